@@ -1,0 +1,87 @@
+#include "Prompter.h"
+
+#include "QtPrompter.h"
+
+namespace prompter
+{
+
+namespace
+{
+
+    QString titleOrDefault(const QString& title)
+    {
+        return title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
+    }
+
+    Prompter*& installed()
+    {
+        static Prompter* prompter = nullptr;
+        return prompter;
+    }
+
+    Prompter& qtDefault()
+    {
+        static QtPrompter prompter;
+        return prompter;
+    }
+
+} // namespace
+
+int Prompter::MsgBox(const QString& text, int style, const QString& title)
+{
+    return showMessageBox(MessageBoxRequest { text, titleOrDefault(title), style });
+}
+
+std::optional<QString> Prompter::InputBox(
+    const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return showInputBox(InputBoxRequest { prompt, titleOrDefault(title), defaultText });
+}
+
+std::optional<QString> Prompter::ShowOpen(FileDialogRequest request)
+{
+    request.kind = DialogKind::FileOpen;
+    return showFileDialog(request);
+}
+
+std::optional<QString> Prompter::ShowSave(FileDialogRequest request)
+{
+    request.kind = DialogKind::FileSave;
+    return showFileDialog(request);
+}
+
+std::optional<std::int32_t> Prompter::ShowColor(std::int32_t initialColor)
+{
+    return showColorDialog(ColorDialogRequest { initialColor });
+}
+
+int closeResult(int style)
+{
+    switch (style & kButtonsMask) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel:
+        return vbCancel;
+    case vbYesNo:
+        return vbNo;
+    case vbAbortRetryIgnore:
+        return vbAbort;
+    default:
+        return vbOK;
+    }
+}
+
+Prompter& current()
+{
+    Prompter* prompter = installed();
+    return prompter ? *prompter : qtDefault();
+}
+
+Prompter* setCurrent(Prompter* prompter)
+{
+    Prompter* previous = installed();
+    installed() = prompter;
+    return previous;
+}
+
+} // namespace prompter

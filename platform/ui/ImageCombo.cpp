@@ -1,0 +1,103 @@
+#include "ImageCombo.h"
+
+#include "ImageList.h"
+
+#include <QSignalBlocker>
+
+namespace ui
+{
+
+namespace
+{
+    constexpr int kKeyRole = Qt::UserRole + 1;
+}
+
+ImageCombo::ImageCombo(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (onClick)
+            onClick();
+    });
+}
+
+bool ImageCombo::AddItem(const QString& key, const QString& text, int image, int index)
+{
+    if (!key.isEmpty() && findData(key, kKeyRole, Qt::MatchExactly) >= 0)
+        return false;
+    if (index != -1 && (index < 1 || index > count() + 1))
+        return false;
+    QIcon icon;
+    if (image != 0) {
+        if (!m_images || !m_images->Has(image))
+            return false;
+        icon = QIcon(m_images->Picture(image));
+    }
+    const QSignalBlocker blocker(this);
+    const int current = currentIndex();
+    const int at = index == -1 ? count() : index - 1;
+    insertItem(at, icon, text);
+    setItemData(at, key, kKeyRole);
+    if (current < 0)
+        setCurrentIndex(-1);
+    return true;
+}
+
+void ImageCombo::Clear()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+}
+
+QString ImageCombo::ItemKey(int index) const
+{
+    return itemData(index - 1, kKeyRole).toString();
+}
+QString ImageCombo::ItemText(int index) const
+{
+    return itemText(index - 1);
+}
+
+bool ImageCombo::SetSelectedIndex(int index)
+{
+    if (index < 0 || index > count())
+        return false;
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index - 1);
+    return true;
+}
+
+QString ImageCombo::SelectedKey() const
+{
+    return currentIndex() < 0 ? QString() : ItemKey(currentIndex() + 1);
+}
+
+bool ImageCombo::SelectByKey(const QString& key)
+{
+    const int i = findData(key, kKeyRole, Qt::MatchExactly);
+    if (i < 0)
+        return false;
+    return SetSelectedIndex(i + 1);
+}
+
+bool ImageCombo::SetText(const QString& text)
+{
+    if (text.isEmpty())
+        return SetSelectedIndex(0);
+    const int i = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        return false;
+    return SetSelectedIndex(i + 1);
+}
+
+bool ImageCombo::pickItem(int index)
+{
+    if (index < 1 || index > count() || !isEnabled() || m_locked)
+        return false;
+    setCurrentIndex(index - 1);
+    emit activated(index - 1);
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,48 @@
+// The image combo: items with a key, a text and a picture from an ImageList. Selecting an item from
+// code (by key, index or text) is silent; only a pick by the user raises Click.
+#pragma once
+
+#include <QComboBox>
+#include <functional>
+
+namespace ui
+{
+
+class ImageList;
+
+class ImageCombo : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ImageCombo(QWidget* parent = nullptr);
+
+    void SetImageList(const ImageList* images) { m_images = images; }
+    // Adds an item (index 1-based, -1 = at the end). Fails on a duplicate key, a bad index or a
+    // picture index the image list does not hold (0 = no picture).
+    bool AddItem(const QString& key, const QString& text, int image = 0, int index = -1);
+    void Clear();
+    int ComboCount() const { return count(); }
+    QString ItemKey(int index) const; // 1-based
+    QString ItemText(int index) const;
+
+    // The selected item (1-based index, 0 = none) and its key; setting is silent.
+    int SelectedIndex() const { return currentIndex() + 1; }
+    bool SetSelectedIndex(int index);
+    QString SelectedKey() const;
+    bool SelectByKey(const QString& key);
+    QString Text() const { return currentText(); }
+    bool SetText(const QString& text); // selects the item with this text, silently; "" = none
+    bool Locked() const { return m_locked; }
+    void SetLocked(bool locked) { m_locked = locked; }
+
+    std::function<void()> onClick;
+
+    // Test seam: the user picks item `index` (1-based).
+    bool pickItem(int index);
+
+private:
+    const ImageList* m_images = nullptr;
+    bool m_locked = false;
+};
+
+} // namespace ui

@@ -1,0 +1,161 @@
+#include "ListView.h"
+
+#include "ImageList.h"
+#include "UiUnits.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace ui
+{
+
+ListView::ListView(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setColumnCount(0);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAllColumnsShowFocus(true);
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (onColumnClick)
+            onColumnClick(section + 1);
+    });
+}
+
+void ListView::AddColumn(const QString& text, int widthTwips)
+{
+    const int n = columnCount();
+    setColumnCount(n + 1);
+    headerItem()->setText(n, text);
+    setColumnWidth(n, TwipsToPixels(widthTwips));
+}
+
+void ListView::ClearColumns()
+{
+    setColumnCount(0);
+}
+
+int ListView::ColumnWidth(int index) const
+{
+    return (index >= 1 && index <= columnCount()) ? PixelsToTwips(columnWidth(index - 1)) : -1;
+}
+
+void ListView::SetMultiSelect(bool multi)
+{
+    setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+ListItem* ListView::Add(const QString& text, const QString& key, int smallIcon, int index)
+{
+    if (!key.isEmpty() && Item(key))
+        return nullptr;
+    if (smallIcon != 0 && !(m_images && m_images->Has(smallIcon)))
+        return nullptr;
+    if (index != -1 && (index < 1 || index > Count() + 1))
+        return nullptr;
+    const QSignalBlocker blocker(this);
+    auto* item = new ListItem(key);
+    item->setText(0, text);
+    if (smallIcon != 0)
+        item->setIcon(0, QIcon(m_images->Picture(smallIcon)));
+    insertTopLevelItem(index == -1 ? Count() : index - 1, item);
+    return item;
+}
+
+bool ListView::Remove(int index)
+{
+    if (index < 1 || index > Count())
+        return false;
+    const QSignalBlocker blocker(this);
+    delete takeTopLevelItem(index - 1);
+    return true;
+}
+
+void ListView::Clear()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+}
+
+ListItem* ListView::Item(int index) const
+{
+    return (index >= 1 && index <= Count()) ? static_cast<ListItem*>(topLevelItem(index - 1)) : nullptr;
+}
+
+ListItem* ListView::Item(const QString& key) const
+{
+    for (int i = 1; i <= Count(); ++i)
+        if (Item(i)->Key() == key)
+            return Item(i);
+    return nullptr;
+}
+
+ListItem* ListView::SelectedItem() const
+{
+    return static_cast<ListItem*>(currentItem());
+}
+
+bool ListView::SetSelected(int index, bool selected)
+{
+    ListItem* item = Item(index);
+    if (!item)
+        return false;
+    const QSignalBlocker blocker(this);
+    if (selected && selectionMode() == QAbstractItemView::SingleSelection)
+        clearSelection();
+    item->setSelected(selected);
+    if (selected)
+        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    return true;
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    auto* item = static_cast<ListItem*>(itemAt(event->position().toPoint()));
+    if (item && onItemClick)
+        onItemClick(item);
+    if (onClick)
+        onClick();
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && onDblClick)
+        onDblClick();
+}
+
+bool ListView::clickItem(int index, Qt::KeyboardModifiers modifiers)
+{
+    ListItem* item = Item(index);
+    if (!item || !isEnabled())
+        return false;
+    scrollToItem(item);
+    const QPointF pos = visualItemRect(item).center();
+    QMouseEvent press(QEvent::MouseButtonPress, pos, viewport()->mapToGlobal(pos), Qt::LeftButton,
+        Qt::LeftButton, modifiers);
+    QApplication::sendEvent(viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, viewport()->mapToGlobal(pos), Qt::LeftButton,
+        Qt::NoButton, modifiers);
+    QApplication::sendEvent(viewport(), &release);
+    return true;
+}
+
+bool ListView::doubleClickItem(int index)
+{
+    if (!clickItem(index))
+        return false;
+    const QPointF pos = visualItemRect(Item(index)).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, viewport()->mapToGlobal(pos), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &dbl);
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,76 @@
+// The list view in report layout: column headers (widths in twips) and items numbered from 1 with an
+// optional key, sub-items and a Tag. Code changes (adding, removing, selecting) raise nothing; the
+// user's clicks raise ItemClick and Click, a double-click DblClick, a header click ColumnClick.
+#pragma once
+
+#include <QTreeWidget>
+#include <any>
+#include <functional>
+
+namespace ui
+{
+
+class ImageList;
+
+class ListItem : public QTreeWidgetItem
+{
+public:
+    QString Key() const { return m_key; }
+    QString Text() const { return text(0); }
+    void SetText(const QString& t) { setText(0, t); }
+    QString SubItem(int i) const { return text(i); } // 1-based sub-items are columns 1..
+    void SetSubItem(int i, const QString& t) { setText(i, t); }
+    bool Selected() const { return isSelected(); }
+    std::any Tag;
+
+private:
+    friend class ListView;
+    explicit ListItem(const QString& key)
+        : m_key(key)
+    {
+    }
+    QString m_key;
+};
+
+class ListView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+
+    void SetSmallIcons(const ImageList* images) { m_images = images; }
+    void AddColumn(const QString& text, int widthTwips);
+    void ClearColumns();
+    int ColumnCount() const { return columnCount(); }
+    int ColumnWidth(int index) const; // 1-based, twips
+    bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+    void SetMultiSelect(bool multi);
+
+    // Adds an item (index 1-based, -1 = at the end). Fails on a duplicate key or a missing picture.
+    ListItem* Add(const QString& text, const QString& key = QString(), int smallIcon = 0, int index = -1);
+    bool Remove(int index);
+    void Clear();
+    int Count() const { return topLevelItemCount(); }
+    ListItem* Item(int index) const; // 1-based
+    ListItem* Item(const QString& key) const;
+    ListItem* SelectedItem() const;
+    bool SetSelected(int index, bool selected); // silent
+
+    std::function<void(ListItem* item)> onItemClick;
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+    std::function<void(int column)> onColumnClick; // 1-based
+
+    // Test seams.
+    bool clickItem(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    bool doubleClickItem(int index);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    const ImageList* m_images = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,152 @@
+#include "PopupMenu.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+namespace ui
+{
+
+namespace
+{
+    PopupMenu::Chooser& chooser()
+    {
+        static PopupMenu::Chooser c;
+        return c;
+    }
+} // namespace
+
+PopupMenu::PopupMenu(const QString& name, QWidget* parent)
+    : QObject(parent)
+    , m_name(name)
+    , m_menu(new QMenu(parent))
+{
+    setObjectName(name);
+}
+
+PopupMenu::~PopupMenu()
+{
+    delete m_menu;
+}
+
+void PopupMenu::SetPopupChooser(Chooser c)
+{
+    chooser() = std::move(c);
+}
+
+bool PopupMenu::AddItem(int index, const QString& caption)
+{
+    if (Has(index))
+        return false;
+    // Keep the menu in index order.
+    QAction* before = nullptr;
+    const auto next = m_items.upper_bound(index);
+    if (next != m_items.end())
+        before = next->second;
+    QAction* action = nullptr;
+    if (caption == QStringLiteral("-")) {
+        action = new QAction(m_menu);
+        action->setSeparator(true);
+    } else {
+        action = new QAction(caption, m_menu);
+        connect(action, &QAction::triggered, this, [this, index] {
+            if (onClick)
+                onClick(index);
+        });
+    }
+    m_menu->insertAction(before, action);
+    m_items[index] = action;
+    return true;
+}
+
+bool PopupMenu::RemoveItem(int index)
+{
+    QAction* a = item(index);
+    if (!a)
+        return false;
+    m_items.erase(index);
+    delete a;
+    return true;
+}
+
+QAction* PopupMenu::item(int index) const
+{
+    const auto it = m_items.find(index);
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+QString PopupMenu::Caption(int index) const
+{
+    return item(index) ? item(index)->text() : QString();
+}
+
+bool PopupMenu::SetCaption(int index, const QString& caption)
+{
+    if (!item(index))
+        return false;
+    item(index)->setText(caption);
+    return true;
+}
+
+bool PopupMenu::ItemEnabled(int index) const
+{
+    return item(index) && item(index)->isEnabled();
+}
+
+bool PopupMenu::SetItemEnabled(int index, bool enabled)
+{
+    if (!item(index))
+        return false;
+    item(index)->setEnabled(enabled);
+    return true;
+}
+
+bool PopupMenu::ItemVisible(int index) const
+{
+    return item(index) && item(index)->isVisible();
+}
+
+bool PopupMenu::SetItemVisible(int index, bool visible)
+{
+    if (!item(index))
+        return false;
+    item(index)->setVisible(visible);
+    return true;
+}
+
+bool PopupMenu::Checked(int index) const
+{
+    return item(index) && item(index)->isChecked();
+}
+
+bool PopupMenu::SetChecked(int index, bool checked)
+{
+    QAction* a = item(index);
+    if (!a)
+        return false;
+    a->setCheckable(true);
+    a->setChecked(checked);
+    return true;
+}
+
+bool PopupMenu::clickItem(int index)
+{
+    QAction* a = item(index);
+    if (!a || a->isSeparator() || !a->isEnabled() || !a->isVisible())
+        return false;
+    a->trigger();
+    return true;
+}
+
+void PopupMenu::Popup(std::optional<QPoint> globalPos)
+{
+    if (chooser()) {
+        const std::optional<int> picked = chooser()(*this);
+        if (picked)
+            clickItem(*picked);
+        return;
+    }
+    m_menu->exec(globalPos.value_or(QCursor::pos())); // the chosen action triggers Click
+}
+
+} // namespace ui

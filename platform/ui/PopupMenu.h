@@ -1,0 +1,60 @@
+// A menu whose items are a control array addressed by index (menuLoopOperator(3)). Click(index) is
+// raised when the user picks an enabled, visible item. Popup() shows the menu and returns after the
+// chosen item's Click ran; tests replace the chooser (SetPopupChooser) to pick an item or none.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace ui
+{
+
+class PopupMenu : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PopupMenu(const QString& name, QWidget* parent = nullptr);
+    ~PopupMenu() override;
+
+    QString Name() const { return m_name; }
+    bool AddItem(int index, const QString& caption); // caption "-" = separator; duplicate index fails
+    bool RemoveItem(int index);
+    bool Has(int index) const { return m_items.count(index) != 0; }
+    QString Caption(int index) const;
+    bool SetCaption(int index, const QString& caption);
+    bool ItemEnabled(int index) const;
+    bool SetItemEnabled(int index, bool enabled);
+    bool ItemVisible(int index) const;
+    bool SetItemVisible(int index, bool visible);
+    bool Checked(int index) const;
+    bool SetChecked(int index, bool checked);
+    QMenu* menu() const { return m_menu; }
+
+    // Shows the menu (at the cursor by default) and raises Click for the item chosen, if any.
+    void Popup(std::optional<QPoint> globalPos = std::nullopt);
+
+    std::function<void(int index)> onClick;
+
+    // Test seam: the user picks item `index`; fails for a missing, disabled, hidden or separator item.
+    bool clickItem(int index);
+
+    // Replaces how Popup chooses (tests): answers the index picked, or nothing. nullptr = the real menu.
+    using Chooser = std::function<std::optional<int>(PopupMenu& menu)>;
+    static void SetPopupChooser(Chooser chooser);
+
+private:
+    QAction* item(int index) const;
+
+    QString m_name;
+    QMenu* m_menu;
+    std::map<int, QAction*> m_items;
+};
+
+} // namespace ui

@@ -1,0 +1,95 @@
+#include "Printer.h"
+
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace ui
+{
+
+Printer::Printer()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        m_owned = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        m_device = m_owned.get();
+    }
+}
+
+Printer::Printer(QPagedPaintDevice* device)
+    : m_device(device)
+{
+}
+
+Printer::~Printer()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+bool Printer::SetPaperSize(int code)
+{
+    if (code != vbPRPSA4)
+        return false;
+    if (m_device && !m_started)
+        m_device->setPageSize(QPageSize(QPageSize::A4));
+    return true;
+}
+
+void Printer::SetScale(double width, double height)
+{
+    m_scaleWidth = width;
+    m_scaleHeight = height;
+}
+
+bool Printer::begin()
+{
+    if (m_started)
+        return true;
+    m_started = true;
+    if (!m_device)
+        return true;
+    m_painter = std::make_unique<QPainter>();
+    return m_painter->begin(m_device);
+}
+
+bool Printer::Print(const QString& text)
+{
+    if (!begin())
+        return false;
+    m_printed.push_back({ m_page, m_x, m_y, text });
+    if (m_painter && m_painter->isActive()) {
+        const QRect area = m_painter->viewport();
+        const double sx = m_scaleWidth > 0 ? area.width() / m_scaleWidth : 1.0;
+        const double sy = m_scaleHeight > 0 ? area.height() / m_scaleHeight : 1.0;
+        QFont font = m_painter->font();
+        font.setPointSizeF(m_fontSize);
+        m_painter->setFont(font);
+        const QPointF topLeft(m_x * sx, m_y * sy);
+        m_painter->drawText(topLeft + QPointF(0, m_painter->fontMetrics().ascent()), text);
+    }
+    return true;
+}
+
+bool Printer::NewPage()
+{
+    if (!begin())
+        return false;
+    ++m_page;
+    if (m_device && !m_device->newPage())
+        return false;
+    return true;
+}
+
+bool Printer::EndDoc()
+{
+    if (!m_started)
+        begin(); // an empty job still makes its one page
+    const bool ok = !m_painter || !m_painter->isActive() || m_painter->end();
+    m_painter.reset();
+    m_started = false;
+    return ok;
+}
+
+} // namespace ui

@@ -1,0 +1,75 @@
+#include "TextBox.h"
+
+#include "KeyPressFilter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace ui
+{
+
+namespace
+{
+    constexpr int kQtUnlimitedLength = 32767;
+}
+
+TextBox::TextBox(QWidget* parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text == m_last)
+            return;
+        m_last = text;
+        if (onChange)
+            onChange();
+    });
+    new KeyPressFilter(this, [this](int& keyAscii) {
+        if (onKeyPress)
+            onKeyPress(keyAscii);
+    });
+}
+
+void TextBox::SetText(const QString& text)
+{
+    if (text != this->text())
+        setText(text); // textChanged -> Change, synchronously
+}
+
+int TextBox::SelStart() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TextBox::SetSelStart(int start)
+{
+    setCursorPosition(std::clamp(start, 0, static_cast<int>(text().size())));
+}
+
+int TextBox::SelLength() const
+{
+    return static_cast<int>(selectedText().size());
+}
+
+void TextBox::SetSelLength(int length)
+{
+    const int start = SelStart();
+    setSelection(start, std::clamp(length, 0, static_cast<int>(text().size()) - start));
+}
+
+void TextBox::SetMaxLength(int length)
+{
+    m_maxLength = std::max(0, length);
+    setMaxLength(m_maxLength == 0 ? kQtUnlimitedLength : m_maxLength);
+}
+
+void TextBox::typeText(const QString& text)
+{
+    for (const QChar ch : text) {
+        const bool back = ch.unicode() == vbKeyBack;
+        QKeyEvent press(QEvent::KeyPress, back ? int(Qt::Key_Backspace) : 0, Qt::NoModifier,
+            back ? QString() : QString(ch));
+        QApplication::sendEvent(this, &press);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,41 @@
+// A single-line text box. Change is raised, nested and synchronously, whenever the text differs from
+// before: when the user edits it and when code sets a different text (the same text raises nothing).
+// Lengths count UTF-16 units.
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+namespace ui
+{
+
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    QString Text() const { return text(); }
+    void SetText(const QString& text);
+    int SelStart() const;
+    void SetSelStart(int start);
+    int SelLength() const;
+    void SetSelLength(int length);
+    QString SelText() const { return selectedText(); }
+    int MaxLength() const { return m_maxLength; } // 0 = no limit
+    void SetMaxLength(int length);
+    bool Locked() const { return isReadOnly(); }
+    void SetLocked(bool locked) { setReadOnly(locked); }
+
+    std::function<void()> onChange;
+    std::function<void(int& keyAscii)> onKeyPress;
+
+    // Test seam: types `text` as key presses at the cursor (KeyPress filtering applies).
+    void typeText(const QString& text);
+
+private:
+    QString m_last;
+    int m_maxLength = 0;
+};
+
+} // namespace ui

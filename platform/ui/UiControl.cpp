@@ -1,0 +1,81 @@
+#include "UiControl.h"
+
+#include "UiUnits.h"
+
+#include <QWidget>
+
+namespace ui
+{
+
+int Left(const QWidget* w)
+{
+    return PixelsToTwips(w->x());
+}
+int Top(const QWidget* w)
+{
+    return PixelsToTwips(w->y());
+}
+int Width(const QWidget* w)
+{
+    return PixelsToTwips(w->width());
+}
+int Height(const QWidget* w)
+{
+    return PixelsToTwips(w->height());
+}
+
+void Move(QWidget* w, int left, int top, int width, int height)
+{
+    const int pw = width < 0 ? w->width() : TwipsToPixels(width);
+    const int ph = height < 0 ? w->height() : TwipsToPixels(height);
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), pw, ph);
+}
+
+bool Visible(const QWidget* w)
+{
+    return !w->isHidden();
+}
+void SetVisible(QWidget* w, bool visible)
+{
+    w->setVisible(visible);
+}
+bool Enabled(const QWidget* w)
+{
+    return w->isEnabled();
+}
+void SetEnabled(QWidget* w, bool enabled)
+{
+    w->setEnabled(enabled);
+}
+void ZOrder(QWidget* w)
+{
+    w->raise();
+}
+
+bool SetFocus(QWidget* w)
+{
+    if (!w || w->isHidden() || !w->isEnabled())
+        return false;
+    w->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+QString ControlName(const QString& name, int index)
+{
+    return index < 0 ? name : name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}
+
+void SetControlName(QWidget* w, const QString& name, int index)
+{
+    w->setObjectName(ControlName(name, index));
+}
+
+QWidget* FindControl(QWidget* root, const QString& name, int index)
+{
+    const QString wanted = ControlName(name, index);
+    if (root->objectName() == wanted)
+        return root;
+    return root->findChild<QWidget*>(wanted);
+}
+
+} // namespace ui

@@ -1,0 +1,33 @@
+// Members every visible control has, in the units the ported code uses (twips), plus control names
+// with their control-array index ("LBBar(7)").
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ui
+{
+
+int Left(const QWidget* w);
+int Top(const QWidget* w);
+int Width(const QWidget* w);
+int Height(const QWidget* w);
+// Move(left, top[, width[, height]]) in twips; a negative width or height keeps the present one.
+void Move(QWidget* w, int left, int top, int width = -1, int height = -1);
+// The control's own Visible flag (not whether its parents are shown).
+bool Visible(const QWidget* w);
+void SetVisible(QWidget* w, bool visible);
+bool Enabled(const QWidget* w);
+void SetEnabled(QWidget* w, bool enabled);
+void ZOrder(QWidget* w); // ZOrder 0: bring to the front
+// Gives the focus; fails (false, nothing done) for a hidden or disabled control.
+bool SetFocus(QWidget* w);
+
+// "Name" or "Name(index)": the name a control is registered under.
+QString ControlName(const QString& name, int index = -1);
+void SetControlName(QWidget* w, const QString& name, int index = -1);
+// Finds a control by registered name below `root`, or nullptr.
+QWidget* FindControl(QWidget* root, const QString& name, int index = -1);
+
+} // namespace ui

@@ -1,0 +1,224 @@
+#include "ComboBox.h"
+#include "ImageCombo.h"
+#include "ImageList.h"
+#include "MaskEdBox.h"
+#include "TextBox.h"
+#include "UpDown.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace
+{
+
+TEST(TextBoxEvents, ChangeOnlyWhenTheTextDiffersAndNestedSetsReEnter)
+{
+    TextBox box;
+    QStringList seen;
+    box.onChange = [&] {
+        seen << box.Text();
+        if (box.Text() == QStringLiteral("abc"))
+            box.SetText(QStringLiteral("ab")); // nested: raises Change again before returning
+    };
+    box.SetText(QStringLiteral("x"));
+    box.SetText(QStringLiteral("x"));
+    box.SetText(QStringLiteral("abc"));
+    EXPECT_EQ(seen, (QStringList { "x", "abc", "ab" }));
+}
+
+TEST(TextBoxEvents, KeyPressCanSwallowOrReplaceACharacter)
+{
+    TextBox box;
+    box.onKeyPress = [](int& k) {
+        if (k == 'x')
+            k = 0;
+        else if (k >= 'a' && k <= 'z')
+            k -= 'a' - 'A';
+    };
+    box.typeText(QStringLiteral("axb1"));
+    EXPECT_EQ(box.Text(), QStringLiteral("AB1"));
+    box.SetMaxLength(2);
+    box.SetText(QString());
+    box.typeText(QStringLiteral("1234"));
+    EXPECT_EQ(box.Text(), QStringLiteral("12"));
+}
+
+struct MaskCase {
+    const char* mask;
+    const char* text;
+    bool fits;
+};
+
+TEST(MaskEdBoxRules, TextMustFitTheMask)
+{
+    const MaskCase cases[]
+        = { { "###", "007", true }, { "###", "__7", true }, { "###", "___", true }, { "###", "7", false },
+              { "###", "1234", false }, { "###", "a12", false }, { "###-###", "012-345", true },
+              { "###-###", "012_345", false }, { "###-###", "___-__5", true }, { "", "1-禁止", true } };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            MaskEdBox::Fits(QString::fromUtf8(c.mask), QLatin1Char('_'), QString::fromUtf8(c.text)), c.fits)
+            << c.mask << " " << c.text;
+}
+
+TEST(MaskEdBoxEvents, TextIncludesPromptsAndChangeFiresOnCodeSets)
+{
+    MaskEdBox box;
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+    box.SetMask(QStringLiteral("###"));
+    EXPECT_EQ(box.Text(), QStringLiteral("___"));
+    changes = 0;
+    EXPECT_TRUE(box.SetText(QStringLiteral("__7")));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(box.Text(), QStringLiteral("__7")); // the blanks are part of the text
+    EXPECT_TRUE(box.SetText(QStringLiteral("__7")));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(box.SetText(QStringLiteral("7"))); // refused, unchanged
+    EXPECT_EQ(box.Text(), QStringLiteral("__7"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(MaskEdBoxEvents, TypingFillsPlaceholdersSkipsLiteralsAndRefusesOtherCharacters)
+{
+    MaskEdBox box;
+    box.SetMask(QStringLiteral("###-###"));
+    QStringList seen;
+    box.onChange = [&] { seen << box.Text(); };
+    box.SetSelStart(0);
+    box.typeText(QStringLiteral("12a3456"));
+    EXPECT_EQ(box.Text(), QStringLiteral("123-456"));
+    box.typeText(QStringLiteral("\b\b"));
+    EXPECT_EQ(box.Text(), QStringLiteral("123-4__"));
+    EXPECT_EQ(seen.size(), 8);
+    box.SetSelStart(0);
+    box.SetSelLength(7);
+    box.typeText(QStringLiteral("9"));
+    EXPECT_EQ(box.Text(), QStringLiteral("9__-___"));
+}
+
+TEST(ComboBoxEvents, EditableComboRaisesChangeForTextAndClickForPicks)
+{
+    ComboBox combo(nullptr, vbComboDropdown);
+    QStringList events;
+    combo.onChange = [&] { events << QStringLiteral("Change ") + combo.Text(); };
+    combo.onClick = [&] { events << QStringLiteral("Click %1").arg(combo.ListIndex()); };
+    combo.AddItem(QStringLiteral("01-烟感"));
+    combo.AddItem(QStringLiteral("02-温感"));
+    EXPECT_EQ(combo.ListIndex(), -1); // adding selects nothing
+    combo.SetText(QStringLiteral("abc"));
+    combo.SetText(QStringLiteral("abc"));
+    combo.pickItem(1);
+    combo.pickItem(1); // the same item again: Click again
+    combo.SetListIndex(0);
+    combo.SetListIndex(0); // unchanged: nothing
+    combo.typeText(QStringLiteral("x"));
+    combo.Clear();
+    combo.AddItem(QStringLiteral("z"));
+    EXPECT_EQ(events, (QStringList { "Change abc", "Click 1", "Click 1", "Click 0", "Change 01-烟感x" }));
+    EXPECT_EQ(combo.Text(), QString());
+}
+
+TEST(ComboBoxEvents, ListStyleTextMustNameAnItem)
+{
+    ComboBox combo(nullptr, vbComboDropdownList);
+    int clicks = 0;
+    int changes = 0;
+    combo.onClick = [&] { ++clicks; };
+    combo.onChange = [&] { ++changes; };
+    combo.AddItem(QStringLiteral("a"));
+    combo.AddItem(QStringLiteral("B"));
+    EXPECT_FALSE(combo.SetText(QStringLiteral("b")));
+    EXPECT_TRUE(combo.SetText(QStringLiteral("B")));
+    EXPECT_EQ(combo.ListIndex(), 1);
+    EXPECT_TRUE(combo.SetText(QStringLiteral("B")));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(combo.SetListIndex(2));
+}
+
+TEST(ComboBoxEvents, ChangeHandlerSettingTextReEntersChange)
+{
+    ComboBox combo;
+    QStringList seen;
+    combo.onChange = [&] {
+        seen << combo.Text();
+        if (combo.Text().size() > 3)
+            combo.SetText(combo.Text().left(3));
+    };
+    combo.typeText(QStringLiteral("abcd"));
+    EXPECT_EQ(seen, (QStringList { "a", "ab", "abc", "abcd", "abc" }));
+    EXPECT_EQ(combo.Text(), QStringLiteral("abc"));
+}
+
+TEST(ComboBoxEvents, SortedComboKeepsItsOrder)
+{
+    ComboBox combo;
+    combo.SetSorted(true);
+    for (const char* t : { "c", "a", "B" })
+        combo.AddItem(QString::fromLatin1(t));
+    EXPECT_EQ(combo.List(0), QStringLiteral("a"));
+    EXPECT_EQ(combo.List(1), QStringLiteral("B"));
+    EXPECT_EQ(combo.List(2), QStringLiteral("c"));
+}
+
+TEST(ImageComboEvents, CodeSelectionIsSilentUserPickRaisesClick)
+{
+    ImageList images;
+    QPixmap pm(16, 16);
+    pm.fill(Qt::red);
+    images.Add(pm, QStringLiteral("k1"));
+    ImageCombo combo;
+    combo.SetImageList(&images);
+    int clicks = 0;
+    combo.onClick = [&] { ++clicks; };
+    EXPECT_TRUE(combo.AddItem(QStringLiteral("a"), QStringLiteral("甲"), 1));
+    EXPECT_TRUE(combo.AddItem(QStringLiteral("b"), QStringLiteral("乙")));
+    EXPECT_FALSE(combo.AddItem(QStringLiteral("a"), QStringLiteral("dup")));
+    EXPECT_FALSE(combo.AddItem(QStringLiteral("c"), QStringLiteral("丙"), 2)); // no picture 2
+    EXPECT_EQ(combo.SelectedIndex(), 0);
+    EXPECT_TRUE(combo.SelectByKey(QStringLiteral("b")));
+    EXPECT_TRUE(combo.SetText(QStringLiteral("甲")));
+    EXPECT_FALSE(combo.SelectByKey(QStringLiteral("zz")));
+    EXPECT_EQ(combo.SelectedKey(), QStringLiteral("a"));
+    EXPECT_EQ(clicks, 0);
+    combo.pickItem(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(combo.SelectedKey(), QStringLiteral("b"));
+}
+
+TEST(UpDownEvents, ClicksStepTheValueAndRaiseTheirEvents)
+{
+    UpDown spin;
+    spin.SetMin(1);
+    spin.SetMax(3);
+    spin.SetWrap(true);
+    ASSERT_TRUE(spin.SetValue(3));
+    QStringList events;
+    spin.onUpClick = [&] { events << QStringLiteral("Up %1").arg(spin.Value()); };
+    spin.onDownClick = [&] { events << QStringLiteral("Down %1").arg(spin.Value()); };
+    spin.onChange = [&] { events << QStringLiteral("Change %1").arg(spin.Value()); };
+    spin.clickUp();
+    spin.clickDown();
+    EXPECT_EQ(events, (QStringList { "Change 1", "Up 1", "Change 3", "Down 3" }));
+    EXPECT_FALSE(spin.SetValue(4));
+}
+
+TEST(ImageListPictures, IndexesKeysAndOverlay)
+{
+    ImageList images;
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    QPixmap clear(8, 8);
+    clear.fill(Qt::transparent);
+    EXPECT_EQ(images.Add(red, QStringLiteral("r")), 1);
+    EXPECT_EQ(images.Add(clear), 2);
+    EXPECT_EQ(images.Add(red, QStringLiteral("r")), 0);
+    EXPECT_EQ(images.IndexOf(QStringLiteral("r")), 1);
+    EXPECT_TRUE(images.Picture(3).isNull());
+    EXPECT_EQ(images.Overlay(1, 2).toImage().pixelColor(4, 4), QColor(Qt::red));
+    EXPECT_TRUE(images.Overlay(1, 5).isNull());
+}
+
+} // namespace
