@@ -8,9 +8,22 @@ namespace prompter
 namespace
 {
 
+    QString& appTitle()
+    {
+        static QString title = QString::fromLatin1(kApplicationTitle);
+        return title;
+    }
+
     QString titleOrDefault(const QString& title)
     {
-        return title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title;
+        return title.isEmpty() ? appTitle() : title;
+    }
+
+    TitleKind titleKindOf(const QString& title)
+    {
+        if (title.isNull())
+            return TitleKind::Omitted;
+        return title.isEmpty() ? TitleKind::Empty : TitleKind::Given;
     }
 
     Prompter*& installed()
@@ -29,7 +42,9 @@ namespace
 
 int Prompter::MsgBox(const QString& text, int style, const QString& title)
 {
-    return showMessageBox(MessageBoxRequest { text, titleOrDefault(title), style });
+    const TitleKind kind = titleKindOf(title);
+    const QString shown = kind == TitleKind::Omitted ? appTitle() : title;
+    return showMessageBox(MessageBoxRequest { text, shown, style, kind });
 }
 
 std::optional<QString> Prompter::InputBox(
@@ -53,6 +68,21 @@ std::optional<QString> Prompter::ShowSave(FileDialogRequest request)
 std::optional<std::int32_t> Prompter::ShowColor(std::int32_t initialColor)
 {
     return showColorDialog(ColorDialogRequest { initialColor });
+}
+
+QString applicationTitle()
+{
+    return appTitle();
+}
+
+void setApplicationTitle(const QString& title)
+{
+    appTitle() = title;
+}
+
+bool canClose(int style)
+{
+    return (style & kButtonsMask) != vbYesNo;
 }
 
 int closeResult(int style)

@@ -47,18 +47,31 @@ enum VbMsgBoxResult : int {
 };
 
 // What closing a message box of this style (Esc or the window's close button) answers: vbOK for an OK-only
-// box, vbCancel where there is a Cancel button, vbNo for Yes/No, vbAbort for Abort/Retry/Ignore.
+// box, vbCancel where there is a Cancel button, vbAbort for Abort/Retry/Ignore. A Yes/No box cannot be
+// closed without an answer (canClose is false): Esc is ignored and the close button is disabled; for it
+// closeResult answers vbNo, which only a scripted prompter uses for a box it did not expect.
 int closeResult(int style);
+bool canClose(int style);
 
-// The caption of a message or input box that has no title of its own.
+// The default caption of a message or input box whose title is omitted.
 inline constexpr const char* kApplicationTitle = "QelCfg";
+
+// The application title shown by boxes whose title is omitted: one setting for the whole program
+// (kApplicationTitle until set).
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+// How the caller gave a message box title: omitted (a null QString: the application title is shown),
+// given empty (the caption stays empty) or given as text.
+enum class TitleKind { Omitted, Empty, Given };
 
 enum class DialogKind { MessageBox, InputBox, FileOpen, FileSave, Color };
 
 struct MessageBoxRequest {
     QString text;
-    QString title; // already defaulted to the application title
+    QString title; // the caption shown: the application title when omitted
     int style = vbOKOnly;
+    TitleKind titleKind = TitleKind::Given;
 
     int buttons() const { return style & kButtonsMask; }
     int icon() const { return style & kIconMask; }
@@ -79,7 +92,7 @@ struct FileDialogRequest {
     int filterIndex = 1; // 1-based pair of the filter shown first
     QString initDir; // folder shown first
     QString fileName; // proposed file name (may be a full path)
-    int flags = 0; // kept for callers; the Qt dialog asks before overwriting on save
+    int flags = 0; // kept for callers; a save never asks before overwriting and adds no extension
 };
 
 // A colour dialog. Colours are VB colours: 0x00BBGGRR, red in the low byte.
@@ -93,7 +106,7 @@ public:
     virtual ~Prompter() = default;
 
     // Shows a message box and answers the button pressed (vbOK, vbCancel, vbYes, vbNo ...).
-    // An empty title becomes the application title.
+    // An omitted title (a null QString) shows the application title; an empty one ("") an empty caption.
     int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
 
     // Shows an input box. Answers the text entered, or std::nullopt when cancelled. (VB code that

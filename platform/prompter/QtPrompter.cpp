@@ -1,10 +1,13 @@
 #include "QtPrompter.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace prompter
@@ -20,6 +23,48 @@ namespace
     QWidget* dialogParent()
     {
         return QApplication::activeWindow();
+    }
+
+    // A message box that, for a Yes/No question, cannot be left without an answer: Esc is ignored
+    // and the close button is disabled (QMessageBox would answer No, silently declining a save or
+    // a deletion).
+    class AnswerBox : public QMessageBox
+    {
+    public:
+        AnswerBox(QWidget* parent, bool closable)
+            : QMessageBox(parent)
+            , m_closable(closable)
+        {
+            if (!closable)
+                setWindowFlag(Qt::WindowCloseButtonHint, false);
+        }
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            if (!m_closable && event->key() == Qt::Key_Escape) {
+                event->accept();
+                return;
+            }
+            QMessageBox::keyPressEvent(event);
+        }
+        void closeEvent(QCloseEvent* event) override
+        {
+            if (!m_closable && !clickedButton()) {
+                event->ignore();
+                return;
+            }
+            QMessageBox::closeEvent(event);
+        }
+
+    private:
+        bool m_closable;
+    };
+
+    bool useQtDialogs()
+    {
+        // Native dialogs cannot be driven offscreen.
+        return QGuiApplication::platformName() == QLatin1String("offscreen");
     }
 
     struct ButtonSet {
@@ -88,7 +133,7 @@ namespace
 
 int QtPrompter::showMessageBox(const MessageBoxRequest& request)
 {
-    QMessageBox box(dialogParent());
+    AnswerBox box(dialogParent(), canClose(request.style));
     box.setTextFormat(Qt::PlainText);
     box.setWindowTitle(request.title);
     box.setText(request.text);
@@ -122,6 +167,11 @@ std::optional<QString> QtPrompter::showFileDialog(const FileDialogRequest& reque
     const bool save = request.kind == DialogKind::FileSave;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The chosen name is used unchanged: no overwrite question, no extension added.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(QString());
+    if (useQtDialogs())
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     const QStringList filters = toQtNameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -143,7 +193,9 @@ std::optional<std::int32_t> QtPrompter::showColorDialog(const ColorDialogRequest
     const std::int32_t c = request.initialColor;
     const QColor initial(
         c & kColorByteMask, (c >> kGreenShift) & kColorByteMask, (c >> kBlueShift) & kColorByteMask);
-    const QColor chosen = QColorDialog::getColor(initial, dialogParent());
+    const QColorDialog::ColorDialogOptions options
+        = useQtDialogs() ? QColorDialog::DontUseNativeDialog : QColorDialog::ColorDialogOptions();
+    const QColor chosen = QColorDialog::getColor(initial, dialogParent(), QString(), options);
     if (!chosen.isValid())
         return std::nullopt;
     return static_cast<std::int32_t>(
@@ -160,7 +212,14 @@ QStringList toQtNameFilters(const QString& vbFilter)
             patterns << p.trimmed();
         if (patterns.isEmpty())
             continue;
-        result << parts.at(i) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        // A description that already ends with its patterns in brackets ("Text (*.txt)") is kept
+        // as it is: Qt reads the patterns from the last bracket.
+        const QString bracketed = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        const QString description = parts.at(i);
+        if (description.endsWith(bracketed))
+            result << description;
+        else
+            result << description + QLatin1Char(' ') + bracketed;
     }
     return result;
 }

@@ -18,7 +18,8 @@ protected:
 };
 
 // Turns a common-dialog filter ("Database File(*.mdb)|*.mdb|All|*.*") into Qt name filters
-// ("Database File(*.mdb) (*.mdb)", "All (*.*)"). Patterns separated by ';' become blank-separated.
+// ("Database File(*.mdb)", "All (*.*)"): a description that already ends with its patterns in brackets
+// is kept unchanged, others get them appended. Patterns separated by ';' become blank-separated.
 // A trailing description without a pattern is dropped.
 QStringList toQtNameFilters(const QString& vbFilter);
 

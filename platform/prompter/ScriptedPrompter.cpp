@@ -148,6 +148,8 @@ void ScriptedPrompter::fail(const QString& error)
 std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(DialogKind kind, const ShownDialog& dialog)
 {
     m_shown.push_back(dialog);
+    if (m_whileOpen)
+        m_whileOpen(dialog);
     const QString what = kindName(kind) + QStringLiteral(" \"") + dialog.title + QStringLiteral("\": \"")
         + dialog.text + QLatin1Char('"');
     if (m_answers.empty()) {
@@ -176,6 +178,7 @@ int ScriptedPrompter::showMessageBox(const MessageBoxRequest& request)
     ShownDialog d;
     d.kind = DialogKind::MessageBox;
     d.title = request.title;
+    d.titleKind = request.titleKind;
     d.text = request.text;
     d.style = request.style;
     d.buttons = request.buttons();

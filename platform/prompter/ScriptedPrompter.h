@@ -18,7 +18,8 @@ namespace prompter
 // One dialog as it was shown.
 struct ShownDialog {
     DialogKind kind = DialogKind::MessageBox;
-    QString title;
+    QString title; // the caption shown
+    TitleKind titleKind = TitleKind::Given; // message boxes: how the caller gave the title
     QString text; // message text or input prompt
     int style = 0; // message box style as passed
     int buttons = 0; // style & kButtonsMask
@@ -52,6 +53,10 @@ public:
     std::size_t pendingAnswers() const { return m_answers.size(); }
 
     void setErrorHandler(ErrorHandler handler) { m_onError = std::move(handler); }
+    // Called for every dialog while it is "open" (before its answer is returned), e.g. to run
+    // QCoreApplication::processEvents() once as the real modal loop would, or to click something.
+    using ShownHandler = std::function<void(const ShownDialog& dialog)>;
+    void setWhileOpen(ShownHandler handler) { m_whileOpen = std::move(handler); }
     void clear(); // forgets answers, records and errors
 
 protected:
@@ -77,6 +82,7 @@ private:
     std::vector<ShownDialog> m_shown;
     QStringList m_errors;
     ErrorHandler m_onError;
+    ShownHandler m_whileOpen;
 };
 
 } // namespace prompter

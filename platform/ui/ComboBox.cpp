@@ -1,6 +1,8 @@
 #include "ComboBox.h"
 
+#include "KeyDownFilter.h"
 #include "KeyPressFilter.h"
+#include "QuietScope.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -36,6 +38,11 @@ ComboBox::ComboBox(QWidget* parent, int style)
         if (onKeyPress)
             onKeyPress(keyAscii);
     });
+    new KeyDownFilter(
+        isEditable() ? static_cast<QObject*>(lineEdit()) : this, [this](int& keyCode, int shift) {
+            if (onKeyDown)
+                onKeyDown(keyCode, shift);
+        });
 }
 
 void ComboBox::setIndexQuietly(int index)
@@ -67,7 +74,7 @@ bool ComboBox::SetText(const QString& text)
     setIndexQuietly(match);
     setEditQuietly(text);
     m_last = text;
-    if (onChange)
+    if (onChange && !IsQuiet())
         onChange();
     return true;
 }
@@ -82,7 +89,7 @@ bool ComboBox::SetListIndex(int index)
     if (isEditable())
         setEditQuietly(index >= 0 ? itemText(index) : QString());
     m_last = currentText();
-    if (onClick)
+    if (onClick && !IsQuiet())
         onClick();
     return true;
 }

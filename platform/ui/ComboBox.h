@@ -3,7 +3,7 @@
 //   different Text. Picking an item, ListIndex, Clear and AddItem never raise Change.
 // - Click: when the user picks an item (also the item already selected), and when code changes the
 //   selection (ListIndex, or Text of a list-style combo naming an item); not when it stays the same.
-// - Clear, AddItem, RemoveItem: silent.
+// - Clear, AddItem, RemoveItem: silent. Inside a QuietScope code changes raise nothing.
 #pragma once
 
 #include <QComboBox>
@@ -47,6 +47,7 @@ public:
     std::function<void()> onClick;
     std::function<void()> onChange;
     std::function<void(int& keyAscii)> onKeyPress;
+    std::function<void(int& keyCode, int shift)> onKeyDown; // before KeyPress
 
     // Test seams: the user picks item `index` from the list; the user types into the edit part.
     bool pickItem(int index);

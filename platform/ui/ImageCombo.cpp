@@ -2,6 +2,7 @@
 
 #include "ImageList.h"
 
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace ui
@@ -15,7 +16,11 @@ namespace
 ImageCombo::ImageCombo(QWidget* parent)
     : QComboBox(parent)
 {
-    setEditable(false);
+    // Editable only so that any text can be shown (placement shows "???-未定义"); the user cannot type.
+    setEditable(true);
+    setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->setReadOnly(true);
     connect(this, &QComboBox::activated, this, [this](int) {
         if (onClick)
             onClick();
@@ -29,18 +34,18 @@ bool ImageCombo::AddItem(const QString& key, const QString& text, int image, int
     if (index != -1 && (index < 1 || index > count() + 1))
         return false;
     QIcon icon;
-    if (image != 0) {
-        if (!m_images || !m_images->Has(image))
-            return false;
+    // A picture index of 0 or one the image list lacks adds the item without an icon.
+    if (image != 0 && m_images && m_images->Has(image))
         icon = QIcon(m_images->Picture(image));
-    }
     const QSignalBlocker blocker(this);
     const int current = currentIndex();
+    const QString shown = currentText();
     const int at = index == -1 ? count() : index - 1;
     insertItem(at, icon, text);
     setItemData(at, key, kKeyRole);
     if (current < 0)
         setCurrentIndex(-1);
+    lineEdit()->setText(shown);
     return true;
 }
 
@@ -83,12 +88,11 @@ bool ImageCombo::SelectByKey(const QString& key)
 
 bool ImageCombo::SetText(const QString& text)
 {
-    if (text.isEmpty())
-        return SetSelectedIndex(0);
-    const int i = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i < 0)
-        return false;
-    return SetSelectedIndex(i + 1);
+    const QSignalBlocker blocker(this);
+    if (currentIndex() >= 0 && itemText(currentIndex()) != text)
+        setCurrentIndex(-1);
+    lineEdit()->setText(text);
+    return true;
 }
 
 bool ImageCombo::pickItem(int index)

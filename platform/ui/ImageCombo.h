@@ -1,5 +1,6 @@
 // The image combo: items with a key, a text and a picture from an ImageList. Selecting an item from
-// code (by key, index or text) is silent; only a pick by the user raises Click.
+// code (by key or index) and setting Text are silent; only a pick by the user raises Click. The user
+// cannot type into it.
 #pragma once
 
 #include <QComboBox>
@@ -17,8 +18,8 @@ public:
     explicit ImageCombo(QWidget* parent = nullptr);
 
     void SetImageList(const ImageList* images) { m_images = images; }
-    // Adds an item (index 1-based, -1 = at the end). Fails on a duplicate key, a bad index or a
-    // picture index the image list does not hold (0 = no picture).
+    // Adds an item (index 1-based, -1 = at the end). Fails on a duplicate key or a bad index; a
+    // picture index of 0 or one the image list does not hold adds the item without an icon.
     bool AddItem(const QString& key, const QString& text, int image = 0, int index = -1);
     void Clear();
     int ComboCount() const { return count(); }
@@ -31,7 +32,8 @@ public:
     QString SelectedKey() const;
     bool SelectByKey(const QString& key);
     QString Text() const { return currentText(); }
-    bool SetText(const QString& text); // selects the item with this text, silently; "" = none
+    // Shows any text, silently; the selected item stays selected only when the text is its own.
+    bool SetText(const QString& text);
     bool Locked() const { return m_locked; }
     void SetLocked(bool locked) { m_locked = locked; }
 

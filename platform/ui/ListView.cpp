@@ -52,14 +52,13 @@ ListItem* ListView::Add(const QString& text, const QString& key, int smallIcon, 
 {
     if (!key.isEmpty() && Item(key))
         return nullptr;
-    if (smallIcon != 0 && !(m_images && m_images->Has(smallIcon)))
-        return nullptr;
     if (index != -1 && (index < 1 || index > Count() + 1))
         return nullptr;
     const QSignalBlocker blocker(this);
     auto* item = new ListItem(key);
     item->setText(0, text);
-    if (smallIcon != 0)
+    // A picture the image list lacks: the row is added without an icon.
+    if (smallIcon != 0 && m_images && m_images->Has(smallIcon))
         item->setIcon(0, QIcon(m_images->Picture(smallIcon)));
     insertTopLevelItem(index == -1 ? Count() : index - 1, item);
     return item;
@@ -117,6 +116,11 @@ void ListView::mouseReleaseEvent(QMouseEvent* event)
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
+    if (m_afterDoubleClick) {
+        // The release ending a double-click raises nothing: no Click after DblClick.
+        m_afterDoubleClick = false;
+        return;
+    }
     auto* item = static_cast<ListItem*>(itemAt(event->position().toPoint()));
     if (item && onItemClick)
         onItemClick(item);
@@ -127,7 +131,10 @@ void ListView::mouseReleaseEvent(QMouseEvent* event)
 void ListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && onDblClick)
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_afterDoubleClick = true;
+    if (onDblClick)
         onDblClick();
 }
 
@@ -155,6 +162,9 @@ bool ListView::doubleClickItem(int index)
     QMouseEvent dbl(QEvent::MouseButtonDblClick, pos, viewport()->mapToGlobal(pos), Qt::LeftButton,
         Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport(), &dbl);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, viewport()->mapToGlobal(pos), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &release);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The list view in report layout: column headers (widths in twips) and items numbered from 1 with an
 // optional key, sub-items and a Tag. Code changes (adding, removing, selecting) raise nothing; the
-// user's clicks raise ItemClick and Click, a double-click DblClick, a header click ColumnClick.
+// user's clicks raise ItemClick and Click, a double-click DblClick (and no Click on its release), a
+// header click ColumnClick.
 #pragma once
 
 #include <QTreeWidget>
@@ -46,7 +47,8 @@ public:
     bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
     void SetMultiSelect(bool multi);
 
-    // Adds an item (index 1-based, -1 = at the end). Fails on a duplicate key or a missing picture.
+    // Adds an item (index 1-based, -1 = at the end). Fails on a duplicate key or a bad index; a
+    // picture the image list lacks adds the row without an icon.
     ListItem* Add(const QString& text, const QString& key = QString(), int smallIcon = 0, int index = -1);
     bool Remove(int index);
     void Clear();
@@ -71,6 +73,7 @@ protected:
 
 private:
     const ImageList* m_images = nullptr;
+    bool m_afterDoubleClick = false;
 };
 
 } // namespace ui

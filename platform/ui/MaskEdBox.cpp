@@ -1,6 +1,7 @@
 #include "MaskEdBox.h"
 
 #include "KeyPressFilter.h"
+#include "QuietScope.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -95,8 +96,13 @@ void MaskEdBox::show(const QString& text)
 void MaskEdBox::SetMask(const QString& mask)
 {
     m_mask = mask;
-    if (!mask.isEmpty())
-        show(blank());
+    if (mask.isEmpty())
+        return;
+    // A new mask empties every place and raises no Change.
+    m_last = blank();
+    const QSignalBlocker blocker(this);
+    setText(m_last);
+    setMaxLength(static_cast<int>(mask.size()));
 }
 
 void MaskEdBox::SetPromptChar(QChar prompt)
@@ -115,10 +121,21 @@ void MaskEdBox::SetPromptChar(QChar prompt)
 
 bool MaskEdBox::SetText(const QString& text)
 {
-    if (!Fits(m_mask, m_prompt, text))
+    QString full = text;
+    // A shorter text fills the places from the left; the rest stay empty.
+    if (!m_mask.isEmpty() && full.size() < m_mask.size())
+        full += blank().mid(full.size());
+    if (!Fits(m_mask, m_prompt, full))
         return false;
-    if (text != this->text())
-        setText(text);
+    if (full == this->text())
+        return true;
+    if (IsQuiet()) {
+        m_last = full;
+        const QSignalBlocker blocker(this);
+        setText(full);
+        return true;
+    }
+    setText(full);
     return true;
 }
 

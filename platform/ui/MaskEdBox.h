@@ -1,7 +1,9 @@
 // The masked edit box. Its Text is the displayed text: placeholders not yet typed show the prompt
 // character, literals stand in place ("__7", "012-345"). Change is raised whenever the displayed text
-// differs from before, when the user types and when code sets it. Setting a Text that does not fit the
-// mask (wrong length, a wrong literal, a character a placeholder refuses) fails and changes nothing.
+// differs from before, when the user types and when code sets it (not inside a QuietScope). Setting
+// Mask empties every place silently. A Text set by code fills the places from the left (a shorter text
+// leaves the rest empty); one that does not fit the mask (too long, a wrong literal, a character a
+// placeholder refuses) fails and changes nothing.
 // Placeholders: '#' and '9' digit, '?' letter, 'A'/'a' letter or digit, '&'/'C' any character; a
 // placeholder also accepts the prompt character. Every other mask character is a literal.
 // With an empty Mask the box is a plain text box.

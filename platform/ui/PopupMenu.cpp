@@ -138,15 +138,14 @@ bool PopupMenu::clickItem(int index)
     return true;
 }
 
-void PopupMenu::Popup(std::optional<QPoint> globalPos)
+bool PopupMenu::Popup(std::optional<QPoint> globalPos)
 {
     if (chooser()) {
         const std::optional<int> picked = chooser()(*this);
-        if (picked)
-            clickItem(*picked);
-        return;
+        return picked && clickItem(*picked);
     }
-    m_menu->exec(globalPos.value_or(QCursor::pos())); // the chosen action triggers Click
+    // The chosen action triggers Click before exec returns.
+    return m_menu->exec(globalPos.value_or(QCursor::pos())) != nullptr;
 }
 
 } // namespace ui

@@ -37,8 +37,9 @@ public:
     bool SetChecked(int index, bool checked);
     QMenu* menu() const { return m_menu; }
 
-    // Shows the menu (at the cursor by default) and raises Click for the item chosen, if any.
-    void Popup(std::optional<QPoint> globalPos = std::nullopt);
+    // Shows the menu (at the cursor by default) and raises Click for the item chosen, before it
+    // returns. Answers false when the menu was dismissed without a choice (nothing ran).
+    bool Popup(std::optional<QPoint> globalPos = std::nullopt);
 
     std::function<void(int index)> onClick;
 

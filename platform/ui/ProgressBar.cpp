@@ -1,16 +1,26 @@
 #include "ProgressBar.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui
 {
+
+namespace
+{
+    // The Qt bar runs over 0..kSteps; the logical range is mapped onto it.
+    constexpr int kSteps = 10000;
+} // namespace
 
 ProgressBar::ProgressBar(QWidget* parent)
     : QProgressBar(parent)
 {
     setTextVisible(false);
+    setRange(0, kSteps);
     apply();
 }
 
-bool ProgressBar::SetMin(int min)
+bool ProgressBar::SetMin(double min)
 {
     m_min = min;
     m_value = std::max(m_value, min);
@@ -18,7 +28,7 @@ bool ProgressBar::SetMin(int min)
     return true;
 }
 
-bool ProgressBar::SetMax(int max)
+bool ProgressBar::SetMax(double max)
 {
     m_max = max;
     m_value = std::min(m_value, std::max(max, m_min));
@@ -26,7 +36,7 @@ bool ProgressBar::SetMax(int max)
     return true;
 }
 
-bool ProgressBar::SetValue(int value)
+bool ProgressBar::SetValue(double value)
 {
     if (value < m_min || value > std::max(m_max, m_min))
         return false;
@@ -39,12 +49,11 @@ void ProgressBar::apply()
 {
     if (m_max <= m_min) {
         // No room: an empty bar (a 0..0 range would make Qt show a busy bar).
-        setRange(0, 1);
         QProgressBar::setValue(0);
         return;
     }
-    setRange(m_min, m_max);
-    QProgressBar::setValue(m_value);
+    const double fraction = (m_value - m_min) / (m_max - m_min);
+    QProgressBar::setValue(static_cast<int>(std::lround(fraction * kSteps)));
 }
 
 } // namespace ui

@@ -1,5 +1,6 @@
-// The progress bar with Min, Max and Value as set. A range without room (Max <= Min, e.g. Max 0)
-// shows an empty bar, never Qt's busy indicator. A Value outside Min..Max fails.
+// The progress bar with Min, Max and Value as set (doubles, read back exactly). A range without room
+// (Max <= Min, e.g. Max 0) shows an empty bar, never Qt's busy indicator. A Value outside Min..Max is
+// ignored: the setter answers false and the value stays.
 #pragma once
 
 #include <QProgressBar>
@@ -13,20 +14,20 @@ class ProgressBar : public QProgressBar
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
-    int Min() const { return m_min; }
-    bool SetMin(int min);
-    int Max() const { return m_max; }
-    bool SetMax(int max);
-    int Value() const { return m_value; }
-    bool SetValue(int value);
+    double Min() const { return m_min; }
+    bool SetMin(double min);
+    double Max() const { return m_max; }
+    bool SetMax(double max);
+    double Value() const { return m_value; }
+    bool SetValue(double value);
     bool isBusyIndicator() const { return minimum() == 0 && maximum() == 0; }
 
 private:
     void apply();
 
-    int m_min = 0;
-    int m_max = 100;
-    int m_value = 0;
+    double m_min = 0;
+    double m_max = 100;
+    double m_value = 0;
 };
 
 } // namespace ui

@@ -1,5 +1,9 @@
 #include "TabStrip.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
 namespace ui
 {
 
@@ -59,10 +63,56 @@ bool TabStrip::SetSelectedIndex(int index)
     return true;
 }
 
+bool TabStrip::offer(int qtIndex)
+{
+    if (qtIndex < 0 || qtIndex == currentIndex())
+        return true;
+    bool cancel = false;
+    if (onBeforeClick)
+        onBeforeClick(cancel);
+    return !cancel;
+}
+
+void TabStrip::mousePressEvent(QMouseEvent* event)
+{
+    const int target = tabAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && target >= 0 && isTabEnabled(target) && !offer(target)) {
+        event->accept(); // vetoed: the tab stays
+        return;
+    }
+    QTabBar::mousePressEvent(event);
+}
+
+void TabStrip::keyPressEvent(QKeyEvent* event)
+{
+    int step = 0;
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up)
+        step = -1;
+    else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Down)
+        step = 1;
+    if (step != 0) {
+        int target = currentIndex() + step;
+        while (target >= 0 && target < count() && !isTabEnabled(target))
+            target += step;
+        if (target >= 0 && target < count() && !offer(target)) {
+            event->accept();
+            return;
+        }
+    }
+    QTabBar::keyPressEvent(event);
+}
+
+void TabStrip::wheelEvent(QWheelEvent* event)
+{
+    event->ignore(); // the wheel does not change tabs (it would bypass BeforeClick)
+}
+
 bool TabStrip::clickTab(int index)
 {
     if (index < 1 || index > count() || !isEnabled() || !isTabEnabled(index - 1))
         return false;
+    if (!offer(index - 1))
+        return false; // vetoed by BeforeClick
     setCurrentIndex(index - 1); // Click when it changes
     return true;
 }

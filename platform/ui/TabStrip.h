@@ -1,5 +1,6 @@
-// The tab strip: tabs numbered from 1 with keys. Selecting a tab from code is silent; the user's
-// choice of another tab raises Click.
+// The tab strip: tabs numbered from 1 with keys. Selecting a tab from code is silent. The user's choice
+// of another tab (mouse or arrow keys) is first offered to BeforeClick(cancel): a cancel keeps the tab
+// and raises nothing; otherwise the tab changes and Click is raised.
 #pragma once
 
 #include <QTabBar>
@@ -25,11 +26,19 @@ public:
     QString SelectedKey() const { return TabKey(SelectedIndex()); }
 
     std::function<void()> onClick;
+    std::function<void(bool& cancel)> onBeforeClick;
 
-    // Test seam: the user clicks tab `index`.
+    // Test seam: the user clicks tab `index`; false when it cannot be clicked or BeforeClick cancelled.
     bool clickTab(int index);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
+    bool offer(int qtIndex); // false when BeforeClick cancels a change to this tab
+
     bool m_quiet = false;
 };
 

@@ -1,9 +1,12 @@
 #include "TextBox.h"
 
+#include "KeyDownFilter.h"
 #include "KeyPressFilter.h"
+#include "QuietScope.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace ui
 {
@@ -27,12 +30,31 @@ TextBox::TextBox(QWidget* parent)
         if (onKeyPress)
             onKeyPress(keyAscii);
     });
+    // Installed last, so it runs first: KeyDown comes before KeyPress.
+    new KeyDownFilter(this, [this](int& keyCode, int shift) {
+        if (onKeyDown)
+            onKeyDown(keyCode, shift);
+    });
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (onDblClick)
+        onDblClick();
 }
 
 void TextBox::SetText(const QString& text)
 {
-    if (text != this->text())
-        setText(text); // textChanged -> Change, synchronously
+    if (text == this->text())
+        return;
+    if (IsQuiet()) {
+        const QSignalBlocker blocker(this);
+        setText(text);
+        m_last = this->text(); // cut to MaxLength like the display
+        return;
+    }
+    setText(text); // textChanged -> Change, synchronously
 }
 
 int TextBox::SelStart() const

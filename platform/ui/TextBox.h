@@ -1,5 +1,6 @@
 // A single-line text box. Change is raised, nested and synchronously, whenever the text differs from
-// before: when the user edits it and when code sets a different text (the same text raises nothing).
+// before: when the user edits it and when code sets a different text (the same text raises nothing;
+// inside a QuietScope a code change raises nothing either).
 // Lengths count UTF-16 units.
 #pragma once
 
@@ -27,11 +28,25 @@ public:
     bool Locked() const { return isReadOnly(); }
     void SetLocked(bool locked) { setReadOnly(locked); }
 
+    QString PasswordChar() const
+    {
+        return echoMode() == QLineEdit::Password ? QStringLiteral("*") : QString();
+    }
+    void SetPasswordChar(const QString& ch)
+    {
+        setEchoMode(ch.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+    }
+
     std::function<void()> onChange;
+    std::function<void(int& keyCode, int shift)> onKeyDown; // before KeyPress; 0 drops the key
     std::function<void(int& keyAscii)> onKeyPress;
+    std::function<void()> onDblClick;
 
     // Test seam: types `text` as key presses at the cursor (KeyPress filtering applies).
     void typeText(const QString& text);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QString m_last;

@@ -1,12 +1,16 @@
 #include "TreeView.h"
 
 #include "FlexGrid.h"
+#include "Gbk.h"
 #include "ImageList.h"
 #include "UiUnits.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <cstring>
 
 namespace ui
 {
@@ -130,13 +134,50 @@ TreeView::TreeView(QWidget* parent)
     });
 }
 
+namespace
+{
+    // Sort key of a node text: its GBK bytes with ASCII letters folded to lower case (trail bytes of
+    // double-byte characters are left alone), so that Chinese sorts in GBK order and digits as text.
+    std::string sortKey(const QString& text)
+    {
+        std::string bytes = codepage::Utf16ToGbk(std::u16string_view(
+            reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            if (codepage::IsGbkLeadByte(byte) && i + 1 < bytes.size()) {
+                ++i;
+                continue;
+            }
+            if (byte >= 'A' && byte <= 'Z')
+                bytes[i] = static_cast<char>(byte - 'A' + 'a');
+        }
+        return bytes;
+    }
+
+    int compareTexts(const QString& a, const QString& b)
+    {
+        const std::string ka = sortKey(a);
+        const std::string kb = sortKey(b);
+        // Byte order: compare as unsigned.
+        const int c = std::memcmp(ka.data(), kb.data(), std::min(ka.size(), kb.size()));
+        if (c != 0)
+            return c;
+        return ka.size() < kb.size() ? -1 : (ka.size() > kb.size() ? 1 : 0);
+    }
+} // namespace
+
+int TreeView::CompareNodeTexts(const QString& a, const QString& b)
+{
+    return compareTexts(a, b);
+}
+
 int TreeView::sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* tree, const QString& text)
 {
     const int n = parent ? parent->childCount() : tree->topLevelItemCount();
     int i = 0;
     while (i < n) {
         const QTreeWidgetItem* sibling = parent ? parent->child(i) : tree->topLevelItem(i);
-        if (QString::compare(sibling->text(0), text, Qt::CaseInsensitive) > 0)
+        if (compareTexts(sibling->text(0), text) > 0)
             break;
         ++i;
     }
@@ -151,9 +192,8 @@ void TreeView::sortChildrenOf(QTreeWidgetItem* parent)
     if (!parent)
         while (topLevelItemCount())
             children << takeTopLevelItem(0);
-    std::stable_sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(children.begin(), children.end(),
+        [](QTreeWidgetItem* a, QTreeWidgetItem* b) { return compareTexts(a->text(0), b->text(0)) < 0; });
     if (parent)
         parent->addChildren(children);
     else
@@ -219,6 +259,7 @@ TreeNode* TreeView::Add(const QString& relativeKey, int relationship, const QStr
     node->updateIcon();
     if (!key.isEmpty())
         m_nodes[key] = node;
+    m_order.push_back(node);
     return node;
 }
 
@@ -229,6 +270,7 @@ void TreeView::forget(QTreeWidgetItem* item)
     auto* node = static_cast<TreeNode*>(item);
     if (!node->m_key.isEmpty())
         m_nodes.erase(node->m_key);
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), node), m_order.end());
     if (m_pressed == node)
         m_pressed = nullptr;
 }
@@ -238,11 +280,20 @@ bool TreeView::Remove(const QString& key)
     TreeNode* node = Node(key);
     if (!node)
         return false;
-    const QSignalBlocker blocker(this);
-    m_quiet = true;
-    forget(node);
-    delete node;
-    m_quiet = false;
+    // When the selected node goes (itself or inside the subtree), its parent becomes selected.
+    bool selectedGoes = false;
+    for (TreeNode* n = SelectedItem(); n; n = n->Parent())
+        selectedGoes = selectedGoes || n == node;
+    TreeNode* parent = node->Parent();
+    {
+        const QSignalBlocker blocker(this);
+        m_quiet = true;
+        forget(node);
+        delete node;
+        m_quiet = false;
+    }
+    if (selectedGoes)
+        SetSelectedItem(parent);
     return true;
 }
 
@@ -250,6 +301,7 @@ void TreeView::Clear()
 {
     const QSignalBlocker blocker(this);
     m_nodes.clear();
+    m_order.clear();
     m_pressed = nullptr;
     clear();
 }
@@ -290,37 +342,83 @@ bool TreeView::SetSelectedItem(TreeNode* node)
     return true;
 }
 
+TreeNode* TreeView::HitTest(QPoint viewportPos) const
+{
+    auto* node = static_cast<TreeNode*>(itemAt(viewportPos));
+    if (!node)
+        return nullptr;
+    // The expand arrow (left of the item's own rectangle) counts as no node.
+    if (viewportPos.x() < visualItemRect(node).left())
+        return nullptr;
+    return node;
+}
+
 void TreeView::mousePressEvent(QMouseEvent* event)
 {
-    auto* node = static_cast<TreeNode*>(itemAt(event->position().toPoint()));
+    const QPoint pos = event->position().toPoint();
+    TreeNode* node = HitTest(pos);
+    auto* arrowNode = static_cast<TreeNode*>(itemAt(pos));
     m_pressed = event->button() == Qt::LeftButton ? node : nullptr;
-    if (event->button() == Qt::LeftButton)
-        QTreeWidget::mousePressEvent(event); // selects the node (and toggles on the branch arrow)
+    // MouseDown comes before any selection change, and the press selects nothing by itself: the
+    // handler selects. Only a press on an expand arrow does something here: it toggles the branch.
     if (onMouseDown) {
-        const QPoint p = event->position().toPoint() + viewport()->geometry().topLeft();
+        const QPoint p = pos + viewport()->geometry().topLeft();
         onMouseDown(VbButton(event->button()), VbShift(event->modifiers()), PixelsToTwips(p.x()),
             PixelsToTwips(p.y()));
     }
+    if (event->button() == Qt::LeftButton && !node && arrowNode && arrowNode->childCount() > 0)
+        arrowNode->setExpanded(!arrowNode->isExpanded());
+    event->accept();
 }
 
 void TreeView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    QTreeWidget::mouseReleaseEvent(event);
-    auto* node = static_cast<TreeNode*>(itemAt(event->position().toPoint()));
-    if (node && node == m_pressed && onNodeClick)
-        onNodeClick(node);
+    event->accept();
+    TreeNode* pressed = m_pressed;
     m_pressed = nullptr;
+    if (!pressed)
+        return; // Click follows only a press on a node
+    TreeNode* node = HitTest(event->position().toPoint());
+    if (node && node == pressed && onNodeClick)
+        onNodeClick(node);
     if (onClick)
         onClick();
+}
+
+void TreeView::keyPressEvent(QKeyEvent* event)
+{
+    // Keyboard navigation moves the selection and raises Click, so that the pane follows.
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() != before) {
+        if (currentItem())
+            currentItem()->setSelected(true);
+        if (onClick)
+            onClick();
+    }
+}
+
+TreeNode* TreeView::Node(int index) const
+{
+    if (index < 1 || index > Count())
+        return nullptr;
+    return m_order[static_cast<std::size_t>(index - 1)];
+}
+
+int TreeNode::Index() const
+{
+    const auto& order = m_tree->m_order;
+    const auto it = std::find(order.begin(), order.end(), this);
+    return it == order.end() ? 0 : static_cast<int>(it - order.begin()) + 1;
 }
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    QTreeWidget::mouseDoubleClickEvent(event);
+    event->accept();
     if (onDblClick)
         onDblClick();
 }

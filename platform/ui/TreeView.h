@@ -1,12 +1,16 @@
-// The tree view with nodes addressed by unique keys. Code changes (adding, removing, renaming, sorting,
-// selecting a node) raise no event; the user's clicks raise MouseDown, then NodeClick and Click on the
-// release. A right press does not move the selection.
+// The tree view with nodes addressed by unique keys or by 1-based Index in collection (insertion) order,
+// which removals renumber. Code changes (adding, removing, renaming, sorting, selecting a node) raise no
+// event. A press raises MouseDown before any selection change and selects nothing itself (the handler
+// selects); a left press and release on a node then raise NodeClick and Click. A right press raises
+// MouseDown only. Keyboard navigation moves the selection and raises Click. Removing the selected node
+// selects its parent, silently. Sorted children compare as GBK bytes, ASCII letters case-insensitive.
 #pragma once
 
 #include <QTreeWidget>
 #include <any>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace ui
 {
@@ -35,6 +39,7 @@ public:
     bool Selected() const;
     void SetSelected(bool selected); // silent
 
+    int Index() const; // 1-based position in collection order
     TreeNode* Parent() const { return static_cast<TreeNode*>(parent()); }
     int Children() const { return childCount(); }
     TreeNode* Child() const { return childCount() ? static_cast<TreeNode*>(child(0)) : nullptr; }
@@ -73,7 +78,13 @@ public:
     bool Remove(const QString& key); // the node and all below it
     void Clear();
     TreeNode* Node(const QString& key) const;
-    int Count() const { return static_cast<int>(m_nodes.size()); }
+    TreeNode* Node(int index) const; // 1-based, collection order
+    int Count() const { return static_cast<int>(m_order.size()); }
+    const std::vector<TreeNode*>& NodesInOrder() const { return m_order; }
+    // The node under a point of the viewport; the expand arrow counts as no node.
+    TreeNode* HitTest(QPoint viewportPos) const;
+    // The order of sorted children: <0, 0, >0.
+    static int CompareNodeTexts(const QString& a, const QString& b);
     bool Sorted() const { return m_sorted; } // roots in order
     void SetSorted(bool sorted);
 
@@ -95,6 +106,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TreeNode;
@@ -103,6 +115,7 @@ private:
     void sortChildrenOf(QTreeWidgetItem* parent);
 
     std::map<QString, TreeNode*> m_nodes;
+    std::vector<TreeNode*> m_order; // collection order
     const ImageList* m_images = nullptr;
     bool m_sorted = false;
     bool m_quiet = false;

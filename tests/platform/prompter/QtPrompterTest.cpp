@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,8 +32,9 @@ TEST_P(FilterConversion, MatchesQtNameFilters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterConversion,
-    ::testing::Values(FilterCase { "One", "Database File(*.mdb)|*.mdb", { "Database File(*.mdb) (*.mdb)" } },
-        FilterCase { "Two", "图标 (*.ico)|*.ico|All|*.*", { "图标 (*.ico) (*.ico)", "All (*.*)" } },
+    ::testing::Values(FilterCase { "One", "Database File(*.mdb)|*.mdb", { "Database File(*.mdb)" } },
+        FilterCase { "Two", "图标 (*.ico)|*.ico|All|*.*", { "图标 (*.ico)", "All (*.*)" } },
+        FilterCase { "OtherBrackets", "Excel (old)|*.xls", { "Excel (old) (*.xls)" } },
         FilterCase { "SeveralPatterns", "Excel|*.xls;*.xlsx", { "Excel (*.xls *.xlsx)" } },
         FilterCase { "Empty", "", {} }, FilterCase { "NoPattern", "Lonely", {} }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -65,6 +68,56 @@ TEST_F(QtPrompterTest, MessageBoxShowsPlainTextAndMapsTheButtonPressed)
     EXPECT_EQ(seenText, QStringLiteral("<b>A&B</b>"));
     EXPECT_EQ(seenFormat, Qt::PlainText);
     EXPECT_TRUE(noWasDefault);
+}
+
+// Escape and the close button cannot answer a Yes/No question; in a Yes/No/Cancel box they cancel.
+TEST_F(QtPrompterTest, EscapeIsIgnoredOnYesNoAndCancelsYesNoCancel)
+{
+    struct Case {
+        int style;
+        bool closable;
+        int result;
+    };
+    for (const Case c : { Case { vbYesNo, false, vbYes }, Case { vbYesNoCancel, true, vbCancel },
+             Case { vbOKOnly, true, vbOK } }) {
+        bool stillOpen = false;
+        bool closeButton = true;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+            box->close();
+            stillOpen = box->isVisible();
+            if (stillOpen)
+                box->button(QMessageBox::Yes)->click();
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("保存吗？"), c.style, QStringLiteral("提示")), c.result) << c.style;
+        EXPECT_EQ(stillOpen, !c.closable) << c.style;
+        if (!c.closable) {
+            EXPECT_FALSE(closeButton);
+        }
+    }
+}
+
+TEST_F(QtPrompterTest, SaveDialogNeitherAsksBeforeOverwritingNorAddsAnExtension)
+{
+    bool confirmOverwrite = true;
+    QString suffix = QStringLiteral("x");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        confirmOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        suffix = dialog->defaultSuffix();
+        dialog->reject();
+    });
+    FileDialogRequest request;
+    request.title = QStringLiteral("Backup database to...");
+    request.filter = QStringLiteral("Database File(*.mdb)|*.mdb");
+    EXPECT_EQ(current().ShowSave(request), std::nullopt);
+    EXPECT_FALSE(confirmOverwrite);
+    EXPECT_TRUE(suffix.isEmpty());
 }
 
 TEST_F(QtPrompterTest, InputBoxCancelAnswersNothing)

@@ -97,6 +97,38 @@ TEST_F(ScriptedPrompterTest, ExpectedTextMismatchIsAnErrorButStillAnswers)
     EXPECT_TRUE(scripted.errors()[0].contains(QStringLiteral("\"A\"")));
 }
 
+// Three title cases: given, given empty (empty caption), omitted (the application title setting).
+TEST_F(ScriptedPrompterTest, TitleGivenEmptyOrOmitted)
+{
+    scripted.answerMsgBox(vbOK).answerMsgBox(vbOK).answerMsgBox(vbOK).answerMsgBox(vbOK);
+    MsgBox(QStringLiteral("a"), vbOKOnly, QStringLiteral("导入有误"));
+    MsgBox(QStringLiteral("在第1行输入关系符号"), vbOKOnly, QStringLiteral(""));
+    MsgBox(QStringLiteral("串口打开失败，请检查！"));
+    setApplicationTitle(QStringLiteral("配置工具"));
+    MsgBox(QStringLiteral("检测正常"));
+    setApplicationTitle(QString::fromLatin1(kApplicationTitle));
+    const auto& shown = scripted.shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].titleKind, TitleKind::Given);
+    EXPECT_EQ(shown[0].title, QStringLiteral("导入有误"));
+    EXPECT_EQ(shown[1].titleKind, TitleKind::Empty);
+    EXPECT_EQ(shown[1].title, QString());
+    EXPECT_EQ(shown[2].titleKind, TitleKind::Omitted);
+    EXPECT_EQ(shown[2].title, QStringLiteral("QelCfg"));
+    EXPECT_EQ(shown[3].title, QStringLiteral("配置工具"));
+}
+
+TEST_F(ScriptedPrompterTest, WhileOpenRunsBeforeTheAnswerReturns)
+{
+    QStringList order;
+    scripted.setWhileOpen([&](const ShownDialog& d) { order << QStringLiteral("open ") + d.text; });
+    scripted.answerMsgBox(vbYes);
+    order << QStringLiteral("answer %1").arg(MsgBox(QStringLiteral("删除吗？"), vbYesNo));
+    EXPECT_EQ(order, (QStringList { "open 删除吗？", "answer 6" }));
+    EXPECT_FALSE(canClose(vbYesNo));
+    EXPECT_TRUE(canClose(vbYesNoCancel));
+}
+
 TEST_F(ScriptedPrompterTest, InputBoxAnswersAndCancels)
 {
     scripted.answerInput(QStringLiteral("12")).cancelInput();

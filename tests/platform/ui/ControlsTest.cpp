@@ -11,7 +11,9 @@
 #include "TreeView.h"
 #include "UiControl.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPdfWriter>
@@ -104,13 +106,85 @@ TEST_F(TreeViewTest, CodeSelectionIsSilentAndUserClicksRaiseTheirEvents)
     tree.Node(QStringLiteral("r"))->SetExpanded(false); // selecting "a" opened its branch
     EXPECT_FALSE(tree.clickNode(QStringLiteral("b"))); // inside a collapsed branch
     tree.Node(QStringLiteral("r"))->SetExpanded(true);
+    // The press selects nothing by itself: MouseDown sees the old selection.
+    QString selectedAtMouseDown;
+    tree.onMouseDown = [&](int button, int, int, int) {
+        events << QStringLiteral("MouseDown %1").arg(button);
+        selectedAtMouseDown = tree.SelectedItem() ? tree.SelectedItem()->Key() : QString();
+    };
     EXPECT_TRUE(tree.clickNode(QStringLiteral("b")));
     EXPECT_EQ(events, (QStringList { "MouseDown 1", "NodeClick b", "Click" }));
-    EXPECT_EQ(tree.SelectedItem()->Key(), QStringLiteral("b"));
+    EXPECT_EQ(selectedAtMouseDown, QStringLiteral("r"));
+    EXPECT_EQ(tree.SelectedItem()->Key(), QStringLiteral("r"));
     events.clear();
     EXPECT_TRUE(tree.clickNode(QStringLiteral("a"), Qt::RightButton)); // the selection stays
     EXPECT_EQ(events, QStringList { "MouseDown 2" });
-    EXPECT_EQ(tree.SelectedItem()->Key(), QStringLiteral("b"));
+    EXPECT_EQ(tree.SelectedItem()->Key(), QStringLiteral("r"));
+}
+
+TEST_F(TreeViewTest, HandlerSelectsOnMouseDownAndKeysRaiseClick)
+{
+    tree.Add({}, tvwLast, QStringLiteral("r"), QStringLiteral("r"));
+    tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("a"), QStringLiteral("a"));
+    tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("b"), QStringLiteral("b"));
+    tree.Node(QStringLiteral("r"))->SetExpanded(true);
+    tree.onMouseDown = [&](int, int, int x, int y) {
+        const QPoint p(TwipsToPixels(x), TwipsToPixels(y));
+        if (TreeNode* hit = tree.HitTest(p - tree.viewport()->geometry().topLeft()))
+            tree.SetSelectedItem(hit);
+    };
+    QStringList routed;
+    tree.onClick = [&] { routed << tree.SelectedItem()->Key(); };
+    EXPECT_TRUE(tree.clickNode(QStringLiteral("a")));
+    EXPECT_EQ(routed, QStringList { "a" });
+    tree.setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&tree, &down);
+    EXPECT_EQ(routed, (QStringList { "a", "b" }));
+}
+
+TEST_F(TreeViewTest, IndexFollowsCollectionOrderAndRemovalSelectsTheParent)
+{
+    tree.Add({}, tvwLast, QStringLiteral("r"), QStringLiteral("r"));
+    TreeNode* r = tree.Node(QStringLiteral("r"));
+    r->SetSorted(true);
+    tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("l10"), QStringLiteral("回路 10"));
+    tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("l2"), QStringLiteral("回路 2"));
+    tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("x"), QStringLiteral("abc"));
+    tree.Add(QStringLiteral("l2"), tvwChild, QStringLiteral("d"), QStringLiteral("d"));
+    // Display order is sorted (ASCII before GBK, digits as text); Index keeps insertion order.
+    EXPECT_EQ(childKeys(r), (QStringList { "x", "l10", "l2" }));
+    EXPECT_EQ(tree.Node(2)->Key(), QStringLiteral("l10"));
+    EXPECT_EQ(tree.Node(QStringLiteral("x"))->Index(), 4);
+    EXPECT_EQ(tree.Node(6), nullptr);
+    tree.SetSelectedItem(tree.Node(QStringLiteral("d")));
+    events.clear();
+    EXPECT_TRUE(tree.Remove(QStringLiteral("l2")));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(tree.SelectedItem(), r);
+    EXPECT_EQ(tree.Node(QStringLiteral("x"))->Index(), 3);
+    EXPECT_EQ(tree.Count(), 3);
+}
+
+TEST(TreeSortOrder, GbkBytesAsciiCaseInsensitive)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        { "abc", "ABD", -1 },
+        { "ABC", "abc", 0 },
+        { "回路 10", "回路 2", -1 },
+        { "Z", "啊", -1 }, // ASCII before double-byte characters
+        { "啊", "吧", -1 }, // GBK order of common characters follows pinyin
+        { "区", "分", 1 },
+    };
+    for (const Case& c : cases) {
+        const int r = TreeView::CompareNodeTexts(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+    }
 }
 
 TEST(ToolbarButtons, ByKeyWithEnabledAndVisible)

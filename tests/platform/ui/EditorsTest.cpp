@@ -75,9 +75,44 @@ TEST(MaskEdBoxEvents, TextIncludesPromptsAndChangeFiresOnCodeSets)
     EXPECT_EQ(box.Text(), QStringLiteral("__7")); // the blanks are part of the text
     EXPECT_TRUE(box.SetText(QStringLiteral("__7")));
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(box.SetText(QStringLiteral("7"))); // refused, unchanged
+    EXPECT_FALSE(box.SetText(QStringLiteral("7a"))); // refused, unchanged
+    EXPECT_FALSE(box.SetText(QStringLiteral("1234"))); // longer than the mask
     EXPECT_EQ(box.Text(), QStringLiteral("__7"));
     EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(box.SetText(QStringLiteral("7"))); // a shorter text fills from the left
+    EXPECT_EQ(box.Text(), QStringLiteral("7__"));
+    EXPECT_EQ(changes, 2);
+}
+
+// Code sets of the masked box, position by position.
+TEST(MaskEdBoxEvents, SetTextTable)
+{
+    struct Case {
+        const char* mask;
+        const char* text;
+        bool ok;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "###-###", "12_-3__", true, "12_-3__" },
+        { "###-###", "12", true, "12_-___" },
+        { "###-###", "123-4", true, "123-4__" },
+        { "###-###", "123+456", false, "___-___" }, // a wrong literal
+        { "###", "1-禁止", false, "___" }, // refused by the "#" places
+        { "###", "", true, "___" },
+    };
+    for (const Case& c : cases) {
+        MaskEdBox box;
+        int changes = 0;
+        box.onChange = [&] { ++changes; };
+        box.SetMask(QString::fromUtf8(c.mask));
+        EXPECT_EQ(changes, 0) << c.mask << ": setting the mask raises nothing";
+        EXPECT_EQ(box.maxLength(), static_cast<int>(QString::fromUtf8(c.mask).size()));
+        EXPECT_EQ(box.SetText(QString::fromUtf8(c.text)), c.ok) << c.text;
+        EXPECT_EQ(box.Text(), QString::fromUtf8(c.shown)) << c.text;
+        EXPECT_EQ(changes, box.Text() != box.Mask().replace(QLatin1Char('#'), QLatin1Char('_')) ? 1 : 0)
+            << c.text;
+    }
 }
 
 TEST(MaskEdBoxEvents, TypingFillsPlaceholdersSkipsLiteralsAndRefusesOtherCharacters)
@@ -176,16 +211,26 @@ TEST(ImageComboEvents, CodeSelectionIsSilentUserPickRaisesClick)
     EXPECT_TRUE(combo.AddItem(QStringLiteral("a"), QStringLiteral("甲"), 1));
     EXPECT_TRUE(combo.AddItem(QStringLiteral("b"), QStringLiteral("乙")));
     EXPECT_FALSE(combo.AddItem(QStringLiteral("a"), QStringLiteral("dup")));
-    EXPECT_FALSE(combo.AddItem(QStringLiteral("c"), QStringLiteral("丙"), 2)); // no picture 2
+    // Picture 2 is not loaded and 0 means none: both add the item without an icon.
+    EXPECT_TRUE(combo.AddItem(QStringLiteral("c"), QStringLiteral("丙"), 2));
+    EXPECT_TRUE(combo.AddItem(QStringLiteral("d"), QStringLiteral("未定义"), 0));
+    EXPECT_TRUE(combo.itemIcon(2).isNull());
+    EXPECT_FALSE(combo.itemIcon(0).isNull());
     EXPECT_EQ(combo.SelectedIndex(), 0);
-    EXPECT_TRUE(combo.SelectByKey(QStringLiteral("b")));
-    EXPECT_TRUE(combo.SetText(QStringLiteral("甲")));
+    EXPECT_TRUE(combo.SelectByKey(QStringLiteral("a")));
     EXPECT_FALSE(combo.SelectByKey(QStringLiteral("zz")));
     EXPECT_EQ(combo.SelectedKey(), QStringLiteral("a"));
+    // Text shows anything; the selection stays only while the text is the selected item's own.
+    EXPECT_TRUE(combo.SetText(QStringLiteral("甲")));
+    EXPECT_EQ(combo.SelectedKey(), QStringLiteral("a"));
+    EXPECT_TRUE(combo.SetText(QStringLiteral("?\?\?-未定义")));
+    EXPECT_EQ(combo.Text(), QStringLiteral("?\?\?-未定义"));
+    EXPECT_EQ(combo.SelectedIndex(), 0);
     EXPECT_EQ(clicks, 0);
     combo.pickItem(2);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(combo.SelectedKey(), QStringLiteral("b"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("乙"));
 }
 
 TEST(UpDownEvents, ClicksStepTheValueAndRaiseTheirEvents)
