@@ -1,0 +1,530 @@
+#include "ClsDatabase.h"
+
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "ScriptedPrompter.h"
+#include "SqlFixture.h"
+#include "TestProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kDbError = "数据库错误:";
+
+// The tables of a project database of an earlier release: no multi-line or broadcast tables, no
+// Principle columns, no new type names, no contentadd.
+QStringList OldShape()
+{
+    return {
+        "CREATE TABLE controllerinfo(ID INTEGER, ControllerID INTEGER, ControllerType INTEGER, MachineType "
+        "INTEGER, "
+        "LinkageFlag INTEGER, TotalBranch INTEGER, TotalLoop INTEGER, TotalDev INTEGER, TotalRepeater "
+        "INTEGER, "
+        "TotalNode INTEGER, TotalEquNormal INTEGER, TotalEquGas INTEGER, Description TEXT, ControllerName "
+        "TEXT, "
+        "MasterController INTEGER, TotalZone INTEGER, StartZone INTEGER)",
+        "CREATE TABLE loopinfo(ControllerID INTEGER, LoopNumber INTEGER, Description TEXT, ExistingFlag "
+        "INTEGER)",
+        "CREATE TABLE zoneinfo(ControllerID INTEGER, ZoneNumber INTEGER, BackColor INTEGER, ForeColor "
+        "INTEGER, "
+        "Description TEXT)",
+        "CREATE TABLE deviceinfo(ControllerID INTEGER, DeviceNumber TEXT, DeviceType INTEGER, DeviceTypeName "
+        "TEXT, "
+        "onecode INTEGER, LoopNumber INTEGER, ZoneNumber INTEGER, DevProperty INTEGER, Description TEXT, "
+        "trayroad INTEGER, traynum INTEGER, traycode INTEGER, RegisteredFlag INTEGER, ImageID INTEGER)",
+        "CREATE TABLE DeviceType(DeviceTypeID INTEGER, DeviceTypeName TEXT, ImageID INTEGER, processtype "
+        "INTEGER)",
+        "CREATE TABLE KeyInfo(ID INTEGER, ControllerID INTEGER, DeviceNumber TEXT, DevAddress INTEGER, "
+        "Devtype "
+        "INTEGER, KeyNum INTEGER, panelnum INTEGER, loopnum INTEGER, ZoneNum INTEGER, KeyType INTEGER, "
+        "Description TEXT)",
+        "CREATE TABLE equationinfo(ControllerID INTEGER, EquationID INTEGER, EquationType INTEGER, NodeName "
+        "TEXT, "
+        "Description TEXT, Content TEXT)",
+        "CREATE TABLE repeaterinfo(ControllerID INTEGER, DeviceNumber TEXT, SerialNumber INTEGER, "
+        "Description TEXT)",
+        "CREATE TABLE netnodeinfo(ControllerID INTEGER, DeviceNumber TEXT, SerialNumber INTEGER, Description "
+        "TEXT)",
+        "INSERT INTO controllerinfo (ID, ControllerID, ControllerType) VALUES (1, 1, 50)",
+    };
+}
+
+// Catalogue rows: `types` in this stored order, each named "old" + type.
+QStringList CatalogueRows(const std::vector<int>& types)
+{
+    QStringList s;
+    for (int t : types)
+        s << QString("INSERT INTO DeviceType VALUES (%1, 'old%1', 0, 0)").arg(t);
+    return s;
+}
+
+std::vector<int> Range(int from, int to)
+{
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i)
+        v.push_back(i);
+    return v;
+}
+
+class ClsDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FrmMsgBox::Unload();
+        ModPublic::g_bModified = false;
+        m_prompter.setErrorHandler([](const QString& e) { ADD_FAILURE() << e.toStdString(); });
+    }
+    void TearDown() override
+    {
+        FrmMsgBox::Unload();
+        EXPECT_EQ(m_prompter.pendingAnswers(), 0u);
+    }
+    QString dbPath() const { return m_folder.file("Project/QelFireSystem.db"); }
+    void makeOld(const QStringList& extra)
+    {
+        ASSERT_TRUE(m_folder.mkdir("Project"));
+        RunSql(dbPath(), OldShape() + extra);
+    }
+    void runStartUpgrades(ClsDatabase& db)
+    {
+        db.ModifyDevTypeTable();
+        db.AddMultiKzTable();
+        db.AddBroadCastTable();
+        db.AddPrinciple();
+        db.AddContentAdd();
+    }
+    QStringList typeIds()
+    {
+        QStringList out;
+        for (const QVariant& v : Column(dbPath(), "SELECT DeviceTypeID FROM DeviceType ORDER BY rowid"))
+            out << v.toString();
+        return out;
+    }
+
+    TestProgramFolder m_folder;
+    prompter::ScriptedPrompter m_prompter;
+    prompter::ScopedPrompter m_scope { m_prompter };
+};
+
+TEST_F(ClsDatabaseTest, MissingDatabaseIsCreatedWithSchemaAndCatalogue)
+{
+    ClsDatabase db;
+    EXPECT_EQ(db.DatabasePath(), dbPath());
+    EXPECT_EQ(db.State(), ClsDatabase::adStateClosed);
+    ASSERT_TRUE(db.OpenDb());
+    EXPECT_EQ(db.State(), ClsDatabase::adStateOpen);
+    for (const char* t : { "controllerinfo", "loopinfo", "zoneinfo", "deviceinfo", "DeviceType", "KeyInfo",
+             "equationinfo", "repeaterinfo", "netnodeinfo", "MultiKzinfo", "BroadCastinfo" })
+        EXPECT_TRUE(db.TableExists(t)) << t;
+    EXPECT_TRUE(db.ColumnExists("controllerinfo", "principle"));
+    EXPECT_TRUE(db.ColumnExists("equationinfo", "contentadd"));
+    EXPECT_TRUE(db.ColumnExists("devicetype", "DeviceTypenewName"));
+    EXPECT_TRUE(db.CatalogueUpgraded());
+    db.CloseDb();
+
+    const QStringList ids = typeIds();
+    ASSERT_EQ(ids.size(), 102);
+    EXPECT_EQ(ids.first(), "1");
+    EXPECT_EQ(ids.mid(98), (QStringList { "99", "101", "102", "103" }));
+    EXPECT_EQ(Scalar(dbPath(),
+                  "SELECT DeviceTypeName || '/' || DeviceTypeNewName || '/' || ImageID FROM DeviceType "
+                  "WHERE DeviceTypeID = 11")
+                  .toString(),
+        "手动按钮/手动按钮/11");
+    EXPECT_EQ(
+        Scalar(dbPath(), "SELECT ImageID FROM DeviceType WHERE DeviceTypeID = 50").toInt(), 0); // no icon 50
+    EXPECT_EQ(Scalar(dbPath(),
+                  "SELECT DeviceTypeName || '/' || DeviceTypeNewName || '/' || ImageID || '/' || "
+                  "processtype FROM DeviceType WHERE DeviceTypeID = 57")
+                  .toString(),
+        "雨淋泵/雨淋泵/45/7");
+    EXPECT_EQ(Scalar(dbPath(),
+                  "SELECT DeviceTypeName || '/' || DeviceTypeNewName FROM DeviceType "
+                  "WHERE DeviceTypeID = 60")
+                  .toString(),
+        "空压机/光束感烟");
+    // Device codes keep their leading zeros.
+    ASSERT_TRUE(db.OpenDb());
+    ASSERT_TRUE(
+        db.Execute("INSERT INTO deviceinfo (ControllerID, DeviceNumber) VALUES (?, ?)", { 1, "000012" }));
+    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceNumber FROM deviceinfo").toString(), "000012");
+    EXPECT_EQ(FrmMsgBox::Text(), "");
+}
+
+TEST_F(ClsDatabaseTest, OpenDbOnAnOpenConnectionReopens)
+{
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    EXPECT_TRUE(db.OpenDb());
+    EXPECT_EQ(db.State(), ClsDatabase::adStateOpen);
+    EXPECT_TRUE(db.CloseDb());
+    EXPECT_TRUE(db.CloseDb());
+}
+
+TEST_F(ClsDatabaseTest, OpenDbInsideATransactionKeepsIt)
+{
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 1)"));
+    EXPECT_TRUE(db.OpenDb()); // a record's save reopens the connection
+    ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 2)"));
+    ASSERT_TRUE(db.RollbackTrans());
+    Recordset rs;
+    EXPECT_EQ(db.OpenRecordSet("select * from zoneinfo", rs), 0);
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 3)"));
+    EXPECT_TRUE(db.OpenDb());
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_TRUE(db.OpenDb());
+    EXPECT_EQ(db.OpenRecordSet("select * from zoneinfo", rs), 1);
+}
+
+TEST_F(ClsDatabaseTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
+{
+    ASSERT_TRUE(m_folder.mkdir("Project"));
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray junk(4096, 'x');
+    f.write(junk);
+    f.close();
+    ClsDatabase db;
+    EXPECT_FALSE(db.OpenDb());
+    EXPECT_EQ(db.State(), ClsDatabase::adStateClosed);
+    EXPECT_TRUE(FrmMsgBox::Text().startsWith(kDbError));
+    QFile again(dbPath());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), junk);
+    Recordset rs;
+    EXPECT_EQ(db.OpenRecordSet("select * from deviceinfo", rs), 0);
+}
+
+TEST_F(ClsDatabaseTest, ProbeQueriesFailSilentlyOnlyWhenWrittenExactly)
+{
+    makeOld({});
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    Recordset rs;
+    EXPECT_EQ(db.OpenRecordSet("select * from MultiKzinfo", rs), 0);
+    EXPECT_EQ(db.OpenRecordSet("select * from BroadCastinfo", rs), 0);
+    EXPECT_EQ(FrmMsgBox::Text(), "");
+    EXPECT_EQ(db.OpenRecordSet("select * from multikzinfo", rs), 0);
+    EXPECT_TRUE(FrmMsgBox::Text().startsWith(kDbError));
+    EXPECT_EQ(db.OpenRecordSet("select * from controllerinfo", rs), 1);
+    EXPECT_EQ(rs.Value("ControllerType").toInt(), 50);
+}
+
+TEST_F(ClsDatabaseTest, UpgradesBringAnOldDatabaseUpToDateWithListA)
+{
+    // Types 1..63, then two rows of other codes: list A makes them 64 and 65 and appends the rest.
+    std::vector<int> types = Range(1, 63);
+    types.push_back(120);
+    types.push_back(121);
+    makeOld(CatalogueRows(types) + QStringList { "INSERT INTO equationinfo VALUES (1, 1, 0, '', '', 'x')" });
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    runStartUpgrades(db);
+    EXPECT_TRUE(db.TableExists("MultiKzinfo"));
+    EXPECT_TRUE(db.TableExists("BroadCastinfo"));
+    EXPECT_TRUE(db.ColumnExists("controllerinfo", "Principle"));
+    EXPECT_TRUE(db.ColumnExists("equationinfo", "Principle"));
+    EXPECT_TRUE(db.ColumnExists("equationinfo", "contentadd"));
+    EXPECT_TRUE(db.CatalogueUpgraded());
+    db.CloseDb();
+
+    QStringList expected;
+    for (int t = 1; t <= 99; ++t)
+        expected << QString::number(t);
+    expected << "101"
+             << "102"
+             << "103";
+    EXPECT_EQ(typeIds(), expected);
+    EXPECT_EQ(Scalar(dbPath(),
+                  "SELECT count(*) FROM DeviceType WHERE DeviceTypeNewName IS NULL OR "
+                  "DeviceTypeNewName = ''")
+                  .toInt(),
+        0);
+    EXPECT_EQ(Scalar(dbPath(),
+                  "SELECT DeviceTypeName || '/' || DeviceTypeNewName FROM DeviceType "
+                  "WHERE DeviceTypeID = 3")
+                  .toString(),
+        "old3/点型感烟"); // old names of 1..55 stay
+    EXPECT_EQ(
+        Scalar(dbPath(), "SELECT DeviceTypeName FROM DeviceType WHERE rowid = 64").toString(), "雨淋阀");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeName FROM DeviceType WHERE DeviceTypeID = 65").toString(),
+        "感温棒");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID = 80").toString(),
+        "水流 指示");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT Content FROM equationinfo").toString(), "x");
+    EXPECT_EQ(FrmMsgBox::Text(), "");
+}
+
+TEST_F(ClsDatabaseTest, CatalogueUpgradeRunsOncePerDatabase)
+{
+    makeOld(CatalogueRows(Range(1, 63)) + CatalogueRows({ 120, 121 }));
+    {
+        ClsDatabase db;
+        ASSERT_TRUE(db.OpenDb());
+        runStartUpgrades(db);
+        // The user edits a name in the catalogue editor.
+        ASSERT_TRUE(
+            db.Execute("UPDATE DeviceType SET DeviceTypeNewName = ? WHERE DeviceTypeID = ?", { "mine", 3 }));
+    }
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    runStartUpgrades(db);
+    db.CloseDb();
+    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID = 3").toString(),
+        "mine");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM DeviceType").toInt(), 102);
+}
+
+TEST_F(ClsDatabaseTest, ListBRunsOnACatalogueThatHoldsType64)
+{
+    // A catalogue already holding type 64, with only 60 rows and the blanks still in 80-82.
+    makeOld(CatalogueRows(Range(5, 64)));
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    runStartUpgrades(db);
+    db.CloseDb();
+    EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM DeviceType").toInt(), 60); // nothing appended
+    // Positions, not type codes: the first row (type 5) gets the name of position 1.
+    EXPECT_EQ(
+        Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE rowid = 1").toString(), "光栅测温");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeID FROM DeviceType WHERE rowid = 1").toInt(), 5);
+    EXPECT_EQ(
+        Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE rowid = 60").toString(), "光束感烟");
+}
+
+TEST_F(ClsDatabaseTest, ListBFullLength)
+{
+    // The layout list A leaves behind, but without the mark (as a converted project would come).
+    std::vector<int> types = Range(1, 99);
+    types.push_back(101);
+    types.push_back(102);
+    types.push_back(103);
+    QStringList rows = CatalogueRows(types);
+    rows << "UPDATE DeviceType SET DeviceTypeID = 7 WHERE rowid = 95";
+    makeOld(rows);
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    runStartUpgrades(db);
+    db.CloseDb();
+    EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM DeviceType").toInt(), 102);
+    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID = 81").toString(),
+        "消火栓");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeName FROM DeviceType WHERE DeviceTypeID = 81").toString(),
+        "old81");
+    EXPECT_EQ(
+        Scalar(dbPath(), "SELECT DeviceTypeID || DeviceTypeName FROM DeviceType WHERE rowid = 95").toString(),
+        "95未定义类型");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE rowid = 100").toString(),
+        "漏电探测器");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT ImageID FROM DeviceType WHERE rowid = 101").toInt(), 32);
+    EXPECT_TRUE(Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE rowid = 102").isNull());
+}
+
+TEST_F(ClsDatabaseTest, ProjectWithMultiLinePointsKeepsItsCatalogueButGetsMissingSchema)
+{
+    makeOld(CatalogueRows(Range(1, 10))
+        + QStringList {
+            "CREATE TABLE MultiKzinfo(ID INTEGER PRIMARY KEY, ControllerID INTEGER, MultiKzNumber TEXT, "
+            "MultiKzType INTEGER, PanelNo INTEGER, KeyNo INTEGER, LoopNumber INTEGER, mkzProperty "
+            "INTEGER, Description TEXT, RegisteredFlag INTEGER, MultiKzTypeName TEXT)",
+            "INSERT INTO MultiKzinfo (ControllerID) VALUES (1)" });
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    runStartUpgrades(db);
+    EXPECT_TRUE(db.TableExists("BroadCastinfo"));
+    EXPECT_TRUE(db.ColumnExists("controllerinfo", "Principle")); // each upgrade checks its own column
+    EXPECT_TRUE(db.ColumnExists("DeviceType", "DeviceTypeNewName"));
+    EXPECT_TRUE(db.CatalogueUpgraded());
+    db.CloseDb();
+    EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM DeviceType").toInt(), 10);
+    EXPECT_EQ(
+        Scalar(dbPath(), "SELECT count(*) FROM DeviceType WHERE DeviceTypeNewName IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM MultiKzinfo").toInt(), 1);
+}
+
+TEST_F(ClsDatabaseTest, UpgradesOnACurrentDatabaseChangeNothing)
+{
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    ASSERT_TRUE(db.Execute("INSERT INTO BroadCastinfo (ControllerID, BroadCastType) VALUES (1, 12)"));
+    runStartUpgrades(db);
+    EXPECT_EQ(FrmMsgBox::Text(), "");
+    db.CloseDb();
+    EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM BroadCastinfo").toInt(), 1);
+    EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM DeviceType").toInt(), 102);
+}
+
+// ---- Backup and restore ----
+
+class BackupRestoreTest : public ClsDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ClsDatabaseTest::SetUp();
+        m_db = std::make_unique<ClsDatabase>();
+        ASSERT_TRUE(m_db->OpenDb());
+        ASSERT_TRUE(m_db->Execute(
+            "INSERT INTO zoneinfo (ControllerID, ZoneNumber, Description) VALUES (1, 1, ?)", { "project" }));
+        m_db->SetProjectHooks({ [this] { ++m_saves; }, [this] { ++m_reloads; } });
+    }
+    QString zoneText(const QString& path)
+    {
+        return Scalar(path, "SELECT Description FROM zoneinfo").toString();
+    }
+    QString makeProjectCopy(const QString& name, const QString& zone)
+    {
+        const QString path = m_folder.file(name);
+        ClsDatabase other(path);
+        EXPECT_TRUE(other.OpenDb());
+        EXPECT_TRUE(other.Execute(
+            "INSERT INTO zoneinfo (ControllerID, ZoneNumber, Description) VALUES (1, 1, ?)", { zone }));
+        return path;
+    }
+
+    std::unique_ptr<ClsDatabase> m_db;
+    int m_saves = 0;
+    int m_reloads = 0;
+};
+
+TEST_F(BackupRestoreTest, BackUpCopiesTheProjectAndSavesOnlyWhenAskedAndModified)
+{
+    const QString target = m_folder.file("Backup/b1.db");
+    m_prompter.answerMsgBox("保存当前的定义吗?", prompter::vbNo)
+        .answerSave(target)
+        .answerMsgBox("数据库备份成功!", prompter::vbOK);
+    EXPECT_TRUE(m_db->BackUp());
+    EXPECT_EQ(m_saves, 0);
+    EXPECT_EQ(zoneText(target), "project");
+    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+    const prompter::ShownDialog& dialog = m_prompter.shown().at(1);
+    EXPECT_EQ(dialog.file.title, "Backup database to...");
+    EXPECT_EQ(QDir(dialog.file.initDir), QDir(m_folder.file("Backup")));
+    EXPECT_EQ(m_prompter.shown().at(2).title, "提示");
+
+    // Yes while not modified saves nothing; Yes while modified saves before the dialog, even on cancel.
+    m_prompter.answerMsgBox(prompter::vbYes).cancelFile();
+    EXPECT_FALSE(m_db->BackUp());
+    EXPECT_EQ(m_saves, 0);
+    ModPublic::g_bModified = true;
+    m_prompter.answerMsgBox(prompter::vbYes).cancelFile();
+    EXPECT_FALSE(m_db->BackUp());
+    EXPECT_EQ(m_saves, 1);
+    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+}
+
+TEST_F(BackupRestoreTest, BackUpReplacesAnExistingBackupAndRefusesTheProjectItself)
+{
+    const QString target = makeProjectCopy("Backup/old.db", "old backup");
+    m_prompter.answerMsgBox(prompter::vbNo)
+        .answerSave(target)
+        .answerMsgBox("数据库备份成功!", prompter::vbOK);
+    EXPECT_TRUE(m_db->BackUp());
+    EXPECT_EQ(zoneText(target), "project");
+
+    m_prompter.answerMsgBox(prompter::vbNo).answerSave(m_folder.file("Project/../Project/QelFireSystem.db"));
+    EXPECT_FALSE(m_db->BackUp());
+    EXPECT_EQ(zoneText(dbPath()), "project");
+    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+}
+
+TEST_F(BackupRestoreTest, AFailedBackUpKeepsTheOldBackupAndSaysWhy)
+{
+    const QString target = makeProjectCopy("Backup/keep.db", "old backup");
+    m_prompter.answerMsgBox(prompter::vbNo).answerSave(target);
+    EXPECT_FALSE(m_db->BackUp(m_folder.file("Project/missing.db")));
+    EXPECT_EQ(zoneText(target), "old backup");
+    EXPECT_TRUE(FrmMsgBox::Text().startsWith(kDbError));
+    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+}
+
+TEST_F(BackupRestoreTest, RestoreReplacesTheProjectAndReloadsIt)
+{
+    const QString source = makeProjectCopy("Backup/good.db", "restored");
+    // A stale journal of the old file must not be applied to the restored one.
+    QFile journal(dbPath() + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(512, 'j'));
+    journal.close();
+    m_prompter.answerMsgBox(prompter::vbNo)
+        .answerOpen(source)
+        .answerMsgBox("数据库已经恢复, 请重新启动程序以使之生效!", prompter::vbOK);
+    EXPECT_TRUE(m_db->Restore());
+    EXPECT_EQ(m_reloads, 1);
+    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+    Recordset rs;
+    ASSERT_EQ(m_db->OpenRecordSet("select * from zoneinfo", rs), 1);
+    EXPECT_EQ(rs.Value("Description").toString(), "restored");
+    EXPECT_EQ(m_prompter.shown().at(1).file.title, "restore database from...");
+    EXPECT_FALSE(QFile::exists(dbPath() + "-journal"));
+}
+
+struct RefusedCase {
+    const char* name;
+    QStringList sql; // builds the chosen file; empty = raw bytes below
+    QByteArray bytes;
+    const char* messageStart;
+};
+
+TEST_F(BackupRestoreTest, RestoreRefusesEveryOtherFileAndLosesNothing)
+{
+    QByteArray access(2048, '\0');
+    access.replace(4, 15, "Standard Jet DB");
+    const RefusedCase cases[] = {
+        { "older.db", { "CREATE TABLE building_struct(ID INTEGER)" }, {},
+            "数据库选择错误，选择的是1.5版之前的数据库！" },
+        { "access.mdb", {}, access, "数据库选择错误，选择的是Access格式(.mdb)的数据库！" },
+        { "junk.db", {}, QByteArray(2048, 'j'), "数据库选择错误，选择的文件不是有效的项目数据库！" },
+        { "other.db", { "CREATE TABLE something(a INTEGER)" }, {},
+            "数据库选择错误，选择的文件不是有效的项目数据库！" },
+    };
+    for (const RefusedCase& c : cases) {
+        const QString path = m_folder.file(QString("Backup/") + c.name);
+        QDir().mkpath(m_folder.file("Backup"));
+        if (!c.sql.isEmpty()) {
+            RunSql(path, c.sql);
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        m_prompter.clear();
+        m_prompter.answerMsgBox(prompter::vbNo).answerOpen(path).answerMsgBox(prompter::vbOK);
+        EXPECT_FALSE(m_db->Restore()) << c.name;
+        ASSERT_EQ(m_prompter.shown().size(), 3u) << c.name;
+        EXPECT_TRUE(m_prompter.shown()[2].text.startsWith(QString::fromUtf8(c.messageStart)))
+            << c.name << ": " << m_prompter.shown()[2].text.toStdString();
+        EXPECT_EQ(m_prompter.shown()[2].title, "QelCfg");
+        EXPECT_EQ(zoneText(dbPath()), "project") << c.name;
+        EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+    }
+    EXPECT_EQ(m_reloads, 0);
+}
+
+TEST_F(BackupRestoreTest, RestoreCancelledOrFailingChangesNothing)
+{
+    m_prompter.answerMsgBox(prompter::vbNo).cancelFile();
+    EXPECT_FALSE(m_db->Restore());
+    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+
+    // The copy cannot land: the target is a folder.
+    const QString source = makeProjectCopy("Backup/good.db", "restored");
+    QDir().mkpath(m_folder.file("Project/AFolder"));
+    m_prompter.answerMsgBox(prompter::vbNo).answerOpen(source);
+    EXPECT_FALSE(m_db->Restore(m_folder.file("Project/AFolder")));
+    EXPECT_TRUE(FrmMsgBox::Text().startsWith(kDbError));
+    EXPECT_EQ(zoneText(dbPath()), "project");
+    EXPECT_EQ(m_reloads, 0);
+    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+}
+
+} // namespace

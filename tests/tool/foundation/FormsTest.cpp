@@ -1,0 +1,296 @@
+#include "ChineseLibrary.h"
+#include "ClsComm.h"
+#include "FakeQelCom.h"
+#include "FrmAbout.h"
+#include "FrmConfig.h"
+#include "FrmDownChinese.h"
+#include "FrmEquInput.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "ScriptedPrompter.h"
+#include "TestProgramFolder.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// ---- Message window ----
+
+TEST(FrmMsgBoxTest, NewestLineOnTopSeparatedByCrLf)
+{
+    FrmMsgBox::Unload();
+    QString a = "a";
+    QString b = "b";
+    FrmMsgBox::SetMsgBoxText(a);
+    ASSERT_NE(FrmMsgBox::Loaded(), nullptr);
+    EXPECT_TRUE(FrmMsgBox::Loaded()->isVisible());
+    EXPECT_EQ(FrmMsgBox::Loaded()->windowTitle(), "信息");
+    FrmMsgBox::SetMsgBoxText(b);
+    EXPECT_EQ(FrmMsgBox::Text(), "b\r\na");
+    EXPECT_EQ(FrmMsgBox::Loaded()->TextBox->toPlainText(), "b\na");
+    FrmMsgBox::Unload();
+}
+
+TEST(FrmMsgBoxTest, NulAndTabAreRemovedInTheCallersVariable)
+{
+    FrmMsgBox::Unload();
+    QString line = QString("x\ty") + QChar(0) + "z";
+    FrmMsgBox::SetMsgBoxText(line);
+    EXPECT_EQ(line, "xyz");
+    EXPECT_EQ(FrmMsgBox::Text(), "xyz");
+    QString empty;
+    FrmMsgBox::SetMsgBoxText(empty);
+    EXPECT_EQ(FrmMsgBox::Text(), "\r\nxyz");
+    FrmMsgBox::Unload();
+}
+
+TEST(FrmMsgBoxTest, ClearAndClose)
+{
+    FrmMsgBox::Unload();
+    FrmMsgBox::WriteLine("one");
+    FrmMsgBox::WriteLine("two");
+    FrmMsgBox::Loaded()->CmdClear->click();
+    EXPECT_TRUE(FrmMsgBox::Loaded()->isVisible());
+    FrmMsgBox::WriteLine("three");
+    EXPECT_EQ(FrmMsgBox::Text(), "three"); // the whole content, no CR LF after it
+    FrmMsgBox::Loaded()->CmdClose->click();
+    EXPECT_EQ(FrmMsgBox::Loaded(), nullptr);
+    EXPECT_EQ(FrmMsgBox::Text(), "");
+    FrmMsgBox::WriteLine("four");
+    EXPECT_EQ(FrmMsgBox::Text(), "four");
+    FrmMsgBox::Unload();
+}
+
+TEST(FrmMsgBoxTest, StaysAboveItsOwner)
+{
+    FrmMsgBox::Unload();
+    QWidget owner;
+    FrmMsgBox::SetOwner(&owner);
+    FrmMsgBox::WriteLine("x");
+    EXPECT_EQ(FrmMsgBox::Loaded()->parentWidget(), &owner);
+    FrmMsgBox::Unload();
+    FrmMsgBox::SetOwner(nullptr);
+}
+
+// ---- Serial-port dialog ----
+
+class FrmConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FrmConfig::ClearProbedPorts();
+        m_prompter.setErrorHandler([](const QString& e) { ADD_FAILURE() << e.toStdString(); });
+    }
+    void TearDown() override
+    {
+        FrmConfig::ClearProbedPorts();
+        ModPublic::g_bComFound = false;
+        EXPECT_EQ(m_prompter.pendingAnswers(), 0u);
+    }
+    TestProgramFolder m_folder;
+    prompter::ScriptedPrompter m_prompter;
+    prompter::ScopedPrompter m_scope { m_prompter };
+};
+
+TEST_F(FrmConfigTest, NoPortFoundRefusesTheDialog)
+{
+    ModPublic::g_bComFound = false;
+    m_prompter.answerMsgBox("没有可使用的串口，请检查系统的硬件设置", prompter::vbOK);
+    FrmConfig dialog;
+    EXPECT_FALSE(dialog.Form_Activate());
+    EXPECT_EQ(m_prompter.shown().at(0).title, "QelCfg");
+}
+
+TEST_F(FrmConfigTest, StoredPortNotFoundSelectsTheFirstAndOkStoresTheChoice)
+{
+    FrmConfig::AddProbedPort(1);
+    FrmConfig::AddProbedPort(3);
+    ModPublic::g_bComFound = true;
+    ModPublic::g_nComPort = 5;
+    {
+        FrmConfig dialog;
+        EXPECT_EQ(dialog.windowTitle(), "设置串口号");
+        ASSERT_TRUE(dialog.Form_Activate());
+        EXPECT_EQ(dialog.CmbConfigPort->currentText(), "COM1");
+        dialog.CmbConfigPort->setCurrentIndex(1);
+        dialog.cmdOk_Click();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(ModPublic::g_nComPort, 3);
+    EXPECT_EQ(ModPublic::ReadComPort(), 3);
+    // Opened again (also after a close-box close), the last choice is selected.
+    FrmConfig again;
+    ASSERT_TRUE(again.Form_Activate());
+    EXPECT_EQ(again.CmbConfigPort->currentText(), "COM3");
+    EXPECT_EQ(again.CmbConfigPort->count(), 2);
+}
+
+// ---- About box and equation viewer ----
+
+TEST(FrmAboutTest, EscapeCloses)
+{
+    FrmAbout about;
+    about.show();
+    EXPECT_EQ(about.windowTitle(), "关于");
+    EXPECT_EQ(about.lblVersion->text(), "Ver 2.14                      2008-03");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&about, &escape);
+    EXPECT_FALSE(about.isVisible());
+    about.show();
+    about.cmdOK->click();
+    EXPECT_FALSE(about.isVisible());
+}
+
+struct FakeEquation {
+    QString real;
+    bool ok;
+    QString checked;
+    QString GetRealContent() const { return real; }
+    bool CheckEquationOk(QString& text)
+    {
+        checked = text;
+        return ok;
+    }
+};
+
+TEST(FrmEquInputTest, ChecksTheRecordNotTheTextBox)
+{
+    prompter::ScriptedPrompter p;
+    prompter::ScopedPrompter scope(p);
+    FrmEquInput dialog;
+    EXPECT_EQ(dialog.windowTitle(), "联动公式");
+    p.answerMsgBox("无效的联动公式", prompter::vbOK);
+    dialog.Command2_Click(); // no record set
+    auto equ = std::make_shared<FakeEquation>(FakeEquation { " 01010103=0101160300 ", true, {} });
+    dialog.SetEquation(equ);
+    dialog.Text1->setPlainText("");
+    p.answerMsgBox("有效的联动公式", prompter::vbOK);
+    dialog.Command2_Click();
+    EXPECT_EQ(equ->checked, "01010103=0101160300");
+    EXPECT_EQ(p.shown().back().title, "提示");
+    equ->ok = false;
+    p.answerMsgBox("无效的联动公式", prompter::vbOK);
+    dialog.Command2_Click();
+    dialog.show();
+    dialog.Text1->setPlainText("kept");
+    dialog.Command1_Click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Text1->toPlainText(), "kept");
+    EXPECT_TRUE(p.errors().isEmpty());
+}
+
+// ---- Chinese-library download ----
+
+TEST(ChineseLibraryTest, GenerateSkipsKnownSingleByteAndListed)
+{
+    QString list;
+    ChineseLibrary::AppendMissing(list, "1号楼烟感", "号楼");
+    ChineseLibrary::AppendMissing(list, "1号楼手报", "号楼");
+    EXPECT_EQ(list, "烟感手报");
+    ChineseLibrary::AppendMissing(list, "1号楼烟感", "号楼");
+    EXPECT_EQ(list, "烟感手报");
+    EXPECT_TRUE(ChineseLibrary::IsDoubleByte(QChar(0x697C))); // 楼
+    EXPECT_FALSE(ChineseLibrary::IsDoubleByte(QChar('a')));
+    EXPECT_EQ(ChineseLibrary::StringCleaner("abcabc", "b"), "acac");
+    EXPECT_EQ(ChineseLibrary::ExistingCharacters("楼烟楼", "号楼"), "楼楼");
+}
+
+class FrmDownChineseTest : public ::testing::Test
+{
+protected:
+    class Controller : public PanelLinkTarget
+    {
+    public:
+        int PanelControllerType() const override { return 50; }
+        int PanelAddress() const override { return 4; }
+        void MarkBDownload() override { }
+    };
+
+    void SetUp() override
+    {
+        m_fake = std::make_unique<FakeQelCom>(m_folder.registryPath());
+        ASSERT_TRUE(m_fake->ok());
+        state = m_fake->state();
+        ModPublic::g_objComm = std::make_unique<ClsComm>();
+        ModPublic::g_bComFound = true;
+        ModPublic::g_nComPort = 2;
+        m_prompter.setErrorHandler([](const QString& e) { ADD_FAILURE() << e.toStdString(); });
+        source.controller = std::make_shared<Controller>();
+        source.Chineses = "号楼";
+        source.loopDeviceDescriptions = { { "1号楼烟感", "1号楼手报" } };
+    }
+    void TearDown() override
+    {
+        ModPublic::g_objComm.reset();
+        ModPublic::g_bComFound = false;
+        EXPECT_EQ(m_prompter.pendingAnswers(), 0u);
+        m_fake.reset();
+    }
+
+    TestProgramFolder m_folder;
+    prompter::ScriptedPrompter m_prompter;
+    prompter::ScopedPrompter m_scope { m_prompter };
+    std::unique_ptr<FakeQelCom> m_fake;
+    FakeQelComState* state = nullptr;
+    FrmDownChinese::Source source;
+};
+
+TEST_F(FrmDownChineseTest, GenerateCheckAndEmptyList)
+{
+    FrmDownChinese dialog(source);
+    EXPECT_EQ(dialog.windowTitle(), "汉字下载");
+    m_prompter.answerMsgBox("没有需要下载的汉字", prompter::vbOK)
+        .answerMsgBox("没有需要下载的汉字", prompter::vbOK);
+    dialog.CmdCheckCn_Click();
+    dialog.CmdDownCn_Click(); // an empty list opens no link
+    EXPECT_TRUE(state->calls.empty());
+    dialog.CmdExcuteCn_Click();
+    EXPECT_EQ(dialog.Text1->toPlainText(), "烟感手报");
+    dialog.Text1->setPlainText("烟楼");
+    m_prompter.answerMsgBox("汉字:楼 已经存在于系统汉字数据库中,无需下载", prompter::vbOK);
+    dialog.CmdCheckCn_Click();
+    EXPECT_EQ(dialog.Text1->toPlainText(), "烟楼");
+    dialog.CmdClearCn_Click();
+    EXPECT_EQ(dialog.Text1->toPlainText(), "");
+}
+
+TEST_F(FrmDownChineseTest, DownloadKeepsWhatFailed)
+{
+    FrmDownChinese dialog(source);
+    dialog.Text1->setPlainText("烟感楼");
+    state->results["DownChineseWord"] = { 0, 5, 0 };
+    m_prompter.answerMsgBox("下载汉字 : 内容为(感)失败,请重新下载刚才未成功的汉字!", prompter::vbOK);
+    dialog.CmdDownCn_Click();
+    EXPECT_EQ(dialog.Text1->toPlainText(), "感");
+    ASSERT_GE(state->calls.size(), 5u);
+    EXPECT_EQ(state->calls[1], "OpenQelCom(2,4,50,0)");
+    EXPECT_EQ(state->calls[2], "DownChineseWord(4,烟)");
+    EXPECT_EQ(state->calls.back(), "CloseQelCom(2)");
+
+    m_prompter.answerMsgBox("成功下载汉字 (感)", prompter::vbOK);
+    dialog.CmdDownCn_Click();
+    EXPECT_EQ(dialog.Text1->toPlainText(), "");
+}
+
+TEST_F(FrmDownChineseTest, DownloadWithTheLinkFailingKeepsTheWholeList)
+{
+    FrmDownChinese dialog(source);
+    dialog.Text1->setPlainText("烟感");
+    state->defaultResult = 10; // every call: port unusable, one box per character
+    m_prompter.answerMsgBox("串口打开失败，请检查！", prompter::vbOK)
+        .answerMsgBox("串口打开失败，请检查！", prompter::vbOK)
+        .answerMsgBox("串口打开失败，请检查！", prompter::vbOK)
+        .answerMsgBox("下载汉字 : 内容为(烟感)失败,请重新下载刚才未成功的汉字!", prompter::vbOK);
+    dialog.CmdDownCn_Click();
+    EXPECT_EQ(dialog.Text1->toPlainText(), "烟感");
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// The panel-link client: owns the one object of the communication component (QelComCtl, created by
+// its class identifier), opens the link at the start of a transfer command and closes it at the end,
+// derives the protocol code from the controller type, and makes exactly one component call per
+// operation, turning the result code the component writes into true or false:
+//  - 0 is success; 10 (port unusable) also shows "串口打开失败，请检查！"; any other code is false;
+//  - numbers the component takes as 8 bits (controller address, loop, address, key, panel, kind) are
+//    checked first: a value outside 0..255 fails that operation and sends nothing;
+//  - outputs are written on success only (the texts of UploadMultikz and UploadBroadCast hold what
+//    the component left in them).
+// The client does not retry, wait, test the cancel flag or touch the database.
+#pragma once
+
+#include "PanelLinkTarget.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace qelcom
+{
+class IQelComCtl;
+}
+
+class ClsComm
+{
+public:
+    // Result codes the client tells apart.
+    static constexpr long kResultOk = 0;
+    static constexpr long kResultInvalidParameter = 2;
+    static constexpr long kResultPortUnusable = 10;
+
+    // Creates the component object (CreationError() tells why when it could not be created; every
+    // operation then answers false) and sets g_strDownloadPrompt.
+    ClsComm();
+    // Releases the component without closing its port.
+    ~ClsComm();
+    ClsComm(const ClsComm&) = delete;
+    ClsComm& operator=(const ClsComm&) = delete;
+
+    bool IsAvailable() const { return m_component != nullptr; }
+    QString CreationError() const { return m_creationError; }
+
+    // Where StartTest and StopTest find the current controller (the main window installs
+    // g_curController); without a source they do nothing.
+    void SetCurrentControllerSource(std::function<std::shared_ptr<PanelLinkTarget>()> source);
+
+    // The protocol code StartComm opens a controller of this type with; -1 for a type without a panel
+    // protocol (300, or a code that does not fit 8 bits).
+    static int ProtocolCode(int controllerType);
+
+    // ---- Link operations ----
+    bool GetActiveCom(int port);
+    bool StartComm(int port, std::shared_ptr<PanelLinkTarget> myController);
+    void StopComm(int port);
+    bool IsOpened();
+    bool GetControllerInfo(std::int16_t& vMachineType, std::int16_t& vLinkageFlag, std::int16_t& vTotalBranch,
+        std::int16_t& vTotalLoop, std::int16_t& vTotalDev, std::int16_t& vTotalRepeater,
+        std::int16_t& vTotalNode, std::int16_t& vTotalEquNormal, std::int16_t& vTotalEquGas,
+        std::int16_t& vTotalMulKz);
+    void StartTest();
+    void StopTest();
+
+    // ---- Record operations ----
+    bool DownloadChinese(int cntid, const QString& strcontent);
+    bool DownloadDevice(int nControlroID, int nloop, int nAddress, const QString& strDevice,
+        const QString& strDescription, int nProp, int nTrayRoad, int nTrayNo, int nTrayCode);
+    bool UploadDevice(int nControlroID, int nloop, int nAddress, QString& strDevice, QString& strDescription,
+        std::uint8_t& Prop, std::uint8_t& trayroad, std::uint8_t& TrayNo, std::uint8_t& traycode);
+    bool DownloadFormula(int nControlroID, int nDFType, int nFormulaType, const QString& strFormula);
+    bool UploadFormula(int nControlroID, int nDFType, int nIndex, QString& strFormula);
+    bool DownloadManualKey(
+        int nController, int nloop, int nKeyGroup, int nKeyAddress, const QString& strDeviceID);
+    bool UploadManualKey(int nControllerID, int nloop, int nKeyGroup, int nKeyAddress, QString& strDeviceID);
+    bool DownloadRepeater(
+        int nControlorID, int nAddress, const QString& strDevice, const QString& strDesption);
+    bool UploadRepeater(int nControlorID, int nAddress, QString& strDevice, QString& strDesption);
+    bool DownloadNetNode(
+        int nControlorID, int nAddress, const QString& strDevice, const QString& strDesption);
+    bool UploadNetNode(int nControlorID, int nAddress, QString& strDevice, QString& strDesption);
+    bool ClearDefinition(int cntid, int nType);
+    bool DownTitle(int cntid, const QString& strtitle);
+    bool UploadRunRecord(int nIndex, int nType, QString& nrecordtype, QString& strOccurtime,
+        QString& strDeviceNum, QString& strDesption);
+    bool UploadMultikz(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, std::uint8_t& Prop,
+        QString& pbstrDevice, QString& strDescription);
+    bool DownMultiKz(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, int nProp,
+        const QString& pbstrDevice, const QString& strDescription);
+    bool UploadBroadCast(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, QString& pbstrDevice);
+    bool DownBroadCast(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice);
+    bool DownTelephone(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice);
+
+    // The raw result code of the last component call.
+    long LastResult() const { return m_lastResult; }
+    // The remembered port and controller of the last StartComm that passed its checks.
+    int RememberedPort() const { return m_port; }
+    std::shared_ptr<PanelLinkTarget> RememberedController() const { return m_controller; }
+
+private:
+    bool CheckResult(long code);
+    void markBDownload(long code);
+    std::shared_ptr<PanelLinkTarget> currentController() const;
+
+    qelcom::IQelComCtl* m_component = nullptr;
+    QString m_creationError;
+    int m_port = 0;
+    std::shared_ptr<PanelLinkTarget> m_controller;
+    std::function<std::shared_ptr<PanelLinkTarget>()> m_currentSource;
+    long m_lastResult = 0;
+};

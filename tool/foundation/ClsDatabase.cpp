@@ -1,0 +1,683 @@
+#include "ClsDatabase.h"
+
+#include "DeviceTypeCatalogue.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "ProjectSchema.h"
+#include "Prompter.h"
+#include "ShellFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <mdbtools.h>
+
+namespace
+{
+
+const QString kDbErrorPrefix = QStringLiteral("数据库错误:");
+const QString kDatabaseFileName = QStringLiteral("QelFireSystem.db");
+const QString kProjectFolderName = QStringLiteral("Project");
+const QString kBackupFolderName = QStringLiteral("Backup");
+const QString kOlderFormatTable = QStringLiteral("building_struct");
+// Milliseconds a statement waits for a lock held by another connection before it fails.
+constexpr int kBusyTimeoutMs = 3000;
+// The first bytes of a SQLite file and the signatures of an Access file (at offset 4).
+const QByteArray kSqliteHeader("SQLite format 3\0", 16);
+const QByteArray kJetSignature("Standard Jet DB");
+const QByteArray kAceSignature("Standard ACE DB");
+constexpr int kAccessSignatureOffset = 4;
+
+const QString kSaveQuestion = QStringLiteral("保存当前的定义吗?");
+const QString kPromptTitle = QStringLiteral("提示");
+const QString kBackupTitle = QStringLiteral("Backup database to...");
+const QString kRestoreTitle = QStringLiteral("restore database from...");
+const QString kBackupFilter = QStringLiteral("Database File(*.db)|*.db");
+const QString kRestoreFilter = QStringLiteral("Database File(*.db;*.mdb)|*.db;*.mdb");
+constexpr int kDialogFlags = 12; // read-only box hidden, current folder left unchanged
+const QString kBackupDone = QStringLiteral("数据库备份成功!");
+const QString kRestoreDone = QStringLiteral("数据库已经恢复, 请重新启动程序以使之生效!");
+const QString kOlderFormatRefused = QStringLiteral("数据库选择错误，选择的是1.5版之前的数据库！");
+const QString kAccessRefused
+    = QStringLiteral("数据库选择错误，选择的是Access格式(.mdb)"
+                     "的数据库！本程序目前不能还原这种格式的数据库，请选择本程序备份的数据库文件(.db)。");
+const QString kNotProjectRefused = QStringLiteral("数据库选择错误，选择的文件不是有效的项目数据库！");
+
+QString errorText(const QSqlError& e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+QString newConnectionName()
+{
+    static std::atomic<int> counter { 0 };
+    return QStringLiteral("QelFire_%1").arg(++counter);
+}
+
+QByteArray fileHead(const QString& path, int bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.read(bytes);
+}
+
+// True when the Access file has a table of that name (names compared without case).
+bool accessFileHasTable(const QString& path, const QString& table)
+{
+    const QByteArray native = QFile::encodeName(path);
+    MdbHandle* mdb = mdb_open(native.constData(), MDB_NOFLAGS);
+    if (!mdb)
+        return false;
+    bool found = false;
+    if (mdb_read_catalog(mdb, MDB_TABLE)) {
+        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+            if (entry->object_type == MDB_TABLE
+                && QString::fromUtf8(entry->object_name).compare(table, Qt::CaseInsensitive) == 0) {
+                found = true;
+                break;
+            }
+        }
+    }
+    mdb_close(mdb);
+    return found;
+}
+
+// A scratch read-only connection on a file, removed when it goes out of scope.
+class ScratchConnection
+{
+public:
+    explicit ScratchConnection(const QString& path)
+        : m_name(newConnectionName())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        m_open = db.open();
+        if (!m_open)
+            m_error = errorText(db.lastError());
+    }
+    ~ScratchConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool open() const { return m_open; }
+    QString error() const { return m_error; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+    QString m_error;
+};
+
+bool tableExistsOn(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    q.addBindValue(table);
+    return q.exec() && q.next();
+}
+
+} // namespace
+
+const QString ClsDatabase::kProbeMultiKz = QStringLiteral("select * from MultiKzinfo");
+const QString ClsDatabase::kProbeBroadCast = QStringLiteral("select * from BroadCastinfo");
+
+ClsDatabase::ClsDatabase()
+    : ClsDatabase(DefaultDatabasePath())
+{
+}
+
+ClsDatabase::ClsDatabase(const QString& databasePath)
+    : m_path(databasePath)
+    , m_connectionName(newConnectionName())
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+}
+
+ClsDatabase::~ClsDatabase()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString ClsDatabase::DefaultDatabasePath()
+{
+    return ProjectFolder() + QLatin1Char('/') + kDatabaseFileName;
+}
+
+QString ClsDatabase::ProjectFolder()
+{
+    return ModPublic::ProgramFolder() + QLatin1Char('/') + kProjectFolderName;
+}
+
+QString ClsDatabase::BackupFolder()
+{
+    return ModPublic::ProgramFolder() + QLatin1Char('/') + kBackupFolderName;
+}
+
+QSqlDatabase ClsDatabase::DbConnection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+int ClsDatabase::State() const
+{
+    return DbConnection().isOpen() ? adStateOpen : adStateClosed;
+}
+
+void ClsDatabase::ReportError(const QString& description)
+{
+    FrmMsgBox::WriteLine(kDbErrorPrefix + description);
+}
+
+bool ClsDatabase::openConnection(QString& error)
+{
+    QSqlDatabase db = DbConnection();
+    if (!QFileInfo::exists(m_path))
+        return createDatabase(error);
+    if (!db.open()) {
+        error = errorText(db.lastError());
+        return false;
+    }
+    // Opening does not read the file: the first statement shows whether it is a database at all.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        error = errorText(q.lastError());
+        q = QSqlQuery();
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+bool ClsDatabase::createDatabase(QString& error)
+{
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        error = QStringLiteral("cannot create the folder %1")
+                    .arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
+    QSqlDatabase db = DbConnection();
+    if (!db.open()) {
+        error = errorText(db.lastError());
+        return false;
+    }
+    auto abandon = [&](const QString& why) {
+        error = why;
+        db.rollback();
+        db.close();
+        QFile::remove(m_path);
+        return false;
+    };
+    if (!db.transaction())
+        return abandon(errorText(db.lastError()));
+    QSqlQuery q(db);
+    for (const QString& statement : ProjectSchema::CreateStatements())
+        if (!q.exec(statement))
+            return abandon(errorText(q.lastError()));
+    q.prepare(QStringLiteral("INSERT INTO DeviceType (DeviceTypeID, DeviceTypeName, ImageID, processtype, "
+                             "DeviceTypeNewName) VALUES (?, ?, ?, ?, ?)"));
+    for (const DeviceTypeCatalogue::Row& r : DeviceTypeCatalogue::DefaultRows()) {
+        q.addBindValue(r.DeviceTypeID);
+        q.addBindValue(r.DeviceTypeName);
+        q.addBindValue(r.ImageID);
+        q.addBindValue(r.processtype);
+        q.addBindValue(r.DeviceTypeNewName);
+        if (!q.exec())
+            return abandon(errorText(q.lastError()));
+    }
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(ProjectSchema::kCatalogueUpgradedMark)))
+        return abandon(errorText(q.lastError()));
+    if (!db.commit())
+        return abandon(errorText(db.lastError()));
+    return true;
+}
+
+bool ClsDatabase::OpenDb()
+{
+    // Reopening would roll back the transaction a save is running in: the open connection serves.
+    if (m_inTransaction && State() == adStateOpen)
+        return true;
+    if (!CloseDb())
+        return false;
+    QString error;
+    if (!openConnection(error)) {
+        ReportError(error);
+        return false;
+    }
+    return true;
+}
+
+bool ClsDatabase::CloseDb()
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.isOpen())
+        return true;
+    m_inTransaction = false; // closing ends (rolls back) an open transaction
+    db.close();
+    if (db.isOpen()) {
+        ReportError(errorText(db.lastError()));
+        return false;
+    }
+    return true;
+}
+
+int ClsDatabase::OpenRecordSet(const QString& sql, Recordset& rs, const QVariantList& params)
+{
+    if (!rs.Open(DbConnection(), sql, params)) {
+        if (sql != kProbeMultiKz && sql != kProbeBroadCast)
+            ReportError(rs.LastError());
+        return 0;
+    }
+    return rs.RecordCount();
+}
+
+void ClsDatabase::CloseRecordSet(Recordset& rs)
+{
+    rs.Close();
+}
+
+bool ClsDatabase::Execute(const QString& sql, const QVariantList& params, QString* error)
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("The database connection is not open.");
+        return false;
+    }
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant& p : params)
+            q.addBindValue(p);
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = errorText(q.lastError());
+    return ok;
+}
+
+bool ClsDatabase::BeginTrans(QString* error)
+{
+    QSqlDatabase db = DbConnection();
+    const bool ok = db.transaction();
+    m_inTransaction = m_inTransaction || ok;
+    if (!ok && error)
+        *error = db.isOpen() ? errorText(db.lastError())
+                             : QStringLiteral("The database connection is not open.");
+    return ok;
+}
+
+bool ClsDatabase::CommitTrans(QString* error)
+{
+    QSqlDatabase db = DbConnection();
+    const bool ok = db.commit();
+    if (ok)
+        m_inTransaction = false;
+    if (!ok && error)
+        *error = errorText(db.lastError());
+    return ok;
+}
+
+bool ClsDatabase::RollbackTrans(QString* error)
+{
+    QSqlDatabase db = DbConnection();
+    const bool ok = db.rollback();
+    m_inTransaction = false;
+    if (!ok && error)
+        *error = errorText(db.lastError());
+    return ok;
+}
+
+// ---- Schema questions --------------------------------------------------------------------------
+
+bool ClsDatabase::TableExists(const QString& table) const
+{
+    return tableExistsOn(DbConnection(), table);
+}
+
+bool ClsDatabase::ColumnExists(const QString& table, const QString& column) const
+{
+    if (!TableExists(table))
+        return false;
+    QSqlQuery q(DbConnection());
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).remove(QLatin1Char('"')))))
+        return false;
+    while (q.next())
+        if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool ClsDatabase::CatalogueUpgraded() const
+{
+    QSqlQuery q(DbConnection());
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return false;
+    return (q.value(0).toInt() & ProjectSchema::kCatalogueUpgradedMark) != 0;
+}
+
+bool ClsDatabase::setCatalogueMark()
+{
+    QSqlQuery q(DbConnection());
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return false;
+    const int version = q.value(0).toInt() | ProjectSchema::kCatalogueUpgradedMark;
+    return q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+// ---- Upgrades ----------------------------------------------------------------------------------
+
+bool ClsDatabase::AddMultiKzTable()
+{
+    if (!OpenDb())
+        return true;
+    if (!TableExists(QStringLiteral("MultiKzinfo")))
+        Execute(ProjectSchema::CreateMultiKzinfo());
+    return true;
+}
+
+bool ClsDatabase::AddBroadCastTable()
+{
+    if (!OpenDb())
+        return true;
+    if (!TableExists(QStringLiteral("BroadCastinfo")))
+        Execute(ProjectSchema::CreateBroadCastinfo());
+    return true;
+}
+
+bool ClsDatabase::AddPrinciple()
+{
+    if (!OpenDb())
+        return true;
+    if (TableExists(QStringLiteral("controllerinfo"))
+        && !ColumnExists(QStringLiteral("controllerinfo"), QStringLiteral("Principle")))
+        Execute(ProjectSchema::AddControllerPrinciple());
+    return true;
+}
+
+bool ClsDatabase::AddContentAdd()
+{
+    if (!OpenDb())
+        return true;
+    const QString table = QStringLiteral("equationinfo");
+    if (!TableExists(table))
+        return true;
+    if (!ColumnExists(table, QStringLiteral("Principle")))
+        Execute(ProjectSchema::AddEquationPrinciple());
+    // Equation texts longer than 255 characters keep their rest here.
+    if (!ColumnExists(table, QStringLiteral("contentadd")))
+        Execute(ProjectSchema::AddEquationContentAdd());
+    return true;
+}
+
+bool ClsDatabase::ModifyDevTypeTable()
+{
+    if (!OpenDb())
+        return true;
+    const QString table = QStringLiteral("DeviceType");
+    if (!TableExists(table))
+        return true;
+    if (!ColumnExists(table, QStringLiteral("DeviceTypeNewName")))
+        Execute(ProjectSchema::AddDeviceTypeNewName());
+    if (CatalogueUpgraded())
+        return true;
+
+    if (!BeginTrans())
+        return true;
+    Recordset probe;
+    // A project that already holds multi-line points has its catalogue in its final form.
+    const bool hasMultiKz = OpenRecordSet(kProbeMultiKz, probe) != 0;
+    CloseRecordSet(probe);
+    if (!hasMultiKz) {
+        Recordset marker;
+        const bool listB = OpenRecordSet(QStringLiteral("select * from DeviceType where DeviceTypeID = ?"),
+                               marker, { DeviceTypeCatalogue::kListBMarkerType })
+            != 0;
+        CloseRecordSet(marker);
+        Recordset rs;
+        // Stored order: positions in the lists are positions in this walk.
+        OpenRecordSet(QStringLiteral("select * from DeviceType"), rs);
+        if (rs.IsOpen()) {
+            if (listB)
+                writeCatalogueListB(rs);
+            else
+                writeCatalogueListA(rs);
+        }
+        CloseRecordSet(rs);
+    }
+    if (!setCatalogueMark() || !CommitTrans())
+        RollbackTrans();
+    return true;
+}
+
+// Each step of a list that finds no row (a position beyond the last) fails and is skipped.
+void ClsDatabase::writeCatalogueListA(Recordset& rs)
+{
+    using namespace DeviceTypeCatalogue;
+    auto writeRow = [&rs](const Row& r) {
+        rs.SetField(QStringLiteral("DeviceTypeID"), r.DeviceTypeID);
+        rs.SetField(QStringLiteral("DeviceTypeName"), r.DeviceTypeName);
+        rs.SetField(QStringLiteral("ImageID"), r.ImageID);
+        rs.SetField(QStringLiteral("processtype"), r.processtype);
+        rs.SetField(QStringLiteral("DeviceTypenewName"), r.DeviceTypeNewName);
+    };
+    for (int position = 1; position <= kNewNameOnlyTypes; ++position) {
+        rs.SetField(QStringLiteral("DeviceTypenewName"), NewNameOfType(position));
+        rs.MoveNext();
+    }
+    const std::vector<Row>& listA = ListARows();
+    constexpr std::size_t kInPlaceRows = 10; // positions 56..65 are overwritten where they stand
+    for (std::size_t i = 0; i < listA.size(); ++i) {
+        if (i < kInPlaceRows) {
+            writeRow(listA[i]);
+            if (i + 1 < kInPlaceRows)
+                rs.MoveNext();
+        } else {
+            rs.AddNew();
+            writeRow(listA[i]);
+        }
+    }
+    rs.Update();
+}
+
+void ClsDatabase::writeCatalogueListB(Recordset& rs)
+{
+    using namespace DeviceTypeCatalogue;
+    auto writeRow = [&rs](const Row& r) {
+        rs.SetField(QStringLiteral("DeviceTypeID"), r.DeviceTypeID);
+        rs.SetField(QStringLiteral("DeviceTypeName"), r.DeviceTypeName);
+        rs.SetField(QStringLiteral("ImageID"), r.ImageID);
+        rs.SetField(QStringLiteral("processtype"), r.processtype);
+    };
+    for (int position = 1; position <= kListBPositions; ++position) {
+        if (position == kListBRow95)
+            writeRow(ListBRowAt95());
+        rs.SetField(QStringLiteral("DeviceTypenewName"), ListBNewName(position));
+        rs.MoveNext();
+    }
+    const Row row101 = ListBRowAt101();
+    writeRow(row101);
+    rs.SetField(QStringLiteral("DeviceTypenewName"), row101.DeviceTypeNewName);
+    rs.Update();
+}
+
+// ---- Backup and restore ------------------------------------------------------------------------
+
+void ClsDatabase::reopenQuietly()
+{
+    if (State() == adStateClosed) {
+        QString error;
+        openConnection(error);
+    }
+}
+
+bool ClsDatabase::askAndSaveControllers()
+{
+    const int answer = prompter::MsgBox(kSaveQuestion, prompter::vbYesNo, kPromptTitle);
+    if (answer == prompter::vbYes && ModPublic::g_bModified && m_hooks.saveControllers)
+        m_hooks.saveControllers();
+    return true;
+}
+
+ClsDatabase::FileKind ClsDatabase::ExamineFile(const QString& path, QString* detail)
+{
+    auto notProject = [detail](const QString& why) {
+        if (detail)
+            *detail = why;
+        return FileKind::NotProject;
+    };
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return notProject(QStringLiteral("file not found"));
+    constexpr int kHeadBytes = 32;
+    const QByteArray head = fileHead(path, kHeadBytes);
+    if (head.size() < kSqliteHeader.size())
+        return notProject(QStringLiteral("not a database file"));
+    if (head.mid(kAccessSignatureOffset, kJetSignature.size()) == kJetSignature
+        || head.mid(kAccessSignatureOffset, kAceSignature.size()) == kAceSignature)
+        return accessFileHasTable(path, kOlderFormatTable) ? FileKind::OlderFormat : FileKind::AccessFile;
+    if (!head.startsWith(kSqliteHeader))
+        return notProject(QStringLiteral("not a database file"));
+
+    ScratchConnection scratch(path);
+    if (!scratch.open())
+        return notProject(scratch.error());
+    const QSqlDatabase db = scratch.db();
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+            return notProject(errorText(q.lastError()));
+        if (q.value(0).toString() != QLatin1String("ok"))
+            return notProject(q.value(0).toString());
+    }
+    if (tableExistsOn(db, kOlderFormatTable))
+        return FileKind::OlderFormat;
+    for (const QString& table : ProjectSchema::RequiredTables())
+        if (!tableExistsOn(db, table))
+            return notProject(QStringLiteral("table %1 is missing").arg(table));
+    return FileKind::CurrentProject;
+}
+
+bool ClsDatabase::BackUp(const QString& source)
+{
+    askAndSaveControllers();
+    const QString backupFolder = BackupFolder();
+    const QString from = source.isEmpty() ? m_path : source;
+    QDir().mkpath(backupFolder);
+
+    prompter::FileDialogRequest request;
+    request.kind = prompter::DialogKind::FileSave;
+    request.fileName = QString();
+    request.initDir = backupFolder;
+    request.title = kBackupTitle;
+    request.filter = kBackupFilter;
+    request.flags = kDialogFlags;
+    const std::optional<QString> chosen = prompter::current().ShowSave(request);
+    if (!chosen || chosen->isEmpty()) {
+        reopenQuietly();
+        return false;
+    }
+    const QString target = *chosen;
+    // Copying the file onto itself would gain nothing and risk it: refused without touching it.
+    if (shell::SamePath(QFile::encodeName(from).toStdString(), QFile::encodeName(target).toStdString())) {
+        reopenQuietly();
+        return false;
+    }
+    CloseDb();
+    std::error_code ec;
+    // The old backup of that name stays whole until the new copy is complete.
+    const bool copied = shell::ReplaceCopy(
+        QFile::encodeName(from).toStdString(), QFile::encodeName(target).toStdString(), &ec);
+    reopenQuietly();
+    if (!copied) {
+        ReportError(QString::fromLocal8Bit(ec.message().c_str()));
+        return false;
+    }
+    prompter::MsgBox(kBackupDone, prompter::vbOKOnly, kPromptTitle);
+    return true;
+}
+
+bool ClsDatabase::Restore(const QString& target)
+{
+    askAndSaveControllers();
+    const QString to = target.isEmpty() ? m_path : target;
+    QDir().mkpath(ProjectFolder());
+    QDir().mkpath(BackupFolder());
+
+    prompter::FileDialogRequest request;
+    request.kind = prompter::DialogKind::FileOpen;
+    request.fileName = QString();
+    request.initDir = BackupFolder();
+    request.title = kRestoreTitle;
+    request.filter = kRestoreFilter;
+    request.flags = kDialogFlags;
+    const std::optional<QString> chosen = prompter::current().ShowOpen(request);
+    if (!chosen || chosen->isEmpty()) {
+        reopenQuietly();
+        return false;
+    }
+    const QString source = *chosen;
+    if (shell::SamePath(QFile::encodeName(source).toStdString(), QFile::encodeName(to).toStdString())) {
+        reopenQuietly();
+        return false;
+    }
+    CloseDb();
+    QString detail;
+    switch (ExamineFile(source, &detail)) {
+    case FileKind::OlderFormat:
+        reopenQuietly();
+        prompter::MsgBox(kOlderFormatRefused, prompter::vbOKOnly);
+        return false;
+    case FileKind::AccessFile:
+        reopenQuietly();
+        prompter::MsgBox(kAccessRefused, prompter::vbOKOnly);
+        return false;
+    case FileKind::NotProject:
+        reopenQuietly();
+        prompter::MsgBox(kNotProjectRefused + (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail),
+            prompter::vbOKOnly);
+        return false;
+    case FileKind::CurrentProject:
+        break;
+    }
+    std::error_code ec;
+    const bool copied = shell::ReplaceCopy(
+        QFile::encodeName(source).toStdString(), QFile::encodeName(to).toStdString(), &ec);
+    if (copied) {
+        // A journal left beside the old file belongs to the old content: applied to the restored
+        // file at the next open it would damage it.
+        for (const char* suffix : { "-journal", "-wal", "-shm" })
+            QFile::remove(to + QLatin1String(suffix));
+    }
+    reopenQuietly();
+    if (!copied) {
+        ReportError(QString::fromLocal8Bit(ec.message().c_str()));
+        return false;
+    }
+    // Nothing loaded from the old file may be saved over the restored one.
+    if (m_hooks.reloadProject)
+        m_hooks.reloadProject();
+    prompter::MsgBox(kRestoreDone, prompter::vbOKOnly, kPromptTitle);
+    return true;
+}

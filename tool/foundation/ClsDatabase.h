@@ -1,0 +1,124 @@
+// The tool's single gateway to the project database: one SQLite file, Project/QelFireSystem.db under
+// the program folder. Rules it keeps:
+//  - OpenDb on a missing file creates it with the full current schema and the default device-type
+//    catalogue; an existing file is opened as it is and checked to be a database;
+//  - every database error goes to the message window as "数据库错误:" + the error text;
+//  - outside values reach SQL only as bound parameters (OpenRecordSet and Execute take them);
+//  - the in-place upgrades check their own table or column; the catalogue upgrade runs once per
+//    database (PRAGMA user_version carries the mark);
+//  - backup and restore never destroy data: copies go to a temporary file in the target folder and are
+//    renamed over the target; restore takes only a valid current-format project file and has the
+//    project reloaded afterwards.
+#pragma once
+
+#include "Recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class ClsDatabase
+{
+public:
+    // The calls backup and restore make into the rest of the tool.
+    struct ProjectHooks {
+        // Saves every loaded controller (each made current first). Called when the user answers Yes
+        // to "保存当前的定义吗?" while the project is modified.
+        std::function<void()> saveControllers;
+        // Reloads the project (catalogue and controllers) from the database after a restore.
+        std::function<void()> reloadProject;
+    };
+
+    // What a file chosen for a restore turned out to be.
+    enum class FileKind {
+        CurrentProject, // a SQLite project database with the required tables, integrity check passed
+        OlderFormat, // a database of the older format (it has the table building_struct)
+        AccessFile, // an Access (.mdb) file of the current schema, which needs the converter
+        NotProject, // missing, unreadable, not a database, damaged, or without the project tables
+    };
+
+    // Connection states (as the callers test them).
+    static constexpr int adStateClosed = 0;
+    static constexpr int adStateOpen = 1;
+
+    // The project database under the program folder.
+    ClsDatabase();
+    // A database file of the caller's choice (tests, benchmarks).
+    explicit ClsDatabase(const QString& databasePath);
+    ~ClsDatabase();
+    ClsDatabase(const ClsDatabase&) = delete;
+    ClsDatabase& operator=(const ClsDatabase&) = delete;
+
+    // Program folder + "/Project/QelFireSystem.db".
+    static QString DefaultDatabasePath();
+    // Program folder + "/Project" and + "/Backup".
+    static QString ProjectFolder();
+    static QString BackupFolder();
+    QString DatabasePath() const { return m_path; }
+
+    // The connection, for statements that return no rows (prefer Execute, which binds values).
+    QSqlDatabase DbConnection() const;
+    int State() const;
+
+    // Closes the connection when open, then opens it (creating a missing database). True when open.
+    // Inside a transaction the open connection is kept as it is (a reopen would roll it back).
+    bool OpenDb();
+    // Closes the connection when open. True when no error occurred.
+    bool CloseDb();
+    // Opens `rs` on `sql` with `params` bound; answers the row count, 0 on any error (reported unless
+    // `sql` is exactly one of the two probe queries of the upgrades).
+    int OpenRecordSet(const QString& sql, Recordset& rs, const QVariantList& params = {});
+    void CloseRecordSet(Recordset& rs);
+    // Runs one statement that returns no rows. The error text goes to *error; nothing is reported.
+    bool Execute(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+
+    // One transaction around a multi-step save. Errors go to *error; nothing is reported.
+    bool BeginTrans(QString* error = nullptr);
+    bool CommitTrans(QString* error = nullptr);
+    bool RollbackTrans(QString* error = nullptr);
+
+    // Backup of `source` (default: the project database) to a file chosen in a save dialog.
+    bool BackUp(const QString& source = QString());
+    // Restore of a file chosen in an open dialog over `target` (default: the project database).
+    bool Restore(const QString& target = QString());
+
+    // In-place schema upgrades; each answers true.
+    bool AddMultiKzTable();
+    bool AddBroadCastTable();
+    bool AddPrinciple();
+    bool AddContentAdd();
+    // Device-type catalogue upgrade (once per database); answers true.
+    bool ModifyDevTypeTable();
+
+    void SetProjectHooks(ProjectHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Writes "数据库错误:" + description to the message window.
+    static void ReportError(const QString& description);
+
+    // Examines a file: what a restore would make of it. `detail` receives the reason for NotProject.
+    static FileKind ExamineFile(const QString& path, QString* detail = nullptr);
+
+    // Schema questions on the open database (case-insensitive names).
+    bool TableExists(const QString& table) const;
+    bool ColumnExists(const QString& table, const QString& column) const;
+    bool CatalogueUpgraded() const;
+
+    // The probe queries of the upgrades, which fail silently while their tables do not exist.
+    static const QString kProbeMultiKz;
+    static const QString kProbeBroadCast;
+
+private:
+    bool createDatabase(QString& error);
+    bool openConnection(QString& error);
+    void reopenQuietly();
+    bool askAndSaveControllers();
+    bool setCatalogueMark();
+    void writeCatalogueListA(Recordset& rs);
+    void writeCatalogueListB(Recordset& rs);
+
+    QString m_path;
+    QString m_connectionName;
+    ProjectHooks m_hooks;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,58 @@
+#include "FrmEquInput.h"
+
+#include "Prompter.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int kWidth = 992; // 14880 x 2430 twips
+constexpr int kHeight = 162;
+const QString kValid = QStringLiteral("有效的联动公式");
+const QString kInvalid = QStringLiteral("无效的联动公式");
+const QString kPromptTitle = QStringLiteral("提示");
+} // namespace
+
+FrmEquInput::FrmEquInput(QWidget* owner)
+    : QDialog(owner,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("联动公式"));
+    Label1 = new QLabel(QStringLiteral("联动公式:"), this);
+    Label1->setStyleSheet(QStringLiteral("color: blue"));
+    Text1 = new QPlainTextEdit(this);
+    Command2 = new QPushButton(QStringLiteral("检查"), this);
+    Command1 = new QPushButton(QStringLiteral("确定"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command2);
+    buttons->addStretch(2);
+    buttons->addWidget(Command1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Text1, 1);
+    layout->addLayout(buttons);
+    setFixedSize(kWidth, kHeight);
+    connect(Command1, &QPushButton::clicked, this, &FrmEquInput::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FrmEquInput::Command2_Click);
+}
+
+void FrmEquInput::Command1_Click()
+{
+    hide();
+    accept();
+}
+
+void FrmEquInput::Command2_Click()
+{
+    bool valid = false;
+    if (m_equ) {
+        QString text = m_equ->GetRealContent().trimmed();
+        valid = m_equ->CheckEquationOk(text);
+    }
+    prompter::MsgBox(valid ? kValid : kInvalid, prompter::vbOKOnly, kPromptTitle);
+}

@@ -1,0 +1,47 @@
+// The equation viewer "联动公式": shows one linkage equation laid out for reading in Text1. "检查"
+// checks the equation record (not the text box) and says "有效的联动公式" or "无效的联动公式"; "确定"
+// hides the window so that the opener can read Text1 and then close it.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class FrmEquInput : public QDialog
+{
+    Q_OBJECT
+public:
+    // The two calls the check makes on the equation record.
+    struct Equation {
+        std::function<QString()> GetRealContent;
+        std::function<bool(QString&)> CheckEquationOk;
+    };
+
+    explicit FrmEquInput(QWidget* owner = nullptr);
+
+    // Sets m_equ to an equation record offering GetRealContent() and CheckEquationOk(QString&).
+    template <class E> void SetEquation(std::shared_ptr<E> equ)
+    {
+        if (!equ) {
+            m_equ.reset();
+            return;
+        }
+        m_equ = Equation { [equ] { return equ->GetRealContent(); },
+            [equ](QString& text) { return equ->CheckEquationOk(text); } };
+    }
+    std::optional<Equation> m_equ;
+
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr; // 确定
+    QPushButton* Command2 = nullptr; // 检查
+
+public slots:
+    void Command1_Click();
+    void Command2_Click();
+};
