@@ -14,9 +14,12 @@ function(qel_add_test)
   else()
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
+  # Where the sources and the built program folder are, for tests that read delivered files.
+  target_compile_definitions(${T_NAME} PRIVATE
+    QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QEL_BUILT_PROGRAM_DIR="${QEL_PROGRAM_DIR}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QEL_PROGRAM_DIR=${QEL_PROGRAM_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # Adds each listed subfolder that exists, so areas can arrive one at a time.

@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-namespace qelcom {
+namespace qelcom
+{
 
 using comlite::BSTR;
 using comlite::BYTE;
@@ -22,7 +23,8 @@ using OLE_COLOR = comlite::DWORD;
 using INT = std::int32_t;
 
 // Dispatch identifiers of the members.
-namespace dispid {
+namespace dispid
+{
     inline constexpr comlite::DISPID FillColor = -510;
     inline constexpr comlite::DISPID Window = -515;
     inline constexpr comlite::DISPID Text = -517;
@@ -64,7 +66,8 @@ namespace dispid {
     inline constexpr comlite::DISPID AlarmEvent = 1; // of _IQelComCtlEvents
 } // namespace dispid
 
-class IQelComCtl : public comlite::IDispatch {
+class IQelComCtl : public comlite::IDispatch
+{
 public:
     static constexpr comlite::IID Iid = IID_IQelComCtl;
     using BaseInterface = comlite::IDispatch;
@@ -85,31 +88,37 @@ public:
         BYTE nControllerID, BYTE Year, BYTE Month, BYTE Day, BYTE Hour, BYTE Minute, LONG* pResult)
         = 0;
     virtual HRESULT DownChineseWord(BYTE nControllerID, BSTR bstrWord, LONG* pResult) = 0;
-    virtual HRESULT DownFormula(BYTE nControllerID, BYTE nType, BYTE nFormulaType, BSTR bstrFormula, LONG* pResult)
+    virtual HRESULT DownFormula(
+        BYTE nControllerID, BYTE nType, BYTE nFormulaType, BSTR bstrFormula, LONG* pResult)
         = 0;
-    virtual HRESULT DownDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR bstrDevice, BSTR bstrDescription,
-        BYTE nProp, BYTE nTrayRoad, BYTE nTrayNo, BYTE nTrayCode, LONG* pResult)
+    virtual HRESULT DownDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR bstrDevice,
+        BSTR bstrDescription, BYTE nProp, BYTE nTrayRoad, BYTE nTrayNo, BYTE nTrayCode, LONG* pResult)
         = 0;
     virtual HRESULT GetSystemData(BYTE nControllerID, SHORT* pMachineType, SHORT* pLinkageFlag,
         SHORT* pTotalBranch, SHORT* pTotalLoop, SHORT* pTotalDev, SHORT* pTotalRepeater, SHORT* pTotalNode,
         SHORT* pTotalEquNormal, SHORT* pTotalEquGas, SHORT* pTotalMulKz, LONG* pResult)
         = 0;
     virtual HRESULT UpDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR* pbstrDevice,
-        BSTR* pbstrDescription, SHORT* pProp, SHORT* pTrayRoad, SHORT* pTrayNo, SHORT* pTrayCode, LONG* pResult)
+        BSTR* pbstrDescription, SHORT* pProp, SHORT* pTrayRoad, SHORT* pTrayNo, SHORT* pTrayCode,
+        LONG* pResult)
         = 0;
-    virtual HRESULT UpFormula(BYTE nControllerID, BYTE nFormulaType, SHORT nIndex, BSTR* pbstrFormula, LONG* pResult)
+    virtual HRESULT UpFormula(
+        BYTE nControllerID, BYTE nFormulaType, SHORT nIndex, BSTR* pbstrFormula, LONG* pResult)
         = 0;
     virtual HRESULT CloseQelCom(BYTE nCom, LONG* pResult) = 0;
     virtual HRESULT StartQuery(BYTE nControllerID, BYTE nType, BYTE Reserved, LONG* pResult) = 0;
     virtual HRESULT IsOpened(LONG* pResult) = 0;
-    virtual HRESULT DownRepeater(BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
+    virtual HRESULT DownRepeater(
+        BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
         = 0;
     virtual HRESULT UpRepeater(
         BYTE nControllerID, BYTE nAddress, BSTR* pbstrDevice, BSTR* pbstrDesption, LONG* pResult)
         = 0;
-    virtual HRESULT DownNode(BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
+    virtual HRESULT DownNode(
+        BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
         = 0;
-    virtual HRESULT UpNode(BYTE nControllerID, BYTE nAddress, BSTR* bstrDevice, BSTR* bstrDesption, LONG* pResult)
+    virtual HRESULT UpNode(
+        BYTE nControllerID, BYTE nAddress, BSTR* bstrDevice, BSTR* bstrDesption, LONG* pResult)
         = 0;
     virtual HRESULT MuteController(BYTE nControllerID, LONG* pResult) = 0;
     virtual HRESULT DownManualKey(
@@ -126,7 +135,8 @@ public:
         BSTR* pbstrDeviceID, BSTR* pbstrDescription, LONG* plResult)
         = 0;
     virtual HRESULT SetControllerDelay(BYTE nControllerID, BYTE nDelayTime, LONG* pResult) = 0;
-    virtual HRESULT UpLDDeviceCurrent(BYTE nControllerID, BYTE nLoop, BYTE nAddress, LONG* lCurrent, LONG* pResult)
+    virtual HRESULT UpLDDeviceCurrent(
+        BYTE nControllerID, BYTE nLoop, BYTE nAddress, LONG* lCurrent, LONG* pResult)
         = 0;
     virtual HRESULT UpMultiKz(BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, SHORT* pProp,
         BSTR* pbstrDeviceID, BSTR* pbstrDescription, LONG* pResult)
@@ -153,7 +163,8 @@ protected:
 
 // The event interface: a dispatch interface whose one method AlarmEvent (DISPID 1) takes
 // (byte nCom, int nControllerID, int nEventType, text bstrDeviceID, int Value).
-class _IQelComCtlEvents : public comlite::IDispatch {
+class _IQelComCtlEvents : public comlite::IDispatch
+{
 public:
     static constexpr comlite::IID Iid = DIID__IQelComCtlEvents;
     using BaseInterface = comlite::IDispatch;

@@ -1,0 +1,115 @@
+// panelsim --socket PATH --protocol CODE --address N [--state FILE] [--fault NAME]...
+//
+// Plays one panel of the family the protocol code selects on the simulated line at PATH. The state file,
+// when given, is loaded at the start (when it exists) and written back when the program ends.
+
+#include "PanelFaults.h"
+#include "SimLineServer.h"
+#include "SimPanel.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace
+{
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+constexpr int kPollMs = 100;
+constexpr int kMaxByte = 255;
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+int Usage(const std::string& error)
+{
+    std::cerr
+        << "panelsim: " << error << "\n"
+        << "usage: panelsim --socket PATH --protocol CODE --address N [--state FILE] [--fault NAME]...\n"
+        << "faults: no-answer bad-checksum refusal busy answer-only-retry" << std::endl;
+    return kExitUsage;
+}
+
+bool ParseInt(const std::string& text, int low, int high, int& value)
+{
+    try {
+        std::size_t used = 0;
+        value = std::stoi(text, &used);
+        return used == text.size() && value >= low && value <= high;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::string socketPath;
+    std::string statePath;
+    int protocol = -1;
+    int address = -1;
+    std::vector<panelsim::Fault> faults;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return Usage(option + " needs a value");
+        const std::string value = argv[++i];
+        if (option == "--socket") {
+            socketPath = value;
+        } else if (option == "--state") {
+            statePath = value;
+        } else if (option == "--protocol") {
+            if (!ParseInt(value, 0, kMaxByte, protocol))
+                return Usage("bad protocol code \"" + value + "\"");
+        } else if (option == "--address") {
+            if (!ParseInt(value, 0, kMaxByte, address))
+                return Usage("bad address \"" + value + "\"");
+        } else if (option == "--fault") {
+            const auto fault = panelsim::FaultFromName(value);
+            if (!fault)
+                return Usage("unknown fault \"" + value + "\"");
+            faults.push_back(*fault);
+        } else {
+            return Usage("unknown option " + option);
+        }
+    }
+    if (socketPath.empty() || protocol < 0 || address < 0)
+        return Usage("--socket, --protocol and --address are required");
+
+    panelsim::SimPanel panel(protocol, static_cast<uint8_t>(address), panelsim::MakeFamilyPanel(protocol));
+    for (const panelsim::Fault fault : faults)
+        panel.Faults().Arm(fault, 0);
+    const QString state = QString::fromStdString(statePath);
+    if (!statePath.empty() && QFileInfo::exists(state) && !panel.Store().Load(state)) {
+        std::cerr << "panelsim: cannot read the state file " << statePath << std::endl;
+        return kExitFailure;
+    }
+    auto server = panelsim::SimLineServer::Listen(socketPath);
+    if (!server) {
+        std::cerr << "panelsim: cannot listen on " << socketPath << std::endl;
+        return kExitFailure;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop) {
+        if (!server->Poll(panel, kPollMs)) {
+            std::cerr << "panelsim: the line failed" << std::endl;
+            break;
+        }
+    }
+    if (!statePath.empty() && !panel.Store().Dump(state)) {
+        std::cerr << "panelsim: cannot write the state file " << statePath << std::endl;
+        return kExitFailure;
+    }
+    return 0;
+}

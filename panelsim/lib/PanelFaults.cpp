@@ -1,0 +1,84 @@
+#include "PanelFaults.h"
+
+namespace panelsim
+{
+
+namespace
+{
+
+    struct NamedFault {
+        const char* name;
+        Fault fault;
+    };
+
+    constexpr NamedFault kNames[] = {
+        { "no-answer", Fault::NoAnswer },
+        { "bad-checksum", Fault::BadChecksum },
+        { "refusal", Fault::Refusal },
+        { "busy", Fault::Busy },
+        { "answer-only-retry", Fault::AnswerOnlyRetry },
+    };
+
+    constexpr uint8_t kSumDisturbance = 0x01;
+
+} // namespace
+
+std::optional<Fault> FaultFromName(std::string_view name)
+{
+    for (const NamedFault& n : kNames)
+        if (name == n.name)
+            return n.fault;
+    return std::nullopt;
+}
+
+const char* FaultName(Fault fault)
+{
+    for (const NamedFault& n : kNames)
+        if (n.fault == fault)
+            return n.name;
+    return "";
+}
+
+void PanelFaults::Arm(Fault fault, int times)
+{
+    m_armed[fault] = State { times, 0 };
+}
+
+void PanelFaults::Clear()
+{
+    m_armed.clear();
+}
+
+bool PanelFaults::Armed(Fault fault) const
+{
+    return m_armed.count(fault) != 0;
+}
+
+bool PanelFaults::Take(Fault fault)
+{
+    auto it = m_armed.find(fault);
+    if (it == m_armed.end())
+        return false;
+    if (it->second.remaining > 0 && --it->second.remaining == 0)
+        m_armed.erase(it);
+    return true;
+}
+
+bool PanelFaults::ShapeReply(std::vector<uint8_t>& reply, std::optional<std::size_t> sumIndex)
+{
+    if (Take(Fault::NoAnswer))
+        return false;
+    auto retry = m_armed.find(Fault::AnswerOnlyRetry);
+    if (retry != m_armed.end()) {
+        // Odd-numbered requests go unanswered, their repetitions are answered.
+        const bool first = (retry->second.seen++ % 2) == 0;
+        if (first)
+            return false;
+        Take(Fault::AnswerOnlyRetry);
+    }
+    if (sumIndex && *sumIndex < reply.size() && Take(Fault::BadChecksum))
+        reply[*sumIndex] = static_cast<uint8_t>(reply[*sumIndex] + kSumDisturbance);
+    return true;
+}
+
+} // namespace panelsim

@@ -1,0 +1,50 @@
+#pragma once
+
+// Faults a test switches on by name in the simulated panel.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace panelsim
+{
+
+enum class Fault {
+    NoAnswer, // the request gets no reply
+    BadChecksum, // the reply's sum byte is wrong
+    Refusal, // the panel refuses the request
+    Busy, // the panel reports itself busy
+    AnswerOnlyRetry, // the first request gets no reply, the repeated one is answered
+};
+
+// "no-answer", "bad-checksum", "refusal", "busy", "answer-only-retry".
+std::optional<Fault> FaultFromName(std::string_view name);
+const char* FaultName(Fault fault);
+
+class PanelFaults
+{
+public:
+    // The fault acts on the next `times` requests (0: on every request until cleared).
+    void Arm(Fault fault, int times = 1);
+    void Clear();
+    bool Armed(Fault fault) const;
+    // True when the fault is armed; uses up one of its requests.
+    bool Take(Fault fault);
+
+    // Applies the reply faults to a reply frame before it goes out: false when no reply is to be sent
+    // (no answer, or the first request of answer-only-retry); a bad checksum changes the byte at
+    // sumIndex.
+    bool ShapeReply(std::vector<uint8_t>& reply, std::optional<std::size_t> sumIndex);
+
+private:
+    struct State {
+        int remaining = 0; // 0: unlimited
+        int seen = 0; // requests met so far (answer-only-retry)
+    };
+    std::map<Fault, State> m_armed;
+};
+
+} // namespace panelsim

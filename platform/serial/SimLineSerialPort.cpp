@@ -1,0 +1,143 @@
+#include "SimLineSerialPort.h"
+
+#include "SimLine.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace serial
+{
+
+namespace
+{
+
+    constexpr std::size_t kPumpChunk = 4096;
+
+} // namespace
+
+std::unique_ptr<SimLineSerialPort> SimLineSerialPort::Connect(const std::string& socketPath)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+        return nullptr;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<SimLineSerialPort>(new SimLineSerialPort(fd));
+}
+
+SimLineSerialPort::SimLineSerialPort(int fd)
+    : m_fd(fd)
+{
+}
+
+SimLineSerialPort::~SimLineSerialPort()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool SimLineSerialPort::Configure(const PortSettings& settings)
+{
+    m_settings = settings;
+    return true;
+}
+
+bool SimLineSerialPort::SetTimeouts(const PortTimeouts& timeouts)
+{
+    m_timeouts = timeouts;
+    return true;
+}
+
+bool SimLineSerialPort::SetEventMask(uint32_t)
+{
+    return true;
+}
+
+bool SimLineSerialPort::Pump()
+{
+    if (m_peerGone)
+        return false;
+    uint8_t chunk[kPumpChunk];
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            m_raw.insert(m_raw.end(), chunk, chunk + n);
+            continue;
+        }
+        if (n == 0) {
+            m_peerGone = true;
+            return false;
+        }
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+bool SimLineSerialPort::Purge()
+{
+    Pump();
+    // Keep the first byte of a pair that is still on its way, so the line stays in step.
+    const std::size_t partial = m_raw.size() % kSimCharSize;
+    m_raw.erase(m_raw.begin(), m_raw.end() - static_cast<std::ptrdiff_t>(partial));
+    return true;
+}
+
+bool SimLineSerialPort::Drain()
+{
+    return true;
+}
+
+bool SimLineSerialPort::ClearError(PortStatus& status)
+{
+    Pump();
+    status.errors = 0;
+    status.inputCount = m_raw.size() / kSimCharSize;
+    return true;
+}
+
+bool SimLineSerialPort::ReadByte(uint8_t& byte)
+{
+    if (m_raw.size() < kSimCharSize)
+        Pump();
+    if (m_raw.size() < kSimCharSize)
+        return false;
+    byte = m_raw.front();
+    m_raw.erase(m_raw.begin(), m_raw.begin() + kSimCharSize);
+    return true;
+}
+
+WriteResult SimLineSerialPort::Write(std::span<const uint8_t> bytes)
+{
+    std::vector<uint8_t> line;
+    line.reserve(bytes.size() * kSimCharSize);
+    for (const uint8_t b : bytes) {
+        const auto pair = SimCharBytes(EncodeSimChar(b, m_settings.parity));
+        line.insert(line.end(), pair.begin(), pair.end());
+    }
+    std::size_t sent = 0;
+    while (sent < line.size()) {
+        const ssize_t n = ::send(m_fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return { WriteStatus::Failed, sent / kSimCharSize };
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return { WriteStatus::Done, bytes.size() };
+}
+
+} // namespace serial

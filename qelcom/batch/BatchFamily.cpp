@@ -1,0 +1,363 @@
+#include "BatchFamily.h"
+
+#include "BatchRecords.h"
+#include "BatchTransfer.h"
+#include "CTransferProgressDlg.h"
+#include "Gbk.h"
+
+#include <cstdio>
+
+namespace qelcom
+{
+
+namespace
+{
+
+    using namespace batch;
+
+    // Loops 63-66 take only devices of type 40.
+    constexpr uint8_t kFirstSpecialLoop = 63;
+    constexpr uint8_t kLastSpecialLoop = 66;
+    constexpr uint32_t kSpecialLoopType = 40;
+    constexpr std::size_t kTypeField = 6;
+    constexpr std::size_t kTypeFieldChars = 2;
+    constexpr const char* kNoDevice = "00000000";
+    constexpr const char* kUndefined = "未定义";
+    constexpr const char* kSixZeros = "000000";
+    constexpr const char* kNoTelDevice = "00000099";
+    constexpr std::size_t kSixChars = 6;
+    constexpr std::size_t kCodeRoom = 16;
+
+    std::string StarToA(const std::string& code)
+    {
+        return ReplaceChar(code, '*', 'A');
+    }
+
+} // namespace
+
+BatchFamily::BatchFamily(ProtocolSession& session)
+    : FamilyProcedures(session)
+    , m_makeProgress([] { return CreateTransferProgress(); })
+{
+}
+
+BatchFamily::~BatchFamily() = default;
+
+CDefinitionCache* BatchFamily::FindCache(uint8_t controllerAddress)
+{
+    for (const auto& cache : m_caches)
+        if (cache->ControllerAddress() == controllerAddress)
+            return cache.get();
+    return nullptr;
+}
+
+CDefinitionCache& BatchFamily::FindOrCreateCache(uint8_t controllerAddress)
+{
+    if (CDefinitionCache* cache = FindCache(controllerAddress))
+        return *cache;
+    m_caches.push_back(std::make_unique<CDefinitionCache>(controllerAddress));
+    return *m_caches.back();
+}
+
+void BatchFamily::ClearCaches()
+{
+    m_progress.reset();
+    m_caches.clear();
+}
+
+bool BatchFamily::HasUnsentChanges(uint8_t controllerAddress)
+{
+    CDefinitionCache* cache = FindCache(controllerAddress);
+    return cache != nullptr && cache->HasChanges();
+}
+
+CDefinitionCache& BatchFamily::OpenedCache()
+{
+    return FindOrCreateCache(Session().values.controller);
+}
+
+TransferProgress& BatchFamily::NewProgress()
+{
+    // A transfer replaces the dialog an earlier transfer left on screen.
+    m_progress.reset();
+    m_progress = m_makeProgress ? m_makeProgress() : nullptr;
+    if (!m_progress)
+        m_progress = CreateTransferProgress();
+    return *m_progress;
+}
+
+long BatchFamily::BatchDownload(uint8_t controllerAddress)
+{
+    CDefinitionCache& cache = FindOrCreateCache(controllerAddress);
+    BatchTransfer transfer(
+        Session().link, Session().values.receiveTimeoutMs, Session().values.protocol, NewProgress());
+    return transfer.Download(cache);
+}
+
+long BatchFamily::BatchUpload(uint8_t controllerAddress)
+{
+    CDefinitionCache& cache = FindOrCreateCache(controllerAddress);
+    BatchTransfer transfer(
+        Session().link, Session().values.receiveTimeoutMs, Session().values.protocol, NewProgress());
+    return transfer.Upload(cache);
+}
+
+// --- Downloads into the cache -------------------------------------------------------------------
+
+long BatchFamily::DownDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, const std::string& device,
+    const std::string& description, uint8_t prop, uint8_t trayRoad, uint8_t trayNo, uint8_t trayCode)
+{
+    CDefinitionCache& cache = OpenedCache();
+    if (loop >= kFirstSpecialLoop && loop <= kLastSpecialLoop) {
+        const std::string typeField
+            = device.size() > kTypeField ? device.substr(kTypeField, kTypeFieldChars) : "";
+        if (CDefinitionCache::CodeKey(typeField) != kSpecialLoopType)
+            return kResultSuccess;
+    }
+    const DevicePlace place = cache.FindDevice(loop, address, device);
+    CacheDevice entry;
+    if (place.found)
+        entry = cache.Devices()[place.position]; // keeps the panel's lead and tail bytes
+    entry.loop = loop;
+    entry.address = address;
+    entry.code = device;
+    entry.description = description;
+    entry.type = prop;
+    entry.keyLoop = trayRoad;
+    entry.keyGroup = trayNo;
+    entry.keyNumber = trayCode;
+    entry.changed = true;
+    if (place.found) {
+        cache.Devices()[place.position] = entry;
+        if (trayRoad != 0 && trayNo != 0 && trayCode != 0) {
+            CacheManualKey& key = cache.ManualKeyAt(trayRoad, trayNo, trayCode);
+            key.code = device;
+            key.changed = true;
+        }
+    } else {
+        cache.Devices().insert(cache.Devices().begin() + static_cast<std::ptrdiff_t>(place.position), entry);
+    }
+    return kResultSuccess;
+}
+
+long BatchFamily::DownManualKey(
+    uint8_t /*id*/, uint8_t loop, uint8_t keyGroup, uint8_t keyAddress, const std::string& device)
+{
+    CDefinitionCache& cache = OpenedCache();
+    if (loop != 0 && keyGroup != 0 && keyAddress != 0) {
+        CacheManualKey& key = cache.ManualKeyAt(loop, keyGroup, keyAddress);
+        key.code = StarToA(device);
+        key.changed = true;
+    }
+    return kResultSuccess;
+}
+
+long BatchFamily::DownFormula(
+    uint8_t /*id*/, uint8_t type, uint8_t /*formulaType*/, const std::string& formula)
+{
+    CDefinitionCache& cache = OpenedCache();
+    if (formula == kEmptyFormula)
+        return kResultSuccess;
+    // A formula longer than its record is refused rather than cut.
+    if (!FormulaFits(formula))
+        return kResultInvalidParameter;
+    if (type == 0)
+        cache.Formulas().clear();
+    cache.Formulas().push_back({ formula, true });
+    return kResultSuccess;
+}
+
+long BatchFamily::DownMultiKz(uint8_t /*id*/, uint8_t loop, uint8_t keyGroup, uint8_t keyAddress,
+    uint8_t prop, const std::string& device, const std::string& description)
+{
+    CDefinitionCache& cache = OpenedCache();
+    if (loop == 0 || keyGroup == 0 || keyAddress == 0)
+        return kResultSuccess;
+    const auto at = cache.FindMultiKz(loop, keyGroup, keyAddress);
+    if (!at) {
+        CacheMultiKz point;
+        point.loop = loop;
+        point.group = keyGroup;
+        point.key = keyAddress;
+        cache.MultiKz().push_back(point);
+    }
+    CacheMultiKz& point = at ? cache.MultiKz()[*at] : cache.MultiKz().back();
+    point.code = StarToA(device);
+    point.description = description;
+    point.type = prop;
+    point.changed = true;
+    return kResultSuccess;
+}
+
+long BatchFamily::DownTelBroadKey(
+    uint8_t loop, uint8_t group, uint8_t key, const std::string& device, uint8_t kind)
+{
+    CDefinitionCache& cache = OpenedCache();
+    std::string code = StarToA(device);
+    if (code.compare(0, kSixChars, kSixZeros) == 0)
+        code = kNoTelDevice;
+    if (loop == 0 || group == 0 || key == 0)
+        return kResultSuccess;
+    const auto at = cache.FindTelBroadKey(loop, group, key);
+    if (!at) {
+        CacheTelBroadKey entry;
+        entry.loop = loop;
+        entry.group = group;
+        entry.key = key;
+        cache.TelBroadKeys().push_back(entry);
+    }
+    CacheTelBroadKey& entry = at ? cache.TelBroadKeys()[*at] : cache.TelBroadKeys().back();
+    entry.code = code;
+    entry.kind = kind;
+    entry.changed = true;
+    return kResultSuccess;
+}
+
+long BatchFamily::DownTelKey(
+    uint8_t /*id*/, uint8_t loop, uint8_t keyGroup, uint8_t keyAddress, const std::string& device)
+{
+    return DownTelBroadKey(loop, keyGroup, keyAddress, device, CacheTelBroadKey::kTelephone);
+}
+
+long BatchFamily::DownBroadKey(
+    uint8_t /*id*/, uint8_t loop, uint8_t keyGroup, uint8_t keyAddress, const std::string& device)
+{
+    return DownTelBroadKey(loop, keyGroup, keyAddress, device, CacheTelBroadKey::kBroadcast);
+}
+
+// --- Reads from the cache -----------------------------------------------------------------------
+
+long BatchFamily::UpDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, DeviceDefinition& out)
+{
+    CDefinitionCache& cache = OpenedCache();
+    if (loop > cache.LoopCount())
+        return kResultTimeout;
+    if (const auto at = cache.FindDeviceAt(loop, address)) {
+        const CacheDevice& d = cache.Devices()[*at];
+        out.device = d.code;
+        out.description = d.description;
+        out.prop = d.type;
+        out.trayRoad = d.keyLoop;
+        out.trayNo = d.keyGroup;
+        out.trayCode = d.keyNumber;
+        return kResultSuccess;
+    }
+    char code[kCodeRoom] = {};
+    std::snprintf(code, sizeof code, "%03d%03d", loop, address);
+    out.device = code;
+    out.description = codepage::Utf8ToGbk(kUndefined);
+    out.prop = 0;
+    out.trayRoad = 0;
+    out.trayNo = 0;
+    out.trayCode = 0;
+    return kResultSuccess;
+}
+
+long BatchFamily::UpFormula(uint8_t /*id*/, uint8_t /*formulaType*/, int16_t index, std::string& formula)
+{
+    CDefinitionCache& cache = OpenedCache();
+    const auto at = cache.FormulaIndex(index);
+    if (!at)
+        return kResultInvalidParameter;
+    formula = cache.Formulas()[*at].text;
+    return kResultSuccess;
+}
+
+long BatchFamily::UpManualKey(
+    uint8_t /*id*/, uint8_t loop, uint8_t keyGroup, uint8_t keyAddress, std::string& device)
+{
+    CDefinitionCache& cache = OpenedCache();
+    if (const auto at = cache.FindManualKey(loop, keyGroup, keyAddress)) {
+        std::string& code = cache.ManualKeys()[*at].code;
+        code = ReplaceChar(code, 'a', '*');
+        device = code;
+    } else {
+        device = kNoDevice;
+    }
+    return kResultSuccess;
+}
+
+long BatchFamily::UpMultiKz(
+    uint8_t /*id*/, uint8_t loop, uint8_t keyGroup, uint8_t keyAddress, MultiKzPoint& out)
+{
+    CDefinitionCache& cache = OpenedCache();
+    const auto deviceLoop = static_cast<uint8_t>(loop + kMultiKzLoopOffset);
+    const auto address = static_cast<uint8_t>((keyGroup - 1) * kMultiKzKeysPerGroup + keyAddress);
+    if (const auto at = cache.FindDeviceAt(deviceLoop, address)) {
+        CacheDevice& d = cache.Devices()[*at];
+        d.code = ReplaceChar(d.code, 'a', '*');
+        out.prop = d.type;
+        out.device = d.code;
+        out.description = d.description;
+    } else {
+        out.prop = 0;
+        out.device = kNoDevice;
+        out.description = kNoDevice;
+    }
+    return kResultSuccess;
+}
+
+long BatchFamily::UpTelBroadKey(
+    uint8_t /*id*/, uint8_t loop, uint8_t keyGroup, uint8_t keyAddress, std::string& device)
+{
+    CDefinitionCache& cache = OpenedCache();
+    if (const auto at = cache.FindTelBroadKey(loop, keyGroup, keyAddress)) {
+        std::string& code = cache.TelBroadKeys()[*at].code;
+        code = ReplaceChar(code, 'a', '*');
+        device = code;
+    } else {
+        device = kNoDevice;
+    }
+    return kResultSuccess;
+}
+
+long BatchFamily::GetSystemData(uint8_t /*id*/, SystemData& out)
+{
+    return GetSystemDataFromCache(out);
+}
+
+long BatchFamily::GetSystemDataFromCache(SystemData& out)
+{
+    CDefinitionCache& cache = OpenedCache();
+    out = SystemData {};
+    const auto loops = cache.LongHeader() ? static_cast<long>(cache.LoopTally().size()) - 1
+                                          : static_cast<long>(cache.LoopCount());
+    out.totalLoop = static_cast<int16_t>(loops);
+    out.totalDev = static_cast<int16_t>(cache.Devices().size());
+    out.totalEquNormal = static_cast<int16_t>(cache.Formulas().size());
+    out.totalMulKz = static_cast<int16_t>(cache.MultiKz().size());
+    return kResultSuccess;
+}
+
+long BatchFamily::RecordFromCache(
+    const std::vector<CacheRecord>& records, std::optional<std::size_t> at, RunRecord& out)
+{
+    if (!at)
+        return kResultInvalidParameter;
+    const CacheRecord& r = records[*at];
+    out.recordType = r.type;
+    out.occurTime = r.time;
+    out.deviceId = r.code;
+    out.description = r.description;
+    return kResultSuccess;
+}
+
+long BatchFamily::UpRunRecordFromCache(int index, RunRecord& out)
+{
+    CDefinitionCache& cache = OpenedCache();
+    return RecordFromCache(cache.RunRecords(), cache.RunRecordIndex(index), out);
+}
+
+long BatchFamily::UpAlarmRecordFromCache(int index, RunRecord& out)
+{
+    CDefinitionCache& cache = OpenedCache();
+    return RecordFromCache(cache.AlarmRecords(), cache.AlarmRecordIndex(index), out);
+}
+
+long BatchFamily::UpOperationRecordFromCache(int index, RunRecord& out)
+{
+    CDefinitionCache& cache = OpenedCache();
+    return RecordFromCache(cache.OperationRecords(), cache.OperationRecordIndex(index), out);
+}
+
+} // namespace qelcom

@@ -1,0 +1,169 @@
+#include "CDefinitionCache.h"
+
+#include <cstdint>
+
+namespace qelcom
+{
+
+namespace
+{
+
+    template <typename Entry> uint32_t CountChanged(const std::vector<Entry>& entries)
+    {
+        uint32_t count = 0;
+        for (const Entry& e : entries)
+            if (e.changed)
+                ++count;
+        return count;
+    }
+
+    template <typename Entry>
+    std::optional<std::size_t> FindKeyed(
+        const std::vector<Entry>& entries, uint8_t loop, uint8_t group, uint8_t key)
+    {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].loop == loop && entries[i].group == group && entries[i].key == key)
+                return i;
+        return std::nullopt;
+    }
+
+    // Lists indexed with the low 16 bits of the caller's number.
+    std::optional<std::size_t> Index16(int index, std::size_t size)
+    {
+        const auto n = static_cast<std::size_t>(static_cast<uint16_t>(index));
+        if (size == 0 || n >= size)
+            return std::nullopt;
+        return n;
+    }
+
+} // namespace
+
+uint32_t CDefinitionCache::CodeKey(const std::string& code)
+{
+    // Leading digits as a decimal number, saturating instead of overflowing.
+    constexpr uint32_t kDecimal = 10;
+    constexpr uint32_t kSaturated = UINT32_MAX;
+    uint64_t value = 0;
+    for (const char c : code) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * kDecimal + static_cast<uint32_t>(c - '0');
+        if (value > kSaturated)
+            return kSaturated;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+bool CDefinitionCache::HasChanges()
+{
+    m_sectionCounts[kSecDevices] = static_cast<uint32_t>(m_devices.size());
+    m_sectionCounts[kSecFormulas] = static_cast<uint32_t>(m_formulas.size());
+    m_sectionCounts[kSecManualKeys] = static_cast<uint32_t>(m_manualKeys.size());
+    m_sectionCounts[kSecMultiKz] = static_cast<uint32_t>(m_multiKz.size());
+    m_sectionCounts[kSecTelBroadKeys] = static_cast<uint32_t>(m_telBroadKeys.size());
+    m_changedCounts[kDevices] = CountChanged(m_devices);
+    m_changedCounts[kFormulas] = CountChanged(m_formulas);
+    m_changedCounts[kManualKeys] = CountChanged(m_manualKeys);
+    m_changedCounts[kMultiKz] = CountChanged(m_multiKz);
+    m_changedCounts[kTelBroadKeys] = CountChanged(m_telBroadKeys);
+    return ChangedTotal() != 0;
+}
+
+uint32_t CDefinitionCache::ChangedTotal() const
+{
+    uint32_t total = 0;
+    for (const uint32_t c : m_changedCounts)
+        total += c;
+    return total;
+}
+
+DevicePlace CDefinitionCache::FindDevice(uint8_t loop, uint8_t address, const std::string& code) const
+{
+    for (std::size_t i = 0; i < m_devices.size(); ++i) {
+        const CacheDevice& d = m_devices[i];
+        if (d.loop == loop && d.address == address && d.code == code)
+            return { true, i };
+    }
+    const uint32_t key = CodeKey(code);
+    for (std::size_t i = 0; i < m_devices.size(); ++i)
+        if (CodeKey(m_devices[i].code) > key)
+            return { false, i };
+    return { false, m_devices.size() };
+}
+
+std::optional<std::size_t> CDefinitionCache::FindDeviceAt(uint8_t loop, uint8_t address) const
+{
+    for (std::size_t i = 0; i < m_devices.size(); ++i)
+        if (m_devices[i].loop == loop && m_devices[i].address == address)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> CDefinitionCache::FindManualKey(uint8_t loop, uint8_t group, uint8_t key) const
+{
+    return FindKeyed(m_manualKeys, loop, group, key);
+}
+
+std::optional<std::size_t> CDefinitionCache::FindMultiKz(uint8_t loop, uint8_t group, uint8_t key) const
+{
+    return FindKeyed(m_multiKz, loop, group, key);
+}
+
+std::optional<std::size_t> CDefinitionCache::FindTelBroadKey(uint8_t loop, uint8_t group, uint8_t key) const
+{
+    return FindKeyed(m_telBroadKeys, loop, group, key);
+}
+
+CacheManualKey& CDefinitionCache::ManualKeyAt(uint8_t loop, uint8_t group, uint8_t key)
+{
+    if (const auto at = FindManualKey(loop, group, key))
+        return m_manualKeys[*at];
+    CacheManualKey entry;
+    entry.loop = loop;
+    entry.group = group;
+    entry.key = key;
+    m_manualKeys.push_back(entry);
+    return m_manualKeys.back();
+}
+
+std::optional<std::size_t> CDefinitionCache::FormulaIndex(int index) const
+{
+    return Index16(index, m_formulas.size());
+}
+
+std::optional<std::size_t> CDefinitionCache::RunRecordIndex(int index) const
+{
+    return Index16(index, m_runRecords.size());
+}
+
+std::optional<std::size_t> CDefinitionCache::AlarmRecordIndex(int index) const
+{
+    return Index16(index, m_alarmRecords.size());
+}
+
+std::optional<std::size_t> CDefinitionCache::OperationRecordIndex(int index) const
+{
+    if (m_operationRecords.empty() || index < 0
+        || static_cast<std::size_t>(index) >= m_operationRecords.size())
+        return std::nullopt;
+    return static_cast<std::size_t>(index);
+}
+
+uint32_t CDefinitionCache::IsLoopTallied(uint8_t loop) const
+{
+    return loop < m_loopTally.size() ? loop : 0;
+}
+
+void CDefinitionCache::Clear()
+{
+    m_devices.clear();
+    m_formulas.clear();
+    m_manualKeys.clear();
+    m_runRecords.clear();
+    m_alarmRecords.clear();
+    m_operationRecords.clear();
+    m_telBroadKeys.clear();
+    m_loopTally.clear();
+}
+
+} // namespace qelcom

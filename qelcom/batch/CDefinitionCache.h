@@ -1,0 +1,188 @@
+#pragma once
+
+// The definitions of one batch-family controller, kept for the life of the control object: downloads
+// fill it, CloseQelCom sends the changed entries in one batch, the first read fetches everything from
+// the panel and later reads are answered from it. Texts are GBK bytes.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelcom
+{
+
+struct CacheDevice {
+    uint8_t loop = 0; // uploaded multi-line points: loop + 128
+    uint8_t address = 0; // uploaded multi-line points: (group - 1) * 15 + key
+    std::string code; // 8-character device code; characters 7-8 are the device type
+    std::string description;
+    uint8_t type = 0;
+    uint8_t keyLoop = 0; // hand key that names this device
+    uint8_t keyGroup = 0;
+    uint8_t keyNumber = 0;
+    bool changed = false;
+    uint8_t panelLead = 0; // byte 0 of the panel's device record, sent back as is
+    uint8_t panelTail = 0; // byte 26 of the panel's device record, sent back as is
+};
+
+struct CacheFormula {
+    std::string text; // plain equation text
+    bool changed = false;
+};
+
+// Manual keys, multi-line points and telephone/broadcast keys are keyed by (loop, group, key).
+struct CacheManualKey {
+    uint8_t loop = 0;
+    uint8_t group = 0;
+    uint8_t key = 0;
+    std::string code;
+    bool changed = false;
+};
+
+struct CacheMultiKz {
+    uint8_t loop = 0;
+    uint8_t group = 0;
+    uint8_t key = 0;
+    uint8_t type = 0;
+    std::string code;
+    std::string description;
+    bool changed = false;
+};
+
+struct CacheTelBroadKey {
+    static constexpr uint8_t kTelephone = 1;
+    static constexpr uint8_t kBroadcast = 0;
+
+    uint8_t loop = 0;
+    uint8_t group = 0;
+    uint8_t key = 0;
+    std::string code;
+    bool changed = false;
+    uint8_t kind = kBroadcast; // after an upload: the byte the panel sends
+};
+
+// Run, alarm and operation records alike.
+struct CacheRecord {
+    std::string type;
+    std::string time;
+    std::string code;
+    uint8_t detail = 0;
+    std::string description;
+};
+
+// Where FindDevice found a device, or where a new one goes.
+struct DevicePlace {
+    bool found = false;
+    std::size_t position = 0; // the match, or the insertion point
+};
+
+class CDefinitionCache
+{
+public:
+    // The five definition kinds, in the order of the counts.
+    enum Kind { kDevices, kFormulas, kManualKeys, kMultiKz, kTelBroadKeys, kKindCount };
+    // The eight sections of the panel's upload header.
+    enum Section {
+        kSecDevices,
+        kSecFormulas,
+        kSecManualKeys,
+        kSecOperationRecords,
+        kSecMultiKz,
+        kSecTelBroadKeys,
+        kSecRunRecords,
+        kSecAlarmRecords,
+        kSectionCount
+    };
+
+    explicit CDefinitionCache(uint8_t controllerAddress)
+        : m_address(controllerAddress)
+    {
+    }
+
+    uint8_t ControllerAddress() const { return m_address; }
+
+    // Counts the entries and the changed entries of the five definition lists (the section and
+    // changed counts); true when any entry is changed.
+    bool HasChanges();
+    uint32_t ChangedCount(Kind kind) const { return m_changedCounts[kind]; }
+    uint32_t ChangedTotal() const;
+    uint32_t SectionCount(Section section) const { return m_sectionCounts[section]; }
+    void SetSectionCount(Section section, uint32_t count) { m_sectionCounts[section] = count; }
+
+    // Set once a batch upload filled the cache; stays set for the cache's life.
+    bool Uploaded() const { return m_uploaded; }
+    void SetUploaded() { m_uploaded = true; }
+    bool LongHeader() const { return m_longHeader; }
+    void SetLongHeader(bool on) { m_longHeader = on; }
+    // The panel's loop count; reads of devices on higher loops are refused while it is bounded.
+    uint32_t LoopCount() const { return m_loopCount; }
+    void SetLoopCount(uint32_t count) { m_loopCount = count; }
+
+    // Device lookups. A device is the same entry only when loop, address and code all match; the list
+    // is ordered by the code's leading decimal digits.
+    DevicePlace FindDevice(uint8_t loop, uint8_t address, const std::string& code) const;
+    std::optional<std::size_t> FindDeviceAt(uint8_t loop, uint8_t address) const;
+    std::optional<std::size_t> FindManualKey(uint8_t loop, uint8_t group, uint8_t key) const;
+    std::optional<std::size_t> FindMultiKz(uint8_t loop, uint8_t group, uint8_t key) const;
+    std::optional<std::size_t> FindTelBroadKey(uint8_t loop, uint8_t group, uint8_t key) const;
+
+    // Index checks of the read operations: formulas, run and alarm records take the index as an
+    // unsigned 16-bit value, operation records as it is.
+    std::optional<std::size_t> FormulaIndex(int index) const;
+    std::optional<std::size_t> RunRecordIndex(int index) const;
+    std::optional<std::size_t> AlarmRecordIndex(int index) const;
+    std::optional<std::size_t> OperationRecordIndex(int index) const;
+
+    // The loop number when it is below the tally's length, else 0.
+    uint32_t IsLoopTallied(uint8_t loop) const;
+
+    // Removes every device, formula, manual-key, record and telephone/broadcast entry and empties the
+    // loop tally; multi-line points, the counts and both marks stay.
+    void Clear();
+
+    // The device-code key: the value of the leading decimal digits (0 when there are none).
+    static uint32_t CodeKey(const std::string& code);
+
+    std::vector<CacheDevice>& Devices() { return m_devices; }
+    const std::vector<CacheDevice>& Devices() const { return m_devices; }
+    std::vector<CacheFormula>& Formulas() { return m_formulas; }
+    const std::vector<CacheFormula>& Formulas() const { return m_formulas; }
+    std::vector<CacheManualKey>& ManualKeys() { return m_manualKeys; }
+    const std::vector<CacheManualKey>& ManualKeys() const { return m_manualKeys; }
+    std::vector<CacheMultiKz>& MultiKz() { return m_multiKz; }
+    const std::vector<CacheMultiKz>& MultiKz() const { return m_multiKz; }
+    std::vector<CacheTelBroadKey>& TelBroadKeys() { return m_telBroadKeys; }
+    const std::vector<CacheTelBroadKey>& TelBroadKeys() const { return m_telBroadKeys; }
+    std::vector<CacheRecord>& RunRecords() { return m_runRecords; }
+    const std::vector<CacheRecord>& RunRecords() const { return m_runRecords; }
+    std::vector<CacheRecord>& AlarmRecords() { return m_alarmRecords; }
+    const std::vector<CacheRecord>& AlarmRecords() const { return m_alarmRecords; }
+    std::vector<CacheRecord>& OperationRecords() { return m_operationRecords; }
+    const std::vector<CacheRecord>& OperationRecords() const { return m_operationRecords; }
+    std::vector<uint8_t>& LoopTally() { return m_loopTally; }
+    const std::vector<uint8_t>& LoopTally() const { return m_loopTally; }
+
+    // The manual-key entry (loop, group, key), appended when missing.
+    CacheManualKey& ManualKeyAt(uint8_t loop, uint8_t group, uint8_t key);
+
+private:
+    uint8_t m_address;
+    std::array<uint32_t, kKindCount> m_changedCounts {};
+    std::array<uint32_t, kSectionCount> m_sectionCounts {};
+    bool m_uploaded = false;
+    bool m_longHeader = false;
+    uint32_t m_loopCount = 0;
+    std::vector<CacheFormula> m_formulas;
+    std::vector<CacheDevice> m_devices;
+    std::vector<CacheManualKey> m_manualKeys;
+    std::vector<CacheRecord> m_runRecords;
+    std::vector<CacheRecord> m_alarmRecords;
+    std::vector<CacheRecord> m_operationRecords;
+    std::vector<CacheMultiKz> m_multiKz;
+    std::vector<CacheTelBroadKey> m_telBroadKeys;
+    std::vector<uint8_t> m_loopTally;
+};
+
+} // namespace qelcom

@@ -1,0 +1,940 @@
+#include "CQelComCtl.h"
+
+#include "ComPropertyNotify.h"
+#include "FrameChecks.h"
+#include "Gbk.h"
+#include "HandshakeFamily.h"
+#include "Prompter.h"
+#include "SequencedFrameFamily.h"
+#include "ShellFolders.h"
+
+#include <QString>
+
+namespace qelcom
+{
+
+namespace
+{
+
+    using comlite::S_FALSE;
+    using comlite::S_OK;
+
+    constexpr int kSequencedAddressedCode = 20; // the code whose manual-key groups are not checked
+    constexpr uint8_t kFirstKeyGroup = 1;
+    constexpr uint8_t kLastKeyGroup = 4;
+    constexpr std::size_t kDeviceTextBytes = 8;
+    constexpr uint32_t kDeviceStatePauseMs = 400;
+    constexpr uint32_t kBatch193PauseMs = 100;
+    constexpr int kProtocolWithEndPause = 193;
+    constexpr int kLanguageShift = 8;
+    constexpr int kLanguageMask = 0xFF;
+    constexpr uint8_t kRunRecordType = 0;
+    constexpr uint8_t kAlarmRecordType = 1;
+    constexpr uint8_t kOperationRecordType = 2;
+
+    // StartQuery's nType values.
+    constexpr uint8_t kQueryOff = 0;
+    constexpr uint8_t kQueryOnce = 1;
+    constexpr uint8_t kQueryOn = 2;
+    constexpr uint8_t kQueryShow = 3;
+    constexpr uint8_t kQueryHide = 4;
+
+    // The batch prompts.
+    constexpr const char* kAskUpload = "系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?";
+    constexpr const char* kAskUploadState = "控制器是否已处于<上传设备定义数据>状态?";
+    constexpr const char* kUploadFailed = "<上传设备定义数据>失败,按<确定>重试, 原因：";
+    constexpr const char* kUploadDone = "<上传设备定义数据>成功!";
+    constexpr const char* kUploadNotDone = "<上传设备定义数据>没有进行!";
+    constexpr const char* kAskDownload = "是否将数据下载到控制器中?";
+    constexpr const char* kAskDownloadState = "控制器是否处于<下载设备定义数据>状态?";
+    constexpr const char* kDownloadFailed = "<下载设备定义数据>失败,按<确定>重试, 原因：";
+    constexpr const char* kDownloadDone = "<下载设备定义数据>成功!";
+    constexpr const char* kDownloadNotDone = "<下载设备定义数据>没有进行!";
+
+    bool AskYes(const char* text)
+    {
+        return prompter::MsgBox(QString::fromUtf8(text), prompter::vbYesNo + prompter::vbQuestion)
+            == prompter::vbYes;
+    }
+
+    void Tell(const QString& text)
+    {
+        prompter::MsgBox(text, prompter::vbOKOnly + prompter::vbInformation);
+    }
+    void Tell(const char* text)
+    {
+        Tell(QString::fromUtf8(text));
+    }
+
+    std::string ToGbk(BSTR text)
+    {
+        return codepage::Utf16ToGbk(comlite::BstrView(text));
+    }
+
+    BSTR FromGbk(const std::string& gbk)
+    {
+        const std::u16string utf16 = codepage::GbkToUtf16(gbk);
+        return comlite::SysAllocString(std::u16string_view(utf16));
+    }
+
+    // Output arguments: written only where the caller passed somewhere to write.
+    void Put(SHORT* target, int16_t value)
+    {
+        if (target)
+            *target = value;
+    }
+    void Put(BSTR* target, const std::string& gbk)
+    {
+        if (target)
+            *target = FromGbk(gbk);
+    }
+
+    std::unique_ptr<FamilyProcedures> DefaultSequenced(ProtocolSession& s)
+    {
+        return std::make_unique<SequencedFrameFamily>(s);
+    }
+    std::unique_ptr<FamilyProcedures> DefaultHandshake(ProtocolSession& s)
+    {
+        return std::make_unique<HandshakeFamily>(s);
+    }
+    std::unique_ptr<BatchFamily> DefaultBatch(ProtocolSession& s)
+    {
+        return std::make_unique<BatchFamily>(s);
+    }
+
+    std::filesystem::path LogFolderOf(const QelComEnvironment& environment)
+    {
+        return environment.logFolder.empty() ? shell::ProgramFolder() : environment.logFolder;
+    }
+
+    serial::PortOpener OpenerOf(const QelComEnvironment& environment)
+    {
+        if (environment.openPort)
+            return environment.openPort;
+        return [](int com) { return serial::OpenComPort(com); };
+    }
+
+} // namespace
+
+CQelComCtl::CQelComCtl(comlite::IUnknown* outer, QelComEnvironment environment)
+    : ComObject(outer)
+    , m_owner(std::this_thread::get_id())
+    , m_clock(environment.clock ? *environment.clock : timing::SystemClock())
+    , m_openPort(OpenerOf(environment))
+    , m_link(m_clock, m_openPort, LogFolderOf(environment), environment.localTime)
+    , m_session { m_link, m_values, m_poll,
+        [this](uint8_t com, int controller, int type, const std::string& device, int value) {
+            FireAlarmEvent(com, controller, type, device, value);
+        },
+        [this] { EndOperation(); } }
+    , m_eventPoint(*this, DIID__IQelComCtlEvents)
+    , m_propertyPoint(*this, comlite::IPropertyNotifySink::Iid)
+{
+    m_sequenced = (environment.makeSequenced ? environment.makeSequenced : DefaultSequenced)(m_session);
+    m_handshake = (environment.makeHandshake ? environment.makeHandshake : DefaultHandshake)(m_session);
+    m_batch = (environment.makeBatch ? environment.makeBatch : DefaultBatch)(m_session);
+    AddConnectionPoint(m_eventPoint);
+    AddConnectionPoint(m_propertyPoint);
+}
+
+CQelComCtl::~CQelComCtl()
+{
+    // Changed cache entries of a batch-family panel are offered for download once more.
+    if (IsBatchProtocol(m_values.protocol)) {
+        LONG result = 0;
+        OpenQelCom(m_values.com, m_values.controller, static_cast<BYTE>(m_values.protocol), m_values.iParam,
+            &result);
+        if (result == kResultSuccess)
+            CloseQelCom(m_values.com, &result);
+    }
+    m_batch->ClearCaches();
+    DestroyTestDialog();
+    m_link.Close();
+    m_eventPoint.UnadviseAll();
+    m_propertyPoint.UnadviseAll();
+}
+
+// --- Stock properties -------------------------------------------------------------------------
+
+HRESULT CQelComCtl::PutProperty(comlite::DISPID id, const std::function<void()>& store)
+{
+    if (comlite::FireOnRequestEdit(m_propertyPoint, id) == S_FALSE)
+        return S_FALSE;
+    store();
+    m_dirty = true;
+    comlite::FireOnChanged(m_propertyPoint, id);
+    return S_OK;
+}
+
+HRESULT CQelComCtl::put_FillColor(OLE_COLOR clr)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    return PutProperty(dispid::FillColor, [&] { m_fillColor = clr; });
+}
+
+HRESULT CQelComCtl::get_FillColor(OLE_COLOR* pclr)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!pclr)
+        return comlite::E_POINTER;
+    *pclr = m_fillColor;
+    return S_OK;
+}
+
+HRESULT CQelComCtl::get_Window(LONG* phwnd)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!phwnd)
+        return comlite::E_POINTER;
+    *phwnd = 0; // the control has no window of its own here
+    return S_OK;
+}
+
+HRESULT CQelComCtl::put_Text(BSTR strText)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    return PutProperty(dispid::Text, [&] { m_text = comlite::ComBstr(comlite::BstrView(strText)); });
+}
+
+HRESULT CQelComCtl::get_Text(BSTR* pstrText)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!pstrText)
+        return comlite::E_POINTER;
+    *pstrText = m_text.Copy();
+    return S_OK;
+}
+
+std::u16string CQelComCtl::TextValue() const
+{
+    return std::u16string(m_text.View());
+}
+
+// --- The operation frame ----------------------------------------------------------------------
+
+FamilyProcedures* CQelComCtl::FamilyFor(Route route)
+{
+    switch (route) {
+    case Route::Sequenced:
+        return m_sequenced.get();
+    case Route::Handshake:
+        return m_handshake.get();
+    case Route::BatchCache:
+    case Route::BatchWithPrompts:
+        return m_batch.get();
+    case Route::NotSupported:
+    case Route::Nothing:
+        break;
+    }
+    return nullptr;
+}
+
+HRESULT CQelComCtl::Operate(const Frame& frame, LONG* pResult, const Procedure& procedure)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!pResult)
+        return comlite::E_POINTER;
+    if (frame.logName)
+        m_link.LogOperation(frame.logName, false);
+
+    const bool badText = frame.deviceText && frame.deviceText->size() != kDeviceTextBytes;
+    const bool badKeyGroup = frame.checkKeyGroup && m_values.protocol != kSequencedAddressedCode
+        && (frame.keyGroup < kFirstKeyGroup || frame.keyGroup > kLastKeyGroup);
+    if (badText || badKeyGroup) {
+        *pResult = kResultInvalidParameter;
+    } else {
+        const Route route = RouteOf(frame.operation, m_values.protocol);
+        if (route == Route::NotSupported) {
+            *pResult = kResultNotSupported;
+        } else if (route != Route::Nothing) {
+            FamilyProcedures& family = *FamilyFor(route);
+            if (route == Route::BatchWithPrompts) {
+                *pResult = BatchUploadPrompts(
+                    frame.promptOrder, frame.cacheAddress, [&] { return procedure(family, route); });
+            } else {
+                *pResult = procedure(family, route);
+            }
+        }
+    }
+    EndOperation();
+    return frame.returnsZero ? S_OK : *pResult;
+}
+
+void CQelComCtl::EndOperation()
+{
+    if (m_values.portOpen)
+        m_link.LogOperation({}, true);
+    if (m_values.protocol == kProtocolWithEndPause)
+        m_clock.Sleep(kBatch193PauseMs);
+}
+
+// --- Port opening, closing, polling and the batch prompts -----------------------------------------
+
+HRESULT CQelComCtl::OpenQelCom(BYTE nCom, BYTE ControllerID, BYTE nProtocol, INT iParam, LONG* pResult)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!pResult)
+        return comlite::E_POINTER;
+    m_values.com = nCom;
+    m_values.controller = ControllerID;
+    m_values.protocol = nProtocol;
+    m_values.iParam = iParam;
+    const std::optional<LinkSettings> settings = SettingsFor(nProtocol);
+    if (!settings) {
+        *pResult = kResultInvalidParameter;
+        return *pResult;
+    }
+    m_values.language = static_cast<uint32_t>((iParam >> kLanguageShift) & kLanguageMask);
+    m_poll.lastEventNumber = 0;
+    if (m_values.portOpen)
+        m_link.Close();
+    if (!m_link.Open(nCom, settings->baud, settings->parity, settings->dataBits, settings->stopBits,
+            serial::kEventReceivedChar)) {
+        m_values.portOpen = false;
+        *pResult = kResultPortUnusable;
+        return *pResult;
+    }
+    if (IsBatchProtocol(nProtocol))
+        m_batch->FindOrCreateCache(ControllerID);
+    DestroyTestDialog();
+    auto dialog = std::make_unique<CCommTestDlg>();
+    if (!dialog->Create(nCom, iParam, ControllerID, nProtocol, [this] { QueryOnce(); })) {
+        *pResult = kResultPortUnusable;
+        return *pResult;
+    }
+    m_testDialog = std::move(dialog);
+    m_values.portOpen = true;
+    *pResult = kResultSuccess;
+    return *pResult;
+}
+
+void CQelComCtl::DestroyTestDialog()
+{
+    if (m_testDialog)
+        m_testDialog->SetPolling(false);
+    m_testDialog.reset();
+}
+
+HRESULT CQelComCtl::CloseQelCom(BYTE /*nCom*/, LONG* pResult)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!pResult)
+        return comlite::E_POINTER;
+    if (IsBatchProtocol(m_values.protocol)) {
+        CDefinitionCache& cache = m_batch->FindOrCreateCache(m_values.controller);
+        *pResult = kResultInvalidParameter;
+        if (!m_values.portOpen) {
+            *pResult = kResultInternalError;
+            return *pResult;
+        }
+        if (cache.HasChanges() && !cache.Uploaded()) {
+            while (AskYes(kAskDownload) && AskYes(kAskDownloadState)) {
+                *pResult = m_batch->BatchDownload(m_values.controller);
+                if (*pResult == kResultSuccess) {
+                    Tell(kDownloadDone);
+                    break;
+                }
+                Tell(QString::fromUtf8(kDownloadFailed) + QString::fromUtf8(ResultText(*pResult)));
+            }
+            if (*pResult != kResultSuccess)
+                Tell(kDownloadNotDone);
+        }
+    }
+    // Changed entries that stay unsent (declined, failed, or held back after an upload) are reported,
+    // so that no download is lost silently.
+    const bool unsent
+        = IsBatchProtocol(m_values.protocol) && m_batch->FindOrCreateCache(m_values.controller).HasChanges();
+    m_link.LogOperation({}, true);
+    DestroyTestDialog();
+    m_batch->DestroyProgressDialog();
+    if (m_values.portOpen)
+        m_link.Close();
+    m_values.portOpen = false;
+    *pResult = unsent ? kResultChangesUnsent : kResultSuccess;
+    EndOperation();
+    return *pResult;
+}
+
+HRESULT CQelComCtl::StartQuery(BYTE /*nControllerID*/, BYTE nType, BYTE /*Reserved*/, LONG* pResult)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!pResult)
+        return comlite::E_POINTER;
+    if (!m_values.portOpen || !m_testDialog) {
+        *pResult = nType == kQueryOff ? kResultSuccess : kResultInternalError;
+        return *pResult;
+    }
+    switch (nType) {
+    case kQueryOff:
+        m_testDialog->SetPolling(false);
+        break;
+    case kQueryOnce:
+        QueryOnce();
+        m_testDialog->SetPolling(false);
+        break;
+    case kQueryOn:
+        m_testDialog->SetPolling(true);
+        break;
+    case kQueryShow:
+        m_poll.isolatedRecordHs = 0;
+        m_testDialog->ShowDialog(true);
+        break;
+    case kQueryHide:
+        m_testDialog->ShowDialog(false);
+        break;
+    default:
+        break;
+    }
+    *pResult = kResultSuccess;
+    return *pResult;
+}
+
+HRESULT CQelComCtl::IsOpened(LONG* pResult)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!pResult)
+        return comlite::E_POINTER;
+    *pResult = m_values.portOpen ? 1 : 0;
+    return S_OK;
+}
+
+long CQelComCtl::QueryOnce()
+{
+    switch (FamilyOf(m_values.protocol)) {
+    case Family::Sequenced:
+        return m_sequenced->QueryEvents();
+    case Family::Handshake:
+        return m_handshake->QueryEvents();
+    case Family::Batch:
+    case Family::None:
+        break;
+    }
+    return kResultNotSupported;
+}
+
+long CQelComCtl::BatchUploadPrompts(
+    PromptOrder order, uint8_t cacheAddress, const std::function<long()>& read)
+{
+    CDefinitionCache& cache = m_batch->FindOrCreateCache(cacheAddress);
+    if (cache.Uploaded())
+        return read();
+    long r = kResultTimeout;
+    if (!AskYes(kAskUpload)) {
+        Tell(kUploadNotDone);
+        return r;
+    }
+    for (;;) {
+        while (AskYes(kAskUploadState)) {
+            r = m_batch->BatchUpload(m_values.controller);
+            if (r != kResultSuccess) {
+                Tell(QString::fromUtf8(kUploadFailed) + QString::fromUtf8(ResultText(r)));
+                continue;
+            }
+            if (order != PromptOrder::Keys)
+                Tell(kUploadDone);
+            break;
+        }
+        switch (order) {
+        case PromptOrder::DeviceOrSystem:
+            if (r != kResultSuccess) {
+                Tell(kUploadNotDone);
+                return r;
+            }
+            if (cache.Uploaded() || !AskYes(kAskUpload))
+                return read();
+            continue;
+        case PromptOrder::Formula:
+            if (r != kResultSuccess)
+                Tell(kUploadNotDone);
+            if (!cache.Uploaded() && AskYes(kAskUpload))
+                continue;
+            break;
+        case PromptOrder::Keys:
+            if (cache.Uploaded()) {
+                Tell(kUploadDone);
+                break;
+            }
+            if (r != kResultSuccess)
+                Tell(kUploadNotDone);
+            if (AskYes(kAskUpload))
+                continue;
+            break;
+        }
+        if (r == kResultSuccess)
+            return read();
+        Tell(kUploadNotDone);
+        return r;
+    }
+}
+
+// --- Events and link helpers --------------------------------------------------------------------
+
+void CQelComCtl::FireAlarmEvent(
+    uint8_t nCom, int nControllerID, int nEventType, const std::string& deviceGbk, int value)
+{
+    const std::u16string device = codepage::GbkToUtf16(deviceGbk);
+    for (const auto& sink : m_eventPoint.Sinks<comlite::IDispatch>()) {
+        comlite::ComVariant args[] = { comlite::ComVariant(comlite::MakeVariantUI1(nCom)),
+            comlite::ComVariant(comlite::MakeVariantI4(nControllerID)),
+            comlite::ComVariant(comlite::MakeVariantI4(nEventType)),
+            comlite::ComVariant(comlite::MakeVariantBstr(device)),
+            comlite::ComVariant(comlite::MakeVariantI4(value)) };
+        const comlite::VARIANT plain[]
+            = { args[0].Get(), args[1].Get(), args[2].Get(), args[3].Get(), args[4].Get() };
+        comlite::ComVariant result;
+        comlite::InvokeMethod(sink.Get(), dispid::AlarmEvent, plain, result.Ptr());
+    }
+}
+
+bool CQelComCtl::Receive(std::size_t count, uint32_t timeoutMs, int terminator)
+{
+    return m_link.Receive(count, timeoutMs, terminator);
+}
+
+bool CQelComCtl::CheckReply(std::size_t first, std::size_t last) const
+{
+    return qelcom::CheckReply(m_values.protocol, m_link.ReceiveBuffer(), first, last);
+}
+
+uint8_t CQelComCtl::FrameSum(std::size_t first, std::size_t last) const
+{
+    return qelcom::FrameSum(m_link.SendBuffer(), first, last);
+}
+
+// --- The operations -----------------------------------------------------------------------------
+
+HRESULT CQelComCtl::ResetController(BYTE /*ControllerID*/, LONG* pResult)
+{
+    return Operate(
+        { Operation::ResetController, "ResetController" }, pResult, [&](FamilyProcedures& f, Route route) {
+            const long r = f.ResetController(m_values.controller);
+            if (route == Route::Handshake)
+                m_poll.isolatedListMark = false;
+            return r;
+        });
+}
+
+HRESULT CQelComCtl::SetDeviceState(BSTR bstrDevice, BYTE chState, LONG* pResult)
+{
+    const std::string device = ToGbk(bstrDevice);
+    Frame frame { Operation::SetDeviceState, "SetDeviceState", &device };
+    return Operate(frame, pResult, [&](FamilyProcedures& f, Route route) {
+        const long r = f.SetDeviceState(m_values.controller, device, chState);
+        if (route == Route::Sequenced)
+            m_clock.Sleep(kDeviceStatePauseMs);
+        return r;
+    });
+}
+
+HRESULT CQelComCtl::ClearController(BYTE nControllerID, LONG* pResult)
+{
+    return Operate({ Operation::ClearController, "ClearController" }, pResult,
+        [&](FamilyProcedures& f, Route) { return f.ClearController(nControllerID); });
+}
+
+HRESULT CQelComCtl::SetControllerState(
+    BYTE nControllerID, BYTE bCanAuto, BYTE bCanManual, BYTE bCanSpurt, LONG* pResult)
+{
+    return Operate(
+        { Operation::SetControllerState, "SetControllerState" }, pResult, [&](FamilyProcedures& f, Route) {
+            return f.SetControllerState(nControllerID, bCanAuto, bCanManual, bCanSpurt);
+        });
+}
+
+HRESULT CQelComCtl::SetControllerTime(
+    BYTE nControllerID, BYTE Year, BYTE Month, BYTE Day, BYTE Hour, BYTE Minute, LONG* pResult)
+{
+    return Operate(
+        { Operation::SetControllerTime, "SetControllerTime" }, pResult, [&](FamilyProcedures& f, Route) {
+            return f.SetControllerTime(nControllerID, Year, Month, Day, Hour, Minute);
+        });
+}
+
+HRESULT CQelComCtl::DownChineseWord(BYTE nControllerID, BSTR bstrWord, LONG* pResult)
+{
+    const std::string word = ToGbk(bstrWord);
+    return Operate({ Operation::DownChineseWord, "DownChineseWord" }, pResult,
+        [&](FamilyProcedures& f, Route) { return f.DownChineseWord(nControllerID, word); });
+}
+
+HRESULT CQelComCtl::DownFormula(
+    BYTE nControllerID, BYTE nType, BYTE nFormulaType, BSTR bstrFormula, LONG* pResult)
+{
+    const std::string formula = ToGbk(bstrFormula);
+    return Operate({ Operation::DownFormula, "DownFormula" }, pResult, [&](FamilyProcedures& f, Route) {
+        return f.DownFormula(nControllerID, nType, nFormulaType, formula);
+    });
+}
+
+HRESULT CQelComCtl::DownDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR bstrDevice,
+    BSTR bstrDescription, BYTE nProp, BYTE nTrayRoad, BYTE nTrayNo, BYTE nTrayCode, LONG* pResult)
+{
+    const std::string device = ToGbk(bstrDevice);
+    const std::string description = ToGbk(bstrDescription);
+    Frame frame { Operation::DownDevice, "DownDevice", &device };
+    return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        return f.DownDevice(
+            nControllerID, nLoop, nAddress, device, description, nProp, nTrayRoad, nTrayNo, nTrayCode);
+    });
+}
+
+HRESULT CQelComCtl::GetSystemData(BYTE nControllerID, SHORT* pMachineType, SHORT* pLinkageFlag,
+    SHORT* pTotalBranch, SHORT* pTotalLoop, SHORT* pTotalDev, SHORT* pTotalRepeater, SHORT* pTotalNode,
+    SHORT* pTotalEquNormal, SHORT* pTotalEquGas, SHORT* pTotalMulKz, LONG* pResult)
+{
+    SystemData data;
+    bool ok = false;
+    Frame frame { Operation::GetSystemData, "GetSystemInfo" };
+    frame.promptOrder = PromptOrder::DeviceOrSystem;
+    frame.cacheAddress = nControllerID;
+    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.GetSystemData(nControllerID, data);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok) {
+        Put(pMachineType, data.machineType);
+        Put(pLinkageFlag, data.linkageFlag);
+        Put(pTotalBranch, data.totalBranch);
+        Put(pTotalLoop, data.totalLoop);
+        Put(pTotalDev, data.totalDev);
+        Put(pTotalRepeater, data.totalRepeater);
+        Put(pTotalNode, data.totalNode);
+        Put(pTotalEquNormal, data.totalEquNormal);
+        Put(pTotalEquGas, data.totalEquGas);
+        Put(pTotalMulKz, data.totalMulKz);
+    }
+    return hr;
+}
+
+HRESULT CQelComCtl::UpDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR* pbstrDevice,
+    BSTR* pbstrDescription, SHORT* pProp, SHORT* pTrayRoad, SHORT* pTrayNo, SHORT* pTrayCode, LONG* pResult)
+{
+    DeviceDefinition definition;
+    bool ok = false;
+    Frame frame { Operation::UpDevice, "UpDevice" };
+    frame.promptOrder = PromptOrder::DeviceOrSystem;
+    frame.cacheAddress = nControllerID;
+    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.UpDevice(nControllerID, nLoop, nAddress, definition);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok) {
+        Put(pbstrDevice, definition.device);
+        Put(pbstrDescription, definition.description);
+        Put(pProp, definition.prop);
+        Put(pTrayRoad, definition.trayRoad);
+        Put(pTrayNo, definition.trayNo);
+        Put(pTrayCode, definition.trayCode);
+    }
+    return hr;
+}
+
+HRESULT CQelComCtl::UpFormula(
+    BYTE nControllerID, BYTE nFormulaType, SHORT nIndex, BSTR* pbstrFormula, LONG* pResult)
+{
+    std::string formula;
+    bool ok = false;
+    Frame frame { Operation::UpFormula, "UpFormula" };
+    frame.promptOrder = PromptOrder::Formula;
+    frame.cacheAddress = nControllerID;
+    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.UpFormula(nControllerID, nFormulaType, nIndex, formula);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok)
+        Put(pbstrFormula, formula);
+    return hr;
+}
+
+HRESULT CQelComCtl::DownRepeater(
+    BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
+{
+    const std::string device = ToGbk(bstrDevice);
+    const std::string description = ToGbk(bstrDesption);
+    Frame frame { Operation::DownRepeater, "DownRepeater", &device };
+    return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        return f.DownRepeater(nControllerID, nAddress, device, description);
+    });
+}
+
+HRESULT CQelComCtl::UpRepeater(
+    BYTE nControllerID, BYTE nAddress, BSTR* pbstrDevice, BSTR* pbstrDesption, LONG* pResult)
+{
+    TextPair texts;
+    bool ok = false;
+    const HRESULT hr
+        = Operate({ Operation::UpRepeater, "UpRepeater" }, pResult, [&](FamilyProcedures& f, Route) {
+              const long r = f.UpRepeater(nControllerID, nAddress, texts);
+              ok = r == kResultSuccess;
+              return r;
+          });
+    if (ok) {
+        Put(pbstrDevice, texts.device);
+        Put(pbstrDesption, texts.description);
+    }
+    return hr;
+}
+
+HRESULT CQelComCtl::DownNode(
+    BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
+{
+    const std::string device = ToGbk(bstrDevice);
+    const std::string description = ToGbk(bstrDesption);
+    Frame frame { Operation::DownNode, "DownNode", &device };
+    return Operate(frame, pResult,
+        [&](FamilyProcedures& f, Route) { return f.DownNode(nControllerID, nAddress, device, description); });
+}
+
+HRESULT CQelComCtl::UpNode(
+    BYTE nControllerID, BYTE nAddress, BSTR* bstrDevice, BSTR* bstrDesption, LONG* pResult)
+{
+    TextPair texts;
+    bool ok = false;
+    const HRESULT hr = Operate({ Operation::UpNode, "UpNode" }, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.UpNode(nControllerID, nAddress, texts);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok) {
+        Put(bstrDevice, texts.device);
+        Put(bstrDesption, texts.description);
+    }
+    return hr;
+}
+
+HRESULT CQelComCtl::MuteController(BYTE nControllerID, LONG* pResult)
+{
+    return Operate({ Operation::MuteController, "MuteController" }, pResult,
+        [&](FamilyProcedures& f, Route) { return f.MuteController(nControllerID); });
+}
+
+HRESULT CQelComCtl::DownManualKey(
+    BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
+{
+    const std::string device = ToGbk(bstrDeviceID);
+    Frame frame { Operation::DownManualKey, "DownManualKey", &device, true, nKeyGroup };
+    return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        return f.DownManualKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
+    });
+}
+
+HRESULT CQelComCtl::UpManualKey(
+    BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult)
+{
+    std::string device;
+    bool ok = false;
+    Frame frame { Operation::UpManualKey, "UpManualKey" };
+    frame.promptOrder = PromptOrder::Keys;
+    frame.cacheAddress = m_values.controller;
+    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.UpManualKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok)
+        Put(pbstrDeviceID, device);
+    return hr;
+}
+
+HRESULT CQelComCtl::DownZone(BYTE nControllerID, SHORT nZoneNo, BSTR bstrDescription, LONG* pResult)
+{
+    const std::string description = ToGbk(bstrDescription);
+    return Operate({ Operation::DownZone, "DownZone" }, pResult,
+        [&](FamilyProcedures& f, Route) { return f.DownZone(nControllerID, nZoneNo, description); });
+}
+
+HRESULT CQelComCtl::UpZone(BYTE nControllerID, SHORT nZoneNo, BSTR* pbstrDescription, LONG* pResult)
+{
+    std::string description;
+    bool ok = false;
+    const HRESULT hr = Operate({ Operation::UpZone, "UpZone" }, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.UpZone(nControllerID, nZoneNo, description);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok)
+        Put(pbstrDescription, description);
+    return hr;
+}
+
+HRESULT CQelComCtl::ClearDefinition(BYTE nControllerID, BYTE nType, LONG* pResult)
+{
+    const Operation operation = nType == 0 ? Operation::ClearDefinition
+        : nType == 1                       ? Operation::ClearDefinitionKind1
+                                           : Operation::ClearDefinitionOther;
+    return Operate({ operation, "ClearDefinition" }, pResult,
+        [&](FamilyProcedures& f, Route) { return f.ClearDefinition(nControllerID, nType); });
+}
+
+HRESULT CQelComCtl::DownTitle(BYTE nControllerID, BSTR bstrTitle, LONG* lResult)
+{
+    const std::string title = ToGbk(bstrTitle);
+    return Operate({ Operation::DownTitle, "DownTitle" }, lResult,
+        [&](FamilyProcedures& f, Route) { return f.DownTitle(nControllerID, title); });
+}
+
+HRESULT CQelComCtl::UpRunRecord(INT nIndex, BYTE nType, BSTR* pRecordType, BSTR* pbstrOccurTime,
+    BSTR* pbstrDeviceID, BSTR* pbstrDescription, LONG* plResult)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!plResult)
+        return comlite::E_POINTER;
+    m_link.LogOperation("UpRunRecord", false);
+    RunRecord record;
+    long r = kResultNotSupported;
+    bool ran = true;
+    switch (nType) {
+    case kRunRecordType:
+        r = m_batch->UpRunRecordFromCache(nIndex, record);
+        break;
+    case kAlarmRecordType:
+        r = m_batch->UpAlarmRecordFromCache(nIndex, record);
+        break;
+    case kOperationRecordType:
+        r = m_batch->UpOperationRecordFromCache(nIndex, record);
+        break;
+    default:
+        ran = false;
+        break;
+    }
+    if (ran) {
+        *plResult = r;
+        if (r == kResultSuccess) {
+            Put(pRecordType, record.recordType);
+            Put(pbstrOccurTime, record.occurTime);
+            Put(pbstrDeviceID, record.deviceId);
+            Put(pbstrDescription, record.description);
+        }
+    }
+    EndOperation();
+    return *plResult;
+}
+
+HRESULT CQelComCtl::SetControllerDelay(BYTE nControllerID, BYTE nDelayTime, LONG* pResult)
+{
+    return Operate({ Operation::SetControllerDelay, "SetControllerDelay" }, pResult,
+        [&](FamilyProcedures& f, Route) { return f.SetControllerDelay(nControllerID, nDelayTime); });
+}
+
+HRESULT CQelComCtl::UpLDDeviceCurrent(
+    BYTE nControllerID, BYTE nLoop, BYTE nAddress, LONG* lCurrent, LONG* pResult)
+{
+    if (!OnOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    if (!pResult || !lCurrent)
+        return comlite::E_POINTER;
+    // Its log lines go out with the next operation's end step.
+    m_link.LogOperation("UpLDDeviceCurrent", false);
+    long current = -1;
+    *pResult = m_handshake->ReadDeviceCurrent(nControllerID, nLoop, nAddress, current);
+    *lCurrent = static_cast<LONG>(current);
+    return S_OK;
+}
+
+HRESULT CQelComCtl::UpMultiKz(BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, SHORT* pProp,
+    BSTR* pbstrDeviceID, BSTR* pbstrDescription, LONG* pResult)
+{
+    MultiKzPoint point;
+    bool ok = false;
+    Frame frame { Operation::UpMultiKz, "UpMultiKz" };
+    frame.promptOrder = PromptOrder::Keys;
+    frame.cacheAddress = m_values.controller;
+    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.UpMultiKz(nControllerID, nLoop, nKeyGroup, nKeyAddress, point);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok) {
+        Put(pProp, point.prop);
+        Put(pbstrDeviceID, point.device);
+        Put(pbstrDescription, point.description);
+    }
+    return hr;
+}
+
+HRESULT CQelComCtl::DownMultiKz(BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BYTE nProp,
+    BSTR bstrDeviceID, BSTR bstrDescription, LONG* pResult)
+{
+    const std::string device = ToGbk(bstrDeviceID);
+    const std::string description = ToGbk(bstrDescription);
+    Frame frame { Operation::DownMultiKz, "DownMultiKz", &device, true, nKeyGroup };
+    return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        return f.DownMultiKz(nController, nLoop, nKeyGroup, nKeyAddress, nProp, device, description);
+    });
+}
+
+HRESULT CQelComCtl::DownTelKey(
+    BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
+{
+    const std::string device = ToGbk(bstrDeviceID);
+    Frame frame { Operation::DownTelKey, "DownTel" };
+    frame.returnsZero = true;
+    return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        return f.DownTelKey(nController, nLoop, nKeyGroup, nKeyAddress, device);
+    });
+}
+
+HRESULT CQelComCtl::DownBroadKey(
+    BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
+{
+    const std::string device = ToGbk(bstrDeviceID);
+    Frame frame { Operation::DownBroadKey, "DownBroad" };
+    frame.returnsZero = true;
+    return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        return f.DownBroadKey(nController, nLoop, nKeyGroup, nKeyAddress, device);
+    });
+}
+
+HRESULT CQelComCtl::UpTelKey(
+    BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult)
+{
+    std::string device;
+    bool ok = false;
+    Frame frame { Operation::UpTelKey, "UpTelBroad" };
+    frame.promptOrder = PromptOrder::Keys;
+    frame.cacheAddress = m_values.controller;
+    frame.returnsZero = true;
+    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.UpTelBroadKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok)
+        Put(pbstrDeviceID, device);
+    return hr;
+}
+
+HRESULT CQelComCtl::UpBroadKey(
+    BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult)
+{
+    std::string device;
+    bool ok = false;
+    Frame frame { Operation::UpBroadKey, "UpBroadKey" };
+    frame.promptOrder = PromptOrder::Keys;
+    frame.cacheAddress = m_values.controller;
+    frame.returnsZero = true;
+    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = f.UpTelBroadKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok)
+        Put(pbstrDeviceID, device);
+    return hr;
+}
+
+} // namespace qelcom

@@ -1,0 +1,76 @@
+#pragma once
+
+// Pure conversions of the handshake family: BCD bytes, device identifiers, key and loop bytes,
+// description forms, the display-code table of code 200 and the zone-number bytes. No I/O.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qelcom::hs
+{
+
+// What differs between the protocol codes of the family.
+struct CodeTraits {
+    int code = 0;
+    bool longFrames = false; // 55, 155: 47-byte frames, raw descriptions, loop 0 as 0x99
+    bool decimalType = false; // 51, 151: device texts rebuilt with a decimal last pair
+    bool monitorUnit = false; // 200: property byte first, display codes, clock with seconds
+    bool fEncoding = false; // 51, 56, 151, 156: formulas through the F encoding
+};
+CodeTraits TraitsOf(int protocolCode);
+
+// BCD of v taken as a byte: tens in the high nibble; values above 99 give bytes that do not read back.
+uint8_t Bcd(int value);
+// A BCD byte read back: (b / 16) * 10 + b mod 16.
+int BcdValue(uint8_t byte);
+
+// The number a decimal pair's leading digits spell, as one byte (0 when it starts with a non-digit).
+uint8_t DecimalPairToByte(std::string_view pair);
+
+using DeviceBytes = std::array<uint8_t, 4>;
+
+// How a device text becomes four bytes.
+struct DeviceTextIn {
+    bool starAsA = true; // '*' is the digit A
+    bool lastDecimal = true; // pair 4 is a decimal number
+};
+// Pairs 1-3 (and 4 unless lastDecimal) as hexadecimal. A text shorter than 8 characters reads as if
+// filled with "0".
+DeviceBytes DeviceTextToBytes(std::string_view text, DeviceTextIn form);
+
+// How four bytes become a device text: pairs 1-3 "%02X", pair 4 by `last`, then optionally every 'A'
+// becomes '*'.
+enum class LastPair { Upper, Lower, Decimal };
+std::string DeviceBytesToText(std::span<const uint8_t, 4> bytes, LastPair last, bool aToStar);
+
+// Loop byte: BCD(loop), loop 0 as 0x99 under the long-frame codes.
+uint8_t LoopByte(uint8_t loop, const CodeTraits& traits);
+uint8_t ManualKeyByte(uint8_t group, uint8_t key); // ((group - 1) * 64 + key), low 8 bits
+uint8_t MultiKzKeyByte(uint8_t group, uint8_t key); // group * 16 + key, low 8 bits
+uint8_t TelBroadKeyByte(uint8_t group, uint8_t key); // ((group - 1) * 128 + key - 1), low 8 bits
+
+// The display-code table of code 200: the panel's code of a character is BCD(character - 27) for blank,
+// '!', digits and letters. 0 when the table has no entry.
+uint8_t TextToPanelCode(uint8_t character);
+uint8_t PanelCodeToText(uint8_t code);
+
+// Packed form: 7 two-byte slots. The GBK text is padded with blanks to 14 bytes; each slot takes one
+// two-byte character as [BCD(zone)][BCD(position)] or one single byte c as [0x00][c] (through the
+// display-code table when displayCodes is set and the table has c).
+std::array<uint8_t, 14> PackDescription(std::string_view gbk, bool displayCodes);
+// Reads 14 packed bytes back; zero bytes give no character.
+std::string UnpackDescription(std::span<const uint8_t> packed, bool displayCodes);
+
+// Raw form: the GBK bytes padded with blanks to 32 and cut after 32.
+std::array<uint8_t, 32> RawDescription(std::string_view gbk);
+// Bytes read back as they are, up to the first zero byte (a text never carries a zero byte).
+std::string TextUpToZero(std::span<const uint8_t> bytes);
+
+// Zone-description bytes 4 and 5: the zone number as three decimal digits followed by 0, read as the
+// hexadecimal pairs of digits 3-4 (byte 4) and 1-2 (byte 5).
+std::array<uint8_t, 2> ZoneNumberBytes(int16_t zone);
+
+} // namespace qelcom::hs

@@ -1,0 +1,44 @@
+#pragma once
+
+// The small window a batch transfer shows while it runs: "进度指示:", the percent bar and a status
+// line. It stays on screen with its last text until CloseQelCom or the next transfer removes it.
+
+#include "TransferProgress.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+
+namespace qelcom
+{
+
+class CPercentProgressBar;
+
+class CTransferProgressDlg final : public QDialog, public TransferProgress
+{
+public:
+    explicit CTransferProgressDlg(QWidget* parent = nullptr);
+    ~CTransferProgressDlg() override;
+
+    void SetRange(int lower, int upper) override;
+    void SetStep(int step) override;
+    void StepIt() override;
+    void SetPos(int position) override;
+    void SetStatus(const std::string& text) override;
+    void Show() override;
+    void Pump() override;
+
+    CPercentProgressBar& Bar() { return *m_bar; }
+    QString StatusText() const;
+
+private:
+    CPercentProgressBar* m_bar = nullptr;
+    QLabel* m_status = nullptr;
+};
+
+// The progress of a batch transfer: the dialog in a widget application, else a recorder-less stand-in
+// that only pumps events.
+std::unique_ptr<TransferProgress> CreateTransferProgress();
+
+} // namespace qelcom

@@ -1,0 +1,138 @@
+#include "SimLineSerialPort.h"
+
+#include "SimLine.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace serial
+{
+namespace
+{
+
+    // The panel end of the line, driven by the test on the same thread.
+    class SimLineTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            char pattern[] = "/tmp/qel-simline-XXXXXX";
+            m_folder = ::mkdtemp(pattern);
+            m_path = (m_folder / "line.sock").string();
+            m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strcpy(address.sun_path, m_path.c_str());
+            ASSERT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ASSERT_EQ(::listen(m_listener, 1), 0);
+            m_port = SimLineSerialPort::Connect(m_path);
+            ASSERT_NE(m_port, nullptr);
+            m_peer = ::accept(m_listener, nullptr, nullptr);
+            ASSERT_GE(m_peer, 0);
+        }
+        void TearDown() override
+        {
+            m_port.reset();
+            ::close(m_peer);
+            ::close(m_listener);
+            std::filesystem::remove_all(m_folder);
+        }
+        // Reads exactly n bytes the port sent (they are in the socket already).
+        std::vector<uint8_t> PeerRead(std::size_t n)
+        {
+            std::vector<uint8_t> bytes(n);
+            std::size_t got = 0;
+            while (got < n) {
+                const ssize_t r = ::recv(m_peer, bytes.data() + got, n - got, 0);
+                if (r <= 0)
+                    break;
+                got += static_cast<std::size_t>(r);
+            }
+            bytes.resize(got);
+            return bytes;
+        }
+        void PeerWrite(const std::vector<uint8_t>& bytes)
+        {
+            ASSERT_EQ(::send(m_peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        }
+
+        std::filesystem::path m_folder;
+        std::string m_path;
+        int m_listener = -1;
+        int m_peer = -1;
+        std::unique_ptr<SimLineSerialPort> m_port;
+    };
+
+    TEST_F(SimLineTest, EveryByteTravelsWithTheFlagsOfTheParityInForce)
+    {
+        const uint8_t frame[] = { 0x05, 0xBB };
+        ASSERT_TRUE(m_port->Configure({ 2400, Parity::Mark, 8, 1 }));
+        EXPECT_EQ(m_port->Write(std::span(frame, 1)).written, 1u);
+        ASSERT_TRUE(m_port->Configure({ 2400, Parity::Space, 8, 1 }));
+        EXPECT_EQ(m_port->Write(std::span(frame + 1, 1)).written, 1u);
+        ASSERT_TRUE(m_port->Configure({ 38400, Parity::None, 8, 1 }));
+        EXPECT_EQ(m_port->Write(frame).status, WriteStatus::Done);
+        EXPECT_EQ(PeerRead(8),
+            (std::vector<uint8_t> {
+                0x05, kSimFlagNinthBit, 0xBB, 0x00, 0x05, kSimFlagNoParity, 0xBB, kSimFlagNoParity }));
+    }
+
+    TEST_F(SimLineTest, ReceivedBytesArriveWhateverTheirParity)
+    {
+        PeerWrite({ 0x11, kSimFlagNinthBit, 0x22, 0x00, 0x33, kSimFlagNoParity,
+            0x44 }); // the last pair is incomplete
+        PortStatus status;
+        ASSERT_TRUE(m_port->ClearError(status));
+        EXPECT_EQ(status.inputCount, 3u);
+        std::vector<uint8_t> got;
+        uint8_t b = 0;
+        while (m_port->ReadByte(b))
+            got.push_back(b);
+        EXPECT_EQ(got, (std::vector<uint8_t> { 0x11, 0x22, 0x33 }));
+        PeerWrite({ 0x00 });
+        ASSERT_TRUE(m_port->ReadByte(b));
+        EXPECT_EQ(b, 0x44);
+    }
+
+    TEST_F(SimLineTest, PurgeDiscardsWhatWasNotRead)
+    {
+        PeerWrite({ 0x11, 0x00, 0x22, 0x00, 0x33 });
+        ASSERT_TRUE(m_port->Purge());
+        PortStatus status;
+        m_port->ClearError(status);
+        EXPECT_EQ(status.inputCount, 0u);
+        // The half-arrived character stays in step with its flags byte.
+        PeerWrite({ 0x00, 0x44, 0x00 });
+        uint8_t b = 0;
+        ASSERT_TRUE(m_port->ReadByte(b));
+        EXPECT_EQ(b, 0x33);
+        ASSERT_TRUE(m_port->ReadByte(b));
+        EXPECT_EQ(b, 0x44);
+    }
+
+    TEST_F(SimLineTest, PeerGoneMakesWritesFail)
+    {
+        ::close(m_peer);
+        m_peer = -1;
+        const uint8_t byte = 1;
+        WriteResult result;
+        // The first write may still land in the socket buffer; the line is broken at the latest on the next.
+        for (int i = 0; i < 3; ++i)
+            result = m_port->Write(std::span(&byte, 1));
+        EXPECT_EQ(result.status, WriteStatus::Failed);
+    }
+
+    TEST(SimLineConnect, NoListenerNoPort)
+    {
+        EXPECT_EQ(SimLineSerialPort::Connect("/tmp/qel-no-such-socket-for-sure"), nullptr);
+        EXPECT_EQ(SimLineSerialPort::Connect(""), nullptr);
+        EXPECT_EQ(SimLineSerialPort::Connect(std::string(200, 'x')), nullptr);
+    }
+
+} // namespace
+} // namespace serial

@@ -1,0 +1,271 @@
+// Batch download and upload against the simulated batch panel: the full round trip, every section
+// interrupted, the retry, and the header forms.
+
+#include "BatchTransfer.h"
+
+#include "BatchFixture.h"
+#include "Gbk.h"
+
+#include <functional>
+
+namespace qelcom::testing
+{
+namespace
+{
+
+    const std::string kFormula = "0101*103+01020103=x0201010305";
+
+    class BatchTransferTest : public BatchFixture
+    {
+    protected:
+        // Three devices, a manual key, a formula, a multi-line point and two telephone/broadcast keys:
+        // eight changed entries.
+        void FillCache()
+        {
+            m_family->DownDevice(kController, 1, 1, "0a020140", codepage::Utf8ToGbk("烟感一"), 1, 0, 0, 0);
+            m_family->DownDevice(kController, 1, 2, "00000241", "MCP", 2, 0, 0, 0);
+            m_family->DownDevice(kController, 2, 5, "00000340", "heat", 3, 0, 0, 0);
+            m_family->DownManualKey(kController, 1, 1, 2, "0*020140");
+            m_family->DownFormula(kController, 1, 0, kFormula);
+            m_family->DownMultiKz(kController, 1, 2, 3, 5, "00000441", codepage::Utf8ToGbk("多线"));
+            m_family->DownBroadKey(kController, 1, 2, 3, "01020312");
+            m_family->DownTelKey(kController, 1, 1, 7, "01020714");
+        }
+        std::size_t Stored(const char* section) { return static_cast<std::size_t>(Store().Count(section)); }
+        const std::string& LastStatus() { return m_progress.statuses.back(); }
+    };
+
+    TEST_F(BatchTransferTest, DownloadThenUploadGivesBackWhatWasSent)
+    {
+        FillCache();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        EXPECT_EQ(LastStatus(), "所有数据下载成功!");
+        EXPECT_EQ(m_progress.upper, 8);
+        EXPECT_EQ(m_progress.position, 8);
+        EXPECT_EQ(m_progress.statuses.front(), "开始下载... <设备定义>");
+        EXPECT_NE(std::find(m_progress.statuses.begin(), m_progress.statuses.end(),
+                      "正在下载... <设备定义>(3/3)(回路:2)"),
+            m_progress.statuses.end());
+        EXPECT_EQ(Stored("devices"), 4u) << "three devices and the multi-line point";
+        EXPECT_EQ(Stored("manualKeys"), 1u);
+        EXPECT_EQ(Stored("formulas"), 1u);
+        EXPECT_EQ(Stored("telBroadKeys"), 2u);
+        EXPECT_TRUE(Cache().Devices().empty()) << "a successful download clears the cache";
+        EXPECT_FALSE(m_family->HasUnsentChanges(kController));
+
+        ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess);
+        EXPECT_EQ(LastStatus(), "上传成功");
+        EXPECT_EQ(m_progress.position, m_progress.upper);
+        EXPECT_TRUE(Cache().Uploaded());
+
+        DeviceDefinition device;
+        ASSERT_EQ(m_family->UpDevice(kController, 1, 1, device), kResultSuccess);
+        EXPECT_EQ(device.device, "0a020140");
+        EXPECT_EQ(codepage::GbkToUtf8(device.description), "烟感一");
+        EXPECT_EQ(std::tie(device.prop, device.trayRoad, device.trayNo, device.trayCode),
+            std::make_tuple(int16_t { 1 }, int16_t { 1 }, int16_t { 1 }, int16_t { 2 }))
+            << "the manual key that names the device";
+        EXPECT_EQ(m_family->UpDevice(kController, 3, 1, device), kResultTimeout) << "the panel has two loops";
+
+        std::string text;
+        ASSERT_EQ(m_family->UpFormula(kController, 0, 0, text), kResultSuccess);
+        EXPECT_EQ(text, kFormula);
+        MultiKzPoint point;
+        m_family->UpMultiKz(kController, 1, 2, 3, point);
+        EXPECT_EQ(
+            std::tie(point.prop, point.device), std::make_tuple(int16_t { 5 }, std::string("00000441")));
+        EXPECT_EQ(codepage::GbkToUtf8(point.description), "多线");
+        m_family->UpTelBroadKey(kController, 1, 2, 3, text);
+        EXPECT_EQ(text, "01020312") << "position 93 is group 2, key 3 again";
+        m_family->UpTelBroadKey(kController, 1, 1, 7, text);
+        EXPECT_EQ(text, "01020714");
+        m_family->UpManualKey(kController, 1, 1, 2, text);
+        EXPECT_EQ(text, "0*020140");
+
+        SystemData data;
+        m_family->GetSystemData(kController, data);
+        EXPECT_EQ(std::tie(data.totalLoop, data.totalDev, data.totalEquNormal),
+            std::make_tuple(int16_t { 2 }, int16_t { 4 }, int16_t { 1 }));
+    }
+
+    TEST_F(BatchTransferTest, UploadBringsTheEventRecords)
+    {
+        std::vector<uint8_t> record(32, 0);
+        record[0] = 3;
+        record[1] = 6;
+        record[5] = 0xAB;
+        record[10] = 'x';
+        const QString hex
+            = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(record.data()), 32).toHex());
+        Store().Set("runRecords", panelsim::BatchPanel::Key(1), hex);
+        Store().Set("alarmRecords", panelsim::BatchPanel::Key(1), hex);
+        Store().Set("operationRecords", panelsim::BatchPanel::Key(1), hex);
+        ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess);
+        RunRecord out;
+        ASSERT_EQ(m_family->UpRunRecordFromCache(0, out), kResultSuccess);
+        EXPECT_EQ(codepage::GbkToUtf8(out.recordType), "动作    ");
+        EXPECT_EQ(out.occurTime, "06-00 00:00 ");
+        EXPECT_EQ(out.deviceId, "*b000000");
+        EXPECT_EQ(out.description, "x");
+        ASSERT_EQ(m_family->UpAlarmRecordFromCache(0, out), kResultSuccess);
+        EXPECT_EQ(out.recordType, std::string(1, '\3'));
+        EXPECT_EQ(m_family->UpOperationRecordFromCache(0, out), kResultSuccess);
+    }
+
+    // A download interrupted at some record: the result, then every entry still marked changed, and a
+    // retry that sends the whole set.
+    class DownloadFaultTest;
+
+    struct DownloadFault {
+        const char* name;
+        std::function<void(DownloadFaultTest&)> arm;
+        long result;
+    };
+
+    void PrintTo(const DownloadFault& f, std::ostream* os)
+    {
+        *os << f.name;
+    }
+
+    class DownloadFaultTest : public BatchTransferTest, public ::testing::WithParamInterface<DownloadFault>
+    {
+    public:
+        void DropAnswerAt(int n) { Panel().DropAnswerAt(n); }
+        void Detach() { m_attached.reset(); }
+        void Reattach()
+        {
+            if (!m_attached)
+                m_attached = std::make_unique<panelsim::FakePortPanel>(*m_port, *m_panel);
+        }
+        panelsim::SimPanel& SimPanel() { return *m_panel; }
+    };
+
+    TEST_P(DownloadFaultTest, FailedDownloadKeepsEverythingForTheRetry)
+    {
+        FillCache();
+        GetParam().arm(*this);
+        EXPECT_EQ(m_family->BatchDownload(kController), GetParam().result);
+        EXPECT_TRUE(Cache().HasChanges());
+        EXPECT_EQ(Cache().ChangedTotal(), 8u) << "nothing counts as sent before the whole batch went through";
+
+        Reattach();
+        Pause();
+        Store().SetRoot({});
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        EXPECT_EQ(Stored("devices"), 4u);
+        EXPECT_EQ(Stored("manualKeys"), 1u);
+        EXPECT_EQ(Stored("formulas"), 1u);
+        EXPECT_EQ(Stored("telBroadKeys"), 2u);
+    }
+
+    // Records in order: devices 1-3, end 4, manual key 5, end 6, formula 7, end 8, multi-line 9, end 10,
+    // telephone/broadcast 11-12, end 13.
+    INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest,
+        ::testing::Values(DownloadFault { "NoReadyAnswer", [](auto& t) { t.Detach(); }, kResultTimeout },
+            DownloadFault { "DeviceRecordLost", [](auto& t) { t.DropAnswerAt(2); }, kResultTimeout },
+            DownloadFault { "DeviceEndLost", [](auto& t) { t.DropAnswerAt(4); }, kResultTimeout },
+            DownloadFault { "ManualKeyLost", [](auto& t) { t.DropAnswerAt(5); }, kResultTimeout },
+            DownloadFault { "FormulaLost", [](auto& t) { t.DropAnswerAt(7); }, kResultTimeout },
+            DownloadFault { "FormulaEndLost", [](auto& t) { t.DropAnswerAt(8); }, kResultTimeout },
+            DownloadFault { "MultiLineLost", [](auto& t) { t.DropAnswerAt(9); }, kResultTimeout },
+            DownloadFault { "MultiLineEndLost", [](auto& t) { t.DropAnswerAt(10); }, kResultTimeout },
+            DownloadFault { "TelBroadLost", [](auto& t) { t.DropAnswerAt(12); }, kResultTimeout },
+            DownloadFault { "TelBroadEndLost", [](auto& t) { t.DropAnswerAt(13); }, kResultWrongReply },
+            DownloadFault { "RecordRefused",
+                [](auto& t) { t.SimPanel().Faults().Arm(panelsim::Fault::Refusal); }, kResultWrongReply }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+    TEST_F(BatchTransferTest, PanelWithoutMultiLineSectionEndsAfterTheFormulas)
+    {
+        FillCache();
+        SetPanel("multiKz", 0);
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        EXPECT_EQ(Stored("devices"), 3u);
+        EXPECT_EQ(Stored("telBroadKeys"), 0u);
+        ASSERT_EQ(Cache().MultiKz().size(), 1u);
+        EXPECT_TRUE(Cache().MultiKz()[0].changed) << "the point was not sent";
+        EXPECT_TRUE(m_family->HasUnsentChanges(kController));
+    }
+
+    TEST_F(BatchTransferTest, OnlyMultiLineChangesSendEmptySectionsFirst)
+    {
+        m_family->DownMultiKz(kController, 1, 1, 1, 5, "00000441", "p");
+        m_port->ClearRecords();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        // "A", "H", the three empty sections' end records, one multi-line record and its end record, then
+        // the telephone/broadcast end record.
+        EXPECT_EQ(m_port->WrittenBytes().size(), 1u + 1 + 30 + 8 + 130 + 30 + 30 + 8);
+        EXPECT_EQ(Stored("devices"), 1u);
+    }
+
+    TEST_F(BatchTransferTest, UploadSectionFailures)
+    {
+        struct Case {
+            const char* name;
+            int stopAt; // block request that gets no data
+            long result;
+            const char* text;
+        };
+        // Requests: manual keys 1, primary codes 2, formulas 3, secondary codes 4, run records 5.
+        const Case cases[] = { { "ManualKeys", 1, kResultWrongReply, "上传... <手动键定义>(0/1)失败" },
+            { "SecondaryCodes", 4, kResultWrongReply, "上传... <设备二次码定义>(0/1)失败" },
+            { "RunRecords", 5, kResultTimeout, "上传... <运行记录定义>(0/1)失败" } };
+        FillCache();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        Store().Remove("devices", panelsim::BatchPanel::Key(129, 18));
+        Store().Remove("telBroadKeys", panelsim::BatchPanel::Key(1, 93));
+        Store().Remove("telBroadKeys", panelsim::BatchPanel::Key(1, 7));
+        Store().Remove("devices", panelsim::BatchPanel::Key(1, 2));
+        Store().Remove("devices", panelsim::BatchPanel::Key(2, 5));
+        Store().Set("runRecords", panelsim::BatchPanel::Key(1), QString(64, QLatin1Char('0')));
+        for (const Case& c : cases) {
+            Panel().StopUploadAt(c.stopAt);
+            const uint32_t before = m_clock.TickCount();
+            EXPECT_EQ(m_family->BatchUpload(kController), c.result) << c.name;
+            EXPECT_EQ(LastStatus(), c.text) << c.name;
+            EXPECT_EQ(m_progress.position, 0) << c.name;
+            EXPECT_GE(m_clock.TickCount() - before, BatchTransfer::kFailurePauseMs) << c.name;
+            EXPECT_FALSE(Cache().Uploaded());
+        }
+        Panel().StopUploadAt(0);
+        EXPECT_EQ(m_family->BatchUpload(kController), kResultSuccess) << "the retry starts the upload again";
+    }
+
+    TEST_F(BatchTransferTest, HeaderLengths)
+    {
+        struct Case {
+            int form;
+            long result;
+        };
+        const Case cases[] = { { 183, kResultTimeout }, { 184, kResultSuccess }, { 188, kResultSuccess },
+            { 200, kResultWrongReply }, { 224, kResultSuccess } };
+        FillCache();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        for (const Case& c : cases) {
+            SetPanel("headerForm", c.form);
+            EXPECT_EQ(m_family->BatchUpload(kController), c.result) << c.form;
+        }
+        // The last, long header: devices but no multi-line points, and the loop tally gives the loop count.
+        EXPECT_TRUE(Cache().LongHeader());
+        SystemData data;
+        m_family->GetSystemData(kController, data);
+        EXPECT_EQ(data.totalDev, 3);
+        EXPECT_EQ(data.totalLoop, 2);
+    }
+
+    TEST_F(BatchTransferTest, Code193UploadCarriesTheManualKeyIndex)
+    {
+        MakeLink(193);
+        FillCache();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess);
+        DeviceDefinition device;
+        m_family->UpDevice(kController, 2, 5, device);
+        EXPECT_EQ(device.description, "heat");
+        EXPECT_NE(
+            std::find(m_progress.statuses.begin(), m_progress.statuses.end(), "上传... <手动键索引>(1/1)"),
+            m_progress.statuses.end());
+    }
+
+} // namespace
+} // namespace qelcom::testing

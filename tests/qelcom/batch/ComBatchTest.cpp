@@ -1,0 +1,265 @@
+// The batch family through the control object, against the simulated batch panel: the download when
+// the port closes and the upload before the first read, with the user's answers scripted for every
+// order of questions.
+
+#include "BatchPanel.h"
+#include "CQelComCtl.h"
+#include "ComBstr.h"
+#include "ComPtr.h"
+#include "FakePortPanel.h"
+#include "FakeSerialPort.h"
+#include "Gbk.h"
+#include "ManualClock.h"
+#include "PrompterGuard.h"
+#include "SimPanel.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace qelcom::testing
+{
+namespace
+{
+
+    using prompter::vbNo;
+    using prompter::vbOK;
+    using prompter::vbYes;
+
+    const QString kAskDownload = QString::fromUtf8("是否将数据下载到控制器中?");
+    const QString kAskDownloadState = QString::fromUtf8("控制器是否处于<下载设备定义数据>状态?");
+    const QString kDownloadDone = QString::fromUtf8("<下载设备定义数据>成功!");
+    const QString kDownloadNotDone = QString::fromUtf8("<下载设备定义数据>没有进行!");
+    const QString kDownloadTimedOut
+        = QString::fromUtf8("<下载设备定义数据>失败,按<确定>重试, 原因：应答超时(请检查通讯线路)");
+    const QString kAskUpload
+        = QString::fromUtf8("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?");
+    const QString kAskUploadState = QString::fromUtf8("控制器是否已处于<上传设备定义数据>状态?");
+    const QString kUploadDone = QString::fromUtf8("<上传设备定义数据>成功!");
+    const QString kUploadWrongReply
+        = QString::fromUtf8("<上传设备定义数据>失败,按<确定>重试, 原因：应答错误");
+
+    constexpr BYTE kCom = 2;
+    constexpr BYTE kController = 3;
+    constexpr BYTE kProtocol = 196;
+
+    class ComBatchTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            char pattern[] = "/tmp/qel-combatch-XXXXXX";
+            m_folder = ::mkdtemp(pattern);
+            std::filesystem::create_directory(m_folder / "Log");
+            ::setenv("QELCFG_HOME", m_folder.c_str(), 1);
+            m_control = Create();
+        }
+        void TearDown() override
+        {
+            m_control.Reset();
+            m_attached.reset();
+            ::unsetenv("QELCFG_HOME");
+            std::filesystem::remove_all(m_folder);
+        }
+
+        comlite::ComPtr<CQelComCtl> Create()
+        {
+            QelComEnvironment environment;
+            environment.clock = &m_clock;
+            environment.logFolder = m_folder;
+            environment.openPort = [this](int) -> std::unique_ptr<serial::SerialPort> {
+                auto port = std::make_unique<serial::FakeSerialPort>(m_clock);
+                m_attached.reset();
+                m_attached = std::make_unique<panelsim::FakePortPanel>(*port, m_panel);
+                return port;
+            };
+            comlite::ComPtr<IQelComCtl> control;
+            EXPECT_EQ(comlite::CreateComObject<CQelComCtl>(
+                          nullptr, IQelComCtl::Iid, control.PutVoid(), environment),
+                comlite::S_OK);
+            return comlite::ComPtr<CQelComCtl>(static_cast<CQelComCtl*>(control.Get()));
+        }
+
+        LONG Open()
+        {
+            LONG result = -1;
+            m_control->OpenQelCom(kCom, kController, kProtocol, 0, &result);
+            return result;
+        }
+        LONG Close()
+        {
+            LONG result = -1;
+            m_control->CloseQelCom(kCom, &result);
+            return result;
+        }
+        void DownDevice(BYTE loop, BYTE address, const char* code, const char* text)
+        {
+            LONG result = -1;
+            const comlite::ComBstr device = comlite::ComBstr::FromUtf8(code);
+            const comlite::ComBstr description = comlite::ComBstr::FromUtf8(text);
+            m_control->DownDevice(
+                kController, loop, address, device.Get(), description.Get(), 1, 0, 0, 0, &result);
+            ASSERT_EQ(result, 0);
+        }
+        LONG UpDevice(BYTE loop, BYTE address, std::string& code, std::string& text)
+        {
+            LONG result = -1;
+            BSTR device = nullptr, description = nullptr;
+            SHORT prop = 0, road = 0, no = 0, key = 0;
+            m_control->UpDevice(
+                kController, loop, address, &device, &description, &prop, &road, &no, &key, &result);
+            if (device)
+                code = comlite::Utf8FromBstr(device);
+            if (description)
+                text = comlite::Utf8FromBstr(description);
+            comlite::SysFreeString(device);
+            comlite::SysFreeString(description);
+            return result;
+        }
+        void PrepareDevicesInThePanel()
+        {
+            ASSERT_EQ(Open(), 0);
+            DownDevice(1, 1, "0a020140", "烟感");
+            DownDevice(1, 2, "00000241", "手报");
+            m_guard->answerMsgBox(kAskDownload, vbYes)
+                .answerMsgBox(kAskDownloadState, vbYes)
+                .answerMsgBox(kDownloadDone, vbOK);
+            ASSERT_EQ(Close(), 0);
+        }
+        std::size_t StoredDevices() { return static_cast<std::size_t>(m_panel.Store().Count("devices")); }
+
+        timing::ManualClock m_clock { 1000 };
+        std::filesystem::path m_folder;
+        PrompterGuard m_guard;
+        panelsim::BatchPanel* m_batchPanel = new panelsim::BatchPanel(&m_clock);
+        panelsim::SimPanel m_panel { kProtocol, kController,
+            std::unique_ptr<panelsim::FamilyPanel>(m_batchPanel) };
+        std::unique_ptr<panelsim::FakePortPanel> m_attached;
+        comlite::ComPtr<CQelComCtl> m_control;
+    };
+
+    TEST_F(ComBatchTest, ClosingSendsTheDownloadedDefinitions)
+    {
+        PrepareDevicesInThePanel();
+        EXPECT_EQ(StoredDevices(), 2u);
+        EXPECT_TRUE(m_guard->errors().isEmpty());
+    }
+
+    TEST_F(ComBatchTest, FailedDownloadIsRetriedWithEverything)
+    {
+        ASSERT_EQ(Open(), 0);
+        DownDevice(1, 1, "0a020140", "烟感");
+        DownDevice(1, 2, "00000241", "手报");
+        m_batchPanel->DropAnswerAt(2);
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kDownloadTimedOut, vbOK)
+            .answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kDownloadDone, vbOK);
+        EXPECT_EQ(Close(), 0);
+        EXPECT_EQ(StoredDevices(), 2u);
+    }
+
+    TEST_F(ComBatchTest, DeclinedDownloadIsReported)
+    {
+        ASSERT_EQ(Open(), 0);
+        DownDevice(1, 1, "0a020140", "烟感");
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbNo)
+            .answerMsgBox(kDownloadNotDone, vbOK);
+        EXPECT_EQ(Close(), BatchFamily::kResultChangesUnsent);
+        EXPECT_EQ(StoredDevices(), 0u);
+        // Offered again when the object goes.
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kDownloadDone, vbOK);
+        m_control.Reset();
+        EXPECT_EQ(StoredDevices(), 1u);
+    }
+
+    TEST_F(ComBatchTest, DeviceReadUploadsFirstThenReadsTheCache)
+    {
+        PrepareDevicesInThePanel();
+        ASSERT_EQ(Open(), 0);
+        m_guard->answerMsgBox(kAskUpload, vbYes)
+            .answerMsgBox(kAskUploadState, vbYes)
+            .answerMsgBox(kUploadDone, vbOK);
+        std::string code, text;
+        EXPECT_EQ(UpDevice(1, 1, code, text), 0);
+        EXPECT_EQ(code, "0a020140");
+        EXPECT_EQ(text, "烟感");
+        EXPECT_EQ(UpDevice(1, 2, code, text), 0) << "no questions once uploaded";
+        EXPECT_EQ(text, "手报");
+
+        // After the upload the cache is never sent: a download is held back and reported.
+        DownDevice(1, 3, "00000341", "x");
+        EXPECT_EQ(Close(), BatchFamily::kResultChangesUnsent);
+        EXPECT_EQ(StoredDevices(), 2u);
+        m_control->Batch().FindOrCreateCache(kController).Devices().clear(); // nothing to offer at the end
+    }
+
+    TEST_F(ComBatchTest, InterruptedUploadIsRetriedFromTheStateQuestion)
+    {
+        PrepareDevicesInThePanel();
+        ASSERT_EQ(Open(), 0);
+        m_batchPanel->StopUploadAt(2); // the device codes do not come
+        m_guard->answerMsgBox(kAskUpload, vbYes)
+            .answerMsgBox(kAskUploadState, vbYes)
+            .answerMsgBox(kUploadWrongReply, vbOK)
+            .answerMsgBox(kAskUploadState, vbNo)
+            .answerMsgBox(QString::fromUtf8("<上传设备定义数据>没有进行!"), vbOK);
+        std::string code, text;
+        EXPECT_EQ(UpDevice(1, 1, code, text), kResultWrongReply);
+        EXPECT_TRUE(code.empty());
+
+        m_batchPanel->StopUploadAt(0);
+        m_guard->answerMsgBox(kAskUpload, vbYes)
+            .answerMsgBox(kAskUploadState, vbYes)
+            .answerMsgBox(kUploadDone, vbOK);
+        EXPECT_EQ(UpDevice(1, 1, code, text), 0);
+        EXPECT_EQ(code, "0a020140");
+        EXPECT_EQ(Close(), 0);
+    }
+
+    TEST_F(ComBatchTest, FormulaAndKeyReadOrders)
+    {
+        ASSERT_EQ(Open(), 0);
+        LONG result = -1;
+        const comlite::ComBstr formula = comlite::ComBstr::FromUtf8("01010103=0201010300");
+        const comlite::ComBstr key = comlite::ComBstr::FromUtf8("0*020140");
+        m_control->DownFormula(kController, 1, 0, formula.Get(), &result);
+        m_control->DownManualKey(kController, 1, 1, 2, key.Get(), &result);
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kDownloadDone, vbOK);
+        ASSERT_EQ(Close(), 0);
+
+        // Formulas: success is told inside the loop; the read follows.
+        ASSERT_EQ(Open(), 0);
+        m_guard->answerMsgBox(kAskUpload, vbYes)
+            .answerMsgBox(kAskUploadState, vbYes)
+            .answerMsgBox(kUploadDone, vbOK);
+        BSTR text = nullptr;
+        m_control->UpFormula(kController, 0, 0, &text, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(comlite::Utf8FromBstr(text), "01010103=0201010300");
+        comlite::SysFreeString(text);
+        EXPECT_EQ(Close(), 0);
+
+        // Keys, on a fresh object: success is told after the loop.
+        m_control = Create();
+        ASSERT_EQ(Open(), 0);
+        m_guard->answerMsgBox(kAskUpload, vbYes)
+            .answerMsgBox(kAskUploadState, vbYes)
+            .answerMsgBox(kUploadDone, vbOK);
+        text = nullptr;
+        m_control->UpManualKey(kController, 1, 1, 2, &text, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(comlite::Utf8FromBstr(text), "0*020140");
+        comlite::SysFreeString(text);
+        EXPECT_EQ(Close(), 0);
+    }
+
+} // namespace
+} // namespace qelcom::testing

@@ -1,0 +1,245 @@
+// The steps around every operation: argument checks before any traffic, the log header, outputs only on
+// success, the end step, calls from other threads.
+
+#include "ComFixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace qelcom
+{
+namespace
+{
+
+    // A handshake family whose device upload answers what the test says.
+    class DeviceFamily : public FamilyProcedures
+    {
+    public:
+        DeviceFamily(ProtocolSession& session, long& answer)
+            : FamilyProcedures(session)
+            , m_answer(answer)
+        {
+        }
+        long UpDevice(uint8_t, uint8_t, uint8_t, DeviceDefinition& out) override
+        {
+            out.device = "0102*304";
+            out.description = "\xC3\xC5"; // 门 in GBK
+            out.prop = 7;
+            out.trayCode = 9;
+            return m_answer;
+        }
+        long ReadDeviceCurrent(uint8_t, uint8_t, uint8_t, long& current) override
+        {
+            current = m_answer == 0 ? 321 : -1;
+            return m_answer;
+        }
+
+    private:
+        long& m_answer;
+    };
+
+    class OperationFrameTest : public testing::ComFixture
+    {
+    protected:
+        std::string LogFile()
+        {
+            std::ifstream in(m_folder / "Log" / m_control->Link().LogFilePath().filename(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            return text.str();
+        }
+    };
+
+    TEST_F(OperationFrameTest, DeviceTextMustHaveEightBytesBeforeAnythingIsSent)
+    {
+        ASSERT_EQ(Open(50), kResultSuccess);
+        for (const char* text : { "0102030", "010203040", "", "门门门门x" }) {
+            m_port->ClearRecords();
+            m_log.calls.clear();
+            LONG result = 0;
+            const HRESULT hr
+                = m_control->DownDevice(1, 1, 1, testing::Text(text).Get(), nullptr, 0, 0, 0, 0, &result);
+            EXPECT_EQ(result, kResultInvalidParameter) << text;
+            EXPECT_EQ(hr, kResultInvalidParameter);
+            EXPECT_TRUE(m_port->Writes().empty());
+            EXPECT_TRUE(m_log.calls.empty());
+        }
+        // Four Chinese characters are eight GBK bytes.
+        LONG result = 0;
+        m_control->DownDevice(1, 1, 1, testing::Text("门门门门").Get(), nullptr, 0, 0, 0, 0, &result);
+        EXPECT_EQ(result, testing::kHandshakeMark);
+    }
+
+    TEST_F(OperationFrameTest, TextCheckComesBeforeTheNothingCells)
+    {
+        Open(190);
+        LONG result = 77;
+        m_control->DownDevice(1, 1, 1, testing::Text("0102030").Get(), nullptr, 0, 0, 0, 0, &result);
+        EXPECT_EQ(result, kResultInvalidParameter);
+        result = 77;
+        EXPECT_EQ(
+            m_control->DownDevice(1, 1, 1, testing::Text("01020304").Get(), nullptr, 0, 0, 0, 0, &result),
+            77);
+        EXPECT_EQ(result, 77);
+    }
+
+    TEST_F(OperationFrameTest, KeyGroupOutsideOneToFourIsRefusedExceptForCode20)
+    {
+        for (const int code : { 20, 25, 50, 196 }) {
+            Open(static_cast<BYTE>(code));
+            for (const BYTE group : { 0, 5 }) {
+                LONG manual = 0;
+                LONG multi = 0;
+                m_control->DownManualKey(1, 1, group, 1, testing::Text("01020304").Get(), &manual);
+                m_control->DownMultiKz(1, 1, group, 1, 0, testing::Text("01020304").Get(), nullptr, &multi);
+                const long expected = code == 20 ? testing::kSequencedMark : kResultInvalidParameter;
+                EXPECT_EQ(manual, expected) << code << " group " << int(group);
+                EXPECT_EQ(multi, expected) << code << " group " << int(group);
+            }
+        }
+    }
+
+    TEST_F(OperationFrameTest, OutputsAreWrittenOnlyOnSuccess)
+    {
+        long answer = kResultTimeout;
+        QelComEnvironment environment = Environment();
+        environment.makeHandshake
+            = [&answer](ProtocolSession& s) { return std::make_unique<DeviceFamily>(s, answer); };
+        comlite::ComPtr<IQelComCtl> control;
+        ASSERT_EQ(
+            comlite::CreateComObject<CQelComCtl>(nullptr, IQelComCtl::Iid, control.PutVoid(), environment),
+            comlite::S_OK);
+        LONG result = 0;
+        control->OpenQelCom(1, 1, 50, 0, &result);
+        BSTR device = nullptr;
+        BSTR description = nullptr;
+        SHORT prop = -5;
+        SHORT road = -5;
+        SHORT no = -5;
+        SHORT code = -5;
+        EXPECT_EQ(control->UpDevice(1, 1, 1, &device, &description, &prop, &road, &no, &code, &result),
+            kResultTimeout);
+        EXPECT_EQ(device, nullptr);
+        EXPECT_EQ(prop, -5);
+        answer = kResultSuccess;
+        EXPECT_EQ(control->UpDevice(1, 1, 1, &device, &description, &prop, &road, &no, &code, &result), 0);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(comlite::Utf8FromBstr(device), "0102*304");
+        EXPECT_EQ(comlite::Utf8FromBstr(description), "门");
+        EXPECT_EQ(prop, 7);
+        EXPECT_EQ(code, 9);
+        comlite::SysFreeString(device);
+        comlite::SysFreeString(description);
+
+        LONG current = 0;
+        answer = kResultTimeout;
+        EXPECT_EQ(control->UpLDDeviceCurrent(1, 1, 1, &current, &result), comlite::S_OK);
+        EXPECT_EQ(current, -1);
+        EXPECT_EQ(result, kResultTimeout);
+        answer = kResultSuccess;
+        control->UpLDDeviceCurrent(1, 1, 1, &current, &result);
+        EXPECT_EQ(current, 321);
+    }
+
+    TEST_F(OperationFrameTest, LogHeadersUseTheOperationsLogNames)
+    {
+        Open(50);
+        m_control->SetLogging(true);
+        const std::pair<std::function<void()>, const char*> cases[] = {
+            { [&] {
+                 SHORT s[10];
+                 LONG r;
+                 m_control->GetSystemData(
+                     1, s, s + 1, s + 2, s + 3, s + 4, s + 5, s + 6, s + 7, s + 8, s + 9, &r);
+             },
+                "GetSystemInfo" },
+            { [&] {
+                 LONG r;
+                 m_control->DownTelKey(1, 1, 1, 1, nullptr, &r);
+             },
+                "DownTel" },
+            { [&] {
+                 LONG r;
+                 m_control->DownBroadKey(1, 1, 1, 1, nullptr, &r);
+             },
+                "DownBroad" },
+            { [&] {
+                 BSTR b = nullptr;
+                 LONG r;
+                 m_control->UpTelKey(1, 1, 1, 1, &b, &r);
+             },
+                "UpTelBroad" },
+            { [&] {
+                 BSTR b = nullptr;
+                 LONG r;
+                 m_control->UpBroadKey(1, 1, 1, 1, &b, &r);
+             },
+                "UpBroadKey" },
+            { [&] {
+                 LONG r;
+                 m_control->MuteController(1, &r);
+             },
+                "MuteController" },
+        };
+        for (const auto& [call, name] : cases) {
+            call();
+            EXPECT_NE(
+                LogFile().find(std::string("Sent Data<===") + name + "===>received Data"), std::string::npos)
+                << name;
+        }
+    }
+
+    TEST_F(OperationFrameTest, ClosedPortKeepsTheHeaderLinesForTheNextOpenOperation)
+    {
+        m_control->SetLogging(true);
+        LONG result = 0;
+        m_control->MuteController(1, &result); // not open: no end-step flush
+        EXPECT_EQ(m_control->Link().PendingLogLines().size(), 2u);
+        EXPECT_FALSE(std::filesystem::exists(m_control->Link().LogFilePath()));
+    }
+
+    TEST_F(OperationFrameTest, Code193PausesAfterEveryOperation)
+    {
+        Open(193);
+        const uint32_t start = m_clock.TickCount();
+        LONG result = 0;
+        m_control->MuteController(1, &result);
+        EXPECT_EQ(m_clock.TickCount() - start, 100u);
+        Open(196);
+        const uint32_t again = m_clock.TickCount();
+        m_control->MuteController(1, &result);
+        EXPECT_EQ(m_clock.TickCount() - again, 0u);
+    }
+
+    TEST_F(OperationFrameTest, SequencedDeviceStatePausesAndUsesTheOpenedAddress)
+    {
+        Open(20, 200);
+        const uint32_t start = m_clock.TickCount();
+        LONG result = 0;
+        m_control->SetDeviceState(testing::Text("01020304").Get(), 1, &result);
+        EXPECT_EQ(result, testing::kSequencedMark);
+        EXPECT_EQ(m_clock.TickCount() - start, 400u);
+    }
+
+    TEST_F(OperationFrameTest, CallsFromAnotherThreadAreRefused)
+    {
+        Open(50);
+        HRESULT hr = 0;
+        LONG result = 1234;
+        std::thread other([&] { hr = m_control->MuteController(1, &result); });
+        other.join();
+        EXPECT_EQ(hr, CQelComCtl::RPC_E_WRONG_THREAD);
+        EXPECT_EQ(result, 1234);
+        EXPECT_TRUE(m_log.calls.empty());
+    }
+
+    TEST_F(OperationFrameTest, MissingResultArgumentIsRefused)
+    {
+        EXPECT_EQ(m_control->MuteController(1, nullptr), comlite::E_POINTER);
+        EXPECT_EQ(m_control->OpenQelCom(1, 1, 50, 0, nullptr), comlite::E_POINTER);
+        EXPECT_EQ(m_control->IsOpened(nullptr), comlite::E_POINTER);
+    }
+
+} // namespace
+} // namespace qelcom

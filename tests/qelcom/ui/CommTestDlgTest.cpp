@@ -1,0 +1,240 @@
+// The communication-test window, driven offscreen: the poll ticks and counts, the event lines, the
+// buttons, the captions by language and the poll period in TimeParam.ini.
+
+#include "CCommTestDlg.h"
+#include "IniFile.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace qelcom
+{
+namespace
+{
+
+    class CommTestDlgTest : public ::testing::Test
+    {
+    protected:
+        static constexpr uint8_t kCom = 1;
+        static constexpr uint8_t kController = 3;
+
+        void SetUp() override
+        {
+            char pattern[] = "/tmp/qel-commtest-XXXXXX";
+            m_folder = ::mkdtemp(pattern);
+        }
+        void TearDown() override
+        {
+            m_dialog.reset();
+            std::filesystem::remove_all(m_folder);
+        }
+
+        CCommTestDlg& Make(int protocol = 50)
+        {
+            CommTestOwner owner;
+            owner.queryOnce = [this] {
+                ++m_polls;
+                return m_pollSucceeds;
+            };
+            owner.receiveTimeout = [this] { return m_timeout; };
+            owner.setReceiveTimeout = [this](int t) { m_timeout = t; };
+            owner.getLogging = [this] { return m_logging; };
+            owner.setLogging = [this](bool on) { m_logging = on; };
+            owner.language = [this] { return m_language; };
+            owner.operationInProgress = [this] { return m_busy; };
+            owner.programFolder = m_folder;
+            m_dialog = std::make_unique<CCommTestDlg>();
+            EXPECT_TRUE(m_dialog->Create(kCom, owner, 0, kController, protocol));
+            return *m_dialog;
+        }
+        template <typename W> W* Control(int id)
+        {
+            return m_dialog->Window()->findChild<W*>(QString::number(id));
+        }
+        std::filesystem::path Ini() const { return m_folder / CCommTestDlg::kIniName; }
+
+        std::filesystem::path m_folder;
+        std::unique_ptr<CCommTestDlg> m_dialog;
+        int m_polls = 0;
+        bool m_pollSucceeds = true;
+        int m_timeout = 1400;
+        bool m_logging = false;
+        uint32_t m_language = 0;
+        bool m_busy = false;
+    };
+
+    TEST_F(CommTestDlgTest, CreatedHiddenWithThePeriodFromTheFile)
+    {
+        CCommTestDlg& dialog = Make();
+        EXPECT_FALSE(dialog.Shown());
+        EXPECT_FALSE(dialog.Polling());
+        EXPECT_FALSE(dialog.Window()->isVisible());
+        EXPECT_EQ(dialog.PollPeriodMs(), 3000) << "a missing file reads as 3000";
+        EXPECT_EQ(dialog.TimerPeriodMs(), 3000);
+        EXPECT_TRUE(dialog.TimerActive());
+    }
+
+    TEST_F(CommTestDlgTest, PeriodIsKeptToTheSliderRange)
+    {
+        for (const auto& [stored, expected] :
+            { std::pair { "100", 500 }, std::pair { "99999", 3000 }, std::pair { "1200", 1200 } }) {
+            ASSERT_TRUE(ini::WriteString("TimeParm", "COM1", stored, Ini()));
+            EXPECT_EQ(Make().PollPeriodMs(), expected) << stored;
+        }
+    }
+
+    TEST_F(CommTestDlgTest, ReleasingThePeriodSliderStoresItAndRestartsTheTimer)
+    {
+        CCommTestDlg& dialog = Make();
+        auto* slider = Control<QSlider>(CCommTestDlg::kPeriodSlider);
+        slider->setValue(1500);
+        emit slider->sliderReleased();
+        EXPECT_EQ(ini::ReadInt("TimeParm", "COM1", 0, Ini()), 1500);
+        EXPECT_EQ(dialog.TimerPeriodMs(), 1500);
+        EXPECT_EQ(dialog.PollPeriodMs(), 3000) << "refreshed at the next switch of polling";
+        dialog.SetPolling(true);
+        EXPECT_EQ(dialog.PollPeriodMs(), 1500);
+    }
+
+    TEST_F(CommTestDlgTest, TickAfterAFailedPollIsSkipped)
+    {
+        CCommTestDlg& dialog = Make();
+        dialog.Tick();
+        EXPECT_EQ(m_polls, 0) << "polling is off";
+        dialog.SetPolling(true);
+        m_pollSucceeds = false;
+        dialog.Tick();
+        dialog.Tick();
+        EXPECT_EQ(m_polls, 1);
+        EXPECT_EQ(dialog.TestCount(), 1);
+        dialog.Tick();
+        EXPECT_EQ(m_polls, 2);
+        EXPECT_EQ(std::make_tuple(dialog.TestCount(), dialog.SuccessCount(), dialog.FailureCount()),
+            std::make_tuple(2, 0, 2));
+        m_pollSucceeds = true;
+        dialog.Tick(); // skipped after the failure
+        dialog.Tick();
+        EXPECT_EQ(std::make_tuple(dialog.TestCount(), dialog.SuccessCount(), dialog.FailureCount()),
+            std::make_tuple(3, 1, 2));
+        EXPECT_EQ(Control<QLineEdit>(CCommTestDlg::kTestCountEdit)->text(), "3");
+    }
+
+    TEST_F(CommTestDlgTest, CountsStartAgainAfter10001AndBusyTicksCountNothing)
+    {
+        CCommTestDlg& dialog = Make();
+        dialog.SetPolling(true);
+        dialog.SetCounts(10001, 10000, 0);
+        dialog.Tick();
+        EXPECT_EQ(std::make_tuple(dialog.TestCount(), dialog.SuccessCount()), std::make_tuple(0, 10001));
+        m_busy = true;
+        dialog.Tick();
+        EXPECT_EQ(m_polls, 1) << "no poll while an operation is in progress";
+        EXPECT_EQ(dialog.TestCount(), 0);
+    }
+
+    TEST_F(CommTestDlgTest, EventLinesOnlyForTheWatchedControllerWhileShown)
+    {
+        CCommTestDlg& dialog = Make();
+        dialog.AddResultLine(kCom, kController, 16, "01020340", 0);
+        EXPECT_TRUE(dialog.ResultLines().isEmpty()) << "hidden";
+        dialog.ShowDialog(true);
+        dialog.AddResultLine(kCom, 5, 16, "01020340", 0);
+        EXPECT_TRUE(dialog.ResultLines().isEmpty()) << "another controller";
+        dialog.AddResultLine(kCom, kController, 16, "01020340", 0);
+        dialog.AddResultLine(kCom, kController, 6, "beam", 0);
+        const QStringList expected { "0001        BeamInfo        beam", "                 BeamInfo        ",
+            "                 BeamInfo        ", "0001        DeviceAlarm        01020340" };
+        EXPECT_EQ(dialog.ResultLines(), expected);
+        auto* list = Control<QListWidget>(CCommTestDlg::kResultList);
+        ASSERT_EQ(list->count(), 4);
+        EXPECT_EQ(list->item(0)->text(), expected[0]);
+    }
+
+    TEST_F(CommTestDlgTest, ListKeepsTenThousandLines)
+    {
+        CCommTestDlg& dialog = Make();
+        dialog.ShowDialog(true);
+        for (int i = 0; i < CCommTestDlg::kMaxLines + 1; ++i)
+            dialog.AddResultLine(kCom, kController, 16, std::to_string(i), 0);
+        ASSERT_EQ(dialog.ResultLines().size(), CCommTestDlg::kMaxLines);
+        EXPECT_TRUE(dialog.ResultLines().front().endsWith("10000"));
+        EXPECT_TRUE(dialog.ResultLines().back().endsWith("        1")) << "the oldest line went";
+        EXPECT_EQ(Control<QListWidget>(CCommTestDlg::kResultList)->count(), CCommTestDlg::kMaxLines);
+    }
+
+    TEST_F(CommTestDlgTest, ButtonsAndSwitches)
+    {
+        CCommTestDlg& dialog = Make();
+        m_logging = true;
+        m_timeout = 2100;
+        dialog.ShowDialog(true);
+        EXPECT_TRUE(Control<QCheckBox>(CCommTestDlg::kLogBox)->isChecked());
+        EXPECT_EQ(Control<QSlider>(CCommTestDlg::kTimeoutSlider)->value(), 2100);
+        EXPECT_EQ(Control<QSlider>(CCommTestDlg::kPeriodSlider)->value(), 3000);
+
+        dialog.SetCounts(4, 3, 1);
+        dialog.AddResultLine(kCom, kController, 0, "", 0);
+        Control<QPushButton>(CCommTestDlg::kStartButton)->click();
+        EXPECT_TRUE(dialog.Polling());
+        EXPECT_EQ(std::make_tuple(dialog.TestCount(), dialog.SuccessCount(), dialog.FailureCount()),
+            std::make_tuple(0, 0, 0));
+        EXPECT_TRUE(dialog.ResultLines().isEmpty());
+
+        Control<QPushButton>(CCommTestDlg::kStopButton)->click();
+        EXPECT_FALSE(dialog.Polling());
+        Control<QCheckBox>(CCommTestDlg::kLogBox)->click();
+        EXPECT_FALSE(m_logging);
+        auto* timeout = Control<QSlider>(CCommTestDlg::kTimeoutSlider);
+        timeout->setValue(800);
+        emit timeout->sliderReleased();
+        EXPECT_EQ(m_timeout, 800);
+
+        dialog.AddResultLine(kCom, kController, 0, "", 0);
+        Control<QPushButton>(CCommTestDlg::kCloseButton)->click();
+        EXPECT_FALSE(dialog.Shown());
+        EXPECT_TRUE(dialog.ResultLines().isEmpty());
+    }
+
+    TEST_F(CommTestDlgTest, CaptionsFollowTheLanguage)
+    {
+        struct Case {
+            uint32_t language;
+            const char* title;
+            const char* resultLabel;
+            const char* period;
+            const char* start;
+        };
+        const Case cases[] = { { 0, "通讯测试", "结果", "测试周期", "开始" },
+            { 1, "Communication Test Infomation", "TestResult", "TimerSet Lenth", "Start" },
+            { 7, "Communication Test Infomation", "", "TimerSet Lenth", "Start" } };
+        for (const Case& c : cases) {
+            m_language = c.language;
+            CCommTestDlg& dialog = Make();
+            dialog.ShowDialog(true);
+            EXPECT_EQ(dialog.Window()->windowTitle(), QString::fromUtf8(c.title));
+            EXPECT_EQ(Control<QLabel>(CCommTestDlg::kResultLabel)->text(), QString::fromUtf8(c.resultLabel));
+            EXPECT_EQ(Control<QLabel>(CCommTestDlg::kPeriodLabel)->text(), QString::fromUtf8(c.period));
+            EXPECT_EQ(Control<QPushButton>(CCommTestDlg::kStartButton)->text(), QString::fromUtf8(c.start));
+        }
+        EXPECT_EQ(Control<QGroupBox>(CCommTestDlg::kResultGroup)->title(), "Commucation Result");
+    }
+
+    TEST_F(CommTestDlgTest, DestroyingTheWindowStopsItsTimer)
+    {
+        CCommTestDlg& dialog = Make();
+        QPointer<QDialog> window = dialog.Window();
+        m_dialog.reset();
+        EXPECT_TRUE(window.isNull());
+    }
+
+} // namespace
+} // namespace qelcom
