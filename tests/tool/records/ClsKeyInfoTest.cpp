@@ -1,0 +1,487 @@
+#include "ClsKeyInfo.h"
+
+#include "ClsKeyInfoCh4600.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsKeyInfoVa310.h"
+#include "PeripheralTestSupport.h"
+
+namespace
+{
+
+class ClsKeyInfoTest : public PeripheralTest
+{
+protected:
+    template <typename K> std::unique_ptr<K> key(int keyNum, int flag = RecordState::kModified)
+    {
+        auto k = std::make_unique<K>();
+        k->SetControllerID(4);
+        k->SetKeyNum(keyNum);
+        k->SetID(keyNum);
+        k->SetModifyFlag(flag);
+        return k;
+    }
+    FakeFirstLoop firstLoop;
+};
+
+// ---- record -----------------------------------------------------------------------------------
+
+TEST_F(ClsKeyInfoTest, VariantDefaults)
+{
+    ClsKeyInfo bare;
+    EXPECT_EQ(bare.DeviceNumber(), "");
+    EXPECT_EQ(bare.KeyType(), 0);
+    EXPECT_EQ(bare.ModifyFlag(), 0);
+
+    struct Expect {
+        std::shared_ptr<ClsKeyInfo> key;
+        int loopnum;
+        int devtype;
+    };
+    const Expect cases[] = { { std::make_shared<ClsKeyInfoVa310>(), 1, 0 },
+        { std::make_shared<ClsKeyInfoEn740>(), 0, 3 }, { std::make_shared<ClsKeyInfoCh4600>(), 0, 3 } };
+    for (const Expect& e : cases) {
+        EXPECT_EQ(e.key->ControllerID(), 1);
+        EXPECT_EQ(e.key->DeviceNumber(), "000000");
+        EXPECT_EQ(e.key->KeyType(), 2);
+        EXPECT_EQ(e.key->loopnum(), e.loopnum);
+        EXPECT_EQ(e.key->Devtype(), e.devtype);
+        EXPECT_EQ(e.key->panelnum(), 0);
+        EXPECT_EQ(e.key->ID(), 0);
+        EXPECT_EQ(e.key->ModifyFlag(), 0);
+    }
+}
+
+TEST_F(ClsKeyInfoTest, VariantPerControllerType)
+{
+    const std::pair<int, const char*> table[] = { { 20, "310" }, { 220, "310" }, { 300, "310" },
+        { 190, "4600" }, { 193, "4600" }, { 290, "4600" }, { 50, "740" }, { 51, "740" }, { 150, "740" },
+        { 151, "740" }, { 200, "740" }, { 250, "740" }, { 255, "740" } };
+    for (const auto& [type, family] : table) {
+        const auto k = ClsKeyInfo::CreateForControllerType(type);
+        const std::string f = dynamic_cast<ClsKeyInfoVa310*>(k.get()) ? "310"
+            : dynamic_cast<ClsKeyInfoCh4600*>(k.get())                ? "4600"
+            : dynamic_cast<ClsKeyInfoEn740*>(k.get())                 ? "740"
+                                                                      : "?";
+        EXPECT_EQ(f, family) << type;
+    }
+}
+
+TEST_F(ClsKeyInfoTest, SettersConvertOrRefuse)
+{
+    ClsKeyInfoEn740 k;
+    const std::pair<QVariant, int> accepted[] = { { "12", 12 }, { " 12 ", 12 }, { 12.5, 12 }, { 13.5, 14 },
+        { true, -1 }, { -32768, -32768 }, { QVariant(qlonglong(32767)), 32767 } };
+    for (const auto& [value, stored] : accepted) {
+        EXPECT_TRUE(k.SetKeyNum(value)) << value.toString().toStdString();
+        EXPECT_EQ(k.KeyNum(), stored);
+    }
+    k.SetKeyNum(12);
+    for (const QVariant& bad :
+        { QVariant("abc"), QVariant(40000), QVariant(-40000), QVariant(""), QVariant() }) {
+        EXPECT_FALSE(k.SetKeyNum(bad)) << bad.toString().toStdString();
+        EXPECT_EQ(k.KeyNum(), 12);
+    }
+    EXPECT_TRUE(k.SetDeviceNumber(123));
+    EXPECT_EQ(k.DeviceNumber(), "123");
+    EXPECT_FALSE(k.SetDescription(QVariant()));
+}
+
+TEST_F(ClsKeyInfoTest, SaveWritesChangedKeysOnly)
+{
+    auto k = key<ClsKeyInfoEn740>(5, RecordState::kUnchanged);
+    EXPECT_TRUE(k->Save());
+    EXPECT_EQ(countRows("KeyInfo"), 0);
+
+    // A changed key whose row is missing is appended; afterwards it is unchanged.
+    k->SetModifyFlag(RecordState::kModified);
+    k->SetDeviceNumber("123456");
+    k->SetDescription("手动键五");
+    k->Setloopnum(2);
+    k->Setpanelnum(3);
+    EXPECT_TRUE(k->Save());
+    EXPECT_EQ(k->ModifyFlag(), 0);
+    EXPECT_EQ(countRows("KeyInfo"), 1);
+    EXPECT_EQ(firstValue("KeyInfo", "Description"), "手动键五");
+
+    // A second save writes nothing.
+    k->SetDescription("changed in memory");
+    EXPECT_TRUE(k->Save());
+    EXPECT_EQ(firstValue("KeyInfo", "Description"), "手动键五");
+
+    // A new key whose row exists overwrites it instead of adding one.
+    auto again = key<ClsKeyInfoEn740>(5, RecordState::kNew);
+    again->Setloopnum(2);
+    again->Setpanelnum(3);
+    again->SetDeviceNumber("654321");
+    EXPECT_TRUE(again->Save());
+    EXPECT_EQ(countRows("KeyInfo"), 1);
+    EXPECT_EQ(firstValue("KeyInfo", "DeviceNumber"), "654321");
+
+    // Another panel of the same loop is another row.
+    auto other = key<ClsKeyInfoEn740>(5, RecordState::kNew);
+    other->Setloopnum(2);
+    other->Setpanelnum(4);
+    EXPECT_TRUE(other->Save());
+    EXPECT_EQ(countRows("KeyInfo"), 2);
+}
+
+TEST_F(ClsKeyInfoTest, RefreshReadsChangedKeysByKeyNum)
+{
+    auto stored = key<ClsKeyInfoVa310>(9, RecordState::kNew);
+    stored->SetID(30); // a row whose ID differs from its KeyNum
+    stored->SetDeviceNumber("111111");
+    stored->SetDevAddress(17);
+    stored->SetZoneNum(4);
+    stored->SetKeyType(1);
+    stored->SetDescription("说明");
+    ASSERT_TRUE(stored->Save());
+
+    auto k = key<ClsKeyInfoVa310>(9, RecordState::kNew);
+    EXPECT_FALSE(k->Refresh()); // new: nothing is read
+    k->SetModifyFlag(RecordState::kUnchanged);
+    EXPECT_FALSE(k->Refresh());
+    EXPECT_EQ(k->DeviceNumber(), "000000");
+
+    k->SetModifyFlag(RecordState::kModified);
+    EXPECT_TRUE(k->Refresh());
+    EXPECT_EQ(k->ID(), 30);
+    EXPECT_EQ(k->DeviceNumber(), "111111");
+    EXPECT_EQ(k->DevAddress(), 17);
+    EXPECT_EQ(k->ZoneNum(), 4);
+    EXPECT_EQ(k->KeyType(), 1);
+    EXPECT_EQ(k->Description(), "说明");
+    EXPECT_EQ(k->ModifyFlag(), 0);
+
+    auto missing = key<ClsKeyInfoVa310>(10);
+    missing->SetDeviceNumber("222222");
+    EXPECT_FALSE(missing->Refresh());
+    EXPECT_EQ(missing->DeviceNumber(), "222222");
+    EXPECT_EQ(missing->ModifyFlag(), RecordState::kModified);
+}
+
+TEST_F(ClsKeyInfoTest, DeletedKeyLosesItsRow)
+{
+    auto k = key<ClsKeyInfoEn740>(3, RecordState::kNew);
+    ASSERT_TRUE(k->Save());
+    k->SetModifyFlag(RecordState::kDeleted);
+    EXPECT_TRUE(k->Save());
+    EXPECT_EQ(countRows("KeyInfo"), 0);
+    EXPECT_TRUE(k->Save()); // no row: nothing to do
+}
+
+TEST_F(ClsKeyInfoTest, DatabaseErrorsAreReportedAndAnswerFalse)
+{
+    // A row whose KeyType is no number: Refresh stops there, the fields read before keep their values.
+    ASSERT_TRUE(ModPublic::g_objDatabase().Execute(
+        "insert into KeyInfo(ID, ControllerID, DeviceNumber, DevAddress, Devtype, KeyNum, panelnum, loopnum, "
+        "ZoneNum, KeyType, Description) values (5, 4, '777777', 0, 0, 5, 0, 0, 6, 'abc', 'd')"));
+    auto k = key<ClsKeyInfoEn740>(5);
+    EXPECT_FALSE(k->Refresh());
+    EXPECT_EQ(messages(), "数据库错误:Type mismatch");
+    EXPECT_EQ(k->DeviceNumber(), "777777");
+    EXPECT_EQ(k->ZoneNum(), 6);
+    EXPECT_EQ(k->KeyType(), 2);
+    EXPECT_EQ(k->ModifyFlag(), RecordState::kModified);
+
+    // Without its table the key cannot be written; the flag stays.
+    FrmMsgBox::Unload();
+    ASSERT_TRUE(ModPublic::g_objDatabase().Execute("drop table KeyInfo"));
+    EXPECT_FALSE(k->Save());
+    EXPECT_TRUE(messages().startsWith("数据库错误:")) << messages().toStdString();
+    EXPECT_EQ(k->ModifyFlag(), RecordState::kModified);
+}
+
+// ---- 310 transfers ------------------------------------------------------------------------------
+
+TEST_F(ClsKeyInfoTest, Upload310NoDeviceChangesNothing)
+{
+    auto k = key<ClsKeyInfoVa310>(5, RecordState::kUnchanged);
+    k->SetDevAddress(3);
+    k->SetDeviceNumber("333333");
+    state->text1 = u"000";
+    link.FirstLoop = &firstLoop;
+    EXPECT_TRUE(k->Upload(link));
+    EXPECT_EQ(takeCalls(), (Calls { "UpManualKey(7,0,0,5)" }));
+    EXPECT_EQ(k->DevAddress(), 3);
+    EXPECT_EQ(k->DeviceNumber(), "333333");
+    EXPECT_EQ(k->ModifyFlag(), 0);
+    EXPECT_FALSE(ModPublic::g_bModified);
+}
+
+TEST_F(ClsKeyInfoTest, Upload310BindsTheDeviceOfTheFirstLoop)
+{
+    firstLoop.devices = { { 16, { "161616", 4 } }, { 17, { "171717", 9 } } };
+    link.FirstLoop = &firstLoop;
+    state->text1 = u"017";
+
+    auto k = key<ClsKeyInfoVa310>(5, RecordState::kUnchanged);
+    EXPECT_TRUE(k->Upload(link));
+    EXPECT_EQ(k->DevAddress(), 17);
+    EXPECT_EQ(k->DeviceNumber(), "171717");
+    EXPECT_EQ(k->Devtype(), 9);
+    EXPECT_EQ(firstLoop.devices[1].trayCode, 5);
+    EXPECT_EQ(firstLoop.devices[0].trayCode, 0);
+    EXPECT_EQ(k->ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    ModPublic::g_bModified = false;
+    auto fresh = key<ClsKeyInfoVa310>(6, RecordState::kNew);
+    EXPECT_TRUE(fresh->Upload(link));
+    EXPECT_EQ(fresh->ModifyFlag(), RecordState::kNew);
+    EXPECT_FALSE(ModPublic::g_bModified);
+
+    // An address no device has: DevAddress changes, number and type stay.
+    state->text1 = u"042";
+    auto unknown = key<ClsKeyInfoVa310>(7);
+    unknown->SetDeviceNumber("999999");
+    unknown->SetDevtype(2);
+    EXPECT_TRUE(unknown->Upload(link));
+    EXPECT_EQ(unknown->DevAddress(), 42);
+    EXPECT_EQ(unknown->DeviceNumber(), "999999");
+    EXPECT_EQ(unknown->Devtype(), 2);
+}
+
+TEST_F(ClsKeyInfoTest, Upload310RetriesBadAndFailedReplies)
+{
+    link.FirstLoop = &firstLoop;
+    auto k = key<ClsKeyInfoVa310>(5, RecordState::kUnchanged);
+    state->text1 = u"00000017"; // not a one-code
+    EXPECT_FALSE(k->Upload(link));
+    EXPECT_EQ(takeCalls().size(), 5u);
+    EXPECT_EQ(k->DevAddress(), 0);
+
+    state->text1 = u"017";
+    answer("UpManualKey", 6, 2); // two time-outs, then an answer
+    EXPECT_TRUE(k->Upload(link));
+    EXPECT_EQ(takeCalls().size(), 3u);
+    EXPECT_EQ(k->DevAddress(), 17);
+
+    // A key that names a device cannot be bound without the controller's first loop.
+    link.FirstLoop = nullptr;
+    ModPublic::g_bModified = false;
+    auto unbound = key<ClsKeyInfoVa310>(6, RecordState::kUnchanged);
+    EXPECT_FALSE(unbound->Upload(link));
+    EXPECT_EQ(unbound->DevAddress(), 0);
+    EXPECT_FALSE(ModPublic::g_bModified);
+}
+
+TEST_F(ClsKeyInfoTest, CancelStopsAfterOneCallWithoutApplying)
+{
+    ModPublic::g_bCancel = true;
+    link.FirstLoop = &firstLoop;
+    state->text1 = u"017";
+    auto k310 = key<ClsKeyInfoVa310>(5, RecordState::kUnchanged);
+    EXPECT_TRUE(k310->Upload(link));
+    EXPECT_EQ(k310->DevAddress(), 0);
+    answer("UpManualKey", 6);
+    EXPECT_FALSE(k310->Upload(link));
+    state->text1 = u"00000017"; // the call succeeded: its answer is returned, not applied
+    EXPECT_TRUE(k310->Upload(link));
+    EXPECT_EQ(k310->DevAddress(), 0);
+    EXPECT_EQ(takeCalls().size(), 3u);
+
+    state->text1 = u"12345608";
+    auto k740 = key<ClsKeyInfoEn740>(5, RecordState::kUnchanged);
+    EXPECT_TRUE(k740->Upload(link));
+    EXPECT_EQ(k740->DeviceNumber(), "000000");
+    answer("DownManualKey", 6);
+    EXPECT_FALSE(k740->Download(link));
+    EXPECT_EQ(takeCalls().size(), 2u);
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_TRUE(ModPublic::g_bCancel); // the records never clear it
+}
+
+TEST_F(ClsKeyInfoTest, Download310SendsTheCodeOfTheKeyFunction)
+{
+    firstLoop.devices = { { 17, { "171717", 9 } } };
+    link.FirstLoop = &firstLoop;
+    struct Case {
+        int keyType;
+        int zone;
+        int devAddress;
+        int devtype;
+        std::string call;
+    };
+    const Case cases[] = {
+        { 1, 7, 0, 0, "DownManualKey(7,1,1,5,00700064)" },
+        { 3, 0, 0, 0, "DownManualKey(7,1,1,5,00000054)" },
+        { 2, 0, 0, 9, "DownManualKey(7,0,0,5,00000003)" },
+        { 2, 0, 17, 100, "DownManualKey(7,0,0,5,171717**)" },
+        { 2, 0, 17, 9, "DownManualKey(7,0,0,5,17171709)" },
+    };
+    for (const Case& c : cases) {
+        auto k = key<ClsKeyInfoVa310>(5);
+        k->SetKeyType(c.keyType);
+        k->SetZoneNum(c.zone);
+        k->SetDevAddress(c.devAddress);
+        k->SetDevtype(c.devtype);
+        EXPECT_TRUE(k->Download(link)) << c.call;
+        EXPECT_EQ(takeCalls(), (Calls { c.call }));
+        EXPECT_EQ(k->ModifyFlag(), RecordState::kModified);
+    }
+}
+
+TEST_F(ClsKeyInfoTest, Download310WithoutCodeOrDeviceSendsNothing)
+{
+    link.FirstLoop = &firstLoop;
+    auto k = key<ClsKeyInfoVa310>(5);
+    k->SetKeyType(0);
+    EXPECT_FALSE(k->Download(link));
+    EXPECT_TRUE(takeCalls().empty());
+
+    // A bound device missing from the first loop, or no first loop: nothing is sent.
+    k->SetKeyType(2);
+    k->SetDevAddress(40);
+    EXPECT_FALSE(k->Download(link));
+    link.FirstLoop = nullptr;
+    EXPECT_FALSE(k->Download(link));
+    EXPECT_TRUE(takeCalls().empty());
+
+    // A refused code is retried five times.
+    link.FirstLoop = &firstLoop;
+    k->SetDevAddress(0);
+    answer("DownManualKey", 2, 5);
+    EXPECT_FALSE(k->Download(link));
+    EXPECT_EQ(takeCalls().size(), 5u);
+}
+
+TEST_F(ClsKeyInfoTest, Compare310ComparesTheOneCodeAndChangesNothing)
+{
+    firstLoop.devices = { { 17, { "171717", 9 } } };
+    link.FirstLoop = &firstLoop;
+    auto k = key<ClsKeyInfoVa310>(5, RecordState::kUnchanged);
+    k->SetDevAddress(17);
+    state->text1 = u"017";
+    EXPECT_TRUE(k->Compare(link));
+    EXPECT_EQ(firstLoop.devices[0].trayCode, 0);
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_EQ(k->ModifyFlag(), 0);
+
+    state->text1 = u"018";
+    EXPECT_FALSE(k->Compare(link));
+
+    // A zone-indication key without a device matches a panel key without a device.
+    auto zone = key<ClsKeyInfoVa310>(6, RecordState::kUnchanged);
+    zone->SetKeyType(1);
+    zone->SetZoneNum(3);
+    state->text1 = u"000";
+    EXPECT_TRUE(zone->Compare(link));
+
+    answer("UpManualKey", 6, 5);
+    EXPECT_FALSE(zone->Compare(link));
+}
+
+// ---- 740 and 4600 transfers -----------------------------------------------------------------------
+
+TEST_F(ClsKeyInfoTest, Upload740ReadsTheDeviceIdentifier)
+{
+    auto k = key<ClsKeyInfoEn740>(5, RecordState::kUnchanged);
+    k->Setloopnum(2);
+    k->Setpanelnum(3);
+    state->text1 = u"ffffffff";
+    EXPECT_FALSE(k->Upload(link));
+    EXPECT_EQ(takeCalls(), (Calls { "UpManualKey(7,2,3,5)" }));
+    EXPECT_EQ(k->DeviceNumber(), "000000");
+
+    state->text1 = u"12345608";
+    EXPECT_TRUE(k->Upload(link));
+    EXPECT_EQ(k->DeviceNumber(), "123456");
+    EXPECT_EQ(k->Devtype(), 8);
+    EXPECT_EQ(k->ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_EQ(messages(), "");
+
+    state->text1 = u"6543210A";
+    EXPECT_TRUE(k->Upload(link));
+    EXPECT_EQ(k->DeviceNumber(), "654321");
+    EXPECT_EQ(k->Devtype(), 0);
+    EXPECT_EQ(messages(),
+        "上传手动键:设备编码为654321的设备的类型（0*）在数据库中不存在\r\n"
+        "请添加此设备类型或者进行更正,系统已经把这个设备的类型设为未定义");
+
+    answer("UpManualKey", 6, 5);
+    takeCalls();
+    EXPECT_FALSE(k->Upload(link));
+    EXPECT_EQ(takeCalls().size(), 5u);
+
+    // A reply too short for a device identifier is a bad reply, tried again.
+    state->text1 = u"1234567";
+    EXPECT_FALSE(k->Upload(link));
+    EXPECT_EQ(takeCalls().size(), 5u);
+    EXPECT_EQ(k->DeviceNumber(), "654321");
+}
+
+TEST_F(ClsKeyInfoTest, Download740SendsPaddedNumberAndType)
+{
+    auto k = key<ClsKeyInfoEn740>(5);
+    k->Setloopnum(2);
+    k->Setpanelnum(3);
+    k->SetDeviceNumber("1234");
+    k->SetDevtype(7);
+    EXPECT_TRUE(k->Download(link));
+    k->SetDeviceNumber("1234567");
+    EXPECT_TRUE(k->Download(link));
+    EXPECT_EQ(takeCalls(), (Calls { "DownManualKey(7,2,3,5,00123407)", "DownManualKey(7,2,3,5,00000007)" }));
+
+    answer("DownManualKey", 6, 4);
+    EXPECT_TRUE(k->Download(link));
+    EXPECT_EQ(takeCalls().size(), 5u);
+}
+
+TEST_F(ClsKeyInfoTest, Transfers4600MakeOneAttempt)
+{
+    auto k = key<ClsKeyInfoCh4600>(5, RecordState::kUnchanged);
+    k->Setloopnum(2);
+    k->Setpanelnum(1);
+    answer("UpManualKey", 6);
+    EXPECT_FALSE(k->Upload(link));
+    EXPECT_EQ(takeCalls(), (Calls { "UpManualKey(7,2,1,5)" }));
+
+    state->text1 = u"FFFFFFFF";
+    EXPECT_FALSE(k->Upload(link));
+    state->text1 = u"00000000"; // a key the panel's definition set does not hold
+    k->SetDeviceNumber("111111");
+    EXPECT_TRUE(k->Upload(link));
+    EXPECT_EQ(k->DeviceNumber(), "000000");
+    EXPECT_EQ(k->Devtype(), 0);
+    takeCalls();
+
+    // An empty key that was not edited is not sent; an edited one goes to controller 1.
+    for (const int flag : { RecordState::kUnchanged, RecordState::kNew }) {
+        k->SetModifyFlag(flag);
+        EXPECT_TRUE(k->Download(link));
+    }
+    EXPECT_TRUE(takeCalls().empty());
+    k->SetModifyFlag(RecordState::kModified);
+    k->SetDevtype(3);
+    EXPECT_TRUE(k->Download(link));
+    answer("DownManualKey", 6);
+    EXPECT_FALSE(k->Download(link));
+    EXPECT_EQ(takeCalls(), (Calls { "DownManualKey(1,2,1,5,00000003)", "DownManualKey(1,2,1,5,00000003)" }));
+}
+
+TEST_F(ClsKeyInfoTest, Compare740And4600CompareTheDeviceAndChangeNothing)
+{
+    for (const bool is4600 : { false, true }) {
+        std::unique_ptr<ClsKeyInfo> k;
+        if (is4600)
+            k = key<ClsKeyInfoCh4600>(5, RecordState::kUnchanged);
+        else
+            k = key<ClsKeyInfoEn740>(5, RecordState::kUnchanged);
+        k->SetDeviceNumber("123456");
+        k->SetDevtype(8);
+        state->text1 = u"12345608";
+        EXPECT_TRUE(k->Compare(link)) << is4600;
+        state->text1 = u"65432108";
+        EXPECT_FALSE(k->Compare(link)) << is4600;
+        state->text1 = u"12345609";
+        EXPECT_FALSE(k->Compare(link)) << is4600;
+        state->text1 = u"FFFFFFFF";
+        EXPECT_FALSE(k->Compare(link)) << is4600;
+        EXPECT_EQ(k->DeviceNumber(), "123456");
+        EXPECT_EQ(k->ModifyFlag(), 0);
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+}
+
+} // namespace

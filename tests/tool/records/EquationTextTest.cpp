@@ -1,0 +1,224 @@
+#include "EquationText.h"
+
+#include "PeripheralValues.h"
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Valid codes: C* are 8-character condition codes, A* 10-character action codes, G1 a gas action code.
+const QString C1 = "12345603";
+const QString C2 = "22222201";
+const QString C3 = "4444**02";
+const QString A1 = "5555550305";
+const QString A2 = "6666660410";
+const QString G1 = "7777773700";
+const QString T = "\t";
+const QString S = "\t \t"; // the separator between two action codes
+
+struct CheckCase {
+    const char* name;
+    QString text;
+    bool ok;
+    QString rewritten;
+};
+
+TEST(EquationTextTest, CheckEquationOkAcceptsWellFormedTextsAndRewritesThem)
+{
+    const CheckCase cases[] = {
+        { "mark alone", "=", true, "=" },
+        { "condition only", C1 + "=", true, C1 + "=" },
+        { "action only", "=" + A1, true, "=" + A1 },
+        { "operator after last condition", C1 + "+=" + A1, true, C1 + "+=" + A1 },
+        { "two conditions and two actions", C1 + "+" + C2 + "x" + C3 + "=" + A1 + A2, true,
+            C1 + "+" + C2 + "x" + C3 + "=" + A1 + A2 },
+        { "mark ==", C1 + "==" + A1, true, C1 + "-" + A1 },
+        { "mark =x", C1 + "=x" + A1, true, C1 + "!=" + A1 },
+        { "mark ==x", C1 + "==x" + A1, true, C1 + "!-" + A1 },
+        { "upper-case X as operator and in the mark", C1 + "X" + C2 + "==X" + A1, true,
+            C1 + "x" + C2 + "!-" + A1 },
+        { "lower-case s and g in codes", "1234s6g3=" + A1, true, "1234s6g3=" + A1 },
+        { "wildcard among the first 8 action characters", C1 + "=55555*0305", true, C1 + "=55555*0305" },
+        { "no operator between condition codes", C1 + C2 + "=" + A1, false, C1 + C2 + "=" + A1 },
+        { "no mark", C1, false, C1 },
+        { "empty text", "", false, "" },
+        { "condition code of 7 characters", C1.left(7) + "=" + A1, false, C1.left(7) + "=" + A1 },
+        { "action code of 9 characters", C1 + "=" + A1.left(9), false, C1 + "=" + A1.left(9) },
+        { "wildcard as 9th action character", C1 + "=55555503*5", false, C1 + "=55555503*5" },
+        { "wildcard as 10th action character", C1 + "=555555030*", false, C1 + "=555555030*" },
+        { "bad character in a code", "1234560Z=" + A1, false, "1234560Z=" + A1 },
+        { "two operators", C1 + "++" + C2 + "=" + A1, false, C1 + "++" + C2 + "=" + A1 },
+        { "second mark inside the action part", C1 + "=" + A1 + "=" + A2, false, C1 + "=" + A1 + "=" + A2 },
+        { "trailing partial action code", C1 + "=" + A1 + "123", false, C1 + "=" + A1 + "123" },
+    };
+    for (const CheckCase& c : cases) {
+        QString text = c.text;
+        EXPECT_EQ(EquationText::CheckEquationOk(text), c.ok) << c.name;
+        EXPECT_EQ(text, c.rewritten) << c.name;
+    }
+}
+
+struct LayoutCase {
+    const char* name;
+    QString text;
+    QString laidOut;
+    bool gas;
+};
+
+TEST(EquationTextTest, GetContentFromRealContentLaysTokensOut)
+{
+    const LayoutCase cases[] = {
+        { "the documented example", C1 + "x" + C2 + "==" + G1, C1 + T + "x" + T + C2 + T + "==" + T + G1,
+            true },
+        { "plus and =", C1 + "+" + C2 + "=" + A1, C1 + T + "+" + T + C2 + T + "=" + T + A1, false },
+        { "two action codes", C1 + "=" + A1 + A2, C1 + T + "=" + T + A1 + S + A2, false },
+        { "gas code second", C1 + "=x" + A1 + G1, C1 + T + "=x" + T + A1 + S + G1, true },
+        { "mark ==x", C1 + "==x" + A1, C1 + T + "==x" + T + A1, false },
+        { "action only", "=" + A1, "=" + T + A1, false },
+        // The cut of the last 3 characters takes the mark of a text without action part with it.
+        { "condition only loses its mark", C1 + "=", C1, false },
+        { "mark alone is too short", "=", "", false },
+        { "empty", "", "", false },
+        { "short last action code", C1 + "=" + A1 + "123", C1 + T + "=" + T + A1 + S + "123", false },
+        // "X" is not read as "x" here: it starts a condition code.
+        { "upper-case X is a code character", C1 + "X" + C2 + "=" + A1,
+            C1 + T + "X2222220" + T + "1=555555" + T + "03", false },
+    };
+    for (const LayoutCase& c : cases) {
+        bool gas = false;
+        EXPECT_EQ(EquationText::GetContentFromRealContent(c.text, &gas), c.laidOut) << c.name;
+        EXPECT_EQ(gas, c.gas) << c.name;
+    }
+}
+
+struct UploadCase {
+    const char* name;
+    QString text;
+    int id;
+    int digits;
+    bool pastEnd;
+    QString content;
+    bool gas;
+};
+
+TEST(EquationTextTest, LayoutUploadedForEachFamily)
+{
+    const UploadCase cases[] = {
+        { "310/740 one condition one action", C1 + "=" + A1, 5, 3, false, "005" + T + C1 + T + "=" + T + A1,
+            false },
+        { "4600 ends with Tab and space", C1 + "=" + A1, 1, 4, true,
+            "0001" + T + C1 + T + "=" + T + A1 + "\t ", false },
+        { "4600 two actions", C1 + "=" + A1 + A2, 7, 4, true,
+            "0007" + T + C1 + T + "=" + T + A1 + S + A2 + "\t ", false },
+        { "upper-case X read as x", C1 + "X" + C2 + "==X" + G1, 12, 3, false,
+            "012" + T + C1 + T + "x" + T + C2 + T + "==x" + T + G1, true },
+        { "310/740 condition only drops the mark", C1 + "=", 3, 3, false, "003" + T + C1, false },
+        { "4600 condition only keeps the mark", C1 + "=", 3, 4, true, "0003" + T + C1 + T + "=", false },
+        { "action only", "=" + A1, 2, 3, false, "002" + T + "=" + T + A1, false },
+        { "number wider than the format", "=" + A1, 1234, 3, false, "1234" + T + "=" + T + A1, false },
+        { "empty text gives empty content", "", 9, 3, false, "", false },
+        { "empty text gives empty content (4600)", "", 9, 4, true, "", false },
+    };
+    for (const UploadCase& c : cases) {
+        bool gas = false;
+        EXPECT_EQ(EquationText::LayoutUploaded(c.text, c.id, c.digits, c.pastEnd, &gas), c.content) << c.name;
+        EXPECT_EQ(gas, c.gas) << c.name;
+    }
+}
+
+TEST(EquationTextTest, GetRealContentDropsBlanksAndNumber)
+{
+    const QString stored = "005" + T + C1 + T + "+" + T + C2 + T + "=" + T + G1;
+    EXPECT_EQ(EquationText::GetRealContent(stored, 3), C1 + "+" + C2 + "=" + G1);
+    EXPECT_EQ(EquationText::GetRealContent("0" + stored, 4), C1 + "+" + C2 + "=" + G1);
+    EXPECT_EQ(EquationText::GetRealContent("0001" + T + C1 + T + "=" + T + A1 + S + A2 + "\t ", 4),
+        C1 + "=" + A1 + A2);
+    EXPECT_EQ(EquationText::GetRealContent("", 3), "");
+}
+
+TEST(EquationTextTest, MarksRoundTripInTheirOrder)
+{
+    const QString marks[] = { "=", "==", "=x", "==x" };
+    for (const QString& m : marks) {
+        const QString text = C1 + m + A1;
+        EXPECT_EQ(EquationText::FromInternalMarks(EquationText::ToInternalMarks(text)), text)
+            << m.toStdString();
+    }
+    EXPECT_EQ(EquationText::ToInternalMarks("==x"), "!-");
+    EXPECT_EQ(EquationText::ToInternalMarks("=="), "-");
+    EXPECT_EQ(EquationText::ToInternalMarks("=x"), "!=");
+    EXPECT_EQ(EquationText::FromInternalMarks("a|b"), "axb");
+}
+
+// An equation of `conditions` condition codes (operators alternating "+" and "x") and `actions`
+// action codes, the last action code a gas code when `gas`.
+QString buildEquation(int conditions, const QString& mark, int actions, bool gas)
+{
+    QString s;
+    for (int i = 0; i < conditions; ++i) {
+        if (i > 0)
+            s += (i % 2) ? "+" : "x";
+        s += peripherals::FormatDigits(100000 + i, 6) + "03";
+    }
+    s += mark;
+    for (int i = 0; i < actions; ++i)
+        s += peripherals::FormatDigits(200000 + i, 6) + ((gas && i == actions - 1) ? "37" : "05") + "10";
+    return s;
+}
+
+struct Family {
+    const char* name;
+    int digits;
+    bool pastEnd;
+};
+
+TEST(EquationTextTest, EveryNotationRoundTripsThroughContentInEveryFamily)
+{
+    const QString marks[] = { "=", "==", "=x", "==x" };
+    const std::pair<int, int> sizes[]
+        = { { 1, 1 }, { 2, 3 }, { 9, 8 }, { 12, 12 }, { 0, 4 } }; // 17 and 24 terms
+    const Family families[] = { { "310/740", 3, false }, { "4600", 4, true } };
+    for (const Family& f : families) {
+        for (const QString& mark : marks) {
+            for (const auto& [conditions, actions] : sizes) {
+                for (const bool gas : { false, true }) {
+                    const QString real = buildEquation(conditions, mark, actions, gas);
+                    const std::string what = std::string(f.name) + " " + real.toStdString();
+                    QString checked = real;
+                    ASSERT_TRUE(EquationText::CheckEquationOk(checked)) << what;
+                    bool gasFound = false;
+                    const QString content
+                        = EquationText::LayoutUploaded(real, 42, f.digits, f.pastEnd, &gasFound);
+                    EXPECT_EQ(gasFound, gas) << what;
+                    EXPECT_EQ(EquationText::GetRealContent(content, f.digits), real) << what;
+                    // The grid layout without the number is the text routine's layout.
+                    QString body = content.mid(f.digits + 1);
+                    if (f.pastEnd)
+                        body.chop(2);
+                    EXPECT_EQ(EquationText::GetContentFromRealContent(real), body) << what;
+                    // The 310 download passes the text through the layout once more.
+                    EXPECT_EQ(peripherals::RemoveBlanks(EquationText::GetContentFromRealContent(real)), real)
+                        << what;
+                }
+            }
+        }
+    }
+}
+
+TEST(EquationTextTest, SplitForStorageAt255Characters)
+{
+    const std::pair<int, int> cases[] = { { 0, 0 }, { 200, 0 }, { 255, 0 }, { 256, 1 }, { 600, 345 } };
+    for (const auto& [length, extra] : cases) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += QChar(char16_t(u'0' + i % 10));
+        const EquationText::StoredContent s = EquationText::SplitForStorage(text);
+        EXPECT_EQ(s.content.size(), std::min(length, 255)) << length;
+        EXPECT_EQ(s.contentadd.size(), extra) << length;
+        EXPECT_EQ(s.content + s.contentadd, text) << length;
+    }
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "HandKeyCode.h"
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Code310Case {
+    const char* name;
+    int keyType;
+    int zone;
+    int devAddress;
+    int devtype;
+    QString bound;
+    QString code;
+    int loop;
+    int group;
+};
+
+TEST(HandKeyCodeTest, Code310ByKeyType)
+{
+    const Code310Case cases[] = {
+        { "zone indication, zone 7", 1, 7, 0, 0, "", "00700064", 1, 1 },
+        { "zone indication, zone 123", 1, 123, 0, 0, "", "12300064", 1, 1 },
+        { "silence", 3, 0, 0, 0, "", "00000054", 1, 1 },
+        { "start key without device", 2, 0, 0, 8, "", "00000003", 0, 0 },
+        { "start key with device", 2, 0, 17, 8, "123456", "12345608", 0, 0 },
+        { "start key with device of type 100", 2, 0, 17, 100, "123456", "123456**", 0, 0 },
+    };
+    for (const Code310Case& c : cases) {
+        const auto code = HandKeyCode::Code310(c.keyType, c.zone, c.devAddress, c.devtype, c.bound);
+        ASSERT_TRUE(code) << c.name;
+        EXPECT_EQ(code->code, c.code) << c.name;
+        EXPECT_EQ(code->loop, c.loop) << c.name;
+        EXPECT_EQ(code->keyGroup, c.group) << c.name;
+    }
+    for (const int keyType : { 0, 4, -1 })
+        EXPECT_FALSE(HandKeyCode::Code310(keyType, 1, 1, 1, "123456")) << keyType;
+}
+
+TEST(HandKeyCodeTest, DeviceIdCodePadsAndCuts)
+{
+    const std::tuple<QString, int, QString> cases[] = {
+        { "1234", 7, "00123407" }, { "1234567", 7, "00000007" }, { "000000", 100, "000000**" },
+        { "123456", 0, "12345600" },
+        { "123456", 101, "123456101" }, // refused by the component for its length
+    };
+    for (const auto& [number, type, code] : cases)
+        EXPECT_EQ(HandKeyCode::DeviceIdCode(number, type), code) << number.toStdString();
+}
+
+TEST(HandKeyCodeTest, OneCodeReplyIsThreeDigits)
+{
+    EXPECT_EQ(HandKeyCode::ParseOneCode("017"), 17);
+    EXPECT_EQ(HandKeyCode::ParseOneCode("000"), 0);
+    EXPECT_EQ(HandKeyCode::ParseOneCode("255"), 255);
+    for (const QString bad : { "17", "0017", "12345678", "01a", "", " 17" })
+        EXPECT_FALSE(HandKeyCode::ParseOneCode(bad)) << bad.toStdString();
+}
+
+TEST(HandKeyCodeTest, DeviceIdReplies)
+{
+    EXPECT_TRUE(HandKeyCode::IsNoDeviceReply("FFFFFFFF"));
+    EXPECT_TRUE(HandKeyCode::IsNoDeviceReply("ffffffff"));
+    EXPECT_FALSE(HandKeyCode::IsNoDeviceReply("FFFFFFF0"));
+
+    const auto r = HandKeyCode::ParseDeviceId("12345608");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->deviceNumber, "123456");
+    EXPECT_EQ(r->devtype, 8);
+
+    for (const QString letterType : { "1234560A", "1234560a" }) {
+        const auto t = HandKeyCode::ParseDeviceId(letterType);
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->devtype);
+        EXPECT_EQ(t->typeText, "0*");
+    }
+    EXPECT_FALSE(HandKeyCode::ParseDeviceId("1234567"));
+    EXPECT_EQ(HandKeyCode::UnknownTypeMessage("123456", "0*"),
+        "上传手动键:设备编码为123456的设备的类型（0*）在数据库中不存在\r\n"
+        "请添加此设备类型或者进行更正,系统已经把这个设备的类型设为未定义");
+}
+
+TEST(HandKeyCodeTest, DeviceIdRoundTripsForEveryTwoDigitType)
+{
+    for (int type = 0; type <= 99; ++type) {
+        const auto r = HandKeyCode::ParseDeviceId(HandKeyCode::DeviceIdCode("0A1B2C", type));
+        ASSERT_TRUE(r) << type;
+        EXPECT_EQ(r->deviceNumber, "0A1B2C");
+        EXPECT_EQ(r->devtype, type);
+    }
+}
+
+} // namespace

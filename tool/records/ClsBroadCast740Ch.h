@@ -1,0 +1,25 @@
+// The broadcast or telephone point of the 310, 740 and 4600 families: the record with its defaults
+// (type 12, property 1, loop 1, registered) and the panel transfers, chosen by BroadCastType.
+#pragma once
+
+#include "ClsBroadCast.h"
+
+class ClsBroadCast740Ch : public ClsBroadCast
+{
+public:
+    static constexpr int kTransferRetries = 2;
+
+    // Sets the defaults; the type name is that of catalogue entry 12 (empty when the catalogue lacks it).
+    ClsBroadCast740Ch();
+
+    // Reads the key's device (both kinds with the broadcast-key upload; up to 2 tries).
+    bool Upload(const PanelContext& link) override;
+    // Type 12: broadcast-key download; 14: telephone-key download; other types send nothing (false).
+    bool Download(const PanelContext& link) override;
+    // Reads the panel's key into a scratch key and compares device number and type (the reply carries
+    // no text); nothing in the project changes.
+    bool Compare(const PanelContext& link) override;
+
+private:
+    bool upload(const PanelContext& link, bool applyToProject);
+};

@@ -1,0 +1,313 @@
+#include "ClsDevInfo.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsDevType.h"
+#include "ClsKeyInfoCh4600.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "DeviceId.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "PanelContext.h"
+#include "RecordRow.h"
+#include "RecordValue.h"
+#include "RecordViews.h"
+
+namespace
+{
+
+const QString kSelectRow
+    = QStringLiteral("select * from deviceinfo where ControllerID = ? and LoopNumber = ? and onecode = ?");
+const QString kUndefinedName = QStringLiteral("未定义");
+const QString kHandKeyPanelText = QStringLiteral("手动盘 ");
+// Devtype of the keys of a created panel, by key kind.
+constexpr int kNewKeyDevtypeEn740 = 0;
+constexpr int kNewKeyDevtypeCh4600 = 3;
+// Hand-key numbering of a panel node: loop number x 10 + panel number.
+constexpr int kPanelNodeFactor = 10;
+
+bool is310Family(int controllerType)
+{
+    return controllerType == ClsControlInfo::kType310 || controllerType == ClsControlInfo::kType310New;
+}
+
+std::shared_ptr<ClsDevType> lookup(Collection<std::shared_ptr<ClsDevType>>& catalogue, int keyNumber)
+{
+    const std::shared_ptr<ClsDevType>* entry = catalogue.Item(NumberKey(keyNumber));
+    return entry ? *entry : nullptr;
+}
+
+} // namespace
+
+bool ClsDevInfo::Compare()
+{
+    return false;
+}
+bool ClsDevInfo::Download()
+{
+    return false;
+}
+bool ClsDevInfo::Upload()
+{
+    return false;
+}
+
+bool ClsDevInfo::SetControllerID(const QVariant& v)
+{
+    return RecordValue::Assign(m_ControllerID, v);
+}
+bool ClsDevInfo::SetControllerType(const QVariant& v)
+{
+    return RecordValue::Assign(m_ControllerType, v);
+}
+bool ClsDevInfo::SetDeviceNumber(const QVariant& v)
+{
+    return RecordValue::Assign(m_DeviceNumber, v);
+}
+bool ClsDevInfo::SetDeviceType(const QVariant& v)
+{
+    return RecordValue::Assign(m_DeviceType, v);
+}
+bool ClsDevInfo::Setonecode(const QVariant& v)
+{
+    return RecordValue::Assign(m_onecode, v);
+}
+bool ClsDevInfo::SetLoopNumber(const QVariant& v)
+{
+    return RecordValue::Assign(m_LoopNumber, v);
+}
+bool ClsDevInfo::SetZoneNumber(const QVariant& v)
+{
+    return RecordValue::Assign(m_ZoneNumber, v);
+}
+bool ClsDevInfo::SetDevProperty(const QVariant& v)
+{
+    return RecordValue::Assign(m_DevProperty, v);
+}
+bool ClsDevInfo::SetDescription(const QVariant& v)
+{
+    return RecordValue::Assign(m_Description, v);
+}
+bool ClsDevInfo::Settrayroad(const QVariant& v)
+{
+    return RecordValue::Assign(m_trayroad, v);
+}
+bool ClsDevInfo::Settraynum(const QVariant& v)
+{
+    return RecordValue::Assign(m_traynum, v);
+}
+bool ClsDevInfo::Settraycode(const QVariant& v)
+{
+    return RecordValue::Assign(m_traycode, v);
+}
+bool ClsDevInfo::SetDeviceTypeName(const QVariant& v)
+{
+    return RecordValue::Assign(m_DeviceTypeName, v);
+}
+bool ClsDevInfo::SetTimeLapse(const QVariant& v)
+{
+    return RecordValue::Assign(m_TimeLapse, v);
+}
+bool ClsDevInfo::SetRegisteredFlag(const QVariant& v)
+{
+    return RecordValue::Assign(m_RegisteredFlag, v);
+}
+bool ClsDevInfo::SetImageID(const QVariant& v)
+{
+    return RecordValue::Assign(m_ImageID, v);
+}
+
+QString ClsDevInfo::DeviceID() const
+{
+    return DeviceId::Compose(m_DeviceNumber, m_DeviceType);
+}
+
+std::shared_ptr<ClsDevType> ClsDevInfo::CatalogueEntry(int type)
+{
+    return lookup(ModPublic::g_colDevTypes, type);
+}
+
+std::shared_ptr<ClsDevType> ClsDevInfo::HighCatalogueEntry(int type)
+{
+    constexpr int kHighBase = 100;
+    return lookup(ModPublic::g_colDevTypesHigh, type % kHighBase);
+}
+
+bool ClsDevInfo::Save()
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (controller)
+        m_ControllerID = controller->ControllerID();
+    if (m_ModifyFlag == RecordState::kUnchanged)
+        return true;
+    const int controllerType = controller ? controller->ControllerType() : 0;
+
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int found = db.OpenRecordSet(kSelectRow, rs,
+        { static_cast<int>(m_ControllerID), static_cast<int>(m_LoopNumber), static_cast<int>(m_onecode) });
+    if (!rs.IsOpen())
+        return false; // reported by OpenRecordSet
+
+    const std::shared_ptr<ClsDevType> entry = controllerType == ClsControlInfo::kTypeTS4600
+        ? HighCatalogueEntry(m_DeviceType)
+        : CatalogueEntry(m_DeviceType);
+    if (!entry)
+        FrmMsgBox::WriteLine(QStringLiteral("一次码为") + QString::number(m_onecode)
+            + QStringLiteral("的设备的类型（") + QString::number(m_DeviceType)
+            + QStringLiteral("）在数据库中不存在，请添加此设备类型"));
+    const int icon = entry ? entry->mImageID : 0;
+    // Newer-standard controllers store the new name; a type the catalogue lacks is stored as undefined.
+    QString storedName = m_DeviceTypeName;
+    if (controllerType > ClsControlInfo::kNewStandardThreshold)
+        storedName
+            = (entry && !entry->mDeviceTypenewName.isEmpty()) ? entry->mDeviceTypenewName : kUndefinedName;
+
+    QString error;
+    const bool ok = (found > 0 || rs.AddNew())
+        && RecordRow::Write(rs,
+            { { QStringLiteral("ControllerID"), m_ControllerID },
+                { QStringLiteral("DeviceNumber"), m_DeviceNumber },
+                { QStringLiteral("DeviceType"), m_DeviceType },
+                { QStringLiteral("DeviceTypeName"), storedName }, { QStringLiteral("onecode"), m_onecode },
+                { QStringLiteral("LoopNumber"), m_LoopNumber },
+                { QStringLiteral("ZoneNumber"), m_ZoneNumber },
+                { QStringLiteral("DevProperty"), m_DevProperty },
+                { QStringLiteral("Description"), m_Description }, { QStringLiteral("trayroad"), m_trayroad },
+                { QStringLiteral("traynum"), m_traynum }, { QStringLiteral("traycode"), m_traycode },
+                { QStringLiteral("RegisteredFlag"), m_RegisteredFlag }, { QStringLiteral("ImageID"), icon } },
+            error)
+        && rs.Update();
+    if (!ok) {
+        RecordRow::Report(error.isEmpty() ? rs.LastError() : error);
+        rs.CancelUpdate();
+        db.CloseRecordSet(rs);
+        return false;
+    }
+    m_ModifyFlag = RecordState::kUnchanged;
+
+    if (controller && !is310Family(controllerType) && m_traynum != 0) {
+        // A binding to a loop the controller does not have creates nothing.
+        if (const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(m_trayroad));
+            loop && *loop)
+            CreateHandkeyPanels(**loop, *this, HandKeyKind::En740);
+    }
+    db.CloseRecordSet(rs);
+
+    if (const std::shared_ptr<ClsKeyInfo> key = BoundHandKey();
+        key && key->ModifyFlag() == RecordState::kModified)
+        key->Save();
+    return true;
+}
+
+bool ClsDevInfo::Refresh()
+{
+    if (m_ModifyFlag == RecordState::kUnchanged || m_ModifyFlag == RecordState::kNew)
+        return false;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int found = db.OpenRecordSet(kSelectRow, rs,
+        { static_cast<int>(m_ControllerID), static_cast<int>(m_LoopNumber), static_cast<int>(m_onecode) });
+    if (found <= 0) {
+        db.CloseRecordSet(rs);
+        return false;
+    }
+    QString error;
+    const bool ok = RecordRow::Read(rs, QStringLiteral("ControllerID"), m_ControllerID, error)
+        && RecordRow::Read(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber, error)
+        && RecordRow::Read(rs, QStringLiteral("DeviceType"), m_DeviceType, error)
+        && RecordRow::Read(rs, QStringLiteral("DeviceTypeName"), m_DeviceTypeName, error)
+        && RecordRow::Read(rs, QStringLiteral("onecode"), m_onecode, error)
+        && RecordRow::Read(rs, QStringLiteral("LoopNumber"), m_LoopNumber, error)
+        && RecordRow::Read(rs, QStringLiteral("ZoneNumber"), m_ZoneNumber, error)
+        && RecordRow::Read(rs, QStringLiteral("DevProperty"), m_DevProperty, error)
+        && RecordRow::Read(rs, QStringLiteral("Description"), m_Description, error)
+        && RecordRow::Read(rs, QStringLiteral("trayroad"), m_trayroad, error)
+        && RecordRow::Read(rs, QStringLiteral("traynum"), m_traynum, error)
+        && RecordRow::Read(rs, QStringLiteral("traycode"), m_traycode, error)
+        && RecordRow::Read(rs, QStringLiteral("RegisteredFlag"), m_RegisteredFlag, error)
+        && RecordRow::Read(rs, QStringLiteral("ImageID"), m_ImageID, error);
+    db.CloseRecordSet(rs);
+    if (!ok) {
+        RecordRow::Report(error);
+        return false;
+    }
+    m_ModifyFlag = RecordState::kUnchanged;
+    return true;
+}
+
+std::shared_ptr<ClsKeyInfo> ClsDevInfo::BoundHandKey() const
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return nullptr;
+    if (is310Family(controller->ControllerType())) {
+        const std::shared_ptr<ClsKeyInfo>* key = controller->handkeys().Item(NumberKey(m_traycode));
+        return key ? *key : nullptr;
+    }
+    if (m_trayroad == 0 || m_traynum == 0 || m_traycode == 0)
+        return nullptr;
+    const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(m_trayroad));
+    if (!loop || !*loop)
+        return nullptr;
+    const std::shared_ptr<KeyPanel>* panel = (*loop)->handkeys().Item(static_cast<int>(m_traynum));
+    if (!panel || !*panel)
+        return nullptr;
+    const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(NumberKey(m_traycode));
+    return key ? *key : nullptr;
+}
+
+void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device, HandKeyKind kind)
+{
+    if (device.trayroad() != loop.LoopNumber())
+        return;
+    KeyPanels& panels = loop.handkeys();
+    const int wanted = device.traynum();
+    if (wanted <= 0 || panels.Item(wanted))
+        return;
+    if (wanted > kMaxPanelsPerLoop) {
+        // A panel number from outside (a panel's reply, an imported row) never sizes anything.
+        FrmMsgBox::WriteLine(QStringLiteral("一次码为") + QString::number(device.onecode())
+            + QStringLiteral("的设备绑定的手动盘号（") + QString::number(wanted)
+            + QStringLiteral("）超出范围，每个回路最多有四个手动盘"));
+        return;
+    }
+
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    RecordViews* views = RecordViews::Current();
+    for (int p = 1; p <= wanted; ++p) {
+        if (panels.Item(p))
+            continue;
+        auto panel = std::make_shared<KeyPanel>();
+        panels.Add(panel);
+        for (int j = 1; j <= kKeysPerPanel; ++j) {
+            std::shared_ptr<ClsKeyInfo> key;
+            if (kind == HandKeyKind::Ch4600)
+                key = std::make_shared<ClsKeyInfoCh4600>();
+            else
+                key = std::make_shared<ClsKeyInfoEn740>();
+            key->SetID(j);
+            if (controller)
+                key->SetControllerID(controller->ControllerID());
+            key->SetDevtype(kind == HandKeyKind::Ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740);
+            key->SetKeyNum(j);
+            key->Setpanelnum(p);
+            key->Setloopnum(loop.LoopNumber());
+            key->SetModifyFlag(RecordState::kNew);
+            panel->Add(key, NumberKey(j));
+            ModPublic::g_bModified = true;
+        }
+        const std::shared_ptr<RecordTreeNode> loopNode = loop.treenode();
+        if (!views || !loopNode)
+            continue;
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->SetNodeType(NodeKind::HandKeys, controller,
+            static_cast<std::int16_t>(loop.LoopNumber() * kPanelNodeFactor + p));
+        if (const std::shared_ptr<RecordTreeNode> node = views->ControllerTreeAddChild(loopNode,
+                kHandKeyPanelText + QString::number(p), TreeImage::HandKeyPanel, TreeImage::HandKeyPanel))
+            node->SetTag(tag);
+        loopNode->SetSorted(true);
+    }
+}

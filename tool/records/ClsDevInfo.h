@@ -1,0 +1,116 @@
+// A device on a detector loop: the device at loop address onecode (一次码) of loop LoopNumber, with its
+// device code (设备编码), type, zone, property byte, text, registration and the hand key it is bound to
+// (trayroad = loop of the panel, traynum = panel, traycode = key; on 310-family controllers traycode
+// alone names the controller's key). Stored as one row of the table deviceinfo, found by
+// (ControllerID, LoopNumber, onecode); the record never deletes its row.
+//
+// Save follows the current controller (g_curController): it takes its ControllerID, names the type
+// from its catalogue, creates the hand-key panels that the binding names but the loop lacks and saves
+// the bound key when it is marked modified. The five family variants add the panel transfers.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+
+class ClsKeyInfo;
+class ClsLoopInfo;
+class ClsDevType;
+
+class ClsDevInfo
+{
+public:
+    // The kind of hand keys that fill a created panel.
+    enum class HandKeyKind { En740, Ch4600 };
+    // Hand-key panels per loop and keys per panel.
+    static constexpr int kMaxPanelsPerLoop = 4;
+    static constexpr int kKeysPerPanel = 64;
+
+    ClsDevInfo() = default;
+    virtual ~ClsDevInfo() = default;
+    ClsDevInfo(const ClsDevInfo&) = delete;
+    ClsDevInfo& operator=(const ClsDevInfo&) = delete;
+
+    // Panel transfers: nothing here (false); the variants give them their meaning.
+    virtual bool Compare();
+    virtual bool Download();
+    virtual bool Upload();
+    // Writes the row for every ModifyFlag but 0 (then 0). A database error is reported and answers
+    // false with the flag unchanged.
+    bool Save();
+    // Re-reads the row: false without reading for ModifyFlag 0 and 1, false when the row is missing.
+    bool Refresh();
+
+    std::int16_t ControllerID() const { return m_ControllerID; }
+    bool SetControllerID(const QVariant& v);
+    std::int32_t ControllerType() const { return m_ControllerType; }
+    bool SetControllerType(const QVariant& v);
+    QString DeviceNumber() const { return m_DeviceNumber; }
+    bool SetDeviceNumber(const QVariant& v);
+    std::uint8_t DeviceType() const { return m_DeviceType; }
+    bool SetDeviceType(const QVariant& v);
+    std::int16_t onecode() const { return m_onecode; }
+    bool Setonecode(const QVariant& v);
+    std::int16_t LoopNumber() const { return m_LoopNumber; }
+    bool SetLoopNumber(const QVariant& v);
+    std::int16_t ZoneNumber() const { return m_ZoneNumber; }
+    bool SetZoneNumber(const QVariant& v);
+    std::int16_t DevProperty() const { return m_DevProperty; }
+    bool SetDevProperty(const QVariant& v);
+    QString Description() const { return m_Description; }
+    bool SetDescription(const QVariant& v);
+    std::int16_t trayroad() const { return m_trayroad; }
+    bool Settrayroad(const QVariant& v);
+    std::int16_t traynum() const { return m_traynum; }
+    bool Settraynum(const QVariant& v);
+    std::int16_t traycode() const { return m_traycode; }
+    bool Settraycode(const QVariant& v);
+    QString DeviceTypeName() const { return m_DeviceTypeName; }
+    bool SetDeviceTypeName(const QVariant& v);
+    std::int16_t TimeLapse() const { return m_TimeLapse; }
+    bool SetTimeLapse(const QVariant& v);
+    bool RegisteredFlag() const { return m_RegisteredFlag; }
+    bool SetRegisteredFlag(const QVariant& v);
+    std::int16_t ImageID() const { return m_ImageID; }
+    bool SetImageID(const QVariant& v);
+    int ModifyFlag() const { return m_ModifyFlag; }
+    void SetModifyFlag(int v) { m_ModifyFlag = v; }
+
+    // The DeviceID this record sends: DeviceNumber followed by DeviceType ("00").
+    virtual QString DeviceID() const;
+
+    // Catalogue entries: g_colDevTypes under "key" & type (0-99), g_colDevTypesHigh under
+    // "key" & (type mod 100) (100-199); nullptr when there is none.
+    static std::shared_ptr<ClsDevType> CatalogueEntry(int type);
+    static std::shared_ptr<ClsDevType> HighCatalogueEntry(int type);
+
+    // The hand key that (trayroad, traynum, traycode) names on the current controller; nullptr for
+    // none. On 310-family controllers (20, 220) traycode alone names the controller's key.
+    std::shared_ptr<ClsKeyInfo> BoundHandKey() const;
+
+protected:
+    // Appends to `loop` the hand-key panels 1..device.traynum it lacks, each with 64 new keys of
+    // `kind` and a tree node "手动盘 " + p under the loop's node. Only when device.trayroad is the
+    // loop's number; a panel number above 4 creates nothing and is reported.
+    static void CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device, HandKeyKind kind);
+
+private:
+    std::int16_t m_ControllerID = 0;
+    std::int32_t m_ControllerType = 0;
+    QString m_DeviceNumber;
+    std::uint8_t m_DeviceType = 0;
+    std::int16_t m_onecode = 0;
+    std::int16_t m_LoopNumber = 0;
+    std::int16_t m_ZoneNumber = 0;
+    std::int16_t m_DevProperty = 0;
+    QString m_Description;
+    std::int16_t m_trayroad = 0;
+    std::int16_t m_traynum = 0;
+    std::int16_t m_traycode = 0;
+    QString m_DeviceTypeName;
+    std::int16_t m_TimeLapse = 0;
+    bool m_RegisteredFlag = false;
+    std::int16_t m_ImageID = 0;
+    int m_ModifyFlag = 0;
+};

@@ -1,0 +1,16 @@
+// Device of the NB4600 combustible-gas controller (type 300): as the 310 device without the address
+// bound, default type 201 and unregistered; its message names no loop; compared through a 310 record.
+#pragma once
+
+#include "ClsDevInfoVariant.h"
+
+class ClsDevInfoNB4600 : public ClsDevInfoVariant
+{
+public:
+    static constexpr int kDefaultType = 201;
+    ClsDevInfoNB4600();
+    static TransferPolicy FamilyPolicy();
+
+protected:
+    std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;
+};

@@ -1,0 +1,20 @@
+// Device of the TS4600 electrical-fire monitor (type 200): types 100-199 (the panel's code plus 100,
+// named from g_colDevTypesHigh, sent mod 100), one try per transfer, property taken as 1/0, hand-key
+// bytes taken as they are, only registered devices are sent.
+#pragma once
+
+#include "ClsDevInfoVariant.h"
+
+class ClsDevInfoTS4600 : public ClsDevInfoVariant
+{
+public:
+    static constexpr int kDefaultType = 101;
+    static constexpr int kControllerType = 200;
+    // A property value that an upload never produces.
+    static constexpr int kDefaultProperty = 3;
+    ClsDevInfoTS4600();
+    static TransferPolicy FamilyPolicy();
+
+protected:
+    std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;
+};

@@ -1,0 +1,19 @@
+// Device of the 310 family (types 20, 220): 5 tries per transfer, addresses above 242 are not
+// uploaded, the description is trimmed, the hand-key bytes of the reply are ignored.
+#pragma once
+
+#include "ClsDevInfoVariant.h"
+
+class ClsDevInfoVa310 : public ClsDevInfoVariant
+{
+public:
+    static constexpr int kTransferRetries = 5;
+    static constexpr int kDefaultType = 3;
+    // Highest loop address this variant uploads (also on type 220, whose loops hold 248 devices).
+    static constexpr int kHighestAddress = 242;
+    ClsDevInfoVa310();
+    static TransferPolicy FamilyPolicy();
+
+protected:
+    std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;
+};

@@ -1,0 +1,233 @@
+#include "ClsDevInfoVariant.h"
+
+#include "ClsComm.h"
+#include "ClsControlInfo.h"
+#include "ClsDevType.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "DeviceId.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "PanelContext.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+// Values of the property byte and the type offset of the TS4600.
+constexpr int kPropertyOn = 1;
+constexpr int kHighTypeBase = 100;
+// The hand-key binding of a reply: keys 1-64, panels 0-4.
+constexpr int kLowestKey = 1;
+
+void yieldToEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+int panelAddress()
+{
+    const std::shared_ptr<ClsControlInfo>& controller = ModPublic::g_curController;
+    return controller ? controller->ID : 0;
+}
+
+// Spaces trimmed at both ends, then NUL characters removed.
+QString trimmedDescription(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    QString result = text.mid(begin, end - begin);
+    result.remove(QChar(u'\0'));
+    return result;
+}
+
+} // namespace
+
+ClsDevInfoVariant::ClsDevInfoVariant(const TransferPolicy& policy)
+    : m_policy(policy)
+{
+}
+
+QString ClsDevInfoVariant::DeviceID() const
+{
+    const int type = m_policy.highTypes ? DeviceType() % kHighTypeBase : DeviceType();
+    return DeviceId::Compose(DeviceNumber(), type);
+}
+
+void ClsDevInfoVariant::TakeCatalogueNameAndIcon(int type)
+{
+    const std::shared_ptr<ClsDevType> entry
+        = m_policy.highTypes ? HighCatalogueEntry(type) : CatalogueEntry(type);
+    if (!entry)
+        return;
+    SetDeviceTypeName(entry->mDeviceTypeName);
+    SetImageID(entry->mImageID);
+}
+
+bool ClsDevInfoVariant::uploadOnce(bool& cancelled)
+{
+    ClsComm* comm = ModPublic::g_objComm.get();
+    QString deviceId;
+    QString description;
+    std::uint8_t prop = 0;
+    std::uint8_t road = 0;
+    std::uint8_t panel = 0;
+    std::uint8_t key = 0;
+    const bool ok = comm
+        && comm->UploadDevice(
+            panelAddress(), LoopNumber(), onecode(), deviceId, description, prop, road, panel, key);
+    // Cancelled: the call's result stands and nothing of the reply is taken.
+    cancelled = ModPublic::g_bCancel;
+    if (ok && !cancelled)
+        applyReply(deviceId, description, prop, road, panel, key);
+    return ok;
+}
+
+bool ClsDevInfoVariant::Upload()
+{
+    for (int attempt = 0; attempt < m_policy.uploadTries; ++attempt) {
+        if (m_policy.highestUploadAddress && onecode() > *m_policy.highestUploadAddress)
+            return false;
+        bool cancelled = false;
+        const bool ok = uploadOnce(cancelled);
+        if (cancelled)
+            return ok;
+        if (!ok || m_policy.yieldAfterEveryUpload)
+            yieldToEvents();
+        if (ok)
+            return true;
+    }
+    return false;
+}
+
+void ClsDevInfoVariant::applyReply(const QString& deviceId, const QString& description, std::uint8_t prop,
+    std::uint8_t road, std::uint8_t panel, std::uint8_t key)
+{
+    // Each step that fails is skipped; applying never fails the upload.
+    const std::optional<int> code = DeviceId::Type(deviceId);
+    if (code) {
+        SetDeviceType(m_policy.highTypes ? kHighTypeBase + *code : *code);
+    } else {
+        SetDeviceType(0);
+        QString line = QStringLiteral("上传设备定义：");
+        if (m_policy.messageNamesLoop)
+            line += QStringLiteral("回路为") + QString::number(LoopNumber());
+        line += QStringLiteral("一次码为") + QString::number(onecode()) + QStringLiteral("的设备的类型（")
+            + DeviceId::TypeForMessage(deviceId) + QStringLiteral("）在数据库中不存在")
+            + m_policy.messageBreak
+            + QStringLiteral("请添加此设备类型或者进行更正,系统已经把这个设备的类型设为未定义");
+        FrmMsgBox::SetMsgBoxText(line);
+    }
+    const std::shared_ptr<ClsDevType> entry
+        = m_policy.highTypes ? HighCatalogueEntry(DeviceType()) : CatalogueEntry(DeviceType());
+    if (entry)
+        SetDeviceTypeName(entry->mDeviceTypeName);
+    SetDeviceNumber(DeviceId::Code(deviceId));
+    SetDescription(m_policy.trimDescription ? trimmedDescription(description) : description);
+    SetDevProperty(m_policy.propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
+    switch (m_policy.trays) {
+    case TransferPolicy::Trays::Bind:
+        bindHandKey(road, panel, key);
+        break;
+    case TransferPolicy::Trays::Take:
+        Settrayroad(road);
+        Settraynum(panel);
+        Settraycode(key);
+        break;
+    case TransferPolicy::Trays::Keep:
+        break;
+    }
+    if (entry)
+        SetImageID(entry->mImageID);
+    if (m_compareOnly)
+        return;
+    if (ModifyFlag() != RecordState::kNew)
+        SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+}
+
+void ClsDevInfoVariant::bindHandKey(std::uint8_t road, std::uint8_t panel, std::uint8_t key)
+{
+    if (key < kLowestKey || key > kKeysPerPanel || panel > kMaxPanelsPerLoop)
+        return;
+    Settrayroad(road);
+    Settraynum(panel);
+    if (road != 0 && panel != 0)
+        Settraycode(key);
+    if (m_compareOnly)
+        return; // a comparison binds nothing and creates no panel
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return;
+    const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(trayroad()));
+    if (!loop || !*loop)
+        return;
+    auto findKey = [&]() -> std::shared_ptr<ClsKeyInfo> {
+        const std::shared_ptr<KeyPanel>* p = (*loop)->handkeys().Item(static_cast<int>(traynum()));
+        if (!p || !*p)
+            return nullptr;
+        const std::shared_ptr<ClsKeyInfo>* k = (*p)->Item(NumberKey(traycode()));
+        return k ? *k : nullptr;
+    };
+    std::shared_ptr<ClsKeyInfo> found = findKey();
+    if (!found) {
+        CreateHandkeyPanels(**loop, *this, m_policy.createdKeys);
+        found = findKey();
+    }
+    if (!found)
+        return;
+    found->SetControllerID(ControllerID());
+    found->SetDeviceNumber(DeviceNumber());
+    found->SetDevtype(DeviceType());
+}
+
+bool ClsDevInfoVariant::Download()
+{
+    if (m_policy.downloadRegisteredOnly && !RegisteredFlag())
+        return true;
+    ClsComm* comm = ModPublic::g_objComm.get();
+    bool ok = false;
+    for (int attempt = 0; attempt < m_policy.downloadTries; ++attempt) {
+        ok = comm
+            && comm->DownloadDevice(panelAddress(), LoopNumber(), onecode(), DeviceID(), Description(),
+                DevProperty(), trayroad(), traynum(), traycode());
+        if (!m_policy.downloadCancelAndYield)
+            continue;
+        if (ok || ModPublic::g_bCancel)
+            break;
+        yieldToEvents();
+    }
+    return ok;
+}
+
+ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel()
+{
+    const std::unique_ptr<ClsDevInfoVariant> fresh = NewCompareRecord();
+    fresh->m_compareOnly = true;
+    fresh->SetControllerID(ControllerID());
+    fresh->SetLoopNumber(LoopNumber());
+    fresh->Setonecode(onecode());
+    if (!fresh->Upload())
+        return CompareOutcome::NotRead;
+    return sameAs(*fresh) ? CompareOutcome::Same : CompareOutcome::Differs;
+}
+
+bool ClsDevInfoVariant::Compare()
+{
+    return CompareWithPanel() == CompareOutcome::Same;
+}
+
+bool ClsDevInfoVariant::sameAs(const ClsDevInfo& other) const
+{
+    const bool five = other.ControllerID() == ControllerID() && other.Description() == Description()
+        && other.DeviceNumber() == DeviceNumber() && other.DeviceType() == DeviceType()
+        && other.DevProperty() == DevProperty();
+    if (!five || !m_policy.compareTrays)
+        return five;
+    return other.traycode() == traycode() && other.traynum() == traynum() && other.trayroad() == trayroad();
+}

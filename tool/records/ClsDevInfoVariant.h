@@ -1,0 +1,91 @@
+// The panel transfer of one device, shared by the five family variants, which differ only in the data
+// of a TransferPolicy and in the record their comparison reads into. Every call addresses the panel by
+// the ID of g_curController (never the record's own ControllerID), the record's LoopNumber and onecode;
+// the caller has opened the link (ClsComm::StartComm) and reports failed items itself.
+//
+// Upload: up to `uploadTries` calls of ClsComm::UploadDevice; g_bCancel is tested right after every
+// call (a cancelled upload answers that call's result and takes nothing); a successful reply is taken
+// into the record (type from the last two characters of the DeviceID, name and icon from the
+// catalogue, device code from the first six, description, property, hand key) and sets ModifyFlag 2
+// (a new record stays 1) and g_bModified. A type that is no number becomes 0 with a message-window line.
+// Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
+// Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
+// binding, no panel, no modified flag) and compares the family's fields.
+#pragma once
+
+#include "ClsDevInfo.h"
+
+#include <optional>
+
+class ClsDevInfoVariant : public ClsDevInfo
+{
+public:
+    // What a family's device transfer is made of.
+    struct TransferPolicy {
+        // Upload.
+        int uploadTries = 1;
+        // true: yield after every try unless cancelled; false: yield after each failed try only.
+        bool yieldAfterEveryUpload = false;
+        // Highest address the variant uploads (nullopt: no bound).
+        std::optional<int> highestUploadAddress;
+        // Types 100-199: the panel's code plus 100, named from g_colDevTypesHigh, sent mod 100.
+        bool highTypes = false;
+        // Description: spaces trimmed at both ends, then NUL characters removed.
+        bool trimDescription = false;
+        // Property: 1 when the panel says 1, else 0.
+        bool propertyAsFlag = false;
+        // What the reply's three hand-key bytes do.
+        enum class Trays {
+            Bind, // bind the named key of the current controller (created panels of `createdKeys`)
+            Keep, // ignored; the record keeps its values
+            Take, // taken into trayroad, traynum, traycode as they are
+        } trays
+            = Trays::Keep;
+        HandKeyKind createdKeys = HandKeyKind::En740;
+        // The upload message names the loop.
+        bool messageNamesLoop = true;
+        // Line break between the two sentences of the upload message.
+        QString messageBreak = QStringLiteral("\n");
+
+        // Download.
+        int downloadTries = 1;
+        // g_bCancel ends the tries; pending events run after each failed try.
+        bool downloadCancelAndYield = false;
+        // An unregistered device is not sent; its download counts as a success.
+        bool downloadRegisteredOnly = false;
+
+        // Compare: all eight fields, or the first five (ControllerID, Description, DeviceNumber,
+        // DeviceType, DevProperty).
+        bool compareTrays = true;
+    };
+
+    // The outcome of a comparison with the panel.
+    enum class CompareOutcome { Same, Differs, NotRead };
+
+    bool Upload() override;
+    bool Download() override;
+    bool Compare() override;
+    // Compare telling "differs" from "could not be read".
+    CompareOutcome CompareWithPanel();
+
+    QString DeviceID() const override;
+    const TransferPolicy& Policy() const { return m_policy; }
+
+protected:
+    explicit ClsDevInfoVariant(const TransferPolicy& policy);
+    // The record a comparison reads the panel into, with its construction defaults.
+    virtual std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const = 0;
+    // Sets DeviceTypeName and ImageID from the catalogue entry of `type` when there is one.
+    void TakeCatalogueNameAndIcon(int type);
+
+private:
+    bool uploadOnce(bool& cancelled);
+    void applyReply(const QString& deviceId, const QString& description, std::uint8_t prop, std::uint8_t road,
+        std::uint8_t panel, std::uint8_t key);
+    void bindHandKey(std::uint8_t road, std::uint8_t panel, std::uint8_t key);
+    bool sameAs(const ClsDevInfo& other) const;
+
+    TransferPolicy m_policy;
+    // A record that only reads the panel for a comparison: it changes nothing outside itself.
+    bool m_compareOnly = false;
+};

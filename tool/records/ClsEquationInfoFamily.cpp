@@ -1,0 +1,109 @@
+#include "ClsEquationInfoFamily.h"
+
+#include "ClsComm.h"
+#include "EquationText.h"
+#include "PeripheralValues.h"
+#include "TransferAttempts.h"
+
+using peripherals::Attempt;
+
+namespace
+{
+// The reply of the 310 panels for an empty formula slot.
+const QString kEmptySlotReply = QStringLiteral("00000000");
+
+QString malformedUploadMessage(int equationId)
+{
+    return QStringLiteral("上传的联动公式") + QString::number(equationId)
+        + QStringLiteral(", 格式不正确，请删除!!!");
+}
+} // namespace
+
+ClsEquationInfoFamily::ClsEquationInfoFamily(const EquationFamily& family)
+    : m_family(family)
+{
+    SetControllerID(1);
+    SetNodeName(QString());
+    SetEquationID(0);
+    SetContent(QString());
+    SetEquationType(kNormalEquation);
+    SetDescription(QString());
+    SetModifyFlag(RecordState::kNew);
+    SetOriEquationID(0);
+}
+
+bool ClsEquationInfoFamily::Compare(const PanelContext&)
+{
+    return false;
+}
+
+bool ClsEquationInfoFamily::CheckEquationOk(QString& text)
+{
+    return EquationText::CheckEquationOk(text);
+}
+
+QString ClsEquationInfoFamily::GetContentFromRealContent(const QString& text)
+{
+    bool gas = false;
+    const QString laidOut = EquationText::GetContentFromRealContent(text, &gas);
+    if (m_family.gasRule && gas)
+        SetEquationType(kGasEquation);
+    return laidOut;
+}
+
+QString ClsEquationInfoFamily::GetRealContent() const
+{
+    return EquationText::GetRealContent(Content(), m_family.numberDigits);
+}
+
+bool ClsEquationInfoFamily::Upload(const PanelContext& link)
+{
+    ClsComm* comm = peripherals::LinkClient(link);
+    QString text;
+    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(m_family.attempts, true, [&]() {
+        text.clear();
+        const bool ok = comm
+            && comm->UploadFormula(
+                link.ControllerAddress, mequtype, EquationID() + m_family.uploadIndexOffset, text);
+        if (m_family.gasRule)
+            SetEquationType(kNormalEquation);
+        return ok ? Attempt::Succeeded : Attempt::Failed;
+    });
+    if (outcome.cancelled)
+        return outcome.ok;
+    if (!outcome.ok)
+        return false; // every failed attempt has yielded to the user interface
+    if (m_family.emptySlotReply && text == kEmptySlotReply)
+        return true; // an empty slot: the record keeps its text
+
+    bool gas = false;
+    SetContent(EquationText::LayoutUploaded(
+        text, EquationID(), m_family.numberDigits, m_family.walkPastEnd, m_family.gasRule ? &gas : nullptr));
+    if (gas)
+        SetEquationType(kGasEquation);
+
+    QString real = GetRealContent();
+    if (!EquationText::CheckEquationOk(real))
+        peripherals::WriteMessageLine(malformedUploadMessage(EquationID()));
+    if (ModifyFlag() != RecordState::kNew) {
+        SetModifyFlag(RecordState::kModified);
+        peripherals::MarkProjectModified();
+    }
+    if (m_family.yieldAfterUpload)
+        peripherals::YieldToUserInterface();
+    return true;
+}
+
+bool ClsEquationInfoFamily::Download(const PanelContext& link)
+{
+    QString text = GetRealContent();
+    if (m_family.downloadThroughLayout)
+        text = peripherals::RemoveBlanks(GetContentFromRealContent(text));
+    const int kind = m_family.kindFromEquationType ? EquationType() : mequtype;
+    ClsComm* comm = peripherals::LinkClient(link);
+    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(m_family.attempts, true, [&]() {
+        const bool ok = comm && comm->DownloadFormula(link.ControllerAddress, mType, kind, text);
+        return ok ? Attempt::Succeeded : Attempt::Failed;
+    });
+    return outcome.ok;
+}

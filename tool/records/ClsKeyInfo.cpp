@@ -1,0 +1,173 @@
+#include "ClsKeyInfo.h"
+
+#include "ClsDatabase.h"
+#include "ClsKeyInfoCh4600.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsKeyInfoVa310.h"
+#include "ModPublic.h"
+#include "PeripheralFamily.h"
+#include "PeripheralValues.h"
+
+using peripherals::Assign;
+using peripherals::ReadColumn;
+using peripherals::WriteColumn;
+
+namespace
+{
+
+const QString kSelectById = QStringLiteral(
+    "select * from KeyInfo where controllerid = ? and loopnum = ? and panelnum = ? and id = ?");
+const QString kSelectByKeyNum = QStringLiteral(
+    "select * from KeyInfo where controllerid = ? and loopnum = ? and panelnum = ? and KeyNum = ?");
+
+} // namespace
+
+std::shared_ptr<ClsKeyInfo> ClsKeyInfo::CreateForControllerType(int controllerType)
+{
+    switch (PeripheralFamilyOf(controllerType)) {
+    case PeripheralFamily::Va310:
+        return std::make_shared<ClsKeyInfoVa310>();
+    case PeripheralFamily::Ch4600:
+        return std::make_shared<ClsKeyInfoCh4600>();
+    case PeripheralFamily::En740:
+        break;
+    }
+    return std::make_shared<ClsKeyInfoEn740>();
+}
+
+bool ClsKeyInfo::Compare(const PanelContext&)
+{
+    return false;
+}
+bool ClsKeyInfo::Download(const PanelContext&)
+{
+    return false;
+}
+bool ClsKeyInfo::Upload(const PanelContext&)
+{
+    return false;
+}
+
+bool ClsKeyInfo::Save()
+{
+    if (m_ModifyFlag == RecordState::kUnchanged)
+        return true;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int rows = db.OpenRecordSet(kSelectById, rs, { m_ControllerID, m_loopnum, m_panelnum, m_ID });
+
+    // No part of the tool marks a key deleted; a key that is marked so loses its row.
+    if (m_ModifyFlag == RecordState::kDeleted) {
+        bool ok = true;
+        if (rows > 0 && !rs.Delete()) {
+            peripherals::ReportDatabaseError(rs.LastError());
+            ok = false;
+        }
+        db.CloseRecordSet(rs);
+        return ok;
+    }
+
+    if (rows == 0 && !rs.AddNew()) {
+        peripherals::ReportDatabaseError(rs.LastError());
+        db.CloseRecordSet(rs);
+        return false;
+    }
+    const bool written = WriteColumn(rs, QStringLiteral("ID"), m_ID)
+        && WriteColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
+        && WriteColumn(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber)
+        && WriteColumn(rs, QStringLiteral("DevAddress"), m_DevAddress)
+        && WriteColumn(rs, QStringLiteral("Devtype"), m_Devtype)
+        && WriteColumn(rs, QStringLiteral("KeyNum"), m_KeyNum)
+        && WriteColumn(rs, QStringLiteral("panelnum"), m_panelnum)
+        && WriteColumn(rs, QStringLiteral("loopnum"), m_loopnum)
+        && WriteColumn(rs, QStringLiteral("ZoneNum"), m_ZoneNum)
+        && WriteColumn(rs, QStringLiteral("KeyType"), m_KeyType)
+        && WriteColumn(rs, QStringLiteral("Description"), m_Description);
+    if (!written) {
+        rs.CancelUpdate();
+        db.CloseRecordSet(rs);
+        return false;
+    }
+    if (!rs.Update()) {
+        peripherals::ReportDatabaseError(rs.LastError());
+        rs.CancelUpdate();
+        db.CloseRecordSet(rs);
+        return false;
+    }
+    m_ModifyFlag = RecordState::kUnchanged;
+    db.CloseRecordSet(rs);
+    return true;
+}
+
+bool ClsKeyInfo::Refresh()
+{
+    if (m_ModifyFlag == RecordState::kUnchanged || m_ModifyFlag == RecordState::kNew)
+        return false;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int rows
+        = db.OpenRecordSet(kSelectByKeyNum, rs, { m_ControllerID, m_loopnum, m_panelnum, m_KeyNum });
+    bool result = false;
+    if (rows > 0) {
+        result = ReadColumn(rs, QStringLiteral("ID"), m_ID)
+            && ReadColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
+            && ReadColumn(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber)
+            && ReadColumn(rs, QStringLiteral("DevAddress"), m_DevAddress)
+            && ReadColumn(rs, QStringLiteral("Devtype"), m_Devtype)
+            && ReadColumn(rs, QStringLiteral("KeyNum"), m_KeyNum)
+            && ReadColumn(rs, QStringLiteral("panelnum"), m_panelnum)
+            && ReadColumn(rs, QStringLiteral("loopnum"), m_loopnum)
+            && ReadColumn(rs, QStringLiteral("ZoneNum"), m_ZoneNum)
+            && ReadColumn(rs, QStringLiteral("KeyType"), m_KeyType)
+            && ReadColumn(rs, QStringLiteral("Description"), m_Description);
+        if (result)
+            m_ModifyFlag = RecordState::kUnchanged;
+    }
+    db.CloseRecordSet(rs);
+    return result;
+}
+
+bool ClsKeyInfo::SetControllerID(const QVariant& v)
+{
+    return Assign(m_ControllerID, v);
+}
+bool ClsKeyInfo::SetDeviceNumber(const QVariant& v)
+{
+    return Assign(m_DeviceNumber, v);
+}
+bool ClsKeyInfo::SetDevAddress(const QVariant& v)
+{
+    return Assign(m_DevAddress, v);
+}
+bool ClsKeyInfo::SetKeyNum(const QVariant& v)
+{
+    return Assign(m_KeyNum, v);
+}
+bool ClsKeyInfo::SetKeyType(const QVariant& v)
+{
+    return Assign(m_KeyType, v);
+}
+bool ClsKeyInfo::SetDescription(const QVariant& v)
+{
+    return Assign(m_Description, v);
+}
+bool ClsKeyInfo::SetZoneNum(const QVariant& v)
+{
+    return Assign(m_ZoneNum, v);
+}
+bool ClsKeyInfo::SetDevtype(const QVariant& v)
+{
+    return Assign(m_Devtype, v);
+}
+bool ClsKeyInfo::Setpanelnum(const QVariant& v)
+{
+    return Assign(m_panelnum, v);
+}
+bool ClsKeyInfo::Setloopnum(const QVariant& v)
+{
+    return Assign(m_loopnum, v);
+}
+bool ClsKeyInfo::SetID(const QVariant& v)
+{
+    return Assign(m_ID, v);
+}

@@ -1,0 +1,82 @@
+// One key of a controller's manual-control panel (手动盘) and its row in the project table KeyInfo.
+// The family variants (ClsKeyInfoVa310, ClsKeyInfoEn740, ClsKeyInfoCh4600) set their defaults and add
+// the panel transfers; here Upload, Download and Compare do nothing and answer false.
+//
+// Setters take a loosely typed value (a number, a text, a database field) and convert it to the
+// stored type; a value that does not convert (text that is no number, a number outside the 16-bit
+// range, Null) is refused: the setter answers false and the field keeps its value.
+#pragma once
+
+#include "HandKeyCode.h"
+#include "PanelContext.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+
+class ClsKeyInfo
+{
+public:
+    // KeyType values.
+    static constexpr int kKeyZoneIndication = HandKeyCode::kZoneIndicationKey;
+    static constexpr int kKeyStartDevice = HandKeyCode::kStartDeviceKey;
+    static constexpr int kKeySilence = HandKeyCode::kSilenceKey;
+
+    ClsKeyInfo() = default;
+    virtual ~ClsKeyInfo() = default;
+    ClsKeyInfo(const ClsKeyInfo&) = delete;
+    ClsKeyInfo& operator=(const ClsKeyInfo&) = delete;
+
+    // The variant that serves a controller type: 20, 220, 300 -> ClsKeyInfoVa310; 190, 193, 290 ->
+    // ClsKeyInfoCh4600; every other type -> ClsKeyInfoEn740.
+    static std::shared_ptr<ClsKeyInfo> CreateForControllerType(int controllerType);
+
+    virtual bool Compare(const PanelContext& link);
+    virtual bool Download(const PanelContext& link);
+    virtual bool Upload(const PanelContext& link);
+
+    // Writes the key's row (found by controller, loop, panel and ID); nothing to do for ModifyFlag 0.
+    bool Save();
+    // Re-reads the key's row (found by controller, loop, panel and KeyNum); false for ModifyFlag 0/1.
+    bool Refresh();
+
+    std::int16_t ControllerID() const { return m_ControllerID; }
+    bool SetControllerID(const QVariant& v);
+    QString DeviceNumber() const { return m_DeviceNumber; }
+    bool SetDeviceNumber(const QVariant& v);
+    std::int16_t DevAddress() const { return m_DevAddress; }
+    bool SetDevAddress(const QVariant& v);
+    std::int16_t KeyNum() const { return m_KeyNum; }
+    bool SetKeyNum(const QVariant& v);
+    std::int16_t KeyType() const { return m_KeyType; }
+    bool SetKeyType(const QVariant& v);
+    QString Description() const { return m_Description; }
+    bool SetDescription(const QVariant& v);
+    std::int16_t ZoneNum() const { return m_ZoneNum; }
+    bool SetZoneNum(const QVariant& v);
+    std::int16_t Devtype() const { return m_Devtype; }
+    bool SetDevtype(const QVariant& v);
+    std::int16_t panelnum() const { return m_panelnum; }
+    bool Setpanelnum(const QVariant& v);
+    std::int16_t loopnum() const { return m_loopnum; }
+    bool Setloopnum(const QVariant& v);
+    int ModifyFlag() const { return m_ModifyFlag; }
+    void SetModifyFlag(int v) { m_ModifyFlag = v; }
+    std::int16_t ID() const { return m_ID; }
+    bool SetID(const QVariant& v);
+
+private:
+    std::int16_t m_ID = 0;
+    std::int16_t m_ControllerID = 0;
+    QString m_DeviceNumber;
+    std::int16_t m_DevAddress = 0;
+    std::int16_t m_Devtype = 0;
+    std::int16_t m_KeyNum = 0;
+    std::int16_t m_panelnum = 0;
+    std::int16_t m_loopnum = 0;
+    std::int16_t m_ZoneNum = 0;
+    std::int16_t m_KeyType = 0;
+    QString m_Description;
+    int m_ModifyFlag = RecordState::kUnchanged;
+};

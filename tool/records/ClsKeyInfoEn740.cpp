@@ -1,0 +1,116 @@
+#include "ClsKeyInfoEn740.h"
+
+#include "ClsComm.h"
+#include "HandKeyCode.h"
+#include "PeripheralValues.h"
+#include "TransferAttempts.h"
+
+using peripherals::Attempt;
+
+namespace
+{
+const QString kEmptyKeyNumber = QStringLiteral("000000");
+// The 740 default device type of a key.
+constexpr int kDefaultDevtype = 3;
+} // namespace
+
+ClsKeyInfoEn740::ClsKeyInfoEn740()
+    : ClsKeyInfoEn740(Policy {})
+{
+}
+
+ClsKeyInfoEn740::ClsKeyInfoEn740(const Policy& policy)
+    : m_policy(policy)
+{
+    SetControllerID(1);
+    SetDescription(QString());
+    SetDevAddress(0);
+    SetDeviceNumber(kEmptyKeyNumber);
+    SetDevtype(kDefaultDevtype);
+    SetKeyNum(0);
+    SetKeyType(kKeyStartDevice);
+    Setloopnum(0);
+    Setpanelnum(0);
+    SetZoneNum(0);
+    SetModifyFlag(RecordState::kUnchanged);
+}
+
+std::unique_ptr<ClsKeyInfoEn740> ClsKeyInfoEn740::NewScratch() const
+{
+    return std::make_unique<ClsKeyInfoEn740>();
+}
+
+bool ClsKeyInfoEn740::Upload(const PanelContext& link)
+{
+    return upload(link, true);
+}
+
+bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
+{
+    ClsComm* comm = peripherals::LinkClient(link);
+    bool callOk = false;
+    bool noDevice = false;
+    std::optional<HandKeyCode::DeviceIdReply> parsed;
+    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(m_policy.attempts, true, [&]() {
+        QString reply;
+        callOk
+            = comm && comm->UploadManualKey(link.ControllerAddress, loopnum(), panelnum(), KeyNum(), reply);
+        noDevice = callOk && HandKeyCode::IsNoDeviceReply(reply);
+        parsed = callOk && !noDevice ? HandKeyCode::ParseDeviceId(reply) : std::nullopt;
+        // A reply too short for a device identifier is a bad reply: the attempt failed.
+        return noDevice || parsed ? Attempt::Succeeded : Attempt::Failed;
+    });
+    if (outcome.cancelled)
+        return callOk; // the call's answer, not applied
+    bool result = false;
+    if (outcome.ok && parsed) {
+        SetDeviceNumber(parsed->deviceNumber);
+        if (parsed->devtype) {
+            SetDevtype(*parsed->devtype);
+        } else {
+            SetDevtype(0);
+            if (applyToProject)
+                peripherals::WriteMessageLine(
+                    HandKeyCode::UnknownTypeMessage(DeviceNumber(), parsed->typeText));
+        }
+        if (applyToProject && ModifyFlag() != RecordState::kNew) {
+            SetModifyFlag(RecordState::kModified);
+            peripherals::MarkProjectModified();
+        }
+        result = true;
+    }
+    if (m_policy.yieldAfterUpload && outcome.ok)
+        peripherals::YieldToUserInterface(); // a failed attempt has yielded already
+    return result; // "FFFFFFFF": no device on the key, the record stays as it was
+}
+
+bool ClsKeyInfoEn740::Download(const PanelContext& link)
+{
+    if (m_policy.skipUneditedEmptyKey && DeviceNumber() == kEmptyKeyNumber
+        && ModifyFlag() != RecordState::kModified)
+        return true; // an empty key that was not edited is not sent
+    ClsComm* comm = peripherals::LinkClient(link);
+    const int controller = m_policy.downloadController.value_or(link.ControllerAddress);
+    const QString code = HandKeyCode::DeviceIdCode(DeviceNumber(), Devtype());
+    const peripherals::TransferOutcome outcome
+        = peripherals::RunAttempts(m_policy.attempts, m_policy.cancelOnDownload, [&]() {
+              if (!comm || !comm->DownloadManualKey(controller, loopnum(), panelnum(), KeyNum(), code))
+                  return Attempt::Failed;
+              return Attempt::Succeeded;
+          });
+    return outcome.ok;
+}
+
+bool ClsKeyInfoEn740::Compare(const PanelContext& link)
+{
+    const std::unique_ptr<ClsKeyInfoEn740> scratch = NewScratch();
+    scratch->SetControllerID(ControllerID());
+    scratch->Setloopnum(loopnum());
+    scratch->Setpanelnum(panelnum());
+    scratch->SetKeyNum(KeyNum());
+    if (!scratch->upload(link, false))
+        return false;
+    // The reply carries the device number and type.
+    return scratch->ControllerID() == ControllerID() && scratch->KeyNum() == KeyNum()
+        && scratch->DeviceNumber() == DeviceNumber() && scratch->Devtype() == Devtype();
+}

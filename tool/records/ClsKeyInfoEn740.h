@@ -1,0 +1,40 @@
+// Hand key of the 740, 7400 and TS4600 families (and, with its own policy, of the 4600 family):
+// panels per loop, the key addressed by loopnum, panelnum and KeyNum, the bound device travelling as
+// an 8-character device identifier (HandKeyCode).
+#pragma once
+
+#include "ClsKeyInfo.h"
+
+#include <optional>
+
+class ClsKeyInfoEn740 : public ClsKeyInfo
+{
+public:
+    // What the families of this key form differ in.
+    struct Policy {
+        int attempts = 5; // calls per upload and download
+        bool cancelOnDownload = true; // g_bCancel is tested after every download call
+        std::optional<int> downloadController; // fixed controller number of the download
+        bool skipUneditedEmptyKey = false; // "000000" keys not flagged modified are not sent
+        bool yieldAfterUpload = false; // one pass of pending events before the upload returns
+    };
+
+    ClsKeyInfoEn740();
+
+    // Reads the key's device identifier; "FFFFFFFF" (no device) answers false and changes nothing.
+    bool Upload(const PanelContext& link) override;
+    // Sends DeviceNumber and Devtype as an 8-character code.
+    bool Download(const PanelContext& link) override;
+    // Reads the panel's key into a scratch key and compares DeviceNumber and Devtype, the fields the
+    // reply carries. Nothing in the project changes.
+    bool Compare(const PanelContext& link) override;
+
+protected:
+    explicit ClsKeyInfoEn740(const Policy& policy);
+    virtual std::unique_ptr<ClsKeyInfoEn740> NewScratch() const;
+
+private:
+    bool upload(const PanelContext& link, bool applyToProject);
+
+    Policy m_policy;
+};

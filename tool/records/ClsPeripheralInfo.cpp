@@ -1,0 +1,185 @@
+#include "ClsPeripheralInfo.h"
+
+#include "ClsComm.h"
+#include "ClsDatabase.h"
+#include "ModPublic.h"
+#include "PeripheralValues.h"
+#include "TransferAttempts.h"
+
+using peripherals::Assign;
+using peripherals::Attempt;
+using peripherals::ReadColumn;
+using peripherals::WriteColumn;
+
+namespace
+{
+
+const QString kEmptyDeviceNumber = QStringLiteral("000000");
+// The device text on the link: the device number right-padded with "0" to 8 characters.
+constexpr int kDeviceTextLength = 8;
+constexpr int kDeviceNumberLength = 6;
+constexpr int kRightSide = 2; // PadString: fill behind
+
+QString selectRow(ClsPeripheralInfo::Kind kind)
+{
+    return kind == ClsPeripheralInfo::Kind::Repeater
+        ? QStringLiteral("select * from repeaterinfo where controllerid = ? and SerialNumber = ?")
+        : QStringLiteral("select * from netnodeinfo where controllerid = ? and SerialNumber = ?");
+}
+
+} // namespace
+
+ClsPeripheralInfo::ClsPeripheralInfo(Kind kind)
+    : m_kind(kind)
+{
+}
+
+void ClsPeripheralInfo::SetVariantDefaults()
+{
+    SetControllerID(1);
+    SetDescription(QString());
+    SetDeviceNumber(kEmptyDeviceNumber);
+    SetSerialNumber(0);
+    SetModifyFlag(RecordState::kUnchanged);
+}
+
+bool ClsPeripheralInfo::Compare(const PanelContext&)
+{
+    return false;
+}
+bool ClsPeripheralInfo::Download(const PanelContext&)
+{
+    return false;
+}
+bool ClsPeripheralInfo::Upload(const PanelContext&)
+{
+    return false;
+}
+
+bool ClsPeripheralInfo::Save()
+{
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int rows = db.OpenRecordSet(selectRow(m_kind), rs, { m_ControllerID, m_SerialNumber });
+
+    // No part of the tool marks a repeater or node deleted; one that is marked so loses its row.
+    if (m_ModifyFlag == RecordState::kDeleted) {
+        bool ok = true;
+        if (rows > 0 && !rs.Delete()) {
+            peripherals::ReportDatabaseError(rs.LastError());
+            ok = false;
+        }
+        db.CloseRecordSet(rs);
+        return ok;
+    }
+
+    if (rows == 0 && !rs.AddNew()) {
+        peripherals::ReportDatabaseError(rs.LastError());
+        db.CloseRecordSet(rs);
+        return false;
+    }
+    const bool written = WriteColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
+        && WriteColumn(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber)
+        && WriteColumn(rs, QStringLiteral("SerialNumber"), m_SerialNumber)
+        && WriteColumn(rs, QStringLiteral("Description"), m_Description);
+    if (!written || !rs.Update()) {
+        if (written)
+            peripherals::ReportDatabaseError(rs.LastError());
+        rs.CancelUpdate();
+        db.CloseRecordSet(rs);
+        return false;
+    }
+    m_ModifyFlag = RecordState::kUnchanged;
+    db.CloseRecordSet(rs);
+    return true;
+}
+
+bool ClsPeripheralInfo::Refresh()
+{
+    if (m_ModifyFlag == RecordState::kUnchanged || m_ModifyFlag == RecordState::kNew)
+        return true;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int rows = db.OpenRecordSet(selectRow(m_kind), rs, { m_ControllerID, m_SerialNumber });
+    bool result = false;
+    if (rows > 0) {
+        result = ReadColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
+            && ReadColumn(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber)
+            && ReadColumn(rs, QStringLiteral("SerialNumber"), m_SerialNumber)
+            && ReadColumn(rs, QStringLiteral("Description"), m_Description);
+        if (result)
+            m_ModifyFlag = RecordState::kUnchanged;
+    }
+    db.CloseRecordSet(rs);
+    return result;
+}
+
+bool ClsPeripheralInfo::UploadFromPanel(const PanelContext& link, bool applyToProject)
+{
+    ClsComm* comm = peripherals::LinkClient(link);
+    QString device;
+    QString description;
+    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kTransferRetries, true, [&]() {
+        if (!comm)
+            return Attempt::Failed;
+        const bool ok = m_kind == Kind::Repeater
+            ? comm->UploadRepeater(link.ControllerAddress, m_SerialNumber, device, description)
+            : comm->UploadNetNode(link.ControllerAddress, m_SerialNumber, device, description);
+        return ok ? Attempt::Succeeded : Attempt::Failed;
+    });
+    if (outcome.cancelled || !outcome.ok)
+        return outcome.ok;
+    m_DeviceNumber = device.left(kDeviceNumberLength);
+    m_Description = peripherals::RemoveBlanks(description);
+    if (applyToProject && m_ModifyFlag != RecordState::kNew) {
+        m_ModifyFlag = RecordState::kModified;
+        peripherals::MarkProjectModified();
+    }
+    return true;
+}
+
+bool ClsPeripheralInfo::DownloadToPanel(const PanelContext& link)
+{
+    ClsComm* comm = peripherals::LinkClient(link);
+    const QString device
+        = ModPublic::PadString(m_DeviceNumber, QStringLiteral("0"), kDeviceTextLength, kRightSide);
+    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kTransferRetries, true, [&]() {
+        if (!comm)
+            return Attempt::Failed;
+        const bool ok = m_kind == Kind::Repeater
+            ? comm->DownloadRepeater(link.ControllerAddress, m_SerialNumber, device, m_Description)
+            : comm->DownloadNetNode(link.ControllerAddress, m_SerialNumber, device, m_Description);
+        return ok ? Attempt::Succeeded : Attempt::Failed;
+    });
+    return outcome.ok;
+}
+
+bool ClsPeripheralInfo::CompareWithPanel(const PanelContext& link)
+{
+    const std::unique_ptr<ClsPeripheralInfo> scratch = NewScratch();
+    scratch->m_ControllerID = m_ControllerID;
+    scratch->m_SerialNumber = m_SerialNumber;
+    if (!scratch->UploadFromPanel(link, false))
+        return false;
+    // The upload strips every blank from the panel's text; the record's text is read the same way.
+    return scratch->m_ControllerID == m_ControllerID
+        && scratch->m_Description == peripherals::RemoveBlanks(m_Description)
+        && scratch->m_DeviceNumber == m_DeviceNumber && scratch->m_SerialNumber == m_SerialNumber;
+}
+
+bool ClsPeripheralInfo::SetControllerID(const QVariant& v)
+{
+    return Assign(m_ControllerID, v);
+}
+bool ClsPeripheralInfo::SetDeviceNumber(const QVariant& v)
+{
+    return Assign(m_DeviceNumber, v);
+}
+bool ClsPeripheralInfo::SetSerialNumber(const QVariant& v)
+{
+    return Assign(m_SerialNumber, v);
+}
+bool ClsPeripheralInfo::SetDescription(const QVariant& v)
+{
+    return Assign(m_Description, v);
+}

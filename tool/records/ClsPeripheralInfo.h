@@ -1,0 +1,70 @@
+// The shared record of the two peripherals that a 310 or NB4600 controller addresses by a serial
+// number: repeaters (显示盘, table repeaterinfo) and network nodes (网络节点, table netnodeinfo). Both
+// carry a 6-character device number and a text and behave identically; only the table and the client
+// operations differ (Kind). ClsRptInfo and ClsNetNodeInfo are the records, ClsRptInfoVa310 and
+// ClsNetNodeInfoVa310 add the panel transfers.
+//
+// Setters convert a loosely typed value to the stored type and answer false (field unchanged) for a
+// value that does not convert.
+#pragma once
+
+#include "PanelContext.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+
+class ClsPeripheralInfo
+{
+public:
+    enum class Kind { Repeater, NetNode };
+
+    virtual ~ClsPeripheralInfo() = default;
+    ClsPeripheralInfo(const ClsPeripheralInfo&) = delete;
+    ClsPeripheralInfo& operator=(const ClsPeripheralInfo&) = delete;
+
+    Kind PeripheralKind() const { return m_kind; }
+
+    // The records do no transfers: false.
+    virtual bool Compare(const PanelContext& link);
+    virtual bool Download(const PanelContext& link);
+    virtual bool Upload(const PanelContext& link);
+
+    // Writes the row (found by ControllerID and SerialNumber) at every ModifyFlag; ModifyFlag -> 0.
+    bool Save();
+    // Re-reads the row; true without reading for ModifyFlag 0 and 1.
+    bool Refresh();
+
+    std::int16_t ControllerID() const { return m_ControllerID; }
+    bool SetControllerID(const QVariant& v);
+    QString DeviceNumber() const { return m_DeviceNumber; }
+    bool SetDeviceNumber(const QVariant& v);
+    std::int16_t SerialNumber() const { return m_SerialNumber; }
+    bool SetSerialNumber(const QVariant& v);
+    QString Description() const { return m_Description; }
+    bool SetDescription(const QVariant& v);
+    int ModifyFlag() const { return m_ModifyFlag; }
+    void SetModifyFlag(int v) { m_ModifyFlag = v; }
+
+protected:
+    explicit ClsPeripheralInfo(Kind kind);
+
+    // The transfers of the 310 variants (5 attempts each).
+    static constexpr int kTransferRetries = 5;
+    bool UploadFromPanel(const PanelContext& link, bool applyToProject);
+    bool DownloadToPanel(const PanelContext& link);
+    bool CompareWithPanel(const PanelContext& link);
+    // A scratch record of the same variant for Compare.
+    virtual std::unique_ptr<ClsPeripheralInfo> NewScratch() const = 0;
+    // The variant defaults: ControllerID 1, DeviceNumber "000000", the rest empty or 0.
+    void SetVariantDefaults();
+
+private:
+    Kind m_kind;
+    std::int16_t m_ControllerID = 0;
+    QString m_DeviceNumber;
+    std::int16_t m_SerialNumber = 0;
+    QString m_Description;
+    int m_ModifyFlag = RecordState::kUnchanged;
+};

@@ -1,0 +1,165 @@
+#include "EquationText.h"
+
+#include "ModPublic.h"
+#include "PeripheralValues.h"
+
+namespace EquationText
+{
+
+namespace
+{
+
+    const QChar kTab = QLatin1Char('\t');
+    const QString kActionSeparator = QStringLiteral(" \t"); // the one-space token and its Tab
+    constexpr int kTwoCharacterMark = 2; // "!-" and "!="
+    constexpr int kGasTypeOffset = 6; // characters 7-8 of a code
+    constexpr int kGasTypeLength = 2;
+    constexpr int kCutAfterWalk = 3; // the Tab, space and Tab after the last action code
+    constexpr int kCutAfterPastEndWalk = 4; // and the empty token's Tab
+
+    bool isOneCharacterMark(QChar c)
+    {
+        return c == QLatin1Char('-') || c == QLatin1Char('=');
+    }
+    bool isSeparator(QChar c)
+    {
+        return c == QLatin1Char('+') || c == QLatin1Char('x');
+    }
+
+    QString cutEnd(const QString& s, int n)
+    {
+        return s.size() < n ? QString() : s.left(s.size() - n);
+    }
+
+} // namespace
+
+QString ToInternalMarks(const QString& text)
+{
+    QString s = text;
+    s.replace(QStringLiteral("==x"), QStringLiteral("!-"));
+    s.replace(QStringLiteral("=="), QStringLiteral("-"));
+    s.replace(QStringLiteral("=x"), QStringLiteral("!="));
+    return s;
+}
+
+QString FromInternalMarks(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('|'), QLatin1Char('x'));
+    s.replace(QStringLiteral("!="), QStringLiteral("=x"));
+    s.replace(QStringLiteral("!-"), QStringLiteral("==x"));
+    s.replace(QStringLiteral("-"), QStringLiteral("=="));
+    return s;
+}
+
+bool CheckEquationOk(QString& text)
+{
+    text.replace(QLatin1Char('X'), QLatin1Char('x'));
+    text = ToInternalMarks(text);
+
+    const qsizetype bang = text.indexOf(QLatin1Char('!'));
+    const qsizetype equal = text.indexOf(QLatin1Char('='));
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    qsizetype mark = -1;
+    qsizetype markLength = 1;
+    if (bang >= 0) {
+        mark = bang;
+        markLength = kTwoCharacterMark;
+    } else if (equal >= 0) {
+        mark = equal;
+    } else if (dash >= 0) {
+        mark = dash;
+    } else {
+        return false;
+    }
+    const QString condition = text.left(mark);
+    const QString action = text.mid(mark + markLength);
+
+    for (qsizetype pos = 0; pos < condition.size(); pos += kConditionCodeLength + 1) {
+        QString code = condition.mid(pos, kConditionCodeLength);
+        if (code.size() != kConditionCodeLength || !ModPublic::IsValidEquationCode(code))
+            return false;
+        const QString after = condition.mid(pos + kConditionCodeLength, 1);
+        if (!after.isEmpty() && !isSeparator(after.at(0)))
+            return false;
+    }
+    for (qsizetype pos = 0; pos < action.size(); pos += kActionCodeLength) {
+        QString code = action.mid(pos, kActionCodeLength);
+        if (code.size() != kActionCodeLength || !ModPublic::IsValidEquationCode(code))
+            return false;
+    }
+    return true;
+}
+
+bool IsGasActionCode(const QString& actionCode)
+{
+    return actionCode.mid(kGasTypeOffset, kGasTypeLength) == QLatin1String(kGasDeviceType);
+}
+
+QString WalkTokens(const QString& marked, bool walkPastEnd, bool* gasFound)
+{
+    QString out;
+    int actionTokens = 0; // 0 before the mark, 1 at the mark, then one more per action token
+    const qsizetype end = marked.size();
+    for (qsizetype pos = 0; pos < end || (walkPastEnd && pos == end);) {
+        qsizetype size = 0;
+        if (actionTokens == 0) {
+            const QChar c = pos < end ? marked.at(pos) : QChar();
+            if (isOneCharacterMark(c)) {
+                size = 1;
+                actionTokens = 1;
+            } else if (c == QLatin1Char('!')) {
+                size = kTwoCharacterMark;
+                actionTokens = 1;
+            } else if (isSeparator(c)) {
+                size = 1;
+            } else {
+                size = kConditionCodeLength;
+            }
+        } else {
+            size = kActionCodeLength;
+            ++actionTokens;
+        }
+        const QString token = marked.mid(pos, size);
+        out += token;
+        out += kTab;
+        if (actionTokens > 1) {
+            out += kActionSeparator;
+            if (gasFound && IsGasActionCode(token))
+                *gasFound = true;
+        }
+        pos += size;
+    }
+    return out;
+}
+
+QString GetContentFromRealContent(const QString& text, bool* gasFound)
+{
+    const QString walked = WalkTokens(ToInternalMarks(text), false, gasFound);
+    return FromInternalMarks(cutEnd(walked, kCutAfterWalk));
+}
+
+QString LayoutUploaded(
+    const QString& text, int equationId, int numberDigits, bool walkPastEnd, bool* gasFound)
+{
+    if (text.isEmpty())
+        return QString();
+    QString marked = text;
+    marked.replace(QLatin1Char('X'), QLatin1Char('x'));
+    marked = ToInternalMarks(marked);
+    const QString walked = peripherals::FormatDigits(equationId, numberDigits) + kTab
+        + WalkTokens(marked, walkPastEnd, gasFound);
+    return FromInternalMarks(cutEnd(walked, walkPastEnd ? kCutAfterPastEndWalk : kCutAfterWalk));
+}
+
+QString GetRealContent(const QString& content, int numberDigits)
+{
+    return peripherals::RemoveBlanks(content).mid(numberDigits);
+}
+
+StoredContent SplitForStorage(const QString& text)
+{
+    return { text.left(kContentColumnLength), text.mid(kContentColumnLength) };
+}
+
+} // namespace EquationText

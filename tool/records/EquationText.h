@@ -1,0 +1,65 @@
+// The text forms of a linkage equation, as pure functions.
+//
+// RealContent (the panel's text): the condition part (8-character device codes, each followed by "+",
+// "x" or the end of the part), one relation mark ("=", "==", "=x", "==x"; "X" reads as "x") and the
+// action part (10-character codes back to back: the device code and a 2-digit delay). Characters 7-8
+// of a code are the device type; an action code of type "37" is a gas device.
+//
+// Content (the stored and displayed layout): the equation number (3 digits, 4 in the 4600 family), a
+// Tab, then every token followed by a Tab, with a one-space token between two action codes.
+//
+// While a text is walked, its marks are held in internal markers found by their first character:
+// "==x" -> "!-", "==" -> "-", "=x" -> "!=" (replaced in this order; "=" stays). On the way back "|"
+// becomes "x", "!=" "=x", "!-" "==x" and "-" "==".
+#pragma once
+
+#include <QString>
+
+namespace EquationText
+{
+
+inline constexpr int kConditionCodeLength = 8;
+inline constexpr int kActionCodeLength = 10;
+// Characters the column Content holds; the rest of a longer text goes to contentadd.
+inline constexpr int kContentColumnLength = 255;
+// Action-code characters 7-8 of the gas device.
+inline constexpr char kGasDeviceType[] = "37";
+
+// The marks written as internal markers, and back.
+QString ToInternalMarks(const QString& text);
+QString FromInternalMarks(const QString& text);
+
+// True when `text` is a well-formed RealContent. `text` comes back with "X" written "x" and its marks
+// in internal markers.
+bool CheckEquationOk(QString& text);
+
+// The layout walk over a text whose marks are internal markers: every token followed by a Tab, an
+// action token also by a space and a Tab. With `walkPastEnd` the walk takes one more position past
+// the end (one more, empty token). `gasFound` is set when an action token has type "37". No cut.
+QString WalkTokens(const QString& marked, bool walkPastEnd, bool* gasFound = nullptr);
+
+// The tokens of a RealContent laid out as in Content, without the number: the layout walk, the last
+// 3 characters cut (a shorter result is empty), the marks written back. "X" is not read as "x" here.
+QString GetContentFromRealContent(const QString& text, bool* gasFound = nullptr);
+
+// The Content of an uploaded text: "X" read as "x", the number in `numberDigits` digits and a Tab, the
+// layout walk (one position past the end with `walkPastEnd`), the last 3 (past-end walk: 4)
+// characters cut, the marks written back. An empty text gives an empty Content.
+QString LayoutUploaded(
+    const QString& text, int equationId, int numberDigits, bool walkPastEnd, bool* gasFound = nullptr);
+
+// The RealContent of a Content: every Tab and space removed, the first `numberDigits` characters (the
+// number) dropped.
+QString GetRealContent(const QString& content, int numberDigits);
+
+// True when characters 7-8 of an action code are "37".
+bool IsGasActionCode(const QString& actionCode);
+
+// A Content as the two columns keep it: the first 255 characters and the rest.
+struct StoredContent {
+    QString content;
+    QString contentadd;
+};
+StoredContent SplitForStorage(const QString& text);
+
+} // namespace EquationText

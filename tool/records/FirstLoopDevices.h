@@ -1,0 +1,23 @@
+// The devices of a controller's first loop (its loops collection's item 1 by position) as the hand
+// keys of the 310 family bind to them; the controller drivers implement it over their loop records.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class FirstLoopDevices
+{
+public:
+    struct Device {
+        QString DeviceNumber;
+        int DeviceType = 0;
+    };
+    virtual ~FirstLoopDevices() = default;
+    // The first device in collection order whose one-code is `oneCode`.
+    virtual std::optional<Device> FirstWithOneCode(int oneCode) const = 0;
+    // The device kept under the key "key" & `oneCode`.
+    virtual std::optional<Device> Keyed(int oneCode) const = 0;
+    // Sets the hand-key number (traycode) of the first device in collection order whose one-code is
+    // `oneCode`; the device's own ModifyFlag is not touched.
+    virtual void SetTrayCode(int oneCode, int keyNum) = 0;
+};

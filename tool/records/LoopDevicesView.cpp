@@ -1,0 +1,50 @@
+#include "LoopDevicesView.h"
+
+#include "ClsDevInfo.h"
+#include "ClsLoopInfo.h"
+
+namespace
+{
+
+std::shared_ptr<ClsDevInfo> firstWith(ClsLoopInfo& loop, int oneCode)
+{
+    for (const std::shared_ptr<ClsDevInfo>& device : loop.Devices())
+        if (device && device->onecode() == oneCode)
+            return device;
+    return nullptr;
+}
+
+std::optional<FirstLoopDevices::Device> describe(const std::shared_ptr<ClsDevInfo>& device)
+{
+    if (!device)
+        return std::nullopt;
+    return FirstLoopDevices::Device { device->DeviceNumber(), device->DeviceType() };
+}
+
+} // namespace
+
+LoopDevicesView::LoopDevicesView(std::shared_ptr<ClsLoopInfo> loop)
+    : m_loop(std::move(loop))
+{
+}
+
+std::optional<FirstLoopDevices::Device> LoopDevicesView::FirstWithOneCode(int oneCode) const
+{
+    return m_loop ? describe(firstWith(*m_loop, oneCode)) : std::nullopt;
+}
+
+std::optional<FirstLoopDevices::Device> LoopDevicesView::Keyed(int oneCode) const
+{
+    if (!m_loop)
+        return std::nullopt;
+    const std::shared_ptr<ClsDevInfo>* device = m_loop->Devices().Item(NumberKey(oneCode));
+    return device ? describe(*device) : std::nullopt;
+}
+
+void LoopDevicesView::SetTrayCode(int oneCode, int keyNum)
+{
+    if (!m_loop)
+        return;
+    if (const std::shared_ptr<ClsDevInfo> device = firstWith(*m_loop, oneCode))
+        device->Settraycode(keyNum);
+}

@@ -1,0 +1,22 @@
+// The devices of one loop as the hand keys of the 310 family see them (FirstLoopDevices), over the
+// loop record's Devices collection.
+#pragma once
+
+#include "FirstLoopDevices.h"
+
+#include <memory>
+
+class ClsLoopInfo;
+
+class LoopDevicesView : public FirstLoopDevices
+{
+public:
+    explicit LoopDevicesView(std::shared_ptr<ClsLoopInfo> loop);
+
+    std::optional<Device> FirstWithOneCode(int oneCode) const override;
+    std::optional<Device> Keyed(int oneCode) const override;
+    void SetTrayCode(int oneCode, int keyNum) override;
+
+private:
+    std::shared_ptr<ClsLoopInfo> m_loop;
+};

@@ -1,0 +1,16 @@
+// Device of the 4600 family (types 190, 193, 290): one try per transfer, only registered devices are
+// sent, hand keys bound from the upload (missing panels filled with 4600 keys, Devtype 3).
+#pragma once
+
+#include "ClsDevInfoVariant.h"
+
+class clsDevInfoCh4600 : public ClsDevInfoVariant
+{
+public:
+    static constexpr int kDefaultType = 3;
+    clsDevInfoCh4600();
+    static TransferPolicy FamilyPolicy();
+
+protected:
+    std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;
+};
