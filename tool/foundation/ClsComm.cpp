@@ -23,6 +23,7 @@ const QString kPortOpenFailed = QStringLiteral("串口打开失败，请检查�
 const QString kNoPortFound = QStringLiteral("没有可以使用的串口，请检查系统的硬件配置!");
 const QString kNoTestFor4600 = QStringLiteral("Qel4600不支持通讯测试!");
 const QString kNoProtocolNB4600 = QStringLiteral("NB4600控制器没有通讯协议，不能与控制器通讯!");
+const QString kChangesUnsent = QStringLiteral("下载没能进行!");
 
 // iParam of OpenQelCom: bits 8-15 choose the captions of the component's test dialog; 0 is Chinese.
 constexpr qelcom::INT kChineseCaptions = 0;
@@ -221,6 +222,9 @@ void ClsComm::StopComm(int port)
     LONG result = 0;
     m_component->CloseQelCom(static_cast<BYTE>(port), &result);
     m_lastResult = result;
+    // Changed definitions held for a batch download were not sent: the user must know.
+    if (result == kResultChangesUnsent)
+        FrmMsgBox::WriteLine(kChangesUnsent);
 }
 
 bool ClsComm::IsOpened()

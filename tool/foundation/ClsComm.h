@@ -29,6 +29,8 @@ public:
     static constexpr long kResultOk = 0;
     static constexpr long kResultInvalidParameter = 2;
     static constexpr long kResultPortUnusable = 10;
+    // Closing the port left changed definitions of a batch-family panel unsent.
+    static constexpr long kResultChangesUnsent = 8;
 
     // Creates the component object (CreationError() tells why when it could not be created; every
     // operation then answers false) and sets g_strDownloadPrompt.
@@ -52,6 +54,8 @@ public:
     // ---- Link operations ----
     bool GetActiveCom(int port);
     bool StartComm(int port, std::shared_ptr<PanelLinkTarget> myController);
+    // Closes the link; when the component answers that changed definitions stayed unsent (8), writes
+    // "下载没能进行!" to the message window.
     void StopComm(int port);
     bool IsOpened();
     bool GetControllerInfo(std::int16_t& vMachineType, std::int16_t& vLinkageFlag, std::int16_t& vTotalBranch,

@@ -451,19 +451,25 @@ bool ClsDatabase::ModifyDevTypeTable()
     CloseRecordSet(probe);
     if (!hasMultiKz) {
         Recordset marker;
-        const bool listB = OpenRecordSet(QStringLiteral("select * from DeviceType where DeviceTypeID = ?"),
-                               marker, { DeviceTypeCatalogue::kListBMarkerType })
+        const bool upToDateOnce
+            = OpenRecordSet(QStringLiteral("select * from DeviceType where DeviceTypeID = ?"), marker,
+                  { DeviceTypeCatalogue::kListBMarkerType })
             != 0;
         CloseRecordSet(marker);
+        // Stored order: positions in the lists are positions in this walk. An older catalogue gets
+        // list A and then list B, as it would over two starts, so that the one run leaves it in its
+        // final form; a catalogue that holds type 64 already gets list B alone.
+        const QString walk = QStringLiteral("select * from DeviceType");
         Recordset rs;
-        // Stored order: positions in the lists are positions in this walk.
-        OpenRecordSet(QStringLiteral("select * from DeviceType"), rs);
-        if (rs.IsOpen()) {
-            if (listB)
-                writeCatalogueListB(rs);
-            else
+        if (!upToDateOnce) {
+            OpenRecordSet(walk, rs);
+            if (rs.IsOpen())
                 writeCatalogueListA(rs);
+            CloseRecordSet(rs);
         }
+        OpenRecordSet(walk, rs);
+        if (rs.IsOpen())
+            writeCatalogueListB(rs);
         CloseRecordSet(rs);
     }
     if (!setCatalogueMark() || !CommitTrans())
@@ -585,6 +591,9 @@ bool ClsDatabase::BackUp(const QString& source)
     const QString backupFolder = BackupFolder();
     const QString from = source.isEmpty() ? m_path : source;
     QDir().mkpath(backupFolder);
+    // A save still running in a transaction: closing the connection for the copy would roll it back.
+    if (m_inTransaction)
+        return false;
 
     prompter::FileDialogRequest request;
     request.kind = prompter::DialogKind::FileSave;
@@ -624,6 +633,8 @@ bool ClsDatabase::Restore(const QString& target)
     const QString to = target.isEmpty() ? m_path : target;
     QDir().mkpath(ProjectFolder());
     QDir().mkpath(BackupFolder());
+    if (m_inTransaction)
+        return false;
 
     prompter::FileDialogRequest request;
     request.kind = prompter::DialogKind::FileOpen;

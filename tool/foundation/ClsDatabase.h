@@ -79,8 +79,10 @@ public:
     bool RollbackTrans(QString* error = nullptr);
 
     // Backup of `source` (default: the project database) to a file chosen in a save dialog.
+    // While a transaction is open (a save still running) no dialog is shown and the answer is false.
     bool BackUp(const QString& source = QString());
     // Restore of a file chosen in an open dialog over `target` (default: the project database).
+    // While a transaction is open, as BackUp.
     bool Restore(const QString& target = QString());
 
     // In-place schema upgrades; each answers true.
@@ -88,7 +90,8 @@ public:
     bool AddBroadCastTable();
     bool AddPrinciple();
     bool AddContentAdd();
-    // Device-type catalogue upgrade (once per database); answers true.
+    // Device-type catalogue upgrade (once per database: list A when type 64 is missing, then list B);
+    // answers true.
     bool ModifyDevTypeTable();
 
     void SetProjectHooks(ProjectHooks hooks) { m_hooks = std::move(hooks); }

@@ -184,6 +184,9 @@ std::vector<Row> DefaultRows()
     }
     for (const Row& r : ListARows())
         rows.push_back(r);
+    // A new catalogue equals an upgraded one, which has had list B written over list A's layout.
+    for (int position = 1; position <= kListBPositions; ++position)
+        rows[static_cast<std::size_t>(position - 1)].DeviceTypeNewName = ListBNewName(position);
     return rows;
 }
 

@@ -41,7 +41,8 @@ inline constexpr int kListBRow95 = 95;
 inline constexpr int kListBRow101 = 101;
 
 // The catalogue of a new project database: types 1..55 with their new name as both names and the
-// icon of the same number where one is delivered, then the rows of list A (102 rows in all).
+// icon of the same number where one is delivered, then the rows of list A, with the new names list B
+// writes (types 80-82 without the blank): the catalogue an upgraded database ends with (102 rows).
 std::vector<Row> DefaultRows();
 
 } // namespace DeviceTypeCatalogue

@@ -217,7 +217,7 @@ QString GetMyDocumentsPath();
 QString ProgramFolder();
 
 // The stored serial port: "Port" of section "Com" of ComPort.ini, default 1. A value that is not a
-// number from 1 to 255 gives the default.
+// number from 0 to 255 gives the default.
 std::uint8_t ReadComPort();
 // Stores the port; answers false when the file cannot be written.
 bool WriteComPort(std::uint8_t port);

@@ -55,6 +55,15 @@ bool hasOrderBy(const QString& rest)
     return re.match(rest).hasMatch();
 }
 
+// True when the query ends with its ORDER BY clause (no LIMIT or OFFSET behind it), so that more sort
+// keys can be appended.
+bool endsWithOrderBy(const QString& rest)
+{
+    static const QRegularExpression re(QStringLiteral(R"(\border\s+by\b(?!.*\b(limit|offset)\b))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re.match(rest).hasMatch();
+}
+
 bool isIntegerType(const QString& t)
 {
     return t.contains(QLatin1String("int")) || t == QLatin1String("bit") || t.contains(QLatin1String("bool"));
@@ -103,8 +112,11 @@ bool Recordset::Open(const QSqlDatabase& db, const QString& sql, const QVariantL
     bool withRowId = false;
     if (plain) {
         QString text = QStringLiteral("SELECT rowid AS %1, * FROM \"%2\"%3").arg(kRowIdColumn, table, rest);
+        // Rows with equal sort keys come in stored order, so that "the first row wins" holds.
         if (!hasOrderBy(rest))
             text += QStringLiteral(" ORDER BY rowid");
+        else if (endsWithOrderBy(rest))
+            text += QStringLiteral(", rowid");
         withRowId = run(text, q);
         if (!withRowId)
             q = QSqlQuery(m_db); // a view or a table without rowid: read it as it is, read-only

@@ -1,7 +1,8 @@
 // A client-side recordset over the project database, with the semantics the records rely on:
 //  - Open materialises every row of the result, so RecordCount() is exact, and stands on the first row
 //    (an empty result is at BOF and EOF at once);
-//  - rows come in stored order: a "select * from <table> ..." without ORDER BY is read in rowid order;
+//  - rows come in stored order: a "select * from <table> ..." without ORDER BY is read in rowid order,
+//    and rows whose ORDER BY keys are equal come in rowid order too;
 //  - fields are found by column name without regard to case; a Null value is a null QVariant, distinct
 //    from an empty text;
 //  - SetField writes into the current row's buffer, converted to the column's declared type (a value

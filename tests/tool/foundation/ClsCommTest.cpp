@@ -136,6 +136,20 @@ TEST_F(ClsCommTest, NB4600HasNoProtocolAndLaterCallsFailAtOnce)
     EXPECT_EQ(FrmMsgBox::Text(), "");
 }
 
+TEST_F(ClsCommTest, StopCommReportsChangesLeftUnsent)
+{
+    current = controller(193, 4);
+    ASSERT_TRUE(comm->StartComm(2, current));
+    comm->StopComm(2);
+    EXPECT_EQ(FrmMsgBox::Text(), "");
+    ASSERT_TRUE(comm->StartComm(2, current));
+    state->results["CloseQelCom"] = { ClsComm::kResultChangesUnsent };
+    comm->StopComm(2);
+    EXPECT_EQ(takeCalls().back(), "CloseQelCom(2)");
+    EXPECT_EQ(FrmMsgBox::Text(), "下载没能进行!");
+    EXPECT_TRUE(m_prompter.shown().empty());
+}
+
 TEST_F(ClsCommTest, GetActiveComProbesAndAlwaysCloses)
 {
     takeCalls();

@@ -219,7 +219,7 @@ TEST_F(ClsDatabaseTest, ProbeQueriesFailSilentlyOnlyWhenWrittenExactly)
     EXPECT_EQ(rs.Value("ControllerType").toInt(), 50);
 }
 
-TEST_F(ClsDatabaseTest, UpgradesBringAnOldDatabaseUpToDateWithListA)
+TEST_F(ClsDatabaseTest, UpgradesBringAnOldDatabaseUpToDateWithListsAAndB)
 {
     // Types 1..63, then two rows of other codes: list A makes them 64 and 65 and appends the rest.
     std::vector<int> types = Range(1, 63);
@@ -258,8 +258,11 @@ TEST_F(ClsDatabaseTest, UpgradesBringAnOldDatabaseUpToDateWithListA)
         Scalar(dbPath(), "SELECT DeviceTypeName FROM DeviceType WHERE rowid = 64").toString(), "雨淋阀");
     EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeName FROM DeviceType WHERE DeviceTypeID = 65").toString(),
         "感温棒");
-    EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID = 80").toString(),
-        "水流 指示");
+    // List B has run in the same start: the new names lose their blank, the old names keep it.
+    EXPECT_EQ(Scalar(dbPath(),
+                  "SELECT DeviceTypeName || '/' || DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID = 80")
+                  .toString(),
+        "水流 指示/水流指示");
     EXPECT_EQ(Scalar(dbPath(), "SELECT Content FROM equationinfo").toString(), "x");
     EXPECT_EQ(FrmMsgBox::Text(), "");
 }
@@ -282,6 +285,34 @@ TEST_F(ClsDatabaseTest, CatalogueUpgradeRunsOncePerDatabase)
     EXPECT_EQ(Scalar(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID = 3").toString(),
         "mine");
     EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM DeviceType").toInt(), 102);
+}
+
+TEST_F(ClsDatabaseTest, AnUpgradedCatalogueEqualsANewOne)
+{
+    const QString rowsOf = "SELECT DeviceTypeID || '/' || DeviceTypeName || '/' || ifnull(DeviceTypeNewName, "
+                           "'-') || '/' || ImageID || '/' || processtype FROM DeviceType "
+                           "WHERE DeviceTypeID > 55 ORDER BY rowid";
+    {
+        ClsDatabase fresh(m_folder.file("fresh.db"));
+        ASSERT_TRUE(fresh.OpenDb());
+    }
+    const QVariantList expected = Column(m_folder.file("fresh.db"), rowsOf);
+    ASSERT_EQ(expected.size(), 47);
+    EXPECT_TRUE(expected.contains("81/消火 栓/消火栓/16/4"));
+
+    // A 65-row catalogue of an earlier release (no type 64 yet).
+    makeOld(CatalogueRows(Range(1, 63)) + CatalogueRows({ 120, 121 }));
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    runStartUpgrades(db);
+    db.CloseDb();
+    const QVariantList upgraded = Column(dbPath(), rowsOf);
+    ASSERT_EQ(upgraded.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(upgraded.at(i).toString(), expected.at(i).toString());
+    EXPECT_EQ(Column(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID <= 55"),
+        Column(
+            m_folder.file("fresh.db"), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID <= 55"));
 }
 
 TEST_F(ClsDatabaseTest, ListBRunsOnACatalogueThatHoldsType64)
@@ -507,6 +538,26 @@ TEST_F(BackupRestoreTest, RestoreRefusesEveryOtherFileAndLosesNothing)
         EXPECT_EQ(zoneText(dbPath()), "project") << c.name;
         EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
     }
+    EXPECT_EQ(m_reloads, 0);
+}
+
+TEST_F(BackupRestoreTest, NoBackUpOrRestoreWhileASaveIsRunning)
+{
+    const QString other = makeProjectCopy("other.db", "other");
+    ASSERT_TRUE(m_db->BeginTrans());
+    ASSERT_TRUE(m_db->Execute("UPDATE zoneinfo SET Description = ?", { "saving" }));
+    // No dialog: the scripted prompter fails the test on any unexpected dialog.
+    m_prompter.answerMsgBox("保存当前的定义吗?", prompter::vbNo);
+    EXPECT_FALSE(m_db->BackUp());
+    m_prompter.answerMsgBox("保存当前的定义吗?", prompter::vbNo);
+    EXPECT_FALSE(m_db->Restore());
+    // The save goes on undisturbed and ends in the project file.
+    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+    ASSERT_TRUE(m_db->Execute("UPDATE zoneinfo SET Description = Description || ?", { "+done" }));
+    ASSERT_TRUE(m_db->CommitTrans());
+    EXPECT_EQ(zoneText(dbPath()), "saving+done");
+    EXPECT_EQ(zoneText(other), "other");
+    EXPECT_TRUE(QDir(m_folder.file("Backup")).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(m_reloads, 0);
 }
 

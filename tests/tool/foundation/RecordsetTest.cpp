@@ -46,6 +46,36 @@ protected:
     QSqlDatabase m_db;
 };
 
+TEST_F(RecordsetTest, EqualSortKeysComeInStoredOrder)
+{
+    // A descending index makes SQLite walk it backwards for an ascending sort: without a tie-break the
+    // rows of equal keys would come in reverse stored order.
+    RunSql(m_path,
+        { "CREATE TABLE ties(k INTEGER, v TEXT)", "CREATE INDEX ix_ties ON ties(k DESC)",
+            "INSERT INTO ties VALUES (2, 'c')", "INSERT INTO ties VALUES (1, 'a')",
+            "INSERT INTO ties VALUES (1, 'b')", "INSERT INTO ties VALUES (2, 'd')" });
+    const struct {
+        const char* sql;
+        const char* order;
+    } cases[] = {
+        { "select * from ties order by k", "abcd" }, { "select * from ties where k >= ? order by k", "abcd" },
+        { "select * from ties order by k desc", "cdab" },
+        { "select * from ties order by k limit 3", nullptr }, // LIMIT: sort keys left as written
+    };
+    for (const auto& c : cases) {
+        Recordset rs;
+        const QVariantList params = QString(c.sql).contains('?') ? QVariantList { 0 } : QVariantList {};
+        ASSERT_TRUE(rs.Open(m_db, c.sql, params)) << c.sql << rs.LastError().toStdString();
+        QString got;
+        for (int i = 0, n = rs.RecordCount(); i < n; ++i, rs.MoveNext())
+            got += rs.Value("v").toString();
+        if (c.order)
+            EXPECT_EQ(got, c.order) << c.sql;
+        else
+            EXPECT_EQ(got.size(), 3) << c.sql;
+    }
+}
+
 TEST_F(RecordsetTest, OpensOnTheFirstRowWithAnExactCountInStoredOrder)
 {
     Recordset rs;
