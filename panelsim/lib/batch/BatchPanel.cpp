@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
+#include <map>
 
 namespace panelsim
 {
@@ -316,13 +317,18 @@ void BatchPanel::Pending::Set(const QString& section, const QString& key, const 
 
 void BatchPanel::Commit(SimPanel& panel)
 {
-    // One pass over the store per section: a download of thousands of records stays linear.
+    // Each section of the store is taken out, filled and put back once: a download of thousands of
+    // records stays linear.
     QJsonObject root = panel.Store().Root();
+    std::map<QString, QJsonObject> sections;
     for (const PendingEntry& e : m_pending.entries) {
-        QJsonObject section = root.value(e.section).toObject();
-        section.insert(e.key, e.value);
-        root.insert(e.section, section);
+        auto it = sections.find(e.section);
+        if (it == sections.end())
+            it = sections.emplace(e.section, root.value(e.section).toObject()).first;
+        it->second.insert(e.key, e.value);
     }
+    for (auto& [name, entries] : sections)
+        root.insert(name, entries);
     panel.Store().SetRoot(root);
     m_pending.entries.clear();
 }

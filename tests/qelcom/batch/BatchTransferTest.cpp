@@ -231,6 +231,20 @@ namespace
         EXPECT_EQ(m_family->BatchUpload(kController), kResultSuccess) << "the retry starts the upload again";
     }
 
+    TEST_F(BatchTransferTest, UploadStoppedInTheMiddleOfASection)
+    {
+        // 40 manual keys take two blocks of 256 bytes; the second never comes.
+        for (int key = 1; key <= 40; ++key)
+            m_family->DownManualKey(kController, 1, static_cast<uint8_t>(key / 64 + 1),
+                static_cast<uint8_t>(key % 64), "01020340");
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        Panel().StopUploadAt(2);
+        EXPECT_EQ(m_family->BatchUpload(kController), kResultWrongReply);
+        EXPECT_EQ(LastStatus(), "上传... <手动键定义>(32/40)失败");
+        EXPECT_EQ(m_progress.position, 0);
+        EXPECT_EQ(Cache().ManualKeys().size(), 32u);
+    }
+
     TEST_F(BatchTransferTest, HeaderLengths)
     {
         struct Case {
