@@ -89,14 +89,25 @@ namespace
             *target = FromGbk(gbk);
     }
 
-    std::unique_ptr<FamilyProcedures> DefaultSequenced(ProtocolSession& s)
+    // In-out arguments. A procedure fills only the outputs its reply carries and leaves the others as
+    // they came in, so the outputs start from the caller's values: what the procedure does not write
+    // reaches the caller unchanged.
+    int16_t Current(const SHORT* source)
     {
-        return std::make_unique<SequencedFrameFamily>(s);
+        return source ? *source : int16_t { 0 };
     }
-    std::unique_ptr<FamilyProcedures> DefaultHandshake(ProtocolSession& s)
+    std::string Current(const BSTR* source)
     {
-        return std::make_unique<HandshakeFamily>(s);
+        return source ? ToGbk(*source) : std::string();
     }
+    // A text output goes back only when the procedure changed it, so that the caller's string is neither
+    // replaced by a copy of itself nor leaked.
+    void PutChanged(BSTR* target, const std::string& before, const std::string& after)
+    {
+        if (after != before)
+            Put(target, after);
+    }
+
     std::unique_ptr<BatchFamily> DefaultBatch(ProtocolSession& s)
     {
         return std::make_unique<BatchFamily>(s);
@@ -130,8 +141,19 @@ CQelComCtl::CQelComCtl(comlite::IUnknown* outer, QelComEnvironment environment)
     , m_eventPoint(*this, DIID__IQelComCtlEvents)
     , m_propertyPoint(*this, comlite::IPropertyNotifySink::Iid)
 {
-    m_sequenced = (environment.makeSequenced ? environment.makeSequenced : DefaultSequenced)(m_session);
-    m_handshake = (environment.makeHandshake ? environment.makeHandshake : DefaultHandshake)(m_session);
+    // The polls' events also go to the communication-test window as result lines.
+    if (environment.makeSequenced) {
+        m_sequenced = environment.makeSequenced(m_session);
+    } else {
+        m_sequenced = std::make_unique<SequencedFrameFamily>(m_session, DialogLineSink());
+    }
+    if (environment.makeHandshake) {
+        m_handshake = environment.makeHandshake(m_session);
+    } else {
+        HandshakeFamily::Options options;
+        options.dialogLine = DialogLineSink();
+        m_handshake = std::make_unique<HandshakeFamily>(m_session, std::move(options));
+    }
     m_batch = (environment.makeBatch ? environment.makeBatch : DefaultBatch)(m_session);
     AddConnectionPoint(m_eventPoint);
     AddConnectionPoint(m_propertyPoint);
@@ -240,6 +262,7 @@ HRESULT CQelComCtl::Operate(const Frame& frame, LONG* pResult, const Procedure& 
         return RPC_E_WRONG_THREAD;
     if (!pResult)
         return comlite::E_POINTER;
+    const BusyScope busy(m_busyDepth);
     if (frame.logName)
         m_link.LogOperation(frame.logName, false);
 
@@ -305,7 +328,7 @@ HRESULT CQelComCtl::OpenQelCom(BYTE nCom, BYTE ControllerID, BYTE nProtocol, INT
         m_batch->FindOrCreateCache(ControllerID);
     DestroyTestDialog();
     auto dialog = std::make_unique<CCommTestDlg>();
-    if (!dialog->Create(nCom, iParam, ControllerID, nProtocol, [this] { QueryOnce(); })) {
+    if (!dialog->Create(nCom, TestDialogOwner(), iParam, ControllerID, nProtocol)) {
         *pResult = kResultPortUnusable;
         return *pResult;
     }
@@ -313,6 +336,19 @@ HRESULT CQelComCtl::OpenQelCom(BYTE nCom, BYTE ControllerID, BYTE nProtocol, INT
     m_values.portOpen = true;
     *pResult = kResultSuccess;
     return *pResult;
+}
+
+CommTestOwner CQelComCtl::TestDialogOwner()
+{
+    CommTestOwner owner;
+    owner.queryOnce = [this] { return QueryOnce() != 0; };
+    owner.receiveTimeout = [this] { return m_values.receiveTimeoutMs; };
+    owner.setReceiveTimeout = [this](int ms) { m_values.receiveTimeoutMs = ms; };
+    owner.getLogging = [this] { return GetLogging(); };
+    owner.setLogging = [this](bool on) { SetLogging(on); };
+    owner.language = [this] { return m_values.language; };
+    owner.operationInProgress = [this] { return OperationInProgress(); };
+    return owner;
 }
 
 void CQelComCtl::DestroyTestDialog()
@@ -328,6 +364,7 @@ HRESULT CQelComCtl::CloseQelCom(BYTE /*nCom*/, LONG* pResult)
         return RPC_E_WRONG_THREAD;
     if (!pResult)
         return comlite::E_POINTER;
+    const BusyScope busy(m_busyDepth);
     if (IsBatchProtocol(m_values.protocol)) {
         CDefinitionCache& cache = m_batch->FindOrCreateCache(m_values.controller);
         *pResult = kResultInvalidParameter;
@@ -410,6 +447,10 @@ HRESULT CQelComCtl::IsOpened(LONG* pResult)
 
 long CQelComCtl::QueryOnce()
 {
+    constexpr long kPollFailed = 0;
+    if (!m_values.portOpen)
+        return kPollFailed;
+    const BusyScope busy(m_busyDepth);
     switch (FamilyOf(m_values.protocol)) {
     case Family::Sequenced:
         return m_sequenced->QueryEvents();
@@ -419,7 +460,21 @@ long CQelComCtl::QueryOnce()
     case Family::None:
         break;
     }
-    return kResultNotSupported;
+    return kPollFailed;
+}
+
+void CQelComCtl::AddDialogLine(
+    uint8_t nCom, int nControllerID, int nEventType, const std::string& deviceGbk, int value)
+{
+    if (m_testDialog)
+        m_testDialog->AddResultLine(nCom, nControllerID, nEventType, deviceGbk, value);
+}
+
+ProtocolSession::AlarmSink CQelComCtl::DialogLineSink()
+{
+    return [this](uint8_t com, int controller, int type, const std::string& device, int value) {
+        AddDialogLine(com, controller, type, device, value);
+    };
 }
 
 long CQelComCtl::BatchUploadPrompts(
@@ -593,6 +648,16 @@ HRESULT CQelComCtl::GetSystemData(BYTE nControllerID, SHORT* pMachineType, SHORT
     SHORT* pTotalEquNormal, SHORT* pTotalEquGas, SHORT* pTotalMulKz, LONG* pResult)
 {
     SystemData data;
+    data.machineType = Current(pMachineType);
+    data.linkageFlag = Current(pLinkageFlag);
+    data.totalBranch = Current(pTotalBranch);
+    data.totalLoop = Current(pTotalLoop);
+    data.totalDev = Current(pTotalDev);
+    data.totalRepeater = Current(pTotalRepeater);
+    data.totalNode = Current(pTotalNode);
+    data.totalEquNormal = Current(pTotalEquNormal);
+    data.totalEquGas = Current(pTotalEquGas);
+    data.totalMulKz = Current(pTotalMulKz);
     bool ok = false;
     Frame frame { Operation::GetSystemData, "GetSystemInfo" };
     frame.promptOrder = PromptOrder::DeviceOrSystem;
@@ -621,6 +686,13 @@ HRESULT CQelComCtl::UpDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR
     BSTR* pbstrDescription, SHORT* pProp, SHORT* pTrayRoad, SHORT* pTrayNo, SHORT* pTrayCode, LONG* pResult)
 {
     DeviceDefinition definition;
+    definition.device = Current(pbstrDevice);
+    definition.description = Current(pbstrDescription);
+    definition.prop = Current(pProp);
+    definition.trayRoad = Current(pTrayRoad);
+    definition.trayNo = Current(pTrayNo);
+    definition.trayCode = Current(pTrayCode);
+    const DeviceDefinition before = definition;
     bool ok = false;
     Frame frame { Operation::UpDevice, "UpDevice" };
     frame.promptOrder = PromptOrder::DeviceOrSystem;
@@ -631,8 +703,8 @@ HRESULT CQelComCtl::UpDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR
         return r;
     });
     if (ok) {
-        Put(pbstrDevice, definition.device);
-        Put(pbstrDescription, definition.description);
+        PutChanged(pbstrDevice, before.device, definition.device);
+        PutChanged(pbstrDescription, before.description, definition.description);
         Put(pProp, definition.prop);
         Put(pTrayRoad, definition.trayRoad);
         Put(pTrayNo, definition.trayNo);
@@ -673,7 +745,8 @@ HRESULT CQelComCtl::DownRepeater(
 HRESULT CQelComCtl::UpRepeater(
     BYTE nControllerID, BYTE nAddress, BSTR* pbstrDevice, BSTR* pbstrDesption, LONG* pResult)
 {
-    TextPair texts;
+    TextPair texts { Current(pbstrDevice), Current(pbstrDesption) };
+    const TextPair before = texts;
     bool ok = false;
     const HRESULT hr
         = Operate({ Operation::UpRepeater, "UpRepeater" }, pResult, [&](FamilyProcedures& f, Route) {
@@ -682,8 +755,8 @@ HRESULT CQelComCtl::UpRepeater(
               return r;
           });
     if (ok) {
-        Put(pbstrDevice, texts.device);
-        Put(pbstrDesption, texts.description);
+        PutChanged(pbstrDevice, before.device, texts.device);
+        PutChanged(pbstrDesption, before.description, texts.description);
     }
     return hr;
 }
@@ -701,7 +774,8 @@ HRESULT CQelComCtl::DownNode(
 HRESULT CQelComCtl::UpNode(
     BYTE nControllerID, BYTE nAddress, BSTR* bstrDevice, BSTR* bstrDesption, LONG* pResult)
 {
-    TextPair texts;
+    TextPair texts { Current(bstrDevice), Current(bstrDesption) };
+    const TextPair before = texts;
     bool ok = false;
     const HRESULT hr = Operate({ Operation::UpNode, "UpNode" }, pResult, [&](FamilyProcedures& f, Route) {
         const long r = f.UpNode(nControllerID, nAddress, texts);
@@ -709,8 +783,8 @@ HRESULT CQelComCtl::UpNode(
         return r;
     });
     if (ok) {
-        Put(bstrDevice, texts.device);
-        Put(bstrDesption, texts.description);
+        PutChanged(bstrDevice, before.device, texts.device);
+        PutChanged(bstrDesption, before.description, texts.description);
     }
     return hr;
 }
@@ -793,6 +867,7 @@ HRESULT CQelComCtl::UpRunRecord(INT nIndex, BYTE nType, BSTR* pRecordType, BSTR*
         return RPC_E_WRONG_THREAD;
     if (!plResult)
         return comlite::E_POINTER;
+    const BusyScope busy(m_busyDepth);
     m_link.LogOperation("UpRunRecord", false);
     RunRecord record;
     long r = kResultNotSupported;
@@ -837,6 +912,7 @@ HRESULT CQelComCtl::UpLDDeviceCurrent(
         return RPC_E_WRONG_THREAD;
     if (!pResult || !lCurrent)
         return comlite::E_POINTER;
+    const BusyScope busy(m_busyDepth);
     // Its log lines go out with the next operation's end step.
     m_link.LogOperation("UpLDDeviceCurrent", false);
     long current = -1;
@@ -848,7 +924,8 @@ HRESULT CQelComCtl::UpLDDeviceCurrent(
 HRESULT CQelComCtl::UpMultiKz(BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, SHORT* pProp,
     BSTR* pbstrDeviceID, BSTR* pbstrDescription, LONG* pResult)
 {
-    MultiKzPoint point;
+    MultiKzPoint point { Current(pProp), Current(pbstrDeviceID), Current(pbstrDescription) };
+    const MultiKzPoint before = point;
     bool ok = false;
     Frame frame { Operation::UpMultiKz, "UpMultiKz" };
     frame.promptOrder = PromptOrder::Keys;
@@ -860,8 +937,8 @@ HRESULT CQelComCtl::UpMultiKz(BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BY
     });
     if (ok) {
         Put(pProp, point.prop);
-        Put(pbstrDeviceID, point.device);
-        Put(pbstrDescription, point.description);
+        PutChanged(pbstrDeviceID, before.device, point.device);
+        PutChanged(pbstrDescription, before.description, point.description);
     }
     return hr;
 }

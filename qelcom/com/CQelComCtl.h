@@ -108,8 +108,16 @@ public:
     // The end of every operation: writes the collected data-stream log while the port is open; with
     // ProtocolCode 193 pauses 100 ms.
     void EndOperation();
-    // One event poll of the open link's family (the test window's timer, StartQuery 1).
+    // One event poll of the open link's family (the test window's timer, StartQuery 1): nonzero when
+    // the poll succeeded; 0 without traffic for the codes that have no poll (the batch family among them).
     long QueryOnce();
+    // The result line of one event in the communication-test window of the open port (when there is one).
+    void AddDialogLine(
+        uint8_t nCom, int nControllerID, int nEventType, const std::string& deviceGbk, int value);
+    // AddDialogLine as a sink for a protocol family's poll.
+    ProtocolSession::AlarmSink DialogLineSink();
+    // True while an interface call runs (its message boxes and pumps may let a timer tick in).
+    bool OperationInProgress() const { return m_busyDepth > 0; }
 
     // Reply reading and sums for the transfer procedures.
     bool Receive(std::size_t count, uint32_t timeoutMs, int terminator);
@@ -124,6 +132,7 @@ public:
     CSerialLink& Link() { return m_link; }
     BatchFamily& Batch() { return *m_batch; }
     const CCommTestDlg* TestDialog() const { return m_testDialog.get(); }
+    CCommTestDlg* TestDialog() { return m_testDialog.get(); }
 
     // The stored text of the Text property (UTF-16).
     std::u16string TextValue() const;
@@ -151,6 +160,24 @@ private:
     bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
     void DestroyTestDialog();
     HRESULT PutProperty(comlite::DISPID id, const std::function<void()>& store);
+    CommTestOwner TestDialogOwner();
+
+    // Marks an interface call (or a poll) as running for as long as it lives.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(int& depth)
+            : m_depth(depth)
+        {
+            ++m_depth;
+        }
+        ~BusyScope() { --m_depth; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        int& m_depth;
+    };
 
     std::thread::id m_owner;
     timing::IClock& m_clock;
@@ -168,6 +195,7 @@ private:
     OLE_COLOR m_fillColor = 0;
     comlite::ComBstr m_text;
     bool m_dirty = false;
+    int m_busyDepth = 0;
 };
 
 } // namespace qelcom

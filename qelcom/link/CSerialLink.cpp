@@ -95,9 +95,16 @@ std::string CSerialLink::TimeStamp() const
 
 void CSerialLink::AddLogLine(std::string line)
 {
-    while (m_logLines.size() >= kMaxPendingLogLines)
+    while (m_logLines.size() >= kMaxPendingLogLines) {
         m_logLines.pop_front();
+        ++m_droppedLogLines;
+    }
     m_logLines.push_back(std::move(line));
+}
+
+std::string CSerialLink::DroppedLinesMarker(std::size_t count)
+{
+    return "*** " + std::to_string(count) + " older lines lost: the log file could not be written ***";
 }
 
 bool CSerialLink::WriteOut()
@@ -234,6 +241,7 @@ void CSerialLink::LogOperation(std::string_view name, bool flush)
     }
     if (!m_logging) {
         m_logLines.clear();
+        m_droppedLogLines = 0;
         return;
     }
     AddLogLine(std::string(kUnderscoreLineLength, '_'));
@@ -241,13 +249,20 @@ void CSerialLink::LogOperation(std::string_view name, bool flush)
     if (file == nullptr)
         return; // kept for the next flush that succeeds
     bool ok = true;
+    if (m_droppedLogLines > 0) {
+        const std::string marker = DroppedLinesMarker(m_droppedLogLines);
+        ok = std::fputs("\r\n", file) >= 0
+            && std::fwrite(marker.data(), 1, marker.size(), file) == marker.size();
+    }
     for (const std::string& line : m_logLines) {
         ok = ok && std::fputs("\r\n", file) >= 0
             && std::fwrite(line.data(), 1, line.size(), file) == line.size();
     }
     ok = (std::fclose(file) == 0) && ok;
-    if (ok)
+    if (ok) {
         m_logLines.clear();
+        m_droppedLogLines = 0;
+    }
 }
 
 } // namespace qelcom

@@ -46,7 +46,8 @@ public:
     static constexpr uint32_t kAddressPauseMs = 4;
     // Pause between two looks at the port while waiting for a reply.
     static constexpr uint32_t kReceivePollMs = 1;
-    // Lines kept while the log file cannot be written; the oldest go first.
+    // Lines kept while the log file cannot be written; the oldest go first, and the next write that
+    // succeeds begins with a line that says how many were lost.
     static constexpr std::size_t kMaxPendingLogLines = 65536;
 
     // logFolder: the folder that holds Log/ (the program folder). The local time stamps the log lines
@@ -99,6 +100,10 @@ public:
     // The settings of the open port; nothing while closed.
     std::optional<serial::PortSettings> Settings() const;
     const std::deque<std::string>& PendingLogLines() const { return m_logLines; }
+    // Lines dropped since the last write that succeeded.
+    std::size_t DroppedLogLines() const { return m_droppedLogLines; }
+    // The line that stands for lines dropped while the file could not be written.
+    static std::string DroppedLinesMarker(std::size_t count);
     // The file the next flush writes to.
     std::filesystem::path LogFilePath() const;
     const std::filesystem::path& LogFolder() const { return m_logFolder; }
@@ -119,6 +124,7 @@ private:
     std::vector<uint8_t> m_send;
     std::vector<uint8_t> m_received;
     std::deque<std::string> m_logLines;
+    std::size_t m_droppedLogLines = 0;
     bool m_logging = false;
     int m_receivedCount = 0;
     int m_sentCount = 0;

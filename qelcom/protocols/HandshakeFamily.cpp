@@ -233,6 +233,8 @@ long HandshakeFamily::DownManualKey(
 {
     if (!HasFrame(HsRow::DownManualKey, m_link->Code()))
         return Unsupported("DownManualKey");
+    if (!wire::FitsByte(ManualKeyValue(keyGroup, keyAddress)))
+        return kResultInvalidParameter;
     return DownloadAccepted(
         kCmdManualKey, ManualKeyFrame(TraitsOf(m_link->Code()), loop, keyGroup, keyAddress, device));
 }
@@ -242,6 +244,8 @@ long HandshakeFamily::UpManualKey(
 {
     if (!HasFrame(HsRow::UpManualKey, m_link->Code()))
         return Unsupported("UpManualKey");
+    if (!wire::FitsByte(ManualKeyValue(keyGroup, keyAddress)))
+        return kResultInvalidParameter;
     const CodeTraits traits = TraitsOf(m_link->Code());
     const uint8_t keyByte = ManualKeyByte(keyGroup, keyAddress);
     const long r
@@ -257,6 +261,8 @@ long HandshakeFamily::DownMultiKz(uint8_t /*id*/, uint8_t loop, uint8_t keyGroup
 {
     if (!HasFrame(HsRow::MultiKz, m_link->Code()))
         return Unsupported("DownMultiKz");
+    if (!wire::FitsByte(MultiKzKeyValue(keyGroup, keyAddress)))
+        return kResultInvalidParameter;
     return DownloadAccepted(kCmdMultiKz,
         MultiKzFrame(TraitsOf(m_link->Code()), loop, keyGroup, keyAddress, prop, device, description));
 }
@@ -266,6 +272,8 @@ long HandshakeFamily::UpMultiKz(
 {
     if (!HasFrame(HsRow::MultiKz, m_link->Code()))
         return Unsupported("UpMultiKz");
+    if (!wire::FitsByte(MultiKzKeyValue(keyGroup, keyAddress)))
+        return kResultInvalidParameter;
     const CodeTraits traits = TraitsOf(m_link->Code());
     const uint8_t keyByte = MultiKzKeyByte(keyGroup, keyAddress);
     const long r
@@ -281,6 +289,8 @@ long HandshakeFamily::DownTelBroad(
 {
     if (!HasFrame(HsRow::TelBroad, m_link->Code()))
         return Unsupported(broadcast ? "DownBroadKey" : "DownTelKey");
+    if (!wire::FitsByte(TelBroadKeyValue(keyGroup, keyAddress)))
+        return kResultInvalidParameter;
     return DownloadAccepted(
         kCmdTelBroad, TelBroadFrame(TraitsOf(m_link->Code()), loop, keyGroup, keyAddress, device, broadcast));
 }
@@ -302,6 +312,8 @@ long HandshakeFamily::UpTelBroadKey(
 {
     if (!HasFrame(HsRow::TelBroad, m_link->Code()))
         return Unsupported("UpTelBroadKey");
+    if (!wire::FitsByte(TelBroadKeyValue(keyGroup, keyAddress)))
+        return kResultInvalidParameter;
     const CodeTraits traits = TraitsOf(m_link->Code());
     const uint8_t keyByte = TelBroadKeyByte(keyGroup, keyAddress);
     const long r
@@ -316,6 +328,9 @@ long HandshakeFamily::DownZone(uint8_t /*id*/, int16_t zone, const std::string& 
 {
     if (!HasFrame(HsRow::DownZone, m_link->Code()))
         return Unsupported("DownZone");
+    // The zone goes out as one byte.
+    if (!wire::FitsByte(zone))
+        return kResultInvalidParameter;
     return DownloadAccepted(kCmdDevice, ZoneFrame(zone, description));
 }
 
@@ -323,6 +338,9 @@ long HandshakeFamily::UpZone(uint8_t id, int16_t zone, std::string& description)
 {
     if (!HasFrame(HsRow::UpZoneOrTitle, m_link->Code()))
         return Unsupported("UpZone");
+    // The request carries the zone number - 1 as one byte.
+    if (!wire::FitsByte(zone - 1))
+        return kResultInvalidParameter;
     const long r = m_link->Request(Request(id, kReqDevice, kZoneRequestMark, static_cast<uint8_t>(zone - 1)),
         kLongDefinitionReply, kUploadWaitFactor * m_link->T());
     if (r != kResultSuccess)
@@ -507,6 +525,12 @@ long HandshakeFamily::QueryEvents()
     return result;
 }
 
+long HandshakeFamily::Acknowledged()
+{
+    // The record was reported; an ACK that could not be written makes the panel send it again.
+    return m_link->SendByte(kPollAck) ? kPollHandled : kPollFailed;
+}
+
 long HandshakeFamily::PollRecords()
 {
     const CodeTraits traits = TraitsOf(m_link->Code());
@@ -543,36 +567,34 @@ long HandshakeFamily::PollRecords()
                 : DecodeAlarmRecord(traits, record, poll.controllerStatus);
             for (const EventReport& r : reports)
                 Report(r);
-            m_link->SendByte(kPollAck);
-            return kPollHandled;
+            return Acknowledged();
         }
         case PollRecord::Analogue: {
             const auto report = DecodeAnalogueRecord(traits.code, record);
             if (report)
                 Report(*report);
-            m_link->SendByte(kPollAck);
-            return kPollHandled;
+            return Acknowledged();
         }
         case PollRecord::ControllerStatus: {
             const int status = record[kStatusByte];
             poll.controllerStatus = status;
             Report(ControllerReport(kEventControllerStatus, status));
-            m_link->SendByte(kPollAck);
-            return kPollHandled;
+            return Acknowledged();
         }
         case PollRecord::ResetNotice:
         case PollRecord::MuteNotice:
             poll.isolatedListMark = false;
             Report(ControllerReport(kind == PollRecord::ResetNotice ? kEventReset : kEventMute));
-            m_link->SendByte(kPollAck);
-            return kPollHandled;
+            return Acknowledged();
         case PollRecord::Unknown:
             retry = true;
             break;
         }
         if (retry) {
             ++retries;
-            m_link->SendByte(kPollNak);
+            // A NAK that could not be written asks for nothing: the poll has failed.
+            if (!m_link->SendByte(kPollNak))
+                return kPollFailed;
             if (retries >= kMaxPollRetries) {
                 Report(ControllerReport(kEventBadRecord));
                 return kPollFailed;

@@ -102,6 +102,8 @@ private:
     long UpFormulaF(uint8_t id, uint8_t formulaType, int16_t index, std::string& formula);
     void Report(const hs::EventReport& report);
     long PollRecords();
+    // Sends the ACK of a handled record: kPollHandled, or kPollFailed when the write failed.
+    long Acknowledged();
 
     Options m_options;
     std::unique_ptr<hs::HsLink> m_link;

@@ -7,6 +7,8 @@
 #include "SeqReplies.h"
 #include "SeqRequests.h"
 
+#include <utility>
+
 namespace qelcom
 {
 
@@ -30,8 +32,14 @@ namespace
 } // namespace
 
 SequencedFrameFamily::SequencedFrameFamily(ProtocolSession& session)
+    : SequencedFrameFamily(session, {})
+{
+}
+
+SequencedFrameFamily::SequencedFrameFamily(ProtocolSession& session, ProtocolSession::AlarmSink dialogLine)
     : FamilyProcedures(session)
     , m_transfer(session)
+    , m_dialogLine(std::move(dialogLine))
 {
 }
 
@@ -303,6 +311,8 @@ void SequencedFrameFamily::Fire(int eventType, const std::string& device, int va
     ProtocolSession& s = Session();
     if (s.fireAlarmEvent)
         s.fireAlarmEvent(s.values.com, s.values.controller, eventType, device, value);
+    if (m_dialogLine)
+        m_dialogLine(s.values.com, s.values.controller, eventType, device, value);
 }
 
 long SequencedFrameFamily::QueryEvents()
@@ -364,7 +374,9 @@ long SequencedFrameFamily::Poll()
                 return 0;
             break;
         case PollAction::Kind::Resend:
-            m_transfer.Send(request); // its answer is not read
+            // Its answer is not read; a request that could not be written fails the poll.
+            if (!m_transfer.Send(request))
+                return 0;
             break;
         }
     }

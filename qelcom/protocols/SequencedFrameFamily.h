@@ -13,6 +13,9 @@ class SequencedFrameFamily : public FamilyProcedures
 {
 public:
     explicit SequencedFrameFamily(ProtocolSession& session);
+    // dialogLine: the test dialog's result line; every event of the poll goes there after the host's
+    // AlarmEvent, with the same five values.
+    SequencedFrameFamily(ProtocolSession& session, ProtocolSession::AlarmSink dialogLine);
 
     long ResetController(uint8_t id) override;
     long MuteController(uint8_t id) override;
@@ -74,6 +77,7 @@ private:
     void Fire(int eventType, const std::string& device, int value);
 
     seq::SeqTransfer m_transfer;
+    ProtocolSession::AlarmSink m_dialogLine;
 };
 
 } // namespace qelcom

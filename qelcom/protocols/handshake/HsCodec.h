@@ -3,6 +3,8 @@
 // Pure conversions of the handshake family: BCD bytes, device identifiers, key and loop bytes,
 // description forms, the display-code table of code 200 and the zone-number bytes. No I/O.
 
+#include "WireCodec.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -22,10 +24,9 @@ struct CodeTraits {
 };
 CodeTraits TraitsOf(int protocolCode);
 
-// BCD of v taken as a byte: tens in the high nibble; values above 99 give bytes that do not read back.
-uint8_t Bcd(int value);
-// A BCD byte read back: (b / 16) * 10 + b mod 16.
-int BcdValue(uint8_t byte);
+using wire::Bcd;
+using wire::BcdValue;
+using wire::LastPair;
 
 // The number a decimal pair's leading digits spell, as one byte (0 when it starts with a non-digit).
 uint8_t DecimalPairToByte(std::string_view pair);
@@ -43,14 +44,17 @@ DeviceBytes DeviceTextToBytes(std::string_view text, DeviceTextIn form);
 
 // How four bytes become a device text: pairs 1-3 "%02X", pair 4 by `last`, then optionally every 'A'
 // becomes '*'.
-enum class LastPair { Upper, Lower, Decimal };
 std::string DeviceBytesToText(std::span<const uint8_t, 4> bytes, LastPair last, bool aToStar);
 
 // Loop byte: BCD(loop), loop 0 as 0x99 under the long-frame codes.
 uint8_t LoopByte(uint8_t loop, const CodeTraits& traits);
-uint8_t ManualKeyByte(uint8_t group, uint8_t key); // ((group - 1) * 64 + key), low 8 bits
-uint8_t MultiKzKeyByte(uint8_t group, uint8_t key); // group * 16 + key, low 8 bits
-uint8_t TelBroadKeyByte(uint8_t group, uint8_t key); // ((group - 1) * 128 + key - 1), low 8 bits
+int ManualKeyValue(int group, int key); // (group - 1) * 64 + key
+int MultiKzKeyValue(int group, int key); // group * 16 + key
+int TelBroadKeyValue(int group, int key); // (group - 1) * 128 + key - 1
+// The key bytes: the values above, low 8 bits (the caller checks FitsByte first).
+uint8_t ManualKeyByte(uint8_t group, uint8_t key);
+uint8_t MultiKzKeyByte(uint8_t group, uint8_t key);
+uint8_t TelBroadKeyByte(uint8_t group, uint8_t key);
 
 // The display-code table of code 200: the panel's code of a character is BCD(character - 27) for blank,
 // '!', digits and letters. 0 when the table has no entry.
@@ -58,13 +62,15 @@ uint8_t TextToPanelCode(uint8_t character);
 uint8_t PanelCodeToText(uint8_t code);
 
 // Packed form: 7 two-byte slots. The GBK text is padded with blanks to 14 bytes; each slot takes one
-// two-byte character as [BCD(zone)][BCD(position)] or one single byte c as [0x00][c] (through the
-// display-code table when displayCodes is set and the table has c).
+// GB2312 character as [BCD(zone)][BCD(position)] or one single byte c as [0x00][c] (through the
+// display-code table when displayCodes is set and the table has c); a double-byte character outside
+// GB2312 has no zone and position and goes as [0x00]['?'].
 std::array<uint8_t, 14> PackDescription(std::string_view gbk, bool displayCodes);
 // Reads 14 packed bytes back; zero bytes give no character.
 std::string UnpackDescription(std::span<const uint8_t> packed, bool displayCodes);
 
-// Raw form: the GBK bytes padded with blanks to 32 and cut after 32.
+// Raw form: the GBK bytes padded with blanks to 32 and cut after 32, never in the middle of a
+// double-byte character (the freed byte is a blank).
 std::array<uint8_t, 32> RawDescription(std::string_view gbk);
 // Bytes read back as they are, up to the first zero byte (a text never carries a zero byte).
 std::string TextUpToZero(std::span<const uint8_t> bytes);

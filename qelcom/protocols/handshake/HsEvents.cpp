@@ -1,7 +1,7 @@
 #include "HsEvents.h"
 
+#include "ByteReader.h"
 #include "FrameChecks.h"
-#include "HsReplyReader.h"
 #include "HsWire.h"
 
 namespace qelcom::hs
@@ -62,7 +62,7 @@ EventReport ControllerReport(int eventType, int value)
 
 PollRecord ClassifyPollRecord(std::span<const uint8_t> firstBytes)
 {
-    const HsReplyReader r(firstBytes);
+    const ByteReader r(firstBytes);
     if (!r.Covers(kNoticeLength))
         return PollRecord::Unknown;
     const uint8_t r0 = r.At(0);
@@ -106,7 +106,7 @@ std::size_t PollRecordLength(PollRecord kind)
 
 std::string RecordDeviceText(const CodeTraits& traits, std::span<const uint8_t> record)
 {
-    const HsReplyReader r(record);
+    const ByteReader r(record);
     const auto bytes = r.Bytes(kRecordDeviceAt, 4);
     if (bytes.size() != 4)
         return kNoDeviceText;
@@ -116,7 +116,7 @@ std::string RecordDeviceText(const CodeTraits& traits, std::span<const uint8_t> 
 std::vector<EventReport> DecodeFaultRecord(
     const CodeTraits& traits, std::span<const uint8_t> record, int& statusWord)
 {
-    const HsReplyReader r(record);
+    const ByteReader r(record);
     if (!r.Covers(kFamilyRecordLength))
         return {};
     const uint8_t m = r.At(kRecordCodeAt);
@@ -162,7 +162,7 @@ std::vector<EventReport> DecodeFaultRecord(
 std::vector<EventReport> DecodeAlarmRecord(
     const CodeTraits& traits, std::span<const uint8_t> record, int& statusWord)
 {
-    const HsReplyReader r(record);
+    const ByteReader r(record);
     if (!r.Covers(kFamilyRecordLength))
         return {};
     int t = r.At(kRecordCodeAt);
@@ -212,7 +212,7 @@ std::vector<EventReport> DecodeAlarmRecord(
 
 std::optional<EventReport> DecodeAnalogueRecord(int protocolCode, std::span<const uint8_t> record)
 {
-    const HsReplyReader r(record);
+    const ByteReader r(record);
     if (!r.Covers(kAnalogueLength) || !CheckReply(protocolCode, record, 2, 8))
         return std::nullopt;
     const std::string device
@@ -222,7 +222,7 @@ std::optional<EventReport> DecodeAnalogueRecord(int protocolCode, std::span<cons
 
 std::string IsolatedDeviceText(std::span<const uint8_t> record)
 {
-    const HsReplyReader r(record);
+    const ByteReader r(record);
     const auto bytes = r.Bytes(kIsolatedDeviceAt, 4);
     if (bytes.size() != 4)
         return kNoDeviceText;

@@ -1,7 +1,7 @@
 #include "HsFrames.h"
 
+#include "ByteReader.h"
 #include "FrameChecks.h"
-#include "HsReplyReader.h"
 #include "HsWire.h"
 #include "ResultCodes.h"
 
@@ -63,7 +63,7 @@ namespace
     }
 
     // Reply checks shared by the definition uploads: length, sum and end byte, tag.
-    bool ReplyFrameOk(const CodeTraits& traits, const HsReplyReader& reader, std::size_t length, uint8_t tag,
+    bool ReplyFrameOk(const CodeTraits& traits, const ByteReader& reader, std::size_t length, uint8_t tag,
         std::span<const uint8_t> reply)
     {
         return reader.Covers(length) && CheckReply(traits.code, reply, 1, length - 3) && reader.Is(0, tag);
@@ -168,7 +168,8 @@ Frame DeviceFrame(const CodeTraits& traits, const DeviceFrameArgs& args)
     Frame frame = WithHeader(length, kHdrDefinition, kHdrDefinition);
     frame[2] = LoopByte(args.loop, traits);
     frame[3] = args.address;
-    Put(frame, kDeviceBytesAt, DeviceTextToBytes(args.device, { false, true }));
+    // A device text shows the digit A as '*'; read literally it would put a wrong device on the panel.
+    Put(frame, kDeviceBytesAt, DeviceTextToBytes(args.device, { true, true }));
     frame[8] = traits.monitorUnit ? args.prop : 0;
     frame[9] = traits.monitorUnit ? kMonitorRecordFlag : args.prop;
     std::size_t trays = 0;
@@ -297,7 +298,7 @@ std::array<uint8_t, 2> FormulaIndexBytesF(int index)
 
 Ack JudgeAck(std::span<const uint8_t> reply)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     if (!reader.Covers(kAckLength) || !reader.Is(0, kAckAccepted) || !reader.Is(2, kTerminator))
         return Ack::Other;
     if (reader.Is(1, kAckAccepted))
@@ -315,7 +316,7 @@ std::size_t DefinitionReplyLength(const CodeTraits& traits)
 long ParseDeviceReply(const CodeTraits& traits, std::span<const uint8_t> reply, uint8_t loopByte,
     uint8_t address, DeviceDefinition& out)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     const std::size_t length = DefinitionReplyLength(traits);
     if (!ReplyFrameOk(traits, reader, length, kTagDevice, reply) || !reader.Is(1, loopByte)
         || !reader.Is(2, address))
@@ -345,7 +346,7 @@ long ParseDeviceReply(const CodeTraits& traits, std::span<const uint8_t> reply, 
 long ParseManualKeyReply(
     const CodeTraits& traits, std::span<const uint8_t> reply, uint8_t loop, uint8_t keyByte, std::string& out)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     const std::size_t length = DefinitionReplyLength(traits);
     if (!ReplyFrameOk(traits, reader, length, kTagManualKey, reply) || !reader.Is(1, loop)
         || !reader.Is(2, keyByte))
@@ -357,7 +358,7 @@ long ParseManualKeyReply(
 long ParseMultiKzReply(const CodeTraits& traits, std::span<const uint8_t> reply, uint8_t loop,
     uint8_t keyByte, MultiKzPoint& out)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     if (!ReplyFrameOk(traits, reader, kShortDefinitionReply, kTagMultiKz, reply) || !reader.Is(1, loop)
         || !reader.Is(2, keyByte))
         return kResultWrongReply;
@@ -372,7 +373,7 @@ long ParseMultiKzReply(const CodeTraits& traits, std::span<const uint8_t> reply,
 long ParseTelBroadReply(
     const CodeTraits& traits, std::span<const uint8_t> reply, uint8_t loop, uint8_t keyByte, std::string& out)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     if (!ReplyFrameOk(traits, reader, kShortDefinitionReply, kTagTelBroad, reply) || !reader.Is(1, loop)
         || !reader.Is(2, keyByte))
         return kResultWrongReply;
@@ -382,7 +383,7 @@ long ParseTelBroadReply(
 
 long ParseZoneReply(const CodeTraits& traits, std::span<const uint8_t> reply, int16_t zone, std::string& out)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     if (!ReplyFrameOk(traits, reader, kLongDefinitionReply, kTagDevice, reply)
         || !reader.Is(1, kZoneRequestMark) || reader.At(2) + 1 != zone)
         return kResultWrongReply;
@@ -392,7 +393,7 @@ long ParseZoneReply(const CodeTraits& traits, std::span<const uint8_t> reply, in
 
 long ParseSystemData(const CodeTraits& traits, std::span<const uint8_t> reply, SystemData& out)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     if (!ReplyFrameOk(traits, reader, kSystemDataReply, kTagSystemData, reply))
         return kResultWrongReply;
     constexpr int16_t kBranchTotal = 255;
@@ -412,7 +413,7 @@ long ParseSystemData(const CodeTraits& traits, std::span<const uint8_t> reply, S
 
 long ParseCurrentReply(int protocolCode, std::span<const uint8_t> reply, long& current)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     if (!reader.Covers(kCurrentReply) || !CheckReply(protocolCode, reply, 1, 4) || !reader.Is(0, kTagCurrent))
         return kResultWrongReply;
     current = reader.At(3) * kByteShift + reader.At(4);
@@ -422,7 +423,7 @@ long ParseCurrentReply(int protocolCode, std::span<const uint8_t> reply, long& c
 long ParseFormulaReplyD(std::span<const uint8_t> reply, uint8_t formulaType, std::array<uint8_t, 2> index,
     const RelationBytes& marks, std::string& out)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     constexpr std::size_t kFirstFormulaByte = 3;
     constexpr std::size_t kTrailer = 2; // checksum and end byte
     if (!reader.Covers(kFirstFormulaByte))
@@ -440,7 +441,7 @@ long ParseFormulaReplyD(std::span<const uint8_t> reply, uint8_t formulaType, std
 long ParseFormulaReplyF(
     std::span<const uint8_t> reply, uint8_t formulaType, std::array<uint8_t, 2> index, std::string& out)
 {
-    const HsReplyReader reader(reply);
+    const ByteReader reader(reply);
     constexpr std::size_t kFirstFormulaByte = 4;
     constexpr std::size_t kTrailer = 2;
     if (!reader.Covers(3))

@@ -63,7 +63,9 @@ long HsLink::Handshake(uint8_t address, uint8_t command)
     }
     if (Reply()[0] != OpenedAddress())
         return kResultHandshakeFailed;
-    SendByte(kHandshakeConfirm); // its outcome is not tested
+    // A confirmation that could not be written leaves the panel without its handshake.
+    if (!SendByte(kHandshakeConfirm))
+        return kResultHandshakeFailed;
     if (!SwitchToSpace())
         return kResultHandshakeFailed;
     return kResultSuccess;

@@ -12,20 +12,6 @@ namespace qelcom::seq
 namespace
 {
 
-    constexpr int kDecimalBase = 10;
-    constexpr int kNibbleBase = 16;
-    constexpr uint8_t kGbRowCellBase = 0xA0; // GB2312 row/cell = byte - 0xA0
-    constexpr uint8_t kGbFirstByte = 0xA1;
-    constexpr uint8_t kSingleByteLimit = 0x80;
-    constexpr uint8_t kBlank = ' ';
-    constexpr uint8_t kUnmappable = '?';
-    constexpr std::size_t kHexPairLength = 2;
-
-    bool IsDigit(char c)
-    {
-        return c >= '0' && c <= '9';
-    }
-
     std::vector<uint8_t> Envelope(
         uint8_t address, uint8_t sequence, std::span<const uint8_t> body, bool sentFrame)
     {
@@ -41,19 +27,9 @@ namespace
 
 } // namespace
 
-uint8_t Low8(int value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
-
-uint8_t Bcd(int value)
-{
-    return Low8((value / kDecimalBase) * kNibbleBase + value % kDecimalBase);
-}
-
 uint8_t FromBcd(uint8_t value)
 {
-    return Low8((value / kNibbleBase) * kDecimalBase + value % kNibbleBase);
+    return Low8(wire::BcdValue(value));
 }
 
 uint8_t UploadAddress(uint8_t id)
@@ -89,106 +65,30 @@ std::vector<uint8_t> BuildReplyFrame(uint8_t address, uint8_t sequence, std::spa
 
 uint8_t PlainSum(std::span<const uint8_t> bytes)
 {
-    unsigned total = 0;
-    for (const uint8_t b : bytes)
-        total += b;
-    return Low8(static_cast<int>(total));
+    uint8_t sum = 0;
+    RangeSum(bytes, 0, bytes.empty() ? 0 : bytes.size() - 1, sum);
+    return bytes.empty() ? 0 : sum;
 }
 
 std::vector<uint8_t> DeviceBytes(std::string_view text, std::size_t count)
 {
-    std::vector<uint8_t> bytes(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = i * kHexPairLength;
-        if (at >= text.size())
-            continue;
-        // "*" stands for the digit A in device texts; read as it is it would give a wrong nibble.
-        std::string pair(text.substr(at, kHexPairLength));
-        for (char& c : pair)
-            if (c == '*')
-                c = 'A';
-        bytes[i] = HexPairToByte(pair);
-    }
-    return bytes;
+    // "*" stands for the digit A in device texts; read as it is it would give a wrong nibble.
+    return wire::HexPairBytes(text, count, true);
 }
 
 int DecimalValue(std::string_view text, std::size_t first, std::size_t count)
 {
-    if (first >= text.size())
-        return 0;
-    const std::string_view part = text.substr(first, count);
-    int value = 0;
-    for (const char c : part) {
-        if (!IsDigit(c))
-            break;
-        value = value * kDecimalBase + (c - '0');
-    }
-    return value;
-}
-
-std::string HexText(std::span<const uint8_t> bytes)
-{
-    std::string text;
-    char pair[3];
-    for (const uint8_t b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X", static_cast<unsigned>(b));
-        text += pair;
-    }
-    return text;
+    return wire::LeadingDecimal(text, first, count);
 }
 
 std::array<uint8_t, 14> EncodePanelText(std::string_view gbk)
 {
-    const std::string text = codepage::PadGbk(gbk, kPanelTextBytes);
-    std::array<uint8_t, kPanelTextBytes> out {};
-    std::size_t at = 0;
-    for (std::size_t c = 0; c < kPanelChars; ++c) {
-        uint8_t first = 0;
-        uint8_t second = kBlank;
-        if (at < text.size()) {
-            const auto b1 = static_cast<uint8_t>(text[at]);
-            if (b1 < kSingleByteLimit) {
-                second = b1;
-                at += 1;
-            } else if (at + 1 < text.size()) {
-                const auto b2 = static_cast<uint8_t>(text[at + 1]);
-                if (b1 >= kGbFirstByte && b2 >= kGbFirstByte) {
-                    first = Bcd(b1 - kGbRowCellBase);
-                    second = Bcd(b2 - kGbRowCellBase);
-                } else {
-                    second = kUnmappable;
-                }
-                at += 2;
-            } else {
-                second = kUnmappable; // a lead byte without its second byte
-                at += 1;
-            }
-        }
-        out[c * 2] = first;
-        out[c * 2 + 1] = second;
-    }
-    return out;
+    return wire::PackPanelText(gbk);
 }
 
 std::string DecodePanelText(std::span<const uint8_t> pairs)
 {
-    std::string text;
-    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        const uint8_t a = pairs[i];
-        const uint8_t b = pairs[i + 1];
-        if (a != 0) {
-            text += static_cast<char>(Low8(FromBcd(a) + kGbRowCellBase));
-            text += static_cast<char>(Low8(FromBcd(b) + kGbRowCellBase));
-        } else {
-            text += static_cast<char>(b);
-        }
-    }
-    return text;
-}
-
-std::string RawField(std::string_view gbk, std::size_t width)
-{
-    return codepage::FitGbk(gbk, width);
+    return wire::UnpackPanelText(pairs);
 }
 
 std::array<uint8_t, 32> TitleField(std::string_view gbk)

@@ -3,6 +3,8 @@
 // The pieces every frame of the sequenced-frame family is made of: address forms, BCD, the frame
 // envelope, device bytes and the description fields. Pure functions over bytes; texts are GBK.
 
+#include "WireCodec.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -13,10 +15,11 @@
 namespace qelcom::seq
 {
 
-uint8_t Low8(int value);
-// (v div 10) * 16 + v mod 10, 8 bits.
-uint8_t Bcd(int value);
-// The reverse reading of a panel character byte: (x div 16) * 10 + x mod 16, 8 bits.
+using wire::Bcd;
+using wire::HexText;
+using wire::Low8;
+using wire::RawField;
+// The reverse reading of a BCD byte: (x div 16) * 10 + x mod 16, 8 bits.
 uint8_t FromBcd(uint8_t value);
 
 // Address byte forms.
@@ -38,18 +41,15 @@ uint8_t PlainSum(std::span<const uint8_t> bytes);
 std::vector<uint8_t> DeviceBytes(std::string_view text, std::size_t count);
 // The decimal value of count characters from `first` (leading digits; none gives 0).
 int DecimalValue(std::string_view text, std::size_t first, std::size_t count);
-// "%02X%02X%02X%02X" of four bytes.
-std::string HexText(std::span<const uint8_t> bytes);
 
 // The 7 panel characters of a description (14 bytes): a GB2312 character as its row and cell in BCD,
 // a single-byte character c as 0x00, c. The text is blank-padded to 14 bytes first; the rest after
 // 7 characters is dropped. A double-byte character outside GB2312 goes as "?".
 std::array<uint8_t, 14> EncodePanelText(std::string_view gbk);
-// The reverse: a pair (a, b) with a != 0 gives D(a) + 0xA0, D(b) + 0xA0; a = 0 gives b.
+// The reverse: a pair (a, b) with a != 0 gives D(a) + 0xA0, D(b) + 0xA0; a = 0 gives b, and a zero b
+// gives no character (an empty panel slot must not put zero bytes into the text).
 std::string DecodePanelText(std::span<const uint8_t> pairs);
 
-// A raw text field of `width` bytes: blank-padded, cut without splitting a double-byte character.
-std::string RawField(std::string_view gbk, std::size_t width);
 // The 32 title bytes: the title (cut to 32 without splitting a character); when shorter, one 0x00
 // and then the title's first byte up to the end (an empty title: 32 zero bytes).
 std::array<uint8_t, 32> TitleField(std::string_view gbk);

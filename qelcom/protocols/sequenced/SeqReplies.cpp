@@ -1,8 +1,8 @@
 #include "SeqReplies.h"
 
+#include "ByteReader.h"
 #include "SeqConstants.h"
 #include "SeqFrameCodec.h"
-#include "SeqFrameReader.h"
 
 #include <cstdio>
 
@@ -41,7 +41,7 @@ namespace
         return framed.empty() ? framed : framed.first(framed.size() - 1);
     }
 
-    std::array<uint8_t, kPanelTextBytes> PanelPairs(SeqFrameReader& r, std::size_t first)
+    std::array<uint8_t, kPanelTextBytes> PanelPairs(ByteReader& r, std::size_t first)
     {
         std::array<uint8_t, kPanelTextBytes> pairs {};
         for (std::size_t i = 0; i < pairs.size(); ++i)
@@ -49,7 +49,7 @@ namespace
         return pairs;
     }
 
-    std::string FourHex(SeqFrameReader& r, std::size_t first)
+    std::string FourHex(ByteReader& r, std::size_t first)
     {
         const uint8_t bytes[] = { r.At(first), r.At(first + 1), r.At(first + 2), r.At(first + 3) };
         return HexText(bytes);
@@ -59,7 +59,7 @@ namespace
 
 bool DecodeSystemData(std::span<const uint8_t> reply, SystemData& out)
 {
-    SeqFrameReader r(DataPart(reply));
+    ByteReader r(DataPart(reply));
     SystemData data;
     data.machineType = r.At(kSysMachineAt);
     data.linkageFlag = r.At(kSysLinkageAt);
@@ -79,7 +79,7 @@ bool DecodeSystemData(std::span<const uint8_t> reply, SystemData& out)
 
 bool DecodeDevice20(std::span<const uint8_t> reply, DeviceDefinition& out)
 {
-    SeqFrameReader r(DataPart(reply));
+    ByteReader r(DataPart(reply));
     const std::string device = FourHex(r, kDev20DeviceAt);
     const uint8_t prop = r.At(kDev20PropAt);
     const auto pairs = PanelPairs(r, kDev20TextAt);
@@ -93,12 +93,12 @@ bool DecodeDevice20(std::span<const uint8_t> reply, DeviceDefinition& out)
 
 bool DecodeDevice25(std::span<const uint8_t> reply, DeviceDefinition& out)
 {
-    SeqFrameReader r(DataPart(reply));
+    ByteReader r(DataPart(reply));
     char text[kTextRoom];
     std::snprintf(
         text, sizeof text, "%03d%03d%02d", r.At(kDev25LoopAt), r.At(kDev25AddressAt), r.At(kDev25TypeAt));
     const uint8_t prop = r.At(kDev25PropAt);
-    std::string description = r.Bytes(kDev25TextAt, kDevice25UploadDescriptionBytes);
+    std::string description = r.Text(kDev25TextAt, kDevice25UploadDescriptionBytes);
     if (!r.Ok())
         return false;
     out.device = text;
@@ -109,7 +109,7 @@ bool DecodeDevice25(std::span<const uint8_t> reply, DeviceDefinition& out)
 
 bool DecodeMultiKz(std::span<const uint8_t> reply, MultiKzPoint& out)
 {
-    SeqFrameReader r(DataPart(reply));
+    ByteReader r(DataPart(reply));
     const std::string device = FourHex(r, kMultiDeviceAt);
     const uint8_t prop = r.At(kMultiPropAt);
     const auto pairs = PanelPairs(r, kMultiTextAt);
@@ -123,7 +123,7 @@ bool DecodeMultiKz(std::span<const uint8_t> reply, MultiKzPoint& out)
 
 bool DecodeManualKey(std::span<const uint8_t> reply, int protocol, std::string& keyText)
 {
-    SeqFrameReader r(DataPart(reply));
+    ByteReader r(DataPart(reply));
     char text[kTextRoom];
     if (protocol == kCode20) {
         std::snprintf(text, sizeof text, "%03d", r.At(kKeyCodeAt));
@@ -144,7 +144,7 @@ bool DecodeManualKey(std::span<const uint8_t> reply, int protocol, std::string& 
 
 bool DecodeStation20(std::span<const uint8_t> reply, TextPair& out)
 {
-    SeqFrameReader r(DataPart(reply));
+    ByteReader r(DataPart(reply));
     const std::string device = FourHex(r, kStationDeviceAt);
     const auto pairs = PanelPairs(r, kStation20TextAt);
     if (!r.Ok())
@@ -156,8 +156,8 @@ bool DecodeStation20(std::span<const uint8_t> reply, TextPair& out)
 
 bool DecodeStation25(std::span<const uint8_t> reply, std::string& description)
 {
-    SeqFrameReader r(DataPart(reply));
-    std::string text = r.Bytes(kStation25TextAt, kShortTextBytes);
+    ByteReader r(DataPart(reply));
+    std::string text = r.Text(kStation25TextAt, kShortTextBytes);
     if (!r.Ok())
         return false;
     description = std::move(text);
@@ -175,14 +175,11 @@ bool DecodeZone(std::span<const uint8_t> reply, std::string& description)
 
 bool DecodeTelBroad(std::span<const uint8_t> reply, std::string& device)
 {
-    SeqFrameReader r(DataPart(reply));
-    char text[kTextRoom];
-    const std::size_t at = kTelBroadDeviceAt;
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02d", unsigned { r.At(at) }, unsigned { r.At(at + 1) },
-        unsigned { r.At(at + 2) }, int { r.At(at + 3) });
+    ByteReader r(DataPart(reply));
+    const auto bytes = r.Bytes(kTelBroadDeviceAt, kDeviceBytes);
     if (!r.Ok())
         return false;
-    device = text;
+    device = wire::DeviceText(bytes.first<4>(), wire::LastPair::Decimal, false);
     return true;
 }
 

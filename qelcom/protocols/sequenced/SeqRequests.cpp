@@ -230,11 +230,6 @@ uint8_t TelBroadPosition(int keyGroup, int keyAddress)
     return Low8(TelBroadPositionValue(keyGroup, keyAddress));
 }
 
-bool FitsByte(int value)
-{
-    return value >= 0 && value <= kByteMax;
-}
-
 Frame BuildDownTelBroad(
     uint8_t id, uint8_t sequence, uint8_t keyGroup, uint8_t keyAddress, std::string_view device, uint8_t kind)
 {

@@ -4,6 +4,8 @@
 // frame (zero-filled, with its sum) for a controller ID and a sequence byte. Texts are GBK; values
 // wider than their byte go out as their low 8 bits.
 
+#include "WireCodec.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -48,10 +50,9 @@ Frame BuildUpZone(uint8_t id, uint8_t sequence, int zone);
 
 // (key group - 1) * 90 + key address, 8 bits.
 uint8_t TelBroadPosition(int keyGroup, int keyAddress);
-// True when a value fits the byte it goes into: the key position of a telephone or broadcast key, the
-// node byte (address + 0x40 or + 10), a zone or equation number. A value that does not fit would
-// reach another definition's slot once cut to 8 bits.
-bool FitsByte(int value);
+// Checked before a frame is built: the key position of a telephone or broadcast key, the node byte
+// (address + 0x40 or + 10), a zone or equation number.
+using wire::FitsByte;
 int TelBroadPositionValue(int keyGroup, int keyAddress);
 int StationValue(int protocol, uint8_t address, bool node);
 Frame BuildDownTelBroad(uint8_t id, uint8_t sequence, uint8_t keyGroup, uint8_t keyAddress,

@@ -5,10 +5,12 @@
 #include "ComRegistry.h"
 #include "IQelComCtl.h"
 #include "QelComIds.h"
+#include "ScriptedPrompter.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace qelcom
@@ -114,6 +116,41 @@ namespace
         void* classObject = nullptr;
         EXPECT_EQ(comlite::CoGetClassObject(LIBID_QELCOMLib, comlite::IClassFactory::Iid, &classObject),
             comlite::REGDB_E_CLASSNOTREG);
+    }
+
+    // The server library and the host share one prompter: a scripted prompter the host installs answers
+    // the questions the server asks (here the batch-upload prompts of an object made from the registry).
+    TEST_F(RegistrationTest, QuestionsOfTheServerReachThePrompterTheHostInstalled)
+    {
+        // COM1 is a simulated line nobody listens on: the port does not open, the code is kept.
+        const std::filesystem::path ports = m_folder / "QelComPorts.ini";
+        std::ofstream(ports) << "[Ports]\r\nCOM1=sim:" << (m_folder / "nobody.sock").string() << "\r\n";
+        ::setenv("QELCOM_PORTS", ports.c_str(), 1);
+        ASSERT_EQ(comlite::CallServerRegistration(QELCOM_LIBRARY, false), comlite::S_OK);
+
+        const QString askUpload
+            = QString::fromUtf8("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?");
+        const QString notDone = QString::fromUtf8("<上传设备定义数据>没有进行!");
+        prompter::ScriptedPrompter host;
+        host.setErrorHandler([](const QString& error) { ADD_FAILURE() << error.toStdString(); });
+        {
+            const prompter::ScopedPrompter installed(host);
+            host.answerMsgBox(askUpload, prompter::vbNo).answerMsgBox(notDone, prompter::vbOK);
+            comlite::ComPtr<IQelComCtl> control;
+            ASSERT_EQ(comlite::CoCreateInstance(CLSID_QelComCtl, control), comlite::S_OK);
+            LONG result = -1;
+            control->OpenQelCom(1, 1, 191, 0, &result);
+            EXPECT_EQ(result, 10);
+            BSTR device = nullptr;
+            BSTR description = nullptr;
+            SHORT prop = 0, trayRoad = 0, trayNo = 0, trayCode = 0;
+            control->UpDevice(1, 1, 1, &device, &description, &prop, &trayRoad, &trayNo, &trayCode, &result);
+            EXPECT_EQ(result, 6); // declined
+            EXPECT_EQ(device, nullptr);
+        }
+        ::unsetenv("QELCOM_PORTS");
+        EXPECT_EQ(host.pendingAnswers(), 0u);
+        EXPECT_EQ(host.shownTexts(), (QStringList { askUpload, notDone }));
     }
 
 } // namespace

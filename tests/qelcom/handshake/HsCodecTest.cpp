@@ -151,5 +151,27 @@ namespace
         EXPECT_EQ(title3, expected);
     }
 
+    // Both frame families share the packed and raw text codecs; these are the cases that used to lose
+    // or corrupt a character.
+    TEST(HsCodec, TextsOutsideTheirFieldNeverCorrupt)
+    {
+        // A GBK character outside GB2312 has no zone and position: it goes as '?', not as a byte pair
+        // that reads back as another character.
+        const std::string outside = "\x81\x40" + codepage::Utf8ToGbk("火");
+        const Bytes packed = Packed(outside, false);
+        EXPECT_EQ((Bytes { packed[0], packed[1] }), (Bytes { 0x00, '?' }));
+        EXPECT_EQ(UnpackDescription(packed, false), "?" + codepage::Utf8ToGbk("火") + "     ");
+
+        // An empty panel slot (all zero bytes) reads back as no text, never as zero characters.
+        EXPECT_EQ(UnpackDescription(Bytes(14, 0), false), "");
+
+        // A raw field never ends in half a character: 31 letters and a Chinese character keep the
+        // letters and a blank.
+        const std::string split = std::string(31, 'x') + codepage::Utf8ToGbk("警");
+        const auto raw = RawDescription(split);
+        EXPECT_EQ(raw[30], 'x');
+        EXPECT_EQ(raw[31], ' ');
+    }
+
 } // namespace
 } // namespace qelcom::hs

@@ -1,7 +1,9 @@
 #include "HsFixture.h"
+#include "HsWire.h"
 #include "ResultCodes.h"
 
 #include <fstream>
+#include <functional>
 
 namespace qelcom::testing
 {
@@ -146,6 +148,61 @@ namespace
             FaultCase { "ClearingRefused", 150, Op::Clearing, Injected::Refusal, kResultWrongReply },
             FaultCase { "ClearingBusy", 55, Op::Clearing, Injected::Busy, kResultHandshakeFailed }),
         [](const auto& info) { return std::string(info.param.name); });
+
+    // Key positions and zone numbers go out as one byte: a value beyond it is refused with 2 and nothing
+    // is sent, instead of landing on another key's or zone's slot.
+    TEST_F(HsFixture, KeyAndZoneValuesBeyondOneByteSendNothing)
+    {
+        Open(150, 1);
+        std::string text;
+        MultiKzPoint point;
+        struct Case {
+            const char* name;
+            std::function<long()> run;
+        };
+        const Case cases[] = {
+            { "manual key group 5", [&] { return m_family->DownManualKey(1, 1, 5, 1, "01020337"); } },
+            { "manual key read group 5", [&] { return m_family->UpManualKey(1, 1, 5, 1, text); } },
+            { "multi-line group 16", [&] { return m_family->DownMultiKz(1, 1, 16, 0, 0, "01020337", "A"); } },
+            { "multi-line read group 16", [&] { return m_family->UpMultiKz(1, 1, 16, 0, point); } },
+            { "telephone group 3", [&] { return m_family->DownTelKey(1, 1, 3, 1, "01020314"); } },
+            { "broadcast group 3", [&] { return m_family->DownBroadKey(1, 1, 3, 1, "01020312"); } },
+            { "tel/broad read group 3", [&] { return m_family->UpTelBroadKey(1, 1, 3, 1, text); } },
+            { "zone 256", [&] { return m_family->DownZone(1, 256, "A"); } },
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.run(), kResultInvalidParameter) << c.name;
+            EXPECT_TRUE(TakeWrittenBytes().empty()) << c.name;
+        }
+        // The largest values that fit still go out.
+        EXPECT_EQ(m_family->DownManualKey(1, 1, 4, 63, "01020337"), kResultSuccess);
+        EXPECT_EQ(m_family->DownTelKey(1, 1, 2, 128, "01020314"), kResultSuccess);
+    }
+
+    TEST_F(HsFixture, ZoneReadsBeyondOneByteSendNothing)
+    {
+        Open(155, 1);
+        std::string text;
+        for (const int16_t zone : { int16_t { 0 }, int16_t { 257 }, int16_t { -1 } }) {
+            EXPECT_EQ(m_family->UpZone(1, zone, text), kResultInvalidParameter) << zone;
+            EXPECT_TRUE(TakeWrittenBytes().empty()) << zone;
+        }
+        EXPECT_EQ(m_family->UpZone(1, 256, text), kResultSuccess);
+    }
+
+    // The handshake's confirmation byte is a write like any other: when it fails the panel never got
+    // its handshake, and the command reports 3 instead of success.
+    TEST_F(HsFixture, FailedConfirmationWriteFailsTheHandshake)
+    {
+        Open(50, 1);
+        m_port->SetResponder([](serial::FakeSerialPort& port, uint8_t byte, serial::Parity) {
+            if (byte == hs::kCmdReset) {
+                port.QueueInput({ 1 }); // the echo
+                port.FailWrites(serial::WriteStatus::Failed); // the 0x0F that follows
+            }
+        });
+        EXPECT_EQ(m_family->ResetController(1), kResultHandshakeFailed);
+    }
 
     TEST_F(HsFixture, MissingEchoPausesWhileAWrongEchoEndsAtOnce)
     {

@@ -99,6 +99,10 @@ namespace
         EXPECT_EQ(long55[45], FrameSum(long55, 2, 44));
         EXPECT_EQ(long55[46], 0xBB);
         EXPECT_EQ(DeviceFrame(TraitsOf(50), args)[2], 0x00);
+
+        // A device text shows the digit A as '*': the frame carries 0xA1, as the state frame does.
+        args.device = "*1020337";
+        EXPECT_EQ(DeviceFrame(TraitsOf(50), args)[4], 0xA1);
     }
 
     TEST(HsFrames, KeyAndZoneFrames)
@@ -208,31 +212,31 @@ namespace
     }
 
     TEST(HsFrames, KeyReplyEchoesThePlainLoopAndCurrentReplyItsTag)
-{
-    Bytes reply(28, 0);
-    reply[0] = 0x4E;
-    reply[1] = 0x12; // BCD of 12, while the reply carries the plain number
-    reply[2] = 0x45;
-    reply[3] = 0x0A;
-    reply[26] = FrameSum(reply, 1, 25);
-    reply[27] = 0xBB;
-    std::string device = "kept";
-    EXPECT_EQ(ParseManualKeyReply(TraitsOf(50), reply, 12, 0x45, device), 5);
-    reply[1] = 0x0C;
-    reply[26] = FrameSum(reply, 1, 25);
-    EXPECT_EQ(ParseManualKeyReply(TraitsOf(50), reply, 12, 0x45, device), 0);
-    EXPECT_EQ(device, "0*000000");
+    {
+        Bytes reply(28, 0);
+        reply[0] = 0x4E;
+        reply[1] = 0x12; // BCD of 12, while the reply carries the plain number
+        reply[2] = 0x45;
+        reply[3] = 0x0A;
+        reply[26] = FrameSum(reply, 1, 25);
+        reply[27] = 0xBB;
+        std::string device = "kept";
+        EXPECT_EQ(ParseManualKeyReply(TraitsOf(50), reply, 12, 0x45, device), 5);
+        reply[1] = 0x0C;
+        reply[26] = FrameSum(reply, 1, 25);
+        EXPECT_EQ(ParseManualKeyReply(TraitsOf(50), reply, 12, 0x45, device), 0);
+        EXPECT_EQ(device, "0*000000");
 
-    Bytes current = { 0x64, 1, 2, 0x01, 0x2C, 0, 0xBB };
-    current[5] = FrameSum(current, 1, 4);
-    long value = 7;
-    EXPECT_EQ(ParseCurrentReply(50, current, value), 5);
-    current[0] = 0x65;
-    EXPECT_EQ(ParseCurrentReply(50, current, value), 0);
-    EXPECT_EQ(value, 300);
-}
+        Bytes current = { 0x64, 1, 2, 0x01, 0x2C, 0, 0xBB };
+        current[5] = FrameSum(current, 1, 4);
+        long value = 7;
+        EXPECT_EQ(ParseCurrentReply(50, current, value), 5);
+        current[0] = 0x65;
+        EXPECT_EQ(ParseCurrentReply(50, current, value), 0);
+        EXPECT_EQ(value, 300);
+    }
 
-TEST(HsFrames, SystemDataDecoding)
+    TEST(HsFrames, SystemDataDecoding)
     {
         Bytes reply(18, 0);
         reply[0] = 0x4C;

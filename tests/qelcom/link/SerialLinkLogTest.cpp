@@ -90,6 +90,31 @@ namespace
         EXPECT_EQ(m_link->PendingLogLines().size(), CSerialLink::kMaxPendingLogLines);
     }
 
+    TEST_F(SerialLinkLogTest, LinesLostWhileTheFileWasMissingAreMarkedAtTheNextWrite)
+    {
+        std::filesystem::remove_all(m_folder / "Log");
+        Open(2400, 'M');
+        m_link->SetLogging(true);
+        // Each header adds two lines: three more headers than the bound holds push six lines out.
+        constexpr std::size_t kExtraHeaders = 3;
+        for (std::size_t i = 0; i < CSerialLink::kMaxPendingLogLines / 2 + kExtraHeaders; ++i)
+            m_link->LogOperation("X", false);
+        m_link->LogOperation({}, true); // no folder: kept, one more line (the underscores) pushes out
+        EXPECT_EQ(m_link->DroppedLogLines(), 2 * kExtraHeaders + 1);
+        ASSERT_EQ(m_link->PendingLogLines().size(), CSerialLink::kMaxPendingLogLines);
+
+        std::filesystem::create_directory(m_folder / "Log");
+        m_link->LogOperation({}, true); // its underscores push out one line more
+        const std::size_t lost = 2 * kExtraHeaders + 2;
+        const std::string text = ReadFile(m_folder / "Log" / "DataStream_1.txt");
+        const std::string expectedStart = "\r\n" + CSerialLink::DroppedLinesMarker(lost) + "\r\n"
+            + "             Sent Data<===X===>received Data";
+        EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
+        EXPECT_NE(CSerialLink::DroppedLinesMarker(lost).find(std::to_string(lost)), std::string::npos);
+        EXPECT_EQ(m_link->DroppedLogLines(), 0u);
+        EXPECT_TRUE(m_link->PendingLogLines().empty());
+    }
+
     TEST_F(SerialLinkLogTest, MonthNamesTheFileWithoutLeadingZero)
     {
         m_local.tm_mon = 11;
