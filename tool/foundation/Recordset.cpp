@@ -319,6 +319,16 @@ bool Recordset::convertForColumn(int column, const QVariant& value, QVariant& ou
         out = QVariant();
         return true;
     }
+    // A text without characters is an empty text, never Null: a Null would not read back into a
+    // text field.
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) {
+        const QString& declared
+            = m_declaredTypes.empty() ? QString() : m_declaredTypes[static_cast<std::size_t>(column)];
+        if (!isIntegerType(declared) && !isRealType(declared)) {
+            out = QVariant(QString::fromLatin1(""));
+            return true;
+        }
+    }
     const QString& type
         = m_declaredTypes.empty() ? QString() : m_declaredTypes[static_cast<std::size_t>(column)];
     if (isIntegerType(type)) {

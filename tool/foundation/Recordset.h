@@ -6,7 +6,8 @@
 //  - fields are found by column name without regard to case; a Null value is a null QVariant, distinct
 //    from an empty text;
 //  - SetField writes into the current row's buffer, converted to the column's declared type (a value
-//    that does not convert is refused); AddNew appends an empty row (columns not written keep the
+//    that does not convert is refused; a text without characters is stored as an empty text, never
+//    as Null); AddNew appends an empty row (columns not written keep the
 //    column default); Update writes the current row (INSERT or UPDATE by rowid); Delete deletes it;
 //  - moving on (MoveNext, MoveFirst, AddNew) saves a changed current row first;
 //  - writing a field or moving while past the last row fails.

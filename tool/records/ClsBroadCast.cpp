@@ -5,7 +5,7 @@
 #include "PanelPointReply.h"
 #include "PeripheralValues.h"
 
-using peripherals::Assign;
+using RecordValue::Assign;
 using peripherals::ReadColumn;
 using peripherals::WriteColumn;
 
@@ -39,7 +39,7 @@ bool ClsBroadCast::Save()
             return true;
         }
         if (!rs.AddNew()) {
-            peripherals::ReportDatabaseError(rs.LastError());
+            RecordRow::Report(rs.LastError());
             db.CloseRecordSet(rs);
             return false;
         }
@@ -58,15 +58,9 @@ bool ClsBroadCast::Save()
         && WriteColumn(rs, QStringLiteral("KeyNo"), m_KeyNo)
         && WriteColumn(rs, QStringLiteral("LoopNumber"), m_LoopNumber)
         && WriteColumn(rs, QStringLiteral("RegisteredFlag"), m_RegisteredFlag);
-    if (!written || !rs.Update()) {
-        if (written)
-            peripherals::ReportDatabaseError(rs.LastError());
-        rs.CancelUpdate();
-        db.CloseRecordSet(rs);
+    if (!peripherals::FinishRowWrite(db, rs, written))
         return false;
-    }
     m_ModifyFlag = RecordState::kUnchanged;
-    db.CloseRecordSet(rs);
     return true;
 }
 

@@ -181,9 +181,15 @@ void ClsDevInfoVariant::bindHandKey(std::uint8_t road, std::uint8_t panel, std::
     }
     if (!found)
         return;
+    const bool changed = found->ControllerID() != ControllerID() || found->DeviceNumber() != DeviceNumber()
+        || found->Devtype() != DeviceType();
     found->SetControllerID(ControllerID());
     found->SetDeviceNumber(DeviceNumber());
     found->SetDevtype(DeviceType());
+    // A key at ModifyFlag 0 is not written by its Save: a key whose binding changed is marked
+    // modified (a new key stays new), so the binding reaches the database.
+    if (changed && found->ModifyFlag() != RecordState::kNew)
+        found->SetModifyFlag(RecordState::kModified);
 }
 
 bool ClsDevInfoVariant::Download()

@@ -9,7 +9,7 @@
 #include "PeripheralFamily.h"
 #include "PeripheralValues.h"
 
-using peripherals::Assign;
+using RecordValue::Assign;
 using peripherals::ReadColumn;
 using peripherals::WriteColumn;
 
@@ -75,11 +75,8 @@ bool ClsEquationInfo::Save(EquationCollection* currentEquations)
     const int rows = db.OpenRecordSet(kSelectRow, rs, { m_ControllerID, m_EquationID, m_EquationType });
 
     if (m_ModifyFlag == RecordState::kNew || m_ModifyFlag == RecordState::kModified) {
-        if (rows == 0 && !rs.AddNew()) {
-            peripherals::ReportDatabaseError(rs.LastError());
-            db.CloseRecordSet(rs);
+        if (!peripherals::BeginRowWrite(db, rs, rows))
             return false;
-        }
         const EquationText::StoredContent stored = EquationText::SplitForStorage(m_Content);
         const bool written = WriteColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
             && WriteColumn(rs, QStringLiteral("NodeName"), m_NodeName)
@@ -88,20 +85,12 @@ bool ClsEquationInfo::Save(EquationCollection* currentEquations)
             && WriteColumn(rs, QStringLiteral("contentadd"), stored.contentadd)
             && WriteColumn(rs, QStringLiteral("EquationType"), m_EquationType)
             && WriteColumn(rs, QStringLiteral("Description"), m_Description);
-        if (!written || !rs.Update()) {
-            if (written)
-                peripherals::ReportDatabaseError(rs.LastError());
-            rs.CancelUpdate();
-            db.CloseRecordSet(rs);
-            return false;
-        }
-        db.CloseRecordSet(rs);
-        return true;
+        return peripherals::FinishRowWrite(db, rs, written);
     }
 
     if (m_ModifyFlag == RecordState::kDeleted) {
         if (rows > 0 && !rs.Delete()) {
-            peripherals::ReportDatabaseError(rs.LastError());
+            RecordRow::Report(rs.LastError());
             db.CloseRecordSet(rs);
             return false;
         }

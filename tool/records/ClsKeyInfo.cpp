@@ -8,7 +8,7 @@
 #include "PeripheralFamily.h"
 #include "PeripheralValues.h"
 
-using peripherals::Assign;
+using RecordValue::Assign;
 using peripherals::ReadColumn;
 using peripherals::WriteColumn;
 
@@ -58,20 +58,11 @@ bool ClsKeyInfo::Save()
 
     // No part of the tool marks a key deleted; a key that is marked so loses its row.
     if (m_ModifyFlag == RecordState::kDeleted) {
-        bool ok = true;
-        if (rows > 0 && !rs.Delete()) {
-            peripherals::ReportDatabaseError(rs.LastError());
-            ok = false;
-        }
-        db.CloseRecordSet(rs);
-        return ok;
+        return peripherals::DeleteRowIfAny(db, rs, rows);
     }
 
-    if (rows == 0 && !rs.AddNew()) {
-        peripherals::ReportDatabaseError(rs.LastError());
-        db.CloseRecordSet(rs);
+    if (!peripherals::BeginRowWrite(db, rs, rows))
         return false;
-    }
     const bool written = WriteColumn(rs, QStringLiteral("ID"), m_ID)
         && WriteColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
         && WriteColumn(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber)
@@ -89,7 +80,7 @@ bool ClsKeyInfo::Save()
         return false;
     }
     if (!rs.Update()) {
-        peripherals::ReportDatabaseError(rs.LastError());
+        RecordRow::Report(rs.LastError());
         rs.CancelUpdate();
         db.CloseRecordSet(rs);
         return false;

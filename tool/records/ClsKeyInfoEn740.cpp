@@ -45,7 +45,7 @@ bool ClsKeyInfoEn740::Upload(const PanelContext& link)
     return upload(link, true);
 }
 
-bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
+bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     bool callOk = false;
@@ -60,6 +60,8 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
         // A reply too short for a device identifier is a bad reply: the attempt failed.
         return noDevice || parsed ? Attempt::Succeeded : Attempt::Failed;
     });
+    if (noDeviceOnKey)
+        *noDeviceOnKey = outcome.ok && noDevice;
     if (outcome.cancelled)
         return callOk; // the call's answer, not applied
     bool result = false;
@@ -108,8 +110,10 @@ bool ClsKeyInfoEn740::Compare(const PanelContext& link)
     scratch->Setloopnum(loopnum());
     scratch->Setpanelnum(panelnum());
     scratch->SetKeyNum(KeyNum());
-    if (!scratch->upload(link, false))
-        return false;
+    bool noDevice = false;
+    if (!scratch->upload(link, false, &noDevice))
+        // A panel key without a device matches a project key that names none.
+        return noDevice && DeviceNumber() == kEmptyKeyNumber;
     // The reply carries the device number and type.
     return scratch->ControllerID() == ControllerID() && scratch->KeyNum() == KeyNum()
         && scratch->DeviceNumber() == DeviceNumber() && scratch->Devtype() == Devtype();

@@ -34,7 +34,8 @@ protected:
     virtual std::unique_ptr<ClsKeyInfoEn740> NewScratch() const;
 
 private:
-    bool upload(const PanelContext& link, bool applyToProject);
+    // `noDeviceOnKey` (when given) tells whether the panel answered that no device is on the key.
+    bool upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey = nullptr);
 
     Policy m_policy;
 };

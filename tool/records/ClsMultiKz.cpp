@@ -5,7 +5,7 @@
 #include "PanelPointReply.h"
 #include "PeripheralValues.h"
 
-using peripherals::Assign;
+using RecordValue::Assign;
 using peripherals::ReadColumn;
 using peripherals::WriteColumn;
 
@@ -41,7 +41,7 @@ bool ClsMultiKz::Save()
             return true;
         }
         if (!rs.AddNew()) {
-            peripherals::ReportDatabaseError(rs.LastError());
+            RecordRow::Report(rs.LastError());
             db.CloseRecordSet(rs);
             return false;
         }
@@ -62,15 +62,9 @@ bool ClsMultiKz::Save()
         && WriteColumn(rs, QStringLiteral("mkzProperty"), m_mkzProperty)
         && WriteColumn(
             rs, QStringLiteral("Description"), m_Description.isEmpty() ? kEmptyDescription : m_Description);
-    if (!written || !rs.Update()) {
-        if (written)
-            peripherals::ReportDatabaseError(rs.LastError());
-        rs.CancelUpdate();
-        db.CloseRecordSet(rs);
+    if (!peripherals::FinishRowWrite(db, rs, written))
         return false;
-    }
     m_ModifyFlag = RecordState::kUnchanged;
-    db.CloseRecordSet(rs);
     return true;
 }
 

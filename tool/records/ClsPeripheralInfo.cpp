@@ -6,7 +6,7 @@
 #include "PeripheralValues.h"
 #include "TransferAttempts.h"
 
-using peripherals::Assign;
+using RecordValue::Assign;
 using peripherals::Attempt;
 using peripherals::ReadColumn;
 using peripherals::WriteColumn;
@@ -64,33 +64,18 @@ bool ClsPeripheralInfo::Save()
 
     // No part of the tool marks a repeater or node deleted; one that is marked so loses its row.
     if (m_ModifyFlag == RecordState::kDeleted) {
-        bool ok = true;
-        if (rows > 0 && !rs.Delete()) {
-            peripherals::ReportDatabaseError(rs.LastError());
-            ok = false;
-        }
-        db.CloseRecordSet(rs);
-        return ok;
+        return peripherals::DeleteRowIfAny(db, rs, rows);
     }
 
-    if (rows == 0 && !rs.AddNew()) {
-        peripherals::ReportDatabaseError(rs.LastError());
-        db.CloseRecordSet(rs);
+    if (!peripherals::BeginRowWrite(db, rs, rows))
         return false;
-    }
     const bool written = WriteColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
         && WriteColumn(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber)
         && WriteColumn(rs, QStringLiteral("SerialNumber"), m_SerialNumber)
         && WriteColumn(rs, QStringLiteral("Description"), m_Description);
-    if (!written || !rs.Update()) {
-        if (written)
-            peripherals::ReportDatabaseError(rs.LastError());
-        rs.CancelUpdate();
-        db.CloseRecordSet(rs);
+    if (!peripherals::FinishRowWrite(db, rs, written))
         return false;
-    }
     m_ModifyFlag = RecordState::kUnchanged;
-    db.CloseRecordSet(rs);
     return true;
 }
 

@@ -147,7 +147,7 @@ QString LayoutUploaded(
     QString marked = text;
     marked.replace(QLatin1Char('X'), QLatin1Char('x'));
     marked = ToInternalMarks(marked);
-    const QString walked = peripherals::FormatDigits(equationId, numberDigits) + kTab
+    const QString walked = RecordValue::FormatDigits(equationId, numberDigits) + kTab
         + WalkTokens(marked, walkPastEnd, gasFound);
     return FromInternalMarks(cutEnd(walked, walkPastEnd ? kCutAfterPastEndWalk : kCutAfterWalk));
 }

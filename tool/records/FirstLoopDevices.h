@@ -18,6 +18,7 @@ public:
     // The device kept under the key "key" & `oneCode`.
     virtual std::optional<Device> Keyed(int oneCode) const = 0;
     // Sets the hand-key number (traycode) of the first device in collection order whose one-code is
-    // `oneCode`; the device's own ModifyFlag is not touched.
+    // `oneCode`. A device whose traycode changes is marked modified (ModifyFlag 2 unless it is new)
+    // and so is the project, so that the device's own Save writes the new key.
     virtual void SetTrayCode(int oneCode, int keyNum) = 0;
 };

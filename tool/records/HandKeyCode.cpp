@@ -35,7 +35,7 @@ QString TypeCharacters(int devtype)
 {
     if (devtype == kCodedDeviceType)
         return QStringLiteral("**");
-    return peripherals::FormatDigits(devtype, kTypeDigits);
+    return RecordValue::FormatDigits(devtype, kTypeDigits);
 }
 
 std::optional<Download310> Code310(
@@ -43,7 +43,7 @@ std::optional<Download310> Code310(
 {
     switch (keyType) {
     case kZoneIndicationKey:
-        return Download310 { peripherals::FormatDigits(zoneNum, kZoneDigits) + QStringLiteral("000")
+        return Download310 { RecordValue::FormatDigits(zoneNum, kZoneDigits) + QStringLiteral("000")
                 + kZoneSuffix,
             kFunctionKeyLoop, kFunctionKeyGroup };
     case kStartDeviceKey:
@@ -82,7 +82,7 @@ std::optional<DeviceIdReply> ParseDeviceId(const QString& reply)
     DeviceIdReply r;
     r.deviceNumber = reply.left(kDeviceNumberLength);
     const QString last = reply.right(kTypeDigits);
-    const std::optional<long long> n = peripherals::ToWholeNumber(last);
+    const std::optional<long long> n = RecordValue::ToWholeNumber(last);
     if (n && *n >= std::numeric_limits<std::int16_t>::min() && *n <= std::numeric_limits<std::int16_t>::max())
         r.devtype = static_cast<int>(*n);
     r.typeText = last.toUpper().replace(QLatin1Char('A'), QLatin1Char('*'));

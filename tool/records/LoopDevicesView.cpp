@@ -2,6 +2,8 @@
 
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
+#include "ModPublic.h"
+#include "PanelContext.h"
 
 namespace
 {
@@ -45,6 +47,14 @@ void LoopDevicesView::SetTrayCode(int oneCode, int keyNum)
 {
     if (!m_loop)
         return;
-    if (const std::shared_ptr<ClsDevInfo> device = firstWith(*m_loop, oneCode))
-        device->Settraycode(keyNum);
+    const std::shared_ptr<ClsDevInfo> device = firstWith(*m_loop, oneCode);
+    if (!device || device->traycode() == keyNum)
+        return;
+    if (!device->Settraycode(keyNum))
+        return;
+    // The device's hand key is project data: the device must be saved with it, and the project
+    // offers to save at exit.
+    if (device->ModifyFlag() != RecordState::kNew)
+        device->SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
 }

@@ -25,7 +25,7 @@ namespace
 
 QString DeviceIdText(const QString& deviceNumber, int type)
 {
-    return deviceNumber + peripherals::FormatDigits(type, kTypeCharacters);
+    return deviceNumber + RecordValue::FormatDigits(type, kTypeCharacters);
 }
 
 std::optional<Device> ParseDeviceId(const QString& deviceId)
@@ -35,7 +35,7 @@ std::optional<Device> ParseDeviceId(const QString& deviceId)
     const QString last = deviceId.right(kTypeCharacters);
     if (last == kNoDeviceEnding)
         return std::nullopt;
-    const std::optional<long long> type = peripherals::ToWholeNumber(last);
+    const std::optional<long long> type = RecordValue::ToWholeNumber(last);
     if (!type || *type <= 0 || *type > kMaxType)
         return std::nullopt;
     return Device { deviceId.left(kDeviceNumberLength), static_cast<int>(*type) };

@@ -1,69 +1,58 @@
-// Conversions of the peripheral records' properties: a property keeps a field of fixed type and takes
-// any value (a number, a text, a database field), converted the way the records' callers pass them:
-// numbers and numeric texts rounded half to even and range-checked, True as -1, texts from numbers in
-// plain decimal. A value that does not convert (Null, a text that is no number, a number out of range)
-// is refused: Assign answers false and leaves the field as it was.
+// Column reads and writes of the peripheral records over the shared property conversions
+// (RecordValue) and row access (RecordRow): a failure is reported on the spot with the "数据库错误:"
+// line, so the records only test the answer.
 #pragma once
 
+#include "RecordRow.h"
+#include "RecordValue.h"
 #include "Recordset.h"
 
 #include <QString>
 #include <QVariant>
-#include <cstdint>
-#include <optional>
 #include <type_traits>
+
+class ClsDatabase;
 
 namespace peripherals
 {
-
-std::optional<long long> ToWholeNumber(const QVariant& v);
-std::optional<QString> ToText(const QVariant& v);
-std::optional<bool> ToBool(const QVariant& v);
-
-// `error` receives the reason of a refusal: "Invalid use of Null", "Type mismatch" or "Overflow".
-bool Assign(std::uint8_t& field, const QVariant& v, QString* error = nullptr);
-bool Assign(std::int16_t& field, const QVariant& v, QString* error = nullptr);
-bool Assign(std::int32_t& field, const QVariant& v, QString* error = nullptr);
-bool Assign(bool& field, const QVariant& v, QString* error = nullptr);
-bool Assign(QString& field, const QVariant& v, QString* error = nullptr);
 
 // Reads column `name` of the current row of `rs` into `field`. A missing column or a value that does not
 // convert writes the "数据库错误:" line and answers false (the field keeps its value); a Null text
 // column reads as an empty text.
 template <typename T> bool ReadColumn(const Recordset& rs, const QString& name, T& field);
-// Writes `value` into column `name` of the current row (an empty text as "", never Null); a failure
-// writes the "数据库错误:" line.
+// Writes `value` into column `name` of the current row; a failure writes the "数据库错误:" line.
 bool WriteColumn(Recordset& rs, const QString& name, const QVariant& value);
 
-// A whole number with at least `digits` digits, zero-filled in front (Format(n, "000")).
-QString FormatDigits(long long n, int digits);
+// The steps of writing one row that every peripheral record takes; each failure writes the
+// "数据库错误:" line, and a step that answers false has closed the recordset.
+// Stands on the row to write: the current one, or a new one when the query found none (`rows` 0).
+bool BeginRowWrite(ClsDatabase& db, Recordset& rs, int rows);
+// Ends the write: `written` tells whether every column write succeeded (a failed one has reported
+// already); then updates the row and closes the recordset. True when the row reached the database.
+bool FinishRowWrite(ClsDatabase& db, Recordset& rs, bool written);
+// Deletes the current row when the query found one, then closes the recordset.
+bool DeleteRowIfAny(ClsDatabase& db, Recordset& rs, int rows);
 
 // The text with every Tab and every space removed.
 QString RemoveBlanks(const QString& s);
 
 // Writes a line to the message window.
 void WriteMessageLine(const QString& line);
-// Writes "数据库错误:" + the description to the message window.
-void ReportDatabaseError(const QString& description);
 
 template <typename T> bool ReadColumn(const Recordset& rs, const QString& name, T& field)
 {
-    const std::optional<QVariant> v = rs.Field(name);
-    QString error;
-    if (!v) {
-        error = QStringLiteral("Item not found in this collection: ") + name;
-    } else if constexpr (std::is_same_v<T, QString>) {
+    if constexpr (std::is_same_v<T, QString>) {
         // A text column left empty by another writer reads as an empty text.
-        if (v->isNull()) {
+        const std::optional<QVariant> v = rs.Field(name);
+        if (v && v->isNull()) {
             field = QString();
             return true;
         }
-        if (Assign(field, *v, &error))
-            return true;
-    } else if (Assign(field, *v, &error)) {
-        return true;
     }
-    ReportDatabaseError(error);
+    QString error;
+    if (RecordRow::Read(rs, name, field, error))
+        return true;
+    RecordRow::Report(error);
     return false;
 }
 

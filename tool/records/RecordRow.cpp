@@ -60,9 +60,7 @@ bool Read(const Recordset& rs, const QString& column, QString& field, QString& e
 bool Write(Recordset& rs, std::initializer_list<std::pair<QString, QVariant>> columns, QString& error)
 {
     for (const auto& [name, value] : columns) {
-        // An empty text is stored as an empty text, never as Null (a Null would not read back).
-        const bool nullText = value.metaType().id() == QMetaType::QString && value.toString().isNull();
-        if (!rs.SetField(name, nullText ? QVariant(QString::fromLatin1("")) : value)) {
+        if (!rs.SetField(name, value)) {
             error = rs.LastError();
             return false;
         }

@@ -22,73 +22,78 @@ namespace
             *error = text;
     }
 
-    // A whole number from any numeric value or numeric text, rounded half to even.
-    std::optional<long long> toWhole(const QVariant& v, QString* error)
-    {
-        if (!v.isValid() || v.isNull()) {
-            setError(error, kInvalidNull);
+} // namespace
+
+std::optional<long long> ToWholeNumber(const QVariant& v, QString* error)
+{
+    if (!v.isValid() || v.isNull()) {
+        setError(error, kInvalidNull);
+        return std::nullopt;
+    }
+    double d = 0;
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? kTrueAsNumber : 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return v.toLongLong();
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        if (u > static_cast<qulonglong>(std::numeric_limits<long long>::max())) {
+            setError(error, kOverflow);
             return std::nullopt;
         }
-        double d = 0;
-        switch (v.metaType().id()) {
-        case QMetaType::Bool:
-            return v.toBool() ? kTrueAsNumber : 0;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return v.toLongLong();
-        case QMetaType::ULong:
-        case QMetaType::ULongLong: {
-            const qulonglong u = v.toULongLong();
-            if (u > static_cast<qulonglong>(std::numeric_limits<long long>::max())) {
-                setError(error, kOverflow);
-                return std::nullopt;
-            }
-            return static_cast<long long>(u);
-        }
-        case QMetaType::Double:
-        case QMetaType::Float:
-            d = v.toDouble();
-            break;
-        case QMetaType::QString: {
-            const QString s = v.toString().trimmed();
-            bool ok = false;
-            const long long whole = s.toLongLong(&ok);
-            if (ok)
-                return whole;
-            d = s.toDouble(&ok);
-            if (!ok || s.isEmpty()) {
-                setError(error, kTypeMismatch);
-                return std::nullopt;
-            }
-            break;
-        }
-        default:
+        return static_cast<long long>(u);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        d = v.toDouble();
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString s = v.toString().trimmed();
+        bool ok = false;
+        const long long whole = s.toLongLong(&ok);
+        if (ok)
+            return whole;
+        d = s.toDouble(&ok);
+        if (!ok || s.isEmpty()) {
             setError(error, kTypeMismatch);
             return std::nullopt;
         }
-        if (!std::isfinite(d)) {
-            setError(error, kOverflow);
-            return std::nullopt;
-        }
-        const double rounded = std::nearbyint(d); // the default rounding mode: half to even
-        if (rounded < static_cast<double>(std::numeric_limits<long long>::min())
-            || rounded > static_cast<double>(std::numeric_limits<long long>::max())) {
-            setError(error, kOverflow);
-            return std::nullopt;
-        }
-        return static_cast<long long>(rounded);
+        break;
     }
+    default:
+        setError(error, kTypeMismatch);
+        return std::nullopt;
+    }
+    if (!std::isfinite(d)) {
+        setError(error, kOverflow);
+        return std::nullopt;
+    }
+    const double rounded = std::nearbyint(d); // the default rounding mode: half to even
+    if (rounded < static_cast<double>(std::numeric_limits<long long>::min())
+        || rounded > static_cast<double>(std::numeric_limits<long long>::max())) {
+        setError(error, kOverflow);
+        return std::nullopt;
+    }
+    return static_cast<long long>(rounded);
+}
+
+namespace
+{
 
     template <typename T> std::optional<T> toRange(const QVariant& v, QString* error)
     {
-        const std::optional<long long> whole = toWhole(v, error);
+        const std::optional<long long> whole = ToWholeNumber(v, error);
         if (!whole)
             return std::nullopt;
         if (*whole < static_cast<long long>(std::numeric_limits<T>::min())
@@ -140,7 +145,7 @@ std::optional<bool> ToBool(const QVariant& v, QString* error)
             return false;
     }
     QString ignored;
-    const std::optional<long long> whole = toWhole(v, &ignored);
+    const std::optional<long long> whole = ToWholeNumber(v, &ignored);
     if (!whole) {
         setError(error, kTypeMismatch);
         return std::nullopt;

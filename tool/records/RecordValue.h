@@ -13,6 +13,8 @@
 namespace RecordValue
 {
 
+// A whole number from any numeric value or numeric text, rounded half to even.
+std::optional<long long> ToWholeNumber(const QVariant& v, QString* error = nullptr);
 std::optional<std::uint8_t> ToUInt8(const QVariant& v, QString* error = nullptr);
 std::optional<std::int16_t> ToInt16(const QVariant& v, QString* error = nullptr);
 std::optional<std::int32_t> ToInt32(const QVariant& v, QString* error = nullptr);

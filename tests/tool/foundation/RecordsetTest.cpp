@@ -145,6 +145,25 @@ TEST_F(RecordsetTest, WritesAreConvertedToTheColumnType)
     EXPECT_TRUE(Scalar(m_path, "SELECT Description FROM deviceinfo WHERE rowid = 1").isNull());
 }
 
+TEST_F(RecordsetTest, AnEmptyTextIsStoredAsEmptyNotNull)
+{
+    Recordset rs;
+    ASSERT_TRUE(rs.Open(m_db, "select * from deviceinfo"));
+    // A default-constructed text is the records' "nothing entered": it must read back as "".
+    ASSERT_TRUE(rs.SetField("Description", QString()));
+    ASSERT_TRUE(rs.MoveNext());
+    ASSERT_TRUE(rs.SetField("Description", QVariant(QString())));
+    ASSERT_TRUE(rs.Update());
+    for (int rowid : { 1, 2 }) {
+        const QVariant v
+            = Scalar(m_path, QString("SELECT Description FROM deviceinfo WHERE rowid = %1").arg(rowid));
+        EXPECT_FALSE(v.isNull()) << rowid;
+        EXPECT_EQ(v.toString(), "") << rowid;
+    }
+    // A number column still refuses an empty text.
+    EXPECT_FALSE(rs.SetField("DeviceType", QString()));
+}
+
 TEST_F(RecordsetTest, MovingOnSavesTheChangedRow)
 {
     Recordset rs;

@@ -177,7 +177,7 @@ TEST_F(ClsKeyInfoTest, DatabaseErrorsAreReportedAndAnswerFalse)
         "ZoneNum, KeyType, Description) values (5, 4, '777777', 0, 0, 5, 0, 0, 6, 'abc', 'd')"));
     auto k = key<ClsKeyInfoEn740>(5);
     EXPECT_FALSE(k->Refresh());
-    EXPECT_EQ(messages(), "数据库错误:Type mismatch");
+    EXPECT_EQ(messages(), "数据库错误:Type mismatch (KeyType)"); // the shared row reader names the column
     EXPECT_EQ(k->DeviceNumber(), "777777");
     EXPECT_EQ(k->ZoneNum(), 6);
     EXPECT_EQ(k->KeyType(), 2);
@@ -481,6 +481,14 @@ TEST_F(ClsKeyInfoTest, Compare740And4600CompareTheDeviceAndChangeNothing)
         EXPECT_EQ(k->DeviceNumber(), "123456");
         EXPECT_EQ(k->ModifyFlag(), 0);
         EXPECT_FALSE(ModPublic::g_bModified);
+        // An empty key of the project and a panel key without a device are the same; a device the
+        // project key lacks is a difference.
+        k->SetDeviceNumber("000000");
+        k->SetDevtype(0);
+        EXPECT_TRUE(k->Compare(link)) << is4600;
+        state->text1 = u"12345608";
+        EXPECT_FALSE(k->Compare(link)) << is4600;
+        EXPECT_EQ(k->ModifyFlag(), 0);
     }
 }
 

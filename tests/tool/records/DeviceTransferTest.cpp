@@ -386,11 +386,16 @@ TEST_F(DeviceTransferTest, UploadBindsTheNamedKeyCreatingMissingPanelsOfTheFamil
         EXPECT_EQ(other->Devtype(), is4600 ? 3 : 0) << f.name;
         EXPECT_EQ(dynamic_cast<ClsKeyInfoCh4600*>(other.get()) != nullptr, is4600) << f.name;
 
-        // An existing key is bound without touching its flag.
+        // An existing saved key whose binding changes is marked modified, so that its Save (which
+        // writes nothing at flag 0) keeps the new binding; the same binding again changes nothing.
         const auto& existing = *(*loop2->handkeys().Item(1))->Item("key2");
+        existing->SetModifyFlag(0);
         reply(u"44444403", u"x", 1, 2, 1, 2);
         ASSERT_TRUE(d->Upload());
         EXPECT_EQ(existing->DeviceNumber(), QStringLiteral("444444"));
+        EXPECT_EQ(existing->ModifyFlag(), 2);
+        existing->SetModifyFlag(0);
+        ASSERT_TRUE(d->Upload());
         EXPECT_EQ(existing->ModifyFlag(), 0);
     }
 }

@@ -160,11 +160,11 @@ QString buildEquation(int conditions, const QString& mark, int actions, bool gas
     for (int i = 0; i < conditions; ++i) {
         if (i > 0)
             s += (i % 2) ? "+" : "x";
-        s += peripherals::FormatDigits(100000 + i, 6) + "03";
+        s += RecordValue::FormatDigits(100000 + i, 6) + "03";
     }
     s += mark;
     for (int i = 0; i < actions; ++i)
-        s += peripherals::FormatDigits(200000 + i, 6) + ((gas && i == actions - 1) ? "37" : "05") + "10";
+        s += RecordValue::FormatDigits(200000 + i, 6) + ((gas && i == actions - 1) ? "37" : "05") + "10";
     return s;
 }
 
