@@ -282,7 +282,7 @@ long BatchFamily::UpMultiKz(
 {
     CDefinitionCache& cache = OpenedCache();
     const auto deviceLoop = static_cast<uint8_t>(loop + kMultiKzLoopOffset);
-    const auto address = static_cast<uint8_t>((keyGroup - 1) * kMultiKzKeysPerGroup + keyAddress);
+    const uint8_t address = MultiKzAddress(keyGroup, keyAddress);
     if (const auto at = cache.FindDeviceAt(deviceLoop, address)) {
         CacheDevice& d = cache.Devices()[*at];
         d.code = ReplaceChar(d.code, 'a', '*');

@@ -17,10 +17,6 @@ namespace qelcom
 class BatchFamily : public FamilyProcedures
 {
 public:
-    // What CloseQelCom reports when changed cache entries stay unsent (declined, failed, or held
-    // back because the cache was filled from the panel).
-    static constexpr long kResultChangesUnsent = 8;
-
     using ProgressFactory = std::function<std::unique_ptr<TransferProgress>()>;
 
     // The transfers show the transfer-progress dialog (a silent pump without a widget application).

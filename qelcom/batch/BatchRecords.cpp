@@ -2,6 +2,7 @@
 
 #include "FrameChecks.h"
 #include "Gbk.h"
+#include "WireCodec.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,7 @@ namespace
 {
 
     constexpr std::size_t kCodeChars = 8;
-    constexpr std::size_t kHexPair = 2;
+    constexpr int kManualKeyOffset = -1; // manual keys count from 0
 
     // Device record layout.
     constexpr std::size_t kDevLoop = 0;
@@ -104,27 +105,8 @@ namespace
             record[at + i] = static_cast<uint8_t>(description[i]);
     }
 
-    // A text field up to its first 0 byte, never beyond the field.
-    std::string FieldText(std::span<const uint8_t> field)
-    {
-        std::string text;
-        for (const uint8_t b : field) {
-            if (b == 0)
-                break;
-            text.push_back(static_cast<char>(b));
-        }
-        return text;
-    }
-
-    std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
-    {
-        std::size_t at = 0;
-        while ((at = text.find(from, at)) != std::string::npos) {
-            text.replace(at, from.size(), to);
-            at += to.size();
-        }
-        return text;
-    }
+    using wire::ReplaceAll;
+    using wire::TextUpToZero;
 
     uint8_t Sum(const std::vector<uint8_t>& record, std::size_t first, std::size_t last)
     {
@@ -160,14 +142,26 @@ namespace
 
 } // namespace
 
+uint8_t ManualKeyPosition(int group, int key)
+{
+    return wire::Low8(wire::GroupedKeyValue(group, key, kManualKeysPerGroup, kManualKeyOffset));
+}
+
+uint8_t MultiKzAddress(int group, int key)
+{
+    return wire::Low8(wire::GroupedKeyValue(group, key, kMultiKzKeysPerGroup, 0));
+}
+
+uint8_t TelBroadPosition(int group, int key)
+{
+    return wire::Low8(wire::GroupedKeyValue(group, key, kTelBroadKeysPerGroup, 0));
+}
+
 std::array<uint8_t, kCodeBytes> CodeBytes(const std::string& code)
 {
+    const std::vector<uint8_t> pairs = wire::HexPairBytes(code, kCodeBytes, false);
     std::array<uint8_t, kCodeBytes> bytes {};
-    for (std::size_t i = 0; i < kCodeBytes; ++i) {
-        const std::size_t at = i * kHexPair;
-        const std::string_view pair = at < code.size() ? std::string_view(code).substr(at, kHexPair) : "00";
-        bytes[i] = HexPairToByte(pair);
-    }
+    std::copy(pairs.begin(), pairs.end(), bytes.begin());
     return bytes;
 }
 
@@ -189,16 +183,13 @@ std::vector<uint8_t> FormulaPayload(const std::string& text)
 {
     std::string hex = ReplaceChar(text, '*', 'A');
     hex = ReplaceChar(hex, '#', 'B');
-    hex = ReplaceAll(hex, "==x", "ee");
-    hex = ReplaceAll(hex, "=x", "ec");
-    hex = ReplaceAll(hex, "==", "ed");
-    hex = ReplaceAll(hex, "=", "eb");
-    hex = ReplaceAll(hex, "x", "fb");
-    hex = ReplaceAll(hex, "+", "fd");
-    std::vector<uint8_t> payload;
-    for (std::size_t at = 0; at + 1 < hex.size(); at += kHexPair)
-        payload.push_back(HexPairToByte(std::string_view(hex).substr(at, kHexPair)));
-    return payload;
+    ReplaceAll(hex, "==x", "ee");
+    ReplaceAll(hex, "=x", "ec");
+    ReplaceAll(hex, "==", "ed");
+    ReplaceAll(hex, "=", "eb");
+    ReplaceAll(hex, "x", "fb");
+    ReplaceAll(hex, "+", "fd");
+    return wire::HexPairsToBytes(hex);
 }
 
 bool FormulaFits(const std::string& text)
@@ -224,7 +215,7 @@ std::vector<uint8_t> ManualKeyRecord(const CacheManualKey& key)
 {
     std::vector<uint8_t> record(kManualKeyRecordSize, 0);
     record[kKeyLoop] = key.loop;
-    record[kKeyPosition] = static_cast<uint8_t>((key.group - 1) * kManualKeysPerGroup + (key.key - 1));
+    record[kKeyPosition] = ManualKeyPosition(key.group, key.key);
     PutCode(record, kKeyCode, key.code);
     record[kKeySum] = Sum(record, 0, kKeySum - 1);
     return record;
@@ -253,7 +244,7 @@ std::vector<uint8_t> MultiKzRecord(const CacheMultiKz& point)
 {
     std::vector<uint8_t> record(kMultiKzRecordSize, 0);
     record[kDevLoop] = point.loop;
-    record[kDevAddress] = static_cast<uint8_t>((point.group - 1) * kMultiKzKeysPerGroup + point.key);
+    record[kDevAddress] = MultiKzAddress(point.group, point.key);
     PutCode(record, kDevCode, point.code);
     record[kDevType] = point.type;
     PutDescription(record, kDevDescription, point.description);
@@ -265,7 +256,7 @@ std::vector<uint8_t> TelBroadRecord(const CacheTelBroadKey& key)
 {
     std::vector<uint8_t> record(kTelBroadRecordSize, 0);
     record[kKeyLoop] = key.loop;
-    record[kKeyPosition] = static_cast<uint8_t>((key.group - 1) * kTelBroadKeysPerGroup + key.key);
+    record[kKeyPosition] = TelBroadPosition(key.group, key.key);
     PutCode(record, kKeyCode, key.code);
     const bool broadcast = key.code.size() >= kTypeField + kTypeFieldChars
         && key.code.compare(kTypeField, kTypeFieldChars, kBroadcastTypeText) == 0;
@@ -336,21 +327,16 @@ std::string DecodeFormula(std::span<const uint8_t> r)
 {
     // The used length is clamped to the record so that a bad length never reads past it.
     const std::size_t used = std::clamp<std::size_t>(r[kUpFormulaUsed], kUpFormulaFirst, r.size());
-    std::string hex;
-    char pair[kHexPair + 1] = {};
-    for (std::size_t i = kUpFormulaFirst; i < used; ++i) {
-        std::snprintf(pair, sizeof pair, "%02X", r[i]);
-        hex += pair;
-    }
+    std::string hex = wire::HexText(r.subspan(kUpFormulaFirst, used - kUpFormulaFirst));
     for (std::size_t p = 0; p < hex.size(); ++p)
         if (hex[p] == 'B' && p % kNumberedColumn != kNumberedColumn - 1)
             hex[p] = '#';
-    hex = ReplaceAll(hex, "EB", "=");
-    hex = ReplaceAll(hex, "EC", "=x");
-    hex = ReplaceAll(hex, "ED", "==");
-    hex = ReplaceAll(hex, "EE", "==x");
-    hex = ReplaceAll(hex, "FB", "x");
-    hex = ReplaceAll(hex, "FD", "+");
+    ReplaceAll(hex, "EB", "=");
+    ReplaceAll(hex, "EC", "=x");
+    ReplaceAll(hex, "ED", "==");
+    ReplaceAll(hex, "EE", "==x");
+    ReplaceAll(hex, "FB", "x");
+    ReplaceAll(hex, "FD", "+");
     return ReplaceChar(hex, 'A', '*');
 }
 
@@ -359,7 +345,7 @@ void ApplySecondary(std::span<const uint8_t> r, CacheDevice& device)
     device.panelLead = r[kSecLead];
     device.code = CodeText(r.subspan(kSecCode, kCodeBytes));
     device.type = r[kSecType];
-    device.description = FieldText(r.subspan(kSecDescription, kDescriptionBytes));
+    device.description = TextUpToZero(r.subspan(kSecDescription, kDescriptionBytes));
     device.panelTail = r[kSecTail];
     device.changed = false;
 }
@@ -386,7 +372,7 @@ CacheRecord DecodeEventRecord(std::span<const uint8_t> r, bool alarm, bool newTa
     record.time = time;
     record.code = ReplaceChar(CodeText(r.subspan(kEvCode, kCodeBytes)), 'a', '*');
     record.detail = r[kEvDetail];
-    record.description = FieldText(r.subspan(kEvDescription, kDescriptionBytes));
+    record.description = TextUpToZero(r.subspan(kEvDescription, kDescriptionBytes));
     return record;
 }
 

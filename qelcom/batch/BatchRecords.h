@@ -66,6 +66,12 @@ inline constexpr std::size_t kHeaderShortest = 184;
 // The device list holds fewer entries than this; a header that announces more is refused.
 inline constexpr uint32_t kMaxDevices = 19999;
 
+// Where a key sits in its download record: a manual key at (group - 1) * 64 + key - 1, a multi-line
+// point's address (group - 1) * 15 + key, a telephone/broadcast key (group - 1) * 90 + key; low 8 bits.
+uint8_t ManualKeyPosition(int group, int key);
+uint8_t MultiKzAddress(int group, int key);
+uint8_t TelBroadPosition(int group, int key);
+
 // The 8 hexadecimal characters of a device code as 4 bytes, pair by pair in either case; a missing
 // character counts as "0".
 std::array<uint8_t, kCodeBytes> CodeBytes(const std::string& code);

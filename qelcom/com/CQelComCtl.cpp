@@ -289,6 +289,29 @@ HRESULT CQelComCtl::Operate(const Frame& frame, LONG* pResult, const Procedure& 
     return frame.returnsZero ? S_OK : *pResult;
 }
 
+HRESULT CQelComCtl::OperateRead(
+    const Frame& frame, LONG* pResult, const ReadProcedure& read, const std::function<void()>& deliver)
+{
+    bool ok = false;
+    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
+        const long r = read(f);
+        ok = r == kResultSuccess;
+        return r;
+    });
+    if (ok)
+        deliver();
+    return hr;
+}
+
+CQelComCtl::Frame CQelComCtl::CacheReadFrame(
+    Operation operation, const char* logName, PromptOrder order, uint8_t cacheAddress)
+{
+    Frame frame { operation, logName };
+    frame.promptOrder = order;
+    frame.cacheAddress = cacheAddress;
+    return frame;
+}
+
 void CQelComCtl::EndOperation()
 {
     if (m_values.portOpen)
@@ -658,28 +681,22 @@ HRESULT CQelComCtl::GetSystemData(BYTE nControllerID, SHORT* pMachineType, SHORT
     data.totalEquNormal = Current(pTotalEquNormal);
     data.totalEquGas = Current(pTotalEquGas);
     data.totalMulKz = Current(pTotalMulKz);
-    bool ok = false;
-    Frame frame { Operation::GetSystemData, "GetSystemInfo" };
-    frame.promptOrder = PromptOrder::DeviceOrSystem;
-    frame.cacheAddress = nControllerID;
-    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.GetSystemData(nControllerID, data);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok) {
-        Put(pMachineType, data.machineType);
-        Put(pLinkageFlag, data.linkageFlag);
-        Put(pTotalBranch, data.totalBranch);
-        Put(pTotalLoop, data.totalLoop);
-        Put(pTotalDev, data.totalDev);
-        Put(pTotalRepeater, data.totalRepeater);
-        Put(pTotalNode, data.totalNode);
-        Put(pTotalEquNormal, data.totalEquNormal);
-        Put(pTotalEquGas, data.totalEquGas);
-        Put(pTotalMulKz, data.totalMulKz);
-    }
-    return hr;
+    const Frame frame = CacheReadFrame(
+        Operation::GetSystemData, "GetSystemInfo", PromptOrder::DeviceOrSystem, nControllerID);
+    return OperateRead(
+        frame, pResult, [&](FamilyProcedures& f) { return f.GetSystemData(nControllerID, data); },
+        [&] {
+            Put(pMachineType, data.machineType);
+            Put(pLinkageFlag, data.linkageFlag);
+            Put(pTotalBranch, data.totalBranch);
+            Put(pTotalLoop, data.totalLoop);
+            Put(pTotalDev, data.totalDev);
+            Put(pTotalRepeater, data.totalRepeater);
+            Put(pTotalNode, data.totalNode);
+            Put(pTotalEquNormal, data.totalEquNormal);
+            Put(pTotalEquGas, data.totalEquGas);
+            Put(pTotalMulKz, data.totalMulKz);
+        });
 }
 
 HRESULT CQelComCtl::UpDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR* pbstrDevice,
@@ -693,42 +710,31 @@ HRESULT CQelComCtl::UpDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR
     definition.trayNo = Current(pTrayNo);
     definition.trayCode = Current(pTrayCode);
     const DeviceDefinition before = definition;
-    bool ok = false;
-    Frame frame { Operation::UpDevice, "UpDevice" };
-    frame.promptOrder = PromptOrder::DeviceOrSystem;
-    frame.cacheAddress = nControllerID;
-    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.UpDevice(nControllerID, nLoop, nAddress, definition);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok) {
-        PutChanged(pbstrDevice, before.device, definition.device);
-        PutChanged(pbstrDescription, before.description, definition.description);
-        Put(pProp, definition.prop);
-        Put(pTrayRoad, definition.trayRoad);
-        Put(pTrayNo, definition.trayNo);
-        Put(pTrayCode, definition.trayCode);
-    }
-    return hr;
+    const Frame frame
+        = CacheReadFrame(Operation::UpDevice, "UpDevice", PromptOrder::DeviceOrSystem, nControllerID);
+    return OperateRead(
+        frame, pResult,
+        [&](FamilyProcedures& f) { return f.UpDevice(nControllerID, nLoop, nAddress, definition); },
+        [&] {
+            PutChanged(pbstrDevice, before.device, definition.device);
+            PutChanged(pbstrDescription, before.description, definition.description);
+            Put(pProp, definition.prop);
+            Put(pTrayRoad, definition.trayRoad);
+            Put(pTrayNo, definition.trayNo);
+            Put(pTrayCode, definition.trayCode);
+        });
 }
 
 HRESULT CQelComCtl::UpFormula(
     BYTE nControllerID, BYTE nFormulaType, SHORT nIndex, BSTR* pbstrFormula, LONG* pResult)
 {
     std::string formula;
-    bool ok = false;
-    Frame frame { Operation::UpFormula, "UpFormula" };
-    frame.promptOrder = PromptOrder::Formula;
-    frame.cacheAddress = nControllerID;
-    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.UpFormula(nControllerID, nFormulaType, nIndex, formula);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok)
-        Put(pbstrFormula, formula);
-    return hr;
+    const Frame frame
+        = CacheReadFrame(Operation::UpFormula, "UpFormula", PromptOrder::Formula, nControllerID);
+    return OperateRead(
+        frame, pResult,
+        [&](FamilyProcedures& f) { return f.UpFormula(nControllerID, nFormulaType, nIndex, formula); },
+        [&] { Put(pbstrFormula, formula); });
 }
 
 HRESULT CQelComCtl::DownRepeater(
@@ -747,18 +753,13 @@ HRESULT CQelComCtl::UpRepeater(
 {
     TextPair texts { Current(pbstrDevice), Current(pbstrDesption) };
     const TextPair before = texts;
-    bool ok = false;
-    const HRESULT hr
-        = Operate({ Operation::UpRepeater, "UpRepeater" }, pResult, [&](FamilyProcedures& f, Route) {
-              const long r = f.UpRepeater(nControllerID, nAddress, texts);
-              ok = r == kResultSuccess;
-              return r;
-          });
-    if (ok) {
-        PutChanged(pbstrDevice, before.device, texts.device);
-        PutChanged(pbstrDesption, before.description, texts.description);
-    }
-    return hr;
+    return OperateRead(
+        { Operation::UpRepeater, "UpRepeater" }, pResult,
+        [&](FamilyProcedures& f) { return f.UpRepeater(nControllerID, nAddress, texts); },
+        [&] {
+            PutChanged(pbstrDevice, before.device, texts.device);
+            PutChanged(pbstrDesption, before.description, texts.description);
+        });
 }
 
 HRESULT CQelComCtl::DownNode(
@@ -776,17 +777,13 @@ HRESULT CQelComCtl::UpNode(
 {
     TextPair texts { Current(bstrDevice), Current(bstrDesption) };
     const TextPair before = texts;
-    bool ok = false;
-    const HRESULT hr = Operate({ Operation::UpNode, "UpNode" }, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.UpNode(nControllerID, nAddress, texts);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok) {
-        PutChanged(bstrDevice, before.device, texts.device);
-        PutChanged(bstrDesption, before.description, texts.description);
-    }
-    return hr;
+    return OperateRead(
+        { Operation::UpNode, "UpNode" }, pResult,
+        [&](FamilyProcedures& f) { return f.UpNode(nControllerID, nAddress, texts); },
+        [&] {
+            PutChanged(bstrDevice, before.device, texts.device);
+            PutChanged(bstrDesption, before.description, texts.description);
+        });
 }
 
 HRESULT CQelComCtl::MuteController(BYTE nControllerID, LONG* pResult)
@@ -809,18 +806,14 @@ HRESULT CQelComCtl::UpManualKey(
     BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult)
 {
     std::string device;
-    bool ok = false;
-    Frame frame { Operation::UpManualKey, "UpManualKey" };
-    frame.promptOrder = PromptOrder::Keys;
-    frame.cacheAddress = m_values.controller;
-    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.UpManualKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok)
-        Put(pbstrDeviceID, device);
-    return hr;
+    const Frame frame
+        = CacheReadFrame(Operation::UpManualKey, "UpManualKey", PromptOrder::Keys, m_values.controller);
+    return OperateRead(
+        frame, pResult,
+        [&](FamilyProcedures& f) {
+            return f.UpManualKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
+        },
+        [&] { Put(pbstrDeviceID, device); });
 }
 
 HRESULT CQelComCtl::DownZone(BYTE nControllerID, SHORT nZoneNo, BSTR bstrDescription, LONG* pResult)
@@ -833,15 +826,10 @@ HRESULT CQelComCtl::DownZone(BYTE nControllerID, SHORT nZoneNo, BSTR bstrDescrip
 HRESULT CQelComCtl::UpZone(BYTE nControllerID, SHORT nZoneNo, BSTR* pbstrDescription, LONG* pResult)
 {
     std::string description;
-    bool ok = false;
-    const HRESULT hr = Operate({ Operation::UpZone, "UpZone" }, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.UpZone(nControllerID, nZoneNo, description);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok)
-        Put(pbstrDescription, description);
-    return hr;
+    return OperateRead(
+        { Operation::UpZone, "UpZone" }, pResult,
+        [&](FamilyProcedures& f) { return f.UpZone(nControllerID, nZoneNo, description); },
+        [&] { Put(pbstrDescription, description); });
 }
 
 HRESULT CQelComCtl::ClearDefinition(BYTE nControllerID, BYTE nType, LONG* pResult)
@@ -926,21 +914,16 @@ HRESULT CQelComCtl::UpMultiKz(BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BY
 {
     MultiKzPoint point { Current(pProp), Current(pbstrDeviceID), Current(pbstrDescription) };
     const MultiKzPoint before = point;
-    bool ok = false;
-    Frame frame { Operation::UpMultiKz, "UpMultiKz" };
-    frame.promptOrder = PromptOrder::Keys;
-    frame.cacheAddress = m_values.controller;
-    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.UpMultiKz(nControllerID, nLoop, nKeyGroup, nKeyAddress, point);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok) {
-        Put(pProp, point.prop);
-        PutChanged(pbstrDeviceID, before.device, point.device);
-        PutChanged(pbstrDescription, before.description, point.description);
-    }
-    return hr;
+    const Frame frame
+        = CacheReadFrame(Operation::UpMultiKz, "UpMultiKz", PromptOrder::Keys, m_values.controller);
+    return OperateRead(
+        frame, pResult,
+        [&](FamilyProcedures& f) { return f.UpMultiKz(nControllerID, nLoop, nKeyGroup, nKeyAddress, point); },
+        [&] {
+            Put(pProp, point.prop);
+            PutChanged(pbstrDeviceID, before.device, point.device);
+            PutChanged(pbstrDescription, before.description, point.description);
+        });
 }
 
 HRESULT CQelComCtl::DownMultiKz(BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BYTE nProp,
@@ -954,64 +937,57 @@ HRESULT CQelComCtl::DownMultiKz(BYTE nController, BYTE nLoop, BYTE nKeyGroup, BY
     });
 }
 
-HRESULT CQelComCtl::DownTelKey(
+HRESULT CQelComCtl::DownTelBroad(Operation operation, const char* logName, KeyDownload download,
     BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
 {
     const std::string device = ToGbk(bstrDeviceID);
-    Frame frame { Operation::DownTelKey, "DownTel" };
+    Frame frame { operation, logName };
     frame.returnsZero = true;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        return f.DownTelKey(nController, nLoop, nKeyGroup, nKeyAddress, device);
+        return (f.*download)(nController, nLoop, nKeyGroup, nKeyAddress, device);
     });
+}
+
+HRESULT CQelComCtl::DownTelKey(
+    BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
+{
+    return DownTelBroad(Operation::DownTelKey, "DownTel", &FamilyProcedures::DownTelKey, nController, nLoop,
+        nKeyGroup, nKeyAddress, bstrDeviceID, pResult);
 }
 
 HRESULT CQelComCtl::DownBroadKey(
     BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
 {
-    const std::string device = ToGbk(bstrDeviceID);
-    Frame frame { Operation::DownBroadKey, "DownBroad" };
+    return DownTelBroad(Operation::DownBroadKey, "DownBroad", &FamilyProcedures::DownBroadKey, nController,
+        nLoop, nKeyGroup, nKeyAddress, bstrDeviceID, pResult);
+}
+
+HRESULT CQelComCtl::UpTelBroad(Operation operation, const char* logName, BYTE nControllerID, BYTE nLoop,
+    BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult)
+{
+    std::string device;
+    Frame frame = CacheReadFrame(operation, logName, PromptOrder::Keys, m_values.controller);
     frame.returnsZero = true;
-    return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        return f.DownBroadKey(nController, nLoop, nKeyGroup, nKeyAddress, device);
-    });
+    return OperateRead(
+        frame, pResult,
+        [&](FamilyProcedures& f) {
+            return f.UpTelBroadKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
+        },
+        [&] { Put(pbstrDeviceID, device); });
 }
 
 HRESULT CQelComCtl::UpTelKey(
     BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult)
 {
-    std::string device;
-    bool ok = false;
-    Frame frame { Operation::UpTelKey, "UpTelBroad" };
-    frame.promptOrder = PromptOrder::Keys;
-    frame.cacheAddress = m_values.controller;
-    frame.returnsZero = true;
-    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.UpTelBroadKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok)
-        Put(pbstrDeviceID, device);
-    return hr;
+    return UpTelBroad(Operation::UpTelKey, "UpTelBroad", nControllerID, nLoop, nKeyGroup, nKeyAddress,
+        pbstrDeviceID, pResult);
 }
 
 HRESULT CQelComCtl::UpBroadKey(
     BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult)
 {
-    std::string device;
-    bool ok = false;
-    Frame frame { Operation::UpBroadKey, "UpBroadKey" };
-    frame.promptOrder = PromptOrder::Keys;
-    frame.cacheAddress = m_values.controller;
-    frame.returnsZero = true;
-    const HRESULT hr = Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
-        const long r = f.UpTelBroadKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
-        ok = r == kResultSuccess;
-        return r;
-    });
-    if (ok)
-        Put(pbstrDeviceID, device);
-    return hr;
+    return UpTelBroad(Operation::UpBroadKey, "UpBroadKey", nControllerID, nLoop, nKeyGroup, nKeyAddress,
+        pbstrDeviceID, pResult);
 }
 
 } // namespace qelcom

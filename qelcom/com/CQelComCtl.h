@@ -155,6 +155,22 @@ private:
     using Procedure = std::function<long(FamilyProcedures& family, Route route)>;
 
     HRESULT Operate(const Frame& frame, LONG* pResult, const Procedure& procedure);
+    // A read: `read` fills copies of the outputs, `deliver` hands them to the caller only when the
+    // procedure succeeded.
+    using ReadProcedure = std::function<long(FamilyProcedures& family)>;
+    HRESULT OperateRead(
+        const Frame& frame, LONG* pResult, const ReadProcedure& read, const std::function<void()>& deliver);
+    // The frame of a read that a batch link answers from the cache of `cacheAddress` after its upload
+    // prompts.
+    static Frame CacheReadFrame(
+        Operation operation, const char* logName, PromptOrder order, uint8_t cacheAddress);
+    // The telephone and broadcast keys: the same frame and arguments, their own procedure.
+    using KeyDownload = long (FamilyProcedures::*)(
+        uint8_t id, uint8_t loop, uint8_t keyGroup, uint8_t keyAddress, const std::string& device);
+    HRESULT DownTelBroad(Operation operation, const char* logName, KeyDownload download, BYTE nController,
+        BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult);
+    HRESULT UpTelBroad(Operation operation, const char* logName, BYTE nControllerID, BYTE nLoop,
+        BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult);
     FamilyProcedures* FamilyFor(Route route);
     long BatchUploadPrompts(PromptOrder order, uint8_t cacheAddress, const std::function<long()>& read);
     bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }

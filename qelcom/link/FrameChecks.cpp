@@ -72,6 +72,16 @@ bool CheckReply(int protocolCode, std::span<const uint8_t> reply, std::size_t fi
     return false;
 }
 
+bool HasReplyCheck(int protocolCode)
+{
+    return IsOneOf(protocolCode, kSequencedCodes) || IsHandshakeCode(protocolCode);
+}
+
+bool IsHandshakeCode(int protocolCode)
+{
+    return IsOneOf(protocolCode, kHandshakeTerminatedCodes) || IsOneOf(protocolCode, kHandshakeOpenEndCodes);
+}
+
 uint8_t HexPairToByte(std::string_view text)
 {
     const char c0 = text.size() > 0 ? text[0] : '0';

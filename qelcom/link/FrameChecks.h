@@ -29,6 +29,11 @@ uint8_t FrameSum(std::span<const uint8_t> frame, std::size_t first, std::size_t 
 // the end byte. Any other code, and a reply too short for the positions tested, is false.
 bool CheckReply(int protocolCode, std::span<const uint8_t> reply, std::size_t first, std::size_t last);
 
+// True when CheckReply knows the reply form of the protocol code.
+bool HasReplyCheck(int protocolCode);
+// True for the handshake family's codes (50, 51, 55, 56, 150, 151, 155, 156, 190, 195, 200).
+bool IsHandshakeCode(int protocolCode);
+
 // Two hexadecimal characters as one byte, either case; a missing character counts as "0". Other
 // characters give what the digit arithmetic gives (the callers hand over "*" already turned to "A").
 uint8_t HexPairToByte(std::string_view text);

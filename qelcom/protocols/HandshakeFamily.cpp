@@ -48,29 +48,6 @@ namespace
         return outcome.ack == Ack::Accepted ? kResultSuccess : kResultWrongReply;
     }
 
-    // Codes whose replies have a sum check; the device current of any other code cannot be read.
-    bool ReplyCheckDefined(int code)
-    {
-        switch (code) {
-        case 20:
-        case 25:
-        case 50:
-        case 51:
-        case 55:
-        case 56:
-        case 150:
-        case 151:
-        case 155:
-        case 156:
-        case 190:
-        case 195:
-        case 200:
-            return true;
-        default:
-            return false;
-        }
-    }
-
 } // namespace
 
 HandshakeFamily::HandshakeFamily(ProtocolSession& session)
@@ -191,7 +168,7 @@ long HandshakeFamily::ReadDeviceCurrent(uint8_t /*id*/, uint8_t loop, uint8_t ad
 {
     current = -1;
     // Codes without a reply check cannot read a current; the port is left as it is.
-    if (!ReplyCheckDefined(m_link->Code()))
+    if (!HasReplyCheck(m_link->Code()))
         return kResultWrongReply;
     const long r = m_link->Request(
         Request(m_link->OpenedAddress(), kReqCurrent, loop, address), kCurrentReply, m_link->T());

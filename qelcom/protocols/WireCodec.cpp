@@ -83,6 +83,11 @@ int LeadingDecimal(std::string_view text, std::size_t first, std::size_t count)
     return value;
 }
 
+int GroupedKeyValue(int group, int key, int perGroup, int offset)
+{
+    return (group - 1) * perGroup + key + offset;
+}
+
 std::string DeviceText(std::span<const uint8_t, 4> bytes, LastPair last, bool aToStar)
 {
     char text[kDeviceTextRoom];
@@ -110,6 +115,36 @@ std::string HexText(std::span<const uint8_t> bytes)
     for (const uint8_t b : bytes) {
         std::snprintf(pair, sizeof pair, "%02X", unsigned { b });
         text += pair;
+    }
+    return text;
+}
+
+std::vector<uint8_t> HexPairsToBytes(std::string_view text)
+{
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); i += kPairChars)
+        bytes.push_back(HexPairToByte(text.substr(i, kPairChars)));
+    return bytes;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return;
+    std::size_t at = 0;
+    while ((at = text.find(from, at)) != std::string::npos) {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+}
+
+std::string TextUpToZero(std::span<const uint8_t> field)
+{
+    std::string text;
+    for (const uint8_t b : field) {
+        if (b == 0)
+            break;
+        text.push_back(static_cast<char>(b));
     }
     return text;
 }

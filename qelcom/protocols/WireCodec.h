@@ -35,12 +35,26 @@ std::vector<uint8_t> HexPairBytes(std::string_view text, std::size_t count, bool
 // beyond the text).
 int LeadingDecimal(std::string_view text, std::size_t first, std::size_t count);
 
+// The number of key `key` in group `group` (both counted from 1) where groups hold `perGroup` keys:
+// (group - 1) * perGroup + key + offset. Each family and key kind has its own size and offset.
+int GroupedKeyValue(int group, int key, int perGroup, int offset);
+
 // How the last of four device bytes is written.
 enum class LastPair { Upper, Lower, Decimal };
 // Four device bytes as text: bytes 1-3 "%02X", byte 4 by `last`; with aToStar every 'A' becomes '*'.
 std::string DeviceText(std::span<const uint8_t, 4> bytes, LastPair last, bool aToStar);
 // "%02X" of every byte.
 std::string HexText(std::span<const uint8_t> bytes);
+// Hexadecimal pairs from the start of a text, each through HexPairToByte; an odd last digit is dropped.
+std::vector<uint8_t> HexPairsToBytes(std::string_view text);
+
+// Replaces every occurrence, left to right, without rescanning the inserted text (an empty `from`
+// changes nothing).
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+
+// A text field read back as its bytes are, up to the first zero byte and never beyond the field (a text
+// never carries a zero byte).
+std::string TextUpToZero(std::span<const uint8_t> field);
 
 // A raw text field of exactly `width` bytes: blank-padded, cut without splitting a double-byte
 // character (the byte that frees is a blank).

@@ -8,6 +8,7 @@
 #include "ModPublic.h"
 #include "Prompter.h"
 
+#include <initializer_list>
 #include <limits>
 
 using comlite::BSTR;
@@ -54,6 +55,27 @@ bool isByte(long long v)
 bool isShort(long long v)
 {
     return v >= std::numeric_limits<SHORT>::min() && v <= std::numeric_limits<SHORT>::max();
+}
+// True when every number a call takes as 8 bits fits.
+bool allBytes(std::initializer_list<long long> values)
+{
+    for (const long long v : values)
+        if (!isByte(v))
+            return false;
+    return true;
+}
+BYTE toByte(int v)
+{
+    return static_cast<BYTE>(v);
+}
+
+// One component call: its result starts at `start` and is kept in `last`; the result.
+template <class Call> long callComponent(long& last, Call call, LONG start = ClsComm::kResultOk)
+{
+    LONG result = start;
+    call(&result);
+    last = result;
+    return result;
 }
 
 comlite::ComBstr toBstr(const QString& s)
@@ -300,38 +322,31 @@ void ClsComm::StopTest()
 
 bool ClsComm::DownloadChinese(int cntid, const QString& strcontent)
 {
-    if (!m_component || !isByte(cntid))
+    if (!m_component || !allBytes({ cntid }))
         return false;
     const comlite::ComBstr text = toBstr(strcontent);
-    LONG result = kResultOk;
-    m_component->DownChineseWord(static_cast<BYTE>(cntid), text.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return CheckResult(callComponent(
+        m_lastResult, [&](LONG* r) { m_component->DownChineseWord(toByte(cntid), text.Get(), r); }));
 }
 
 bool ClsComm::DownloadDevice(int nControlroID, int nloop, int nAddress, const QString& strDevice,
     const QString& strDescription, int nProp, int nTrayRoad, int nTrayNo, int nTrayCode)
 {
-    if (!m_component)
+    if (!m_component || !allBytes({ nControlroID, nloop, nAddress, nProp, nTrayRoad, nTrayNo, nTrayCode }))
         return false;
-    for (const int v : { nControlroID, nloop, nAddress, nProp, nTrayRoad, nTrayNo, nTrayCode })
-        if (!isByte(v))
-            return false;
     const comlite::ComBstr device = toBstr(strDevice);
     const comlite::ComBstr description = toBstr(strDescription);
-    LONG result = kResultOk;
-    m_component->DownDevice(static_cast<BYTE>(nControlroID), static_cast<BYTE>(nloop),
-        static_cast<BYTE>(nAddress), device.Get(), description.Get(), static_cast<BYTE>(nProp),
-        static_cast<BYTE>(nTrayRoad), static_cast<BYTE>(nTrayNo), static_cast<BYTE>(nTrayCode), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+        m_component->DownDevice(toByte(nControlroID), toByte(nloop), toByte(nAddress), device.Get(),
+            description.Get(), toByte(nProp), toByte(nTrayRoad), toByte(nTrayNo), toByte(nTrayCode), r);
+    }));
 }
 
 bool ClsComm::UploadDevice(int nControlroID, int nloop, int nAddress, QString& strDevice,
     QString& strDescription, std::uint8_t& Prop, std::uint8_t& trayroad, std::uint8_t& TrayNo,
     std::uint8_t& traycode)
 {
-    if (!m_component || !isByte(nControlroID) || !isByte(nloop) || !isByte(nAddress))
+    if (!m_component || !allBytes({ nControlroID, nloop, nAddress }))
         return false;
     OutText device;
     OutText description;
@@ -339,15 +354,15 @@ bool ClsComm::UploadDevice(int nControlroID, int nloop, int nAddress, QString& s
     SHORT road = 0;
     SHORT no = 0;
     SHORT code = 0;
-    LONG result = kResultOk;
-    m_component->UpDevice(static_cast<BYTE>(nControlroID), static_cast<BYTE>(nloop),
-        static_cast<BYTE>(nAddress), device.Put(), description.Put(), &prop, &road, &no, &code, &result);
-    m_lastResult = result;
+    const long result = callComponent(m_lastResult, [&](LONG* r) {
+        m_component->UpDevice(toByte(nControlroID), toByte(nloop), toByte(nAddress), device.Put(),
+            description.Put(), &prop, &road, &no, &code, r);
+    });
     markBDownload(result);
     if (!CheckResult(result))
         return false;
     // The four values arrive as 16-bit numbers; one that does not fit 8 bits is a bad reply.
-    if (!isByte(prop) || !isByte(road) || !isByte(no) || !isByte(code))
+    if (!allBytes({ prop, road, no, code }))
         return false;
     strDevice = device.Text();
     strDescription = description.Text();
@@ -360,27 +375,29 @@ bool ClsComm::UploadDevice(int nControlroID, int nloop, int nAddress, QString& s
 
 bool ClsComm::DownloadFormula(int nControlroID, int nDFType, int nFormulaType, const QString& strFormula)
 {
-    if (!m_component || !isByte(nControlroID) || !isByte(nDFType) || !isByte(nFormulaType))
+    if (!m_component || !allBytes({ nControlroID, nDFType, nFormulaType }))
         return false;
     const comlite::ComBstr formula = toBstr(strFormula);
-    LONG result = kResultOk;
-    m_component->DownFormula(static_cast<BYTE>(nControlroID), static_cast<BYTE>(nDFType),
-        static_cast<BYTE>(nFormulaType), formula.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+        m_component->DownFormula(
+            toByte(nControlroID), toByte(nDFType), toByte(nFormulaType), formula.Get(), r);
+    }));
 }
 
 bool ClsComm::UploadFormula(int nControlroID, int nDFType, int nIndex, QString& strFormula)
 {
-    if (!m_component || !isByte(nControlroID) || !isByte(nDFType) || !isShort(nIndex))
+    if (!m_component || !allBytes({ nControlroID, nDFType }) || !isShort(nIndex))
         return false;
     OutText formula;
     // The component leaves the result as it was for codes it does not serve: starting from a failure
     // keeps an upload that never happened from passing for an empty formula.
-    LONG result = kNotServed;
-    m_component->UpFormula(static_cast<BYTE>(nControlroID), static_cast<BYTE>(nDFType),
-        static_cast<SHORT>(nIndex), formula.Put(), &result);
-    m_lastResult = result;
+    const long result = callComponent(
+        m_lastResult,
+        [&](LONG* r) {
+            m_component->UpFormula(
+                toByte(nControlroID), toByte(nDFType), static_cast<SHORT>(nIndex), formula.Put(), r);
+        },
+        kNotServed);
     markBDownload(result);
     if (!CheckResult(result))
         return false;
@@ -391,32 +408,25 @@ bool ClsComm::UploadFormula(int nControlroID, int nDFType, int nIndex, QString& 
 bool ClsComm::DownloadManualKey(
     int nController, int nloop, int nKeyGroup, int nKeyAddress, const QString& strDeviceID)
 {
-    if (!m_component)
+    if (!m_component || !allBytes({ nController, nloop, nKeyGroup, nKeyAddress }))
         return false;
-    for (const int v : { nController, nloop, nKeyGroup, nKeyAddress })
-        if (!isByte(v))
-            return false;
     const comlite::ComBstr id = toBstr(strDeviceID);
-    LONG result = kResultOk;
-    m_component->DownManualKey(static_cast<BYTE>(nController), static_cast<BYTE>(nloop),
-        static_cast<BYTE>(nKeyGroup), static_cast<BYTE>(nKeyAddress), id.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+        m_component->DownManualKey(
+            toByte(nController), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress), id.Get(), r);
+    }));
 }
 
 bool ClsComm::UploadManualKey(
     int nControllerID, int nloop, int nKeyGroup, int nKeyAddress, QString& strDeviceID)
 {
-    if (!m_component)
+    if (!m_component || !allBytes({ nControllerID, nloop, nKeyGroup, nKeyAddress }))
         return false;
-    for (const int v : { nControllerID, nloop, nKeyGroup, nKeyAddress })
-        if (!isByte(v))
-            return false;
     OutText id;
-    LONG result = kResultOk;
-    m_component->UpManualKey(static_cast<BYTE>(nControllerID), static_cast<BYTE>(nloop),
-        static_cast<BYTE>(nKeyGroup), static_cast<BYTE>(nKeyAddress), id.Put(), &result);
-    m_lastResult = result;
+    const long result = callComponent(m_lastResult, [&](LONG* r) {
+        m_component->UpManualKey(
+            toByte(nControllerID), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress), id.Put(), r);
+    });
     markBDownload(result);
     if (!CheckResult(result))
         return false;
@@ -424,102 +434,89 @@ bool ClsComm::UploadManualKey(
     return true;
 }
 
+// Repeaters and network nodes: an address, a device text and a description.
+bool ClsComm::DownloadAddressed(
+    AddressedDown down, int controller, int address, const QString& strDevice, const QString& strDescription)
+{
+    if (!m_component || !allBytes({ controller, address }))
+        return false;
+    const comlite::ComBstr device = toBstr(strDevice);
+    const comlite::ComBstr description = toBstr(strDescription);
+    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+        (m_component->*down)(toByte(controller), toByte(address), device.Get(), description.Get(), r);
+    }));
+}
+
+bool ClsComm::UploadAddressed(
+    AddressedUp up, int controller, int address, QString& strDevice, QString& strDescription)
+{
+    if (!m_component || !allBytes({ controller, address }))
+        return false;
+    OutText device;
+    OutText description;
+    const long result = callComponent(m_lastResult, [&](LONG* r) {
+        (m_component->*up)(toByte(controller), toByte(address), device.Put(), description.Put(), r);
+    });
+    if (!CheckResult(result))
+        return false;
+    strDevice = device.Text();
+    strDescription = description.Text();
+    return true;
+}
+
 bool ClsComm::DownloadRepeater(
     int nControlorID, int nAddress, const QString& strDevice, const QString& strDesption)
 {
-    if (!m_component || !isByte(nControlorID) || !isByte(nAddress))
-        return false;
-    const comlite::ComBstr device = toBstr(strDevice);
-    const comlite::ComBstr description = toBstr(strDesption);
-    LONG result = kResultOk;
-    m_component->DownRepeater(static_cast<BYTE>(nControlorID), static_cast<BYTE>(nAddress), device.Get(),
-        description.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return DownloadAddressed(
+        &qelcom::IQelComCtl::DownRepeater, nControlorID, nAddress, strDevice, strDesption);
 }
 
 bool ClsComm::UploadRepeater(int nControlorID, int nAddress, QString& strDevice, QString& strDesption)
 {
-    if (!m_component || !isByte(nControlorID) || !isByte(nAddress))
-        return false;
-    OutText device;
-    OutText description;
-    LONG result = kResultOk;
-    m_component->UpRepeater(static_cast<BYTE>(nControlorID), static_cast<BYTE>(nAddress), device.Put(),
-        description.Put(), &result);
-    m_lastResult = result;
-    if (!CheckResult(result))
-        return false;
-    strDevice = device.Text();
-    strDesption = description.Text();
-    return true;
+    return UploadAddressed(&qelcom::IQelComCtl::UpRepeater, nControlorID, nAddress, strDevice, strDesption);
 }
 
 bool ClsComm::DownloadNetNode(
     int nControlorID, int nAddress, const QString& strDevice, const QString& strDesption)
 {
-    if (!m_component || !isByte(nControlorID) || !isByte(nAddress))
-        return false;
-    const comlite::ComBstr device = toBstr(strDevice);
-    const comlite::ComBstr description = toBstr(strDesption);
-    LONG result = kResultOk;
-    m_component->DownNode(static_cast<BYTE>(nControlorID), static_cast<BYTE>(nAddress), device.Get(),
-        description.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return DownloadAddressed(&qelcom::IQelComCtl::DownNode, nControlorID, nAddress, strDevice, strDesption);
 }
 
 bool ClsComm::UploadNetNode(int nControlorID, int nAddress, QString& strDevice, QString& strDesption)
 {
-    if (!m_component || !isByte(nControlorID) || !isByte(nAddress))
-        return false;
-    OutText device;
-    OutText description;
-    LONG result = kResultOk;
-    m_component->UpNode(static_cast<BYTE>(nControlorID), static_cast<BYTE>(nAddress), device.Put(),
-        description.Put(), &result);
-    m_lastResult = result;
-    if (!CheckResult(result))
-        return false;
-    strDevice = device.Text();
-    strDesption = description.Text();
-    return true;
+    return UploadAddressed(&qelcom::IQelComCtl::UpNode, nControlorID, nAddress, strDevice, strDesption);
 }
 
 bool ClsComm::ClearDefinition(int cntid, int nType)
 {
-    if (!m_component || !isByte(cntid) || !isByte(nType))
+    if (!m_component || !allBytes({ cntid, nType }))
         return false;
-    LONG result = kResultOk;
-    m_component->ClearDefinition(static_cast<BYTE>(cntid), static_cast<BYTE>(nType), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return CheckResult(callComponent(
+        m_lastResult, [&](LONG* r) { m_component->ClearDefinition(toByte(cntid), toByte(nType), r); }));
 }
 
 bool ClsComm::DownTitle(int cntid, const QString& strtitle)
 {
-    if (!m_component || !isByte(cntid))
+    if (!m_component || !allBytes({ cntid }))
         return false;
     const comlite::ComBstr title = toBstr(strtitle);
-    LONG result = kResultOk;
-    m_component->DownTitle(static_cast<BYTE>(cntid), title.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return CheckResult(
+        callComponent(m_lastResult, [&](LONG* r) { m_component->DownTitle(toByte(cntid), title.Get(), r); }));
 }
 
 bool ClsComm::UploadRunRecord(int nIndex, int nType, QString& nrecordtype, QString& strOccurtime,
     QString& strDeviceNum, QString& strDesption)
 {
-    if (!m_component || !isShort(nIndex) || !isByte(nType))
+    if (!m_component || !isShort(nIndex) || !allBytes({ nType }))
         return false;
     OutText type;
     OutText time;
     OutText device;
     OutText description;
-    LONG result = kResultOk;
-    m_component->UpRunRecord(static_cast<qelcom::INT>(nIndex), static_cast<BYTE>(nType), type.Put(),
-        time.Put(), device.Put(), description.Put(), &result);
-    m_lastResult = result;
+    const long result = callComponent(m_lastResult, [&](LONG* r) {
+        m_component->UpRunRecord(static_cast<qelcom::INT>(nIndex), toByte(nType), type.Put(), time.Put(),
+            device.Put(), description.Put(), r);
+    });
     if (!CheckResult(result))
         return false;
     nrecordtype = type.Text();
@@ -532,19 +529,16 @@ bool ClsComm::UploadRunRecord(int nIndex, int nType, QString& nrecordtype, QStri
 bool ClsComm::UploadMultikz(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, std::uint8_t& Prop,
     QString& pbstrDevice, QString& strDescription)
 {
-    if (!m_component)
+    if (!m_component || !allBytes({ nIndex, nloop, nKeyGroup, nKeyAddress }))
         return false;
-    for (const int v : { nIndex, nloop, nKeyGroup, nKeyAddress })
-        if (!isByte(v))
-            return false;
     // The caller's texts go in and come back with whatever the component left in them.
     OutText device(pbstrDevice);
     OutText description(strDescription);
     SHORT prop = 0;
-    LONG result = kResultOk;
-    m_component->UpMultiKz(static_cast<BYTE>(nIndex), static_cast<BYTE>(nloop), static_cast<BYTE>(nKeyGroup),
-        static_cast<BYTE>(nKeyAddress), &prop, device.Put(), description.Put(), &result);
-    m_lastResult = result;
+    const long result = callComponent(m_lastResult, [&](LONG* r) {
+        m_component->UpMultiKz(toByte(nIndex), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress), &prop,
+            device.Put(), description.Put(), r);
+    });
     pbstrDevice = device.Text();
     strDescription = description.Text();
     if (!CheckResult(result) || !isByte(prop))
@@ -556,63 +550,48 @@ bool ClsComm::UploadMultikz(int nIndex, int nloop, int nKeyGroup, int nKeyAddres
 bool ClsComm::DownMultiKz(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, int nProp,
     const QString& pbstrDevice, const QString& strDescription)
 {
-    if (!m_component)
+    if (!m_component || !allBytes({ nIndex, nloop, nKeyGroup, nKeyAddress, nProp }))
         return false;
-    for (const int v : { nIndex, nloop, nKeyGroup, nKeyAddress, nProp })
-        if (!isByte(v))
-            return false;
     const comlite::ComBstr device = toBstr(pbstrDevice);
     const comlite::ComBstr description = toBstr(strDescription);
-    LONG result = kResultOk;
-    m_component->DownMultiKz(static_cast<BYTE>(nIndex), static_cast<BYTE>(nloop),
-        static_cast<BYTE>(nKeyGroup), static_cast<BYTE>(nKeyAddress), static_cast<BYTE>(nProp), device.Get(),
-        description.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+        m_component->DownMultiKz(toByte(nIndex), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress),
+            toByte(nProp), device.Get(), description.Get(), r);
+    }));
 }
 
 bool ClsComm::UploadBroadCast(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, QString& pbstrDevice)
 {
-    if (!m_component)
+    if (!m_component || !allBytes({ nIndex, nloop, nKeyGroup, nKeyAddress }))
         return false;
-    for (const int v : { nIndex, nloop, nKeyGroup, nKeyAddress })
-        if (!isByte(v))
-            return false;
     OutText device(pbstrDevice);
-    LONG result = kResultOk;
-    m_component->UpBroadKey(static_cast<BYTE>(nIndex), static_cast<BYTE>(nloop), static_cast<BYTE>(nKeyGroup),
-        static_cast<BYTE>(nKeyAddress), device.Put(), &result);
-    m_lastResult = result;
+    const long result = callComponent(m_lastResult, [&](LONG* r) {
+        m_component->UpBroadKey(
+            toByte(nIndex), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress), device.Put(), r);
+    });
     pbstrDevice = device.Text();
     return CheckResult(result);
 }
 
+// Broadcast and telephone keys: a key and the device text it switches.
+bool ClsComm::DownloadKey(
+    KeyDown down, int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice)
+{
+    if (!m_component || !allBytes({ nIndex, nloop, nKeyGroup, nKeyAddress }))
+        return false;
+    const comlite::ComBstr device = toBstr(pbstrDevice);
+    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+        (m_component->*down)(
+            toByte(nIndex), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress), device.Get(), r);
+    }));
+}
+
 bool ClsComm::DownBroadCast(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice)
 {
-    if (!m_component)
-        return false;
-    for (const int v : { nIndex, nloop, nKeyGroup, nKeyAddress })
-        if (!isByte(v))
-            return false;
-    const comlite::ComBstr device = toBstr(pbstrDevice);
-    LONG result = kResultOk;
-    m_component->DownBroadKey(static_cast<BYTE>(nIndex), static_cast<BYTE>(nloop),
-        static_cast<BYTE>(nKeyGroup), static_cast<BYTE>(nKeyAddress), device.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return DownloadKey(&qelcom::IQelComCtl::DownBroadKey, nIndex, nloop, nKeyGroup, nKeyAddress, pbstrDevice);
 }
 
 bool ClsComm::DownTelephone(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice)
 {
-    if (!m_component)
-        return false;
-    for (const int v : { nIndex, nloop, nKeyGroup, nKeyAddress })
-        if (!isByte(v))
-            return false;
-    const comlite::ComBstr device = toBstr(pbstrDevice);
-    LONG result = kResultOk;
-    m_component->DownTelKey(static_cast<BYTE>(nIndex), static_cast<BYTE>(nloop), static_cast<BYTE>(nKeyGroup),
-        static_cast<BYTE>(nKeyAddress), device.Get(), &result);
-    m_lastResult = result;
-    return CheckResult(result);
+    return DownloadKey(&qelcom::IQelComCtl::DownTelKey, nIndex, nloop, nKeyGroup, nKeyAddress, pbstrDevice);
 }

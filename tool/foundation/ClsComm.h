@@ -10,17 +10,13 @@
 // The client does not retry, wait, test the cancel flag or touch the database.
 #pragma once
 
+#include "IQelComCtl.h"
 #include "PanelLinkTarget.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-namespace qelcom
-{
-class IQelComCtl;
-}
 
 class ClsComm
 {
@@ -101,6 +97,20 @@ public:
     std::shared_ptr<PanelLinkTarget> RememberedController() const { return m_controller; }
 
 private:
+    // The component calls that differ only in the operation they make.
+    using AddressedDown = qelcom::HRESULT (qelcom::IQelComCtl::*)(
+        qelcom::BYTE, qelcom::BYTE, qelcom::BSTR, qelcom::BSTR, qelcom::LONG*);
+    using AddressedUp = qelcom::HRESULT (qelcom::IQelComCtl::*)(
+        qelcom::BYTE, qelcom::BYTE, qelcom::BSTR*, qelcom::BSTR*, qelcom::LONG*);
+    using KeyDown = qelcom::HRESULT (qelcom::IQelComCtl::*)(
+        qelcom::BYTE, qelcom::BYTE, qelcom::BYTE, qelcom::BYTE, qelcom::BSTR, qelcom::LONG*);
+
+    bool DownloadAddressed(AddressedDown down, int controller, int address, const QString& strDevice,
+        const QString& strDescription);
+    bool UploadAddressed(
+        AddressedUp up, int controller, int address, QString& strDevice, QString& strDescription);
+    bool DownloadKey(
+        KeyDown down, int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice);
     bool CheckResult(long code);
     void markBDownload(long code);
     std::shared_ptr<PanelLinkTarget> currentController() const;

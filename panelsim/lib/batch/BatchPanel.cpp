@@ -1,5 +1,6 @@
 #include "BatchPanel.h"
 
+#include "FrameChecks.h"
 #include "PanelFaults.h"
 #include "SimPanel.h"
 
@@ -36,8 +37,6 @@ namespace
     constexpr uint8_t kBlockRequest = 0xEF;
     constexpr uint8_t kBadRecord = 0x00;
     constexpr uint8_t kEndMark = 0xFF;
-    constexpr uint8_t kTerminator = 0xBB;
-    constexpr uint8_t kTerminatorSubstitute = 0xB5;
 
     constexpr std::size_t kDeviceSize = 30;
     constexpr std::size_t kKeySize = 8;
@@ -72,13 +71,10 @@ namespace
                           kHdrRun = 176, kHdrAlarm = 180, kHdrOperation = 184, kHdrTelGroups = 188,
                           kHdrLoops = 189, kHdrLongRun = 217, kHdrLongAlarmHigh = 222, kHdrLongAlarmLow = 223;
 
+    // A record's sum as the server writes it (0xBB sent as 0xB5); every range lies inside the record.
     uint8_t Sum(std::span<const uint8_t> bytes, std::size_t first, std::size_t last)
     {
-        unsigned sum = 0;
-        for (std::size_t i = first; i <= last && i < bytes.size(); ++i)
-            sum += bytes[i];
-        const auto s = static_cast<uint8_t>(sum);
-        return s == kTerminator ? kTerminatorSubstitute : s;
+        return qelcom::FrameSum(bytes, first, last);
     }
 
     QString Hex(std::span<const uint8_t> bytes)

@@ -216,22 +216,7 @@ std::optional<std::vector<uint8_t>> HandshakePanel::Formula(const DefinitionStor
 
 bool HandshakePanel::Serves(int protocolCode)
 {
-    switch (protocolCode) {
-    case 50:
-    case 51:
-    case 55:
-    case 56:
-    case 150:
-    case 151:
-    case 155:
-    case 156:
-    case 190:
-    case 195:
-    case 200:
-        return true;
-    default:
-        return false;
-    }
+    return qelcom::IsHandshakeCode(protocolCode);
 }
 
 // --- The line ---------------------------------------------------------------------------------------

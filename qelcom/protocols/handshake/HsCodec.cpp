@@ -16,7 +16,9 @@ namespace
     constexpr int kDisplayCodeOffset = 27;
     constexpr int kManualKeysPerGroup = 64;
     constexpr int kMultiKzKeysPerGroup = 16;
+    constexpr int kMultiKzKeyOffset = 16; // group * 16 + key
     constexpr int kTelBroadKeysPerGroup = 128;
+    constexpr int kTelBroadKeyOffset = -1; // keys count from 0
     constexpr std::size_t kPairChars = 2;
 
     bool InDisplayTable(uint8_t c)
@@ -70,17 +72,17 @@ uint8_t LoopByte(uint8_t loop, const CodeTraits& traits)
 
 int ManualKeyValue(int group, int key)
 {
-    return (group - 1) * kManualKeysPerGroup + key;
+    return wire::GroupedKeyValue(group, key, kManualKeysPerGroup, 0);
 }
 
 int MultiKzKeyValue(int group, int key)
 {
-    return group * kMultiKzKeysPerGroup + key;
+    return wire::GroupedKeyValue(group, key, kMultiKzKeysPerGroup, kMultiKzKeyOffset);
 }
 
 int TelBroadKeyValue(int group, int key)
 {
-    return (group - 1) * kTelBroadKeysPerGroup + key - 1;
+    return wire::GroupedKeyValue(group, key, kTelBroadKeysPerGroup, kTelBroadKeyOffset);
 }
 
 uint8_t ManualKeyByte(uint8_t group, uint8_t key)
@@ -131,17 +133,6 @@ std::array<uint8_t, 32> RawDescription(std::string_view gbk)
     std::array<uint8_t, 32> raw {};
     std::copy(field.begin(), field.end(), raw.begin());
     return raw;
-}
-
-std::string TextUpToZero(std::span<const uint8_t> bytes)
-{
-    std::string text;
-    for (const uint8_t b : bytes) {
-        if (b == 0)
-            break;
-        text.push_back(static_cast<char>(b));
-    }
-    return text;
 }
 
 std::array<uint8_t, 2> ZoneNumberBytes(int16_t zone)

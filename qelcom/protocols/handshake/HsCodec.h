@@ -73,7 +73,7 @@ std::string UnpackDescription(std::span<const uint8_t> packed, bool displayCodes
 // double-byte character (the freed byte is a blank).
 std::array<uint8_t, 32> RawDescription(std::string_view gbk);
 // Bytes read back as they are, up to the first zero byte (a text never carries a zero byte).
-std::string TextUpToZero(std::span<const uint8_t> bytes);
+using wire::TextUpToZero;
 
 // Zone-description bytes 4 and 5: the zone number as three decimal digits followed by 0, read as the
 // hexadecimal pairs of digits 3-4 (byte 4) and 1-2 (byte 5).

@@ -16,9 +16,7 @@ namespace
 
     std::string HexOf(uint8_t byte)
     {
-        char text[4];
-        std::snprintf(text, sizeof text, "%02X", byte);
-        return text;
+        return wire::HexText(std::span<const uint8_t>(&byte, 1));
     }
 
 } // namespace
@@ -37,33 +35,6 @@ std::optional<RelationBytes> DRelationBytes(int protocolCode, bool gas)
     }
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
-{
-    if (from.empty())
-        return;
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-}
-
-std::vector<uint8_t> HexPairsToBytes(std::string_view text)
-{
-    std::vector<uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(HexPairToByte(text.substr(i, 2)));
-    return bytes;
-}
-
-std::string BytesToUpperHex(std::span<const uint8_t> bytes)
-{
-    std::string text;
-    for (const uint8_t b : bytes)
-        text += HexOf(b);
-    return text;
-}
-
 std::vector<uint8_t> EncodeFormulaD(std::string_view formula, const RelationBytes& marks)
 {
     std::string text(formula);
@@ -80,7 +51,7 @@ std::vector<uint8_t> EncodeFormulaD(std::string_view formula, const RelationByte
 
 std::string DecodeFormulaD(std::span<const uint8_t> bytes, const RelationBytes& marks)
 {
-    std::string text = BytesToUpperHex(bytes);
+    std::string text = wire::HexText(bytes);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != 'C')
             continue;
@@ -112,7 +83,7 @@ std::vector<uint8_t> EncodeFormulaF(std::string_view formula)
 
 std::string DecodeFormulaF(std::span<const uint8_t> bytes)
 {
-    std::string text = BytesToUpperHex(bytes);
+    std::string text = wire::HexText(bytes);
     ReplaceAll(text, "F4", "=");
     ReplaceAll(text, "F6", "x");
     ReplaceAll(text, "F7", "+");

@@ -3,6 +3,8 @@
 // The two wire encodings of a linkage formula (RealContent text <-> formula bytes) and the separator
 // bytes of each protocol code. Pure functions.
 
+#include "WireCodec.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -41,10 +43,9 @@ std::string DecodeFormulaF(std::span<const uint8_t> bytes);
 // 55, 155: D0 then D2); nothing for codes without one.
 std::optional<uint8_t> ClearingMark(int protocolCode, int kind);
 
-// Hexadecimal pairs from the start of a text, an odd last digit dropped.
-std::vector<uint8_t> HexPairsToBytes(std::string_view text);
-std::string BytesToUpperHex(std::span<const uint8_t> bytes);
-// Replaces every occurrence, left to right, without rescanning the inserted text.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+// Hexadecimal pairs from the start of a text, an odd last digit dropped; every occurrence replaced
+// left to right.
+using wire::HexPairsToBytes;
+using wire::ReplaceAll;
 
 } // namespace qelcom::hs

@@ -4,6 +4,7 @@
 #include "ResultCodes.h"
 #include "SeqConstants.h"
 #include "SeqFrameCodec.h"
+#include "WireCodec.h"
 
 #include <cctype>
 #include <cstdio>
@@ -43,14 +44,7 @@ namespace
         return out;
     }
 
-    void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
-    {
-        std::size_t at = 0;
-        while ((at = text.find(from, at)) != std::string::npos) {
-            text.replace(at, from.size(), to);
-            at += to.size();
-        }
-    }
+    using wire::ReplaceAll;
 
     bool HexToBytes(const std::string& digits, std::vector<uint8_t>& bytes)
     {
@@ -59,9 +53,7 @@ namespace
         for (const char c : digits)
             if (!IsHexDigit(c))
                 return false;
-        bytes.clear();
-        for (std::size_t i = 0; i < digits.size(); i += kPairDigits)
-            bytes.push_back(HexPairToByte(std::string_view(digits).substr(i, kPairDigits)));
+        bytes = wire::HexPairsToBytes(digits);
         return true;
     }
 

@@ -11,6 +11,7 @@
 #include "Gbk.h"
 #include "ManualClock.h"
 #include "PrompterGuard.h"
+#include "ResultCodes.h"
 #include "SimPanel.h"
 
 #include <cstdlib>
@@ -168,7 +169,7 @@ namespace
         m_guard->answerMsgBox(kAskDownload, vbYes)
             .answerMsgBox(kAskDownloadState, vbNo)
             .answerMsgBox(kDownloadNotDone, vbOK);
-        EXPECT_EQ(Close(), BatchFamily::kResultChangesUnsent);
+        EXPECT_EQ(Close(), kResultChangesUnsent);
         EXPECT_EQ(StoredDevices(), 0u);
         // Offered again when the object goes.
         m_guard->answerMsgBox(kAskDownload, vbYes)
@@ -194,7 +195,7 @@ namespace
 
         // After the upload the cache is never sent: a download is held back and reported.
         DownDevice(1, 3, "00000341", "x");
-        EXPECT_EQ(Close(), BatchFamily::kResultChangesUnsent);
+        EXPECT_EQ(Close(), kResultChangesUnsent);
         EXPECT_EQ(StoredDevices(), 2u);
         m_control->Batch().FindOrCreateCache(kController).Devices().clear(); // nothing to offer at the end
     }
