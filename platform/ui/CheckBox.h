@@ -2,6 +2,8 @@
 // it and when code sets a different Value (not for the same value, not inside a QuietScope).
 #pragma once
 
+#include "Event.h"
+
 #include <QCheckBox>
 #include <functional>
 
@@ -21,7 +23,7 @@ public:
     int Value() const;
     bool SetValue(int value); // 0..2; anything else fails
 
-    std::function<void()> onClick;
+    Event<> onClick;
 
     // Test seam: the user clicks the box (nothing happens when it is disabled or hidden).
     bool tick();

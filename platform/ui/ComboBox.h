@@ -6,6 +6,8 @@
 // - Clear, AddItem, RemoveItem: silent. Inside a QuietScope code changes raise nothing.
 #pragma once
 
+#include "Event.h"
+
 #include <QComboBox>
 #include <functional>
 
@@ -44,10 +46,10 @@ public:
     int SelLength() const;
     void SetSelLength(int length);
 
-    std::function<void()> onClick;
-    std::function<void()> onChange;
-    std::function<void(int& keyAscii)> onKeyPress;
-    std::function<void(int& keyCode, int shift)> onKeyDown; // before KeyPress
+    Event<> onClick;
+    Event<> onChange;
+    Event<int& /*keyAscii*/> onKeyPress;
+    Event<int& /*keyCode*/, int /*shift*/> onKeyDown; // before KeyPress
 
     // Test seams: the user picks item `index` from the list; the user types into the edit part.
     bool pickItem(int index);

@@ -2,6 +2,8 @@
 // whichever button has the focus; here only the button declared Default answers Enter.
 #pragma once
 
+#include "Event.h"
+
 #include <QPushButton>
 #include <functional>
 
@@ -19,7 +21,7 @@ public:
     bool Default() const { return isDefault(); }
     void SetDefault(bool on) { setDefault(on); }
 
-    std::function<void()> onClick;
+    Event<> onClick;
 };
 
 // Turns autoDefault off on every push button below `root`, so that Enter clicks only a declared Default.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace ui
@@ -21,6 +22,8 @@ namespace
     constexpr int kFormatWidthMarginPx = 8;
     constexpr int kCellTextMarginPx = 2;
     constexpr int kMaxAlignment = flexAlignGeneral;
+    constexpr int kWheelNotch = 120; // angle delta of one wheel notch (eighths of a degree)
+    constexpr int kWheelRowsPerNotch = 3;
 
     int alignmentFlags(int code)
     {
@@ -629,8 +632,7 @@ std::pair<int, int> FlexGrid::hitTest(QPoint p) const
     return { row, col };
 }
 
-void FlexGrid::raiseMouse(
-    const std::function<void(int, int, int, int)>& handler, int button, int shift, QPoint viewportPos)
+void FlexGrid::raiseMouse(const Event<int, int, int, int>& handler, int button, int shift, QPoint viewportPos)
 {
     if (!handler)
         return;
@@ -935,6 +937,67 @@ void FlexGrid::doubleClickCell(int row, int col)
     sendMouse(
         QEvent::MouseButtonDblClick, cellCenter(row, col), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     mouseReleaseCell(row, col);
+}
+
+void FlexGrid::pressAndDrag(int row1, int col1, int row2, int col2, const std::function<void()>& duringPress)
+{
+    mousePressCell(row1, col1);
+    if (duringPress)
+        duringPress();
+    // Past the bottom or top edge the drag scrolls one row per move until the target row is in view.
+    const QPoint below(cellCenter(0, col2).x(), viewport()->height() + rowHeightPx());
+    const QPoint above(cellCenter(0, col2).x(), rowHeightPx() / 2);
+    for (int guard = Rows(); guard > 0 && row2 >= 1 && !RowIsVisible(row2); --guard) {
+        const int top = m_topRow;
+        sendMouse(
+            QEvent::MouseMove, row2 > m_topRow ? below : above, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        if (m_topRow == top)
+            break;
+    }
+    mouseMoveToCell(row2, col2);
+    mouseReleaseCell(row2, col2);
+}
+
+void FlexGrid::wheelScroll(int notches)
+{
+    const QPointF pos(viewport()->rect().center());
+    QWheelEvent event(pos, viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -notches * kWheelNotch),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport(), &event);
+}
+
+void FlexGrid::wheelEvent(QWheelEvent* event)
+{
+    // Whole notches scroll rows; the selection and the current cell stay.
+    m_wheelDelta += event->angleDelta().y();
+    const int notches = m_wheelDelta / kWheelNotch;
+    m_wheelDelta -= notches * kWheelNotch;
+    if (notches != 0)
+        setTopRowInternal(std::min(maxTopRow(), m_topRow - notches * kWheelRowsPerNotch));
+    event->accept();
+}
+
+std::optional<FlexGrid::CellState> FlexGrid::cellState(int row, int col) const
+{
+    if (!validCell(row, col))
+        return std::nullopt;
+    const Cell& cell = m_cells[row][col];
+    const bool fixed = row == 0 || col == 0;
+    return CellState { cell.text, cell.back.value_or(fixed ? m_backColorFixed : m_backColor),
+        cell.fore.value_or(fixed ? m_foreColorFixed : m_foreColor),
+        cell.alignmentSet ? cell.alignment : flexAlignGeneral, !cell.picture.isNull() };
+}
+
+std::optional<std::pair<int, int>> FlexGrid::cellCoveredBy(const QWidget* editor) const
+{
+    if (!editor || editor->parentWidget() != parentWidget())
+        return std::nullopt;
+    const QPoint centre
+        = editor->geometry().center() - geometry().topLeft() - viewport()->geometry().topLeft();
+    const auto [row, col] = hitTest(centre);
+    if (row < 0 || col < 0)
+        return std::nullopt;
+    return std::make_pair(row, col);
 }
 
 } // namespace ui

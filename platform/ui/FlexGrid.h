@@ -9,6 +9,7 @@
 // the state unchanged.
 #pragma once
 
+#include "Event.h"
 #include "UiUnits.h"
 
 #include <QAbstractScrollArea>
@@ -141,14 +142,15 @@ public:
     void StopFollowing(QWidget* editor);
 
     // ---- events
-    std::function<void(int button, int shift, int x, int y)> onMouseDown;
-    std::function<void(int button, int shift, int x, int y)> onMouseUp;
-    std::function<void(int button, int shift, int x, int y)> onMouseMove;
-    std::function<void()> onClick;
-    std::function<void()> onDblClick;
-    std::function<void()> onScroll;
-    std::function<void(int& keyCode, int shift)> onKeyDown;
-    std::function<void(int& keyAscii)> onKeyPress;
+    using MouseEvent = Event<int /*button*/, int /*shift*/, int /*x*/, int /*y*/>;
+    MouseEvent onMouseDown;
+    Event<int /*button*/, int /*shift*/, int /*x*/, int /*y*/> onMouseUp;
+    Event<int /*button*/, int /*shift*/, int /*x*/, int /*y*/> onMouseMove;
+    Event<> onClick;
+    Event<> onDblClick;
+    Event<> onScroll;
+    Event<int& /*keyCode*/, int /*shift*/> onKeyDown;
+    Event<int& /*keyAscii*/> onKeyPress;
 
     // ---- test seams: real mouse events at the centre of a cell (it must be in view)
     QPoint cellCenter(int row, int col) const; // viewport coordinates
@@ -165,6 +167,35 @@ public:
     // The back colour a cell is painted with (stored colour, or the default), for tests.
     QColor paintedBackColor(int row, int col) const;
 
+    // The user actions of the grid's test driver, each producing the event sequence the real mouse
+    // produces (the cells must be in view; a drag target outside the view is reached by auto-scroll).
+    void shiftClick(int row, int col) { clickCell(row, col, Qt::LeftButton, Qt::ShiftModifier); }
+    void ctrlClick(int row, int col) { clickCell(row, col, Qt::LeftButton, Qt::ControlModifier); }
+    void dblClickCell(int row, int col) { doubleClickCell(row, col); }
+    void clickHeader(int col) { clickCell(0, col); }
+    void dblClickHeader(int col) { doubleClickCell(0, col); }
+    void clickKeyColumn(int row) { clickCell(row, 0); }
+    // A right press and release: MouseDown only; any popup its handler opens answers from the menu script.
+    void rightClickCell(int row, int col) { clickCell(row, col, Qt::RightButton); }
+    // Left press on (row1, col1); `duringPress` runs after the MouseDown handler (e.g. to type into
+    // the editor it placed); the pointer then moves to (row2, col2) with the button held and is released
+    // there. A `row2` below or above the view is reached by dragging past the edge.
+    void pressAndDrag(int row1, int col1, int row2, int col2, const std::function<void()>& duringPress = {});
+    // Turns the mouse wheel by `notches` (positive: towards the user, scrolling down).
+    void wheelScroll(int notches);
+
+    // What one cell holds, read without moving the current cell.
+    struct CellState {
+        QString text;
+        VbColor backColor; // as stored, or the default the cell shows
+        VbColor foreColor;
+        int alignment; // as set, or flexAlignGeneral
+        bool hasPicture;
+    };
+    std::optional<CellState> cellState(int row, int col) const;
+    // The cell under the centre of a placed editor (a sibling of the grid), or none.
+    std::optional<std::pair<int, int>> cellCoveredBy(const QWidget* editor) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -174,6 +205,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Cell {
@@ -212,8 +244,7 @@ private:
     int effectiveAlignment(int row, int col) const;
     void applyPress(int row, int col, bool shift);
     void dragTo(QPoint viewportPos);
-    void raiseMouse(
-        const std::function<void(int, int, int, int)>& handler, int button, int shift, QPoint viewportPos);
+    void raiseMouse(const Event<int, int, int, int>& handler, int button, int shift, QPoint viewportPos);
     void ensureVisible(int row, int col);
 
     std::vector<std::vector<Cell>> m_cells;
@@ -231,6 +262,7 @@ private:
     bool m_dragging = false;
     bool m_afterDoubleClick = false;
     bool m_syncingBars = false;
+    int m_wheelDelta = 0;
     VbColor m_backColor = vbWindowBackground;
     VbColor m_foreColor = vbWindowText;
     VbColor m_backColorFixed = vbButtonFace;

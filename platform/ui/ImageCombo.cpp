@@ -104,4 +104,12 @@ bool ImageCombo::pickItem(int index)
     return true;
 }
 
+bool ImageCombo::pickImageItem(const QString& key)
+{
+    for (int i = 1; i <= ComboCount(); ++i)
+        if (ItemKey(i) == key)
+            return pickItem(i);
+    return false;
+}
+
 } // namespace ui

@@ -3,6 +3,8 @@
 // cannot type into it.
 #pragma once
 
+#include "Event.h"
+
 #include <QComboBox>
 #include <functional>
 
@@ -37,10 +39,11 @@ public:
     bool Locked() const { return m_locked; }
     void SetLocked(bool locked) { m_locked = locked; }
 
-    std::function<void()> onClick;
+    Event<> onClick;
 
     // Test seam: the user picks item `index` (1-based).
     bool pickItem(int index);
+    bool pickImageItem(const QString& key); // the user picks the item with this key
 
 private:
     const ImageList* m_images = nullptr;

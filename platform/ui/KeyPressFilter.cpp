@@ -25,6 +25,11 @@ int KeyAsciiOf(const QKeyEvent* event)
     default:
         break;
     }
+    // Ctrl+letter types the control code 1..26 (Ctrl+C 3, Ctrl+V 22, Ctrl+X 24); dropping it also
+    // drops the editing command the key stands for.
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::ControlModifier && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        return event->key() - Qt::Key_A + 1;
     const QString text = event->text();
     if (text.size() != 1)
         return 0;

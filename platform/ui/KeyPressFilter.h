@@ -1,6 +1,7 @@
 // KeyAscii semantics: a KeyPress handler sees the character code of a typed key (8 for Backspace,
-// 13 for Enter, 27 for Esc, the UTF-16 code of a printable character) and may change it; 0 swallows
-// the key, another value is typed in its place. Keys that type nothing (arrows, F-keys) pass unseen.
+// 13 for Enter, 27 for Esc, 1..26 for Ctrl+letter, the UTF-16 code of a printable character) and may
+// change it; 0 swallows the key, another value is typed in its place. Keys that type nothing
+// (arrows, F-keys) pass unseen.
 #pragma once
 
 #include <QObject>

@@ -4,6 +4,8 @@
 // header click ColumnClick.
 #pragma once
 
+#include "Event.h"
+
 #include <QTreeWidget>
 #include <any>
 #include <functional>
@@ -58,10 +60,10 @@ public:
     ListItem* SelectedItem() const;
     bool SetSelected(int index, bool selected); // silent
 
-    std::function<void(ListItem* item)> onItemClick;
-    std::function<void()> onClick;
-    std::function<void()> onDblClick;
-    std::function<void(int column)> onColumnClick; // 1-based
+    Event<ListItem* /*item*/> onItemClick;
+    Event<> onClick;
+    Event<> onDblClick;
+    Event<int /*column*/> onColumnClick; // 1-based
 
     // Test seams.
     bool clickItem(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

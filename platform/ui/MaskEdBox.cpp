@@ -252,4 +252,20 @@ void MaskEdBox::typeText(const QString& text)
     }
 }
 
+bool MaskEdBox::paste(const QString& pasted)
+{
+    if (m_mask.isEmpty()) {
+        insert(pasted);
+        return true;
+    }
+    const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+    QString candidate = text();
+    candidate.replace(from, std::min<qsizetype>(pasted.size(), candidate.size() - from), pasted);
+    if (!Fits(m_mask, m_prompt, candidate))
+        return false;
+    show(candidate);
+    setCursorPosition(std::min<int>(from + pasted.size(), candidate.size()));
+    return true;
+}
+
 } // namespace ui

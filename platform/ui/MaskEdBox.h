@@ -9,6 +9,8 @@
 // With an empty Mask the box is a plain text box.
 #pragma once
 
+#include "Event.h"
+
 #include <QLineEdit>
 #include <functional>
 
@@ -37,11 +39,14 @@ public:
     static bool IsPlaceholder(QChar maskChar);
     static bool Accepts(QChar maskChar, QChar ch);
 
-    std::function<void()> onChange;
-    std::function<void(int& keyAscii)> onKeyPress;
+    Event<> onChange;
+    Event<int& /*keyAscii*/> onKeyPress;
 
     // Test seam: types `text` as key presses (KeyPress filtering applies; "\b" is Backspace).
     void typeText(const QString& text);
+    // Test seam: a context-menu paste. The text overwrites the places from the start of the
+    // selection (or the cursor); a result the mask refuses changes nothing. No KeyPress is raised.
+    bool paste(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

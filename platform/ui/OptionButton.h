@@ -5,6 +5,8 @@
 // QuietScope a code change raises nothing.
 #pragma once
 
+#include "Event.h"
+
 #include <QRadioButton>
 #include <functional>
 
@@ -26,7 +28,7 @@ public:
     // have none chosen, as the code does for a button kept in its own group).
     void SetValue(bool value);
 
-    std::function<void(int index)> onClick;
+    Event<int /*index*/> onClick;
 
     // Test seam: the user chooses this button (nothing happens when it is disabled or hidden).
     bool choose();

@@ -9,6 +9,8 @@ namespace ui
 
 namespace
 {
+    const QString kSeparatorCaption = QStringLiteral("-");
+
     PopupMenu::Chooser& chooser()
     {
         static PopupMenu::Chooser c;
@@ -34,6 +36,19 @@ void PopupMenu::SetPopupChooser(Chooser c)
     chooser() = std::move(c);
 }
 
+PopupMenu::Chooser PopupMenu::PopupChooser()
+{
+    return chooser();
+}
+
+std::vector<int> PopupMenu::Indices() const
+{
+    std::vector<int> indices;
+    for (const auto& [index, action] : m_items)
+        indices.push_back(index);
+    return indices;
+}
+
 bool PopupMenu::AddItem(int index, const QString& caption)
 {
     if (Has(index))
@@ -43,17 +58,13 @@ bool PopupMenu::AddItem(int index, const QString& caption)
     const auto next = m_items.upper_bound(index);
     if (next != m_items.end())
         before = next->second;
-    QAction* action = nullptr;
-    if (caption == QStringLiteral("-")) {
-        action = new QAction(m_menu);
-        action->setSeparator(true);
-    } else {
-        action = new QAction(caption, m_menu);
-        connect(action, &QAction::triggered, this, [this, index] {
-            if (onClick)
-                onClick(index);
-        });
-    }
+    // Any item may become a separator, or stop being one, when its caption is set at run time.
+    auto* action = new QAction(m_menu);
+    applyCaption(action, caption);
+    connect(action, &QAction::triggered, this, [this, index] {
+        if (onClick)
+            onClick(index);
+    });
     m_menu->insertAction(before, action);
     m_items[index] = action;
     return true;
@@ -77,15 +88,25 @@ QAction* PopupMenu::item(int index) const
 
 QString PopupMenu::Caption(int index) const
 {
-    return item(index) ? item(index)->text() : QString();
+    const QAction* a = item(index);
+    if (!a)
+        return QString();
+    return a->isSeparator() ? kSeparatorCaption : a->text();
 }
 
 bool PopupMenu::SetCaption(int index, const QString& caption)
 {
     if (!item(index))
         return false;
-    item(index)->setText(caption);
+    applyCaption(item(index), caption);
     return true;
+}
+
+void PopupMenu::applyCaption(QAction* action, const QString& caption)
+{
+    const bool separator = caption == kSeparatorCaption;
+    action->setSeparator(separator);
+    action->setText(separator ? QString() : caption);
 }
 
 bool PopupMenu::ItemEnabled(int index) const

@@ -3,11 +3,14 @@
 // chosen item's Click ran; tests replace the chooser (SetPopupChooser) to pick an item or none.
 #pragma once
 
+#include "Event.h"
+
 #include <QObject>
 #include <QPoint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -36,12 +39,14 @@ public:
     bool Checked(int index) const;
     bool SetChecked(int index, bool checked);
     QMenu* menu() const { return m_menu; }
+    // The item indices in ascending order (separators included).
+    std::vector<int> Indices() const;
 
     // Shows the menu (at the cursor by default) and raises Click for the item chosen, before it
     // returns. Answers false when the menu was dismissed without a choice (nothing ran).
     bool Popup(std::optional<QPoint> globalPos = std::nullopt);
 
-    std::function<void(int index)> onClick;
+    Event<int /*index*/> onClick;
 
     // Test seam: the user picks item `index`; fails for a missing, disabled, hidden or separator item.
     bool clickItem(int index);
@@ -49,9 +54,11 @@ public:
     // Replaces how Popup chooses (tests): answers the index picked, or nothing. nullptr = the real menu.
     using Chooser = std::function<std::optional<int>(PopupMenu& menu)>;
     static void SetPopupChooser(Chooser chooser);
+    static Chooser PopupChooser();
 
 private:
     QAction* item(int index) const;
+    static void applyCaption(QAction* action, const QString& caption);
 
     QString m_name;
     QMenu* m_menu;

@@ -9,6 +9,13 @@
 namespace ui
 {
 
+namespace
+{
+    // Families with the Chinese glyphs, tried in order when no font name is set.
+    const QStringList kChineseFamilies = { QStringLiteral("WenQuanYi Micro Hei"),
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimSun") };
+} // namespace
+
 Printer::Printer()
 {
     if (!QPrinterInfo::defaultPrinter().isNull()) {
@@ -56,14 +63,19 @@ bool Printer::begin()
 
 bool Printer::Print(const QString& text)
 {
-    if (!begin())
+    if (!begin() || !breakIfPending())
         return false;
-    m_printed.push_back({ m_page, m_x, m_y, text });
+    m_pageHasOutput = true;
+    m_printed.push_back({ m_page, m_x, m_y, text, m_fontSize });
     if (m_painter && m_painter->isActive()) {
         const QRect area = m_painter->viewport();
         const double sx = m_scaleWidth > 0 ? area.width() / m_scaleWidth : 1.0;
         const double sy = m_scaleHeight > 0 ? area.height() / m_scaleHeight : 1.0;
         QFont font = m_painter->font();
+        if (m_fontName.isEmpty())
+            font.setFamilies(kChineseFamilies);
+        else
+            font.setFamily(m_fontName);
         font.setPointSizeF(m_fontSize);
         m_painter->setFont(font);
         const QPointF topLeft(m_x * sx, m_y * sy);
@@ -76,10 +88,29 @@ bool Printer::NewPage()
 {
     if (!begin())
         return false;
-    ++m_page;
-    if (m_device && !m_device->newPage())
-        return false;
+    // Only a page with something on it is ended; the next page starts with the next text printed.
+    if (m_pageHasOutput)
+        m_breakPending = true;
     return true;
+}
+
+bool Printer::breakIfPending()
+{
+    if (!m_breakPending)
+        return true;
+    m_breakPending = false;
+    m_pageHasOutput = false;
+    ++m_page;
+    return !m_device || m_device->newPage();
+}
+
+std::vector<Printer::Printed> Printer::printedOn(int page) const
+{
+    std::vector<Printed> out;
+    for (const Printed& p : m_printed)
+        if (p.page == page)
+            out.push_back(p);
+    return out;
 }
 
 bool Printer::EndDoc()
@@ -89,6 +120,8 @@ bool Printer::EndDoc()
     const bool ok = !m_painter || !m_painter->isActive() || m_painter->end();
     m_painter.reset();
     m_started = false;
+    m_breakPending = false;
+    m_pageHasOutput = false;
     return ok;
 }
 

@@ -1,7 +1,10 @@
 // The printing service: font size, paper size, a user page grid (ScaleWidth x ScaleHeight units over
 // the printable area), CurrentX/CurrentY, Print, NewPage, EndDoc. Every text printed is also recorded
-// (page, x, y, text) so that callers' layouts can be checked. Output goes to a QPagedPaintDevice: the
-// default printer, or any device given (a PDF writer in tests); with none, it is only recorded.
+// (page, x, y, text, font size) so that callers' layouts can be checked. NewPage is lazy: the page
+// break is made only when something is printed after it, so a break after the last line leaves no
+// empty page. With no font name set, the text is printed in a family that has the Chinese glyphs. Output goes
+// to a QPagedPaintDevice: the default printer, or any device given (a PDF writer in tests); with none, it is
+// only recorded.
 #pragma once
 
 #include <QString>
@@ -24,6 +27,7 @@ public:
         double x;
         double y;
         QString text;
+        double fontSize;
     };
 
     Printer(); // the system's default printer
@@ -34,6 +38,8 @@ public:
 
     void SetFontSize(double points) { m_fontSize = points; }
     double FontSize() const { return m_fontSize; }
+    void SetFontName(const QString& name) { m_fontName = name; }
+    QString FontName() const { return m_fontName; }
     bool SetPaperSize(int code); // vbPRPSA4 only
     void SetScale(double width, double height); // ScaleWidth x ScaleHeight units
     double CurrentX() const { return m_x; }
@@ -45,11 +51,16 @@ public:
     bool NewPage();
     bool EndDoc(); // ends the document; the job goes to the printer
 
-    int Page() const { return m_page; }
+    int Page() const { return m_page; } // the page printed on now (a pending break not yet counted)
+    // Pages the document holds so far: those with something printed, at least one.
+    int PageCount() const { return m_page; }
+    // The recorded texts of one page (1-based), in printing order.
+    std::vector<Printed> printedOn(int page) const;
     const std::vector<Printed>& printed() const { return m_printed; }
 
 private:
     bool begin();
+    bool breakIfPending();
 
     std::unique_ptr<QPagedPaintDevice> m_owned;
     QPagedPaintDevice* m_device = nullptr;
@@ -61,6 +72,9 @@ private:
     double m_y = 0;
     int m_page = 1;
     bool m_started = false;
+    bool m_pageHasOutput = false;
+    bool m_breakPending = false;
+    QString m_fontName;
     std::vector<Printed> m_printed;
 };
 

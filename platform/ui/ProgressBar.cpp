@@ -33,6 +33,7 @@ bool ProgressBar::SetMax(double max)
     m_max = max;
     m_value = std::min(m_value, std::max(max, m_min));
     apply();
+    record();
     return true;
 }
 
@@ -42,6 +43,7 @@ bool ProgressBar::SetValue(double value)
         return false;
     m_value = value;
     apply();
+    record();
     return true;
 }
 
@@ -54,6 +56,20 @@ void ProgressBar::apply()
     }
     const double fraction = (m_value - m_min) / (m_max - m_min);
     QProgressBar::setValue(static_cast<int>(std::lround(fraction * kSteps)));
+}
+
+void ProgressBar::setVisible(bool visible)
+{
+    const bool changed = isHidden() == visible;
+    QProgressBar::setVisible(visible);
+    if (changed)
+        record();
+}
+
+void ProgressBar::record()
+{
+    if (m_recording)
+        m_history.push_back({ m_max, m_value, !isHidden() });
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QProgressBar>
+#include <vector>
 
 namespace ui
 {
@@ -21,13 +22,29 @@ public:
     double Value() const { return m_value; }
     bool SetValue(double value);
     bool isBusyIndicator() const { return minimum() == 0 && maximum() == 0; }
+    void setVisible(bool visible) override;
+
+    // Progress recorder (tests): with recording on, every accepted Max or Value set and every change
+    // of Visible appends the state after it.
+    struct State {
+        double max;
+        double value;
+        bool visible;
+        bool operator==(const State&) const = default;
+    };
+    void SetRecordHistory(bool on) { m_recording = on; }
+    const std::vector<State>& History() const { return m_history; }
+    void ClearHistory() { m_history.clear(); }
 
 private:
     void apply();
+    void record();
 
     double m_min = 0;
     double m_max = 100;
     double m_value = 0;
+    bool m_recording = false;
+    std::vector<State> m_history;
 };
 
 } // namespace ui

@@ -4,19 +4,54 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QTimer>
 
 namespace ui
 {
 
+namespace
+{
+    constexpr int kClockIntervalMs = 1000;
+
+    StatusBar::Clock& clock()
+    {
+        static StatusBar::Clock c;
+        return c;
+    }
+    QDateTime now()
+    {
+        return clock() ? clock()() : QDateTime::currentDateTime();
+    }
+} // namespace
+
 StatusBar::StatusBar(QWidget* parent)
     : QWidget(parent)
+    , m_clockTimer(new QTimer(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
+    m_clockTimer->setInterval(kClockIntervalMs);
+    connect(m_clockTimer, &QTimer::timeout, this, &StatusBar::RefreshClockPanels);
 }
 
-int StatusBar::Add(int widthTwips, bool autoSize)
+void StatusBar::SetClock(Clock c)
+{
+    clock() = std::move(c);
+}
+
+QString StatusBar::DateText(const QDateTime& when)
+{
+    return QLocale().toString(when.date(), QLocale::ShortFormat);
+}
+
+QString StatusBar::TimeText(const QDateTime& when)
+{
+    return QLocale().toString(when.time(), QLocale::ShortFormat);
+}
+
+int StatusBar::Add(int widthTwips, bool autoSize, int style)
 {
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
@@ -29,21 +64,42 @@ int StatusBar::Add(int widthTwips, bool autoSize)
         label->setFixedWidth(TwipsToPixels(widthTwips));
     }
     static_cast<QHBoxLayout*>(layout())->addWidget(label, autoSize ? 1 : 0);
-    m_panels.push_back(label);
-    m_autoSize.push_back(autoSize);
+    m_panels.push_back({ label, autoSize, style });
+    if (style == sbrDate || style == sbrTime) {
+        RefreshClockPanels();
+        m_clockTimer->start();
+    }
     return PanelCount();
+}
+
+void StatusBar::RefreshClockPanels()
+{
+    const QDateTime when = now();
+    for (const Panel& p : m_panels) {
+        if (p.style == sbrDate)
+            p.label->setText(DateText(when));
+        else if (p.style == sbrTime)
+            p.label->setText(TimeText(when));
+    }
+}
+
+bool StatusBar::ClockRunning() const
+{
+    return m_clockTimer->isActive();
 }
 
 QString StatusBar::PanelText(int index) const
 {
-    return (index >= 1 && index <= PanelCount()) ? m_panels[index - 1]->text() : QString();
+    return (index >= 1 && index <= PanelCount()) ? m_panels[index - 1].label->text() : QString();
 }
 
 bool StatusBar::SetPanelText(int index, const QString& text)
 {
     if (index < 1 || index > PanelCount())
         return false;
-    m_panels[index - 1]->setText(text);
+    m_panels[index - 1].label->setText(text);
+    if (m_recording && m_panels[index - 1].style == sbrText)
+        m_history.emplace_back(index, text);
     return true;
 }
 
@@ -51,12 +107,17 @@ int StatusBar::PanelWidth(int index) const
 {
     if (index < 1 || index > PanelCount())
         return -1;
-    return PixelsToTwips(m_panels[index - 1]->width());
+    return PixelsToTwips(m_panels[index - 1].label->width());
 }
 
 bool StatusBar::PanelAutoSize(int index) const
 {
-    return index >= 1 && index <= PanelCount() && m_autoSize[index - 1];
+    return index >= 1 && index <= PanelCount() && m_panels[index - 1].autoSize;
+}
+
+int StatusBar::PanelStyle(int index) const
+{
+    return (index >= 1 && index <= PanelCount()) ? m_panels[index - 1].style : -1;
 }
 
 } // namespace ui

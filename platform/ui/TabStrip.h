@@ -3,6 +3,8 @@
 // and raises nothing; otherwise the tab changes and Click is raised.
 #pragma once
 
+#include "Event.h"
+
 #include <QTabBar>
 #include <functional>
 
@@ -25,8 +27,8 @@ public:
     bool SetSelectedIndex(int index); // silent
     QString SelectedKey() const { return TabKey(SelectedIndex()); }
 
-    std::function<void()> onClick;
-    std::function<void(bool& cancel)> onBeforeClick;
+    Event<> onClick;
+    Event<bool& /*cancel*/> onBeforeClick;
 
     // Test seam: the user clicks tab `index`; false when it cannot be clicked or BeforeClick cancelled.
     bool clickTab(int index);

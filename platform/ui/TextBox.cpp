@@ -94,4 +94,17 @@ void TextBox::typeText(const QString& text)
     }
 }
 
+void TextBox::paste(const QString& text)
+{
+    insert(text); // replaces the selection; QLineEdit keeps MaxLength
+}
+
+void TextBox::dblClick()
+{
+    const QPointF pos(rect().center());
+    QMouseEvent event(
+        QEvent::MouseButtonDblClick, pos, mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(this, &event);
+}
+
 } // namespace ui

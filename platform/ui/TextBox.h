@@ -4,6 +4,8 @@
 // Lengths count UTF-16 units.
 #pragma once
 
+#include "Event.h"
+
 #include <QLineEdit>
 #include <functional>
 
@@ -37,13 +39,17 @@ public:
         setEchoMode(ch.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
     }
 
-    std::function<void()> onChange;
-    std::function<void(int& keyCode, int shift)> onKeyDown; // before KeyPress; 0 drops the key
-    std::function<void(int& keyAscii)> onKeyPress;
-    std::function<void()> onDblClick;
+    Event<> onChange;
+    Event<int& /*keyCode*/, int /*shift*/> onKeyDown; // before KeyPress; 0 drops the key
+    Event<int& /*keyAscii*/> onKeyPress;
+    Event<> onDblClick;
 
     // Test seam: types `text` as key presses at the cursor (KeyPress filtering applies).
     void typeText(const QString& text);
+    // Test seams: a context-menu paste (no KeyPress; Change; MaxLength holds) over the selection at the
+    // cursor, and a double-click on the box.
+    void paste(const QString& text);
+    void dblClick();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -2,6 +2,8 @@
 // enabled, visible button; changing a button from code raises nothing.
 #pragma once
 
+#include "Event.h"
+
 #include <QToolBar>
 #include <functional>
 #include <vector>
@@ -41,18 +43,46 @@ public:
     bool SetButtonValue(const QString& key, bool pressed);
     QString ButtonCaption(const QString& key) const;
     bool SetButtonCaption(const QString& key, const QString& caption);
+    QString ButtonToolTipText(const QString& key) const;
+    bool SetButtonToolTipText(const QString& key, const QString& text);
+    QString ButtonDescription(const QString& key) const;
+    bool SetButtonDescription(const QString& key, const QString& text);
 
-    std::function<void(const QString& key)> onButtonClick;
+    // The same by 1-based position, separators counted (Buttons(index)).
+    int ButtonIndex(const QString& key) const; // 0 when there is no such button
+    bool ButtonEnabled(int index) const;
+    bool SetButtonEnabled(int index, bool enabled);
+    bool ButtonVisible(int index) const;
+    bool SetButtonVisible(int index, bool visible);
+    QString ButtonCaption(int index) const;
+    bool IsSeparator(int index) const;
 
-    // Test seam: the user clicks the button; fails for a missing, disabled or hidden one.
+    // Reader of the test driver: every button in index order.
+    struct ButtonState {
+        QString key;
+        QString caption;
+        bool separator;
+        bool visible;
+        bool enabled;
+    };
+    std::vector<ButtonState> buttons() const;
+
+    Event<const QString& /*key*/> onButtonClick;
+
+    // Test seam: the user clicks the button; fails (raising nothing) for a missing, disabled or hidden
+    // button, a separator, or a disabled toolbar.
     bool clickButton(const QString& key);
+    bool clickButton(int index);
 
 private:
     struct Button {
         QString key;
         QAction* action = nullptr;
+        QString description;
     };
     QAction* find(const QString& key) const;
+    QAction* at(int index) const;
+    bool click(QAction* action);
 
     const ImageList* m_images = nullptr;
     std::vector<Button> m_buttons;

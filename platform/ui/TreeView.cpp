@@ -213,6 +213,16 @@ TreeNode* TreeView::Add(const QString& relativeKey, int relationship, const QStr
         if (!relative)
             return nullptr;
     }
+    return Add(relative, relationship, key, text, image, selectedImage);
+}
+
+TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key, const QString& text,
+    int image, int selectedImage)
+{
+    if (!key.isEmpty() && m_nodes.count(key))
+        return nullptr;
+    if (relative && relative->m_tree != this)
+        return nullptr;
     if (relationship < tvwFirst || relationship > tvwChild)
         return nullptr;
     for (int picture : { image, selectedImage })

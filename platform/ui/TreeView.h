@@ -6,6 +6,8 @@
 // selects its parent, silently. Sorted children compare as GBK bytes, ASCII letters case-insensitive.
 #pragma once
 
+#include "Event.h"
+
 #include <QTreeWidget>
 #include <any>
 #include <functional>
@@ -75,6 +77,9 @@ public:
     // (nullptr) on a duplicate key, a missing relative or a picture the image list lacks.
     TreeNode* Add(const QString& relativeKey, int relationship, const QString& key, const QString& text,
         int image = 0, int selectedImage = 0);
+    // The same relative to a node given itself (a node without a key); nullptr = a root node.
+    TreeNode* Add(TreeNode* relative, int relationship, const QString& key, const QString& text,
+        int image = 0, int selectedImage = 0);
     bool Remove(const QString& key); // the node and all below it
     void Clear();
     TreeNode* Node(const QString& key) const;
@@ -91,12 +96,12 @@ public:
     TreeNode* SelectedItem() const;
     bool SetSelectedItem(TreeNode* node); // silent
 
-    std::function<void(TreeNode* node)> onNodeClick;
-    std::function<void()> onClick;
-    std::function<void()> onDblClick;
-    std::function<void(int button, int shift, int x, int y)> onMouseDown;
-    std::function<void(TreeNode* node)> onExpand;
-    std::function<void(TreeNode* node)> onCollapse;
+    Event<TreeNode* /*node*/> onNodeClick;
+    Event<> onClick;
+    Event<> onDblClick;
+    Event<int /*button*/, int /*shift*/, int /*x*/, int /*y*/> onMouseDown;
+    Event<TreeNode* /*node*/> onExpand;
+    Event<TreeNode* /*node*/> onCollapse;
 
     // Test seams: the user clicks / double-clicks the node with this key (it must be shown).
     bool clickNode(const QString& key, Qt::MouseButton button = Qt::LeftButton);

@@ -2,6 +2,8 @@
 
 #include "UiUnits.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace ui
@@ -76,6 +78,14 @@ QWidget* FindControl(QWidget* root, const QString& name, int index)
     if (root->objectName() == wanted)
         return root;
     return root->findChild<QWidget*>(wanted);
+}
+
+void pressKey(QWidget* w, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QApplication::sendEvent(w, &release);
 }
 
 } // namespace ui

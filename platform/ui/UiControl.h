@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QWidget;
 
@@ -29,5 +30,9 @@ QString ControlName(const QString& name, int index = -1);
 void SetControlName(QWidget* w, const QString& name, int index = -1);
 // Finds a control by registered name below `root`, or nullptr.
 QWidget* FindControl(QWidget* root, const QString& name, int index = -1);
+
+// Test seam: the user presses and releases a key on `w` (Qt key code; `text` the character it types).
+void pressKey(
+    QWidget* w, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString());
 
 } // namespace ui

@@ -3,6 +3,8 @@
 // changes, by a click or by code.
 #pragma once
 
+#include "Event.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -28,13 +30,23 @@ public:
     bool Wrap() const { return m_wrap; }
     void SetWrap(bool wrap) { m_wrap = wrap; }
 
-    std::function<void()> onUpClick;
-    std::function<void()> onDownClick;
-    std::function<void()> onChange;
+    Event<> onUpClick;
+    Event<> onDownClick;
+    Event<> onChange;
 
     // Test seams (also what the buttons do).
     void clickUp();
     void clickDown();
+    void spinUp(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            clickUp();
+    }
+    void spinDown(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            clickDown();
+    }
 
 private:
     void step(int delta);
