@@ -1,10 +1,13 @@
+#include "FrmMain.h"
+#include "FrmPasswd.h"
+#include "Prompter.h"
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
-#include "FrmMain.h"
-
-namespace {
+namespace
+{
 
 // Qt aborts with a terse message when no display is reachable; say it plainly instead.
 bool displayAvailable()
@@ -23,13 +26,24 @@ int main(int argc, char* argv[])
 {
     if (!displayAvailable()) {
         std::fprintf(stderr,
-                     "QelCfg needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set.\n"
-                     "Run it from a desktop session, or under Xvfb (xvfb-run).\n");
+            "QelCfg needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set.\n"
+            "Run it from a desktop session, or under Xvfb (xvfb-run).\n");
         return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QelCfg"));
-    FrmMain w;
-    w.show();
+    prompter::setApplicationTitle(QStringLiteral("QelCfg"));
+    // The program ends when the login is cancelled or the main window unloads, not when a dialog hands
+    // over to the next window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    FrmPasswd::onLoggedIn = [] {
+        auto* main = new FrmMain;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->Form_Load();
+    };
+    // A second instance: the login closes at once and the program ends without a message.
+    if (!FrmPasswd::ShowLogin())
+        return 0;
     return app.exec();
 }

@@ -1,7 +1,874 @@
 #include "FrmMain.h"
 
-FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
+#include "AppInstance.h"
+#include "ClsComm.h"
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsNodeType.h"
+#include "ComboBox.h"
+#include "FlexGrid.h"
+#include "FrmConfig.h"
+#include "FrmMsgBox.h"
+#include "ImageCombo.h"
+#include "ImageList.h"
+#include "Label.h"
+#include "ListView.h"
+#include "MainTreeNode.h"
+#include "MaskEdBox.h"
+#include "ModPublic.h"
+#include "OptionButton.h"
+#include "PaneToolbars.h"
+#include "PopupMenu.h"
+#include "ProgressBar.h"
+#include "Prompter.h"
+#include "StartupRegistries.h"
+#include "StatusBar.h"
+#include "TabStrip.h"
+#include "TextBox.h"
+#include "Toolbar.h"
+#include "TreeView.h"
+#include "UiControl.h"
+#include "UiUnits.h"
+#include "UpDown.h"
+
+// The equation grids' handlers and the creation dialogs live in their own sources; the main window
+// wires them when they are part of the build.
+#if __has_include("EquationPaneGrid.h")
+#include "EquationPaneGrid.h"
+#define QEL_HAS_EQUATION_PANE_GRID 1
+#endif
+#if __has_include("FrmAddController.h")
+#include "FrmAddController.h"
+#define QEL_HAS_ADD_CONTROLLER 1
+#endif
+#if __has_include("FrmAddLoop.h")
+#include "FrmAddLoop.h"
+#define QEL_HAS_ADD_LOOP 1
+#endif
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
 {
-    setWindowTitle(QStringLiteral("QelCfg"));
-    resize(1024, 700);
+QPointer<FrmMain> g_instance;
+
+const QString kRoot = QStringLiteral("ROOT");
+const QString kRootText = QStringLiteral("控制器");
+const QString kRootDescription = QStringLiteral("Qel FACP config tools");
+constexpr int kRootImage = 17;
+constexpr int kTreeIconCount = 17;
+constexpr int kMaxComPort = 9;
+constexpr int kMaxAddress = 255;
+constexpr int kBarTwips = 60;
+constexpr int kStatusTextTwips = 5440;
+constexpr int kStatusClockTwips = 1440;
+constexpr int kProgressHeightTwips = 210;
+constexpr int kProgressTopOffsetTwips = 250;
+constexpr int kProgressLeftGapTwips = 60;
+constexpr int kLogoWidthTwips = 1920;
+constexpr int kClockMs = 1000;
+constexpr int kEquationFrameTwips = 1545;
+
+// The tree icons: simple coloured squares numbered 1..17 (1 controller, 6 zone, 8 loop, 9 equations,
+// 10 panel, 17 root).
+QPixmap TreeIcon(int n)
+{
+    static const QColor colours[] = { Qt::darkBlue, Qt::darkGreen, Qt::darkCyan, Qt::darkMagenta,
+        Qt::darkYellow, Qt::red, Qt::gray, Qt::blue, Qt::magenta, Qt::darkRed, Qt::cyan, Qt::green,
+        Qt::yellow, Qt::darkGray, Qt::lightGray, Qt::black, QColor(0x80, 0x40, 0x00) };
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(2, 2, 12, 12, colours[(n - 1) % std::size(colours)]);
+    return pixmap;
+}
+
+QFrame* NewBar(QWidget* parent, int index)
+{
+    auto* bar = new QFrame(parent);
+    ui::SetControlName(bar, QStringLiteral("LBBar"), index);
+    bar->setFixedHeight(ui::TwipsToPixels(kBarTwips));
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Dark));
+    bar->setPalette(palette);
+    return bar;
+}
+
+template <typename W> W* Named(W* w, const char* name)
+{
+    ui::SetControlName(w, QString::fromLatin1(name));
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+ui::ComboBox* NewCombo(QWidget* parent, const char* name, int style = ui::vbComboDropdownList)
+{
+    return Named(new ui::ComboBox(parent, style), name);
+}
+
+// An in-place editor: a child of its grid's pane, outside the pane's layout, hidden until placed.
+template <typename W> W* Editor(W* w, const char* name)
+{
+    Named(w, name);
+    w->hide();
+    return w;
+}
+} // namespace
+
+FrmMain::Windows& FrmMain::Hooks()
+{
+    static Windows hooks;
+    return hooks;
+}
+
+FrmMain* FrmMain::Instance()
+{
+    return g_instance.data();
+}
+
+FrmMain::FrmMain(QWidget* parent)
+    : QMainWindow(parent)
+{
+    g_instance = this;
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    buildUi();
+    wireIssue12Parts();
+    installSeams();
+}
+
+void FrmMain::wireIssue12Parts()
+{
+#ifdef QEL_HAS_EQUATION_PANE_GRID
+    EquationPaneGrid::Controls controls;
+    controls.MSFGridEquationInfor = MSFGridEquationInfor;
+    controls.MSFGridEquationInforRight = MSFGridEquationInforRight;
+    controls.TxtEquationInforDevNumber = TxtEquationInforDevNumber;
+    controls.CmbEquationInforCondition = CmbEquationInforCondition;
+    controls.MedEquationInforCount = MedEquationInforCount;
+    controls.CmbEquationInforDevNumber = CmbEquationInforDevNumber;
+    controls.OptionGas0 = OptionGas[0];
+    controls.OptionGas1 = OptionGas[1];
+    controls.TxtBroadCastDetailDeviceNumber = TxtBroadCastDetailDeviceNumber;
+    controls.TxtTelephoneDetailDeviceNumber = TxtTelephoneDetailDeviceNumber;
+    m_equationPane = std::make_unique<EquationPaneGrid>(
+        controls,
+        [](ui::FlexGrid& grid, int side, int column, const QString& deviceNumber) {
+            if (Hooks().devList)
+                Hooks().devList(grid, side, column, deviceNumber);
+        },
+        [this] { TVController_Click(); });
+    m_equationPane->Connect();
+#endif
+#ifdef QEL_HAS_ADD_CONTROLLER
+    if (!Hooks().addController)
+        Hooks().addController = [](QWidget* owner) {
+            FrmAddController dialog(owner);
+            dialog.exec();
+        };
+#endif
+#ifdef QEL_HAS_ADD_LOOP
+    if (!Hooks().addLoop)
+        Hooks().addLoop = [](QWidget* owner) {
+            FrmAddLoop dialog(owner);
+            dialog.exec();
+        };
+#endif
+    // The three editors write into the active grid whenever they change.
+    BindEquationEditors(TxtEquationInforDevNumber, CmbEquationInforCondition, MedEquationInforCount);
+}
+
+void FrmMain::syncEquationPane()
+{
+#ifdef QEL_HAS_EQUATION_PANE_GRID
+    if (m_equationPane && m_equationPane->ActiveGrid())
+        m_activeGrid = m_equationPane->ActiveGrid();
+#endif
+}
+
+FrmMain::~FrmMain()
+{
+    if (RecordViews::Current() == static_cast<RecordViews*>(this))
+        RecordViews::Install(nullptr);
+    if (ModPublic::g_objComm)
+        ModPublic::g_objComm->SetCurrentControllerSource(nullptr);
+    ModPublic::SetProgressResetter(nullptr);
+    if (!m_unloaded)
+        ModPublic::g_objDatabase().SetProjectHooks({});
+    FrmMsgBox::SetOwner(nullptr);
+}
+
+// ---- construction ------------------------------------------------------------------------------
+
+void FrmMain::buildUi()
+{
+    imlTreeIcons = new ui::ImageList(this);
+    loadTreeIcons();
+    ilsSmallDev = new ui::ImageList(this);
+    ImageListMain = new ui::ImageList(this);
+
+    Toolbar = Named(new ui::Toolbar(this), "Toolbar");
+    Toolbar->setMovable(false);
+    for (const PaneToolbars::Button& b : PaneToolbars::MainToolbar())
+        Toolbar->Add(b.key, b.caption, 0, b.separator ? ui::tbrSeparator : ui::tbrDefault, b.toolTip);
+    Toolbar->onButtonClick = [this](const QString& key) { Toolbar_ButtonClick(key); };
+    PicMessage = Named(new QWidget(Toolbar), "PicMessage");
+    LBMessage = Named(new QLabel(PicMessage), "LBMessage");
+    PicMessage->hide();
+    Pictureqel = Named(new QWidget(this), "Pictureqel");
+    auto* spacer = new QWidget(Toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    Toolbar->addWidget(spacer);
+    Pictureqel->setFixedWidth(ui::TwipsToPixels(kLogoWidthTwips));
+    Toolbar->addWidget(Pictureqel);
+    addToolBar(Qt::TopToolBarArea, Toolbar);
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    SplitterH = Named(new QSplitter(Qt::Horizontal, central), "ImageSplitterH");
+    SplitterH->setChildrenCollapsible(false);
+    buildLeft();
+    buildContainers();
+    SplitterH->addWidget(PicContainerLeft);
+    SplitterH->addWidget(Containers);
+    SplitterH->setStretchFactor(1, 1);
+    centralLayout->addWidget(SplitterH, 1);
+    buildStatusBar();
+    centralLayout->addWidget(StatusBar);
+    setCentralWidget(central);
+    buildMenus();
+}
+
+void FrmMain::loadTreeIcons()
+{
+    for (int n = 1; n <= kTreeIconCount; ++n)
+        imlTreeIcons->Add(TreeIcon(n));
+}
+
+void FrmMain::buildLeft()
+{
+    PicContainerLeft = Named(new QWidget(this), "PicContainerLeft");
+    PicContainerLeft->setMinimumWidth(ui::TwipsToPixels(kSplitterMarginTwips));
+    auto* layout = new QVBoxLayout(PicContainerLeft);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    TabControllers = Named(new ui::TabStrip(PicContainerLeft), "TabControllers");
+    TabControllers->Add(QStringLiteral("net"), QStringLiteral("控制器网络"));
+    TabControllers->Add(QStringLiteral("zone"), QStringLiteral("控制器分区"));
+    TabControllers->onBeforeClick = [this](bool& cancel) { TabControllers_BeforeClick(cancel); };
+    TabControllers->onClick = [this] { TabControllersClick(); };
+    layout->addWidget(TabControllers);
+    auto* trees = new QWidget(PicContainerLeft);
+    auto* stack = new QStackedLayout(trees);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    TVController = Named(new ui::TreeView(trees), "TVController");
+    TVZone = Named(new ui::TreeView(trees), "TVZone");
+    for (ui::TreeView* tree : { TVController, TVZone }) {
+        tree->SetImageList(imlTreeIcons);
+        tree->setHeaderHidden(true);
+        stack->addWidget(tree);
+    }
+    TVController->onClick = [this] { routeControllerTree(); };
+    TVZone->onClick = [this] { routeZoneTree(); };
+    TVController->onMouseDown = [this](int button, int, int x, int y) {
+        TVController_MouseDown(TVController->HitTest(QPoint(x, y)), button);
+    };
+    TVZone->onMouseDown
+        = [this](int button, int, int x, int y) { TVZone_MouseDown(TVZone->HitTest(QPoint(x, y)), button); };
+    layout->addWidget(trees, 1);
+}
+
+QWidget* FrmMain::newContainer(const QString& name, const QString& kind)
+{
+    auto* container = new QWidget(Containers);
+    container->setObjectName(name);
+    ui::SetControlName(container, name);
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Containers->addWidget(container);
+    m_containers[kind] = container;
+    return container;
+}
+
+ui::Toolbar* FrmMain::newPaneToolbar(QWidget* parent, const QString& control)
+{
+    auto* toolbar = new ui::Toolbar(parent);
+    toolbar->setObjectName(control);
+    ui::SetControlName(toolbar, control);
+    if (const PaneToolbars::Spec* spec = PaneToolbars::Find(control)) {
+        for (const PaneToolbars::Button& b : spec->buttons)
+            toolbar->Add(b.key, b.caption, 0, b.separator ? ui::tbrSeparator : ui::tbrDefault, b.toolTip);
+    }
+    toolbar->onButtonClick = [this, control](const QString& key) { PaneToolbar_ButtonClick(control, key); };
+    m_paneToolbars[control] = toolbar;
+    return toolbar;
+}
+
+QWidget* FrmMain::newDetailPane(QWidget* container, const QString& name, const QString& toolbar, int bar,
+    const QString& grid, ui::Toolbar*& toolbarOut, ui::FlexGrid** gridOut)
+{
+    auto* pane = new QWidget(container);
+    pane->setObjectName(name);
+    ui::SetControlName(pane, name);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    toolbarOut = newPaneToolbar(pane, toolbar);
+    layout->addWidget(toolbarOut);
+    layout->addWidget(NewBar(pane, bar));
+    if (gridOut) {
+        *gridOut = new ui::FlexGrid(pane);
+        (*gridOut)->setObjectName(grid);
+        ui::SetControlName(*gridOut, grid);
+        layout->addWidget(*gridOut, 1);
+    }
+    if (container->layout())
+        container->layout()->addWidget(pane);
+    return pane;
+}
+
+void FrmMain::buildContainers()
+{
+    Containers = new QStackedWidget(this);
+    Containers->setObjectName(QStringLiteral("Containers"));
+    // The vertical splitter stays 1500 twips away from either edge.
+    Containers->setMinimumWidth(ui::TwipsToPixels(kSplitterMarginTwips));
+
+    // Root pane: the controller list.
+    PicContainerControllers
+        = newContainer(QStringLiteral("PicContainerControllers"), QStringLiteral("CONTROLLERS"));
+    PicControllersDetail = newDetailPane(PicContainerControllers, QStringLiteral("PicControllersDetail"),
+        QStringLiteral("TLBControlsDetail"), 7, QString(), TLBControlsDetail, nullptr);
+    LVControlsDetail = Named(new ui::ListView(PicControllersDetail), "LVControlsDetail");
+    for (const char* column : { "控制器地址", "名称", "控制器类型", "联网情况" })
+        LVControlsDetail->AddColumn(QString::fromUtf8(column), 1440);
+    LVControlsDetail->onClick = [this] { LVControlsDetail_Click(); };
+    LVControlsDetail->onDblClick = [this] { LVControlsDetail_DblClick(); };
+    PicControllersDetail->layout()->addWidget(LVControlsDetail);
+
+    // Controller page: toolbar and fields above, picture below.
+    PicControllerContainer
+        = newContainer(QStringLiteral("PicControllerContainer"), QStringLiteral("CONTROLLER"));
+    auto* controllerSplit = new QSplitter(Qt::Vertical, PicControllerContainer);
+    ui::SetControlName(controllerSplit, QStringLiteral("ImageSplitterW"), 0);
+    controllerSplit->setHandleWidth(ui::TwipsToPixels(kBarTwips));
+    PicControllerInfor = Named(new QWidget(controllerSplit), "PicControllerInfor");
+    auto* inforLayout = new QVBoxLayout(PicControllerInfor);
+    inforLayout->setContentsMargins(0, 0, 0, 0);
+    TBLControllerInfor = newPaneToolbar(PicControllerInfor, QStringLiteral("TBLControllerInfor"));
+    inforLayout->addWidget(TBLControllerInfor);
+    auto* fields = new QFormLayout;
+    CmbComtrolsAddress = NewCombo(PicControllerInfor, "CmbComtrolsAddress");
+    CmbControlsMT = NewCombo(PicControllerInfor, "CmbControlsMT");
+    CmbControlsMT->setEnabled(false);
+    CmbControlsPrinciple = NewCombo(PicControllerInfor, "CmbControlsPrinciple");
+    CmbControlsPrinciple->AddItem(QStringLiteral("新国标"));
+    CmbControlsPrinciple->AddItem(QStringLiteral("旧国标"));
+    TxtControlsName = Named(new ui::TextBox(PicControllerInfor), "TxtControlsName");
+    TxtControlsName->SetMaxLength(20);
+    TextStartZone = Named(new ui::TextBox(PicControllerInfor), "TextStartZone");
+    TextStartZone->SetMaxLength(3);
+    TextStartZone->hide();
+    ComboNet = NewCombo(PicControllerInfor, "ComboNet");
+    ComboNet->AddItem(QStringLiteral("单机"));
+    ComboNet->AddItem(QStringLiteral("联网"));
+    TxtControlsDescription = Named(new ui::TextBox(PicControllerInfor), "TxtControlsDescription");
+    fields->addRow(QStringLiteral("控制器地址:"), CmbComtrolsAddress);
+    fields->addRow(QStringLiteral("控制器名称:"), TxtControlsName);
+    fields->addRow(QStringLiteral("控制器类型:"), CmbControlsMT);
+    fields->addRow(QStringLiteral("国标:"), CmbControlsPrinciple);
+    fields->addRow(QStringLiteral("联网情况:"), ComboNet);
+    fields->addRow(QStringLiteral("描述:"), TxtControlsDescription);
+    inforLayout->addLayout(fields);
+    inforLayout->addStretch(1);
+    PicControllerDetail = Named(new QWidget(controllerSplit), "PicControllerDetail");
+    auto* detailLayout = new QVBoxLayout(PicControllerDetail);
+    ImgControllerDetail = Named(new QLabel(PicControllerDetail), "ImgControllerDetail");
+    ImgControllerDetail->setScaledContents(true);
+    detailLayout->addWidget(ImgControllerDetail);
+    PicControllerContainer->layout()->addWidget(controllerSplit);
+    // The controller page's splitter cannot be dragged.
+    controllerSplit->handle(1)->setEnabled(false);
+
+    // Devices pane: loop bar (or zone bar) above, device grid below.
+    PicDevicesContainer = newContainer(QStringLiteral("PicDevicesContainer"), QStringLiteral("DEVICES"));
+    auto* devicesSplit = new QSplitter(Qt::Vertical, PicDevicesContainer);
+    ui::SetControlName(devicesSplit, QStringLiteral("ImageSplitterW"), 3);
+    auto* bars = new QWidget(devicesSplit);
+    auto* barStack = new QStackedLayout(bars);
+    barStack->setStackingMode(QStackedLayout::StackAll);
+    PicDevicesInfor = Named(new QWidget(bars), "PicDevicesInfor");
+    auto* loopBar = new QHBoxLayout(PicDevicesInfor);
+    CmbDevicesInforLoopID = NewCombo(PicDevicesInfor, "CmbDevicesInforLoopID");
+    TxtDevicesInforDescription = Named(new ui::TextBox(PicDevicesInfor), "TxtDevicesInforDescription");
+    TxtDevicesInforDescription->SetMaxLength(20);
+    TLBDevicesInfor = newPaneToolbar(PicDevicesInfor, QStringLiteral("TLBDevicesInfor"));
+    loopBar->addWidget(new QLabel(QStringLiteral("回路号:"), PicDevicesInfor));
+    loopBar->addWidget(CmbDevicesInforLoopID);
+    loopBar->addWidget(new QLabel(QStringLiteral("描述:"), PicDevicesInfor));
+    loopBar->addWidget(TxtDevicesInforDescription);
+    loopBar->addWidget(TLBDevicesInfor, 1);
+    PicDevicesZoneInfor = Named(new QWidget(bars), "PicDevicesZoneInfor");
+    auto* zoneBar = new QHBoxLayout(PicDevicesZoneInfor);
+    CmbDevicesInforZoneID = NewCombo(PicDevicesZoneInfor, "CmbDevicesInforZoneID", ui::vbComboDropdown);
+    CmbDevicesInforZoneID->setEnabled(false);
+    TxtDevicesZoneInforDescription
+        = Named(new ui::TextBox(PicDevicesZoneInfor), "TxtDevicesZoneInforDescription");
+    TxtDevicesZoneInforDescription->SetMaxLength(20);
+    zoneBar->addWidget(new QLabel(QStringLiteral("分区号:"), PicDevicesZoneInfor));
+    zoneBar->addWidget(CmbDevicesInforZoneID);
+    zoneBar->addWidget(new QLabel(QStringLiteral("描述:"), PicDevicesZoneInfor));
+    zoneBar->addWidget(TxtDevicesZoneInforDescription, 1);
+    barStack->addWidget(PicDevicesZoneInfor);
+    barStack->addWidget(PicDevicesInfor);
+    PicDevicesInfor->raise();
+    auto* devicesHolder = new QWidget(devicesSplit);
+    auto* holderLayout = new QVBoxLayout(devicesHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    PicDevicesDetail
+        = newDetailPane(devicesHolder, QStringLiteral("PicDevicesDetail"), QStringLiteral("TLBDevicesDetail"),
+            0, QStringLiteral("MSFGridDevicesDetail"), TLBDevicesDetail, &MSFGridDevicesDetail);
+    MSFGridDevicesDetail->SetTag(QStringLiteral("DEVICES"));
+    PicDevicesContainer->setProperty("Tag", QStringLiteral("DEVICES"));
+    CmbDevicesDetailProp
+        = Editor(new ui::ComboBox(PicDevicesDetail, ui::vbComboDropdownList), "CmbDevicesDetailProp");
+    CmbDevicesDetailProp->AddItem(QStringLiteral("0"));
+    CmbDevicesDetailProp->AddItem(QStringLiteral("1"));
+    CmbDevicesDetailZones
+        = Editor(new ui::ComboBox(PicDevicesDetail, ui::vbComboDropdownList), "CmbDevicesDetailZones");
+    ImgCmbDevicesDetailDevType = Editor(new ui::ImageCombo(PicDevicesDetail), "ImgCmbDevicesDetailDevType");
+    CmbDevicesDetailDescription = Editor(new ui::ComboBox(PicDevicesDetail), "CmbDevicesDetailDescription");
+    CmbDevicesDetailLoop
+        = Editor(new ui::ComboBox(PicDevicesDetail, ui::vbComboDropdownList), "CmbDevicesDetailLoop");
+    CmbDevicesDetailSwitchs
+        = Editor(new ui::ComboBox(PicDevicesDetail, ui::vbComboDropdownList), "CmbDevicesDetailSwitchs");
+    MebDevicesDetailDeviceNumber
+        = Editor(new ui::MaskEdBox(PicDevicesDetail), "MebDevicesDetailDeviceNumber");
+    MebDevicesDetailCtrl = Editor(new ui::MaskEdBox(PicDevicesDetail), "MebDevicesDetailCtrl");
+    UpdDevicesDetailCtrl = Editor(new ui::UpDown(PicDevicesDetail), "UpdDevicesDetailCtrl");
+    PicDevicesContainer->layout()->addWidget(devicesSplit);
+    devicesSplit->setStretchFactor(1, 1);
+
+    // Equation pane: the editor above, the equation list below.
+    PicEquationContainer = newContainer(QStringLiteral("PicEquationContainer"), QStringLiteral("EQUATIONS"));
+    auto* equationSplit = new QSplitter(Qt::Vertical, PicEquationContainer);
+    ui::SetControlName(equationSplit, QStringLiteral("ImageSplitterW"), 1);
+    PicEquationInfor = Named(new QWidget(equationSplit), "PicEquationInfor");
+    auto* eqLayout = new QVBoxLayout(PicEquationInfor);
+    eqLayout->setContentsMargins(0, 0, 0, 0);
+    eqLayout->setSpacing(0);
+    TLBEquationInfor = newPaneToolbar(PicEquationInfor, QStringLiteral("TLBEquationInfor"));
+    eqLayout->addWidget(TLBEquationInfor);
+    eqLayout->addWidget(NewBar(PicEquationInfor, 4));
+    auto* eqRow = new QHBoxLayout;
+    auto* leftColumn = new QVBoxLayout;
+    LBEquationInforCondition
+        = Named(new QLabel(QStringLiteral("条件设备:"), PicEquationInfor), "LBEquationInforCondition");
+    MSFGridEquationInfor = Named(new ui::FlexGrid(PicEquationInfor), "MSFGridEquationInfor");
+    leftColumn->addWidget(LBEquationInforCondition);
+    leftColumn->addWidget(MSFGridEquationInfor, 1);
+    FrameEquationInfor = Named(new QGroupBox(PicEquationInfor), "FrameEquationInfor");
+    FrameEquationInfor->setFixedWidth(ui::TwipsToPixels(kEquationFrameTwips));
+    auto* frameLayout = new QVBoxLayout(FrameEquationInfor);
+    FrameActionMode = Named(new QGroupBox(FrameEquationInfor), "FrameActionMode");
+    auto* modeLayout = new QVBoxLayout(FrameActionMode);
+    modeLayout->addWidget(new QLabel(QStringLiteral("动作模式:"), FrameActionMode));
+    ComboActionMode = NewCombo(FrameActionMode, "ComboActionMode");
+    for (const char* mode : { " =", " =x", " ==", " ==x" })
+        ComboActionMode->AddItem(QString::fromLatin1(mode));
+    modeLayout->addWidget(ComboActionMode);
+    FrameEquType = Named(new QGroupBox(FrameEquationInfor), "FrameEquType");
+    auto* typeLayout = new QVBoxLayout(FrameEquType);
+    for (int i = 0; i < 2; ++i) {
+        OptionGas[static_cast<std::size_t>(i)] = new ui::OptionButton(i, FrameEquType);
+        ui::SetControlName(OptionGas[static_cast<std::size_t>(i)], QStringLiteral("OptionGas"), i);
+        OptionGas[static_cast<std::size_t>(i)]->setText(
+            i == 0 ? QStringLiteral("一般") : QStringLiteral("气体"));
+        typeLayout->addWidget(OptionGas[static_cast<std::size_t>(i)]);
+    }
+    frameLayout->addStretch(1);
+    frameLayout->addWidget(FrameActionMode);
+    frameLayout->addWidget(FrameEquType);
+    frameLayout->addStretch(1);
+    auto* rightColumn = new QVBoxLayout;
+    LBEquationInforResult
+        = Named(new QLabel(QStringLiteral("联动设备:"), PicEquationInfor), "LBEquationInforResult");
+    MSFGridEquationInforRight = Named(new ui::FlexGrid(PicEquationInfor), "MSFGridEquationInforRight");
+    rightColumn->addWidget(LBEquationInforResult);
+    rightColumn->addWidget(MSFGridEquationInforRight, 1);
+    eqRow->addLayout(leftColumn, 1);
+    eqRow->addWidget(FrameEquationInfor);
+    eqRow->addLayout(rightColumn, 1);
+    eqLayout->addLayout(eqRow, 1);
+    TxtEquationInforDevNumber = Editor(new ui::TextBox(PicEquationInfor), "TxtEquationInforDevNumber");
+    TxtEquationInforDevNumber->SetMaxLength(8);
+    CmbEquationInforCondition
+        = Editor(new ui::ComboBox(PicEquationInfor, ui::vbComboDropdownList), "CmbEquationInforCondition");
+    MedEquationInforCount = Editor(new ui::MaskEdBox(PicEquationInfor), "MedEquationInforCount");
+    CmbEquationInforDevNumber = Editor(new ui::ComboBox(PicEquationInfor), "CmbEquationInforDevNumber");
+    auto* eqDetailHolder = new QWidget(equationSplit);
+    auto* eqDetailLayout = new QVBoxLayout(eqDetailHolder);
+    eqDetailLayout->setContentsMargins(0, 0, 0, 0);
+    PicEquationDetail = newDetailPane(eqDetailHolder, QStringLiteral("PicEquationDetail"),
+        QStringLiteral("TLBEquationDetail"), 6, QStringLiteral("MSFEquationDetail"), TLBEquationDetail,
+        &MSFEquationDetail);
+    LVEquationDetail = Named(new ui::ListView(PicEquationDetail), "LVEquationDetail");
+    LVEquationDetail->hide();
+    LBEquationMessage
+        = Named(new QLabel(QStringLiteral("  Equation:"), PicEquationDetail), "LBEquationMessage");
+    PicEquationDetail->layout()->addWidget(LBEquationMessage);
+    CmbEquationInforLoop
+        = Editor(new ui::ComboBox(PicEquationDetail, ui::vbComboDropdownList), "CmbEquationInforLoop");
+    PicEquationContainer->layout()->addWidget(equationSplit);
+    equationSplit->setStretchFactor(1, 1);
+
+    // Single-pane containers.
+    PicHandKeyContainer = newContainer(QStringLiteral("PicHandKeyContainer"), QStringLiteral("HANDKEYS"));
+    PicHandKeyDetail = newDetailPane(PicHandKeyContainer, QStringLiteral("PicHandKeyDetail"),
+        QStringLiteral("TLBHandKeyDetail"), 3, QStringLiteral("MSFGridHandKeyDetail"), TLBHandKeyDetail,
+        &MSFGridHandKeyDetail);
+    CmbHandKeyDetailDescription = Editor(new ui::ComboBox(PicHandKeyDetail), "CmbHandKeyDetailDescription");
+    CmbHandKeyDetailDevType
+        = Editor(new ui::ComboBox(PicHandKeyDetail, ui::vbComboDropdownList), "CmbHandKeyDetailDevType");
+
+    PicNetNodeContainer = newContainer(QStringLiteral("PicNetNodeContainer"), QStringLiteral("NETNODES"));
+    PicNetNodeDetail = newDetailPane(PicNetNodeContainer, QStringLiteral("PicNetNodeDetail"),
+        QStringLiteral("TLBNetNodeDetail"), 1, QStringLiteral("MSFGridNetNodeDetail"), TLBNetNodeDetail,
+        &MSFGridNetNodeDetail);
+    PicRepeaterContainer = newContainer(QStringLiteral("PicRepeaterContainer"), QStringLiteral("REPEATERS"));
+    PicRepeaterDetail = newDetailPane(PicRepeaterContainer, QStringLiteral("PicRepeaterDetail"),
+        QStringLiteral("TLBRepeaterDetail"), 2, QStringLiteral("MSFGridRepeaterDetail"), TLBRepeaterDetail,
+        &MSFGridRepeaterDetail);
+    PicZonesContainer = newContainer(QStringLiteral("PicZonesContainer"), QStringLiteral("ZONES"));
+    PicZoneDetail
+        = newDetailPane(PicZonesContainer, QStringLiteral("PicZoneDetail"), QStringLiteral("TLBZoneDetail"),
+            5, QStringLiteral("MSFGridZoneDetail"), TLBZoneDetail, &MSFGridZoneDetail);
+    CmbZoneDetailDescription = Editor(new ui::ComboBox(PicZoneDetail), "CmbZoneDetailDescription");
+    PicMultiKzContainer = newContainer(QStringLiteral("PicMultiKzContainer"), QStringLiteral("MULTIKZ"));
+    PicMultiKzDetail = newDetailPane(PicMultiKzContainer, QStringLiteral("PicMultiKzDetail"),
+        QStringLiteral("TLBMultiKzDetail"), 8, QStringLiteral("MSFGridMultiKzDetail"), TLBMultiKzDetail,
+        &MSFGridMultiKzDetail);
+    CmbMultiKzDetailLoop
+        = Editor(new ui::ComboBox(PicMultiKzDetail, ui::vbComboDropdownList), "CmbMultiKzDetailLoop");
+    CmbMultiKzsDetailProp
+        = Editor(new ui::ComboBox(PicMultiKzDetail, ui::vbComboDropdownList), "CmbMultiKzsDetailProp");
+    ImgCmbMultiKzDevType = Editor(new ui::ImageCombo(PicMultiKzDetail), "ImgCmbMultiKzDevType");
+    CmbMultiKzDetailDescription = Editor(new ui::ComboBox(PicMultiKzDetail), "CmbMultiKzDetailDescription");
+    PicBroadCastContainer
+        = newContainer(QStringLiteral("PicBroadCastContainer"), QStringLiteral("BROADCAST"));
+    PicBroadCastDetail = newDetailPane(PicBroadCastContainer, QStringLiteral("PicBroadCastDetail"),
+        QStringLiteral("TLBBroadCastDetail"), 9, QStringLiteral("MSFGridBroadCastDetail"), TLBBroadCastDetail,
+        &MSFGridBroadCastDetail);
+    TxtBroadCastDetailDeviceNumber
+        = Editor(new ui::TextBox(PicBroadCastDetail), "TxtBroadCastDetailDeviceNumber");
+    TxtBroadCastDetailDeviceNumber->SetMaxLength(6);
+    PicTelContainer = newContainer(QStringLiteral("PicTelContainer"), QStringLiteral("TELEPHONE"));
+    PicTelDetail
+        = newDetailPane(PicTelContainer, QStringLiteral("PicTelDetail"), QStringLiteral("TLBTelDetail"), 10,
+            QStringLiteral("MSFGridTelDetail"), TLBTelDetail, &MSFGridTelDetail);
+    TxtTelephoneDetailDeviceNumber = Editor(new ui::TextBox(PicTelDetail), "TxtTelephoneDetailDeviceNumber");
+    TxtTelephoneDetailDeviceNumber->SetMaxLength(6);
+    // The zone of a zone node is shown by the device pane.
+    m_containers[QStringLiteral("ZONE")] = PicDevicesContainer;
+    Containers->setCurrentWidget(PicContainerControllers);
+}
+
+void FrmMain::buildMenus()
+{
+    auto menu = [this](const char* name, std::initializer_list<const char*> items) {
+        auto* m = new ui::PopupMenu(QString::fromLatin1(name), this);
+        int index = 1;
+        for (const char* caption : items)
+            m->AddItem(index++, QString::fromUtf8(caption));
+        return m;
+    };
+    menuControllerContainerOpt = menu("menuControllerContainerOpt", { "添加控制器", "-", "检查设备编码" });
+    menuControllerContainerOpt->SetItemVisible(2, false);
+    menuControllerContainerOpt->SetItemVisible(3, false);
+    menuControllerContainerOpt->onClick = [this](int i) { menuControllerContainerOptAdd_Click(i); };
+    menuControllerOpt = menu("menuControllerOpt",
+        { "添加回路", "-", "删除控制器", "-", "设置串口", "通讯测试", "-", "Add Loop old", "-",
+            "导出设备定义", "导出联动公式定义", "-", "设置控制器标题", "-", "下载汉字库", "设备查询", "-",
+            "添加消防广播盘", "-", "添加消防电话盘" });
+    menuControllerOpt->SetItemEnabled(13, false);
+    menuControllerOpt->onClick = [this](int i) { menuControllerOperator_Click(i); };
+    menuLoopOpt = menu("menuLoopOpt",
+        { "删除回路", "-", "添加手动盘", "-", "添加多线制", "-", "添加消防广播盘", "-", "添加消防电话盘", "-",
+            "复制回路", "粘贴回路" });
+    menuLoopOpt->SetItemEnabled(12, false);
+    menuLoopOpt->onClick = [this](int i) {
+        std::int16_t index = static_cast<std::int16_t>(i);
+        myloopoptclick(index);
+    };
+    menuhandkey = menu("menuhandkey", { "删除手动盘" });
+    menuhandkey->onClick = [this](int) { menuHandkeyoperator_Click(); };
+    menuMulkz = menu("menuMulkz", { "删除多线制" });
+    menuMulkz->onClick = [this](int) { menuMulkzoperator_Click(); };
+    menuBroadCast = menu("menuBroadCast", { "删除消防广播盘", "转换为消防电话盘" });
+    menuBroadCast->onClick = [this](int i) { i == 1 ? menuBrooperator_Click() : menuBroChange_Click(); };
+    menuTelephone = menu("menuTelephone", { "删除消防电话盘", "转换为消防广播盘" });
+    menuTelephone->onClick = [this](int i) { i == 1 ? menuTeloperator_Click() : menuTelChange_Click(); };
+    menuZoneOptAdd = menu("menuZoneOptAdd", { "添加分区" });
+    menuZoneOptAdd->onClick = [this](int) { menuZoneOperatorAdd_Click(); };
+    menuZoneOptDel = menu("menuZoneOptDel", { "删除分区" });
+    menuZoneOptDel->onClick = [this](int) { menuZoneOperatorDel_Click(); };
+    menuChangeNumber = menu("menuChangeNumber", { "递增", "-", "递减", "-", "清空" });
+    menuChangeNumber->onClick = [this](int i) { menuCNIncrease_Click(i); };
+    menuCopyPaste = menu("menuCopyPaste", { "拷贝", "粘贴" });
+    menuCopyPaste->onClick = [this](int i) { i == 1 ? menuCopy_Click() : menuPaste_Click(); };
+    menublockmodify = menu("menublockmodify", { "按块修改" });
+    menublockmodify->onClick = [this](int) { menublockmodifysub_Click(); };
+}
+
+void FrmMain::buildStatusBar()
+{
+    StatusBar = Named(new ui::StatusBar(this), "StatusBar");
+    StatusBar->Add(kStatusTextTwips);
+    StatusBar->Add(0, true);
+    StatusBar->Add(kStatusClockTwips);
+    StatusBar->Add(kStatusClockTwips);
+    ProgressBar = Named(new ui::ProgressBar(StatusBar), "ProgressBar");
+    ProgressBar->setFixedHeight(ui::TwipsToPixels(kProgressHeightTwips));
+    ProgressBar->setTextVisible(false);
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, [this] { statusClock(); });
+    m_clock->start(kClockMs);
+    statusClock();
+}
+
+void FrmMain::statusClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusBar->SetPanelText(3, QLocale::system().toString(now.date(), QLocale::ShortFormat));
+    StatusBar->SetPanelText(4, QLocale::system().toString(now.time(), QLocale::ShortFormat));
+}
+
+void FrmMain::LayoutStatusBar()
+{
+    // Panel 2 takes what panels 1, 3 and 4 leave; the progress bar lies over it.
+    const int n = StatusBar->PanelCount();
+    if (n < 4)
+        return;
+    const int s = StatusBar->PanelWidth(1);
+    const int panel2
+        = ui::PixelsToTwips(StatusBar->width()) - StatusBar->PanelWidth(n) - StatusBar->PanelWidth(n - 1) - s;
+    const int width = panel2 - kProgressLeftGapTwips;
+    if (width <= 0)
+        return;
+    const int top = std::max(0, ui::PixelsToTwips(StatusBar->height()) - kProgressTopOffsetTwips);
+    ui::Move(ProgressBar, s + kProgressLeftGapTwips, top, width);
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    LayoutStatusBar();
+}
+
+// ---- seams ---------------------------------------------------------------------------------------
+
+void FrmMain::installSeams()
+{
+    RecordViews::Install(static_cast<RecordViews*>(this));
+    FrmMsgBox::SetOwner(this);
+    ModPublic::SetProgressResetter([this] { ResetProgress(); });
+    ModPublic::g_objDatabase().SetProjectHooks(
+        { [this] { saveAllControllers(); }, [this] { reloadProject(); } });
+}
+
+void FrmMain::ResetProgress()
+{
+    ProgressBar->SetValue(ProgressBar->Min());
+    StatusBar->SetPanelText(1, QString());
+}
+
+void FrmMain::saveAllControllers()
+{
+    for (const auto& controller : ModPublic::g_colControllers) {
+        ModPublic::g_curController = controller;
+        controller->Save();
+    }
+}
+
+void FrmMain::reloadProject()
+{
+    // The project comes again from the (restored) database: nothing of the old one stays in memory.
+    releaseCurrentEditors();
+    ModPublic::g_curController = nullptr;
+    ModPublic::g_curLoop = nullptr;
+    ModPublic::g_curNode = nullptr;
+    ModPublic::g_colControllers.Clear();
+    TVController->Clear();
+    TVZone->Clear();
+    LVControlsDetail->Clear();
+    ModPublic::LoadDeviceTypes();
+    AddTreeRoots();
+    ModPublic::LoadControllers();
+    TVController->SetSelectedItem(TVController->Node(kRoot));
+    TabControllers->SetSelectedIndex(1);
+    TabControllersClick();
+    TVZone->SetSelectedItem(TVZone->Node(kRoot));
+}
+
+// ---- start-up and shut-down ------------------------------------------------------------------------
+
+bool FrmMain::Form_Load()
+{
+    m_loading = true;
+    if (AppInstance::PrevInstance()) {
+        // Another instance runs: the window goes without a word.
+        Form_Unload();
+        m_loading = false;
+        return false;
+    }
+    if (AppInstance::MonitorServerRunning()) {
+        prompter::MsgBox(QStringLiteral("QelCrt 服务器正在运行，配置程序不能与之同时运行!"),
+            prompter::vbOKOnly, QStringLiteral("提示"));
+        m_bExceptExit = true;
+        RequestClose();
+        m_loading = false;
+        return false;
+    }
+    ModPublic::g_nComPort = ModPublic::ReadComPort();
+
+    ImgCmbDevicesDetailDevType->SetImageList(nullptr);
+    ilsSmallDev->Clear();
+    if (!ModPublic::LoadDeviceIcons(*ilsSmallDev, ModPublic::ProgramFolder())) {
+        prompter::MsgBox(QStringLiteral("不能找到设备类型图标的路径!\n或者设备类型图标不正确"),
+            prompter::vbInformation, QStringLiteral("提示"));
+        if (RequestClose()) {
+            m_loading = false;
+            return false;
+        }
+        // No to the quit question: the start-up goes on without icons.
+        ilsSmallDev->Clear();
+    }
+    ImgCmbDevicesDetailDevType->SetImageList(ilsSmallDev);
+    ImgCmbMultiKzDevType->SetImageList(ilsSmallDev);
+    hide();
+
+    ModPublic::g_objComm = std::make_unique<ClsComm>();
+    ModPublic::g_objComm->SetCurrentControllerSource(
+        []() -> std::shared_ptr<PanelLinkTarget> { return ModPublic::g_curController; });
+    ModPublic::g_bComFound = false;
+    FrmConfig::ClearProbedPorts();
+    for (int port = 1; port <= kMaxComPort; ++port) {
+        if (ModPublic::g_objComm->GetActiveCom(port)) {
+            FrmConfig::AddProbedPort(port);
+            ModPublic::g_bComFound = true;
+        }
+    }
+
+    ModPublic::g_colControllerTypes.Clear();
+    ModPublic::InitControllerTypes(CmbControlsMT);
+    CmbComtrolsAddress->Clear();
+    for (int address = 1; address <= kMaxAddress; ++address)
+        CmbComtrolsAddress->AddItem(QString::number(address));
+    CmbComtrolsAddress->SetListIndex(0);
+    CmbControlsMT->SetListIndex(0);
+
+    ModPublic::g_objDatabase().OpenDb();
+    ModPublic::LoadDeviceTypes();
+    AddTreeRoots();
+    ModPublic::LoadControllers();
+
+    TVController->SetSelectedItem(TVController->Node(kRoot));
+    TabControllers->SetSelectedIndex(1);
+    TabControllersClick();
+    TVZone->SetSelectedItem(TVZone->Node(kRoot));
+
+    SplitterH->setSizes({ ui::TwipsToPixels(kSplitterStartTwips),
+        std::max(1, width() - ui::TwipsToPixels(kSplitterStartTwips)) });
+    showMaximized();
+    LayoutStatusBar();
+    m_loading = false;
+    return true;
+}
+
+void FrmMain::AddTreeRoots()
+{
+    for (ui::TreeView* tree : { TVController, TVZone }) {
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->SetNodeType(kRoot, nullptr, 0);
+        tag->Description = kRootDescription;
+        if (ui::TreeNode* node
+            = tree->Add(QString(), ui::tvwLast, kRoot, kRootText, kRootImage, kRootImage)) {
+            node->Tag = tag;
+            node->SetExpanded(true);
+        }
+    }
+}
+
+bool FrmMain::Form_QueryUnload()
+{
+    if (ModPublic::g_bSaving)
+        return false;
+    if (ModPublic::g_bModified) {
+        const int answer = prompter::MsgBox(
+            QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYesNoCancel, QStringLiteral("提示"));
+        if (answer == prompter::vbYes)
+            saveAllControllers();
+        else if (answer == prompter::vbCancel)
+            return false;
+    }
+    if (m_bExceptExit)
+        return true;
+    return prompter::MsgBox(QStringLiteral("确定吗？"), prompter::vbYesNo, QStringLiteral("提示"))
+        == prompter::vbYes;
+}
+
+void FrmMain::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_clock->stop();
+    if (ModPublic::g_objComm)
+        ModPublic::g_objComm->SetCurrentControllerSource(nullptr);
+    ModPublic::g_objComm.reset();
+    ModPublic::g_objDatabase().CloseDb();
+    ModPublic::ReleaseDatabase();
+    FrmMsgBox::Unload();
+    QCoreApplication::quit();
+}
+
+bool FrmMain::RequestClose()
+{
+    if (!Form_QueryUnload())
+        return false;
+    Form_Unload();
+    hide();
+    return true;
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (Form_QueryUnload()) {
+        Form_Unload();
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }

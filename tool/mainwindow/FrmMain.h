@@ -1,10 +1,350 @@
+// The tool's main window: the controller and zone trees with the tab strip on the left, the stack of
+// detail-pane containers on the right, the main toolbar, the status bar with its progress bar, and the
+// hidden popup menus. It runs the start-up (Form_Load) and the shut-down (Form_QueryUnload,
+// Form_Unload), routes tree clicks and tab switches to the current controller's driver (SetContainer),
+// opens the tree popups, forwards every pane toolbar to the driver, carries out the root, controller,
+// loop, panel, zone and grid menu commands and the two text exports, and handles the equation pane's
+// in-place editors. Controls keep the names the drivers address them by and are public, as the drivers
+// fill and bind them.
 #pragma once
 
-#include <QMainWindow>
+#include "RecordViews.h"
 
-// The tool's main window: controller and zone trees, tab strip and detail panes.
-class FrmMain : public QMainWindow {
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class ClsControlInfo;
+class ClsNodeType;
+class EquationPaneGrid;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+class QGroupBox;
+namespace ui
+{
+class ComboBox;
+class FlexGrid;
+class ImageCombo;
+class ImageList;
+class Label;
+class ListView;
+class MaskEdBox;
+class OptionButton;
+class PopupMenu;
+class ProgressBar;
+class StatusBar;
+class TabStrip;
+class TextBox;
+class Toolbar;
+class TreeNode;
+class TreeView;
+class UpDown;
+} // namespace ui
+
+class FrmMain : public QMainWindow, private RecordViews
+{
     Q_OBJECT
 public:
+    static constexpr const char* kCaption = "QelCfg 2.1  配置管理工具";
+    static constexpr int kSplitterStartTwips = 3000;
+    static constexpr int kSplitterMarginTwips = 1500;
+
     explicit FrmMain(QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    // The main window while one exists (the drivers reach its controls through it).
+    static FrmMain* Instance();
+
+    // ---- load and unload
+    // The start-up. False when the window was unloaded during it (second instance, monitoring server,
+    // missing icons answered with Yes); then Form_Unload has run.
+    bool Form_Load();
+    // The close questions; true when the close may go ahead.
+    bool Form_QueryUnload();
+    // Releases the shared objects and ends the program.
+    void Form_Unload();
+    // Requests the close as the close box and the "exit" button do (query-unload, then unload).
+    bool RequestClose();
+    bool m_bExceptExit = false;
+
+    // ---- routing (called by the drivers and records)
+    void TVControllerClick();
+    void TVZoneClick();
+    void UpdataCmb();
+    void TabControllersClick();
+    void myloopoptclick(std::int16_t& index) override;
+    // Brings the container of a pane kind to the front ("CONTROLLERS" is the root pane).
+    void ShowContainer(const QString& kind);
+    // The container in front.
+    QWidget* CurrentContainer() const;
+    // Fills the controller page's inputs from a controller (row click of the controller list).
+    void FillControllerPage(const ClsControlInfo& controller);
+
+    // ---- the user's events, as the controls raise them (also the test seams)
+    void TVController_MouseDown(ui::TreeNode* node, int button);
+    void TVController_Click();
+    void TVZone_Click();
+    void TVZone_MouseDown(ui::TreeNode* node, int button);
+    void TabControllers_BeforeClick(bool& cancel);
+    void Toolbar_ButtonClick(const QString& key);
+    void PaneToolbar_ButtonClick(const QString& control, const QString& key);
+    void LVControlsDetail_Click();
+    void LVControlsDetail_DblClick();
+    void menuControllerContainerOptAdd_Click(int index);
+    void menuControllerOperator_Click(int index);
+    void menuHandkeyoperator_Click();
+    void menuMulkzoperator_Click();
+    void menuBrooperator_Click();
+    void menuTeloperator_Click();
+    void menuBroChange_Click();
+    void menuTelChange_Click();
+    void menuZoneOperatorAdd_Click();
+    void menuZoneOperatorDel_Click();
+    void menuCNIncrease_Click(int index);
+    void menuCopy_Click();
+    void menuPaste_Click();
+    void menublockmodifysub_Click();
+    void ExportDevices();
+    void ExportEquations();
+
+    // ---- equation-pane editors
+    void m_txtBox_Change();
+    void m_txtBox_DblClick();
+    void m_txtBox_KeyDown(int& keyCode);
+    void m_cmbBox_Change();
+    void m_editBox_Change();
+    // Binds an editor as the equation grids' mouse-down does (nullptr unbinds).
+    void BindEquationEditors(ui::TextBox* txt, ui::ComboBox* cmb, ui::MaskEdBox* edit);
+    void HideEquationEditors();
+
+    // ---- progress and status
+    void ResetProgress();
+    void LayoutStatusBar();
+
+    // Dialogs and windows of other parts of the tool, installed by them (nothing happens while a hook
+    // is not installed).
+    struct Windows {
+        std::function<void(QWidget* owner)> addController; // FrmAddController, modal
+        std::function<void(QWidget* owner)> addLoop; // FrmAddLoop, modal
+        std::function<void(QWidget* owner)> dataOperator; // FrmDataOperator, modal
+        std::function<void(QWidget* owner)> devTypeAdd; // frmDevTypeAdd, modeless
+        std::function<void(QWidget* owner)> devQuery; // FrmDevQuery, modeless
+        // FrmDevList.SetContent: the device picker over `grid` (side 1 action, 0 condition).
+        std::function<void(ui::FlexGrid& grid, int side, int col, const QString& deviceNumber)> devList;
+        std::function<void(QWidget* owner)> menuOpt; // FrmMenuOpt, modal
+        std::function<void()> clearHandKeys; // FrmMenuOpt.clearhandkeys
+    };
+    static Windows& Hooks();
+
+    // ---- controls
+    ui::Toolbar* Toolbar = nullptr;
+    ui::StatusBar* StatusBar = nullptr;
+    ui::ProgressBar* ProgressBar = nullptr;
+    QWidget* PicMessage = nullptr;
+    QLabel* LBMessage = nullptr;
+    QWidget* Pictureqel = nullptr;
+    QSplitter* SplitterH = nullptr; // ImageSplitterH
+    QWidget* PicContainerLeft = nullptr;
+    ui::TabStrip* TabControllers = nullptr;
+    ui::TreeView* TVController = nullptr;
+    ui::TreeView* TVZone = nullptr;
+    ui::ImageList* imlTreeIcons = nullptr;
+    ui::ImageList* ilsSmallDev = nullptr;
+    ui::ImageList* ImageListMain = nullptr;
+    QStackedWidget* Containers = nullptr;
+
+    QWidget* PicContainerControllers = nullptr;
+    QWidget* PicControllersDetail = nullptr;
+    ui::Toolbar* TLBControlsDetail = nullptr;
+    ui::ListView* LVControlsDetail = nullptr;
+
+    QWidget* PicControllerContainer = nullptr;
+    QWidget* PicControllerInfor = nullptr;
+    QWidget* PicControllerDetail = nullptr;
+    ui::Toolbar* TBLControllerInfor = nullptr;
+    QLabel* ImgControllerDetail = nullptr;
+    ui::ComboBox* CmbComtrolsAddress = nullptr;
+    ui::ComboBox* CmbControlsMT = nullptr;
+    ui::ComboBox* CmbControlsPrinciple = nullptr;
+    ui::TextBox* TxtControlsName = nullptr;
+    ui::TextBox* TextStartZone = nullptr;
+    ui::ComboBox* ComboNet = nullptr;
+    ui::TextBox* TxtControlsDescription = nullptr;
+
+    QWidget* PicDevicesContainer = nullptr;
+    QWidget* PicDevicesInfor = nullptr;
+    QWidget* PicDevicesZoneInfor = nullptr;
+    QWidget* PicDevicesDetail = nullptr;
+    ui::ComboBox* CmbDevicesInforLoopID = nullptr;
+    ui::TextBox* TxtDevicesInforDescription = nullptr;
+    ui::Toolbar* TLBDevicesInfor = nullptr;
+    ui::ComboBox* CmbDevicesInforZoneID = nullptr;
+    ui::TextBox* TxtDevicesZoneInforDescription = nullptr;
+    ui::Toolbar* TLBDevicesDetail = nullptr;
+    ui::FlexGrid* MSFGridDevicesDetail = nullptr;
+    ui::ComboBox* CmbDevicesDetailProp = nullptr;
+    ui::ComboBox* CmbDevicesDetailZones = nullptr;
+    ui::ImageCombo* ImgCmbDevicesDetailDevType = nullptr;
+    ui::ComboBox* CmbDevicesDetailDescription = nullptr;
+    ui::ComboBox* CmbDevicesDetailLoop = nullptr;
+    ui::ComboBox* CmbDevicesDetailSwitchs = nullptr;
+    ui::MaskEdBox* MebDevicesDetailDeviceNumber = nullptr;
+    ui::MaskEdBox* MebDevicesDetailCtrl = nullptr;
+    ui::UpDown* UpdDevicesDetailCtrl = nullptr;
+
+    QWidget* PicEquationContainer = nullptr;
+    QWidget* PicEquationInfor = nullptr;
+    QWidget* PicEquationDetail = nullptr;
+    ui::Toolbar* TLBEquationInfor = nullptr;
+    QGroupBox* FrameEquationInfor = nullptr;
+    QGroupBox* FrameActionMode = nullptr;
+    ui::ComboBox* ComboActionMode = nullptr;
+    QGroupBox* FrameEquType = nullptr;
+    std::array<ui::OptionButton*, 2> OptionGas {};
+    QLabel* LBEquationInforCondition = nullptr;
+    QLabel* LBEquationInforResult = nullptr;
+    ui::FlexGrid* MSFGridEquationInfor = nullptr;
+    ui::FlexGrid* MSFGridEquationInforRight = nullptr;
+    ui::TextBox* TxtEquationInforDevNumber = nullptr;
+    ui::ComboBox* CmbEquationInforCondition = nullptr;
+    ui::MaskEdBox* MedEquationInforCount = nullptr;
+    ui::ComboBox* CmbEquationInforDevNumber = nullptr;
+    ui::ComboBox* CmbEquationInforLoop = nullptr;
+    ui::Toolbar* TLBEquationDetail = nullptr;
+    ui::ListView* LVEquationDetail = nullptr;
+    ui::FlexGrid* MSFEquationDetail = nullptr;
+    QLabel* LBEquationMessage = nullptr;
+
+    QWidget* PicHandKeyContainer = nullptr;
+    QWidget* PicHandKeyDetail = nullptr;
+    ui::Toolbar* TLBHandKeyDetail = nullptr;
+    ui::FlexGrid* MSFGridHandKeyDetail = nullptr;
+    ui::ComboBox* CmbHandKeyDetailDescription = nullptr;
+    ui::ComboBox* CmbHandKeyDetailDevType = nullptr;
+
+    QWidget* PicMultiKzContainer = nullptr;
+    QWidget* PicMultiKzDetail = nullptr;
+    ui::Toolbar* TLBMultiKzDetail = nullptr;
+    ui::FlexGrid* MSFGridMultiKzDetail = nullptr;
+    ui::ComboBox* CmbMultiKzDetailLoop = nullptr;
+    ui::ComboBox* CmbMultiKzsDetailProp = nullptr;
+    ui::ImageCombo* ImgCmbMultiKzDevType = nullptr;
+    ui::ComboBox* CmbMultiKzDetailDescription = nullptr;
+
+    QWidget* PicBroadCastContainer = nullptr;
+    QWidget* PicBroadCastDetail = nullptr;
+    ui::Toolbar* TLBBroadCastDetail = nullptr;
+    ui::FlexGrid* MSFGridBroadCastDetail = nullptr;
+    ui::TextBox* TxtBroadCastDetailDeviceNumber = nullptr;
+
+    QWidget* PicTelContainer = nullptr;
+    QWidget* PicTelDetail = nullptr;
+    ui::Toolbar* TLBTelDetail = nullptr;
+    ui::FlexGrid* MSFGridTelDetail = nullptr;
+    ui::TextBox* TxtTelephoneDetailDeviceNumber = nullptr;
+
+    QWidget* PicRepeaterContainer = nullptr;
+    QWidget* PicRepeaterDetail = nullptr;
+    ui::Toolbar* TLBRepeaterDetail = nullptr;
+    ui::FlexGrid* MSFGridRepeaterDetail = nullptr;
+
+    QWidget* PicNetNodeContainer = nullptr;
+    QWidget* PicNetNodeDetail = nullptr;
+    ui::Toolbar* TLBNetNodeDetail = nullptr;
+    ui::FlexGrid* MSFGridNetNodeDetail = nullptr;
+
+    QWidget* PicZonesContainer = nullptr;
+    QWidget* PicZoneDetail = nullptr;
+    ui::Toolbar* TLBZoneDetail = nullptr;
+    ui::FlexGrid* MSFGridZoneDetail = nullptr;
+    ui::ComboBox* CmbZoneDetailDescription = nullptr;
+
+    // Popup menus (items by index; single-item menus use index 1, the change items index 2).
+    ui::PopupMenu* menuControllerContainerOpt = nullptr;
+    ui::PopupMenu* menuControllerOpt = nullptr;
+    ui::PopupMenu* menuLoopOpt = nullptr;
+    ui::PopupMenu* menuhandkey = nullptr;
+    ui::PopupMenu* menuMulkz = nullptr;
+    ui::PopupMenu* menuBroadCast = nullptr;
+    ui::PopupMenu* menuTelephone = nullptr;
+    ui::PopupMenu* menuZoneOptAdd = nullptr;
+    ui::PopupMenu* menuZoneOptDel = nullptr;
+    ui::PopupMenu* menuChangeNumber = nullptr;
+    ui::PopupMenu* menuCopyPaste = nullptr;
+    ui::PopupMenu* menublockmodify = nullptr;
+
+    // The equation editors bound with events, and the grid they write into.
+    ui::TextBox* m_txtBox = nullptr;
+    ui::ComboBox* m_cmbBox = nullptr;
+    ui::MaskEdBox* m_editBox = nullptr;
+    ui::FlexGrid* m_activeGrid = nullptr;
+
+    // The toolbar of a control name, the grid of a control name.
+    ui::Toolbar* PaneToolbar(const QString& control) const;
+    // The sorted panel nodes a loop node carries (tests and drivers).
+    static QString PanelNodeText(const QString& kind, int position);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // RecordViews
+    std::shared_ptr<RecordTreeNode> ControllerTreeSelectedItem() override;
+    std::shared_ptr<RecordTreeNode> ControllerTreeAddChild(const std::shared_ptr<RecordTreeNode>& parent,
+        const QString& text, int image, int selectedImage) override;
+    std::shared_ptr<RecordTreeNode> ZoneTreeSelectedItem() override;
+    std::shared_ptr<RecordTreeNode> ZoneTreeAddChild(const QString& parentKey, const QString& key,
+        const QString& text, int image, int selectedImage) override;
+    void MarkGridRow(ui::FlexGrid& grid, int row, bool keep) override;
+
+    void buildUi();
+    void buildLeft();
+    void buildContainers();
+    void buildMenus();
+    void buildStatusBar();
+    QWidget* newContainer(const QString& name, const QString& kind);
+    QWidget* newDetailPane(QWidget* container, const QString& name, const QString& toolbar, int bar,
+        const QString& grid, ui::Toolbar*& toolbarOut, ui::FlexGrid** gridOut);
+    ui::Toolbar* newPaneToolbar(QWidget* parent, const QString& control);
+    void loadTreeIcons();
+    void AddTreeRoots();
+    void installSeams();
+    void reloadProject();
+    void saveAllControllers();
+
+    void routeControllerTree();
+    void routeZoneTree();
+    bool pressCommon(ui::TreeView* tree, ui::TreeNode* node);
+    void releaseCurrentEditors();
+    void showPaneOf(const std::shared_ptr<ClsNodeType>& tag, const QString& kind);
+    void controllerTreePopup(const std::shared_ptr<ClsNodeType>& tag);
+    void zoneTreePopup(const std::shared_ptr<ClsNodeType>& tag);
+    void addPanel(std::int16_t index);
+    void addControllerBroadcastPanel(bool telephone);
+    void copyLoop();
+    void pasteLoop();
+    void convertPanel(bool toTelephone);
+    void panelDelete(const QString& control);
+    bool exportLines(bool devices);
+    void forEachSelectedRow(const std::function<void(int row)>& write);
+    void statusClock();
+
+    void wireIssue12Parts();
+    void syncEquationPane();
+
+    std::unique_ptr<EquationPaneGrid> m_equationPane; // the equation grids' own handlers
+    std::map<QString, QWidget*> m_containers; // by pane kind
+    std::map<QString, ui::Toolbar*> m_paneToolbars; // by control name
+    QTimer* m_clock = nullptr;
+    bool m_unloaded = false;
+    bool m_loading = false;
+    bool m_inTxtChange = false;
 };
+
+std::shared_ptr<ClsNodeType> TagOf(const ui::TreeNode* node);

@@ -1,11 +1,560 @@
-#include <gtest/gtest.h>
+#include "ClsBroadCast.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "ComboBox.h"
+#include "FlexGrid.h"
+#include "ImageList.h"
+#include "InstanceLock.h"
+#include "ListView.h"
+#include "MainWindowFixture.h"
+#include "MaskEdBox.h"
+#include "PaneToolbars.h"
+#include "StatusBar.h"
+#include "TabStrip.h"
+#include "TextBox.h"
+#include "Toolbar.h"
+#include "TreeView.h"
 
-#include "FrmMain.h"
+#include <QStackedWidget>
 
-TEST(FrmMain, OpensWithApplicationTitle)
+using prompter::vbCancel;
+using prompter::vbNo;
+using prompter::vbOK;
+using prompter::vbYes;
+
+namespace
 {
-    FrmMain w;
-    w.show();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("QelCfg"));
-    EXPECT_TRUE(w.isVisible());
+QString Container(FrmMain* main)
+{
+    return main->CurrentContainer() ? main->CurrentContainer()->objectName() : QString();
+}
+
+ui::TreeNode* Child(ui::TreeNode* parent, const QString& text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (static_cast<ui::TreeNode*>(parent->child(i))->Text() == text)
+            return static_cast<ui::TreeNode*>(parent->child(i));
+    return nullptr;
+}
+
+void Click(FrmMain* main, ui::TreeNode* node, bool zone = false)
+{
+    ASSERT_NE(node, nullptr);
+    if (zone) {
+        main->TVZone_MouseDown(node, 1);
+        main->TVZone_Click();
+    } else {
+        main->TVController_MouseDown(node, 1);
+        main->TVController_Click();
+    }
+}
+} // namespace
+
+// ---- start-up -----------------------------------------------------------------------------------
+
+TEST_F(MainWindowFixture, StartUpBuildsRegistriesTreesAndControllerList)
+{
+    StartDefault();
+    EXPECT_EQ(m_main->windowTitle(), QStringLiteral("QelCfg 2.1  配置管理工具"));
+    EXPECT_TRUE(m_main->isVisible());
+    // Two roots with their own tags.
+    ui::TreeNode* root = m_main->TVController->Node(QStringLiteral("ROOT"));
+    ui::TreeNode* zoneRoot = m_main->TVZone->Node(QStringLiteral("ROOT"));
+    ASSERT_TRUE(root && zoneRoot);
+    EXPECT_EQ(root->Text(), QStringLiteral("控制器"));
+    EXPECT_TRUE(root->Expanded() && zoneRoot->Expanded());
+    ASSERT_TRUE(TagOf(root) && TagOf(zoneRoot));
+    EXPECT_NE(TagOf(root), TagOf(zoneRoot));
+    EXPECT_EQ(TagOf(root)->nodetype, QStringLiteral("ROOT"));
+    EXPECT_EQ(TagOf(root)->controller, nullptr);
+    EXPECT_EQ(TagOf(root)->Description, QStringLiteral("Qel FACP config tools"));
+    // Controllers by key, the lowest ControllerID current, the root pane in front.
+    ASSERT_NE(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), nullptr);
+    ASSERT_NE(m_main->TVController->Node(QStringLiteral("key2CONTROLLER2")), nullptr);
+    ASSERT_NE(m_main->TVZone->Node(QStringLiteral("key1ZONES1")), nullptr);
+    ASSERT_NE(m_main->TVZone->Node(QStringLiteral("key1ZONE1")), nullptr);
+    ASSERT_TRUE(ModPublic::g_curController);
+    EXPECT_EQ(ModPublic::g_curController->ControllerID(), 1);
+    EXPECT_EQ(Container(m_main), QStringLiteral("PicContainerControllers"));
+    // Registries and lists.
+    EXPECT_EQ(ModPublic::g_colControllerTypes.Count(), 12);
+    EXPECT_EQ(ModPublic::g_colControllerTypes.Item(QStringLiteral("key300")), nullptr);
+    ASSERT_EQ(m_main->CmbControlsMT->count(), 8);
+    EXPECT_EQ(m_main->CmbControlsMT->List(6), QStringLiteral("QEL4600CH(1.01以及之前版本)"));
+    ASSERT_EQ(m_main->CmbComtrolsAddress->count(), 255);
+    EXPECT_EQ(m_main->CmbComtrolsAddress->List(0), QStringLiteral("1"));
+    EXPECT_EQ(m_main->CmbComtrolsAddress->List(254), QStringLiteral("255"));
+    ASSERT_EQ(m_main->LVControlsDetail->Count(), 2);
+    ui::ListItem* row = m_main->LVControlsDetail->Item(1);
+    EXPECT_EQ(row->Text(), QStringLiteral("1"));
+    EXPECT_EQ(row->SubItem(1), QStringLiteral("一号"));
+    EXPECT_EQ(row->SubItem(2), QStringLiteral("QEL740CH"));
+    EXPECT_EQ(row->SubItem(3), QStringLiteral("单机"));
+    EXPECT_GT(m_main->ilsSmallDev->Count(), 0);
+}
+
+TEST_F(MainWindowFixture, RowOfUnknownTypeIsSkippedWithALine)
+{
+    StartDefault({ Controller(9, 77, "九号", 9) });
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("控制器 9 的类型 77 不能识别，没有调入")));
+    EXPECT_EQ(m_main->TVController->Node(QStringLiteral("key9CONTROLLER9")), nullptr);
+}
+
+TEST_F(MainWindowFixture, EmptyProjectLeavesNoCurrentController)
+{
+    CopyIcons();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(ModPublic::g_curController, nullptr);
+    EXPECT_EQ(m_main->LVControlsDetail->Count(), 0);
+    EXPECT_EQ(FrmMsgBox::Loaded(), nullptr);
+    // The communication test has no controller to test.
+    m_main->Toolbar_ButtonClick(QStringLiteral("test"));
+}
+
+TEST_F(MainWindowFixture, MissingIconsAskTheQuitQuestionAndNoGoesOn)
+{
+    Seed({ Controller(1, 50, "一号", 1) });
+    m_prompter->answerMsgBox(QStringLiteral("不能找到设备类型图标的路径!\n或者设备类型图标不正确"), vbOK);
+    m_prompter->answerMsgBox(QStringLiteral("确定吗？"), vbNo);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_main->ilsSmallDev->Count(), 0);
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 1);
+    EXPECT_EQ(m_prompter->shown()[0].icon, prompter::vbInformation);
+    EXPECT_EQ(m_prompter->shown()[0].title, QStringLiteral("提示"));
+}
+
+TEST_F(MainWindowFixture, MissingIconsAndYesEndTheStartUp)
+{
+    m_prompter->answerMsgBox(vbOK).answerMsgBox(QStringLiteral("确定吗？"), vbYes);
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(m_main->isVisible());
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+}
+
+TEST_F(MainWindowFixture, SecondInstanceEndsWithoutAWord)
+{
+    CopyIcons();
+    instance::InstanceLock other(m_dir.path().toStdString());
+    ASSERT_EQ(other.TryAcquire(), instance::InstanceLock::Result::Acquired);
+    EXPECT_FALSE(Start());
+    EXPECT_TRUE(m_prompter->shown().empty());
+    EXPECT_FALSE(m_main->isVisible());
+}
+
+// ---- routing ------------------------------------------------------------------------------------
+
+TEST_F(MainWindowFixture, EveryNodeKindRoutesToItsPane)
+{
+    StartDefault();
+    auto controller = *ModPublic::g_colControllers.Item(1);
+    ui::TreeNode* controllerNode = m_main->TVController->Node(QStringLiteral("key1CONTROLLER1"));
+    struct Row {
+        const char* kind;
+        const char* container; // "" = no driver call
+    };
+    const Row rows[] = { { "LOOP", "DEVICES" }, { "HANDKEYS", "HANDKEYS" }, { "EQUATIONS", "EQUATIONS" },
+        { "REPEATERS", "REPEATERS" }, { "NETNODES", "NETNODES" }, { "MULTIKZ", "MULTIKZ" },
+        { "BROADCAST", "BROADCAST" }, { "TELEPHONE", "TELEPHONE" }, { "OTHER", "" } };
+    for (const Row& row : rows) {
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->SetNodeType(QString::fromLatin1(row.kind), controller, 11);
+        ui::TreeNode* node = m_main->TVController->Add(
+            controllerNode, ui::tvwChild, QString(), QStringLiteral("node ") + QString::fromLatin1(row.kind));
+        node->Tag = tag;
+        RecordingDriver::Calls().clear();
+        Click(m_main, node);
+        const auto calls = CallsOf(QStringLiteral("SetContainer"));
+        if (*row.container) {
+            ASSERT_EQ(calls.size(), 1u) << row.kind;
+            EXPECT_EQ(calls[0].a, QString::fromLatin1(row.container)) << row.kind;
+        } else {
+            EXPECT_TRUE(calls.empty()) << row.kind;
+        }
+    }
+    RecordingDriver::Calls().clear();
+    Click(m_main, controllerNode);
+    ASSERT_EQ(CallsOf(QStringLiteral("SetContainer")).size(), 1u);
+    EXPECT_EQ(CallsOf(QStringLiteral("SetContainer"))[0].a, QStringLiteral("CONTROLLER"));
+    EXPECT_EQ(Container(m_main), QStringLiteral("PicControllerContainer"));
+
+    RecordingDriver::Calls().clear();
+    Click(m_main, m_main->TVZone->Node(QStringLiteral("key1ZONES1")), true);
+    Click(m_main, m_main->TVZone->Node(QStringLiteral("key1ZONE1")), true);
+    const auto zoneCalls = CallsOf(QStringLiteral("SetContainer"));
+    ASSERT_EQ(zoneCalls.size(), 2u);
+    EXPECT_EQ(zoneCalls[0].a, QStringLiteral("ZONES"));
+    EXPECT_EQ(zoneCalls[1].a, QStringLiteral("ZONE"));
+}
+
+TEST_F(MainWindowFixture, ClickingAnotherControllersLoopReleasesTheOldOneFirst)
+{
+    StartDefault();
+    ui::TreeNode* loop
+        = Child(m_main->TVController->Node(QStringLiteral("key2CONTROLLER2")), QStringLiteral("回路 001"));
+    RecordingDriver::Calls().clear();
+    Click(m_main, loop);
+    ASSERT_TRUE(ModPublic::g_curController);
+    EXPECT_EQ(ModPublic::g_curController->ControllerID(), 2);
+    const auto& calls = RecordingDriver::Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(
+        calls[0], (RecordingDriver::Call { QStringLiteral("Disable"), QStringLiteral("1"), QString() }));
+    EXPECT_EQ(calls[1], (RecordingDriver::Call { QStringLiteral("Null"), QStringLiteral("1"), QString() }));
+    EXPECT_EQ(CallsOf(QStringLiteral("SetContainer")).back(),
+        (RecordingDriver::Call {
+            QStringLiteral("SetContainer"), QStringLiteral("DEVICES"), QStringLiteral("2") }));
+    // A root shows the controller list and keeps the current controller.
+    Click(m_main, m_main->TVController->Node(QStringLiteral("ROOT")));
+    EXPECT_EQ(Container(m_main), QStringLiteral("PicContainerControllers"));
+    EXPECT_EQ(ModPublic::g_curController->ControllerID(), 2);
+}
+
+TEST_F(MainWindowFixture, BusyOperationRefusesClicksButNotTheDriversReRun)
+{
+    StartDefault();
+    ui::TreeNode* controllerNode = m_main->TVController->Node(QStringLiteral("key2CONTROLLER2"));
+    m_main->TVController->SetSelectedItem(controllerNode);
+    ModPublic::g_bOperating = true;
+    RecordingDriver::Calls().clear();
+    m_main->TVController_Click();
+    EXPECT_TRUE(CallsOf(QStringLiteral("SetContainer")).empty());
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("正在进行操作，请等候...")));
+    m_main->UpdataCmb();
+    EXPECT_TRUE(CallsOf(QStringLiteral("SetContainer")).empty());
+    m_main->TVControllerClick();
+    EXPECT_EQ(CallsOf(QStringLiteral("SetContainer")).size(), 1u);
+    EXPECT_TRUE(ModPublic::g_bOperating);
+    bool cancel = false;
+    m_main->TabControllers_BeforeClick(cancel);
+    EXPECT_TRUE(cancel);
+    // A press on empty space does nothing and logs nothing.
+    FrmMsgBox::Unload();
+    m_main->TVController_MouseDown(nullptr, 1);
+    EXPECT_EQ(FrmMsgBox::Loaded(), nullptr);
+}
+
+TEST_F(MainWindowFixture, TabSwitchShowsTheZoneTreesNode)
+{
+    StartDefault();
+    m_main->TVZone->SetSelectedItem(m_main->TVZone->Node(QStringLiteral("key1ZONE1")));
+    RecordingDriver::Calls().clear();
+    m_main->TabControllers->SetSelectedIndex(2);
+    m_main->TabControllersClick();
+    ASSERT_EQ(CallsOf(QStringLiteral("SetContainer")).size(), 1u);
+    EXPECT_EQ(CallsOf(QStringLiteral("SetContainer"))[0].a, QStringLiteral("ZONE"));
+}
+
+// ---- toolbars -----------------------------------------------------------------------------------
+
+TEST_F(MainWindowFixture, EveryPaneToolbarForwardsWithItsName)
+{
+    StartDefault();
+    for (const PaneToolbars::Spec& spec : PaneToolbars::Panes()) {
+        ui::Toolbar* toolbar = m_main->PaneToolbar(spec.control);
+        ASSERT_NE(toolbar, nullptr) << spec.control.toStdString();
+        ASSERT_EQ(toolbar->ButtonCount(), static_cast<int>(spec.buttons.size()));
+        const QString key = spec.buttons.front().key;
+        RecordingDriver::Calls().clear();
+        ASSERT_TRUE(toolbar->clickButton(key)) << spec.control.toStdString();
+        ASSERT_EQ(RecordingDriver::Calls().size(), 1u);
+        EXPECT_EQ(RecordingDriver::Calls()[0],
+            (RecordingDriver::Call {
+                spec.viaAdd ? QStringLiteral("TLBButtonClickAdd") : QStringLiteral("TLBButtonClick"), key,
+                spec.sentName }))
+            << spec.control.toStdString();
+    }
+    // Names and keys the drivers rely on.
+    EXPECT_EQ(PaneToolbars::Find(QStringLiteral("TLBControlsDetail"))->sentName,
+        QStringLiteral("TLBControllerInfor"));
+    EXPECT_EQ(
+        PaneToolbars::Find(QStringLiteral("TLBTelDetail"))->sentName, QStringLiteral("TLBTelephoneDetail"));
+    EXPECT_EQ(m_main->TLBZoneDetail->ButtonKey(11), QStringLiteral("Save"));
+    EXPECT_EQ(m_main->TLBZoneDetail->ButtonKey(14), QStringLiteral("add"));
+    EXPECT_EQ(m_main->TLBEquationInfor->ButtonKey(1), QStringLiteral("New Equ"));
+    EXPECT_EQ(m_main->TLBHandKeyDetail->ButtonKey(3), QStringLiteral("sp1"));
+    // Without a current controller nothing is sent.
+    ModPublic::g_curController = nullptr;
+    RecordingDriver::Calls().clear();
+    m_main->TBLControllerInfor->clickButton(QStringLiteral("compare"));
+    m_main->TLBDevicesDetail->clickButton(QStringLiteral("save"));
+    EXPECT_TRUE(RecordingDriver::Calls().empty());
+}
+
+TEST_F(MainWindowFixture, CancelActsOnlyOnARunningOperation)
+{
+    StartDefault();
+    m_main->Toolbar_ButtonClick(QStringLiteral("cancel"));
+    EXPECT_FALSE(ModPublic::g_bCancel);
+    EXPECT_EQ(m_main->StatusBar->PanelText(1), QString());
+    ModPublic::g_bOperating = true;
+    m_main->Toolbar_ButtonClick(QStringLiteral("cancel"));
+    EXPECT_TRUE(ModPublic::g_bCancel);
+    EXPECT_EQ(m_main->StatusBar->PanelText(1), QStringLiteral("操作将被取消!"));
+    m_main->StatusBar->SetPanelText(1, QString());
+    m_main->Toolbar_ButtonClick(QStringLiteral("cancel"));
+    EXPECT_EQ(m_main->StatusBar->PanelText(1), QString());
+}
+
+TEST_F(MainWindowFixture, WhileSavingTheMainToolbarAndCloseAreIgnored)
+{
+    StartDefault();
+    ModPublic::g_bSaving = true;
+    m_main->Toolbar_ButtonClick(QStringLiteral("exit"));
+    EXPECT_TRUE(m_main->isVisible());
+    EXPECT_FALSE(m_main->Form_QueryUnload());
+    EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+TEST_F(MainWindowFixture, TestWithoutAnOpenPortSaysSo)
+{
+    StartDefault();
+    m_prompter->answerMsgBox(QStringLiteral("没有可以使用的串口，请检查系统的硬件配置!"), vbOK);
+    m_prompter->answerMsgBox(QStringLiteral("请选择一个有效的串口号"), vbOK);
+    m_main->Toolbar_ButtonClick(QStringLiteral("test"));
+    EXPECT_EQ(m_prompter->shown().size(), 2u);
+}
+
+// ---- shut-down ----------------------------------------------------------------------------------
+
+TEST_F(MainWindowFixture, ShutDownQuestions)
+{
+    StartDefault();
+    // Unchanged project: only the quit question; No keeps the window.
+    m_prompter->answerMsgBox(QStringLiteral("确定吗？"), vbNo);
+    EXPECT_FALSE(m_main->RequestClose());
+    // Modified: No saves nothing, then the quit question.
+    ModPublic::g_bModified = true;
+    m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), vbNo)
+        .answerMsgBox(QStringLiteral("确定吗？"), vbNo);
+    EXPECT_FALSE(m_main->RequestClose());
+    EXPECT_TRUE(CallsOf(QStringLiteral("Save")).empty());
+    // Cancel: no second question.
+    m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), vbCancel);
+    EXPECT_FALSE(m_main->RequestClose());
+    // Yes saves every controller in order; No to the quit question keeps the window and the flag.
+    m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), vbYes)
+        .answerMsgBox(QStringLiteral("确定吗？"), vbNo);
+    EXPECT_FALSE(m_main->RequestClose());
+    const auto saves = CallsOf(QStringLiteral("Save"));
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[0].a, QStringLiteral("1"));
+    EXPECT_EQ(saves[1].a, QStringLiteral("2"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+    // Yes ends the run.
+    m_prompter->answerMsgBox(vbNo).answerMsgBox(QStringLiteral("确定吗？"), vbYes);
+    EXPECT_TRUE(m_main->RequestClose());
+    EXPECT_FALSE(m_main->isVisible());
+    EXPECT_EQ(ModPublic::g_objComm, nullptr);
+}
+
+// ---- popups and menus -----------------------------------------------------------------------------
+
+TEST_F(MainWindowFixture, LoopMenuAddsPanelsUpToTheirLimits)
+{
+    StartDefault();
+    ui::TreeNode* loopNode
+        = Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("回路 001"));
+    m_main->TVController_MouseDown(loopNode, 2);
+    ASSERT_EQ(m_popups.back(), QStringLiteral("menuLoopOpt"));
+    for (int i = 0; i < 4; ++i) {
+        std::int16_t index = 3;
+        m_main->myloopoptclick(index);
+    }
+    auto loop = *(*ModPublic::g_colControllers.Item(1))->loops().Item(QStringLiteral("key1"));
+    ASSERT_EQ(loop->handkeys().Count(), 4);
+    const auto& panel = **loop->handkeys().Item(2);
+    ASSERT_EQ(panel.Count(), 64);
+    auto key = std::dynamic_pointer_cast<ClsKeyInfoEn740>(*panel.Item(QStringLiteral("key64")));
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->ModifyFlag(), 1);
+    ui::TreeNode* panel4 = Child(loopNode, QStringLiteral("手动盘 4"));
+    ASSERT_NE(panel4, nullptr);
+    EXPECT_EQ(TagOf(panel4)->nodetype, QStringLiteral("HANDKEYS"));
+    EXPECT_EQ(TagOf(panel4)->number, 14);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    m_prompter->answerMsgBox(QStringLiteral("每个回路最多有四个手动盘"), vbOK);
+    std::int16_t index = 3;
+    m_main->myloopoptclick(index);
+    EXPECT_EQ(loop->handkeys().Count(), 4);
+
+    // Broadcast and telephone share two places.
+    for (std::int16_t kind : { 7, 9 })
+        m_main->myloopoptclick(kind);
+    ASSERT_EQ(loop->BroadCasts().Count(), 2);
+    EXPECT_EQ((*(*loop->BroadCasts().Item(2))->Item(QStringLiteral("key90")))->BroadCastType(), 14);
+    EXPECT_NE(Child(loopNode, QStringLiteral("消防电话盘 2")), nullptr);
+    m_prompter->answerMsgBox(QStringLiteral("每个回路最多有两个消防广播盘或消防电话盘"), vbOK);
+    std::int16_t more = 7;
+    m_main->myloopoptclick(more);
+
+    // Only the last panel of a loop may be deleted.
+    m_main->TVController_MouseDown(Child(loopNode, QStringLiteral("手动盘 4")), 2);
+    EXPECT_TRUE(m_main->menuhandkey->ItemEnabled(1));
+    m_main->TVController_MouseDown(Child(loopNode, QStringLiteral("手动盘 1")), 2);
+    EXPECT_FALSE(m_main->menuhandkey->ItemEnabled(1));
+    // The delete asks first and then hands the pane's delete button to the driver.
+    RecordingDriver::Calls().clear();
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), vbYes);
+    m_main->menuHandkeyoperator_Click();
+    ASSERT_FALSE(CallsOf(QStringLiteral("TLBButtonClick")).empty());
+    EXPECT_EQ(CallsOf(QStringLiteral("TLBButtonClick"))[0],
+        (RecordingDriver::Call { QStringLiteral("TLBButtonClick"), QStringLiteral("delete"),
+            QStringLiteral("TLBHandKeyDetail") }));
+}
+
+TEST_F(MainWindowFixture, BroadcastPanelConvertsToTelephoneAndBack)
+{
+    StartDefault();
+    ui::TreeNode* loopNode
+        = Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("回路 001"));
+    m_main->TVController_MouseDown(loopNode, 2);
+    std::int16_t index = 7;
+    m_main->myloopoptclick(index);
+    auto loop = *(*ModPublic::g_colControllers.Item(1))->loops().Item(QStringLiteral("key1"));
+    ModPublic::g_curLoop = loop;
+    ui::TreeNode* panelNode = Child(loopNode, QStringLiteral("消防广播盘 1"));
+    ASSERT_NE(panelNode, nullptr);
+    m_main->TVController->SetSelectedItem(panelNode);
+    ModPublic::g_curLoop = loop;
+    m_main->menuBroChange_Click();
+    EXPECT_EQ(panelNode->Text(), QStringLiteral("消防电话盘 1"));
+    EXPECT_EQ(TagOf(panelNode)->nodetype, QStringLiteral("TELEPHONE"));
+    const auto point = *(*loop->BroadCasts().Item(1))->Item(QStringLiteral("key1"));
+    EXPECT_EQ(point->BroadCastType(), 14);
+    EXPECT_EQ(point->BroadCastNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(point->ModifyFlag(), 2);
+    ModPublic::g_curLoop = loop;
+    m_main->menuTelChange_Click();
+    EXPECT_EQ(panelNode->Text(), QStringLiteral("消防广播盘 1"));
+    EXPECT_EQ(point->BroadCastType(), 12);
+    // Refused while a save runs: nothing at all.
+    ModPublic::g_bSaving = true;
+    m_main->menuBroChange_Click();
+    EXPECT_EQ(panelNode->Text(), QStringLiteral("消防广播盘 1"));
+    ModPublic::g_bSaving = false;
+}
+
+TEST_F(MainWindowFixture, ZoneAndGridMenusGoToTheDriver)
+{
+    StartDefault();
+    RecordingDriver::Calls().clear();
+    m_main->TVZone_MouseDown(m_main->TVZone->Node(QStringLiteral("key1ZONES1")), 2);
+    EXPECT_EQ(m_popups.back(), QStringLiteral("menuZoneOptAdd"));
+    m_main->menuZoneOperatorAdd_Click();
+    m_main->menuZoneOperatorDel_Click();
+    m_main->menuCNIncrease_Click(3);
+    m_main->menuPaste_Click();
+    const auto clicks = CallsOf(QStringLiteral("TLBButtonClick"));
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0].a, QStringLiteral("add"));
+    EXPECT_EQ(clicks[1].b, QStringLiteral("TLBZONEDETAIL"));
+    const auto menus = CallsOf(QStringLiteral("MenuClick"));
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].a, QStringLiteral("3"));
+    EXPECT_EQ(menus[1].a, QStringLiteral("7"));
+    // An equation list opens no popup.
+    m_popups.clear();
+    m_main->TVController_MouseDown(
+        Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("联动公式")), 2);
+    EXPECT_TRUE(m_popups.empty());
+}
+
+TEST_F(MainWindowFixture, CopyAndPasteAlternateAndRunCopyLoops)
+{
+    StartDefault();
+    ui::TreeNode* controllerNode = m_main->TVController->Node(QStringLiteral("key1CONTROLLER1"));
+    m_main->TVController_MouseDown(Child(controllerNode, QStringLiteral("回路 002")), 2);
+    std::int16_t copy = 11;
+    m_main->myloopoptclick(copy);
+    ASSERT_TRUE(ModPublic::g_copiedLoop);
+    EXPECT_EQ(ModPublic::g_copiedLoop->LoopNumber(), 2);
+    EXPECT_FALSE(m_main->menuLoopOpt->ItemEnabled(11));
+    EXPECT_TRUE(m_main->menuLoopOpt->ItemEnabled(12));
+    m_main->TVController_MouseDown(Child(controllerNode, QStringLiteral("回路 001")), 2);
+    RecordingDriver::Calls().clear();
+    std::int16_t paste = 12;
+    m_main->myloopoptclick(paste);
+    EXPECT_EQ(CallsOf(QStringLiteral("CopyLoops")).size(), 1u);
+    EXPECT_EQ(CallsOf(QStringLiteral("SetContainer")).back().a, QStringLiteral("DEVICES"));
+    EXPECT_TRUE(m_main->menuLoopOpt->ItemEnabled(11));
+    EXPECT_FALSE(m_main->menuLoopOpt->ItemEnabled(12));
+}
+
+TEST_F(MainWindowFixture, ControllerListRowFillsTheControllerPage)
+{
+    StartDefault({ Controller(3, 50, "新标", 5, 1, 1), Controller(4, 300, "燃气", 6) });
+    m_main->LVControlsDetail->SetSelected(3, true);
+    m_main->LVControlsDetail_Click();
+    EXPECT_EQ(ModPublic::g_curController->ControllerID(), 3);
+    EXPECT_EQ(m_main->CmbComtrolsAddress->Text(), QStringLiteral("5"));
+    EXPECT_EQ(m_main->CmbControlsMT->Text(), QStringLiteral("QEL740CH"));
+    EXPECT_EQ(m_main->CmbControlsPrinciple->Text(), QStringLiteral("新国标"));
+    EXPECT_FALSE(m_main->CmbControlsPrinciple->isEnabled());
+    EXPECT_EQ(m_main->ComboNet->Text(), QStringLiteral("联网"));
+    m_main->LVControlsDetail->SetSelected(4, true);
+    m_main->LVControlsDetail_Click();
+    EXPECT_EQ(m_main->CmbControlsMT->ListIndex(), -1);
+    EXPECT_EQ(m_main->CmbControlsPrinciple->Text(), QStringLiteral("旧国标"));
+    EXPECT_TRUE(m_main->CmbControlsPrinciple->isEnabled());
+    // A double click jumps to the controller's page.
+    m_main->LVControlsDetail_DblClick();
+    EXPECT_EQ(
+        m_main->TVController->SelectedItem(), m_main->TVController->Node(QStringLiteral("key4CONTROLLER4")));
+    EXPECT_EQ(Container(m_main), QStringLiteral("PicControllerContainer"));
+}
+
+// ---- exports --------------------------------------------------------------------------------------
+
+TEST_F(MainWindowFixture, ExportDialogCancelAndWriteFailureAreReported)
+{
+    StartDefault();
+    m_prompter->cancelFile().answerMsgBox(QStringLiteral("请输入一个文件名称"), vbOK);
+    m_main->ExportDevices();
+    m_prompter->cancelFile().answerMsgBox(QStringLiteral("请输入文件名称"), vbOK);
+    m_main->ExportEquations();
+    m_prompter->answerSave(file("no/such/folder/x.txt"));
+    m_prompter->answerMsgBox(vbOK);
+    m_main->ExportDevices();
+    EXPECT_TRUE(m_prompter->shown().back().text.startsWith(QStringLiteral("导出文件写入失败: ")));
+    // The save dialog's settings.
+    const auto& dialog = m_prompter->shown().front();
+    EXPECT_EQ(dialog.kind, prompter::DialogKind::FileSave);
+    EXPECT_EQ(dialog.file.filter, QStringLiteral("Text (*.txt)|*.txt"));
+}
+
+// ---- equation editors -----------------------------------------------------------------------------
+
+TEST_F(MainWindowFixture, EquationEditorsWriteEverySelectedRow)
+{
+    StartDefault();
+    ui::FlexGrid* grid = m_main->MSFGridEquationInforRight;
+    grid->SetCols(3);
+    grid->SetRows(4);
+    m_main->m_activeGrid = grid;
+    m_main->BindEquationEditors(
+        m_main->TxtEquationInforDevNumber, m_main->CmbEquationInforCondition, m_main->MedEquationInforCount);
+    grid->SetRow(3);
+    grid->SetCol(1);
+    grid->SetRowSel(1);
+    m_main->TxtEquationInforDevNumber->SetText(QStringLiteral("12"));
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(grid->TextMatrix(row, 1).value_or(QString()), QStringLiteral("00001201"));
+    // Emptying the box keeps the cells.
+    m_main->TxtEquationInforDevNumber->SetText(QString());
+    EXPECT_EQ(grid->TextMatrix(2, 1).value_or(QString()), QStringLiteral("00001201"));
+    grid->SetRow(2);
+    grid->SetCol(2);
+    m_main->MedEquationInforCount->SetText(QStringLiteral("150"));
+    EXPECT_EQ(grid->TextMatrix(2, 2).value_or(QString()), QStringLiteral("99"));
+    grid->SetCol(2);
+    m_main->CmbEquationInforCondition->AddItem(QStringLiteral("x"));
+    m_main->CmbEquationInforCondition->SetListIndex(0);
+    EXPECT_EQ(grid->TextMatrix(2, 2).value_or(QString()), QStringLiteral("x"));
+    // Enter hides the text box.
+    m_main->TxtEquationInforDevNumber->show();
+    int key = 13;
+    m_main->m_txtBox_KeyDown(key);
+    EXPECT_FALSE(m_main->TxtEquationInforDevNumber->isVisible());
 }

@@ -1,0 +1,64 @@
+#include "MenuRules.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct MenuCase {
+    int type;
+    int loop;
+    std::set<int> visible;
+};
+
+std::set<int> Range(int from, int to, std::set<int> more = {})
+{
+    for (int i = from; i <= to; ++i)
+        more.insert(i);
+    return more;
+}
+} // namespace
+
+TEST(MenuRules, ControllerMenuByType)
+{
+    const std::set<int> family740 { 1, 2, 3, 4, 5, 6, 9, 10, 11, 14, 15, 16 };
+    const MenuCase cases[] = {
+        { 50, 0, family740 },
+        { 51, 0, family740 },
+        { 150, 0, family740 },
+        { 151, 0, family740 },
+        { 250, 0, family740 },
+        { 255, 0, family740 },
+        { 193, 0, family740 },
+        { 300, 0, family740 },
+        { 20, 0, { 3, 4, 5, 6, 9, 10, 11, 16 } },
+        { 220, 0, { 3, 4, 5, 6, 9, 10, 11, 16, 17, 18, 19, 20 } },
+        { 190, 0, { 1, 2, 3, 4, 5, 6, 16 } },
+        { 290, 0, { 1, 2, 3, 4, 5, 6, 16 } },
+        { 200, 0, { 1, 2, 3, 4, 5, 6, 16 } },
+    };
+    for (const MenuCase& c : cases)
+        EXPECT_EQ(MenuRules::ControllerMenuVisible(c.type), c.visible) << "type " << c.type;
+}
+
+TEST(MenuRules, LoopMenuByTypeAndLoop)
+{
+    const MenuCase cases[] = {
+        { 20, 1, { 11, 12 } },
+        { 220, 1, { 11, 12 } },
+        { 200, 1, { 1, 10, 11, 12 } },
+        { 190, 64, { 1, 10, 11, 12 } },
+        { 290, 63, Range(4, 12, { 1 }) },
+        { 290, 66, Range(4, 12, { 1 }) },
+        { 50, 1, { 1, 2, 3, 10, 11, 12 } },
+        { 193, 64, { 1, 2, 3, 10, 11, 12 } },
+        { 190, 12, { 1, 2, 3, 10, 11, 12 } },
+        { 190, 67, { 1, 2, 3, 10, 11, 12 } },
+        { 250, 1, Range(1, 12) },
+        { 255, 9, Range(1, 12) },
+        { 300, 1, Range(1, 12) },
+        { 290, 12, Range(1, 12) },
+    };
+    for (const MenuCase& c : cases)
+        EXPECT_EQ(MenuRules::LoopMenuVisible(c.type, c.loop), c.visible)
+            << "type " << c.type << " loop " << c.loop;
+}

@@ -1,0 +1,158 @@
+// FrmMain: the equation pane's in-place editors (device text box, operator list, delay box).
+#include "ClsControlInfo.h"
+#include "ComboBox.h"
+#include "EquationEditorRules.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "MaskEdBox.h"
+#include "ModPublic.h"
+#include "TextBox.h"
+
+namespace
+{
+constexpr int kEnterKey = 13;
+constexpr int kDeviceColumn = 1;
+constexpr int kSecondColumn = 2; // operator (condition grid) or delay (action grid)
+constexpr int kActionSide = 1;
+constexpr int kConditionSide = 0;
+
+bool KnownType(int type)
+{
+    return ModPublic::g_colDevTypes.Contains(NumberKey(type));
+}
+
+bool CurrentIs310Old()
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    return controller && controller->ControllerType() == ClsControlInfo::kType310;
+}
+} // namespace
+
+void FrmMain::BindEquationEditors(ui::TextBox* txt, ui::ComboBox* cmb, ui::MaskEdBox* edit)
+{
+    if (m_txtBox && m_txtBox != txt) {
+        m_txtBox->onChange = nullptr;
+        m_txtBox->onDblClick = nullptr;
+        m_txtBox->onKeyDown = nullptr;
+    }
+    if (m_cmbBox && m_cmbBox != cmb) {
+        m_cmbBox->onChange = nullptr;
+        m_cmbBox->onClick = nullptr;
+    }
+    if (m_editBox && m_editBox != edit)
+        m_editBox->onChange = nullptr;
+    m_txtBox = txt;
+    m_cmbBox = cmb;
+    m_editBox = edit;
+    if (m_txtBox) {
+        m_txtBox->onChange = [this] { m_txtBox_Change(); };
+        m_txtBox->onDblClick = [this] { m_txtBox_DblClick(); };
+        m_txtBox->onKeyDown = [this](int& keyCode, int) { m_txtBox_KeyDown(keyCode); };
+    }
+    if (m_cmbBox) {
+        m_cmbBox->onChange = [this] { m_cmbBox_Change(); };
+        m_cmbBox->onClick = [this] { m_cmbBox_Change(); };
+    }
+    if (m_editBox)
+        m_editBox->onChange = [this] { m_editBox_Change(); };
+}
+
+void FrmMain::forEachSelectedRow(const std::function<void(int row)>& write)
+{
+    ui::FlexGrid* grid = m_activeGrid;
+    if (!grid)
+        return;
+    grid->SetRedraw(false);
+    const int from = grid->Row();
+    const int to = grid->RowSel();
+    const int step = to >= from ? 1 : -1;
+    for (int row = from;; row += step) {
+        write(row);
+        if (row == to)
+            break;
+    }
+    grid->SetRedraw(true);
+}
+
+void FrmMain::m_txtBox_Change()
+{
+    syncEquationPane();
+    if (!m_txtBox || !m_activeGrid || m_inTxtChange)
+        return;
+    m_inTxtChange = true;
+    ui::FlexGrid* grid = m_activeGrid;
+    const int col = grid->Col();
+    const QString typed = ModPublic::TruncateString(m_txtBox->Text(), EquationEditorRules::kCodeLength);
+    // The rules of type 20 read and write the delay cell; they apply to the action grid only (the
+    // condition grid's second column holds the operator).
+    const bool rules20 = CurrentIs310Old() && grid == MSFGridEquationInforRight;
+    forEachSelectedRow([&](int row) {
+        const QString previous = grid->TextMatrix(row, col).value_or(QString());
+        // Placing the box over a cell gives it the cell's text: that is no edit, and the cell stays
+        // as it is (a code of a type the catalogue lacks is not rewritten by a mere click).
+        if (typed == previous)
+            return;
+        if (col != kDeviceColumn) {
+            grid->SetTextMatrix(row, col, typed);
+            return;
+        }
+        if (rules20) {
+            const QString delay = grid->TextMatrix(row, kSecondColumn).value_or(QString());
+            const auto cells = EquationEditorRules::DeviceCode20(typed, previous, delay, KnownType);
+            grid->SetTextMatrix(row, col, cells.device);
+            grid->SetTextMatrix(row, kSecondColumn, cells.delay);
+        } else {
+            grid->SetTextMatrix(row, col, EquationEditorRules::DeviceCode(typed, previous, KnownType));
+        }
+    });
+    m_inTxtChange = false;
+}
+
+void FrmMain::m_txtBox_DblClick()
+{
+    if (!m_txtBox)
+        return;
+    const bool condition = MSFGridEquationInfor->Tag() == QStringLiteral("1");
+    ui::FlexGrid* target = condition ? MSFGridEquationInfor : MSFGridEquationInforRight;
+    target->setFocus();
+    if (Hooks().devList)
+        Hooks().devList(*target, condition ? kConditionSide : kActionSide, kDeviceColumn, m_txtBox->Text());
+    target->setFocus();
+    CmbEquationInforDevNumber->hide();
+    CmbEquationInforCondition->hide();
+    TxtEquationInforDevNumber->hide();
+}
+
+void FrmMain::m_txtBox_KeyDown(int& keyCode)
+{
+    if (keyCode == kEnterKey && m_txtBox)
+        m_txtBox->hide();
+}
+
+void FrmMain::m_cmbBox_Change()
+{
+    syncEquationPane();
+    if (!m_cmbBox || !m_activeGrid)
+        return;
+    const QString text = ModPublic::TruncateString(m_cmbBox->Text(), EquationEditorRules::kCodeLength);
+    const int col = m_activeGrid->Col();
+    forEachSelectedRow([&](int row) { m_activeGrid->SetTextMatrix(row, col, text); });
+}
+
+void FrmMain::m_editBox_Change()
+{
+    syncEquationPane();
+    if (!m_editBox || !m_activeGrid)
+        return;
+    ui::FlexGrid* grid = m_activeGrid;
+    const int col = grid->Col();
+    const bool type20 = CurrentIs310Old();
+    const QString box = m_editBox->Text();
+    forEachSelectedRow([&](int row) {
+        const auto cells = EquationEditorRules::Delay(box, grid->TextMatrix(row, col).value_or(QString()),
+            grid->TextMatrix(row, kDeviceColumn).value_or(QString()), type20);
+        grid->SetTextMatrix(row, col, cells.delay);
+        if (type20)
+            grid->SetTextMatrix(row, kDeviceColumn, cells.device);
+    });
+}

@@ -1,0 +1,589 @@
+// FrmMain: the main toolbar, the pane toolbars' forwarding, the controller list's menus, the controller,
+// loop, panel, zone and grid menu commands, and the two text exports.
+#include "ClsBroadCast740Ch.h"
+#include "ClsComm.h"
+#include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
+#include "ClsKeyInfoCh4600.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz740Ch.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsNodeType.h"
+#include "ClsRptInfo.h"
+#include "FrmAbout.h"
+#include "FrmConfig.h"
+#include "FrmDownChinese.h"
+#include "FrmMain.h"
+#include "ModPublic.h"
+#include "PaneToolbars.h"
+#include "PopupMenu.h"
+#include "Prompter.h"
+#include "StatusBar.h"
+#include "TextExport.h"
+#include "Toolbar.h"
+#include "TreeView.h"
+
+namespace
+{
+const QString kTitle = QStringLiteral("提示");
+const QString kSure = QStringLiteral("确定吗?");
+const QString kExportFilter = QStringLiteral("Text (*.txt)|*.txt");
+constexpr int kPanelsPerNumber = 10;
+constexpr int kHandKeysPerPanel = 64;
+constexpr int kMultiKzPerPanel = 14;
+constexpr int kPointsPerPanel = 90;
+constexpr int kMaxHandKeyPanels = 4;
+constexpr int kMaxMultiKzPanels = 4;
+constexpr int kMaxBroadCastPanels = 2;
+constexpr int kPanelImage = 10;
+constexpr int kBroadCastType = 0; // the broadcast pane sets 12 on every point it shows
+constexpr int kTelephoneType = 14;
+constexpr int kBroadCastPointType = 12;
+const QString kNoDeviceCode = QStringLiteral("000000");
+
+// Loop menu commands.
+enum LoopCommand : int {
+    kDeleteLoop = 1,
+    kAddHandKeys = 3,
+    kAddMultiKz = 5,
+    kAddBroadCast = 7,
+    kAddTelephone = 9,
+    kCopyLoop = 11,
+    kPasteLoop = 12,
+};
+// Controller menu commands.
+enum ControllerCommand : int {
+    kAddLoop = 1,
+    kDeleteController = 3,
+    kSetPort = 5,
+    kTest = 6,
+    kExportDevices = 10,
+    kExportEquations = 11,
+    kDownChinese = 15,
+    kDevQuery = 16,
+    kControllerBroadCast = 18,
+    kControllerTelephone = 20,
+};
+
+bool Is740Family(int type)
+{
+    using C = ClsControlInfo;
+    return type == C::kType740 || type == C::kType740Card || type == C::kType7400 || type == C::kType7400Card
+        || type == C::kType740New || type == C::kType7400New;
+}
+
+// The copied loops' collection, shared by the controller where the copy was made and the one where it
+// is pasted.
+std::shared_ptr<LoopCollection>& ClonedLoops()
+{
+    static std::shared_ptr<LoopCollection> loops;
+    return loops;
+}
+
+std::shared_ptr<BroadCastPanel> NewPointPanel(int controllerID, int panelNo, int loopNumber, int pointType)
+{
+    auto panel = std::make_shared<BroadCastPanel>();
+    for (int key = 1; key <= kPointsPerPanel; ++key) {
+        auto point = std::make_shared<ClsBroadCast740Ch>();
+        point->SetControllerID(controllerID);
+        point->SetBroadCastType(pointType);
+        point->SetKeyNo(key);
+        point->SetPanelNo(panelNo);
+        point->SetLoopNumber(loopNumber);
+        point->SetModifyFlag(1);
+        panel->Add(point, NumberKey(key));
+    }
+    return panel;
+}
+} // namespace
+
+QString FrmMain::PanelNodeText(const QString& kind, int position)
+{
+    QString text;
+    if (kind == NodeKind::HandKeys)
+        text = QStringLiteral("手动盘 ");
+    else if (kind == QStringLiteral("MULTIKZ"))
+        text = QStringLiteral("多线制 ");
+    else if (kind == QStringLiteral("BROADCAST"))
+        text = QStringLiteral("消防广播盘 ");
+    else if (kind == QStringLiteral("TELEPHONE"))
+        text = QStringLiteral("消防电话盘 ");
+    return text + QString::number(position);
+}
+
+ui::Toolbar* FrmMain::PaneToolbar(const QString& control) const
+{
+    const auto it = m_paneToolbars.find(control);
+    return it == m_paneToolbars.end() ? nullptr : it->second;
+}
+
+// ---- toolbars ------------------------------------------------------------------------------------
+
+void FrmMain::Toolbar_ButtonClick(const QString& key)
+{
+    if (ModPublic::g_bSaving)
+        return;
+    if (key == QStringLiteral("about")) {
+        FrmAbout::ShowModal(this);
+    } else if (key == QStringLiteral("test")) {
+        if (!ModPublic::g_curController || !ModPublic::g_objComm)
+            return;
+        if (ModPublic::g_objComm->StartComm(ModPublic::g_nComPort, ModPublic::g_curController))
+            ModPublic::g_objComm->StartTest();
+        else
+            prompter::MsgBox(QStringLiteral("请选择一个有效的串口号"), prompter::vbOKOnly, kTitle);
+    } else if (key == QStringLiteral("exit")) {
+        RequestClose();
+    } else if (key == QStringLiteral("config")) {
+        FrmConfig::ShowModal(this);
+    } else if (key == QStringLiteral("cancel")) {
+        if (ModPublic::g_bOperating && !ModPublic::g_bCancel) {
+            ModPublic::g_bCancel = true;
+            StatusBar->SetPanelText(1, QStringLiteral("操作将被取消!"));
+        }
+    } else if (key == QStringLiteral("database")) {
+        if (Hooks().dataOperator)
+            Hooks().dataOperator(this);
+    } else if (key == QStringLiteral("devtype")) {
+        if (Hooks().devTypeAdd)
+            Hooks().devTypeAdd(this);
+    }
+}
+
+void FrmMain::PaneToolbar_ButtonClick(const QString& control, const QString& key)
+{
+    const PaneToolbars::Spec* spec = PaneToolbars::Find(control);
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    // Without a current controller no toolbar has anyone to send to.
+    if (!spec || !controller)
+        return;
+    if (spec->viaAdd)
+        controller->TLBButtonClickAdd(key, spec->sentName);
+    else
+        controller->TLBButtonClick(key, spec->sentName);
+}
+
+// ---- root and controller menus --------------------------------------------------------------------
+
+void FrmMain::menuControllerContainerOptAdd_Click(int index)
+{
+    if (index == 1 && Hooks().addController)
+        Hooks().addController(this);
+}
+
+void FrmMain::menuControllerOperator_Click(int index)
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    switch (index) {
+    case kAddLoop:
+        if (Hooks().addLoop)
+            Hooks().addLoop(this);
+        break;
+    case kDeleteController:
+        if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
+            return;
+        if (ModPublic::IsOperationRunning() || !controller)
+            return;
+        ModPublic::g_bOperating = true;
+        controller->DelController();
+        ModPublic::g_bOperating = false;
+        break;
+    case kSetPort:
+        FrmConfig::ShowModal(this);
+        break;
+    case kTest:
+        if (!ModPublic::g_objComm)
+            return;
+        ModPublic::g_objComm->StopComm(ModPublic::g_nComPort);
+        if (controller) {
+            ModPublic::g_objComm->StartComm(ModPublic::g_nComPort, controller);
+            ModPublic::g_objComm->StartTest();
+        }
+        break;
+    case kExportDevices:
+        ExportDevices();
+        break;
+    case kExportEquations:
+        ExportEquations();
+        break;
+    case kDownChinese: {
+        if (!controller || controller->ControllerType() == ClsControlInfo::kType310)
+            return;
+        FrmDownChinese::Source source;
+        source.controller = controller;
+        source.Chineses = controller->Chineses;
+        for (const auto& loop : controller->loops()) {
+            std::vector<QString> texts;
+            for (const auto& device : loop->Devices())
+                texts.push_back(device->Description());
+            source.loopDeviceDescriptions.push_back(std::move(texts));
+        }
+        for (const auto& node : controller->NetNodes())
+            source.netNodeDescriptions.push_back(node->Description());
+        for (const auto& repeater : controller->Repeaters())
+            source.repeaterDescriptions.push_back(repeater->Description());
+        FrmDownChinese::ShowModal(std::move(source), this);
+        break;
+    }
+    case kDevQuery:
+        if (Hooks().devQuery)
+            Hooks().devQuery(this);
+        break;
+    case kControllerBroadCast:
+    case kControllerTelephone:
+        addControllerBroadcastPanel(index == kControllerTelephone);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmMain::addControllerBroadcastPanel(bool telephone)
+{
+    ui::TreeNode* node = TVController->SelectedItem();
+    if (!node || ModPublic::IsOperationRunning())
+        return;
+    const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!tag || tag->nodetype != QStringLiteral("CONTROLLER") || !tag->controller
+        || tag->controller->ControllerType() != ClsControlInfo::kType310New || !controller)
+        return;
+    std::shared_ptr<ClsLoopInfo>* first = controller->loops().Item(1);
+    if (!first || !*first)
+        return;
+    ClsLoopInfo& loop = **first;
+    if (loop.BroadCasts().Count() + loop.Telephones().Count() > 1) {
+        prompter::MsgBox(
+            QStringLiteral("每个回路最多有两个消防广播盘或消防电话盘"), prompter::vbOKOnly, kTitle);
+        return;
+    }
+    const int position = loop.BroadCasts().Count() + 1;
+    loop.BroadCasts().Add(NewPointPanel(controller->ControllerID(), position, loop.LoopNumber(),
+        telephone ? kTelephoneType : kBroadCastType));
+    ModPublic::g_bModified = true;
+    const QString kind = telephone ? QStringLiteral("TELEPHONE") : QStringLiteral("BROADCAST");
+    auto panelTag = std::make_shared<ClsNodeType>();
+    panelTag->SetNodeType(
+        kind, controller, static_cast<std::int16_t>(loop.LoopNumber() * kPanelsPerNumber + position));
+    if (ui::TreeNode* added = TVController->Add(
+            node, ui::tvwChild, QString(), PanelNodeText(kind, position), kPanelImage, kPanelImage))
+        added->Tag = panelTag;
+    node->SetSorted(true);
+}
+
+// ---- loop menu -----------------------------------------------------------------------------------
+
+void FrmMain::myloopoptclick(std::int16_t& index)
+{
+    switch (index) {
+    case kDeleteLoop:
+        if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+            controller->TLBButtonClick(QStringLiteral("delete"), QStringLiteral("TLBDevicesInfor"));
+        break;
+    case kAddHandKeys:
+    case kAddMultiKz:
+    case kAddBroadCast:
+    case kAddTelephone:
+        addPanel(index);
+        break;
+    case kCopyLoop:
+        copyLoop();
+        break;
+    case kPasteLoop:
+        pasteLoop();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmMain::addPanel(std::int16_t index)
+{
+    ui::TreeNode* node = TVController->SelectedItem();
+    if (!node || ModPublic::IsOperationRunning())
+        return;
+    const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+    if (!tag || !tag->controller || tag->nodetype != NodeKind::Loop)
+        return;
+    const int type = tag->controller->ControllerType();
+    if (type == ClsControlInfo::kTypeTS4600)
+        return;
+    if (index == kAddHandKeys && (type == ClsControlInfo::kType310 || type == ClsControlInfo::kType310New))
+        return;
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return;
+    std::shared_ptr<ClsLoopInfo> loop;
+    for (const auto& l : controller->loops())
+        if (l && l->LoopNumber() == tag->number)
+            loop = l;
+    if (!loop)
+        return;
+
+    const int controllerID = controller->ControllerID();
+    const int loopNumber = loop->LoopNumber();
+    QString kind;
+    int position = 0;
+    if (index == kAddHandKeys) {
+        if (loop->handkeys().Count() >= kMaxHandKeyPanels) {
+            prompter::MsgBox(QStringLiteral("每个回路最多有四个手动盘"), prompter::vbOKOnly, kTitle);
+            return;
+        }
+        auto panel = std::make_shared<KeyPanel>();
+        loop->handkeys().Add(panel);
+        position = loop->handkeys().Count();
+        const int controllerType = controller->ControllerType();
+        for (int key = 1; key <= kHandKeysPerPanel; ++key) {
+            std::shared_ptr<ClsKeyInfo> record;
+            if (Is740Family(controllerType))
+                record = std::make_shared<ClsKeyInfoEn740>();
+            else
+                record = std::make_shared<ClsKeyInfoCh4600>();
+            record->SetControllerID(controllerID);
+            record->SetID(key);
+            record->SetKeyNum(key);
+            record->SetDevtype(0);
+            record->Setpanelnum(position);
+            record->Setloopnum(loopNumber);
+            record->SetModifyFlag(1);
+            panel->Add(record, NumberKey(key));
+        }
+        kind = NodeKind::HandKeys;
+    } else if (index == kAddMultiKz) {
+        MultiKzPanels* panels = loop->MultiKzs();
+        if (!panels)
+            return;
+        if (panels->Count() >= kMaxMultiKzPanels) {
+            prompter::MsgBox(QStringLiteral("每个回路最多有四个多线制盘"), prompter::vbOKOnly, kTitle);
+            return;
+        }
+        auto panel = std::make_shared<MultiKzPanel>();
+        panels->Add(panel);
+        position = panels->Count();
+        for (int key = 1; key <= kMultiKzPerPanel; ++key) {
+            auto record = std::make_shared<ClsMultiKz740Ch>();
+            record->SetControllerID(controllerID);
+            record->SetMultiKzType(0);
+            record->SetKeyNo(key);
+            record->SetPanelNo(position);
+            record->SetLoopNumber(loopNumber);
+            record->SetModifyFlag(1);
+            panel->Add(record, NumberKey(key));
+        }
+        kind = QStringLiteral("MULTIKZ");
+    } else {
+        if (loop->BroadCasts().Count() + loop->Telephones().Count() >= kMaxBroadCastPanels) {
+            prompter::MsgBox(
+                QStringLiteral("每个回路最多有两个消防广播盘或消防电话盘"), prompter::vbOKOnly, kTitle);
+            return;
+        }
+        const bool telephone = index == kAddTelephone;
+        position = loop->BroadCasts().Count() + 1;
+        loop->BroadCasts().Add(
+            NewPointPanel(controllerID, position, loopNumber, telephone ? kTelephoneType : kBroadCastType));
+        kind = telephone ? QStringLiteral("TELEPHONE") : QStringLiteral("BROADCAST");
+    }
+    ModPublic::g_bModified = true;
+    auto panelTag = std::make_shared<ClsNodeType>();
+    panelTag->SetNodeType(
+        kind, controller, static_cast<std::int16_t>(loopNumber * kPanelsPerNumber + position));
+    if (ui::TreeNode* added = TVController->Add(
+            node, ui::tvwChild, QString(), PanelNodeText(kind, position), kPanelImage, kPanelImage))
+        added->Tag = panelTag;
+    node->SetSorted(true);
+}
+
+void FrmMain::copyLoop()
+{
+    ui::TreeNode* node = TVController->SelectedItem();
+    if (!node || ModPublic::IsOperationRunning())
+        return;
+    const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!tag || !tag->controller || tag->controller->ControllerType() == ClsControlInfo::kType310
+        || !controller)
+        return;
+    if (tag->nodetype == NodeKind::Loop) {
+        if (controller->cloneloops().Count() > 0)
+            controller->cloneloops().Remove(1);
+        if (std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(tag->number)))
+            controller->cloneloops().Add(*loop, NumberKey(tag->number));
+    }
+    ClonedLoops() = controller->cloneloopsRef();
+    ModPublic::g_colCloneLoops = controller->cloneloops();
+    if (const std::shared_ptr<ClsLoopInfo>* first = controller->cloneloops().Item(1)) {
+        if (std::shared_ptr<ClsLoopInfo>* copied
+            = controller->loops().Item(NumberKey((*first)->LoopNumber())))
+            ModPublic::g_copiedLoop = *copied;
+    }
+    menuLoopOpt->SetItemEnabled(kCopyLoop, false);
+    menuLoopOpt->SetItemEnabled(kPasteLoop, true);
+}
+
+void FrmMain::pasteLoop()
+{
+    ui::TreeNode* node = TVController->SelectedItem();
+    if (!node || ModPublic::IsOperationRunning())
+        return;
+    const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!tag || !tag->controller || tag->controller->ControllerType() == ClsControlInfo::kType310
+        || !controller)
+        return;
+    controller->Setcloneloops(
+        ClonedLoops() ? ClonedLoops() : std::make_shared<LoopCollection>(ModPublic::g_colCloneLoops));
+    if (controller->cloneloops().Count() > 0) {
+        controller->CopyLoops();
+        // A paste changes the target loop's devices: the project is modified.
+        ModPublic::g_bModified = true;
+        controller->SetContainer(QStringLiteral("DEVICES"), tag);
+    }
+    menuLoopOpt->SetItemEnabled(kCopyLoop, true);
+    menuLoopOpt->SetItemEnabled(kPasteLoop, false);
+}
+
+// ---- panel, zone and grid menus ---------------------------------------------------------------------
+
+void FrmMain::panelDelete(const QString& control)
+{
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) == prompter::vbYes)
+        PaneToolbar_ButtonClick(control, QStringLiteral("delete"));
+}
+
+void FrmMain::menuHandkeyoperator_Click()
+{
+    panelDelete(QStringLiteral("TLBHandKeyDetail"));
+}
+
+void FrmMain::menuMulkzoperator_Click()
+{
+    panelDelete(QStringLiteral("TLBMultiKzDetail"));
+}
+
+void FrmMain::menuBrooperator_Click()
+{
+    panelDelete(QStringLiteral("TLBBroadCastDetail"));
+}
+
+void FrmMain::menuTeloperator_Click()
+{
+    panelDelete(QStringLiteral("TLBTelDetail"));
+}
+
+void FrmMain::convertPanel(bool toTelephone)
+{
+    ui::TreeNode* node = TVController->SelectedItem();
+    if (!node || ModPublic::IsOperationRunning() || ModPublic::g_bSaving)
+        return;
+    const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+    const QString from = toTelephone ? QStringLiteral("BROADCAST") : QStringLiteral("TELEPHONE");
+    const QString to = toTelephone ? QStringLiteral("TELEPHONE") : QStringLiteral("BROADCAST");
+    bool ok = false;
+    const int position = node->Text().right(1).toInt(&ok);
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    if (tag && tag->nodetype == from && ok && loop) {
+        if (std::shared_ptr<BroadCastPanel>* panel = loop->BroadCasts().Item(position)) {
+            for (const auto& point : **panel) {
+                point->SetBroadCastType(toTelephone ? kTelephoneType : kBroadCastPointType);
+                point->SetModifyFlag(2);
+                point->SetBroadCastNumber(kNoDeviceCode);
+            }
+            ModPublic::g_bModified = true;
+            tag->nodetype = to;
+            node->SetText(PanelNodeText(to, position));
+        }
+    }
+    UpdataCmb();
+}
+
+void FrmMain::menuBroChange_Click()
+{
+    convertPanel(true);
+}
+
+void FrmMain::menuTelChange_Click()
+{
+    convertPanel(false);
+}
+
+void FrmMain::menuZoneOperatorAdd_Click()
+{
+    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+        controller->TLBButtonClick(QStringLiteral("add"), QStringLiteral("TLBZONEDETAIL"));
+}
+
+void FrmMain::menuZoneOperatorDel_Click()
+{
+    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+        controller->TLBButtonClick(QStringLiteral("delete"), QStringLiteral("TLBZONEDETAIL"));
+}
+
+void FrmMain::menuCNIncrease_Click(int index)
+{
+    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+        controller->MenuClick(static_cast<std::int16_t>(index));
+}
+
+void FrmMain::menuCopy_Click()
+{
+    menuCNIncrease_Click(6);
+}
+
+void FrmMain::menuPaste_Click()
+{
+    menuCNIncrease_Click(7);
+}
+
+void FrmMain::menublockmodifysub_Click()
+{
+    if (ModPublic::g_bClearHandKeys) {
+        if (Hooks().clearHandKeys)
+            Hooks().clearHandKeys();
+        ModPublic::g_bClearHandKeys = false;
+        menublockmodify->SetCaption(1, QStringLiteral("按块修改"));
+    } else if (Hooks().menuOpt) {
+        Hooks().menuOpt(this);
+    }
+}
+
+// ---- exports ---------------------------------------------------------------------------------------
+
+bool FrmMain::exportLines(bool devices)
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return false;
+    prompter::FileDialogRequest request;
+    request.kind = prompter::DialogKind::FileSave;
+    request.filter = kExportFilter;
+    request.initDir = ModPublic::GetMyDocumentsPath();
+    const std::optional<QString> path = prompter::current().ShowSave(request);
+    if (!path || path->isEmpty()) {
+        prompter::MsgBox(devices ? QStringLiteral("请输入一个文件名称") : QStringLiteral("请输入文件名称"),
+            prompter::vbOKOnly, kTitle);
+        return false;
+    }
+    const QString today = TextExport::TodayText();
+    const QStringList lines = devices ? TextExport::DeviceLines(*controller, today)
+                                      : TextExport::EquationLines(*controller, today);
+    QString error;
+    if (!TextExport::WriteFile(*path, lines, &error)) {
+        // A failed write is reported; what was written stays in the file.
+        prompter::MsgBox(QStringLiteral("导出文件写入失败: ") + error, prompter::vbOKOnly, kTitle);
+        return false;
+    }
+    prompter::MsgBox(devices ? QStringLiteral("导出设备完成!") : QStringLiteral("联动公式导出完毕!"),
+        prompter::vbOKOnly, kTitle);
+    return true;
+}
+
+void FrmMain::ExportDevices()
+{
+    exportLines(true);
+}
+
+void FrmMain::ExportEquations()
+{
+    exportLines(false);
+}

@@ -1,0 +1,408 @@
+// FrmMain: tree presses and clicks, tab switches, pane routing and the tree popups.
+#include "ClsControlInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "ComboBox.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "ListView.h"
+#include "MainTreeNode.h"
+#include "MaskEdBox.h"
+#include "MenuRules.h"
+#include "ModPublic.h"
+#include "PopupMenu.h"
+#include "TabStrip.h"
+#include "TextBox.h"
+#include "TreeView.h"
+
+#include <QStackedWidget>
+#include <any>
+
+namespace
+{
+const QString kRoot = QStringLiteral("ROOT");
+constexpr int kRightButton = 2;
+constexpr int kTabNet = 1;
+constexpr int kTabZone = 2;
+constexpr int kPanelsPerNumber = 10;
+
+bool Is310(int type)
+{
+    return type == ClsControlInfo::kType310 || type == ClsControlInfo::kType310New;
+}
+
+// The kinds whose ContainerKind is the kind itself, in the order the routing tests them.
+const QStringList& SameNameKinds()
+{
+    static const QStringList kinds { QStringLiteral("HANDKEYS"), QStringLiteral("EQUATIONS"),
+        QStringLiteral("REPEATERS"), QStringLiteral("NETNODES"), QStringLiteral("MULTIKZ"),
+        QStringLiteral("BROADCAST"), QStringLiteral("TELEPHONE") };
+    return kinds;
+}
+} // namespace
+
+std::shared_ptr<ClsNodeType> TagOf(const ui::TreeNode* node)
+{
+    if (!node || !node->Tag.has_value())
+        return nullptr;
+    if (const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag))
+        return *tag;
+    return nullptr;
+}
+
+// ---- RecordViews ---------------------------------------------------------------------------------
+
+std::shared_ptr<RecordTreeNode> FrmMain::ControllerTreeSelectedItem()
+{
+    return MainTreeNode::Wrap(TVController, TVController->SelectedItem());
+}
+
+std::shared_ptr<RecordTreeNode> FrmMain::ControllerTreeAddChild(
+    const std::shared_ptr<RecordTreeNode>& parent, const QString& text, int image, int selectedImage)
+{
+    const auto* main = dynamic_cast<const MainTreeNode*>(parent.get());
+    ui::TreeNode* parentNode = main ? main->Node() : nullptr;
+    if (!parentNode)
+        return nullptr;
+    return MainTreeNode::Wrap(
+        TVController, TVController->Add(parentNode, ui::tvwChild, QString(), text, image, selectedImage));
+}
+
+std::shared_ptr<RecordTreeNode> FrmMain::ZoneTreeSelectedItem()
+{
+    return MainTreeNode::Wrap(TVZone, TVZone->SelectedItem());
+}
+
+std::shared_ptr<RecordTreeNode> FrmMain::ZoneTreeAddChild(
+    const QString& parentKey, const QString& key, const QString& text, int image, int selectedImage)
+{
+    return MainTreeNode::Wrap(TVZone, TVZone->Add(parentKey, ui::tvwChild, key, text, image, selectedImage));
+}
+
+void FrmMain::MarkGridRow(ui::FlexGrid& grid, int row, bool keep)
+{
+    ModPublic::MarkGridRow(grid, row, keep);
+}
+
+// ---- helpers -------------------------------------------------------------------------------------
+
+void FrmMain::releaseCurrentEditors()
+{
+    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController) {
+        controller->DisableAllEvnentControl();
+        controller->NullAllEventControl();
+    }
+}
+
+void FrmMain::HideEquationEditors()
+{
+    MedEquationInforCount->hide();
+    CmbEquationInforDevNumber->hide();
+    TxtEquationInforDevNumber->hide();
+    CmbEquationInforCondition->hide();
+}
+
+void FrmMain::ShowContainer(const QString& kind)
+{
+    const auto it = m_containers.find(kind);
+    if (it != m_containers.end())
+        Containers->setCurrentWidget(it->second);
+}
+
+QWidget* FrmMain::CurrentContainer() const
+{
+    return Containers->currentWidget();
+}
+
+void FrmMain::showPaneOf(const std::shared_ptr<ClsNodeType>& tag, const QString& kind)
+{
+    if (!tag || !tag->controller)
+        return;
+    ModPublic::g_curController = tag->controller;
+    tag->controller->SetContainer(kind, tag);
+}
+
+void FrmMain::FillControllerPage(const ClsControlInfo& controller)
+{
+    using C = ClsControlInfo;
+    CmbComtrolsAddress->SetText(QString::number(controller.ID));
+    TxtControlsName->SetText(controller.ControllerName());
+    const int type = controller.ControllerType();
+    int older = 0;
+    switch (type) {
+    case C::kType310New:
+        older = C::kType310;
+        break;
+    case C::kType740New:
+        older = C::kType740;
+        break;
+    case C::kType7400New:
+        older = C::kType7400;
+        break;
+    case C::kType4600New:
+        older = C::kType4600;
+        break;
+    default:
+        break;
+    }
+    const QString* typeName = ModPublic::g_colControllerTypes.Item(NumberKey(older ? older : type));
+    if (!typeName || !CmbControlsMT->SetText(*typeName))
+        CmbControlsMT->SetListIndex(-1);
+    CmbControlsPrinciple->SetText(older ? QStringLiteral("新国标") : QStringLiteral("旧国标"));
+    CmbControlsPrinciple->setEnabled(older == 0);
+    TxtControlsDescription->SetText(controller.Description());
+    TextStartZone->SetText(QString::number(controller.StartZone()));
+    // StartZone keeps the stand-alone (0) or networked (1) setting; other values select nothing.
+    if (controller.StartZone() == 0 || controller.StartZone() == 1)
+        ComboNet->SetListIndex(controller.StartZone());
+    else
+        ComboNet->SetListIndex(-1);
+}
+
+// ---- presses -------------------------------------------------------------------------------------
+
+bool FrmMain::pressCommon(ui::TreeView* tree, ui::TreeNode* node)
+{
+    if (!node)
+        return false;
+    if (ModPublic::IsOperationRunning())
+        return false;
+    if (ModPublic::g_bSaving)
+        return false;
+    releaseCurrentEditors();
+    ModPublic::g_nDevListZoneIndex = 0;
+    ModPublic::g_nDevListLoopIndex = 0;
+    HideEquationEditors();
+    tree->SetSelectedItem(node);
+    return true;
+}
+
+void FrmMain::TVController_MouseDown(ui::TreeNode* node, int button)
+{
+    if (!pressCommon(TVController, node) || button != kRightButton)
+        return;
+    controllerTreePopup(TagOf(node));
+}
+
+void FrmMain::TVZone_MouseDown(ui::TreeNode* node, int button)
+{
+    if (!pressCommon(TVZone, node) || button != kRightButton)
+        return;
+    zoneTreePopup(TagOf(node));
+}
+
+// ---- routing -------------------------------------------------------------------------------------
+
+void FrmMain::routeControllerTree()
+{
+    if (ModPublic::IsOperationRunning())
+        return;
+    releaseCurrentEditors();
+    ui::TreeNode* node = TVController->SelectedItem();
+    const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+    if (!node || !tag)
+        return;
+    const ui::TreeNode* root = TVController->Node(kRoot);
+    if (tag->nodetype == kRoot) {
+        ShowContainer(QStringLiteral("CONTROLLERS"));
+    } else if (node->Parent() && root && node->Parent()->Text() == root->Text()) {
+        showPaneOf(tag, QStringLiteral("CONTROLLER"));
+    } else if (tag->nodetype == NodeKind::Loop) {
+        showPaneOf(tag, QStringLiteral("DEVICES"));
+    } else if (SameNameKinds().contains(tag->nodetype)) {
+        showPaneOf(tag, tag->nodetype);
+    }
+}
+
+void FrmMain::routeZoneTree()
+{
+    if (ModPublic::IsOperationRunning())
+        return;
+    releaseCurrentEditors();
+    ui::TreeNode* node = TVZone->SelectedItem();
+    if (!node)
+        return;
+    const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+    if (node->Key() == kRoot) {
+        ShowContainer(QStringLiteral("CONTROLLERS"));
+        return;
+    }
+    const ui::TreeNode* root = TVZone->Node(kRoot);
+    if (node->Parent() && root && node->Parent()->Text() == root->Text())
+        showPaneOf(tag, QStringLiteral("ZONES"));
+    else if (tag && tag->nodetype == NodeKind::Zone)
+        showPaneOf(tag, QStringLiteral("ZONE"));
+}
+
+void FrmMain::TVController_Click()
+{
+    routeControllerTree();
+}
+
+void FrmMain::TVZone_Click()
+{
+    routeZoneTree();
+}
+
+void FrmMain::TVControllerClick()
+{
+    const bool operating = ModPublic::g_bOperating;
+    ModPublic::g_bOperating = false;
+    routeControllerTree();
+    ModPublic::g_bOperating = operating;
+}
+
+void FrmMain::TVZoneClick()
+{
+    const bool operating = ModPublic::g_bOperating;
+    ModPublic::g_bOperating = false;
+    routeZoneTree();
+    ModPublic::g_bOperating = operating;
+}
+
+void FrmMain::UpdataCmb()
+{
+    routeControllerTree();
+}
+
+void FrmMain::TabControllers_BeforeClick(bool& cancel)
+{
+    if (ModPublic::g_bOperating)
+        cancel = true;
+}
+
+void FrmMain::TabControllersClick()
+{
+    if (ModPublic::IsOperationRunning())
+        return;
+    HideEquationEditors();
+    releaseCurrentEditors();
+    switch (TabControllers->SelectedIndex()) {
+    case kTabNet:
+        routeControllerTree();
+        TVController->raise();
+        break;
+    case kTabZone:
+        routeZoneTree();
+        TVZone->raise();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- popups --------------------------------------------------------------------------------------
+
+void FrmMain::controllerTreePopup(const std::shared_ptr<ClsNodeType>& tag)
+{
+    if (!tag)
+        return;
+    const QString& kind = tag->nodetype;
+    if (kind == kRoot) {
+        ShowContainer(QStringLiteral("CONTROLLERS"));
+        menuControllerContainerOpt->Popup();
+        return;
+    }
+    const std::shared_ptr<ClsControlInfo> controller = tag->controller;
+    if (!controller)
+        return;
+    const int type = controller->ControllerType();
+    if (kind == QStringLiteral("CONTROLLER")) {
+        showPaneOf(tag, QStringLiteral("CONTROLLER"));
+        const std::set<int> visible = MenuRules::ControllerMenuVisible(type);
+        for (int i = 1; i <= MenuRules::kControllerMenuItems; ++i)
+            menuControllerOpt->SetItemVisible(i, visible.count(i) != 0);
+        menuControllerOpt->Popup();
+    } else if (kind == NodeKind::Loop) {
+        showPaneOf(tag, QStringLiteral("DEVICES"));
+        const std::set<int> visible = MenuRules::LoopMenuVisible(type, tag->number);
+        for (int i = 1; i <= MenuRules::kLoopMenuItems; ++i)
+            menuLoopOpt->SetItemVisible(i, visible.count(i) != 0);
+        menuLoopOpt->Popup();
+    } else if (kind == NodeKind::HandKeys) {
+        if (Is310(type))
+            return;
+        // The flat hand-key list of a controller without loops (its number is the ControllerID) names
+        // no loop: no popup.
+        const std::shared_ptr<ClsLoopInfo>* loop
+            = controller->loops().Item(NumberKey(tag->number / kPanelsPerNumber));
+        if (!loop || !*loop)
+            return;
+        showPaneOf(tag, QStringLiteral("HANDKEYS"));
+        menuhandkey->SetItemEnabled(1, tag->number % kPanelsPerNumber == (*loop)->handkeys().Count());
+        menuhandkey->Popup();
+    } else if (kind == QStringLiteral("MULTIKZ")) {
+        if (Is310(type))
+            return;
+        showPaneOf(tag, QStringLiteral("MULTIKZ"));
+        const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+        const int panels = loop && loop->MultiKzs() ? loop->MultiKzs()->Count() : 0;
+        menuMulkz->SetItemEnabled(1, tag->number % kPanelsPerNumber == panels);
+        menuMulkz->Popup();
+    } else if (kind == QStringLiteral("BROADCAST") || kind == QStringLiteral("TELEPHONE")) {
+        if (type == ClsControlInfo::kType310)
+            return;
+        const bool broadcast = kind == QStringLiteral("BROADCAST");
+        showPaneOf(tag, kind);
+        if (type == ClsControlInfo::kType310New) {
+            std::shared_ptr<ClsLoopInfo>* first = controller->loops().Item(1);
+            ModPublic::g_curLoop = first ? *first : nullptr;
+        }
+        const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+        const int panels = loop ? loop->BroadCasts().Count() + loop->Telephones().Count() : 0;
+        ui::PopupMenu* menu = broadcast ? menuBroadCast : menuTelephone;
+        menu->SetItemEnabled(1, tag->number % kPanelsPerNumber == panels);
+        menu->Popup();
+    }
+}
+
+void FrmMain::zoneTreePopup(const std::shared_ptr<ClsNodeType>& tag)
+{
+    if (!tag)
+        return;
+    if (tag->nodetype == kRoot) {
+        ShowContainer(QStringLiteral("CONTROLLERS"));
+        menuControllerContainerOpt->Popup();
+    } else if (tag->nodetype == NodeKind::Zones) {
+        showPaneOf(tag, QStringLiteral("ZONES"));
+        menuZoneOptAdd->Popup();
+    } else if (tag->nodetype == NodeKind::Zone) {
+        showPaneOf(tag, QStringLiteral("ZONE"));
+        menuZoneOptDel->Popup();
+    }
+}
+
+// ---- controller list -----------------------------------------------------------------------------
+
+void FrmMain::LVControlsDetail_Click()
+{
+    ui::ListItem* item = LVControlsDetail->SelectedItem();
+    if (!item || !item->Tag.has_value())
+        return;
+    const int* id = std::any_cast<int>(&item->Tag);
+    std::shared_ptr<ClsControlInfo>* controller
+        = id ? ModPublic::g_colControllers.Item(NumberKey(*id)) : nullptr;
+    if (!controller || !*controller)
+        return;
+    ModPublic::g_curController = *controller;
+    FillControllerPage(**controller);
+}
+
+void FrmMain::LVControlsDetail_DblClick()
+{
+    ui::ListItem* item = LVControlsDetail->SelectedItem();
+    if (!item || !item->Tag.has_value())
+        return;
+    const int* id = std::any_cast<int>(&item->Tag);
+    if (!id)
+        return;
+    for (ui::TreeNode* node : TVController->NodesInOrder()) {
+        const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+        if (tag && tag->nodetype == QStringLiteral("CONTROLLER") && tag->controller
+            && tag->controller->ControllerID() == *id) {
+            TVController->SetSelectedItem(node);
+            routeControllerTree();
+            return;
+        }
+    }
+}

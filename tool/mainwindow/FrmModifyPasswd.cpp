@@ -1,0 +1,58 @@
+#include "FrmModifyPasswd.h"
+
+#include "FrmPasswd.h"
+#include "PasswordStore.h"
+#include "TextBox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+FrmModifyPasswd::FrmModifyPasswd(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmModifyPasswd"));
+    setWindowTitle(QStringLiteral("密码确认"));
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("输入更新密码："), this), 0, 0);
+    txtNewPasswd = new ui::TextBox(this);
+    txtNewPasswd->setEchoMode(QLineEdit::Password);
+    layout->addWidget(txtNewPasswd, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("输入确认密码："), this), 1, 0);
+    txtSecondPasswd = new ui::TextBox(this);
+    txtSecondPasswd->setEchoMode(QLineEdit::Password);
+    layout->addWidget(txtSecondPasswd, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("确  认"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void FrmModifyPasswd::cmdOK_Click()
+{
+    // Unequal entries are ignored silently; a failed write leaves the old password in force.
+    if (txtNewPasswd->Text() != txtSecondPasswd->Text())
+        return;
+    PasswordStore().Write(txtNewPasswd->Text());
+    close();
+    FrmPasswd::ShowLogin();
+}
+
+void FrmModifyPasswd::cmdCancel_Click()
+{
+    close();
+    FrmPasswd::ShowLogin();
+}
+
+FrmModifyPasswd* FrmModifyPasswd::ShowModify()
+{
+    auto* dialog = new FrmModifyPasswd;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}

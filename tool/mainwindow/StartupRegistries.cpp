@@ -1,0 +1,117 @@
+#include "StartupRegistries.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ComboBox.h"
+#include "ControllerDrivers.h"
+#include "FrmMsgBox.h"
+#include "ImageList.h"
+#include "ModPublic.h"
+#include "RecordRow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+struct TypeEntry {
+    int code;
+    const char* text;
+};
+// Offered in the controller page's model list.
+constexpr TypeEntry kListedTypes[] = { { 20, "QEL310CH" }, { 50, "QEL740CH" }, { 51, "QEL740CH_C" },
+    { 150, "QEL7400CH" }, { 151, "QEL7400CH_C" }, { 190, "QEL4600CH" },
+    { 193, "QEL4600CH(1.01以及之前版本)" }, { 200, "DORID4600" } };
+// The newer national-standard forms, in the registry only.
+constexpr TypeEntry kNewStandardTypes[]
+    = { { 220, "QEL310NCH" }, { 250, "QEL740NCH" }, { 255, "QEL7400NCH" }, { 290, "QEL4600NCH" } };
+constexpr int kIconNameLength = 6; // "NN.ico"
+constexpr int kIconSuffixLength = 4;
+const QString kSelectControllers = QStringLiteral("select * from controllerinfo order by controllerid");
+} // namespace
+
+namespace ModPublic
+{
+void InitControllerTypes(ui::ComboBox* modelList)
+{
+    for (const TypeEntry& e : kListedTypes) {
+        g_colControllerTypes.Add(QString::fromUtf8(e.text), NumberKey(e.code));
+        if (modelList)
+            modelList->AddItem(QString::fromUtf8(e.text));
+    }
+    for (const TypeEntry& e : kNewStandardTypes)
+        g_colControllerTypes.Add(QString::fromUtf8(e.text), NumberKey(e.code));
+}
+
+bool LoadDeviceIcons(ui::ImageList& images, const QString& programFolder)
+{
+    const QDir folder(QDir(programFolder).filePath(QStringLiteral("Data/devico")));
+    std::vector<int> numbers;
+    for (const QFileInfo& entry :
+        folder.entryInfoList({ QStringLiteral("*.ico") }, QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() || entry.fileName().size() != kIconNameLength)
+            continue;
+        bool ok = false;
+        const int n = entry.fileName().left(kIconNameLength - kIconSuffixLength).toInt(&ok);
+        if (!ok)
+            return false;
+        numbers.push_back(n);
+    }
+    if (numbers.empty())
+        return false;
+    std::sort(numbers.begin(), numbers.end());
+    for (int n : numbers) {
+        // Icon n must become image n: the list takes only the next free position.
+        if (n != images.Count() + 1)
+            return false;
+        const QPixmap picture(folder.filePath(QStringLiteral("%1.ico").arg(n, 2, 10, QLatin1Char('0'))));
+        if (picture.isNull() || images.Add(picture) != n)
+            return false;
+    }
+    return true;
+}
+
+void LoadControllers()
+{
+    ClsDatabase& db = g_objDatabase();
+    Recordset rs;
+    const int rows = db.OpenRecordSet(kSelectControllers, rs);
+    for (int i = 0; i < rows && !rs.IsEOF(); ++i) {
+        QString error;
+        std::int32_t storedType = 0;
+        std::int32_t id = 0;
+        bool principle = false;
+        if (!RecordRow::Read(rs, QStringLiteral("ControllerType"), storedType, error)
+            || !RecordRow::Read(rs, QStringLiteral("ControllerID"), id, error)) {
+            // The loading stops at this row; the message window stays open with the report.
+            RecordRow::Report(error);
+            db.CloseRecordSet(rs);
+            return;
+        }
+        RecordRow::Read(rs, QStringLiteral("Principle"), principle, error);
+        const int type = ClsControlInfo::FromStored(storedType, principle);
+        std::shared_ptr<ClsControlInfo> driver = ControllerDrivers::Create(type);
+        if (!driver) {
+            FrmMsgBox::WriteLine(QStringLiteral("控制器 ") + QString::number(id) + QStringLiteral(" 的类型 ")
+                + QString::number(type) + QStringLiteral(" 不能识别，没有调入"));
+        } else if (driver->SetControllerID(id)) {
+            driver->AddController();
+        }
+        rs.MoveNext();
+        QCoreApplication::processEvents();
+    }
+    db.CloseRecordSet(rs);
+    if (g_colControllers.Count() >= 1)
+        g_curController = *g_colControllers.Item(1);
+    // The message window stays open when something was reported that the user must read: a database
+    // error (a damaged project), a row of unknown type, a family whose panes are not available yet.
+    const QString log = FrmMsgBox::Text();
+    if (!log.contains(QStringLiteral("数据库错误:")) && !log.contains(QStringLiteral(" 不能识别，没有调入"))
+        && !log.contains(QStringLiteral("的配置窗格尚未提供")))
+        FrmMsgBox::Unload();
+}
+} // namespace ModPublic

@@ -1,0 +1,24 @@
+// The start-up registries and the project loading: the controller-type registry with the controller
+// page's model list, the device-type icons, and every controller of the project through its driver.
+#pragma once
+
+#include <QString>
+
+namespace ui
+{
+class ComboBox;
+class ImageList;
+} // namespace ui
+
+namespace ModPublic
+{
+// Fills g_colControllerTypes (codes 20 ... 290) and appends the first eight type strings to `modelList`.
+void InitControllerTypes(ui::ComboBox* modelList);
+// Loads Data/devico/NN.ico under `programFolder` as images 1..n of `images`; false when any step failed
+// (no icon, a name that is not a number, a picture that does not load, a gap in the numbers).
+bool LoadDeviceIcons(ui::ImageList& images, const QString& programFolder);
+// Creates one driver per controller row (lowest ControllerID first), lets it load and enter the trees,
+// makes the first registered controller current and closes the message window; a row of a type with no
+// driver is skipped with a line in the message window.
+void LoadControllers();
+} // namespace ModPublic

@@ -1,0 +1,172 @@
+#include "TextExport.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsLoopInfo.h"
+#include "Gbk.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+
+namespace
+{
+const QString kComma = QStringLiteral(",");
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+} // namespace
+
+int PrintLine::columns() const
+{
+    return static_cast<int>(codepage::GbkLength(m_line.toStdU16String()));
+}
+
+PrintLine& PrintLine::Text(const QString& text)
+{
+    m_line += text;
+    return *this;
+}
+
+PrintLine& PrintLine::Number(long long value)
+{
+    m_line += (value < 0 ? QStringLiteral("-") : QStringLiteral(" "))
+        + QString::number(value < 0 ? -value : value) + QStringLiteral(" ");
+    return *this;
+}
+
+PrintLine& PrintLine::Step()
+{
+    const int nextColumn = columns() + 1;
+    // The first zone start strictly beyond the next column: starts are 1, 15, 29, ...
+    const int zoneStart = ((nextColumn - 1) / kZoneWidth + 1) * kZoneWidth + 1;
+    m_line += QString(zoneStart - nextColumn, QLatin1Char(' '));
+    return *this;
+}
+
+namespace TextExport
+{
+QStringList DeviceLines(ClsControlInfo& controller, const QString& dateText)
+{
+    QStringList lines;
+    lines << QStringLiteral("QelCfg Devices Information ") + dateText;
+    lines << PrintLine()
+                 .Text(QStringLiteral("FACP ID"))
+                 .Step()
+                 .Text(kComma)
+                 .Text(QStringLiteral("LoopNumber"))
+                 .Step()
+                 .Text(kComma)
+                 .Text(QStringLiteral("Address"))
+                 .Step()
+                 .Text(kComma)
+                 .Text(QStringLiteral("ZoneNumber"))
+                 .Step()
+                 .Text(kComma)
+                 .Text(QStringLiteral("DeviceTypeName"))
+                 .Step()
+                 .Text(kComma)
+                 .Text(QStringLiteral("Description"))
+                 .Line();
+    for (const auto& loop : controller.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& device : loop->Devices()) {
+            if (!device || !device->RegisteredFlag())
+                continue;
+            lines << PrintLine()
+                         .Number(controller.ID)
+                         .Step()
+                         .Text(kComma)
+                         .Number(device->LoopNumber())
+                         .Step()
+                         .Text(kComma)
+                         .Number(device->onecode())
+                         .Step()
+                         .Text(kComma)
+                         .Number(device->ZoneNumber())
+                         .Step()
+                         .Text(kComma)
+                         .Text(device->DeviceTypeName())
+                         .Step()
+                         .Step()
+                         .Text(kComma)
+                         .Text(device->Description())
+                         .Line();
+        }
+    }
+    return lines;
+}
+
+QStringList EquationLines(ClsControlInfo& controller, const QString& dateText)
+{
+    QStringList lines;
+    lines << QStringLiteral("QelCfg Equation Information ") + dateText;
+    lines << PrintLine()
+                 .Text(QStringLiteral("FACP ID"))
+                 .Step()
+                 .Text(kComma)
+                 .Text(QStringLiteral("Content"))
+                 .Line();
+    std::vector<EquationList*> lists;
+    const int type = controller.ControllerType();
+    if (type == ClsControlInfo::kType310 || type == ClsControlInfo::kType310New) {
+        lists.push_back(&controller.Equations());
+    } else {
+        lists.push_back(&controller.NormalEquations());
+        lists.push_back(&controller.GasEquations());
+    }
+    for (EquationList* list : lists) {
+        for (const auto& equation : *list) {
+            if (!equation || equation->Content().isEmpty())
+                continue;
+            lines << PrintLine()
+                         .Number(controller.ID)
+                         .Step()
+                         .Text(kComma)
+                         .Text(equation->GetRealContent())
+                         .Line();
+        }
+    }
+    return lines;
+}
+
+QByteArray Encode(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += QByteArray::fromStdString(codepage::Utf16ToGbk(line.toStdU16String()));
+        out += kLineEnd;
+    }
+    return out;
+}
+
+bool WriteFile(const QString& path, const QStringList& lines, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    for (const QString& line : lines) {
+        const QByteArray bytes
+            = QByteArray::fromStdString(codepage::Utf16ToGbk(line.toStdU16String())) + kLineEnd;
+        if (file.write(bytes) != bytes.size()) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+    }
+    if (!file.flush()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString TodayText()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+} // namespace TextExport
