@@ -31,20 +31,9 @@
 #include "UiUnits.h"
 #include "UpDown.h"
 
-// The equation grids' handlers and the creation dialogs live in their own sources; the main window
-// wires them when they are part of the build.
-#if __has_include("EquationPaneGrid.h")
 #include "EquationPaneGrid.h"
-#define QEL_HAS_EQUATION_PANE_GRID 1
-#endif
-#if __has_include("FrmAddController.h")
 #include "FrmAddController.h"
-#define QEL_HAS_ADD_CONTROLLER 1
-#endif
-#if __has_include("FrmAddLoop.h")
 #include "FrmAddLoop.h"
-#define QEL_HAS_ADD_LOOP 1
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -148,13 +137,12 @@ FrmMain::FrmMain(QWidget* parent)
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QString::fromUtf8(kCaption));
     buildUi();
-    wireIssue12Parts();
+    wirePaneHandlers();
     installSeams();
 }
 
-void FrmMain::wireIssue12Parts()
+void FrmMain::wirePaneHandlers()
 {
-#ifdef QEL_HAS_EQUATION_PANE_GRID
     EquationPaneGrid::Controls controls;
     controls.MSFGridEquationInfor = MSFGridEquationInfor;
     controls.MSFGridEquationInforRight = MSFGridEquationInforRight;
@@ -174,31 +162,24 @@ void FrmMain::wireIssue12Parts()
         },
         [this] { TVController_Click(); });
     m_equationPane->Connect();
-#endif
-#ifdef QEL_HAS_ADD_CONTROLLER
     if (!Hooks().addController)
         Hooks().addController = [](QWidget* owner) {
             FrmAddController dialog(owner);
             dialog.exec();
         };
-#endif
-#ifdef QEL_HAS_ADD_LOOP
     if (!Hooks().addLoop)
         Hooks().addLoop = [](QWidget* owner) {
             FrmAddLoop dialog(owner);
             dialog.exec();
         };
-#endif
     // The three editors write into the active grid whenever they change.
     BindEquationEditors(TxtEquationInforDevNumber, CmbEquationInforCondition, MedEquationInforCount);
 }
 
 void FrmMain::syncEquationPane()
 {
-#ifdef QEL_HAS_EQUATION_PANE_GRID
     if (m_equationPane && m_equationPane->ActiveGrid())
         m_activeGrid = m_equationPane->ActiveGrid();
-#endif
 }
 
 FrmMain::~FrmMain()
@@ -313,8 +294,8 @@ ui::Toolbar* FrmMain::newPaneToolbar(QWidget* parent, const QString& control)
     auto* toolbar = new ui::Toolbar(parent);
     toolbar->setObjectName(control);
     ui::SetControlName(toolbar, control);
-    if (const PaneToolbars::Spec* spec = PaneToolbars::Find(control)) {
-        for (const PaneToolbars::Button& b : spec->buttons)
+    if (const PaneToolbars::PaneToolbar* pane = PaneToolbars::Find(control)) {
+        for (const PaneToolbars::Button& b : pane->buttons)
             toolbar->Add(b.key, b.caption, 0, b.separator ? ui::tbrSeparator : ui::tbrDefault, b.toolTip);
     }
     toolbar->onButtonClick = [this, control](const QString& key) { PaneToolbar_ButtonClick(control, key); };

@@ -335,7 +335,7 @@ private:
     void forEachSelectedRow(const std::function<void(int row)>& write);
     void statusClock();
 
-    void wireIssue12Parts();
+    void wirePaneHandlers();
     void syncEquationPane();
 
     std::unique_ptr<EquationPaneGrid> m_equationPane; // the equation grids' own handlers

@@ -153,15 +153,15 @@ void FrmMain::Toolbar_ButtonClick(const QString& key)
 
 void FrmMain::PaneToolbar_ButtonClick(const QString& control, const QString& key)
 {
-    const PaneToolbars::Spec* spec = PaneToolbars::Find(control);
+    const PaneToolbars::PaneToolbar* pane = PaneToolbars::Find(control);
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     // Without a current controller no toolbar has anyone to send to.
-    if (!spec || !controller)
+    if (!pane || !controller)
         return;
-    if (spec->viaAdd)
-        controller->TLBButtonClickAdd(key, spec->sentName);
+    if (pane->viaAdd)
+        controller->TLBButtonClickAdd(key, pane->sentName);
     else
-        controller->TLBButtonClick(key, spec->sentName);
+        controller->TLBButtonClick(key, pane->sentName);
 }
 
 // ---- root and controller menus --------------------------------------------------------------------

@@ -3,7 +3,7 @@
 namespace
 {
 using PaneToolbars::Button;
-using PaneToolbars::Spec;
+using PaneToolbars::PaneToolbar;
 
 Button B(const char* key, const char* caption, const char* tip = "", const char* description = "")
 {
@@ -36,9 +36,9 @@ std::vector<Button> PanelButtons()
     return buttons;
 }
 
-std::vector<Spec> MakePanes()
+std::vector<PaneToolbar> MakePanes()
 {
-    std::vector<Spec> panes;
+    std::vector<PaneToolbar> panes;
     panes.push_back({ QStringLiteral("TBLControllerInfor"), QStringLiteral("TLBControllerInfor"), false, true,
         { B("compare", "比较", "比较控制器的定义信息", "Compare this controller"),
             B("upload", "上传", "上传控制器的定义信息", "Upload this controller"),
@@ -127,17 +127,17 @@ const std::vector<Button>& MainToolbar()
     return buttons;
 }
 
-const std::vector<Spec>& Panes()
+const std::vector<PaneToolbar>& Panes()
 {
-    static const std::vector<Spec> panes = MakePanes();
+    static const std::vector<PaneToolbar> panes = MakePanes();
     return panes;
 }
 
-const Spec* Find(const QString& control)
+const PaneToolbar* Find(const QString& control)
 {
-    for (const Spec& spec : Panes())
-        if (spec.control == control)
-            return &spec;
+    for (const PaneToolbar& pane : Panes())
+        if (pane.control == control)
+            return &pane;
     return nullptr;
 }
 } // namespace PaneToolbars

@@ -16,7 +16,7 @@ struct Button {
     bool separator = false;
 };
 
-struct Spec {
+struct PaneToolbar {
     QString control; // the toolbar's control name
     QString sentName; // the ToolbarName the driver receives
     bool viaAdd = false; // TLBButtonClickAdd instead of TLBButtonClick
@@ -26,7 +26,7 @@ struct Spec {
 
 const std::vector<Button>& MainToolbar();
 // The thirteen pane toolbars.
-const std::vector<Spec>& Panes();
-// The spec of a toolbar control; nullptr for an unknown name.
-const Spec* Find(const QString& control);
+const std::vector<PaneToolbar>& Panes();
+// The description of a toolbar control; nullptr for an unknown name.
+const PaneToolbar* Find(const QString& control);
 } // namespace PaneToolbars

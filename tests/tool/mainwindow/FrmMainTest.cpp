@@ -251,19 +251,19 @@ TEST_F(MainWindowFixture, TabSwitchShowsTheZoneTreesNode)
 TEST_F(MainWindowFixture, EveryPaneToolbarForwardsWithItsName)
 {
     StartDefault();
-    for (const PaneToolbars::Spec& spec : PaneToolbars::Panes()) {
-        ui::Toolbar* toolbar = m_main->PaneToolbar(spec.control);
-        ASSERT_NE(toolbar, nullptr) << spec.control.toStdString();
-        ASSERT_EQ(toolbar->ButtonCount(), static_cast<int>(spec.buttons.size()));
-        const QString key = spec.buttons.front().key;
+    for (const PaneToolbars::PaneToolbar& pane : PaneToolbars::Panes()) {
+        ui::Toolbar* toolbar = m_main->PaneToolbar(pane.control);
+        ASSERT_NE(toolbar, nullptr) << pane.control.toStdString();
+        ASSERT_EQ(toolbar->ButtonCount(), static_cast<int>(pane.buttons.size()));
+        const QString key = pane.buttons.front().key;
         RecordingDriver::Calls().clear();
-        ASSERT_TRUE(toolbar->clickButton(key)) << spec.control.toStdString();
+        ASSERT_TRUE(toolbar->clickButton(key)) << pane.control.toStdString();
         ASSERT_EQ(RecordingDriver::Calls().size(), 1u);
         EXPECT_EQ(RecordingDriver::Calls()[0],
             (RecordingDriver::Call {
-                spec.viaAdd ? QStringLiteral("TLBButtonClickAdd") : QStringLiteral("TLBButtonClick"), key,
-                spec.sentName }))
-            << spec.control.toStdString();
+                pane.viaAdd ? QStringLiteral("TLBButtonClickAdd") : QStringLiteral("TLBButtonClick"), key,
+                pane.sentName }))
+            << pane.control.toStdString();
     }
     // Names and keys the drivers rely on.
     EXPECT_EQ(PaneToolbars::Find(QStringLiteral("TLBControlsDetail"))->sentName,
