@@ -165,38 +165,6 @@ template <typename Grid> bool HasRelationMark(const Grid& grid, int row, int col
     return false;
 }
 
-// The red of the current-row mark in a grid's first column (a VB colour).
-constexpr std::int32_t kMarkColor = 255;
-
-// Marks `row` (the grid's current row when row < 0) by painting its first cell red; unless `keep`,
-// first gives every red first cell of rows 1..last the fixed-cell colour back. Redrawing is off
-// meanwhile and on afterwards; the current cell and the selection are restored. `Grid` is a flex grid.
-template <typename Grid> void MarkGridRow(Grid& grid, int row = -1, bool keep = false)
-{
-    grid.SetRedraw(false);
-    const int curRow = grid.Row();
-    const int curCol = grid.Col();
-    const int rowSel = grid.RowSel();
-    const int colSel = grid.ColSel();
-    const int target = row < 0 ? curRow : row;
-    grid.SetCol(0);
-    if (!keep) {
-        for (int r = 1; r < grid.Rows(); ++r) {
-            if (!grid.SetRow(r))
-                continue;
-            if (grid.CellBackColor() == kMarkColor)
-                grid.SetCellBackColor(grid.BackColorFixed());
-        }
-    }
-    if (grid.SetRow(target))
-        grid.SetCellBackColor(kMarkColor);
-    grid.SetRow(curRow);
-    grid.SetCol(curCol);
-    grid.SetRowSel(rowSel);
-    grid.SetColSel(colSel);
-    grid.SetRedraw(true);
-}
-
 // ---- Busy, running and cancel ------------------------------------------------------------------
 
 // The hourglass over the whole application while `on`, the default pointer afterwards.

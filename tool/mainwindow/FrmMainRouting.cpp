@@ -5,6 +5,7 @@
 #include "ComboBox.h"
 #include "FlexGrid.h"
 #include "FrmMain.h"
+#include "ModPublicGrid.h"
 #include "ListView.h"
 #include "MainTreeNode.h"
 #include "MaskEdBox.h"

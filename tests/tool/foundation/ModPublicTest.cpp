@@ -227,29 +227,11 @@ TEST(ModPublicCatalogue, LoadDeviceTypesBuildsBothCatalogues)
 namespace
 {
 
-TEST(ModPublicGrid, MarkGridRowMovesTheRedMark)
+TEST(ModPublicGrid, HasRelationMarkFindsTheMarkInACell)
 {
     ui::FlexGrid grid;
     grid.SetRows(5);
     grid.SetCols(4);
-    grid.SetRow(2);
-    grid.SetCol(2);
-    ModPublic::MarkGridRow(grid); // the current row
-    auto firstCellColor = [&grid](int row) {
-        grid.SetRow(row);
-        grid.SetCol(0);
-        return grid.CellBackColor();
-    };
-    EXPECT_EQ(grid.Row(), 2);
-    EXPECT_EQ(grid.Col(), 2);
-    EXPECT_TRUE(grid.Redraw());
-    EXPECT_EQ(firstCellColor(2), ModPublic::kMarkColor);
-    ModPublic::MarkGridRow(grid, 4);
-    EXPECT_NE(firstCellColor(2), ModPublic::kMarkColor);
-    EXPECT_EQ(firstCellColor(4), ModPublic::kMarkColor);
-    ModPublic::MarkGridRow(grid, 1, true); // keep the other marks
-    EXPECT_EQ(firstCellColor(4), ModPublic::kMarkColor);
-    EXPECT_EQ(firstCellColor(1), ModPublic::kMarkColor);
     grid.SetTextMatrix(3, 2, " =x ");
     EXPECT_TRUE(ModPublic::HasRelationMark(grid, 3, 3));
     EXPECT_FALSE(ModPublic::HasRelationMark(grid, 3, 2));
