@@ -1,5 +1,6 @@
 #include "FrmMain.h"
 #include "FrmPasswd.h"
+#include "ModelDrivers.h"
 #include "Prompter.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     // The program ends when the login is cancelled or the main window unloads, not when a dialog hands
     // over to the next window.
     QApplication::setQuitOnLastWindowClosed(false);
+    ModelDrivers::RegisterAll();
 
     FrmPasswd::onLoggedIn = [] {
         auto* main = new FrmMain;

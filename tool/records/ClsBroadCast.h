@@ -8,6 +8,7 @@
 #pragma once
 
 #include "PanelContext.h"
+#include "PanelPointReply.h"
 
 #include <QString>
 #include <QVariant>
@@ -63,6 +64,9 @@ public:
     bool SetPanelNo(const QVariant& v);
 
 private:
+    // The shared fields as the row sequence of PanelPointReply reads and writes them.
+    PanelPointReply::PointFields fields();
+
     std::int16_t m_ControllerID = 0;
     std::int32_t m_ControllerType = 0;
     QString m_BroadCastNumber;

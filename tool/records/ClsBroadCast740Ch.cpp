@@ -4,8 +4,6 @@
 #include "PanelPointReply.h"
 #include "TransferAttempts.h"
 
-using peripherals::Attempt;
-
 namespace
 {
 constexpr int kDefaultProperty = 1;
@@ -36,22 +34,18 @@ bool ClsBroadCast740Ch::Upload(const PanelContext& link)
 bool ClsBroadCast740Ch::upload(const PanelContext& link, bool applyToProject)
 {
     ClsComm* comm = peripherals::LinkClient(link);
-    std::optional<PanelPointReply::Device> device;
     // Telephone keys are read with the broadcast-key upload as well.
-    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kTransferRetries, true, [&]() {
-        QString deviceId;
-        if (!comm
-            || !comm->UploadBroadCast(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), deviceId))
-            return Attempt::Failed;
-        device = PanelPointReply::ParseDeviceId(deviceId);
-        return device ? Attempt::Succeeded : Attempt::Failed;
-    });
-    if (outcome.cancelled || !outcome.ok)
-        return outcome.ok;
-    SetBroadCastType(device->type);
-    if (const auto name = PanelPointReply::CatalogueTypeName(device->type))
+    const PanelPointReply::UploadResult reply = PanelPointReply::UploadDevice(
+        kTransferRetries, [&](QString& deviceId) {
+            return comm
+                && comm->UploadBroadCast(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), deviceId);
+        });
+    if (!reply.Apply())
+        return reply.outcome.ok;
+    SetBroadCastType(reply.device->type);
+    if (const auto name = PanelPointReply::CatalogueTypeName(reply.device->type))
         SetBroadCastTypeName(*name);
-    SetBroadCastNumber(device->deviceNumber);
+    SetBroadCastNumber(reply.device->deviceNumber);
     if (applyToProject && ModifyFlag() != RecordState::kNew) {
         SetModifyFlag(RecordState::kModified);
         peripherals::MarkProjectModified();
@@ -64,18 +58,15 @@ bool ClsBroadCast740Ch::Download(const PanelContext& link)
     ClsComm* comm = peripherals::LinkClient(link);
     const QString deviceId = PanelPointReply::DeviceIdText(BroadCastNumber(), BroadCastType());
     const int type = BroadCastType();
-    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kTransferRetries, true, [&]() {
+    return PanelPointReply::DownloadPoint(kTransferRetries, [&]() {
         if (!comm)
-            return Attempt::Failed;
-        bool ok = false;
+            return false;
         if (type == kBroadcastType)
-            ok = comm->DownBroadCast(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), deviceId);
-        else if (type == kTelephoneType)
-            ok = comm->DownTelephone(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), deviceId);
-        // Any other type selects no transfer: the try fails.
-        return ok ? Attempt::Succeeded : Attempt::Failed;
+            return comm->DownBroadCast(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), deviceId);
+        if (type == kTelephoneType)
+            return comm->DownTelephone(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), deviceId);
+        return false; // any other type selects no transfer: the try fails
     });
-    return outcome.ok;
 }
 
 bool ClsBroadCast740Ch::Compare(const PanelContext& link)

@@ -1,18 +1,16 @@
 #include "ClsMultiKz.h"
 
-#include "ClsDatabase.h"
-#include "ModPublic.h"
 #include "PanelPointReply.h"
 #include "PeripheralValues.h"
 
-using RecordValue::Assign;
 using peripherals::ReadColumn;
 using peripherals::WriteColumn;
+using RecordValue::Assign;
 
 namespace
 {
-const QString kSelectRow = QStringLiteral(
-    "select * from MultiKzinfo where controllerid = ? and LoopNumber = ? and PanelNo = ? and KeyNo = ?");
+const PanelPointReply::PointTable kTable { QStringLiteral("MultiKzinfo"), QStringLiteral("MultiKzNumber"),
+    QStringLiteral("MultiKzType"), QStringLiteral("MultiKzTypeName") };
 // An empty text is stored as one blank.
 const QString kEmptyDescription = QStringLiteral(" ");
 } // namespace
@@ -30,70 +28,29 @@ bool ClsMultiKz::Upload(const PanelContext&)
     return false;
 }
 
+PanelPointReply::PointFields ClsMultiKz::fields()
+{
+    return { m_ControllerID, m_ControllerType, m_MultiKzNumber, m_MultiKzType, m_MultiKzTypeName, m_PanelNo,
+        m_KeyNo, m_LoopNumber, m_ModifyFlag };
+}
+
 bool ClsMultiKz::Save()
 {
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    const int rows = db.OpenRecordSet(kSelectRow, rs, { m_ControllerID, m_LoopNumber, m_PanelNo, m_KeyNo });
-    if (rows == 0) {
-        if (m_ModifyFlag == RecordState::kDeleted) {
-            db.CloseRecordSet(rs); // a deleted point without a row: nothing to write
-            return true;
-        }
-        if (!rs.AddNew()) {
-            RecordRow::Report(rs.LastError());
-            db.CloseRecordSet(rs);
-            return false;
-        }
-    }
-    const int key = PanelPointReply::CatalogueKeyForSave(m_MultiKzType, m_ControllerType);
-    if (const auto name = PanelPointReply::CatalogueTypeName(key))
-        m_MultiKzTypeName = *name;
-    else
-        peripherals::WriteMessageLine(PanelPointReply::MissingTypeMessage(m_KeyNo, m_MultiKzType));
-
-    const bool written = WriteColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
-        && WriteColumn(rs, QStringLiteral("MultiKzNumber"), m_MultiKzNumber)
-        && WriteColumn(rs, QStringLiteral("MultiKzTypeName"), m_MultiKzTypeName)
-        && WriteColumn(rs, QStringLiteral("MultiKzType"), m_MultiKzType)
-        && WriteColumn(rs, QStringLiteral("PanelNo"), m_PanelNo)
-        && WriteColumn(rs, QStringLiteral("KeyNo"), m_KeyNo)
-        && WriteColumn(rs, QStringLiteral("LoopNumber"), m_LoopNumber)
-        && WriteColumn(rs, QStringLiteral("mkzProperty"), m_mkzProperty)
-        && WriteColumn(
-            rs, QStringLiteral("Description"), m_Description.isEmpty() ? kEmptyDescription : m_Description);
-    if (!peripherals::FinishRowWrite(db, rs, written))
-        return false;
-    m_ModifyFlag = RecordState::kUnchanged;
-    return true;
+    return PanelPointReply::SavePoint(kTable, fields(), [this](Recordset& rs) {
+        return WriteColumn(rs, QStringLiteral("mkzProperty"), m_mkzProperty)
+            && WriteColumn(rs, QStringLiteral("Description"),
+                m_Description.isEmpty() ? kEmptyDescription : m_Description);
+    });
 }
 
 bool ClsMultiKz::Refresh()
 {
-    if (m_ModifyFlag == RecordState::kUnchanged || m_ModifyFlag == RecordState::kNew)
-        return false;
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    const int rows = db.OpenRecordSet(kSelectRow, rs, { m_ControllerID, m_LoopNumber, m_PanelNo, m_KeyNo });
-    bool result = false;
-    if (rows > 0) {
-        result = ReadColumn(rs, QStringLiteral("ControllerID"), m_ControllerID)
-            && ReadColumn(rs, QStringLiteral("MultiKzNumber"), m_MultiKzNumber)
-            && ReadColumn(rs, QStringLiteral("MultiKzType"), m_MultiKzType)
-            && ReadColumn(rs, QStringLiteral("MultiKzTypeName"), m_MultiKzTypeName)
-            && ReadColumn(rs, QStringLiteral("KeyNo"), m_KeyNo)
-            && ReadColumn(rs, QStringLiteral("PanelNo"), m_PanelNo)
-            && ReadColumn(rs, QStringLiteral("LoopNumber"), m_LoopNumber)
-            && ReadColumn(rs, QStringLiteral("mkzProperty"), m_mkzProperty);
-        if (result) {
-            SetDescription(rs.Value(QStringLiteral("Description")));
-            result = ReadColumn(rs, QStringLiteral("RegisteredFlag"), m_RegisteredFlag);
-        }
-        if (result)
-            m_ModifyFlag = RecordState::kUnchanged;
-    }
-    db.CloseRecordSet(rs);
-    return result;
+    return PanelPointReply::RefreshPoint(kTable, fields(), [this](Recordset& rs) {
+        if (!ReadColumn(rs, QStringLiteral("mkzProperty"), m_mkzProperty))
+            return false;
+        SetDescription(rs.Value(QStringLiteral("Description")));
+        return ReadColumn(rs, QStringLiteral("RegisteredFlag"), m_RegisteredFlag);
+    });
 }
 
 bool ClsMultiKz::SetControllerID(const QVariant& v)

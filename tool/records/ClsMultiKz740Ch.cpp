@@ -4,8 +4,6 @@
 #include "PanelPointReply.h"
 #include "TransferAttempts.h"
 
-using peripherals::Attempt;
-
 namespace
 {
 constexpr int kDefaultProperty = 1;
@@ -35,25 +33,21 @@ bool ClsMultiKz740Ch::Upload(const PanelContext& link)
 bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject)
 {
     ClsComm* comm = peripherals::LinkClient(link);
-    std::optional<PanelPointReply::Device> device;
     std::uint8_t property = 0;
     QString description;
-    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kUploadRetries, true, [&]() {
-        QString deviceId;
-        description.clear();
-        if (!comm
-            || !comm->UploadMultikz(
-                link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), property, deviceId, description))
-            return Attempt::Failed;
-        device = PanelPointReply::ParseDeviceId(deviceId);
-        return device ? Attempt::Succeeded : Attempt::Failed;
-    });
-    if (outcome.cancelled || !outcome.ok)
-        return outcome.ok;
-    SetMultiKzType(device->type);
-    if (const auto name = PanelPointReply::CatalogueTypeName(device->type))
+    const PanelPointReply::UploadResult reply
+        = PanelPointReply::UploadDevice(kUploadRetries, [&](QString& deviceId) {
+              description.clear();
+              return comm
+                  && comm->UploadMultikz(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), property,
+                      deviceId, description);
+          });
+    if (!reply.Apply())
+        return reply.outcome.ok;
+    SetMultiKzType(reply.device->type);
+    if (const auto name = PanelPointReply::CatalogueTypeName(reply.device->type))
         SetMultiKzTypeName(*name);
-    SetMultiKzNumber(device->deviceNumber);
+    SetMultiKzNumber(reply.device->deviceNumber);
     SetmkzProperty(property);
     SetDescription(description);
     if (applyToProject && ModifyFlag() != RecordState::kNew) {
@@ -67,13 +61,11 @@ bool ClsMultiKz740Ch::Download(const PanelContext& link)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     const QString deviceId = PanelPointReply::DeviceIdText(MultiKzNumber(), MultiKzType());
-    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kDownloadRetries, true, [&]() {
-        const bool ok = comm
+    return PanelPointReply::DownloadPoint(kDownloadRetries, [&]() {
+        return comm
             && comm->DownMultiKz(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), mkzProperty(),
                 deviceId, Description());
-        return ok ? Attempt::Succeeded : Attempt::Failed;
     });
-    return outcome.ok;
 }
 
 bool ClsMultiKz740Ch::Compare(const PanelContext& link)

@@ -1,6 +1,8 @@
 #include "PanelPointReply.h"
 
+#include "ClsDatabase.h"
 #include "ModPublic.h"
+#include "PanelContext.h"
 #include "PeripheralValues.h"
 
 namespace PanelPointReply
@@ -20,6 +22,12 @@ namespace
         while (n > 0 && (s.at(n - 1) == QLatin1Char(' ') || s.at(n - 1) == QChar(u'\0')))
             --n;
         return s.left(n);
+    }
+
+    QString selectRow(const PointTable& table)
+    {
+        return QStringLiteral("select * from ") + table.table
+            + QStringLiteral(" where controllerid = ? and LoopNumber = ? and PanelNo = ? and KeyNo = ?");
     }
 } // namespace
 
@@ -64,6 +72,88 @@ bool SamePanelText(const QString& panelText, const QString& recordText)
 {
     const QString panel = trimEnd(panelText);
     return panel == trimEnd(recordText) || panel == trimEnd(recordText.left(kPanelTextCapacity));
+}
+
+bool SavePoint(const PointTable& table, const PointFields& point, const ExtraColumns& writeExtra)
+{
+    using peripherals::WriteColumn;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int rows = db.OpenRecordSet(
+        selectRow(table), rs, { point.controllerId, point.loopNumber, point.panelNo, point.keyNo });
+    if (rows == 0) {
+        if (point.modifyFlag == RecordState::kDeleted) {
+            db.CloseRecordSet(rs); // a deleted point without a row: nothing to write
+            return true;
+        }
+        if (!rs.AddNew()) {
+            RecordRow::Report(rs.LastError());
+            db.CloseRecordSet(rs);
+            return false;
+        }
+    }
+    const int key = CatalogueKeyForSave(point.type, point.controllerType);
+    if (const auto name = CatalogueTypeName(key))
+        point.typeName = *name;
+    else
+        peripherals::WriteMessageLine(MissingTypeMessage(point.keyNo, point.type));
+
+    const bool written = WriteColumn(rs, QStringLiteral("ControllerID"), point.controllerId)
+        && WriteColumn(rs, table.numberColumn, point.number)
+        && WriteColumn(rs, table.typeNameColumn, point.typeName)
+        && WriteColumn(rs, table.typeColumn, point.type)
+        && WriteColumn(rs, QStringLiteral("PanelNo"), point.panelNo)
+        && WriteColumn(rs, QStringLiteral("KeyNo"), point.keyNo)
+        && WriteColumn(rs, QStringLiteral("LoopNumber"), point.loopNumber) && writeExtra(rs);
+    if (!peripherals::FinishRowWrite(db, rs, written))
+        return false;
+    point.modifyFlag = RecordState::kUnchanged;
+    return true;
+}
+
+bool RefreshPoint(const PointTable& table, const PointFields& point, const ExtraColumns& readExtra)
+{
+    using peripherals::ReadColumn;
+    if (point.modifyFlag == RecordState::kUnchanged || point.modifyFlag == RecordState::kNew)
+        return false;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int rows = db.OpenRecordSet(
+        selectRow(table), rs, { point.controllerId, point.loopNumber, point.panelNo, point.keyNo });
+    bool result = false;
+    if (rows > 0) {
+        result = ReadColumn(rs, QStringLiteral("ControllerID"), point.controllerId)
+            && ReadColumn(rs, table.numberColumn, point.number)
+            && ReadColumn(rs, table.typeColumn, point.type)
+            && ReadColumn(rs, table.typeNameColumn, point.typeName)
+            && ReadColumn(rs, QStringLiteral("KeyNo"), point.keyNo)
+            && ReadColumn(rs, QStringLiteral("PanelNo"), point.panelNo)
+            && ReadColumn(rs, QStringLiteral("LoopNumber"), point.loopNumber) && readExtra(rs);
+        if (result)
+            point.modifyFlag = RecordState::kUnchanged;
+    }
+    db.CloseRecordSet(rs);
+    return result;
+}
+
+UploadResult UploadDevice(int tries, const std::function<bool(QString& deviceId)>& ask)
+{
+    UploadResult result;
+    result.outcome = peripherals::RunAttempts(tries, true, [&]() {
+        QString deviceId;
+        if (!ask(deviceId))
+            return peripherals::Attempt::Failed;
+        result.device = ParseDeviceId(deviceId);
+        return result.device ? peripherals::Attempt::Succeeded : peripherals::Attempt::Failed;
+    });
+    return result;
+}
+
+bool DownloadPoint(int tries, const std::function<bool()>& send)
+{
+    return peripherals::RunAttempts(tries, true, [&]() {
+        return send() ? peripherals::Attempt::Succeeded : peripherals::Attempt::Failed;
+    }).ok;
 }
 
 } // namespace PanelPointReply

@@ -1,0 +1,11 @@
+#include "ModelDrivers.h"
+
+#include "ClsControlInfoEn740.h"
+
+namespace ModelDrivers
+{
+void RegisterAll()
+{
+    ClsControlInfoEn740::RegisterDriver();
+}
+} // namespace ModelDrivers
