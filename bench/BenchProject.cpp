@@ -1,0 +1,156 @@
+#include "BenchProject.h"
+
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace BenchProject
+{
+namespace
+{
+
+constexpr int kZonesPerController = 200;
+constexpr int kKeyPanelsPerLoop = 2;
+constexpr int kKeysPerPanel = 64;
+constexpr int kEquationsPerController = 100;
+constexpr int kCodeModulus = 100; // two-digit fields of the device number
+
+bool exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, err ? err : "?");
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+bool step(sqlite3* db, sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Generate(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    exec(db, "BEGIN");
+    sqlite3_stmt* ctl = nullptr;
+    sqlite3_prepare_v2(db,
+        "INSERT INTO controllerinfo(ID, ControllerID, ControllerType, ControllerName, Description, StartZone, "
+        "Principle) VALUES (?1, ?1, ?2, ?3, '', 0, 0)",
+        -1, &ctl, nullptr);
+    sqlite3_stmt* loop = nullptr;
+    sqlite3_prepare_v2(
+        db, "INSERT INTO loopinfo(ControllerID, LoopNumber, Description) VALUES (?1, ?2, ?3)", -1, &loop, nullptr);
+    sqlite3_stmt* dev = nullptr;
+    sqlite3_prepare_v2(db,
+        "INSERT INTO deviceinfo VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, 0, 0, 0, 1, ?9)", -1, &dev,
+        nullptr);
+    sqlite3_stmt* zone = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO zoneinfo VALUES (?1, ?2, 0, 16777215, ?3)", -1, &zone, nullptr);
+    sqlite3_stmt* key = nullptr;
+    sqlite3_prepare_v2(
+        db, "INSERT INTO KeyInfo VALUES (?1, ?2, '000000', 0, 0, ?1, ?3, ?4, 0, 2, '')", -1, &key, nullptr);
+    sqlite3_stmt* equ = nullptr;
+    sqlite3_prepare_v2(
+        db, "INSERT INTO equationinfo VALUES (?1, ?2, 0, '', '', ?3, NULL, 0)", -1, &equ, nullptr);
+    bool ok = ctl && loop && dev && zone && key && equ;
+    char text[64];
+    for (int c = 1; ok && c <= kControllers; ++c) {
+        sqlite3_bind_int(ctl, 1, c);
+        sqlite3_bind_int(ctl, 2, kControllerType);
+        std::snprintf(text, sizeof text, "%d号控制器", c);
+        sqlite3_bind_text(ctl, 3, text, -1, SQLITE_TRANSIENT);
+        ok = ok && step(db, ctl);
+        for (int l = 1; ok && l <= kLoops; ++l) {
+            sqlite3_bind_int(loop, 1, c);
+            sqlite3_bind_int(loop, 2, l);
+            std::snprintf(text, sizeof text, "%d号楼%d层", c, l);
+            sqlite3_bind_text(loop, 3, text, -1, SQLITE_TRANSIENT);
+            ok = ok && step(db, loop);
+            for (int a = 1; ok && a <= kDevicesPerLoop; ++a) {
+                std::snprintf(text, sizeof text, "%02d%02d%02d", c % kCodeModulus, l, a % kCodeModulus);
+                sqlite3_bind_int(dev, 1, c);
+                sqlite3_bind_text(dev, 2, text, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(dev, 3, 3);
+                sqlite3_bind_text(dev, 4, "点型感烟", -1, SQLITE_STATIC);
+                sqlite3_bind_int(dev, 5, a);
+                sqlite3_bind_int(dev, 6, l);
+                sqlite3_bind_int(dev, 7, a % kZonesPerController + 1);
+                std::snprintf(text, sizeof text, "%d号楼%d层%d号感烟", c, l, a);
+                sqlite3_bind_text(dev, 8, text, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(dev, 9, 3);
+                ok = step(db, dev);
+            }
+            for (int p = 1; ok && p <= kKeyPanelsPerLoop; ++p)
+                for (int k = 1; ok && k <= kKeysPerPanel; ++k) {
+                    sqlite3_bind_int(key, 1, k);
+                    sqlite3_bind_int(key, 2, c);
+                    sqlite3_bind_int(key, 3, p);
+                    sqlite3_bind_int(key, 4, l);
+                    ok = step(db, key);
+                }
+        }
+        for (int z = 1; ok && z <= kZonesPerController; ++z) {
+            sqlite3_bind_int(zone, 1, c);
+            sqlite3_bind_int(zone, 2, z);
+            std::snprintf(text, sizeof text, "%d区", z);
+            sqlite3_bind_text(zone, 3, text, -1, SQLITE_TRANSIENT);
+            ok = step(db, zone);
+        }
+        for (int e = 1; ok && e <= kEquationsPerController; ++e) {
+            sqlite3_bind_int(equ, 1, c);
+            sqlite3_bind_int(equ, 2, e);
+            sqlite3_bind_text(equ, 3, "001\t01010103\t+\t01010203\t=\t0101160300\t", -1, SQLITE_STATIC);
+            ok = step(db, equ);
+        }
+    }
+    for (sqlite3_stmt* s : { ctl, loop, dev, zone, key, equ })
+        sqlite3_finalize(s);
+    ok = ok && exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
+}
+
+long long PlainRead(const std::string& path, long long& rows)
+{
+    rows = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM deviceinfo", -1, &st, nullptr);
+    long long sum = 0;
+    const int columns = sqlite3_column_count(st);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < columns; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT) {
+                const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
+                const std::u16string s(text, static_cast<std::size_t>(sqlite3_column_bytes16(st, i)) / 2);
+                sum += static_cast<long long>(s.size());
+            } else {
+                sum += sqlite3_column_int64(st, i);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return sum;
+}
+
+} // namespace BenchProject

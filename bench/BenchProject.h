@@ -1,0 +1,23 @@
+// The large project database the benchmarks share: 64 controllers x 8 loops x 242 devices (about
+// 124 000 devices), with zones, hand keys and equations, written into a database that already has the
+// tool's schema. Also the plain sqlite3 read of the device rows the benchmarks compare against.
+#pragma once
+
+#include <string>
+
+namespace BenchProject
+{
+constexpr int kControllers = 64;
+constexpr int kLoops = 8;
+constexpr int kDevicesPerLoop = 242;
+constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop;
+// The controllers' type: a model family of the tool (loaded by its driver, or the pending one).
+constexpr int kControllerType = 50;
+
+// Fills the database at path (schema already created) with the project. False on any SQLite error.
+bool Generate(const std::string& path);
+
+// Reads every column of every device row (texts as UTF-16 strings, the form the tool works with);
+// returns a checksum of the values and sets rows.
+long long PlainRead(const std::string& path, long long& rows);
+} // namespace BenchProject

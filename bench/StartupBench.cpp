@@ -1,0 +1,203 @@
+// Starts the main window on the large project (BenchProject: 64 controllers x 8 loops x 242 devices) in
+// a temporary program folder, as the login hands over to it, and measures the time to a ready window
+// (constructed, loaded in the normal start-up order, shown and its events handled) and the peak memory.
+// The plain sqlite3 read of the same device rows is timed in the same run; targets: ready in under 2 s
+// and at most 3 times the plain read. The controllers load through the driver registered for their
+// type: the pending driver while the family's own driver is not part of this program.
+// A breakdown of the load comes from a zero timer sampling the registered controllers while the
+// loader hands the event loop a turn after each controller.
+#include "AppInstance.h"
+#include "BenchProject.h"
+#include "ClsControlInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsDatabase.h"
+#include "FrmMain.h"
+#include "FrmMsgBox.h"
+#include "IniFile.h"
+#include "ModPublic.h"
+#include "Prompter.h"
+#include "ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <sys/resource.h>
+
+namespace
+{
+
+constexpr int kPlainRepetitions = 3;
+constexpr double kTargetReadyMs = 2000.0;
+constexpr double kTargetRatio = 3.0;
+constexpr int kMaxPorts = 9;
+constexpr double kNsPerMs = 1e6;
+constexpr double kKiBPerMiB = 1024.0;
+
+double peakMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / kKiBPerMiB; // ru_maxrss is in KiB on Linux
+}
+
+double ms(qint64 ns) { return static_cast<double>(ns) / kNsPerMs; }
+
+// The program folder as the tool finds it: device icons, the port map (every port leads to a line
+// nobody listens on) and the registered communication server, as the scenario runner lays it out.
+bool prepareFolder(const QString& home, const QString& programDir)
+{
+    qputenv("QELCFG_HOME", home.toLocal8Bit());
+    qputenv("QEL_COM_REGISTRY", (home + QStringLiteral("/ComRegistry.ini")).toLocal8Bit());
+    qputenv("QELCOM_PORTS", (home + QStringLiteral("/QelComPorts.ini")).toLocal8Bit());
+    const std::filesystem::path ports((home + QStringLiteral("/QelComPorts.ini")).toStdString());
+    for (int n = 1; n <= kMaxPorts; ++n)
+        ini::WriteString("Ports", QStringLiteral("COM%1").arg(n).toStdString(),
+            (QStringLiteral("sim:") + home + QStringLiteral("/none-COM%1.sock").arg(n)).toStdString(), ports);
+
+    const QDir icons(programDir + QStringLiteral("/Data/devico"));
+    QDir().mkpath(home + QStringLiteral("/Data/devico"));
+    const QStringList names = icons.entryList({ QStringLiteral("*.ico") }, QDir::Files);
+    for (const QString& name : names)
+        QFile::copy(icons.filePath(name), home + QStringLiteral("/Data/devico/") + name);
+    if (names.isEmpty())
+        std::fprintf(stderr, "warning: no device icons in %s (build qel_program_data)\n", qPrintable(icons.path()));
+
+    const QString regsvr = programDir + QStringLiteral("/qel-regsvr");
+    if (!QFile::exists(regsvr)
+        || QProcess::execute(regsvr, { programDir + QStringLiteral("/libQelCom.so") }) != 0)
+        std::fprintf(stderr, "warning: the communication server is not registered (build QelCom, qel-regsvr)\n");
+
+    QDir().mkpath(home + QStringLiteral("/Project"));
+    ClsDatabase schema(ClsDatabase::DefaultDatabasePath());
+    if (!schema.OpenDb())
+        return false;
+    schema.CloseDb();
+    return BenchProject::Generate(ClsDatabase::DefaultDatabasePath().toStdString());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Any message box the start-up shows is recorded and reported (none is expected).
+    prompter::ScriptedPrompter answers;
+    const prompter::ScopedPrompter scope(answers);
+
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary program folder\n");
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!prepareFolder(home.path(), QStringLiteral(QEL_BUILT_PROGRAM_DIR))) {
+        std::fprintf(stderr, "cannot generate the project database\n");
+        return 1;
+    }
+    const std::string dbPath = ClsDatabase::DefaultDatabasePath().toStdString();
+    std::printf("generated %d controllers, %d devices in %.0f ms (%s)\n", BenchProject::kControllers,
+        BenchProject::kDevices, ms(timer.nsecsElapsed()), dbPath.c_str());
+
+    qint64 plainNs = std::numeric_limits<qint64>::max();
+    long long plainRows = 0;
+    for (int i = 0; i < kPlainRepetitions; ++i) {
+        timer.restart();
+        BenchProject::PlainRead(dbPath, plainRows);
+        plainNs = std::min(plainNs, timer.nsecsElapsed());
+    }
+    const double rssBefore = peakMiB();
+
+    // Samples (time, registered controllers) whenever the start-up gives the event loop a turn.
+    struct Sample {
+        qint64 ns;
+        int controllers;
+    };
+    std::vector<Sample> samples;
+    QElapsedTimer clock;
+    QTimer sampler;
+    sampler.setInterval(0);
+    QObject::connect(&sampler, &QTimer::timeout,
+        [&] { samples.push_back({ clock.nsecsElapsed(), ModPublic::g_colControllers.Count() }); });
+    sampler.start();
+
+    clock.start();
+    auto* main = new FrmMain;
+    const qint64 constructedNs = clock.nsecsElapsed();
+    const bool loaded = main->Form_Load();
+    const qint64 loadedNs = clock.nsecsElapsed();
+    sampler.stop();
+    QCoreApplication::processEvents();
+    const qint64 readyNs = clock.nsecsElapsed();
+    const double peak = peakMiB();
+
+    if (!loaded) {
+        std::fprintf(stderr, "the main window did not load\n");
+        return 1;
+    }
+    const int controllers = ModPublic::g_colControllers.Count();
+    long long devices = 0;
+    for (int c = 1; c <= controllers; ++c)
+        for (int l = 1; l <= (*ModPublic::g_colControllers.Item(c))->loops().Count(); ++l)
+            devices += (*(*ModPublic::g_colControllers.Item(c))->loops().Item(l))->Devices().Count();
+
+    std::printf("loaded: %d controllers, %lld devices; plain read rows: %lld\n", controllers, devices, plainRows);
+    for (const QString& text : answers.shownTexts())
+        std::printf("dialog shown during start-up: %s\n", qPrintable(text));
+    const QString log = FrmMsgBox::Text();
+    if (!log.isEmpty())
+        std::printf("message window: %d lines, first: %s\n", static_cast<int>(log.count(QLatin1Char('\n')) + 1),
+            qPrintable(log.section(QLatin1Char('\n'), 0, 0)));
+
+    // Breakdown: before the first controller was registered (icons, communication server and port
+    // probe, controller types, database and catalogue, tree roots, plus the first controller), the
+    // controllers, and the rest of the load (selection, tab, layout, show).
+    qint64 firstNs = -1;
+    qint64 allNs = -1;
+    for (const Sample& s : samples) {
+        if (firstNs < 0 && s.controllers >= 1)
+            firstNs = s.ns;
+        if (allNs < 0 && s.controllers >= controllers && controllers > 0)
+            allNs = s.ns;
+    }
+    std::printf("\nbreakdown (ms):\n  construct FrmMain            %8.1f\n", ms(constructedNs));
+    if (firstNs >= 0 && allNs >= 0 && controllers > 1) {
+        const double perController = ms(allNs - firstNs) / (controllers - 1);
+        std::printf("  load up to the controllers   %8.1f\n", ms(firstNs - constructedNs) - perController);
+        std::printf("  %3d controllers (%.1f each)  %8.1f\n", controllers, perController,
+            ms(allNs - firstNs) + perController);
+        std::printf("  load after the controllers   %8.1f\n", ms(loadedNs - allNs));
+    } else {
+        std::printf("  Form_Load                    %8.1f (no samples)\n", ms(loadedNs - constructedNs));
+    }
+    std::printf("  first event turn (show)      %8.1f\n", ms(readyNs - loadedNs));
+
+    const double readyMs = ms(readyNs);
+    const double plainMs = ms(plainNs);
+    const double ratio = readyMs / std::max(plainMs, 1e-3);
+    std::printf("\nready main window:   %.1f ms (target < %.0f ms) %s\n", readyMs, kTargetReadyMs,
+        readyMs < kTargetReadyMs ? "OK" : "OVER TARGET");
+    std::printf("plain sqlite3 read:  %.1f ms (best of %d, %lld rows)\n", plainMs, kPlainRepetitions, plainRows);
+    std::printf("ratio:               %.2f (target <= %.1f) %s\n", ratio, kTargetRatio,
+        ratio <= kTargetRatio ? "OK" : "OVER TARGET");
+    std::printf("peak memory:         %.1f MiB (%.1f MiB before the start-up)\n", peak, rssBefore);
+
+    // Leave without the shut-down questions.
+    main->m_bExceptExit = true;
+    delete main;
+    ModPublic::g_colControllers.Clear();
+    ModPublic::g_curController = nullptr;
+    ModPublic::ReleaseDatabase();
+    AppInstance::ReleaseLock();
+    return 0;
+}
