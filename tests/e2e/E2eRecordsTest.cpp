@@ -219,6 +219,38 @@ TEST_P(E2eDeviceTest, DownloadUploadCompare)
     expectProjectUntouched("device compare");
 }
 
+// The panel pads a short description with blanks: a device just downloaded still compares the same.
+TEST_P(E2eDeviceTest, ShortDescriptionComparesSameAfterDownload)
+{
+    openPanel(GetParam().controllerType);
+    auto sent = make(1, 6);
+    sent->SetDeviceNumber(QStringLiteral("123457"));
+    sent->SetDeviceType(3);
+    sent->SetDescription(QStringLiteral("一楼走廊"));
+    ASSERT_TRUE(sent->Download()) << ModPublic::g_objComm->LastResult();
+    sent->SetModifyFlag(RecordState::kUnchanged);
+    ModPublic::g_bModified = false;
+    EXPECT_TRUE(sent->Compare());
+    expectProjectUntouched("short description compare");
+}
+
+TEST_F(E2eRecordsTest, MultiLineShortDescriptionComparesSameAfterDownload)
+{
+    openPanel(kType740);
+    ClsMultiKz740Ch sent;
+    sent.SetLoopNumber(1);
+    sent.SetPanelNo(1);
+    sent.SetKeyNo(3);
+    sent.SetMultiKzNumber(QStringLiteral("123458"));
+    sent.SetmkzProperty(1);
+    sent.SetDescription(QStringLiteral("排烟风机"));
+    ASSERT_TRUE(sent.Download(m_link)) << ModPublic::g_objComm->LastResult();
+    sent.SetModifyFlag(RecordState::kUnchanged);
+    ModPublic::g_bModified = false;
+    EXPECT_TRUE(sent.Compare(m_link));
+    expectProjectUntouched("multi-line short description compare");
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, E2eDeviceTest,
     ::testing::Values(
         DeviceCase { kType740, false }, DeviceCase { kType7400, false }, DeviceCase { kType310, true }),
@@ -465,8 +497,23 @@ TEST_F(E2eRecordsTest, BroadcastKey740)
     const QJsonObject keys = panelStore().value(QStringLiteral("telBroad")).toObject();
     ASSERT_EQ(keys.size(), 1);
     EXPECT_TRUE(keys.begin().value().toString().contains(QStringLiteral("123456")));
-    // The upload of this key back is left out: the component reports the key's type byte in
-    // hexadecimal ("1234560c" for type 12), which the record does not read as a device identifier.
+
+    // The component reports the key's kind as a hex byte ("1234560c" for type 12).
+    ClsBroadCast740Ch back;
+    back.SetLoopNumber(1);
+    back.SetPanelNo(1);
+    back.SetKeyNo(4);
+    back.SetBroadCastType(ClsBroadCast::kBroadcastType);
+    ASSERT_TRUE(back.Upload(m_link)) << ModPublic::g_objComm->LastResult();
+    EXPECT_EQ(back.BroadCastNumber(), sent.BroadCastNumber());
+    EXPECT_EQ(back.BroadCastType(), ClsBroadCast::kBroadcastType);
+
+    ModPublic::g_bModified = false;
+    sent.SetModifyFlag(RecordState::kUnchanged);
+    EXPECT_TRUE(sent.Compare(m_link));
+    sent.SetBroadCastNumber(QStringLiteral("654321"));
+    EXPECT_FALSE(sent.Compare(m_link));
+    expectProjectUntouched("broadcast compare");
 }
 
 } // namespace

@@ -43,7 +43,14 @@ std::optional<Device> ParseDeviceId(const QString& deviceId)
     const QString last = deviceId.right(kTypeCharacters);
     if (last == kNoDeviceEnding)
         return std::nullopt;
-    const std::optional<long long> type = RecordValue::ToWholeNumber(last);
+    std::optional<long long> type = RecordValue::ToWholeNumber(last);
+    // The handshake panels report a telephone or broadcast key's kind as a hex byte ("0c", "0e").
+    bool hex = false;
+    if (!type) {
+        const long long value = last.toLongLong(&hex, 16);
+        if (hex)
+            type = value;
+    }
     if (!type || *type <= 0 || *type > kMaxType)
         return std::nullopt;
     return Device { deviceId.left(kDeviceNumberLength), static_cast<int>(*type) };

@@ -452,9 +452,10 @@ TEST_F(DeviceTransferTest, CompareIsExactAboutTexts)
     EXPECT_TRUE(d->Compare());
     reply(u"12345603", u"ABC", 1);
     EXPECT_FALSE(d->Compare());
-    d->SetDescription(QStringLiteral("abc  ")); // trailing blanks never match a trimmed panel text
+    // Blanks a panel pads a text with are no difference, on either side.
+    d->SetDescription(QStringLiteral("abc  "));
     reply(u"12345603", u"abc  ", 1);
-    EXPECT_FALSE(d->Compare());
+    EXPECT_TRUE(d->Compare());
 }
 
 TEST_F(DeviceTransferTest, VariantDefaults)
