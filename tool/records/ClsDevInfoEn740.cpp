@@ -18,21 +18,7 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoEn740::FamilyPolicy()
 ClsDevInfoEn740::ClsDevInfoEn740()
     : ClsDevInfoVariant(FamilyPolicy())
 {
-    SetControllerID(1);
-    SetDeviceNumber(QStringLiteral("00000000"));
-    SetDeviceType(kDefaultType);
-    Setonecode(0);
-    SetLoopNumber(1);
-    SetZoneNumber(0);
-    SetDevProperty(1);
-    SetDescription(QString());
-    Settrayroad(0);
-    Settraynum(0);
-    Settraycode(0);
-    TakeCatalogueNameAndIcon(kDefaultType);
-    SetTimeLapse(0);
-    SetRegisteredFlag(true);
-    SetModifyFlag(RecordState::kUnchanged);
+    SetNewDeviceDefaults(QStringLiteral("00000000"), kDefaultType);
 }
 
 std::unique_ptr<ClsDevInfoVariant> ClsDevInfoEn740::NewCompareRecord() const

@@ -20,21 +20,7 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoVa310::FamilyPolicy()
 ClsDevInfoVa310::ClsDevInfoVa310()
     : ClsDevInfoVariant(FamilyPolicy())
 {
-    SetControllerID(1);
-    SetDescription(QString());
-    SetDeviceType(kDefaultType);
-    TakeCatalogueNameAndIcon(kDefaultType);
-    SetDevProperty(1);
-    SetLoopNumber(1);
-    Setonecode(0);
-    SetRegisteredFlag(true);
-    SetTimeLapse(0);
-    Settraycode(0);
-    Settraynum(0);
-    Settrayroad(0);
-    SetZoneNumber(0);
-    SetDeviceNumber(QStringLiteral("00000000"));
-    SetModifyFlag(RecordState::kUnchanged);
+    SetNewDeviceDefaults(QStringLiteral("00000000"), kDefaultType);
 }
 
 std::unique_ptr<ClsDevInfoVariant> ClsDevInfoVa310::NewCompareRecord() const

@@ -69,6 +69,25 @@ void ClsDevInfoVariant::TakeCatalogueNameAndIcon(int type)
     SetImageID(entry->mImageID);
 }
 
+void ClsDevInfoVariant::SetNewDeviceDefaults(const QString& deviceNumber, int type)
+{
+    SetControllerID(1);
+    SetDeviceNumber(deviceNumber);
+    SetDeviceType(type);
+    Setonecode(0);
+    SetLoopNumber(1);
+    SetZoneNumber(0);
+    SetDevProperty(1);
+    SetDescription(QString());
+    Settrayroad(0);
+    Settraynum(0);
+    Settraycode(0);
+    TakeCatalogueNameAndIcon(type);
+    SetTimeLapse(0);
+    SetRegisteredFlag(true);
+    SetModifyFlag(RecordState::kUnchanged);
+}
+
 bool ClsDevInfoVariant::uploadOnce(bool& cancelled)
 {
     ClsComm* comm = ModPublic::g_objComm.get();

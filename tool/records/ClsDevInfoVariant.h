@@ -77,6 +77,9 @@ protected:
     virtual std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const = 0;
     // Sets DeviceTypeName and ImageID from the catalogue entry of `type` when there is one.
     void TakeCatalogueNameAndIcon(int type);
+    // The defaults of a new registered device on loop 1 (address 0, zone 0, property 1, no hand key,
+    // the catalogue's name and icon of `type`); the families differ in the length of the code.
+    void SetNewDeviceDefaults(const QString& deviceNumber, int type);
 
 private:
     bool uploadOnce(bool& cancelled);

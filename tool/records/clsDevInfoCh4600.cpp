@@ -18,21 +18,7 @@ ClsDevInfoVariant::TransferPolicy clsDevInfoCh4600::FamilyPolicy()
 clsDevInfoCh4600::clsDevInfoCh4600()
     : ClsDevInfoVariant(FamilyPolicy())
 {
-    SetControllerID(1);
-    SetDeviceNumber(QStringLiteral("000000"));
-    SetDeviceType(kDefaultType);
-    Setonecode(0);
-    SetLoopNumber(1);
-    SetZoneNumber(0);
-    SetDevProperty(1);
-    SetDescription(QString());
-    Settrayroad(0);
-    Settraynum(0);
-    Settraycode(0);
-    TakeCatalogueNameAndIcon(kDefaultType);
-    SetTimeLapse(0);
-    SetRegisteredFlag(true);
-    SetModifyFlag(RecordState::kUnchanged);
+    SetNewDeviceDefaults(QStringLiteral("000000"), kDefaultType);
 }
 
 std::unique_ptr<ClsDevInfoVariant> clsDevInfoCh4600::NewCompareRecord() const
