@@ -9,6 +9,7 @@
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelPointReply.h"
 
 #include <QCoreApplication>
 
@@ -247,21 +248,11 @@ bool ClsDevInfoVariant::Compare()
     return CompareWithPanel() == CompareOutcome::Same;
 }
 
-// A panel pads a description with blanks (or zeros) to its field: those never make a difference.
-static bool sameDescription(const QString& panel, const QString& project)
-{
-    const auto trimEnd = [](const QString& s) {
-        qsizetype n = s.size();
-        while (n > 0 && (s.at(n - 1) == QLatin1Char(' ') || s.at(n - 1) == QChar(u'\0')))
-            --n;
-        return s.left(n);
-    };
-    return trimEnd(panel) == trimEnd(project);
-}
-
 bool ClsDevInfoVariant::sameAs(const ClsDevInfo& other) const
 {
-    const bool five = other.ControllerID() == ControllerID() && sameDescription(other.Description(), Description())
+    const bool five = other.ControllerID() == ControllerID()
+        && PanelPointReply::TrimPanelPadding(other.Description())
+            == PanelPointReply::TrimPanelPadding(Description())
         && other.DeviceNumber() == DeviceNumber() && other.DeviceType() == DeviceType()
         && other.DevProperty() == DevProperty();
     if (!five || !m_policy.compareTrays)

@@ -16,14 +16,6 @@ namespace
     constexpr int kMixedFamilyControllerType = 200; // TS4600: catalogue types folded mod 100
     constexpr int kCatalogueTypes = 100;
 
-    QString trimEnd(const QString& s)
-    {
-        qsizetype n = s.size();
-        while (n > 0 && (s.at(n - 1) == QLatin1Char(' ') || s.at(n - 1) == QChar(u'\0')))
-            --n;
-        return s.left(n);
-    }
-
     QString selectRow(const PointTable& table)
     {
         return QStringLiteral("select * from ") + table.table
@@ -75,10 +67,19 @@ QString MissingTypeMessage(int keyNo, int type)
         + QString::number(type) + QStringLiteral("）在数据库中不存在，请添加此设备类型");
 }
 
+QString TrimPanelPadding(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && (text.at(n - 1) == QLatin1Char(' ') || text.at(n - 1) == QChar(u'\0')))
+        --n;
+    return text.left(n);
+}
+
 bool SamePanelText(const QString& panelText, const QString& recordText)
 {
-    const QString panel = trimEnd(panelText);
-    return panel == trimEnd(recordText) || panel == trimEnd(recordText.left(kPanelTextCapacity));
+    const QString panel = TrimPanelPadding(panelText);
+    return panel == TrimPanelPadding(recordText)
+        || panel == TrimPanelPadding(recordText.left(kPanelTextCapacity));
 }
 
 bool SavePoint(const PointTable& table, const PointFields& point, const ExtraColumns& writeExtra)

@@ -42,6 +42,8 @@ QString MissingTypeMessage(int keyNo, int type);
 // True when the panel's copy of a text shows the record's text: trailing blanks and NULs do not count,
 // and a panel that keeps only kPanelTextCapacity characters holds the record text cut to them.
 bool SamePanelText(const QString& panelText, const QString& recordText);
+// `text` without the blanks and zeros a panel pads a field with at its end.
+QString TrimPanelPadding(const QString& text);
 
 // Where one kind of point is stored: its table and the columns of its number, type and type name.
 struct PointTable {
