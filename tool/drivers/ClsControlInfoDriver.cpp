@@ -487,6 +487,16 @@ void ClsControlInfoDriver::ShowPane(const QString& strCtnType, const std::shared
     main->ShowContainer(strCtnType);
 }
 
+void ClsControlInfoDriver::DisableAllEvnentControl()
+{
+    m_detail.DisableAll();
+}
+
+void ClsControlInfoDriver::NullAllEventControl()
+{
+    m_detail.NullAll();
+}
+
 void ClsControlInfoDriver::TLBButtonClick(const QString&, const QString&)
 {
     FrmMsgBox::WriteLine(NotAvailableLine());

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ClsControlInfo.h"
+#include "DetailControls.h"
 
 #include <QString>
 #include <memory>
@@ -19,7 +20,7 @@ namespace ui
 class TreeNode;
 }
 
-class ClsControlInfoDriver : public ClsControlInfo
+class ClsControlInfoDriver : public ClsControlInfo, public DetailEvents
 {
 public:
     explicit ClsControlInfoDriver(int controllerType);
@@ -35,6 +36,9 @@ public:
     void TLBButtonClick(const QString& buttonKey, const QString& strType) override;
     void TLBButtonClickAdd(const QString& buttonKey, const QString& strType) override;
     void MenuClick(std::int16_t index) override;
+    // Hides the in-place editors of the pane on show / releases every binding to its controls.
+    void DisableAllEvnentControl() override;
+    void NullAllEventControl() override;
 
     // The wait line of AddController.
     QString LoadingLine() const;
@@ -47,6 +51,8 @@ public:
     bool m_bZoneView = false;
     bool m_bNewEquation = false;
     std::int16_t m_nCheckAnswer = 0;
+    // The grid of the pane on show and the editors bound to it.
+    DetailControls m_detail { *this };
 
     // Tag number of a panel node and its split back into loop and position.
     static constexpr int kPanelsPerLoopNumber = 10;

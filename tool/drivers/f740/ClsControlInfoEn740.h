@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClsControlInfoDriver.h"
+#include "En740GridEditing.h"
 
 class ClsControlInfoEn740 : public ClsControlInfoDriver
 {
@@ -15,8 +16,20 @@ public:
     // Whether a type has multi-line and broadcast/telephone panels (the new-standard types).
     static bool HasPeripheralPanels(int controllerType);
 
+    // Panes, toolbar commands and grid events go to the family's views, commands and editing.
+    void TLBButtonClick(const QString& buttonKey, const QString& strType) override;
+    void TLBButtonClickAdd(const QString& buttonKey, const QString& strType) override;
+    void DetailGrid_MouseDown(int button, int shift, int x, int y) override;
+    void DetailGrid_Click() override;
+    void DetailGrid_DblClick() override;
+    void DetailGrid_Scroll() override;
+
+    // The in-place editing of the detail grids (keeps its state between grid events).
+    En740GridEditing m_editing { *this };
+
 protected:
     void LoadController() override;
+    void ShowPane(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt) override;
 
 private:
     bool loadRow();

@@ -1,0 +1,55 @@
+// The controls of the pane on show that a driver is bound to "with events": the pane's grid and the
+// in-place editors placed over it. The view builders bind the grid, the grid's mouse-down binds the
+// editors; DisableAll hides the editors (bindings kept), NullAll releases every binding so that no
+// event of the previous pane reaches the driver.
+#pragma once
+
+#include "CommandButton.h"
+#include "ComboBox.h"
+#include "EditorSlot.h"
+#include "FlexGrid.h"
+#include "ImageCombo.h"
+#include "ListView.h"
+#include "MaskEdBox.h"
+#include "TextBox.h"
+#include "UpDown.h"
+
+// What a driver hears from its bound controls. Every handler does nothing by default; a family's
+// grid editing overrides those it uses.
+class DetailEvents
+{
+public:
+    virtual ~DetailEvents() = default;
+
+    virtual void DetailGrid_MouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) { }
+    virtual void DetailGrid_Click() { }
+    virtual void DetailGrid_DblClick() { }
+    virtual void DetailGrid_Scroll() { }
+};
+
+class DetailControls
+{
+public:
+    explicit DetailControls(DetailEvents& events);
+    DetailControls(const DetailControls&) = delete;
+    DetailControls& operator=(const DetailControls&) = delete;
+
+    // Hides the bound editors in the fixed order (grid and list view left alone, bindings kept).
+    void DisableAll();
+    // Releases all ten bindings (the controls themselves are not touched).
+    void NullAll();
+
+    ui::EditorSlot<ui::FlexGrid> m_MSFDetailGrid;
+    ui::EditorSlot<ui::TextBox> m_TxtDetailMove;
+    ui::EditorSlot<ui::ComboBox> m_CmbDetailMove;
+    ui::EditorSlot<ui::ImageCombo> m_ImgCmbDetailMove;
+    ui::EditorSlot<ui::UpDown> m_UpdDetailMove;
+    ui::EditorSlot<ui::MaskEdBox> m_EdbDetailMove;
+    ui::EditorSlot<ui::MaskEdBox> m_EdbDevNumberMove;
+    ui::EditorSlot<ui::CommandButton> m_btnForeColor;
+    ui::EditorSlot<ui::CommandButton> m_btnBackColor;
+    ui::EditorSlot<ui::ListView> m_lvDetail;
+
+private:
+    DetailEvents& m_events;
+};

@@ -1,0 +1,18 @@
+// The commands of the 740 family's equation list and the equation editor, run inside the toolbar command frame.
+#pragma once
+
+#include <QString>
+
+class ClsControlInfoEn740;
+
+class En740EquationCommands
+{
+public:
+    explicit En740EquationCommands(ClsControlInfoEn740& driver);
+
+    // Runs the command of a (lower-cased) button key.
+    void Run(const QString& buttonKey);
+
+private:
+    ClsControlInfoEn740& m_driver;
+};
