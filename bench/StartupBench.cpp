@@ -3,18 +3,20 @@
 // (constructed, loaded in the normal start-up order, shown and its events handled) and the peak memory.
 // The plain sqlite3 read of the same device rows is timed in the same run; targets: ready in under 2 s
 // and at most 3 times the plain read. The controllers load through the driver registered for their
-// type: the pending driver while the family's own driver is not part of this program.
+// type, as the program registers them (ModelDrivers); a family without its own driver yet loads through
+// the pending one.
 // A breakdown of the load comes from a zero timer sampling the registered controllers while the
 // loader hands the event loop a turn after each controller.
 #include "AppInstance.h"
 #include "BenchProject.h"
 #include "ClsControlInfo.h"
-#include "ClsLoopInfo.h"
 #include "ClsDatabase.h"
+#include "ClsLoopInfo.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "IniFile.h"
 #include "ModPublic.h"
+#include "ModelDrivers.h"
 #include "Prompter.h"
 #include "ScriptedPrompter.h"
 
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <limits>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace
 {
@@ -48,7 +51,19 @@ double peakMiB()
     return static_cast<double>(usage.ru_maxrss) / kKiBPerMiB; // ru_maxrss is in KiB on Linux
 }
 
-double ms(qint64 ns) { return static_cast<double>(ns) / kNsPerMs; }
+double ms(qint64 ns)
+{
+    return static_cast<double>(ns) / kNsPerMs;
+}
+
+// CPU time of the process (user and system), for runs on a busy machine where the wall clock also
+// counts the time other processes had the processor.
+qint64 cpuNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
 
 // The program folder as the tool finds it: device icons, the port map (every port leads to a line
 // nobody listens on) and the registered communication server, as the scenario runner lays it out.
@@ -68,12 +83,14 @@ bool prepareFolder(const QString& home, const QString& programDir)
     for (const QString& name : names)
         QFile::copy(icons.filePath(name), home + QStringLiteral("/Data/devico/") + name);
     if (names.isEmpty())
-        std::fprintf(stderr, "warning: no device icons in %s (build qel_program_data)\n", qPrintable(icons.path()));
+        std::fprintf(
+            stderr, "warning: no device icons in %s (build qel_program_data)\n", qPrintable(icons.path()));
 
     const QString regsvr = programDir + QStringLiteral("/qel-regsvr");
     if (!QFile::exists(regsvr)
         || QProcess::execute(regsvr, { programDir + QStringLiteral("/libQelCom.so") }) != 0)
-        std::fprintf(stderr, "warning: the communication server is not registered (build QelCom, qel-regsvr)\n");
+        std::fprintf(
+            stderr, "warning: the communication server is not registered (build QelCom, qel-regsvr)\n");
 
     QDir().mkpath(home + QStringLiteral("/Project"));
     ClsDatabase schema(ClsDatabase::DefaultDatabasePath());
@@ -90,6 +107,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    ModelDrivers::RegisterAll();
     // Any message box the start-up shows is recorded and reported (none is expected).
     prompter::ScriptedPrompter answers;
     const prompter::ScopedPrompter scope(answers);
@@ -110,10 +128,13 @@ int main(int argc, char** argv)
         BenchProject::kDevices, ms(timer.nsecsElapsed()), dbPath.c_str());
 
     qint64 plainNs = std::numeric_limits<qint64>::max();
+    qint64 plainCpuNs = std::numeric_limits<qint64>::max();
     long long plainRows = 0;
     for (int i = 0; i < kPlainRepetitions; ++i) {
         timer.restart();
+        const qint64 cpuBefore = cpuNs();
         BenchProject::PlainRead(dbPath, plainRows);
+        plainCpuNs = std::min(plainCpuNs, cpuNs() - cpuBefore);
         plainNs = std::min(plainNs, timer.nsecsElapsed());
     }
     const double rssBefore = peakMiB();
@@ -127,11 +148,13 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     QTimer sampler;
     sampler.setInterval(0);
-    QObject::connect(&sampler, &QTimer::timeout,
-        [&] { samples.push_back({ clock.nsecsElapsed(), ModPublic::g_colControllers.Count() }); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        samples.push_back({ clock.nsecsElapsed(), ModPublic::g_colControllers.Count() });
+    });
     sampler.start();
 
     clock.start();
+    const qint64 startCpuNs = cpuNs();
     auto* main = new FrmMain;
     const qint64 constructedNs = clock.nsecsElapsed();
     const bool loaded = main->Form_Load();
@@ -139,6 +162,7 @@ int main(int argc, char** argv)
     sampler.stop();
     QCoreApplication::processEvents();
     const qint64 readyNs = clock.nsecsElapsed();
+    const qint64 readyCpuNs = cpuNs() - startCpuNs;
     const double peak = peakMiB();
 
     if (!loaded) {
@@ -151,12 +175,14 @@ int main(int argc, char** argv)
         for (int l = 1; l <= (*ModPublic::g_colControllers.Item(c))->loops().Count(); ++l)
             devices += (*(*ModPublic::g_colControllers.Item(c))->loops().Item(l))->Devices().Count();
 
-    std::printf("loaded: %d controllers, %lld devices; plain read rows: %lld\n", controllers, devices, plainRows);
+    std::printf(
+        "loaded: %d controllers, %lld devices; plain read rows: %lld\n", controllers, devices, plainRows);
     for (const QString& text : answers.shownTexts())
         std::printf("dialog shown during start-up: %s\n", qPrintable(text));
     const QString log = FrmMsgBox::Text();
     if (!log.isEmpty())
-        std::printf("message window: %d lines, first: %s\n", static_cast<int>(log.count(QLatin1Char('\n')) + 1),
+        std::printf("message window: %d lines, first: %s\n",
+            static_cast<int>(log.count(QLatin1Char('\n')) + 1),
             qPrintable(log.section(QLatin1Char('\n'), 0, 0)));
 
     // Breakdown: before the first controller was registered (icons, communication server and port
@@ -187,9 +213,12 @@ int main(int argc, char** argv)
     const double ratio = readyMs / std::max(plainMs, 1e-3);
     std::printf("\nready main window:   %.1f ms (target < %.0f ms) %s\n", readyMs, kTargetReadyMs,
         readyMs < kTargetReadyMs ? "OK" : "OVER TARGET");
-    std::printf("plain sqlite3 read:  %.1f ms (best of %d, %lld rows)\n", plainMs, kPlainRepetitions, plainRows);
+    std::printf(
+        "plain sqlite3 read:  %.1f ms (best of %d, %lld rows)\n", plainMs, kPlainRepetitions, plainRows);
     std::printf("ratio:               %.2f (target <= %.1f) %s\n", ratio, kTargetRatio,
         ratio <= kTargetRatio ? "OK" : "OVER TARGET");
+    std::printf("cpu time:            %.1f ms to the ready window, %.1f ms for the plain read (ratio %.2f)\n",
+        ms(readyCpuNs), ms(plainCpuNs), ms(readyCpuNs) / std::max(ms(plainCpuNs), 1e-3));
     std::printf("peak memory:         %.1f MiB (%.1f MiB before the start-up)\n", peak, rssBefore);
 
     // Leave without the shut-down questions.

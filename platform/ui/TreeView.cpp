@@ -154,17 +154,45 @@ namespace
         return bytes;
     }
 
-    int compareTexts(const QString& a, const QString& b)
+    // Byte order: compare as unsigned.
+    int compareKeys(const std::string& ka, const std::string& kb)
     {
-        const std::string ka = sortKey(a);
-        const std::string kb = sortKey(b);
-        // Byte order: compare as unsigned.
         const int c = std::memcmp(ka.data(), kb.data(), std::min(ka.size(), kb.size()));
         if (c != 0)
             return c;
         return ka.size() < kb.size() ? -1 : (ka.size() > kb.size() ? 1 : 0);
     }
+
+    int compareTexts(const QString& a, const QString& b)
+    {
+        return compareKeys(sortKey(a), sortKey(b));
+    }
+
+    // Every node of a tree is a TreeNode (only Add creates them).
+    const std::string& keyOf(const QTreeWidgetItem* item)
+    {
+        return static_cast<const TreeNode*>(item)->sortKey();
+    }
 } // namespace
+
+void TreeNode::setData(int column, int role, const QVariant& value)
+{
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+        if (auto* parentNode = static_cast<TreeNode*>(parent()))
+            parentNode->m_childrenInOrder = false;
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+const std::string& TreeNode::sortKey() const
+{
+    // The text is implicitly shared, so the check is cheap; a renamed node gets a new key.
+    const QString now = text(0);
+    if (m_sortKey.empty() || now != m_sortText) {
+        m_sortText = now;
+        m_sortKey = ui::sortKey(now);
+    }
+    return m_sortKey;
+}
 
 int TreeView::CompareNodeTexts(const QString& a, const QString& b)
 {
@@ -173,11 +201,25 @@ int TreeView::CompareNodeTexts(const QString& a, const QString& b)
 
 int TreeView::sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* tree, const QString& text)
 {
+    const std::string key = sortKey(text);
     const int n = parent ? parent->childCount() : tree->topLevelItemCount();
+    if (parent && static_cast<const TreeNode*>(parent)->m_childrenInOrder) {
+        // Children in order: the first one after the text, found by halving.
+        int low = 0;
+        int high = n;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (compareKeys(keyOf(parent->child(mid)), key) > 0)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
+    }
     int i = 0;
     while (i < n) {
         const QTreeWidgetItem* sibling = parent ? parent->child(i) : tree->topLevelItem(i);
-        if (compareTexts(sibling->text(0), text) > 0)
+        if (compareKeys(keyOf(sibling), key) > 0)
             break;
         ++i;
     }
@@ -187,17 +229,35 @@ int TreeView::sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* t
 void TreeView::sortChildrenOf(QTreeWidgetItem* parent)
 {
     const QSignalBlocker blocker(this);
+    auto* parentNode = static_cast<TreeNode*>(parent);
+    if (parentNode && parentNode->m_childrenInOrder)
+        return;
+    // Children already in order stay where they are (nothing to move).
+    const int n = parent ? parent->childCount() : topLevelItemCount();
+    bool inOrder = true;
+    for (int i = 1; i < n && inOrder; ++i) {
+        const QTreeWidgetItem* a = parent ? parent->child(i - 1) : topLevelItem(i - 1);
+        const QTreeWidgetItem* b = parent ? parent->child(i) : topLevelItem(i);
+        inOrder = compareKeys(keyOf(a), keyOf(b)) <= 0;
+    }
+    if (inOrder) {
+        if (parentNode)
+            parentNode->m_childrenInOrder = true;
+        return;
+    }
     QTreeWidgetItem* current = currentItem();
     QList<QTreeWidgetItem*> children = parent ? parent->takeChildren() : QList<QTreeWidgetItem*>();
     if (!parent)
         while (topLevelItemCount())
             children << takeTopLevelItem(0);
     std::stable_sort(children.begin(), children.end(),
-        [](QTreeWidgetItem* a, QTreeWidgetItem* b) { return compareTexts(a->text(0), b->text(0)) < 0; });
+        [](QTreeWidgetItem* a, QTreeWidgetItem* b) { return compareKeys(keyOf(a), keyOf(b)) < 0; });
     if (parent)
         parent->addChildren(children);
     else
         addTopLevelItems(children);
+    if (parentNode)
+        parentNode->m_childrenInOrder = true;
     if (current)
         setCurrentItem(current);
 }
@@ -262,14 +322,19 @@ TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key
     const bool sorted = parent ? static_cast<TreeNode*>(parent)->m_sorted : m_sorted;
     if (sorted)
         position = sortedPosition(parent, this, text);
-    if (parent)
+    if (parent) {
         parent->insertChild(position, node);
-    else
+        // A sorted insertion keeps children in order; any other may not.
+        auto* parentNode = static_cast<TreeNode*>(parent);
+        parentNode->m_childrenInOrder = parentNode->m_childrenInOrder && sorted;
+    } else {
         insertTopLevelItem(position, node);
+    }
     node->updateIcon();
     if (!key.isEmpty())
         m_nodes[key] = node;
     m_order.push_back(node);
+    m_live.insert(node);
     return node;
 }
 
@@ -281,14 +346,19 @@ void TreeView::forget(QTreeWidgetItem* item)
     if (!node->m_key.isEmpty())
         m_nodes.erase(node->m_key);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), node), m_order.end());
+    m_live.erase(node);
     if (m_pressed == node)
         m_pressed = nullptr;
 }
 
 bool TreeView::Remove(const QString& key)
 {
-    TreeNode* node = Node(key);
-    if (!node)
+    return Remove(Node(key));
+}
+
+bool TreeView::Remove(TreeNode* node)
+{
+    if (!node || node->m_tree != this)
         return false;
     // When the selected node goes (itself or inside the subtree), its parent becomes selected.
     bool selectedGoes = false;
@@ -312,6 +382,7 @@ void TreeView::Clear()
     const QSignalBlocker blocker(this);
     m_nodes.clear();
     m_order.clear();
+    m_live.clear();
     m_pressed = nullptr;
     clear();
 }

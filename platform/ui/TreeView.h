@@ -12,6 +12,8 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ui
@@ -51,6 +53,11 @@ public:
     TreeNode* LastSibling() const;
     TreeNode* Root() const;
     QString FullPath(const QString& separator = QStringLiteral("\\")) const;
+    // The key sorted children compare by (GBK bytes of the text), computed once per text.
+    const std::string& sortKey() const;
+
+    // Every change of the text goes through here: the parent's children may be out of order now.
+    void setData(int column, int role, const QVariant& value) override;
 
 private:
     friend class TreeView;
@@ -62,6 +69,11 @@ private:
     int m_image = 0;
     int m_selectedImage = 0;
     bool m_sorted = false;
+    // True while the children are known to stand in sorted order (after a sort, kept by sorted
+    // insertions and removals, lost by any other insertion or a child's new text).
+    bool m_childrenInOrder = false;
+    mutable QString m_sortText;
+    mutable std::string m_sortKey;
 };
 
 class TreeView : public QTreeWidget
@@ -81,11 +93,14 @@ public:
     TreeNode* Add(TreeNode* relative, int relationship, const QString& key, const QString& text,
         int image = 0, int selectedImage = 0);
     bool Remove(const QString& key); // the node and all below it
+    bool Remove(TreeNode* node); // the same for a node given itself (a node without a key)
     void Clear();
     TreeNode* Node(const QString& key) const;
     TreeNode* Node(int index) const; // 1-based, collection order
     int Count() const { return static_cast<int>(m_order.size()); }
     const std::vector<TreeNode*>& NodesInOrder() const { return m_order; }
+    // Whether the node is one of this tree's (not removed).
+    bool Holds(const TreeNode* node) const { return m_live.count(node) != 0; }
     // The node under a point of the viewport; the expand arrow counts as no node.
     TreeNode* HitTest(QPoint viewportPos) const;
     // The order of sorted children: <0, 0, >0.
@@ -121,6 +136,7 @@ private:
 
     std::map<QString, TreeNode*> m_nodes;
     std::vector<TreeNode*> m_order; // collection order
+    std::unordered_set<const TreeNode*> m_live; // the nodes of m_order, for look-ups
     const ImageList* m_images = nullptr;
     bool m_sorted = false;
     bool m_quiet = false;

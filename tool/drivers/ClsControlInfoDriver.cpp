@@ -9,6 +9,9 @@
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "ClsZoneInfo.h"
+#include "CommandDisplay.h"
+#include "ControllerPageView.h"
+#include "FamilyViewRules.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "ListView.h"
@@ -19,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace
@@ -35,6 +39,18 @@ const QString kRoot = QStringLiteral("ROOT");
 const QString kController = QStringLiteral("CONTROLLER");
 const QString kEquations = QStringLiteral("EQUATIONS");
 const QString kZones = QStringLiteral("ZONES");
+// The pane kind of a zone node (the zone view of the device pane).
+const QString kZoneKind = QStringLiteral("ZONE");
+
+// The kinds whose pane a family without views of its own still brings to the front.
+const QStringList& PaneKinds()
+{
+    static const QStringList kinds { QStringLiteral("ZONES"), QStringLiteral("HANDKEYS"),
+        QStringLiteral("EQUATIONS"), QStringLiteral("DEVICES"), QStringLiteral("MULTIKZ"),
+        QStringLiteral("BROADCAST"), QStringLiteral("TELEPHONE"), QStringLiteral("REPEATERS"),
+        QStringLiteral("NETNODES") };
+    return kinds;
+}
 
 bool SameController(const ClsNodeType* tag, const QString& kind, int controllerId)
 {
@@ -155,21 +171,21 @@ void ClsControlInfoDriver::addTreeNodes()
             if (loop)
                 loop->LoopAdd(badd);
         }
+        // A loop's node is the first node of the tree tagged with this controller's loop number; one
+        // walk over the tree finds them all.
+        std::map<int, ui::TreeNode*> loopNodes;
+        for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
+            const auto* held = std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag);
+            const ClsNodeType* nodeTag = held ? held->get() : nullptr;
+            if (SameController(nodeTag, NodeKind::Loop, ControllerID()))
+                loopNodes.emplace(nodeTag->number, node);
+        }
         for (const auto& loop : loops()) {
             if (!loop)
                 continue;
-            ui::TreeNode* loopNode = nullptr;
-            for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
-                const auto* held = std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag);
-                const ClsNodeType* nodeTag = held ? held->get() : nullptr;
-                if (SameController(nodeTag, NodeKind::Loop, ControllerID())
-                    && nodeTag->number == loop->LoopNumber()) {
-                    loopNode = node;
-                    break;
-                }
-            }
-            if (loopNode)
-                AddPanelNodes(loopNode, loop);
+            const auto found = loopNodes.find(loop->LoopNumber());
+            if (found != loopNodes.end())
+                AddPanelNodes(found->second, loop);
         }
         auto eqTag = std::make_shared<ClsNodeType>();
         eqTag->SetNodeType(kEquations, self, ControllerID());
@@ -211,87 +227,194 @@ void ClsControlInfoDriver::addListRow()
 
 // ---- Save
 
+namespace
+{
+// The progress bar and the status text of a running save: "正在 检查保存修改过的" + kind + count + "/"
+// + the progress maximum + tail.
+class SaveDisplay
+{
+public:
+    void Start(int max) { CommandDisplay::SetProgressMax(max); }
+    void Show(int count, const QString& kind, const QString& tail = QString())
+    {
+        CommandDisplay::SetProgressValue(count);
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(
+            QStringLiteral("检查保存修改过的"), kind, count, CommandDisplay::ProgressMax(), tail));
+    }
+    void End() { CommandDisplay::Reset(); }
+};
+
+// The device pass counts 242 device slots per loop for its progress maximum, whatever the loops hold,
+// and shows its progress only for every tenth device (the 1st, 11th, 21st ...).
+constexpr int kProgressSlotsPerLoop = 242;
+constexpr int kDeviceStatusEvery = 10;
+constexpr int kHandKeysPerPanel = 64;
+constexpr int kMultiKzPerPanel = 14;
+constexpr int kBroadCastPerPanel = 90;
+
+// Lets the window repaint (progress, status) between items. User input waits until the save has
+// ended: a tree click meanwhile would change the current controller on whose behalf the records save.
+void PumpDuringSave()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString InLoop(const ClsLoopInfo& loop)
+{
+    return QStringLiteral(" 在回路 ") + QString::number(loop.LoopNumber());
+}
+} // namespace
+
 bool ClsControlInfoDriver::SaveItems()
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
-    const std::shared_ptr<ClsControlInfo> current = ModPublic::g_curController;
-    ClsControlInfo& c = current ? *current : *this;
+    ClsControlInfo& c = *this;
     const QVariantList id { static_cast<int>(c.ControllerID()) };
+    SaveDisplay display;
 
-    for (const auto& loop : c.loops()) {
-        if (!loop || !loop->Save())
-            return false;
-        for (const auto& device : loop->Devices()) {
-            if (!device || !device->Save())
+    if (c.loops().Count() > 0) {
+        display.Start(c.loops().Count() * kProgressSlotsPerLoop);
+        int counter = 0;
+        for (const auto& loop : c.loops()) {
+            if (!loop || !loop->Save())
                 return false;
-            // A device bound to a hand key gives the key its number and type.
-            if (device->traycode() == 0 || device->traynum() == 0 || device->trayroad() == 0)
+            for (const auto& device : loop->Devices()) {
+                if (!device || !device->Save())
+                    return false;
+                if (++counter % kDeviceStatusEvery == 1)
+                    display.Show(counter, QStringLiteral(" 设备:"));
+                if (!saveBoundHandKey(*device))
+                    return false;
+                PumpDuringSave();
+            }
+        }
+        display.End();
+
+        for (const auto& loop : c.loops()) {
+            if (!loop)
                 continue;
-            for (const auto& keyLoop : c.loops()) {
-                if (!keyLoop || keyLoop->LoopNumber() != device->trayroad()
-                    || keyLoop->handkeys().Count() < device->traynum())
-                    continue;
-                const auto* panel = keyLoop->handkeys().Item(device->traynum());
-                if (!panel || !*panel)
-                    continue;
-                const auto* key = (*panel)->Item(NumberKey(device->traycode()));
-                if (!key || !*key)
-                    continue;
-                ClsKeyInfo& k = **key;
-                if (k.DeviceNumber() != device->DeviceNumber() || k.Devtype() != device->DeviceType()) {
-                    k.SetDeviceNumber(device->DeviceNumber());
-                    k.SetDevtype(device->DeviceType());
-                    if (k.ModifyFlag() != RecordState::kNew)
-                        k.SetModifyFlag(RecordState::kModified);
-                    if (!k.Save())
+            int position = 0;
+            for (const auto& panel : loop->handkeys()) {
+                ++position;
+                display.Start(kHandKeysPerPanel);
+                int count = 0;
+                for (const auto& key : *panel) {
+                    if (!key || !key->Save())
                         return false;
+                    display.Show(++count, QStringLiteral(" 手动键:"),
+                        QStringLiteral(" 在手动盘 ") + QString::number(position) + InLoop(*loop));
+                    PumpDuringSave();
+                }
+            }
+            if (MultiKzPanels* multi = loop->MultiKzs()) {
+                for (const auto& panel : *multi) {
+                    display.Start(kMultiKzPerPanel);
+                    int count = 0;
+                    for (const auto& point : *panel) {
+                        if (!point || !point->Save())
+                            return false;
+                        display.Show(++count, QStringLiteral(" 多线制:"), InLoop(*loop));
+                        PumpDuringSave();
+                    }
+                }
+            }
+            for (const auto& panel : loop->BroadCasts()) {
+                display.Start(kBroadCastPerPanel);
+                int count = 0;
+                for (const auto& point : *panel) {
+                    if (!point || !point->Save())
+                        return false;
+                    ++count;
+                    if (point->BroadCastType() == kBroadCastKind)
+                        display.Show(count, QStringLiteral(" 消防广播:"), InLoop(*loop));
+                    else if (point->BroadCastType() == kTelephoneKind)
+                        display.Show(count, QStringLiteral(" 消防电话:"), InLoop(*loop));
+                    PumpDuringSave();
                 }
             }
         }
+        display.End();
     }
-    for (const auto& loop : c.loops()) {
-        if (!loop)
-            continue;
-        for (const auto& panel : loop->handkeys())
-            for (const auto& key : *panel)
-                if (!key || !key->Save())
-                    return false;
-        if (MultiKzPanels* multi = loop->MultiKzs())
-            for (const auto& panel : *multi)
-                for (const auto& point : *panel)
-                    if (!point || !point->Save())
-                        return false;
-        for (const auto& panel : loop->BroadCasts())
-            for (const auto& point : *panel)
-                if (!point || !point->Save())
-                    return false;
-    }
+
     QString error;
     if (!db.Execute(QStringLiteral("delete from equationinfo where controllerid = ?"), id, &error))
         return false;
-    const std::pair<EquationList*, int> lists[] = { { &c.NormalEquations(), 0 }, { &c.GasEquations(), 1 } };
-    for (const auto& [list, type] : lists) {
-        for (const auto& equation : *list) {
+    struct EquationPass {
+        EquationList* list;
+        int type;
+        QString kind;
+    };
+    const EquationPass passes[] = { { &c.NormalEquations(), 0, QStringLiteral(" 一般联动公式:") },
+        { &c.GasEquations(), 1, QStringLiteral(" 气体联动公式:") } };
+    for (const EquationPass& pass : passes) {
+        if (pass.list->Count() == 0)
+            continue;
+        display.Start(pass.list->Count());
+        int count = 0;
+        for (const auto& equation : *pass.list) {
             if (!equation)
                 continue;
             equation->SetModifyFlag(RecordState::kNew);
-            equation->SetEquationType(type);
+            equation->SetEquationType(pass.type);
             if (!equation->Save())
                 return false;
+            display.Show(++count, pass.kind);
         }
+        display.End();
     }
     if (!db.Execute(QStringLiteral("delete from zoneinfo where controllerid = ?"), id, &error))
         return false;
-    for (const auto& zone : c.zones()) {
-        if (!zone)
-            continue;
-        zone->SetModifyFlag(RecordState::kNew);
-        if (!zone->Save())
-            return false;
+    if (c.zones().Count() > 0) {
+        display.Start(c.zones().Count());
+        int count = 0;
+        for (const auto& zone : c.zones()) {
+            if (!zone)
+                continue;
+            zone->SetModifyFlag(RecordState::kNew);
+            if (!zone->Save())
+                return false;
+            display.Show(++count, QStringLiteral(" 分区:"));
+        }
+        display.End();
     }
-    for (const auto& loop : c.loops())
-        if (loop && !loop->Save())
-            return false;
+    if (c.loops().Count() > 0) {
+        display.Start(c.loops().Count());
+        int count = 0;
+        for (const auto& loop : c.loops()) {
+            if (loop && !loop->Save())
+                return false;
+            display.Show(++count, QStringLiteral(" 回路:"));
+        }
+        display.End();
+    }
+    return true;
+}
+
+bool ClsControlInfoDriver::saveBoundHandKey(const ClsDevInfo& device)
+{
+    // A device bound to a hand key gives the key its number and type.
+    if (device.traycode() == 0 || device.traynum() == 0 || device.trayroad() == 0)
+        return true;
+    for (const auto& keyLoop : loops()) {
+        if (!keyLoop || keyLoop->LoopNumber() != device.trayroad()
+            || keyLoop->handkeys().Count() < device.traynum())
+            continue;
+        const auto* panel = keyLoop->handkeys().Item(device.traynum());
+        if (!panel || !*panel)
+            continue;
+        const auto* key = (*panel)->Item(NumberKey(device.traycode()));
+        if (!key || !*key)
+            continue;
+        ClsKeyInfo& k = **key;
+        if (k.DeviceNumber() != device.DeviceNumber() || k.Devtype() != device.DeviceType()) {
+            k.SetDeviceNumber(device.DeviceNumber());
+            k.SetDevtype(device.DeviceType());
+            if (k.ModifyFlag() != RecordState::kNew)
+                k.SetModifyFlag(RecordState::kModified);
+            if (!k.Save())
+                return false;
+        }
+    }
     return true;
 }
 
@@ -352,21 +475,26 @@ bool ClsControlInfoDriver::Save()
         return false;
     }
     ModPublic::g_bSaving = true;
-    const std::shared_ptr<ClsControlInfo> current = ModPublic::g_curController;
-    ModifyFlagSnapshot flags(current ? *current : *this);
+    // The records save on behalf of the current controller: this one, whoever called.
+    const std::shared_ptr<ClsControlInfo> caller = ModPublic::g_curController;
+    if (std::shared_ptr<ClsControlInfo> self = weak_from_this().lock())
+        ModPublic::g_curController = std::move(self);
+    ModifyFlagSnapshot flags(*this);
     const bool ok = ClsControlInfo::Save() && SaveItems();
-    if (ok && db.CommitTrans(&error)) {
+    const bool committed = ok && db.CommitTrans(&error);
+    if (committed) {
         SetbSaved(true);
-        ModPublic::g_bSaving = false;
-        return true;
+    } else {
+        QString rollbackError;
+        db.RollbackTrans(&rollbackError);
+        flags.Restore();
+        if (!error.isEmpty())
+            ReportDatabaseError(error);
     }
-    QString rollbackError;
-    db.RollbackTrans(&rollbackError);
-    flags.Restore();
-    if (!error.isEmpty())
-        ReportDatabaseError(error);
+    CommandDisplay::Reset();
+    ModPublic::g_curController = caller;
     ModPublic::g_bSaving = false;
-    return false;
+    return committed;
 }
 
 // ---- Delete
@@ -472,19 +600,25 @@ void ClsControlInfoDriver::SetContainer(const QString& strCtnType, const std::sh
     ModPublic::g_curNode = nt;
     DisableAllEvnentControl();
     NullAllEventControl();
-    m_bZoneView = nt && nt->nodetype == NodeKind::Zone;
+    m_bZoneView = strCtnType == kZoneKind;
     ShowPane(strCtnType, nt);
 }
 
 void ClsControlInfoDriver::ShowPane(const QString& strCtnType, const std::shared_ptr<ClsNodeType>&)
 {
-    ModPublic::g_curContainer = strCtnType;
-    FrmMain* main = FrmMain::Instance();
-    if (!main)
+    // A family without views of its own shows the controller page and the (empty) pane of the other
+    // kinds that have one; a kind without a pane ("LOOPS") changes nothing.
+    if (strCtnType == kController) {
+        ControllerPageView::Show(*this, FamilyViewRules {});
         return;
-    if (strCtnType == kController)
-        main->FillControllerPage(*this);
-    main->ShowContainer(strCtnType);
+    }
+    // The zone view is a view of the device pane.
+    const QString kind = strCtnType == kZoneKind ? QStringLiteral("DEVICES") : strCtnType;
+    if (!PaneKinds().contains(kind))
+        return;
+    ModPublic::g_curContainer = kind;
+    if (FrmMain* main = FrmMain::Instance())
+        main->ShowContainer(kind);
 }
 
 void ClsControlInfoDriver::DisableAllEvnentControl()

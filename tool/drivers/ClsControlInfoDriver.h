@@ -2,7 +2,8 @@
 // contract's hooks; this base gives them the frame every family follows:
 //  - AddController: the wait line, the family's LoadController, the controller's nodes in both trees
 //    (controller, loops, panels, equation list; zone list and zones) and its row in the controller list;
-//  - Save: the controller row and every item in one database transaction (nothing half-written);
+//  - Save: the controller row and every item in one database transaction (nothing half-written),
+//    with the progress and status text of each pass;
 //  - Delete / DelController: every row of the controller in one transaction, and its nodes and row;
 //  - CopyLoops: the copied loop's device settings into the current loop;
 //  - SetContainer: records the node, releases the editors and runs the family's view of the kind.
@@ -14,6 +15,8 @@
 
 #include <QString>
 #include <memory>
+
+class ClsDevInfo;
 
 namespace ui
 {
@@ -76,6 +79,8 @@ protected:
         const QString& key, const QString& text, int image);
 
 private:
+    // Gives the hand key a device is bound to the device's number and type (device pass of Save).
+    bool saveBoundHandKey(const ClsDevInfo& device);
     void addTreeNodes();
     void addListRow();
 };

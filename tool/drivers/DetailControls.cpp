@@ -2,11 +2,35 @@
 
 DetailControls::DetailControls(DetailEvents& events)
     : m_MSFDetailGrid([this](ui::FlexGrid& grid, ui::EventBindings& bindings) {
-        bindings.Add(grid.onMouseDown.Bind(
-            [this](int button, int shift, int x, int y) { m_events.DetailGrid_MouseDown(button, shift, x, y); }));
+        bindings.Add(grid.onMouseDown.Bind([this](int button, int shift, int x, int y) {
+            m_events.DetailGrid_MouseDown(button, shift, x, y);
+        }));
         bindings.Add(grid.onClick.Bind([this] { m_events.DetailGrid_Click(); }));
         bindings.Add(grid.onDblClick.Bind([this] { m_events.DetailGrid_DblClick(); }));
         bindings.Add(grid.onScroll.Bind([this] { m_events.DetailGrid_Scroll(); }));
+    })
+    , m_TxtDetailMove([this](ui::TextBox& box, ui::EventBindings& bindings) {
+        bindings.Add(box.onChange.Bind([this] { editorEvents().TxtDetailMove_Change(); }));
+        bindings.Add(box.onDblClick.Bind([this] { editorEvents().TxtDetailMove_DblClick(); }));
+        bindings.Add(box.onKeyDown.Bind(
+            [this](int& keyCode, int shift) { editorEvents().TxtDetailMove_KeyDown(keyCode, shift); }));
+    })
+    , m_CmbDetailMove([this](ui::ComboBox& combo, ui::EventBindings& bindings) {
+        bindings.Add(combo.onChange.Bind([this] { editorEvents().CmbDetailMove_Change(); }));
+        bindings.Add(combo.onClick.Bind([this] { editorEvents().CmbDetailMove_Click(); }));
+    })
+    , m_ImgCmbDetailMove([this](ui::ImageCombo& combo, ui::EventBindings& bindings) {
+        bindings.Add(combo.onClick.Bind([this] { editorEvents().ImgCmbDetailMove_Click(); }));
+    })
+    , m_UpdDetailMove([this](ui::UpDown& upDown, ui::EventBindings& bindings) {
+        bindings.Add(upDown.onDownClick.Bind([this] { editorEvents().UpdDetailMove_DownClick(); }));
+        bindings.Add(upDown.onUpClick.Bind([this] { editorEvents().UpdDetailMove_UpClick(); }));
+    })
+    , m_EdbDetailMove([this](ui::MaskEdBox& box, ui::EventBindings& bindings) {
+        bindings.Add(box.onChange.Bind([this] { editorEvents().EdbDetailMove_Change(); }));
+    })
+    , m_EdbDevNumberMove([this](ui::MaskEdBox& box, ui::EventBindings& bindings) {
+        bindings.Add(box.onChange.Bind([this] { editorEvents().EdbDevNumberMove_Change(); }));
     })
     , m_events(events)
 {

@@ -4,8 +4,8 @@
 // event of the previous pane reaches the driver.
 #pragma once
 
-#include "CommandButton.h"
 #include "ComboBox.h"
+#include "CommandButton.h"
 #include "EditorSlot.h"
 #include "FlexGrid.h"
 #include "ImageCombo.h"
@@ -25,6 +25,18 @@ public:
     virtual void DetailGrid_Click() { }
     virtual void DetailGrid_DblClick() { }
     virtual void DetailGrid_Scroll() { }
+
+    // The in-place editors' events (the members of the same names).
+    virtual void CmbDetailMove_Change() { }
+    virtual void CmbDetailMove_Click() { }
+    virtual void ImgCmbDetailMove_Click() { }
+    virtual void EdbDetailMove_Change() { }
+    virtual void UpdDetailMove_DownClick() { }
+    virtual void UpdDetailMove_UpClick() { }
+    virtual void EdbDevNumberMove_Change() { }
+    virtual void TxtDetailMove_Change() { }
+    virtual void TxtDetailMove_DblClick() { }
+    virtual void TxtDetailMove_KeyDown(int& /*keyCode*/, int /*shift*/) { }
 };
 
 class DetailControls
@@ -38,6 +50,9 @@ public:
     void DisableAll();
     // Releases all ten bindings (the controls themselves are not touched).
     void NullAll();
+    // Where the editors' events go (nullptr: to the driver's own handlers, the default). A family's
+    // grid editing takes them over for as long as it lives.
+    void SetEditorEvents(DetailEvents* events) { m_editorEvents = events; }
 
     ui::EditorSlot<ui::FlexGrid> m_MSFDetailGrid;
     ui::EditorSlot<ui::TextBox> m_TxtDetailMove;
@@ -51,5 +66,8 @@ public:
     ui::EditorSlot<ui::ListView> m_lvDetail;
 
 private:
+    DetailEvents& editorEvents() const { return m_editorEvents ? *m_editorEvents : m_events; }
+
     DetailEvents& m_events;
+    DetailEvents* m_editorEvents = nullptr;
 };

@@ -136,12 +136,12 @@ bool Recordset::Open(const QSqlDatabase& db, const QString& sql, const QVariantL
     }
     while (q.next()) {
         Row row;
-        row.values.reserve(static_cast<std::size_t>(columnCount));
+        row.first = m_values.size();
         if (withRowId)
             row.rowid = q.value(0).toLongLong();
         for (int i = first; i < rec.count(); ++i)
-            row.values.push_back(q.value(i));
-        m_rows.push_back(std::move(row));
+            m_values.push_back(q.value(i));
+        m_rows.push_back(row);
     }
     if (q.lastError().isValid()) {
         const QString err = sqlErrorText(q.lastError());
@@ -182,6 +182,7 @@ void Recordset::Close()
     m_columnIndex.clear();
     m_exactIndex.clear();
     m_rows.clear();
+    m_values.clear();
     m_pos = 0;
     m_dirty.clear();
     m_anyDirty = false;
@@ -217,6 +218,19 @@ int Recordset::AbsolutePosition() const
     return n;
 }
 
+void Recordset::eraseRow(int pos)
+{
+    const auto at = m_rows.begin() + pos;
+    const std::size_t first = at->first;
+    const std::size_t width = m_columns.size();
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(first),
+        m_values.begin() + static_cast<std::ptrdiff_t>(first + width));
+    for (Row& later : m_rows)
+        if (later.first > first)
+            later.first -= width;
+    m_rows.erase(at);
+}
+
 bool Recordset::hasCurrentRow() const
 {
     return m_open && m_pos >= 0 && m_pos < static_cast<int>(m_rows.size());
@@ -247,7 +261,7 @@ bool Recordset::saveIfChanged()
         return true;
     if (!m_rows[static_cast<std::size_t>(m_pos)].inserted && !m_anyDirty) {
         // A new row nobody wrote to is dropped when the walk moves on; new rows are always last.
-        m_rows.erase(m_rows.begin() + m_pos);
+        eraseRow(m_pos);
         resetDirty();
         return true;
     }
@@ -306,11 +320,11 @@ std::optional<QVariant> Recordset::FieldAt(int column) const
         fail(QStringLiteral("The current row has been deleted."));
         return std::nullopt;
     }
-    if (column < 0 || column >= static_cast<int>(row.values.size())) {
+    if (column < 0 || column >= static_cast<int>(m_columns.size())) {
         fail(QStringLiteral("No field at position %1.").arg(column));
         return std::nullopt;
     }
-    return row.values[static_cast<std::size_t>(column)];
+    return valueAt(row, static_cast<std::size_t>(column));
 }
 
 bool Recordset::convertForColumn(int column, const QVariant& value, QVariant& out) const
@@ -385,7 +399,7 @@ bool Recordset::SetField(const QString& name, const QVariant& value)
     QVariant converted;
     if (!convertForColumn(col, value, converted))
         return false;
-    row.values[static_cast<std::size_t>(col)] = converted;
+    valueAt(row, static_cast<std::size_t>(col)) = converted;
     m_dirty[static_cast<std::size_t>(col)] = true;
     m_anyDirty = true;
     return true;
@@ -399,9 +413,10 @@ bool Recordset::AddNew()
     if (!saveIfChanged())
         return false;
     Row row;
-    row.values.assign(m_columns.size(), QVariant());
+    row.first = m_values.size();
+    m_values.resize(m_values.size() + m_columns.size());
     row.inserted = false;
-    m_rows.push_back(std::move(row));
+    m_rows.push_back(row);
     m_pos = static_cast<int>(m_rows.size()) - 1;
     resetDirty();
     return true;
@@ -419,7 +434,7 @@ bool Recordset::reloadRow(Row& row)
     for (int i = 0; i < rec.count(); ++i) {
         const int col = columnIndex(rec.fieldName(i));
         if (col >= 0)
-            row.values[static_cast<std::size_t>(col)] = q.value(i);
+            valueAt(row, static_cast<std::size_t>(col)) = q.value(i);
     }
     return true;
 }
@@ -439,7 +454,7 @@ bool Recordset::Update()
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         if (m_dirty[c]) {
             names << QStringLiteral("\"%1\"").arg(m_columns[c]);
-            values << row.values[c];
+            values << valueAt(row, c);
         }
     }
     QSqlQuery q(m_db);
@@ -494,7 +509,7 @@ bool Recordset::Delete()
         return fail(QStringLiteral("The current row has already been deleted."));
     if (!row.inserted) {
         // A new row that was never written: it simply disappears.
-        m_rows.erase(m_rows.begin() + m_pos);
+        eraseRow(m_pos);
         resetDirty();
         return true;
     }
@@ -514,7 +529,7 @@ void Recordset::CancelUpdate()
         return;
     Row& row = m_rows[static_cast<std::size_t>(m_pos)];
     if (!row.inserted) {
-        m_rows.erase(m_rows.begin() + m_pos);
+        eraseRow(m_pos);
     } else if (m_anyDirty) {
         reloadRow(row);
     }

@@ -81,13 +81,19 @@ public:
     QString LastError() const { return m_lastError; }
 
 private:
+    // A row's values stand in m_values from `first` on, one per column (one block for all rows, so
+    // that reading a large result does not allocate per row).
     struct Row {
-        std::vector<QVariant> values;
+        std::size_t first = 0;
         qint64 rowid = -1;
         bool inserted = true; // false for a row added by AddNew that has not been written yet
         bool deleted = false;
     };
 
+    QVariant& valueAt(const Row& row, std::size_t column) { return m_values[row.first + column]; }
+    const QVariant& valueAt(const Row& row, std::size_t column) const { return m_values[row.first + column]; }
+    // Removes the row at `pos` with its values.
+    void eraseRow(int pos);
     int columnIndex(const QString& name) const;
     bool hasCurrentRow() const;
     bool fail(const QString& message) const;
@@ -105,6 +111,7 @@ private:
     QHash<QString, int> m_columnIndex; // case-folded name -> column
     QHash<QString, int> m_exactIndex; // name as the result spells it -> column (fast path)
     std::vector<Row> m_rows;
+    std::vector<QVariant> m_values;
     int m_pos = 0; // 0-based current row; == m_rows.size() at EOF
     std::vector<bool> m_dirty; // per column, for the current row
     bool m_anyDirty = false;

@@ -439,11 +439,13 @@ void FrmMain::buildContainers()
     CmbDevicesDetailDescription = Editor(new ui::ComboBox(PicDevicesDetail), "CmbDevicesDetailDescription");
     CmbDevicesDetailLoop
         = Editor(new ui::ComboBox(PicDevicesDetail, ui::vbComboDropdownList), "CmbDevicesDetailLoop");
-    CmbDevicesDetailSwitchs
-        = Editor(new ui::ComboBox(PicDevicesDetail, ui::vbComboDropdownList), "CmbDevicesDetailSwitchs");
+    // The hand-key cells are typed as well as picked.
+    CmbDevicesDetailSwitchs = Editor(new ui::ComboBox(PicDevicesDetail), "CmbDevicesDetailSwitchs");
     MebDevicesDetailDeviceNumber
         = Editor(new ui::MaskEdBox(PicDevicesDetail), "MebDevicesDetailDeviceNumber");
+    MebDevicesDetailDeviceNumber->SetMask(QStringLiteral("###-###"));
     MebDevicesDetailCtrl = Editor(new ui::MaskEdBox(PicDevicesDetail), "MebDevicesDetailCtrl");
+    MebDevicesDetailCtrl->SetMask(QStringLiteral("###"));
     UpdDevicesDetailCtrl = Editor(new ui::UpDown(PicDevicesDetail), "UpdDevicesDetailCtrl");
     PicDevicesContainer->layout()->addWidget(devicesSplit);
     devicesSplit->setStretchFactor(1, 1);
@@ -485,6 +487,8 @@ void FrmMain::buildContainers()
             i == 0 ? QStringLiteral("一般") : QStringLiteral("气体"));
         typeLayout->addWidget(OptionGas[static_cast<std::size_t>(i)]);
     }
+    // "一般" (normal equations) is chosen when the window opens (no handler is wired yet).
+    OptionGas[0]->SetValue(true);
     frameLayout->addStretch(1);
     frameLayout->addWidget(FrameActionMode);
     frameLayout->addWidget(FrameEquType);
@@ -516,6 +520,8 @@ void FrmMain::buildContainers()
     LBEquationMessage
         = Named(new QLabel(QStringLiteral("  Equation:"), PicEquationDetail), "LBEquationMessage");
     PicEquationDetail->layout()->addWidget(LBEquationMessage);
+    TxtEquationDetailDevNumber = Editor(new ui::TextBox(PicEquationDetail), "TxtEquationDetailDevNumber");
+    TxtEquationDetailDevNumber->SetMaxLength(10);
     CmbEquationInforLoop
         = Editor(new ui::ComboBox(PicEquationDetail, ui::vbComboDropdownList), "CmbEquationInforLoop");
     PicEquationContainer->layout()->addWidget(equationSplit);
@@ -529,6 +535,8 @@ void FrmMain::buildContainers()
     CmbHandKeyDetailDescription = Editor(new ui::ComboBox(PicHandKeyDetail), "CmbHandKeyDetailDescription");
     CmbHandKeyDetailDevType
         = Editor(new ui::ComboBox(PicHandKeyDetail, ui::vbComboDropdownList), "CmbHandKeyDetailDevType");
+    TxtHandKeyDetailDeviceNumber = Editor(new ui::TextBox(PicHandKeyDetail), "TxtHandKeyDetailDeviceNumber");
+    TxtHandKeyDetailDeviceNumber->SetMaxLength(6);
 
     PicNetNodeContainer = newContainer(QStringLiteral("PicNetNodeContainer"), QStringLiteral("NETNODES"));
     PicNetNodeDetail = newDetailPane(PicNetNodeContainer, QStringLiteral("PicNetNodeDetail"),
@@ -553,6 +561,11 @@ void FrmMain::buildContainers()
         = Editor(new ui::ComboBox(PicMultiKzDetail, ui::vbComboDropdownList), "CmbMultiKzsDetailProp");
     ImgCmbMultiKzDevType = Editor(new ui::ImageCombo(PicMultiKzDetail), "ImgCmbMultiKzDevType");
     CmbMultiKzDetailDescription = Editor(new ui::ComboBox(PicMultiKzDetail), "CmbMultiKzDetailDescription");
+    MebMultikzDetailNumber = Editor(new ui::MaskEdBox(PicMultiKzDetail), "MebMultikzDetailNumber");
+    MebMultikzDetailNumber->SetMask(QStringLiteral("###-###"));
+    MebMultiKzDetailCtrl = Editor(new ui::MaskEdBox(PicMultiKzDetail), "MebMultiKzDetailCtrl");
+    MebMultiKzDetailCtrl->SetMask(QStringLiteral("###"));
+    UpdMultiKzDetailCtrl = Editor(new ui::UpDown(PicMultiKzDetail), "UpdMultiKzDetailCtrl");
     PicBroadCastContainer
         = newContainer(QStringLiteral("PicBroadCastContainer"), QStringLiteral("BROADCAST"));
     PicBroadCastDetail = newDetailPane(PicBroadCastContainer, QStringLiteral("PicBroadCastDetail"),

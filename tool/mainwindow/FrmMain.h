@@ -138,6 +138,7 @@ public:
         std::function<void(ui::FlexGrid& grid, int side, int col, const QString& deviceNumber)> devList;
         std::function<void(QWidget* owner)> menuOpt; // FrmMenuOpt, modal
         std::function<void()> clearHandKeys; // FrmMenuOpt.clearhandkeys
+        std::function<void(ui::FlexGrid& grid, int row, int col)> menuOptCell; // FrmMenuOpt.SetMsf
     };
     static Windows& Hooks();
 
@@ -219,6 +220,7 @@ public:
     ui::ListView* LVEquationDetail = nullptr;
     ui::FlexGrid* MSFEquationDetail = nullptr;
     QLabel* LBEquationMessage = nullptr;
+    ui::TextBox* TxtEquationDetailDevNumber = nullptr;
 
     QWidget* PicHandKeyContainer = nullptr;
     QWidget* PicHandKeyDetail = nullptr;
@@ -226,6 +228,7 @@ public:
     ui::FlexGrid* MSFGridHandKeyDetail = nullptr;
     ui::ComboBox* CmbHandKeyDetailDescription = nullptr;
     ui::ComboBox* CmbHandKeyDetailDevType = nullptr;
+    ui::TextBox* TxtHandKeyDetailDeviceNumber = nullptr;
 
     QWidget* PicMultiKzContainer = nullptr;
     QWidget* PicMultiKzDetail = nullptr;
@@ -235,6 +238,9 @@ public:
     ui::ComboBox* CmbMultiKzsDetailProp = nullptr;
     ui::ImageCombo* ImgCmbMultiKzDevType = nullptr;
     ui::ComboBox* CmbMultiKzDetailDescription = nullptr;
+    ui::MaskEdBox* MebMultikzDetailNumber = nullptr;
+    ui::MaskEdBox* MebMultiKzDetailCtrl = nullptr;
+    ui::UpDown* UpdMultiKzDetailCtrl = nullptr;
 
     QWidget* PicBroadCastContainer = nullptr;
     QWidget* PicBroadCastDetail = nullptr;

@@ -23,8 +23,7 @@ ui::TreeNode* MainTreeNode::Node() const
 {
     if (!m_tree)
         return nullptr;
-    const auto& nodes = m_tree->NodesInOrder();
-    return std::find(nodes.begin(), nodes.end(), m_node) != nodes.end() ? m_node : nullptr;
+    return m_tree->Holds(m_node) ? m_node : nullptr;
 }
 
 QString MainTreeNode::Key() const

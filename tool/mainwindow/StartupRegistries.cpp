@@ -108,10 +108,12 @@ void LoadControllers()
     if (g_colControllers.Count() >= 1)
         g_curController = *g_colControllers.Item(1);
     // The message window stays open when something was reported that the user must read: a database
-    // error (a damaged project), a row of unknown type, a family whose panes are not available yet.
+    // error (a damaged project), a row of unknown type, a family whose panes are not available yet,
+    // stored rows a loader could not take as they are.
     const QString log = FrmMsgBox::Text();
     if (!log.contains(QStringLiteral("数据库错误:")) && !log.contains(QStringLiteral(" 不能识别，没有调入"))
-        && !log.contains(QStringLiteral("的配置窗格尚未提供")))
+        && !log.contains(QStringLiteral("的配置窗格尚未提供"))
+        && !log.contains(QStringLiteral(" 的数据有误:")))
         FrmMsgBox::Unload();
 }
 } // namespace ModPublic

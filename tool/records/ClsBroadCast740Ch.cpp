@@ -71,14 +71,21 @@ bool ClsBroadCast740Ch::Download(const PanelContext& link)
 
 bool ClsBroadCast740Ch::Compare(const PanelContext& link)
 {
+    return CompareWithPanel(link) == CompareOutcome::Same;
+}
+
+ClsBroadCast740Ch::CompareOutcome ClsBroadCast740Ch::CompareWithPanel(const PanelContext& link)
+{
     ClsBroadCast740Ch scratch;
     scratch.SetControllerID(ControllerID());
     scratch.SetLoopNumber(LoopNumber());
     scratch.SetPanelNo(PanelNo());
     scratch.SetKeyNo(KeyNo());
-    if (!scratch.upload(link, false))
-        return false;
+    // A reply that came with a cancel was not taken into the scratch key: nothing was read.
+    if (!scratch.upload(link, false) || peripherals::CancelRequested())
+        return CompareOutcome::NotRead;
     // The reply carries no text: only the device is compared.
-    return scratch.ControllerID() == ControllerID() && scratch.BroadCastNumber() == BroadCastNumber()
-        && scratch.BroadCastType() == BroadCastType();
+    const bool same = scratch.ControllerID() == ControllerID()
+        && scratch.BroadCastNumber() == BroadCastNumber() && scratch.BroadCastType() == BroadCastType();
+    return same ? CompareOutcome::Same : CompareOutcome::Differs;
 }

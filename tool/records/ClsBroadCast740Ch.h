@@ -19,6 +19,9 @@ public:
     // Reads the panel's key into a scratch key and compares device number and type (the reply carries
     // no text); nothing in the project changes.
     bool Compare(const PanelContext& link) override;
+    // Compare telling "differs" from "could not be read" (a failed read, or a cancel during it).
+    enum class CompareOutcome { Same, Differs, NotRead };
+    CompareOutcome CompareWithPanel(const PanelContext& link);
 
 private:
     bool upload(const PanelContext& link, bool applyToProject);

@@ -94,6 +94,23 @@ TEST_F(TreeViewTest, SortedChildrenStayInOrder)
     EXPECT_EQ(childKeys(r), (QStringList { "k1", "k2", "k3" }));
 }
 
+TEST_F(TreeViewTest, RenamedChildrenAreSortedAgainAndLaterNodesLandInOrder)
+{
+    tree.Add({}, tvwLast, QStringLiteral("r"), QStringLiteral("r"));
+    TreeNode* r = tree.Node(QStringLiteral("r"));
+    r->SetSorted(true);
+    for (const char* text : { "a", "c", "e" })
+        tree.Add(QStringLiteral("r"), tvwChild, QString::fromLatin1(text), QString::fromLatin1(text));
+    r->SetSorted(true);
+    tree.Node(QStringLiteral("a"))->SetText(QStringLiteral("z"));
+    tree.Node(QStringLiteral("c"))->setText(0, QStringLiteral("y")); // through the item itself
+    r->SetSorted(true);
+    EXPECT_EQ(childKeys(r), (QStringList { "e", "c", "a" }));
+    tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("d"), QStringLiteral("d"));
+    tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("zz"), QStringLiteral("zz"));
+    EXPECT_EQ(childKeys(r), (QStringList { "d", "e", "c", "a", "zz" }));
+}
+
 TEST_F(TreeViewTest, CodeSelectionIsSilentAndUserClicksRaiseTheirEvents)
 {
     tree.Add({}, tvwLast, QStringLiteral("r"), QStringLiteral("r"));

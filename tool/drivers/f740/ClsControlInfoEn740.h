@@ -23,6 +23,8 @@ public:
     void DetailGrid_Click() override;
     void DetailGrid_DblClick() override;
     void DetailGrid_Scroll() override;
+    // The grid menus (count up, count down, clear, copy and paste zones) go to the grid editing.
+    void MenuClick(std::int16_t index) override;
 
     // The in-place editing of the detail grids (keeps its state between grid events).
     En740GridEditing m_editing { *this };
@@ -32,13 +34,7 @@ protected:
     void ShowPane(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt) override;
 
 private:
+    // The controller's own row; false when there is none (a new controller) or it cannot be read.
     bool loadRow();
-    void loadLoops();
-    void loadDevices(ClsLoopInfo& loop);
-    void loadHandKeys(ClsLoopInfo& loop);
-    void loadMultiKzs(ClsLoopInfo& loop);
-    void loadBroadCasts(ClsLoopInfo& loop);
-    void loadZones();
-    void loadEquations(int equationType, EquationList& list);
     void readChineses();
 };

@@ -70,3 +70,8 @@ void ClsControlInfoEn740::DetailGrid_Scroll()
 {
     m_editing.Scroll();
 }
+
+void ClsControlInfoEn740::MenuClick(std::int16_t index)
+{
+    m_editing.MenuClick(index);
+}

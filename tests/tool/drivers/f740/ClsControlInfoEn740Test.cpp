@@ -12,6 +12,7 @@
 #include "ModPublic.h"
 #include "Recordset.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,9 +30,12 @@ const char* const kFixture[] = {
     "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) values (3, 9, 1, 2)",
     "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum) values (1, 3, 1, 1, 1)",
     "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum) values (2, 3, 1, 3, 1)",
-    "insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo, MultiKzNumber) values (3, 2, 1, 1, 4)",
-    "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastType) values (3, 2, 1, 1, 12)",
-    "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastType) values (3, 2, 2, 1, 14)",
+    "insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo, MultiKzNumber) values (3, 2, 1, 1, "
+    "4)",
+    "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastType) values (3, 2, 1, 1, "
+    "12)",
+    "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastType) values (3, 2, 2, 1, "
+    "14)",
     "insert into zoneinfo (ControllerID, ZoneNumber, Description) values (3, 5, '一楼')",
     "insert into equationinfo (ControllerID, EquationID, EquationType, Content, contentadd) "
     "values (3, 1, 0, 'A', 'B')",
@@ -49,6 +53,7 @@ protected:
         FrmMsgBox::Unload();
         ModPublic::ReleaseDatabase();
         ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
+        ModPublic::LoadDeviceTypes();
         ModPublic::g_colControllers.Clear();
         ModPublic::g_curController.reset();
     }
@@ -65,6 +70,14 @@ protected:
         for (const char* sql : kFixture) {
             QString error;
             ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromUtf8(sql), {}, &error))
+                << sql << " " << error.toStdString();
+        }
+    }
+    void Run(const std::vector<std::string>& statements)
+    {
+        for (const std::string& sql : statements) {
+            QString error;
+            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromStdString(sql), {}, &error))
                 << sql << " " << error.toStdString();
         }
     }
@@ -188,9 +201,234 @@ TEST_F(En740Test, FailedSaveRollsBackAndKeepsEveryFlag)
     EXPECT_EQ(device.ModifyFlag(), 2); // written again by the next save
     Recordset rs;
     ASSERT_EQ(ModPublic::g_objDatabase().OpenRecordSet(
-                  QStringLiteral("select * from deviceinfo where controllerid = 3 and LoopNumber = 1 and onecode = 1"),
+                  QStringLiteral(
+                      "select * from deviceinfo where controllerid = 3 and LoopNumber = 1 and onecode = 1"),
                   rs),
         1);
     EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("烟感"));
     ModPublic::g_objDatabase().CloseRecordSet(rs);
 }
+
+namespace
+{
+// Every stored value of a loaded controller, one line per item in collection order, so that two loads
+// can be compared field by field.
+QStringList Snapshot(ClsControlInfo& c)
+{
+    QStringList out;
+    auto n = [](long long v) { return QString::number(v); };
+    out << QStringLiteral("controller %1 %2 %3 %4 %5 %6 %7")
+               .arg(n(c.ID), n(c.ControllerID()), n(c.ControllerType()), c.ControllerName(), c.Description(),
+                   n(c.StartZone()), n(c.TotalZone()));
+    for (const auto& loop : c.loops()) {
+        out << QStringLiteral("loop %1 %2 %3")
+                   .arg(n(loop->LoopNumber()), loop->Description(), n(loop->ExistingFlag()));
+        for (const auto& d : loop->Devices())
+            out << QStringLiteral("device %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13")
+                       .arg(n(d->LoopNumber()), n(d->onecode()), d->DeviceNumber(), n(d->DeviceType()),
+                           d->Description(), n(d->ZoneNumber()), n(d->DevProperty()), n(d->RegisteredFlag()),
+                           n(d->trayroad()), n(d->traynum()), n(d->traycode()), n(d->ControllerID()))
+                       .arg(n(d->ModifyFlag()));
+        int p = 0;
+        for (const auto& panel : loop->handkeys()) {
+            ++p;
+            for (const auto& k : *panel)
+                out << QStringLiteral("key %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
+                           .arg(n(p), n(k->ID()), n(k->KeyNum()), k->DeviceNumber(), n(k->Devtype()),
+                               n(k->DevAddress()), n(k->KeyType()), n(k->ZoneNum()), k->Description(),
+                               n(k->loopnum()), n(k->panelnum()));
+        }
+        p = 0;
+        if (MultiKzPanels* multi = loop->MultiKzs())
+            for (const auto& panel : *multi) {
+                ++p;
+                for (const auto& m : *panel)
+                    out << QStringLiteral("multikz %1 %2 %3 %4 %5 %6 %7")
+                               .arg(n(p), n(m->KeyNo()), m->MultiKzNumber(), n(m->MultiKzType()),
+                                   n(m->mkzProperty()), m->Description(), n(m->PanelNo()));
+            }
+        p = 0;
+        for (const auto& panel : loop->BroadCasts()) {
+            ++p;
+            for (const auto& b : *panel)
+                out << QStringLiteral("broadcast %1 %2 %3 %4 %5")
+                           .arg(n(p), n(b->KeyNo()), b->BroadCastNumber(), n(b->BroadCastType()),
+                               n(b->PanelNo()));
+        }
+    }
+    for (const auto& z : c.zones())
+        out << QStringLiteral("zone %1 %2 %3 %4")
+                   .arg(n(z->ZoneNumber()), z->Description(), n(z->BackColor()), n(z->ForeColor()));
+    for (const EquationList* list : { &c.NormalEquations(), &c.GasEquations() })
+        for (const auto& e : *list)
+            out << QStringLiteral("equation %1 %2 %3 %4 %5")
+                       .arg(n(e->EquationID()), n(e->EquationType()), e->Content(), e->Description(),
+                           e->NodeName());
+    return out;
+}
+
+// A full new-standard controller with every item kind and a value in every column the loader reads.
+const std::vector<std::string> kFullController = {
+    "insert into controllerinfo (ControllerID, ID, ControllerType, Principle, ControllerName, Description, "
+    "StartZone, TotalZone) values (3, 12, 50, 1, '全部', '说明', 0, 2)",
+    "insert into loopinfo (ControllerID, LoopNumber, Description, ExistingFlag) values (3, 1, '一层', 1)",
+    "insert into loopinfo (ControllerID, LoopNumber, Description, ExistingFlag) values (3, 4, '四层', 0)",
+    "insert into deviceinfo values (3, '030101', 2, '感烟', 1, 1, 5, 1, '大厅', 1, 1, 1, 1, 2)",
+    "insert into deviceinfo values (3, '030102', 3, '感温', 2, 1, 6, 0, '走廊', 0, 0, 0, 0, 3)",
+    "insert into deviceinfo values (3, '030401', 2, '感烟', 1, 4, 5, 1, '楼梯', 0, 0, 0, 1, 2)",
+    "insert into keyinfo (ID, ControllerID, DeviceNumber, DevAddress, Devtype, KeyNum, panelnum, loopnum, "
+    "ZoneNum, KeyType, Description) values (1, 3, '030101', 1, 2, 1, 1, 1, 5, 1, '启泵')",
+    "insert into keyinfo (ID, ControllerID, DeviceNumber, DevAddress, Devtype, KeyNum, panelnum, loopnum, "
+    "ZoneNum, KeyType, Description) values (2, 3, '000000', 0, 0, 2, 1, 1, 0, 0, '')",
+    "insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo, MultiKzNumber, MultiKzType, "
+    "mkzProperty, Description) values (3, 4, 1, 1, '030410', 3, 1, '排烟')",
+    "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastNumber, BroadCastType) "
+    "values (3, 4, 1, 1, '030420', 12)",
+    "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastNumber, BroadCastType) "
+    "values (3, 4, 2, 1, '030430', 14)",
+    "insert into zoneinfo (ControllerID, ZoneNumber, BackColor, ForeColor, Description) values (3, 5, 255, "
+    "0, '一区')",
+    "insert into zoneinfo (ControllerID, ZoneNumber, BackColor, ForeColor, Description) values (3, 6, 0, "
+    "65280, '二区')",
+    "insert into equationinfo (ControllerID, EquationID, EquationType, NodeName, Description, Content) "
+    "values (3, 1, 0, '', '联动一', '001\t03010102\t+\t03010203\t=\t0301160300\t')",
+    "insert into equationinfo (ControllerID, EquationID, EquationType, NodeName, Description, Content) "
+    "values (3, 2, 1, '', '气体', '002\t03010102\t=\t0301163700\t')",
+};
+
+const QString kProblemHead = QStringLiteral("控制器 3 的数据有误:");
+
+// Rows that a controller stores wrongly, and the one line the message window gets about them.
+struct LoadProblemCase {
+    const char* name;
+    std::vector<std::string> rows;
+    QString line;
+};
+
+const QString kUnknownType = QStringLiteral("123");
+
+std::vector<LoadProblemCase> LoadProblemCases()
+{
+    std::vector<LoadProblemCase> cases;
+    cases.push_back({ "MissingLoop",
+        { "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) values (3, 9, 1, 2)",
+            "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) values (3, 9, 2, 2)",
+            "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) values (3, 7, 1, 2)",
+            "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum) values (1, 3, 9, 1, 1)",
+            "insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo) values (3, 9, 1, 1)" },
+        kProblemHead + QStringLiteral("回路 7、9 不存在，属于这些回路的设备、手动键、多线制点没有调入") });
+    cases.push_back({ "DuplicateKeys",
+        { "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, Description) "
+          "values (3, 1, 1, 2, '第二个')",
+            "insert into zoneinfo (ControllerID, ZoneNumber, Description) values (3, 5, '又一个')",
+            "insert into equationinfo (ControllerID, EquationID, EquationType, Content) values (3, 1, 0, "
+            "'x')" },
+        kProblemHead + QStringLiteral("回路 1 一次码 1、分区 5、一般联动公式 1 重复，只调入了第一个") });
+    cases.push_back({ "ManyDuplicatesOneLine",
+        [] {
+            std::vector<std::string> rows;
+            for (int copy = 1; copy <= 2; ++copy)
+                for (int a = 3; a <= 14; ++a)
+                    rows.push_back("insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) "
+                                   "values (3, 1, "
+                        + std::to_string(a) + ", 2)");
+            return rows;
+        }(),
+        [] {
+            QStringList named;
+            for (int a = 3; a <= 12; ++a)
+                named << QStringLiteral("回路 1 一次码 %1").arg(a);
+            return kProblemHead + named.join(QStringLiteral("、"))
+                + QStringLiteral(" 等 12 处 重复，只调入了第一个");
+        }() });
+    cases.push_back({ "TypeTheCatalogueLacks",
+        { "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) values (3, 4, 5, 123)",
+            "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) values (3, 4, 6, 123)",
+            "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum, Devtype) values (3, 3, 1, 1, "
+            "3, 123)" },
+        kProblemHead + QStringLiteral("设备类型库中没有类型 123（共 3 处），按存储的类型显示") });
+    cases.push_back({ "EquationThatDoesNotParse",
+        { "insert into equationinfo (ControllerID, EquationID, EquationType, Content) values (3, 7, 0, "
+          "'007\tabc\t')",
+            "insert into equationinfo (ControllerID, EquationID, EquationType, Content) values (3, 8, 1, "
+            "'')" },
+        kProblemHead + QStringLiteral("一般联动公式 7、气体联动公式 8 的内容不能解析，按存储的内容显示") });
+    return cases;
+}
+
+int Occurrences(const QString& text, const QString& part)
+{
+    return static_cast<int>(text.count(part));
+}
+} // namespace
+
+TEST_F(En740Test, SaveAndReloadKeepEveryStoredValue)
+{
+    Run(kFullController);
+    auto c = Load(3);
+    const QStringList loaded = Snapshot(*c);
+    ASSERT_EQ(loaded.filter(QStringLiteral("device ")).size(), 3);
+    ASSERT_EQ(loaded.filter(QStringLiteral("key ")).size(), 2);
+    ASSERT_EQ(loaded.filter(QStringLiteral("multikz ")).size(), 1);
+    ASSERT_EQ(loaded.filter(QStringLiteral("broadcast ")).size(), 2);
+    ASSERT_EQ(loaded.filter(QStringLiteral("equation ")).size(), 2);
+    EXPECT_FALSE(FrmMsgBox::Text().contains(kProblemHead)) << FrmMsgBox::Text().toStdString();
+
+    // Twice: the first save writes what was loaded, the second what the first reload gave.
+    for (int round = 1; round <= 2; ++round) {
+        ModPublic::g_curController = c;
+        ASSERT_TRUE(c->Save()) << "round " << round;
+        ModPublic::g_colControllers.Clear();
+        c = Load(3);
+        EXPECT_EQ(
+            Snapshot(*c).join(QLatin1Char('\n')).toStdString(), loaded.join(QLatin1Char('\n')).toStdString())
+            << "round " << round;
+    }
+    EXPECT_EQ(Rows(QStringLiteral("deviceinfo")), 3);
+    EXPECT_EQ(Rows(QStringLiteral("keyinfo")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("zoneinfo")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("equationinfo")), 2);
+
+    c->Delete();
+    for (const char* table : { "controllerinfo", "loopinfo", "deviceinfo", "keyinfo", "multikzinfo",
+             "BroadCastinfo", "zoneinfo", "equationinfo" })
+        EXPECT_EQ(Rows(QString::fromLatin1(table)), 0) << table;
+}
+
+class En740LoadProblemTest : public En740Test, public ::testing::WithParamInterface<LoadProblemCase>
+{
+};
+
+TEST_P(En740LoadProblemTest, LoadsAsStoredAndNamesTheProblemOnce)
+{
+    ASSERT_EQ(ClsDevInfo::CatalogueEntry(kUnknownType.toInt()), nullptr);
+    Run(kFullController);
+    Run(GetParam().rows);
+    auto c = Load(3);
+    const QString log = FrmMsgBox::Text();
+    EXPECT_EQ(Occurrences(log, GetParam().line), 1) << log.toStdString();
+    EXPECT_EQ(Occurrences(log, kProblemHead), 1) << log.toStdString();
+
+    // The controller still loads whole; what it holds is as stored, the first of a duplicate winning.
+    ASSERT_EQ(c->loops().Count(), 2);
+    ClsLoopInfo& loop1 = **c->loops().Item(NumberKey(1));
+    ClsLoopInfo& loop4 = **c->loops().Item(NumberKey(4));
+    EXPECT_EQ((*loop1.Devices().Item(NumberKey(1)))->Description(), QStringLiteral("大厅"));
+    EXPECT_EQ((*c->zones().Item(NumberKey(5)))->Description(), QStringLiteral("一区"));
+    EXPECT_EQ(c->NormalEquations().Count() + c->GasEquations().Count() >= 2, true);
+    if (const auto* odd = loop4.Devices().Item(NumberKey(5))) {
+        EXPECT_EQ((*odd)->DeviceType(), kUnknownType.toInt());
+    }
+    if (const auto* bad = c->NormalEquations().Item(NumberKey(7))) {
+        EXPECT_EQ((*bad)->Content(), QStringLiteral("007\tabc\t"));
+    }
+
+    // Loading it again (a reload of the project) names the problem again, once.
+    ModPublic::g_colControllers.Clear();
+    FrmMsgBox::Unload();
+    Load(3);
+    EXPECT_EQ(Occurrences(FrmMsgBox::Text(), GetParam().line), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadRows, En740LoadProblemTest, ::testing::ValuesIn(LoadProblemCases()),
+    [](const ::testing::TestParamInfo<LoadProblemCase>& info) { return std::string(info.param.name); });

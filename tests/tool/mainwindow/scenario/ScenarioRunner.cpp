@@ -13,8 +13,10 @@
 #include "Gbk.h"
 #include "IniFile.h"
 #include "MaskEdBox.h"
+#include "ModelDrivers.h"
 #include "ModPublic.h"
 #include "PopupMenu.h"
+#include "ProgressBar.h"
 #include "StatusBar.h"
 #include "TextBox.h"
 #include "TextExport.h"
@@ -38,6 +40,8 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QThread>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -207,6 +211,11 @@ bool ScenarioRunner::step(const QStringList& w)
         return stepPanel(w);
     if (verb == QStringLiteral("login"))
         return stepLogin(w);
+    if (verb == QStringLiteral("drivers")) {
+        // The model drivers the program ships, instead of the placeholder driver, for this run.
+        ModelDrivers::RegisterAll();
+        return true;
+    }
     if (verb == QStringLiteral("answer"))
         return stepAnswer(w);
     if (verb == QStringLiteral("file"))
@@ -221,6 +230,10 @@ bool ScenarioRunner::step(const QStringList& w)
         return stepMenu(w);
     if (verb == QStringLiteral("cell"))
         return stepCell(w);
+    if (verb == QStringLiteral("select"))
+        return stepSelect(w);
+    if (verb == QStringLiteral("onprogress"))
+        return stepOnProgress(w);
     if (verb == QStringLiteral("type"))
         return stepType(w);
     if (verb == QStringLiteral("key"))
@@ -463,6 +476,59 @@ bool ScenarioRunner::stepCell(const QStringList& w)
     return true;
 }
 
+// select GRIDNAME ROW ROWSEL: ROW becomes the current row and the selection reaches to ROWSEL
+bool ScenarioRunner::stepSelect(const QStringList& w)
+{
+    if (!FrmMain::Instance() || w.size() < 4)
+        return fail(QStringLiteral("select GRIDNAME ROW ROWSEL (with the main window open)"));
+    auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(FrmMain::Instance(), w[1]));
+    if (!grid)
+        return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
+    if (!grid->SetRow(w[2].toInt()) || !grid->SetRowSel(w[3].toInt()))
+        return fail(QStringLiteral("rows %1 to %2 are not rows of %3").arg(w[2], w[3], w[1]));
+    return true;
+}
+
+// onprogress N cancel | onprogress N stoppanel COMn: once the progress bar of a running command reaches
+// N, the main toolbar's "cancel" is pressed, or the panel on COMn is stopped (it answers no more).
+bool ScenarioRunner::stepOnProgress(const QStringList& w)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main || w.size() < 3)
+        return fail(QStringLiteral("onprogress N cancel|stoppanel COMn (with the main window open)"));
+    const double at = w[1].toDouble();
+    std::function<void()> action;
+    if (w[2] == QStringLiteral("cancel")) {
+        action = [] {
+            if (FrmMain* m = FrmMain::Instance())
+                m->Toolbar_ButtonClick(QStringLiteral("cancel"));
+        };
+    } else if (w[2] == QStringLiteral("stoppanel") && w.size() > 3 && m_panels.count(w[3].toUpper())) {
+        const QString com = w[3].toUpper();
+        action = [this, com] {
+            Panel& panel = m_panels[com];
+            if (panel.process) {
+                panel.process->terminate();
+                panel.process->waitForFinished(kPanelStopMs);
+                panel.process.reset();
+            }
+        };
+    } else {
+        return fail(QStringLiteral("onprogress N cancel|stoppanel COMn (a started panel)"));
+    }
+    auto fired = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(main->ProgressBar, &QProgressBar::valueChanged, main, [=](int) {
+        FrmMain* m = FrmMain::Instance();
+        if (*fired || !m || m->ProgressBar->Value() < at)
+            return;
+        *fired = true;
+        QObject::disconnect(*connection);
+        action();
+    });
+    return true;
+}
+
 // type TEXT: replaces the text of the in-place editor on show (the focused one first)
 bool ScenarioRunner::stepType(const QStringList& w)
 {
@@ -566,6 +632,8 @@ bool ScenarioRunner::expectPanel(const QString& path, const QString& value)
                 .toJson(QJsonDocument::Compact));
     if (!restartPanel(com))
         return false;
+    if (value == QStringLiteral("(present)") && actual != QStringLiteral("(missing)"))
+        return true;
     if (actual != value)
         return fail(QStringLiteral("panel %1 is \"%2\", expected \"%3\"").arg(path, actual, value));
     return true;
@@ -675,6 +743,19 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
             = grid->TextMatrix(arg(3).toInt(), arg(4).toInt()).value_or(QStringLiteral("(none)"));
         if (actual != arg(5))
             return fail(QStringLiteral("cell is \"%1\"").arg(actual));
+        return true;
+    }
+    if (what == QStringLiteral("text")) {
+        QWidget* control = ui::FindControl(main, arg(2));
+        QString actual;
+        if (auto* combo = qobject_cast<ui::ComboBox*>(control))
+            actual = combo->Text();
+        else if (auto* box = qobject_cast<ui::TextBox*>(control))
+            actual = box->Text();
+        else
+            return fail(QStringLiteral("no combo or text box \"%1\"").arg(arg(2)));
+        if (actual != arg(3))
+            return fail(QStringLiteral("the text is \"%1\"").arg(actual));
         return true;
     }
     if (what == QStringLiteral("status")) {

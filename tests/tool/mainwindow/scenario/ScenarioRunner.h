@@ -47,6 +47,8 @@ private:
     bool stepToolbar(const QStringList& w);
     bool stepMenu(const QStringList& w);
     bool stepCell(const QStringList& w);
+    bool stepSelect(const QStringList& w);
+    bool stepOnProgress(const QStringList& w);
     bool stepType(const QStringList& w);
     bool stepKey(const QStringList& w);
     bool stepExpect(const QStringList& w);

@@ -1,10 +1,22 @@
-// The broadcast and telephone panels of the new-standard 740 types: their views and their toolbar
-// commands (which reach the driver through TLBButtonClickAdd).
+// The broadcast and telephone panels of the new-standard 740 types: their views, their toolbar
+// commands (which reach the driver through TLBButtonClickAdd), the panel upload of the whole-controller
+// upload and the duplicate check of a loop's panels.
+//
+//  - ShowBroadCastGrid / ShowTelephoneGrid: the pane of the node g_curNode (BroadCastPaneView).
+//  - TLBButtonClickAdd(key, toolbar): toolbar "TLBBroadCastDetail" or "TLBTelephoneDetail"; keys
+//    "delete", "check", "refresh", "save" (BroadCastPaneCommands), "download", "upload", "compareall",
+//    "downloadall", "uploadall" (BroadCastPaneTransfers); every call runs in the command frame
+//    (CommandFrame::Run), any other key or toolbar runs the frame alone.
+//  - UploadBroadCastPanel(loop, panelNo): for the whole-controller upload (panel 1, then 2, of each
+//    loop; stop asking for a loop's panels once it answers false).
+//  - CheckBroadCastDevices(loop, quiet): the duplicate check; false when the user stopped it.
 #pragma once
 
 #include <QString>
 
 class ClsControlInfoEn740;
+class ClsLoopInfo;
+struct PanelContext;
 
 class En740BroadCastPanels
 {
@@ -14,6 +26,17 @@ public:
     void ShowBroadCastGrid();
     void ShowTelephoneGrid();
     void TLBButtonClickAdd(const QString& buttonKey, const QString& strType);
+
+    // Reads panel `panelNo` of `loop` from the controller and adds it with its tree node (under the
+    // loop's node, sorted). True when the loop already had that panel (nothing is read) or the panel
+    // was read; false when it was abandoned (its first three keys failed, or a cancel came): the loop
+    // is then left as it was. The loop must hold panelNo - 1 panels or more.
+    bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo);
+    // The same over a given link (the whole-controller upload's).
+    bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link);
+
+    // The duplicate check of the loop's panels with its questions; false when answered No.
+    static bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet);
 
 private:
     ClsControlInfoEn740& m_driver;

@@ -1,10 +1,158 @@
 #include "En740ControllerCommands.h"
 
 #include "ClsControlInfoEn740.h"
+#include "ClsNodeType.h"
+#include "ComboBox.h"
+#include "En740WholeDownload.h"
+#include "En740WholeUpload.h"
+#include "FrmMain.h"
+#include "ListView.h"
+#include "ModPublic.h"
+#include "Prompter.h"
+#include "TextBox.h"
+#include "TreeView.h"
+
+namespace
+{
+const QString kTitle = QStringLiteral("提示");
+const QString kOldStandard = QStringLiteral("旧国标");
+const QString kNewStandard = QStringLiteral("新国标");
+const QString kNetworked = QStringLiteral("联网");
+const QString kStandAlone = QStringLiteral("单机");
+const QString kControllerNode = QStringLiteral("CONTROLLER");
+const QString kZonesNode = QStringLiteral("ZONES");
+constexpr int kMinAddress = 1;
+constexpr int kMaxAddress = 255;
+constexpr int kNameAddressDigits = 2;
+constexpr int kModelColumn = 2;
+constexpr int kNetColumn = 3;
+
+QString NodeKey(const QString& kind, ClsControlInfoEn740& driver)
+{
+    ClsNodeType tag;
+    tag.SetNodeType(kind, driver.shared_from_this(), driver.ControllerID());
+    return tag.Getkey().value_or(QString());
+}
+
+QString ModelText(int controllerType)
+{
+    const QString* text = ModPublic::g_colControllerTypes.Item(NumberKey(controllerType));
+    return text ? *text : QString();
+}
+} // namespace
 
 En740ControllerCommands::En740ControllerCommands(ClsControlInfoEn740& driver)
     : m_driver(driver)
 {
 }
 
-void En740ControllerCommands::Run(const QString&) { }
+void En740ControllerCommands::Run(const QString& buttonKey)
+{
+    if (buttonKey == QLatin1String("modify"))
+        modify(false);
+    else if (buttonKey == QLatin1String("save"))
+        modify(true);
+    else if (buttonKey == QLatin1String("delete"))
+        remove();
+    else if (buttonKey == QLatin1String("download"))
+        En740WholeDownload(m_driver).Run();
+    else if (buttonKey == QLatin1String("upload"))
+        En740WholeUpload(m_driver).Run();
+}
+
+int En740ControllerCommands::ApplyPrinciple(const QString& standard, int controllerType)
+{
+    if (standard == kOldStandard && controllerType > ClsControlInfo::kNewStandardThreshold) {
+        if (controllerType == ClsControlInfo::kType740New)
+            return ClsControlInfo::kType740;
+        if (controllerType == ClsControlInfo::kType7400New)
+            return ClsControlInfo::kType7400;
+    }
+    if (standard == kNewStandard && controllerType < ClsControlInfo::kNewStandardThreshold) {
+        if (controllerType == ClsControlInfo::kType740 || controllerType == ClsControlInfo::kType740Card)
+            return ClsControlInfo::kType740New;
+        if (controllerType == ClsControlInfo::kType7400 || controllerType == ClsControlInfo::kType7400Card)
+            return ClsControlInfo::kType7400New;
+    }
+    return controllerType;
+}
+
+QString En740ControllerCommands::DefaultControllerName(int address, const QString& modelText)
+{
+    return QStringLiteral("%1").arg(address, kNameAddressDigits, 10, QLatin1Char('0')) + QStringLiteral("_")
+        + modelText;
+}
+
+void En740ControllerCommands::modify(bool save)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        return;
+    // The address box lists 1..255; any other text ends the command before anything changes.
+    bool ok = false;
+    const int address = main->CmbComtrolsAddress->Text().trimmed().toInt(&ok);
+    if (!ok || address < kMinAddress || address > kMaxAddress)
+        return;
+    for (const auto& controller : ModPublic::g_colControllers) {
+        if (!controller || controller->ID != address)
+            continue;
+        if (controller.get() != &m_driver) {
+            prompter::MsgBox(QStringLiteral("这个控制器已经存在"), prompter::vbOKOnly, kTitle);
+            main->CmbComtrolsAddress->SetText(QString::number(m_driver.ID));
+            ModPublic::g_bOperating = false;
+            return;
+        }
+        break;
+    }
+    const QString startZone = main->TextStartZone->Text();
+    bool numeric = false;
+    startZone.trimmed().toDouble(&numeric);
+    if (startZone.isEmpty() || startZone.contains(QLatin1Char('.')) || !numeric) {
+        prompter::MsgBox(QStringLiteral("无效的起始分区号"), prompter::vbOKOnly, kTitle);
+        main->TextStartZone->SetText(QStringLiteral("0"));
+        ModPublic::g_bOperating = false;
+        return;
+    }
+
+    m_driver.ID = address;
+    m_driver.SetDescription(main->TxtControlsDescription->Text());
+    m_driver.SetControllerName(main->TxtControlsName->Text());
+    m_driver.SetStartZone(main->ComboNet->ListIndex());
+    m_driver.SetModifyFlag(2);
+    m_driver.SetControllerType(ApplyPrinciple(main->CmbControlsPrinciple->Text(), m_driver.ControllerType()));
+    ModPublic::g_bModified = true;
+
+    const QString modelText = ModelText(m_driver.ControllerType());
+    if (m_driver.ControllerName().isEmpty()) {
+        m_driver.SetControllerName(DefaultControllerName(address, modelText));
+        main->TxtControlsName->SetText(m_driver.ControllerName());
+    }
+    if (ui::TreeNode* node = main->TVController->Node(NodeKey(kControllerNode, m_driver)))
+        node->SetText(m_driver.ControllerName());
+    if (ui::TreeNode* node = main->TVZone->Node(NodeKey(kZonesNode, m_driver)))
+        node->SetText(m_driver.ControllerName());
+    const QString net = m_driver.StartZone() > 0 ? kNetworked : kStandAlone;
+    for (int i = 1; i <= main->LVControlsDetail->Count(); ++i) {
+        ui::ListItem* item = main->LVControlsDetail->Item(i);
+        const int* id = item ? std::any_cast<int>(&item->Tag) : nullptr;
+        if (!id || *id != m_driver.ControllerID())
+            continue;
+        item->SetText(QString::number(m_driver.ID));
+        item->SetSubItem(1, m_driver.ControllerName());
+        // The model column follows a change of standard at once.
+        item->SetSubItem(kModelColumn, modelText);
+        item->SetSubItem(kNetColumn, net);
+        break;
+    }
+    if (save) {
+        m_driver.SetControllerName(main->TxtControlsName->Text());
+        m_driver.SetModifyFlag(2);
+        m_driver.Save();
+    }
+}
+
+void En740ControllerCommands::remove()
+{
+    if (prompter::MsgBox(QStringLiteral("确定吗?"), prompter::vbYesNo, kTitle) == prompter::vbYes)
+        m_driver.DelController();
+}

@@ -1,10 +1,175 @@
 #include "En740EquationCommands.h"
 
 #include "ClsControlInfoEn740.h"
+#include "ComboBox.h"
+#include "En740EquationEditor.h"
+#include "En740EquationList.h"
+#include "En740EquationTransfers.h"
+#include "EquationGridRows.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "Prompter.h"
+
+#include <vector>
+
+namespace
+{
+constexpr int kNumberColumn = 0;
+constexpr int kCodeColumn = 1;
+constexpr int kSecondColumn = 2;
+const QString kConditionTag = QStringLiteral("1");
+const QString kEmptyDelay = QStringLiteral("0");
+
+QString Cell(const ui::FlexGrid& grid, int row, int col)
+{
+    return grid.TextMatrix(row, col).value_or(QString());
+}
+
+QString TitleOf(En740EquationEditor::Title title)
+{
+    switch (title) {
+    case En740EquationEditor::Title::Prompt:
+        return QStringLiteral("提示");
+    case En740EquationEditor::Title::Empty:
+        return QStringLiteral("");
+    case En740EquationEditor::Title::Omitted:
+        break;
+    }
+    return QString();
+}
+} // namespace
 
 En740EquationCommands::En740EquationCommands(ClsControlInfoEn740& driver)
     : m_driver(driver)
 {
 }
 
-void En740EquationCommands::Run(const QString&) { }
+void En740EquationCommands::Run(const QString& buttonKey)
+{
+    ui::FlexGrid* list = m_driver.m_detail.m_MSFDetailGrid.get();
+    if (buttonKey == QLatin1String("delete")) {
+        if (list)
+            En740EquationList(m_driver).Delete(*list);
+    } else if (buttonKey == QLatin1String("save")) {
+        En740EquationList(m_driver).Save();
+    } else if (buttonKey == QLatin1String("new equ")) {
+        newEquation();
+    } else if (buttonKey == QLatin1String("insertdevice")) {
+        insertDevice();
+    } else if (buttonKey == QLatin1String("deletedevice")) {
+        deleteDevice();
+    } else if (buttonKey == QLatin1String("add")) {
+        addOrModify(true);
+    } else if (buttonKey == QLatin1String("modify")) {
+        addOrModify(false);
+    } else {
+        En740EquationTransfers(m_driver).Run(buttonKey);
+    }
+}
+
+void En740EquationCommands::newEquation()
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        return;
+    m_driver.m_bNewEquation = true;
+    main->MSFEquationDetail->SetRow(main->MSFEquationDetail->Rows() - 1);
+    m_driver.DetailGrid_Click();
+}
+
+ui::FlexGrid* En740EquationCommands::activeEditorGrid() const
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main || main->MSFGridEquationInfor->Tag().isEmpty()
+        || main->MSFGridEquationInforRight->Tag().isEmpty())
+        return nullptr;
+    return main->MSFGridEquationInfor->Tag().trimmed() == kConditionTag ? main->MSFGridEquationInfor
+                                                                        : main->MSFGridEquationInforRight;
+}
+
+void En740EquationCommands::insertDevice()
+{
+    ui::FlexGrid* grid = activeEditorGrid();
+    if (!grid) {
+        ModPublic::g_bOperating = false;
+        return;
+    }
+    grid->AddItem(QString());
+}
+
+void En740EquationCommands::deleteDevice()
+{
+    ui::FlexGrid* grid = activeEditorGrid();
+    if (!grid) {
+        ModPublic::g_bOperating = false;
+        return;
+    }
+    const bool condition = grid == FrmMain::Instance()->MSFGridEquationInfor;
+    if (grid->Rows() < 3) {
+        grid->SetTextMatrix(1, kNumberColumn, QString());
+        grid->SetTextMatrix(1, kCodeColumn, QString());
+        grid->SetTextMatrix(1, kSecondColumn, condition ? QString() : kEmptyDelay);
+        return;
+    }
+    grid->RemoveItem(grid->Row());
+    for (int r = grid->Row(); r <= grid->Rows() - 1; ++r)
+        grid->SetTextMatrix(r, kNumberColumn, QString::number(r));
+}
+
+void En740EquationCommands::addOrModify(bool add)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        return;
+    ui::FlexGrid& conditionGrid = *main->MSFGridEquationInfor;
+    ui::FlexGrid& actionGrid = *main->MSFGridEquationInforRight;
+    ui::FlexGrid& list = *main->MSFEquationDetail;
+
+    std::vector<En740EquationEditor::ConditionRow> conditions;
+    for (int r = 1; r <= conditionGrid.Rows() - 1; ++r)
+        conditions.push_back({ Cell(conditionGrid, r, kCodeColumn), Cell(conditionGrid, r, kSecondColumn) });
+    std::vector<En740EquationEditor::ActionRow> actions;
+    for (int r = 1; r <= actionGrid.Rows() - 1; ++r)
+        actions.push_back({ Cell(actionGrid, r, kCodeColumn), Cell(actionGrid, r, kSecondColumn) });
+
+    const En740EquationEditor::Outcome outcome = En740EquationEditor::Build(
+        conditions, main->ComboActionMode->Text().trimmed(), actions, En740EquationList::GasListShown());
+    if (outcome.clearLastRelation)
+        conditionGrid.SetTextMatrix(conditionGrid.Rows() - 1, kSecondColumn, QString());
+    if (outcome.refusal) {
+        prompter::MsgBox(outcome.refusal->message, prompter::vbOKOnly, TitleOf(outcome.refusal->title));
+        ModPublic::g_bOperating = false;
+        return;
+    }
+
+    list.SetFormatString(outcome.header);
+    if (list.Cols() < outcome.cols)
+        list.SetCols(outcome.cols);
+    const bool onEquation = !Cell(list, list.Row(), kNumberColumn).isEmpty();
+    if (add) {
+        if (list.Rows() == 2) {
+            list.AddItem(outcome.rowText, 1);
+        } else {
+            const int row = list.Row();
+            list.AddItem(outcome.rowText, onEquation ? row + 1 : row);
+            list.SetRow(row + 1);
+        }
+    } else if (onEquation) {
+        // The new row goes in front of the selected one, which then leaves (a list of one row too).
+        const int row = list.Row();
+        list.AddItem(outcome.rowText, row);
+        list.RemoveItem(row + 1);
+        list.SetRow(row);
+    } else {
+        const int row = list.Rows() - 1;
+        list.AddItem(outcome.rowText, row);
+        list.SetRow(row);
+    }
+    ModPublic::MarkGridRow(list, -1, false);
+    EquationGridRows::MarkRelationCell(list);
+    En740EquationList(m_driver).Rebuild(list);
+    if (add)
+        list.SetTopRow(list.Rows() - 1);
+}

@@ -1,18 +1,36 @@
-// The commands of the 740 family's equation list and the equation editor, run inside the toolbar command frame.
+// The commands of the 740 family's equations pane, run inside the toolbar command frame: the list
+// toolbar ("TLBEquationDetail": transfers and refresh in En740EquationTransfers, "delete" and "save" in
+// En740EquationList) and the equation editor ("TLBEquationInfor"):
+//  - "new equ": the list's trailing empty row becomes current and the editor is emptied;
+//  - "insertdevice" / "deletedevice": a row appended to / removed from the active editor grid (nothing
+//    before the first mouse press in one of the editor grids);
+//  - "add" / "modify": the editor is checked (En740EquationEditor) and its equation inserted below the
+//    selected one or put in its place; the list on show is rebuilt from the grid.
 #pragma once
 
 #include <QString>
 
 class ClsControlInfoEn740;
+namespace ui
+{
+class FlexGrid;
+}
 
 class En740EquationCommands
 {
 public:
     explicit En740EquationCommands(ClsControlInfoEn740& driver);
 
-    // Runs the command of a (lower-cased) button key.
+    // Runs the command of a (lower-cased) button key of either toolbar (their keys do not overlap).
     void Run(const QString& buttonKey);
 
 private:
+    void newEquation();
+    // The active editor grid (condition grid when its Tag reads 1); nullptr while the Tags are empty.
+    ui::FlexGrid* activeEditorGrid() const;
+    void insertDevice();
+    void deleteDevice();
+    void addOrModify(bool add);
+
     ClsControlInfoEn740& m_driver;
 };

@@ -1,10 +1,290 @@
 #include "En740HandKeyCommands.h"
 
 #include "ClsControlInfoEn740.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "CurrentPanelContext.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "Prompter.h"
+#include "RowTransferLoop.h"
+#include "TreeView.h"
+
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const QString kTitle = QStringLiteral("提示");
+const QString kSure = QStringLiteral("确定吗?");
+const QString kKindLabel = QStringLiteral(" 手动键:");
+const QString kSuccess = QStringLiteral(" 手动盘成功");
+const QString kSaveWord = QStringLiteral("保存");
+const QString kDeletePanel
+    = QStringLiteral("delete from keyinfo where controllerid = ? and LoopNum = ? and PanelNum= ?");
+constexpr int kKeysPerPanel = 64;
+constexpr int kPanelColumn = 2;
+constexpr int kTypeColumn = 4;
+constexpr int kNumberColumn = 5;
+constexpr int kTypeDigits = 2;
+
+// A key's binding of a device, kept to be put back when the delete rolls back.
+struct Binding {
+    std::shared_ptr<ClsDevInfo> device;
+    int road = 0;
+    int panel = 0;
+    int code = 0;
+    int flag = 0;
+};
+
+void Unbind(ClsDevInfo& device)
+{
+    device.Settraycode(0);
+    device.Settraynum(0);
+    device.Settrayroad(0);
+}
+
+// A device changed by a key: marked modified and written at once; a new device waits for the
+// controller's save. False when the write failed (it has reported itself).
+bool SaveChangedDevice(ClsDevInfo& device)
+{
+    if (device.ModifyFlag() == RecordState::kNew)
+        return true;
+    device.SetModifyFlag(RecordState::kModified);
+    return device.Save();
+}
+
+ui::FlexGrid* PaneGrid(ClsControlInfoEn740& driver)
+{
+    return driver.m_detail.m_MSFDetailGrid.get();
+}
+} // namespace
 
 En740HandKeyCommands::En740HandKeyCommands(ClsControlInfoEn740& driver)
     : m_driver(driver)
 {
 }
 
-void En740HandKeyCommands::Run(const QString&) { }
+QString En740HandKeyCommands::TypeText(ClsKeyInfo& key)
+{
+    std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(key.Devtype());
+    if (!entry) {
+        key.SetDevtype(0);
+        entry = ClsDevInfo::CatalogueEntry(0);
+    }
+    const QString name = entry ? entry->mDeviceTypeName : QString();
+    return QStringLiteral("%1").arg(key.Devtype(), kTypeDigits, 10, QLatin1Char('0')) + QStringLiteral("-")
+        + name;
+}
+
+void En740HandKeyCommands::Run(const QString& buttonKey)
+{
+    using RowTransfer::Mode;
+    using RowTransfer::Op;
+    if (buttonKey == QLatin1String("delete")) {
+        deletePanel();
+        return;
+    }
+    if (buttonKey == QLatin1String("refresh")) {
+        refresh();
+        return;
+    }
+    if (buttonKey == QLatin1String("save")) {
+        save();
+        return;
+    }
+    Op op = Op::Download;
+    Mode mode = Mode::SelectedRows;
+    if (buttonKey == QLatin1String("download"))
+        op = Op::Download;
+    else if (buttonKey == QLatin1String("upload"))
+        op = Op::Upload;
+    else if (buttonKey == QLatin1String("compareall"))
+        std::tie(op, mode) = std::pair(Op::Compare, Mode::AllRows);
+    else if (buttonKey == QLatin1String("downloadall"))
+        std::tie(op, mode) = std::pair(Op::Download, Mode::AllRows);
+    else if (buttonKey == QLatin1String("uploadall"))
+        std::tie(op, mode) = std::pair(Op::Upload, Mode::AllRows);
+    else
+        return;
+    ui::FlexGrid* grid = PaneGrid(m_driver);
+    if (!grid)
+        return;
+
+    const CurrentPanelContext link;
+    // A row without a number stands for no key: it is counted and passed over.
+    const auto noKey = std::make_shared<ClsKeyInfo>();
+    RowTransfer::Policy<ClsKeyInfo> p;
+    p.find = [&](const QString& key) -> std::shared_ptr<ClsKeyInfo> {
+        if (key == QLatin1String("key"))
+            return noKey;
+        const std::shared_ptr<ClsKeyInfo>* found = m_driver.handkeys().Item(key);
+        return found ? *found : nullptr;
+    };
+    p.allRowsMax = [&] { return m_driver.handkeys().Count(); };
+    p.kindLabel = kKindLabel;
+    p.failureLine = [](Op o, const ClsKeyInfo& k) {
+        if (o == Op::Upload)
+            return QStringLiteral("上传出错: 手动键 ") + QString::number(k.ID()) + QStringLiteral(" - ")
+                + k.Description();
+        return QStringLiteral("下载出错: 手动键 ") + QString::number(k.KeyNum()) + QStringLiteral(" - ")
+            + k.Description();
+    };
+    p.differenceLine = [](const ClsKeyInfo& k) {
+        return RowTransfer::kDifferencePrefix + QStringLiteral("手动键 ") + QString::number(k.KeyNum())
+            + QStringLiteral(" - ") + k.Description();
+    };
+    p.successSelected = kSuccess;
+    p.successAll = kSuccess;
+    p.skip = [&](Op, Mode, const ClsKeyInfo& k) { return &k == noKey.get(); };
+    p.download = [&](ClsKeyInfo& k) { return k.Download(link); };
+    p.upload = [&](ClsKeyInfo& k) { return k.Upload(link); };
+    // A key that differs from the panel, or that the panel cannot give, is reported.
+    p.compare = [&](ClsKeyInfo& k) {
+        return k.Compare(link) ? RowTransfer::Comparison::Same : RowTransfer::Comparison::Differs;
+    };
+    p.afterUpload = [grid](int row, ClsKeyInfo& k) {
+        grid->SetTextMatrix(row, kNumberColumn, k.DeviceNumber());
+        grid->SetTextMatrix(row, kTypeColumn, TypeText(k));
+    };
+    RowTransfer::Run(*grid, op, mode, p);
+}
+
+void En740HandKeyCommands::deletePanel()
+{
+    FrmMain* main = FrmMain::Instance();
+    ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
+    const std::shared_ptr<ClsNodeType> tag = node ? TagOf(node) : nullptr;
+    if (!tag)
+        return;
+    const int loopNumber = tag->number / ClsControlInfoDriver::kPanelsPerLoopNumber;
+    const int panelNumber = tag->number % ClsControlInfoDriver::kPanelsPerLoopNumber;
+    std::shared_ptr<ClsLoopInfo> loop;
+    for (const auto& l : m_driver.loops())
+        if (l && l->LoopNumber() == loopNumber) {
+            loop = l;
+            break;
+        }
+    if (!loop)
+        throw CommandFailure(QStringLiteral("回路 ") + QString::number(loopNumber));
+
+    // The panel's rows and the bindings of the devices bound to it go in one transaction: a failure
+    // leaves database and project as they were.
+    std::vector<Binding> bindings;
+    for (const auto& l : m_driver.loops()) {
+        if (!l)
+            continue;
+        for (const auto& device : l->Devices())
+            if (device && device->trayroad() == loopNumber && device->traynum() == panelNumber)
+                bindings.push_back({ device, device->trayroad(), device->traynum(), device->traycode(),
+                    device->ModifyFlag() });
+    }
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    QString error;
+    bool ok = db.BeginTrans(&error)
+        && db.Execute(
+            kDeletePanel, { static_cast<int>(m_driver.ControllerID()), loopNumber, panelNumber }, &error);
+    for (const Binding& b : bindings) {
+        if (!ok)
+            break;
+        Unbind(*b.device);
+        ok = SaveChangedDevice(*b.device);
+    }
+    if (ok)
+        ok = db.CommitTrans(&error);
+    if (!ok) {
+        QString rollbackError;
+        db.RollbackTrans(&rollbackError);
+        for (const Binding& b : bindings) {
+            b.device->Settrayroad(b.road);
+            b.device->Settraynum(b.panel);
+            b.device->Settraycode(b.code);
+            b.device->SetModifyFlag(b.flag);
+        }
+        if (!error.isEmpty())
+            ClsDatabase::ReportError(error);
+        return;
+    }
+    loop->handkeys().Remove(panelNumber);
+
+    ui::TreeNode* parent = node->Parent();
+    main->TVController->Remove(node);
+    if (parent)
+        main->TVController->SetSelectedItem(parent);
+    main->TVControllerClick();
+}
+
+void En740HandKeyCommands::refresh()
+{
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
+        return;
+    ui::FlexGrid* grid = PaneGrid(m_driver);
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    if (!grid || !loop)
+        return;
+    bool ok = false;
+    const int position = grid->TextMatrix(1, kPanelColumn).value_or(QString()).trimmed().toInt(&ok);
+    const std::shared_ptr<KeyPanel>* panel = ok ? loop->handkeys().Item(position) : nullptr;
+    if (!panel || !*panel)
+        throw CommandFailure(QStringLiteral("手动盘 ") + QString::number(position));
+    for (int i = 1; i <= kKeysPerPanel; ++i) {
+        const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i);
+        if (!key || !*key)
+            continue;
+        (*key)->Refresh();
+        grid->SetTextMatrix(i, kNumberColumn, (*key)->DeviceNumber());
+        grid->SetTextMatrix(i, kTypeColumn, TypeText(**key));
+    }
+}
+
+void En740HandKeyCommands::save()
+{
+    if (!m_driver.bSaved().toBool()) {
+        m_driver.Save();
+        return;
+    }
+    KeyCollection& keys = m_driver.handkeys();
+    if (keys.Count() == 0)
+        return;
+    CommandDisplay::SetProgressMax(keys.Count());
+    CommandDisplay::SetProgressVisible(true);
+    int c = 0;
+    for (const auto& key : keys) {
+        if (!key)
+            continue;
+        key->Save();
+        for (const auto& loop : m_driver.loops()) {
+            if (!loop)
+                continue;
+            for (const auto& device : loop->Devices()) {
+                if (!device)
+                    continue;
+                const bool bound = device->traycode() == key->KeyNum() && device->traynum() == key->panelnum()
+                    && device->trayroad() == key->loopnum();
+                const bool same
+                    = device->DeviceNumber() == key->DeviceNumber() && device->DeviceType() == key->Devtype();
+                if (bound && !same) {
+                    Unbind(*device);
+                    SaveChangedDevice(*device);
+                } else if (!bound && same) {
+                    device->Settraycode(key->KeyNum());
+                    device->Settraynum(key->panelnum());
+                    device->Settrayroad(key->loopnum());
+                    SaveChangedDevice(*device);
+                }
+            }
+        }
+        ++c;
+        CommandDisplay::SetProgressValue(c);
+        CommandDisplay::SetStatus(
+            CommandDisplay::StatusText(kSaveWord, kKindLabel, c, CommandDisplay::ProgressMax()));
+    }
+    CommandDisplay::Reset();
+}

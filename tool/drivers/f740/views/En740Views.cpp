@@ -1,18 +1,13 @@
 #include "En740Views.h"
 
 #include "ClsControlInfoEn740.h"
-#include "FrmMain.h"
-#include "ModPublic.h"
-
-namespace
-{
-void ShowKind(const QString& kind)
-{
-    ModPublic::g_curContainer = kind;
-    if (FrmMain* main = FrmMain::Instance())
-        main->ShowContainer(kind);
-}
-} // namespace
+#include "ControllerPageView.h"
+#include "DeviceGridView.h"
+#include "En740ViewRules.h"
+#include "EquationPageView.h"
+#include "HandKeyGridView.h"
+#include "MultiKzGridView.h"
+#include "ZoneGridView.h"
 
 En740Views::En740Views(ClsControlInfoEn740& driver)
     : m_driver(driver)
@@ -21,14 +16,35 @@ En740Views::En740Views(ClsControlInfoEn740& driver)
 
 void En740Views::ShowControllerPage()
 {
-    if (FrmMain* main = FrmMain::Instance())
-        main->FillControllerPage(m_driver);
-    ShowKind(QStringLiteral("CONTROLLER"));
+    ControllerPageView::Show(m_driver, En740ViewRules::Get());
 }
 
-void En740Views::ShowZoneGrid() { ShowKind(QStringLiteral("ZONES")); }
-void En740Views::ShowHandKeyGrid() { ShowKind(QStringLiteral("HANDKEYS")); }
-void En740Views::ShowEquationPage() { ShowKind(QStringLiteral("EQUATIONS")); }
-void En740Views::ShowDeviceGrid(const std::shared_ptr<ClsNodeType>&) { ShowKind(QStringLiteral("DEVICES")); }
-void En740Views::ShowZoneDeviceGrid(const std::shared_ptr<ClsNodeType>&) { ShowKind(QStringLiteral("DEVICES")); }
-void En740Views::ShowMultiKzGrid() { ShowKind(QStringLiteral("MULTIKZ")); }
+void En740Views::ShowZoneGrid()
+{
+    ZoneGridView::Show(m_driver);
+}
+
+void En740Views::ShowHandKeyGrid()
+{
+    HandKeyGridView::Show(m_driver, En740ViewRules::Get());
+}
+
+void En740Views::ShowEquationPage()
+{
+    EquationPageView::Show(m_driver, En740ViewRules::Get());
+}
+
+void En740Views::ShowDeviceGrid(const std::shared_ptr<ClsNodeType>& nt)
+{
+    DeviceGridView::ShowLoop(m_driver, En740ViewRules::Get(), nt);
+}
+
+void En740Views::ShowZoneDeviceGrid(const std::shared_ptr<ClsNodeType>& nt)
+{
+    DeviceGridView::ShowZone(m_driver, En740ViewRules::Get(), nt);
+}
+
+void En740Views::ShowMultiKzGrid()
+{
+    MultiKzGridView::Show(m_driver, En740ViewRules::Get());
+}

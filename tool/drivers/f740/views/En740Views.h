@@ -1,5 +1,6 @@
-// The view builders of the 740 family: each fills its pane of the main window from the current
-// controller, binds the pane's grid to the driver and brings the pane to the front.
+// The view builders of the 740 family: each fills its pane of the main window from the driver's
+// controller, binds the pane's grid to the driver and brings the pane to the front. The builders are
+// the shared ones of tool/drivers/views, given the family's rules (En740ViewRules).
 #pragma once
 
 #include <memory>

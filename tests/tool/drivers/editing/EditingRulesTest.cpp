@@ -1,0 +1,237 @@
+#include "BlockCounter.h"
+#include "EquationGridRows.h"
+#include "EquationTerm.h"
+#include "FlexGrid.h"
+#include "HandKeyCells.h"
+#include "ModPublic.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FillCase {
+    const char* start;
+    bool up;
+    int rows;
+    std::vector<const char*> expected;
+};
+
+class BlockCounterTest : public ::testing::TestWithParam<FillCase>
+{
+};
+
+TEST_P(BlockCounterTest, CountsFromTheStartText)
+{
+    const FillCase& c = GetParam();
+    BlockCounter counter(QString::fromUtf8(c.start), QString());
+    std::vector<QString> got;
+    for (int i = 0; i < c.rows; ++i) {
+        got.push_back(counter.Text());
+        counter.Advance(c.up);
+    }
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], QString::fromUtf8(c.expected[i])) << "row " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fill, BlockCounterTest,
+    ::testing::Values(FillCase { "1号楼3层", true, 3, { "1号楼3层", "1号楼4层", "1号楼5层" } },
+        FillCase { "A09", true, 3, { "A09", "A10", "A11" } },
+        FillCase { "A02", false, 4, { "A02", "A01", "A00", "A00" } },
+        FillCase { "XY1234567", true, 2, { "XY1234567", "XY1234568" } },
+        FillCase { "Room", true, 3, { "Room1", "Room2", "Room3" } },
+        FillCase { "Room", false, 3, { "Room1", "Room0", "Room0" } },
+        FillCase { "99", true, 2, { "99", "100" } },
+        FillCase { "ZoneK998", true, 3, { "ZoneK998", "ZoneK999", "ZoneK1000" } }));
+
+TEST(BlockCounter, CapHoldsEveryFollowingStep)
+{
+    BlockCounter counter(QStringLiteral("63"), QString());
+    std::vector<QString> got;
+    for (int i = 0; i < 4; ++i) {
+        counter.Cap(64);
+        got.push_back(counter.Text());
+        counter.Advance(true);
+    }
+    EXPECT_EQ(got, (std::vector<QString> { "63", "64", "64", "64" }));
+}
+
+bool KnownTypes(int type)
+{
+    return type == 1 || type == 7;
+}
+
+struct TermCase {
+    const char* typed;
+    bool action;
+    const char* expected;
+};
+
+class EquationTermTest : public ::testing::TestWithParam<TermCase>
+{
+};
+
+TEST_P(EquationTermTest, Normalises)
+{
+    const TermCase& c = GetParam();
+    EXPECT_EQ(
+        EquationTerm::Normalise(QString::fromUtf8(c.typed), QStringLiteral("PREV"), c.action, KnownTypes),
+        QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, EquationTermTest,
+    ::testing::Values(TermCase { "123", false, "00012301" }, TermCase { "1234567", false, "12345607" },
+        TermCase { "1234568", false, "12345601" }, TermCase { "123456**", false, "123456**" },
+        TermCase { "12A4", false, "0012*401" }, TermCase { "12345699", false, "12345601" },
+        TermCase { "0000010105", true, "0000010105" }, TermCase { "00000101", true, "0000010101" },
+        TermCase { "123456**", true, "123456**00" }, TermCase { "12345678AB", true, "1234567800" },
+        TermCase { "5", true, "000005015" }, TermCase { "", false, "PREV" }, TermCase { "", true, "PREV" }));
+
+TEST(EquationTerm, ReadableLayout)
+{
+    EXPECT_EQ(EquationTerm::Readable(QStringLiteral("01000101+01000201=x01000301010100040101")),
+        QStringLiteral("01000101 + 01000201 =x 0100030101 0100040101"));
+    EXPECT_EQ(EquationTerm::Readable(QStringLiteral("01000101=0100020101")),
+        QStringLiteral("01000101 = 0100020101"));
+    EXPECT_EQ(EquationTerm::Readable(QStringLiteral("01000101x01000201==x0100020101")),
+        QStringLiteral("01000101 x 01000201 ==x 0100020101"));
+    // No mark: the text ends the grouping.
+    EXPECT_EQ(EquationTerm::Readable(QStringLiteral("0100010101000201")), QStringLiteral("0100010101000201"));
+}
+
+struct CellsCase {
+    HandKeyCells::Column edited;
+    const char* l;
+    const char* p;
+    const char* k;
+    HandKeyCells::FirstKey first;
+    const char* el;
+    const char* ep;
+    const char* ek;
+    bool bind;
+};
+
+class HandKeyCellsTest : public ::testing::TestWithParam<CellsCase>
+{
+};
+
+TEST_P(HandKeyCellsTest, KeepsTheTripleConsistent)
+{
+    const CellsCase& c = GetParam();
+    HandKeyCells cells { QString::fromUtf8(c.l), QString::fromUtf8(c.p), QString::fromUtf8(c.k) };
+    const bool bind = cells.Apply(c.edited, [&c](int) { return c.first; });
+    EXPECT_EQ(cells.L, QString::fromUtf8(c.el));
+    EXPECT_EQ(cells.P, QString::fromUtf8(c.ep));
+    EXPECT_EQ(cells.K, QString::fromUtf8(c.ek));
+    EXPECT_EQ(bind, c.bind);
+}
+
+using C = HandKeyCells::Column;
+using F = HandKeyCells::FirstKey;
+INSTANTIATE_TEST_SUITE_P(Rules, HandKeyCellsTest,
+    ::testing::Values(CellsCase { C::Loop, "0", "2", "5", F::Free, "0", "0", "0", false },
+        CellsCase { C::Loop, "3", "0", "0", F::Free, "3", "1", "1", true },
+        CellsCase { C::Loop, "3", "0", "0", F::Missing, "3", "1", "1", false },
+        CellsCase { C::Loop, "3", "0", "0", F::Bound, "3", "1", "0", false },
+        CellsCase { C::Loop, "3", "2", "5", F::Bound, "3", "2", "5", false },
+        CellsCase { C::Loop, "abc", "2", "5", F::Free, "0", "0", "0", false },
+        CellsCase { C::Loop, "123", "2", "5", F::Free, "12", "2", "5", false },
+        CellsCase { C::Panel, "0", "0", "7", F::Free, "0", "0", "0", false },
+        CellsCase { C::Panel, "2", "0", "7", F::Free, "2", "0", "0", false },
+        CellsCase { C::Panel, "0", "2", "7", F::Free, "1", "2", "7", false },
+        CellsCase { C::Panel, "2", "3", "0", F::Free, "2", "3", "1", false },
+        CellsCase { C::Key, "2", "0", "5", F::Free, "1", "1", "5", false },
+        CellsCase { C::Key, "0", "0", "0", F::Free, "0", "0", "0", false },
+        CellsCase { C::Key, "2", "3", "9", F::Free, "2", "3", "9", false }));
+
+class EquationRowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.SetCols(12);
+        grid.SetRows(3);
+    }
+    void Row(int row, const QStringList& cells)
+    {
+        for (int c = 0; c < cells.size(); ++c)
+            grid.SetTextMatrix(row, c, cells[c]);
+    }
+    ui::FlexGrid grid;
+    EquationGridRows rows { EquationGridRows::Family { 3, false, {} } };
+};
+
+TEST_F(EquationRowsTest, RowTextStopsAtTheFirstEmptyCell)
+{
+    Row(1, { "12", "01000101", "=", "0100020101" });
+    EXPECT_EQ(rows.EquationTextFromGridRow(grid, 1), QStringLiteral("012\t01000101\t=\t0100020101"));
+    Row(2, { "3", "01000101", "", "0100020101" });
+    EXPECT_EQ(rows.EquationTextFromGridRow(grid, 2), QStringLiteral("003\t01000101"));
+    grid.SetTextMatrix(2, 0, QString());
+    EXPECT_EQ(rows.EquationTextFromGridRow(grid, 2), QString());
+    ModPublic::g_bModified = false;
+    EXPECT_EQ(rows.EquationFromGridRow(grid, 2), nullptr);
+    EXPECT_FALSE(ModPublic::g_bModified);
+    // A number wider than the field is kept whole.
+    Row(1, { "1234", "01000101" });
+    EXPECT_EQ(rows.EquationTextFromGridRow(grid, 1).left(5), QStringLiteral("1234\t"));
+}
+
+TEST_F(EquationRowsTest, TrailingTabOfTheFourDigitFamily)
+{
+    EquationGridRows wide { EquationGridRows::Family { 4, true, {} } };
+    Row(1, { "7", "01000101", "=", "0100020101" });
+    EXPECT_EQ(wide.EquationTextFromGridRow(grid, 1), QStringLiteral("0007\t01000101\t=\t0100020101\t"));
+}
+
+TEST_F(EquationRowsTest, HeaderRaisesColumnsOnly)
+{
+    ui::FlexGrid narrow;
+    EquationGridRows::SetEquationGridHeader(narrow, QStringLiteral("001"));
+    EXPECT_EQ(narrow.FormatString(), QStringLiteral("^ID      "));
+    EquationGridRows::SetEquationGridHeader(narrow, QStringLiteral("001\ta\tb\tc\td\te\tf\tg"));
+    EXPECT_EQ(narrow.Cols(), 8);
+    EXPECT_EQ(narrow.FormatString(),
+        QStringLiteral("^ID      |^设备       |^R  |^设备       |^R  |^设备       |^R  |^设备       "));
+    EquationGridRows::SetEquationGridHeader(grid, QStringLiteral("001\ta\tb\tc\td\te"));
+    EXPECT_EQ(grid.Cols(), 12);
+}
+
+TEST_F(EquationRowsTest, RelationCellIsMarkedRed)
+{
+    Row(1, { "7", "01000101", "==x", "0100020101" });
+    grid.SetRow(1);
+    grid.SetCol(3);
+    EquationGridRows::MarkRelationCell(grid);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.CellForeColor(), 255);
+    Row(2, { "8", "01000101", "+", "01000102" });
+    grid.SetRow(2);
+    grid.SetCol(3);
+    EquationGridRows::MarkRelationCell(grid);
+    EXPECT_EQ(grid.Col(), 3);
+}
+
+struct GasCase {
+    const char* text;
+    bool found;
+    const char* left;
+};
+
+class GasTermTest : public ::testing::TestWithParam<GasCase>
+{
+};
+
+TEST_P(GasTermTest, WalksActionCodesFromTheEnd)
+{
+    QString text = QString::fromUtf8(GetParam().text);
+    EXPECT_EQ(EquationGridRows::HasGasDeviceTerm(text), GetParam().found);
+    EXPECT_EQ(text, QString::fromUtf8(GetParam().left));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gas, GasTermTest,
+    ::testing::Values(GasCase { "01000101+01000201=01000301010000013700", true, "01000101+01000201=" },
+        GasCase { "01000101=0100030101", false, "01000101=" }, GasCase { "", false, "" },
+        GasCase { "0100", false, "0100" }, GasCase { "01000101=******3700", true, "01000101=" },
+        GasCase { "01000101=0000013700#100020101", false, "01000101=0000013700#100020101" }));
+} // namespace

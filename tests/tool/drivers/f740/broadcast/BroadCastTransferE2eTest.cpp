@@ -1,0 +1,384 @@
+// The transfers of the broadcast and telephone panes end to end: the 740 driver's toolbar commands
+// call the panel-link client, which creates the real communication library through the class registry;
+// the library opens COM1, which the port map sends to a simulated line, and a simulated 7400 panel
+// (protocol 150) answers at the other end.
+
+#include "BroadCastPaneFixture.h"
+#include "ClsComm.h"
+#include "ComCreate.h"
+#include "En740BroadCastPanels.h"
+#include "FamilyPanel.h"
+#include "ProgressBar.h"
+#include "SimLineServer.h"
+#include "SimPanel.h"
+#include "StatusBar.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace broadcast_test;
+
+namespace
+{
+constexpr int kPort = 1;
+constexpr int kPollMs = 5;
+constexpr int kProtocol7400 = 150;
+const QString kBroadCast = QStringLiteral("BROADCAST");
+const QString kTelephone = QStringLiteral("TELEPHONE");
+const QString kTelBroad = QStringLiteral("telBroad");
+const QString kBusy = QStringLiteral("正在进行操作，请等候...");
+const QString kCancelled = QStringLiteral("这个操作将被取消");
+
+class BroadCastE2eTest : public BroadCastPaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        BroadCastPaneFixture::SetUp();
+        m_socket = m_dir.path() + QStringLiteral("/panel.sock");
+        const QString ports = m_dir.path() + QStringLiteral("/QelComPorts.ini");
+        QFile file(ports);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Ports]\r\nCOM%1=sim:%2\r\n").arg(kPort).arg(m_socket).toUtf8());
+        file.close();
+        m_oldPorts = qgetenv("QELCOM_PORTS");
+        m_oldRegistry = qgetenv("QEL_COM_REGISTRY");
+        qputenv("QELCOM_PORTS", ports.toLocal8Bit());
+        qputenv("QEL_COM_REGISTRY", (m_dir.path() + QStringLiteral("/ComRegistry.ini")).toLocal8Bit());
+        std::string detail;
+        ASSERT_EQ(comlite::CallServerRegistration(QELCOM_LIBRARY, false, &detail), comlite::S_OK) << detail;
+
+        m_panel = std::make_unique<panelsim::SimPanel>(
+            kProtocol7400, kAddress, panelsim::MakeFamilyPanel(kProtocol7400));
+        m_server = panelsim::SimLineServer::Listen(m_socket.toStdString());
+        ASSERT_NE(m_server, nullptr);
+        m_line = std::thread([this] {
+            while (!m_stop) {
+                const std::lock_guard<std::mutex> lock(m_panelMutex);
+                m_server->Poll(*m_panel, kPollMs);
+            }
+        });
+        ModPublic::g_objComm = std::make_unique<ClsComm>();
+        ASSERT_TRUE(ModPublic::g_objComm->IsAvailable())
+            << ModPublic::g_objComm->CreationError().toStdString();
+        ModPublic::g_nComPort = kPort;
+        ModPublic::g_bComFound = true;
+    }
+
+    void TearDown() override
+    {
+        if (ModPublic::g_objComm)
+            ModPublic::g_objComm->StopComm(kPort);
+        m_stop = true;
+        if (m_line.joinable())
+            m_line.join();
+        ModPublic::g_objComm.reset();
+        ModPublic::g_bComFound = false;
+        restore("QELCOM_PORTS", m_oldPorts);
+        restore("QEL_COM_REGISTRY", m_oldRegistry);
+        BroadCastPaneFixture::TearDown();
+    }
+
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    int panelKeys()
+    {
+        const std::lock_guard<std::mutex> lock(m_panelMutex);
+        return m_panel->Store().Count(kTelBroad);
+    }
+    QJsonObject panelSection()
+    {
+        const std::lock_guard<std::mutex> lock(m_panelMutex);
+        return m_panel->Store().Root().value(kTelBroad).toObject();
+    }
+    // Removes the panel's key whose definition holds `code`.
+    void forgetPanelKeyHolding(const QString& code)
+    {
+        const std::lock_guard<std::mutex> lock(m_panelMutex);
+        const QJsonObject keys = m_panel->Store().Root().value(kTelBroad).toObject();
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            if (it.value().toString().contains(code))
+                m_panel->Store().Remove(kTelBroad, it.key());
+    }
+
+    // Downloads every key of a pane (the download question answered Yes).
+    void downloadAll(const QString& kind)
+    {
+        m_prompter->answerMsgBox(ModPublic::g_strDownloadPrompt, prompter::vbYes);
+        Click(QStringLiteral("downloadall"), kind);
+    }
+
+    // The status texts of panel 1 written during the last command, empty ones left out.
+    QStringList statusTexts() const
+    {
+        QStringList texts;
+        for (const auto& [panel, text] : m_main->StatusBar->History())
+            if (panel == 1 && !text.isEmpty())
+                texts << text;
+        return texts;
+    }
+
+    // Presses the main toolbar's cancel button as soon as the command lets the window process events.
+    void pressCancelDuringTheCommand()
+    {
+        QMetaObject::invokeMethod(
+            m_main, [this] { m_main->Toolbar_ButtonClick(QStringLiteral("cancel")); }, Qt::QueuedConnection);
+    }
+
+    QString m_socket;
+    QByteArray m_oldPorts;
+    QByteArray m_oldRegistry;
+    std::unique_ptr<panelsim::SimPanel> m_panel;
+    std::unique_ptr<panelsim::SimLineServer> m_server;
+    std::mutex m_panelMutex;
+    std::atomic<bool> m_stop { false };
+    std::thread m_line;
+};
+
+Codes SomeCodes(int loop, int panel)
+{
+    return { { { loop, panel, 1 }, QStringLiteral("100001") },
+        { { loop, panel, 45 }, QStringLiteral("100045") },
+        { { loop, panel, 90 }, QStringLiteral("100090") } };
+}
+
+struct KindCase {
+    const char* name;
+    QString kind;
+    int loop;
+    int panel;
+    QString word; // of the status and success lines
+    QString unreadLine; // the failure line of key 90 when it cannot be read
+};
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BroadCastRoundTripTest : public BroadCastE2eTest, public ::testing::WithParamInterface<KindCase>
+{
+};
+
+TEST_P(BroadCastRoundTripTest, DownloadAllCompareAllUploadAll)
+{
+    const KindCase& c = GetParam();
+    Load(SomeCodes(c.loop, c.panel));
+    ui::FlexGrid& grid = Show(c.kind, c.loop, c.panel);
+
+    // Download: every key reaches the panel.
+    m_main->StatusBar->ClearHistory();
+    downloadAll(c.kind);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载") + c.word + QStringLiteral("成功") });
+    EXPECT_EQ(panelKeys(), kKeys);
+    const QStringList downloadStatus = statusTexts();
+    ASSERT_EQ(downloadStatus.size(), kKeys);
+    EXPECT_EQ(downloadStatus.last(), QStringLiteral("正在 下载") + c.word + QStringLiteral(":90/90"));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    // Compare: everything matches.
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), c.kind);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("comparing") + c.word + QStringLiteral("成功") });
+    EXPECT_FALSE(ModPublic::g_bModified);
+
+    // A key changed in the project differs: reported and marked, the project left as it is.
+    FrmMsgBox::Unload();
+    ClsBroadCast& changed = KeyOf(c.loop, c.panel, 45);
+    changed.SetBroadCastNumber(QStringLiteral("200045"));
+    changed.SetDescription(QStringLiteral("三楼"));
+    Click(QStringLiteral("compareall"), c.kind);
+    EXPECT_EQ(Lines(),
+        QStringList { QStringLiteral("比较不同: ") + c.word.mid(1, 4) + QStringLiteral(" 45 - 三楼") });
+    EXPECT_EQ(changed.BroadCastNumber(), QStringLiteral("200045"));
+    EXPECT_EQ(changed.ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_FALSE(ModPublic::g_bModified);
+    grid.SetRow(45);
+    grid.SetCol(0);
+    EXPECT_EQ(grid.CellBackColor(), 255);
+
+    // Upload: the panel's codes come back into the keys and the cells.
+    FrmMsgBox::Unload();
+    grid.SetTextMatrix(45, 5, QStringLiteral("200045"));
+    Click(QStringLiteral("uploadall"), c.kind);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传") + c.word + QStringLiteral("成功") });
+    EXPECT_EQ(changed.BroadCastNumber(), QStringLiteral("100045"));
+    EXPECT_EQ(changed.ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_EQ(grid.TextMatrix(45, 5).value_or(QString()), QStringLiteral("100045"));
+    EXPECT_TRUE(grid.TextMatrix(45, 4).value_or(QString()).startsWith(
+        QString::number(c.kind == kTelephone ? ClsBroadCast::kTelephoneType : ClsBroadCast::kBroadcastType)
+        + QLatin1Char('-')));
+    EXPECT_EQ(grid.Row(), 90); // the type cell of the last key uploaded
+    EXPECT_EQ(grid.Col(), 4);
+    EXPECT_EQ(KeyOf(c.loop, c.panel, 90).BroadCastNumber(), QStringLiteral("100090"));
+
+    // A key the panel no longer holds cannot be read: a failure, not a difference, and no success line.
+    FrmMsgBox::Unload();
+    forgetPanelKeyHolding(QStringLiteral("100090"));
+    Click(QStringLiteral("compareall"), c.kind);
+    EXPECT_EQ(Lines(), QStringList { c.unreadLine });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BroadCastRoundTripTest,
+    ::testing::Values(KindCase { "BroadCast", kBroadCast, 1, 1, QStringLiteral(" 消防广播"),
+                          QStringLiteral("上传出错: 消防广播 90") },
+        KindCase { "Telephone", kTelephone, 1, 2, QStringLiteral(" 消防电话"),
+            QStringLiteral("上传出错: 消防电话 90 - ") }),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BroadCastE2eTest, SelectedRowsGoFromTheAnchorToTheSelectionEnd)
+{
+    Load(SomeCodes(2, 1));
+    ui::FlexGrid& grid = Show(kBroadCast, 2, 1);
+    grid.SetRow(5);
+    grid.SetRowSel(3);
+    m_main->ProgressBar->ClearHistory();
+    m_main->StatusBar->ClearHistory();
+    m_prompter->answerMsgBox(ModPublic::g_strDownloadPrompt, prompter::vbYes);
+    Click(QStringLiteral("download"), kBroadCast);
+
+    const QJsonObject keys = panelSection();
+    EXPECT_EQ(keys.size(), 3);
+    EXPECT_EQ(statusTexts(),
+        (QStringList { QStringLiteral("正在 下载 消防广播:1/3"), QStringLiteral("正在 下载 消防广播:2/3"),
+            QStringLiteral("正在 下载 消防广播:3/3") }));
+    // The closing line, then the main window's refusal to show the pane again while the command runs.
+    EXPECT_EQ(Lines(), (QStringList { kBusy, QStringLiteral("下载 消防广播成功") }));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    // Upload of one selected row.
+    FrmMsgBox::Unload();
+    KeyOf(2, 1, 4).SetBroadCastNumber(QStringLiteral("888888"));
+    grid.SetRow(4);
+    Click(QStringLiteral("upload"), kBroadCast);
+    EXPECT_EQ(KeyOf(2, 1, 4).BroadCastNumber(), kNoDevice);
+    EXPECT_EQ(Lines(), (QStringList { kBusy, QStringLiteral("上传 消防广播成功") }));
+}
+
+TEST_F(BroadCastE2eTest, FailedKeysAreReportedAndSuppressTheSuccessLine)
+{
+    Load(SomeCodes(1, 2));
+    ui::FlexGrid& telephone = Show(kTelephone, 1, 2);
+    // The panel holds nothing: every upload fails, with the telephone key's description.
+    KeyOf(1, 2, 7).SetDescription(QStringLiteral("消控室"));
+    telephone.SetRow(7);
+    Click(QStringLiteral("upload"), kTelephone);
+    EXPECT_EQ(Lines(), (QStringList { kBusy, QStringLiteral("上传出错: 消防电话 7 - 消控室") }));
+    EXPECT_EQ(KeyOf(1, 2, 7).BroadCastNumber(), kNoDevice);
+
+    // A broadcast key of type 0 selects no download: its line, without a blank in the selected form.
+    FrmMsgBox::Unload();
+    ui::FlexGrid& broadcast = Show(kBroadCast, 1, 1);
+    KeyOf(1, 1, 7).SetBroadCastType(0);
+    broadcast.SetRow(7);
+    m_prompter->answerMsgBox(ModPublic::g_strDownloadPrompt, prompter::vbYes);
+    Click(QStringLiteral("download"), kBroadCast);
+    EXPECT_EQ(Lines(), (QStringList { kBusy, QStringLiteral("下载出错: 消防广播7") }));
+}
+
+TEST_F(BroadCastE2eTest, DownloadAnsweredNoTransfersNothing)
+{
+    Load(SomeCodes(1, 1));
+    Show(kBroadCast, 1, 1);
+    m_prompter->answerMsgBox(ModPublic::g_strDownloadPrompt, prompter::vbNo);
+    Click(QStringLiteral("downloadall"), kBroadCast);
+    EXPECT_EQ(panelKeys(), 0);
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+TEST_F(BroadCastE2eTest, CancelledUploadLeavesEveryKeyAsItWas)
+{
+    Load(SomeCodes(1, 1));
+    ui::FlexGrid& grid = Show(kBroadCast, 1, 1);
+    downloadAll(kBroadCast);
+    for (int key : { 1, 2, 3 })
+        KeyOf(1, 1, key).SetBroadCastNumber(QStringLiteral("55555") + QString::number(key));
+    FrmMsgBox::Unload();
+    ModPublic::g_bModified = false;
+
+    pressCancelDuringTheCommand();
+    Click(QStringLiteral("uploadall"), kBroadCast);
+
+    EXPECT_EQ(Lines().first(), kCancelled);
+    EXPECT_FALSE(Lines().join(QLatin1Char('|')).contains(QStringLiteral("成功")));
+    for (int key : { 1, 2, 3 })
+        EXPECT_EQ(KeyOf(1, 1, key).BroadCastNumber(), QStringLiteral("55555") + QString::number(key));
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_FALSE(ModPublic::g_bCancel);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_EQ(m_main->ProgressBar->Value(), 0);
+    // The cancel came after at least one key had been read, and before the last.
+    EXPECT_GE(grid.Row(), 2);
+    EXPECT_LT(grid.Row(), kKeys);
+
+    // The next command is not stopped by anything left over.
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kBroadCast);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传 消防广播成功") });
+    EXPECT_EQ(KeyOf(1, 1, 1).BroadCastNumber(), QStringLiteral("100001"));
+}
+
+TEST_F(BroadCastE2eTest, CancelLeftOverFromBeforeDoesNotStopTheNextCommand)
+{
+    Load(SomeCodes(1, 1));
+    Show(kBroadCast, 1, 1);
+    ModPublic::g_bCancel = true;
+    downloadAll(kBroadCast);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载 消防广播成功") });
+    EXPECT_EQ(panelKeys(), kKeys);
+}
+
+TEST_F(BroadCastE2eTest, WholeControllerUploadReadsAPanelAndAddsItsNode)
+{
+    Load(SomeCodes(2, 1));
+    Show(kBroadCast, 2, 1);
+    downloadAll(kBroadCast);
+    // The project forgets loop 2's panel; the upload brings it back with its node.
+    ClsLoopInfo& loop = LoopOf(2);
+    loop.BroadCasts().Clear();
+    m_main->TVController->Remove(PanelNode(kBroadCast, 2, 1));
+    ModPublic::g_bModified = false;
+    En740BroadCastPanels panels(*m_driver);
+    ModPublic::g_objComm->StartComm(kPort, m_driver);
+
+    EXPECT_TRUE(panels.UploadBroadCastPanel(loop, 1));
+    ASSERT_EQ(loop.BroadCasts().Count(), 1);
+    EXPECT_EQ(KeyOf(2, 1, 45).BroadCastNumber(), QStringLiteral("100045"));
+    EXPECT_EQ(KeyOf(2, 1, 45).ModifyFlag(), RecordState::kNew);
+    EXPECT_EQ(KeyOf(2, 1, 45).ControllerID(), kControllerId);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    ui::TreeNode* node = PanelNode(kBroadCast, 2, 1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Text(), QStringLiteral("消防广播盘 1"));
+    EXPECT_EQ(m_main->StatusBar->PanelText(1), QStringLiteral("正在上传广播电话盘1: 90/90"));
+
+    // A panel the loop holds already is not read again.
+    EXPECT_TRUE(panels.UploadBroadCastPanel(loop, 1));
+    EXPECT_EQ(loop.BroadCasts().Count(), 1);
+
+    // Panel 2: nothing answers at its keys, so it is abandoned after its first three keys.
+    EXPECT_FALSE(panels.UploadBroadCastPanel(loop, 2));
+    EXPECT_EQ(loop.BroadCasts().Count(), 1);
+    EXPECT_EQ(PanelNode(kBroadCast, 2, 2), nullptr);
+
+    // A cancel abandons the panel being read: the loop is left as it was.
+    loop.BroadCasts().Clear();
+    ModPublic::g_bCancel = true;
+    EXPECT_FALSE(panels.UploadBroadCastPanel(loop, 1));
+    EXPECT_EQ(loop.BroadCasts().Count(), 0);
+    ModPublic::g_bCancel = false;
+}
+
+} // namespace

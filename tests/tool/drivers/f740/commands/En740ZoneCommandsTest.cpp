@@ -1,0 +1,145 @@
+// The zone pane: new zone numbers and rows, the save (always delete then rewrite, one transaction),
+// the refresh and the delete with its detached devices.
+#include "ClsZoneInfoEn740.h"
+#include "ComboBox.h"
+#include "En740CommandsFixture.h"
+
+namespace f740_commands_test
+{
+namespace
+{
+    class En740ZoneCommandsTest : public En740CommandsFixture
+    {
+    protected:
+        int StoredZones()
+        {
+            return Count(QStringLiteral("select * from zoneinfo where controllerid = ?"), { kControllerId });
+        }
+        QStringList ZoneNumbers()
+        {
+            QStringList numbers;
+            for (const auto& zone : m_driver->zones())
+                numbers << QString::number(zone->ZoneNumber());
+            return numbers;
+        }
+    };
+
+    TEST_F(En740ZoneCommandsTest, NewZoneTakesTheLowestFreeNumberAndItsRow)
+    {
+        Load();
+        ui::FlexGrid& grid = ShowZones();
+        Click(QStringLiteral("new"), kZoneBar);
+        EXPECT_EQ(ZoneNumbers(),
+            (QStringList {
+                QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
+        EXPECT_EQ(grid.TextMatrix(3, 0).value_or(QString()), QStringLiteral("2"));
+        EXPECT_EQ(grid.TextMatrix(4, 0).value_or(QString()), QStringLiteral("3"));
+        EXPECT_NE(m_main->TVZone->Node(QStringLiteral("key3ZONE2")), nullptr);
+        EXPECT_TRUE(ModPublic::g_bModified);
+        EXPECT_EQ(StoredZones(), 3) << "nothing written before a save";
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+
+    TEST_F(En740ZoneCommandsTest, TheZoneLimitIsRefused)
+    {
+        Load();
+        ShowZones();
+        for (int n = 4; m_driver->zones().Count() < 256; ++n) {
+            auto zone = std::make_shared<ClsZoneInfoEn740>();
+            zone->SetZoneNumber(n);
+            m_driver->zones().Add(zone, NumberKey(n));
+        }
+        m_prompter->answerMsgBox(QStringLiteral("最大分区数位255"), prompter::vbOK);
+        Click(QStringLiteral("add"), QStringLiteral("TLBZONEDETAIL"));
+        EXPECT_EQ(m_driver->zones().Count(), 256);
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+
+    TEST_F(En740ZoneCommandsTest, SaveRewritesEveryZoneAlsoWhenNoneIsLeft)
+    {
+        Load();
+        ShowZones();
+        (*m_driver->zones().Item(NumberKey(1)))->SetDescription(QStringLiteral("改了"));
+        Click(QStringLiteral("save"), kZoneBar);
+        EXPECT_EQ(StoredZones(), 3);
+        EXPECT_EQ(Value(QStringLiteral("select * from zoneinfo where controllerid = ? and zonenumber = 1"),
+                      QStringLiteral("Description"), { kControllerId }),
+            QVariant(QStringLiteral("改了")));
+        EXPECT_TRUE(StatusTexts().contains(QStringLiteral("正在 保存 分区:3/3")));
+        EXPECT_EQ(m_main->StatusBar->PanelText(1), QString());
+
+        // Every zone deleted in memory: the save leaves no row behind.
+        m_driver->Setzones(std::make_shared<ZoneCollection>());
+        Click(QStringLiteral("save"), kZoneBar);
+        EXPECT_EQ(StoredZones(), 0);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+
+    TEST_F(En740ZoneCommandsTest, AFailedZoneWriteRollsTheWholeSaveBack)
+    {
+        Load();
+        ShowZones();
+        m_driver->zones().Remove(NumberKey(0));
+        Exec(QStringLiteral(
+            "create trigger block before insert on zoneinfo when new.ZoneNumber = 3 begin select "
+            "raise(abort, 'blocked'); end"));
+        Click(QStringLiteral("save"), kZoneBar);
+        EXPECT_EQ(StoredZones(), 3) << "the deleted rows are back";
+        EXPECT_TRUE(Lines().join(QLatin1Char('|')).contains(QStringLiteral("数据库错误:")));
+        for (const auto& zone : m_driver->zones())
+            EXPECT_EQ(zone->ModifyFlag(), 1) << "still to be written";
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+
+    TEST_F(En740ZoneCommandsTest, RefreshBringsTheStoredZonesBack)
+    {
+        Load();
+        ui::FlexGrid& grid = ShowZones();
+        Click(QStringLiteral("new"), kZoneBar);
+        m_driver->zones().Remove(NumberKey(3));
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+        Click(QStringLiteral("refresh"), kZoneBar);
+        EXPECT_EQ(
+            ZoneNumbers(), (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("3") }));
+        EXPECT_EQ(grid.Rows(), 4);
+        EXPECT_EQ(grid.TextMatrix(3, 0).value_or(QString()), QStringLiteral("3"));
+        EXPECT_EQ(m_main->TVZone->Node(QStringLiteral("key3ZONE2")), nullptr);
+        EXPECT_NE(m_main->TVZone->Node(QStringLiteral("key3ZONE3")), nullptr);
+        for (const auto& zone : m_driver->zones())
+            EXPECT_EQ(zone->ModifyFlag(), 0);
+    }
+
+    TEST_F(En740ZoneCommandsTest, DeleteFromTheGridDetachesTheDevicesOfEveryLoop)
+    {
+        Load();
+        ui::FlexGrid& grid = ShowZones();
+        grid.SetRow(2); // zone 1
+        Click(QStringLiteral("delete"), kZoneBar);
+        EXPECT_EQ(ZoneNumbers(), (QStringList { QStringLiteral("0"), QStringLiteral("3") }));
+        EXPECT_EQ(m_main->TVZone->Node(QStringLiteral("key3ZONE1")), nullptr);
+        EXPECT_EQ(grid.Rows(), 3);
+        EXPECT_EQ(DeviceOf(1, 1).ZoneNumber(), 0);
+        EXPECT_EQ(DeviceOf(2, 3).ZoneNumber(), 0);
+        EXPECT_EQ(DeviceOf(2, 3).ModifyFlag(), 2);
+        EXPECT_TRUE(ModPublic::g_bModified);
+        EXPECT_EQ(StoredZones(), 3) << "the row goes with the next save";
+    }
+
+    TEST_F(En740ZoneCommandsTest, DeleteFromTheZoneNodeShowsTheZoneListAgain)
+    {
+        Load();
+        ShowZones();
+        ui::TreeNode* node = m_main->TVZone->Node(QStringLiteral("key3ZONE3"));
+        ASSERT_NE(node, nullptr);
+        m_main->TVZone->SetSelectedItem(node);
+        m_driver->SetContainer(QStringLiteral("ZONE"), TagOf(node));
+        m_main->CmbDevicesInforZoneID->SetText(QStringLiteral("3"));
+        Click(QStringLiteral("delete"), QStringLiteral("TLBZONEDETAIL"));
+        EXPECT_EQ(ZoneNumbers(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
+        EXPECT_EQ(m_main->TVZone->Node(QStringLiteral("key3ZONE3")), nullptr);
+        EXPECT_EQ(m_main->TVZone->SelectedItem(), m_main->TVZone->Node(QStringLiteral("key3ZONES3")));
+        EXPECT_FALSE(ModPublic::g_bModified) << "no device was in zone 3";
+    }
+
+} // namespace
+} // namespace f740_commands_test

@@ -1,0 +1,1020 @@
+#include "ClsBroadCast740Ch.h"
+#include "ClsControlInfoEn740.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
+#include "ClsEquationInfoEn740.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz740Ch.h"
+#include "ClsNodeType.h"
+#include "ClsZoneInfoEn740.h"
+#include "ComboBox.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "FrmMsgBox.h"
+#include "GridEditor.h"
+#include "ImageCombo.h"
+#include "MaskEdBox.h"
+#include "ModPublic.h"
+#include "PanelContext.h"
+#include "PopupMenu.h"
+#include "PrompterGuard.h"
+#include "TextBox.h"
+#include "UpDown.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+const QString kDevices = QStringLiteral("DEVICES");
+
+class En740EditingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
+        FrmMsgBox::Unload();
+        ModPublic::g_colDevTypes.Clear();
+        for (const auto& [type, name, newName] :
+            { std::tuple { 0, "未定义", "未定义N" }, { 1, "一类", "一类N" }, { 2, "感烟", "感烟N" },
+                { 5, "模块", "模块N" }, { 10, "输入", "输入N" }, { 11, "声光", "声光N" } }) {
+            auto entry = std::make_shared<ClsDevType>();
+            entry->mDeviceTypeID = static_cast<std::int16_t>(type);
+            entry->mDeviceTypeName = QString::fromUtf8(name);
+            entry->mDeviceTypenewName = QString::fromUtf8(newName);
+            ModPublic::g_colDevTypes.Add(entry, NumberKey(type));
+        }
+        main = new FrmMain;
+        main->resize(1400, 900);
+        main->show();
+        driver = std::make_shared<ClsControlInfoEn740>();
+        driver->SetControllerID(1);
+        driver->SetControllerType(150);
+        ModPublic::g_curController = driver;
+        ModPublic::g_bModified = false;
+        ModPublic::g_bClearHandKeys = false;
+        for (int n : { 1, 2 }) {
+            auto loop = std::make_shared<ClsLoopInfo>();
+            loop->SetLoopNumber(n);
+            driver->loops().Add(loop, NumberKey(n));
+        }
+        auto zone = std::make_shared<ClsZoneInfoEn740>();
+        zone->SetZoneNumber(1);
+        zone->SetDescription(QStringLiteral("一楼"));
+        zone->SetForeColor(0xFF);
+        zone->SetBackColor(0xFFFF00);
+        driver->zones().Add(zone, NumberKey(1));
+        ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
+            popups.push_back(menu.Name());
+            return chosen;
+        });
+    }
+    void TearDown() override
+    {
+        ui::PopupMenu::SetPopupChooser(nullptr);
+        En740GridEditing::SetHostAdjust(nullptr);
+        driver->NullAllEventControl();
+        delete main;
+        ModPublic::g_curController.reset();
+        ModPublic::g_curLoop.reset();
+        ModPublic::g_curNode.reset();
+        ModPublic::g_colDevTypes.Clear();
+        ModPublic::g_objCopyPaste.m_zoneids.Clear();
+        ModPublic::g_objCopyPaste.m_controller.reset();
+        ModPublic::g_bModified = false;
+        ModPublic::g_bClearHandKeys = false;
+        ModPublic::ReleaseDatabase();
+        FrmMsgBox::Unload();
+        qunsetenv("QELCFG_HOME");
+    }
+
+    ClsLoopInfo& Loop(int n) { return **driver->loops().Item(NumberKey(n)); }
+
+    void AddPanel(int loop)
+    {
+        auto panel = std::make_shared<KeyPanel>();
+        const int p = Loop(loop).handkeys().Count() + 1;
+        for (int k = 1; k <= 64; ++k) {
+            auto key = std::make_shared<ClsKeyInfoEn740>();
+            key->SetID(k);
+            key->SetKeyNum(k);
+            key->Setloopnum(loop);
+            key->Setpanelnum(p);
+            panel->Add(key, NumberKey(k));
+        }
+        Loop(loop).handkeys().Add(panel);
+    }
+    ClsKeyInfo& Key(int loop, int panel, int key)
+    {
+        return **(*Loop(loop).handkeys().Item(panel))->Item(NumberKey(key));
+    }
+
+    // The device pane of loop 1 with `count` devices (addresses 1.., type `type`, property 3).
+    ui::FlexGrid& ShowDevices(int count, int type = 5)
+    {
+        ModPublic::g_curContainer = kDevices;
+        ModPublic::g_curLoop = *driver->loops().Item(NumberKey(1));
+        main->ShowContainer(kDevices);
+        ui::FlexGrid& grid = *main->MSFGridDevicesDetail;
+        grid.SetCols(10);
+        grid.SetRows(count + 1);
+        for (int a = 1; a <= count; ++a) {
+            auto device = std::make_shared<ClsDevInfo>();
+            device->Setonecode(a);
+            device->SetLoopNumber(1);
+            device->SetDeviceNumber(QStringLiteral("000%1").arg(a, 3, 10, QLatin1Char('0')));
+            device->SetDeviceType(type);
+            device->SetDevProperty(3);
+            device->SetDescription(QStringLiteral("D%1").arg(a));
+            Loop(1).Devices().Add(device, NumberKey(a));
+            driver->m_editing.Rows().WriteDeviceRow(grid, a, *device);
+        }
+        for (const auto& [key, text] : { std::pair { "key02-感烟N", "02-感烟N" },
+                 { "key10-输入N", "10-输入N" }, { "key11-声光N", "11-声光N" } })
+            main->ImgCmbDevicesDetailDevType->AddItem(QString::fromUtf8(key), QString::fromUtf8(text));
+        main->CmbDevicesDetailZones->Clear();
+        main->CmbDevicesDetailZones->AddItem(QStringLiteral("?"
+                                                            "?"
+                                                            "?-未定义"));
+        main->CmbDevicesDetailZones->AddItem(QStringLiteral("001-一楼"));
+        driver->m_detail.m_MSFDetailGrid.bind(&grid);
+        QApplication::processEvents();
+        for (const auto& device : Loop(1).Devices())
+            device->SetModifyFlag(RecordState::kUnchanged);
+        ModPublic::g_bModified = false;
+        return grid;
+    }
+    ClsDevInfo& Device(int onecode) { return **Loop(1).Devices().Item(NumberKey(onecode)); }
+
+    QTemporaryDir m_dir;
+    // Every dialog a test does not answer fails it (instead of waiting for a user).
+    PrompterGuard m_unexpected;
+    FrmMain* main = nullptr;
+    std::shared_ptr<ClsControlInfoEn740> driver;
+    std::vector<QString> popups;
+    std::optional<int> chosen;
+};
+
+// ---- placement and the numeric editors -----------------------------------------------------------------
+
+TEST_F(En740EditingTest, PropertyCellOfALowTypeGetsTheSpinEditorAndCommitsOnChange)
+{
+    ui::FlexGrid& grid = ShowDevices(3);
+    grid.clickCell(2, 5);
+    ui::MaskEdBox& box = *main->MebDevicesDetailCtrl;
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_TRUE(main->UpdDevicesDetailCtrl->isVisible());
+    EXPECT_EQ(driver->m_detail.m_EdbDetailMove.get(), &box);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 5);
+    // Placing commits the cell's own value (the record is flagged).
+    EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    struct Case {
+        const char* typed;
+        const char* cell;
+    };
+    for (const Case& c :
+        { Case { "150", "99" }, Case { "007", "7" }, Case { "0", "1" }, Case { "___", "1" } }) {
+        ASSERT_TRUE(box.SetText(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(grid.TextMatrix(2, 5), QString::fromLatin1(c.cell)) << c.typed;
+        EXPECT_EQ(Device(2).DevProperty(), QString::fromLatin1(c.cell).toInt()) << c.typed;
+    }
+    // The spinner steps 1..6 and wraps.
+    box.SetText(QStringLiteral("006"));
+    main->UpdDevicesDetailCtrl->clickUp();
+    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("1"));
+    main->UpdDevicesDetailCtrl->clickDown();
+    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("6"));
+    box.SetText(QStringLiteral("050"));
+    main->UpdDevicesDetailCtrl->clickDown();
+    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("5"));
+    EXPECT_EQ(Device(2).DevProperty(), 5);
+    // Other rows are untouched.
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("3"));
+    EXPECT_EQ(Device(1).ModifyFlag(), RecordState::kUnchanged);
+}
+
+TEST_F(En740EditingTest, PropertyRuleByTypeCell)
+{
+    ui::FlexGrid& grid = ShowDevices(3);
+    grid.SetTextMatrix(1, 4, QStringLiteral("11-声光"));
+    grid.SetTextMatrix(2, 4,
+        QStringLiteral("?"
+                       "?-未知"));
+    grid.SetTextMatrix(3, 4, QStringLiteral("10-输入"));
+    for (int row : { 1, 2, 3 }) {
+        grid.clickCell(row, 5);
+        const bool spin = row == 3;
+        EXPECT_EQ(main->MebDevicesDetailCtrl->isVisible(), spin) << row;
+        EXPECT_EQ(main->CmbDevicesDetailProp->isVisible(), !spin) << row;
+    }
+}
+
+TEST_F(En740EditingTest, NumberCommitFillsTheSelectionFromTheAnchor)
+{
+    ui::FlexGrid& grid = ShowDevices(8);
+    grid.clickCell(7, 5);
+    grid.SetRowSel(3);
+    std::vector<int> order;
+    for (int a = 1; a <= 8; ++a)
+        Device(a).SetModifyFlag(a == 5 ? RecordState::kNew : RecordState::kUnchanged);
+    ModPublic::g_bModified = false;
+    main->MebDevicesDetailCtrl->SetText(QStringLiteral("4"));
+    for (int r = 3; r <= 7; ++r) {
+        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("4")) << r;
+        EXPECT_EQ(Device(r).DevProperty(), 4) << r;
+        EXPECT_EQ(Device(r).ModifyFlag(), r == 5 ? RecordState::kNew : RecordState::kModified) << r;
+    }
+    EXPECT_EQ(grid.TextMatrix(8, 5), QStringLiteral("3"));
+    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("3"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
+TEST_F(En740EditingTest, DeviceCodeBoxWritesOnlyTheEditedRowOnceBothGroupsHoldADigit)
+{
+    ui::FlexGrid& grid = ShowDevices(3);
+    grid.clickCell(2, 1);
+    ui::MaskEdBox& box = *main->MebDevicesDetailDeviceNumber;
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.Text(), QStringLiteral("000-002"));
+    grid.SetRowSel(3);
+    struct Case {
+        const char* text;
+        const char* cell;
+    };
+    for (const Case& c :
+        { Case { "12_-4__", "012004" }, Case { "12_-___", "012004" }, Case { "123-45_", "123045" },
+            Case { "000-000", "000000" }, Case { "1__-2__", "001002" }, Case { "___-5__", "001002" } }) {
+        ASSERT_TRUE(box.SetText(QString::fromLatin1(c.text))) << c.text;
+        EXPECT_EQ(grid.TextMatrix(2, 1), QString::fromLatin1(c.cell)) << c.text;
+        EXPECT_EQ(Device(2).DeviceNumber(), QString::fromLatin1(c.cell)) << c.text;
+    }
+    EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("000003"));
+}
+
+// ---- combos ---------------------------------------------------------------------------------------
+
+TEST_F(En740EditingTest, TypePickerSetsTypeAndPropertyOfTheSelection)
+{
+    ui::FlexGrid& grid = ShowDevices(4);
+    grid.clickCell(2, 4);
+    ui::ImageCombo& picker = *main->ImgCmbDevicesDetailDevType;
+    EXPECT_TRUE(picker.isVisible());
+    // Placing selects no item for a type the list lacks and commits nothing.
+    EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kUnchanged);
+    grid.SetRowSel(3);
+    ASSERT_TRUE(picker.pickItem(2)); // 10
+    for (int r : { 2, 3 }) {
+        EXPECT_EQ(Device(r).DeviceType(), 10);
+        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("6"));
+        EXPECT_EQ(Device(r).DevProperty(), 6);
+        EXPECT_EQ(grid.TextMatrix(r, 4), QStringLiteral("10-输入N"));
+    }
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 4);
+    EXPECT_EQ(grid.RowSel(), 3);
+    ASSERT_TRUE(picker.pickItem(3)); // 11
+    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("1"));
+    EXPECT_EQ(Device(3).DevProperty(), 1);
+    EXPECT_EQ(Device(1).DeviceType(), 5);
+}
+
+TEST_F(En740EditingTest, ZoneListRegistersAndUnregisters)
+{
+    ui::FlexGrid& grid = ShowDevices(2);
+    grid.clickCell(1, 3);
+    ui::ComboBox& zones = *main->CmbDevicesDetailZones;
+    ASSERT_TRUE(zones.pickItem(1));
+    EXPECT_EQ(grid.TextMatrix(1, 3), QStringLiteral("001-一楼"));
+    EXPECT_TRUE(Device(1).RegisteredFlag());
+    EXPECT_EQ(Device(1).ZoneNumber(), 1);
+    EXPECT_EQ(grid.cellState(1, 2)->backColor, 0xFFFF00);
+    ASSERT_TRUE(zones.pickItem(0));
+    EXPECT_FALSE(Device(1).RegisteredFlag());
+    EXPECT_EQ(Device(1).ZoneNumber(), 0);
+    EXPECT_EQ(grid.cellState(1, 2)->backColor, 0xFFFFFF);
+}
+
+TEST_F(En740EditingTest, TypedDescriptionLongerThanSevenIsNotCommitted)
+{
+    ui::FlexGrid& grid = ShowDevices(3);
+    grid.clickCell(1, 6);
+    grid.SetRowSel(2);
+    ui::ComboBox& combo = *main->CmbDevicesDetailDescription;
+    EXPECT_TRUE(combo.isVisible());
+    combo.SetText(QStringLiteral("ABCDEFG"));
+    EXPECT_EQ(grid.TextMatrix(1, 6), QStringLiteral("ABCDEFG"));
+    EXPECT_EQ(Device(2).Description(), QStringLiteral("ABCDEFG"));
+    combo.SetText(QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(grid.TextMatrix(1, 6), QStringLiteral("ABCDEFG"));
+    EXPECT_EQ(Device(1).Description(), QStringLiteral("ABCDEFG"));
+    combo.SetText(QString(40, QLatin1Char('x')));
+    EXPECT_EQ(combo.Text().size(), 32);
+    EXPECT_EQ(Device(3).Description(), QStringLiteral("D3"));
+}
+
+TEST_F(En740EditingTest, HandKeyColumnsWithoutPanelsWriteTheMessage)
+{
+    ui::FlexGrid& grid = ShowDevices(1);
+    grid.clickCell(1, 7);
+    EXPECT_FALSE(main->CmbDevicesDetailSwitchs->isVisible());
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("手动盘没有定义，请先添加手动盘!")));
+}
+
+TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
+{
+    AddPanel(1);
+    AddPanel(1);
+    ui::FlexGrid& grid = ShowDevices(2);
+    grid.clickCell(1, 7);
+    ui::ComboBox& combo = *main->CmbDevicesDetailSwitchs;
+    ASSERT_TRUE(combo.isVisible());
+    EXPECT_EQ(combo.ListCount(), 3); // "0", loops 1 and 2
+    combo.SetText(QStringLiteral("1"));
+    EXPECT_EQ(grid.TextMatrix(1, 8), QStringLiteral("1"));
+    EXPECT_EQ(grid.TextMatrix(1, 9), QStringLiteral("1"));
+    EXPECT_EQ(Device(1).traycode(), 1);
+    EXPECT_EQ(Key(1, 1, 1).DevAddress(), 1);
+    EXPECT_EQ(Key(1, 1, 1).DeviceNumber(), QStringLiteral("000001"));
+    EXPECT_EQ(Key(1, 1, 1).ModifyFlag(), RecordState::kModified);
+
+    // Typing a loop above the count shows the count.
+    combo.SetText(QStringLiteral("9"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("2"));
+
+    // The key column: 1..64 listed; moving the device frees the old key.
+    combo.SetText(QStringLiteral("1"));
+    grid.clickCell(1, 9);
+    EXPECT_EQ(combo.ListCount(), 65);
+    combo.SetText(QStringLiteral("5"));
+    EXPECT_EQ(Key(1, 1, 5).DevAddress(), 1);
+    EXPECT_EQ(Key(1, 1, 1).DevAddress(), 0);
+    EXPECT_EQ(Key(1, 1, 1).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(Key(1, 1, 1).Devtype(), 3);
+    {
+        PrompterGuard prompts;
+        prompts->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
+        combo.SetText(QStringLiteral("65"));
+    }
+    EXPECT_EQ(grid.TextMatrix(1, 9), QStringLiteral("0"));
+    EXPECT_EQ(Device(1).traycode(), 0);
+    // A key set to 0 binds nothing and the key bound before keeps its device.
+    EXPECT_EQ(Key(1, 1, 5).DevAddress(), 1);
+
+    // A new device in a hand-key column ends modified.
+    Device(2).SetModifyFlag(RecordState::kNew);
+    grid.clickCell(2, 8);
+    EXPECT_EQ(combo.ListCount(), 1); // loop cell reads 0: "0" alone
+    EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
+}
+
+TEST_F(En740EditingTest, BindingAMissingPanelCreatesIt)
+{
+    AddPanel(1);
+    ui::FlexGrid& grid = ShowDevices(1);
+    grid.SetTextMatrix(1, 7, QStringLiteral("1"));
+    grid.SetTextMatrix(1, 8, QStringLiteral("1"));
+    grid.SetTextMatrix(1, 9, QStringLiteral("1"));
+    grid.clickCell(1, 8);
+    // A panel typed above 4 shows 4, and binding key 1 of panel 4 creates panels 2 to 4.
+    main->CmbDevicesDetailSwitchs->SetText(QStringLiteral("7"));
+    EXPECT_EQ(main->CmbDevicesDetailSwitchs->Text(), QStringLiteral("4"));
+    EXPECT_EQ(Loop(1).handkeys().Count(), 4);
+    EXPECT_EQ(Key(1, 4, 1).DevAddress(), 1);
+    EXPECT_EQ(Key(1, 3, 7).ModifyFlag(), RecordState::kNew);
+    EXPECT_EQ(Key(1, 3, 7).Devtype(), 3);
+    EXPECT_EQ(Key(1, 3, 7).panelnum(), 3);
+}
+
+// ---- text editor ---------------------------------------------------------------------------------------
+
+TEST_F(En740EditingTest, BroadCastCodeCommitsToEverySelectedKey)
+{
+    ModPublic::g_curContainer = QStringLiteral("TELEPHONE");
+    ModPublic::g_curLoop = *driver->loops().Item(NumberKey(1));
+    auto panel = std::make_shared<BroadCastPanel>();
+    for (int k = 1; k <= 6; ++k) {
+        auto key = std::make_shared<ClsBroadCast740Ch>();
+        key->SetKeyNo(k);
+        key->SetModifyFlag(k == 4 ? RecordState::kNew : RecordState::kUnchanged);
+        panel->Add(key, NumberKey(k));
+    }
+    Loop(1).BroadCasts().Add(panel);
+    main->ShowContainer(QStringLiteral("TELEPHONE"));
+    ui::FlexGrid& grid = *main->MSFGridTelDetail;
+    grid.SetCols(8);
+    grid.SetRows(7);
+    for (int k = 1; k <= 6; ++k) {
+        grid.SetTextMatrix(k, 0, QString::number(k));
+        grid.SetTextMatrix(k, 2, QStringLiteral("1"));
+        grid.SetTextMatrix(k, 5, QStringLiteral("123456"));
+    }
+    driver->m_detail.m_MSFDetailGrid.bind(&grid);
+    QApplication::processEvents();
+    grid.clickCell(3, 5);
+    ui::TextBox& box = *main->TxtTelephoneDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    grid.SetRowSel(6);
+    box.SetText(QStringLiteral("0"));
+    for (int k = 3; k <= 6; ++k) {
+        const ClsBroadCast& key = **panel->Item(NumberKey(k));
+        EXPECT_EQ(grid.TextMatrix(k, 5), QStringLiteral("000000")) << k;
+        EXPECT_EQ(key.BroadCastNumber(), QStringLiteral("000000")) << k;
+        EXPECT_EQ(key.ModifyFlag(), k == 4 ? RecordState::kNew : RecordState::kModified) << k;
+    }
+    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("123456"));
+    // Enter hides the editor and runs the click.
+    int enter = GridEditor::kEnterKey;
+    box.onKeyDown(enter, 0);
+    EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(En740EditingTest, EquationTermIsNormalisedAndTheEquationRewritten)
+{
+    ModPublic::g_curContainer = QStringLiteral("EQUATIONS");
+    auto equation = std::make_shared<ClsEquationInfoEn740>();
+    equation->SetEquationID(3);
+    equation->SetContent(QStringLiteral("003\t01000102\t=\t0100020101"));
+    equation->SetModifyFlag(RecordState::kUnchanged);
+    driver->Equations().Add(equation, NumberKey(3));
+    main->ShowContainer(QStringLiteral("EQUATIONS"));
+    ui::FlexGrid& grid = *main->MSFEquationDetail;
+    grid.SetCols(6);
+    grid.SetRows(3);
+    for (int c = 0; c < 4; ++c)
+        grid.SetTextMatrix(1, c, QStringList { "3", "01000102", "=", "0100020101" }[c]);
+    driver->m_detail.m_MSFDetailGrid.bind(&grid);
+    QApplication::processEvents();
+
+    grid.clickCell(1, 2); // an even column: no editor
+    EXPECT_FALSE(main->TxtEquationDetailDevNumber->isVisible());
+    grid.clickCell(1, 3);
+    ui::TextBox& box = *main->TxtEquationDetailDevNumber;
+    ASSERT_TRUE(box.isVisible());
+    box.SetText(QStringLiteral("00000101"));
+    EXPECT_EQ(grid.TextMatrix(1, 3), QStringLiteral("0000010101"));
+    EXPECT_EQ(equation->Content(), QStringLiteral("003\t01000102\t=\t0000010101"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+    box.SetText(QString());
+    EXPECT_EQ(grid.TextMatrix(1, 3), QStringLiteral("0000010101"));
+    grid.clickCell(1, 1);
+    box.SetText(QStringLiteral("12A4"));
+    EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("0012*401"));
+}
+
+TEST_F(En740EditingTest, EquationRowIsLaidOutInTheEditorGrids)
+{
+    ModPublic::g_curContainer = QStringLiteral("EQUATIONS");
+    main->ShowContainer(QStringLiteral("EQUATIONS"));
+    ui::FlexGrid& grid = *main->MSFEquationDetail;
+    grid.SetCols(8);
+    grid.SetRows(3);
+    const QStringList cells { "1", "01000101", "+", "01000201", "=", "0100030105", " ", "0100040100" };
+    for (int c = 0; c < cells.size(); ++c)
+        grid.SetTextMatrix(1, c, cells[c]);
+    driver->m_detail.m_MSFDetailGrid.bind(&grid);
+    main->MSFGridEquationInfor->SetCols(3);
+    main->MSFGridEquationInforRight->SetCols(3);
+    QApplication::processEvents();
+    grid.clickCell(1, 2);
+    ui::FlexGrid& condition = *main->MSFGridEquationInfor;
+    ui::FlexGrid& action = *main->MSFGridEquationInforRight;
+    EXPECT_EQ(condition.TextMatrix(1, 1), QStringLiteral("01000101"));
+    EXPECT_EQ(condition.TextMatrix(1, 2), QStringLiteral("+"));
+    EXPECT_EQ(condition.TextMatrix(2, 0), QStringLiteral("2"));
+    EXPECT_EQ(condition.TextMatrix(2, 1), QStringLiteral("01000201"));
+    EXPECT_EQ(action.TextMatrix(1, 1), QStringLiteral("01000301"));
+    EXPECT_EQ(action.TextMatrix(1, 2), QStringLiteral("5"));
+    EXPECT_EQ(action.TextMatrix(2, 0), QStringLiteral("2"));
+    EXPECT_EQ(action.TextMatrix(2, 1), QStringLiteral("01000401"));
+    EXPECT_EQ(action.TextMatrix(2, 2), QStringLiteral("0"));
+    EXPECT_EQ(main->ComboActionMode->Text(), QStringLiteral(" ="));
+    EXPECT_EQ(
+        main->LBEquationMessage->text(), QStringLiteral("  Equation:01000101+01000201=01000301050100040100"));
+}
+
+// ---- menus and block fill ----------------------------------------------------------------------------
+
+TEST_F(En740EditingTest, DismissedClearMenuLeavesNoClearMode)
+{
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    main->ShowContainer(QStringLiteral("HANDKEYS"));
+    ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
+    grid.SetCols(6);
+    grid.SetRows(3);
+    grid.SetTextMatrix(1, 0, QStringLiteral("1"));
+    driver->m_detail.m_MSFDetailGrid.bind(&grid);
+    QApplication::processEvents();
+    grid.rightClickCell(1, 5);
+    ASSERT_EQ(popups, std::vector<QString> { QStringLiteral("menublockmodify") });
+    EXPECT_FALSE(ModPublic::g_bClearHandKeys);
+    EXPECT_EQ(main->menublockmodify->Caption(1), QStringLiteral("按块修改"));
+
+    // Chosen, the clear runs through the main window's handler, which ends the mode.
+    int cleared = 0;
+    FrmMain::Hooks().clearHandKeys = [&cleared] { ++cleared; };
+    chosen = 1;
+    grid.rightClickCell(1, 5);
+    FrmMain::Hooks().clearHandKeys = nullptr;
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(ModPublic::g_bClearHandKeys);
+    EXPECT_EQ(main->menublockmodify->Caption(1), QStringLiteral("按块修改"));
+}
+
+struct FillCase {
+    int index;
+    const char* start;
+    std::vector<const char*> expected;
+};
+
+class En740FillTest : public En740EditingTest, public ::testing::WithParamInterface<FillCase>
+{
+};
+
+TEST_P(En740FillTest, DescriptionColumn)
+{
+    const FillCase& c = GetParam();
+    ui::FlexGrid& grid = ShowDevices(5);
+    grid.SetTextMatrix(2, 6, QString::fromUtf8(c.start));
+    grid.SetRow(2);
+    grid.SetCol(6);
+    grid.SetRowSel(5);
+    driver->MenuClick(static_cast<std::int16_t>(c.index));
+    for (int r = 2; r <= 5; ++r) {
+        EXPECT_EQ(grid.TextMatrix(r, 6), QString::fromUtf8(c.expected[r - 2])) << r;
+        EXPECT_EQ(Device(r).Description(), QString::fromUtf8(c.expected[r - 2])) << r;
+        EXPECT_EQ(Device(r).ModifyFlag(), RecordState::kModified);
+    }
+    EXPECT_EQ(Device(1).Description(), QStringLiteral("D1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fill, En740FillTest,
+    ::testing::Values(FillCase { 1, "A09", { "A09", "A10", "A11", "A12" } },
+        FillCase { 3, "A02", { "A02", "A01", "A00", "A00" } },
+        FillCase { 1, "1号楼3层", { "1号楼3层", "1号楼4层", "1号楼5层", "1号楼6层" } },
+        FillCase { 5, "X", { "", "", "", "" } }));
+
+TEST_F(En740EditingTest, HandKeyColumnCountsPerPanelAndClearReleases)
+{
+    AddPanel(1);
+    AddPanel(1);
+    ui::FlexGrid& grid = ShowDevices(4);
+    const int panels[] = { 1, 1, 2, 2 };
+    for (int r = 1; r <= 4; ++r) {
+        grid.SetTextMatrix(r, 7, QStringLiteral("1"));
+        grid.SetTextMatrix(r, 8, QString::number(panels[r - 1]));
+    }
+    struct Case {
+        int index;
+        std::vector<int> keys;
+    };
+    for (const Case& c : { Case { 1, { 5, 6, 1, 2 } }, Case { 3, { 5, 4, 64, 63 } } }) {
+        grid.SetTextMatrix(1, 9, QStringLiteral("5"));
+        grid.SetRow(1);
+        grid.SetCol(9);
+        grid.SetRowSel(4);
+        driver->MenuClick(static_cast<std::int16_t>(c.index));
+        for (int r = 1; r <= 4; ++r) {
+            EXPECT_EQ(grid.TextMatrix(r, 9), QString::number(c.keys[r - 1])) << r;
+            EXPECT_EQ(Device(r).traycode(), c.keys[r - 1]);
+            EXPECT_EQ(Key(1, panels[r - 1], c.keys[r - 1]).DevAddress(), r);
+        }
+    }
+    // The previous count's keys were released by the second one.
+    EXPECT_EQ(Key(1, 1, 6).DevAddress(), 0);
+
+    grid.SetRow(1);
+    grid.SetRowSel(4);
+    driver->MenuClick(GridEditor::kMenuClear);
+    for (int r = 1; r <= 4; ++r) {
+        for (int col : { 7, 8, 9 })
+            EXPECT_EQ(grid.TextMatrix(r, col), QStringLiteral("0"));
+        EXPECT_EQ(Device(r).traycode(), 0);
+        EXPECT_EQ(Device(r).trayroad(), 0);
+    }
+    // A released key keeps its place on its panel.
+    const ClsKeyInfo& released = Key(1, 2, 64);
+    EXPECT_EQ(released.DevAddress(), 0);
+    EXPECT_EQ(released.DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(released.loopnum(), 1);
+    EXPECT_EQ(released.panelnum(), 2);
+}
+
+TEST_F(En740EditingTest, ZonePasteKeepsNumberOrder)
+{
+    auto source = std::make_shared<ClsControlInfoEn740>();
+    for (int n : { 7, 3, 5 }) {
+        auto zone = std::make_shared<ClsZoneInfoEn740>();
+        zone->SetZoneNumber(n);
+        zone->SetDescription(QStringLiteral("Z%1").arg(n));
+        source->zones().Add(zone, NumberKey(n));
+        ModPublic::g_objCopyPaste.m_zoneids.Add(zone);
+    }
+    auto four = std::make_shared<ClsZoneInfoEn740>();
+    four->SetZoneNumber(4);
+    driver->zones().Add(four, NumberKey(4));
+    ModPublic::g_curContainer = QStringLiteral("ZONES");
+    main->ShowContainer(QStringLiteral("ZONES"));
+    driver->m_detail.m_MSFDetailGrid.bind(main->MSFGridZoneDetail);
+    driver->MenuClick(GridEditor::kMenuPasteZones);
+    std::vector<int> order;
+    for (const auto& zone : driver->zones())
+        order.push_back(zone->ZoneNumber());
+    EXPECT_EQ(order, (std::vector<int> { 1, 3, 4, 5, 7 }));
+    EXPECT_EQ((*driver->zones().Item(NumberKey(3)))->ModifyFlag(), RecordState::kNew);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    driver->MenuClick(GridEditor::kMenuPasteZones);
+    EXPECT_EQ(driver->zones().Count(), 5);
+}
+
+// ---- row writers and loop look-ups ---------------------------------------------------------------------
+
+struct NameCase {
+    int controllerType;
+    const char* cell;
+};
+
+class En740RowWriterTest : public En740EditingTest, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P(En740RowWriterTest, TypeCellNameFollowsTheControllerType)
+{
+    driver->SetControllerType(GetParam().controllerType);
+    ui::FlexGrid& grid = ShowDevices(1, 2);
+    EXPECT_EQ(grid.TextMatrix(1, 4), QString::fromUtf8(GetParam().cell));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, En740RowWriterTest,
+    ::testing::Values(NameCase { 50, "02-感烟" }, NameCase { 150, "02-感烟" }, NameCase { 51, "02-感烟N" },
+        NameCase { 250, "02-感烟N" }, NameCase { 255, "02-感烟N" }));
+
+TEST_F(En740EditingTest, DeviceRowWriter)
+{
+    ui::FlexGrid& grid = ShowDevices(2);
+    ClsDevInfo& device = Device(1);
+    device.SetDeviceType(8); // not in the catalogue
+    device.SetDevProperty(2);
+    device.Settrayroad(1);
+    device.Settraynum(2);
+    device.Settraycode(3);
+    driver->m_nEditCol = 7;
+    ASSERT_TRUE(driver->m_editing.Rows().WriteDeviceRow(grid, 1, device));
+    // Shown as stored: the record keeps its type.
+    EXPECT_EQ(device.DeviceType(), 8);
+    EXPECT_EQ(grid.TextMatrix(1, 4), QStringLiteral("08-"));
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("2"));
+    EXPECT_EQ(grid.TextMatrix(1, 3),
+        QStringLiteral("?"
+                       "?"
+                       "?-未定义"));
+    EXPECT_EQ(grid.TextMatrix(1, 7), QStringLiteral("1"));
+    EXPECT_EQ(grid.TextMatrix(1, 9), QStringLiteral("3"));
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 7);
+    device.SetDeviceType(11);
+    device.SetRegisteredFlag(true);
+    device.SetZoneNumber(1);
+    driver->m_editing.Rows().WriteDeviceRow(grid, 1, device);
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("0"));
+    EXPECT_EQ(grid.TextMatrix(1, 3), QStringLiteral("001-一楼"));
+    EXPECT_EQ(grid.cellState(1, 6)->backColor, 0xFFFF00);
+    EXPECT_FALSE(driver->m_editing.Rows().WriteDeviceRow(grid, 9, device));
+}
+
+TEST_F(En740EditingTest, ZoneRowWriter)
+{
+    ui::FlexGrid& grid = *main->MSFGridZoneDetail;
+    grid.SetCols(5);
+    grid.SetRows(2);
+    ClsZoneInfoEn740 zone;
+    zone.SetZoneNumber(4);
+    zone.SetForeColor(0);
+    zone.SetBackColor(16777215);
+    zone.SetDescription(QStringLiteral("东区"));
+    ASSERT_TRUE(driver->m_editing.Rows().WriteZoneRow(grid, 1, zone));
+    EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("0"));
+    EXPECT_EQ(grid.cellState(1, 1)->backColor, 0);
+    EXPECT_EQ(grid.cellState(1, 1)->foreColor, 0xFFFFFF);
+    EXPECT_EQ(grid.TextMatrix(1, 2), QStringLiteral("16777215"));
+    EXPECT_EQ(grid.cellState(1, 2)->foreColor, 0);
+    EXPECT_EQ(grid.TextMatrix(1, 4), QStringLiteral("东区"));
+    EXPECT_EQ(grid.Col(), 4);
+}
+
+TEST_F(En740EditingTest, LoopLookUpsGoByNumber)
+{
+    driver->loops().Remove(NumberKey(2));
+    auto three = std::make_shared<ClsLoopInfo>();
+    three->SetLoopNumber(3);
+    driver->loops().Add(three, NumberKey(3));
+    EXPECT_FALSE(GridRowWriters::LoopExists(2));
+    EXPECT_EQ(GridRowWriters::GetLoopByNumber(3), three);
+    ModPublic::g_curController.reset();
+    EXPECT_FALSE(GridRowWriters::LoopExists(1));
+    EXPECT_EQ(GridRowWriters::GetLoopByNumber(1), nullptr);
+}
+
+TEST_F(En740EditingTest, CreateHandkeyPanelsAddsOnlyMissingPanels)
+{
+    AddPanel(2);
+    ClsDevInfo device;
+    device.Settrayroad(2);
+    device.Settraynum(3);
+    ModPublic::g_bModified = false;
+    driver->m_editing.Rows().CreateHandkeyPanels(Loop(2), device);
+    ASSERT_EQ(Loop(2).handkeys().Count(), 3);
+    EXPECT_EQ(Key(2, 1, 1).ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_EQ(Key(2, 3, 64).ModifyFlag(), RecordState::kNew);
+    EXPECT_EQ(Key(2, 2, 5).Devtype(), 3);
+    EXPECT_EQ(Key(2, 2, 5).loopnum(), 2);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    device.Settrayroad(1);
+    driver->m_editing.Rows().CreateHandkeyPanels(Loop(2), device);
+    device.Settraynum(0);
+    driver->m_editing.Rows().CreateHandkeyPanels(Loop(1), device);
+    EXPECT_EQ(Loop(1).handkeys().Count(), 0);
+}
+} // namespace
+
+namespace
+{
+// ---- pointer handling -------------------------------------------------------------------------------
+
+TEST_F(En740EditingTest, PressesOfferTheMenusOfTheirColumns)
+{
+    ui::FlexGrid& grid = ShowDevices(2);
+    struct Case {
+        int col;
+        std::vector<QString> menus;
+    };
+    for (const Case& c : { Case { 6, { "menuChangeNumber" } }, Case { 9, { "menuChangeNumber" } },
+             Case { 1, { "menublockmodify" } }, Case { 2, {} }, Case { 5, {} } }) {
+        popups.clear();
+        grid.rightClickCell(1, c.col);
+        EXPECT_EQ(popups, c.menus) << c.col;
+    }
+    EXPECT_EQ(main->menublockmodify->Caption(1), QStringLiteral("按块修改"));
+
+    // A press on the caption row or the fixed column places nothing, whatever the button.
+    grid.clickCell(0, 6);
+    grid.rightClickCell(1, 0);
+    EXPECT_FALSE(main->CmbDevicesDetailDescription->isVisible());
+    EXPECT_EQ(popups.size(), 0u);
+
+    // The devices of a zone offer no editor.
+    driver->m_bZoneView = true;
+    grid.clickCell(1, 6);
+    EXPECT_FALSE(main->CmbDevicesDetailDescription->isVisible());
+    driver->m_bZoneView = false;
+    grid.clickCell(1, 6);
+    EXPECT_TRUE(main->CmbDevicesDetailDescription->isVisible());
+
+    // A scroll hides the editor while one row is selected, not while a block is.
+    grid.SetRowSel(2);
+    grid.onScroll();
+    EXPECT_TRUE(main->CmbDevicesDetailDescription->isVisible());
+    grid.SetRowSel(1);
+    grid.onScroll();
+    EXPECT_FALSE(main->CmbDevicesDetailDescription->isVisible());
+}
+
+TEST_F(En740EditingTest, DoubleClickOnTheCaptionSortsTheLoop)
+{
+    ui::FlexGrid& grid = ShowDevices(3);
+    for (int a : { 2, 3, 1 })
+        Loop(1).tmpdevices().Add(*Loop(1).Devices().Item(NumberKey(a)), NumberKey(a));
+    auto order = [this] {
+        std::vector<int> o;
+        for (const auto& d : Loop(1).tmpdevices())
+            o.push_back(d->onecode());
+        return o;
+    };
+    grid.dblClickCell(2, 1); // not the first row: no sort
+    EXPECT_EQ(order(), (std::vector<int> { 2, 3, 1 }));
+    grid.dblClickHeader(1);
+    const std::vector<int> sorted = order();
+    EXPECT_TRUE(sorted == (std::vector<int> { 1, 2, 3 }) || sorted == (std::vector<int> { 3, 2, 1 }));
+}
+
+TEST_F(En740EditingTest, DoubleClickOnAnEquationNumberLaysItOutAgain)
+{
+    ModPublic::g_curContainer = QStringLiteral("EQUATIONS");
+    auto equation = std::make_shared<ClsEquationInfoEn740>();
+    equation->SetEquationID(1);
+    equation->SetContent(QStringLiteral("001\t01000101\t=\t0100020101"));
+    driver->Equations().Add(equation, NumberKey(1));
+    main->ShowContainer(QStringLiteral("EQUATIONS"));
+    ui::FlexGrid& grid = *main->MSFEquationDetail;
+    grid.SetCols(4);
+    grid.SetRows(3);
+    const QStringList cells { "1", "01000101", "=", "0100020101" };
+    for (int c = 0; c < cells.size(); ++c)
+        grid.SetTextMatrix(1, c, cells[c]);
+    driver->m_detail.m_MSFDetailGrid.bind(&grid);
+    QApplication::processEvents();
+    QStringList shown;
+    QString answer = QStringLiteral("typed");
+    En740GridEditing::SetHostAdjust([&](EditorHost& host) {
+        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&) {
+            shown << readable;
+            return answer;
+        };
+    });
+    grid.dblClickCell(1, 1); // a term, not the number: no dialog
+    EXPECT_TRUE(shown.isEmpty());
+    ModPublic::g_bModified = false;
+    // The stored text is what the row is laid out from.
+    equation->SetContent(QStringLiteral("001\t01000101\t+\t01000201\t=\t0100030101"));
+    answer.clear(); // closed with its close box: nothing changes
+    grid.dblClickCell(1, 0);
+    ASSERT_EQ(shown, QStringList { QStringLiteral("01000101 + 01000201 = 0100030101") });
+    EXPECT_EQ(grid.TextMatrix(1, 2), QStringLiteral("="));
+    answer = QStringLiteral("typed");
+    grid.dblClickCell(1, 0);
+    EXPECT_EQ(grid.TextMatrix(1, 2), QStringLiteral("+"));
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("0100030101"));
+    EXPECT_EQ(grid.TextMatrix(1, 0), QStringLiteral("1"));
+    EXPECT_FALSE(ModPublic::g_bModified);
+    // An invalid equation is refused with the message and its row stays.
+    equation->SetContent(QStringLiteral("001\t0100"));
+    {
+        PrompterGuard prompts;
+        prompts->answerMsgBox(QStringLiteral("联动公式无效"), prompter::vbOK);
+        grid.dblClickCell(1, 0);
+    }
+    EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("01000101"));
+    En740GridEditing::SetHostAdjust(nullptr);
+}
+
+TEST_F(En740EditingTest, ZoneColourColumnsOpenTheColourDialog)
+{
+    ModPublic::g_curContainer = QStringLiteral("ZONES");
+    main->ShowContainer(QStringLiteral("ZONES"));
+    ui::FlexGrid& grid = *main->MSFGridZoneDetail;
+    grid.SetCols(5);
+    grid.SetRows(2);
+    ClsZoneInfo& zone = **driver->zones().Item(NumberKey(1));
+    driver->m_editing.Rows().WriteZoneRow(grid, 1, zone);
+    driver->m_detail.m_MSFDetailGrid.bind(&grid);
+    QApplication::processEvents();
+    zone.SetModifyFlag(RecordState::kUnchanged);
+    ModPublic::g_bModified = false;
+    {
+        PrompterGuard prompts;
+        prompts->cancelColor();
+        grid.clickCell(1, 2);
+    }
+    EXPECT_EQ(zone.ModifyFlag(), RecordState::kUnchanged);
+    {
+        PrompterGuard prompts;
+        prompts->answerColor(0x00FF00);
+        grid.clickCell(1, 1);
+    }
+    EXPECT_EQ(zone.ForeColor(), 0x00FF00);
+    EXPECT_EQ(grid.TextMatrix(1, 1), QString::number(0x00FF00));
+    EXPECT_EQ(grid.cellState(1, 1)->foreColor, 0xFF00FF);
+    EXPECT_EQ(grid.cellState(1, 4)->foreColor, 0x00FF00);
+    EXPECT_EQ(grid.cellState(1, 4)->backColor, 0xFFFF00);
+    EXPECT_EQ(zone.ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    // The description column: a typed description reaches the zone, cut to 7 in the cell.
+    grid.clickCell(1, 3);
+    ui::ComboBox& combo = *main->CmbZoneDetailDescription;
+    ASSERT_TRUE(combo.isVisible());
+    combo.SetText(QStringLiteral("西区"));
+    EXPECT_EQ(zone.Description(), QStringLiteral("西区"));
+    EXPECT_EQ(grid.TextMatrix(1, 4), QStringLiteral("西区"));
+}
+
+class En740MultiKzTest : public En740EditingTest
+{
+protected:
+    ui::FlexGrid& ShowMultiKz(int controllerType, const QString& loopCell)
+    {
+        driver->SetControllerType(controllerType);
+        ModPublic::g_curContainer = QStringLiteral("MULTIKZ");
+        ModPublic::g_curLoop = *driver->loops().Item(NumberKey(1));
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->number = 11;
+        ModPublic::g_curNode = tag;
+        auto panel = std::make_shared<MultiKzPanel>();
+        for (int k = 1; k <= 14; ++k) {
+            auto point = std::make_shared<ClsMultiKz740Ch>();
+            point->SetKeyNo(k);
+            panel->Add(point, NumberKey(k));
+        }
+        Loop(1).MultiKzs()->Add(panel);
+        main->ShowContainer(QStringLiteral("MULTIKZ"));
+        ui::FlexGrid& grid = *main->MSFGridMultiKzDetail;
+        grid.SetCols(8);
+        grid.SetRows(15);
+        for (int k = 1; k <= 14; ++k) {
+            grid.SetTextMatrix(k, 0, QString::number(k));
+            grid.SetTextMatrix(k, 1, loopCell);
+            grid.SetTextMatrix(k, 2, QStringLiteral("1"));
+            grid.SetTextMatrix(k, 4, QStringLiteral("05-模块"));
+            grid.SetTextMatrix(k, 6, QStringLiteral("6"));
+        }
+        main->ImgCmbMultiKzDevType->AddItem(QStringLiteral("key11-声光"), QStringLiteral("11-声光"));
+        driver->m_detail.m_MSFDetailGrid.bind(&grid);
+        QApplication::processEvents();
+        ModPublic::g_bModified = false;
+        return grid;
+    }
+    ClsMultiKz& Point(int k) { return **(*Loop(1).MultiKzs()->Item(1))->Item(NumberKey(k)); }
+};
+
+TEST_F(En740MultiKzTest, EditorsReachThePoints)
+{
+    ui::FlexGrid& grid = ShowMultiKz(150, QStringLiteral("1"));
+    grid.clickCell(2, 7);
+    main->CmbMultiKzDetailDescription->SetText(QStringLiteral("门厅"));
+    EXPECT_EQ(Point(2).Description(), QStringLiteral("门厅"));
+    EXPECT_EQ(Point(2).ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    grid.clickCell(3, 6);
+    ASSERT_TRUE(main->MebMultiKzDetailCtrl->isVisible());
+    main->MebMultiKzDetailCtrl->SetText(QStringLiteral("099"));
+    main->UpdMultiKzDetailCtrl->clickUp();
+    EXPECT_EQ(grid.TextMatrix(3, 6), QStringLiteral("1"));
+    main->MebMultiKzDetailCtrl->SetText(QStringLiteral("042"));
+    main->UpdMultiKzDetailCtrl->clickDown();
+    EXPECT_EQ(Point(3).mkzProperty(), 41);
+
+    grid.clickCell(4, 5);
+    main->MebMultikzDetailNumber->SetText(QStringLiteral("123-456"));
+    EXPECT_EQ(Point(4).MultiKzNumber(), QStringLiteral("123456"));
+
+    grid.clickCell(5, 4);
+    ASSERT_TRUE(main->ImgCmbMultiKzDevType->isVisible());
+    ASSERT_TRUE(main->ImgCmbMultiKzDevType->pickItem(1));
+    EXPECT_EQ(Point(5).MultiKzType(), 11);
+    EXPECT_EQ(grid.TextMatrix(5, 6), QStringLiteral("1"));
+    EXPECT_EQ(Point(5).mkzProperty(), 1);
+}
+
+TEST_F(En740MultiKzTest, TypePickerLeftOutOnTheBoardLoopsOfType50)
+{
+    struct Case {
+        int type;
+        const char* loop;
+        bool offered;
+    };
+    for (const Case& c : { Case { 50, "63", false }, Case { 50, "66", false }, Case { 50, "62", true },
+             Case { 150, "63", true }, Case { 51, "64", true } }) {
+        ui::FlexGrid& grid = ShowMultiKz(c.type, QString::fromLatin1(c.loop));
+        grid.clickCell(1, 4);
+        EXPECT_EQ(main->ImgCmbMultiKzDevType->isVisible(), c.offered) << c.type << " " << c.loop;
+        Loop(1).MultiKzs()->Clear();
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(En740EditingTest, ZoneFillKeepsEightCharactersAndSkipsRowsWithoutAZone)
+{
+    for (int n : { 2, 3 }) {
+        auto zone = std::make_shared<ClsZoneInfoEn740>();
+        zone->SetZoneNumber(n);
+        driver->zones().Add(zone, NumberKey(n));
+    }
+    ModPublic::g_curContainer = QStringLiteral("ZONES");
+    main->ShowContainer(QStringLiteral("ZONES"));
+    ui::FlexGrid& grid = *main->MSFGridZoneDetail;
+    grid.SetCols(5);
+    grid.SetRows(5);
+    for (int r = 1; r <= 3; ++r)
+        grid.SetTextMatrix(r, 0, QString::number(r));
+    grid.SetTextMatrix(1, 3, QStringLiteral("ZoneK998"));
+    driver->m_detail.m_MSFDetailGrid.bind(&grid);
+    grid.SetRow(1);
+    grid.SetCol(3);
+    grid.SetRowSel(4);
+    driver->MenuClick(GridEditor::kMenuCountUp);
+    auto zone = [this](int n) -> ClsZoneInfo& { return **driver->zones().Item(NumberKey(n)); };
+    EXPECT_EQ(zone(1).Description(), QStringLiteral("ZoneK998"));
+    EXPECT_EQ(zone(2).Description(), QStringLiteral("ZoneK999"));
+    EXPECT_EQ(grid.TextMatrix(2, 4), QStringLiteral("ZoneK999"));
+    EXPECT_EQ(zone(3).Description(), QString()); // ZoneK1000 has nine characters
+    EXPECT_EQ(grid.TextMatrix(3, 3), QString());
+    EXPECT_EQ(grid.TextMatrix(4, 3), QString()); // ZoneK1001: too long as well
+    // Clearing empties descriptions and sample cells.
+    grid.SetRow(1);
+    grid.SetRowSel(2);
+    driver->MenuClick(GridEditor::kMenuClear);
+    EXPECT_EQ(zone(1).Description(), QString());
+    EXPECT_EQ(grid.TextMatrix(2, 4), QString());
+    EXPECT_EQ(zone(2).ModifyFlag(), RecordState::kModified);
+}
+} // namespace

@@ -1,0 +1,614 @@
+// The 740 family's pane transfers and whole-controller transfers end to end: the toolbar command runs in
+// its frame on a 740 driver, the records call the panel-link client, the client creates the real
+// communication server library (registered into a temporary registry), which opens COM1 on a simulated
+// line, and a simulated panel of the protocol family answers at the other end.
+//  - hand-key, multi-line and equation panes: download all, compare all, change in the project and
+//    compare again, upload all into fresh records;
+//  - whole controller (devices, a bound hand key, multi-line and broadcast panels, normal and gas
+//    equations): download, then upload into an empty controller, and every item compared;
+//  - cancel and a panel that stops answering in the middle of a transfer.
+
+#include "ClsBroadCast740Ch.h"
+#include "ClsComm.h"
+#include "ClsControlInfoEn740.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfoEn740.h"
+#include "ClsEquationInfoEn740.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsLoopInfoEn740.h"
+#include "ClsMultiKz740Ch.h"
+#include "ClsNodeType.h"
+#include "ComCreate.h"
+#include "En740Commands.h"
+#include "En740EquationList.h"
+#include "EquationText.h"
+#include "FamilyPanel.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "PrompterGuard.h"
+#include "SimLineServer.h"
+#include "SimPanel.h"
+#include "TestProgramFolder.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+
+constexpr int kPort = 1;
+constexpr int kPanelAddress = 3;
+constexpr int kPollMs = 2;
+constexpr int kType = ClsControlInfo::kType740New; // protocol code 50, multi-line panels
+constexpr int kKeysPerPanel = 64;
+constexpr int kPointsPerPanel = 14;
+constexpr int kDevices = 6;
+constexpr int kBroadCastKeys = 90;
+const QString kYes = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
+const QString kHandKeys = QStringLiteral("TLBHandKeyDetail");
+const QString kMultiKz = QStringLiteral("TLBMultiKzDetail");
+const QString kEquationList = QStringLiteral("TLBEquationDetail");
+const QString kController = QStringLiteral("TLBControllerInfor");
+
+QString Real(int a, int b, bool gas)
+{
+    return QStringLiteral("010001%1=01%2%3%4")
+        .arg(a, 2, 10, QLatin1Char('0'))
+        .arg(b, 4, 10, QLatin1Char('0'))
+        .arg(gas ? QStringLiteral("37") : QStringLiteral("03"))
+        .arg(QStringLiteral("05"));
+}
+
+// Content of an equation numbered n with a RealContent.
+QString Content(int n, const QString& real)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + QStringLiteral("\t")
+        + EquationText::GetContentFromRealContent(real);
+}
+
+class En740TransfersE2eTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_socket = m_folder.file(QStringLiteral("panel.sock"));
+        QFile ports(m_folder.file(QStringLiteral("QelComPorts.ini")));
+        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
+        ports.write(QStringLiteral("[Ports]\r\nCOM%1=sim:%2\r\n").arg(kPort).arg(m_socket).toUtf8());
+        ports.close();
+        m_oldPorts = qgetenv("QELCOM_PORTS");
+        qputenv("QELCOM_PORTS", ports.fileName().toLocal8Bit());
+        std::string detail;
+        ASSERT_EQ(comlite::CallServerRegistration(QELCOM_LIBRARY, false, &detail), comlite::S_OK) << detail;
+
+        FrmMsgBox::Unload();
+        ModPublic::ReleaseDatabase();
+        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
+        ModPublic::LoadDeviceTypes();
+        FrmMsgBox::Unload();
+        ModPublic::g_bCancel = false;
+        ModPublic::g_bModified = false;
+        ModPublic::g_bOperating = false;
+        ModPublic::g_nComPort = kPort;
+        ModPublic::g_objComm = std::make_unique<ClsComm>();
+        ASSERT_TRUE(ModPublic::g_objComm->IsAvailable())
+            << ModPublic::g_objComm->CreationError().toStdString();
+
+        const int code = ClsComm::ProtocolCode(kType);
+        m_panel = std::make_unique<panelsim::SimPanel>(code, kPanelAddress, panelsim::MakeFamilyPanel(code));
+        m_server = panelsim::SimLineServer::Listen(m_socket.toStdString());
+        ASSERT_NE(m_server, nullptr);
+        m_line = std::thread([this] {
+            while (!m_stop) {
+                const std::lock_guard<std::mutex> lock(m_panelMutex);
+                m_server->Poll(*m_panel, kPollMs);
+            }
+        });
+        m_driver = NewDriver(1);
+        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
+        ModPublic::g_bComFound = true;
+    }
+
+    void TearDown() override
+    {
+        m_stop = true;
+        if (m_line.joinable())
+            m_line.join();
+        if (m_driver)
+            m_driver->m_detail.m_MSFDetailGrid.release();
+        ModPublic::g_objComm.reset();
+        ModPublic::g_curController.reset();
+        ModPublic::g_curLoop.reset();
+        ModPublic::g_curNode.reset();
+        ModPublic::g_colControllers.Clear();
+        ModPublic::ReleaseDatabase();
+        ModPublic::g_bCancel = false;
+        ModPublic::g_bModified = false;
+        ModPublic::g_bOperating = false;
+        ModPublic::g_bComFound = false;
+        FrmMsgBox::Unload();
+        if (m_oldPorts.isEmpty())
+            qunsetenv("QELCOM_PORTS");
+        else
+            qputenv("QELCOM_PORTS", m_oldPorts);
+    }
+
+    // A new-standard 740 controller at the panel's address, current and in the project.
+    std::shared_ptr<ClsControlInfoEn740> NewDriver(int controllerId)
+    {
+        auto driver = std::make_shared<ClsControlInfoEn740>();
+        driver->SetControllerID(controllerId);
+        driver->SetControllerType(kType);
+        driver->ID = kPanelAddress;
+        driver->SetbSaved(true);
+        ModPublic::g_colControllers.Add(driver, NumberKey(controllerId));
+        ModPublic::g_curController = driver;
+        return driver;
+    }
+
+    // Loop 1 with kDevices registered devices (device 2 bound to key 2 of hand-key panel 1), hand-key
+    // panel 1, multi-line panel 1, (when asked) broadcast panel 1, two normal and one gas equation.
+    void FillController(ClsControlInfoEn740& c, bool withBroadcastPanel = false)
+    {
+        auto loop = std::make_shared<ClsLoopInfoEn740>();
+        loop->SetLoopNumber(1);
+        loop->SetControllerID(c.ControllerID());
+        c.loops().Add(loop, NumberKey(1));
+        for (int a = 1; a <= kDevices; ++a) {
+            auto d = std::make_shared<ClsDevInfoEn740>();
+            d->SetControllerID(c.ControllerID());
+            d->SetLoopNumber(1);
+            d->Setonecode(a);
+            d->SetDeviceNumber(QStringLiteral("1010%1").arg(a, 2, 10, QLatin1Char('0')));
+            d->SetDeviceType(a == 2 ? 3 : 2);
+            d->SetDescription(QStringLiteral("烟感%1").arg(a));
+            d->SetDevProperty(1);
+            d->SetRegisteredFlag(true);
+            if (a == 2) {
+                d->Settrayroad(1);
+                d->Settraynum(1);
+                d->Settraycode(2);
+            }
+            loop->Devices().Add(d, NumberKey(a));
+        }
+        auto keys = std::make_shared<KeyPanel>();
+        for (int k = 1; k <= kKeysPerPanel; ++k) {
+            auto key = std::make_shared<ClsKeyInfoEn740>();
+            key->SetID(k);
+            key->SetKeyNum(k);
+            key->Setloopnum(1);
+            key->Setpanelnum(1);
+            key->SetControllerID(c.ControllerID());
+            key->SetDeviceNumber(
+                k == 2 ? QStringLiteral("101002") : QStringLiteral("3030%1").arg(k, 2, 10, QLatin1Char('0')));
+            key->SetDevtype(3);
+            keys->Add(key, NumberKey(k));
+        }
+        loop->handkeys().Add(keys);
+        auto points = std::make_shared<MultiKzPanel>();
+        for (int k = 1; k <= kPointsPerPanel; ++k) {
+            auto p = std::make_shared<ClsMultiKz740Ch>();
+            p->SetControllerID(c.ControllerID());
+            p->SetLoopNumber(1);
+            p->SetPanelNo(1);
+            p->SetKeyNo(k);
+            p->SetMultiKzNumber(QStringLiteral("2020%1").arg(k, 2, 10, QLatin1Char('0')));
+            p->SetMultiKzType(3);
+            p->SetmkzProperty(1);
+            p->SetDescription(QStringLiteral("多线%1").arg(k));
+            points->Add(p, NumberKey(k));
+        }
+        loop->MultiKzs()->Add(points);
+        auto broadcast = std::make_shared<BroadCastPanel>();
+        for (int k = 1; withBroadcastPanel && k <= kBroadCastKeys; ++k) {
+            auto b = std::make_shared<ClsBroadCast740Ch>();
+            b->SetControllerID(c.ControllerID());
+            b->SetLoopNumber(1);
+            b->SetPanelNo(1);
+            b->SetKeyNo(k);
+            b->SetBroadCastType(ClsBroadCast::kBroadcastType);
+            b->SetBroadCastNumber(QStringLiteral("4040%1").arg(k, 2, 10, QLatin1Char('0')));
+            broadcast->Add(b, NumberKey(k));
+        }
+        if (withBroadcastPanel)
+            loop->BroadCasts().Add(broadcast);
+        AddEquation(c.NormalEquations(), 1, Real(1, 101, false));
+        AddEquation(c.NormalEquations(), 2, Real(2, 102, false));
+        AddEquation(c.GasEquations(), 1, Real(3, 103, true));
+        c.SetEquations(c.NormalEquationsRef());
+    }
+
+    void AddEquation(EquationList& list, int n, const QString& real)
+    {
+        auto e = std::make_shared<ClsEquationInfoEn740>();
+        e->SetEquationID(n);
+        e->SetControllerID(m_driver->ControllerID());
+        e->SetContent(Content(n, real));
+        list.Add(e, NumberKey(n));
+    }
+
+    void Click(const QString& key, const QString& toolbar)
+    {
+        En740Commands(*m_driver).TLBButtonClick(key, toolbar);
+    }
+
+    // A pane grid with column 0 numbered 1..n (and the panel number in column 2 when given).
+    void BindGrid(int rows, int cols)
+    {
+        m_grid = std::make_unique<ui::FlexGrid>();
+        m_grid->SetCols(cols);
+        m_grid->SetRows(rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            m_grid->SetTextMatrix(r, 0, QString::number(r));
+        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
+    }
+
+    void ShowHandKeyPanel()
+    {
+        ClsLoopInfo& loop = **m_driver->loops().Item(1);
+        m_driver->Sethandkeys(*loop.handkeys().Item(1));
+        ModPublic::g_curLoop = *m_driver->loops().Item(1);
+        BindGrid(kKeysPerPanel, 6);
+    }
+
+    void ShowMultiKzPanel()
+    {
+        ModPublic::g_curLoop = *m_driver->loops().Item(1);
+        auto node = std::make_shared<ClsNodeType>();
+        node->SetNodeType(QStringLiteral("MULTIKZ"), m_driver, 11);
+        ModPublic::g_curNode = node;
+        BindGrid(kPointsPerPanel, 8);
+        for (int r = 1; r <= kPointsPerPanel; ++r) {
+            m_grid->SetTextMatrix(r, 2, QStringLiteral("1"));
+            m_grid->SetTextMatrix(r, 3, QString::number(r));
+        }
+    }
+
+    // The equation list grid as the view builds it: one row per equation, then the empty row.
+    void ShowEquationList()
+    {
+        m_grid = std::make_unique<ui::FlexGrid>();
+        m_grid->SetCols(4);
+        m_grid->SetRows(2);
+        int i = 0;
+        for (const auto& e : m_driver->Equations()) {
+            ++i;
+            En740EquationList::WriteRow(*m_grid, e->Content(), i, false);
+        }
+        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
+    }
+
+    bool Logged(const QString& line) const { return FrmMsgBox::Text().contains(line); }
+    int Count(const QString& section)
+    {
+        const std::lock_guard<std::mutex> lock(m_panelMutex);
+        return m_panel->Store().Count(section);
+    }
+    void SetSystemTotal(const char* name, int value)
+    {
+        const std::lock_guard<std::mutex> lock(m_panelMutex);
+        QJsonObject root = m_panel->Store().Root();
+        QJsonObject system = root.value(QStringLiteral("system")).toObject();
+        system.insert(QString::fromLatin1(name), value);
+        root.insert(QStringLiteral("system"), system);
+        m_panel->Store().SetRoot(root);
+    }
+    void ArmNoAnswer(int times)
+    {
+        const std::lock_guard<std::mutex> lock(m_panelMutex);
+        m_panel->Faults().Arm(panelsim::Fault::NoAnswer, times);
+    }
+    void ClearFaults()
+    {
+        const std::lock_guard<std::mutex> lock(m_panelMutex);
+        m_panel->Faults().Clear();
+    }
+
+    TestProgramFolder m_folder;
+    PrompterGuard m_prompter;
+    QString m_socket;
+    QByteArray m_oldPorts;
+    std::unique_ptr<panelsim::SimPanel> m_panel;
+    std::unique_ptr<panelsim::SimLineServer> m_server;
+    std::mutex m_panelMutex;
+    std::atomic<bool> m_stop { false };
+    std::thread m_line;
+    std::shared_ptr<ClsControlInfoEn740> m_driver;
+    std::unique_ptr<ui::FlexGrid> m_grid;
+};
+
+// Sets g_bCancel once the message loop has run `turns` times (each transferred item lets it run once).
+class CancelAfter
+{
+public:
+    explicit CancelAfter(int turns)
+        : m_left(turns)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (--m_left <= 0) {
+                ModPublic::g_bCancel = true;
+                m_timer.stop();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    int m_left;
+};
+
+} // namespace
+
+TEST_F(En740TransfersE2eTest, HandKeyPanelDownloadCompareUpload)
+{
+    FillController(*m_driver);
+    ShowHandKeyPanel();
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("下载 手动盘成功"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("comparing 手动盘成功"))) << FrmMsgBox::Text().toStdString();
+
+    // A key changed in the project differs from the panel: one line, no success line, nothing changed.
+    KeyPanel& panel = m_driver->handkeys();
+    (*panel.Item(NumberKey(5)))->SetDeviceNumber(QStringLiteral("999999"));
+    ModPublic::g_bModified = false;
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("比较不同: 手动键 5"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("手动盘成功")));
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_EQ((*panel.Item(NumberKey(5)))->DeviceNumber(), QStringLiteral("999999"));
+
+    // Upload all: every key takes the panel's device again and its row shows it.
+    for (auto& key : panel)
+        key->SetDeviceNumber(QStringLiteral("000000"));
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 手动盘成功"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ((*panel.Item(NumberKey(5)))->DeviceNumber(), QStringLiteral("303005"));
+    EXPECT_EQ((*panel.Item(NumberKey(2)))->DeviceNumber(), QStringLiteral("101002"));
+    EXPECT_EQ(m_grid->TextMatrix(5, 5).value_or(QString()), QStringLiteral("303005"));
+    EXPECT_TRUE(m_grid->TextMatrix(5, 4).value_or(QString()).startsWith(QStringLiteral("03-")));
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
+TEST_F(En740TransfersE2eTest, MultiKzPanelDownloadCompareUpload)
+{
+    FillController(*m_driver);
+    ShowMultiKzPanel();
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kMultiKz);
+    EXPECT_TRUE(Logged(QStringLiteral("下载 多线制成功"))) << FrmMsgBox::Text().toStdString();
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kMultiKz);
+    EXPECT_TRUE(Logged(QStringLiteral("comparing 多线制成功"))) << FrmMsgBox::Text().toStdString();
+
+    MultiKzPanel& panel = **(*m_driver->loops().Item(1))->MultiKzs()->Item(1);
+    for (auto& point : panel) {
+        point->SetMultiKzNumber(QStringLiteral("000000"));
+        point->SetDescription(QString());
+    }
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kMultiKz);
+    EXPECT_TRUE(Logged(QStringLiteral("比较不同: 多线制 14"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("多线制成功")));
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kMultiKz);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 多线制成功"))) << FrmMsgBox::Text().toStdString();
+    for (int k = 1; k <= kPointsPerPanel; ++k) {
+        const ClsMultiKz& p = **panel.Item(NumberKey(k));
+        EXPECT_EQ(p.MultiKzNumber(), QStringLiteral("2020%1").arg(k, 2, 10, QLatin1Char('0'))) << k;
+        EXPECT_EQ(p.Description().trimmed(), QStringLiteral("多线%1").arg(k)) << k;
+        EXPECT_EQ(m_grid->TextMatrix(k, 5).value_or(QString()), p.MultiKzNumber()) << k;
+    }
+}
+
+TEST_F(En740TransfersE2eTest, EquationListDownloadCompareUploadAll)
+{
+    FillController(*m_driver);
+    ShowEquationList();
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("下载 联动公式成功"))) << FrmMsgBox::Text().toStdString();
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("comparing 联动公式成功"))) << FrmMsgBox::Text().toStdString();
+
+    // The comparison really compares the texts.
+    const QString original = (*m_driver->Equations().Item(NumberKey(2)))->Content();
+    (*m_driver->Equations().Item(NumberKey(2)))->SetContent(Content(2, Real(9, 109, false)));
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("比较不同: 联动公式 2"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("联动公式成功")));
+
+    // Upload all replaces the list with the panel's equations.
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 联动公式成功"))) << FrmMsgBox::Text().toStdString();
+    ASSERT_EQ(m_driver->NormalEquations().Count(), 2);
+    EXPECT_EQ(m_driver->Equations().Item(1), m_driver->NormalEquations().Item(1));
+    EXPECT_EQ((*m_driver->NormalEquations().Item(NumberKey(2)))->GetRealContent(), Real(2, 102, false));
+    EXPECT_EQ(m_grid->Rows(), 4); // two equations and the empty row
+    Q_UNUSED(original);
+}
+
+TEST_F(En740TransfersE2eTest, EquationUploadAllKeepsTheListWhenASlotFails)
+{
+    FillController(*m_driver);
+    ShowEquationList();
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kEquationList);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 联动公式成功")));
+
+    // The panel claims three equations but holds two: slot 3 cannot be read.
+    SetSystemTotal("totalEquNormal", 3);
+    const std::shared_ptr<EquationList> before = m_driver->NormalEquationsRef();
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 联动公式 3"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("联动公式成功")));
+    EXPECT_EQ(m_driver->NormalEquationsRef(), before);
+    EXPECT_EQ(m_driver->NormalEquations().Count(), 2);
+    EXPECT_EQ(m_grid->Rows(), 4);
+}
+
+TEST_F(En740TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyController)
+{
+    FillController(*m_driver, true);
+    const std::shared_ptr<ClsControlInfoEn740> source = m_driver;
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << FrmMsgBox::Text().toStdString();
+
+    // The panel reports one loop more than it has (the panel's convention).
+    SetSystemTotal("totalLoop", 2);
+    m_driver = NewDriver(2);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    ASSERT_EQ(m_driver->loops().Count(), 1);
+    ClsLoopInfo& from = **source->loops().Item(1);
+    ClsLoopInfo& to = **m_driver->loops().Item(NumberKey(1));
+    EXPECT_EQ(to.Devices().Count(), 242);
+    for (const auto& d : from.Devices()) {
+        const ClsDevInfo& u = **to.Devices().Item(NumberKey(d->onecode()));
+        EXPECT_EQ(u.DeviceNumber(), d->DeviceNumber()) << d->onecode();
+        EXPECT_EQ(u.DeviceType(), d->DeviceType()) << d->onecode();
+        EXPECT_EQ(u.Description().trimmed(), d->Description()) << d->onecode();
+        EXPECT_EQ(u.DevProperty(), d->DevProperty()) << d->onecode();
+        EXPECT_EQ(u.trayroad(), d->trayroad()) << d->onecode();
+        EXPECT_EQ(u.traynum(), d->traynum()) << d->onecode();
+        EXPECT_EQ(u.traycode(), d->traycode()) << d->onecode();
+        EXPECT_TRUE(u.RegisteredFlag()) << d->onecode();
+    }
+    // The bound hand key came with its device.
+    ASSERT_GE(to.handkeys().Count(), 1);
+    const ClsKeyInfo& key = **(*to.handkeys().Item(1))->Item(NumberKey(2));
+    EXPECT_EQ(key.DeviceNumber(), QStringLiteral("101002"));
+    EXPECT_EQ(key.Devtype(), 3);
+    // Multi-line panel 1, and no second panel.
+    ASSERT_NE(to.MultiKzs(), nullptr);
+    ASSERT_EQ(to.MultiKzs()->Count(), 1);
+    const MultiKzPanel& fromPoints = **from.MultiKzs()->Item(1);
+    const MultiKzPanel& toPoints = **to.MultiKzs()->Item(1);
+    for (const auto& p : fromPoints) {
+        const ClsMultiKz& u = **toPoints.Item(NumberKey(p->KeyNo()));
+        EXPECT_EQ(u.MultiKzNumber(), p->MultiKzNumber()) << int(p->KeyNo());
+        EXPECT_EQ(u.MultiKzType(), p->MultiKzType()) << int(p->KeyNo());
+        EXPECT_EQ(u.mkzProperty(), p->mkzProperty()) << int(p->KeyNo());
+        EXPECT_EQ(u.Description().trimmed(), p->Description()) << int(p->KeyNo());
+    }
+    // Broadcast panel 1, and no second panel.
+    ASSERT_EQ(to.BroadCasts().Count(), 1);
+    const BroadCastPanel& fromKeys = **from.BroadCasts().Item(1);
+    const BroadCastPanel& toKeys = **to.BroadCasts().Item(1);
+    for (const auto& b : fromKeys) {
+        const ClsBroadCast& u = **toKeys.Item(NumberKey(b->KeyNo()));
+        EXPECT_EQ(u.BroadCastNumber(), b->BroadCastNumber()) << int(b->KeyNo());
+        EXPECT_EQ(u.BroadCastType(), b->BroadCastType()) << int(b->KeyNo());
+    }
+    // Both equation lists.
+    for (auto [a, b] : { std::pair(&source->NormalEquations(), &m_driver->NormalEquations()),
+             std::pair(&source->GasEquations(), &m_driver->GasEquations()) }) {
+        ASSERT_EQ(b->Count(), a->Count());
+        for (int i = 1; i <= a->Count(); ++i)
+            EXPECT_EQ((*b->Item(i))->GetRealContent(), (*a->Item(i))->GetRealContent()) << i;
+    }
+}
+
+TEST_F(En740TransfersE2eTest, WholeDownloadCancelledMidway)
+{
+    FillController(*m_driver);
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    const CancelAfter cancel(3);
+    Click(QStringLiteral("download"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("这个操作将被取消"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
+    EXPECT_LT(Count(QStringLiteral("devices")), kDevices);
+    EXPECT_EQ(Count(QStringLiteral("formulas0")) + Count(QStringLiteral("formulas1"))
+            + Count(QStringLiteral("formulas2")),
+        0);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_FALSE(ModPublic::g_bCancel);
+}
+
+TEST_F(En740TransfersE2eTest, PanelStopsAnsweringDuringWholeDownload)
+{
+    FillController(*m_driver);
+    // Every try of the first device goes unanswered; the rest of the controller still goes.
+    ArmNoAnswer(ClsDevInfoEn740::kTransferRetries);
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 提示 101001-烟感1"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
+    // The rest of the controller went all the same: the other devices and every equation.
+    EXPECT_EQ(Count(QStringLiteral("devices")), kDevices);
+    EXPECT_EQ(Count(QStringLiteral("formulas0")) + Count(QStringLiteral("formulas1"))
+            + Count(QStringLiteral("formulas2")),
+        3);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+TEST_F(En740TransfersE2eTest, HandKeyUploadCancelledMidwayKeepsTheRest)
+{
+    FillController(*m_driver);
+    ShowHandKeyPanel();
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kHandKeys);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 手动盘成功")));
+    for (auto& key : m_driver->handkeys())
+        key->SetDeviceNumber(QStringLiteral("000000"));
+    FrmMsgBox::Unload();
+    const CancelAfter cancel(4);
+    Click(QStringLiteral("uploadall"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("这个操作将被取消")));
+    EXPECT_FALSE(Logged(QStringLiteral("手动盘成功")));
+    // The last key was never read.
+    EXPECT_EQ(
+        (*m_driver->handkeys().Item(NumberKey(kKeysPerPanel)))->DeviceNumber(), QStringLiteral("000000"));
+}
+
+TEST_F(En740TransfersE2eTest, WholeUploadWithoutTotalsReadsTheKnownItemsAgain)
+{
+    FillController(*m_driver);
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << FrmMsgBox::Text().toStdString();
+
+    // The project forgets what the panel holds; the panel does not report its totals (every attempt of
+    // the totals request goes unanswered), so the items the project knows are read again in place.
+    ClsLoopInfo& loop = **m_driver->loops().Item(1);
+    for (auto& d : loop.Devices())
+        d->SetDescription(QString());
+    (*m_driver->NormalEquations().Item(1))->SetContent(Content(1, Real(9, 109, false)));
+    (*(*loop.handkeys().Item(1))->Item(NumberKey(7)))->SetDeviceNumber(QStringLiteral("000000"));
+    ArmNoAnswer(4);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    ClearFaults();
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(m_driver->loops().Count(), 1); // nothing created
+    EXPECT_EQ((*loop.Devices().Item(NumberKey(3)))->Description().trimmed(), QStringLiteral("烟感3"));
+    EXPECT_EQ((*m_driver->NormalEquations().Item(1))->GetRealContent(), Real(1, 101, false));
+    EXPECT_EQ((*(*loop.handkeys().Item(1))->Item(NumberKey(7)))->DeviceNumber(), QStringLiteral("303007"));
+    EXPECT_EQ(loop.MultiKzs()->Count(), 1);
+}

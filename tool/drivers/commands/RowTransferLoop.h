@@ -1,0 +1,287 @@
+// The row transfer loop: how a pane compares, downloads or uploads the items its grid shows, row by
+// row, through the panel link, with progress, status text, cancel, one line per failed item and a
+// closing success line. Every family's panes use it; where panes and families differ the pane gives a
+// RowTransferPolicy.
+//
+// Modes: SelectedRows serves "download"/"upload" over the grid's selection (Row .. RowSel, either
+// way, progress maximum |Row - RowSel| + 1); AllRows serves "compareall"/"downloadall"/"uploadall"
+// over the policy's all-rows range and maximum.
+//
+// Run (inside the command frame):
+//  1. all-ok set; AllRows: TopRow 1;
+//  2. the link is opened (CommandLink::Open); when it does not open the progress is reset and the
+//     command ends (the client has said why) - no row is tried;
+//  3. the range and the progress maximum are taken, the counter set to 0;
+//  4. download only, when the policy asks: g_strDownloadPrompt (Yes/No, "提示"); No ends the command
+//     and leaves the link open;
+//  5. each row i from first to last (step +1 when last > first, else -1):
+//     - the row becomes current and is marked (unless the policy marks after the transfer or never),
+//     - g_bCancel: EndCancelledOperation (flag cleared, progress reset, "这个操作将被取消") and the
+//       command ends, the link left open (policy: cancel tested before or after the mark),
+//     - the item is looked up under "key" + column-0 text; none is an unexpected failure (CommandFailure),
+//     - a `stop` row ends the loop silently (all-ok cleared, not counted),
+//     - a `skip` row is counted and not sent,
+//     - the operation runs; a failure writes the policy's failure line and clears all-ok (the loop
+//       goes on unless `failureStops`); a comparison that finds a difference writes the difference
+//       line ("比较不同: " ...) and clears all-ok; a successful upload runs the follow-up;
+//     - AllRows, download/upload success: a row out of view with i > 1 scrolls to TopRow i - 1;
+//     - counter + 1, progress value, status text "正在 " + word + label + n + "/" + max, DoEvents;
+//  6. progress 0, status "", the link closed (unless the policy keeps it open);
+//  7. all-ok: the line word + success words; rows that differed are marked again.
+#pragma once
+
+#include "CommandDisplay.h"
+#include "CommandFrame.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ui
+{
+class FlexGrid;
+}
+
+namespace RowTransfer
+{
+
+enum class Op { Compare, Download, Upload };
+enum class Mode { SelectedRows, AllRows };
+enum class Mark { BeforeTransfer, AfterTransfer, Never };
+// The outcome of a comparison with the panel.
+enum class Comparison { Same, Differs, NotRead };
+
+// The operation words of the status and success lines.
+inline const QString kWordDownload = QStringLiteral("下载");
+inline const QString kWordUpload = QStringLiteral("上传");
+inline const QString kWordCompare = QStringLiteral("comparing");
+// The start of the line for an item that differs from the panel.
+inline const QString kDifferencePrefix = QStringLiteral("比较不同: ");
+
+// How a run ended.
+struct Result {
+    bool linkFailed = false; // the link did not open: nothing was tried
+    bool declined = false; // No to the download question
+    bool cancelled = false; // ended on g_bCancel
+    bool stopped = false; // a `stop` row ended the loop
+    bool allOk = false; // every row went through (the success line was written)
+    int rowsDone = 0; // the counter at the end
+    std::vector<int> differingRows; // compare: rows whose item differs
+};
+
+// Non-template pieces of the loop.
+QString OpWord(Op op);
+// Asks g_strDownloadPrompt; true for Yes.
+bool AskDownload();
+// Makes `row` current and marks it (red first cell, other marks cleared unless `keep`).
+void MarkRow(ui::FlexGrid& grid, int row, bool keep = false);
+// Row range of the selected-rows mode: Row and RowSel.
+int GridRow(const ui::FlexGrid& grid);
+int GridRowSel(const ui::FlexGrid& grid);
+int GridRows(const ui::FlexGrid& grid);
+QString RowKeyText(const ui::FlexGrid& grid, int row); // column-0 text
+void SetTopRow(ui::FlexGrid& grid, int row);
+// All-rows scroll rule after a successful transfer of row i.
+void ScrollAfter(ui::FlexGrid& grid, int row);
+// The message-window line.
+void WriteLine(const QString& text);
+// g_bCancel, and the common end of a cancelled command (ModPublic::EndCancelledOperation).
+bool CancelRequested();
+void EndCancelled();
+// The unexpected failure of a row whose key names no item.
+[[noreturn]] void ThrowMissingItem(int row, const QString& key);
+
+// What a pane gives the loop. Every member has a working default except `find`, `kindLabel`, the
+// lines and the operations the pane uses.
+template <typename Item> struct Policy {
+    // The item of a row: "key" + column-0 text looked up in the pane's collection (nullptr: none).
+    std::function<std::shared_ptr<Item>(const QString& key)> find;
+    // All-rows mode: first and last row (default 1 .. Rows - 1) and the progress maximum.
+    std::function<int(const ui::FlexGrid&)> allRowsFirst;
+    std::function<int(const ui::FlexGrid&)> allRowsLast;
+    std::function<int()> allRowsMax;
+    // The text after the operation word in the status line (" 设备:").
+    QString kindLabel;
+    // Operation words (the same in every family so far).
+    QString wordDownload = kWordDownload;
+    QString wordUpload = kWordUpload;
+    QString wordCompare = kWordCompare;
+    // The line for a failed item (per operation; compare: an item that could not be read).
+    std::function<QString(Op, const Item&)> failureLine;
+    // The line for an item that differs from the panel.
+    std::function<QString(const Item&)> differenceLine;
+    // Closing words per mode ("设备成功" / " 设备成功").
+    QString successSelected;
+    QString successAll;
+    // Rows that are counted but not transferred (e.g. unregistered devices in download-all).
+    std::function<bool(Op, Mode, const Item&)> skip;
+    // Rows that end the loop silently before their transfer (not counted, all-ok cleared).
+    std::function<bool(Op, Mode, const Item&)> stop;
+    // The operations (each makes its own retries and gives up on g_bCancel).
+    std::function<bool(Item&)> download;
+    std::function<bool(Item&)> upload;
+    std::function<Comparison(Item&)> compare;
+    // After a successful upload of row i (e.g. registered flag set and the row rewritten).
+    std::function<void(int row, Item&)> afterUpload;
+    // When each operation marks its row.
+    Mark markDownload = Mark::BeforeTransfer;
+    Mark markUpload = Mark::BeforeTransfer;
+    Mark markCompare = Mark::BeforeTransfer;
+    // g_bCancel tested before the mark instead of after it.
+    bool cancelBeforeMark = false;
+    // The download question before the first row.
+    bool askDownload = true;
+    // A failed item ends the loop (the normal end follows) instead of going on with the next row.
+    bool failureStops = false;
+    // The selected-rows mode writes the status text.
+    bool statusInSelectedMode = true;
+    // AllRows: scroll after a successful download or upload.
+    bool scrollAllRows = true;
+    // Close the link at the normal end. The link is never closed on cancel, No or failure: for the
+    // batch family closing is what sends the cached definitions.
+    bool closeAtEnd = true;
+};
+
+template <typename Item> Mark MarkOf(const Policy<Item>& p, Op op)
+{
+    switch (op) {
+    case Op::Compare:
+        return p.markCompare;
+    case Op::Download:
+        return p.markDownload;
+    case Op::Upload:
+        return p.markUpload;
+    }
+    return Mark::BeforeTransfer;
+}
+
+template <typename Item> QString WordOf(const Policy<Item>& p, Op op)
+{
+    switch (op) {
+    case Op::Compare:
+        return p.wordCompare;
+    case Op::Download:
+        return p.wordDownload;
+    case Op::Upload:
+        return p.wordUpload;
+    }
+    return QString();
+}
+
+// Runs the loop over `grid` for `op` in `mode`. Call it inside the command frame: it throws
+// CommandFailure for a row whose item is missing, which the frame turns into its failure line.
+template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const Policy<Item>& p)
+{
+    Result result;
+    bool allOk = true;
+    if (mode == Mode::AllRows)
+        SetTopRow(grid, 1);
+    if (!CommandLink::Open()) {
+        CommandDisplay::Reset();
+        result.linkFailed = true;
+        return result;
+    }
+    int first = 0;
+    int last = 0;
+    int max = 0;
+    if (mode == Mode::SelectedRows) {
+        first = GridRow(grid);
+        last = GridRowSel(grid);
+        max = (first > last ? first - last : last - first) + 1;
+    } else {
+        first = p.allRowsFirst ? p.allRowsFirst(grid) : 1;
+        last = p.allRowsLast ? p.allRowsLast(grid) : GridRows(grid) - 1;
+        max = p.allRowsMax ? p.allRowsMax() : (last >= first ? last - first + 1 : first - last + 1);
+    }
+    CommandDisplay::SetProgressMax(max);
+    int counter = 0;
+    if (op == Op::Download && p.askDownload && !AskDownload()) {
+        result.declined = true;
+        return result;
+    }
+    const QString word = WordOf(p, op);
+    const Mark mark = MarkOf(p, op);
+    const int step = last > first ? 1 : -1;
+    for (int i = first; step > 0 ? i <= last : i >= last; i += step) {
+        auto cancelled = [&] {
+            if (!CancelRequested())
+                return false;
+            EndCancelled();
+            CommandDisplay::Reset();
+            result.cancelled = true;
+            result.rowsDone = counter;
+            return true;
+        };
+        if (p.cancelBeforeMark && cancelled())
+            return result;
+        if (mark == Mark::BeforeTransfer)
+            MarkRow(grid, i);
+        if (!p.cancelBeforeMark && cancelled())
+            return result;
+        const QString key = QStringLiteral("key") + RowKeyText(grid, i);
+        std::shared_ptr<Item> item = p.find ? p.find(key) : nullptr;
+        if (!item)
+            ThrowMissingItem(i, key);
+        if (p.stop && p.stop(op, mode, *item)) {
+            allOk = false;
+            result.stopped = true;
+            break;
+        }
+        bool failed = false;
+        if (!(p.skip && p.skip(op, mode, *item))) {
+            bool ok = false;
+            switch (op) {
+            case Op::Compare: {
+                const Comparison c = p.compare ? p.compare(*item) : Comparison::NotRead;
+                if (c == Comparison::Differs) {
+                    allOk = false;
+                    result.differingRows.push_back(i);
+                    if (p.differenceLine)
+                        WriteLine(p.differenceLine(*item));
+                }
+                ok = c != Comparison::NotRead;
+                break;
+            }
+            case Op::Download:
+                ok = p.download && p.download(*item);
+                break;
+            case Op::Upload:
+                ok = p.upload && p.upload(*item);
+                break;
+            }
+            if (mark == Mark::AfterTransfer)
+                MarkRow(grid, i);
+            if (!ok) {
+                failed = true;
+                allOk = false;
+                if (p.failureLine)
+                    WriteLine(p.failureLine(op, *item));
+            } else {
+                if (op == Op::Upload && p.afterUpload)
+                    p.afterUpload(i, *item);
+                if (mode == Mode::AllRows && op != Op::Compare && p.scrollAllRows)
+                    ScrollAfter(grid, i);
+            }
+        }
+        ++counter;
+        CommandDisplay::SetProgressValue(counter);
+        if (mode == Mode::AllRows || p.statusInSelectedMode)
+            CommandDisplay::SetStatus(CommandDisplay::StatusText(word, p.kindLabel, counter, max));
+        CommandDisplay::DoEvents();
+        if (failed && p.failureStops)
+            break;
+    }
+    CommandDisplay::Reset();
+    if (p.closeAtEnd)
+        CommandLink::Close();
+    result.rowsDone = counter;
+    if (allOk)
+        WriteLine(word + (mode == Mode::SelectedRows ? p.successSelected : p.successAll));
+    for (std::size_t k = 0; k < result.differingRows.size(); ++k)
+        MarkRow(grid, result.differingRows[k], k > 0);
+    result.allOk = allOk;
+    return result;
+}
+
+} // namespace RowTransfer

@@ -1,0 +1,128 @@
+// What a model family's in-place editing is made of, as data for the shared GridEditor: which editor or
+// menu a press on a pane's column gives, the limits of typed values, the spinner ranges, the cut lengths
+// and the few family predicates. Each family fills one EditingFamily (the 740: En740EditingTables).
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ClsEquationInfo;
+class ClsZoneInfo;
+
+// The hidden main-window controls that the in-place editor members are bound to.
+enum class EditorControl {
+    None,
+    ZoneDescription, // CmbZoneDetailDescription (typed combo)
+    HandKeyCode, // TxtHandKeyDetailDeviceNumber
+    BroadCastCode, // TxtBroadCastDetailDeviceNumber
+    TelephoneCode, // TxtTelephoneDetailDeviceNumber
+    EquationTerm, // TxtEquationDetailDevNumber
+    MultiKzType, // ImgCmbMultiKzDevType
+    MultiKzCode, // MebMultikzDetailNumber ("###-###")
+    MultiKzPropList, // CmbMultiKzsDetailProp
+    MultiKzPropBox, // MebMultiKzDetailCtrl ("###")
+    MultiKzSpin, // UpdMultiKzDetailCtrl
+    MultiKzDescription, // CmbMultiKzDetailDescription (typed combo)
+    DeviceCode, // MebDevicesDetailDeviceNumber ("###-###")
+    DeviceZones, // CmbDevicesDetailZones (list)
+    DeviceType, // ImgCmbDevicesDetailDevType
+    DevicePropList, // CmbDevicesDetailProp
+    DevicePropBox, // MebDevicesDetailCtrl ("###")
+    DeviceSpin, // UpdDevicesDetailCtrl
+    DeviceDescription, // CmbDevicesDetailDescription (typed combo)
+    DeviceHandKeys, // CmbDevicesDetailSwitchs (typed combo)
+};
+
+// What a press on a cell does.
+enum class PressAction {
+    Nothing,
+    EndHandler, // ends the handler before the button is looked at
+    PlaceCombo, // binds the combo member to `control` and places it (addText: its text joins its list)
+    PlaceText, // binds the text member to `control` and places it
+    PlaceRange, // binds the device-code member to `control` and places it as "ddd-ddd"
+    TypePicker, // places the image combo bound for the pane and selects the cell's type
+    PropertyRule, // a type of 10 or less: spin box `spin`; otherwise the list `control`
+    HandKeySelector, // the hand-key list of the column (panel loops, panels, keys)
+    ReleaseText, // releases the text member and makes the cell current (no editor)
+    CountMenu, // the Change Number menu (hideCombo: hides the combo member first)
+    CopyMenu, // the zone copy/paste menu (hideCombo as above)
+    BlockMenu, // the block-modify menu for the cell
+    ClearBlockMenu, // the block-modify menu in its hand-key clear mode
+    TermBlockMenu, // the block menu when both the pressed and the current cell hold text
+};
+
+enum class Columns { Listed, Odd, Even, Any };
+
+struct PressRule {
+    QString pane; // g_curContainer
+    Columns which = Columns::Listed;
+    std::vector<int> columns; // for Columns::Listed
+    int button = 0; // 1 left, 2 right, 0 either
+    PressAction action = PressAction::Nothing;
+    EditorControl control = EditorControl::None;
+    EditorControl spin = EditorControl::None; // the numeric box of PropertyRule
+    bool addText = false;
+    bool hideCombo = false;
+};
+
+// Bindings made on a left press in a pane before its column is looked at, and a combo bound (its text
+// added to its list) on any press.
+struct PaneSetup {
+    QString pane;
+    EditorControl imageCombo = EditorControl::None;
+    EditorControl upDown = EditorControl::None;
+    EditorControl anyPressCombo = EditorControl::None;
+    bool endsInZoneView = false; // the device pane of a zone offers nothing
+};
+
+// The numeric property box of a pane.
+struct SpinRule {
+    QString pane;
+    int column = 0;
+    int spinMin = 1;
+    int spinMax = 99;
+};
+
+struct EditingFamily {
+    std::vector<PaneSetup> panes;
+    std::vector<PressRule> presses;
+    std::vector<SpinRule> spins;
+
+    // Typed property values are held to typedMin..typedMax; 0 is stored as 1.
+    int typedMin = 0;
+    int typedMax = 99;
+    int propertyDigits = 3;
+
+    // A typed combo text the commit takes (the 740: at most 7 characters); a longer one is cut to
+    // comboCut characters in the editor and not committed.
+    std::function<bool(const QString& text)> comboTextFits;
+    int comboCut = 32;
+    // Cell cuts of a combo commit: short panes take shortCut characters, the others longCut.
+    std::vector<QString> shortCutPanes;
+    int shortCut = 7;
+    int longCut = 32;
+    int textCut = 255;
+
+    // Hand keys.
+    int maxPanel = 4;
+    int maxKey = 64;
+    // The loop numbers the hand-key loop list offers.
+    std::function<bool(int loopNumber)> handKeyLoopListed;
+    // True when the type picker is not offered for a row (pane, controller type, the row's loop cell).
+    std::function<bool(const QString& pane, int controllerType, const QString& loopCell)> typePickerExcluded;
+
+    // Block fill: the longest text of the short panes and of the others (hand-key cells are capped at
+    // maxKey and maxPanel).
+    std::vector<QString> shortFillPanes;
+    int shortFill = 8;
+    int longFill = 255;
+
+    // The equation editor: the number field's digits.
+    int equationDigits = 3;
+
+    // Family objects and views the editing needs.
+    std::function<std::shared_ptr<ClsZoneInfo>()> newZone;
+    std::function<void()> showZoneGrid;
+};

@@ -1,0 +1,53 @@
+// One row of an equation grid (the equation list: column 0 the number without leading zeros, then one
+// token of Content per cell: device terms in odd columns, joiners, the relation mark and the blank
+// between action terms in even columns; the row ends at its first empty cell):
+//  - EquationTextFromGridRow: the row back as Content ("007<Tab>01000101<Tab>=<Tab>...");
+//  - EquationFromGridRow: a new equation record from the row (ModifyFlag 1, g_bModified);
+//  - SetEquationGridHeader: enough columns and the captions for a Content;
+//  - MarkRelationCell: the relation mark of the current row in red;
+//  - HasGasDeviceTerm: whether the action part of a RealContent names a gas device (type "37").
+// The family differences are data (Family): the number's digits and whether the text keeps a Tab
+// after its last cell.
+//
+// Usage from a 740 command:  driver.m_editing.EquationRows().EquationFromGridRow(grid, row);
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ClsEquationInfo;
+namespace ui
+{
+class FlexGrid;
+}
+
+class EquationGridRows
+{
+public:
+    struct Family {
+        int numberDigits = 3;
+        // The row text keeps the Tab after its last cell (false: the last Tab is removed).
+        bool trailingTab = false;
+        // Makes the family's new equation record.
+        std::function<std::shared_ptr<ClsEquationInfo>()> newEquation;
+    };
+
+    explicit EquationGridRows(Family family);
+
+    // The Content of `row`; "" when its first cell is empty (or the row is not the grid's).
+    QString EquationTextFromGridRow(const ui::FlexGrid& grid, int row) const;
+    // A new equation record from `row` (ControllerID of g_curController, EquationID the number cell,
+    // Content the row text, ModifyFlag 1) and g_bModified set; nullptr for an empty first cell.
+    std::shared_ptr<ClsEquationInfo> EquationFromGridRow(const ui::FlexGrid& grid, int row) const;
+    // Raises Cols to (Tabs in text) + 1 when lower and sets the captions "ID", "设备", "R", ...
+    static void SetEquationGridHeader(ui::FlexGrid& grid, const QString& text);
+    // Colours the first cell of the current row that begins with "=" red and makes it current.
+    static void MarkRelationCell(ui::FlexGrid& grid);
+    // Walks the 10-character codes from the end of `text` (while every character is a digit, "*" or
+    // "&"), cutting each off `text`; true when one of them has type "37".
+    static bool HasGasDeviceTerm(QString& text);
+
+private:
+    Family m_family;
+};

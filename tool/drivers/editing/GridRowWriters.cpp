@@ -1,0 +1,149 @@
+#include "GridRowWriters.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDevType.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsZoneInfo.h"
+#include "DeviceTypeNames.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "ImageList.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+
+namespace
+{
+constexpr ui::VbColor kInvertMask = 0xFFFFFF;
+constexpr ui::VbColor kBlack = 0;
+constexpr ui::VbColor kWhite = 0xFFFFFF;
+constexpr int kPropertyTypeLimit = 10;
+constexpr int kPictureLeftCentre = 1;
+constexpr int kAlignCentreCentre = 4;
+constexpr int kZoneDigits = 3;
+constexpr int kCreatedKeyDevtype = 3;
+const QString kUnregisteredZone = QStringLiteral("?"
+                                                 "?"
+                                                 "?-未定义");
+
+// The records' panel creation, reached from here (it is a protected service of the device record).
+class PanelCreation : public ClsDevInfo
+{
+public:
+    using ClsDevInfo::CreateHandkeyPanels;
+};
+
+QString Padded(int number, int digits)
+{
+    return QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+}
+} // namespace
+
+GridRowWriters::GridRowWriters(ClsControlInfoDriver& driver, Family family)
+    : m_driver(driver)
+    , m_family(std::move(family))
+{
+}
+
+bool GridRowWriters::WriteZoneRow(ui::FlexGrid& grid, int row, const ClsZoneInfo& zone) const
+{
+    if (row < 1 || row >= grid.Rows() || grid.Cols() <= kZoneSampleCol)
+        return false;
+    grid.SetRedraw(false);
+    grid.SetTextMatrix(row, kZoneNumberCol, QString::number(zone.ZoneNumber()));
+    grid.SetRow(row);
+    grid.SetCol(kZoneForeCol);
+    grid.SetCellBackColor(zone.ForeColor());
+    grid.SetCellForeColor(grid.CellBackColor() ^ kInvertMask);
+    grid.SetTextMatrix(row, kZoneForeCol, QString::number(zone.ForeColor()));
+    grid.SetCol(kZoneBackCol);
+    grid.SetTextMatrix(row, kZoneBackCol, QString::number(zone.BackColor()));
+    grid.SetCellBackColor(zone.BackColor());
+    grid.SetCellForeColor(grid.CellBackColor() ^ kInvertMask);
+    grid.SetTextMatrix(row, kZoneDescriptionCol, zone.Description());
+    grid.SetCol(kZoneSampleCol);
+    grid.SetCellForeColor(zone.ForeColor());
+    grid.SetCellBackColor(zone.BackColor());
+    grid.SetTextMatrix(row, kZoneSampleCol, zone.Description());
+    grid.SetTextMatrix(row, kZoneDescriptionCol, zone.Description());
+    grid.SetRedraw(true);
+    return true;
+}
+
+bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& device) const
+{
+    if (row < 1 || row >= grid.Rows() || grid.Cols() <= kDevKeyCol)
+        return false;
+    grid.SetRedraw(false);
+    grid.SetTextMatrix(row, kDevOnecodeCol, QString::number(device.onecode()));
+    grid.SetTextMatrix(row, kDevDescriptionCol, device.Description());
+    grid.SetTextMatrix(row, kDevNumberCol, device.DeviceNumber());
+    grid.SetTextMatrix(row, kDevLoopCol, QString::number(device.LoopNumber()));
+    if (device.DeviceType() > kPropertyTypeLimit)
+        grid.SetTextMatrix(
+            row, kDevPropertyCol, device.DevProperty() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    else
+        grid.SetTextMatrix(row, kDevPropertyCol, QString::number(device.DevProperty()));
+
+    // From here on a step that fails is skipped. A type the catalogue lacks is shown as it is stored:
+    // the row writer never rewrites the record to fit the catalogue.
+    grid.SetRow(row);
+    grid.SetCol(kDevTypeCol);
+    grid.SetCellPictureAlignment(kPictureLeftCentre);
+    FrmMain* main = FrmMain::Instance();
+    grid.SetCellPicture(
+        DeviceTypeNames::CellPicture(main ? main->ilsSmallDev : nullptr, device.DeviceType()));
+    grid.SetCellAlignment(kAlignCentreCentre);
+    const int controllerType = ModPublic::g_curController ? ModPublic::g_curController->ControllerType() : 0;
+    const bool oldNames = m_family.oldTypeNames && m_family.oldTypeNames(controllerType);
+    grid.SetText(DeviceTypeNames::CellText(device.DeviceType(), oldNames));
+
+    if (device.RegisteredFlag()) {
+        if (const std::shared_ptr<ClsZoneInfo>* zone = m_driver.zones().Item(NumberKey(device.ZoneNumber()));
+            zone && *zone) {
+            grid.SetTextMatrix(row, kDevZoneCol,
+                Padded((*zone)->ZoneNumber(), kZoneDigits) + QLatin1Char('-') + (*zone)->Description());
+            ModPublic::ColorGridRow(
+                grid, row, m_driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
+        }
+    } else {
+        grid.SetTextMatrix(row, kDevZoneCol, kUnregisteredZone);
+        ModPublic::ColorGridRow(grid, row, m_driver.m_nEditCol, kBlack, kWhite);
+    }
+    grid.SetTextMatrix(row, kDevKeyCol, QString::number(device.traycode()));
+    grid.SetTextMatrix(row, kDevKeyPanelCol, QString::number(device.traynum()));
+    grid.SetTextMatrix(row, kDevKeyLoopCol, QString::number(device.trayroad()));
+    grid.SetRedraw(true);
+    return true;
+}
+
+bool GridRowWriters::LoopExists(int loopNumber)
+{
+    return GetLoopByNumber(loopNumber) != nullptr;
+}
+
+std::shared_ptr<ClsLoopInfo> GridRowWriters::GetLoopByNumber(int loopNumber)
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return nullptr;
+    for (const std::shared_ptr<ClsLoopInfo>& loop : controller->loops())
+        if (loop && loop->LoopNumber() == loopNumber)
+            return loop;
+    return nullptr;
+}
+
+void GridRowWriters::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device) const
+{
+    const int before = loop.handkeys().Count();
+    PanelCreation::CreateHandkeyPanels(loop, device, m_family.handKeyKind);
+    // Keys of the panels created here start with the device type of a free key of the editors.
+    for (int p = before + 1; p <= loop.handkeys().Count(); ++p) {
+        const std::shared_ptr<KeyPanel>* panel = loop.handkeys().Item(p);
+        if (!panel || !*panel)
+            continue;
+        for (const std::shared_ptr<ClsKeyInfo>& key : **panel)
+            if (key)
+                key->SetDevtype(kCreatedKeyDevtype);
+    }
+}

@@ -1,0 +1,81 @@
+// Row writers, loop look-ups and hand-key panel creation that a family driver's editing handlers and
+// toolbar commands share:
+//  - WriteZoneRow / WriteDeviceRow rewrite one existing row of the zone grid (five columns) or of the
+//    device grid (ten columns) from its record;
+//  - LoopExists / GetLoopByNumber find a loop of the current controller (g_curController) by number;
+//  - CreateHandkeyPanels adds to a loop the hand-key panels a device's binding names but the loop lacks
+//    (64 new keys each, with their tree nodes).
+// The family differences are data (Family): which catalogue name the type cell shows and which kind of
+// hand key fills a created panel.
+//
+// Usage from a 740 command:  driver.m_editing.Rows().WriteDeviceRow(grid, row, *device);
+#pragma once
+
+#include "ClsDevInfo.h"
+
+#include <functional>
+#include <memory>
+
+class ClsControlInfoDriver;
+class ClsLoopInfo;
+class ClsZoneInfo;
+namespace ui
+{
+class FlexGrid;
+}
+
+class GridRowWriters
+{
+public:
+    struct Family {
+        // True when the device grid's type cell shows the older-standard name for the controller type.
+        std::function<bool(int controllerType)> oldTypeNames;
+        // The keys that fill a created hand-key panel.
+        ClsDevInfo::HandKeyKind handKeyKind = ClsDevInfo::HandKeyKind::En740;
+    };
+
+    // Zone-grid columns.
+    static constexpr int kZoneNumberCol = 0;
+    static constexpr int kZoneForeCol = 1;
+    static constexpr int kZoneBackCol = 2;
+    static constexpr int kZoneDescriptionCol = 3;
+    static constexpr int kZoneSampleCol = 4;
+    // Device-grid columns.
+    static constexpr int kDevOnecodeCol = 0;
+    static constexpr int kDevNumberCol = 1;
+    static constexpr int kDevLoopCol = 2;
+    static constexpr int kDevZoneCol = 3;
+    static constexpr int kDevTypeCol = 4;
+    static constexpr int kDevPropertyCol = 5;
+    static constexpr int kDevDescriptionCol = 6;
+    static constexpr int kDevKeyLoopCol = 7;
+    static constexpr int kDevKeyPanelCol = 8;
+    static constexpr int kDevKeyCol = 9;
+
+    GridRowWriters(ClsControlInfoDriver& driver, Family family);
+
+    // Rewrites `row` (which must exist) of the zone grid from `zone`: number, the two colour cells (the
+    // colour as a decimal number on itself, text in the inverted colour), description and the sample
+    // cell. The current cell ends at (row, 4). False when the row or a column is not the grid's.
+    bool WriteZoneRow(ui::FlexGrid& grid, int row, const ClsZoneInfo& zone) const;
+
+    // Rewrites `row` (which must exist) of the device grid from `device`: one-code, description, code,
+    // loop, property, type cell (icon, "NN-name"; a type the catalogue lacks as stored, "NN-"), zone cell
+    // and row colours (the zone's colours for a registered device, black on white otherwise) and the
+    // hand-key triple. The record is not changed. The current cell ends at (row, driver.m_nEditCol).
+    // False when the first cells cannot be written (row not in the grid).
+    bool WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& device) const;
+
+    // True when a loop of g_curController has that number.
+    static bool LoopExists(int loopNumber);
+    // The first loop of g_curController (collection order) with that number; nullptr when none.
+    static std::shared_ptr<ClsLoopInfo> GetLoopByNumber(int loopNumber);
+
+    // Adds to `loop` its missing panels 1..device.traynum (when device.trayroad is the loop's number),
+    // each with 64 new keys (ModifyFlag 1, g_bModified) and a tree node "手动盘 n" of number loop*10+n.
+    void CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device) const;
+
+private:
+    ClsControlInfoDriver& m_driver;
+    Family m_family;
+};

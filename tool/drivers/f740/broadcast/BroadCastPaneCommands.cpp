@@ -1,0 +1,226 @@
+#include "BroadCastPaneCommands.h"
+
+#include "BroadCastDuplicateCheck.h"
+#include "BroadCastPaneKind.h"
+#include "BroadCastPaneView.h"
+#include "BroadCastPanelAddress.h"
+#include "BroadCastPanelReader.h"
+#include "ClsBroadCast.h"
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "CommandDisplay.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "FrmMsgBox.h"
+#include "GridRowWriters.h"
+#include "ModPublic.h"
+#include "PanelContext.h"
+#include "Prompter.h"
+#include "TreeView.h"
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+const QString kTitle = QStringLiteral("提示");
+const QString kSure = QStringLiteral("确定吗?");
+const QString kCheckClear = QStringLiteral("检测正常");
+const QString kDatabaseError = QStringLiteral("数据库错误:");
+const QString kSaveWord = QStringLiteral("保存");
+const QString kDeletePanel
+    = QStringLiteral("delete from BroadCastinfo where controllerid = ? and LoopNumber = ? and PanelNo = ?");
+constexpr int kTypeDigits = 2;
+
+// The panel at the position the current node names, in the current loop.
+std::shared_ptr<BroadCastPanel> CurrentPanel(int position)
+{
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    if (!loop)
+        return nullptr;
+    const std::shared_ptr<BroadCastPanel>* panel = loop->BroadCasts().Item(position);
+    return panel ? *panel : nullptr;
+}
+
+std::optional<int> CellNumber(const ui::FlexGrid& grid, int row, int col)
+{
+    bool ok = false;
+    const int n = grid.TextMatrix(row, col).value_or(QString()).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, kTypeDigits, 10, QLatin1Char('0'));
+}
+} // namespace
+
+void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
+{
+    FrmMain* main = FrmMain::Instance();
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!main || !controller)
+        return;
+    ui::TreeNode* node = main->TVController->SelectedItem();
+    const auto* held = node ? std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag) : nullptr;
+    const ClsNodeType* tag = held ? held->get() : nullptr;
+    if (!tag || tag->nodetype != kind.container)
+        return;
+    const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(tag->number);
+    std::shared_ptr<ClsLoopInfo> loop;
+    for (const auto& l : controller->loops()) {
+        if (l && l->LoopNumber() == address.LoopNumber()) {
+            loop = l;
+            break;
+        }
+    }
+    if (!loop)
+        return;
+    // Every row of the panel goes, whatever kind its keys carry: rows of the other kind left behind
+    // would bring the panel back at the next load.
+    QString error;
+    if (!ModPublic::g_objDatabase().Execute(kDeletePanel,
+            { static_cast<int>(controller->ControllerID()), address.LoopNumber(), address.PanelNumber() },
+            &error)) {
+        FrmMsgBox::WriteLine(kDatabaseError + error);
+        return;
+    }
+    loop->BroadCasts().Remove(address.PanelNumber());
+    ui::TreeNode* parent = node->Parent();
+    main->TVController->Remove(node);
+    if (parent)
+        main->TVController->SetSelectedItem(parent);
+    main->TVControllerClick();
+}
+
+bool BroadCastPaneCommands::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return true;
+    CommandDisplay::SetProgressMax(loop.BroadCasts().Count());
+    const BroadCastDuplicateCheck::Outcome outcome = BroadCastDuplicateCheck::Run(
+        controller->loops(), loop,
+        [](const BroadCastDuplicateCheck::Duplicate& d) {
+            return prompter::MsgBox(BroadCastDuplicateCheck::Question(d), prompter::vbYesNoCancel, kTitle)
+                != prompter::vbNo;
+        },
+        [](int panelsDone) { CommandDisplay::SetProgressValue(panelsDone); });
+    CommandDisplay::Reset();
+    if (outcome == BroadCastDuplicateCheck::Outcome::Stopped)
+        return false;
+    if (!quiet && outcome == BroadCastDuplicateCheck::Outcome::NoDuplicate)
+        prompter::MsgBox(kCheckClear, prompter::vbOKOnly, kTitle);
+    return true;
+}
+
+void BroadCastPaneCommands::Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid)
+{
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
+        return;
+    const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
+    if (!node)
+        return;
+    const std::shared_ptr<BroadCastPanel> panel
+        = CurrentPanel(BroadCastPanelAddress::FromNodeNumber(node->number).PanelNumber());
+    if (!panel)
+        return;
+    const std::shared_ptr<ClsDevType> imageEntry = BroadCastPaneView::CatalogueEntryAt(kind.catalogueEntry);
+    for (int row = 1; row <= BroadCastPanelReader::kKeysPerPanel; ++row) {
+        // The key of a row is the panel's k-th key, k the row's KeyNo; a row without one is passed over.
+        const std::optional<int> k = CellNumber(grid, row, BroadCastPaneView::kKeyNoCol);
+        const std::shared_ptr<ClsBroadCast>* found = k ? panel->Item(*k) : nullptr;
+        if (!found || !*found)
+            continue;
+        ClsBroadCast& key = **found;
+        key.SetModifyFlag(RecordState::kModified);
+        key.Refresh();
+        grid.SetTextMatrix(row, BroadCastPaneView::kNumberCol, key.BroadCastNumber());
+        // A type the catalogue lacks, or none, becomes the pane's kind: a change like any other.
+        if (!ModPublic::g_colDevTypes.Contains(NumberKey(key.BroadCastType())) || key.BroadCastType() == 0) {
+            key.SetBroadCastType(kind.pointType);
+            if (key.ModifyFlag() != RecordState::kNew)
+                key.SetModifyFlag(RecordState::kModified);
+            ModPublic::g_bModified = true;
+        }
+        const int shownType = kind.refreshShowsKeyType ? key.BroadCastType() : kind.pointType;
+        BroadCastPaneView::WriteTypeCell(
+            grid, row, imageEntry.get(), TwoDigits(shownType) + QLatin1Char('-') + kind.kindWord);
+    }
+}
+
+void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid)
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    if (!controller)
+        return;
+    if (!controller->bSaved().toBool()) {
+        controller->Save();
+        CommandDisplay::Reset();
+        return;
+    }
+    if (!loop || loop->BroadCasts().IsEmpty()) {
+        CommandDisplay::Reset();
+        return;
+    }
+    if (!CheckBroadCastDevices(*loop, true))
+        return;
+
+    CommandDisplay::SetProgressMax(BroadCastPanelReader::kKeysPerPanel);
+    CommandDisplay::SetProgressVisible(true);
+    const std::optional<int> position = CellNumber(grid, 1, BroadCastPaneView::kPanelCol);
+    const std::shared_ptr<BroadCastPanel>* panel = position ? loop->BroadCasts().Item(*position) : nullptr;
+    if (!panel || !*panel) {
+        CommandDisplay::Reset();
+        return;
+    }
+
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    QString error;
+    if (!db.BeginTrans(&error)) {
+        FrmMsgBox::WriteLine(kDatabaseError + error);
+        CommandDisplay::Reset();
+        return;
+    }
+    // The flags as they were: a save that rolls back leaves them so, and the next save writes the keys.
+    std::vector<std::function<void()>> restoreFlags;
+    bool ok = true;
+    int n = 0;
+    for (const auto& key : **panel) {
+        if (!key)
+            continue;
+        restoreFlags.push_back([key, flag = key->ModifyFlag()] { key->SetModifyFlag(flag); });
+        if (key->ModifyFlag() != RecordState::kNew)
+            key->SetModifyFlag(RecordState::kModified);
+        // The record writes its own "数据库错误:" line when the row cannot be written.
+        if (!key->Save()) {
+            ok = false;
+            break;
+        }
+        const int max = BroadCastPanelReader::kKeysPerPanel;
+        if (kind.saveCountsAfterKey) {
+            ++n;
+            CommandDisplay::SetProgressValue(n);
+            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kind.saveStatusLabel, n, max));
+            CommandDisplay::DoEvents();
+        } else {
+            CommandDisplay::SetProgressValue(n);
+            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kind.saveStatusLabel, n, max));
+            if (n < max)
+                ++n;
+        }
+    }
+    error.clear();
+    if (!ok || !db.CommitTrans(&error)) {
+        QString rollbackError;
+        db.RollbackTrans(&rollbackError);
+        for (const auto& restore : restoreFlags)
+            restore();
+        if (!error.isEmpty())
+            FrmMsgBox::WriteLine(kDatabaseError + error);
+    }
+    CommandDisplay::Reset();
+}

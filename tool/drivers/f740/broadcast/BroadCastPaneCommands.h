@@ -1,0 +1,38 @@
+// The commands of the broadcast and telephone toolbars that work on the project alone: delete the
+// panel, check the loop's panels for device codes used twice, refresh the panel's keys from the
+// project database and save them. They run inside the command frame (CommandFrame::Run) on the pane
+// the view left behind (g_curNode, g_curLoop, the pane's grid).
+#pragma once
+
+class BroadCastPaneKind;
+class ClsLoopInfo;
+namespace ui
+{
+class FlexGrid;
+}
+
+class BroadCastPaneCommands
+{
+public:
+    // Removes the panel of the controller tree's selected node (when it is of the toolbar's kind) from
+    // the project database (every row at its controller, loop and panel), from its loop and from the
+    // tree, then shows the parent node's pane. A database error changes nothing and writes the
+    // "数据库错误:" line.
+    static void Delete(const BroadCastPaneKind& kind);
+
+    // The duplicate check of the loop's panels (BroadCastDuplicateCheck) with its questions: each
+    // duplicate asks Yes/No/Cancel; No stops the check (progress and status reset) and answers false.
+    // Without any duplicate, "检测正常" is shown unless `quiet`. True when the check ran to its end.
+    static bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet);
+
+    // After "确定吗?" answered Yes, re-reads the panel's 90 keys from the project database and rewrites
+    // their device-code and type cells. A key whose type the catalogue lacks (or type 0) gets the
+    // pane's kind, marked as a change (ModifyFlag 2, project modified).
+    static void Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid);
+
+    // Saves the panel's keys in one transaction after the quiet duplicate check (a No to one of its
+    // questions ends the save before anything is written). A controller whose row was never stored is
+    // saved whole instead. A failed write rolls every row of the save back and leaves the keys' flags
+    // as they were, so that the next save writes them again.
+    static void Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid);
+};

@@ -1,0 +1,94 @@
+#include "BroadCastPaneKind.h"
+
+#include "ClsBroadCast.h"
+#include "FrmMain.h"
+
+namespace
+{
+constexpr int kBroadCastCatalogueEntry = 13;
+constexpr int kTelephoneCatalogueEntry = 15;
+
+BroadCastPaneKind MakeBroadCast()
+{
+    BroadCastPaneKind k;
+    k.container = QStringLiteral("BROADCAST");
+    k.toolbarName = QStringLiteral("TLBBroadCastDetail");
+    k.pointType = ClsBroadCast::kBroadcastType;
+    k.catalogueEntry = kBroadCastCatalogueEntry;
+    k.showsProperty = true;
+    k.kindWord = QStringLiteral("消防广播");
+    k.nodeText = QStringLiteral("消防广播盘 ");
+    k.refreshShowsKeyType = false;
+    k.saveCountsAfterKey = true;
+    k.statusLabel = QStringLiteral(" 消防广播:");
+    k.saveStatusLabel = QStringLiteral(" 消防广播设备:");
+    k.downloadFailureSelected = QStringLiteral("下载出错: 消防广播");
+    k.downloadFailureAll = QStringLiteral("下载出错: 消防广播 ");
+    k.uploadFailure = QStringLiteral("上传出错: 消防广播 ");
+    k.uploadFailureWithDescription = false;
+    k.success = QStringLiteral(" 消防广播成功");
+    return k;
+}
+
+BroadCastPaneKind MakeTelephone()
+{
+    BroadCastPaneKind k;
+    k.container = QStringLiteral("TELEPHONE");
+    k.toolbarName = QStringLiteral("TLBTelephoneDetail");
+    k.pointType = ClsBroadCast::kTelephoneType;
+    k.catalogueEntry = kTelephoneCatalogueEntry;
+    k.showsProperty = false;
+    k.kindWord = QStringLiteral("消防电话");
+    k.nodeText = QStringLiteral("消防电话盘 ");
+    k.refreshShowsKeyType = true;
+    k.saveCountsAfterKey = false;
+    k.statusLabel = QStringLiteral(" 消防电话:");
+    k.saveStatusLabel = QStringLiteral(" 消防电话设备:");
+    k.downloadFailureSelected = QStringLiteral("下载出错: 消防电话 ");
+    k.downloadFailureAll = QStringLiteral("下载出错: 消防电话 ");
+    k.uploadFailure = QStringLiteral("上传出错: 消防电话 ");
+    k.uploadFailureWithDescription = true;
+    k.success = QStringLiteral(" 消防电话成功");
+    return k;
+}
+} // namespace
+
+const BroadCastPaneKind& BroadCastPaneKind::BroadCast()
+{
+    static const BroadCastPaneKind kind = MakeBroadCast();
+    return kind;
+}
+
+const BroadCastPaneKind& BroadCastPaneKind::Telephone()
+{
+    static const BroadCastPaneKind kind = [] {
+        BroadCastPaneKind k = MakeTelephone();
+        k.m_telephone = true;
+        return k;
+    }();
+    return kind;
+}
+
+const BroadCastPaneKind* BroadCastPaneKind::ForToolbar(const QString& strType)
+{
+    const QString name = strType.toUpper();
+    for (const BroadCastPaneKind* kind : { &BroadCast(), &Telephone() })
+        if (name == kind->toolbarName.toUpper())
+            return kind;
+    return nullptr;
+}
+
+ui::FlexGrid* BroadCastPaneKind::Grid(const FrmMain& main) const
+{
+    return m_telephone ? main.MSFGridTelDetail : main.MSFGridBroadCastDetail;
+}
+
+ui::Toolbar* BroadCastPaneKind::PaneToolbar(const FrmMain& main) const
+{
+    return m_telephone ? main.TLBTelDetail : main.TLBBroadCastDetail;
+}
+
+ui::TextBox* BroadCastPaneKind::DeviceNumberBox(const FrmMain& main) const
+{
+    return m_telephone ? main.TxtTelephoneDetailDeviceNumber : main.TxtBroadCastDetailDeviceNumber;
+}

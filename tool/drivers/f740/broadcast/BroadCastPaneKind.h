@@ -1,0 +1,53 @@
+// What tells the fire-broadcast pane from the fire-telephone pane: one procedure serves both, with the
+// controls, key type, catalogue entry, words and message texts of its kind taken from here.
+#pragma once
+
+#include <QString>
+
+class FrmMain;
+namespace ui
+{
+class FlexGrid;
+class TextBox;
+class Toolbar;
+} // namespace ui
+
+class BroadCastPaneKind
+{
+public:
+    // The two kinds.
+    static const BroadCastPaneKind& BroadCast();
+    static const BroadCastPaneKind& Telephone();
+    // The kind of a toolbar name as the main window sends it (compared upper-cased); nullptr for any
+    // other toolbar.
+    static const BroadCastPaneKind* ForToolbar(const QString& strType);
+
+    QString container; // pane and node kind: "BROADCAST" / "TELEPHONE"
+    QString toolbarName; // "TLBBroadCastDetail" / "TLBTelephoneDetail"
+    int pointType = 0; // BroadCastType of every key of the pane: 12 / 14
+    int catalogueEntry = 0; // position in g_colDevTypes of the type cells' entry: 13 / 15
+    bool showsProperty = false; // column 6 holds BroadCastProperty (broadcast only)
+    QString kindWord; // "消防广播" / "消防电话"
+    QString nodeText; // text of the panel's tree node before its number: "消防广播盘 " / "消防电话盘 "
+    // Refresh: the broadcast pane always shows "12-消防广播"; the telephone pane shows the key's type.
+    bool refreshShowsKeyType = false;
+    // Save: the broadcast pane counts 1..90 and lets the window process events after each key; the
+    // telephone pane shows 0..89 and does not.
+    bool saveCountsAfterKey = false;
+    // Transfer texts.
+    QString statusLabel; // " 消防广播:"
+    QString saveStatusLabel; // " 消防广播设备:"
+    QString downloadFailureSelected; // followed by KeyNo
+    QString downloadFailureAll; // followed by KeyNo
+    QString uploadFailure; // followed by KeyNo
+    bool uploadFailureWithDescription = false; // " - " & Description after KeyNo
+    QString success; // after the operation word: " 消防广播成功"
+
+    // The pane's controls in the main window.
+    ui::FlexGrid* Grid(const FrmMain& main) const;
+    ui::Toolbar* PaneToolbar(const FrmMain& main) const;
+    ui::TextBox* DeviceNumberBox(const FrmMain& main) const;
+
+private:
+    bool m_telephone = false;
+};

@@ -1,0 +1,189 @@
+#include "BroadCastPaneTransfers.h"
+
+#include "BroadCastPaneKind.h"
+#include "BroadCastPaneView.h"
+#include "BroadCastPanelAddress.h"
+#include "BroadCastPanelReader.h"
+#include "ClsBroadCast740Ch.h"
+#include "ClsDevType.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "CurrentPanelContext.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "ModPublic.h"
+#include "RowTransferLoop.h"
+
+#include <map>
+#include <memory>
+
+namespace
+{
+const QString kDownload = QStringLiteral("download");
+const QString kUpload = QStringLiteral("upload");
+const QString kCompareAll = QStringLiteral("compareall");
+const QString kDownloadAll = QStringLiteral("downloadall");
+const QString kUploadAll = QStringLiteral("uploadall");
+const QString kDescriptionSeparator = QStringLiteral(" - ");
+
+struct Command {
+    RowTransfer::Op op;
+    RowTransfer::Mode mode;
+};
+
+std::optional<Command> CommandOf(const QString& key)
+{
+    using RowTransfer::Mode;
+    using RowTransfer::Op;
+    if (key == kDownload)
+        return Command { Op::Download, Mode::SelectedRows };
+    if (key == kUpload)
+        return Command { Op::Upload, Mode::SelectedRows };
+    if (key == kCompareAll)
+        return Command { Op::Compare, Mode::AllRows };
+    if (key == kDownloadAll)
+        return Command { Op::Download, Mode::AllRows };
+    if (key == kUploadAll)
+        return Command { Op::Upload, Mode::AllRows };
+    return std::nullopt;
+}
+
+QString FailureLine(
+    const BroadCastPaneKind& kind, RowTransfer::Mode mode, RowTransfer::Op op, const ClsBroadCast& key)
+{
+    const QString number = QString::number(key.KeyNo());
+    switch (op) {
+    case RowTransfer::Op::Download:
+        return (mode == RowTransfer::Mode::SelectedRows ? kind.downloadFailureSelected
+                                                        : kind.downloadFailureAll)
+            + number;
+    case RowTransfer::Op::Upload:
+    case RowTransfer::Op::Compare: // a key that could not be read
+        return kind.uploadFailure + number
+            + (kind.uploadFailureWithDescription ? kDescriptionSeparator + key.Description() : QString());
+    }
+    return QString();
+}
+
+// A key as the panel holds it, read without touching the project's key.
+struct PanelReading {
+    ClsBroadCast* key = nullptr; // the project's key (the panel holds it while the command runs)
+    int row = 0;
+    QString number;
+    int type = 0;
+    QString typeName;
+};
+
+// Gives the project's key what the panel holds and rewrites its device-code and type cells.
+void ApplyReading(ui::FlexGrid& grid, const PanelReading& reading)
+{
+    ClsBroadCast& key = *reading.key;
+    key.SetBroadCastNumber(reading.number);
+    key.SetBroadCastType(reading.type);
+    key.SetBroadCastTypeName(reading.typeName);
+    if (key.ModifyFlag() != RecordState::kNew)
+        key.SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+
+    grid.SetTextMatrix(reading.row, BroadCastPaneView::kNumberCol, key.BroadCastNumber());
+    const std::shared_ptr<ClsDevType>* found = ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType()));
+    std::shared_ptr<ClsDevType> entry = found ? *found : nullptr;
+    if (!entry) {
+        // A type the catalogue lacks becomes type 0, shown as the catalogue shows type 0.
+        key.SetBroadCastType(0);
+        const std::shared_ptr<ClsDevType>* none = ModPublic::g_colDevTypes.Item(NumberKey(0));
+        entry = none ? *none : nullptr;
+    }
+    BroadCastPaneView::WriteTypeCell(
+        grid, key.KeyNo(), entry.get(), entry ? BroadCastPaneView::TypeCellText(*entry) : QString());
+}
+} // namespace
+
+bool BroadCastPaneTransfers::Handles(const QString& buttonKey)
+{
+    return CommandOf(buttonKey).has_value();
+}
+
+void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const QString& buttonKey)
+{
+    const std::optional<Command> command = CommandOf(buttonKey);
+    const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    if (!command || !node)
+        return;
+    std::shared_ptr<BroadCastPanel> panel;
+    if (loop) {
+        const int position = BroadCastPanelAddress::FromNodeNumber(node->number).PanelNumber();
+        if (const std::shared_ptr<BroadCastPanel>* p = loop->BroadCasts().Item(position))
+            panel = *p;
+    }
+    const CurrentPanelContext link;
+    const RowTransfer::Mode mode = command->mode;
+    // Upload: the readings of the walk, in row order, applied when the walk has come to its end.
+    std::vector<PanelReading> readings;
+    PanelReading pending;
+
+    RowTransfer::Policy<ClsBroadCast> p;
+    p.find = [&panel](const QString& key) -> std::shared_ptr<ClsBroadCast> {
+        const std::shared_ptr<ClsBroadCast>* found = panel ? panel->Item(key) : nullptr;
+        return found ? *found : nullptr;
+    };
+    p.allRowsMax = [] { return BroadCastPanelReader::kKeysPerPanel; };
+    p.kindLabel = kind.statusLabel;
+    p.failureLine = [&kind, mode](RowTransfer::Op op, const ClsBroadCast& key) {
+        return FailureLine(kind, mode, op, key);
+    };
+    p.differenceLine = [&kind](const ClsBroadCast& key) {
+        return RowTransfer::kDifferencePrefix + kind.kindWord + QLatin1Char(' ')
+            + QString::number(key.KeyNo()) + kDescriptionSeparator + key.Description();
+    };
+    p.successSelected = kind.success;
+    p.successAll = kind.success;
+    p.download = [&link](ClsBroadCast& key) { return key.Download(link); };
+    p.upload = [&](ClsBroadCast& key) {
+        ClsBroadCast740Ch scratch;
+        scratch.SetControllerID(key.ControllerID());
+        scratch.SetLoopNumber(key.LoopNumber());
+        scratch.SetPanelNo(key.PanelNo());
+        scratch.SetKeyNo(key.KeyNo());
+        scratch.SetModifyFlag(RecordState::kNew); // a scratch key marks nothing modified
+        // A reply that came with a cancel was not taken: the key counts as not read.
+        if (!scratch.Upload(link) || ModPublic::g_bCancel)
+            return false;
+        pending
+            = { &key, 0, scratch.BroadCastNumber(), scratch.BroadCastType(), scratch.BroadCastTypeName() };
+        return true;
+    };
+    p.afterUpload = [&](int row, ClsBroadCast& key) {
+        if (pending.key != &key)
+            return;
+        pending.row = row;
+        readings.push_back(pending);
+        pending = {};
+    };
+    p.compare = [&link](ClsBroadCast& key) {
+        auto* variant = dynamic_cast<ClsBroadCast740Ch*>(&key);
+        if (!variant)
+            return RowTransfer::Comparison::NotRead;
+        switch (variant->CompareWithPanel(link)) {
+        case ClsBroadCast740Ch::CompareOutcome::Same:
+            return RowTransfer::Comparison::Same;
+        case ClsBroadCast740Ch::CompareOutcome::Differs:
+            return RowTransfer::Comparison::Differs;
+        case ClsBroadCast740Ch::CompareOutcome::NotRead:
+            break;
+        }
+        return RowTransfer::Comparison::NotRead;
+    };
+
+    const RowTransfer::Result result = RowTransfer::Run(grid, command->op, mode, p);
+    if (result.cancelled || result.declined || result.linkFailed)
+        return;
+    for (const PanelReading& reading : readings)
+        if (reading.key)
+            ApplyReading(grid, reading);
+    // The selected-rows form shows the pane again (refused while the command still runs).
+    if (mode == RowTransfer::Mode::SelectedRows)
+        if (FrmMain* main = FrmMain::Instance())
+            main->UpdataCmb();
+}

@@ -1,0 +1,27 @@
+// The transfers of the broadcast and telephone toolbars: "download" and "upload" of the selected rows,
+// "compareall", "downloadall" and "uploadall" of every row, through the family-shared row transfer
+// loop (RowTransfer::Run) with this pane's policy: the panel's keys under "key" & column 0, the words
+// and failure lines of the pane's kind, progress maximum 90 in the all-rows form.
+//
+// An upload reads each key into a scratch key; the keys of the project take the panel's device code
+// and type only when the walk has come to its end (a cancel or an unexpected failure leaves every key
+// as it was). A comparison reports each key that differs ("比较不同: ...") and writes the success line
+// only when every key matched; a key that could not be read is a failure.
+#pragma once
+
+#include <QString>
+
+class BroadCastPaneKind;
+namespace ui
+{
+class FlexGrid;
+}
+
+class BroadCastPaneTransfers
+{
+public:
+    // True for the keys this class serves.
+    static bool Handles(const QString& buttonKey);
+    // Runs the transfer of the (lower-cased) key on the pane's grid.
+    static void Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const QString& buttonKey);
+};

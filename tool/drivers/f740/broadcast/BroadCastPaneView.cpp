@@ -1,0 +1,137 @@
+#include "BroadCastPaneView.h"
+
+#include "BroadCastPaneKind.h"
+#include "BroadCastPanelAddress.h"
+#include "BroadCastPanelReader.h"
+#include "ClsBroadCast.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsDevType.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "CommandDisplay.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "GridRowWriters.h"
+#include "ImageList.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "PanelContext.h"
+#include "TextBox.h"
+#include "Toolbar.h"
+#include "UiUnits.h"
+
+#include <iterator>
+
+namespace
+{
+constexpr int kColumnWidths[] = { 800, 800, 800, 1000, 1700, 1200, 0, 0 };
+constexpr int kTypeDigits = 2;
+const QString kAddButton = QStringLiteral("add");
+const QString kDeleteButton = QStringLiteral("delete");
+
+// The row height of the pane: that of its editor row (the device-number box placed over a cell).
+int RowHeightTwips(const BroadCastPaneKind& kind, const FrmMain& main)
+{
+    const ui::TextBox* box = kind.DeviceNumberBox(main);
+    return box ? ui::PixelsToTwips(box->sizeHint().height()) : 0;
+}
+
+} // namespace
+
+const QString BroadCastPaneView::kFormatString = QStringLiteral(
+    "^序号|^回路|^盘号|^一次码 |^    设备类型     |^设备编码         |^属性 |<描述                    ");
+
+std::shared_ptr<ClsDevType> BroadCastPaneView::CatalogueEntryAt(int position)
+{
+    const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(position);
+    return entry ? *entry : nullptr;
+}
+
+QString BroadCastPaneView::TypeCellText(const ClsDevType& entry)
+{
+    return QStringLiteral("%1").arg(entry.mDeviceTypeID, kTypeDigits, 10, QLatin1Char('0')) + QLatin1Char('-')
+        + entry.mDeviceTypeName;
+}
+
+void BroadCastPaneView::WriteTypeCell(
+    ui::FlexGrid& grid, int row, const ClsDevType* imageEntry, const QString& text)
+{
+    if (!grid.SetRow(row) || !grid.SetCol(kTypeCol))
+        return;
+    grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
+    QPixmap icon;
+    if (FrmMain* main = FrmMain::Instance(); main && main->ilsSmallDev && imageEntry)
+        icon = main->ilsSmallDev->Overlay(imageEntry->mImageID, imageEntry->mImageID);
+    grid.SetCellPicture(icon);
+    grid.SetCellAlignment(ui::flexAlignCenterCenter);
+    grid.SetText(text);
+}
+
+void BroadCastPaneView::Show(ClsControlInfoDriver& driver, const BroadCastPaneKind& kind)
+{
+    // Preparing the pane: a control or the node that cannot be used ends the build at once.
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        return;
+    ui::FlexGrid* grid = kind.Grid(*main);
+    ui::Toolbar* toolbar = kind.PaneToolbar(*main);
+    if (!grid || !toolbar)
+        return;
+    grid->SetFormatString(kFormatString);
+    grid->SetRowHeightMin(RowHeightTwips(kind, *main));
+    for (int col = 0; col < static_cast<int>(std::size(kColumnWidths)); ++col)
+        grid->SetColWidth(col, kColumnWidths[col]);
+    toolbar->SetButtonVisible(kAddButton, false);
+    toolbar->SetButtonVisible(kDeleteButton, false);
+    ModPublic::ClearGrid(*grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    driver.m_detail.m_MSFDetailGrid.bind(grid);
+    const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
+    if (!node)
+        return;
+    const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(node->number);
+    ModPublic::g_curContainer = kind.container;
+    grid->SetRedraw(false);
+
+    // Filling it: a step that fails is skipped.
+    toolbar->setEnabled(true);
+    ModPublic::g_curLoop = GridRowWriters::GetLoopByNumber(address.LoopNumber());
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    std::shared_ptr<BroadCastPanel> panel;
+    if (loop) {
+        if (const std::shared_ptr<BroadCastPanel>* p = loop->BroadCasts().Item(address.PanelNumber()))
+            panel = *p;
+    }
+    CommandDisplay::SetProgressMax(BroadCastPanelReader::kKeysPerPanel);
+    const std::shared_ptr<ClsDevType> entry = CatalogueEntryAt(kind.catalogueEntry);
+    grid->SetRows(BroadCastPanelReader::kKeysPerPanel + 1);
+    for (int n = 1; n <= BroadCastPanelReader::kKeysPerPanel; ++n) {
+        grid->SetTextMatrix(n, kKeyCol, QString::number(n));
+        const std::shared_ptr<ClsBroadCast>* found = panel ? panel->Item(NumberKey(n)) : nullptr;
+        // A key missing from the panel shows its number and type cell only.
+        if (found && *found) {
+            ClsBroadCast& key = **found;
+            grid->SetTextMatrix(n, kKeyNoCol, QString::number(key.KeyNo()));
+            grid->SetTextMatrix(n, kDescriptionCol, key.Description());
+            grid->SetTextMatrix(n, kNumberCol, key.BroadCastNumber());
+            grid->SetTextMatrix(n, kLoopCol, QString::number(key.LoopNumber()));
+            grid->SetTextMatrix(n, kPanelCol, QString::number(key.PanelNo()));
+            if (kind.showsProperty)
+                grid->SetTextMatrix(n, kPropertyCol, QString::number(key.BroadCastProperty()));
+            if (key.BroadCastType() != kind.pointType) {
+                key.SetBroadCastType(kind.pointType);
+                if (key.ModifyFlag() != RecordState::kNew)
+                    key.SetModifyFlag(RecordState::kModified);
+                ModPublic::g_bModified = true;
+            }
+        }
+        const int row = grid->Row();
+        const int col = grid->Col();
+        WriteTypeCell(*grid, n, entry.get(), entry ? TypeCellText(*entry) : QString());
+        grid->SetRow(row);
+        grid->SetCol(col);
+        CommandDisplay::SetProgressValue(n);
+    }
+    CommandDisplay::SetProgressValue(0);
+    grid->SetRedraw(true);
+    main->ShowContainer(kind.container);
+}

@@ -1,0 +1,18 @@
+// Where a panel node points: a hand-key, multi-line, broadcast or telephone panel node carries the
+// number loop number x 10 + panel number. The loop is the number divided by 10 rounded to the nearest
+// whole number (a tie to the even one), the panel the number modulo 10; with the panel numbers in use
+// (1 to 4) the loop is simply the tens part: 992 is loop 99, panel 2.
+#pragma once
+
+class BroadCastPanelAddress
+{
+public:
+    static BroadCastPanelAddress FromNodeNumber(int number);
+
+    int LoopNumber() const { return m_loop; }
+    int PanelNumber() const { return m_panel; }
+
+private:
+    int m_loop = 0;
+    int m_panel = 0;
+};

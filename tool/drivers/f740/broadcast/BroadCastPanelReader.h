@@ -1,0 +1,26 @@
+// Reads one broadcast or telephone panel of a loop from the panel, key by key, into a new panel of 90
+// keys (ControllerID of the current controller, type 12, key number, panel number, loop number, new).
+// A key that uploads takes the panel's device code and type; a key that does not keeps its creation
+// values. When the first three keys all fail, or a cancel is requested, the panel is abandoned: the
+// project never sees a half-read panel (the caller adds a panel only when it is complete).
+#pragma once
+
+#include "RecordCollections.h"
+
+#include <functional>
+#include <memory>
+
+struct PanelContext;
+
+class BroadCastPanelReader
+{
+public:
+    static constexpr int kKeysPerPanel = 90;
+
+    // Called after each key that uploaded with the number of keys done so far.
+    using KeyRead = std::function<void(int keysDone)>;
+
+    // The panel read, or nullptr when it was abandoned.
+    static std::shared_ptr<BroadCastPanel> Read(
+        int controllerId, int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead);
+};

@@ -1,0 +1,48 @@
+#include "En740DevicePane.h"
+
+#include "ClsControlInfoEn740.h"
+#include "ClsLoopInfo.h"
+#include "CommandFrame.h"
+#include "FlexGrid.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+
+namespace En740DevicePane
+{
+
+ui::FlexGrid& Grid(ClsControlInfoEn740& driver)
+{
+    ui::FlexGrid* grid = driver.m_detail.m_MSFDetailGrid.get();
+    if (!grid)
+        throw CommandFailure(QStringLiteral("没有显示中的表格"));
+    return *grid;
+}
+
+ClsLoopInfo& CurrentLoop()
+{
+    if (!ModPublic::g_curLoop)
+        throw CommandFailure(QStringLiteral("没有当前回路"));
+    return *ModPublic::g_curLoop;
+}
+
+std::optional<int> RowOfOnecode(const ui::FlexGrid& grid, int onecode)
+{
+    const QString text = QString::number(onecode);
+    for (int row = 1; row < grid.Rows(); ++row)
+        if (grid.TextMatrix(row, 0).value_or(QString()).trimmed() == text)
+            return row;
+    return std::nullopt;
+}
+
+void MarkDeviceRow(ui::FlexGrid& grid, int onecode, bool sameLoop)
+{
+    if (!sameLoop)
+        return;
+    const std::optional<int> row = RowOfOnecode(grid, onecode);
+    if (!row)
+        return;
+    grid.SetRow(*row);
+    ModPublic::MarkGridRow(grid, *row, false);
+}
+
+} // namespace En740DevicePane

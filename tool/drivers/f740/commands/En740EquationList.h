@@ -1,0 +1,56 @@
+// The equation list of the 740 family's equations pane (the normal or the gas list, chosen by
+// FrmMain.OptionGas) and what its commands share: which list is on show, the gas rule of a list, the
+// rebuild of the list from the list grid, the row an equation is shown in, and the list toolbar's
+// "delete" and "save".
+//  - "delete": the selected equations leave the grid and the list is rebuilt (memory only);
+//  - "save": the list on show must keep the gas rule (a refusal removes nothing); then both lists
+//    replace every stored equation of the controller in one database transaction (a controller never
+//    saved whole is saved whole instead).
+#pragma once
+
+#include "RecordCollections.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class ClsControlInfo;
+class ClsControlInfoEn740;
+namespace ui
+{
+class FlexGrid;
+}
+
+class En740EquationList
+{
+public:
+    explicit En740EquationList(ClsControlInfoEn740& driver);
+
+    // True when the gas list is on show (FrmMain.OptionGas(0) not selected).
+    static bool GasListShown();
+    // The message for the first equation of `list` that breaks the gas rule: a normal equation with a
+    // gas action device ("联动公式 n 不能包含气体设备"), a gas equation without one ("联动公式 n 应包含
+    // 气体设备"); nullopt when every equation keeps it.
+    static std::optional<QString> GasRuleBreak(const EquationList& list, bool gasList);
+    // The text of a list row for an equation: its number without leading zeros, then Content from the
+    // Tab after the number on. A text without a number gets `equationId`.
+    static QString RowText(const QString& content, int equationId);
+    // Writes an equation into the list grid: header and columns for its text, (with `replace`) the row of
+    // its number removed, the row inserted at its number, made current, its relation cell marked.
+    static void WriteRow(ui::FlexGrid& grid, const QString& content, int equationId, bool replace);
+    // Writes both lists of `controller` over its stored equations in one transaction (normal list with
+    // EquationType 0, then gas with 1), with progress and status text. False when anything failed: the
+    // database keeps what it had and the error is in the message window.
+    static bool WriteLists(ClsControlInfo& controller);
+
+    // The list on show replaced by new equations made from the grid's rows 1..Rows-2, renumbered 1..n.
+    void Rebuild(ui::FlexGrid& grid);
+    // The list on show (NormalEquations or GasEquations) becomes `list`, and Equations with it.
+    void ReplaceShownList(const std::shared_ptr<EquationList>& list);
+
+    void Delete(ui::FlexGrid& grid);
+    void Save();
+
+private:
+    ClsControlInfoEn740& m_driver;
+};

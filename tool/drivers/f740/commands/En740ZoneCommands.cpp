@@ -1,0 +1,232 @@
+#include "En740ZoneCommands.h"
+
+#include "ClsControlInfoEn740.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "ClsZoneInfoEn740.h"
+#include "ComboBox.h"
+#include "CommandDisplay.h"
+#include "CommandFrame.h"
+#include "En740DevicePane.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "Prompter.h"
+#include "Recordset.h"
+#include "TreeView.h"
+
+namespace
+{
+const QString kTooMany = QStringLiteral("最大分区数位255");
+const QString kSure = QStringLiteral("确定吗?");
+const QString kSaveWord = QStringLiteral("保存");
+const QString kZoneLabel = QStringLiteral(" 分区:");
+const QString kDatabaseError = QStringLiteral("数据库错误:");
+constexpr int kNew = 1;
+constexpr int kModified = 2;
+constexpr int kUnchanged = 0;
+
+std::shared_ptr<ClsControlInfo> CurrentController()
+{
+    if (!ModPublic::g_curController)
+        throw CommandFailure(QStringLiteral("没有当前控制器"));
+    return ModPublic::g_curController;
+}
+
+std::shared_ptr<ClsZoneInfo> ZoneOf(ClsControlInfo& controller, const QString& numberText)
+{
+    const auto* zone = controller.zones().Item(QStringLiteral("key") + numberText.trimmed());
+    if (!zone || !*zone)
+        throw CommandFailure(QStringLiteral("没有分区 ") + numberText);
+    return *zone;
+}
+
+QString ZoneNodeKey(int zoneNumber)
+{
+    ClsNodeType tag;
+    tag.SetNodeType(NodeKind::Zone, ModPublic::g_curController, static_cast<std::int16_t>(zoneNumber));
+    return tag.Getkey().value_or(QString());
+}
+} // namespace
+
+En740ZoneCommands::En740ZoneCommands(ClsControlInfoEn740& driver)
+    : m_driver(driver)
+{
+}
+
+void En740ZoneCommands::Run(const QString& key)
+{
+    if (key == QStringLiteral("new") || key == QStringLiteral("add"))
+        New();
+    else if (key == QStringLiteral("save"))
+        Save();
+    else if (key == QStringLiteral("refresh"))
+        Refresh();
+    else if (key == QStringLiteral("delete"))
+        Delete();
+}
+
+void En740ZoneCommands::New()
+{
+    const std::shared_ptr<ClsControlInfo> controller = CurrentController();
+    ZoneCollection& zones = controller->zones();
+    if (zones.Count() >= kMaxZones) {
+        prompter::MsgBox(kTooMany, prompter::vbOKOnly, En740DevicePane::kTitle);
+        return;
+    }
+    ui::FlexGrid& grid = En740DevicePane::Grid(m_driver);
+    auto zone = std::make_shared<ClsZoneInfoEn740>();
+    zone->SetControllerID(controller->ControllerID());
+    zone->SetZoneNumber(ModPublic::FirstFreeZoneNumber(
+        zones, 0, [](const std::shared_ptr<ClsZoneInfo>& z) { return z->ZoneNumber(); }));
+    zone->SetModifyFlag(kNew);
+    const int row = zone->ZoneNumber() + 1;
+    if (zones.Count() > 0)
+        grid.AddItem(QString(), row);
+    grid.SetRow(row);
+    zone->ZoneAdd(&grid, true);
+    grid.SetTopRow(grid.Rows() - 1);
+}
+
+bool En740ZoneCommands::SaveZones(ClsControlInfo& controller)
+{
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    QString error;
+    auto fail = [&](bool report) {
+        QString ignored;
+        db.RollbackTrans(&ignored);
+        for (const auto& zone : controller.zones())
+            zone->SetModifyFlag(kNew);
+        if (report)
+            FrmMsgBox::WriteLine(kDatabaseError + error);
+        CommandDisplay::Reset();
+        return false;
+    };
+    if (!db.BeginTrans(&error)) {
+        FrmMsgBox::WriteLine(kDatabaseError + error);
+        return false;
+    }
+    const int max = controller.zones().Count();
+    CommandDisplay::SetProgressMax(max);
+    if (!db.Execute(QStringLiteral("delete from zoneinfo where controllerid = ?"),
+            { static_cast<int>(controller.ControllerID()) }, &error))
+        return fail(true);
+    int counter = 0;
+    for (const auto& zone : controller.zones()) {
+        zone->SetModifyFlag(kNew);
+        // The zone reports its own database error.
+        if (!zone->Save())
+            return fail(false);
+        ++counter;
+        CommandDisplay::SetProgressValue(counter);
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kZoneLabel, counter, max));
+    }
+    if (!db.CommitTrans(&error))
+        return fail(true);
+    CommandDisplay::Reset();
+    return true;
+}
+
+void En740ZoneCommands::Save()
+{
+    const std::shared_ptr<ClsControlInfo> controller = CurrentController();
+    if (!controller->bSaved().toBool()) {
+        controller->Save();
+        return;
+    }
+    SaveZones(*controller);
+}
+
+void En740ZoneCommands::Refresh()
+{
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, En740DevicePane::kTitle) != prompter::vbYes)
+        return;
+    const std::shared_ptr<ClsControlInfo> controller = CurrentController();
+    ui::FlexGrid& grid = En740DevicePane::Grid(m_driver);
+    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    controller->Setzones(std::make_shared<ZoneCollection>());
+    if (FrmMain* main = FrmMain::Instance()) {
+        if (ui::TreeNode* selected = main->TVZone->SelectedItem())
+            while (selected->Children() > 0)
+                main->TVZone->Remove(selected->Child());
+    }
+    Recordset rs;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    const int count = db.OpenRecordSet(
+        QStringLiteral("select * from zoneinfo where controllerid = ? order by zonenumber"), rs,
+        { static_cast<int>(controller->ControllerID()) });
+    for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
+        auto zone = std::make_shared<ClsZoneInfoEn740>();
+        zone->SetZoneNumber(rs.Value(QStringLiteral("ZoneNumber")));
+        zone->SetControllerID(rs.Value(QStringLiteral("ControllerID")));
+        zone->SetBackColor(rs.Value(QStringLiteral("BackColor")));
+        zone->SetForeColor(rs.Value(QStringLiteral("ForeColor")));
+        zone->SetDescription(rs.Value(QStringLiteral("Description")));
+        zone->SetModifyFlag(kUnchanged);
+        controller->zones().Add(zone, NumberKey(zone->ZoneNumber()));
+        grid.AddItem(QString());
+        grid.SetRow(i);
+        zone->ZoneAdd(&grid, false);
+        m_driver.m_editing.Rows().WriteZoneRow(grid, i, *zone);
+        if (i == 1)
+            grid.RemoveItem(2);
+        rs.MoveNext();
+    }
+    db.CloseRecordSet(rs);
+}
+
+void En740ZoneCommands::DetachDevices(ClsControlInfo& controller, int zoneNumber)
+{
+    for (const auto& loop : controller.loops()) {
+        for (const auto& device : loop->Devices()) {
+            if (!device || device->ZoneNumber() != zoneNumber)
+                continue;
+            device->SetZoneNumber(0);
+            if (device->ModifyFlag() != kNew) {
+                device->SetModifyFlag(kModified);
+                ModPublic::g_bModified = true;
+            }
+        }
+    }
+}
+
+void En740ZoneCommands::Delete()
+{
+    const std::shared_ptr<ClsControlInfo> controller = CurrentController();
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        throw CommandFailure(QStringLiteral("没有主窗口"));
+    ui::TreeNode* selected = main->TVZone->SelectedItem();
+    const std::shared_ptr<ClsNodeType> tag = TagOf(selected);
+    if (!tag || tag->nodetype != NodeKind::Zone) {
+        ui::FlexGrid& grid = En740DevicePane::Grid(m_driver);
+        if (grid.Row() == 0)
+            return;
+        const QString text = grid.TextMatrix(grid.Row(), 0).value_or(QString());
+        if (!text.isEmpty()) {
+            const std::shared_ptr<ClsZoneInfo> zone = ZoneOf(*controller, text);
+            const int number = zone->ZoneNumber();
+            DetachDevices(*controller, number);
+            main->TVZone->Remove(ZoneNodeKey(number));
+            controller->zones().Remove(NumberKey(number));
+            if (grid.Rows() > 2)
+                grid.RemoveItem(grid.Row());
+            else
+                ModPublic::ClearGrid(grid, ClsZoneInfo::kWhite, ClsZoneInfo::kBlack);
+        }
+    } else {
+        const std::shared_ptr<ClsZoneInfo> zone = ZoneOf(*controller, main->CmbDevicesInforZoneID->Text());
+        const int number = zone->ZoneNumber();
+        DetachDevices(*controller, number);
+        if (ui::TreeNode* parent = selected->Parent())
+            main->TVZone->SetSelectedItem(parent);
+        main->TVZone->Remove(ZoneNodeKey(number));
+        controller->zones().Remove(NumberKey(number));
+        main->TVZoneClick();
+    }
+    m_driver.DisableAllEvnentControl();
+}

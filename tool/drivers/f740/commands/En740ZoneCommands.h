@@ -1,0 +1,38 @@
+// The zone pane's commands of a 740-family controller (toolbar "TLBZoneDetail", and the zone popup's
+// "添加分区"/"删除分区" as "TLBZONEDETAIL"): "new"/"add" (a zone with the lowest free number),
+// "save" (every zone row of the controller deleted and written again, in one transaction, also when
+// the controller holds no zone), "refresh" (the zones read back from the project database) and
+// "delete" (the zone of the grid row or of the zone node, its devices detached). Zones are not
+// transferred to panels: the toolbar's transfer buttons do nothing.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class ClsControlInfoEn740;
+class ClsControlInfo;
+class ClsZoneInfo;
+
+class En740ZoneCommands
+{
+public:
+    // A controller holds at most this many zones.
+    static constexpr int kMaxZones = 256;
+
+    explicit En740ZoneCommands(ClsControlInfoEn740& driver);
+
+    void Run(const QString& buttonKey);
+    void New();
+    void Save();
+    void Refresh();
+    void Delete();
+
+    // Deletes the controller's zone rows and writes every zone again in one transaction. False (rolled
+    // back, every zone left marked new) when a statement failed; the failure has been reported.
+    static bool SaveZones(ClsControlInfo& controller);
+    // Zone 0 for every device of the controller in `zoneNumber` (modified unless new).
+    static void DetachDevices(ClsControlInfo& controller, int zoneNumber);
+
+private:
+    ClsControlInfoEn740& m_driver;
+};

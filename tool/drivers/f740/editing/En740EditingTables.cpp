@@ -1,0 +1,141 @@
+#include "En740EditingTables.h"
+
+#include "ClsControlInfo.h"
+#include "ClsEquationInfoEn740.h"
+#include "ClsZoneInfoEn740.h"
+
+namespace
+{
+const QString kZones = QStringLiteral("ZONES");
+const QString kHandKeys = QStringLiteral("HANDKEYS");
+const QString kBroadCast = QStringLiteral("BROADCAST");
+const QString kTelephone = QStringLiteral("TELEPHONE");
+const QString kMultiKz = QStringLiteral("MULTIKZ");
+const QString kDevices = QStringLiteral("DEVICES");
+const QString kEquations = QStringLiteral("EQUATIONS");
+const QString kRepeaters = QStringLiteral("REPEATERS");
+const QString kNetNodes = QStringLiteral("NETNODES");
+
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+// Loops of the panel's own multi-line board, where type 50 offers no type picker.
+constexpr int kFirstBoardLoop = 63;
+constexpr int kLastBoardLoop = 66;
+constexpr int kDeviceSpinMax = 6;
+constexpr int kMultiKzSpinMax = 99;
+
+PressRule Rule(const QString& pane, std::vector<int> columns, int button, PressAction action,
+    EditorControl control = EditorControl::None)
+{
+    PressRule rule;
+    rule.pane = pane;
+    rule.columns = std::move(columns);
+    rule.button = button;
+    rule.action = action;
+    rule.control = control;
+    return rule;
+}
+
+PressRule Added(PressRule rule)
+{
+    rule.addText = true;
+    return rule;
+}
+
+PressRule HidingCombo(PressRule rule)
+{
+    rule.hideCombo = true;
+    return rule;
+}
+
+PressRule Spin(PressRule rule, EditorControl box)
+{
+    rule.spin = box;
+    return rule;
+}
+
+PressRule Of(const QString& pane, Columns which, int button, PressAction action,
+    EditorControl control = EditorControl::None)
+{
+    PressRule rule = Rule(pane, {}, button, action, control);
+    rule.which = which;
+    return rule;
+}
+} // namespace
+
+EditingFamily En740EditingTables::Editing()
+{
+    EditingFamily f;
+    f.panes = {
+        { kZones, EditorControl::None, EditorControl::None, EditorControl::ZoneDescription, false },
+        { kMultiKz, EditorControl::MultiKzType, EditorControl::MultiKzSpin, EditorControl::None, false },
+        { kDevices, EditorControl::DeviceType, EditorControl::DeviceSpin, EditorControl::None, true },
+    };
+    using A = PressAction;
+    using E = EditorControl;
+    f.presses = {
+        Rule(kZones, { 3 }, kLeft, A::PlaceCombo, E::ZoneDescription),
+        HidingCombo(Rule(kZones, { 3 }, kRight, A::CountMenu)),
+        HidingCombo(Rule(kZones, { 1, 2, 4 }, kRight, A::CopyMenu)),
+
+        Rule(kHandKeys, { 4 }, 0, A::EndHandler),
+        Rule(kHandKeys, { 5 }, kLeft, A::PlaceText, E::HandKeyCode),
+        Rule(kHandKeys, { 5 }, kRight, A::ClearBlockMenu),
+
+        Rule(kBroadCast, { 5 }, kLeft, A::PlaceText, E::BroadCastCode),
+        Rule(kTelephone, { 5 }, kLeft, A::PlaceText, E::TelephoneCode),
+
+        Rule(kMultiKz, { 4 }, kLeft, A::TypePicker),
+        Rule(kMultiKz, { 5 }, kLeft, A::PlaceRange, E::MultiKzCode),
+        Rule(kMultiKz, { 5 }, kRight, A::BlockMenu),
+        Spin(Rule(kMultiKz, { 6 }, kLeft, A::PropertyRule, E::MultiKzPropList), E::MultiKzPropBox),
+        Added(Rule(kMultiKz, { 7 }, kLeft, A::PlaceCombo, E::MultiKzDescription)),
+        HidingCombo(Rule(kMultiKz, { 7 }, kRight, A::CountMenu)),
+
+        Rule(kDevices, { 1 }, kLeft, A::PlaceRange, E::DeviceCode),
+        Rule(kDevices, { 1 }, kRight, A::BlockMenu),
+        Rule(kDevices, { 3 }, kLeft, A::PlaceCombo, E::DeviceZones),
+        Rule(kDevices, { 4 }, kLeft, A::TypePicker),
+        Spin(Rule(kDevices, { 5 }, kLeft, A::PropertyRule, E::DevicePropList), E::DevicePropBox),
+        Added(Rule(kDevices, { 6 }, kLeft, A::PlaceCombo, E::DeviceDescription)),
+        HidingCombo(Rule(kDevices, { 6 }, kRight, A::CountMenu)),
+        Rule(kDevices, { 7, 8, 9 }, kLeft, A::HandKeySelector),
+        Rule(kDevices, { 9 }, kRight, A::CountMenu),
+
+        Of(kEquations, Columns::Odd, kLeft, A::PlaceText, E::EquationTerm),
+        Of(kEquations, Columns::Odd, kRight, A::TermBlockMenu),
+        Of(kEquations, Columns::Even, kLeft, A::ReleaseText),
+    };
+    f.spins = { { kDevices, 5, 1, kDeviceSpinMax }, { kMultiKz, 6, 1, kMultiKzSpinMax } };
+    f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
+    f.shortCutPanes = { kZones, kRepeaters, kNetNodes };
+    f.shortFillPanes = { kZones, kRepeaters, kNetNodes };
+    f.typePickerExcluded = [](const QString& pane, int controllerType, const QString& loopCell) {
+        if (pane != kMultiKz || controllerType != ClsControlInfo::kType740)
+            return false;
+        bool ok = false;
+        const int loop = loopCell.trimmed().toInt(&ok);
+        return ok && loop >= kFirstBoardLoop && loop <= kLastBoardLoop;
+    };
+    f.newZone = [] { return std::make_shared<ClsZoneInfoEn740>(); };
+    return f;
+}
+
+GridRowWriters::Family En740EditingTables::Rows()
+{
+    GridRowWriters::Family f;
+    f.oldTypeNames = [](int controllerType) {
+        return controllerType == ClsControlInfo::kType740 || controllerType == ClsControlInfo::kType7400;
+    };
+    f.handKeyKind = ClsDevInfo::HandKeyKind::En740;
+    return f;
+}
+
+EquationGridRows::Family En740EditingTables::EquationRows()
+{
+    EquationGridRows::Family f;
+    f.numberDigits = 3;
+    f.trailingTab = false;
+    f.newEquation = [] { return std::make_shared<ClsEquationInfoEn740>(); };
+    return f;
+}

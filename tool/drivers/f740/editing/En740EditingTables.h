@@ -1,0 +1,18 @@
+// The 740 family's data for the shared grid editing: which editor or menu each pane and column gives,
+// the typed-value limits and spinner ranges, the cut lengths and the family's predicates.
+#pragma once
+
+#include "EditingFamily.h"
+#include "EquationGridRows.h"
+#include "GridRowWriters.h"
+
+class En740EditingTables
+{
+public:
+    static EditingFamily Editing();
+    static GridRowWriters::Family Rows();
+    static EquationGridRows::Family EquationRows();
+
+    // Combo texts the 740 panel takes (typed text longer than this is not committed).
+    static constexpr int kComboTextLength = 7;
+};

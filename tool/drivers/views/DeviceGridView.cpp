@@ -1,0 +1,277 @@
+#include "DeviceGridView.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDevInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "ClsZoneInfo.h"
+#include "ComboBox.h"
+#include "FamilyViewRules.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "GridLayout.h"
+#include "ImageCombo.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "ProgressBar.h"
+#include "TextBox.h"
+#include "Toolbar.h"
+#include "ZoneText.h"
+
+#include <QStringList>
+#include <array>
+
+namespace
+{
+const QString kKind = QStringLiteral("DEVICES");
+constexpr ui::VbColor kWhite = 0xFFFFFF;
+constexpr ui::VbColor kBlack = 0;
+
+enum Column {
+    kOnecode = 0,
+    kDeviceNumber = 1,
+    kLoop = 2,
+    kZone = 3,
+    kType = 4,
+    kProperty = 5,
+    kDescription = 6,
+    kTrayRoad = 7,
+    kTrayNum = 8,
+    kTrayCode = 9,
+};
+constexpr int kColumns = 10;
+constexpr int kColumnsWithoutHandKeys = 7;
+
+// A header word with the blanks that pad it before and after.
+struct Header {
+    const char* word;
+    int before;
+    int after;
+};
+using Headers = std::array<Header, kColumns>;
+constexpr Headers kLoopHeaders { { { "一次码", 0, 0 }, { "设备编码", 0, 0 }, { "回路", 0, 0 },
+    { "分区", 6, 7 }, { "设备类型", 0, 9 }, { "属性", 0, 4 }, { "描述", 0, 20 }, { "手动盘回路", 0, 0 },
+    { "手动盘号", 0, 0 }, { "手动键", 0, 0 } } };
+constexpr Headers kZoneHeaders { { { "一次码", 0, 1 }, { "设备编码", 0, 6 }, { "回路", 1, 5 },
+    { "分区", 12, 12 }, { "设备类型", 8, 11 }, { "属性", 0, 12 }, { "描述", 16, 27 }, { "手动盘回路", 0, 5 },
+    { "手动盘号", 0, 4 }, { "手动键", 0, 4 } } };
+constexpr std::array<int, kColumns> kLoopWidths { 600, 1000, 600, 1500, 1800, 1000, 2000, 1100, 1100, 1100 };
+constexpr int kZoneViewFirstWidth = 700;
+
+GridLayout MakeLayout(const Headers& headers, int columns, int firstWidth)
+{
+    GridLayout layout;
+    layout.cols = columns;
+    QStringList fields;
+    for (int c = 0; c < columns; ++c) {
+        const Header& h = headers[static_cast<std::size_t>(c)];
+        fields << (c == kDescription ? QStringLiteral("<") : QStringLiteral("^"))
+                + QString(h.before, QLatin1Char(' ')) + QString::fromUtf8(h.word)
+                + QString(h.after, QLatin1Char(' '));
+        layout.widths.push_back(c == 0 ? firstWidth : kLoopWidths[static_cast<std::size_t>(c)]);
+    }
+    layout.formatString = fields.join(QLatin1Char('|'));
+    return layout;
+}
+
+// The steps both views begin with: layout, an empty grid, the grid bound to the driver.
+ui::FlexGrid& Prepare(FrmMain& main, ClsControlInfoDriver& driver, const GridLayout& layout)
+{
+    ui::FlexGrid& grid = *main.MSFGridDevicesDetail;
+    layout.ApplyTo(grid, main.CmbDevicesDetailDescription);
+    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    driver.m_detail.m_MSFDetailGrid.bind(&grid);
+    return grid;
+}
+
+void FillLoopList(ui::ComboBox& combo, int last)
+{
+    combo.setEnabled(true);
+    combo.Clear();
+    for (int n = 1; n <= last; ++n)
+        combo.AddItem(QString::number(n));
+}
+
+// The property list, the zone list and the type picker of the pane's in-place editors.
+void FillEditorLists(
+    FrmMain& main, ClsControlInfoDriver& driver, const PickerOrder& order, bool catalogueName)
+{
+    main.CmbDevicesDetailProp->Clear();
+    main.CmbDevicesDetailProp->AddItem(QStringLiteral("0"));
+    main.CmbDevicesDetailProp->AddItem(QStringLiteral("1"));
+    main.CmbDevicesDetailZones->Clear();
+    main.CmbDevicesDetailZones->AddItem(QString::fromUtf8(DeviceGridView::kUndefinedZone));
+    for (const auto& zone : driver.zones())
+        if (zone)
+            main.CmbDevicesDetailZones->AddItem(ZoneText::Of(*zone));
+    DeviceTypeNames::FillPicker(*main.ImgCmbDevicesDetailDevType, order, catalogueName);
+}
+
+struct RowRules {
+    int loopNumber; // column 2
+    bool catalogueName; // type cells
+    int propertyFlagAboveType; // < 0: the property as a number whatever the type
+    DeviceCatalogue catalogue;
+};
+
+QString PropertyText(const ClsDevInfo& device, int flagAboveType)
+{
+    constexpr int kFlagSet = 1;
+    if (flagAboveType >= 0 && device.DeviceType() > flagAboveType)
+        return device.DevProperty() == kFlagSet ? QStringLiteral("1") : QStringLiteral("0");
+    return QString::number(device.DevProperty());
+}
+
+// Writes the device into the grid's last (blank) row and appends a blank row.
+void WriteDeviceRow(FrmMain& main, ClsControlInfoDriver& driver, ui::FlexGrid& grid, const ClsDevInfo& device,
+    const RowRules& rules)
+{
+    const int r = grid.Rows() - 1;
+    grid.SetTextMatrix(r, kOnecode, QString::number(device.onecode()));
+    grid.SetTextMatrix(r, kDescription, device.Description());
+    grid.SetTextMatrix(r, kDeviceNumber, device.DeviceNumber());
+    grid.SetTextMatrix(r, kLoop, QString::number(rules.loopNumber));
+    grid.SetTextMatrix(r, kProperty, PropertyText(device, rules.propertyFlagAboveType));
+    const int row = grid.Row();
+    const int col = grid.Col();
+
+    const int type = device.DeviceType();
+    grid.SetRow(r);
+    grid.SetCol(kType);
+    grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
+    grid.SetCellPicture(DeviceTypeNames::CellPicture(main.ilsSmallDev, type, rules.catalogue));
+    grid.SetCellAlignment(ui::flexAlignCenterCenter);
+    grid.SetText(DeviceTypeNames::CellText(type, rules.catalogueName, rules.catalogue));
+
+    if (!device.RegisteredFlag()) {
+        grid.SetTextMatrix(r, kZone, QString::fromUtf8(DeviceGridView::kUndefinedZone));
+        ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, kBlack, kWhite);
+    } else if (const std::shared_ptr<ClsZoneInfo>* zone = driver.zones().Item(NumberKey(device.ZoneNumber()));
+               zone && *zone) {
+        grid.SetTextMatrix(r, kZone, ZoneText::Of(**zone));
+        ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
+    } else {
+        // A zone the controller does not have: its number, in the colours of a row without a zone.
+        grid.SetTextMatrix(r, kZone, ZoneText::Number(device.ZoneNumber()));
+        ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, kBlack, kWhite);
+    }
+    grid.SetRow(row);
+    grid.SetCol(col);
+
+    if (grid.Cols() > kTrayCode) {
+        grid.SetTextMatrix(r, kTrayCode, QString::number(device.traycode()));
+        grid.SetTextMatrix(r, kTrayNum, QString::number(device.traynum()));
+        grid.SetTextMatrix(r, kTrayRoad, QString::number(device.trayroad()));
+    }
+    grid.AddItem(QString());
+}
+
+// The end both views share: progress back to 0, the trailing blank row gone, the pane in front.
+void Finish(FrmMain& main, ui::FlexGrid& grid)
+{
+    main.ProgressBar->SetValue(0);
+    if (grid.Rows() > 2)
+        grid.RemoveItem(grid.Rows() - 1);
+    grid.SetRedraw(true);
+    main.ShowContainer(kKind);
+}
+} // namespace
+
+void DeviceGridView::ShowLoop(
+    ClsControlInfoDriver& driver, const FamilyViewRules& rules, const std::shared_ptr<ClsNodeType>& nt)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main || !nt)
+        return;
+    const int loopNumber = nt->number;
+    const bool handKeyColumns = rules.loopsWithoutHandKeyColumns.count(loopNumber) == 0;
+    ui::FlexGrid& grid = Prepare(*main, driver,
+        MakeLayout(kLoopHeaders, handKeyColumns ? kColumns : kColumnsWithoutHandKeys, kLoopWidths[0]));
+    main->PicDevicesInfor->raise();
+    ModPublic::g_curContainer = kKind;
+    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), true);
+    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("sp1"), true);
+    main->CmbDevicesInforLoopID->setEnabled(true);
+
+    std::shared_ptr<ClsLoopInfo> loop;
+    for (const auto& candidate : driver.loops()) {
+        if (candidate && candidate->LoopNumber() == loopNumber) {
+            loop = candidate;
+            break;
+        }
+    }
+    if (!loop) {
+        grid.SetRedraw(true);
+        main->ShowContainer(kKind);
+        return;
+    }
+    ModPublic::g_curLoop = loop;
+    FillLoopList(*main->CmbDevicesInforLoopID, rules.loopListMax);
+    main->CmbDevicesInforLoopID->SetText(QString::number(loopNumber));
+    main->TxtDevicesInforDescription->SetText(loop->Description());
+
+    grid.SetRedraw(false);
+    FillEditorLists(
+        *main, driver, rules.devicePicker, rules.loopPicker.UsesCatalogueName(driver.ControllerType()));
+    main->TLBDevicesDetail->setEnabled(true);
+    if (loop->Devices().Count() >= 1)
+        main->ProgressBar->SetMax(loop->Devices().Count());
+    if (loop->tmpdevices().Count() == 0) {
+        for (int i = 1; i <= rules.deviceSlots; ++i)
+            if (const std::shared_ptr<ClsDevInfo>* device = loop->Devices().Item(i))
+                loop->tmpdevices().Add(*device);
+    }
+
+    const RowRules rowRules { loopNumber, rules.loopCells.UsesCatalogueName(driver.ControllerType()),
+        rules.propertyFlagAboveType, rules.catalogue };
+    int written = 0;
+    for (const auto& device : loop->tmpdevices()) {
+        if (!device)
+            continue;
+        WriteDeviceRow(*main, driver, grid, *device, rowRules);
+        main->ProgressBar->SetValue(++written);
+    }
+    Finish(*main, grid);
+}
+
+void DeviceGridView::ShowZone(
+    ClsControlInfoDriver& driver, const FamilyViewRules& rules, const std::shared_ptr<ClsNodeType>& nt)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main || !nt)
+        return;
+    const int zoneNumber = nt->number;
+    ui::FlexGrid& grid = Prepare(*main, driver, MakeLayout(kZoneHeaders, kColumns, kZoneViewFirstWidth));
+    main->PicDevicesZoneInfor->raise();
+    main->CmbDevicesInforZoneID->SetText(QString::number(zoneNumber));
+    const std::shared_ptr<ClsZoneInfo>* zone = driver.zones().Item(NumberKey(zoneNumber));
+    if (!zone || !*zone)
+        return; // a zone node whose zone is gone: the pane stays as far as it got
+    main->TxtDevicesZoneInforDescription->SetText((*zone)->Description());
+    ModPublic::g_curContainer = kKind;
+    FillLoopList(*main->CmbDevicesInforLoopID, rules.zoneViewLoopListMax);
+
+    grid.SetRedraw(false);
+    FillEditorLists(
+        *main, driver, rules.devicePicker, rules.zonePicker.UsesCatalogueName(driver.ControllerType()));
+    main->TLBDevicesDetail->setEnabled(false);
+    if (driver.loops().Count() >= 1)
+        main->ProgressBar->SetMax(driver.loops().Count() * rules.deviceSlots);
+
+    const bool catalogueName = rules.zoneCells.UsesCatalogueName(driver.ControllerType());
+    int counted = 0;
+    for (const auto& loop : driver.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& device : loop->Devices()) {
+            if (!device)
+                continue;
+            ++counted;
+            if (device->ZoneNumber() == zoneNumber && device->RegisteredFlag())
+                WriteDeviceRow(*main, driver, grid, *device,
+                    { device->LoopNumber(), catalogueName, -1, rules.catalogue });
+            main->ProgressBar->SetValue(counted);
+        }
+    }
+    Finish(*main, grid);
+}

@@ -1,0 +1,71 @@
+// How the panes name a device type: the type text of a grid cell ("07-感烟"), the items of a type
+// picker (text, key, icon) and the rule that chooses, per controller type, between an entry's
+// catalogue name (older national standard) and its new-standard name.
+//
+// A type the catalogue does not hold is shown as it is stored (its own number and "-", no picture):
+// a view never rewrites a record to make it fit the catalogue.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <set>
+
+class ClsDevType;
+
+namespace ui
+{
+class ImageCombo;
+class ImageList;
+} // namespace ui
+
+// Which name of a catalogue entry a grid's cells or a picker show for a controller type.
+struct TypeNameRule {
+    // The catalogue name whatever the controller type.
+    bool always = false;
+    // Otherwise the catalogue name for these controller types, the new-standard name for the others.
+    std::set<int> catalogueTypes;
+
+    bool UsesCatalogueName(int controllerType) const
+    {
+        return always || catalogueTypes.count(controllerType) != 0;
+    }
+};
+
+// Which catalogue entries a type picker offers, in which order (positions from 1).
+struct PickerOrder {
+    // The catalogue's last entry first, then positions firstPosition .. Count - 1.
+    bool lastFirst = false;
+    // Without lastFirst: positions firstPosition .. Count.
+    int firstPosition = 1;
+};
+
+// The catalogue a family's device types come from.
+enum class DeviceCatalogue {
+    Low, // g_colDevTypes: types 0-99 under "key" & type
+    High, // g_colDevTypesHigh: types 100-199 under "key" & (type mod 100)
+};
+
+class DeviceTypeNames
+{
+public:
+    // The type number in two digits at least ("07", "150").
+    static QString TypeCode(int type);
+    // The catalogue entry of a type; nullptr when the catalogue has none.
+    static const ClsDevType* Entry(int type, DeviceCatalogue catalogue = DeviceCatalogue::Low);
+    // The entry's catalogue name or its new-standard name.
+    static QString Name(const ClsDevType& entry, bool catalogueName);
+    // The type text of a grid cell: code, "-" and the chosen name; for a type the catalogue lacks,
+    // the stored number and "-".
+    static QString CellText(int type, bool catalogueName, DeviceCatalogue catalogue = DeviceCatalogue::Low);
+    // The picture of a type's cell: icon mImageID of the image list (drawn over itself); a null pixmap
+    // for a type the catalogue lacks or an icon the list does not hold (type 0 has icon 0: none).
+    static QPixmap CellPicture(
+        const ui::ImageList* icons, int type, DeviceCatalogue catalogue = DeviceCatalogue::Low);
+
+    // A picker item: text "07-" + chosen name, key "key07-" + catalogue name.
+    static QString PickerText(const ClsDevType& entry, bool catalogueName);
+    static QString PickerKey(const ClsDevType& entry);
+    // Clears the picker and adds one item per offered entry of the low catalogue (image and selected
+    // image = the entry's icon). An entry the picker refuses (a duplicate key) is left out.
+    static void FillPicker(ui::ImageCombo& picker, const PickerOrder& order, bool catalogueName);
+};

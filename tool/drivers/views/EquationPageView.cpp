@@ -1,0 +1,94 @@
+#include "EquationPageView.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsEquationInfo.h"
+#include "ComboBox.h"
+#include "EquationGridRows.h"
+#include "FamilyViewRules.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "GridLayout.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "OptionButton.h"
+#include "Toolbar.h"
+
+#include <QGroupBox>
+
+namespace
+{
+const QString kKind = QStringLiteral("EQUATIONS");
+constexpr int kEditorRows = 2;
+constexpr int kListRows = 2;
+// Buttons of TLBEquationDetail the page shows: "upload" and the separator after "download".
+constexpr int kUploadButton = 1;
+constexpr int kSeparatorAfterDownload = 3;
+
+const GridLayout& ConditionLayout()
+{
+    static const GridLayout layout { 3, QStringLiteral("    |^设备             |^关系          "),
+        { 500, 1500, 1000 } };
+    return layout;
+}
+const GridLayout& ActionLayout()
+{
+    static const GridLayout layout { 3, QStringLiteral("    |^设备             |^延时          "),
+        { 500, 1500, 1000 } };
+    return layout;
+}
+const GridLayout& ListLayout()
+{
+    static const GridLayout layout { 4, QStringLiteral("^ID      |^设备       |^R  |^设备       "), {} };
+    return layout;
+}
+
+void ResetGrid(ui::FlexGrid& grid, const GridLayout& layout, const QWidget* rowHeightFrom, int rows)
+{
+    layout.ApplyTo(grid, rowHeightFrom);
+    grid.SetRows(rows);
+    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    grid.SetRedraw(true);
+}
+} // namespace
+
+void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        return;
+    ResetGrid(*main->MSFGridEquationInfor, ConditionLayout(), main->CmbEquationInforDevNumber, kEditorRows);
+    ResetGrid(*main->MSFGridEquationInforRight, ActionLayout(), main->CmbEquationInforDevNumber, kEditorRows);
+    ui::FlexGrid& list = *main->MSFEquationDetail;
+    ResetGrid(list, ListLayout(), main->CmbEquationInforLoop, kListRows);
+    driver.m_detail.m_MSFDetailGrid.release();
+    driver.m_detail.m_MSFDetailGrid.bind(&list);
+    main->ComboActionMode->SetListIndex(0);
+    main->ComboActionMode->setEnabled(true);
+    ModPublic::g_curContainer = kKind;
+    main->CmbEquationInforCondition->Clear();
+    for (const char* item : { "x", "+", "" })
+        main->CmbEquationInforCondition->AddItem(QString::fromLatin1(item));
+    list.SetRedraw(false);
+
+    const bool normal = main->OptionGas[0]->Value();
+    driver.SetEquations(normal ? driver.NormalEquationsRef() : driver.GasEquationsRef());
+    const EquationList& equations = driver.Equations();
+    for (int i = equations.Count(); i >= 1; --i) {
+        const std::shared_ptr<ClsEquationInfo>* equation = equations.Item(i);
+        if (!equation || !*equation)
+            continue;
+        const QString content = (*equation)->Content();
+        EquationGridRows::SetEquationGridHeader(list, content);
+        bool isNumber = false;
+        const int number = content.left(rules.equationNumberWidth).trimmed().toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        list.AddItem(QString::number(number) + content.mid(rules.equationNumberWidth), 1);
+        EquationGridRows::MarkRelationCell(list);
+    }
+    list.SetRedraw(true);
+    main->FrameEquType->setVisible(true);
+    main->TLBEquationDetail->SetButtonVisible(kUploadButton, true);
+    main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, true);
+    main->ShowContainer(kKind);
+}

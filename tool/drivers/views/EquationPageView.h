@@ -1,0 +1,15 @@
+// The linkage-equation page (pane kind "EQUATIONS"): the two empty editor grids for composing one
+// equation (conditions left, actions right) and the list of the controller's normal or gas equations,
+// as the page's option "一般"/"气体" selects. Points the controller's Equations at the list shown.
+#pragma once
+
+class ClsControlInfoDriver;
+struct FamilyViewRules;
+
+class EquationPageView
+{
+public:
+    // One row per equation in list order, then the blank row for a new equation. An equation whose
+    // Content does not begin with its number gets no row.
+    static void Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules);
+};

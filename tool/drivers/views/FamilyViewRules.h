@@ -1,0 +1,49 @@
+// What the view builders of a model family need to know about the family: which name of a device
+// type each grid and picker shows, which catalogue entries a picker offers, slot counts and list
+// ranges. The builders themselves (ControllerPageView, HandKeyGridView, DeviceGridView,
+// EquationPageView, ZoneGridView, MultiKzGridView) are shared; a family hands them its rules.
+#pragma once
+
+#include "DeviceTypeNames.h"
+
+#include <map>
+#include <set>
+
+struct FamilyViewRules {
+    // ---- controller page
+    // The new-standard types of the family and the code whose model string the page shows for each
+    // (the model list holds only the older codes' strings).
+    std::map<int, int> newStandardBase { { 220, 20 }, { 250, 50 }, { 255, 150 }, { 290, 190 } };
+
+    // ---- hand-key grid
+    TypeNameRule handKeyCells;
+
+    // ---- device grid
+    TypeNameRule loopCells; // type cells of the loop view
+    TypeNameRule loopPicker; // type picker of the loop view
+    TypeNameRule zoneCells { true, {} }; // type cells of the zone view
+    TypeNameRule zonePicker; // type picker of the zone view
+    PickerOrder devicePicker;
+    DeviceCatalogue catalogue = DeviceCatalogue::Low;
+    // Device addresses of a loop: the loop view lists at most this many, the zone view counts this
+    // many per loop for its progress maximum.
+    int deviceSlots = 242;
+    // The loop-number list of the loop header: 1 .. loopListMax in the loop view, 1 .. zoneViewLoopListMax
+    // in the zone view.
+    int loopListMax = 99;
+    int zoneViewLoopListMax = 255;
+    // Loop view property column: a device type above this one shows only the flag "1" or "0".
+    int propertyFlagAboveType = 10;
+    // Loops whose loop view has no hand-key columns (7 columns instead of 10).
+    std::set<int> loopsWithoutHandKeyColumns;
+
+    // ---- multi-line grid
+    TypeNameRule multiKzCells { true, {} };
+    TypeNameRule multiKzPicker;
+    PickerOrder multiKzPickerOrder { true, 13 };
+    int multiKzKeys = 14;
+
+    // ---- equation page
+    // Digits of the equation number at the start of an equation's Content.
+    int equationNumberWidth = 3;
+};

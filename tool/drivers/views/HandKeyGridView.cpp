@@ -1,0 +1,101 @@
+#include "HandKeyGridView.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDevType.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "ComboBox.h"
+#include "FamilyViewRules.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "GridLayout.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "PanelAddress.h"
+#include "Toolbar.h"
+
+namespace
+{
+const QString kKind = QStringLiteral("HANDKEYS");
+constexpr ui::VbColor kWhite = 0xFFFFFF;
+constexpr ui::VbColor kBlack = 0;
+
+const GridLayout& Layout()
+{
+    static const GridLayout layout { 6,
+        QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     "),
+        { 500, 1100, 1100, 1100, 2000, 1100 } };
+    return layout;
+}
+
+enum Column { kId = 0, kLoop = 1, kPanel = 2, kKeyNum = 3, kType = 4, kDevice = 5 };
+
+// The type list of the pane's in-place combo: "07-感烟" (the code alone for an entry without a name).
+void FillTypeList(ui::ComboBox& combo)
+{
+    combo.Clear();
+    for (const auto& entry : ModPublic::g_colDevTypes) {
+        if (!entry)
+            continue;
+        QString text = DeviceTypeNames::TypeCode(entry->mDeviceTypeID);
+        if (!entry->mDeviceTypeName.isEmpty())
+            text += QStringLiteral("-") + entry->mDeviceTypeName;
+        combo.AddItem(text);
+    }
+}
+
+std::shared_ptr<KeyPanel> FindPanel(ClsControlInfoDriver& driver, const PanelAddress& address)
+{
+    for (const auto& loop : driver.loops()) {
+        if (!loop || loop->LoopNumber() != address.loopNumber)
+            continue;
+        ModPublic::g_curLoop = loop;
+        const std::shared_ptr<KeyPanel>* panel = loop->handkeys().Item(address.position);
+        return panel ? *panel : nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        return;
+    ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
+    Layout().ApplyTo(grid, main->CmbHandKeyDetailDescription);
+    ModPublic::ClearGrid(grid, kWhite, kBlack);
+    driver.m_detail.m_MSFDetailGrid.bind(&grid);
+    ModPublic::g_curContainer = kKind;
+    for (const char* key : { "add", "delete", "sp1" })
+        main->TLBHandKeyDetail->SetButtonVisible(QString::fromLatin1(key), false);
+    FillTypeList(*main->CmbHandKeyDetailDevType);
+    grid.SetRedraw(false);
+
+    const int number = ModPublic::g_curNode ? ModPublic::g_curNode->number : 0;
+    std::shared_ptr<KeyPanel> panel = FindPanel(driver, PanelAddress::FromNodeNumber(number));
+    if (!panel)
+        panel = std::make_shared<KeyPanel>();
+    driver.Sethandkeys(panel);
+
+    const bool catalogueName = rules.handKeyCells.UsesCatalogueName(driver.ControllerType());
+    for (const auto& key : *panel) {
+        if (!key)
+            continue;
+        const bool reuseBlankRow
+            = grid.Rows() == 2 && grid.TextMatrix(grid.Rows() - 1, kId).value_or(QString()).isEmpty();
+        if (!reuseBlankRow)
+            grid.AddItem(QString());
+        const int r = grid.Rows() - 1;
+        grid.SetTextMatrix(r, kId, QString::number(key->ID()));
+        grid.SetTextMatrix(r, kLoop, QString::number(key->loopnum()));
+        grid.SetTextMatrix(r, kPanel, QString::number(key->panelnum()));
+        grid.SetTextMatrix(r, kKeyNum, QString::number(key->KeyNum()));
+        grid.SetTextMatrix(r, kDevice, key->DeviceNumber());
+        grid.SetTextMatrix(
+            r, kType, DeviceTypeNames::CellText(key->Devtype(), catalogueName, rules.catalogue));
+    }
+    grid.SetRedraw(true);
+    main->ShowContainer(kKind);
+}

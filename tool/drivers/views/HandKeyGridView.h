@@ -1,0 +1,16 @@
+// The hand-key panel grid (pane kind "HANDKEYS"): the keys of one hand-key panel of a loop, one row
+// each, in the main window's hand-key pane. Makes that panel the controller's current key list
+// (handkeys, the same collection object) and its loop the current loop.
+#pragma once
+
+class ClsControlInfoDriver;
+struct FamilyViewRules;
+
+class HandKeyGridView
+{
+public:
+    // Shows the panel that g_curNode names (loop x 10 + position). A node whose loop or panel is gone
+    // shows no key and leaves the controller an empty key list, so that the pane's commands act on
+    // nothing.
+    static void Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules);
+};

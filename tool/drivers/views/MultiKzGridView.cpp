@@ -1,0 +1,119 @@
+#include "MultiKzGridView.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNodeType.h"
+#include "ComboBox.h"
+#include "FamilyViewRules.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "GridLayout.h"
+#include "ImageCombo.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "PanelAddress.h"
+#include "ProgressBar.h"
+#include "Toolbar.h"
+
+namespace
+{
+const QString kKind = QStringLiteral("MULTIKZ");
+
+enum Column {
+    kOrdinal = 0,
+    kLoop = 1,
+    kPanel = 2,
+    kKeyNo = 3,
+    kType = 4,
+    kDeviceNumber = 5,
+    kProperty = 6,
+    kDescription = 7,
+};
+
+const GridLayout& Layout()
+{
+    static const GridLayout layout { 0,
+        QStringLiteral("^序号|^回路|^盘号|^一次码 |^    设备类型     |^设备编码         |^属性 |<描述        "
+                       "            "),
+        { 800, 800, 800, 1000, 1700, 1200, 800, 2000 } };
+    return layout;
+}
+
+std::shared_ptr<MultiKzPanel> FindPanel(ClsControlInfoDriver& driver, const PanelAddress& address)
+{
+    for (const auto& loop : driver.loops()) {
+        if (!loop || loop->LoopNumber() != address.loopNumber)
+            continue;
+        ModPublic::g_curLoop = loop;
+        MultiKzPanels* panels = loop->MultiKzs();
+        const std::shared_ptr<MultiKzPanel>* panel = panels ? panels->Item(address.position) : nullptr;
+        return panel ? *panel : nullptr;
+    }
+    return nullptr;
+}
+} // namespace
+
+void MultiKzGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        return;
+    ui::FlexGrid& grid = *main->MSFGridMultiKzDetail;
+    Layout().ApplyTo(grid, main->CmbMultiKzDetailDescription);
+    main->TLBMultiKzDetail->SetButtonVisible(QStringLiteral("add"), false);
+    main->TLBMultiKzDetail->SetButtonVisible(QStringLiteral("delete"), false);
+    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    driver.m_detail.m_MSFDetailGrid.bind(&grid);
+    const PanelAddress address
+        = PanelAddress::FromNodeNumber(ModPublic::g_curNode ? ModPublic::g_curNode->number : 0);
+    ModPublic::g_curContainer = kKind;
+    ui::ComboBox& loopList = *main->CmbMultiKzDetailLoop;
+    loopList.setEnabled(true);
+    loopList.Clear();
+    for (int n = 1; n <= kLoopListMax; ++n)
+        loopList.AddItem(QString::number(n));
+    loopList.SetText(QString::number(address.loopNumber));
+    grid.SetRedraw(false);
+    main->CmbMultiKzsDetailProp->Clear();
+    main->CmbMultiKzsDetailProp->AddItem(QStringLiteral("0"));
+    main->CmbMultiKzsDetailProp->AddItem(QStringLiteral("1"));
+    DeviceTypeNames::FillPicker(*main->ImgCmbMultiKzDevType, rules.multiKzPickerOrder,
+        rules.multiKzPicker.UsesCatalogueName(driver.ControllerType()));
+    main->TLBMultiKzDetail->setEnabled(true);
+
+    const std::shared_ptr<MultiKzPanel> panel = FindPanel(driver, address);
+    main->ProgressBar->SetMax(rules.multiKzKeys);
+    const bool catalogueName = rules.multiKzCells.UsesCatalogueName(driver.ControllerType());
+    for (int k = 1; panel && k <= rules.multiKzKeys; ++k) {
+        const int r = grid.Rows() - 1;
+        grid.SetTextMatrix(r, kOrdinal, QString::number(k));
+        if (const std::shared_ptr<ClsMultiKz>* found = panel->Item(NumberKey(k)); found && *found) {
+            const ClsMultiKz& key = **found;
+            grid.SetTextMatrix(r, kKeyNo, QString::number(key.KeyNo()));
+            grid.SetTextMatrix(r, kDescription, key.Description());
+            grid.SetTextMatrix(r, kDeviceNumber, key.MultiKzNumber());
+            grid.SetTextMatrix(r, kLoop, QString::number(key.LoopNumber()));
+            grid.SetTextMatrix(r, kPanel, QString::number(key.PanelNo()));
+            grid.SetTextMatrix(r, kProperty, QString::number(key.mkzProperty()));
+            const int row = grid.Row();
+            const int col = grid.Col();
+            grid.SetRow(r);
+            grid.SetCol(kType);
+            grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
+            grid.SetCellPicture(
+                DeviceTypeNames::CellPicture(main->ilsSmallDev, key.MultiKzType(), rules.catalogue));
+            grid.SetCellAlignment(ui::flexAlignCenterCenter);
+            grid.SetText(DeviceTypeNames::CellText(key.MultiKzType(), catalogueName, rules.catalogue));
+            grid.SetRow(row);
+            grid.SetCol(col);
+        }
+        grid.AddItem(QString());
+        main->ProgressBar->SetValue(k);
+    }
+    main->ProgressBar->SetValue(0);
+    if (grid.Rows() > 2)
+        grid.RemoveItem(grid.Rows() - 1);
+    grid.SetRedraw(true);
+    main->ShowContainer(kKind);
+}

@@ -1,0 +1,84 @@
+#include "ZoneGridView.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsZoneInfo.h"
+#include "ComboBox.h"
+#include "FlexGrid.h"
+#include "FrmMain.h"
+#include "GridLayout.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "Toolbar.h"
+
+namespace
+{
+const QString kKind = QStringLiteral("ZONES");
+constexpr ui::VbColor kWhite = 0xFFFFFF;
+constexpr ui::VbColor kBlack = 0;
+// A colour value's complement: the text colour of a colour cell.
+constexpr ui::VbColor kComplementMask = 0xFFFFFF;
+
+enum Column { kNumber = 0, kForeColor = 1, kBackColor = 2, kDescription = 3, kSample = 4 };
+
+// Buttons of TLBZoneDetail the pane hides: "upload", "download", the separator after "download",
+// "uploadall", "downloadall" and the separator after "downloadall".
+constexpr int kHiddenButtons[] = { 1, 2, 3, 5, 6, 7 };
+
+const GridLayout& Layout()
+{
+    static const GridLayout layout { 0,
+        QStringLiteral(
+            "^分区 ID|^前景颜色    |^背景颜色    |<描述                            |^ 示例                "),
+        { 800, 1500, 1500, 3500, 3500 } };
+    return layout;
+}
+
+void WriteCell(ui::FlexGrid& grid, int row, int col, const QString& text, ui::VbColor fore, ui::VbColor back)
+{
+    grid.SetRow(row);
+    grid.SetCol(col);
+    grid.SetCellBackColor(back);
+    grid.SetCellForeColor(fore);
+    grid.SetText(text);
+}
+} // namespace
+
+void ZoneGridView::Show(ClsControlInfoDriver& driver)
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main)
+        return;
+    ui::FlexGrid& grid = *main->MSFGridZoneDetail;
+    Layout().ApplyTo(grid, main->CmbZoneDetailDescription);
+    ModPublic::ClearGrid(grid, kWhite, kBlack);
+    driver.m_detail.m_MSFDetailGrid.bind(&grid);
+    ModPublic::g_curContainer = kKind;
+    grid.SetRedraw(false);
+
+    const ZoneCollection& zones = driver.zones();
+    int shown = 0;
+    for (const auto& zone : zones) {
+        ++shown;
+        const int r = grid.Rows() - 1;
+        if (zone) {
+            const ui::VbColor fore = zone->ForeColor();
+            const ui::VbColor back = zone->BackColor();
+            grid.SetTextMatrix(r, kNumber, QString::number(zone->ZoneNumber()));
+            WriteCell(grid, r, kForeColor, QString::number(fore), fore ^ kComplementMask, fore);
+            WriteCell(grid, r, kBackColor, QString::number(back), back ^ kComplementMask, back);
+            grid.SetTextMatrix(r, kDescription, zone->Description());
+            WriteCell(grid, r, kSample, zone->Description(), fore, back);
+        }
+        if (shown < zones.Count())
+            grid.AddItem(QString());
+    }
+    if (shown > 0) {
+        ModPublic::MarkGridRow(grid, 1, false);
+        grid.SetRow(1);
+        grid.SetRowSel(1);
+    }
+    grid.SetRedraw(true);
+    for (int button : kHiddenButtons)
+        main->TLBZoneDetail->SetButtonVisible(button, false);
+    main->ShowContainer(kKind);
+}
