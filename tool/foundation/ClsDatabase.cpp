@@ -297,6 +297,15 @@ void ClsDatabase::CloseRecordSet(Recordset& rs)
     rs.Close();
 }
 
+bool ClsDatabase::OpenForwardOnly(const QString& sql, Recordset& rs, const QVariantList& params)
+{
+    if (!rs.OpenForwardOnly(DbConnection(), sql, params)) {
+        ReportError(rs.LastError());
+        return false;
+    }
+    return true;
+}
+
 bool ClsDatabase::Execute(const QString& sql, const QVariantList& params, QString* error)
 {
     QSqlDatabase db = DbConnection();

@@ -70,6 +70,9 @@ public:
     // `sql` is exactly one of the two probe queries of the upgrades).
     int OpenRecordSet(const QString& sql, Recordset& rs, const QVariantList& params = {});
     void CloseRecordSet(Recordset& rs);
+    // Opens `rs` on `sql` for one walk from the first row to the end (Recordset::OpenForwardOnly); an
+    // error is reported as OpenRecordSet reports it and answers false.
+    bool OpenForwardOnly(const QString& sql, Recordset& rs, const QVariantList& params = {});
     // Runs one statement that returns no rows. The error text goes to *error; nothing is reported.
     bool Execute(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 

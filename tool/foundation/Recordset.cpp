@@ -136,12 +136,12 @@ bool Recordset::Open(const QSqlDatabase& db, const QString& sql, const QVariantL
     }
     while (q.next()) {
         Row row;
-        row.first = m_values.size();
+        row.values.reserve(static_cast<std::size_t>(columnCount));
         if (withRowId)
             row.rowid = q.value(0).toLongLong();
         for (int i = first; i < rec.count(); ++i)
-            m_values.push_back(q.value(i));
-        m_rows.push_back(row);
+            row.values.push_back(q.value(i));
+        m_rows.push_back(std::move(row));
     }
     if (q.lastError().isValid()) {
         const QString err = sqlErrorText(q.lastError());
@@ -156,6 +156,45 @@ bool Recordset::Open(const QSqlDatabase& db, const QString& sql, const QVariantL
     m_anyDirty = false;
     if (IsUpdatable() && !loadColumnTypes())
         m_declaredTypes.assign(m_columns.size(), QString());
+    return true;
+}
+
+bool Recordset::OpenForwardOnly(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    Close();
+    m_lastError.clear();
+    if (!db.isOpen())
+        return fail(QStringLiteral("The database connection is not open."));
+    m_db = db;
+    auto q = std::make_unique<QSqlQuery>(m_db);
+    q->setForwardOnly(true);
+    bool ok = q->prepare(sql);
+    if (ok) {
+        for (const QVariant& p : params)
+            q->addBindValue(p);
+        ok = q->exec();
+    }
+    if (!ok)
+        return fail(sqlErrorText(q->lastError()));
+    const QSqlRecord rec = q->record();
+    m_columns.reserve(static_cast<std::size_t>(rec.count()));
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString name = rec.fieldName(i);
+        m_columnIndex.insert(name.toCaseFolded(), i);
+        m_exactIndex.insert(name, i);
+        m_columns.push_back(name);
+    }
+    m_forwardOnRow = q->next();
+    if (q->lastError().isValid()) {
+        const QString err = sqlErrorText(q->lastError());
+        Close();
+        return fail(err);
+    }
+    m_forward = std::move(q);
+    m_forwardPos = 0;
+    m_open = true;
+    m_dirty.assign(m_columns.size(), false);
+    m_anyDirty = false;
     return true;
 }
 
@@ -175,6 +214,9 @@ bool Recordset::loadColumnTypes()
 
 void Recordset::Close()
 {
+    m_forward.reset();
+    m_forwardOnRow = false;
+    m_forwardPos = 0;
     m_open = false;
     m_table.clear();
     m_columns.clear();
@@ -182,7 +224,6 @@ void Recordset::Close()
     m_columnIndex.clear();
     m_exactIndex.clear();
     m_rows.clear();
-    m_values.clear();
     m_pos = 0;
     m_dirty.clear();
     m_anyDirty = false;
@@ -190,6 +231,8 @@ void Recordset::Close()
 
 int Recordset::RecordCount() const
 {
+    if (m_forward)
+        return -1;
     int n = 0;
     for (const Row& r : m_rows)
         if (!r.deleted)
@@ -199,16 +242,22 @@ int Recordset::RecordCount() const
 
 bool Recordset::IsEOF() const
 {
+    if (m_forward)
+        return !m_forwardOnRow;
     return !m_open || m_pos >= static_cast<int>(m_rows.size());
 }
 
 bool Recordset::IsBOF() const
 {
+    if (m_forward)
+        return !m_forwardOnRow && m_forwardPos == 0;
     return !m_open || m_rows.empty();
 }
 
 int Recordset::AbsolutePosition() const
 {
+    if (m_forward)
+        return m_forwardOnRow ? m_forwardPos + 1 : 0;
     if (!hasCurrentRow())
         return 0;
     int n = 0;
@@ -216,19 +265,6 @@ int Recordset::AbsolutePosition() const
         if (!m_rows[static_cast<std::size_t>(i)].deleted)
             ++n;
     return n;
-}
-
-void Recordset::eraseRow(int pos)
-{
-    const auto at = m_rows.begin() + pos;
-    const std::size_t first = at->first;
-    const std::size_t width = m_columns.size();
-    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(first),
-        m_values.begin() + static_cast<std::ptrdiff_t>(first + width));
-    for (Row& later : m_rows)
-        if (later.first > first)
-            later.first -= width;
-    m_rows.erase(at);
 }
 
 bool Recordset::hasCurrentRow() const
@@ -261,7 +297,7 @@ bool Recordset::saveIfChanged()
         return true;
     if (!m_rows[static_cast<std::size_t>(m_pos)].inserted && !m_anyDirty) {
         // A new row nobody wrote to is dropped when the walk moves on; new rows are always last.
-        eraseRow(m_pos);
+        m_rows.erase(m_rows.begin() + m_pos);
         resetDirty();
         return true;
     }
@@ -274,6 +310,13 @@ bool Recordset::MoveFirst()
 {
     if (!m_open)
         return fail(QStringLiteral("The recordset is closed."));
+    if (m_forward) {
+        if (m_forwardPos != 0)
+            return fail(QStringLiteral("The recordset reads forward only: it cannot move back."));
+        if (!m_forwardOnRow)
+            return fail(QStringLiteral("Either BOF or EOF is True: the recordset has no rows."));
+        return true;
+    }
     if (!saveIfChanged())
         return false;
     m_pos = 0;
@@ -286,6 +329,15 @@ bool Recordset::MoveFirst()
 
 bool Recordset::MoveNext()
 {
+    if (m_forward) {
+        if (!m_forwardOnRow)
+            return fail(QStringLiteral("Either BOF or EOF is True: there is no current row."));
+        m_forwardOnRow = m_forward->next();
+        ++m_forwardPos;
+        if (!m_forwardOnRow && m_forward->lastError().isValid())
+            return fail(sqlErrorText(m_forward->lastError()));
+        return true;
+    }
     if (!hasCurrentRow())
         return fail(QStringLiteral("Either BOF or EOF is True: there is no current row."));
     const std::size_t before = m_rows.size();
@@ -311,6 +363,17 @@ std::optional<QVariant> Recordset::Field(const QString& name) const
 
 std::optional<QVariant> Recordset::FieldAt(int column) const
 {
+    if (m_forward) {
+        if (!m_forwardOnRow) {
+            fail(QStringLiteral("Either BOF or EOF is True: there is no current row."));
+            return std::nullopt;
+        }
+        if (column < 0 || column >= static_cast<int>(m_columns.size())) {
+            fail(QStringLiteral("No field at position %1.").arg(column));
+            return std::nullopt;
+        }
+        return m_forward->value(column);
+    }
     if (!hasCurrentRow()) {
         fail(QStringLiteral("Either BOF or EOF is True: there is no current row."));
         return std::nullopt;
@@ -320,11 +383,11 @@ std::optional<QVariant> Recordset::FieldAt(int column) const
         fail(QStringLiteral("The current row has been deleted."));
         return std::nullopt;
     }
-    if (column < 0 || column >= static_cast<int>(m_columns.size())) {
+    if (column < 0 || column >= static_cast<int>(row.values.size())) {
         fail(QStringLiteral("No field at position %1.").arg(column));
         return std::nullopt;
     }
-    return valueAt(row, static_cast<std::size_t>(column));
+    return row.values[static_cast<std::size_t>(column)];
 }
 
 bool Recordset::convertForColumn(int column, const QVariant& value, QVariant& out) const
@@ -399,7 +462,7 @@ bool Recordset::SetField(const QString& name, const QVariant& value)
     QVariant converted;
     if (!convertForColumn(col, value, converted))
         return false;
-    valueAt(row, static_cast<std::size_t>(col)) = converted;
+    row.values[static_cast<std::size_t>(col)] = converted;
     m_dirty[static_cast<std::size_t>(col)] = true;
     m_anyDirty = true;
     return true;
@@ -413,10 +476,9 @@ bool Recordset::AddNew()
     if (!saveIfChanged())
         return false;
     Row row;
-    row.first = m_values.size();
-    m_values.resize(m_values.size() + m_columns.size());
+    row.values.assign(m_columns.size(), QVariant());
     row.inserted = false;
-    m_rows.push_back(row);
+    m_rows.push_back(std::move(row));
     m_pos = static_cast<int>(m_rows.size()) - 1;
     resetDirty();
     return true;
@@ -434,7 +496,7 @@ bool Recordset::reloadRow(Row& row)
     for (int i = 0; i < rec.count(); ++i) {
         const int col = columnIndex(rec.fieldName(i));
         if (col >= 0)
-            valueAt(row, static_cast<std::size_t>(col)) = q.value(i);
+            row.values[static_cast<std::size_t>(col)] = q.value(i);
     }
     return true;
 }
@@ -454,7 +516,7 @@ bool Recordset::Update()
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         if (m_dirty[c]) {
             names << QStringLiteral("\"%1\"").arg(m_columns[c]);
-            values << valueAt(row, c);
+            values << row.values[c];
         }
     }
     QSqlQuery q(m_db);
@@ -509,7 +571,7 @@ bool Recordset::Delete()
         return fail(QStringLiteral("The current row has already been deleted."));
     if (!row.inserted) {
         // A new row that was never written: it simply disappears.
-        eraseRow(m_pos);
+        m_rows.erase(m_rows.begin() + m_pos);
         resetDirty();
         return true;
     }
@@ -529,7 +591,7 @@ void Recordset::CancelUpdate()
         return;
     Row& row = m_rows[static_cast<std::size_t>(m_pos)];
     if (!row.inserted) {
-        eraseRow(m_pos);
+        m_rows.erase(m_rows.begin() + m_pos);
     } else if (m_anyDirty) {
         reloadRow(row);
     }

@@ -18,9 +18,11 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +38,10 @@ public:
     // Runs `sql` (with `params` bound to its placeholders, in order) on `db` and reads every row.
     // A recordset that is open is closed first (a pending change of its current row is dropped).
     bool Open(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
+    // Runs `sql` as Open does but reads the rows one at a time as MoveNext reaches them, without
+    // keeping them: for a read that walks the result once from its first row to its end. The result is
+    // read-only, RecordCount() is unknown (-1) and MoveFirst works only before the first MoveNext.
+    bool OpenForwardOnly(const QSqlDatabase& db, const QString& sql, const QVariantList& params = {});
     // Closes the recordset; pending changes of the current row are dropped, as a close does.
     void Close();
     bool IsOpen() const { return m_open; }
@@ -81,19 +87,13 @@ public:
     QString LastError() const { return m_lastError; }
 
 private:
-    // A row's values stand in m_values from `first` on, one per column (one block for all rows, so
-    // that reading a large result does not allocate per row).
     struct Row {
-        std::size_t first = 0;
+        std::vector<QVariant> values;
         qint64 rowid = -1;
         bool inserted = true; // false for a row added by AddNew that has not been written yet
         bool deleted = false;
     };
 
-    QVariant& valueAt(const Row& row, std::size_t column) { return m_values[row.first + column]; }
-    const QVariant& valueAt(const Row& row, std::size_t column) const { return m_values[row.first + column]; }
-    // Removes the row at `pos` with its values.
-    void eraseRow(int pos);
     int columnIndex(const QString& name) const;
     bool hasCurrentRow() const;
     bool fail(const QString& message) const;
@@ -105,13 +105,17 @@ private:
 
     QSqlDatabase m_db;
     bool m_open = false;
+    // The running query of a forward-only read (nullptr otherwise), whether it stands on a row, and
+    // that row's 0-based position.
+    std::unique_ptr<QSqlQuery> m_forward;
+    bool m_forwardOnRow = false;
+    int m_forwardPos = 0;
     QString m_table;
     std::vector<QString> m_columns;
     std::vector<QString> m_declaredTypes; // lower-cased declared type per column ("" unknown)
     QHash<QString, int> m_columnIndex; // case-folded name -> column
     QHash<QString, int> m_exactIndex; // name as the result spells it -> column (fast path)
     std::vector<Row> m_rows;
-    std::vector<QVariant> m_values;
     int m_pos = 0; // 0-based current row; == m_rows.size() at EOF
     std::vector<bool> m_dirty; // per column, for the current row
     bool m_anyDirty = false;

@@ -104,6 +104,36 @@ TEST_F(RecordsetTest, EmptyResultIsBofAndEof)
     EXPECT_TRUE(rs.IsEOF());
 }
 
+TEST_F(RecordsetTest, ForwardOnlyReadWalksEveryRowOnceAndIsReadOnly)
+{
+    Recordset rs;
+    ASSERT_TRUE(rs.OpenForwardOnly(m_db, "select * from deviceinfo where ControllerID = ? order by rowid", { 1 }));
+    EXPECT_EQ(rs.RecordCount(), -1);
+    EXPECT_FALSE(rs.IsBOF());
+    EXPECT_TRUE(rs.MoveFirst()); // still on the first row
+    QStringList seen;
+    QList<bool> nullDescriptions;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        EXPECT_EQ(rs.AbsolutePosition(), seen.size() + 1);
+        seen << rs.Value("devicenumber").toString();
+        nullDescriptions << rs.FieldAt(3)->isNull();
+    }
+    EXPECT_EQ(seen, (QStringList { "000123", "000001", "000777" }));
+    EXPECT_EQ(nullDescriptions, (QList<bool> { false, true, false }));
+    EXPECT_FALSE(rs.MoveNext());
+    EXPECT_FALSE(rs.Field("DeviceNumber").has_value());
+    EXPECT_FALSE(rs.MoveFirst()); // it does not move back
+    EXPECT_FALSE(rs.IsUpdatable());
+    EXPECT_FALSE(rs.AddNew());
+
+    ASSERT_TRUE(rs.OpenForwardOnly(m_db, "select * from deviceinfo where ControllerID = ?", { 9 }));
+    EXPECT_TRUE(rs.IsBOF());
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_FALSE(rs.OpenForwardOnly(m_db, "select * from nosuchtable"));
+    EXPECT_FALSE(rs.LastError().isEmpty());
+    EXPECT_FALSE(rs.IsOpen());
+}
+
 TEST_F(RecordsetTest, FieldsByNameWithoutCaseAndNullDistinctFromEmpty)
 {
     Recordset rs;

@@ -30,22 +30,22 @@ namespace
 const QString kSelectRow = QStringLiteral("select * from controllerinfo where controllerid = ?");
 const QString kSelectLoops
     = QStringLiteral("select * from loopinfo where controllerid = ? order by loopnumber");
-// The items of the loops are read with one statement per table for the whole controller and handed to
-// the loops in memory. Within one loop they come in the order of the per-loop statements (devices by
-// onecode, keys by panel and key number, multi-line and broadcast points by KeyNo, equal keys in
-// stored order).
+// The items of the loops are read with one statement per table for the whole controller, in one
+// forward walk, and handed to the loops in memory. Within one loop they come in the order of the
+// per-loop statements (devices by onecode, keys by panel and key number, multi-line and broadcast
+// points by KeyNo, equal keys in stored order).
 const QString kSelectDevices
-    = QStringLiteral("select * from deviceinfo where controllerid = ? order by LoopNumber, onecode");
-const QString kSelectKeys
-    = QStringLiteral("select * from keyinfo where controllerid = ? order by loopnum, panelnum, keynum");
+    = QStringLiteral("select * from deviceinfo where controllerid = ? order by LoopNumber, onecode, rowid");
+const QString kSelectKeys = QStringLiteral(
+    "select * from keyinfo where controllerid = ? order by loopnum, panelnum, keynum, rowid");
 const QString kSelectMultiKzs
-    = QStringLiteral("select * from multikzinfo where controllerid = ? order by LoopNumber, keyno");
+    = QStringLiteral("select * from multikzinfo where controllerid = ? order by LoopNumber, keyno, rowid");
 const QString kSelectBroadCasts
-    = QStringLiteral("select * from BroadCastinfo where controllerid = ? order by LoopNumber, keyno");
+    = QStringLiteral("select * from BroadCastinfo where controllerid = ? order by LoopNumber, keyno, rowid");
 const QString kSelectZones
-    = QStringLiteral("select * from zoneinfo where controllerid = ? order by ZoneNumber");
+    = QStringLiteral("select * from zoneinfo where controllerid = ? order by ZoneNumber, rowid");
 const QString kSelectEquations = QStringLiteral(
-    "select * from equationinfo where controllerid = ? and EquationType = ? order by EquationID");
+    "select * from equationinfo where controllerid = ? and EquationType = ? order by EquationID, rowid");
 const QString kChineseFile = QStringLiteral("qelhzk.txt");
 const int kTypes[] = { ClsControlInfo::kType740, ClsControlInfo::kType740Card, ClsControlInfo::kType7400,
     ClsControlInfo::kType7400Card, ClsControlInfo::kType740New, ClsControlInfo::kType7400New };
@@ -239,9 +239,10 @@ LoopRows<Record> ReadLoopRows(int controllerId, const QString& sql, std::initial
     LoopRows<Record> rows;
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
-    const int count = db.OpenRecordSet(sql, rs, { controllerId });
+    if (!db.OpenForwardOnly(sql, rs, { controllerId }))
+        return rows;
     const ColumnMap columns(rs, names);
-    for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext()) {
+    for (; !rs.IsEOF(); rs.MoveNext()) {
         const QVariant loopValue = columns(rs, 0);
         typename LoopRows<Record>::Row row { read(rs, columns),
             panelColumn >= 0 ? columns(rs, panelColumn) : QVariant() };
@@ -545,9 +546,10 @@ void LoadZones(ClsControlInfoEn740& c, En740LoadProblems& problems)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
-    const int rows = db.OpenRecordSet(kSelectZones, rs, { static_cast<int>(c.ControllerID()) });
+    if (!db.OpenForwardOnly(kSelectZones, rs, { static_cast<int>(c.ControllerID()) }))
+        return;
     const ColumnMap columns(rs, { "BackColor", "ControllerID", "Description", "ForeColor", "ZoneNumber" });
-    for (int i = 0; i < rows && !rs.IsEOF(); ++i, rs.MoveNext()) {
+    for (; !rs.IsEOF(); rs.MoveNext()) {
         auto zone = std::make_shared<ClsZoneInfoEn740>();
         zone->SetBackColor(columns(rs, 0));
         zone->SetControllerID(columns(rs, 1));
@@ -567,11 +569,11 @@ void LoadEquations(ClsControlInfoEn740& c, int equationType, EquationList& list,
                                                                        : QStringLiteral("一般联动公式 ");
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
-    const int rows
-        = db.OpenRecordSet(kSelectEquations, rs, { static_cast<int>(c.ControllerID()), equationType });
+    if (!db.OpenForwardOnly(kSelectEquations, rs, { static_cast<int>(c.ControllerID()), equationType }))
+        return;
     const ColumnMap columns(rs,
         { "Content", "contentadd", "ControllerID", "Description", "EquationID", "EquationType", "NodeName" });
-    for (int i = 0; i < rows && !rs.IsEOF(); ++i, rs.MoveNext()) {
+    for (; !rs.IsEOF(); rs.MoveNext()) {
         auto equation = std::make_shared<ClsEquationInfoEn740>();
         // The text is always Content followed by contentadd, so long texts are never cut.
         equation->SetContent(columns(rs, 0).toString() + columns(rs, 1).toString());
