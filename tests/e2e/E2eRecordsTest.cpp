@@ -18,25 +18,18 @@
 #include "ClsMultiKz740Ch.h"
 #include "ClsNetNodeInfoVa310.h"
 #include "ClsRptInfoVa310.h"
-#include "ComCreate.h"
-#include "FamilyPanel.h"
 #include "FirstLoopDevices.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "PrompterGuard.h"
-#include "SimLineServer.h"
-#include "SimPanel.h"
+#include "SimPanelLine.h"
 #include "TestProgramFolder.h"
 
-#include <QFile>
 #include <QJsonObject>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -58,16 +51,9 @@ class E2eRecordsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_socket = m_folder.file(QStringLiteral("panel.sock"));
-        QFile ports(m_folder.file(QStringLiteral("QelComPorts.ini")));
-        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
-        ports.write(QStringLiteral("[Ports]\r\nCOM%1=sim:%2\r\n").arg(kPort).arg(m_socket).toUtf8());
-        ports.close();
-        m_oldPorts = qgetenv("QELCOM_PORTS");
-        qputenv("QELCOM_PORTS", ports.fileName().toLocal8Bit());
-
-        std::string detail;
-        ASSERT_EQ(comlite::CallServerRegistration(QELCOM_LIBRARY, false, &detail), comlite::S_OK) << detail;
+        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        if (HasFatalFailure())
+            return;
 
         FrmMsgBox::Unload();
         ModPublic::ReleaseDatabase();
@@ -76,18 +62,16 @@ protected:
         FrmMsgBox::Unload();
         ModPublic::g_bCancel = false;
         ModPublic::g_bModified = false;
-        ModPublic::g_objComm = std::make_unique<ClsComm>();
-        ASSERT_TRUE(ModPublic::g_objComm->IsAvailable())
-            << ModPublic::g_objComm->CreationError().toStdString();
+        SimPanelLine::NewClient();
+        if (HasFatalFailure())
+            return;
     }
 
     void TearDown() override
     {
         if (ModPublic::g_objComm && m_opened)
             ModPublic::g_objComm->StopComm(kPort);
-        m_stop = true;
-        if (m_line.joinable())
-            m_line.join();
+        m_line.Stop();
         ModPublic::g_objComm.reset();
         ModPublic::g_curController.reset();
         ModPublic::ReleaseDatabase();
@@ -95,10 +79,6 @@ protected:
         ModPublic::g_bModified = false;
         ModPublic::g_bComFound = false;
         FrmMsgBox::Unload();
-        if (m_oldPorts.isEmpty())
-            qunsetenv("QELCOM_PORTS");
-        else
-            qputenv("QELCOM_PORTS", m_oldPorts);
     }
 
     // Serves a panel of the controller type's protocol family on the line and opens the link to it as
@@ -107,15 +87,9 @@ protected:
     {
         const int code = ClsComm::ProtocolCode(controllerType);
         ASSERT_GT(code, 0);
-        m_panel = std::make_unique<panelsim::SimPanel>(code, kPanelAddress, panelsim::MakeFamilyPanel(code));
-        m_server = panelsim::SimLineServer::Listen(m_socket.toStdString());
-        ASSERT_NE(m_server, nullptr);
-        m_line = std::thread([this] {
-            while (!m_stop) {
-                const std::lock_guard<std::mutex> lock(m_panelMutex);
-                m_server->Poll(*m_panel, kPollMs);
-            }
-        });
+        m_line.Serve(code, kPanelAddress, kPollMs);
+        if (HasFatalFailure())
+            return;
         auto controller = std::make_shared<ClsControlInfo>();
         controller->SetControllerID(1);
         controller->SetControllerType(controllerType);
@@ -134,18 +108,16 @@ protected:
     // Number of entries the panel holds in a section of its store.
     int panelCount(const QString& section)
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        return m_panel->Store().Count(section);
+        return m_line.WithPanel(
+            [&section](panelsim::SimPanel& panel) { return panel.Store().Count(section); });
     }
     QJsonObject panelStore()
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        return m_panel->Store().Root();
+        return m_line.WithPanel([](panelsim::SimPanel& panel) { return panel.Store().Root(); });
     }
     void setPanelStore(const QJsonObject& root)
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        m_panel->Store().SetRoot(root);
+        m_line.WithPanel([&root](panelsim::SimPanel& panel) { panel.Store().SetRoot(root); });
     }
 
     // The project is what it was: the comparison marked nothing modified (the callers check the record).
@@ -153,13 +125,7 @@ protected:
 
     TestProgramFolder m_folder;
     PrompterGuard m_prompter;
-    QString m_socket;
-    QByteArray m_oldPorts;
-    std::unique_ptr<panelsim::SimPanel> m_panel;
-    std::unique_ptr<panelsim::SimLineServer> m_server;
-    std::mutex m_panelMutex;
-    std::atomic<bool> m_stop { false };
-    std::thread m_line;
+    SimPanelLine m_line;
     bool m_opened = false;
     PanelContext m_link;
 };

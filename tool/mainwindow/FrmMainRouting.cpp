@@ -3,6 +3,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
+#include "ControllerPage.h"
 #include "FlexGrid.h"
 #include "FrmMain.h"
 #include "ModPublicGrid.h"
@@ -125,39 +126,7 @@ void FrmMain::showPaneOf(const std::shared_ptr<ClsNodeType>& tag, const QString&
 
 void FrmMain::FillControllerPage(const ClsControlInfo& controller)
 {
-    using C = ClsControlInfo;
-    CmbComtrolsAddress->SetText(QString::number(controller.ID));
-    TxtControlsName->SetText(controller.ControllerName());
-    const int type = controller.ControllerType();
-    int older = 0;
-    switch (type) {
-    case C::kType310New:
-        older = C::kType310;
-        break;
-    case C::kType740New:
-        older = C::kType740;
-        break;
-    case C::kType7400New:
-        older = C::kType7400;
-        break;
-    case C::kType4600New:
-        older = C::kType4600;
-        break;
-    default:
-        break;
-    }
-    const QString* typeName = ModPublic::g_colControllerTypes.Item(NumberKey(older ? older : type));
-    if (!typeName || !CmbControlsMT->SetText(*typeName))
-        CmbControlsMT->SetListIndex(-1);
-    CmbControlsPrinciple->SetText(older ? QStringLiteral("新国标") : QStringLiteral("旧国标"));
-    CmbControlsPrinciple->setEnabled(older == 0);
-    TxtControlsDescription->SetText(controller.Description());
-    TextStartZone->SetText(QString::number(controller.StartZone()));
-    // StartZone keeps the stand-alone (0) or networked (1) setting; other values select nothing.
-    if (controller.StartZone() == 0 || controller.StartZone() == 1)
-        ComboNet->SetListIndex(controller.StartZone());
-    else
-        ComboNet->SetListIndex(-1);
+    ControllerPage::Fill(*this, controller, ControllerPage::AllNewStandards());
 }
 
 // ---- presses -------------------------------------------------------------------------------------

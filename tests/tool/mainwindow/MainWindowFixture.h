@@ -12,11 +12,8 @@
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PopupMenu.h"
-#include "PrompterGuard.h"
+#include "StartedWindowFixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Records what the main window asks of a driver.
@@ -72,23 +69,16 @@ public:
     }
 };
 
-class MainWindowFixture : public ::testing::Test
+class MainWindowFixture : public StartedWindowFixture
 {
 protected:
     static constexpr int kRecordedTypes[] = { 50, 51, 150, 151, 250, 255, 20, 220, 190, 193, 290, 200, 300 };
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        qputenv("QEL_COM_REGISTRY", file("ComRegistry.ini").toLocal8Bit());
-        qputenv("QELCOM_PORTS", file("QelComPorts.ini").toLocal8Bit());
-        QFile ports(file("QelComPorts.ini"));
-        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
-        ports.write("[Ports]\n");
-        for (int n = 1; n <= 9; ++n)
-            ports.write(QStringLiteral("COM%1=sim:%2/none%1.sock\n").arg(n).arg(m_dir.path()).toUtf8());
-        ports.close();
+        StartedWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         for (int type : kRecordedTypes)
             ControllerDrivers::Register(type, [type] { return std::make_shared<RecordingDriver>(type); });
         RecordingDriver::Calls().clear();
@@ -98,52 +88,11 @@ protected:
         });
     }
 
-    void TearDown() override
+    void ReleaseRegistrations() override
     {
-        delete m_main;
         ui::PopupMenu::SetPopupChooser(nullptr);
         for (int type : kRecordedTypes)
             ControllerDrivers::Unregister(type);
-        FrmMsgBox::Unload();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController = nullptr;
-        ModPublic::g_curLoop = nullptr;
-        ModPublic::g_curNode = nullptr;
-        ModPublic::g_colControllerTypes.Clear();
-        ModPublic::g_bModified = ModPublic::g_bOperating = ModPublic::g_bSaving = ModPublic::g_bCancel
-            = false;
-        ModPublic::g_objComm.reset();
-        ModPublic::ReleaseDatabase();
-        AppInstance::ReleaseLock();
-        qunsetenv("QELCFG_HOME");
-        qunsetenv("QEL_COM_REGISTRY");
-        qunsetenv("QELCOM_PORTS");
-    }
-
-    QString file(const char* relative) const
-    {
-        return m_dir.path() + QLatin1Char('/') + QString::fromUtf8(relative);
-    }
-
-    void CopyIcons()
-    {
-        const QDir source(QStringLiteral(QEL_BUILT_PROGRAM_DIR) + QStringLiteral("/Data/devico"));
-        QDir().mkpath(file("Data/devico"));
-        for (const QString& name : source.entryList({ QStringLiteral("*.ico") }, QDir::Files))
-            QFile::copy(source.filePath(name), file("Data/devico/") + name);
-    }
-
-    // A project database with the given statements run on the new schema.
-    void Seed(const QStringList& statements)
-    {
-        QDir().mkpath(file("Project"));
-        ClsDatabase db(ClsDatabase::DefaultDatabasePath());
-        ASSERT_TRUE(db.OpenDb());
-        for (const QString& sql : statements) {
-            QString error;
-            ASSERT_TRUE(db.Execute(sql, {}, &error)) << error.toStdString();
-        }
-        db.CloseDb();
     }
 
     static QString Controller(
@@ -200,8 +149,5 @@ protected:
         return calls;
     }
 
-    QTemporaryDir m_dir;
-    PrompterGuard m_prompter;
-    FrmMain* m_main = nullptr;
     std::vector<QString> m_popups;
 };

@@ -11,6 +11,7 @@
 #include "ImageList.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
+#include "PanelNode.h"
 
 namespace
 {
@@ -125,12 +126,7 @@ bool GridRowWriters::LoopExists(int loopNumber)
 std::shared_ptr<ClsLoopInfo> GridRowWriters::GetLoopByNumber(int loopNumber)
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    if (!controller)
-        return nullptr;
-    for (const std::shared_ptr<ClsLoopInfo>& loop : controller->loops())
-        if (loop && loop->LoopNumber() == loopNumber)
-            return loop;
-    return nullptr;
+    return controller ? PanelNode::LoopNumbered(controller->loops(), loopNumber) : nullptr;
 }
 
 void GridRowWriters::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device) const

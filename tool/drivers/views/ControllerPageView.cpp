@@ -1,24 +1,13 @@
 #include "ControllerPageView.h"
 
-#include "ClsControlInfo.h"
-#include "ComboBox.h"
+#include "ControllerPage.h"
 #include "FamilyViewRules.h"
 #include "FrmMain.h"
 #include "ModPublic.h"
-#include "TextBox.h"
 
 namespace
 {
 const QString kKind = QStringLiteral("CONTROLLER");
-const QString kNewStandard = QStringLiteral("新国标");
-const QString kOldStandard = QStringLiteral("旧国标");
-
-// Selects the entry of a list-style combo that reads `text`; none when there is no such entry.
-void SelectOrNone(ui::ComboBox& combo, const QString& text)
-{
-    if (text.isEmpty() || !combo.SetText(text))
-        combo.SetListIndex(-1);
-}
 } // namespace
 
 void ControllerPageView::Show(const ClsControlInfo& controller, const FamilyViewRules& rules)
@@ -27,23 +16,6 @@ void ControllerPageView::Show(const ClsControlInfo& controller, const FamilyView
     FrmMain* main = FrmMain::Instance();
     if (!main)
         return;
-
-    const int address = controller.ID;
-    SelectOrNone(*main->CmbComtrolsAddress,
-        address >= 1 && address <= kMaxAddress ? QString::number(address) : QString());
-
-    const int type = controller.ControllerType();
-    const auto base = rules.newStandardBase.find(type);
-    const bool newStandard = base != rules.newStandardBase.end();
-    main->CmbControlsPrinciple->SetText(newStandard ? kNewStandard : kOldStandard);
-    main->CmbControlsPrinciple->setEnabled(!newStandard);
-    const QString* model = ModPublic::g_colControllerTypes.Item(NumberKey(newStandard ? base->second : type));
-    SelectOrNone(*main->CmbControlsMT, model ? *model : QString());
-
-    main->TxtControlsName->SetText(controller.ControllerName());
-    const int startZone = controller.StartZone();
-    main->TextStartZone->SetText(QString::number(startZone));
-    main->ComboNet->SetListIndex(startZone == kStandAlone || startZone == kNetworked ? startZone : -1);
-    main->TxtControlsDescription->SetText(controller.Description());
+    ControllerPage::Fill(*main, controller, rules.newStandardBase);
     main->ShowContainer(kKind);
 }

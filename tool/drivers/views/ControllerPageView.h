@@ -8,13 +8,7 @@ class ClsControlInfo;
 class ControllerPageView
 {
 public:
-    // The highest panel address of the address list ("1" .. "255").
-    static constexpr int kMaxAddress = 255;
-    // ComboNet: StartZone 0 is "单机", 1 "联网".
-    static constexpr int kStandAlone = 0;
-    static constexpr int kNetworked = 1;
-
-    // Fills the page from `controller` and brings it to the front. An address outside the list or a
-    // StartZone other than 0 and 1 selects no entry of its list.
+    // Fills the page from `controller` (ControllerPage::Fill with the family's new-standard types) and
+    // brings it to the front.
     static void Show(const ClsControlInfo& controller, const FamilyViewRules& rules);
 };

@@ -4,6 +4,7 @@
 // EquationPageView, ZoneGridView, MultiKzGridView) are shared; a family hands them its rules.
 #pragma once
 
+#include "ControllerPage.h"
 #include "DeviceTypeNames.h"
 
 #include <map>
@@ -13,7 +14,7 @@ struct FamilyViewRules {
     // ---- controller page
     // The new-standard types of the family and the code whose model string the page shows for each
     // (the model list holds only the older codes' strings).
-    std::map<int, int> newStandardBase { { 220, 20 }, { 250, 50 }, { 255, 150 }, { 290, 190 } };
+    std::map<int, int> newStandardBase = ControllerPage::AllNewStandards();
 
     // ---- hand-key grid
     TypeNameRule handKeyCells;

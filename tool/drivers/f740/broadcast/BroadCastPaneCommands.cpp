@@ -17,6 +17,7 @@
 #include "GridRowWriters.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelNode.h"
 #include "Prompter.h"
 #include "TreeView.h"
 
@@ -69,13 +70,8 @@ void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
     if (!tag || tag->nodetype != kind.container)
         return;
     const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(tag->number);
-    std::shared_ptr<ClsLoopInfo> loop;
-    for (const auto& l : controller->loops()) {
-        if (l && l->LoopNumber() == address.LoopNumber()) {
-            loop = l;
-            break;
-        }
-    }
+    const std::shared_ptr<ClsLoopInfo> loop
+        = PanelNode::LoopNumbered(controller->loops(), address.LoopNumber());
     if (!loop)
         return;
     // Every row of the panel goes, whatever kind its keys carry: rows of the other kind left behind
@@ -88,11 +84,7 @@ void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
         return;
     }
     loop->BroadCasts().Remove(address.PanelNumber());
-    ui::TreeNode* parent = node->Parent();
-    main->TVController->Remove(node);
-    if (parent)
-        main->TVController->SetSelectedItem(parent);
-    main->TVControllerClick();
+    PanelNode::RemoveFromTree(*main, node);
 }
 
 bool BroadCastPaneCommands::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)

@@ -33,15 +33,11 @@ En740DeviceDuplicates::Outcome En740DeviceDuplicates::Run(ClsControlInfo& contro
     using namespace En740DevicePane;
     Outcome outcome;
     const int max = loop.Devices().Count();
-    CommandDisplay::SetProgressMax(max);
-    CommandDisplay::SetProgressVisible(true);
+    BeginCheckProgress(max);
     int counter = 0;
     for (const auto& a : loop.Devices()) {
         ++counter;
-        if (counter % kCheckStatusEvery == 1) {
-            CommandDisplay::SetProgressValue(counter);
-            CommandDisplay::SetStatus(CommandDisplay::StatusText(kCheckWord, kDeviceLabel, counter, max));
-        }
+        ShowCheckProgress(counter, max, kDeviceLabel);
         for (const auto& other : controller.loops()) {
             for (const auto& b : other->Devices()) {
                 if (a && b && IsDuplicate(*a, *b)) {

@@ -2,6 +2,7 @@
 
 #include "ClsControlInfoEn740.h"
 #include "ClsLoopInfo.h"
+#include "CommandDisplay.h"
 #include "CommandFrame.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
@@ -45,4 +46,17 @@ void MarkDeviceRow(ui::FlexGrid& grid, int onecode, bool sameLoop)
     ModPublic::MarkGridRow(grid, *row, false);
 }
 
+void BeginCheckProgress(int max)
+{
+    CommandDisplay::SetProgressMax(max);
+    CommandDisplay::SetProgressVisible(true);
+}
+
+void ShowCheckProgress(int counter, int max, const QString& label)
+{
+    if (counter % kCheckStatusEvery != 1)
+        return;
+    CommandDisplay::SetProgressValue(counter);
+    CommandDisplay::SetStatus(CommandDisplay::StatusText(kCheckWord, label, counter, max));
+}
 } // namespace En740DevicePane

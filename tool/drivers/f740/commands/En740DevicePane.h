@@ -31,4 +31,8 @@ std::optional<int> RowOfOnecode(const ui::FlexGrid& grid, int onecode);
 // Makes the row that shows `onecode` current and marks it - only for a device of the loop on show
 // (`sameLoop`); a device of another loop has no row in this grid and nothing is marked.
 void MarkDeviceRow(ui::FlexGrid& grid, int onecode, bool sameLoop);
+// The progress of a check over a loop's `max` devices: the bar is shown, then the 1st, 11th, 21st ...
+// device checked (`counter`, from 1) moves it and writes "<kCheckWord><label> counter/max".
+void BeginCheckProgress(int max);
+void ShowCheckProgress(int counter, int max, const QString& label);
 } // namespace En740DevicePane

@@ -66,16 +66,11 @@ void En740DeviceSave::Run()
 bool En740DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid)
 {
     const int max = loop.Devices().Count();
-    CommandDisplay::SetProgressMax(max);
-    CommandDisplay::SetProgressVisible(true);
+    En740DevicePane::BeginCheckProgress(max);
     int counter = 0;
     for (const auto& a : loop.Devices()) {
         ++counter;
-        if (counter % En740DevicePane::kCheckStatusEvery == 1) {
-            CommandDisplay::SetProgressValue(counter);
-            CommandDisplay::SetStatus(
-                CommandDisplay::StatusText(En740DevicePane::kCheckWord, kKeyLabel, counter, max));
-        }
+        En740DevicePane::ShowCheckProgress(counter, max, kKeyLabel);
         if (!a || !CompleteBinding(*a))
             continue;
         for (const auto& other : controller.loops()) {

@@ -48,6 +48,11 @@ std::optional<QString> En740EquationList::GasRuleBreak(const EquationList& list,
     return std::nullopt;
 }
 
+QString En740EquationList::KindName(bool gas)
+{
+    return gas ? QStringLiteral("气体联动公式") : QStringLiteral("一般联动公式");
+}
+
 QString En740EquationList::RowText(const QString& content, int equationId)
 {
     bool ok = false;

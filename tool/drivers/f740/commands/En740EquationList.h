@@ -28,6 +28,8 @@ public:
 
     // True when the gas list is on show (FrmMain.OptionGas(0) not selected).
     static bool GasListShown();
+    // The name of a list in the transfer lines: "气体联动公式" (gas) or "一般联动公式".
+    static QString KindName(bool gas);
     // The message for the first equation of `list` that breaks the gas rule: a normal equation with a
     // gas action device ("联动公式 n 不能包含气体设备"), a gas equation without one ("联动公式 n 应包含
     // 气体设备"); nullopt when every equation keeps it.

@@ -12,12 +12,14 @@
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "PanelNode.h"
+#include "PanelRecordCalls.h"
 #include "Prompter.h"
 #include "RowTransferLoop.h"
+#include "TransferButton.h"
 #include "TreeView.h"
 
-#include <tuple>
-#include <utility>
+#include <optional>
 #include <vector>
 
 namespace
@@ -86,7 +88,6 @@ QString En740HandKeyCommands::TypeText(ClsKeyInfo& key)
 
 void En740HandKeyCommands::Run(const QString& buttonKey)
 {
-    using RowTransfer::Mode;
     using RowTransfer::Op;
     if (buttonKey == QLatin1String("delete")) {
         deletePanel();
@@ -100,34 +101,19 @@ void En740HandKeyCommands::Run(const QString& buttonKey)
         save();
         return;
     }
-    Op op = Op::Download;
-    Mode mode = Mode::SelectedRows;
-    if (buttonKey == QLatin1String("download"))
-        op = Op::Download;
-    else if (buttonKey == QLatin1String("upload"))
-        op = Op::Upload;
-    else if (buttonKey == QLatin1String("compareall"))
-        std::tie(op, mode) = std::pair(Op::Compare, Mode::AllRows);
-    else if (buttonKey == QLatin1String("downloadall"))
-        std::tie(op, mode) = std::pair(Op::Download, Mode::AllRows);
-    else if (buttonKey == QLatin1String("uploadall"))
-        std::tie(op, mode) = std::pair(Op::Upload, Mode::AllRows);
-    else
+    const std::optional<TransferButton> button = TransferButton::Of(buttonKey);
+    if (!button)
         return;
     ui::FlexGrid* grid = PaneGrid(m_driver);
     if (!grid)
         return;
 
     const CurrentPanelContext link;
-    // A row without a number stands for no key: it is counted and passed over.
-    const auto noKey = std::make_shared<ClsKeyInfo>();
     RowTransfer::Policy<ClsKeyInfo> p;
-    p.find = [&](const QString& key) -> std::shared_ptr<ClsKeyInfo> {
-        if (key == QLatin1String("key"))
-            return noKey;
+    RowTransfer::UsePanelRecordCalls(p, link, [this](const QString& key) -> std::shared_ptr<ClsKeyInfo> {
         const std::shared_ptr<ClsKeyInfo>* found = m_driver.handkeys().Item(key);
         return found ? *found : nullptr;
-    };
+    });
     p.allRowsMax = [&] { return m_driver.handkeys().Count(); };
     p.kindLabel = kKindLabel;
     p.failureLine = [](Op o, const ClsKeyInfo& k) {
@@ -143,18 +129,11 @@ void En740HandKeyCommands::Run(const QString& buttonKey)
     };
     p.successSelected = kSuccess;
     p.successAll = kSuccess;
-    p.skip = [&](Op, Mode, const ClsKeyInfo& k) { return &k == noKey.get(); };
-    p.download = [&](ClsKeyInfo& k) { return k.Download(link); };
-    p.upload = [&](ClsKeyInfo& k) { return k.Upload(link); };
-    // A key that differs from the panel, or that the panel cannot give, is reported.
-    p.compare = [&](ClsKeyInfo& k) {
-        return k.Compare(link) ? RowTransfer::Comparison::Same : RowTransfer::Comparison::Differs;
-    };
     p.afterUpload = [grid](int row, ClsKeyInfo& k) {
         grid->SetTextMatrix(row, kNumberColumn, k.DeviceNumber());
         grid->SetTextMatrix(row, kTypeColumn, TypeText(k));
     };
-    RowTransfer::Run(*grid, op, mode, p);
+    RowTransfer::Run(*grid, button->op, button->mode, p);
 }
 
 void En740HandKeyCommands::deletePanel()
@@ -166,12 +145,7 @@ void En740HandKeyCommands::deletePanel()
         return;
     const int loopNumber = tag->number / ClsControlInfoDriver::kPanelsPerLoopNumber;
     const int panelNumber = tag->number % ClsControlInfoDriver::kPanelsPerLoopNumber;
-    std::shared_ptr<ClsLoopInfo> loop;
-    for (const auto& l : m_driver.loops())
-        if (l && l->LoopNumber() == loopNumber) {
-            loop = l;
-            break;
-        }
+    const std::shared_ptr<ClsLoopInfo> loop = PanelNode::LoopNumbered(m_driver.loops(), loopNumber);
     if (!loop)
         throw CommandFailure(QStringLiteral("回路 ") + QString::number(loopNumber));
 
@@ -214,11 +188,7 @@ void En740HandKeyCommands::deletePanel()
     }
     loop->handkeys().Remove(panelNumber);
 
-    ui::TreeNode* parent = node->Parent();
-    main->TVController->Remove(node);
-    if (parent)
-        main->TVController->SetSelectedItem(parent);
-    main->TVControllerClick();
+    PanelNode::RemoveFromTree(*main, node);
 }
 
 void En740HandKeyCommands::refresh()

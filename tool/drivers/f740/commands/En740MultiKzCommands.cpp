@@ -12,12 +12,14 @@
 #include "FrmMain.h"
 #include "ImageList.h"
 #include "ModPublic.h"
+#include "PanelNode.h"
+#include "PanelRecordCalls.h"
 #include "Prompter.h"
 #include "RowTransferLoop.h"
+#include "TransferButton.h"
 #include "TreeView.h"
 
-#include <tuple>
-#include <utility>
+#include <optional>
 
 namespace
 {
@@ -192,12 +194,7 @@ void En740MultiKzCommands::deletePanel()
         return;
     const int loopNumber = tag->number / ClsControlInfoDriver::kPanelsPerLoopNumber;
     const int panelNumber = tag->number % ClsControlInfoDriver::kPanelsPerLoopNumber;
-    std::shared_ptr<ClsLoopInfo> loop;
-    for (const auto& l : m_driver.loops())
-        if (l && l->LoopNumber() == loopNumber) {
-            loop = l;
-            break;
-        }
+    const std::shared_ptr<ClsLoopInfo> loop = PanelNode::LoopNumbered(m_driver.loops(), loopNumber);
     if (!loop || !loop->MultiKzs())
         throw CommandFailure(QStringLiteral("回路 ") + QString::number(loopNumber));
     QString error;
@@ -207,11 +204,7 @@ void En740MultiKzCommands::deletePanel()
         return;
     }
     loop->MultiKzs()->Remove(panelNumber);
-    ui::TreeNode* parent = node->Parent();
-    main->TVController->Remove(node);
-    if (parent)
-        main->TVController->SetSelectedItem(parent);
-    main->TVControllerClick();
+    PanelNode::RemoveFromTree(*main, node);
 }
 
 void En740MultiKzCommands::refresh()
@@ -282,20 +275,10 @@ void En740MultiKzCommands::transfer(const QString& buttonKey)
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
-    Op op = Op::Download;
-    Mode mode = Mode::SelectedRows;
-    if (buttonKey == QLatin1String("download"))
-        op = Op::Download;
-    else if (buttonKey == QLatin1String("upload"))
-        op = Op::Upload;
-    else if (buttonKey == QLatin1String("compareall"))
-        std::tie(op, mode) = std::pair(Op::Compare, Mode::AllRows);
-    else if (buttonKey == QLatin1String("downloadall"))
-        std::tie(op, mode) = std::pair(Op::Download, Mode::AllRows);
-    else if (buttonKey == QLatin1String("uploadall"))
-        std::tie(op, mode) = std::pair(Op::Upload, Mode::AllRows);
-    else
+    const std::optional<TransferButton> button = TransferButton::Of(buttonKey);
+    if (!button)
         return;
+    const Mode mode = button->mode;
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
     if (!grid || !loop)
@@ -303,15 +286,11 @@ void En740MultiKzCommands::transfer(const QString& buttonKey)
     const std::shared_ptr<MultiKzPanel> panel = PanelAt(*loop, PanelOfNode());
 
     const CurrentPanelContext link;
-    // A row without a number stands for no point: it is counted and passed over.
-    const auto noPoint = std::make_shared<ClsMultiKz>();
     RowTransfer::Policy<ClsMultiKz> p;
-    p.find = [&](const QString& key) -> std::shared_ptr<ClsMultiKz> {
-        if (key == QLatin1String("key"))
-            return noPoint;
+    RowTransfer::UsePanelRecordCalls(p, link, [&panel](const QString& key) -> std::shared_ptr<ClsMultiKz> {
         const std::shared_ptr<ClsMultiKz>* found = panel ? panel->Item(key) : nullptr;
         return found ? *found : nullptr;
-    };
+    });
     p.allRowsMax = [] { return kPointsPerPanel; };
     p.kindLabel = kKindLabel;
     p.failureLine = [](Op o, const ClsMultiKz& k) {
@@ -324,13 +303,6 @@ void En740MultiKzCommands::transfer(const QString& buttonKey)
     };
     p.successSelected = kSuccess;
     p.successAll = kSuccess;
-    p.skip = [&](Op, Mode, const ClsMultiKz& k) { return &k == noPoint.get(); };
-    p.download = [&](ClsMultiKz& k) { return k.Download(link); };
-    p.upload = [&](ClsMultiKz& k) { return k.Upload(link); };
-    // A point that differs from the panel, or that the panel cannot give, is reported.
-    p.compare = [&](ClsMultiKz& k) {
-        return k.Compare(link) ? RowTransfer::Comparison::Same : RowTransfer::Comparison::Differs;
-    };
     p.afterUpload = [grid](int row, ClsMultiKz& k) {
         grid->SetTextMatrix(row, kNumberColumn, k.MultiKzNumber());
         const std::shared_ptr<ClsDevType> entry = PointTypeEntry(k);
@@ -340,7 +312,7 @@ void En740MultiKzCommands::transfer(const QString& buttonKey)
         grid->SetTextMatrix(row, kPropertyColumn, QString::number(k.mkzProperty()));
         grid->SetTextMatrix(row, kDescriptionColumn, k.Description());
     };
-    const RowTransfer::Result result = RowTransfer::Run(*grid, op, mode, p);
+    const RowTransfer::Result result = RowTransfer::Run(*grid, button->op, mode, p);
     // The selected-rows commands show the pane again once they have ended normally.
     if (mode == Mode::SelectedRows && !result.linkFailed && !result.declined && !result.cancelled)
         if (FrmMain* main = FrmMain::Instance())

@@ -8,6 +8,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
 #include "CurrentPanelContext.h"
+#include "En740EquationList.h"
 #include "ModPublic.h"
 #include "RowTransferLoop.h"
 
@@ -16,6 +17,28 @@ namespace
 const QString kWord = RowTransfer::kWordDownload;
 const QString kFailure = QStringLiteral("下载出错: ");
 const QString kInLoop = QStringLiteral(" 在回路 ");
+
+// Each non-empty panel of `panels` in turn, numbered from 1: a phase of its points, `send(point,
+// number)` for each point (false: the download has ended), the display cleared after the panel.
+template <typename Panels, typename Send>
+bool PanelByPanel(const Panels& panels, const std::function<void(int)>& beginPhase, Send send)
+{
+    int ordinal = 0;
+    for (const auto& panel : panels) {
+        if (!panel || panel->Count() == 0)
+            continue;
+        beginPhase(panel->Count());
+        ++ordinal;
+        for (const auto& point : *panel) {
+            if (!point)
+                continue;
+            if (!send(*point, ordinal))
+                return false;
+        }
+        CommandDisplay::Reset();
+    }
+    return true;
+}
 } // namespace
 
 En740WholeDownload::En740WholeDownload(ClsControlInfoEn740& driver)
@@ -104,7 +127,7 @@ bool En740WholeDownload::equations(bool gas, const PanelContext& link)
     EquationList& list = gas ? m_driver.GasEquations() : m_driver.NormalEquations();
     if (list.Count() == 0)
         return true;
-    const QString kind = gas ? QStringLiteral("气体联动公式") : QStringLiteral("一般联动公式");
+    const QString kind = En740EquationList::KindName(gas);
     beginPhase(list.Count());
     int ordinal = 0;
     for (const auto& equation : list) {
@@ -130,70 +153,38 @@ bool En740WholeDownload::equations(bool gas, const PanelContext& link)
 bool En740WholeDownload::panels(ClsLoopInfo& loop, const PanelContext& link)
 {
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
-    int ordinal = 0;
-    for (const auto& panel : loop.handkeys()) {
-        if (!panel || panel->Count() == 0)
-            continue;
-        beginPhase(panel->Count());
-        ++ordinal;
+    const auto phase = [this](int max) { beginPhase(max); };
+    const bool keysSent = PanelByPanel(loop.handkeys(), phase, [&](auto& key, int ordinal) {
         const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
-        for (const auto& key : *panel) {
-            if (!key)
-                continue;
-            if (!item([&] { return key->Download(link); },
-                    kFailure + QStringLiteral("手动键 ") + QString::number(key->ID()) + QStringLiteral("-")
-                        + key->Description() + tail,
-                    QStringLiteral(" 手动键:"), tail))
-                return false;
-        }
-        CommandDisplay::Reset();
-    }
-    ordinal = 0;
-    if (MultiKzPanels* multi = loop.MultiKzs()) {
-        for (const auto& panel : *multi) {
-            if (!panel || panel->Count() == 0)
-                continue;
-            beginPhase(panel->Count());
-            ++ordinal;
+        return item([&] { return key.Download(link); },
+            kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
+                + key.Description() + tail,
+            QStringLiteral(" 手动键:"), tail);
+    });
+    if (!keysSent)
+        return false;
+    MultiKzPanels* multi = loop.MultiKzs();
+    if (multi && !PanelByPanel(*multi, phase, [&](auto& point, int ordinal) {
             const QString number = QString::number(ordinal);
-            for (const auto& point : *panel) {
-                if (!point)
-                    continue;
-                if (!item([&] { return point->Download(link); },
-                        kFailure + QStringLiteral("多线制 ") + QString::number(point->KeyNo())
-                            + QStringLiteral("-") + point->Description() + kInLoop
-                            + QString::number(point->LoopNumber()) + QStringLiteral(" 中多线制 ") + number,
-                        QStringLiteral(" 多线制:"), loopText + QStringLiteral(" 中多线制 ") + number))
-                    return false;
-            }
-            CommandDisplay::Reset();
-        }
-    }
-    ordinal = 0;
-    for (const auto& panel : loop.BroadCasts()) {
-        if (!panel || panel->Count() == 0)
-            continue;
-        beginPhase(panel->Count());
-        ++ordinal;
+            return item([&] { return point.Download(link); },
+                kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral("-")
+                    + point.Description() + kInLoop + QString::number(point.LoopNumber())
+                    + QStringLiteral(" 中多线制 ") + number,
+                QStringLiteral(" 多线制:"), loopText + QStringLiteral(" 中多线制 ") + number);
+        }))
+        return false;
+    return PanelByPanel(loop.BroadCasts(), phase, [&](auto& point, int ordinal) {
         const QString number = QString::number(ordinal);
-        for (const auto& point : *panel) {
-            if (!point)
-                continue;
-            const int type = point->BroadCastType();
-            const bool broadcast = type == ClsBroadCast::kBroadcastType;
-            const QString kind = broadcast ? QStringLiteral("消防广播") : QStringLiteral("消防电话");
-            QString failure;
-            if (broadcast || type == ClsBroadCast::kTelephoneType)
-                failure = kFailure + kind + QStringLiteral(" ") + QString::number(point->KeyNo())
-                    + QStringLiteral("-") + point->Description() + kInLoop
-                    + QString::number(point->LoopNumber()) + QStringLiteral(" 中") + kind
-                    + QStringLiteral(" ") + number;
-            if (!item([&] { return point->Download(link); }, failure,
-                    QStringLiteral(" ") + kind + QStringLiteral(":"),
-                    loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number))
-                return false;
-        }
-        CommandDisplay::Reset();
-    }
-    return true;
+        const int type = point.BroadCastType();
+        const bool broadcast = type == ClsBroadCast::kBroadcastType;
+        const QString kind = broadcast ? QStringLiteral("消防广播") : QStringLiteral("消防电话");
+        QString failure;
+        if (broadcast || type == ClsBroadCast::kTelephoneType)
+            failure = kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo())
+                + QStringLiteral("-") + point.Description() + kInLoop + QString::number(point.LoopNumber())
+                + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number;
+        return item([&] { return point.Download(link); }, failure,
+            QStringLiteral(" ") + kind + QStringLiteral(":"),
+            loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number);
+    });
 }

@@ -9,6 +9,7 @@
 #include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
+#include "En740EquationList.h"
 #include "En740BroadCastPanels.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -226,7 +227,7 @@ bool En740WholeUpload::panelEquations(bool gas, int total, const PanelContext& l
 {
     if (total <= 0)
         return true;
-    const QString kind = gas ? QStringLiteral("气体联动公式") : QStringLiteral("一般联动公式");
+    const QString kind = En740EquationList::KindName(gas);
     beginStage(total);
     for (int n = 1; n <= total; ++n) {
         EquationList& list = gas ? m_driver.GasEquations() : m_driver.NormalEquations();
@@ -259,7 +260,7 @@ bool En740WholeUpload::knownEquations(bool gas, const PanelContext& link)
     EquationList& list = gas ? m_driver.GasEquations() : m_driver.NormalEquations();
     if (list.Count() == 0)
         return true;
-    const QString kind = gas ? QStringLiteral("气体联动公式") : QStringLiteral("一般联动公式");
+    const QString kind = En740EquationList::KindName(gas);
     beginStage(list.Count());
     for (const auto& equation : list) {
         if (!equation)

@@ -19,13 +19,11 @@
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "ProgressBar.h"
-#include "PrompterGuard.h"
+#include "ProjectWindowFixture.h"
 #include "Recordset.h"
 #include "StatusBar.h"
 #include "TreeView.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -49,57 +47,19 @@ const QString kNoDevice = QStringLiteral("000000");
 // (loop, panel, key) -> device code stored instead of "000000".
 using Codes = std::map<std::tuple<int, int, int>, QString>;
 
-class BroadCastPaneFixture : public ::testing::Test
+class BroadCastPaneFixture : public ProjectWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldHome = qgetenv("QELCFG_HOME");
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        QDir().mkpath(m_dir.path() + QStringLiteral("/Project"));
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ResetFlags();
-        m_main = new FrmMain;
-        m_main->TVController->Add(QString(), ui::tvwLast, QStringLiteral("ROOT"), QStringLiteral("ROOT"));
-        m_main->ProgressBar->SetRecordHistory(true);
-        m_main->StatusBar->SetRecordHistory(true);
+        ProjectWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddRoot(*m_main->TVController, false);
+        RecordDisplayHistory();
     }
 
-    void TearDown() override
-    {
-        delete m_main;
-        m_main = nullptr;
-        m_driver.reset();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_curNode.reset();
-        ResetFlags();
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        if (m_oldHome.isEmpty())
-            qunsetenv("QELCFG_HOME");
-        else
-            qputenv("QELCFG_HOME", m_oldHome);
-    }
-
-    static void ResetFlags()
-    {
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_bSaving = false;
-        ModPublic::g_bCancel = false;
-    }
-
-    static void Exec(const QString& sql, const QVariantList& params = {})
-    {
-        QString error;
-        ASSERT_TRUE(ModPublic::g_objDatabase().Execute(sql, params, &error)) << error.toStdString();
-    }
+    void ReleaseController() override { m_driver.reset(); }
 
     // The controller row, its loops and the three panels, then the driver loads it.
     void Load(const Codes& codes = {})
@@ -120,12 +80,7 @@ protected:
                     { kControllerId, loop, panel, key, type,
                         code == codes.end() ? kNoDevice : code->second });
             }
-        m_driver = std::make_shared<ClsControlInfoEn740>();
-        m_driver->SetControllerID(kControllerId);
-        m_driver->AddController();
-        ModPublic::g_curController = m_driver;
-        FrmMsgBox::Unload();
-        ResetFlags();
+        m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
     }
 
     ClsLoopInfo& LoopOf(int loop) { return **m_driver->loops().Item(NumberKey(loop)); }
@@ -169,33 +124,20 @@ protected:
 
     static int CountRows(const QString& where, const QVariantList& params)
     {
-        Recordset rs;
-        const int n = ModPublic::g_objDatabase().OpenRecordSet(
-            QStringLiteral("select * from BroadCastinfo where ") + where, rs, params);
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return n;
+        return Count(QStringLiteral("select * from BroadCastinfo where ") + where, params);
     }
     static QString StoredCode(int loop, int panel, int key)
     {
-        Recordset rs;
-        QString code;
-        if (ModPublic::g_objDatabase().OpenRecordSet(
-                QStringLiteral("select * from BroadCastinfo where controllerid = ? and LoopNumber = ? and "
-                               "PanelNo = ? and KeyNo = ?"),
-                rs, { kControllerId, loop, panel, key })
-            > 0)
-            code = rs.Value(QStringLiteral("BroadCastNumber")).toString();
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return code;
+        return Value(
+            QStringLiteral("select * from BroadCastinfo where controllerid = ? and LoopNumber = ? and "
+                           "PanelNo = ? and KeyNo = ?"),
+            QStringLiteral("BroadCastNumber"), { kControllerId, loop, panel, key })
+            .toString();
     }
 
     // The message window's lines, newest first.
     static QStringList Lines() { return FrmMsgBox::Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 
-    QTemporaryDir m_dir;
-    QByteArray m_oldHome;
-    PrompterGuard m_prompter;
-    FrmMain* m_main = nullptr;
     std::shared_ptr<ClsControlInfoEn740> m_driver;
 };
 

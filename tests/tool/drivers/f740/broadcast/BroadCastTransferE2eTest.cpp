@@ -5,21 +5,14 @@
 
 #include "BroadCastPaneFixture.h"
 #include "ClsComm.h"
-#include "ComCreate.h"
 #include "En740BroadCastPanels.h"
-#include "FamilyPanel.h"
 #include "ProgressBar.h"
-#include "SimLineServer.h"
-#include "SimPanel.h"
+#include "SimPanelLine.h"
 #include "StatusBar.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonObject>
 #include <QMetaObject>
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 using namespace broadcast_test;
 
@@ -40,32 +33,15 @@ protected:
     void SetUp() override
     {
         BroadCastPaneFixture::SetUp();
-        m_socket = m_dir.path() + QStringLiteral("/panel.sock");
-        const QString ports = m_dir.path() + QStringLiteral("/QelComPorts.ini");
-        QFile file(ports);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("[Ports]\r\nCOM%1=sim:%2\r\n").arg(kPort).arg(m_socket).toUtf8());
-        file.close();
-        m_oldPorts = qgetenv("QELCOM_PORTS");
-        m_oldRegistry = qgetenv("QEL_COM_REGISTRY");
-        qputenv("QELCOM_PORTS", ports.toLocal8Bit());
-        qputenv("QEL_COM_REGISTRY", (m_dir.path() + QStringLiteral("/ComRegistry.ini")).toLocal8Bit());
-        std::string detail;
-        ASSERT_EQ(comlite::CallServerRegistration(QELCOM_LIBRARY, false, &detail), comlite::S_OK) << detail;
-
-        m_panel = std::make_unique<panelsim::SimPanel>(
-            kProtocol7400, kAddress, panelsim::MakeFamilyPanel(kProtocol7400));
-        m_server = panelsim::SimLineServer::Listen(m_socket.toStdString());
-        ASSERT_NE(m_server, nullptr);
-        m_line = std::thread([this] {
-            while (!m_stop) {
-                const std::lock_guard<std::mutex> lock(m_panelMutex);
-                m_server->Poll(*m_panel, kPollMs);
-            }
-        });
-        ModPublic::g_objComm = std::make_unique<ClsComm>();
-        ASSERT_TRUE(ModPublic::g_objComm->IsAvailable())
-            << ModPublic::g_objComm->CreationError().toStdString();
+        m_line.MapPort(m_dir.path(), kPort, QELCOM_LIBRARY, true);
+        if (HasFatalFailure())
+            return;
+        m_line.Serve(kProtocol7400, kAddress, kPollMs);
+        if (HasFatalFailure())
+            return;
+        SimPanelLine::NewClient();
+        if (HasFatalFailure())
+            return;
         ModPublic::g_nComPort = kPort;
         ModPublic::g_bComFound = true;
     }
@@ -74,42 +50,30 @@ protected:
     {
         if (ModPublic::g_objComm)
             ModPublic::g_objComm->StopComm(kPort);
-        m_stop = true;
-        if (m_line.joinable())
-            m_line.join();
+        m_line.Stop();
         ModPublic::g_objComm.reset();
         ModPublic::g_bComFound = false;
-        restore("QELCOM_PORTS", m_oldPorts);
-        restore("QEL_COM_REGISTRY", m_oldRegistry);
         BroadCastPaneFixture::TearDown();
-    }
-
-    static void restore(const char* name, const QByteArray& value)
-    {
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
     }
 
     int panelKeys()
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        return m_panel->Store().Count(kTelBroad);
+        return m_line.WithPanel([](panelsim::SimPanel& panel) { return panel.Store().Count(kTelBroad); });
     }
     QJsonObject panelSection()
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        return m_panel->Store().Root().value(kTelBroad).toObject();
+        return m_line.WithPanel(
+            [](panelsim::SimPanel& panel) { return panel.Store().Root().value(kTelBroad).toObject(); });
     }
     // Removes the panel's key whose definition holds `code`.
     void forgetPanelKeyHolding(const QString& code)
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        const QJsonObject keys = m_panel->Store().Root().value(kTelBroad).toObject();
-        for (auto it = keys.begin(); it != keys.end(); ++it)
-            if (it.value().toString().contains(code))
-                m_panel->Store().Remove(kTelBroad, it.key());
+        m_line.WithPanel([&code](panelsim::SimPanel& panel) {
+            const QJsonObject keys = panel.Store().Root().value(kTelBroad).toObject();
+            for (auto it = keys.begin(); it != keys.end(); ++it)
+                if (it.value().toString().contains(code))
+                    panel.Store().Remove(kTelBroad, it.key());
+        });
     }
 
     // Downloads every key of a pane (the download question answered Yes).
@@ -136,14 +100,7 @@ protected:
             m_main, [this] { m_main->Toolbar_ButtonClick(QStringLiteral("cancel")); }, Qt::QueuedConnection);
     }
 
-    QString m_socket;
-    QByteArray m_oldPorts;
-    QByteArray m_oldRegistry;
-    std::unique_ptr<panelsim::SimPanel> m_panel;
-    std::unique_ptr<panelsim::SimLineServer> m_server;
-    std::mutex m_panelMutex;
-    std::atomic<bool> m_stop { false };
-    std::thread m_line;
+    SimPanelLine m_line;
 };
 
 Codes SomeCodes(int loop, int panel)

@@ -18,13 +18,11 @@
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "ProgressBar.h"
-#include "PrompterGuard.h"
+#include "ProjectWindowFixture.h"
 #include "Recordset.h"
 #include "StatusBar.h"
 #include "TreeView.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -45,79 +43,20 @@ inline QString Code(int loop, int address)
     return QStringLiteral("00%1%2").arg(loop, 2, 10, QLatin1Char('0')).arg(address, 2, 10, QLatin1Char('0'));
 }
 
-class En740CommandsFixture : public ::testing::Test
+class En740CommandsFixture : public ProjectWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldHome = qgetenv("QELCFG_HOME");
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        QDir().mkpath(m_dir.path() + QStringLiteral("/Project"));
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ResetFlags();
-        m_main = new FrmMain;
-        for (ui::TreeView* tree : { m_main->TVController, m_main->TVZone }) {
-            ui::TreeNode* root
-                = tree->Add(QString(), ui::tvwLast, QStringLiteral("ROOT"), QStringLiteral("ROOT"));
-            auto tag = std::make_shared<ClsNodeType>();
-            tag->SetNodeType(QStringLiteral("ROOT"), nullptr, 0);
-            root->Tag = tag;
-        }
-        m_main->ProgressBar->SetRecordHistory(true);
-        m_main->StatusBar->SetRecordHistory(true);
+        ProjectWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddRoot(*m_main->TVController, true);
+        AddRoot(*m_main->TVZone, true);
+        RecordDisplayHistory();
     }
 
-    void TearDown() override
-    {
-        delete m_main;
-        m_main = nullptr;
-        m_driver.reset();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_curNode.reset();
-        ResetFlags();
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        if (m_oldHome.isEmpty())
-            qunsetenv("QELCFG_HOME");
-        else
-            qputenv("QELCFG_HOME", m_oldHome);
-    }
-
-    static void ResetFlags()
-    {
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_bSaving = false;
-        ModPublic::g_bCancel = false;
-    }
-
-    static void Exec(const QString& sql, const QVariantList& params = {})
-    {
-        QString error;
-        ASSERT_TRUE(ModPublic::g_objDatabase().Execute(sql, params, &error)) << error.toStdString();
-    }
-    static int Count(const QString& sql, const QVariantList& params = {})
-    {
-        Recordset rs;
-        const int n = ModPublic::g_objDatabase().OpenRecordSet(sql, rs, params);
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return n;
-    }
-    static QVariant Value(const QString& sql, const QString& column, const QVariantList& params = {})
-    {
-        Recordset rs;
-        QVariant v;
-        if (ModPublic::g_objDatabase().OpenRecordSet(sql, rs, params) > 0)
-            v = rs.Value(column);
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return v;
-    }
+    void ReleaseController() override { m_driver.reset(); }
 
     void Seed()
     {
@@ -154,12 +93,7 @@ protected:
         Seed();
         if (extra)
             extra();
-        m_driver = std::make_shared<ClsControlInfoEn740>();
-        m_driver->SetControllerID(kControllerId);
-        m_driver->AddController();
-        ModPublic::g_curController = m_driver;
-        FrmMsgBox::Unload();
-        ResetFlags();
+        m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
     }
 
     ClsLoopInfo& LoopOf(int loop) { return **m_driver->loops().Item(NumberKey(loop)); }
@@ -219,10 +153,6 @@ protected:
         return state && state->backColor == 255;
     }
 
-    QTemporaryDir m_dir;
-    QByteArray m_oldHome;
-    PrompterGuard m_prompter;
-    FrmMain* m_main = nullptr;
     std::shared_ptr<ClsControlInfoEn740> m_driver;
 };
 

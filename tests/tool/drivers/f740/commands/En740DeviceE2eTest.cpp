@@ -4,17 +4,10 @@
 // of protocol family 50 answers at the other end. Download, compare and upload of every row and of the
 // selected rows; a comparison after a change; cancel; a panel that stops answering in the middle.
 #include "ClsComm.h"
-#include "ComCreate.h"
 #include "En740CommandsFixture.h"
-#include "FamilyPanel.h"
-#include "SimLineServer.h"
-#include "SimPanel.h"
+#include "SimPanelLine.h"
 
-#include <QFile>
 #include <QMetaObject>
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 namespace f740_commands_test
 {
@@ -32,33 +25,15 @@ namespace
         void SetUp() override
         {
             En740CommandsFixture::SetUp();
-            m_socket = m_dir.path() + QStringLiteral("/panel.sock");
-            const QString ports = m_dir.path() + QStringLiteral("/QelComPorts.ini");
-            QFile file(ports);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("[Ports]\r\nCOM%1=sim:%2\r\n").arg(kPort).arg(m_socket).toUtf8());
-            file.close();
-            m_oldPorts = qgetenv("QELCOM_PORTS");
-            m_oldRegistry = qgetenv("QEL_COM_REGISTRY");
-            qputenv("QELCOM_PORTS", ports.toLocal8Bit());
-            qputenv("QEL_COM_REGISTRY", (m_dir.path() + QStringLiteral("/ComRegistry.ini")).toLocal8Bit());
-            std::string detail;
-            ASSERT_EQ(comlite::CallServerRegistration(QELCOM_LIBRARY, false, &detail), comlite::S_OK)
-                << detail;
-
-            m_panel = std::make_unique<panelsim::SimPanel>(
-                kProtocol, kAddress, panelsim::MakeFamilyPanel(kProtocol));
-            m_server = panelsim::SimLineServer::Listen(m_socket.toStdString());
-            ASSERT_NE(m_server, nullptr);
-            m_line = std::thread([this] {
-                while (!m_stop) {
-                    const std::lock_guard<std::mutex> lock(m_panelMutex);
-                    m_server->Poll(*m_panel, kPollMs);
-                }
-            });
-            ModPublic::g_objComm = std::make_unique<ClsComm>();
-            ASSERT_TRUE(ModPublic::g_objComm->IsAvailable())
-                << ModPublic::g_objComm->CreationError().toStdString();
+            m_line.MapPort(m_dir.path(), kPort, QELCOM_LIBRARY, true);
+            if (HasFatalFailure())
+                return;
+            m_line.Serve(kProtocol, kAddress, kPollMs);
+            if (HasFatalFailure())
+                return;
+            SimPanelLine::NewClient();
+            if (HasFatalFailure())
+                return;
             ModPublic::g_nComPort = kPort;
             ModPublic::g_bComFound = true;
             ModPublic::g_strDownloadPrompt = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
@@ -68,33 +43,21 @@ namespace
         {
             if (ModPublic::g_objComm)
                 ModPublic::g_objComm->StopComm(kPort);
-            m_stop = true;
-            if (m_line.joinable())
-                m_line.join();
+            m_line.Stop();
             ModPublic::g_objComm.reset();
             ModPublic::g_bComFound = false;
-            Restore("QELCOM_PORTS", m_oldPorts);
-            Restore("QEL_COM_REGISTRY", m_oldRegistry);
             En740CommandsFixture::TearDown();
-        }
-
-        static void Restore(const char* name, const QByteArray& value)
-        {
-            if (value.isEmpty())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
         }
 
         int PanelDevices()
         {
-            const std::lock_guard<std::mutex> lock(m_panelMutex);
-            return m_panel->Store().Count(kDevicesSection);
+            return m_line.WithPanel(
+                [](panelsim::SimPanel& panel) { return panel.Store().Count(kDevicesSection); });
         }
         void ArmNoAnswer()
         {
-            const std::lock_guard<std::mutex> lock(m_panelMutex);
-            m_panel->Faults().Arm(panelsim::Fault::NoAnswer, 0);
+            m_line.WithPanel(
+                [](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::NoAnswer, 0); });
         }
 
         void DownloadAll()
@@ -117,14 +80,7 @@ namespace
             EXPECT_EQ(m_main->StatusBar->PanelText(1), QString());
         }
 
-        QString m_socket;
-        QByteArray m_oldPorts;
-        QByteArray m_oldRegistry;
-        std::unique_ptr<panelsim::SimPanel> m_panel;
-        std::unique_ptr<panelsim::SimLineServer> m_server;
-        std::mutex m_panelMutex;
-        std::atomic<bool> m_stop { false };
-        std::thread m_line;
+        SimPanelLine m_line;
     };
 
     TEST_F(En740DeviceE2eTest, DownloadAllCompareAllChangeCompareAgainUploadAll)

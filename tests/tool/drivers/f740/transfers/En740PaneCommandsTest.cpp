@@ -23,13 +23,11 @@
 #include "ListView.h"
 #include "ModPublic.h"
 #include "OptionButton.h"
-#include "PrompterGuard.h"
+#include "ProjectWindowFixture.h"
 #include "Recordset.h"
 #include "TextBox.h"
 #include "TreeView.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -46,26 +44,19 @@ QString Content(int n, const QString& real)
 const QString kNormalReal = QStringLiteral("01000103=0100010305");
 const QString kGasReal = QStringLiteral("01000103=0100013700");
 
-class En740PaneCommandsTest : public ::testing::Test
+class En740PaneCommandsTest : public ProjectWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldHome = qgetenv("QELCFG_HOME");
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        QDir().mkpath(m_dir.path() + QStringLiteral("/Project"));
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
+        ProjectWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ModPublic::g_colControllerTypes.Clear();
         ModPublic::g_colControllerTypes.Add(QStringLiteral("QEL7400CH"), NumberKey(150));
         ModPublic::g_colControllerTypes.Add(QStringLiteral("QEL7400NCH"), NumberKey(255));
-        ResetFlags();
-        m_main = new FrmMain;
-        m_main->TVController->Add(QString(), ui::tvwLast, QStringLiteral("ROOT"), QStringLiteral("ROOT"));
-        m_main->TVZone->Add(QString(), ui::tvwLast, QStringLiteral("ROOT"), QStringLiteral("ROOT"));
+        AddRoot(*m_main->TVController, false);
+        AddRoot(*m_main->TVZone, false);
         // The address list the start-up fills.
         for (int address = 1; address <= 255; ++address)
             m_main->CmbComtrolsAddress->AddItem(QString::number(address));
@@ -74,44 +65,13 @@ protected:
 
     void TearDown() override
     {
-        delete m_main;
-        m_main = nullptr;
-        m_driver.reset();
-        ModPublic::g_colControllers.Clear();
+        ProjectWindowFixture::TearDown();
         ModPublic::g_colControllerTypes.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_curNode.reset();
-        ResetFlags();
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        if (m_oldHome.isEmpty())
-            qunsetenv("QELCFG_HOME");
-        else
-            qputenv("QELCFG_HOME", m_oldHome);
     }
 
-    static void ResetFlags()
-    {
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_bSaving = false;
-        ModPublic::g_bCancel = false;
-    }
+    void ReleaseController() override { m_driver.reset(); }
 
-    static void Exec(const QString& sql, const QVariantList& params = {})
-    {
-        QString error;
-        ASSERT_TRUE(ModPublic::g_objDatabase().Execute(sql, params, &error)) << error.toStdString();
-    }
-
-    static int Rows(const QString& sql, const QVariantList& params = {})
-    {
-        Recordset rs;
-        const int n = ModPublic::g_objDatabase().OpenRecordSet(sql, rs, params);
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return n;
-    }
+    static int Rows(const QString& sql, const QVariantList& params = {}) { return Count(sql, params); }
 
     // Loops 1 and 2; loop 1: devices 1-3 (device 2 bound to key 5 of hand-key panel 2), hand-key panels 1
     // and 2 of 64 keys, multi-line panel 1; loop 2: multi-line panel 1; equations: two normal, one gas.
@@ -152,12 +112,7 @@ protected:
         Exec(QStringLiteral("insert into equationinfo (ControllerID, EquationID, EquationType, Content) "
                             "values (?, 1, 1, ?)"),
             { kControllerId, Content(1, kGasReal) });
-        m_driver = std::make_shared<ClsControlInfoEn740>();
-        m_driver->SetControllerID(kControllerId);
-        m_driver->AddController();
-        ModPublic::g_curController = m_driver;
-        FrmMsgBox::Unload();
-        ResetFlags();
+        m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
     }
 
     void Click(const QString& key, const QString& toolbar)
@@ -194,10 +149,6 @@ protected:
         return grid;
     }
 
-    QTemporaryDir m_dir;
-    QByteArray m_oldHome;
-    PrompterGuard m_prompter;
-    FrmMain* m_main = nullptr;
     std::shared_ptr<ClsControlInfoEn740> m_driver;
 };
 

@@ -18,27 +18,20 @@
 #include "ClsLoopInfoEn740.h"
 #include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
-#include "ComCreate.h"
 #include "En740Commands.h"
 #include "En740EquationList.h"
 #include "EquationText.h"
-#include "FamilyPanel.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PrompterGuard.h"
-#include "SimLineServer.h"
-#include "SimPanel.h"
+#include "SimPanelLine.h"
 #include "TestProgramFolder.h"
 
-#include <QFile>
 #include <QJsonObject>
 #include <QTimer>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace
 {
@@ -78,15 +71,9 @@ class En740TransfersE2eTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_socket = m_folder.file(QStringLiteral("panel.sock"));
-        QFile ports(m_folder.file(QStringLiteral("QelComPorts.ini")));
-        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
-        ports.write(QStringLiteral("[Ports]\r\nCOM%1=sim:%2\r\n").arg(kPort).arg(m_socket).toUtf8());
-        ports.close();
-        m_oldPorts = qgetenv("QELCOM_PORTS");
-        qputenv("QELCOM_PORTS", ports.fileName().toLocal8Bit());
-        std::string detail;
-        ASSERT_EQ(comlite::CallServerRegistration(QELCOM_LIBRARY, false, &detail), comlite::S_OK) << detail;
+        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        if (HasFatalFailure())
+            return;
 
         FrmMsgBox::Unload();
         ModPublic::ReleaseDatabase();
@@ -97,20 +84,14 @@ protected:
         ModPublic::g_bModified = false;
         ModPublic::g_bOperating = false;
         ModPublic::g_nComPort = kPort;
-        ModPublic::g_objComm = std::make_unique<ClsComm>();
-        ASSERT_TRUE(ModPublic::g_objComm->IsAvailable())
-            << ModPublic::g_objComm->CreationError().toStdString();
+        SimPanelLine::NewClient();
+        if (HasFatalFailure())
+            return;
 
         const int code = ClsComm::ProtocolCode(kType);
-        m_panel = std::make_unique<panelsim::SimPanel>(code, kPanelAddress, panelsim::MakeFamilyPanel(code));
-        m_server = panelsim::SimLineServer::Listen(m_socket.toStdString());
-        ASSERT_NE(m_server, nullptr);
-        m_line = std::thread([this] {
-            while (!m_stop) {
-                const std::lock_guard<std::mutex> lock(m_panelMutex);
-                m_server->Poll(*m_panel, kPollMs);
-            }
-        });
+        m_line.Serve(code, kPanelAddress, kPollMs);
+        if (HasFatalFailure())
+            return;
         m_driver = NewDriver(1);
         ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
         ModPublic::g_bComFound = true;
@@ -118,9 +99,7 @@ protected:
 
     void TearDown() override
     {
-        m_stop = true;
-        if (m_line.joinable())
-            m_line.join();
+        m_line.Stop();
         if (m_driver)
             m_driver->m_detail.m_MSFDetailGrid.release();
         ModPublic::g_objComm.reset();
@@ -134,10 +113,6 @@ protected:
         ModPublic::g_bOperating = false;
         ModPublic::g_bComFound = false;
         FrmMsgBox::Unload();
-        if (m_oldPorts.isEmpty())
-            qunsetenv("QELCOM_PORTS");
-        else
-            qputenv("QELCOM_PORTS", m_oldPorts);
     }
 
     // A new-standard 740 controller at the panel's address, current and in the project.
@@ -288,38 +263,32 @@ protected:
     bool Logged(const QString& line) const { return FrmMsgBox::Text().contains(line); }
     int Count(const QString& section)
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        return m_panel->Store().Count(section);
+        return m_line.WithPanel(
+            [&section](panelsim::SimPanel& panel) { return panel.Store().Count(section); });
     }
     void SetSystemTotal(const char* name, int value)
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        QJsonObject root = m_panel->Store().Root();
-        QJsonObject system = root.value(QStringLiteral("system")).toObject();
-        system.insert(QString::fromLatin1(name), value);
-        root.insert(QStringLiteral("system"), system);
-        m_panel->Store().SetRoot(root);
+        m_line.WithPanel([name, value](panelsim::SimPanel& panel) {
+            QJsonObject root = panel.Store().Root();
+            QJsonObject system = root.value(QStringLiteral("system")).toObject();
+            system.insert(QString::fromLatin1(name), value);
+            root.insert(QStringLiteral("system"), system);
+            panel.Store().SetRoot(root);
+        });
     }
     void ArmNoAnswer(int times)
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        m_panel->Faults().Arm(panelsim::Fault::NoAnswer, times);
+        m_line.WithPanel(
+            [times](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::NoAnswer, times); });
     }
     void ClearFaults()
     {
-        const std::lock_guard<std::mutex> lock(m_panelMutex);
-        m_panel->Faults().Clear();
+        m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Clear(); });
     }
 
     TestProgramFolder m_folder;
     PrompterGuard m_prompter;
-    QString m_socket;
-    QByteArray m_oldPorts;
-    std::unique_ptr<panelsim::SimPanel> m_panel;
-    std::unique_ptr<panelsim::SimLineServer> m_server;
-    std::mutex m_panelMutex;
-    std::atomic<bool> m_stop { false };
-    std::thread m_line;
+    SimPanelLine m_line;
     std::shared_ptr<ClsControlInfoEn740> m_driver;
     std::unique_ptr<ui::FlexGrid> m_grid;
 };

@@ -12,77 +12,36 @@
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
-#include "PrompterGuard.h"
+#include "StartedWindowFixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-class En740ViewsFixture : public ::testing::Test
+class En740ViewsFixture : public StartedWindowFixture
 {
 protected:
     static constexpr int kFamilyTypes[] = { 50, 51, 150, 151, 250, 255 };
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        qputenv("QEL_COM_REGISTRY", file("ComRegistry.ini").toLocal8Bit());
-        qputenv("QELCOM_PORTS", file("QelComPorts.ini").toLocal8Bit());
-        QFile ports(file("QelComPorts.ini"));
-        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
-        ports.write("[Ports]\n");
-        for (int n = 1; n <= 9; ++n)
-            ports.write(QStringLiteral("COM%1=sim:%2/none%1.sock\n").arg(n).arg(m_dir.path()).toUtf8());
-        ports.close();
+        StartedWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ClsControlInfoEn740::RegisterDriver();
-        const QDir source(QStringLiteral(QEL_BUILT_PROGRAM_DIR) + QStringLiteral("/Data/devico"));
-        QDir().mkpath(file("Data/devico"));
-        for (const QString& name : source.entryList({ QStringLiteral("*.ico") }, QDir::Files))
-            QFile::copy(source.filePath(name), file("Data/devico/") + name);
+        CopyIcons();
     }
 
-    void TearDown() override
+    void ReleaseRegistrations() override
     {
-        delete m_main;
         for (int type : kFamilyTypes)
             ControllerDrivers::Unregister(type);
-        FrmMsgBox::Unload();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController = nullptr;
-        ModPublic::g_curLoop = nullptr;
-        ModPublic::g_curNode = nullptr;
-        ModPublic::g_curContainer.clear();
-        ModPublic::g_colControllerTypes.Clear();
-        ModPublic::g_bModified = ModPublic::g_bOperating = ModPublic::g_bSaving = ModPublic::g_bCancel
-            = false;
-        ModPublic::g_objComm.reset();
-        ModPublic::ReleaseDatabase();
-        AppInstance::ReleaseLock();
-        qunsetenv("QELCFG_HOME");
-        qunsetenv("QEL_COM_REGISTRY");
-        qunsetenv("QELCOM_PORTS");
-    }
-
-    QString file(const char* relative) const
-    {
-        return m_dir.path() + QLatin1Char('/') + QString::fromUtf8(relative);
     }
 
     // Seeds the project database with `statements` on the new schema and starts the main window.
     void Start(const QStringList& statements)
     {
-        QDir().mkpath(file("Project"));
-        {
-            ClsDatabase db(ClsDatabase::DefaultDatabasePath());
-            ASSERT_TRUE(db.OpenDb());
-            for (const QString& sql : statements) {
-                QString error;
-                ASSERT_TRUE(db.Execute(sql, {}, &error)) << sql.toStdString() << " " << error.toStdString();
-            }
-            db.CloseDb();
-        }
+        Seed(statements);
+        if (HasFatalFailure())
+            return;
         m_main = new FrmMain;
         ASSERT_TRUE(m_main->Form_Load());
     }
@@ -227,8 +186,4 @@ protected:
             cells.push_back(Cell(grid, row, c));
         return cells;
     }
-
-    QTemporaryDir m_dir;
-    PrompterGuard m_prompter;
-    FrmMain* m_main = nullptr;
 };

@@ -1,0 +1,96 @@
+// A temporary program folder for a main window started as the program starts it: QELCFG_HOME there, a
+// class registry of its own, a port map that sends COM1..COM9 to lines nobody serves, the device icons
+// the build lays out (CopyIcons), a project database seeded with SQL (Seed), and dialogs through a
+// scripted prompter. The test makes m_main; everything the window and the drivers leave in the module
+// state is cleared afterwards (ReleaseRegistrations undoes what the test registered).
+#pragma once
+
+#include "AppInstance.h"
+#include "ClsComm.h"
+#include "ClsDatabase.h"
+#include "FrmMain.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "PrompterGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class StartedWindowFixture : public ::testing::Test
+{
+protected:
+    static constexpr int kMappedPorts = 9;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
+        qputenv("QEL_COM_REGISTRY", file("ComRegistry.ini").toLocal8Bit());
+        qputenv("QELCOM_PORTS", file("QelComPorts.ini").toLocal8Bit());
+        QFile ports(file("QelComPorts.ini"));
+        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
+        ports.write("[Ports]\n");
+        for (int n = 1; n <= kMappedPorts; ++n)
+            ports.write(QStringLiteral("COM%1=sim:%2/none%1.sock\n").arg(n).arg(m_dir.path()).toUtf8());
+        ports.close();
+    }
+
+    void TearDown() override
+    {
+        delete m_main;
+        m_main = nullptr;
+        ReleaseRegistrations();
+        FrmMsgBox::Unload();
+        ModPublic::g_colControllers.Clear();
+        ModPublic::g_curController = nullptr;
+        ModPublic::g_curLoop = nullptr;
+        ModPublic::g_curNode = nullptr;
+        ModPublic::g_curContainer.clear();
+        ModPublic::g_colControllerTypes.Clear();
+        ModPublic::g_bModified = ModPublic::g_bOperating = ModPublic::g_bSaving = ModPublic::g_bCancel
+            = false;
+        ModPublic::g_objComm.reset();
+        ModPublic::ReleaseDatabase();
+        AppInstance::ReleaseLock();
+        qunsetenv("QELCFG_HOME");
+        qunsetenv("QEL_COM_REGISTRY");
+        qunsetenv("QELCOM_PORTS");
+    }
+
+    // Undoes the test's driver registrations and hooks (after the window has gone).
+    virtual void ReleaseRegistrations() { }
+
+    QString file(const char* relative) const
+    {
+        return m_dir.path() + QLatin1Char('/') + QString::fromUtf8(relative);
+    }
+
+    // The device icons of the built program folder, in Data/devico.
+    void CopyIcons()
+    {
+        const QDir source(QStringLiteral(QEL_BUILT_PROGRAM_DIR) + QStringLiteral("/Data/devico"));
+        QDir().mkpath(file("Data/devico"));
+        for (const QString& name : source.entryList({ QStringLiteral("*.ico") }, QDir::Files))
+            QFile::copy(source.filePath(name), file("Data/devico/") + name);
+    }
+
+    // A project database with the given statements run on the new schema.
+    void Seed(const QStringList& statements)
+    {
+        QDir().mkpath(file("Project"));
+        ClsDatabase db(ClsDatabase::DefaultDatabasePath());
+        ASSERT_TRUE(db.OpenDb());
+        for (const QString& sql : statements) {
+            QString error;
+            ASSERT_TRUE(db.Execute(sql, {}, &error)) << sql.toStdString() << " " << error.toStdString();
+        }
+        db.CloseDb();
+    }
+
+    QTemporaryDir m_dir;
+    PrompterGuard m_prompter;
+    FrmMain* m_main = nullptr;
+};

@@ -1,0 +1,29 @@
+// The row-transfer hooks shared by the panel-point records (keys, multi-line points ...): a row
+// without a number (key "key") stands for a blank record that is counted and passed over, any other
+// row is looked up by the pane; download, upload and compare are the record's own calls over the
+// panel link (compare: a record that differs, or that the panel cannot give, is reported).
+#pragma once
+
+#include "PanelContext.h"
+#include "RowTransferLoop.h"
+
+#include <memory>
+#include <utility>
+
+namespace RowTransfer
+{
+template <typename Item, typename Lookup>
+void UsePanelRecordCalls(Policy<Item>& p, const PanelContext& link, Lookup lookup)
+{
+    const auto blank = std::make_shared<Item>();
+    p.find = [blank, lookup = std::move(lookup)](const QString& key) -> std::shared_ptr<Item> {
+        if (key == QLatin1String("key"))
+            return blank;
+        return lookup(key);
+    };
+    p.skip = [blank](Op, Mode, const Item& item) { return &item == blank.get(); };
+    p.download = [&link](Item& item) { return item.Download(link); };
+    p.upload = [&link](Item& item) { return item.Upload(link); };
+    p.compare = [&link](Item& item) { return item.Compare(link) ? Comparison::Same : Comparison::Differs; };
+}
+} // namespace RowTransfer
