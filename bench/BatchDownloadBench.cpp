@@ -10,6 +10,7 @@
 #include "CSerialLink.h"
 #include "SimLineSerialPort.h"
 #include "SimLineServer.h"
+#include "PacedPanel.h"
 #include "SimPanel.h"
 #include "SteadyClock.h"
 
@@ -25,84 +26,18 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Option;
+using bench::PacedPanel;
+using bench::WireRate;
 
 constexpr double kBitsPerChar = 10.0;
 constexpr double kBaud = 38400.0;
+const Clock::duration kCharTime = bench::CharTime(kBitsPerChar, kBaud);
 constexpr int kProtocol = 193;
 constexpr uint8_t kController = 1;
 constexpr int kKeysPerGroup = 64;
 constexpr int kServerPollMs = 1;
-
-const Clock::duration kCharTime
-    = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kBitsPerChar / kBaud));
-
-// Holds every character to the wire rate: the line is busy for one character's time per character,
-// in either direction.
-class WireRate
-{
-public:
-    void Pass()
-    {
-        const Clock::time_point now = Clock::now();
-        m_free = (m_free > now ? m_free : now) + kCharTime;
-        while (Clock::now() < m_free) { }
-        ++m_chars;
-    }
-    long Chars() const { return m_chars; }
-
-private:
-    Clock::time_point m_free {};
-    long m_chars = 0;
-};
-
-class PacedLine final : public panelsim::PanelLine
-{
-public:
-    PacedLine(panelsim::PanelLine& line, WireRate& wire)
-        : m_line(line)
-        , m_wire(wire)
-    {
-    }
-    void Send(uint8_t byte, serial::Parity parity) override
-    {
-        m_wire.Pass();
-        m_line.Send(byte, parity);
-    }
-    using PanelLine::Send;
-
-private:
-    panelsim::PanelLine& m_line;
-    WireRate& m_wire;
-};
-
-class PacedPanel final : public panelsim::FamilyPanel
-{
-public:
-    PacedPanel(std::unique_ptr<panelsim::FamilyPanel> inner, WireRate& wire)
-        : m_inner(std::move(inner))
-        , m_wire(wire)
-    {
-    }
-    void OnChar(const serial::SimChar& c, panelsim::SimPanel& panel, panelsim::PanelLine& line) override
-    {
-        m_wire.Pass();
-        PacedLine paced(line, m_wire);
-        m_inner->OnChar(c, panel, paced);
-    }
-
-private:
-    std::unique_ptr<panelsim::FamilyPanel> m_inner;
-    WireRate& m_wire;
-};
-
-int Option(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
-}
 
 std::string Code(int loop, int address, int type)
 {
@@ -126,7 +61,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot listen on %s\n", path.c_str());
         return 1;
     }
-    WireRate wire;
+    WireRate wire(kCharTime);
     panelsim::SimPanel panel(
         kProtocol, kController, std::make_unique<PacedPanel>(panelsim::MakeBatchPanel(), wire));
     std::atomic<bool> stop { false };

@@ -31,6 +31,7 @@
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "SimLineServer.h"
+#include "PacedPanel.h"
 #include "SimPanel.h"
 
 #include <QApplication>
@@ -47,87 +48,20 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Option;
+using bench::PacedPanel;
+using bench::WireRate;
 
 constexpr double kBitsPerChar = 11.0;
 constexpr double kBaud = 2400.0;
+const Clock::duration kCharTime = bench::CharTime(kBitsPerChar, kBaud);
 constexpr int kType = ClsControlInfo::kType740New;
 constexpr int kPanelAddress = 1;
 constexpr int kPort = 1;
 constexpr int kServerPollMs = 1;
 constexpr int kKeysPerPanel = 64;
 constexpr int kPointsPerPanel = 14;
-
-const Clock::duration kCharTime
-    = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kBitsPerChar / kBaud));
-
-// Holds every character to the wire rate: the line is busy for one character's time per character, in
-// either direction.
-class WireRate
-{
-public:
-    void Pass()
-    {
-        const Clock::time_point now = Clock::now();
-        m_free = (m_free > now ? m_free : now) + kCharTime;
-        while (Clock::now() < m_free)
-            std::this_thread::yield();
-        ++m_chars;
-    }
-    long Chars() const { return m_chars; }
-
-private:
-    Clock::time_point m_free {};
-    long m_chars = 0;
-};
-
-class PacedLine final : public panelsim::PanelLine
-{
-public:
-    PacedLine(panelsim::PanelLine& line, WireRate& wire)
-        : m_line(line)
-        , m_wire(wire)
-    {
-    }
-    void Send(uint8_t byte, serial::Parity parity) override
-    {
-        m_wire.Pass();
-        m_line.Send(byte, parity);
-    }
-    using PanelLine::Send;
-
-private:
-    panelsim::PanelLine& m_line;
-    WireRate& m_wire;
-};
-
-class PacedPanel final : public panelsim::FamilyPanel
-{
-public:
-    PacedPanel(std::unique_ptr<panelsim::FamilyPanel> inner, WireRate& wire)
-        : m_inner(std::move(inner))
-        , m_wire(wire)
-    {
-    }
-    void OnChar(const serial::SimChar& c, panelsim::SimPanel& panel, panelsim::PanelLine& line) override
-    {
-        m_wire.Pass();
-        ++m_received;
-        if (c.ninthBit())
-            ++m_addressed;
-        PacedLine paced(line, m_wire);
-        m_inner->OnChar(c, panel, paced);
-    }
-    // Characters the panel received, and those of them sent with the ninth bit set (address bytes).
-    long Received() const { return m_received; }
-    long Addressed() const { return m_addressed; }
-
-private:
-    std::unique_ptr<panelsim::FamilyPanel> m_inner;
-    WireRate& m_wire;
-    long m_received = 0;
-    long m_addressed = 0;
-};
 
 // Answers the download question with Yes.
 class YesPrompter final : public prompter::Prompter
@@ -144,14 +78,6 @@ protected:
         return std::nullopt;
     }
 };
-
-int Option(int argc, char** argv, const char* name, int fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
-    return fallback;
-}
 
 QString Digits(int value, int width)
 {
@@ -255,7 +181,7 @@ int main(int argc, char** argv)
         return 1;
     ModPublic::LoadDeviceTypes();
 
-    WireRate wire;
+    WireRate wire(kCharTime);
     const int code = ClsComm::ProtocolCode(kType);
     auto server = panelsim::SimLineServer::Listen(socket.toStdString());
     if (!server) {
