@@ -1,6 +1,8 @@
 #include "BenchProject.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <sqlite3.h>
 
 namespace BenchProject
@@ -124,18 +126,17 @@ bool Generate(const std::string& path)
     return ok;
 }
 
-long long PlainRead(const std::string& path, long long& rows)
+namespace
 {
-    rows = 0;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return 0;
-    }
+
+// Reads every column of every row `sql` returns on `db` (texts as UTF-16 strings); adds the rows
+// to `rows` and returns a checksum of the values.
+long long ReadAll(sqlite3* db, const char* sql, long long& rows)
+{
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM deviceinfo", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     long long sum = 0;
-    const int columns = sqlite3_column_count(st);
+    const int columns = st ? sqlite3_column_count(st) : 0;
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         ++rows;
         for (int i = 0; i < columns; ++i) {
@@ -149,8 +150,37 @@ long long PlainRead(const std::string& path, long long& rows)
         }
     }
     sqlite3_finalize(st);
+    return sum;
+}
+
+long long ReadTables(const std::string& path, std::initializer_list<const char*> statements, long long& rows)
+{
+    rows = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    long long sum = 0;
+    for (const char* sql : statements)
+        sum += ReadAll(db, sql, rows);
     sqlite3_close(db);
     return sum;
+}
+
+} // namespace
+
+long long PlainRead(const std::string& path, long long& rows)
+{
+    return ReadTables(path, { "SELECT * FROM deviceinfo" }, rows);
+}
+
+long long PlainReadProject(const std::string& path, long long& rows)
+{
+    return ReadTables(path,
+        { "SELECT * FROM controllerinfo", "SELECT * FROM loopinfo", "SELECT * FROM deviceinfo",
+            "SELECT * FROM keyinfo", "SELECT * FROM zoneinfo", "SELECT * FROM equationinfo" },
+        rows);
 }
 
 } // namespace BenchProject

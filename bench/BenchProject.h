@@ -1,6 +1,6 @@
 // The large project database the benchmarks share: 64 controllers x 8 loops x 242 devices (about
 // 124 000 devices), with zones, hand keys and equations, written into a database that already has the
-// tool's schema. Also the plain sqlite3 read of the device rows the benchmarks compare against.
+// tool's schema. Also the plain sqlite3 reads the benchmarks compare against.
 #pragma once
 
 #include <string>
@@ -20,4 +20,7 @@ bool Generate(const std::string& path);
 // Reads every column of every device row (texts as UTF-16 strings, the form the tool works with);
 // returns a checksum of the values and sets rows.
 long long PlainRead(const std::string& path, long long& rows);
+// The same for every row the start-up reads: controllers, loops, devices, hand keys, zones and
+// equations of every controller.
+long long PlainReadProject(const std::string& path, long long& rows);
 } // namespace BenchProject

@@ -1,12 +1,13 @@
 // Starts the main window on the large project (BenchProject: 64 controllers x 8 loops x 242 devices) in
 // a temporary program folder, as the login hands over to it, and measures the time to a ready window
 // (constructed, loaded in the normal start-up order, shown and its events handled) and the peak memory.
-// The plain sqlite3 read of the same device rows is timed in the same run; targets: ready in under 2 s
-// and at most 3 times the plain read. The controllers load through the driver registered for their
+// The plain sqlite3 read of the same rows (every controller, loop, device, hand-key, zone and equation
+// row the start-up reads) is timed in the same run; targets: ready in under 2 s and at most 3 times
+// the plain read. The plain read of the device rows alone is shown beside it. The controllers load through the driver registered for their
 // type, as the program registers them (ModelDrivers); a family without its own driver yet loads through
 // the pending one.
-// A breakdown of the load comes from a zero timer sampling the registered controllers while the
-// loader hands the event loop a turn after each controller.
+// The controllers' stored items are read ahead on worker threads as the program reads them, so the
+// CPU time (all threads) is shown beside the wall-clock time.
 #include "AppInstance.h"
 #include "BenchProject.h"
 #include "ClsControlInfo.h"
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -127,39 +127,33 @@ int main(int argc, char** argv)
     std::printf("generated %d controllers, %d devices in %.0f ms (%s)\n", BenchProject::kControllers,
         BenchProject::kDevices, ms(timer.nsecsElapsed()), dbPath.c_str());
 
-    qint64 plainNs = std::numeric_limits<qint64>::max();
-    qint64 plainCpuNs = std::numeric_limits<qint64>::max();
-    long long plainRows = 0;
-    for (int i = 0; i < kPlainRepetitions; ++i) {
-        timer.restart();
-        const qint64 cpuBefore = cpuNs();
-        BenchProject::PlainRead(dbPath, plainRows);
-        plainCpuNs = std::min(plainCpuNs, cpuNs() - cpuBefore);
-        plainNs = std::min(plainNs, timer.nsecsElapsed());
-    }
+    struct PlainTiming {
+        qint64 ns = std::numeric_limits<qint64>::max();
+        qint64 cpu = std::numeric_limits<qint64>::max();
+        long long rows = 0;
+    };
+    const auto timePlain = [&](long long (*read)(const std::string&, long long&)) {
+        PlainTiming t;
+        for (int i = 0; i < kPlainRepetitions; ++i) {
+            timer.restart();
+            const qint64 cpuBefore = cpuNs();
+            read(dbPath, t.rows);
+            t.cpu = std::min(t.cpu, cpuNs() - cpuBefore);
+            t.ns = std::min(t.ns, timer.nsecsElapsed());
+        }
+        return t;
+    };
+    const PlainTiming plain = timePlain(&BenchProject::PlainReadProject);
+    const PlainTiming plainDevices = timePlain(&BenchProject::PlainRead);
     const double rssBefore = peakMiB();
 
-    // Samples (time, registered controllers) whenever the start-up gives the event loop a turn.
-    struct Sample {
-        qint64 ns;
-        int controllers;
-    };
-    std::vector<Sample> samples;
     QElapsedTimer clock;
-    QTimer sampler;
-    sampler.setInterval(0);
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
-        samples.push_back({ clock.nsecsElapsed(), ModPublic::g_colControllers.Count() });
-    });
-    sampler.start();
-
     clock.start();
     const qint64 startCpuNs = cpuNs();
     auto* main = new FrmMain;
     const qint64 constructedNs = clock.nsecsElapsed();
     const bool loaded = main->Form_Load();
     const qint64 loadedNs = clock.nsecsElapsed();
-    sampler.stop();
     QCoreApplication::processEvents();
     const qint64 readyNs = clock.nsecsElapsed();
     const qint64 readyCpuNs = cpuNs() - startCpuNs;
@@ -175,8 +169,7 @@ int main(int argc, char** argv)
         for (int l = 1; l <= (*ModPublic::g_colControllers.Item(c))->loops().Count(); ++l)
             devices += (*(*ModPublic::g_colControllers.Item(c))->loops().Item(l))->Devices().Count();
 
-    std::printf(
-        "loaded: %d controllers, %lld devices; plain read rows: %lld\n", controllers, devices, plainRows);
+    std::printf("loaded: %d controllers, %lld devices; plain read rows: %lld\n", controllers, devices, plain.rows);
     for (const QString& text : answers.shownTexts())
         std::printf("dialog shown during start-up: %s\n", qPrintable(text));
     const QString log = FrmMsgBox::Text();
@@ -185,40 +178,26 @@ int main(int argc, char** argv)
             static_cast<int>(log.count(QLatin1Char('\n')) + 1),
             qPrintable(log.section(QLatin1Char('\n'), 0, 0)));
 
-    // Breakdown: before the first controller was registered (icons, communication server and port
-    // probe, controller types, database and catalogue, tree roots, plus the first controller), the
-    // controllers, and the rest of the load (selection, tab, layout, show).
-    qint64 firstNs = -1;
-    qint64 allNs = -1;
-    for (const Sample& s : samples) {
-        if (firstNs < 0 && s.controllers >= 1)
-            firstNs = s.ns;
-        if (allNs < 0 && s.controllers >= controllers && controllers > 0)
-            allNs = s.ns;
-    }
+    // Breakdown: the window's construction, the load in the start-up order (icons, communication
+    // server and port probe, controller types, database and catalogue, tree roots, the controllers,
+    // selection and tab), and the first event turn that shows it.
     std::printf("\nbreakdown (ms):\n  construct FrmMain            %8.1f\n", ms(constructedNs));
-    if (firstNs >= 0 && allNs >= 0 && controllers > 1) {
-        const double perController = ms(allNs - firstNs) / (controllers - 1);
-        std::printf("  load up to the controllers   %8.1f\n", ms(firstNs - constructedNs) - perController);
-        std::printf("  %3d controllers (%.1f each)  %8.1f\n", controllers, perController,
-            ms(allNs - firstNs) + perController);
-        std::printf("  load after the controllers   %8.1f\n", ms(loadedNs - allNs));
-    } else {
-        std::printf("  Form_Load                    %8.1f (no samples)\n", ms(loadedNs - constructedNs));
-    }
+    std::printf("  Form_Load                    %8.1f\n", ms(loadedNs - constructedNs));
     std::printf("  first event turn (show)      %8.1f\n", ms(readyNs - loadedNs));
 
     const double readyMs = ms(readyNs);
-    const double plainMs = ms(plainNs);
+    const double plainMs = ms(plain.ns);
     const double ratio = readyMs / std::max(plainMs, 1e-3);
     std::printf("\nready main window:   %.1f ms (target < %.0f ms) %s\n", readyMs, kTargetReadyMs,
         readyMs < kTargetReadyMs ? "OK" : "OVER TARGET");
-    std::printf(
-        "plain sqlite3 read:  %.1f ms (best of %d, %lld rows)\n", plainMs, kPlainRepetitions, plainRows);
+    std::printf("plain sqlite3 read:  %.1f ms (best of %d, %lld rows of every table the start-up reads)\n",
+        plainMs, kPlainRepetitions, plain.rows);
     std::printf("ratio:               %.2f (target <= %.1f) %s\n", ratio, kTargetRatio,
         ratio <= kTargetRatio ? "OK" : "OVER TARGET");
     std::printf("cpu time:            %.1f ms to the ready window, %.1f ms for the plain read (ratio %.2f)\n",
-        ms(readyCpuNs), ms(plainCpuNs), ms(readyCpuNs) / std::max(ms(plainCpuNs), 1e-3));
+        ms(readyCpuNs), ms(plain.cpu), ms(readyCpuNs) / std::max(ms(plain.cpu), 1e-3));
+    std::printf("device rows alone:   %.1f ms plain read of %lld rows (ratio %.2f)\n", ms(plainDevices.ns),
+        plainDevices.rows, readyMs / std::max(ms(plainDevices.ns), 1e-3));
     std::printf("peak memory:         %.1f MiB (%.1f MiB before the start-up)\n", peak, rssBefore);
 
     // Leave without the shut-down questions.

@@ -92,7 +92,7 @@ QStringList ClsControlInfoDriver::ItemTables() const
 void ClsControlInfoDriver::AddController()
 {
     FrmMsgBox::WriteLine(LoadingLine());
-    QCoreApplication::processEvents();
+    ModPublic::PacedDoEvents();
     LoadController();
     ModPublic::g_curController = shared_from_this();
     addTreeNodes();

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <atomic>
 #include <mdbtools.h>
+#include <mutex>
+#include <sqlite3.h>
 
 namespace
 {
@@ -135,6 +137,15 @@ bool tableExistsOn(const QSqlDatabase& db, const QString& table)
 const QString ClsDatabase::kProbeMultiKz = QStringLiteral("select * from MultiKzinfo");
 const QString ClsDatabase::kProbeBroadCast = QStringLiteral("select * from BroadCastinfo");
 
+void ClsDatabase::configureEngine()
+{
+    // SQLite's memory statistics take one process-wide lock for every allocation, which serialises
+    // connections read from several threads (the start-up read-ahead); nothing here reads them. The
+    // setting only takes before the engine's first connection; later it is refused and changes nothing.
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 ClsDatabase::ClsDatabase()
     : ClsDatabase(DefaultDatabasePath())
 {
@@ -144,6 +155,7 @@ ClsDatabase::ClsDatabase(const QString& databasePath)
     : m_path(databasePath)
     , m_connectionName(newConnectionName())
 {
+    configureEngine();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));

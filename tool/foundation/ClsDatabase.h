@@ -60,6 +60,9 @@ public:
     // The connection, for statements that return no rows (prefer Execute, which binds values).
     QSqlDatabase DbConnection() const;
     int State() const;
+    // Whether a transaction is open on the connection (other connections do not see its changes until
+    // it commits).
+    bool InTransaction() const { return m_inTransaction; }
 
     // Closes the connection when open, then opens it (creating a missing database). True when open.
     // Inside a transaction the open connection is kept as it is (a reopen would roll it back).
@@ -115,6 +118,7 @@ public:
     static const QString kProbeBroadCast;
 
 private:
+    static void configureEngine();
     bool createDatabase(QString& error);
     bool openConnection(QString& error);
     void reopenQuietly();

@@ -1,5 +1,7 @@
 #include "FrmMsgBox.h"
 
+#include "ModPublic.h"
+
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
@@ -104,9 +106,13 @@ void FrmMsgBox::SetMsgBoxText(QString& text)
     if (!s_instance)
         s_instance = new FrmMsgBox(s_owner.data());
     FrmMsgBox* w = s_instance.data();
-    if (!w->isVisible())
+    if (!w->isVisible()) {
         w->show();
-    QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    } else {
+        // Lines written in a quick run repaint the window a few times a second, not once a line.
+        ModPublic::PacedDoEvents();
+    }
 
     text.remove(QChar(0));
     text.remove(QChar('\t'));

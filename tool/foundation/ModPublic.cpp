@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace ModPublic
@@ -154,6 +155,16 @@ void SetBusyCursor(bool on)
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
+}
+
+void PacedDoEvents()
+{
+    constexpr qint64 kIntervalMs = 50;
+    static QElapsedTimer lastTurn;
+    if (lastTurn.isValid() && lastTurn.elapsed() < kIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    lastTurn.start();
 }
 
 bool IsOperationRunning()

@@ -1,7 +1,8 @@
 // Shared state and small routines of the configuration tool: text filling and masking, free numbers
 // for controllers, zones and loops, the busy cursor, the operation-running and cancel protocol, the
 // documents folder, the stored serial port and the device-type catalogues. Everything runs on the
-// user-interface thread.
+// user-interface thread; only the start-up read-ahead of the controllers' items reads the catalogues
+// from worker threads, while nothing changes them.
 #pragma once
 
 #include "ClsCopyPaste.h"
@@ -169,6 +170,10 @@ template <typename Grid> bool HasRelationMark(const Grid& grid, int row, int col
 
 // The hourglass over the whole application while `on`, the default pointer afterwards.
 void SetBusyCursor(bool on);
+// Hands the event loop a turn unless one was handed by this routine less than a twentieth of a second
+// ago: a long run of short steps (start-up loading controller after controller) stays responsive and
+// shows its progress without repainting after every step.
+void PacedDoEvents();
 // When an operation runs: writes "正在进行操作，请等候..." to the message window and answers true.
 bool IsOperationRunning();
 // The common end of a cancelled command: clears g_bCancel, resets the main window's progress display

@@ -7,13 +7,14 @@
 #include "FrmMsgBox.h"
 #include "ImageList.h"
 #include "ModPublic.h"
+#include "ReadAheadPool.h"
 #include "RecordRow.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -75,36 +76,78 @@ bool LoadDeviceIcons(ui::ImageList& images, const QString& programFolder)
     return true;
 }
 
+namespace
+{
+// One stored controller row as start-up takes it.
+struct ControllerRow {
+    int id = 0;
+    int type = 0;
+    std::shared_ptr<ClsControlInfo> driver; // nullptr: no driver knows the type
+    bool idTaken = false; // the driver took the row's ControllerID
+    std::optional<std::size_t> readAhead; // the job reading its items ahead
+};
+} // namespace
+
 void LoadControllers()
 {
     ClsDatabase& db = g_objDatabase();
     Recordset rs;
     const int rows = db.OpenRecordSet(kSelectControllers, rs);
-    for (int i = 0; i < rows && !rs.IsEOF(); ++i) {
+    // The rows and their drivers first, so that the stored items of the controllers can be read on
+    // worker threads while the controllers load one by one in stored order.
+    std::vector<ControllerRow> controllers;
+    std::optional<QString> badRow;
+    for (int i = 0; i < rows && !rs.IsEOF(); ++i, rs.MoveNext()) {
         QString error;
         std::int32_t storedType = 0;
         std::int32_t id = 0;
         bool principle = false;
         if (!RecordRow::Read(rs, QStringLiteral("ControllerType"), storedType, error)
             || !RecordRow::Read(rs, QStringLiteral("ControllerID"), id, error)) {
-            // The loading stops at this row; the message window stays open with the report.
-            RecordRow::Report(error);
-            db.CloseRecordSet(rs);
-            return;
+            // The loading stops at this row (after the rows before it have loaded).
+            badRow = error;
+            break;
         }
         RecordRow::Read(rs, QStringLiteral("Principle"), principle, error);
-        const int type = ClsControlInfo::FromStored(storedType, principle);
-        std::shared_ptr<ClsControlInfo> driver = ControllerDrivers::Create(type);
-        if (!driver) {
-            FrmMsgBox::WriteLine(QStringLiteral("控制器 ") + QString::number(id) + QStringLiteral(" 的类型 ")
-                + QString::number(type) + QStringLiteral(" 不能识别，没有调入"));
-        } else if (driver->SetControllerID(id)) {
-            driver->AddController();
-        }
-        rs.MoveNext();
-        QCoreApplication::processEvents();
+        ControllerRow row;
+        row.id = id;
+        row.type = ClsControlInfo::FromStored(storedType, principle);
+        row.driver = ControllerDrivers::Create(row.type);
+        row.idTaken = row.driver && row.driver->SetControllerID(id);
+        controllers.push_back(std::move(row));
     }
     db.CloseRecordSet(rs);
+
+    // Other connections see no uncommitted change: inside a transaction every driver reads for itself.
+    std::vector<ReadAheadPool::Job> jobs;
+    if (!db.InTransaction())
+        for (ControllerRow& row : controllers)
+            if (row.idTaken && row.driver->CanReadAhead()) {
+                row.readAhead = jobs.size();
+                jobs.emplace_back([driver = row.driver.get()](const QSqlDatabase& connection) {
+                    driver->ReadAhead(connection);
+                });
+            }
+    const unsigned threads = ReadAheadPool::DefaultThreads(jobs.size());
+    ReadAheadPool readAhead(db.DatabasePath(), std::move(jobs), threads);
+
+    for (const ControllerRow& row : controllers) {
+        if (!row.driver) {
+            FrmMsgBox::WriteLine(QStringLiteral("控制器 ") + QString::number(row.id) + QStringLiteral(" 的类型 ")
+                + QString::number(row.type) + QStringLiteral(" 不能识别，没有调入"));
+        } else if (row.idTaken) {
+            // A read that did not run leaves the driver to read its items itself.
+            if (row.readAhead)
+                readAhead.Wait(*row.readAhead);
+            row.driver->AddController();
+        }
+        PacedDoEvents();
+    }
+    if (badRow) {
+        // The message window stays open with the report.
+        RecordRow::Report(*badRow);
+        return;
+    }
     if (g_colControllers.Count() >= 1)
         g_curController = *g_colControllers.Item(1);
     // The message window stays open when something was reported that the user must read: a database

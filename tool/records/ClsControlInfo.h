@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class QSqlDatabase;
 class ClsNodeType;
 
 class ClsControlInfo : public PanelLinkTarget, public std::enable_shared_from_this<ClsControlInfo>
@@ -163,6 +164,12 @@ public:
 
     // ---- driver hooks (nothing here; each driver gives them their bodies)
     virtual void AddController() { }
+    // Start-up reads the stored items of several controllers at once on worker threads: ReadAhead
+    // reads them through `db`, a connection of the calling thread, and keeps them for the coming
+    // AddController, touching nothing else of the program. A family that reads everything while it
+    // loads has no reader (CanReadAhead false).
+    virtual bool CanReadAhead() const { return false; }
+    virtual void ReadAhead(const QSqlDatabase& /*db*/) { }
     virtual void DelController() { }
     virtual void SetContainer(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt);
     virtual void MenuClick(std::int16_t index);

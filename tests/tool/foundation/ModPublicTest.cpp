@@ -5,7 +5,10 @@
 #include "ModSort.h"
 #include "TestProgramFolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QObject>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -159,6 +162,27 @@ TEST(ModPublicRunning, IsOperationRunningWritesItsLineEachCall)
     EXPECT_TRUE(FrmMsgBox::Text().startsWith("这个操作将被取消\r\n"));
     SetProgressResetter(nullptr);
     FrmMsgBox::Unload();
+}
+
+TEST(ModPublicRunning, PacedDoEventsHandsATurnAtMostEveryTwentiethOfASecond)
+{
+    int handled = 0;
+    QObject receiver;
+    const auto post = [&] { QMetaObject::invokeMethod(&receiver, [&] { ++handled; }, Qt::QueuedConnection); };
+    QThread::msleep(60); // past any turn an earlier test handed
+    post();
+    QElapsedTimer clock;
+    clock.start();
+    PacedDoEvents();
+    EXPECT_EQ(handled, 1);
+    post();
+    PacedDoEvents();
+    if (clock.elapsed() >= 40)
+        GTEST_SKIP() << "the machine paused the test too long to tell the turns apart";
+    EXPECT_EQ(handled, 1); // too soon: no turn
+    QThread::msleep(60);
+    PacedDoEvents();
+    EXPECT_EQ(handled, 2);
 }
 
 TEST(ModPublicComPort, ReadComPortFallsBackToTheDefault)

@@ -1,15 +1,9 @@
 #include "ClsControlInfoEn740.h"
 
-#include "ClsBroadCast740Ch.h"
 #include "ClsDatabase.h"
-#include "ClsDevInfoEn740.h"
-#include "ClsEquationInfoEn740.h"
-#include "ClsKeyInfoEn740.h"
-#include "ClsLoopInfoEn740.h"
-#include "ClsMultiKz740Ch.h"
 #include "ClsZoneInfoEn740.h"
 #include "ControllerDrivers.h"
-#include "EquationText.h"
+#include "En740StoredItems.h"
 #include "FrmMsgBox.h"
 #include "GbkQt.h"
 #include "ModPublic.h"
@@ -19,584 +13,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <cmath>
-#include <map>
-#include <optional>
-#include <set>
-#include <vector>
 
 namespace
 {
 const QString kSelectRow = QStringLiteral("select * from controllerinfo where controllerid = ?");
-const QString kSelectLoops
-    = QStringLiteral("select * from loopinfo where controllerid = ? order by loopnumber");
-// The items of the loops are read with one statement per table for the whole controller, in one
-// forward walk, and handed to the loops in memory. Within one loop they come in the order of the
-// per-loop statements (devices by onecode, keys by panel and key number, multi-line and broadcast
-// points by KeyNo, equal keys in stored order).
-const QString kSelectDevices
-    = QStringLiteral("select * from deviceinfo where controllerid = ? order by LoopNumber, onecode, rowid");
-const QString kSelectKeys = QStringLiteral(
-    "select * from keyinfo where controllerid = ? order by loopnum, panelnum, keynum, rowid");
-const QString kSelectMultiKzs
-    = QStringLiteral("select * from multikzinfo where controllerid = ? order by LoopNumber, keyno, rowid");
-const QString kSelectBroadCasts
-    = QStringLiteral("select * from BroadCastinfo where controllerid = ? order by LoopNumber, keyno, rowid");
-const QString kSelectZones
-    = QStringLiteral("select * from zoneinfo where controllerid = ? order by ZoneNumber, rowid");
-const QString kSelectEquations = QStringLiteral(
-    "select * from equationinfo where controllerid = ? and EquationType = ? order by EquationID, rowid");
 const QString kChineseFile = QStringLiteral("qelhzk.txt");
 const int kTypes[] = { ClsControlInfo::kType740, ClsControlInfo::kType740Card, ClsControlInfo::kType7400,
     ClsControlInfo::kType7400Card, ClsControlInfo::kType740New, ClsControlInfo::kType7400New };
-// A problem line names at most this many items, then how many there are in all.
-constexpr int kNamedItems = 10;
-// Reals up to this size hold whole numbers exactly.
-constexpr double kLargestExactWhole = 1e15;
 
 QVariant Column(const Recordset& rs, const char* name)
 {
     return rs.Value(QString::fromLatin1(name));
 }
-
-// The positions of a result's columns, looked up once per record set (by name, without regard to
-// case); a column the result lacks reads as Null, as a read by name does.
-class ColumnMap
-{
-public:
-    ColumnMap(const Recordset& rs, std::initializer_list<const char*> names)
-    {
-        const std::vector<QString>& fields = rs.FieldNames();
-        for (const char* name : names) {
-            int at = -1;
-            for (std::size_t i = 0; i < fields.size() && at < 0; ++i)
-                if (fields[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    at = static_cast<int>(i);
-            m_at.push_back(at);
-        }
-    }
-    QVariant operator()(const Recordset& rs, int column) const
-    {
-        const int at = m_at[static_cast<std::size_t>(column)];
-        return at < 0 ? QVariant() : rs.FieldAt(at).value_or(QVariant());
-    }
-
-private:
-    std::vector<int> m_at;
-};
-
-// The whole number a stored value equals in a statement such as "LoopNumber = 3": an integer, or a
-// real without a fraction; a Null, a text or a fraction equals no number.
-std::optional<long long> StoredWholeNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < kLargestExactWhole)
-            return static_cast<long long>(d);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-// What tells stored values apart as "select DISTINCT" does: one Null, numbers by value, texts as
-// they are.
-QString DistinctKey(const QVariant& v)
-{
-    if (v.isNull())
-        return QStringLiteral("n");
-    if (const std::optional<long long> n = StoredWholeNumber(v))
-        return QStringLiteral("i") + QString::number(*n);
-    if (v.typeId() == QMetaType::Double)
-        return QStringLiteral("r") + QString::number(v.toDouble(), 'g', 17);
-    if (v.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("b") + QString::fromLatin1(v.toByteArray().toHex());
-    return QStringLiteral("t") + v.toString();
-}
-
-// The loop value of a row as a problem line names it.
-QString LoopValueText(const QVariant& v)
-{
-    if (const std::optional<long long> n = StoredWholeNumber(v))
-        return QString::number(*n);
-    if (v.isNull())
-        return QStringLiteral("(空)");
-    return QStringLiteral("\"") + v.toString() + QStringLiteral("\"");
-}
-
-// The items a problem line names: the first few, then how many in all.
-QString NameItems(const QStringList& items)
-{
-    if (items.size() <= kNamedItems)
-        return items.join(QStringLiteral("、"));
-    return items.mid(0, kNamedItems).join(QStringLiteral("、")) + QStringLiteral(" 等 ")
-        + QString::number(items.size()) + QStringLiteral(" 处");
-}
-
-void AppendOnce(QStringList& list, const QString& item)
-{
-    if (!list.contains(item))
-        list.append(item);
-}
-
-// What the loader found wrong in the stored rows of one controller. Each kind of problem is written
-// to the message window once, as one line naming the items, after the controller has loaded; the
-// items themselves load as stored (or, for rows that cannot be placed, not at all).
-struct En740LoadProblems {
-    QStringList missingLoops; // loop values named by item rows that no loaded loop has
-    QStringList missingLoopKinds; // the kinds of those rows
-    QStringList duplicates; // items whose key an earlier item of their collection already had
-    std::map<int, int> unknownTypes; // device type the catalogue lacks -> items of that type
-    QStringList badEquations; // equations whose text does not parse
-    std::map<int, bool> knownTypes; // catalogue look-ups made so far
-
-    void CheckType(int type)
-    {
-        if (type == 0)
-            return; // no type chosen
-        auto it = knownTypes.find(type);
-        if (it == knownTypes.end())
-            it = knownTypes.emplace(type, ClsDevInfo::CatalogueEntry(type) != nullptr).first;
-        if (!it->second)
-            ++unknownTypes[type];
-    }
-
-    // The lines, in a fixed order; none when nothing was found.
-    QStringList Lines(int controllerId) const
-    {
-        const QString head
-            = QStringLiteral("控制器 ") + QString::number(controllerId) + QStringLiteral(" 的数据有误:");
-        QStringList lines;
-        if (!missingLoops.isEmpty())
-            lines << head + QStringLiteral("回路 ") + NameItems(missingLoops)
-                    + QStringLiteral(" 不存在，属于这些回路的") + missingLoopKinds.join(QStringLiteral("、"))
-                    + QStringLiteral("没有调入");
-        if (!duplicates.isEmpty())
-            lines << head + NameItems(duplicates) + QStringLiteral(" 重复，只调入了第一个");
-        if (!unknownTypes.empty()) {
-            QStringList types;
-            int places = 0;
-            for (const auto& [type, count] : unknownTypes) {
-                types << QString::number(type);
-                places += count;
-            }
-            lines << head + QStringLiteral("设备类型库中没有类型 ") + NameItems(types)
-                    + QStringLiteral("（共 ") + QString::number(places)
-                    + QStringLiteral(" 处），按存储的类型显示");
-        }
-        if (!badEquations.isEmpty())
-            lines << head + NameItems(badEquations) + QStringLiteral(" 的内容不能解析，按存储的内容显示");
-        return lines;
-    }
-};
-
-// The rows of one item table for the whole controller, read into their records and grouped by the
-// loop they name. A loop takes its rows; what no loop takes names a loop that is missing.
-template <typename Record> struct LoopRows {
-    struct Row {
-        std::shared_ptr<Record> record; // nullptr when the row's key column does not convert
-        QVariant panel; // the panel column (panel tables)
-    };
-    std::map<long long, std::vector<Row>> byLoop;
-    QStringList otherLoops; // loop values that are no whole number (they equal no loop number)
-
-    std::vector<Row> Take(int loopNumber)
-    {
-        const auto it = byLoop.find(loopNumber);
-        if (it == byLoop.end())
-            return {};
-        std::vector<Row> rows = std::move(it->second);
-        byLoop.erase(it);
-        return rows;
-    }
-
-    // Reports the rows that no loop took.
-    void ReportUntaken(const QString& kind, En740LoadProblems& problems) const
-    {
-        if (byLoop.empty() && otherLoops.isEmpty())
-            return;
-        for (const auto& entry : byLoop)
-            AppendOnce(problems.missingLoops, QString::number(entry.first));
-        for (const QString& other : otherLoops)
-            AppendOnce(problems.missingLoops, other);
-        AppendOnce(problems.missingLoopKinds, kind);
-    }
-};
-
-// Runs `sql` for the controller and reads every row into a record with `read`, grouped by the value
-// of the loop column (column 0 of `columns`); `panelColumn` (>= 0) is kept with each row.
-template <typename Record, typename Read>
-LoopRows<Record> ReadLoopRows(int controllerId, const QString& sql, std::initializer_list<const char*> names,
-    int panelColumn, Read read)
-{
-    LoopRows<Record> rows;
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    if (!db.OpenForwardOnly(sql, rs, { controllerId }))
-        return rows;
-    const ColumnMap columns(rs, names);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QVariant loopValue = columns(rs, 0);
-        typename LoopRows<Record>::Row row { read(rs, columns),
-            panelColumn >= 0 ? columns(rs, panelColumn) : QVariant() };
-        if (const std::optional<long long> loop = StoredWholeNumber(loopValue))
-            rows.byLoop[*loop].push_back(std::move(row));
-        else
-            AppendOnce(rows.otherLoops, LoopValueText(loopValue));
-    }
-    db.CloseRecordSet(rs);
-    return rows;
-}
-
-// The number of panels of a loop: the number of distinct stored panel values of its rows.
-template <typename Row> int PanelCount(const std::vector<Row>& rows)
-{
-    std::set<QString> seen;
-    for (const Row& row : rows)
-        seen.insert(DistinctKey(row.panel));
-    return static_cast<int>(seen.size());
-}
-
-// ---- the tables
-
-enum DeviceColumn {
-    devLoopNumber,
-    devControllerID,
-    devDescription,
-    devDeviceNumber,
-    devDeviceType,
-    devDeviceTypeName,
-    devDevProperty,
-    devImageID,
-    devOnecode,
-    devRegisteredFlag,
-    devTraycode,
-    devTraynum,
-    devTrayroad,
-    devZoneNumber,
-};
-
-LoopRows<ClsDevInfoEn740> ReadDevices(int controllerId)
-{
-    return ReadLoopRows<ClsDevInfoEn740>(controllerId, kSelectDevices,
-        { "LoopNumber", "ControllerID", "Description", "DeviceNumber", "DeviceType", "DeviceTypeName",
-            "DevProperty", "ImageID", "onecode", "RegisteredFlag", "traycode", "traynum", "trayroad",
-            "ZoneNumber" },
-        -1, [](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsDevInfoEn740> {
-            auto device = std::make_shared<ClsDevInfoEn740>();
-            device->SetControllerID(c(rs, devControllerID));
-            device->SetDescription(c(rs, devDescription));
-            device->SetDeviceNumber(c(rs, devDeviceNumber));
-            device->SetDeviceType(c(rs, devDeviceType));
-            device->SetDeviceTypeName(c(rs, devDeviceTypeName));
-            device->SetDevProperty(c(rs, devDevProperty));
-            device->SetImageID(c(rs, devImageID));
-            device->SetLoopNumber(c(rs, devLoopNumber));
-            if (!device->Setonecode(c(rs, devOnecode)))
-                return nullptr;
-            device->SetRegisteredFlag(c(rs, devRegisteredFlag));
-            device->Settraycode(c(rs, devTraycode));
-            device->Settraynum(c(rs, devTraynum));
-            device->Settrayroad(c(rs, devTrayroad));
-            device->SetZoneNumber(c(rs, devZoneNumber));
-            return device;
-        });
-}
-
-enum KeyColumn {
-    keyLoopnum,
-    keyPanelnum,
-    keyID,
-    keyControllerID,
-    keyDescription,
-    keyDevAddress,
-    keyDeviceNumber,
-    keyDevtype,
-    keyKeyNum,
-    keyKeyType,
-    keyZoneNum,
-};
-
-LoopRows<ClsKeyInfoEn740> ReadHandKeys(int controllerId)
-{
-    return ReadLoopRows<ClsKeyInfoEn740>(controllerId, kSelectKeys,
-        { "loopnum", "panelnum", "ID", "ControllerID", "Description", "DevAddress", "DeviceNumber", "Devtype",
-            "KeyNum", "KeyType", "ZoneNum" },
-        keyPanelnum, [](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsKeyInfoEn740> {
-            auto key = std::make_shared<ClsKeyInfoEn740>();
-            if (!key->SetID(c(rs, keyID)))
-                return nullptr;
-            key->SetControllerID(c(rs, keyControllerID));
-            key->SetDescription(c(rs, keyDescription));
-            key->SetDevAddress(c(rs, keyDevAddress));
-            key->SetDeviceNumber(c(rs, keyDeviceNumber));
-            key->SetDevtype(c(rs, keyDevtype));
-            key->SetKeyNum(c(rs, keyKeyNum));
-            key->SetKeyType(c(rs, keyKeyType));
-            key->Setloopnum(c(rs, keyLoopnum));
-            key->Setpanelnum(c(rs, keyPanelnum));
-            key->SetZoneNum(c(rs, keyZoneNum));
-            return key;
-        });
-}
-
-enum MultiKzColumn {
-    mkzLoopNumber,
-    mkzPanelNo,
-    mkzControllerID,
-    mkzDescription,
-    mkzMultiKzNumber,
-    mkzMultiKzType,
-    mkzKeyNo,
-    mkzProperty,
-};
-
-LoopRows<ClsMultiKz740Ch> ReadMultiKzs(int controllerId)
-{
-    return ReadLoopRows<ClsMultiKz740Ch>(controllerId, kSelectMultiKzs,
-        { "LoopNumber", "PanelNo", "ControllerID", "Description", "MultiKzNumber", "MultiKzType", "KeyNo",
-            "mkzProperty" },
-        mkzPanelNo, [](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsMultiKz740Ch> {
-            auto point = std::make_shared<ClsMultiKz740Ch>();
-            point->SetControllerID(c(rs, mkzControllerID));
-            point->SetDescription(c(rs, mkzDescription));
-            point->SetMultiKzNumber(c(rs, mkzMultiKzNumber));
-            point->SetMultiKzType(c(rs, mkzMultiKzType));
-            if (!point->SetKeyNo(c(rs, mkzKeyNo)))
-                return nullptr;
-            point->SetLoopNumber(c(rs, mkzLoopNumber));
-            point->SetPanelNo(c(rs, mkzPanelNo));
-            point->SetmkzProperty(c(rs, mkzProperty));
-            return point;
-        });
-}
-
-enum BroadCastColumn {
-    broLoopNumber,
-    broPanelNo,
-    broControllerID,
-    broBroadCastNumber,
-    broBroadCastType,
-    broKeyNo,
-};
-
-LoopRows<ClsBroadCast740Ch> ReadBroadCasts(int controllerId)
-{
-    return ReadLoopRows<ClsBroadCast740Ch>(controllerId, kSelectBroadCasts,
-        { "LoopNumber", "PanelNo", "ControllerID", "BroadCastNumber", "BroadCastType", "KeyNo" }, broPanelNo,
-        [](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsBroadCast740Ch> {
-            auto point = std::make_shared<ClsBroadCast740Ch>();
-            point->SetControllerID(c(rs, broControllerID));
-            point->SetBroadCastNumber(c(rs, broBroadCastNumber));
-            point->SetBroadCastType(c(rs, broBroadCastType));
-            if (!point->SetKeyNo(c(rs, broKeyNo)))
-                return nullptr;
-            point->SetLoopNumber(c(rs, broLoopNumber));
-            point->SetPanelNo(c(rs, broPanelNo));
-            return point;
-        });
-}
-
-// Whether a multi-line or broadcast row belongs to panel p: its PanelNo reads as the number p.
-bool InPanel(const QVariant& panelNo, int p)
-{
-    bool ok = false;
-    return !panelNo.isNull() && panelNo.toInt(&ok) == p && ok;
-}
-
-QString LoopItem(int loopNumber)
-{
-    return QStringLiteral("回路 ") + QString::number(loopNumber);
-}
-
-void LoadDevices(ClsLoopInfo& loop, LoopRows<ClsDevInfoEn740>& rows, En740LoadProblems& problems)
-{
-    for (auto& row : rows.Take(loop.LoopNumber())) {
-        if (!row.record)
-            continue;
-        // A duplicate address: the first device stays.
-        if (loop.Devices().Add(row.record, NumberKey(row.record->onecode())) != CollectionError::None) {
-            problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 一次码 ")
-                    + QString::number(row.record->onecode());
-            continue;
-        }
-        problems.CheckType(row.record->DeviceType());
-    }
-}
-
-void LoadHandKeys(ClsLoopInfo& loop, LoopRows<ClsKeyInfoEn740>& rows, En740LoadProblems& problems)
-{
-    const auto loopRows = rows.Take(loop.LoopNumber());
-    // Panels are numbered 1..n, n being the number of distinct stored panel numbers.
-    const int panels = PanelCount(loopRows);
-    for (int p = 1; p <= panels; ++p) {
-        auto panel = std::make_shared<KeyPanel>();
-        loop.handkeys().Add(panel);
-        for (const auto& row : loopRows) {
-            if (!row.record || StoredWholeNumber(row.panel) != std::optional<long long>(p))
-                continue;
-            if (panel->Add(row.record, NumberKey(row.record->ID())) != CollectionError::None) {
-                problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 手动盘 ")
-                        + QString::number(p) + QStringLiteral(" 的手动键 ")
-                        + QString::number(row.record->ID());
-                continue;
-            }
-            problems.CheckType(row.record->Devtype());
-        }
-    }
-}
-
-void LoadMultiKzs(ClsLoopInfo& loop, LoopRows<ClsMultiKz740Ch>& rows, En740LoadProblems& problems)
-{
-    const auto loopRows = rows.Take(loop.LoopNumber());
-    MultiKzPanels* panels = loop.MultiKzs();
-    if (!panels)
-        return;
-    const int count = PanelCount(loopRows);
-    for (int p = 1; p <= count; ++p) {
-        auto panel = std::make_shared<MultiKzPanel>();
-        panels->Add(panel);
-        for (const auto& row : loopRows) {
-            if (!row.record || !InPanel(row.panel, p))
-                continue;
-            if (panel->Add(row.record, NumberKey(row.record->KeyNo())) != CollectionError::None) {
-                problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 多线制盘 ")
-                        + QString::number(p) + QStringLiteral(" 的点 ")
-                        + QString::number(row.record->KeyNo());
-                continue;
-            }
-            problems.CheckType(row.record->MultiKzType());
-        }
-    }
-}
-
-void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast740Ch>& rows, En740LoadProblems& problems)
-{
-    const auto loopRows = rows.Take(loop.LoopNumber());
-    const int count = PanelCount(loopRows);
-    for (int p = 1; p <= count; ++p) {
-        auto panel = std::make_shared<BroadCastPanel>();
-        loop.BroadCasts().Add(panel);
-        for (const auto& row : loopRows) {
-            if (!row.record || !InPanel(row.panel, p))
-                continue;
-            if (panel->Add(row.record, NumberKey(row.record->KeyNo())) != CollectionError::None)
-                problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 消防广播/电话盘 ")
-                        + QString::number(p) + QStringLiteral(" 的点 ")
-                        + QString::number(row.record->KeyNo());
-        }
-    }
-}
-
-void LoadLoops(ClsControlInfoEn740& c, En740LoadProblems& problems)
-{
-    const int cid = c.ControllerID();
-    const bool peripherals = ClsControlInfoEn740::HasPeripheralPanels(c.ControllerType());
-    LoopRows<ClsDevInfoEn740> devices = ReadDevices(cid);
-    LoopRows<ClsKeyInfoEn740> keys = ReadHandKeys(cid);
-    LoopRows<ClsMultiKz740Ch> multiKzs;
-    LoopRows<ClsBroadCast740Ch> broadCasts;
-    if (peripherals) {
-        multiKzs = ReadMultiKzs(cid);
-        broadCasts = ReadBroadCasts(cid);
-    }
-
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    const int rows = db.OpenRecordSet(kSelectLoops, rs, { cid });
-    const ColumnMap columns(rs, { "ControllerID", "Description", "ExistingFlag", "LoopNumber" });
-    for (int i = 0; i < rows && !rs.IsEOF(); ++i, rs.MoveNext()) {
-        auto loop = std::make_shared<ClsLoopInfoEn740>();
-        loop->SetControllerID(columns(rs, 0));
-        loop->SetDescription(columns(rs, 1));
-        loop->SetExistingFlag(columns(rs, 2));
-        if (!loop->SetLoopNumber(columns(rs, 3)))
-            continue;
-        // A duplicate loop number: the first loop stays (with the items of that number).
-        const QString key = NumberKey(loop->LoopNumber());
-        if (c.loops().Contains(key)) {
-            problems.duplicates << LoopItem(loop->LoopNumber());
-            continue;
-        }
-        LoadDevices(*loop, devices, problems);
-        if (c.loops().Add(loop, key) != CollectionError::None)
-            continue;
-        LoadHandKeys(*loop, keys, problems);
-        if (peripherals) {
-            LoadMultiKzs(*loop, multiKzs, problems);
-            LoadBroadCasts(*loop, broadCasts, problems);
-        }
-    }
-    db.CloseRecordSet(rs);
-
-    devices.ReportUntaken(QStringLiteral("设备"), problems);
-    keys.ReportUntaken(QStringLiteral("手动键"), problems);
-    multiKzs.ReportUntaken(QStringLiteral("多线制点"), problems);
-    broadCasts.ReportUntaken(QStringLiteral("消防广播/电话点"), problems);
-}
-
-void LoadZones(ClsControlInfoEn740& c, En740LoadProblems& problems)
-{
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    if (!db.OpenForwardOnly(kSelectZones, rs, { static_cast<int>(c.ControllerID()) }))
-        return;
-    const ColumnMap columns(rs, { "BackColor", "ControllerID", "Description", "ForeColor", "ZoneNumber" });
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        auto zone = std::make_shared<ClsZoneInfoEn740>();
-        zone->SetBackColor(columns(rs, 0));
-        zone->SetControllerID(columns(rs, 1));
-        zone->SetDescription(columns(rs, 2));
-        zone->SetForeColor(columns(rs, 3));
-        if (!zone->SetZoneNumber(columns(rs, 4)))
-            continue;
-        if (c.zones().Add(zone, NumberKey(zone->ZoneNumber())) != CollectionError::None)
-            problems.duplicates << QStringLiteral("分区 ") + QString::number(zone->ZoneNumber());
-    }
-    db.CloseRecordSet(rs);
-}
-
-void LoadEquations(ClsControlInfoEn740& c, int equationType, EquationList& list, En740LoadProblems& problems)
-{
-    const QString kind = equationType == ClsEquationInfo::kGasEquation ? QStringLiteral("气体联动公式 ")
-                                                                       : QStringLiteral("一般联动公式 ");
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    if (!db.OpenForwardOnly(kSelectEquations, rs, { static_cast<int>(c.ControllerID()), equationType }))
-        return;
-    const ColumnMap columns(rs,
-        { "Content", "contentadd", "ControllerID", "Description", "EquationID", "EquationType", "NodeName" });
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        auto equation = std::make_shared<ClsEquationInfoEn740>();
-        // The text is always Content followed by contentadd, so long texts are never cut.
-        equation->SetContent(columns(rs, 0).toString() + columns(rs, 1).toString());
-        equation->SetControllerID(columns(rs, 2));
-        equation->SetDescription(columns(rs, 3));
-        if (!equation->SetEquationID(columns(rs, 4)))
-            continue;
-        equation->SetOriEquationID(equation->EquationID());
-        equation->SetEquationType(columns(rs, 5));
-        equation->SetNodeName(columns(rs, 6));
-        const QString item = kind + QString::number(equation->EquationID());
-        if (list.Add(equation, NumberKey(equation->EquationID())) != CollectionError::None) {
-            problems.duplicates << item;
-            continue;
-        }
-        // Shown and kept as stored; the user is told once that it will not download as it is.
-        QString real = equation->GetRealContent();
-        if (!EquationText::CheckEquationOk(real))
-            problems.badEquations << item;
-    }
-    db.CloseRecordSet(rs);
-}
-
 } // namespace
 
 ClsControlInfoEn740::ClsControlInfoEn740()
@@ -604,6 +32,8 @@ ClsControlInfoEn740::ClsControlInfoEn740()
 {
     SetbSaved(false);
 }
+
+ClsControlInfoEn740::~ClsControlInfoEn740() = default;
 
 void ClsControlInfoEn740::RegisterDriver()
 {
@@ -643,7 +73,7 @@ bool ClsControlInfoEn740::loadRow()
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
     const QVariantList id { static_cast<int>(ControllerID()) };
-    if (db.OpenRecordSet(kSelectRow, rs, id) < 1) {
+    if (!db.OpenForwardOnly(kSelectRow, rs, id) || rs.IsEOF()) {
         db.CloseRecordSet(rs);
         // A controller without its row is a new one: it holds zone 0 only.
         SetModifyFlag(RecordState::kNew);
@@ -688,16 +118,27 @@ bool ClsControlInfoEn740::loadRow()
     return true;
 }
 
+void ClsControlInfoEn740::ReadAhead(const QSqlDatabase& db)
+{
+    m_readAhead = std::make_unique<En740StoredItems>(En740StoredItems::Read(db, ControllerID(), ControllerType()));
+}
+
 void ClsControlInfoEn740::LoadController()
 {
     readChineses();
+    // Items read ahead are taken once; a reload reads afresh.
+    std::unique_ptr<En740StoredItems> items = std::move(m_readAhead);
     if (!loadRow())
         return;
-    En740LoadProblems problems;
-    LoadLoops(*this, problems);
-    LoadZones(*this, problems);
-    LoadEquations(*this, ClsEquationInfo::kNormalEquation, NormalEquations(), problems);
-    LoadEquations(*this, ClsEquationInfo::kGasEquation, GasEquations(), problems);
-    for (const QString& line : problems.Lines(ControllerID()))
+    if (!items)
+        items = std::make_unique<En740StoredItems>(En740StoredItems::Read(
+            ModPublic::g_objDatabase().DbConnection(), ControllerID(), ControllerType()));
+    for (const QString& error : items->errors)
+        ClsDatabase::ReportError(error);
+    loops() = std::move(items->loops);
+    zones() = std::move(items->zones);
+    NormalEquations() = std::move(items->normalEquations);
+    GasEquations() = std::move(items->gasEquations);
+    for (const QString& line : items->problems)
         FrmMsgBox::WriteLine(line);
 }

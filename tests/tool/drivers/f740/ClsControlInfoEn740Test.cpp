@@ -11,6 +11,7 @@
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "Recordset.h"
+#include "StartupRegistries.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -395,6 +396,42 @@ TEST_F(En740Test, SaveAndReloadKeepEveryStoredValue)
         EXPECT_EQ(Rows(QString::fromLatin1(table)), 0) << table;
 }
 
+// Start-up reads the controllers' items ahead on worker threads, each with a connection of its own:
+// what it loads must be what the driver reads for itself.
+TEST_F(En740Test, StartUpReadAheadLoadsWhatTheDriverReadsItself)
+{
+    Run(kFullController);
+    const QStringList direct = Snapshot(*Load(3));
+    ModPublic::g_colControllers.Clear();
+    ClsControlInfoEn740::RegisterDriver();
+    ModPublic::LoadControllers();
+    const auto* loaded = ModPublic::g_colControllers.Item(NumberKey(3));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Snapshot(**loaded).join(QLatin1Char('\n')).toStdString(),
+        direct.join(QLatin1Char('\n')).toStdString());
+}
+
+// Other connections do not see what an open transaction wrote: inside one, every driver reads its
+// items through the program's own connection.
+TEST_F(En740Test, StartUpInsideATransactionSeesItsUncommittedRows)
+{
+    Run(kFullController);
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    ASSERT_TRUE(db.BeginTrans());
+    Run({ "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, Description) "
+          "values (3, 1, 200, 2, '新设备')" });
+    ClsControlInfoEn740::RegisterDriver();
+    ModPublic::LoadControllers();
+    db.RollbackTrans();
+    const auto* loaded = ModPublic::g_colControllers.Item(NumberKey(3));
+    ASSERT_NE(loaded, nullptr);
+    const auto* loop = (*loaded)->loops().Item(NumberKey(1));
+    ASSERT_NE(loop, nullptr);
+    const auto* device = (*loop)->Devices().Item(NumberKey(200));
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ((*device)->Description(), QStringLiteral("新设备"));
+}
+
 class En740LoadProblemTest : public En740Test, public ::testing::WithParamInterface<LoadProblemCase>
 {
 };
@@ -423,11 +460,13 @@ TEST_P(En740LoadProblemTest, LoadsAsStoredAndNamesTheProblemOnce)
         EXPECT_EQ((*bad)->Content(), QStringLiteral("007\tabc\t"));
     }
 
-    // Loading it again (a reload of the project) names the problem again, once.
+    // Loading the project again, as start-up does (items read ahead), names the problem again, once.
     ModPublic::g_colControllers.Clear();
     FrmMsgBox::Unload();
-    Load(3);
-    EXPECT_EQ(Occurrences(FrmMsgBox::Text(), GetParam().line), 1);
+    ClsControlInfoEn740::RegisterDriver();
+    ModPublic::LoadControllers();
+    ASSERT_NE(ModPublic::g_colControllers.Item(NumberKey(3)), nullptr);
+    EXPECT_EQ(Occurrences(FrmMsgBox::Text(), GetParam().line), 1) << FrmMsgBox::Text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BadRows, En740LoadProblemTest, ::testing::ValuesIn(LoadProblemCases()),

@@ -1,0 +1,93 @@
+#include "ReadAheadPool.h"
+
+#include <QSqlDatabase>
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+// More workers than this gain nothing: the caller consumes the results one by one.
+constexpr unsigned kMostThreads = 8;
+
+QString ConnectionName(int worker)
+{
+    static std::atomic<unsigned> pools { 0 };
+    return QStringLiteral("qel-read-ahead-%1-%2").arg(pools.fetch_add(1)).arg(worker);
+}
+} // namespace
+
+ReadAheadPool::ReadAheadPool(const QString& databaseFile, std::vector<Job> jobs, unsigned threads)
+    : m_file(databaseFile)
+    , m_jobs(std::move(jobs))
+    , m_states(m_jobs.size(), JobState::Pending)
+{
+    const std::size_t count = std::min<std::size_t>(std::max(threads, 1U), m_jobs.size());
+    m_workers.reserve(count);
+    for (std::size_t w = 0; w < count; ++w)
+        m_workers.emplace_back([this, w] { work(static_cast<int>(w)); });
+}
+
+ReadAheadPool::~ReadAheadPool()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+unsigned ReadAheadPool::DefaultThreads(std::size_t jobs)
+{
+    // One core stays with the caller, which consumes the results as they come.
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 2U) - 1;
+    return static_cast<unsigned>(std::min<std::size_t>({ cores, kMostThreads, std::max<std::size_t>(jobs, 1) }));
+}
+
+bool ReadAheadPool::Wait(std::size_t index)
+{
+    std::unique_lock lock(m_mutex);
+    if (index >= m_states.size())
+        return false;
+    m_changed.wait(lock, [&] {
+        const JobState s = m_states[index];
+        return s == JobState::Done || s == JobState::NotRun;
+    });
+    return m_states[index] == JobState::Done;
+}
+
+std::size_t ReadAheadPool::take()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_stopping || m_next >= m_jobs.size())
+        return m_jobs.size();
+    m_states[m_next] = JobState::Running;
+    return m_next++;
+}
+
+void ReadAheadPool::finish(std::size_t index, JobState state)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_states[index] = state;
+    }
+    m_changed.notify_all();
+}
+
+void ReadAheadPool::work(int worker)
+{
+    const QString name = ConnectionName(worker);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        const bool open = db.open();
+        for (std::size_t job = take(); job < m_jobs.size(); job = take()) {
+            if (open)
+                m_jobs[job](db);
+            finish(job, open ? JobState::Done : JobState::NotRun);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
