@@ -1,6 +1,7 @@
 #include "ReadAheadPool.h"
 
 #include <QSqlDatabase>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 
@@ -39,8 +40,8 @@ ReadAheadPool::~ReadAheadPool()
 
 unsigned ReadAheadPool::DefaultThreads(std::size_t jobs)
 {
-    // One core stays with the caller, which consumes the results as they come.
-    const unsigned cores = std::max(std::thread::hardware_concurrency(), 2U) - 1;
+    // As many as the processors this process may run on: the caller mostly waits for the results.
+    const unsigned cores = static_cast<unsigned>(std::max(QThread::idealThreadCount(), 1));
     return static_cast<unsigned>(std::min<std::size_t>({ cores, kMostThreads, std::max<std::size_t>(jobs, 1) }));
 }
 

@@ -31,7 +31,7 @@ public:
     // connection did not open, or the index is out of range).
     bool Wait(std::size_t index);
 
-    // The workers a pool starts on this machine for `jobs` jobs.
+    // The workers a pool starts for `jobs` jobs: one per processor the process may run on, at most 8.
     static unsigned DefaultThreads(std::size_t jobs);
 
 private:

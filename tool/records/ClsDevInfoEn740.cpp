@@ -16,7 +16,7 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoEn740::FamilyPolicy()
 }
 
 ClsDevInfoEn740::ClsDevInfoEn740()
-    : ClsDevInfoVariant(FamilyPolicy())
+    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoEn740>())
 {
     SetNewDeviceDefaults(QStringLiteral("00000000"), kDefaultType);
 }

@@ -14,7 +14,7 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoNB4600::FamilyPolicy()
 }
 
 ClsDevInfoNB4600::ClsDevInfoNB4600()
-    : ClsDevInfoVariant(FamilyPolicy())
+    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoNB4600>())
 {
     SetControllerID(1);
     SetDescription(QString());

@@ -17,7 +17,7 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoTS4600::FamilyPolicy()
 }
 
 ClsDevInfoTS4600::ClsDevInfoTS4600()
-    : ClsDevInfoVariant(FamilyPolicy())
+    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoTS4600>())
 {
     SetControllerID(1);
     SetControllerType(kControllerType);

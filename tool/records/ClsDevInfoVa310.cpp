@@ -18,7 +18,7 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoVa310::FamilyPolicy()
 }
 
 ClsDevInfoVa310::ClsDevInfoVa310()
-    : ClsDevInfoVariant(FamilyPolicy())
+    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoVa310>())
 {
     SetNewDeviceDefaults(QStringLiteral("00000000"), kDefaultType);
 }

@@ -50,20 +50,20 @@ QString trimmedDescription(const QString& text)
 } // namespace
 
 ClsDevInfoVariant::ClsDevInfoVariant(const TransferPolicy& policy)
-    : m_policy(policy)
+    : m_policy(&policy)
 {
 }
 
 QString ClsDevInfoVariant::DeviceID() const
 {
-    const int type = m_policy.highTypes ? DeviceType() % kHighTypeBase : DeviceType();
+    const int type = m_policy->highTypes ? DeviceType() % kHighTypeBase : DeviceType();
     return DeviceId::Compose(DeviceNumber(), type);
 }
 
 void ClsDevInfoVariant::TakeCatalogueNameAndIcon(int type)
 {
     const std::shared_ptr<ClsDevType> entry
-        = m_policy.highTypes ? HighCatalogueEntry(type) : CatalogueEntry(type);
+        = m_policy->highTypes ? HighCatalogueEntry(type) : CatalogueEntry(type);
     if (!entry)
         return;
     SetDeviceTypeName(entry->mDeviceTypeName);
@@ -110,14 +110,14 @@ bool ClsDevInfoVariant::uploadOnce(bool& cancelled)
 
 bool ClsDevInfoVariant::Upload()
 {
-    for (int attempt = 0; attempt < m_policy.uploadTries; ++attempt) {
-        if (m_policy.highestUploadAddress && onecode() > *m_policy.highestUploadAddress)
+    for (int attempt = 0; attempt < m_policy->uploadTries; ++attempt) {
+        if (m_policy->highestUploadAddress && onecode() > *m_policy->highestUploadAddress)
             return false;
         bool cancelled = false;
         const bool ok = uploadOnce(cancelled);
         if (cancelled)
             return ok;
-        if (!ok || m_policy.yieldAfterEveryUpload)
+        if (!ok || m_policy->yieldAfterEveryUpload)
             yieldToEvents();
         if (ok)
             return true;
@@ -131,26 +131,26 @@ void ClsDevInfoVariant::applyReply(const QString& deviceId, const QString& descr
     // Each step that fails is skipped; applying never fails the upload.
     const std::optional<int> code = DeviceId::Type(deviceId);
     if (code) {
-        SetDeviceType(m_policy.highTypes ? kHighTypeBase + *code : *code);
+        SetDeviceType(m_policy->highTypes ? kHighTypeBase + *code : *code);
     } else {
         SetDeviceType(0);
         QString line = QStringLiteral("上传设备定义：");
-        if (m_policy.messageNamesLoop)
+        if (m_policy->messageNamesLoop)
             line += QStringLiteral("回路为") + QString::number(LoopNumber());
         line += QStringLiteral("一次码为") + QString::number(onecode()) + QStringLiteral("的设备的类型（")
             + DeviceId::TypeForMessage(deviceId) + QStringLiteral("）在数据库中不存在")
-            + m_policy.messageBreak
+            + m_policy->messageBreak
             + QStringLiteral("请添加此设备类型或者进行更正,系统已经把这个设备的类型设为未定义");
         FrmMsgBox::SetMsgBoxText(line);
     }
     const std::shared_ptr<ClsDevType> entry
-        = m_policy.highTypes ? HighCatalogueEntry(DeviceType()) : CatalogueEntry(DeviceType());
+        = m_policy->highTypes ? HighCatalogueEntry(DeviceType()) : CatalogueEntry(DeviceType());
     if (entry)
         SetDeviceTypeName(entry->mDeviceTypeName);
     SetDeviceNumber(DeviceId::Code(deviceId));
-    SetDescription(m_policy.trimDescription ? trimmedDescription(description) : description);
-    SetDevProperty(m_policy.propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
-    switch (m_policy.trays) {
+    SetDescription(m_policy->trimDescription ? trimmedDescription(description) : description);
+    SetDevProperty(m_policy->propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
+    switch (m_policy->trays) {
     case TransferPolicy::Trays::Bind:
         bindHandKey(road, panel, key);
         break;
@@ -196,7 +196,7 @@ void ClsDevInfoVariant::bindHandKey(std::uint8_t road, std::uint8_t panel, std::
     };
     std::shared_ptr<ClsKeyInfo> found = findKey();
     if (!found) {
-        CreateHandkeyPanels(**loop, *this, m_policy.createdKeys);
+        CreateHandkeyPanels(**loop, *this, m_policy->createdKeys);
         found = findKey();
     }
     if (!found)
@@ -214,15 +214,15 @@ void ClsDevInfoVariant::bindHandKey(std::uint8_t road, std::uint8_t panel, std::
 
 bool ClsDevInfoVariant::Download()
 {
-    if (m_policy.downloadRegisteredOnly && !RegisteredFlag())
+    if (m_policy->downloadRegisteredOnly && !RegisteredFlag())
         return true;
     ClsComm* comm = ModPublic::g_objComm.get();
     bool ok = false;
-    for (int attempt = 0; attempt < m_policy.downloadTries; ++attempt) {
+    for (int attempt = 0; attempt < m_policy->downloadTries; ++attempt) {
         ok = comm
             && comm->DownloadDevice(panelAddress(), LoopNumber(), onecode(), DeviceID(), Description(),
                 DevProperty(), trayroad(), traynum(), traycode());
-        if (!m_policy.downloadCancelAndYield)
+        if (!m_policy->downloadCancelAndYield)
             continue;
         if (ok || ModPublic::g_bCancel)
             break;
@@ -255,7 +255,7 @@ bool ClsDevInfoVariant::sameAs(const ClsDevInfo& other) const
             == PanelPointReply::TrimPanelPadding(Description())
         && other.DeviceNumber() == DeviceNumber() && other.DeviceType() == DeviceType()
         && other.DevProperty() == DevProperty();
-    if (!five || !m_policy.compareTrays)
+    if (!five || !m_policy->compareTrays)
         return five;
     return other.traycode() == traycode() && other.traynum() == traynum() && other.trayroad() == trayroad();
 }

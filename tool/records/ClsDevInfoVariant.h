@@ -69,10 +69,16 @@ public:
     CompareOutcome CompareWithPanel();
 
     QString DeviceID() const override;
-    const TransferPolicy& Policy() const { return m_policy; }
+    const TransferPolicy& Policy() const { return *m_policy; }
 
 protected:
+    // `policy` outlives every record: a family passes its own, made once (FamilyPolicyOf).
     explicit ClsDevInfoVariant(const TransferPolicy& policy);
+    template <typename Family> static const TransferPolicy& FamilyPolicyOf()
+    {
+        static const TransferPolicy policy = Family::FamilyPolicy();
+        return policy;
+    }
     // The record a comparison reads the panel into, with its construction defaults.
     virtual std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const = 0;
     // Sets DeviceTypeName and ImageID from the catalogue entry of `type` when there is one.
@@ -88,7 +94,7 @@ private:
     void bindHandKey(std::uint8_t road, std::uint8_t panel, std::uint8_t key);
     bool sameAs(const ClsDevInfo& other) const;
 
-    TransferPolicy m_policy;
+    const TransferPolicy* m_policy; // shared by the family's records
     // A record that only reads the panel for a comparison: it changes nothing outside itself.
     bool m_compareOnly = false;
 };

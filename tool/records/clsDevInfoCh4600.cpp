@@ -16,7 +16,7 @@ ClsDevInfoVariant::TransferPolicy clsDevInfoCh4600::FamilyPolicy()
 }
 
 clsDevInfoCh4600::clsDevInfoCh4600()
-    : ClsDevInfoVariant(FamilyPolicy())
+    : ClsDevInfoVariant(FamilyPolicyOf<clsDevInfoCh4600>())
 {
     SetNewDeviceDefaults(QStringLiteral("000000"), kDefaultType);
 }

@@ -105,7 +105,7 @@ TEST_F(ReadAheadPoolTest, EndsWithoutWaitingForJobsNobodyAskedFor)
     EXPECT_GE(ran, 1);
 }
 
-TEST(ReadAheadPoolThreads, LeavesACoreToTheCallerAndNeverExceedsTheJobs)
+TEST(ReadAheadPoolThreads, AtLeastOneAndNeverMoreThanTheJobsOrEight)
 {
     EXPECT_EQ(ReadAheadPool::DefaultThreads(1), 1U);
     EXPECT_GE(ReadAheadPool::DefaultThreads(0), 1U);
