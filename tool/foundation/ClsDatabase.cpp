@@ -99,8 +99,7 @@ public:
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(ClsDatabase::ReadOnlyConnectOptions());
         m_open = db.open();
         if (!m_open)
             m_error = errorText(db.lastError());
@@ -136,6 +135,11 @@ bool tableExistsOn(const QSqlDatabase& db, const QString& table)
 
 const QString ClsDatabase::kProbeMultiKz = QStringLiteral("select * from MultiKzinfo");
 const QString ClsDatabase::kProbeBroadCast = QStringLiteral("select * from BroadCastinfo");
+
+QString ClsDatabase::ReadOnlyConnectOptions()
+{
+    return QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+}
 
 void ClsDatabase::configureEngine()
 {

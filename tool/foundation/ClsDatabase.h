@@ -60,6 +60,8 @@ public:
     // The connection, for statements that return no rows (prefer Execute, which binds values).
     QSqlDatabase DbConnection() const;
     int State() const;
+    // The options of a read-only connection to a project file (with the same wait for a busy file).
+    static QString ReadOnlyConnectOptions();
     // Whether a transaction is open on the connection (other connections do not see its changes until
     // it commits).
     bool InTransaction() const { return m_inTransaction; }

@@ -12,13 +12,15 @@ constexpr unsigned kMostThreads = 8;
 
 QString ConnectionName(int worker)
 {
-    static std::atomic<unsigned> pools { 0 };
-    return QStringLiteral("qel-read-ahead-%1-%2").arg(pools.fetch_add(1)).arg(worker);
+    static std::atomic<unsigned> made { 0 };
+    return QStringLiteral("qel-read-ahead-%1-%2").arg(made.fetch_add(1)).arg(worker);
 }
 } // namespace
 
-ReadAheadPool::ReadAheadPool(const QString& databaseFile, std::vector<Job> jobs, unsigned threads)
+ReadAheadPool::ReadAheadPool(
+    const QString& databaseFile, const QString& connectOptions, std::vector<Job> jobs, unsigned threads)
     : m_file(databaseFile)
+    , m_options(connectOptions)
     , m_jobs(std::move(jobs))
     , m_states(m_jobs.size(), JobState::Pending)
 {
@@ -81,7 +83,7 @@ void ReadAheadPool::work(int worker)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(m_file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setConnectOptions(m_options);
         const bool open = db.open();
         for (std::size_t job = take(); job < m_jobs.size(); job = take()) {
             if (open)

@@ -21,8 +21,9 @@ class ReadAheadPool
 public:
     using Job = std::function<void(const QSqlDatabase&)>;
 
-    // Starts up to `threads` workers (at least one, never more than there are jobs).
-    ReadAheadPool(const QString& databaseFile, std::vector<Job> jobs, unsigned threads);
+    // Starts up to `threads` workers (at least one, never more than there are jobs); each opens its
+    // SQLite connection with `connectOptions`, which must make it read-only.
+    ReadAheadPool(const QString& databaseFile, const QString& connectOptions, std::vector<Job> jobs, unsigned threads);
     ~ReadAheadPool();
     ReadAheadPool(const ReadAheadPool&) = delete;
     ReadAheadPool& operator=(const ReadAheadPool&) = delete;
@@ -43,6 +44,7 @@ private:
     void finish(std::size_t index, JobState state);
 
     QString m_file;
+    QString m_options;
     std::vector<Job> m_jobs;
     std::vector<JobState> m_states;
     std::size_t m_next = 0;

@@ -129,7 +129,7 @@ void LoadControllers()
                 });
             }
     const unsigned threads = ReadAheadPool::DefaultThreads(jobs.size());
-    ReadAheadPool readAhead(db.DatabasePath(), std::move(jobs), threads);
+    ReadAheadPool readAhead(db.DatabasePath(), ClsDatabase::ReadOnlyConnectOptions(), std::move(jobs), threads);
 
     for (const ControllerRow& row : controllers) {
         if (!row.driver) {

@@ -9,6 +9,8 @@
 
 namespace
 {
+const QString kReadOnly = QStringLiteral("QSQLITE_OPEN_READONLY");
+
 class ReadAheadPoolTest : public ::testing::Test
 {
 protected:
@@ -63,7 +65,7 @@ TEST_F(ReadAheadPoolTest, RunsEveryJobOnReadOnlyConnectionsOfItsWorkers)
 {
     for (const unsigned threads : { 1U, 3U, 16U }) {
         std::vector<Result> results(12);
-        ReadAheadPool pool(m_file, SumJobs(results), threads);
+        ReadAheadPool pool(m_file, kReadOnly, SumJobs(results), threads);
         for (std::size_t i = 0; i < results.size(); ++i) {
             ASSERT_TRUE(pool.Wait(i)) << "job " << i << ", " << threads << " threads";
             long long expected = 0;
@@ -82,7 +84,7 @@ TEST_F(ReadAheadPoolTest, JobsOfAWorkerWhoseConnectionDoesNotOpenAreNotRunAndNoF
     const QString missing = m_dir.filePath(QStringLiteral("missing.db"));
     std::vector<Result> results(4);
     {
-        ReadAheadPool pool(missing, SumJobs(results), 2);
+        ReadAheadPool pool(missing, kReadOnly, SumJobs(results), 2);
         for (std::size_t i = 0; i < results.size(); ++i)
             EXPECT_FALSE(pool.Wait(i)) << "job " << i;
     }
@@ -96,7 +98,7 @@ TEST_F(ReadAheadPoolTest, EndsWithoutWaitingForJobsNobodyAskedFor)
     // The destructor lets running jobs finish and starts no others.
     std::vector<Result> results(50);
     {
-        ReadAheadPool pool(m_file, SumJobs(results), 2);
+        ReadAheadPool pool(m_file, kReadOnly, SumJobs(results), 2);
         ASSERT_TRUE(pool.Wait(0));
     }
     int ran = 0;

@@ -130,7 +130,9 @@ void ClsControlInfoEn740::LoadController()
     std::unique_ptr<En740StoredItems> items = std::move(m_readAhead);
     if (!loadRow())
         return;
-    if (!items)
+    // What a read ahead could not read, or read for another type than the row has, is read again
+    // here, where a failure is what the user sees.
+    if (!items || !items->errors.isEmpty() || items->controllerType != ControllerType())
         items = std::make_unique<En740StoredItems>(En740StoredItems::Read(
             ModPublic::g_objDatabase().DbConnection(), ControllerID(), ControllerType()));
     for (const QString& error : items->errors)

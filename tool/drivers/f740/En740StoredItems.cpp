@@ -594,6 +594,7 @@ void LoadEquations(
 En740StoredItems En740StoredItems::Read(const QSqlDatabase& db, int controllerId, int controllerType)
 {
     En740StoredItems items;
+    items.controllerType = controllerType;
     En740LoadProblems problems;
     LoadLoops(db, controllerId, ClsControlInfoEn740::HasPeripheralPanels(controllerType), items.loops, problems);
     LoadZones(db, controllerId, items.zones, problems);

@@ -12,6 +12,7 @@
 class QSqlDatabase;
 
 struct En740StoredItems {
+    int controllerType = 0; // the type they were read for (it decides the peripheral panels)
     LoopCollection loops;
     ZoneCollection zones;
     EquationList normalEquations;

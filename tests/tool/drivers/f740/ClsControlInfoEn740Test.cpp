@@ -13,6 +13,7 @@
 #include "Recordset.h"
 #include "StartupRegistries.h"
 
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -409,6 +410,35 @@ TEST_F(En740Test, StartUpReadAheadLoadsWhatTheDriverReadsItself)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(Snapshot(**loaded).join(QLatin1Char('\n')).toStdString(),
         direct.join(QLatin1Char('\n')).toStdString());
+}
+
+// A read ahead that failed (here: a connection to a file without the project's tables) or that was
+// made for another type is read again through the program's connection; the user sees no error.
+TEST_F(En740Test, ItemsAReadAheadDidNotReadRightAreReadAgain)
+{
+    Run(kFullController);
+    const QStringList direct = Snapshot(*Load(3));
+    const QString name = QStringLiteral("en740-empty-project");
+    {
+        QSqlDatabase empty = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        empty.setDatabaseName(m_dir.filePath(QStringLiteral("empty.db")));
+        ASSERT_TRUE(empty.open());
+        for (const int type : { ClsControlInfo::kType7400New, ClsControlInfo::kType740 }) {
+            ModPublic::g_colControllers.Clear();
+            FrmMsgBox::Unload();
+            auto driver = std::make_shared<ClsControlInfoEn740>();
+            driver->SetControllerType(type);
+            driver->SetControllerID(3);
+            driver->ReadAhead(type == ClsControlInfo::kType740 ? ModPublic::g_objDatabase().DbConnection() : empty);
+            driver->AddController();
+            EXPECT_EQ(Snapshot(*driver).join(QLatin1Char('\n')).toStdString(),
+                direct.join(QLatin1Char('\n')).toStdString())
+                << "type " << type;
+            EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误"))) << FrmMsgBox::Text().toStdString();
+        }
+        empty.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 // Other connections do not see what an open transaction wrote: inside one, every driver reads its
