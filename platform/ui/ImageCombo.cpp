@@ -36,7 +36,7 @@ bool ImageCombo::AddItem(const QString& key, const QString& text, int image, int
     QIcon icon;
     // A picture index of 0 or one the image list lacks adds the item without an icon.
     if (image != 0 && m_images && m_images->Has(image))
-        icon = QIcon(m_images->Picture(image));
+        icon = m_images->Icon(image);
     const QSignalBlocker blocker(this);
     const int current = currentIndex();
     const QString shown = currentText();

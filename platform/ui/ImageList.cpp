@@ -17,7 +17,7 @@ int ImageList::Add(const QPixmap& picture, const QString& key)
     QPixmap p = picture;
     if (m_width > 0 && m_height > 0 && !p.isNull() && p.size() != QSize(m_width, m_height))
         p = p.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_images.push_back({ p, key });
+    m_images.push_back({ p, key, QIcon(p) });
     return Count();
 }
 
@@ -32,6 +32,11 @@ bool ImageList::Remove(int index)
 QPixmap ImageList::Picture(int index) const
 {
     return Has(index) ? m_images[index - 1].picture : QPixmap();
+}
+
+QIcon ImageList::Icon(int index) const
+{
+    return Has(index) ? m_images[index - 1].icon : QIcon();
 }
 
 QPixmap ImageList::Picture(const QString& key) const

@@ -1,6 +1,7 @@
 // An image list: pictures numbered from 1, optionally with a key.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -25,6 +26,9 @@ public:
     // The picture at a 1-based index or with a key; a null pixmap when there is none.
     QPixmap Picture(int index) const;
     QPixmap Picture(const QString& key) const;
+    // The picture as an icon, made once when it was added (a null icon when there is none): controls
+    // showing one picture on many items share it.
+    QIcon Icon(int index) const;
     std::optional<int> IndexOf(const QString& key) const;
     bool Has(int index) const { return index >= 1 && index <= Count(); }
     // Picture i with picture j drawn over it (transparent parts of j show i).
@@ -38,6 +42,7 @@ private:
     struct Image {
         QPixmap picture;
         QString key;
+        QIcon icon;
     };
     std::vector<Image> m_images;
     int m_width = 0;

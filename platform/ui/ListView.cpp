@@ -59,7 +59,7 @@ ListItem* ListView::Add(const QString& text, const QString& key, int smallIcon, 
     item->setText(0, text);
     // A picture the image list lacks: the row is added without an icon.
     if (smallIcon != 0 && m_images && m_images->Has(smallIcon))
-        item->setIcon(0, QIcon(m_images->Picture(smallIcon)));
+        item->setIcon(0, m_images->Icon(smallIcon));
     insertTopLevelItem(index == -1 ? Count() : index - 1, item);
     return item;
 }

@@ -27,7 +27,7 @@ bool Toolbar::Add(const QString& key, const QString& caption, int image, int sty
     } else {
         action = addAction(caption);
         if (image != 0)
-            action->setIcon(QIcon(m_images->Picture(image)));
+            action->setIcon(m_images->Icon(image));
         action->setCheckable(style == tbrCheck || style == tbrButtonGroup);
         action->setToolTip(toolTip.isEmpty() ? caption : toolTip);
         connect(action, &QAction::triggered, this, [this, key] {

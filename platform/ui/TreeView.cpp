@@ -44,7 +44,7 @@ void TreeNode::updateIcon()
 {
     const ImageList* images = m_tree->Images();
     const int index = (Selected() && m_selectedImage) ? m_selectedImage : m_image;
-    setIcon(0, images && index ? QIcon(images->Picture(index)) : QIcon());
+    setIcon(0, images && index ? images->Icon(index) : QIcon());
 }
 
 void TreeNode::SetSorted(bool sorted)
