@@ -81,6 +81,35 @@ public:
             << ModPublic::g_objComm->CreationError().toStdString();
     }
 
+    // The whole far end of a test of one panel: COM<port> mapped in `folder` with the folder's own
+    // registry holding `library`, the panel of family `code` at `address` answering, a new client, and
+    // the port taken as found by the start-up probe. Check HasFatalFailure afterwards.
+    void Connect(const QString& folder, int port, const char* library, int code, int address, int pollMs)
+    {
+        MapPort(folder, port, library, true);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        Serve(code, address, pollMs);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        NewClient();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ModPublic::g_nComPort = static_cast<std::uint8_t>(port);
+        ModPublic::g_bComFound = true;
+    }
+
+    // Ends what Connect set up: the client's link on `port` closed and the client released, the panel
+    // stopped, the port no longer taken as found.
+    void Disconnect(int port)
+    {
+        if (ModPublic::g_objComm)
+            ModPublic::g_objComm->StopComm(port);
+        Stop();
+        ModPublic::g_objComm.reset();
+        ModPublic::g_bComFound = false;
+    }
+
     // The panel stops answering for good: the line's thread ends.
     void Stop()
     {

@@ -33,26 +33,14 @@ protected:
     void SetUp() override
     {
         BroadCastPaneFixture::SetUp();
-        m_line.MapPort(m_dir.path(), kPort, QELCOM_LIBRARY, true);
         if (HasFatalFailure())
             return;
-        m_line.Serve(kProtocol7400, kAddress, kPollMs);
-        if (HasFatalFailure())
-            return;
-        SimPanelLine::NewClient();
-        if (HasFatalFailure())
-            return;
-        ModPublic::g_nComPort = kPort;
-        ModPublic::g_bComFound = true;
+        m_line.Connect(m_dir.path(), kPort, QELCOM_LIBRARY, kProtocol7400, kAddress, kPollMs);
     }
 
     void TearDown() override
     {
-        if (ModPublic::g_objComm)
-            ModPublic::g_objComm->StopComm(kPort);
-        m_line.Stop();
-        ModPublic::g_objComm.reset();
-        ModPublic::g_bComFound = false;
+        m_line.Disconnect(kPort);
         BroadCastPaneFixture::TearDown();
     }
 

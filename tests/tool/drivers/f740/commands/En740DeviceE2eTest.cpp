@@ -25,27 +25,15 @@ namespace
         void SetUp() override
         {
             En740CommandsFixture::SetUp();
-            m_line.MapPort(m_dir.path(), kPort, QELCOM_LIBRARY, true);
             if (HasFatalFailure())
                 return;
-            m_line.Serve(kProtocol, kAddress, kPollMs);
-            if (HasFatalFailure())
-                return;
-            SimPanelLine::NewClient();
-            if (HasFatalFailure())
-                return;
-            ModPublic::g_nComPort = kPort;
-            ModPublic::g_bComFound = true;
+            m_line.Connect(m_dir.path(), kPort, QELCOM_LIBRARY, kProtocol, kAddress, kPollMs);
             ModPublic::g_strDownloadPrompt = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
         }
 
         void TearDown() override
         {
-            if (ModPublic::g_objComm)
-                ModPublic::g_objComm->StopComm(kPort);
-            m_line.Stop();
-            ModPublic::g_objComm.reset();
-            ModPublic::g_bComFound = false;
+            m_line.Disconnect(kPort);
             En740CommandsFixture::TearDown();
         }
 
