@@ -15,11 +15,11 @@
 #include "ClsLoopInfo.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
-#include "IniFile.h"
 #include "ModPublic.h"
 #include "ModelDrivers.h"
 #include "Prompter.h"
 #include "ScriptedPrompter.h"
+#include "SimProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +29,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <sys/resource.h>
 #include <time.h>
@@ -40,7 +39,6 @@ namespace
 constexpr int kPlainRepetitions = 3;
 constexpr double kTargetReadyMs = 2000.0;
 constexpr double kTargetRatio = 3.0;
-constexpr int kMaxPorts = 9;
 constexpr double kNsPerMs = 1e6;
 constexpr double kKiBPerMiB = 1024.0;
 
@@ -69,22 +67,11 @@ qint64 cpuNs()
 // nobody listens on) and the registered communication server, as the scenario runner lays it out.
 bool prepareFolder(const QString& home, const QString& programDir)
 {
-    qputenv("QELCFG_HOME", home.toLocal8Bit());
-    qputenv("QEL_COM_REGISTRY", (home + QStringLiteral("/ComRegistry.ini")).toLocal8Bit());
-    qputenv("QELCOM_PORTS", (home + QStringLiteral("/QelComPorts.ini")).toLocal8Bit());
-    const std::filesystem::path ports((home + QStringLiteral("/QelComPorts.ini")).toStdString());
-    for (int n = 1; n <= kMaxPorts; ++n)
-        ini::WriteString("Ports", QStringLiteral("COM%1").arg(n).toStdString(),
-            (QStringLiteral("sim:") + home + QStringLiteral("/none-COM%1.sock").arg(n)).toStdString(), ports);
-
-    const QDir icons(programDir + QStringLiteral("/Data/devico"));
-    QDir().mkpath(home + QStringLiteral("/Data/devico"));
-    const QStringList names = icons.entryList({ QStringLiteral("*.ico") }, QDir::Files);
-    for (const QString& name : names)
-        QFile::copy(icons.filePath(name), home + QStringLiteral("/Data/devico/") + name);
-    if (names.isEmpty())
-        std::fprintf(
-            stderr, "warning: no device icons in %s (build qel_program_data)\n", qPrintable(icons.path()));
+    if (!SimProgramFolder::PointAt(home))
+        return false;
+    if (!SimProgramFolder::CopyIcons(programDir, home))
+        std::fprintf(stderr, "warning: no device icons in %s/Data/devico (build qel_program_data)\n",
+            qPrintable(programDir));
 
     const QString regsvr = programDir + QStringLiteral("/qel-regsvr");
     if (!QFile::exists(regsvr)

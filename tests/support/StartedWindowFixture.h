@@ -12,6 +12,7 @@
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PrompterGuard.h"
+#include "SimProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,20 +23,10 @@
 class StartedWindowFixture : public ::testing::Test
 {
 protected:
-    static constexpr int kMappedPorts = 9;
-
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        qputenv("QEL_COM_REGISTRY", file("ComRegistry.ini").toLocal8Bit());
-        qputenv("QELCOM_PORTS", file("QelComPorts.ini").toLocal8Bit());
-        QFile ports(file("QelComPorts.ini"));
-        ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
-        ports.write("[Ports]\n");
-        for (int n = 1; n <= kMappedPorts; ++n)
-            ports.write(QStringLiteral("COM%1=sim:%2/none%1.sock\n").arg(n).arg(m_dir.path()).toUtf8());
-        ports.close();
+        ASSERT_TRUE(SimProgramFolder::PointAt(m_dir.path()));
     }
 
     void TearDown() override
@@ -69,13 +60,7 @@ protected:
     }
 
     // The device icons of the built program folder, in Data/devico.
-    void CopyIcons()
-    {
-        const QDir source(QStringLiteral(QEL_BUILT_PROGRAM_DIR) + QStringLiteral("/Data/devico"));
-        QDir().mkpath(file("Data/devico"));
-        for (const QString& name : source.entryList({ QStringLiteral("*.ico") }, QDir::Files))
-            QFile::copy(source.filePath(name), file("Data/devico/") + name);
-    }
+    void CopyIcons() { SimProgramFolder::CopyIcons(QStringLiteral(QEL_BUILT_PROGRAM_DIR), m_dir.path()); }
 
     // A project database with the given statements run on the new schema.
     void Seed(const QStringList& statements)

@@ -1,4 +1,5 @@
 #include "ScenarioRunner.h"
+#include "SimProgramFolder.h"
 
 #include "AppInstance.h"
 #include "ClsComm.h"
@@ -45,7 +46,6 @@
 
 namespace
 {
-constexpr int kMaxPorts = 9;
 constexpr int kPanelStartMs = 5000;
 constexpr int kPanelStopMs = 5000;
 constexpr int kPollMs = 10;
@@ -261,22 +261,11 @@ bool ScenarioRunner::stepFolder(const QStringList& w)
     if (!m_folder->isValid())
         return fail(QStringLiteral("cannot make a temporary folder"));
     const QString home = m_folder->path();
-    qputenv("QELCFG_HOME", home.toLocal8Bit());
-    qputenv("QEL_COM_REGISTRY", (home + QStringLiteral("/ComRegistry.ini")).toLocal8Bit());
-    qputenv("QELCOM_PORTS", (home + QStringLiteral("/QelComPorts.ini")).toLocal8Bit());
     // Every port leads to a line nobody listens on until a panel is started for it.
-    const std::filesystem::path ports((home + QStringLiteral("/QelComPorts.ini")).toStdString());
-    for (int n = 1; n <= kMaxPorts; ++n)
-        ini::WriteString("Ports", QStringLiteral("COM%1").arg(n).toStdString(),
-            (QStringLiteral("sim:") + home + QStringLiteral("/none-COM%1.sock").arg(n)).toStdString(), ports);
-
-    const bool icons = !w.contains(QStringLiteral("noicons"));
-    if (icons) {
-        const QDir source(m_programDir + QStringLiteral("/Data/devico"));
-        QDir().mkpath(home + QStringLiteral("/Data/devico"));
-        for (const QString& name : source.entryList({ QStringLiteral("*.ico") }, QDir::Files))
-            QFile::copy(source.filePath(name), home + QStringLiteral("/Data/devico/") + name);
-    }
+    if (!SimProgramFolder::PointAt(home))
+        return fail(QStringLiteral("cannot write the port map"));
+    if (!w.contains(QStringLiteral("noicons")))
+        SimProgramFolder::CopyIcons(m_programDir, home);
     const int registered = QProcess::execute(
         m_programDir + QStringLiteral("/qel-regsvr"), { m_programDir + QStringLiteral("/libQelCom.so") });
     if (registered != 0)
