@@ -12,6 +12,7 @@
 #include "XlsxFile.h"
 
 #include <QFile>
+#include <QProcess>
 
 namespace
 {
@@ -75,6 +76,31 @@ TEST_F(WorkbookExchangeTest, AFull740ControllerComesBackTheSame)
     // The export changed nothing of the controller it read.
     EXPECT_EQ(Full740::Dump(*original), Full740::Dump(*Full740::Make(8)));
     EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (QProcess::execute(python, { "-c", "import openpyxl" }) != 0)
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
+    const auto original = Full740::Make(2);
+    ExportAndReadBack(*original);
+    // openpyxl reads the tool's file and writes its own (shared strings, its own sheet layout).
+    QProcess rewrite;
+    rewrite.start(python, { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/rewrite_workbook.py"),
+                              File("round.xlsx"), File("other.xlsx") });
+    ASSERT_TRUE(rewrite.waitForFinished(60000));
+    ASSERT_EQ(rewrite.exitCode(), 0) << rewrite.readAllStandardError().toStdString();
+    QString error;
+    const std::optional<Workbook> book = XlsxFile::Read(File("other.xlsx"), &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    const auto imported = NewController(*book);
+    const Workbook templ = Template();
+    QuietRunFrame frame;
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
+    ASSERT_TRUE(importer.Check(*book));
+    ASSERT_EQ(importer.Run(*book), WorkbookImport::Outcome::Done);
+    EXPECT_EQ(Full740::Dump(*imported), Full740::Dump(*original));
 }
 
 TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheImport)
