@@ -1,22 +1,48 @@
 #include "Workbook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 QString WorkbookSheet::Cell(int row, int col) const
 {
-    const auto it = m_cells.find({ row, col });
-    return it == m_cells.end() ? QString() : it->second.text;
+    if (row < 1 || col < 1 || static_cast<std::size_t>(row) > m_rows.size())
+        return QString();
+    const std::vector<WorkbookCell>& cells = m_rows[static_cast<std::size_t>(row - 1)];
+    if (static_cast<std::size_t>(col) > cells.size())
+        return QString();
+    const WorkbookCell& cell = cells[static_cast<std::size_t>(col - 1)];
+    return cell.number ? QString::number(cell.value) : cell.text;
+}
+
+WorkbookCell& WorkbookSheet::at(int row, int col)
+{
+    const auto r = static_cast<std::size_t>(row - 1);
+    const auto c = static_cast<std::size_t>(col - 1);
+    if (m_rows.size() <= r)
+        m_rows.resize(r + 1);
+    if (m_rows[r].size() <= c) {
+        m_rows[r].reserve(std::max<std::size_t>(c + 1, 8));
+        m_rows[r].resize(c + 1);
+    }
+    return m_rows[r][c];
 }
 
 void WorkbookSheet::SetText(int row, int col, const QString& text)
 {
-    m_cells[{ row, col }] = WorkbookCell { text, false };
+    at(row, col) = WorkbookCell { text, 0, false, true };
 }
 
 void WorkbookSheet::SetNumber(int row, int col, long long value)
 {
-    m_cells[{ row, col }] = WorkbookCell { QString::number(value), true };
+    at(row, col) = WorkbookCell { QString(), value, true, true };
+}
+
+long WorkbookSheet::CellCount() const
+{
+    long n = 0;
+    ForEachCell([&](int, int, const WorkbookCell&) { ++n; });
+    return n;
 }
 
 WorkbookSheet* Workbook::Sheet(const QString& name)

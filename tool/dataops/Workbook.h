@@ -1,19 +1,20 @@
 // A workbook held in memory: named sheets of cells addressed (row, column), both from 1. The export
 // fills one from the template and writes it at the end (XlsxFile::Write); the import reads a whole
-// file into one (XlsxFile::Read) before it looks at any cell. A cell is text or a number; a number is
-// kept as the decimal text it reads as.
+// file into one (XlsxFile::Read) before it looks at any cell. A cell the export writes is text or a
+// whole number; a cell read from a file is the text it reads as (numbers in decimal digits).
 #pragma once
 
 #include <QString>
-#include <map>
 #include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 struct WorkbookCell {
-    QString text;
+    QString text; // a text cell's text
+    long long value = 0; // a number cell's value
     bool number = false;
+    bool set = false; // written (an unset cell is empty and not written out)
 };
 
 class WorkbookSheet
@@ -33,12 +34,21 @@ public:
     void SetTextColumn(int col) { m_textColumns.insert(col); }
     const std::set<int>& TextColumns() const { return m_textColumns; }
 
-    using Cells = std::map<std::pair<int, int>, WorkbookCell>;
-    const Cells& AllCells() const { return m_cells; }
+    // Calls f(row, col, cell) for every cell written, row by row, left to right.
+    template <typename F> void ForEachCell(F f) const
+    {
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            for (std::size_t c = 0; c < m_rows[r].size(); ++c)
+                if (m_rows[r][c].set)
+                    f(static_cast<int>(r + 1), static_cast<int>(c + 1), m_rows[r][c]);
+    }
+    long CellCount() const;
 
 private:
+    WorkbookCell& at(int row, int col);
+
     QString m_name;
-    Cells m_cells;
+    std::vector<std::vector<WorkbookCell>> m_rows; // [row - 1][col - 1]
     std::set<int> m_textColumns;
 };
 

@@ -15,6 +15,8 @@
 #include "Prompter.h"
 #include "RunFrame.h"
 
+#include <QHash>
+
 #include <map>
 #include <optional>
 #include <set>
@@ -56,6 +58,11 @@ bool endOfData(const WorkbookSheet& sheet, int row)
 std::optional<int> number(const WorkbookSheet& sheet, int row, int col)
 {
     return CellValue::ToInt16(sheet.Cell(row, col));
+}
+
+QString bindingKey(const QString& code, int type)
+{
+    return QString::number(type) + QLatin1Char('|') + code;
 }
 
 bool inRange(const std::optional<int>& v, int low, int high)
@@ -107,16 +114,18 @@ bool WorkbookImport::Check(const Workbook& book)
         const WorkbookSheet* heads = m_template.Sheet(name);
         if (!heads)
             continue;
-        for (const auto& [at, cell] : heads->AllCells()) {
-            if (at.first < 2 || at.first >= firstDataRow(name) || cell.text.isEmpty())
-                continue;
-            if (sheet->Cell(at.first, at.second).trimmed() != cell.text) {
-                prompter::MsgBox(QStringLiteral("Excel文件中") + name + QStringLiteral("表单的表头不正确：第")
-                        + QString::number(at.first) + QStringLiteral("行第") + QString::number(at.second)
-                        + QStringLiteral("列应为“") + cell.text + QStringLiteral("”"),
-                    prompter::vbOKOnly, QStringLiteral("提示"));
-                return false;
-            }
+        QString wrong;
+        heads->ForEachCell([&](int r, int c, const WorkbookCell& cell) {
+            if (!wrong.isEmpty() || r < 2 || r >= firstDataRow(name) || cell.text.isEmpty())
+                return;
+            if (sheet->Cell(r, c).trimmed() != cell.text)
+                wrong = QStringLiteral("Excel文件中") + name + QStringLiteral("表单的表头不正确：第") + QString::number(r)
+                    + QStringLiteral("行第") + QString::number(c) + QStringLiteral("列应为“") + cell.text
+                    + QStringLiteral("”");
+        });
+        if (!wrong.isEmpty()) {
+            prompter::MsgBox(wrong, prompter::vbOKOnly, QStringLiteral("提示"));
+            return false;
         }
     }
     return true;
@@ -292,6 +301,17 @@ bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
 bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
 {
     m_frame.ShowProgress(true);
+    // The devices by code and type, the first in loop and address order for each (rows only bind
+    // devices, they change no code or type, so one index serves the whole sheet).
+    QHash<QString, std::shared_ptr<ClsDevInfo>> firstDevice;
+    for (const auto& l : m_controller.loops())
+        if (l)
+            for (const auto& device : l->Devices())
+                if (device) {
+                    const QString k = bindingKey(device->DeviceNumber(), device->DeviceType());
+                    if (!firstDevice.contains(k))
+                        firstDevice.insert(k, device);
+                }
     int lastLoop = 0;
     std::shared_ptr<ClsLoopInfo> loop;
     int lastPanel = 0;
@@ -352,22 +372,14 @@ bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
             return fail(where);
         key->SetDeviceNumber(code);
         key->SetDevtype(*type);
-        // The first device of that code and type is bound to the key.
-        bool bound = false;
-        for (const auto& l : m_controller.loops()) {
-            if (!l || bound)
-                break;
-            for (const auto& device : l->Devices()) {
-                if (device && device->DeviceNumber() == code && device->DeviceType() == *type) {
-                    device->Settrayroad(key->loopnum());
-                    device->Settraynum(key->panelnum());
-                    device->Settraycode(key->KeyNum());
-                    if (device->ModifyFlag() != RecordState::kNew)
-                        device->SetModifyFlag(RecordState::kModified);
-                    bound = true;
-                    break;
-                }
-            }
+        // The first device of that code and type, in loop order, is bound to the key.
+        if (const auto found = firstDevice.constFind(bindingKey(code, *type)); found != firstDevice.cend()) {
+            ClsDevInfo& device = **found;
+            device.Settrayroad(key->loopnum());
+            device.Settraynum(key->panelnum());
+            device.Settraycode(key->KeyNum());
+            if (device.ModifyFlag() != RecordState::kNew)
+                device.SetModifyFlag(RecordState::kModified);
         }
         ++n;
         m_frame.Step(QStringLiteral("导入手动键定义:("), n);

@@ -59,21 +59,23 @@ bool writeAll(const Workbook& book, const QByteArray& file, QString* error)
         for (int col : sheet.TextColumns())
             worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1),
                 LXW_DEF_COL_WIDTH, textFormat);
-        // Cells are kept in row order, as constant-memory mode needs them.
-        for (const auto& [at, cell] : sheet.AllCells()) {
-            const auto row = static_cast<lxw_row_t>(at.first - 1);
-            const auto col = static_cast<lxw_col_t>(at.second - 1);
-            lxw_error rc = LXW_NO_ERROR;
+        // Cells come row by row, as constant-memory mode needs them.
+        lxw_error rc = LXW_NO_ERROR;
+        sheet.ForEachCell([&](int r, int c, const WorkbookCell& cell) {
+            if (rc != LXW_NO_ERROR)
+                return;
+            const auto row = static_cast<lxw_row_t>(r - 1);
+            const auto col = static_cast<lxw_col_t>(c - 1);
             if (cell.number)
-                rc = worksheet_write_number(ws, row, col, cell.text.toDouble(), nullptr);
+                rc = worksheet_write_number(ws, row, col, static_cast<double>(cell.value), nullptr);
             else if (!cell.text.isEmpty())
                 rc = worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(),
-                    sheet.TextColumns().count(at.second) ? textFormat : nullptr);
-            if (rc != LXW_NO_ERROR) {
-                workbook_close(wb);
-                *error = QString::fromUtf8(lxw_strerror(rc));
-                return false;
-            }
+                    sheet.TextColumns().count(c) ? textFormat : nullptr);
+        });
+        if (rc != LXW_NO_ERROR) {
+            workbook_close(wb);
+            *error = QString::fromUtf8(lxw_strerror(rc));
+            return false;
         }
     }
     const lxw_error rc = workbook_close(wb);
