@@ -490,56 +490,79 @@ bool WorkbookImport::ImportEquationSheet(const WorkbookSheet& sheet)
     return true;
 }
 
+// A block is the run of rows naming the same loop and panel (at most 14); each row is the point of
+// its key number (column 4). Keys the block does not name are the panel's unregistered points, as the
+// export leaves them out.
 bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
 {
     m_frame.ShowProgress(true);
     const bool controllerLevel = m_controller.ControllerType() == CT::kType310New;
     int lastLoop = 0;
     std::shared_ptr<ClsLoopInfo> loop;
-    int lastPanel = 0;
+    std::set<std::pair<int, int>> panelsRead;
     int blocks = 0;
     int row = 3;
+    const auto where = [](int r) {
+        return QStringLiteral("多线制定义导入出错，出错位置:") + QString::number(r - 2) + QStringLiteral("行");
+    };
     for (;;) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
             break;
-        const auto where = [&](int r) {
-            return QStringLiteral("多线制定义导入出错，出错位置:") + QString::number(r - 2) + QStringLiteral("行");
-        };
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> panelNumber = number(sheet, row, 3);
-        if (!loopNumber || !panelNumber || !number(sheet, row, 4) || !number(sheet, row, 7)
-            || !CellValue::TypeCode(sheet.Cell(row, 6)))
+        if (!loopNumber || !panelNumber)
             return fail(where(row));
         if (*loopNumber != lastLoop) {
             const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
             loop = found ? *found : nullptr;
             lastLoop = *loopNumber;
-            lastPanel = 0;
         }
         if (!controllerLevel) {
             if (!loop)
                 return fail(where(row) + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
             if (!inRange(panelNumber, 1, 255))
                 return fail(where(row) + QStringLiteral("\n盘号应为1-255"));
-            if (*panelNumber == lastPanel)
-                return fail(where(row) + QStringLiteral("\n每个多线制盘只能有14行"));
+            if (!panelsRead.insert({ *loopNumber, *panelNumber }).second)
+                return fail(where(row) + QStringLiteral("\n回路") + QString::number(*loopNumber) + QStringLiteral("的多线制盘")
+                    + QString::number(*panelNumber) + QStringLiteral("重复或超过14行"));
         }
-        auto panel = std::make_shared<MultiKzPanel>();
-        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k, ++row) {
+        const int loopOfPoints = controllerLevel ? 1 : loop->LoopNumber();
+        const int panelOfPoints = controllerLevel ? 1 : *panelNumber;
+        std::map<int, std::shared_ptr<ClsMultiKz>> points;
+        for (int taken = 0; taken < kPointsPerMultiKzPanel && !endOfData(sheet, row); ++taken, ++row) {
+            if (taken > 0 && (number(sheet, row, 2) != loopNumber || number(sheet, row, 3) != panelNumber))
+                break;
+            const std::optional<int> key = number(sheet, row, 4);
             const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
             const std::optional<int> property = number(sheet, row, 7);
-            if (!inRange(type, 0, 255) || !property)
+            if (!inRange(key, 1, kPointsPerMultiKzPanel) || points.count(*key) || !inRange(type, 0, 255) || !property)
                 return fail(where(row));
             const std::shared_ptr<ClsMultiKz> point = m_family.newMultiKz();
             point->SetDescription(sheet.Cell(row, 8).trimmed());
             point->SetControllerID(m_controller.ControllerID());
             point->SetMultiKzType(*type);
-            point->SetKeyNo(k);
-            point->SetPanelNo(controllerLevel ? 1 : *panelNumber);
-            point->SetLoopNumber(controllerLevel ? 1 : loop->LoopNumber());
+            point->SetKeyNo(*key);
+            point->SetPanelNo(panelOfPoints);
+            point->SetLoopNumber(loopOfPoints);
             point->SetModifyFlag(RecordState::kNew);
             point->SetmkzProperty(*property);
             point->SetMultiKzNumber(sheet.Cell(row, 5).trimmed());
+            points.emplace(*key, point);
+        }
+        auto panel = std::make_shared<MultiKzPanel>();
+        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
+            std::shared_ptr<ClsMultiKz> point;
+            if (const auto it = points.find(k); it != points.end()) {
+                point = it->second;
+            } else {
+                point = m_family.newMultiKz();
+                point->SetControllerID(m_controller.ControllerID());
+                point->SetKeyNo(k);
+                point->SetPanelNo(panelOfPoints);
+                point->SetLoopNumber(loopOfPoints);
+                point->SetRegisteredFlag(false);
+                point->SetModifyFlag(RecordState::kNew);
+            }
             panel->Add(point, NumberKey(k));
         }
         if (controllerLevel) {
@@ -550,12 +573,10 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
                 loop->SetMultiKzs(std::make_shared<MultiKzPanels>());
             MultiKzPanels& panels = *loop->MultiKzs();
             // A panel already at that place is replaced where it stands; another one is added at the end.
-            if (std::shared_ptr<MultiKzPanel>* existing = panels.Item(*panelNumber)) {
+            if (std::shared_ptr<MultiKzPanel>* existing = panels.Item(*panelNumber))
                 *existing = panel;
-            } else {
+            else
                 panels.Add(panel);
-            }
-            lastPanel = *panelNumber;
         }
         ++blocks;
         m_frame.Step(QStringLiteral("导入多线制定义:("), blocks);

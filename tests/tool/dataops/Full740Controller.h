@@ -118,6 +118,8 @@ inline std::shared_ptr<ClsControlInfoEn740> Make(int loops, int equations = 20)
                 point->SetMultiKzType(types[k % types.size()]);
                 point->SetmkzProperty(k % 2);
                 point->SetDescription(QStringLiteral("多线%1-%2").arg(p).arg(k));
+                // The last points of panel 2 are unregistered (the workbook leaves them out).
+                point->SetRegisteredFlag(!(p == 2 && k >= 12));
                 panel->Add(point, NumberKey(k));
             }
             loop->MultiKzs()->Add(panel);
@@ -186,7 +188,10 @@ inline QStringList Dump(ClsControlInfo& c)
         if (loop->MultiKzs())
             for (const auto& panel : *loop->MultiKzs())
                 for (const auto& p : *panel)
-                    out << QStringLiteral("mkz %1.%2.%3 %4 %5 %6 %7 %8")
+                    if (!p->RegisteredFlag())
+                        out << QStringLiteral("mkz %1.%2.%3 unregistered").arg(p->LoopNumber()).arg(p->PanelNo()).arg(p->KeyNo());
+                    else
+                        out << QStringLiteral("mkz %1.%2.%3 %4 %5 %6 %7 %8")
                                .arg(p->LoopNumber())
                                .arg(p->PanelNo())
                                .arg(p->KeyNo())
