@@ -12,6 +12,7 @@
 #include "ExchangeFamily.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelText.h"
 #include "Prompter.h"
 #include "RunFrame.h"
 
@@ -255,6 +256,9 @@ bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
             return fail(where + code + QStringLiteral("号设备") + QStringLiteral("\n与第") + QString::number(it->second)
                 + QStringLiteral("行的回路和一次码相同"));
         const QString description = sheet.Cell(row, 7).trimmed().left(kDescriptionLength);
+        // The description goes to the panel: a character its code page lacks refuses the import.
+        if (const QString refused = PanelText::FirstUnencodable(description); !refused.isEmpty())
+            return fail(where + code + QStringLiteral("号设备\n") + PanelText::RefusalMessage(refused));
         const bool registered = sheet.Cell(row, 8).trimmed() == QStringLiteral("是");
 
         int deviceType = *type;
@@ -537,8 +541,11 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
             const std::optional<int> property = number(sheet, row, 7);
             if (!inRange(key, 1, kPointsPerMultiKzPanel) || points.count(*key) || !inRange(type, 0, 255) || !property)
                 return fail(where(row));
+            const QString description = sheet.Cell(row, 8).trimmed();
+            if (const QString refused = PanelText::FirstUnencodable(description); !refused.isEmpty())
+                return fail(where(row) + QStringLiteral("\n") + PanelText::RefusalMessage(refused));
             const std::shared_ptr<ClsMultiKz> point = m_family.newMultiKz();
-            point->SetDescription(sheet.Cell(row, 8).trimmed());
+            point->SetDescription(description);
             point->SetControllerID(m_controller.ControllerID());
             point->SetMultiKzType(*type);
             point->SetKeyNo(*key);

@@ -103,6 +103,40 @@ TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
     EXPECT_EQ(Full740::Dump(*imported), Full740::Dump(*original));
 }
 
+// A description goes to the panel: a character its code page lacks refuses the import with a message
+// naming the row and the character.
+TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheImport)
+{
+    const auto original = Full740::Make(1);
+    const Workbook clean = ExportAndReadBack(*original);
+    const Workbook templ = Template();
+    const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
+    struct Case {
+        QString sheet;
+        int row;
+        int col;
+        QString message;
+    };
+    const Case cases[] = {
+        { QStringLiteral("设备定义"), 3, 7,
+            QStringLiteral("设备定义导入出错，出错位置:3行") + clean.Sheet(QStringLiteral("设备定义"))->Cell(3, 4)
+                + QStringLiteral("号设备\n字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它") },
+        { QStringLiteral("多线制定义"), 3, 8,
+            QStringLiteral("多线制定义导入出错，出错位置:1行\n字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它") },
+    };
+    for (const Case& c : cases) {
+        Workbook book = clean;
+        ASSERT_NE(book.Sheet(c.sheet), nullptr) << c.sheet.toStdString();
+        book.Sheet(c.sheet)->SetText(c.row, c.col, QStringLiteral("一楼😀"));
+        const auto imported = NewController(book);
+        QuietRunFrame frame;
+        WorkbookImport importer(frame, family, *imported, templ);
+        ASSERT_TRUE(importer.Check(book));
+        m_prompter->answerMsgBox(c.message, prompter::vbOK);
+        EXPECT_EQ(importer.Run(book), WorkbookImport::Outcome::Failed) << c.sheet.toStdString();
+    }
+}
+
 TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheImport)
 {
     const auto original = Full740::Make(1);
