@@ -19,11 +19,11 @@
 
 namespace
 {
-constexpr int kBroadCastKind = 12;
-constexpr int kTelephoneKind = 14;
+constexpr int kBroadCastKind = ClsBroadCast::kBroadcastType;
+constexpr int kTelephoneKind = ClsBroadCast::kTelephoneType;
 // The device pass shows its progress only for every tenth device (the 1st, 11th, 21st ...).
 constexpr int kDeviceStatusEvery = 10;
-constexpr int kHandKeysPerPanel = 64;
+constexpr int kHandKeysPerPanel = ClsDevInfo::kKeysPerPanel;
 constexpr int kMultiKzPerPanel = 14;
 constexpr int kBroadCastPerPanel = 90;
 
