@@ -65,7 +65,7 @@ bool SameController(const ClsNodeType* tag, const QString& kind, int controllerI
 // Writes the failure of a save that was rolled back.
 void ReportDatabaseError(const QString& error)
 {
-    FrmMsgBox::WriteLine(QStringLiteral("数据库错误:") + error);
+    ClsDatabase::ReportError(error);
 }
 } // namespace
 
@@ -210,6 +210,7 @@ void ClsControlInfoDriver::addListRow()
 
 bool ClsControlInfoDriver::Save()
 {
+    ClsDatabase::OperationScope scope(QStringLiteral("保存"));
     DatabaseTransaction transaction(ModPublic::g_objDatabase());
     if (!transaction.Began()) {
         ReportDatabaseError(transaction.Error());
@@ -246,6 +247,7 @@ bool ClsControlInfoDriver::Save()
 
 bool ClsControlInfoDriver::Delete(QString* error)
 {
+    ClsDatabase::OperationScope scope(QStringLiteral("写入"));
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
     const QVariantList id { static_cast<int>(ControllerID()) };

@@ -4,6 +4,7 @@
 #include "ClsControlInfo.h"
 #include "ClsDevInfoEn740.h"
 #include "ClsDevInfoTS4600.h"
+#include "ClsDevInfoVa310.h"
 #include "ClsEquationInfoCh4600.h"
 #include "ClsEquationInfoEn740.h"
 #include "ClsEquationInfoVa310.h"
@@ -12,6 +13,7 @@
 #include "ClsKeyInfoVa310.h"
 #include "ClsLoopInfoCh4600.h"
 #include "ClsLoopInfoEn740.h"
+#include "ClsLoopInfoVa310.h"
 #include "ClsMultiKz740Ch.h"
 #include "ClsZoneInfoCh4600.h"
 #include "ClsZoneInfoEn740.h"
@@ -70,6 +72,8 @@ FamilyRecords Flat(bool va310)
     FamilyRecords f = En740();
     f.newHandKey = Make<ClsKeyInfoCh4600>();
     if (va310) {
+        f.newLoop = Make<ClsLoopInfoVa310>();
+        f.newDevice = Make<ClsDevInfoVa310>();
         f.newHandKey = Make<ClsKeyInfoVa310>();
         f.newZone = Make<ClsZoneInfoVa310>();
         f.newEquation = Make<ClsEquationInfoVa310>();

@@ -1,0 +1,86 @@
+#include "ExchangeFamily.h"
+
+#include "ClsControlInfo.h"
+#include "ClsControlInfoPending.h"
+#include "ControllerDrivers.h"
+#include "FamilyRecords.h"
+
+namespace
+{
+
+// The record classes and hand-key storage of the family of the type the import creates.
+void UseFamilyRecords(ExchangeFamily& f)
+{
+    const FamilyRecords& records = FamilyRecords::ForType(f.createdType);
+    f.newLoop = records.newLoop;
+    f.newDevice = records.newDevice;
+    f.newKey = records.newHandKey;
+    f.newEquation = records.newEquation;
+    f.newMultiKz = records.newMultiKzPoint;
+    f.newBroadCast = records.newBroadCastKey;
+    f.flatHandKeys = records.handKeys == FamilyRecords::HandKeyStorage::FlatList;
+}
+
+ExchangeFamily family4600()
+{
+    ExchangeFamily f;
+    f.option = ExchangeFamily::Option::F4600;
+    f.caption = QStringLiteral("QEL4600控制器");
+    f.createdType = ClsControlInfo::kType4600;
+    f.raisedType = ClsControlInfo::kType4600New;
+    f.typeString = QStringLiteral("QEL4600CH");
+    f.equationDigits = 4;
+    UseFamilyRecords(f);
+    return f;
+}
+
+ExchangeFamily family7400()
+{
+    ExchangeFamily f;
+    f.option = ExchangeFamily::Option::F7400;
+    f.caption = QStringLiteral("QEL740/7400控制器");
+    f.createdType = ClsControlInfo::kType740;
+    f.raisedType = ClsControlInfo::kType740New;
+    f.typeString = QStringLiteral("QEL7400CH");
+    f.equationDigits = 3;
+    f.gasEquations = true;
+    UseFamilyRecords(f);
+    return f;
+}
+
+ExchangeFamily family310()
+{
+    ExchangeFamily f;
+    f.option = ExchangeFamily::Option::F310;
+    f.caption = QStringLiteral("QEL310控制器");
+    f.createdType = ClsControlInfo::kType310;
+    f.raisedType = ClsControlInfo::kType310New;
+    f.typeString = QStringLiteral("QEL310CH");
+    f.equationDigits = 3;
+    UseFamilyRecords(f);
+    return f;
+}
+
+} // namespace
+
+const ExchangeFamily& ExchangeFamily::Of(Option option)
+{
+    static const ExchangeFamily f4600 = family4600();
+    static const ExchangeFamily f7400 = family7400();
+    static const ExchangeFamily f310 = family310();
+    switch (option) {
+    case Option::F7400:
+        return f7400;
+    case Option::F310:
+        return f310;
+    case Option::F4600:
+        break;
+    }
+    return f4600;
+}
+
+bool ExchangeFamily::DriverAvailable() const
+{
+    const std::shared_ptr<ClsControlInfo> driver = ControllerDrivers::Create(createdType);
+    return driver && !std::dynamic_pointer_cast<ClsControlInfoPending>(driver);
+}
