@@ -24,14 +24,13 @@
 #include "ClsLoopInfoEn740.h"
 #include "ClsMultiKz740Ch.h"
 #include "ComCreate.h"
-#include "En740Commands.h"
 #include "EquationText.h"
 #include "FamilyPanel.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "PacedPanel.h"
 #include "Prompter.h"
 #include "SimLineServer.h"
-#include "PacedPanel.h"
 #include "SimPanel.h"
 
 #include <QApplication>
@@ -212,7 +211,7 @@ int main(int argc, char** argv)
     const long receivedBefore = pacedPanel.Received();
     const long addressedBefore = pacedPanel.Addressed();
     const Clock::time_point start = Clock::now();
-    En740Commands(*driver).TLBButtonClick(QStringLiteral("download"), QStringLiteral("TLBControllerInfor"));
+    driver->TLBButtonClick(QStringLiteral("download"), QStringLiteral("TLBControllerInfor"));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const long chars = wire.Chars() - charsBefore;
     const long received = pacedPanel.Received() - receivedBefore;

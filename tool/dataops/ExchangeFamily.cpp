@@ -1,29 +1,24 @@
 #include "ExchangeFamily.h"
 
-#include "ClsBroadCast740Ch.h"
 #include "ClsControlInfo.h"
 #include "ClsControlInfoPending.h"
-#include "ClsDevInfoEn740.h"
-#include "ClsDevInfoVa310.h"
-#include "ClsEquationInfoCh4600.h"
-#include "ClsEquationInfoEn740.h"
-#include "ClsEquationInfoVa310.h"
-#include "ClsKeyInfoCh4600.h"
-#include "ClsKeyInfoEn740.h"
-#include "ClsKeyInfoVa310.h"
-#include "ClsLoopInfoCh4600.h"
-#include "ClsLoopInfoEn740.h"
-#include "ClsLoopInfoVa310.h"
-#include "ClsMultiKz740Ch.h"
 #include "ControllerDrivers.h"
-#include "clsDevInfoCh4600.h"
+#include "FamilyRecords.h"
 
 namespace
 {
 
-template <typename T, typename Base> std::function<std::shared_ptr<Base>()> make()
+// The record classes and hand-key storage of the family of the type the import creates.
+void UseFamilyRecords(ExchangeFamily& f)
 {
-    return [] { return std::static_pointer_cast<Base>(std::make_shared<T>()); };
+    const FamilyRecords& records = FamilyRecords::ForType(f.createdType);
+    f.newLoop = records.newLoop;
+    f.newDevice = records.newDevice;
+    f.newKey = records.newHandKey;
+    f.newEquation = records.newEquation;
+    f.newMultiKz = records.newMultiKzPoint;
+    f.newBroadCast = records.newBroadCastKey;
+    f.flatHandKeys = records.handKeys == FamilyRecords::HandKeyStorage::FlatList;
 }
 
 ExchangeFamily family4600()
@@ -35,12 +30,7 @@ ExchangeFamily family4600()
     f.raisedType = ClsControlInfo::kType4600New;
     f.typeString = QStringLiteral("QEL4600CH");
     f.equationDigits = 4;
-    f.newLoop = make<ClsLoopInfoCh4600, ClsLoopInfo>();
-    f.newDevice = make<clsDevInfoCh4600, ClsDevInfo>();
-    f.newKey = make<ClsKeyInfoCh4600, ClsKeyInfo>();
-    f.newEquation = make<ClsEquationInfoCh4600, ClsEquationInfo>();
-    f.newMultiKz = make<ClsMultiKz740Ch, ClsMultiKz>();
-    f.newBroadCast = make<ClsBroadCast740Ch, ClsBroadCast>();
+    UseFamilyRecords(f);
     return f;
 }
 
@@ -54,12 +44,7 @@ ExchangeFamily family7400()
     f.typeString = QStringLiteral("QEL7400CH");
     f.equationDigits = 3;
     f.gasEquations = true;
-    f.newLoop = make<ClsLoopInfoEn740, ClsLoopInfo>();
-    f.newDevice = make<ClsDevInfoEn740, ClsDevInfo>();
-    f.newKey = make<ClsKeyInfoEn740, ClsKeyInfo>();
-    f.newEquation = make<ClsEquationInfoEn740, ClsEquationInfo>();
-    f.newMultiKz = make<ClsMultiKz740Ch, ClsMultiKz>();
-    f.newBroadCast = make<ClsBroadCast740Ch, ClsBroadCast>();
+    UseFamilyRecords(f);
     return f;
 }
 
@@ -72,13 +57,7 @@ ExchangeFamily family310()
     f.raisedType = ClsControlInfo::kType310New;
     f.typeString = QStringLiteral("QEL310CH");
     f.equationDigits = 3;
-    f.flatHandKeys = true;
-    f.newLoop = make<ClsLoopInfoVa310, ClsLoopInfo>();
-    f.newDevice = make<ClsDevInfoVa310, ClsDevInfo>();
-    f.newKey = make<ClsKeyInfoVa310, ClsKeyInfo>();
-    f.newEquation = make<ClsEquationInfoVa310, ClsEquationInfo>();
-    f.newMultiKz = make<ClsMultiKz740Ch, ClsMultiKz>();
-    f.newBroadCast = make<ClsBroadCast740Ch, ClsBroadCast>();
+    UseFamilyRecords(f);
     return f;
 }
 

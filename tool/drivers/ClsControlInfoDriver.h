@@ -5,16 +5,29 @@
 //  - Save: the controller row and every item in one database transaction (nothing half-written),
 //    with the progress and status text of each pass;
 //  - Delete / DelController: every row of the controller in one transaction, and its nodes and row;
+//  - the kinds of item a controller holds (devices, hand keys, multi-line and broadcast points,
+//    equations, zones, loops ...) as ItemKind descriptors, walked once each by the save, the delete,
+//    the flag snapshot of a save and the tree building; a family adds a kind by giving a descriptor;
 //  - CopyLoops: the copied loop's device settings into the current loop;
-//  - SetContainer: records the node, releases the editors and runs the family's view of the kind.
-// A family gives its loader, its item save and its panes.
+//  - SetContainer: records the node, releases the editors and runs the family's view of the kind;
+//  - TLBButtonClick / TLBButtonClickAdd: the family's command group of the toolbar button, inside the
+//    command frame.
+// The tree tags, toolbar names and button keys are turned into PaneKind, PaneToolbar and PaneButton
+// here, once. A family gives its loader, its item save, its pane views and its command groups.
 #pragma once
 
 #include "ClsControlInfo.h"
 #include "DetailControls.h"
+#include "FamilyRecords.h"
+#include "PaneCommandRoutes.h"
+#include "PaneKind.h"
 
 #include <QString>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ClsDevInfo;
 
@@ -22,6 +35,49 @@ namespace ui
 {
 class TreeNode;
 }
+
+// The progress bar and the status text of a running save: "正在 检查保存修改过的" + kind + count + "/"
+// + the progress maximum + tail.
+class SaveProgress
+{
+public:
+    void Start(int max);
+    void Show(int count, const QString& kind, const QString& tail = QString());
+    void End();
+};
+
+// The modification flags of records as they were, to put back when a save rolled back.
+class FlagSnapshot
+{
+public:
+    template <typename Record> void Keep(Record* record)
+    {
+        if (record)
+            m_restore.push_back([record, flag = record->ModifyFlag()] { record->SetModifyFlag(flag); });
+    }
+    void Restore();
+
+private:
+    std::vector<std::function<void()>> m_restore;
+};
+
+class ClsControlInfoDriver;
+
+// One kind of item a controller holds, as every walk over the controller's items sees it. Each part
+// may be empty (the walk skips the kind).
+struct ItemKind {
+    // The table of its rows (Delete clears it).
+    QString table;
+    // Its save pass over the whole controller (inside Save's transaction); false on the first failure.
+    std::function<bool(ClsControlInfoDriver& driver, SaveProgress& progress)> save;
+    // Its save pass over one loop: kinds with a loop pass that follow one another are saved loop by
+    // loop (all of them for loop 1, then for loop 2 ...).
+    std::function<bool(ClsControlInfoDriver& driver, ClsLoopInfo& loop, SaveProgress& progress)> saveInLoop;
+    // Keeps the modification flag of each of its items (before a save).
+    std::function<void(ClsControlInfoDriver& driver, FlagSnapshot& flags)> keepFlags;
+    // Adds its nodes under a loop's node of the controller tree.
+    std::function<void(ClsControlInfoDriver& driver, ui::TreeNode* loopNode, ClsLoopInfo& loop)> addLoopNodes;
+};
 
 class ClsControlInfoDriver : public ClsControlInfo, public DetailEvents
 {
@@ -33,15 +89,21 @@ public:
     bool Save() override;
     bool Delete(QString* error = nullptr) override;
     void CopyLoops() override;
-    void SetContainer(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt) override;
-    // Commands of the pane toolbars and of the controller menu come with the family's transfers; until
-    // then each says in the message window that it is not available.
-    void TLBButtonClick(const QString& buttonKey, const QString& strType) override;
-    void TLBButtonClickAdd(const QString& buttonKey, const QString& strType) override;
+    void SetContainer(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt) final;
+    // A pane toolbar's button: the family's command group runs inside the command frame. A family
+    // that runs no command groups says in the message window that the command is not available.
+    // TLBButtonClickAdd comes from the broadcast and telephone panes' toolbars.
+    void TLBButtonClick(const QString& buttonKey, const QString& strType) final;
+    void TLBButtonClickAdd(const QString& buttonKey, const QString& strType) final;
     void MenuClick(std::int16_t index) override;
     // Hides the in-place editors of the pane on show / releases every binding to its controls.
     void DisableAllEvnentControl() override;
     void NullAllEventControl() override;
+
+    // The record classes and loop shapes of the controller's family.
+    const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }
+    // Device slots of every loop together (progress maximum of a pass over all devices).
+    int SlotsOfAllLoops();
 
     // The wait line of AddController.
     QString LoadingLine() const;
@@ -59,26 +121,54 @@ public:
 
     // Tag number of a panel node and its split back into loop and position.
     static constexpr int kPanelsPerLoopNumber = 10;
-    static int PanelNodeNumber(int loopNumber, int position) { return loopNumber * kPanelsPerLoopNumber + position; }
+    static int PanelNodeNumber(int loopNumber, int position)
+    {
+        return loopNumber * kPanelsPerLoopNumber + position;
+    }
+
+    // The view of a pane kind and the commands of a command group, as a family gives them.
+    using PaneView = std::function<void(const std::shared_ptr<ClsNodeType>& node)>;
+    using PaneCommand = std::function<void(PaneToolbar toolbar, PaneButton button)>;
+
+    // The item kinds every family holds, in the order the save writes them: devices (with the loops'
+    // rows and the hand keys devices are bound to), hand-key, multi-line and broadcast/telephone panels
+    // (loop by loop), normal and gas equations, zones, loops, and the repeater and network-node tables.
+    static std::vector<ItemKind> StandardItemKinds();
 
 protected:
+    // The controller's item kinds (StandardItemKinds unless the family gives its own).
+    void SetItemKinds(std::vector<ItemKind> kinds) { m_itemKinds = std::move(kinds); }
+    const std::vector<ItemKind>& ItemKinds() const { return m_itemKinds; }
+
+    // The family's views, one per pane kind it shows; they replace the default views (controller
+    // page, empty panes brought to the front).
+    void SetPaneViews(std::map<PaneKind, PaneView> views) { m_paneViews = std::move(views); }
+    // The family's command groups.
+    void SetPaneCommands(std::map<PaneCommandGroup, PaneCommand> commands)
+    {
+        m_paneCommands = std::move(commands);
+    }
+
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
-    // Writes every item of the controller (inside Save's transaction); false on the first failure.
-    virtual bool SaveItems();
-    // The tables that hold the controller's items (Delete clears them all).
-    virtual QStringList ItemTables() const;
-    // Adds the panel nodes of one loop under its node.
-    virtual void AddPanelNodes(ui::TreeNode* loopNode, const std::shared_ptr<ClsLoopInfo>& loop);
-    // Shows the pane of the kind (after SetContainer's common steps). The base shows the controller page
-    // and brings the pane of any other kind to the front.
-    virtual void ShowPane(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt);
 
     // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
     ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
         const QString& key, const QString& text, int image);
 
 private:
+    // Shows the pane of the kind (after SetContainer's common steps): the family's view, or by default
+    // the controller page and the (empty) pane of any other kind that has one.
+    void showPane(PaneKind kind, const std::shared_ptr<ClsNodeType>& nt);
+    void runPaneCommand(PaneCommandGroup group, PaneToolbar toolbar, PaneButton button);
+
+    // Writes every item of the controller (inside Save's transaction); false on the first failure.
+    bool saveItems();
+
+    std::vector<ItemKind> m_itemKinds = StandardItemKinds();
+    std::optional<std::map<PaneKind, PaneView>> m_paneViews;
+    std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
+
     // Gives the hand key a device is bound to the device's number and type (device pass of Save).
     bool saveBoundHandKey(const ClsDevInfo& device);
     void addTreeNodes();

@@ -1,12 +1,11 @@
 #include "FrmAddLoop.h"
 
 #include "ClsControlInfo.h"
-#include "ClsDevInfoEn740.h"
-#include "ClsDevInfoTS4600.h"
-#include "ClsLoopInfoCh4600.h"
-#include "ClsLoopInfoEn740.h"
+#include "ClsDevInfo.h"
+#include "ClsLoopInfo.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
+#include "FamilyRecords.h"
 #include "Label.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
@@ -14,7 +13,6 @@
 #include "RecordValue.h"
 #include "TextBox.h"
 #include "UiControl.h"
-#include "clsDevInfoCh4600.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,39 +28,11 @@ constexpr int kLoopDigits = 2;
 constexpr int kAddressDigits = 3;
 constexpr int kDescriptionDigits = 3;
 
-bool Is4600Family(int type)
-{
-    return type == ClsControlInfo::kType4600 || type == ClsControlInfo::kType4600New
-        || type == ClsControlInfo::kType4600Batch;
-}
-
 int LoopNumberOf(const std::shared_ptr<ClsLoopInfo>& loop)
 {
     return loop ? loop->LoopNumber() : 0;
 }
-
-std::shared_ptr<ClsLoopInfo> NewLoop(int controllerType)
-{
-    if (Is4600Family(controllerType))
-        return std::make_shared<ClsLoopInfoCh4600>();
-    return std::make_shared<ClsLoopInfoEn740>();
-}
-
-std::shared_ptr<ClsDevInfo> NewDevice(int controllerType)
-{
-    if (Is4600Family(controllerType))
-        return std::make_shared<clsDevInfoCh4600>();
-    if (controllerType == ClsControlInfo::kTypeTS4600)
-        return std::make_shared<ClsDevInfoTS4600>();
-    return std::make_shared<ClsDevInfoEn740>();
-}
 } // namespace
-
-int FrmAddLoop::SlotCount(int controllerType, int loopNumber)
-{
-    const bool shortLoop = loopNumber >= kFirstShortLoop && loopNumber <= kLastShortLoop;
-    return Is4600Family(controllerType) && shortLoop ? kShortLoopSlots : kDefaultSlots;
-}
 
 QString FrmAddLoop::NewDeviceNumber(int loopNumber, int address)
 {
@@ -145,8 +115,8 @@ void FrmAddLoop::CmbLoopID_Click()
 
 bool FrmAddLoop::CreateLoop(ClsControlInfo& controller, int loopNumber, bool takeDescription)
 {
-    const int type = controller.ControllerType();
-    const std::shared_ptr<ClsLoopInfo> loop = NewLoop(type);
+    const FamilyRecords& family = FamilyRecords::ForType(controller.ControllerType());
+    const std::shared_ptr<ClsLoopInfo> loop = family.newLoop();
     loop->SetLoopNumber(loopNumber);
     loop->SetControllerID(controller.ControllerID());
     if (takeDescription)
@@ -154,15 +124,16 @@ bool FrmAddLoop::CreateLoop(ClsControlInfo& controller, int loopNumber, bool tak
     loop->SetModifyFlag(RecordState::kNew);
     ModPublic::g_bModified = true;
 
-    const int slotCount = SlotCount(type, loopNumber);
+    const int slotCount = family.SlotsPerLoop(loopNumber);
+    const bool shortLoop = family.IsShortLoop(loopNumber);
     for (int address = 1; address <= slotCount; ++address) {
-        const std::shared_ptr<ClsDevInfo> device = NewDevice(type);
+        const std::shared_ptr<ClsDevInfo> device = family.newDevice();
         device->SetControllerID(controller.ControllerID());
         device->SetLoopNumber(loopNumber);
         device->Setonecode(address);
         device->SetDeviceNumber(NewDeviceNumber(loopNumber, address));
-        if (slotCount == kShortLoopSlots)
-            device->SetDeviceType(kShortLoopDeviceType);
+        if (shortLoop)
+            device->SetDeviceType(family.shortLoopDeviceType);
         device->SetModifyFlag(RecordState::kNew);
         loop->Devices().Add(device, NumberKey(address));
     }

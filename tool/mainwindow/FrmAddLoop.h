@@ -29,16 +29,6 @@ class FrmAddLoop : public QDialog
 public:
     static constexpr int kMaxLoops = 99;
     static constexpr int kDescriptionMaxLength = 20;
-    // Loop addresses of a loop.
-    static constexpr int kDefaultSlots = 242;
-    static constexpr int kShortLoopSlots = 128;
-    // The 4600 family's short loops and the device type of their slots.
-    static constexpr int kFirstShortLoop = 63;
-    static constexpr int kLastShortLoop = 66;
-    static constexpr int kShortLoopDeviceType = 40;
-
-    // Device slots of loop `loopNumber` of a controller of `controllerType`.
-    static int SlotCount(int controllerType, int loopNumber);
     // The device code of a new slot: "0", the loop in two digits, the address in three.
     static QString NewDeviceNumber(int loopNumber, int address);
 

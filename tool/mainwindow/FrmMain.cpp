@@ -139,6 +139,18 @@ FrmMain* FrmMain::Instance()
     return g_instance.data();
 }
 
+void FrmMain::SetBlockModifyCell(ui::FlexGrid& grid, int row, int col)
+{
+    if (Hooks().menuOptCell)
+        Hooks().menuOptCell(grid, row, col);
+}
+
+void FrmMain::PickDevice(ui::FlexGrid& grid, int side, int col, const QString& deviceNumber)
+{
+    if (Hooks().devList)
+        Hooks().devList(grid, side, col, deviceNumber);
+}
+
 FrmMain::FrmMain(QWidget* parent)
     : QMainWindow(parent)
 {
@@ -165,9 +177,8 @@ void FrmMain::wirePaneHandlers()
     controls.TxtTelephoneDetailDeviceNumber = TxtTelephoneDetailDeviceNumber;
     m_equationPane = std::make_unique<EquationPaneGrid>(
         controls,
-        [](ui::FlexGrid& grid, int side, int column, const QString& deviceNumber) {
-            if (Hooks().devList)
-                Hooks().devList(grid, side, column, deviceNumber);
+        [this](ui::FlexGrid& grid, int side, int column, const QString& deviceNumber) {
+            PickDevice(grid, side, column, deviceNumber);
         },
         [this] { TVController_Click(); });
     m_equationPane->Connect();
@@ -195,6 +206,8 @@ FrmMain::~FrmMain()
 {
     if (RecordViews::Current() == static_cast<RecordViews*>(this))
         RecordViews::Install(nullptr);
+    if (DriverHost::Current() == static_cast<DriverHost*>(this))
+        DriverHost::Install(nullptr);
     if (ModPublic::g_objComm)
         ModPublic::g_objComm->SetCurrentControllerSource(nullptr);
     ModPublic::SetProgressResetter(nullptr);
@@ -691,6 +704,7 @@ void FrmMain::resizeEvent(QResizeEvent* event)
 void FrmMain::installSeams()
 {
     RecordViews::Install(static_cast<RecordViews*>(this));
+    DriverHost::Install(static_cast<DriverHost*>(this));
     FrmMsgBox::SetOwner(this);
     ModPublic::SetProgressResetter([this] { ResetProgress(); });
     ModPublic::g_objDatabase().SetProjectHooks(

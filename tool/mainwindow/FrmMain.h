@@ -4,10 +4,11 @@
 // Form_Unload), routes tree clicks and tab switches to the current controller's driver (SetContainer),
 // opens the tree popups, forwards every pane toolbar to the driver, carries out the root, controller,
 // loop, panel, zone and grid menu commands and the two text exports, and handles the equation pane's
-// in-place editors. Controls keep the names the drivers address them by and are public, as the drivers
-// fill and bind them.
+// in-place editors. It is the drivers' host: the controls the drivers fill and bind are the host's
+// (DriverHost), the window's own layout controls are declared here; all keep their names.
 #pragma once
 
+#include "DriverHost.h"
 #include "RecordViews.h"
 
 #include <QMainWindow>
@@ -46,7 +47,7 @@ class TreeView;
 class UpDown;
 } // namespace ui
 
-class FrmMain : public QMainWindow, private RecordViews
+class FrmMain : public QMainWindow, public DriverHost, private RecordViews
 {
     Q_OBJECT
 public:
@@ -57,7 +58,7 @@ public:
     explicit FrmMain(QWidget* parent = nullptr);
     ~FrmMain() override;
 
-    // The main window while one exists (the drivers reach its controls through it).
+    // The main window while one exists.
     static FrmMain* Instance();
 
     // ---- load and unload
@@ -73,17 +74,21 @@ public:
     bool m_bExceptExit = false;
 
     // ---- routing (called by the drivers and records)
-    void TVControllerClick();
-    void TVZoneClick();
-    void UpdataCmb();
-    void TabControllersClick();
+    void TVControllerClick() override;
+    void TVZoneClick() override;
+    void UpdataCmb() override;
+    void TabControllersClick() override;
     void myloopoptclick(std::int16_t& index) override;
     // Brings the container of a pane kind to the front ("CONTROLLERS" is the root pane).
-    void ShowContainer(const QString& kind);
+    void ShowContainer(const QString& kind) override;
     // The container in front.
     QWidget* CurrentContainer() const;
     // Fills the controller page's inputs from a controller (row click of the controller list).
-    void FillControllerPage(const ClsControlInfo& controller);
+    void FillControllerPage(const ClsControlInfo& controller) override;
+    // DriverHost
+    QWidget* HostWindow() override { return this; }
+    void SetBlockModifyCell(ui::FlexGrid& grid, int row, int col) override;
+    void PickDevice(ui::FlexGrid& grid, int side, int col, const QString& deviceNumber) override;
 
     // ---- the user's events, as the controls raise them (also the test seams)
     void TVController_MouseDown(ui::TreeNode* node, int button);
@@ -144,115 +149,49 @@ public:
 
     // ---- controls
     ui::Toolbar* Toolbar = nullptr;
-    ui::StatusBar* StatusBar = nullptr;
-    ui::ProgressBar* ProgressBar = nullptr;
     QWidget* PicMessage = nullptr;
     QLabel* LBMessage = nullptr;
     QWidget* Pictureqel = nullptr;
     QSplitter* SplitterH = nullptr; // ImageSplitterH
     QWidget* PicContainerLeft = nullptr;
     ui::TabStrip* TabControllers = nullptr;
-    ui::TreeView* TVController = nullptr;
-    ui::TreeView* TVZone = nullptr;
     ui::ImageList* imlTreeIcons = nullptr;
-    ui::ImageList* ilsSmallDev = nullptr;
     ui::ImageList* ImageListMain = nullptr;
     QStackedWidget* Containers = nullptr;
 
     QWidget* PicContainerControllers = nullptr;
     QWidget* PicControllersDetail = nullptr;
     ui::Toolbar* TLBControlsDetail = nullptr;
-    ui::ListView* LVControlsDetail = nullptr;
 
     QWidget* PicControllerContainer = nullptr;
     QWidget* PicControllerInfor = nullptr;
     QWidget* PicControllerDetail = nullptr;
     ui::Toolbar* TBLControllerInfor = nullptr;
     QLabel* ImgControllerDetail = nullptr;
-    ui::ComboBox* CmbComtrolsAddress = nullptr;
-    ui::ComboBox* CmbControlsMT = nullptr;
-    ui::ComboBox* CmbControlsPrinciple = nullptr;
-    ui::TextBox* TxtControlsName = nullptr;
-    ui::TextBox* TextStartZone = nullptr;
-    ui::ComboBox* ComboNet = nullptr;
-    ui::TextBox* TxtControlsDescription = nullptr;
 
     QWidget* PicDevicesContainer = nullptr;
-    QWidget* PicDevicesInfor = nullptr;
-    QWidget* PicDevicesZoneInfor = nullptr;
     QWidget* PicDevicesDetail = nullptr;
-    ui::ComboBox* CmbDevicesInforLoopID = nullptr;
-    ui::TextBox* TxtDevicesInforDescription = nullptr;
-    ui::Toolbar* TLBDevicesInfor = nullptr;
-    ui::ComboBox* CmbDevicesInforZoneID = nullptr;
-    ui::TextBox* TxtDevicesZoneInforDescription = nullptr;
-    ui::Toolbar* TLBDevicesDetail = nullptr;
-    ui::FlexGrid* MSFGridDevicesDetail = nullptr;
-    ui::ComboBox* CmbDevicesDetailProp = nullptr;
-    ui::ComboBox* CmbDevicesDetailZones = nullptr;
-    ui::ImageCombo* ImgCmbDevicesDetailDevType = nullptr;
-    ui::ComboBox* CmbDevicesDetailDescription = nullptr;
-    ui::ComboBox* CmbDevicesDetailLoop = nullptr;
-    ui::ComboBox* CmbDevicesDetailSwitchs = nullptr;
-    ui::MaskEdBox* MebDevicesDetailDeviceNumber = nullptr;
-    ui::MaskEdBox* MebDevicesDetailCtrl = nullptr;
-    ui::UpDown* UpdDevicesDetailCtrl = nullptr;
 
     QWidget* PicEquationContainer = nullptr;
     QWidget* PicEquationInfor = nullptr;
     QWidget* PicEquationDetail = nullptr;
-    ui::Toolbar* TLBEquationInfor = nullptr;
     QGroupBox* FrameEquationInfor = nullptr;
     QGroupBox* FrameActionMode = nullptr;
-    ui::ComboBox* ComboActionMode = nullptr;
-    QGroupBox* FrameEquType = nullptr;
-    std::array<ui::OptionButton*, 2> OptionGas {};
     QLabel* LBEquationInforCondition = nullptr;
     QLabel* LBEquationInforResult = nullptr;
-    ui::FlexGrid* MSFGridEquationInfor = nullptr;
-    ui::FlexGrid* MSFGridEquationInforRight = nullptr;
-    ui::TextBox* TxtEquationInforDevNumber = nullptr;
-    ui::ComboBox* CmbEquationInforCondition = nullptr;
-    ui::MaskEdBox* MedEquationInforCount = nullptr;
-    ui::ComboBox* CmbEquationInforDevNumber = nullptr;
-    ui::ComboBox* CmbEquationInforLoop = nullptr;
-    ui::Toolbar* TLBEquationDetail = nullptr;
     ui::ListView* LVEquationDetail = nullptr;
-    ui::FlexGrid* MSFEquationDetail = nullptr;
-    QLabel* LBEquationMessage = nullptr;
-    ui::TextBox* TxtEquationDetailDevNumber = nullptr;
 
     QWidget* PicHandKeyContainer = nullptr;
     QWidget* PicHandKeyDetail = nullptr;
-    ui::Toolbar* TLBHandKeyDetail = nullptr;
-    ui::FlexGrid* MSFGridHandKeyDetail = nullptr;
-    ui::ComboBox* CmbHandKeyDetailDescription = nullptr;
-    ui::ComboBox* CmbHandKeyDetailDevType = nullptr;
-    ui::TextBox* TxtHandKeyDetailDeviceNumber = nullptr;
 
     QWidget* PicMultiKzContainer = nullptr;
     QWidget* PicMultiKzDetail = nullptr;
-    ui::Toolbar* TLBMultiKzDetail = nullptr;
-    ui::FlexGrid* MSFGridMultiKzDetail = nullptr;
-    ui::ComboBox* CmbMultiKzDetailLoop = nullptr;
-    ui::ComboBox* CmbMultiKzsDetailProp = nullptr;
-    ui::ImageCombo* ImgCmbMultiKzDevType = nullptr;
-    ui::ComboBox* CmbMultiKzDetailDescription = nullptr;
-    ui::MaskEdBox* MebMultikzDetailNumber = nullptr;
-    ui::MaskEdBox* MebMultiKzDetailCtrl = nullptr;
-    ui::UpDown* UpdMultiKzDetailCtrl = nullptr;
 
     QWidget* PicBroadCastContainer = nullptr;
     QWidget* PicBroadCastDetail = nullptr;
-    ui::Toolbar* TLBBroadCastDetail = nullptr;
-    ui::FlexGrid* MSFGridBroadCastDetail = nullptr;
-    ui::TextBox* TxtBroadCastDetailDeviceNumber = nullptr;
 
     QWidget* PicTelContainer = nullptr;
     QWidget* PicTelDetail = nullptr;
-    ui::Toolbar* TLBTelDetail = nullptr;
-    ui::FlexGrid* MSFGridTelDetail = nullptr;
-    ui::TextBox* TxtTelephoneDetailDeviceNumber = nullptr;
 
     QWidget* PicRepeaterContainer = nullptr;
     QWidget* PicRepeaterDetail = nullptr;
@@ -266,9 +205,6 @@ public:
 
     QWidget* PicZonesContainer = nullptr;
     QWidget* PicZoneDetail = nullptr;
-    ui::Toolbar* TLBZoneDetail = nullptr;
-    ui::FlexGrid* MSFGridZoneDetail = nullptr;
-    ui::ComboBox* CmbZoneDetailDescription = nullptr;
 
     // Popup menus (items by index; single-item menus use index 1, the change items index 2).
     ui::PopupMenu* menuControllerContainerOpt = nullptr;
@@ -280,9 +216,6 @@ public:
     ui::PopupMenu* menuTelephone = nullptr;
     ui::PopupMenu* menuZoneOptAdd = nullptr;
     ui::PopupMenu* menuZoneOptDel = nullptr;
-    ui::PopupMenu* menuChangeNumber = nullptr;
-    ui::PopupMenu* menuCopyPaste = nullptr;
-    ui::PopupMenu* menublockmodify = nullptr;
 
     // The equation editors bound with events, and the grid they write into.
     ui::TextBox* m_txtBox = nullptr;

@@ -1,16 +1,16 @@
 // FrmMain: the main toolbar, the pane toolbars' forwarding, the controller list's menus, the controller,
 // loop, panel, zone and grid menu commands, and the two text exports.
-#include "ClsBroadCast740Ch.h"
+#include "ClsBroadCast.h"
 #include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
-#include "ClsKeyInfoCh4600.h"
-#include "ClsKeyInfoEn740.h"
+#include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
-#include "ClsMultiKz740Ch.h"
+#include "ClsMultiKz.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsNodeType.h"
 #include "ClsRptInfo.h"
+#include "FamilyRecords.h"
 #include "FrmAbout.h"
 #include "FrmConfig.h"
 #include "FrmDownChinese.h"
@@ -37,7 +37,6 @@ constexpr int kMaxHandKeyPanels = 4;
 constexpr int kMaxMultiKzPanels = 4;
 constexpr int kMaxBroadCastPanels = 2;
 constexpr int kPanelImage = 10;
-constexpr int kBroadCastType = 0; // the broadcast pane sets 12 on every point it shows
 constexpr int kTelephoneType = 14;
 constexpr int kBroadCastPointType = 12;
 const QString kNoDeviceCode = QStringLiteral("000000");
@@ -66,13 +65,6 @@ enum ControllerCommand : int {
     kControllerTelephone = 20,
 };
 
-bool Is740Family(int type)
-{
-    using C = ClsControlInfo;
-    return type == C::kType740 || type == C::kType740Card || type == C::kType7400 || type == C::kType7400Card
-        || type == C::kType740New || type == C::kType7400New;
-}
-
 // The copied loops' collection, shared by the controller where the copy was made and the one where it
 // is pasted.
 std::shared_ptr<LoopCollection>& ClonedLoops()
@@ -81,11 +73,13 @@ std::shared_ptr<LoopCollection>& ClonedLoops()
     return loops;
 }
 
-std::shared_ptr<BroadCastPanel> NewPointPanel(int controllerID, int panelNo, int loopNumber, int pointType)
+// A new broadcast or telephone panel: every key has the panel's type from the start.
+std::shared_ptr<BroadCastPanel> NewPointPanel(
+    const FamilyRecords& family, int controllerID, int panelNo, int loopNumber, int pointType)
 {
     auto panel = std::make_shared<BroadCastPanel>();
     for (int key = 1; key <= kPointsPerPanel; ++key) {
-        auto point = std::make_shared<ClsBroadCast740Ch>();
+        const std::shared_ptr<ClsBroadCast> point = family.newBroadCastKey();
         point->SetControllerID(controllerID);
         point->SetBroadCastType(pointType);
         point->SetKeyNo(key);
@@ -259,8 +253,9 @@ void FrmMain::addControllerBroadcastPanel(bool telephone)
         return;
     }
     const int position = loop.BroadCasts().Count() + 1;
-    loop.BroadCasts().Add(NewPointPanel(controller->ControllerID(), position, loop.LoopNumber(),
-        telephone ? kTelephoneType : kBroadCastType));
+    loop.BroadCasts().Add(
+        NewPointPanel(FamilyRecords::ForType(controller->ControllerType()), controller->ControllerID(),
+            position, loop.LoopNumber(), telephone ? kTelephoneType : kBroadCastPointType));
     ModPublic::g_bModified = true;
     const QString kind = telephone ? QStringLiteral("TELEPHONE") : QStringLiteral("BROADCAST");
     auto panelTag = std::make_shared<ClsNodeType>();
@@ -306,10 +301,10 @@ void FrmMain::addPanel(std::int16_t index)
     const std::shared_ptr<ClsNodeType> tag = TagOf(node);
     if (!tag || !tag->controller || tag->nodetype != NodeKind::Loop)
         return;
-    const int type = tag->controller->ControllerType();
-    if (type == ClsControlInfo::kTypeTS4600)
+    const FamilyRecords& family = FamilyRecords::ForType(tag->controller->ControllerType());
+    if (!family.loopPanels)
         return;
-    if (index == kAddHandKeys && (type == ClsControlInfo::kType310 || type == ClsControlInfo::kType310New))
+    if (index == kAddHandKeys && family.handKeys != FamilyRecords::HandKeyStorage::PanelsPerLoop)
         return;
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     if (!controller)
@@ -333,13 +328,9 @@ void FrmMain::addPanel(std::int16_t index)
         auto panel = std::make_shared<KeyPanel>();
         loop->handkeys().Add(panel);
         position = loop->handkeys().Count();
-        const int controllerType = controller->ControllerType();
+        const FamilyRecords& keys = FamilyRecords::ForType(controller->ControllerType());
         for (int key = 1; key <= kHandKeysPerPanel; ++key) {
-            std::shared_ptr<ClsKeyInfo> record;
-            if (Is740Family(controllerType))
-                record = std::make_shared<ClsKeyInfoEn740>();
-            else
-                record = std::make_shared<ClsKeyInfoCh4600>();
+            const std::shared_ptr<ClsKeyInfo> record = keys.newHandKey();
             record->SetControllerID(controllerID);
             record->SetID(key);
             record->SetKeyNum(key);
@@ -362,7 +353,7 @@ void FrmMain::addPanel(std::int16_t index)
         panels->Add(panel);
         position = panels->Count();
         for (int key = 1; key <= kMultiKzPerPanel; ++key) {
-            auto record = std::make_shared<ClsMultiKz740Ch>();
+            const std::shared_ptr<ClsMultiKz> record = family.newMultiKzPoint();
             record->SetControllerID(controllerID);
             record->SetMultiKzType(0);
             record->SetKeyNo(key);
@@ -380,8 +371,8 @@ void FrmMain::addPanel(std::int16_t index)
         }
         const bool telephone = index == kAddTelephone;
         position = loop->BroadCasts().Count() + 1;
-        loop->BroadCasts().Add(
-            NewPointPanel(controllerID, position, loopNumber, telephone ? kTelephoneType : kBroadCastType));
+        loop->BroadCasts().Add(NewPointPanel(
+            family, controllerID, position, loopNumber, telephone ? kTelephoneType : kBroadCastPointType));
         kind = telephone ? QStringLiteral("TELEPHONE") : QStringLiteral("BROADCAST");
     }
     ModPublic::g_bModified = true;

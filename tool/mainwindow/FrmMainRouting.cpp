@@ -43,15 +43,6 @@ const QStringList& SameNameKinds()
 }
 } // namespace
 
-std::shared_ptr<ClsNodeType> TagOf(const ui::TreeNode* node)
-{
-    if (!node || !node->Tag.has_value())
-        return nullptr;
-    if (const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag))
-        return *tag;
-    return nullptr;
-}
-
 // ---- RecordViews ---------------------------------------------------------------------------------
 
 std::shared_ptr<RecordTreeNode> FrmMain::ControllerTreeSelectedItem()

@@ -1,5 +1,6 @@
 #include "ClsDatabase.h"
 
+#include "DatabaseTransaction.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "ScriptedPrompter.h"
@@ -182,6 +183,36 @@ TEST_F(ClsDatabaseTest, OpenDbInsideATransactionKeepsIt)
     EXPECT_TRUE(db.OpenDb());
     ASSERT_TRUE(db.CommitTrans());
     EXPECT_TRUE(db.OpenDb());
+    EXPECT_EQ(db.OpenRecordSet("select * from zoneinfo", rs), 1);
+}
+
+TEST_F(ClsDatabaseTest, ATransactionGuardRollsBackEveryWayOutButACommit)
+{
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    Recordset rs;
+    {
+        DatabaseTransaction transaction(db);
+        ASSERT_TRUE(transaction.Began());
+        ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 1)"));
+        // A second transaction cannot begin inside the first; it rolls nothing back when it ends.
+        {
+            DatabaseTransaction inner(db);
+            EXPECT_FALSE(inner.Began());
+            EXPECT_FALSE(inner.Commit());
+        }
+        EXPECT_TRUE(db.InTransaction());
+    } // left without a commit
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(db.OpenRecordSet("select * from zoneinfo", rs), 0);
+    {
+        DatabaseTransaction transaction(db);
+        ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 2)"));
+        EXPECT_TRUE(transaction.Commit());
+        EXPECT_TRUE(transaction.Error().isEmpty());
+        transaction.Rollback(); // after the commit: nothing
+    }
+    EXPECT_FALSE(db.InTransaction());
     EXPECT_EQ(db.OpenRecordSet("select * from zoneinfo", rs), 1);
 }
 

@@ -383,6 +383,9 @@ TEST_F(MainWindowFixture, LoopMenuAddsPanelsUpToTheirLimits)
     for (std::int16_t kind : { 7, 9 })
         m_main->myloopoptclick(kind);
     ASSERT_EQ(loop->BroadCasts().Count(), 2);
+    // A new panel's keys have their pane's type from the start.
+    EXPECT_EQ((*(*loop->BroadCasts().Item(1))->Item(QStringLiteral("key1")))->BroadCastType(), 12);
+    EXPECT_EQ((*(*loop->BroadCasts().Item(1))->Item(QStringLiteral("key90")))->BroadCastType(), 12);
     EXPECT_EQ((*(*loop->BroadCasts().Item(2))->Item(QStringLiteral("key90")))->BroadCastType(), 14);
     EXPECT_NE(Child(loopNode, QStringLiteral("消防电话盘 2")), nullptr);
     m_prompter->answerMsgBox(QStringLiteral("每个回路最多有两个消防广播盘或消防电话盘"), vbOK);

@@ -2,7 +2,7 @@
 
 #include "ClsComm.h"
 #include "ClsControlInfo.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 #include "ModPublic.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
@@ -27,7 +27,7 @@ namespace
     {
         if (s_installed)
             return s_bar.data();
-        FrmMain* main = FrmMain::Instance();
+        DriverHost* main = DriverHost::Current();
         return main ? main->ProgressBar : nullptr;
     }
 
@@ -35,7 +35,7 @@ namespace
     {
         if (s_installed)
             return s_status.data();
-        FrmMain* main = FrmMain::Instance();
+        DriverHost* main = DriverHost::Current();
         return main ? main->StatusBar : nullptr;
     }
 } // namespace

@@ -4,7 +4,7 @@
 #include "ClsControlInfo.h"
 #include "ComboBox.h"
 #include "CommandDisplay.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 #include "FrmMsgBox.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
@@ -53,11 +53,13 @@ bool Refused()
 void Enter(ClsControlInfo& driver)
 {
     driver.DisableAllEvnentControl();
-    if (FrmMain* main = FrmMain::Instance()) {
-        main->CmbEquationInforDevNumber->setVisible(false);
-        main->TxtEquationInforDevNumber->setVisible(false);
-        main->MedEquationInforCount->setVisible(false);
-        main->CmbEquationInforCondition->setVisible(false);
+    if (DriverHost* main = DriverHost::Current()) {
+        for (QWidget* editor : { static_cast<QWidget*>(main->CmbEquationInforDevNumber),
+                 static_cast<QWidget*>(main->TxtEquationInforDevNumber),
+                 static_cast<QWidget*>(main->MedEquationInforCount),
+                 static_cast<QWidget*>(main->CmbEquationInforCondition) })
+            if (editor)
+                editor->setVisible(false);
     }
     ModPublic::g_bCancel = false;
     ModPublic::g_bOperating = true;

@@ -1,7 +1,7 @@
 #include "PanelNode.h"
 
 #include "ClsLoopInfo.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 #include "TreeView.h"
 
 std::shared_ptr<ClsLoopInfo> PanelNode::LoopNumbered(const LoopCollection& loops, int loopNumber)
@@ -12,7 +12,7 @@ std::shared_ptr<ClsLoopInfo> PanelNode::LoopNumbered(const LoopCollection& loops
     return nullptr;
 }
 
-void PanelNode::RemoveFromTree(FrmMain& main, ui::TreeNode* node)
+void PanelNode::RemoveFromTree(DriverHost& main, ui::TreeNode* node)
 {
     ui::TreeNode* parent = node->Parent();
     main.TVController->Remove(node);

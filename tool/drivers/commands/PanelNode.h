@@ -7,7 +7,7 @@
 #include <memory>
 
 class ClsLoopInfo;
-class FrmMain;
+class DriverHost;
 namespace ui
 {
 class TreeNode;
@@ -20,5 +20,5 @@ public:
     static std::shared_ptr<ClsLoopInfo> LoopNumbered(const LoopCollection& loops, int loopNumber);
     // Takes a deleted panel's node out of the controller tree, selects its parent and shows the
     // parent's pane.
-    static void RemoveFromTree(FrmMain& main, ui::TreeNode* node);
+    static void RemoveFromTree(DriverHost& main, ui::TreeNode* node);
 };

@@ -1,18 +1,18 @@
 #include "TransferButton.h"
 
-std::optional<TransferButton> TransferButton::Of(const QString& buttonKey)
+std::optional<TransferButton> TransferButton::Of(PaneButton button)
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
-    if (buttonKey == QLatin1String("download"))
+    if (button == PaneButton::Download)
         return TransferButton { Op::Download, Mode::SelectedRows };
-    if (buttonKey == QLatin1String("upload"))
+    if (button == PaneButton::Upload)
         return TransferButton { Op::Upload, Mode::SelectedRows };
-    if (buttonKey == QLatin1String("compareall"))
+    if (button == PaneButton::CompareAll)
         return TransferButton { Op::Compare, Mode::AllRows };
-    if (buttonKey == QLatin1String("downloadall"))
+    if (button == PaneButton::DownloadAll)
         return TransferButton { Op::Download, Mode::AllRows };
-    if (buttonKey == QLatin1String("uploadall"))
+    if (button == PaneButton::UploadAll)
         return TransferButton { Op::Upload, Mode::AllRows };
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
-// The row-transfer buttons of a detail pane's toolbar: which operation on which rows a (lower-cased)
-// button key stands for.
+// The row-transfer buttons of a detail pane's toolbar: which operation on which rows a button stands
+// for.
 #pragma once
 
+#include "PaneKind.h"
 #include "RowTransferLoop.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ struct TransferButton {
     RowTransfer::Op op = RowTransfer::Op::Download;
     RowTransfer::Mode mode = RowTransfer::Mode::SelectedRows;
 
-    // "download" / "upload" (selected rows), "compareall" / "downloadall" / "uploadall" (all rows);
-    // nothing for any other key.
-    static std::optional<TransferButton> Of(const QString& buttonKey);
+    // Download / Upload (selected rows), CompareAll / DownloadAll / UploadAll (all rows); nothing for
+    // any other button.
+    static std::optional<TransferButton> Of(PaneButton button);
 };

@@ -7,7 +7,7 @@
 #include "ClsZoneInfo.h"
 #include "DeviceTypeNames.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 #include "ImageList.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -91,7 +91,7 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
     grid.SetRow(row);
     grid.SetCol(kDevTypeCol);
     grid.SetCellPictureAlignment(kPictureLeftCentre);
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     grid.SetCellPicture(
         DeviceTypeNames::CellPicture(main ? main->ilsSmallDev : nullptr, device.DeviceType()));
     grid.SetCellAlignment(kAlignCentreCentre);

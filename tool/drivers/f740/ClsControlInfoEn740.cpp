@@ -31,6 +31,7 @@ ClsControlInfoEn740::ClsControlInfoEn740()
     : ClsControlInfoDriver(kType740)
 {
     SetbSaved(false);
+    registerPanes();
 }
 
 ClsControlInfoEn740::~ClsControlInfoEn740() = default;
@@ -120,7 +121,8 @@ bool ClsControlInfoEn740::loadRow()
 
 void ClsControlInfoEn740::ReadAhead(const QSqlDatabase& db)
 {
-    m_readAhead = std::make_unique<En740StoredItems>(En740StoredItems::Read(db, ControllerID(), ControllerType()));
+    m_readAhead
+        = std::make_unique<En740StoredItems>(En740StoredItems::Read(db, ControllerID(), ControllerType()));
 }
 
 void ClsControlInfoEn740::LoadController()

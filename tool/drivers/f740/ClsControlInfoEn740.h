@@ -21,9 +21,7 @@ public:
     // Whether a type has multi-line and broadcast/telephone panels (the new-standard types).
     static bool HasPeripheralPanels(int controllerType);
 
-    // Panes, toolbar commands and grid events go to the family's views, commands and editing.
-    void TLBButtonClick(const QString& buttonKey, const QString& strType) override;
-    void TLBButtonClickAdd(const QString& buttonKey, const QString& strType) override;
+    // Grid events go to the family's editing (panes and toolbar commands: registerPanes).
     void DetailGrid_MouseDown(int button, int shift, int x, int y) override;
     void DetailGrid_Click() override;
     void DetailGrid_DblClick() override;
@@ -41,9 +39,10 @@ public:
 
 protected:
     void LoadController() override;
-    void ShowPane(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt) override;
 
 private:
+    // Gives the base the family's pane views and command groups.
+    void registerPanes();
     // The controller's own row; false when there is none (a new controller) or it cannot be read.
     bool loadRow();
     void readChineses();

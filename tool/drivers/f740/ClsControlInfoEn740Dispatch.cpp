@@ -1,54 +1,43 @@
 // Where the 740 driver hands panes, toolbar commands and grid events to the family's parts.
+#include "BroadCastPanes.h"
 #include "ClsControlInfoEn740.h"
-
-#include "En740BroadCastPanels.h"
-#include "En740Commands.h"
+#include "En740ControllerCommands.h"
+#include "En740DeviceCommands.h"
+#include "En740DeviceSave.h"
+#include "En740EquationCommands.h"
+#include "En740HandKeyCommands.h"
+#include "En740LoopCommands.h"
+#include "En740MultiKzCommands.h"
 #include "En740Views.h"
+#include "En740ZoneCommands.h"
 
-namespace
+void ClsControlInfoEn740::registerPanes()
 {
-const QString kController = QStringLiteral("CONTROLLER");
-const QString kZones = QStringLiteral("ZONES");
-const QString kHandKeys = QStringLiteral("HANDKEYS");
-const QString kEquations = QStringLiteral("EQUATIONS");
-const QString kDevices = QStringLiteral("DEVICES");
-const QString kZone = QStringLiteral("ZONE");
-const QString kMultiKz = QStringLiteral("MULTIKZ");
-const QString kBroadCast = QStringLiteral("BROADCAST");
-const QString kTelephone = QStringLiteral("TELEPHONE");
-} // namespace
-
-void ClsControlInfoEn740::ShowPane(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt)
-{
-    En740Views views(*this);
-    if (strCtnType == kController)
-        views.ShowControllerPage();
-    else if (strCtnType == kZones)
-        views.ShowZoneGrid();
-    else if (strCtnType == kHandKeys)
-        views.ShowHandKeyGrid();
-    else if (strCtnType == kEquations)
-        views.ShowEquationPage();
-    else if (strCtnType == kDevices)
-        views.ShowDeviceGrid(nt);
-    else if (strCtnType == kZone)
-        views.ShowZoneDeviceGrid(nt);
-    else if (strCtnType == kMultiKz)
-        views.ShowMultiKzGrid();
-    else if (strCtnType == kBroadCast)
-        En740BroadCastPanels(*this).ShowBroadCastGrid();
-    else if (strCtnType == kTelephone)
-        En740BroadCastPanels(*this).ShowTelephoneGrid();
-}
-
-void ClsControlInfoEn740::TLBButtonClick(const QString& buttonKey, const QString& strType)
-{
-    En740Commands(*this).TLBButtonClick(buttonKey, strType);
-}
-
-void ClsControlInfoEn740::TLBButtonClickAdd(const QString& buttonKey, const QString& strType)
-{
-    En740BroadCastPanels(*this).TLBButtonClickAdd(buttonKey, strType);
+    using K = PaneKind;
+    SetPaneViews({
+        { K::Controller, [this](const auto&) { En740Views(*this).ShowControllerPage(); } },
+        { K::Zones, [this](const auto&) { En740Views(*this).ShowZoneGrid(); } },
+        { K::HandKeys, [this](const auto&) { En740Views(*this).ShowHandKeyGrid(); } },
+        { K::Equations, [this](const auto&) { En740Views(*this).ShowEquationPage(); } },
+        { K::Devices, [this](const auto& nt) { En740Views(*this).ShowDeviceGrid(nt); } },
+        { K::Zone, [this](const auto& nt) { En740Views(*this).ShowZoneDeviceGrid(nt); } },
+        { K::MultiKz, [this](const auto&) { En740Views(*this).ShowMultiKzGrid(); } },
+        { K::BroadCast, [this](const auto&) { BroadCastPanes(*this).ShowBroadCastGrid(); } },
+        { K::Telephone, [this](const auto&) { BroadCastPanes(*this).ShowTelephoneGrid(); } },
+    });
+    using G = PaneCommandGroup;
+    SetPaneCommands({
+        { G::HandKeys, [this](PaneToolbar, PaneButton b) { En740HandKeyCommands(*this).Run(b); } },
+        { G::MultiKz, [this](PaneToolbar, PaneButton b) { En740MultiKzCommands(*this).Run(b); } },
+        { G::LoopBar, [this](PaneToolbar, PaneButton b) { En740LoopCommands(*this).Run(b); } },
+        { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { En740DeviceCommands(*this).Run(b); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { En740DeviceSave(*this).Run(); } },
+        { G::Controller, [this](PaneToolbar, PaneButton b) { En740ControllerCommands(*this).Run(b); } },
+        { G::EquationList, [this](PaneToolbar, PaneButton b) { En740EquationCommands(*this).Run(b); } },
+        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { En740EquationCommands(*this).Run(b); } },
+        { G::Zone, [this](PaneToolbar, PaneButton b) { En740ZoneCommands(*this).Run(b); } },
+        { G::BroadCastPanel, [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this).Run(t, b); } },
+    });
 }
 
 void ClsControlInfoEn740::DetailGrid_MouseDown(int button, int shift, int x, int y)

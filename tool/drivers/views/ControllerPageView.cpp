@@ -1,8 +1,8 @@
 #include "ControllerPageView.h"
 
 #include "ControllerPage.h"
+#include "DriverHost.h"
 #include "FamilyViewRules.h"
-#include "FrmMain.h"
 #include "ModPublic.h"
 
 namespace
@@ -13,7 +13,7 @@ const QString kKind = QStringLiteral("CONTROLLER");
 void ControllerPageView::Show(const ClsControlInfo& controller, const FamilyViewRules& rules)
 {
     ModPublic::g_curContainer = kKind;
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ControllerPage::Fill(*main, controller, rules.newStandardBase);

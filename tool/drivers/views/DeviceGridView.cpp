@@ -6,9 +6,9 @@
 #include "ClsNodeType.h"
 #include "ClsZoneInfo.h"
 #include "ComboBox.h"
+#include "DriverHost.h"
 #include "FamilyViewRules.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "GridLayout.h"
 #include "ImageCombo.h"
 #include "ModPublic.h"
@@ -75,7 +75,7 @@ GridLayout MakeLayout(const Headers& headers, int columns, int firstWidth)
 }
 
 // The steps both views begin with: layout, an empty grid, the grid bound to the driver.
-ui::FlexGrid& Prepare(FrmMain& main, ClsControlInfoDriver& driver, const GridLayout& layout)
+ui::FlexGrid& Prepare(DriverHost& main, ClsControlInfoDriver& driver, const GridLayout& layout)
 {
     ui::FlexGrid& grid = *main.MSFGridDevicesDetail;
     layout.ApplyTo(grid, main.CmbDevicesDetailDescription);
@@ -94,7 +94,7 @@ void FillLoopList(ui::ComboBox& combo, int last)
 
 // The property list, the zone list and the type picker of the pane's in-place editors.
 void FillEditorLists(
-    FrmMain& main, ClsControlInfoDriver& driver, const PickerOrder& order, bool catalogueName)
+    DriverHost& main, ClsControlInfoDriver& driver, const PickerOrder& order, bool catalogueName)
 {
     main.CmbDevicesDetailProp->Clear();
     main.CmbDevicesDetailProp->AddItem(QStringLiteral("0"));
@@ -123,8 +123,8 @@ QString PropertyText(const ClsDevInfo& device, int flagAboveType)
 }
 
 // Writes the device into the grid's last (blank) row and appends a blank row.
-void WriteDeviceRow(FrmMain& main, ClsControlInfoDriver& driver, ui::FlexGrid& grid, const ClsDevInfo& device,
-    const RowRules& rules)
+void WriteDeviceRow(DriverHost& main, ClsControlInfoDriver& driver, ui::FlexGrid& grid,
+    const ClsDevInfo& device, const RowRules& rules)
 {
     const int r = grid.Rows() - 1;
     grid.SetTextMatrix(r, kOnecode, QString::number(device.onecode()));
@@ -167,7 +167,7 @@ void WriteDeviceRow(FrmMain& main, ClsControlInfoDriver& driver, ui::FlexGrid& g
 }
 
 // The end both views share: progress back to 0, the trailing blank row gone, the pane in front.
-void Finish(FrmMain& main, ui::FlexGrid& grid)
+void Finish(DriverHost& main, ui::FlexGrid& grid)
 {
     main.ProgressBar->SetValue(0);
     if (grid.Rows() > 2)
@@ -180,7 +180,7 @@ void Finish(FrmMain& main, ui::FlexGrid& grid)
 void DeviceGridView::ShowLoop(
     ClsControlInfoDriver& driver, const FamilyViewRules& rules, const std::shared_ptr<ClsNodeType>& nt)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main || !nt)
         return;
     const int loopNumber = nt->number;
@@ -217,7 +217,9 @@ void DeviceGridView::ShowLoop(
     if (loop->Devices().Count() >= 1)
         main->ProgressBar->SetMax(loop->Devices().Count());
     if (loop->tmpdevices().Count() == 0) {
-        for (int i = 1; i <= rules.deviceSlots; ++i)
+        // The loop view lists at most the loop's device slots.
+        const int slotCount = driver.Records().SlotsPerLoop(loopNumber);
+        for (int i = 1; i <= slotCount; ++i)
             if (const std::shared_ptr<ClsDevInfo>* device = loop->Devices().Item(i))
                 loop->tmpdevices().Add(*device);
     }
@@ -237,7 +239,7 @@ void DeviceGridView::ShowLoop(
 void DeviceGridView::ShowZone(
     ClsControlInfoDriver& driver, const FamilyViewRules& rules, const std::shared_ptr<ClsNodeType>& nt)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main || !nt)
         return;
     const int zoneNumber = nt->number;
@@ -256,7 +258,7 @@ void DeviceGridView::ShowZone(
         *main, driver, rules.devicePicker, rules.zonePicker.UsesCatalogueName(driver.ControllerType()));
     main->TLBDevicesDetail->setEnabled(false);
     if (driver.loops().Count() >= 1)
-        main->ProgressBar->SetMax(driver.loops().Count() * rules.deviceSlots);
+        main->ProgressBar->SetMax(driver.SlotsOfAllLoops());
 
     const bool catalogueName = rules.zoneCells.UsesCatalogueName(driver.ControllerType());
     int counted = 0;

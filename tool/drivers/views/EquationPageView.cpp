@@ -3,10 +3,10 @@
 #include "ClsControlInfoDriver.h"
 #include "ClsEquationInfo.h"
 #include "ComboBox.h"
+#include "DriverHost.h"
 #include "EquationGridRows.h"
 #include "FamilyViewRules.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "GridLayout.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -53,7 +53,7 @@ void ResetGrid(ui::FlexGrid& grid, const GridLayout& layout, const QWidget* rowH
 
 void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ResetGrid(*main->MSFGridEquationInfor, ConditionLayout(), main->CmbEquationInforDevNumber, kEditorRows);

@@ -26,9 +26,6 @@ struct FamilyViewRules {
     TypeNameRule zonePicker; // type picker of the zone view
     PickerOrder devicePicker;
     DeviceCatalogue catalogue = DeviceCatalogue::Low;
-    // Device addresses of a loop: the loop view lists at most this many, the zone view counts this
-    // many per loop for its progress maximum.
-    int deviceSlots = 242;
     // The loop-number list of the loop header: 1 .. loopListMax in the loop view, 1 .. zoneViewLoopListMax
     // in the zone view.
     int loopListMax = 99;

@@ -6,9 +6,9 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
+#include "DriverHost.h"
 #include "FamilyViewRules.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "GridLayout.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -60,7 +60,7 @@ std::shared_ptr<KeyPanel> FindPanel(ClsControlInfoDriver& driver, const PanelAdd
 
 void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;

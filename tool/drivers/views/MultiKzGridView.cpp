@@ -5,9 +5,9 @@
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
+#include "DriverHost.h"
 #include "FamilyViewRules.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "GridLayout.h"
 #include "ImageCombo.h"
 #include "ModPublic.h"
@@ -56,7 +56,7 @@ std::shared_ptr<MultiKzPanel> FindPanel(ClsControlInfoDriver& driver, const Pane
 
 void MultiKzGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridMultiKzDetail;

@@ -3,8 +3,8 @@
 #include "ClsControlInfoDriver.h"
 #include "ClsZoneInfo.h"
 #include "ComboBox.h"
+#include "DriverHost.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "GridLayout.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -45,7 +45,7 @@ void WriteCell(ui::FlexGrid& grid, int row, int col, const QString& text, ui::Vb
 
 void ZoneGridView::Show(ClsControlInfoDriver& driver)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridZoneDetail;

@@ -3,9 +3,11 @@
 #include "ClsDevInfo.h"
 #include "ClsDevInfoEn740.h"
 #include "ClsDevInfoTS4600.h"
+#include "ClsDevInfoVa310.h"
 #include "ClsLoopInfo.h"
 #include "ClsLoopInfoCh4600.h"
 #include "ClsLoopInfoEn740.h"
+#include "ClsLoopInfoVa310.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
 #include "FrmAddController.h"
@@ -452,6 +454,7 @@ TEST_F(AddLoopDialog, SlotsAndVariantsFollowTheFamily)
         { 190, 67, 242, clsDevInfoCh4600::kDefaultType, "067242" },
         { 50, 64, 242, ClsDevInfoEn740::kDefaultType, "064242" },
         { 200, 5, 242, ClsDevInfoTS4600::kDefaultType, "005242" },
+        { 20, 7, 242, ClsDevInfoVa310::kDefaultType, "007242" },
     };
     for (const SlotCase& sc : cases) {
         ResetProject();
@@ -463,6 +466,8 @@ TEST_F(AddLoopDialog, SlotsAndVariantsFollowTheFamily)
         const auto& loop = *c->loops().Item(1);
         const bool is4600 = sc.type == 190 || sc.type == 290 || sc.type == 193;
         EXPECT_EQ(dynamic_cast<ClsLoopInfoCh4600*>(loop.get()) != nullptr, is4600) << sc.type;
+        // The 310's loops are made of its own records, as its workbook import makes them.
+        EXPECT_EQ(dynamic_cast<ClsLoopInfoVa310*>(loop.get()) != nullptr, sc.type == 20) << sc.type;
         ASSERT_EQ(loop->Devices().Count(), sc.slotCount) << sc.type << "/" << sc.loop;
         const auto& last = *loop->Devices().Item(sc.slotCount);
         EXPECT_EQ(last->DeviceNumber(), QString::fromUtf8(sc.lastNumber));
@@ -471,6 +476,8 @@ TEST_F(AddLoopDialog, SlotsAndVariantsFollowTheFamily)
             EXPECT_NE(dynamic_cast<clsDevInfoCh4600*>(last.get()), nullptr);
         else if (sc.type == 200)
             EXPECT_NE(dynamic_cast<ClsDevInfoTS4600*>(last.get()), nullptr);
+        else if (sc.type == 20)
+            EXPECT_NE(dynamic_cast<ClsDevInfoVa310*>(last.get()), nullptr);
         else
             EXPECT_NE(dynamic_cast<ClsDevInfoEn740*>(last.get()), nullptr);
     }

@@ -3,9 +3,9 @@
 #include "ClsControlInfoEn740.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
+#include "DriverHost.h"
 #include "En740WholeDownload.h"
 #include "En740WholeUpload.h"
-#include "FrmMain.h"
 #include "ListView.h"
 #include "ModPublic.h"
 #include "PanelText.h"
@@ -47,17 +47,17 @@ En740ControllerCommands::En740ControllerCommands(ClsControlInfoEn740& driver)
 {
 }
 
-void En740ControllerCommands::Run(const QString& buttonKey)
+void En740ControllerCommands::Run(PaneButton button)
 {
-    if (buttonKey == QLatin1String("modify"))
+    if (button == PaneButton::Modify)
         modify(false);
-    else if (buttonKey == QLatin1String("save"))
+    else if (button == PaneButton::Save)
         modify(true);
-    else if (buttonKey == QLatin1String("delete"))
+    else if (button == PaneButton::Delete)
         remove();
-    else if (buttonKey == QLatin1String("download"))
+    else if (button == PaneButton::Download)
         En740WholeDownload(m_driver).Run();
-    else if (buttonKey == QLatin1String("upload"))
+    else if (button == PaneButton::Upload)
         En740WholeUpload(m_driver).Run();
 }
 
@@ -86,7 +86,7 @@ QString En740ControllerCommands::DefaultControllerName(int address, const QStrin
 
 void En740ControllerCommands::modify(bool save)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     // The address box lists 1..255; any other text ends the command before anything changes.

@@ -8,6 +8,8 @@
 //    En740WholeUpload).
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 
 class ClsControlInfoEn740;
@@ -17,8 +19,8 @@ class En740ControllerCommands
 public:
     explicit En740ControllerCommands(ClsControlInfoEn740& driver);
 
-    // Runs the command of a (lower-cased) button key.
-    void Run(const QString& buttonKey);
+    // Runs the command of a button.
+    void Run(PaneButton button);
 
     // The controller type after the page's standard choice: "旧国标" turns 250 into 50 and 255 into 150,
     // "新国标" turns 50 and 51 into 250 and 150 and 151 into 255; anything else keeps the type.

@@ -45,23 +45,23 @@ En740DeviceCommands::En740DeviceCommands(ClsControlInfoEn740& driver)
 {
 }
 
-void En740DeviceCommands::Run(const QString& key)
+void En740DeviceCommands::Run(PaneButton button)
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
-    if (key == QStringLiteral("check"))
+    if (button == PaneButton::Check)
         Check();
-    else if (key == QStringLiteral("download"))
+    else if (button == PaneButton::Download)
         Transfer(Op::Download, Mode::SelectedRows);
-    else if (key == QStringLiteral("upload"))
+    else if (button == PaneButton::Upload)
         Transfer(Op::Upload, Mode::SelectedRows);
-    else if (key == QStringLiteral("compareall"))
+    else if (button == PaneButton::CompareAll)
         Transfer(Op::Compare, Mode::AllRows);
-    else if (key == QStringLiteral("downloadall"))
+    else if (button == PaneButton::DownloadAll)
         Transfer(Op::Download, Mode::AllRows);
-    else if (key == QStringLiteral("uploadall"))
+    else if (button == PaneButton::UploadAll)
         Transfer(Op::Upload, Mode::AllRows);
-    else if (key == QStringLiteral("refresh"))
+    else if (button == PaneButton::Refresh)
         Refresh();
 }
 

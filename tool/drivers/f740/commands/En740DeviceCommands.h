@@ -4,6 +4,7 @@
 // pane's save is En740DeviceSave.
 #pragma once
 
+#include "PaneKind.h"
 #include "RowTransferLoop.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class En740DeviceCommands
 public:
     explicit En740DeviceCommands(ClsControlInfoEn740& driver);
 
-    void Run(const QString& buttonKey);
+    void Run(PaneButton button);
 
     void Check();
     void Transfer(RowTransfer::Op op, RowTransfer::Mode mode);

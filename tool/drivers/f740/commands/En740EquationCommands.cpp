@@ -2,12 +2,12 @@
 
 #include "ClsControlInfoEn740.h"
 #include "ComboBox.h"
+#include "DriverHost.h"
 #include "En740EquationEditor.h"
 #include "En740EquationList.h"
 #include "En740EquationTransfers.h"
 #include "EquationGridRows.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "Prompter.h"
@@ -46,32 +46,32 @@ En740EquationCommands::En740EquationCommands(ClsControlInfoEn740& driver)
 {
 }
 
-void En740EquationCommands::Run(const QString& buttonKey)
+void En740EquationCommands::Run(PaneButton button)
 {
     ui::FlexGrid* list = m_driver.m_detail.m_MSFDetailGrid.get();
-    if (buttonKey == QLatin1String("delete")) {
+    if (button == PaneButton::Delete) {
         if (list)
             En740EquationList(m_driver).Delete(*list);
-    } else if (buttonKey == QLatin1String("save")) {
+    } else if (button == PaneButton::Save) {
         En740EquationList(m_driver).Save();
-    } else if (buttonKey == QLatin1String("new equ")) {
+    } else if (button == PaneButton::NewEquation) {
         newEquation();
-    } else if (buttonKey == QLatin1String("insertdevice")) {
+    } else if (button == PaneButton::InsertDevice) {
         insertDevice();
-    } else if (buttonKey == QLatin1String("deletedevice")) {
+    } else if (button == PaneButton::DeleteDevice) {
         deleteDevice();
-    } else if (buttonKey == QLatin1String("add")) {
+    } else if (button == PaneButton::Add) {
         addOrModify(true);
-    } else if (buttonKey == QLatin1String("modify")) {
+    } else if (button == PaneButton::Modify) {
         addOrModify(false);
     } else {
-        En740EquationTransfers(m_driver).Run(buttonKey);
+        En740EquationTransfers(m_driver).Run(button);
     }
 }
 
 void En740EquationCommands::newEquation()
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     m_driver.m_bNewEquation = true;
@@ -81,7 +81,7 @@ void En740EquationCommands::newEquation()
 
 ui::FlexGrid* En740EquationCommands::activeEditorGrid() const
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main || main->MSFGridEquationInfor->Tag().isEmpty()
         || main->MSFGridEquationInforRight->Tag().isEmpty())
         return nullptr;
@@ -106,7 +106,7 @@ void En740EquationCommands::deleteDevice()
         ModPublic::g_bOperating = false;
         return;
     }
-    const bool condition = grid == FrmMain::Instance()->MSFGridEquationInfor;
+    const bool condition = grid == DriverHost::Current()->MSFGridEquationInfor;
     if (grid->Rows() < 3) {
         grid->SetTextMatrix(1, kNumberColumn, QString());
         grid->SetTextMatrix(1, kCodeColumn, QString());
@@ -120,7 +120,7 @@ void En740EquationCommands::deleteDevice()
 
 void En740EquationCommands::addOrModify(bool add)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ui::FlexGrid& conditionGrid = *main->MSFGridEquationInfor;

@@ -8,6 +8,8 @@
 //    selected one or put in its place; the list on show is rebuilt from the grid.
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 
 class ClsControlInfoEn740;
@@ -21,8 +23,8 @@ class En740EquationCommands
 public:
     explicit En740EquationCommands(ClsControlInfoEn740& driver);
 
-    // Runs the command of a (lower-cased) button key of either toolbar (their keys do not overlap).
-    void Run(const QString& buttonKey);
+    // Runs the command of a button.of either toolbar (their keys do not overlap).
+    void Run(PaneButton button);
 
 private:
     void newEquation();

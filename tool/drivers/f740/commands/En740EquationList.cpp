@@ -4,9 +4,10 @@
 #include "ClsDatabase.h"
 #include "ClsEquationInfo.h"
 #include "CommandDisplay.h"
+#include "DatabaseTransaction.h"
+#include "DriverHost.h"
 #include "EquationGridRows.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "OptionButton.h"
@@ -28,7 +29,7 @@ En740EquationList::En740EquationList(ClsControlInfoEn740& driver)
 
 bool En740EquationList::GasListShown()
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     return main && main->OptionGas[0] && !main->OptionGas[0]->Value();
 }
 
@@ -73,9 +74,10 @@ void En740EquationList::WriteRow(ui::FlexGrid& grid, const QString& content, int
 bool En740EquationList::WriteLists(ClsControlInfo& controller)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
-    QString error;
-    bool ok = db.BeginTrans(&error)
-        && db.Execute(kDeleteEquations, { static_cast<int>(controller.ControllerID()) }, &error);
+    DatabaseTransaction transaction(db);
+    bool ok = transaction.Began()
+        && db.Execute(
+            kDeleteEquations, { static_cast<int>(controller.ControllerID()) }, transaction.ErrorSink());
     const std::pair<EquationList*, int> lists[]
         = { { &controller.NormalEquations(), ClsEquationInfo::kNormalEquation },
               { &controller.GasEquations(), ClsEquationInfo::kGasEquation } };
@@ -102,12 +104,11 @@ bool En740EquationList::WriteLists(ClsControlInfo& controller)
         }
         CommandDisplay::Reset();
     }
-    if (ok && db.CommitTrans(&error))
+    if (ok && transaction.Commit())
         return true;
-    QString rollbackError;
-    db.RollbackTrans(&rollbackError);
-    if (!error.isEmpty())
-        ClsDatabase::ReportError(error);
+    transaction.Rollback();
+    if (!transaction.Error().isEmpty())
+        ClsDatabase::ReportError(transaction.Error());
     return false;
 }
 

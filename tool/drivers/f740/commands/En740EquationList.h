@@ -1,5 +1,5 @@
 // The equation list of the 740 family's equations pane (the normal or the gas list, chosen by
-// FrmMain.OptionGas) and what its commands share: which list is on show, the gas rule of a list, the
+// OptionGas) and what its commands share: which list is on show, the gas rule of a list, the
 // rebuild of the list from the list grid, the row an equation is shown in, and the list toolbar's
 // "delete" and "save".
 //  - "delete": the selected equations leave the grid and the list is rebuilt (memory only);
@@ -26,7 +26,7 @@ class En740EquationList
 public:
     explicit En740EquationList(ClsControlInfoEn740& driver);
 
-    // True when the gas list is on show (FrmMain.OptionGas(0) not selected).
+    // True when the gas list is on show (OptionGas(0) not selected).
     static bool GasListShown();
     // The name of a list in the transfer lines: "气体联动公式" (gas) or "一般联动公式".
     static QString KindName(bool gas);

@@ -12,6 +12,7 @@
 #include "Prompter.h"
 #include "Recordset.h"
 #include "RowTransferLoop.h"
+#include "TransferButton.h"
 
 #include <tuple>
 #include <utility>
@@ -46,22 +47,22 @@ En740EquationTransfers::En740EquationTransfers(ClsControlInfoEn740& driver)
 {
 }
 
-bool En740EquationTransfers::Run(const QString& buttonKey)
+bool En740EquationTransfers::Run(PaneButton button)
 {
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
-    if (buttonKey == QLatin1String("uploadall")) {
+    if (button == PaneButton::UploadAll) {
         if (grid)
             uploadAll(*grid);
         return true;
     }
-    if (buttonKey == QLatin1String("refresh")) {
+    if (button == PaneButton::Refresh) {
         if (grid)
             refresh(*grid);
         return true;
     }
-    if (buttonKey == QLatin1String("download") || buttonKey == QLatin1String("upload")
-        || buttonKey == QLatin1String("compareall") || buttonKey == QLatin1String("downloadall")) {
-        transfer(buttonKey);
+    if (button == PaneButton::Download || button == PaneButton::Upload || button == PaneButton::CompareAll
+        || button == PaneButton::DownloadAll) {
+        transfer(*TransferButton::Of(button));
         return true;
     }
     return false;
@@ -78,21 +79,15 @@ bool En740EquationTransfers::gasCheck()
     return false;
 }
 
-void En740EquationTransfers::transfer(const QString& buttonKey)
+void En740EquationTransfers::transfer(const TransferButton& button)
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
     if (!grid)
         return;
-    Op op = Op::Download;
-    Mode mode = Mode::SelectedRows;
-    if (buttonKey == QLatin1String("upload"))
-        op = Op::Upload;
-    else if (buttonKey == QLatin1String("compareall"))
-        std::tie(op, mode) = std::pair(Op::Compare, Mode::AllRows);
-    else if (buttonKey == QLatin1String("downloadall"))
-        mode = Mode::AllRows;
+    const Op op = button.op;
+    const Mode mode = button.mode;
     if (op == Op::Download && !gasCheck())
         return;
 

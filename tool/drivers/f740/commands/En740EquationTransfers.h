@@ -12,9 +12,12 @@
 //    the grid; a failure or a cancel keeps both as they were.
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 
 class ClsControlInfoEn740;
+struct TransferButton;
 class ClsEquationInfo;
 namespace ui
 {
@@ -29,11 +32,11 @@ public:
 
     explicit En740EquationTransfers(ClsControlInfoEn740& driver);
 
-    // Runs the command of a (lower-cased) button key; false for a key that is not a transfer's.
-    bool Run(const QString& buttonKey);
+    // Runs the command of a button. false for a key that is not a transfer's.
+    bool Run(PaneButton button);
 
 private:
-    void transfer(const QString& buttonKey);
+    void transfer(const TransferButton& button);
     void uploadAll(ui::FlexGrid& grid);
     void refresh(ui::FlexGrid& grid);
     // The gas check of a download; false (the message shown) when the list breaks the rule.

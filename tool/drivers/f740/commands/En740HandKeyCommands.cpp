@@ -8,10 +8,12 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
+#include "DatabaseTransaction.h"
+#include "DriverHost.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "NodeTag.h"
 #include "PanelNode.h"
 #include "PanelRecordCalls.h"
 #include "Prompter.h"
@@ -86,23 +88,23 @@ QString En740HandKeyCommands::TypeText(ClsKeyInfo& key)
         + name;
 }
 
-void En740HandKeyCommands::Run(const QString& buttonKey)
+void En740HandKeyCommands::Run(PaneButton button)
 {
     using RowTransfer::Op;
-    if (buttonKey == QLatin1String("delete")) {
+    if (button == PaneButton::Delete) {
         deletePanel();
         return;
     }
-    if (buttonKey == QLatin1String("refresh")) {
+    if (button == PaneButton::Refresh) {
         refresh();
         return;
     }
-    if (buttonKey == QLatin1String("save")) {
+    if (button == PaneButton::Save) {
         save();
         return;
     }
-    const std::optional<TransferButton> button = TransferButton::Of(buttonKey);
-    if (!button)
+    const std::optional<TransferButton> transfer = TransferButton::Of(button);
+    if (!transfer)
         return;
     ui::FlexGrid* grid = PaneGrid(m_driver);
     if (!grid)
@@ -133,12 +135,12 @@ void En740HandKeyCommands::Run(const QString& buttonKey)
         grid->SetTextMatrix(row, kNumberColumn, k.DeviceNumber());
         grid->SetTextMatrix(row, kTypeColumn, TypeText(k));
     };
-    RowTransfer::Run(*grid, button->op, button->mode, p);
+    RowTransfer::Run(*grid, transfer->op, transfer->mode, p);
 }
 
 void En740HandKeyCommands::deletePanel()
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
     const std::shared_ptr<ClsNodeType> tag = node ? TagOf(node) : nullptr;
     if (!tag)
@@ -161,10 +163,10 @@ void En740HandKeyCommands::deletePanel()
                     device->ModifyFlag() });
     }
     ClsDatabase& db = ModPublic::g_objDatabase();
-    QString error;
-    bool ok = db.BeginTrans(&error)
-        && db.Execute(
-            kDeletePanel, { static_cast<int>(m_driver.ControllerID()), loopNumber, panelNumber }, &error);
+    DatabaseTransaction transaction(db);
+    bool ok = transaction.Began()
+        && db.Execute(kDeletePanel, { static_cast<int>(m_driver.ControllerID()), loopNumber, panelNumber },
+            transaction.ErrorSink());
     for (const Binding& b : bindings) {
         if (!ok)
             break;
@@ -172,10 +174,10 @@ void En740HandKeyCommands::deletePanel()
         ok = SaveChangedDevice(*b.device);
     }
     if (ok)
-        ok = db.CommitTrans(&error);
+        ok = transaction.Commit();
     if (!ok) {
-        QString rollbackError;
-        db.RollbackTrans(&rollbackError);
+        transaction.Rollback();
+        const QString& error = transaction.Error();
         for (const Binding& b : bindings) {
             b.device->Settrayroad(b.road);
             b.device->Settraynum(b.panel);

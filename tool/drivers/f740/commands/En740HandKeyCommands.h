@@ -9,6 +9,8 @@
 //    keys through the row transfer loop.
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 
 class ClsControlInfoEn740;
@@ -19,8 +21,8 @@ class En740HandKeyCommands
 public:
     explicit En740HandKeyCommands(ClsControlInfoEn740& driver);
 
-    // Runs the command of a (lower-cased) button key.
-    void Run(const QString& buttonKey);
+    // Runs the command of a button.
+    void Run(PaneButton button);
 
     // The type cell the commands write: the type as two digits, "-" and the catalogue's name. A type
     // the catalogue lacks becomes 0 in the key first.

@@ -10,12 +10,14 @@
 #include "ClsNodeType.h"
 #include "ComboBox.h"
 #include "CommandFrame.h"
+#include "DatabaseTransaction.h"
+#include "DriverHost.h"
 #include "En740DevicePane.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
 #include "ModPublic.h"
+#include "NodeTag.h"
 #include "Prompter.h"
 #include "TextBox.h"
 #include "TreeView.h"
@@ -51,14 +53,11 @@ const std::array<LoopTable, 5> kLoopTables { {
 template <typename Body> bool InTransaction(Body body, QString& error)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
-    if (!db.BeginTrans(&error))
-        return false;
-    if (!body(db) || !db.CommitTrans(&error)) {
-        QString ignored;
-        db.RollbackTrans(&ignored);
-        return false;
-    }
-    return true;
+    DatabaseTransaction transaction(db);
+    const bool committed = transaction.Began() && body(db) && transaction.Commit();
+    if (!transaction.Error().isEmpty())
+        error = transaction.Error();
+    return committed;
 }
 } // namespace
 
@@ -67,17 +66,17 @@ En740LoopCommands::En740LoopCommands(ClsControlInfoEn740& driver)
 {
 }
 
-void En740LoopCommands::Run(const QString& key)
+void En740LoopCommands::Run(PaneButton button)
 {
-    if (key == QStringLiteral("modify"))
+    if (button == PaneButton::Modify)
         Modify();
-    else if (key == QStringLiteral("delete"))
+    else if (button == PaneButton::Delete)
         Delete();
 }
 
 int En740LoopCommands::ComboLoopNumber()
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         throw CommandFailure(QStringLiteral("没有主窗口"));
     bool ok = false;
@@ -89,7 +88,7 @@ int En740LoopCommands::ComboLoopNumber()
 
 ui::TreeNode* En740LoopCommands::LoopNode(const ClsControlInfo& controller, int number)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return nullptr;
     for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
@@ -177,7 +176,7 @@ void En740LoopCommands::Modify()
 {
     ClsLoopInfo& loop = En740DevicePane::CurrentLoop();
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!controller || !main)
         throw CommandFailure(QStringLiteral("没有当前控制器"));
     const int newNumber = ComboLoopNumber();
@@ -241,7 +240,7 @@ void En740LoopCommands::Delete()
     if (prompter::MsgBox(kSure, prompter::vbYesNo, En740DevicePane::kTitle) != prompter::vbYes)
         return;
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!controller || !main)
         throw CommandFailure(QStringLiteral("没有当前控制器"));
     const int number = ComboLoopNumber();

@@ -9,6 +9,8 @@
 // the five tables' rows in one transaction too; a database error leaves project and tree unchanged.
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 #include <memory>
 
@@ -25,7 +27,7 @@ class En740LoopCommands
 public:
     explicit En740LoopCommands(ClsControlInfoEn740& driver);
 
-    void Run(const QString& buttonKey);
+    void Run(PaneButton button);
     void Modify();
     void Delete();
 

@@ -8,10 +8,11 @@
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
+#include "DriverHost.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "ImageList.h"
 #include "ModPublic.h"
+#include "NodeTag.h"
 #include "PanelNode.h"
 #include "PanelRecordCalls.h"
 #include "Prompter.h"
@@ -88,26 +89,26 @@ En740MultiKzCommands::En740MultiKzCommands(ClsControlInfoEn740& driver)
 {
 }
 
-void En740MultiKzCommands::Run(const QString& buttonKey)
+void En740MultiKzCommands::Run(PaneButton button)
 {
-    if (buttonKey == QLatin1String("delete"))
+    if (button == PaneButton::Delete)
         deletePanel();
-    else if (buttonKey == QLatin1String("check")) {
+    else if (button == PaneButton::Check) {
         if (const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop)
             CheckMultiKzDevices(*loop, false);
-    } else if (buttonKey == QLatin1String("refresh"))
+    } else if (button == PaneButton::Refresh)
         refresh();
-    else if (buttonKey == QLatin1String("save"))
+    else if (button == PaneButton::Save)
         save();
     else
-        transfer(buttonKey);
+        transfer(button);
 }
 
 void En740MultiKzCommands::WriteTypeCell(ui::FlexGrid& grid, int type, const QString& name)
 {
     QPixmap picture;
     const std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(type);
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (entry && main && main->ilsSmallDev && entry->mImageID > 0)
         picture = main->ilsSmallDev->Overlay(entry->mImageID, entry->mImageID);
     grid.SetCellPicture(picture);
@@ -187,7 +188,7 @@ bool En740MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
 
 void En740MultiKzCommands::deletePanel()
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
     const std::shared_ptr<ClsNodeType> tag = node ? TagOf(node) : nullptr;
     if (!tag)
@@ -271,14 +272,14 @@ void En740MultiKzCommands::save()
     CommandDisplay::Reset();
 }
 
-void En740MultiKzCommands::transfer(const QString& buttonKey)
+void En740MultiKzCommands::transfer(PaneButton button)
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
-    const std::optional<TransferButton> button = TransferButton::Of(buttonKey);
-    if (!button)
+    const std::optional<TransferButton> pressed = TransferButton::Of(button);
+    if (!pressed)
         return;
-    const Mode mode = button->mode;
+    const Mode mode = pressed->mode;
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
     if (!grid || !loop)
@@ -312,9 +313,9 @@ void En740MultiKzCommands::transfer(const QString& buttonKey)
         grid->SetTextMatrix(row, kPropertyColumn, QString::number(k.mkzProperty()));
         grid->SetTextMatrix(row, kDescriptionColumn, k.Description());
     };
-    const RowTransfer::Result result = RowTransfer::Run(*grid, button->op, mode, p);
+    const RowTransfer::Result result = RowTransfer::Run(*grid, pressed->op, mode, p);
     // The selected-rows commands show the pane again once they have ended normally.
     if (mode == Mode::SelectedRows && !result.linkFailed && !result.declined && !result.cancelled)
-        if (FrmMain* main = FrmMain::Instance())
+        if (DriverHost* main = DriverHost::Current())
             main->UpdataCmb();
 }

@@ -9,6 +9,8 @@
 //    points through the row transfer loop.
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 #include <memory>
 
@@ -26,8 +28,8 @@ class En740MultiKzCommands
 public:
     explicit En740MultiKzCommands(ClsControlInfoEn740& driver);
 
-    // Runs the command of a (lower-cased) button key.
-    void Run(const QString& buttonKey);
+    // Runs the command of a button.
+    void Run(PaneButton button);
 
     // The duplicate check of the panel on show (the panel number of g_curNode) of `loop`: a point's
     // number and type equal to those of a device (bus-device question) or of another point (point
@@ -43,7 +45,7 @@ private:
     void deletePanel();
     void refresh();
     void save();
-    void transfer(const QString& buttonKey);
+    void transfer(PaneButton button);
 
     ClsControlInfoEn740& m_driver;
 };

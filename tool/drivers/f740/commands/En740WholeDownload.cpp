@@ -102,7 +102,7 @@ bool En740WholeDownload::devices()
 {
     if (m_driver.loops().Count() == 0)
         return true;
-    beginPhase(m_driver.loops().Count() * kDeviceSlotsPerLoop);
+    beginPhase(m_driver.SlotsOfAllLoops());
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;

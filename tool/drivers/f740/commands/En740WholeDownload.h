@@ -15,9 +15,6 @@ struct PanelContext;
 class En740WholeDownload
 {
 public:
-    // Device slots counted per loop for the progress of the device phase.
-    static constexpr int kDeviceSlotsPerLoop = 242;
-
     explicit En740WholeDownload(ClsControlInfoEn740& driver);
 
     void Run();

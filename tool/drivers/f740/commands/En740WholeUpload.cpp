@@ -1,5 +1,6 @@
 #include "En740WholeUpload.h"
 
+#include "BroadCastPanes.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoEn740.h"
 #include "ClsDevInfoEn740.h"
@@ -10,7 +11,6 @@
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
 #include "En740EquationList.h"
-#include "En740BroadCastPanels.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "RecordViews.h"
@@ -124,13 +124,14 @@ void En740WholeUpload::CreateUploadLoops(int count)
         }
         if (m_driver.loops().Contains(NumberKey(l)))
             continue;
-        auto loop = std::make_shared<ClsLoopInfoEn740>();
+        const std::shared_ptr<ClsLoopInfo> loop = m_driver.Records().newLoop();
         loop->SetLoopNumber(l);
         loop->SetControllerID(m_driver.ControllerID());
         loop->SetModifyFlag(RecordState::kNew);
         ModPublic::g_bModified = true;
-        for (int a = 1; a <= kDeviceSlotsPerLoop; ++a) {
-            auto device = std::make_shared<ClsDevInfoEn740>();
+        const int slotCount = m_driver.Records().SlotsPerLoop(l);
+        for (int a = 1; a <= slotCount; ++a) {
+            const std::shared_ptr<ClsDevInfo> device = m_driver.Records().newDevice();
             device->SetControllerID(m_driver.ControllerID());
             device->SetLoopNumber(l);
             device->SetDeviceNumber(PlaceholderDeviceNumber(m_driver.ID, l, a));
@@ -149,7 +150,7 @@ bool En740WholeUpload::devices(bool withPanels, const PanelContext& link)
 {
     if (m_driver.loops().Count() == 0)
         return true;
-    beginStage(m_driver.loops().Count() * kDeviceSlotsPerLoop);
+    beginStage(m_driver.SlotsOfAllLoops());
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;
@@ -162,7 +163,7 @@ bool En740WholeUpload::devices(bool withPanels, const PanelContext& link)
         }
         if (!withPanels)
             continue;
-        En740BroadCastPanels broadcasts(m_driver);
+        BroadCastPanes broadcasts(m_driver);
         for (int p = 1; p <= kBroadCastPanelsPerLoop; ++p)
             if (!broadcasts.UploadBroadCastPanel(*loop, p, link))
                 break;

@@ -21,7 +21,6 @@ struct PanelContext;
 class En740WholeUpload
 {
 public:
-    static constexpr int kDeviceSlotsPerLoop = 242;
     static constexpr int kMaxLoops = 99;
     static constexpr int kMultiKzPanelsPerLoop = 4;
     static constexpr int kBroadCastPanelsPerLoop = 2;
@@ -33,9 +32,9 @@ public:
 
     void Run();
 
-    // Creates the loops 1..count the controller lacks (looked up by number), each with 242 unregistered
-    // device records, and adds them to the controller and the tree. At 99 loops: "系统最大回路数为99"
-    // and no further loop.
+    // Creates the loops 1..count the controller lacks (looked up by number), each with its device slots as
+    // unregistered device records, and adds them to the controller and the tree. At 99 loops:
+    // "系统最大回路数为99" and no further loop.
     void CreateUploadLoops(int count);
     // The code of a device record created for (loop, address): the controller digit (the panel address,
     // 9 above 9), the loop in two digits and the address in three.

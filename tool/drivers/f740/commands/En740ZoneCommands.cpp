@@ -9,11 +9,13 @@
 #include "ComboBox.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
+#include "DatabaseTransaction.h"
+#include "DriverHost.h"
 #include "En740DevicePane.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "NodeTag.h"
 #include "ModPublicGrid.h"
 #include "Prompter.h"
 #include "Recordset.h"
@@ -58,15 +60,15 @@ En740ZoneCommands::En740ZoneCommands(ClsControlInfoEn740& driver)
 {
 }
 
-void En740ZoneCommands::Run(const QString& key)
+void En740ZoneCommands::Run(PaneButton button)
 {
-    if (key == QStringLiteral("new") || key == QStringLiteral("add"))
+    if (button == PaneButton::New || button == PaneButton::Add)
         New();
-    else if (key == QStringLiteral("save"))
+    else if (button == PaneButton::Save)
         Save();
-    else if (key == QStringLiteral("refresh"))
+    else if (button == PaneButton::Refresh)
         Refresh();
-    else if (key == QStringLiteral("delete"))
+    else if (button == PaneButton::Delete)
         Delete();
 }
 
@@ -95,25 +97,24 @@ void En740ZoneCommands::New()
 bool En740ZoneCommands::SaveZones(ClsControlInfo& controller)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
-    QString error;
+    DatabaseTransaction transaction(db);
     auto fail = [&](bool report) {
-        QString ignored;
-        db.RollbackTrans(&ignored);
+        transaction.Rollback();
         for (const auto& zone : controller.zones())
             zone->SetModifyFlag(kNew);
         if (report)
-            FrmMsgBox::WriteLine(kDatabaseError + error);
+            FrmMsgBox::WriteLine(kDatabaseError + transaction.Error());
         CommandDisplay::Reset();
         return false;
     };
-    if (!db.BeginTrans(&error)) {
-        FrmMsgBox::WriteLine(kDatabaseError + error);
+    if (!transaction.Began()) {
+        FrmMsgBox::WriteLine(kDatabaseError + transaction.Error());
         return false;
     }
     const int max = controller.zones().Count();
     CommandDisplay::SetProgressMax(max);
     if (!db.Execute(QStringLiteral("delete from zoneinfo where controllerid = ?"),
-            { static_cast<int>(controller.ControllerID()) }, &error))
+            { static_cast<int>(controller.ControllerID()) }, transaction.ErrorSink()))
         return fail(true);
     int counter = 0;
     for (const auto& zone : controller.zones()) {
@@ -125,7 +126,7 @@ bool En740ZoneCommands::SaveZones(ClsControlInfo& controller)
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kZoneLabel, counter, max));
     }
-    if (!db.CommitTrans(&error))
+    if (!transaction.Commit())
         return fail(true);
     CommandDisplay::Reset();
     return true;
@@ -149,7 +150,7 @@ void En740ZoneCommands::Refresh()
     ui::FlexGrid& grid = En740DevicePane::Grid(m_driver);
     ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
     controller->Setzones(std::make_shared<ZoneCollection>());
-    if (FrmMain* main = FrmMain::Instance()) {
+    if (DriverHost* main = DriverHost::Current()) {
         if (ui::TreeNode* selected = main->TVZone->SelectedItem())
             while (selected->Children() > 0)
                 main->TVZone->Remove(selected->Child());
@@ -197,7 +198,7 @@ void En740ZoneCommands::DetachDevices(ClsControlInfo& controller, int zoneNumber
 void En740ZoneCommands::Delete()
 {
     const std::shared_ptr<ClsControlInfo> controller = CurrentController();
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         throw CommandFailure(QStringLiteral("没有主窗口"));
     ui::TreeNode* selected = main->TVZone->SelectedItem();

@@ -6,6 +6,8 @@
 // transferred to panels: the toolbar's transfer buttons do nothing.
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 #include <memory>
 
@@ -21,7 +23,7 @@ public:
 
     explicit En740ZoneCommands(ClsControlInfoEn740& driver);
 
-    void Run(const QString& buttonKey);
+    void Run(PaneButton button);
     void New();
     void Save();
     void Refresh();

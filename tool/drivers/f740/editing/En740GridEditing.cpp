@@ -6,7 +6,7 @@
 #include "En740EditingTables.h"
 #include "En740Views.h"
 #include "FrmEquInput.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 #include "GridEditor.h"
 #include "MaskEdBox.h"
 #include "TextBox.h"
@@ -24,7 +24,8 @@ std::function<void(EditorHost&)>& HostAdjust()
 // FrmEquInput over the main window: "确定" hides it with its text kept; the close box discards it.
 QString ShowEquationDialog(const QString& readable, const std::shared_ptr<ClsEquationInfo>& equation)
 {
-    FrmEquInput dialog(FrmMain::Instance());
+    DriverHost* host = DriverHost::Current();
+    FrmEquInput dialog(host ? host->HostWindow() : nullptr);
     dialog.Text1->setPlainText(readable);
     dialog.SetEquation(equation);
     if (dialog.exec() != QDialog::Accepted)
@@ -35,7 +36,7 @@ QString ShowEquationDialog(const QString& readable, const std::shared_ptr<ClsEqu
 EditorHost MainWindowHost()
 {
     EditorHost h;
-    FrmMain* m = FrmMain::Instance();
+    DriverHost* m = DriverHost::Current();
     if (!m)
         return h;
     using E = EditorControl;
@@ -64,14 +65,8 @@ EditorHost MainWindowHost()
     h.actionMode = m->ComboActionMode;
     h.equationLabel = m->LBEquationMessage;
     h.icons = m->ilsSmallDev;
-    h.setBlockCell = [](ui::FlexGrid& grid, int row, int col) {
-        if (FrmMain::Hooks().menuOptCell)
-            FrmMain::Hooks().menuOptCell(grid, row, col);
-    };
-    h.devicePicker = [](ui::FlexGrid& grid, int flag, int col) {
-        if (FrmMain::Hooks().devList)
-            FrmMain::Hooks().devList(grid, flag, col, QString());
-    };
+    h.setBlockCell = [m](ui::FlexGrid& grid, int row, int col) { m->SetBlockModifyCell(grid, row, col); };
+    h.devicePicker = [m](ui::FlexGrid& grid, int flag, int col) { m->PickDevice(grid, flag, col, QString()); };
     h.equationDialog = ShowEquationDialog;
     return h;
 }

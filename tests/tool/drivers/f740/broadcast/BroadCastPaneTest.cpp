@@ -103,23 +103,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BroadCastViewTest,
         ViewCase { "Telephone", kTelephone, 1, 2, 15, 14, false }),
     [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BroadCastPaneFixture, ViewGivesKeysOfAnotherKindThePaneKindAsAChange)
+TEST_F(BroadCastPaneFixture, ViewShowsKeysOfAnotherKindWithoutChangingThem)
 {
     Load();
-    // A panel just added from the loop menu: keys of type 0, new.
-    ClsBroadCast& fresh = KeyOf(2, 1, 1);
-    fresh.SetBroadCastType(0);
-    fresh.SetModifyFlag(RecordState::kNew);
+    ClsBroadCast& untyped = KeyOf(2, 1, 1);
+    untyped.SetBroadCastType(0);
+    untyped.SetModifyFlag(RecordState::kNew);
     // A stored key of the other kind.
     KeyOf(2, 1, 2).SetBroadCastType(ClsBroadCast::kTelephoneType);
+    ModPublic::g_bModified = false;
 
-    Show(kBroadCast, 2, 1);
-    EXPECT_EQ(fresh.BroadCastType(), ClsBroadCast::kBroadcastType);
-    EXPECT_EQ(fresh.ModifyFlag(), RecordState::kNew);
-    EXPECT_EQ(KeyOf(2, 1, 2).BroadCastType(), ClsBroadCast::kBroadcastType);
-    EXPECT_EQ(KeyOf(2, 1, 2).ModifyFlag(), RecordState::kModified);
+    const ui::FlexGrid& grid = Show(kBroadCast, 2, 1);
+    EXPECT_EQ(untyped.BroadCastType(), 0);
+    EXPECT_EQ(untyped.ModifyFlag(), RecordState::kNew);
+    EXPECT_EQ(KeyOf(2, 1, 2).BroadCastType(), ClsBroadCast::kTelephoneType);
+    EXPECT_EQ(KeyOf(2, 1, 2).ModifyFlag(), RecordState::kUnchanged);
     EXPECT_EQ(KeyOf(2, 1, 3).ModifyFlag(), RecordState::kUnchanged);
-    EXPECT_TRUE(ModPublic::g_bModified);
+    // Looking at a pane leaves nothing to save.
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_EQ(Cell(grid, 2, 0), QStringLiteral("2"));
 }
 
 TEST_F(BroadCastPaneFixture, NodeOfNoLoopShowsNumbersAndTypeCellsOnly)

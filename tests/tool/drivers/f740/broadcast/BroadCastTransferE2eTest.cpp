@@ -4,8 +4,8 @@
 // (protocol 150) answers at the other end.
 
 #include "BroadCastPaneFixture.h"
+#include "BroadCastPanes.h"
 #include "ClsComm.h"
-#include "En740BroadCastPanels.h"
 #include "ProgressBar.h"
 #include "SimPanelLine.h"
 #include "StatusBar.h"
@@ -295,7 +295,7 @@ TEST_F(BroadCastE2eTest, WholeControllerUploadReadsAPanelAndAddsItsNode)
     loop.BroadCasts().Clear();
     m_main->TVController->Remove(PanelNode(kBroadCast, 2, 1));
     ModPublic::g_bModified = false;
-    En740BroadCastPanels panels(*m_driver);
+    BroadCastPanes panels(*m_driver);
     ModPublic::g_objComm->StartComm(kPort, m_driver);
 
     EXPECT_TRUE(panels.UploadBroadCastPanel(loop, 1));

@@ -1,5 +1,4 @@
 #include "ComboBox.h"
-#include "En740Commands.h"
 #include "En740CommandsFixture.h"
 #include "MaskEdBox.h"
 #include "TextBox.h"
@@ -8,46 +7,6 @@ namespace f740_commands_test
 {
 namespace
 {
-    using Branch = En740Commands::Branch;
-
-    struct RouteCase {
-        const char* toolbar;
-        const char* key;
-        Branch branch;
-    };
-
-    TEST(En740Dispatch, ToolbarNameUpperCasedAndKeyLowerCasedPickTheBranch)
-    {
-        const RouteCase cases[] = {
-            { "TLBHandKeyDetail", "downloadall", Branch::HandKey },
-            { "TLBHandKeyDetail", "add", Branch::None }, // a further button: the frame only
-            { "TLBMultiKzDetail", "check", Branch::MultiKz },
-            { "TLBDevicesInfor", "Modify", Branch::LoopBar },
-            { "TLBDevicesInfor", "delete", Branch::LoopBar },
-            { "TLBDevicesDetail", "check", Branch::DeviceGrid },
-            { "TLBDevicesDetail", "refresh", Branch::DeviceGrid },
-            { "TLBDevicesDetail", "save", Branch::DeviceSave },
-            { "tlbdevicesdetail", "UPLOAD", Branch::DeviceGrid },
-            { "TLBControllerInfor", "download", Branch::Controller },
-            { "TLBControllerInfor", "upload", Branch::Controller },
-            { "TLBControllerInfor", "delete", Branch::Controller },
-            { "TLBControllerInfor", "compare", Branch::None },
-            { "TLBEquationDetail", "save", Branch::EquationList },
-            { "TLBEquationDetail", "compareall", Branch::EquationList },
-            { "TLBEquationInfor", "new equ", Branch::EquationEditor },
-            { "TLBEquationInfor", "insertdevice", Branch::EquationEditor },
-            { "TLBZoneDetail", "new", Branch::Zone },
-            { "TLBZONEDETAIL", "delete", Branch::Zone },
-            { "TLBZoneDetail", "downloadall", Branch::None },
-            { "TLBRepeaterDetail", "download", Branch::None },
-            { "TLBNetNodeDetail", "upload", Branch::None },
-        };
-        for (const RouteCase& c : cases)
-            EXPECT_EQ(
-                En740Commands::BranchOf(QString::fromUtf8(c.key), QString::fromUtf8(c.toolbar)), c.branch)
-                << c.toolbar << " " << c.key;
-    }
-
     class En740FrameTest : public En740CommandsFixture
     {
     };

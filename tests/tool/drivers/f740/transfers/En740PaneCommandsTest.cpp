@@ -13,7 +13,6 @@
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
-#include "En740Commands.h"
 #include "En740EquationList.h"
 #include "En740WholeUpload.h"
 #include "EquationText.h"
@@ -115,10 +114,7 @@ protected:
         m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
     }
 
-    void Click(const QString& key, const QString& toolbar)
-    {
-        En740Commands(*m_driver).TLBButtonClick(key, toolbar);
-    }
+    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
 
     ClsLoopInfo& LoopOf(int loop) { return **m_driver->loops().Item(NumberKey(loop)); }
     ClsDevInfo& DeviceOf(int loop, int address) { return **LoopOf(loop).Devices().Item(NumberKey(address)); }

@@ -18,7 +18,6 @@
 #include "ClsLoopInfoEn740.h"
 #include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
-#include "En740Commands.h"
 #include "En740EquationList.h"
 #include "EquationText.h"
 #include "FlexGrid.h"
@@ -209,10 +208,7 @@ protected:
         list.Add(e, NumberKey(n));
     }
 
-    void Click(const QString& key, const QString& toolbar)
-    {
-        En740Commands(*m_driver).TLBButtonClick(key, toolbar);
-    }
+    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
 
     // A pane grid with column 0 numbered 1..n (and the panel number in column 2 when given).
     void BindGrid(int rows, int cols)

@@ -4,6 +4,8 @@
 #include "ModPublic.h"
 #include "PanelContext.h"
 
+#include <vector>
+
 namespace
 {
 // The first this many keys failing abandons the panel.
@@ -26,6 +28,7 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(
     }
     int done = 0;
     int failed = 0;
+    std::vector<ClsBroadCast*> unread;
     for (const auto& key : *panel) {
         if (key->Upload(link)) {
             ++done;
@@ -33,6 +36,7 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(
                 onKeyRead(done);
         } else {
             ++failed;
+            unread.push_back(key.get());
             // The first three keys all failed: nothing answers at this address.
             if (failed == kLeadingFailuresThatAbandon && done == kLeadingFailuresThatAbandon - 1)
                 return nullptr;
@@ -42,5 +46,11 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(
         if (ModPublic::g_bCancel)
             return nullptr;
     }
+    // The panel's kind is that of its first key; a key that could not be read takes it now, so that
+    // the panel is whole when its pane first shows it.
+    const int kind = (*panel->begin())->BroadCastType();
+    if (kind == ClsBroadCast::kBroadcastType || kind == ClsBroadCast::kTelephoneType)
+        for (ClsBroadCast* key : unread)
+            key->SetBroadCastType(kind);
     return panel;
 }

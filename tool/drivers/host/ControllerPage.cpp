@@ -2,7 +2,7 @@
 
 #include "ClsControlInfo.h"
 #include "ComboBox.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 #include "ModPublic.h"
 #include "TextBox.h"
 
@@ -28,7 +28,7 @@ const std::map<int, int>& ControllerPage::AllNewStandards()
 }
 
 void ControllerPage::Fill(
-    FrmMain& main, const ClsControlInfo& controller, const std::map<int, int>& newStandardBase)
+    DriverHost& main, const ClsControlInfo& controller, const std::map<int, int>& newStandardBase)
 {
     const int address = controller.ID;
     SelectOrNone(*main.CmbComtrolsAddress,

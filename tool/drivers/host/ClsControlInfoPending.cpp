@@ -6,12 +6,13 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "ClsZoneInfo.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 #include "FrmMsgBox.h"
 #include "ListView.h"
 #include "ModPublic.h"
 #include "RecordRow.h"
 #include "RecordValue.h"
+#include "RecordViews.h"
 #include "TreeView.h"
 
 namespace
@@ -166,7 +167,7 @@ void ClsControlInfoPending::loadEquations()
 
 void ClsControlInfoPending::AddController()
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!loadRow()) {
         FrmMsgBox::WriteLine(QStringLiteral("数据库错误:") + QStringLiteral("控制器 ")
             + QString::number(ControllerID()) + QStringLiteral(" 的数据不能读取"));
@@ -246,7 +247,7 @@ void ClsControlInfoPending::SetContainer(const QString& strCtnType, const std::s
     DisableAllEvnentControl();
     NullAllEventControl();
     ModPublic::g_curContainer = strCtnType;
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     if (strCtnType == QStringLiteral("CONTROLLER"))

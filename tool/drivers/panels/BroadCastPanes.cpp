@@ -1,4 +1,4 @@
-#include "En740BroadCastPanels.h"
+#include "BroadCastPanes.h"
 
 #include "BroadCastPaneCommands.h"
 #include "BroadCastPaneKind.h"
@@ -6,22 +6,18 @@
 #include "BroadCastPaneView.h"
 #include "BroadCastPanelReader.h"
 #include "ClsBroadCast.h"
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
-#include "CommandFrame.h"
 #include "CurrentPanelContext.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "RecordViews.h"
+#include "TransferButton.h"
 
 namespace
 {
-const QString kDelete = QStringLiteral("delete");
-const QString kCheck = QStringLiteral("check");
-const QString kRefresh = QStringLiteral("refresh");
-const QString kSave = QStringLiteral("save");
 const QString kUploadStatus = QStringLiteral("正在上传广播电话盘");
 // Keys 1-3 of a panel upload leave the status text alone.
 constexpr int kFirstKeyWithStatus = 4;
@@ -54,57 +50,54 @@ void AddPanelNode(ClsLoopInfo& loop, int panelNo, const BroadCastPanel& panel,
 }
 } // namespace
 
-En740BroadCastPanels::En740BroadCastPanels(ClsControlInfoEn740& driver)
+BroadCastPanes::BroadCastPanes(ClsControlInfoDriver& driver)
     : m_driver(driver)
 {
 }
 
-void En740BroadCastPanels::ShowBroadCastGrid()
+void BroadCastPanes::ShowBroadCastGrid()
 {
     BroadCastPaneView::Show(m_driver, BroadCastPaneKind::BroadCast());
 }
 
-void En740BroadCastPanels::ShowTelephoneGrid()
+void BroadCastPanes::ShowTelephoneGrid()
 {
     BroadCastPaneView::Show(m_driver, BroadCastPaneKind::Telephone());
 }
 
-void En740BroadCastPanels::TLBButtonClickAdd(const QString& buttonKey, const QString& strType)
+void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
 {
-    const BroadCastPaneKind* kind = BroadCastPaneKind::ForToolbar(strType);
-    const QString key = buttonKey.toLower();
-    CommandFrame::Run(m_driver, [&] {
-        if (!kind)
-            return;
-        if (key == kDelete) {
-            BroadCastPaneCommands::Delete(*kind);
-            return;
-        }
-        if (key == kCheck) {
-            if (const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop)
-                CheckBroadCastDevices(*loop, false);
-            return;
-        }
-        // The remaining commands work on the pane's grid, taken once for the whole command.
-        ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
-        if (!grid)
-            return;
-        if (key == kRefresh)
-            BroadCastPaneCommands::Refresh(*kind, *grid);
-        else if (key == kSave)
-            BroadCastPaneCommands::Save(*kind, *grid);
-        else if (BroadCastPaneTransfers::Handles(key))
-            BroadCastPaneTransfers::Run(*kind, *grid, key);
-    });
+    const BroadCastPaneKind* kind = BroadCastPaneKind::ForToolbar(toolbar);
+    if (!kind)
+        return;
+    if (button == PaneButton::Delete) {
+        BroadCastPaneCommands::Delete(*kind);
+        return;
+    }
+    if (button == PaneButton::Check) {
+        if (const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop)
+            CheckBroadCastDevices(*loop, false);
+        return;
+    }
+    // The remaining commands work on the pane's grid, taken once for the whole command.
+    ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
+    if (!grid)
+        return;
+    if (button == PaneButton::Refresh)
+        BroadCastPaneCommands::Refresh(*kind, *grid);
+    else if (button == PaneButton::Save)
+        BroadCastPaneCommands::Save(*kind, *grid);
+    else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))
+        BroadCastPaneTransfers::Run(*kind, *grid, *transfer);
 }
 
-bool En740BroadCastPanels::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)
+bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)
 {
     const CurrentPanelContext link;
     return UploadBroadCastPanel(loop, panelNo, link);
 }
 
-bool En740BroadCastPanels::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link)
+bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link)
 {
     if (loop.BroadCasts().Item(panelNo))
         return true;
@@ -126,7 +119,7 @@ bool En740BroadCastPanels::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, 
     return true;
 }
 
-bool En740BroadCastPanels::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
+bool BroadCastPanes::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
 {
     return BroadCastPaneCommands::CheckBroadCastDevices(loop, quiet);
 }

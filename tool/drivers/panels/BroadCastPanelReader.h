@@ -1,8 +1,9 @@
 // Reads one broadcast or telephone panel of a loop from the panel, key by key, into a new panel of 90
 // keys (ControllerID of the current controller, type 12, key number, panel number, loop number, new).
 // A key that uploads takes the panel's device code and type; a key that does not keeps its creation
-// values. When the first three keys all fail, or a cancel is requested, the panel is abandoned: the
-// project never sees a half-read panel (the caller adds a panel only when it is complete).
+// values but for its type, which is the panel's kind (its first key's type: broadcast or telephone). When the
+// first three keys all fail, or a cancel is requested, the panel is abandoned: the project never sees a
+// half-read panel (the caller adds a panel only when it is complete).
 #pragma once
 
 #include "RecordCollections.h"

@@ -1,7 +1,7 @@
 #include "BroadCastPaneKind.h"
 
 #include "ClsBroadCast.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 
 namespace
 {
@@ -12,7 +12,7 @@ BroadCastPaneKind MakeBroadCast()
 {
     BroadCastPaneKind k;
     k.container = QStringLiteral("BROADCAST");
-    k.toolbarName = QStringLiteral("TLBBroadCastDetail");
+    k.toolbar = ::PaneToolbar::BroadCastDetail;
     k.pointType = ClsBroadCast::kBroadcastType;
     k.catalogueEntry = kBroadCastCatalogueEntry;
     k.showsProperty = true;
@@ -34,7 +34,7 @@ BroadCastPaneKind MakeTelephone()
 {
     BroadCastPaneKind k;
     k.container = QStringLiteral("TELEPHONE");
-    k.toolbarName = QStringLiteral("TLBTelephoneDetail");
+    k.toolbar = ::PaneToolbar::TelDetail;
     k.pointType = ClsBroadCast::kTelephoneType;
     k.catalogueEntry = kTelephoneCatalogueEntry;
     k.showsProperty = false;
@@ -69,26 +69,25 @@ const BroadCastPaneKind& BroadCastPaneKind::Telephone()
     return kind;
 }
 
-const BroadCastPaneKind* BroadCastPaneKind::ForToolbar(const QString& strType)
+const BroadCastPaneKind* BroadCastPaneKind::ForToolbar(::PaneToolbar toolbar)
 {
-    const QString name = strType.toUpper();
     for (const BroadCastPaneKind* kind : { &BroadCast(), &Telephone() })
-        if (name == kind->toolbarName.toUpper())
+        if (toolbar == kind->toolbar)
             return kind;
     return nullptr;
 }
 
-ui::FlexGrid* BroadCastPaneKind::Grid(const FrmMain& main) const
+ui::FlexGrid* BroadCastPaneKind::Grid(const DriverHost& main) const
 {
     return m_telephone ? main.MSFGridTelDetail : main.MSFGridBroadCastDetail;
 }
 
-ui::Toolbar* BroadCastPaneKind::PaneToolbar(const FrmMain& main) const
+ui::Toolbar* BroadCastPaneKind::PaneToolbar(const DriverHost& main) const
 {
     return m_telephone ? main.TLBTelDetail : main.TLBBroadCastDetail;
 }
 
-ui::TextBox* BroadCastPaneKind::DeviceNumberBox(const FrmMain& main) const
+ui::TextBox* BroadCastPaneKind::DeviceNumberBox(const DriverHost& main) const
 {
     return m_telephone ? main.TxtTelephoneDetailDeviceNumber : main.TxtBroadCastDetailDeviceNumber;
 }

@@ -6,7 +6,7 @@
 #include <map>
 
 class ClsControlInfo;
-class FrmMain;
+class DriverHost;
 
 class ControllerPage
 {
@@ -25,5 +25,5 @@ public:
     // standard cannot be changed) with the model of its older type. An address outside the list, a
     // model the list lacks or a StartZone other than 0 and 1 selects no entry of its list.
     static void Fill(
-        FrmMain& main, const ClsControlInfo& controller, const std::map<int, int>& newStandardBase);
+        DriverHost& main, const ClsControlInfo& controller, const std::map<int, int>& newStandardBase);
 };

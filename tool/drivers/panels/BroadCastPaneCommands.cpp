@@ -11,8 +11,9 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
+#include "DatabaseTransaction.h"
+#include "DriverHost.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
 #include "ModPublic.h"
@@ -60,7 +61,7 @@ QString TwoDigits(int n)
 
 void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
 {
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     if (!main || !controller)
         return;
@@ -170,10 +171,9 @@ void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& gr
         return;
     }
 
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    QString error;
-    if (!db.BeginTrans(&error)) {
-        FrmMsgBox::WriteLine(kDatabaseError + error);
+    DatabaseTransaction transaction(ModPublic::g_objDatabase());
+    if (!transaction.Began()) {
+        FrmMsgBox::WriteLine(kDatabaseError + transaction.Error());
         CommandDisplay::Reset();
         return;
     }
@@ -205,14 +205,12 @@ void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& gr
                 ++n;
         }
     }
-    error.clear();
-    if (!ok || !db.CommitTrans(&error)) {
-        QString rollbackError;
-        db.RollbackTrans(&rollbackError);
+    if (!ok || !transaction.Commit()) {
+        transaction.Rollback();
         for (const auto& restore : restoreFlags)
             restore();
-        if (!error.isEmpty())
-            FrmMsgBox::WriteLine(kDatabaseError + error);
+        if (!transaction.Error().isEmpty())
+            FrmMsgBox::WriteLine(kDatabaseError + transaction.Error());
     }
     CommandDisplay::Reset();
 }

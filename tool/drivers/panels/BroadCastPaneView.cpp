@@ -9,8 +9,8 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
+#include "DriverHost.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "GridRowWriters.h"
 #include "ImageList.h"
 #include "ModPublic.h"
@@ -30,7 +30,7 @@ const QString kAddButton = QStringLiteral("add");
 const QString kDeleteButton = QStringLiteral("delete");
 
 // The row height of the pane: that of its editor row (the device-number box placed over a cell).
-int RowHeightTwips(const BroadCastPaneKind& kind, const FrmMain& main)
+int RowHeightTwips(const BroadCastPaneKind& kind, const DriverHost& main)
 {
     const ui::TextBox* box = kind.DeviceNumberBox(main);
     return box ? ui::PixelsToTwips(box->sizeHint().height()) : 0;
@@ -60,7 +60,7 @@ void BroadCastPaneView::WriteTypeCell(
         return;
     grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
     QPixmap icon;
-    if (FrmMain* main = FrmMain::Instance(); main && main->ilsSmallDev && imageEntry)
+    if (DriverHost* main = DriverHost::Current(); main && main->ilsSmallDev && imageEntry)
         icon = main->ilsSmallDev->Overlay(imageEntry->mImageID, imageEntry->mImageID);
     grid.SetCellPicture(icon);
     grid.SetCellAlignment(ui::flexAlignCenterCenter);
@@ -70,7 +70,7 @@ void BroadCastPaneView::WriteTypeCell(
 void BroadCastPaneView::Show(ClsControlInfoDriver& driver, const BroadCastPaneKind& kind)
 {
     // Preparing the pane: a control or the node that cannot be used ends the build at once.
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ui::FlexGrid* grid = kind.Grid(*main);
@@ -109,7 +109,7 @@ void BroadCastPaneView::Show(ClsControlInfoDriver& driver, const BroadCastPaneKi
         const std::shared_ptr<ClsBroadCast>* found = panel ? panel->Item(NumberKey(n)) : nullptr;
         // A key missing from the panel shows its number and type cell only.
         if (found && *found) {
-            ClsBroadCast& key = **found;
+            const ClsBroadCast& key = **found;
             grid->SetTextMatrix(n, kKeyNoCol, QString::number(key.KeyNo()));
             grid->SetTextMatrix(n, kDescriptionCol, key.Description());
             grid->SetTextMatrix(n, kNumberCol, key.BroadCastNumber());
@@ -117,12 +117,6 @@ void BroadCastPaneView::Show(ClsControlInfoDriver& driver, const BroadCastPaneKi
             grid->SetTextMatrix(n, kPanelCol, QString::number(key.PanelNo()));
             if (kind.showsProperty)
                 grid->SetTextMatrix(n, kPropertyCol, QString::number(key.BroadCastProperty()));
-            if (key.BroadCastType() != kind.pointType) {
-                key.SetBroadCastType(kind.pointType);
-                if (key.ModifyFlag() != RecordState::kNew)
-                    key.SetModifyFlag(RecordState::kModified);
-                ModPublic::g_bModified = true;
-            }
         }
         const int row = grid->Row();
         const int col = grid->Col();

@@ -1,31 +1,33 @@
-// The broadcast and telephone panels of the new-standard 740 types: their views, their toolbar
+// The broadcast and telephone panels of a loop (the new-standard types of the 740 family, and of the
+// families that have such panels): their views, their toolbar
 // commands (which reach the driver through TLBButtonClickAdd), the panel upload of the whole-controller
 // upload and the duplicate check of a loop's panels.
 //
 //  - ShowBroadCastGrid / ShowTelephoneGrid: the pane of the node g_curNode (BroadCastPaneView).
-//  - TLBButtonClickAdd(key, toolbar): toolbar "TLBBroadCastDetail" or "TLBTelephoneDetail"; keys
-//    "delete", "check", "refresh", "save" (BroadCastPaneCommands), "download", "upload", "compareall",
-//    "downloadall", "uploadall" (BroadCastPaneTransfers); every call runs in the command frame
-//    (CommandFrame::Run), any other key or toolbar runs the frame alone.
+//  - Run(toolbar, button): the broadcast or telephone toolbar's Delete, Check, Refresh, Save
+//    (BroadCastPaneCommands), Download, Upload, CompareAll, DownloadAll, UploadAll
+//    (BroadCastPaneTransfers); it runs inside the driver's command frame.
 //  - UploadBroadCastPanel(loop, panelNo): for the whole-controller upload (panel 1, then 2, of each
 //    loop; stop asking for a loop's panels once it answers false).
 //  - CheckBroadCastDevices(loop, quiet): the duplicate check; false when the user stopped it.
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 
-class ClsControlInfoEn740;
+class ClsControlInfoDriver;
 class ClsLoopInfo;
 struct PanelContext;
 
-class En740BroadCastPanels
+class BroadCastPanes
 {
 public:
-    explicit En740BroadCastPanels(ClsControlInfoEn740& driver);
+    explicit BroadCastPanes(ClsControlInfoDriver& driver);
 
     void ShowBroadCastGrid();
     void ShowTelephoneGrid();
-    void TLBButtonClickAdd(const QString& buttonKey, const QString& strType);
+    void Run(PaneToolbar toolbar, PaneButton button);
 
     // Reads panel `panelNo` of `loop` from the controller and adds it with its tree node (under the
     // loop's node, sorted). True when the loop already had that panel (nothing is read) or the panel
@@ -39,5 +41,5 @@ public:
     static bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet);
 
 private:
-    ClsControlInfoEn740& m_driver;
+    ClsControlInfoDriver& m_driver;
 };

@@ -1,5 +1,5 @@
-// The transfers of the broadcast and telephone toolbars: "download" and "upload" of the selected rows,
-// "compareall", "downloadall" and "uploadall" of every row, through the family-shared row transfer
+// The transfers of the broadcast and telephone toolbars: Download and Upload of the selected rows,
+// CompareAll, DownloadAll and UploadAll of every row, through the family-shared row transfer
 // loop (RowTransfer::Run) with this pane's policy: the panel's keys under "key" & column 0, the words
 // and failure lines of the pane's kind, progress maximum 90 in the all-rows form.
 //
@@ -12,6 +12,7 @@
 #include <QString>
 
 class BroadCastPaneKind;
+struct TransferButton;
 namespace ui
 {
 class FlexGrid;
@@ -20,8 +21,6 @@ class FlexGrid;
 class BroadCastPaneTransfers
 {
 public:
-    // True for the keys this class serves.
-    static bool Handles(const QString& buttonKey);
-    // Runs the transfer of the (lower-cased) key on the pane's grid.
-    static void Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const QString& buttonKey);
+    // Runs the transfer of a button on the pane's grid.
+    static void Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const TransferButton& button);
 };

@@ -9,44 +9,18 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
+#include "DriverHost.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "ModPublic.h"
 #include "RowTransferLoop.h"
+#include "TransferButton.h"
 
 #include <map>
 #include <memory>
 
 namespace
 {
-const QString kDownload = QStringLiteral("download");
-const QString kUpload = QStringLiteral("upload");
-const QString kCompareAll = QStringLiteral("compareall");
-const QString kDownloadAll = QStringLiteral("downloadall");
-const QString kUploadAll = QStringLiteral("uploadall");
 const QString kDescriptionSeparator = QStringLiteral(" - ");
-
-struct Command {
-    RowTransfer::Op op;
-    RowTransfer::Mode mode;
-};
-
-std::optional<Command> CommandOf(const QString& key)
-{
-    using RowTransfer::Mode;
-    using RowTransfer::Op;
-    if (key == kDownload)
-        return Command { Op::Download, Mode::SelectedRows };
-    if (key == kUpload)
-        return Command { Op::Upload, Mode::SelectedRows };
-    if (key == kCompareAll)
-        return Command { Op::Compare, Mode::AllRows };
-    if (key == kDownloadAll)
-        return Command { Op::Download, Mode::AllRows };
-    if (key == kUploadAll)
-        return Command { Op::Upload, Mode::AllRows };
-    return std::nullopt;
-}
 
 QString FailureLine(
     const BroadCastPaneKind& kind, RowTransfer::Mode mode, RowTransfer::Op op, const ClsBroadCast& key)
@@ -99,17 +73,12 @@ void ApplyReading(ui::FlexGrid& grid, const PanelReading& reading)
 }
 } // namespace
 
-bool BroadCastPaneTransfers::Handles(const QString& buttonKey)
+void BroadCastPaneTransfers::Run(
+    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const TransferButton& command)
 {
-    return CommandOf(buttonKey).has_value();
-}
-
-void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const QString& buttonKey)
-{
-    const std::optional<Command> command = CommandOf(buttonKey);
     const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
-    if (!command || !node)
+    if (!node)
         return;
     std::shared_ptr<BroadCastPanel> panel;
     if (loop) {
@@ -118,7 +87,7 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
             panel = *p;
     }
     const CurrentPanelContext link;
-    const RowTransfer::Mode mode = command->mode;
+    const RowTransfer::Mode mode = command.mode;
     // Upload: the readings of the walk, in row order, applied when the walk has come to its end.
     std::vector<PanelReading> readings;
     PanelReading pending;
@@ -176,7 +145,7 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
         return RowTransfer::Comparison::NotRead;
     };
 
-    const RowTransfer::Result result = RowTransfer::Run(grid, command->op, mode, p);
+    const RowTransfer::Result result = RowTransfer::Run(grid, command.op, mode, p);
     if (result.cancelled || result.declined || result.linkFailed)
         return;
     for (const PanelReading& reading : readings)
@@ -184,6 +153,6 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
             ApplyReading(grid, reading);
     // The selected-rows form shows the pane again (refused while the command still runs).
     if (mode == RowTransfer::Mode::SelectedRows)
-        if (FrmMain* main = FrmMain::Instance())
+        if (DriverHost* main = DriverHost::Current())
             main->UpdataCmb();
 }

@@ -2,9 +2,11 @@
 // controls, key type, catalogue entry, words and message texts of its kind taken from here.
 #pragma once
 
+#include "PaneKind.h"
+
 #include <QString>
 
-class FrmMain;
+class DriverHost;
 namespace ui
 {
 class FlexGrid;
@@ -18,12 +20,11 @@ public:
     // The two kinds.
     static const BroadCastPaneKind& BroadCast();
     static const BroadCastPaneKind& Telephone();
-    // The kind of a toolbar name as the main window sends it (compared upper-cased); nullptr for any
-    // other toolbar.
-    static const BroadCastPaneKind* ForToolbar(const QString& strType);
+    // The kind of a pane toolbar; nullptr for any other toolbar.
+    static const BroadCastPaneKind* ForToolbar(::PaneToolbar toolbar);
 
     QString container; // pane and node kind: "BROADCAST" / "TELEPHONE"
-    QString toolbarName; // "TLBBroadCastDetail" / "TLBTelephoneDetail"
+    ::PaneToolbar toolbar = ::PaneToolbar::None; // BroadCastDetail / TelDetail
     int pointType = 0; // BroadCastType of every key of the pane: 12 / 14
     int catalogueEntry = 0; // position in g_colDevTypes of the type cells' entry: 13 / 15
     bool showsProperty = false; // column 6 holds BroadCastProperty (broadcast only)
@@ -44,9 +45,9 @@ public:
     QString success; // after the operation word: " 消防广播成功"
 
     // The pane's controls in the main window.
-    ui::FlexGrid* Grid(const FrmMain& main) const;
-    ui::Toolbar* PaneToolbar(const FrmMain& main) const;
-    ui::TextBox* DeviceNumberBox(const FrmMain& main) const;
+    ui::FlexGrid* Grid(const DriverHost& main) const;
+    ui::Toolbar* PaneToolbar(const DriverHost& main) const;
+    ui::TextBox* DeviceNumberBox(const DriverHost& main) const;
 
 private:
     bool m_telephone = false;

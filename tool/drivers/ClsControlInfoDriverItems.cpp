@@ -1,0 +1,382 @@
+// The item kinds every family's controller holds, as descriptors the driver's walks take: the save
+// passes with their progress and status texts, the tables a delete clears, the flags a save keeps and
+// the panel nodes under a loop's node.
+#include "ClsBroadCast.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNodeType.h"
+#include "ClsZoneInfo.h"
+#include "CommandDisplay.h"
+#include "ModPublic.h"
+#include "RecordViews.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+constexpr int kBroadCastKind = ClsBroadCast::kBroadcastType;
+constexpr int kTelephoneKind = ClsBroadCast::kTelephoneType;
+// The device pass shows its progress only for every tenth device (the 1st, 11th, 21st ...).
+constexpr int kDeviceStatusEvery = 10;
+constexpr int kHandKeysPerPanel = ClsDevInfo::kKeysPerPanel;
+constexpr int kMultiKzPerPanel = 14;
+constexpr int kBroadCastPerPanel = 90;
+
+// Lets the window repaint (progress, status) between items. User input waits until the save has
+// ended: a tree click meanwhile would change the current controller on whose behalf the records save.
+void PumpDuringSave()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString InLoop(const ClsLoopInfo& loop)
+{
+    return QStringLiteral(" 在回路 ") + QString::number(loop.LoopNumber());
+}
+
+QVariantList IdOf(const ClsControlInfo& c)
+{
+    return { static_cast<int>(c.ControllerID()) };
+}
+
+// Deletes the controller's rows of `table` and writes `list` again, every item as new.
+template <typename List, typename Prepare>
+bool Rewrite(ClsControlInfo& c, const QString& table, List& list, SaveProgress& progress, const QString& kind,
+    Prepare prepare)
+{
+    QString error;
+    if (!ModPublic::g_objDatabase().Execute(
+            QStringLiteral("delete from ") + table + QStringLiteral(" where controllerid = ?"), IdOf(c),
+            &error))
+        return false;
+    if (list.Count() == 0)
+        return true;
+    progress.Start(list.Count());
+    int count = 0;
+    for (const auto& item : list) {
+        if (!item)
+            continue;
+        item->SetModifyFlag(RecordState::kNew);
+        prepare(*item);
+        if (!item->Save())
+            return false;
+        progress.Show(++count, kind);
+    }
+    progress.End();
+    return true;
+}
+
+ItemKind DevicesKind()
+{
+    ItemKind k;
+    k.table = QStringLiteral("deviceinfo");
+    k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+        for (const auto& loop : d.loops())
+            if (loop)
+                for (const auto& device : loop->Devices())
+                    flags.Keep(device.get());
+    };
+    return k;
+}
+
+// A kind of point kept in panels under each loop (`panelsOf` gives a loop's panels, nullptr for none):
+// each panel is saved point by point with a progress of `perPanel`; `show` writes the status of a
+// point (the count so far, the panel's position).
+template <typename PanelsOf, typename Show>
+ItemKind PanelKind(const char* table, PanelsOf panelsOf, int perPanel, Show show)
+{
+    ItemKind k;
+    k.table = QString::fromLatin1(table);
+    k.saveInLoop = [=](ClsControlInfoDriver&, ClsLoopInfo& loop, SaveProgress& progress) {
+        auto* panels = panelsOf(loop);
+        if (!panels)
+            return true;
+        int position = 0;
+        for (const auto& panel : *panels) {
+            ++position;
+            progress.Start(perPanel);
+            int count = 0;
+            for (const auto& point : *panel) {
+                if (!point || !point->Save())
+                    return false;
+                show(progress, *point, ++count, position, loop);
+                PumpDuringSave();
+            }
+        }
+        return true;
+    };
+    k.keepFlags = [=](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+        for (const auto& loop : d.loops())
+            if (auto* panels = loop ? panelsOf(*loop) : nullptr)
+                for (const auto& panel : *panels)
+                    for (const auto& point : *panel)
+                        flags.Keep(point.get());
+    };
+    return k;
+}
+
+ItemKind HandKeyPanelsKind()
+{
+    return PanelKind(
+        "keyinfo", [](ClsLoopInfo& loop) { return &loop.handkeys(); }, kHandKeysPerPanel,
+        [](SaveProgress& progress, const ClsKeyInfo&, int count, int position, const ClsLoopInfo& loop) {
+            progress.Show(count, QStringLiteral(" 手动键:"),
+                QStringLiteral(" 在手动盘 ") + QString::number(position) + InLoop(loop));
+        });
+}
+
+ItemKind MultiKzPanelsKind()
+{
+    return PanelKind(
+        "multikzinfo", [](ClsLoopInfo& loop) { return loop.MultiKzs(); }, kMultiKzPerPanel,
+        [](SaveProgress& progress, const ClsMultiKz&, int count, int, const ClsLoopInfo& loop) {
+            progress.Show(count, QStringLiteral(" 多线制:"), InLoop(loop));
+        });
+}
+
+ItemKind BroadCastPanelsKind()
+{
+    return PanelKind(
+        "BroadCastinfo", [](ClsLoopInfo& loop) { return &loop.BroadCasts(); }, kBroadCastPerPanel,
+        [](SaveProgress& progress, const ClsBroadCast& point, int count, int, const ClsLoopInfo& loop) {
+            if (point.BroadCastType() == kBroadCastKind)
+                progress.Show(count, QStringLiteral(" 消防广播:"), InLoop(loop));
+            else if (point.BroadCastType() == kTelephoneKind)
+                progress.Show(count, QStringLiteral(" 消防电话:"), InLoop(loop));
+        });
+}
+
+ItemKind EquationsKind()
+{
+    ItemKind k;
+    k.table = QStringLiteral("equationinfo");
+    k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
+        QString error;
+        if (!ModPublic::g_objDatabase().Execute(
+                QStringLiteral("delete from equationinfo where controllerid = ?"), IdOf(d), &error))
+            return false;
+        struct Pass {
+            EquationList* list;
+            int type;
+            QString kind;
+        };
+        const Pass passes[] = { { &d.NormalEquations(), 0, QStringLiteral(" 一般联动公式:") },
+            { &d.GasEquations(), 1, QStringLiteral(" 气体联动公式:") } };
+        for (const Pass& pass : passes) {
+            if (pass.list->Count() == 0)
+                continue;
+            progress.Start(pass.list->Count());
+            int count = 0;
+            for (const auto& equation : *pass.list) {
+                if (!equation)
+                    continue;
+                equation->SetModifyFlag(RecordState::kNew);
+                equation->SetEquationType(pass.type);
+                if (!equation->Save())
+                    return false;
+                progress.Show(++count, pass.kind);
+            }
+            progress.End();
+        }
+        return true;
+    };
+    k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+        for (EquationList* list : { &d.NormalEquations(), &d.GasEquations() })
+            for (const auto& equation : *list)
+                flags.Keep(equation.get());
+    };
+    return k;
+}
+
+ItemKind ZonesKind()
+{
+    ItemKind k;
+    k.table = QStringLiteral("zoneinfo");
+    k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
+        return Rewrite(
+            d, QStringLiteral("zoneinfo"), d.zones(), progress, QStringLiteral(" 分区:"), [](auto&) {});
+    };
+    k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+        for (const auto& zone : d.zones())
+            flags.Keep(zone.get());
+    };
+    return k;
+}
+
+ItemKind LoopsKind()
+{
+    ItemKind k;
+    k.table = QStringLiteral("loopinfo");
+    k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
+        if (d.loops().Count() == 0)
+            return true;
+        progress.Start(d.loops().Count());
+        int count = 0;
+        for (const auto& loop : d.loops()) {
+            if (loop && !loop->Save())
+                return false;
+            progress.Show(++count, QStringLiteral(" 回路:"));
+        }
+        progress.End();
+        return true;
+    };
+    return k;
+}
+
+ItemKind TableOnly(const char* table)
+{
+    ItemKind k;
+    k.table = QString::fromLatin1(table);
+    return k;
+}
+} // namespace
+
+void SaveProgress::Start(int max)
+{
+    CommandDisplay::SetProgressMax(max);
+}
+
+void SaveProgress::Show(int count, const QString& kind, const QString& tail)
+{
+    CommandDisplay::SetProgressValue(count);
+    CommandDisplay::SetStatus(CommandDisplay::StatusText(
+        QStringLiteral("检查保存修改过的"), kind, count, CommandDisplay::ProgressMax(), tail));
+}
+
+void SaveProgress::End()
+{
+    CommandDisplay::Reset();
+}
+
+void FlagSnapshot::Restore()
+{
+    for (auto& restore : m_restore)
+        restore();
+}
+
+std::vector<ItemKind> ClsControlInfoDriver::StandardItemKinds()
+{
+    ItemKind devices = DevicesKind();
+    // The loops' rows and their devices, loop by loop, with the hand key each device is bound to; the
+    // progress counts every loop's device slots, whatever the loops hold.
+    devices.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
+        if (d.loops().Count() == 0)
+            return true;
+        progress.Start(d.SlotsOfAllLoops());
+        int counter = 0;
+        for (const auto& loop : d.loops()) {
+            if (!loop || !loop->Save())
+                return false;
+            for (const auto& device : loop->Devices()) {
+                if (!device || !device->Save())
+                    return false;
+                if (++counter % kDeviceStatusEvery == 1)
+                    progress.Show(counter, QStringLiteral(" 设备:"));
+                if (!d.saveBoundHandKey(*device))
+                    return false;
+                PumpDuringSave();
+            }
+        }
+        progress.End();
+        return true;
+    };
+    ItemKind handKeys = HandKeyPanelsKind();
+    handKeys.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
+        for (int p = 1; p <= loop.handkeys().Count(); ++p)
+            d.AddControllerTreeNode(loopNode, NodeKind::HandKeys, PanelNodeNumber(loop.LoopNumber(), p),
+                QString(), QStringLiteral("手动盘 ") + QString::number(p), TreeImage::HandKeyPanel);
+    };
+    ItemKind multiKz = MultiKzPanelsKind();
+    multiKz.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
+        if (MultiKzPanels* multi = loop.MultiKzs())
+            for (int p = 1; p <= multi->Count(); ++p)
+                d.AddControllerTreeNode(loopNode, QStringLiteral("MULTIKZ"),
+                    PanelNodeNumber(loop.LoopNumber(), p), QString(),
+                    QStringLiteral("多线制 ") + QString::number(p), TreeImage::HandKeyPanel);
+    };
+    ItemKind broadCasts = BroadCastPanelsKind();
+    broadCasts.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
+        int p = 0;
+        for (const auto& panel : loop.BroadCasts()) {
+            ++p;
+            // The kind of a panel is that of its first point; a panel of another kind, or an empty
+            // one, gets no node (no view shows it).
+            if (!panel || panel->Count() == 0 || !*panel->begin())
+                continue;
+            const int kind = (*panel->begin())->BroadCastType();
+            if (kind == kBroadCastKind)
+                d.AddControllerTreeNode(loopNode, QStringLiteral("BROADCAST"),
+                    PanelNodeNumber(loop.LoopNumber(), p), QString(),
+                    QStringLiteral("消防广播盘 ") + QString::number(p), TreeImage::HandKeyPanel);
+            else if (kind == kTelephoneKind)
+                d.AddControllerTreeNode(loopNode, QStringLiteral("TELEPHONE"),
+                    PanelNodeNumber(loop.LoopNumber(), p), QString(),
+                    QStringLiteral("消防电话盘 ") + QString::number(p), TreeImage::HandKeyPanel);
+        }
+    };
+    return { std::move(devices), std::move(handKeys), std::move(multiKz), std::move(broadCasts),
+        EquationsKind(), ZonesKind(), LoopsKind(), TableOnly("repeaterinfo"), TableOnly("netnodeinfo") };
+}
+
+bool ClsControlInfoDriver::saveItems()
+{
+    SaveProgress progress;
+    const std::vector<ItemKind>& kinds = m_itemKinds;
+    for (std::size_t i = 0; i < kinds.size();) {
+        if (!kinds[i].saveInLoop) {
+            if (kinds[i].save && !kinds[i].save(*this, progress))
+                return false;
+            ++i;
+            continue;
+        }
+        // The kinds with a loop pass that follow one another: loop by loop, all of them per loop.
+        std::size_t end = i;
+        while (end < kinds.size() && kinds[end].saveInLoop)
+            ++end;
+        if (loops().Count() > 0) {
+            for (const auto& loop : loops()) {
+                if (!loop)
+                    continue;
+                for (std::size_t k = i; k < end; ++k)
+                    if (!kinds[k].saveInLoop(*this, *loop, progress))
+                        return false;
+            }
+            progress.End();
+        }
+        i = end;
+    }
+    return true;
+}
+
+bool ClsControlInfoDriver::saveBoundHandKey(const ClsDevInfo& device)
+{
+    // A device bound to a hand key gives the key its number and type.
+    if (device.traycode() == 0 || device.traynum() == 0 || device.trayroad() == 0)
+        return true;
+    for (const auto& keyLoop : loops()) {
+        if (!keyLoop || keyLoop->LoopNumber() != device.trayroad()
+            || keyLoop->handkeys().Count() < device.traynum())
+            continue;
+        const auto* panel = keyLoop->handkeys().Item(device.traynum());
+        if (!panel || !*panel)
+            continue;
+        const auto* key = (*panel)->Item(NumberKey(device.traycode()));
+        if (!key || !*key)
+            continue;
+        ClsKeyInfo& k = **key;
+        if (k.DeviceNumber() != device.DeviceNumber() || k.Devtype() != device.DeviceType()) {
+            k.SetDeviceNumber(device.DeviceNumber());
+            k.SetDevtype(device.DeviceType());
+            if (k.ModifyFlag() != RecordState::kNew)
+                k.SetModifyFlag(RecordState::kModified);
+            if (!k.Save())
+                return false;
+        }
+    }
+    return true;
+}

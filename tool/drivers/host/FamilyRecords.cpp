@@ -1,0 +1,113 @@
+#include "FamilyRecords.h"
+
+#include "ClsBroadCast740Ch.h"
+#include "ClsControlInfo.h"
+#include "ClsDevInfoEn740.h"
+#include "ClsDevInfoTS4600.h"
+#include "ClsDevInfoVa310.h"
+#include "ClsEquationInfoCh4600.h"
+#include "ClsEquationInfoEn740.h"
+#include "ClsEquationInfoVa310.h"
+#include "ClsKeyInfoCh4600.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsKeyInfoVa310.h"
+#include "ClsLoopInfoCh4600.h"
+#include "ClsLoopInfoEn740.h"
+#include "ClsLoopInfoVa310.h"
+#include "ClsMultiKz740Ch.h"
+#include "ClsZoneInfoCh4600.h"
+#include "ClsZoneInfoEn740.h"
+#include "ClsZoneInfoVa310.h"
+#include "ControllerDrivers.h"
+#include "clsDevInfoCh4600.h"
+
+namespace
+{
+template <typename Record> auto Make()
+{
+    return [] { return std::make_shared<Record>(); };
+}
+
+// What every family shares until it says otherwise: the 740's records.
+FamilyRecords En740()
+{
+    FamilyRecords f;
+    f.newLoop = Make<ClsLoopInfoEn740>();
+    f.newDevice = Make<ClsDevInfoEn740>();
+    f.newHandKey = Make<ClsKeyInfoEn740>();
+    f.newZone = Make<ClsZoneInfoEn740>();
+    f.newEquation = Make<ClsEquationInfoEn740>();
+    f.newMultiKzPoint = Make<ClsMultiKz740Ch>();
+    f.newBroadCastKey = Make<ClsBroadCast740Ch>();
+    return f;
+}
+
+FamilyRecords Ch4600()
+{
+    FamilyRecords f = En740();
+    f.newLoop = Make<ClsLoopInfoCh4600>();
+    f.newDevice = Make<clsDevInfoCh4600>();
+    f.newHandKey = Make<ClsKeyInfoCh4600>();
+    f.newZone = Make<ClsZoneInfoCh4600>();
+    f.newEquation = Make<ClsEquationInfoCh4600>();
+    // Loops 63-66 are short loops of 128 devices of type 40.
+    f.firstShortLoop = 63;
+    f.lastShortLoop = 66;
+    f.shortLoopSlots = 128;
+    f.shortLoopDeviceType = 40;
+    return f;
+}
+
+FamilyRecords TS4600()
+{
+    FamilyRecords f = En740();
+    f.newDevice = Make<ClsDevInfoTS4600>();
+    f.newHandKey = Make<ClsKeyInfoCh4600>();
+    f.loopPanels = false;
+    return f;
+}
+
+FamilyRecords Flat(bool va310)
+{
+    FamilyRecords f = En740();
+    f.newHandKey = Make<ClsKeyInfoCh4600>();
+    if (va310) {
+        f.newLoop = Make<ClsLoopInfoVa310>();
+        f.newDevice = Make<ClsDevInfoVa310>();
+        f.newHandKey = Make<ClsKeyInfoVa310>();
+        f.newZone = Make<ClsZoneInfoVa310>();
+        f.newEquation = Make<ClsEquationInfoVa310>();
+    }
+    f.handKeys = FamilyRecords::HandKeyStorage::FlatList;
+    return f;
+}
+} // namespace
+
+bool FamilyRecords::IsShortLoop(int loopNumber) const
+{
+    return firstShortLoop > 0 && loopNumber >= firstShortLoop && loopNumber <= lastShortLoop;
+}
+
+int FamilyRecords::SlotsPerLoop(int loopNumber) const
+{
+    return IsShortLoop(loopNumber) ? shortLoopSlots : kDefaultSlots;
+}
+
+const FamilyRecords& FamilyRecords::ForType(int controllerType)
+{
+    static const FamilyRecords en740 = En740();
+    static const FamilyRecords ch4600 = Ch4600();
+    static const FamilyRecords ts4600 = TS4600();
+    static const FamilyRecords va310 = Flat(true);
+    static const FamilyRecords nb4600 = Flat(false);
+    const QString family = ControllerDrivers::FamilyName(controllerType);
+    if (family == QLatin1String("Ch4600"))
+        return ch4600;
+    if (family == QLatin1String("TS4600"))
+        return ts4600;
+    if (family == QLatin1String("Va310"))
+        return va310;
+    if (family == QLatin1String("NB4600"))
+        return nb4600;
+    return en740;
+}

@@ -1,0 +1,57 @@
+// The record classes of a model family and the few numbers that shape its loops: what a new loop,
+// device, hand key, zone, equation, multi-line point or broadcast/telephone key of a controller is,
+// how its hand keys are kept (panels on each loop, or one flat list of the controller), and how many
+// device slots a loop of a given number has. The main window's creation commands and the drivers ask
+// the controller's family here instead of branching on the controller type.
+#pragma once
+
+#include "ClsControlInfo.h"
+
+#include <functional>
+#include <memory>
+
+class ClsBroadCast;
+class ClsDevInfo;
+class ClsEquationInfo;
+class ClsKeyInfo;
+class ClsLoopInfo;
+class ClsMultiKz;
+class ClsZoneInfo;
+
+struct FamilyRecords {
+    // Device slots of a loop unless the family says otherwise.
+    static constexpr int kDefaultSlots = ClsControlInfo::kDefaultMaxDevicesPerLoop;
+    // Hand keys of a controller that keeps them in one flat list.
+    static constexpr int kFlatHandKeys = 64;
+
+    enum class HandKeyStorage {
+        PanelsPerLoop, // hand-key panels under each loop (740, 4600, TS4600)
+        FlatList, // one list of kFlatHandKeys keys for the controller (310, NB4600)
+    };
+
+    std::function<std::shared_ptr<ClsLoopInfo>()> newLoop;
+    std::function<std::shared_ptr<ClsDevInfo>()> newDevice;
+    std::function<std::shared_ptr<ClsKeyInfo>()> newHandKey;
+    std::function<std::shared_ptr<ClsZoneInfo>()> newZone;
+    std::function<std::shared_ptr<ClsEquationInfo>()> newEquation;
+    std::function<std::shared_ptr<ClsMultiKz>()> newMultiKzPoint;
+    std::function<std::shared_ptr<ClsBroadCast>()> newBroadCastKey;
+
+    HandKeyStorage handKeys = HandKeyStorage::PanelsPerLoop;
+    // Whether the loop menu adds panels (hand-key, multi-line, broadcast, telephone) to a loop.
+    bool loopPanels = true;
+    // Loops firstShortLoop..lastShortLoop hold shortLoopSlots devices of type shortLoopDeviceType
+    // (none when firstShortLoop is 0).
+    int firstShortLoop = 0;
+    int lastShortLoop = 0;
+    int shortLoopSlots = 0;
+    int shortLoopDeviceType = 0;
+
+    // Device slots of the loop numbered `loopNumber`.
+    int SlotsPerLoop(int loopNumber) const;
+    // Whether that loop is one of the family's short loops.
+    bool IsShortLoop(int loopNumber) const;
+
+    // The family of a controller type (the 740 family's for a type of no family).
+    static const FamilyRecords& ForType(int controllerType);
+};
