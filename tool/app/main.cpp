@@ -1,3 +1,4 @@
+#include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
 #include "ModelDrivers.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     // over to the next window.
     QApplication::setQuitOnLastWindowClosed(false);
     ModelDrivers::RegisterAll();
+    FrmDataOperator::InstallHook();
 
     FrmPasswd::onLoggedIn = [] {
         auto* main = new FrmMain;

@@ -44,7 +44,7 @@ const QString kBackupFilter = QStringLiteral("Database File(*.db)|*.db");
 const QString kRestoreFilter = QStringLiteral("Database File(*.db;*.mdb)|*.db;*.mdb");
 constexpr int kDialogFlags = 12; // read-only box hidden, current folder left unchanged
 const QString kBackupDone = QStringLiteral("数据库备份成功!");
-const QString kRestoreDone = QStringLiteral("数据库已经恢复, 请重新启动程序以使之生效!");
+const QString kRestoreDone = QStringLiteral("数据库已经恢复，项目已从恢复的数据库重新载入!");
 const QString kOlderFormatRefused = QStringLiteral("数据库选择错误，选择的是1.5版之前的数据库！");
 const QString kAccessRefused
     = QStringLiteral("数据库选择错误，选择的是Access格式(.mdb)"

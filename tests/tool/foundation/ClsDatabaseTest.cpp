@@ -524,7 +524,7 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheProjectAndReloadsIt)
     journal.close();
     m_prompter.answerMsgBox(prompter::vbNo)
         .answerOpen(source)
-        .answerMsgBox("数据库已经恢复, 请重新启动程序以使之生效!", prompter::vbOK);
+        .answerMsgBox("数据库已经恢复，项目已从恢复的数据库重新载入!", prompter::vbOK);
     EXPECT_TRUE(m_db->Restore());
     EXPECT_EQ(m_reloads, 1);
     EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
