@@ -201,6 +201,8 @@ std::optional<QString> QtPrompter::showInputBox(const InputBoxRequest& request)
     dialog.setWindowTitle(request.title);
     dialog.setLabelText(request.prompt);
     dialog.setTextValue(request.defaultText);
+    dialog.setOkButtonText(StandardButtonText(vbOK));
+    dialog.setCancelButtonText(StandardButtonText(vbCancel));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -831,7 +831,9 @@ bool ClsDatabase::BackUp(const QString& source)
         QFile::encodeName(from).toStdString(), QFile::encodeName(target).toStdString(), &ec);
     reopenQuietly();
     if (!copied) {
-        ReportError(QString::fromLocal8Bit(ec.message().c_str()));
+        OperationScope scope(QStringLiteral("备份"));
+        ReportError(QStringLiteral("备份文件 ") + QDir::toNativeSeparators(target) + QStringLiteral("：")
+            + QString::fromLocal8Bit(ec.message().c_str()));
         return false;
     }
     prompter::MsgBox(kBackupDone, prompter::vbOKOnly, kPromptTitle);
@@ -894,7 +896,9 @@ bool ClsDatabase::Restore(const QString& target)
     }
     reopenQuietly();
     if (!copied) {
-        ReportError(QString::fromLocal8Bit(ec.message().c_str()));
+        OperationScope scope(QStringLiteral("恢复"));
+        ReportError(QStringLiteral("来源文件 ") + QDir::toNativeSeparators(source) + QStringLiteral("：")
+            + QString::fromLocal8Bit(ec.message().c_str()));
         return false;
     }
     // Nothing loaded from the old file may be saved over the restored one.

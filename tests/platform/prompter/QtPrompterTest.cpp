@@ -132,13 +132,19 @@ TEST_F(QtPrompterTest, InputBoxCancelAnswersNothing)
 
 TEST_F(QtPrompterTest, InputBoxAcceptAnswersTheText)
 {
-    QTimer::singleShot(0, [] {
+    QString ok;
+    QString cancel;
+    QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        ok = dialog->okButtonText();
+        cancel = dialog->cancelButtonText();
         dialog->setTextValue(QStringLiteral("新名称"));
         dialog->accept();
     });
     EXPECT_EQ(InputBox(QStringLiteral("名称")), QStringLiteral("新名称"));
+    EXPECT_EQ(ok, QStringLiteral("确定"));
+    EXPECT_EQ(cancel, QStringLiteral("取消"));
 }
 
 // Every standard button reads in Chinese, in the order of the box's buttons, and maps back to its

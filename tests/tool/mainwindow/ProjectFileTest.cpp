@@ -1,11 +1,14 @@
 // The project file at start-up and at exit: a file that is no project is refused and left byte for byte
 // as it was; an empty one becomes a new project; a read-only one says so and a save that fails at exit
 // keeps the program open unless the user chooses to quit without the edits.
+#include "ListView.h"
 #include "MainWindowFixture.h"
 #include "PanelContext.h"
 #include "Recordset.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -194,4 +197,26 @@ TEST_F(ProjectFileTest, AReadOnlyProjectSaysSoAndAFailedSaveAtExitKeepsTheProgra
     EXPECT_TRUE(m_main->RequestClose());
     EXPECT_FALSE(m_main->isVisible());
     EXPECT_EQ(Bytes(project), before);
+}
+
+// The first start: the window takes the whole screen, and the controller list shows a controller's
+// longest name and the longest model text whole.
+TEST_F(ProjectFileTest, TheFirstStartFillsTheScreenAndShowsWholeNames)
+{
+    CopyIcons();
+    const QString longest = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
+    Seed({ QStringLiteral("INSERT INTO controllerinfo(ID, ControllerID, ControllerType, ControllerName, "
+                          "Description, StartZone, Principle) VALUES (1, 1, 50, '%1', '', 0, 0)")
+               .arg(longest) });
+    ASSERT_TRUE(Start());
+    const QRect screen = m_main->screen()->availableGeometry();
+    EXPECT_TRUE(m_main->isMaximized() || m_main->geometry() == screen)
+        << m_main->geometry().width() << "x" << m_main->geometry().height();
+    ui::ListView* list = m_main->LVControlsDetail;
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Item(1)->SubItem(1), longest);
+    const QFontMetrics metrics = list->fontMetrics();
+    EXPECT_GT(list->columnWidth(1), metrics.horizontalAdvance(longest));
+    for (const QString& model : ModPublic::g_colControllerTypes)
+        EXPECT_GT(list->columnWidth(2), metrics.horizontalAdvance(model)) << model.toStdString();
 }
