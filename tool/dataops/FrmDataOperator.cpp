@@ -236,7 +236,6 @@ void FrmDataOperator::setActionsEnabled(bool enabled)
 void FrmDataOperator::BeginRun()
 {
     setActionsEnabled(false);
-    m_running = true;
     m_startSecs = QDateTime::currentSecsSinceEpoch();
 }
 
@@ -246,7 +245,6 @@ qint64 FrmDataOperator::EndRun()
     m_excelFrame->ShowProgress(false);
     m_oldDbFrame->ShowProgress(false);
     setActionsEnabled(true);
-    m_running = false;
     return elapsed;
 }
 

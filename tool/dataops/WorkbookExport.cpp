@@ -293,37 +293,38 @@ bool WorkbookExport::ExportEquationSheet(WorkbookSheet& sheet)
     return true;
 }
 
+// Repeaters in columns 1-3 and network nodes in columns 4-6, both from row 4; only numbered ones.
 bool WorkbookExport::ExportRepeaterNodeSheet(WorkbookSheet& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
+    const auto numbered = [](const QString& code) {
+        return code != QStringLiteral("00000000") && code != kFreeCode;
+    };
     m_frame.ShowProgress(true);
-    int row = 4;
     int n = 0;
+    int row = 4;
     for (const auto& repeater : controller.Repeaters()) {
         if (m_frame.Cancelled())
-            break;
-        if (!repeater)
+            return true;
+        if (!repeater || !numbered(repeater->DeviceNumber()))
             continue;
-        ++n;
         sheet.SetNumber(row, 1, repeater->SerialNumber());
         sheet.SetText(row, 2, repeater->DeviceNumber());
         sheet.SetText(row, 3, repeater->Description());
         ++row;
-        m_frame.Step(QStringLiteral("导出显示盘:("), n);
+        m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
     }
     row = 4;
-    n = 0;
     for (const auto& node : controller.NetNodes()) {
         if (m_frame.Cancelled())
-            break;
-        if (!node)
+            return true;
+        if (!node || !numbered(node->DeviceNumber()))
             continue;
-        ++n;
         sheet.SetNumber(row, 4, node->SerialNumber());
         sheet.SetText(row, 5, node->DeviceNumber());
         sheet.SetText(row, 6, node->Description());
         ++row;
-        m_frame.Step(QStringLiteral("导出网络节点:("), n);
+        m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
     }
     m_frame.ShowProgress(false);
     return true;

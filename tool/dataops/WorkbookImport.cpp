@@ -8,6 +8,8 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsRptInfo.h"
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
 #include "ModPublic.h"
@@ -152,8 +154,8 @@ WorkbookImport::Outcome WorkbookImport::Run(const Workbook& book)
             ok = ImportEquationSheet(*sheet);
         else if (name == kMultiKz)
             ok = ImportMultiKzSheet(*sheet);
-        else
-            ok = fail(QStringLiteral("不能导入") + name + QStringLiteral("表单：该控制器型号尚不支持"));
+        else if (name == kRepeaters)
+            ok = ImportRepeaterNodeSheet(*sheet);
         if (!ok)
             return Outcome::Failed;
     }
@@ -580,6 +582,45 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
         }
         ++blocks;
         m_frame.Step(QStringLiteral("导入多线制定义:("), blocks);
+    }
+    m_frame.ShowProgress(false);
+    return true;
+}
+
+// Gives the controller's repeaters and network nodes (the family's defaults) their numbers and texts.
+// The rows go on while either column 1 or column 4 is filled, so nodes listed below the last repeater
+// are read too.
+bool WorkbookImport::ImportRepeaterNodeSheet(const WorkbookSheet& sheet)
+{
+    m_frame.ShowProgress(true);
+    int n = 0;
+    for (int row = 4;; ++row) {
+        const bool hasRepeater = !sheet.Cell(row, 1).isEmpty();
+        const bool hasNode = !sheet.Cell(row, 4).isEmpty();
+        if (m_frame.Cancelled() || (!hasRepeater && !hasNode))
+            break;
+        const QString where = QStringLiteral("导入火灾显示盘导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
+        const auto code = [&](int col) {
+            const QString text = sheet.Cell(row, col).trimmed();
+            return text.isEmpty() ? QStringLiteral("00000000") : text;
+        };
+        if (hasRepeater) {
+            const std::optional<int> serial = number(sheet, row, 1);
+            const auto* repeater = serial ? m_controller.Repeaters().Item(NumberKey(*serial)) : nullptr;
+            if (!repeater || !*repeater)
+                return fail(where);
+            (*repeater)->SetDeviceNumber(code(2));
+            (*repeater)->SetDescription(sheet.Cell(row, 3).trimmed());
+        }
+        if (hasNode) {
+            const std::optional<int> serial = number(sheet, row, 4);
+            const auto* node = serial ? m_controller.NetNodes().Item(NumberKey(*serial)) : nullptr;
+            if (!node || !*node)
+                return fail(where);
+            (*node)->SetDeviceNumber(code(5));
+            (*node)->SetDescription(sheet.Cell(row, 6).trimmed());
+        }
+        m_frame.Step(QStringLiteral("导入火灾显示盘/网络节点定义:("), ++n);
     }
     m_frame.ShowProgress(false);
     return true;

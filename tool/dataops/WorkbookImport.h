@@ -39,6 +39,7 @@ public:
     bool ImportBroadCastSheet(const WorkbookSheet& sheet);
     bool ImportEquationSheet(const WorkbookSheet& sheet);
     bool ImportMultiKzSheet(const WorkbookSheet& sheet);
+    bool ImportRepeaterNodeSheet(const WorkbookSheet& sheet);
 
 private:
     bool fail(const QString& text);

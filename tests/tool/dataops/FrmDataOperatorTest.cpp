@@ -222,6 +222,33 @@ TEST_F(FrmDataOperatorTest, CommandsThatCannotStartSayWhy)
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
 }
 
+TEST_F(FrmDataOperatorTest, ControllerNumbersOfThreeDigitsKeepThemAndAFullProjectIsRefused)
+{
+    for (int n = 1; n <= 99; ++n) {
+        auto c = std::make_shared<ClsControlInfo>();
+        c->SetControllerID(n);
+        ModPublic::g_colControllers.Add(c, NumberKey(n));
+    }
+    const QString path = Workbook740("good.xlsx");
+    Click(m_dialog->Op7400);
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 100);
+    EXPECT_EQ(ModPublic::g_curController->ControllerName(), "100_QEL7400CH");
+    EXPECT_EQ(ModPublic::g_curController->ID, 100);
+
+    for (int n = 101; n <= 255; ++n) {
+        auto c = std::make_shared<ClsControlInfo>();
+        c->SetControllerID(n);
+        ModPublic::g_colControllers.Add(c, NumberKey(n));
+    }
+    Shown();
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    EXPECT_EQ(Shown().mid(1), QStringList({ "控制器编号1-255都已使用，不能再导入控制器" }));
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 255);
+}
+
 TEST_F(FrmDataOperatorTest, TheExitButtonCancelsARunningImportOrExportAndNothingIsLeftBehind)
 {
     const QString path = Workbook740("big.xlsx", {});
