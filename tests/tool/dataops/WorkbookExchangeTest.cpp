@@ -89,8 +89,9 @@ TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
     ExportAndReadBack(*original);
     // openpyxl reads the tool's file and writes its own (shared strings, its own sheet layout).
     QProcess rewrite;
-    rewrite.start(python, { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/rewrite_workbook.py"),
-                              File("round.xlsx"), File("other.xlsx") });
+    rewrite.start(python,
+        { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/rewrite_workbook.py"), File("round.xlsx"),
+            File("other.xlsx") });
     ASSERT_TRUE(rewrite.waitForFinished(60000));
     ASSERT_EQ(rewrite.exitCode(), 0) << rewrite.readAllStandardError().toStdString();
     QString error;
@@ -116,7 +117,8 @@ TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheIm
     const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
     EXPECT_EQ(WorkbookImport::TypeFor(family, nine), 250);
     EXPECT_EQ(WorkbookImport::TypeFor(family, seven), 50);
-    EXPECT_EQ(WorkbookImport::SheetsFor(50), QStringList({ "设备定义", "手动键定义", "广播电话盘定义", "联动公式定义" }));
+    EXPECT_EQ(WorkbookImport::SheetsFor(50),
+        QStringList({ "设备定义", "手动键定义", "广播电话盘定义", "联动公式定义" }));
 
     const auto imported = NewController(nine);
     const Workbook templ = Template();
