@@ -112,7 +112,8 @@ int main(int argc, char* argv[])
     std::printf("export %lld ms (target 3000), plain libxlsxwriter %lld ms, ratio %.2f (target 1.5)\n",
         static_cast<long long>(exportMs), static_cast<long long>(plainMs), ratio);
     std::printf("  of which filling the sheets %lld ms\n", static_cast<long long>(fillMs));
-    std::printf("import %lld ms (target 3000), %s\n", static_cast<long long>(importMs), ok ? "complete" : "FAILED");
+    std::printf(
+        "import %lld ms (target 3000), %s\n", static_cast<long long>(importMs), ok ? "complete" : "FAILED");
     std::printf("peak memory %ld kB\n", peakKb());
     ModPublic::ReleaseDatabase();
     const bool met = ok && exportMs <= 3000 && importMs <= 3000 && ratio <= 1.5;

@@ -2,21 +2,21 @@
 
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
+#include "CommandButton.h"
 #include "ControllerDrivers.h"
 #include "DefineTemplate.h"
+#include "Frame.h"
 #include "FrmMain.h"
+#include "Label.h"
 #include "ModPublic.h"
+#include "OptionButton.h"
 #include "PanelContext.h"
+#include "ProgressBar.h"
 #include "Prompter.h"
+#include "UiControl.h"
 #include "WorkbookExport.h"
 #include "WorkbookImport.h"
 #include "XlsxFile.h"
-#include "CommandButton.h"
-#include "Frame.h"
-#include "Label.h"
-#include "OptionButton.h"
-#include "ProgressBar.h"
-#include "UiControl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -101,7 +101,8 @@ void FrmDataOperator::buildControls()
 {
     setWindowTitle(QStringLiteral("数据库操作"));
     setObjectName(QStringLiteral("FrmDataOperator"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     const auto button = [this](const QString& caption, const char* name, QWidget* parent) {
@@ -236,7 +237,6 @@ void FrmDataOperator::setActionsEnabled(bool enabled)
 void FrmDataOperator::BeginRun()
 {
     setActionsEnabled(false);
-    m_running = true;
     m_startSecs = QDateTime::currentSecsSinceEpoch();
 }
 
@@ -246,7 +246,6 @@ qint64 FrmDataOperator::EndRun()
     m_excelFrame->ShowProgress(false);
     m_oldDbFrame->ShowProgress(false);
     setActionsEnabled(true);
-    m_running = false;
     return elapsed;
 }
 
@@ -334,8 +333,8 @@ void FrmDataOperator::cmdExportExcel_Click()
     if (failures == 0)
         say(QStringLiteral("导出成功，共用时：") + seconds(s));
     else
-        say(QStringLiteral("导出完成，但有") + QString::number(failures) + QStringLiteral("个表单出错，共用时：")
-            + seconds(s));
+        say(QStringLiteral("导出完成，但有") + QString::number(failures)
+            + QStringLiteral("个表单出错，共用时：") + seconds(s));
 }
 
 void FrmDataOperator::cmdImportExcel_Click()
@@ -360,8 +359,8 @@ void FrmDataOperator::cmdImportExcel_Click()
         say(family.caption + QStringLiteral("的配置功能尚未提供，不能导入为该型号的控制器"));
         return;
     }
-    const int number = ModPublic::FirstFreeControllerID(
-        ModPublic::g_colControllers, [](const std::shared_ptr<ClsControlInfo>& c) { return c ? c->ControllerID() : 0; });
+    const int number = ModPublic::FirstFreeControllerID(ModPublic::g_colControllers,
+        [](const std::shared_ptr<ClsControlInfo>& c) { return c ? c->ControllerID() : 0; });
     if (number > ModPublic::kMaxControllerID) {
         say(QStringLiteral("控制器编号1-255都已使用，不能再导入控制器"));
         return;
@@ -386,7 +385,8 @@ void FrmDataOperator::cmdImportExcel_Click()
     controller->SetControllerID(number);
     // Numbers of three digits keep all of them.
     controller->SetControllerName(
-        (number < 100 ? ModPublic::PadString(QString::number(number), QStringLiteral("0"), 2, 1) : QString::number(number))
+        (number < 100 ? ModPublic::PadString(QString::number(number), QStringLiteral("0"), 2, 1)
+                      : QString::number(number))
         + QStringLiteral("_") + family.typeString);
     controller->SetControllerType(type);
     controller->SetDescription(controller->ControllerName());
@@ -400,7 +400,8 @@ void FrmDataOperator::cmdImportExcel_Click()
     const WorkbookImport::Outcome outcome = importer.Run(*book);
     if (outcome != WorkbookImport::Outcome::Done) {
         const qint64 s = EndRun();
-        say((outcome == WorkbookImport::Outcome::Cancelled ? QStringLiteral("导入已取消") : QStringLiteral("导入未完成"))
+        say((outcome == WorkbookImport::Outcome::Cancelled ? QStringLiteral("导入已取消")
+                                                           : QStringLiteral("导入未完成"))
             + QStringLiteral("，项目没有改变，共用时：") + seconds(s));
         return;
     }

@@ -94,5 +94,4 @@ private:
     std::unique_ptr<PairFrame> m_excelFrame;
     std::unique_ptr<PairFrame> m_oldDbFrame;
     qint64 m_startSecs = 0;
-    bool m_running = false;
 };

@@ -51,7 +51,8 @@ bool hasRecordSheets(int type)
 // The gas-equation families keep two lists, walked normal first.
 bool twoEquationLists(int type)
 {
-    return type == CT::kType740 || type == CT::kType7400 || type == CT::kType740New || type == CT::kType7400New;
+    return type == CT::kType740 || type == CT::kType7400 || type == CT::kType740New
+        || type == CT::kType7400New;
 }
 
 struct RecordSheet {
@@ -293,37 +294,37 @@ bool WorkbookExport::ExportEquationSheet(WorkbookSheet& sheet)
     return true;
 }
 
+// Repeaters in columns 1-3 and network nodes in columns 4-6, both from row 4; only numbered ones.
 bool WorkbookExport::ExportRepeaterNodeSheet(WorkbookSheet& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
+    const auto numbered
+        = [](const QString& code) { return code != QStringLiteral("00000000") && code != kFreeCode; };
     m_frame.ShowProgress(true);
-    int row = 4;
     int n = 0;
+    int row = 4;
     for (const auto& repeater : controller.Repeaters()) {
         if (m_frame.Cancelled())
-            break;
-        if (!repeater)
+            return true;
+        if (!repeater || !numbered(repeater->DeviceNumber()))
             continue;
-        ++n;
         sheet.SetNumber(row, 1, repeater->SerialNumber());
         sheet.SetText(row, 2, repeater->DeviceNumber());
         sheet.SetText(row, 3, repeater->Description());
         ++row;
-        m_frame.Step(QStringLiteral("导出显示盘:("), n);
+        m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
     }
     row = 4;
-    n = 0;
     for (const auto& node : controller.NetNodes()) {
         if (m_frame.Cancelled())
-            break;
-        if (!node)
+            return true;
+        if (!node || !numbered(node->DeviceNumber()))
             continue;
-        ++n;
         sheet.SetNumber(row, 4, node->SerialNumber());
         sheet.SetText(row, 5, node->DeviceNumber());
         sheet.SetText(row, 6, node->Description());
         ++row;
-        m_frame.Step(QStringLiteral("导出网络节点:("), n);
+        m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
     }
     m_frame.ShowProgress(false);
     return true;
@@ -387,7 +388,8 @@ bool WorkbookExport::ExportMultiKzSheet(WorkbookSheet& sheet)
     if (controllerLevel) {
         const auto* first = controller.MultiKzs().Count() > 0 ? &controller.MultiKzs() : nullptr;
         if (!first)
-            return fail(QStringLiteral("导出多线制定义出错，出错原因:") + QStringLiteral("控制器没有多线制盘"));
+            return fail(
+                QStringLiteral("导出多线制定义出错，出错原因:") + QStringLiteral("控制器没有多线制盘"));
         for (const auto& point : controller.MultiKzs())
             points.push_back(point);
     } else {
@@ -441,14 +443,16 @@ bool WorkbookExport::ExportRecordSheet(WorkbookSheet& sheet, int kind)
         if (pair != QLatin1String("**")) {
             const std::optional<int> c = CellValue::ToInt16(pair);
             if (!c)
-                return fail(form.error + QStringLiteral("设备编码") + device + QStringLiteral("中的设备类型不是数字"));
+                return fail(form.error + QStringLiteral("设备编码") + device
+                    + QStringLiteral("中的设备类型不是数字"));
             code = *c;
         }
         QString type = form.defaultType;
         if (code != 0 && code <= 68) {
             const auto* entry = ModPublic::g_colDevTypes.Item(NumberKey(code));
             if (!entry || !*entry)
-                return fail(form.error + QStringLiteral("设备类型") + QString::number(code) + QStringLiteral("不存在"));
+                return fail(form.error + QStringLiteral("设备类型") + QString::number(code)
+                    + QStringLiteral("不存在"));
             type = (*entry)->mDeviceTypeName;
         } else if (!faultText(code).isEmpty()) {
             type = faultText(code);

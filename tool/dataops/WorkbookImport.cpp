@@ -8,6 +8,8 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsRptInfo.h"
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
 #include "ModPublic.h"
@@ -17,7 +19,6 @@
 #include "RunFrame.h"
 
 #include <QHash>
-
 #include <map>
 #include <optional>
 #include <set>
@@ -92,7 +93,8 @@ QStringList WorkbookImport::SheetsFor(int type)
     QStringList sheets { kDevices, kHandKeys, kBroadCasts, kEquations };
     if (type == CT::kType310 || type == CT::kType310New)
         sheets << kRepeaters;
-    if (type == CT::kType310New || type == CT::kType740New || type == CT::kType7400New || type == CT::kType4600New)
+    if (type == CT::kType310New || type == CT::kType740New || type == CT::kType7400New
+        || type == CT::kType4600New)
         sheets << kMultiKz;
     return sheets;
 }
@@ -120,9 +122,9 @@ bool WorkbookImport::Check(const Workbook& book)
             if (!wrong.isEmpty() || r < 2 || r >= firstDataRow(name) || cell.text.isEmpty())
                 return;
             if (sheet->Cell(r, c).trimmed() != cell.text)
-                wrong = QStringLiteral("Excel文件中") + name + QStringLiteral("表单的表头不正确：第") + QString::number(r)
-                    + QStringLiteral("行第") + QString::number(c) + QStringLiteral("列应为“") + cell.text
-                    + QStringLiteral("”");
+                wrong = QStringLiteral("Excel文件中") + name + QStringLiteral("表单的表头不正确：第")
+                    + QString::number(r) + QStringLiteral("行第") + QString::number(c)
+                    + QStringLiteral("列应为“") + cell.text + QStringLiteral("”");
         });
         if (!wrong.isEmpty()) {
             prompter::MsgBox(wrong, prompter::vbOKOnly, QStringLiteral("提示"));
@@ -153,8 +155,8 @@ WorkbookImport::Outcome WorkbookImport::Run(const Workbook& book)
             ok = ImportEquationSheet(*sheet);
         else if (name == kMultiKz)
             ok = ImportMultiKzSheet(*sheet);
-        else
-            ok = fail(QStringLiteral("不能导入") + name + QStringLiteral("表单：该控制器型号尚不支持"));
+        else if (name == kRepeaters)
+            ok = ImportRepeaterNodeSheet(*sheet);
         if (!ok)
             return Outcome::Failed;
     }
@@ -242,7 +244,8 @@ bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
         if (m_frame.Cancelled() || endOfData(sheet, row))
             break;
         const QString code = sheet.Cell(row, 4).trimmed();
-        const QString where = QStringLiteral("设备定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
+        const QString where
+            = QStringLiteral("设备定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> onecode = number(sheet, row, 3);
         const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 5));
@@ -250,11 +253,12 @@ bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
         if (!loopNumber || !onecode || !type || !property)
             return fail(where + code + QStringLiteral("号设备"));
         if (!inRange(loopNumber, 1, kMaxLoopNumber) || !inRange(onecode, 0, kMaxOneCode))
-            return fail(where + code + QStringLiteral("号设备") + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
+            return fail(where + code + QStringLiteral("号设备")
+                + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
         const auto [it, fresh] = seen.emplace(std::make_pair(*loopNumber, *onecode), row);
         if (!fresh)
-            return fail(where + code + QStringLiteral("号设备") + QStringLiteral("\n与第") + QString::number(it->second)
-                + QStringLiteral("行的回路和一次码相同"));
+            return fail(where + code + QStringLiteral("号设备") + QStringLiteral("\n与第")
+                + QString::number(it->second) + QStringLiteral("行的回路和一次码相同"));
         const QString description = sheet.Cell(row, 7).trimmed().left(kDescriptionLength);
         // The description goes to the panel: a character its code page lacks refuses the import.
         if (const QString refused = PanelText::FirstUnencodable(description); !refused.isEmpty())
@@ -264,8 +268,8 @@ bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
         int deviceType = *type;
         const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
         if (!entry || !*entry) {
-            prompter::MsgBox(QStringLiteral("请检查") + code + QStringLiteral("号设备定义") + QStringLiteral("或添加新的设备类型")
-                    + QString::number(deviceType),
+            prompter::MsgBox(QStringLiteral("请检查") + code + QStringLiteral("号设备定义")
+                    + QStringLiteral("或添加新的设备类型") + QString::number(deviceType),
                 prompter::vbOKOnly, QStringLiteral("导入有误"));
             deviceType = 0;
             entry = ModPublic::g_colDevTypes.Item(NumberKey(0));
@@ -324,7 +328,8 @@ bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
     for (int row = 3;; ++row) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
             break;
-        const QString where = QStringLiteral("手动键定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
+        const QString where
+            = QStringLiteral("手动键定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> panelNumber = number(sheet, row, 3);
         const std::optional<int> keyNumber = number(sheet, row, 4);
@@ -403,7 +408,8 @@ bool WorkbookImport::ImportBroadCastSheet(const WorkbookSheet& sheet)
     for (int row = 3;; ++row) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
             break;
-        const QString where = QStringLiteral("广播电话盘定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
+        const QString where = QStringLiteral("广播电话盘定义导入出错，出错位置:") + QString::number(row)
+            + QStringLiteral("行");
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> panelNumber = number(sheet, row, 3);
         const std::optional<int> keyNumber = number(sheet, row, 4);
@@ -468,8 +474,8 @@ bool WorkbookImport::ImportEquationSheet(const WorkbookSheet& sheet)
         QString text = sheet.Cell(row, 2).trimmed();
         text.remove(QLatin1Char(' '));
         if (text.isEmpty())
-            return fail(QStringLiteral("导入联动公式出错，出错原因:") + QStringLiteral("第") + QString::number(row)
-                + QStringLiteral("行的联动公式为空"));
+            return fail(QStringLiteral("导入联动公式出错，出错原因:") + QStringLiteral("第")
+                + QString::number(row) + QStringLiteral("行的联动公式为空"));
         const std::shared_ptr<ClsEquationInfo> equation = m_family.newEquation();
         equation->SetModifyFlag(RecordState::kNew);
         equation->SetControllerID(m_controller.ControllerID());
@@ -484,9 +490,12 @@ bool WorkbookImport::ImportEquationSheet(const WorkbookSheet& sheet)
             const bool isGas = EquationSheetForm::IsGasEquation(laidOut);
             const int id = isGas ? ++gas : ++normal;
             equation->SetEquationID(id);
-            equation->SetEquationType(isGas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
-            equation->SetContent(CellValue::Digits(id, m_family.equationDigits) + QLatin1Char('\t') + laidOut);
-            (isGas ? m_controller.GasEquations() : m_controller.NormalEquations()).Add(equation, NumberKey(id));
+            equation->SetEquationType(
+                isGas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
+            equation->SetContent(
+                CellValue::Digits(id, m_family.equationDigits) + QLatin1Char('\t') + laidOut);
+            (isGas ? m_controller.GasEquations() : m_controller.NormalEquations())
+                .Add(equation, NumberKey(id));
         }
         m_frame.Step(QStringLiteral("导入联动公式定义:("), n);
     }
@@ -507,7 +516,8 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
     int blocks = 0;
     int row = 3;
     const auto where = [](int r) {
-        return QStringLiteral("多线制定义导入出错，出错位置:") + QString::number(r - 2) + QStringLiteral("行");
+        return QStringLiteral("多线制定义导入出错，出错位置:") + QString::number(r - 2)
+            + QStringLiteral("行");
     };
     for (;;) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
@@ -523,12 +533,14 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
         }
         if (!controllerLevel) {
             if (!loop)
-                return fail(where(row) + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
+                return fail(
+                    where(row) + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
             if (!inRange(panelNumber, 1, 255))
                 return fail(where(row) + QStringLiteral("\n盘号应为1-255"));
             if (!panelsRead.insert({ *loopNumber, *panelNumber }).second)
-                return fail(where(row) + QStringLiteral("\n回路") + QString::number(*loopNumber) + QStringLiteral("的多线制盘")
-                    + QString::number(*panelNumber) + QStringLiteral("重复或超过14行"));
+                return fail(where(row) + QStringLiteral("\n回路") + QString::number(*loopNumber)
+                    + QStringLiteral("的多线制盘") + QString::number(*panelNumber)
+                    + QStringLiteral("重复或超过14行"));
         }
         const int loopOfPoints = controllerLevel ? 1 : loop->LoopNumber();
         const int panelOfPoints = controllerLevel ? 1 : *panelNumber;
@@ -539,7 +551,8 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
             const std::optional<int> key = number(sheet, row, 4);
             const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
             const std::optional<int> property = number(sheet, row, 7);
-            if (!inRange(key, 1, kPointsPerMultiKzPanel) || points.count(*key) || !inRange(type, 0, 255) || !property)
+            if (!inRange(key, 1, kPointsPerMultiKzPanel) || points.count(*key) || !inRange(type, 0, 255)
+                || !property)
                 return fail(where(row));
             const QString description = sheet.Cell(row, 8).trimmed();
             if (const QString refused = PanelText::FirstUnencodable(description); !refused.isEmpty())
@@ -587,6 +600,46 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
         }
         ++blocks;
         m_frame.Step(QStringLiteral("导入多线制定义:("), blocks);
+    }
+    m_frame.ShowProgress(false);
+    return true;
+}
+
+// Gives the controller's repeaters and network nodes (the family's defaults) their numbers and texts.
+// The rows go on while either column 1 or column 4 is filled, so nodes listed below the last repeater
+// are read too.
+bool WorkbookImport::ImportRepeaterNodeSheet(const WorkbookSheet& sheet)
+{
+    m_frame.ShowProgress(true);
+    int n = 0;
+    for (int row = 4;; ++row) {
+        const bool hasRepeater = !sheet.Cell(row, 1).isEmpty();
+        const bool hasNode = !sheet.Cell(row, 4).isEmpty();
+        if (m_frame.Cancelled() || (!hasRepeater && !hasNode))
+            break;
+        const QString where = QStringLiteral("导入火灾显示盘导入出错，出错位置:") + QString::number(row)
+            + QStringLiteral("行");
+        const auto code = [&](int col) {
+            const QString text = sheet.Cell(row, col).trimmed();
+            return text.isEmpty() ? QStringLiteral("00000000") : text;
+        };
+        if (hasRepeater) {
+            const std::optional<int> serial = number(sheet, row, 1);
+            const auto* repeater = serial ? m_controller.Repeaters().Item(NumberKey(*serial)) : nullptr;
+            if (!repeater || !*repeater)
+                return fail(where);
+            (*repeater)->SetDeviceNumber(code(2));
+            (*repeater)->SetDescription(sheet.Cell(row, 3).trimmed());
+        }
+        if (hasNode) {
+            const std::optional<int> serial = number(sheet, row, 4);
+            const auto* node = serial ? m_controller.NetNodes().Item(NumberKey(*serial)) : nullptr;
+            if (!node || !*node)
+                return fail(where);
+            (*node)->SetDeviceNumber(code(5));
+            (*node)->SetDescription(sheet.Cell(row, 6).trimmed());
+        }
+        m_frame.Step(QStringLiteral("导入火灾显示盘/网络节点定义:("), ++n);
     }
     m_frame.ShowProgress(false);
     return true;

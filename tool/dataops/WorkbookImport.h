@@ -21,7 +21,8 @@ public:
     enum class Outcome { Done, Failed, Cancelled };
 
     // `templ` is the definition template (its heading rows are what a sheet must carry).
-    WorkbookImport(RunFrame& frame, const ExchangeFamily& family, ClsControlInfo& controller, const Workbook& templ);
+    WorkbookImport(
+        RunFrame& frame, const ExchangeFamily& family, ClsControlInfo& controller, const Workbook& templ);
 
     // The controller type an import of `book` creates (raised for more than seven sheets).
     static int TypeFor(const ExchangeFamily& family, const Workbook& book);
@@ -39,6 +40,7 @@ public:
     bool ImportBroadCastSheet(const WorkbookSheet& sheet);
     bool ImportEquationSheet(const WorkbookSheet& sheet);
     bool ImportMultiKzSheet(const WorkbookSheet& sheet);
+    bool ImportRepeaterNodeSheet(const WorkbookSheet& sheet);
 
 private:
     bool fail(const QString& text);

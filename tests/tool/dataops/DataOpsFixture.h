@@ -18,7 +18,8 @@ protected:
             return;
         ClsControlInfoEn740::RegisterDriver();
         ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define")));
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define")));
         ASSERT_TRUE(m_files.isValid());
         AddRoot(*m_main->TVController, true);
         AddRoot(*m_main->TVZone, true);

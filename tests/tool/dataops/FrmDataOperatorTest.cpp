@@ -1,14 +1,15 @@
 // The data dialog driven as a user drives it: mouse clicks on its buttons and options, the file
 // dialogs and message boxes answered by the scripted prompter.
+#include "FrmDataOperator.h"
+
 #include "ClsDatabase.h"
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
-#include "FrmDataOperator.h"
-#include "Label.h"
-#include "ProgressBar.h"
 #include "Full740Controller.h"
+#include "Label.h"
 #include "OptionButton.h"
+#include "ProgressBar.h"
 #include "RunFrame.h"
 #include "Toolbar.h"
 #include "WorkbookExport.h"
@@ -139,7 +140,8 @@ struct BadCase {
 TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
 {
     const auto cell = [](const char* sheet, int r, int c, const char* text) {
-        return [=](Workbook& b) { b.Sheet(QString::fromUtf8(sheet))->SetText(r, c, QString::fromUtf8(text)); };
+        return
+            [=](Workbook& b) { b.Sheet(QString::fromUtf8(sheet))->SetText(r, c, QString::fromUtf8(text)); };
     };
     const QString failed = "导入未完成，项目没有改变，共用时：…";
     const BadCase cases[] = {
@@ -154,16 +156,20 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             {}, { "Excel文件中不包含手动键定义信息" } },
         { "heading.xlsx", cell("设备定义", 2, 3, "地址"), {},
             { "Excel文件中设备定义表单的表头不正确：第2行第3列应为“一次码”" } },
-        { "number.xlsx", cell("设备定义", 5, 3, "三"), {}, { "设备定义导入出错，出错位置:5行010003号设备", failed } },
+        { "number.xlsx", cell("设备定义", 5, 3, "三"), {},
+            { "设备定义导入出错，出错位置:5行010003号设备", failed } },
         { "range.xlsx", cell("设备定义", 4, 2, "100"), {},
             { "设备定义导入出错，出错位置:4行010002号设备\n回路号应为1-99，一次码应为0-255", failed } },
         { "duplicate.xlsx", cell("设备定义", 6, 3, "1"), {},
             { "设备定义导入出错，出错位置:6行010004号设备\n与第3行的回路和一次码相同", failed } },
-        { "handkey.xlsx", cell("手动键定义", 3, 4, "65"), {}, { "手动键定义导入出错，出错位置:3行", failed } },
+        { "handkey.xlsx", cell("手动键定义", 3, 4, "65"), {},
+            { "手动键定义导入出错，出错位置:3行", failed } },
         { "equation.xlsx", cell("联动公式定义", 4, 2, " "), {},
             { "导入联动公式出错，出错原因:第4行的联动公式为空", failed } },
-        { "multikz.xlsx", cell("多线制定义", 17, 6, "xx"), {}, { "多线制定义导入出错，出错位置:15行", failed } },
-        { "text.xlsx", {}, QByteArray("这不是工作簿"), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
+        { "multikz.xlsx", cell("多线制定义", 17, 6, "xx"), {},
+            { "多线制定义导入出错，出错位置:15行", failed } },
+        { "text.xlsx", {}, QByteArray("这不是工作簿"),
+            { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "empty.xlsx", {}, QByteArray(), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
     };
     Click(m_dialog->Op7400);
@@ -216,10 +222,37 @@ TEST_F(FrmDataOperatorTest, CommandsThatCannotStartSayWhy)
     m_prompter->answerMsgBox(prompter::vbOK);
     Click(m_dialog->cmdImportOldDB);
     EXPECT_EQ(m_prompter->shownTexts(),
-        QStringList({ "请选择需要到处数据的控制器", "", "请选择要导出的Excel文件名称", "", "请选择要导入的Excel文件名称", "",
-            "要导入的Excel文件不存在", "", "QEL4600控制器的配置功能尚未提供，不能导入为该型号的控制器",
-            "导入旧版数据库的功能尚未提供" }));
+        QStringList({ "请选择需要到处数据的控制器", "", "请选择要导出的Excel文件名称", "",
+            "请选择要导入的Excel文件名称", "", "要导入的Excel文件不存在", "",
+            "QEL4600控制器的配置功能尚未提供，不能导入为该型号的控制器", "导入旧版数据库的功能尚未提供" }));
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+}
+
+TEST_F(FrmDataOperatorTest, ControllerNumbersOfThreeDigitsKeepThemAndAFullProjectIsRefused)
+{
+    for (int n = 1; n <= 99; ++n) {
+        auto c = std::make_shared<ClsControlInfo>();
+        c->SetControllerID(n);
+        ModPublic::g_colControllers.Add(c, NumberKey(n));
+    }
+    const QString path = Workbook740("good.xlsx");
+    Click(m_dialog->Op7400);
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 100);
+    EXPECT_EQ(ModPublic::g_curController->ControllerName(), "100_QEL7400CH");
+    EXPECT_EQ(ModPublic::g_curController->ID, 100);
+
+    for (int n = 101; n <= 255; ++n) {
+        auto c = std::make_shared<ClsControlInfo>();
+        c->SetControllerID(n);
+        ModPublic::g_colControllers.Add(c, NumberKey(n));
+    }
+    Shown();
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    EXPECT_EQ(Shown().mid(1), QStringList({ "控制器编号1-255都已使用，不能再导入控制器" }));
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 255);
 }
 
 TEST_F(FrmDataOperatorTest, TheExitButtonCancelsARunningImportOrExportAndNothingIsLeftBehind)
@@ -270,7 +303,8 @@ TEST_F(FrmDataOperatorTest, BackupAndRestoreRoundTripAndADamagedBackupIsRefused)
     m_dialog->show();
     m_prompter->answerMsgBox(prompter::vbNo).answerOpen(File("damaged.db")).answerMsgBox(prompter::vbOK);
     Click(m_dialog->cmdRestoreDB);
-    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("数据库选择错误，选择的文件不是有效的项目数据库！"));
+    EXPECT_TRUE(
+        m_prompter->shownTexts().last().startsWith("数据库选择错误，选择的文件不是有效的项目数据库！"));
     EXPECT_EQ(Value("select * from zoneinfo", "Description").toString(), "备份后");
 
     m_dialog->show();

@@ -130,16 +130,17 @@ inline std::shared_ptr<ClsControlInfoEn740> Make(int loops, int equations = 20)
     int gas = 0;
     for (int e = 1; e <= equations; ++e) {
         const bool isGas = e % 4 == 0;
-        const QString condition = Code(1, e) + CellValue::Digits(types[0], 2) + QStringLiteral("+") + Code(1, e + 1)
-            + CellValue::Digits(types[0], 2);
+        const QString condition = Code(1, e) + CellValue::Digits(types[0], 2) + QStringLiteral("+")
+            + Code(1, e + 1) + CellValue::Digits(types[0], 2);
         const QString mark = e % 2 ? QStringLiteral("=") : QStringLiteral("==x");
-        const QString action = Code(1, e + 2) + (isGas ? QStringLiteral("37") : QStringLiteral("16")) + QStringLiteral("05")
-            + Code(1, e + 3) + QStringLiteral("1600");
+        const QString action = Code(1, e + 2) + (isGas ? QStringLiteral("37") : QStringLiteral("16"))
+            + QStringLiteral("05") + Code(1, e + 3) + QStringLiteral("1600");
         auto eq = std::make_shared<ClsEquationInfoEn740>();
         const int id = isGas ? ++gas : ++normal;
         eq->SetEquationID(id);
         eq->SetEquationType(isGas ? 1 : 0);
-        eq->SetContent(CellValue::Digits(id, 3) + QLatin1Char('\t') + eq->GetContentFromRealContent(condition + mark + action));
+        eq->SetContent(CellValue::Digits(id, 3) + QLatin1Char('\t')
+            + eq->GetContentFromRealContent(condition + mark + action));
         (isGas ? c->GasEquations() : c->NormalEquations()).Add(eq, NumberKey(id));
     }
     return c;
@@ -189,20 +190,26 @@ inline QStringList Dump(ClsControlInfo& c)
             for (const auto& panel : *loop->MultiKzs())
                 for (const auto& p : *panel)
                     if (!p->RegisteredFlag())
-                        out << QStringLiteral("mkz %1.%2.%3 unregistered").arg(p->LoopNumber()).arg(p->PanelNo()).arg(p->KeyNo());
+                        out << QStringLiteral("mkz %1.%2.%3 unregistered")
+                                   .arg(p->LoopNumber())
+                                   .arg(p->PanelNo())
+                                   .arg(p->KeyNo());
                     else
                         out << QStringLiteral("mkz %1.%2.%3 %4 %5 %6 %7 %8")
-                               .arg(p->LoopNumber())
-                               .arg(p->PanelNo())
-                               .arg(p->KeyNo())
-                               .arg(p->MultiKzNumber())
-                               .arg(p->MultiKzType())
-                               .arg(p->mkzProperty())
-                               .arg(p->Description())
-                               .arg(p->RegisteredFlag());
+                                   .arg(p->LoopNumber())
+                                   .arg(p->PanelNo())
+                                   .arg(p->KeyNo())
+                                   .arg(p->MultiKzNumber())
+                                   .arg(p->MultiKzType())
+                                   .arg(p->mkzProperty())
+                                   .arg(p->Description())
+                                   .arg(p->RegisteredFlag());
     }
     for (const auto& e : c.NormalEquations())
-        out << QStringLiteral("normal %1 %2 %3").arg(e->EquationID()).arg(e->EquationType()).arg(e->Content());
+        out << QStringLiteral("normal %1 %2 %3")
+                   .arg(e->EquationID())
+                   .arg(e->EquationType())
+                   .arg(e->Content());
     for (const auto& e : c.GasEquations())
         out << QStringLiteral("gas %1 %2 %3").arg(e->EquationID()).arg(e->EquationType()).arg(e->Content());
     return out;

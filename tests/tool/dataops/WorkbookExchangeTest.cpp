@@ -1,6 +1,8 @@
 // The workbook layer and the sheet procedures without the dialog: a full 740 controller exported,
 // written, read back and imported comes back the same; the equation sheet form; the reader's refusals.
+#include "ClsNetNodeInfoVa310.h"
 #include "ClsRecordInfo.h"
+#include "ClsRptInfoVa310.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
 #include "EquationSheetForm.h"
@@ -87,8 +89,9 @@ TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
     ExportAndReadBack(*original);
     // openpyxl reads the tool's file and writes its own (shared strings, its own sheet layout).
     QProcess rewrite;
-    rewrite.start(python, { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/rewrite_workbook.py"),
-                              File("round.xlsx"), File("other.xlsx") });
+    rewrite.start(python,
+        { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/rewrite_workbook.py"), File("round.xlsx"),
+            File("other.xlsx") });
     ASSERT_TRUE(rewrite.waitForFinished(60000));
     ASSERT_EQ(rewrite.exitCode(), 0) << rewrite.readAllStandardError().toStdString();
     QString error;
@@ -148,7 +151,8 @@ TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheIm
     const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
     EXPECT_EQ(WorkbookImport::TypeFor(family, nine), 250);
     EXPECT_EQ(WorkbookImport::TypeFor(family, seven), 50);
-    EXPECT_EQ(WorkbookImport::SheetsFor(50), QStringList({ "设备定义", "手动键定义", "广播电话盘定义", "联动公式定义" }));
+    EXPECT_EQ(WorkbookImport::SheetsFor(50),
+        QStringList({ "设备定义", "手动键定义", "广播电话盘定义", "联动公式定义" }));
 
     const auto imported = NewController(nine);
     const Workbook templ = Template();
@@ -156,6 +160,25 @@ TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheIm
     frame.cancelAt = 3;
     WorkbookImport importer(frame, family, *imported, templ);
     EXPECT_EQ(importer.Run(nine), WorkbookImport::Outcome::Cancelled);
+}
+
+TEST_F(WorkbookExchangeTest, ATypeTheCatalogueLacksIsReportedAndImportedAsUndefined)
+{
+    if (const std::optional<int> at = ModPublic::g_colDevTypes.IndexOf(NumberKey(99)))
+        ModPublic::g_colDevTypes.Remove(*at);
+    Workbook book = ExportAndReadBack(*Full740::Make(1, 0));
+    book.Sheet("设备定义")->SetText(3, 5, "99未知");
+    book.Sheet("设备定义")->SetText(4, 7, "一二三四五六七八九十一二三四五六七八"); // cut to 16 characters
+    const auto imported = NewController(book);
+    const Workbook templ = Template();
+    QuietRunFrame frame;
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
+    m_prompter->answerMsgBox("请检查010001号设备定义或添加新的设备类型99", prompter::vbOK);
+    ASSERT_EQ(importer.Run(book), WorkbookImport::Outcome::Done);
+    EXPECT_EQ(m_prompter->shown().at(0).title, "导入有误");
+    const auto& loop = *imported->loops().Item(1);
+    EXPECT_EQ((*loop->Devices().Item(NumberKey(1)))->DeviceType(), 0);
+    EXPECT_EQ((*loop->Devices().Item(NumberKey(2)))->Description(), "一二三四五六七八九十一二三四五六");
 }
 
 TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)
@@ -192,6 +215,56 @@ TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)
     EXPECT_EQ(run->Cell(5, 5), "");
     EXPECT_EQ(book.Sheet("火警记录器")->Cell(3, 4), "初始化未定义");
     EXPECT_EQ(book.Sheet("操作记录器")->Cell(1, 1), "操作记录"); // the template's caption stays
+}
+
+TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
+{
+    // The 310 family's defaults: repeaters 1-64 and nodes 1-32, unnumbered.
+    const auto defaults = [] {
+        auto c = std::make_shared<ClsControlInfo>();
+        c->SetControllerType(ClsControlInfo::kType310);
+        for (int n = 1; n <= 64; ++n) {
+            auto r = std::make_shared<ClsRptInfoVa310>();
+            r->SetSerialNumber(n);
+            c->Repeaters().Add(r, NumberKey(n));
+        }
+        for (int n = 1; n <= 32; ++n) {
+            auto node = std::make_shared<ClsNetNodeInfoVa310>();
+            node->SetSerialNumber(n);
+            c->NetNodes().Add(node, NumberKey(n));
+        }
+        return c;
+    };
+    const auto original = defaults();
+    (*original->Repeaters().Item(3))->SetDeviceNumber("00000301");
+    (*original->Repeaters().Item(3))->SetDescription("三楼");
+    for (int n : { 2, 5, 7 }) {
+        (*original->NetNodes().Item(n))->SetDeviceNumber(QString("0000%1").arg(n, 4, 10, QChar('0')));
+        (*original->NetNodes().Item(n))->SetDescription(QString("节点%1").arg(n));
+    }
+    Workbook book = Template();
+    QuietRunFrame frame;
+    WorkbookExport exporter(frame, *original);
+    ASSERT_TRUE(exporter.ExportRepeaterNodeSheet(*book.Sheet("显示盘和网络节点")));
+    const WorkbookSheet& sheet = *book.Sheet("显示盘和网络节点");
+    EXPECT_EQ(sheet.Cell(4, 1), "3");
+    EXPECT_EQ(sheet.Cell(5, 1), "");
+    EXPECT_EQ(sheet.Cell(6, 4), "7");
+    EXPECT_EQ(sheet.Cell(2, 1), "显示盘"); // the template's rows stay
+
+    const auto imported = defaults();
+    const Workbook templ = Template();
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *imported, templ);
+    ASSERT_TRUE(importer.ImportRepeaterNodeSheet(sheet));
+    const auto dump = [](ClsControlInfo& c) {
+        QStringList out;
+        for (const auto& r : c.Repeaters())
+            out << QString("r%1 %2 %3").arg(r->SerialNumber()).arg(r->DeviceNumber(), r->Description());
+        for (const auto& n : c.NetNodes())
+            out << QString("n%1 %2 %3").arg(n->SerialNumber()).arg(n->DeviceNumber(), n->Description());
+        return out;
+    };
+    EXPECT_EQ(dump(*imported), dump(*original));
 }
 
 TEST(EquationSheetFormTest, PiecesResultPartAndGasTest)

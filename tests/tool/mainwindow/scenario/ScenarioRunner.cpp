@@ -1,5 +1,4 @@
 #include "ScenarioRunner.h"
-#include "SimProgramFolder.h"
 
 #include "AppInstance.h"
 #include "ClsComm.h"
@@ -15,10 +14,11 @@
 #include "Gbk.h"
 #include "IniFile.h"
 #include "MaskEdBox.h"
-#include "ModelDrivers.h"
 #include "ModPublic.h"
+#include "ModelDrivers.h"
 #include "PopupMenu.h"
 #include "ProgressBar.h"
+#include "SimProgramFolder.h"
 #include "StatusBar.h"
 #include "TextBox.h"
 #include "TextExport.h"
@@ -38,17 +38,17 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTimer>
-#include <algorithm>
-#include <utility>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
