@@ -1,3 +1,4 @@
+#include "AccessProjectConverter.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
 #include "ModelDrivers.h"
@@ -38,6 +39,8 @@ int main(int argc, char* argv[])
     // over to the next window.
     QApplication::setQuitOnLastWindowClosed(false);
     ModelDrivers::RegisterAll();
+    // Access project files of the earlier program become SQLite projects on restore and at start-up.
+    AccessProjectConverter::Install();
 
     FrmPasswd::onLoggedIn = [] {
         auto* main = new FrmMain;
