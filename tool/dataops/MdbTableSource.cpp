@@ -61,8 +61,13 @@ QVariant convert(const MdbHandle* mdb, int type, const char* text, int length)
         const char* yes = mdb->boolean_true_value ? mdb->boolean_true_value : "1";
         return QVariant(std::string(text) == yes);
     }
-    if (length <= 0)
+    if (length <= 0) {
+        // libmdb hands a Null and a zero-length text alike; a text column gives the empty text, as the
+        // earlier program read such fields, every other column no value.
+        if (type == MDB_TEXT || type == MDB_MEMO)
+            return QVariant(QStringLiteral(""));
         return {};
+    }
     const QByteArray bytes(text, length);
     switch (type) {
     case MDB_BYTE:

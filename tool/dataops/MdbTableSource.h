@@ -1,6 +1,7 @@
 // The tables of an Access (.mdb) file, read with libmdb. Texts of Access 97 (Jet 3) files are decoded
 // from code page 936 (GBK), in which the earlier Windows programs wrote their Chinese; later formats
-// store Unicode. The file is only ever read.
+// store Unicode. The file is only ever read. libmdb does not tell a Null text from a zero-length one:
+// an empty text column reads as the empty text; other columns without a value read as Null.
 #pragma once
 
 #include "LegacyTableSource.h"
