@@ -490,3 +490,24 @@ TEST_F(LegacyDbImportTest, ControllerNumbersOfThreeDigitsAreWrittenWhole)
     EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo WHERE ControllerID = 100").toString(),
         "100_QEL4600CH");
 }
+
+TEST_F(LegacyDbImportTest, TheCommandAsksForAnAccessFileInTheDocumentsFolder)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    // Controllers without loops make nothing; the import still ends as a success.
+    old.insert("conu_information", { 1, "甲", 11 });
+    m_prompter->answerOpen(old.path());
+    expectMessage(kOk);
+    EXPECT_EQ(LegacyDbImport(frame()).Command(), LegacyDbImport::Result::Imported);
+    ASSERT_EQ(m_prompter->shown().size(), 2u);
+    EXPECT_EQ(m_prompter->shown()[0].file.filter, "Access (*.mdb)|*.mdb");
+    EXPECT_EQ(m_prompter->shown()[0].file.initDir, ModPublic::GetMyDocumentsPath());
+    EXPECT_EQ(count("controllerinfo"), 0);
+
+    // A cancelled file dialog gives an empty name.
+    m_prompter->clear();
+    m_prompter->cancelFile();
+    expectMessage(LegacyDbImport::kNoFileName);
+    EXPECT_EQ(LegacyDbImport(frame()).Command(), LegacyDbImport::Result::Refused);
+}
