@@ -1,8 +1,11 @@
 #include "AccessProjectConverter.h"
+#include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
+#include "LegacyDbImport.h"
 #include "ModelDrivers.h"
 #include "Prompter.h"
+#include "QtPrompter.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -35,10 +38,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QelCfg"));
     prompter::setApplicationTitle(QStringLiteral("QelCfg"));
+    // Qt's own dialogs and menus in Chinese, as the rest of the program.
+    prompter::InstallChineseTranslation();
     // The program ends when the login is cancelled or the main window unloads, not when a dialog hands
     // over to the next window.
     QApplication::setQuitOnLastWindowClosed(false);
     ModelDrivers::RegisterAll();
+    FrmDataOperator::InstallHook();
+    LegacyDbImport::Install();
     // Access project files of the earlier program become SQLite projects on restore and at start-up.
     AccessProjectConverter::Install();
 

@@ -18,6 +18,7 @@
 #include "ClsZoneInfoEn740.h"
 #include "ClsZoneInfoVa310.h"
 #include "ControllerDrivers.h"
+#include "FrmDataOperator.h"
 #include "FrmMsgBox.h"
 #include "LegacyTableSource.h"
 #include "MdbTableSource.h"
@@ -84,7 +85,6 @@ constexpr int kKeysPerPanel = 64;
 constexpr int kRepeaters = 64;
 constexpr int kNetNodes = 32;
 constexpr int kProgressEvery = 10;
-constexpr int kProgressScale = 100;
 constexpr int kFirstPropertyRuleType = 11; // types from 11 on take the property by the second rule
 constexpr int kHandKeyPanelLimit = 5; // hand-key rows with onecode 5 or more are skipped
 constexpr int kNormalEquationType = 1; // `Type` of a normal equation in the old table
@@ -375,9 +375,10 @@ void Session::progress(const QString& text, int count) const
 {
     if (count % kProgressEvery != 1)
         return;
-    QCoreApplication::processEvents();
     if (m_frame.progressStep)
-        m_frame.progressStep(text + QString::number(count) + QStringLiteral(")"), count % kProgressScale);
+        m_frame.progressStep(text, count);
+    else
+        QCoreApplication::processEvents();
 }
 
 ReaderEnd Session::report(const QString& failure, const QString& reason)
@@ -1007,6 +1008,24 @@ QString Seconds(const QDateTime& start, const QDateTime& end)
     return QString::number(end.toSecsSinceEpoch() - start.toSecsSinceEpoch()) + LegacyDbImport::kSecondsSuffix;
 }
 } // namespace
+
+void LegacyDbImport::Install()
+{
+    FrmDataOperator::OldDbImport() = [](FrmDataOperator& dialog) {
+        dialog.m_bCancel = false;
+        RunFrame frame;
+        frame.showProgress = [&dialog](bool shown) { dialog.OldDbFrame().ShowProgress(shown); };
+        frame.progressStep = [&dialog](const QString& text, int count) { dialog.OldDbFrame().Progress(text, count); };
+        frame.cancelRequested = [&dialog] { return dialog.Cancelled(); };
+        frame.setBusy = [&dialog](bool busy) {
+            if (busy)
+                dialog.BeginRun();
+            else
+                dialog.EndRun();
+        };
+        LegacyDbImport(std::move(frame)).Command();
+    };
+}
 
 LegacyDbImport::LegacyDbImport(RunFrame frame)
     : m_frame(std::move(frame))

@@ -30,9 +30,9 @@ public:
     struct RunFrame {
         // Shows (true) or hides (false) the progress label and bar.
         std::function<void(bool shown)> showProgress;
-        // A progress step: the caption (e.g. "导入设备定义:(21)") and the running count (the bar shows
-        // count mod 100). Pending events have been processed just before.
-        std::function<void(const QString& caption, int count)> progressStep;
+        // A progress step at the counts 1, 11, 21 ...: the reader's progress text (e.g. "导入设备定义:(")
+        // and the running count; the label shows text + count + ")", the bar count mod 100.
+        std::function<void(const QString& text, int count)> progressStep;
         // Whether the user asked to cancel (read before each row of the readers that poll it).
         std::function<bool()> cancelRequested;
         // Disables (true) or enables (false) the dialog's five action buttons.
@@ -48,6 +48,10 @@ public:
         Cancelled, // the user cancelled: nothing written
         Failed, // the import ended with an error: nothing written
     };
+
+    // Makes the data dialog's button "导入旧版数据库" run Command in the dialog's run frame (its
+    // older-database progress pair, action buttons and cancel flag).
+    static void Install();
 
     explicit LegacyDbImport(RunFrame frame = {});
     ~LegacyDbImport();

@@ -30,9 +30,9 @@ protected:
         LegacyDbImport::RunFrame f;
         f.now = [] { return kClock; };
         f.showProgress = [this](bool shown) { shownStates.push_back(shown); };
-        f.progressStep = [this](const QString& caption, int value) {
-            captions << caption;
-            values.push_back(value);
+        f.progressStep = [this](const QString& text, int count) {
+            captions << text + QString::number(count) + ")";
+            values.push_back(count % 100);
         };
         f.setBusy = [this](bool busy) { busyStates.push_back(busy); };
         f.cancelRequested = [this] { return cancel; };
