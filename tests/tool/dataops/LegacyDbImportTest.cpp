@@ -7,7 +7,14 @@
 #include "OldDatabaseFixture.h"
 #include "SqliteTableSource.h"
 
+#include "CommandButton.h"
+#include "FrmDataOperator.h"
+#include "Label.h"
+#include "ProgressBar.h"
+
 #include <QFile>
+#include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -510,4 +517,38 @@ TEST_F(LegacyDbImportTest, TheCommandAsksForAnAccessFileInTheDocumentsFolder)
     m_prompter->cancelFile();
     expectMessage(LegacyDbImport::kNoFileName);
     EXPECT_EQ(LegacyDbImport(frame()).Command(), LegacyDbImport::Result::Refused);
+}
+
+TEST_F(LegacyDbImportTest, TheDataDialogsButtonRunsTheImportInTheDialogsFrame)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    for (int a = 1; a <= 3; ++a)
+        old.device(1, 1, a, QStringLiteral("1101%1").arg(a, 2, 10, QLatin1Char('0')), 3, 1, "d");
+    LegacyDbImport::Install();
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    dialog.m_bCancel = true; // left over from an earlier command: cleared when the command starts
+    m_prompter->answerOpen(old.path());
+    QStringList labels;
+    m_prompter->setWhileOpen([&](const prompter::ShownDialog& shown) {
+        if (shown.kind != prompter::DialogKind::MessageBox)
+            return;
+        // While the closing message is up, the buttons are still disabled and the pair is hidden.
+        EXPECT_FALSE(dialog.cmdImportExcel->isEnabled());
+        EXPECT_FALSE(dialog.ProgressBar2->isVisible());
+        labels << dialog.Label2->text();
+    });
+    m_prompter->answerMsgBox(prompter::vbOK);
+    QTest::mouseClick(dialog.cmdImportOldDB, Qt::LeftButton, {}, dialog.cmdImportOldDB->rect().center());
+    FrmDataOperator::OldDbImport() = nullptr;
+    m_prompter->setWhileOpen({});
+    ASSERT_EQ(m_prompter->shown().size(), 2u);
+    EXPECT_TRUE(QRegularExpression("^导入成功，共用时：\\d+秒$").match(m_prompter->shown()[1].text).hasMatch())
+        << m_prompter->shown()[1].text.toStdString();
+    EXPECT_EQ(count("controllerinfo"), 1);
+    EXPECT_EQ(labels, QStringList({ "导入设备定义:(1)" })) << "the last progress step shown";
+    EXPECT_TRUE(dialog.cmdImportExcel->isEnabled());
+    EXPECT_TRUE(dialog.cmdImportOldDB->isEnabled());
 }
