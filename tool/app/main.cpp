@@ -1,6 +1,8 @@
+#include "AccessProjectConverter.h"
 #include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
+#include "LegacyDbImport.h"
 #include "ModelDrivers.h"
 #include "Prompter.h"
 #include "QtPrompter.h"
@@ -43,6 +45,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     ModelDrivers::RegisterAll();
     FrmDataOperator::InstallHook();
+    LegacyDbImport::Install();
+    // Access project files of the earlier program become SQLite projects on restore and at start-up.
+    AccessProjectConverter::Install();
 
     FrmPasswd::onLoggedIn = [] {
         auto* main = new FrmMain;

@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <atomic>
 #include <mdbtools.h>
 #include <mutex>
@@ -25,6 +26,7 @@ namespace
 
 const QString kDbErrorPrefix = QStringLiteral("数据库错误:");
 const QString kDatabaseFileName = QStringLiteral("QelFireSystem.db");
+const QString kAccessDatabaseFileName = QStringLiteral("QelFireSystem.mdb");
 const QString kProjectFolderName = QStringLiteral("Project");
 const QString kBackupFolderName = QStringLiteral("Backup");
 const QString kOlderFormatTable = QStringLiteral("building_struct");
@@ -49,6 +51,7 @@ const QString kOlderFormatRefused = QStringLiteral("数据库选择错误，选�
 const QString kAccessRefused
     = QStringLiteral("数据库选择错误，选择的是Access格式(.mdb)"
                      "的数据库！本程序目前不能还原这种格式的数据库，请选择本程序备份的数据库文件(.db)。");
+const QString kAccessConversionFailed = QStringLiteral("Access格式的项目数据库转换失败：");
 const QString kNotProjectRefused = QStringLiteral("数据库选择错误，选择的文件不是有效的项目数据库！");
 
 // The error lines name what was being done (the innermost OperationScope) and to which file (the project
@@ -154,6 +157,44 @@ bool tableExistsOn(const QSqlDatabase& db, const QString& table)
 }
 
 } // namespace
+
+namespace
+{
+ClsDatabase::AccessConverter& accessConverter()
+{
+    static ClsDatabase::AccessConverter converter;
+    return converter;
+}
+} // namespace
+
+void ClsDatabase::SetAccessConverter(AccessConverter converter)
+{
+    accessConverter() = std::move(converter);
+}
+
+bool ClsDatabase::HasAccessConverter()
+{
+    return static_cast<bool>(accessConverter());
+}
+
+QString ClsDatabase::AccessProjectPath()
+{
+    return ProjectFolder() + QLatin1Char('/') + kAccessDatabaseFileName;
+}
+
+bool ClsDatabase::convertAccessProject(QString& error)
+{
+    // The Access predecessor of a project database is the file of that name beside it.
+    const QString access = QFileInfo(m_path).absolutePath() + QLatin1Char('/') + kAccessDatabaseFileName;
+    if (!HasAccessConverter() || !QFileInfo(access).isFile())
+        return false;
+    if (accessConverter()(access, m_path, &error))
+        return true;
+    // The Access file stays as it is; the program starts on a new, empty project.
+    ReportError(kAccessConversionFailed + QDir::toNativeSeparators(access) + QStringLiteral(": ") + error);
+    error.clear();
+    return false;
+}
 
 const QString ClsDatabase::kProbeMultiKz = QStringLiteral("select * from MultiKzinfo");
 const QString ClsDatabase::kProbeBroadCast = QStringLiteral("select * from BroadCastinfo");
@@ -321,7 +362,11 @@ bool ClsDatabase::OpenProject(QString* problem)
     s_reportedPath = m_path;
     QDir().mkpath(folder);
     const bool empty = info.exists() && info.isFile() && info.size() == 0;
-    if (!info.exists() || empty) {
+    // No project file but the Access project of the earlier program beside it: its conversion is the
+    // project.
+    QString conversionError;
+    const bool converted = !info.exists() && convertAccessProject(conversionError);
+    if (!converted && (!info.exists() || empty)) {
         // A new project: the full schema and the catalogue, in the empty file where there is one.
         if (empty && (!mayWrite(m_path) || !mayWrite(folder)))
             return refuse(QStringLiteral("是空文件，而程序不能写入它或它的文件夹，不能在其中建立新项目。"));
@@ -374,7 +419,7 @@ bool ClsDatabase::openConnection(QString& error)
 {
     QSqlDatabase db = DbConnection();
     s_reportedPath = m_path;
-    if (!QFileInfo::exists(m_path))
+    if (!QFileInfo::exists(m_path) && !convertAccessProject(error))
         return createDatabase(error);
     db.setConnectOptions(connectOptions());
     if (!db.open()) {
@@ -861,14 +906,46 @@ bool ClsDatabase::Restore(const QString& target)
         reopenQuietly();
         return false;
     }
-    const QString source = *chosen;
-    if (shell::SamePath(QFile::encodeName(source).toStdString(), QFile::encodeName(to).toStdString())) {
+    const QString picked = *chosen;
+    if (shell::SamePath(QFile::encodeName(picked).toStdString(), QFile::encodeName(to).toStdString())) {
         reopenQuietly();
         return false;
     }
     CloseDb();
     QString detail;
-    switch (ExamineFile(source, &detail)) {
+    FileKind kind = ExamineFile(picked, &detail);
+    // An Access project file is converted first; the converted copy is what is restored.
+    QString source = picked;
+    QString converted;
+    if (kind == FileKind::AccessFile && HasAccessConverter()) {
+        QTemporaryFile file(BackupFolder() + QStringLiteral("/.restore-XXXXXX.db"));
+        file.setAutoRemove(false);
+        if (file.open()) {
+            converted = file.fileName();
+            file.close();
+            QFile::remove(converted);
+            QString error;
+            if (accessConverter()(picked, converted, &error)) {
+                source = converted;
+                kind = ExamineFile(source, &detail);
+            } else {
+                QFile::remove(converted);
+                converted.clear();
+                reopenQuietly();
+                prompter::MsgBox(kAccessConversionFailed + error, prompter::vbOKOnly);
+                return false;
+            }
+        }
+    }
+    struct RemoveConverted {
+        QString path;
+        ~RemoveConverted()
+        {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } removeConverted { converted };
+    switch (kind) {
     case FileKind::OlderFormat:
         reopenQuietly();
         prompter::MsgBox(kOlderFormatRefused, prompter::vbOKOnly);

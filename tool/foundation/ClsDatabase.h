@@ -42,6 +42,15 @@ public:
         NotProject, // missing, unreadable, not a database, damaged, or without the project tables
     };
 
+    // Turns an Access-format project file (the current schema in an .mdb file) into a SQLite project
+    // file at `target`; false with the reason in *error. The program installs it at start-up.
+    using AccessConverter
+        = std::function<bool(const QString& accessFile, const QString& target, QString* error)>;
+    static void SetAccessConverter(AccessConverter converter);
+    static bool HasAccessConverter();
+    // The Access project file that start-up converts when the project folder holds no SQLite file.
+    static QString AccessProjectPath();
+
     // Why a file is not a project (ExamineFile's `reason` for NotProject).
     enum class NotProjectReason {
         Missing, // no such file, or not a regular file
@@ -179,6 +188,8 @@ private:
     bool setCatalogueMark();
     void writeCatalogueListA(Recordset& rs);
     void writeCatalogueListB(Recordset& rs);
+
+    bool convertAccessProject(QString& error);
 
     QString m_path;
     QString m_connectionName;

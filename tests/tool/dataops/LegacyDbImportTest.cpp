@@ -1,0 +1,554 @@
+// The older-format import end to end: an old project written as a SQLite file of the old tables, the
+// import through the table-source interface, the project database and the loaded controllers checked.
+#include "ClsControlInfo.h"
+#include "ClsDevType.h"
+#include "ClsLoopInfo.h"
+#include "LegacyDbImport.h"
+#include "OldDatabaseFixture.h"
+#include "SqliteTableSource.h"
+
+#include "CommandButton.h"
+#include "FrmDataOperator.h"
+#include "Label.h"
+#include "ProgressBar.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+const QString kOk = QStringLiteral("导入成功，共用时：0秒");
+const QDateTime kClock = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+
+QString CatalogueName(int type)
+{
+    const std::shared_ptr<ClsDevType>* e = ModPublic::g_colDevTypes.Item(NumberKey(type));
+    return e && *e ? (*e)->mDeviceTypeName : QString();
+}
+} // namespace
+
+class LegacyDbImportTest : public OldDatabaseTest
+{
+protected:
+    LegacyDbImport::RunFrame frame()
+    {
+        LegacyDbImport::RunFrame f;
+        f.now = [] { return kClock; };
+        f.showProgress = [this](bool shown) { shownStates.push_back(shown); };
+        f.progressStep = [this](const QString& text, int count) {
+            captions << text + QString::number(count) + ")";
+            values.push_back(count % 100);
+        };
+        f.setBusy = [this](bool busy) { busyStates.push_back(busy); };
+        f.cancelRequested = [this] { return cancel; };
+        return f;
+    }
+    LegacyDbImport::Result run(const QString& path) { return LegacyDbImport(frame()).Run(path); }
+    void expectMessage(const QString& text) { m_prompter->answerMsgBox(text, prompter::vbOK); }
+
+    std::shared_ptr<ClsControlInfo> controller(int id)
+    {
+        const std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
+        return c ? *c : nullptr;
+    }
+    // One stored device: number, type, type name, property, description, zone, tray road/num/code,
+    // registered.
+    QVariantList device(int controllerId, int loop, int onecode)
+    {
+        const auto r = rows("SELECT DeviceNumber, DeviceType, DeviceTypeName, DevProperty, Description, ZoneNumber, "
+                            "trayroad, traynum, traycode, RegisteredFlag FROM deviceinfo "
+                            "WHERE ControllerID = ? AND LoopNumber = ? AND onecode = ?",
+            { controllerId, loop, onecode });
+        EXPECT_EQ(r.size(), 1u) << "device " << controllerId << "/" << loop << "/" << onecode;
+        return r.empty() ? QVariantList() : r.front();
+    }
+
+    // An old project with one controller of each family, a controller without loops and the rows that
+    // exercise every reader.
+    void writeFullProject(OldDatabase& old)
+    {
+        old.createSchema();
+        old.controller(1, "一号楼", 6);
+        old.controller(2, QVariant(), 7, 2);
+        old.controller(3, "", 11);
+        old.controller(4, "主机", 12);
+        old.insert("conu_information", { 5, "无回路", 4 });
+
+        // 310: a loop-0 row (skipped but counted), a type-5 device with property 0 and a long text.
+        old.device(1, 0, 9, "999999", 3, 1, "x");
+        old.device(1, 1, 5, "10105", 5, 0, "  烟感探测器一层东侧走廊  ", 3, 0, 0, 7);
+        // 7400: devices on loops 3 and 1 (read in loop order), a type missing from the catalogue,
+        // type 12 with properties 0, 3 and Null.
+        old.device(2, 3, 2, "230102", 150, 4, "未知类型", 6);
+        old.device(2, 3, 1, "230101", 12, 0, "广播一", 6);
+        old.device(2, 1, 10, "210110", 12, QVariant(), "广播二", 2, 0, 0, 0, 0);
+        old.device(2, 1, 11, "210111", 12, 3, "广播三", 2);
+        // 740: a manual call point bound to key 5 of panel 2 of loop 1.
+        old.device(3, 1, 1, "310101", 11, 1, "手报", 1, 1, 2, 5);
+        // 4600: description cut to 10, on a loop the controller gets first as loop 2.
+        old.device(4, 2, 3, "420203", 4, 4, "十二个字的描述文字在这里啊", 2);
+
+        old.insert("Zone_information", { 1, "3", 255, 0, "三区" });
+        old.insert("Zone_information", { 1, "0", 100, 200, "零区" });
+        old.insert("Zone_information", { 1, "1", 16777215, 0, "一区" });
+        old.insert("Zone_information", { 2, "6", 65280, 255, "六区" });
+
+        old.insert("equation", { 1, " 01001003 | 01002003 - 0100301612 ", QVariant() });
+        old.insert("equation", { 1, "01001003=0100203701", QVariant() });
+        old.insert("equation", { 2, "01001003=0100200501", 1 });
+        old.insert("equation", { 2, "0200A001 != 020040C637", 2 });
+        old.insert("equation", { 2, "01001004=0100200601", 1 });
+        old.insert("equation", { 2, "01001005=0100200701", QVariant() });
+        old.insert("equation", { 4, "01001003+01001004!-0100200502 0100200602", 0 });
+
+        // 310 keys: key 7 at address 3, key 65 (no such key), onecode 5 (skipped).
+        old.insert("Hand_Control_Info", { 1, 3, 0, 7, "000000", 2, "七号键" });
+        old.insert("Hand_Control_Info", { 1, 2, 0, 65, "000000", 2, "无此键" });
+        old.insert("Hand_Control_Info", { 1, 5, 0, 8, "000000", 2, "跳过" });
+        // 740 keys: loop 1 panel 3 key 4 (panels 2 and 3 made), KeyType 55 -> 37, Null text; a key
+        // of a loop the controller lacks.
+        old.insert("Hand_Control_Info", { 3, 3, 1, 4, "310101", 55, QVariant() });
+        old.insert("Hand_Control_Info", { 3, 1, 1, 2, "310102", 0x99, "九九类型" });
+        old.insert("Hand_Control_Info", { 3, 1, 9, 1, "999999", 3, "无此回路" });
+
+        old.insert("repeater_info", { 1, 1, " 12345678901 ", " 一号显示盘 " });
+        old.insert("Network_Node", { 1, 2, "00000002", "二号节点" });
+    }
+
+    std::vector<bool> shownStates;
+    std::vector<bool> busyStates;
+    QStringList captions;
+    std::vector<int> values;
+    bool cancel = false;
+};
+
+TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWithLoops)
+{
+    OldDatabase old(oldPath());
+    writeFullProject(old);
+    expectMessage(kOk);
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    const auto& shown = m_prompter->shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "提示");
+    EXPECT_EQ(busyStates, std::vector<bool>({ true, false }));
+
+    // Controllers: numbers in conuid order, names from the old names or the type texts; the one
+    // without loops is skipped.
+    const auto controllers = rows("SELECT ControllerID, ID, ControllerName, ControllerType, Description, StartZone "
+                                  "FROM controllerinfo ORDER BY ControllerID");
+    ASSERT_EQ(controllers.size(), 4u);
+    const struct {
+        int id;
+        const char* name;
+        int type;
+    } expected[] = { { 1, "01_一号楼", 20 }, { 2, "02_QEL7400CH", 150 }, { 3, "03_QEL740CH", 50 },
+        { 4, "04_主机", 190 } };
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(controllers[i][0].toInt(), expected[i].id);
+        EXPECT_EQ(controllers[i][1].toInt(), expected[i].id);
+        EXPECT_EQ(controllers[i][2].toString(), QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(controllers[i][3].toInt(), expected[i].type);
+        EXPECT_EQ(controllers[i][4].toString(), QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(controllers[i][5].toInt(), 0);
+        const std::shared_ptr<ClsControlInfo> loaded = controller(expected[i].id);
+        ASSERT_TRUE(loaded) << "the driver loaded the controller into the project";
+        EXPECT_EQ(loaded->ControllerName(), QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(loaded->ControllerType(), expected[i].type);
+        EXPECT_EQ(loaded->ModifyFlag(), 0) << "stored: nothing left to save";
+    }
+    EXPECT_EQ(ModPublic::g_curController, controller(4)) << "the last controller imported is current";
+
+    // 310: default loop 1 (242 devices), 64 keys, 64 repeaters, 32 nodes; the old values over them.
+    EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 242);
+    EXPECT_EQ(device(1, 1, 5),
+        QVariantList({ "10105", 5, CatalogueName(5), 6, "烟感探测器一层东", 3, 0, 0, 7, 1 }));
+    EXPECT_EQ(device(1, 1, 6), QVariantList({ "101006", 3, CatalogueName(3), 1, "", 0, 0, 0, 0, 1 }))
+        << "a generated device: address digit, loop, address";
+    EXPECT_EQ(scalar("SELECT count(*) FROM KeyInfo WHERE ControllerID = 1").toInt(), 64);
+    EXPECT_EQ(rows("SELECT DevAddress, Description, KeyType, DeviceNumber, loopnum, panelnum FROM KeyInfo "
+                   "WHERE ControllerID = 1 AND ID = 7"),
+        std::vector<QVariantList>({ { 3, "七号键", 2, "000000", 1, 0 } }));
+    EXPECT_EQ(scalar("SELECT Description FROM KeyInfo WHERE ControllerID = 1 AND ID = 8").toString(), "")
+        << "a row with onecode 5 is skipped";
+    EXPECT_EQ(rows("SELECT SerialNumber, DeviceNumber, Description FROM repeaterinfo WHERE ControllerID = 1 "
+                   "AND SerialNumber = 1"),
+        std::vector<QVariantList>({ { 1, "12345678", "一号显示盘" } }));
+    EXPECT_EQ(scalar("SELECT count(*) FROM repeaterinfo WHERE ControllerID = 1").toInt(), 64);
+    EXPECT_EQ(rows("SELECT DeviceNumber, Description FROM netnodeinfo WHERE ControllerID = 1 AND SerialNumber = 2"),
+        std::vector<QVariantList>({ { "00000002", "二号节点" } }));
+    EXPECT_EQ(scalar("SELECT count(*) FROM netnodeinfo WHERE ControllerID = 1").toInt(), 32);
+    // Zones: zone 0 takes the old zone 0's colours and text, the others are added.
+    EXPECT_EQ(rows("SELECT ZoneNumber, BackColor, ForeColor, Description FROM zoneinfo WHERE ControllerID = 1 "
+                   "ORDER BY ZoneNumber"),
+        std::vector<QVariantList>({ { 0, 100, 200, "零区" }, { 1, 16777215, 0, "一区" }, { 3, 255, 0, "三区" } }));
+    EXPECT_TRUE(FrmMsgBox::Text().contains("分区 0 已经存在"));
+    // Equations in the stored layout; the 310 family marks the one with a gas action.
+    EXPECT_EQ(rows("SELECT EquationID, Content, EquationType FROM equationinfo WHERE ControllerID = 1 "
+                   "ORDER BY EquationID"),
+        std::vector<QVariantList>({ { 1, "001\t01001003\tx\t01002003\t==\t0100301612", 0 },
+            { 2, "002\t01001003\t=\t0100203701", 1 } }));
+
+    // 7400: loops 1 and 3 with 242 devices each; zone of the generated devices from the loop's first row.
+    EXPECT_EQ(rows("SELECT LoopNumber, Description FROM loopinfo WHERE ControllerID = 2 ORDER BY LoopNumber"),
+        std::vector<QVariantList>({ { 1, "回路 001" }, { 3, "回路 003" } }));
+    EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 2").toInt(), 484);
+    EXPECT_EQ(device(2, 3, 1), QVariantList({ "230101", 12, CatalogueName(12), 2, "广播一", 6, 0, 0, 0, 1 }));
+    EXPECT_EQ(device(2, 3, 2), QVariantList({ "230102", 0, CatalogueName(0), 4, "未知类型", 6, 0, 0, 0, 1 }))
+        << "a type missing from the catalogue becomes 0";
+    EXPECT_EQ(device(2, 1, 10), QVariantList({ "210110", 12, CatalogueName(12), 1, "广播二", 2, 0, 0, 0, 0 }));
+    EXPECT_EQ(device(2, 1, 11), QVariantList({ "210111", 12, CatalogueName(12), 1, "广播三", 2, 0, 0, 0, 1 }));
+    EXPECT_EQ(device(2, 3, 100).value(0).toString(), "203100");
+    EXPECT_EQ(device(2, 3, 100).value(5).toInt(), 6);
+    EXPECT_EQ(device(2, 1, 100).value(5).toInt(), 2);
+    // Normal and gas equations numbered each on its own; a Null type is a gas equation.
+    EXPECT_EQ(rows("SELECT EquationType, EquationID, Content FROM equationinfo WHERE ControllerID = 2 "
+                   "ORDER BY EquationType, EquationID"),
+        std::vector<QVariantList>({ { 0, 1, "001\t01001003\t=\t0100200501" },
+            { 0, 2, "002\t01001004\t=\t0100200601" }, { 1, 1, "001\t0200*001\t=x\t020040&637" },
+            { 1, 2, "002\t01001005\t=\t0100200701" } }));
+    // The first loop made (loop 1: rows are read in loop order) got hand-key panel 1.
+    EXPECT_EQ(scalar("SELECT count(*) FROM KeyInfo WHERE ControllerID = 2 AND loopnum = 1 AND panelnum = 1").toInt(),
+        64);
+    const std::shared_ptr<ClsControlInfo> c7400 = controller(2);
+    ASSERT_TRUE(c7400);
+    EXPECT_EQ(c7400->loops().Count(), 2);
+    EXPECT_EQ(c7400->NormalEquations().Count(), 2);
+    EXPECT_EQ(c7400->GasEquations().Count(), 2);
+    EXPECT_EQ(c7400->zones().Count(), 2);
+
+    // 740: panels 1-3 on loop 1; key 4 of panel 3 bound with type 37 and no text, key 2 of panel 1
+    // with the type 0x99 read as 99 (0 when the catalogue lacks it); the row of loop 9 is left out.
+    EXPECT_EQ(scalar("SELECT count(*) FROM KeyInfo WHERE ControllerID = 3").toInt(), 3 * 64);
+    EXPECT_EQ(rows("SELECT DeviceNumber, Devtype, Description FROM KeyInfo WHERE ControllerID = 3 AND loopnum = 1 "
+                   "AND panelnum = 3 AND ID = 4"),
+        std::vector<QVariantList>({ { "310101", CatalogueName(37).isEmpty() ? 0 : 37, "" } }));
+    EXPECT_EQ(rows("SELECT DeviceNumber, Devtype, Description FROM KeyInfo WHERE ControllerID = 3 AND loopnum = 1 "
+                   "AND panelnum = 1 AND ID = 2"),
+        std::vector<QVariantList>({ { "310102", CatalogueName(99).isEmpty() ? 0 : 99, "九九类型" } }));
+    EXPECT_EQ(scalar("SELECT Devtype FROM KeyInfo WHERE ControllerID = 3 AND panelnum = 2 AND ID = 1").toInt(), 3)
+        << "keys of a panel the reader made have type 3";
+    EXPECT_TRUE(FrmMsgBox::Text().contains("没有对应的回路或手动盘"));
+    EXPECT_EQ(device(3, 1, 1).mid(6, 3), QVariantList({ 1, 2, 5 }));
+
+    // 4600: the text cut to 10 characters, the equation numbered in 4 digits.
+    EXPECT_EQ(device(4, 2, 3).value(4).toString(), "十二个字的描述文字在");
+    EXPECT_EQ(device(4, 2, 3).value(3).toInt(), 4);
+    EXPECT_EQ(scalar("SELECT Content FROM equationinfo WHERE ControllerID = 4").toString(),
+        "0001\t01001003\t+\t01001004\t==x\t0100200502\t \t0100200602");
+
+    // Progress: the pair shown and hidden by every reader, steps at 1, 11, ...
+    EXPECT_TRUE(captions.contains("导入设备定义:(1)"));
+    EXPECT_TRUE(captions.contains("导入联动公式定义:(1)"));
+    EXPECT_TRUE(captions.contains("导入手动键定义:(1)"));
+    EXPECT_TRUE(captions.contains("导入显示盘定义:(1)"));
+    EXPECT_TRUE(captions.contains("导入网络节点定义:(1)"));
+    ASSERT_FALSE(shownStates.empty());
+    EXPECT_FALSE(shownStates.back());
+}
+
+TEST_F(LegacyDbImportTest, ImportingTheSameFileTwiceAddsASecondSetWithTheNextNumbers)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    old.controller(2, "乙", 7);
+    expectMessage(kOk);
+    expectMessage(kOk);
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    EXPECT_EQ(rows("SELECT ControllerID, ControllerName FROM controllerinfo ORDER BY ControllerID"),
+        std::vector<QVariantList>({ { 1, "01_甲" }, { 2, "02_乙" }, { 3, "03_甲" }, { 4, "04_乙" } }));
+}
+
+TEST_F(LegacyDbImportTest, NumbersStillUsedByStoredRowsAreNotTaken)
+{
+    // A controller number that rows of the project database still carry belongs to them.
+    Exec("INSERT INTO deviceinfo (ControllerID, LoopNumber, onecode, DeviceNumber) VALUES (1, 1, 1, '111111')");
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    expectMessage(kOk);
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    EXPECT_EQ(scalar("SELECT ControllerID FROM controllerinfo").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 1);
+}
+
+TEST_F(LegacyDbImportTest, FilesThatAreNoOlderDatabaseAreRefusedWithoutTouchingAnything)
+{
+    OldDatabase current(oldPath("current.db"));
+    current.exec("CREATE TABLE controllerinfo(ID INTEGER)");
+    QFile text(oldPath("notes.mdb"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Standard Jet DB? no, just text");
+    text.close();
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        { QString(), LegacyDbImport::kNoFileName },
+        { oldPath("missing.mdb"), LegacyDbImport::kFileMissing },
+        { current.path(), LegacyDbImport::kNotOlderDatabase },
+        { text.fileName(), LegacyDbImport::kNotOlderDatabase },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        m_prompter->clear();
+        expectMessage(c.message);
+        EXPECT_EQ(run(c.path), LegacyDbImport::Result::Refused);
+        ASSERT_EQ(m_prompter->shown().size(), 1u);
+        EXPECT_EQ(m_prompter->shown()[0].title, "提示");
+    }
+    EXPECT_TRUE(busyStates.empty()) << "the buttons are not touched";
+    EXPECT_EQ(count("controllerinfo"), 0);
+    EXPECT_EQ(LegacyDbImport::kNoFileName, "请选择要导入的数据库文件名称");
+    EXPECT_EQ(LegacyDbImport::kFileMissing, "要导入的数据库文件不存在");
+    EXPECT_EQ(LegacyDbImport::kNotOlderDatabase, "不能导入2.0版以后的数据库，请重新输入旧版数据库");
+}
+
+TEST_F(LegacyDbImportTest, FailuresThatEndTheImportLeaveTheProjectUnchanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(OldDatabase&)> spoil;
+        QString reason;
+    };
+    const Case cases[] = {
+        { "unknown model code on the second controller",
+            [](OldDatabase& old) { old.exec("UPDATE conu_information SET CommuType = 9 WHERE CONUID = 2"); },
+            "控制器的通讯类型 CommuType 9 不能识别" },
+        { "no controller table", [](OldDatabase& old) { old.exec("DROP TABLE conu_information"); },
+            "表 conu_information 不存在" },
+        { "no loop table", [](OldDatabase& old) { old.exec("DROP TABLE Loop_Information"); },
+            "表 Loop_Information 不存在" },
+        { "address outside the loop after the first look-up",
+            [](OldDatabase& old) { old.device(2, 1, 243, "210243", 3, 1, "越界"); },
+            "回路 1 没有一次码为 243 的设备（一次码应为1-242）" },
+        { "Null text on a later device row",
+            [](OldDatabase& old) { old.device(2, 1, 9, "210109", 3, 1, QVariant()); }, "Description 没有值" },
+        { "hand-key row without a loop number after the first look-up",
+            [](OldDatabase& old) {
+                old.insert("Hand_Control_Info", { 2, 1, 1, 1, "210101", 3, "一" });
+                old.insert("Hand_Control_Info", { 2, 2, "x", 1, "210101", 3, "二" });
+            },
+            "ZoneNum 的值“x”不是数字" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OldDatabase old(oldPath(QString::fromLatin1(c.name).replace(' ', '_') + ".db"));
+        old.createSchema();
+        old.controller(1, "甲", 11);
+        old.device(1, 1, 1, "110101", 3, 1, "一");
+        old.controller(2, "乙", 12);
+        old.device(2, 1, 1, "210101", 3, 1, "一");
+        old.controller(3, "丙", 6);
+        c.spoil(old);
+        m_prompter->clear();
+        expectMessage(LegacyDbImport::kFailedPrefix + c.reason);
+        EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Failed);
+        EXPECT_EQ(count("controllerinfo"), 0);
+        EXPECT_EQ(count("deviceinfo"), 0);
+        EXPECT_EQ(count("zoneinfo"), 0);
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+        EXPECT_FALSE(busyStates.empty() || busyStates.back()) << "the buttons are enabled again";
+    }
+}
+
+TEST_F(LegacyDbImportTest, ABadTableEndsOnlyItsReaderWithItsOwnMessage)
+{
+    // A missing table is reported by the reader of each controller that reads it.
+    struct Case {
+        const char* name;
+        std::function<void(OldDatabase&)> spoil;
+        QString message;
+        int times;
+    };
+    const Case cases[] = {
+        { "no equation table", [](OldDatabase& old) { old.exec("DROP TABLE equation"); },
+            "导入联动公式出错，出错原因:表 equation 不存在", 2 },
+        { "empty equation", [](OldDatabase& old) { old.insert("equation", { 1, "  ", 1 }); },
+            "导入联动公式出错，出错原因:第 1 条联动公式的内容为空", 1 },
+        { "no zone table", [](OldDatabase& old) { old.exec("DROP TABLE Zone_information"); },
+            "导入分区定义出错，出错原因:表 Zone_information 不存在", 2 },
+        { "zone colour no number", [](OldDatabase& old) { old.insert("Zone_information", { 1, "2", "red", 0, "二" }); },
+            "导入分区定义出错，出错原因:BackColor 的值“red”不是数字", 1 },
+        { "first device row unreadable",
+            [](OldDatabase& old) { old.exec("UPDATE device_information SET DeviceNumber = NULL"); },
+            "导入设备定义出错，出错原因:DeviceNumber 没有值", 1 },
+        { "no hand-key table", [](OldDatabase& old) { old.exec("DROP TABLE Hand_Control_Info"); },
+            "导入手动键定义出错，出错原因:表 Hand_Control_Info 不存在", 2 },
+        { "repeater 65", [](OldDatabase& old) { old.insert("repeater_info", { 2, 65, "1", "x" }); },
+            "导入显示盘定义出错，出错原因:没有编号为 65 的显示盘（编号应为1-64）", 1 },
+        { "no network-node table", [](OldDatabase& old) { old.exec("DROP TABLE Network_Node"); },
+            "导入网络节点定义出错，出错原因:表 Network_Node 不存在", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModPublic::g_colControllers.Clear();
+        ModPublic::g_curController.reset();
+        for (const char* t : { "controllerinfo", "deviceinfo", "loopinfo", "zoneinfo", "KeyInfo", "equationinfo",
+                 "repeaterinfo", "netnodeinfo" })
+            Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        OldDatabase old(oldPath(QString::fromLatin1(c.name).replace(' ', '_') + ".db"));
+        old.createSchema();
+        old.controller(1, "甲", 11);
+        old.device(1, 1, 1, "110101", 3, 1, "一");
+        old.controller(2, "乙", 6);
+        old.insert("Network_Node", { 2, 1, "00000001", "节点一" });
+        c.spoil(old);
+        m_prompter->clear();
+        for (int i = 0; i < c.times; ++i)
+            expectMessage(c.message);
+        expectMessage(LegacyDbImport::kWithErrorsPrefix + "0秒");
+        EXPECT_EQ(run(old.path()), LegacyDbImport::Result::ImportedWithErrors);
+        ASSERT_EQ(m_prompter->shown().size(), static_cast<std::size_t>(c.times) + 1);
+        EXPECT_EQ(m_prompter->shown()[0].titleKind, prompter::TitleKind::Omitted)
+            << "reader failures have no title of their own";
+        // Both controllers are there; what the other readers read is there too.
+        EXPECT_EQ(count("controllerinfo"), 2);
+        if (QString::fromLatin1(c.name) != "no network-node table") {
+            EXPECT_EQ(scalar("SELECT Description FROM netnodeinfo WHERE ControllerID = 2 AND SerialNumber = 1")
+                          .toString(),
+                "节点一");
+        }
+    }
+}
+
+TEST_F(LegacyDbImportTest, AFailedWriteRollsBackEveryController)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    old.controller(2, "乙", 6);
+    old.device(2, 1, 1, "210101", 3, 1, "一");
+    // Writing the second controller's devices fails.
+    Exec("CREATE TRIGGER fail_device BEFORE INSERT ON deviceinfo WHEN NEW.ControllerID = 2 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    expectMessage(LegacyDbImport::kFailedPrefix + "不能写入项目数据库（详见信息窗口）");
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Failed);
+    EXPECT_TRUE(FrmMsgBox::Text().contains("disk full"));
+    EXPECT_EQ(count("controllerinfo"), 0);
+    EXPECT_EQ(count("loopinfo"), 0);
+    EXPECT_EQ(count("deviceinfo"), 0);
+    EXPECT_EQ(count("zoneinfo"), 0);
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+    EXPECT_FALSE(ModPublic::g_bSaving);
+}
+
+TEST_F(LegacyDbImportTest, CancelWritesNothingAndSaysSo)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    for (int a = 1; a <= 30; ++a)
+        old.device(1, 1, a, QStringLiteral("1101%1").arg(a, 2, 10, QLatin1Char('0')), 3, 1, "d");
+    LegacyDbImport::RunFrame f = frame();
+    int steps = 0;
+    f.progressStep = [&](const QString&, int) { cancel = ++steps == 2; };
+    expectMessage(LegacyDbImport::kCancelledPrefix + "0秒");
+    EXPECT_EQ(LegacyDbImport(f).Run(old.path()), LegacyDbImport::Result::Cancelled);
+    EXPECT_EQ(steps, 2) << "the device reader stops before its next row";
+    EXPECT_EQ(count("controllerinfo"), 0);
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+}
+
+TEST_F(LegacyDbImportTest, WithEveryNumberTakenNothingIsMade)
+{
+    for (int n = 1; n <= 255; ++n)
+        Exec("INSERT INTO controllerinfo (ID, ControllerID, ControllerType, ControllerName) VALUES (?, ?, 50, ?)",
+            { n, n, QStringLiteral("c%1").arg(n) });
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    expectMessage(LegacyDbImport::kFailedPrefix + "系统最大控制器数为255，没有空闲的控制器编号");
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Failed);
+    EXPECT_EQ(count("controllerinfo"), 255);
+}
+
+TEST_F(LegacyDbImportTest, ProgressStepsAtOneElevenTwentyOneWithTheBarModuloHundred)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    for (int a = 1; a <= 25; ++a)
+        old.device(1, 1, a, QStringLiteral("1101%1").arg(a, 2, 10, QLatin1Char('0')), 3, 1, "d");
+    expectMessage(kOk);
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    QStringList deviceCaptions;
+    for (const QString& c : captions)
+        if (c.startsWith("导入设备定义"))
+            deviceCaptions << c;
+    EXPECT_EQ(deviceCaptions, QStringList({ "导入设备定义:(1)", "导入设备定义:(11)", "导入设备定义:(21)" }));
+}
+
+TEST_F(LegacyDbImportTest, ControllerNumbersOfThreeDigitsAreWrittenWhole)
+{
+    for (int n = 1; n <= 99; ++n)
+        Exec("INSERT INTO controllerinfo (ID, ControllerID, ControllerType, ControllerName) VALUES (?, ?, 50, ?)",
+            { n, n, QStringLiteral("c%1").arg(n) });
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, QVariant(), 12);
+    expectMessage(kOk);
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo WHERE ControllerID = 100").toString(),
+        "100_QEL4600CH");
+}
+
+TEST_F(LegacyDbImportTest, TheCommandAsksForAnAccessFileInTheDocumentsFolder)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    // Controllers without loops make nothing; the import still ends as a success.
+    old.insert("conu_information", { 1, "甲", 11 });
+    m_prompter->answerOpen(old.path());
+    expectMessage(kOk);
+    EXPECT_EQ(LegacyDbImport(frame()).Command(), LegacyDbImport::Result::Imported);
+    ASSERT_EQ(m_prompter->shown().size(), 2u);
+    EXPECT_EQ(m_prompter->shown()[0].file.filter, "Access (*.mdb)|*.mdb");
+    EXPECT_EQ(m_prompter->shown()[0].file.initDir, ModPublic::GetMyDocumentsPath());
+    EXPECT_EQ(count("controllerinfo"), 0);
+
+    // A cancelled file dialog gives an empty name.
+    m_prompter->clear();
+    m_prompter->cancelFile();
+    expectMessage(LegacyDbImport::kNoFileName);
+    EXPECT_EQ(LegacyDbImport(frame()).Command(), LegacyDbImport::Result::Refused);
+}
+
+TEST_F(LegacyDbImportTest, TheDataDialogsButtonRunsTheImportInTheDialogsFrame)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    for (int a = 1; a <= 3; ++a)
+        old.device(1, 1, a, QStringLiteral("1101%1").arg(a, 2, 10, QLatin1Char('0')), 3, 1, "d");
+    LegacyDbImport::Install();
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    dialog.m_bCancel = true; // left over from an earlier command: cleared when the command starts
+    m_prompter->answerOpen(old.path());
+    QStringList labels;
+    m_prompter->setWhileOpen([&](const prompter::ShownDialog& shown) {
+        if (shown.kind != prompter::DialogKind::MessageBox)
+            return;
+        // While the closing message is up, the buttons are still disabled and the pair is hidden.
+        EXPECT_FALSE(dialog.cmdImportExcel->isEnabled());
+        EXPECT_FALSE(dialog.ProgressBar2->isVisible());
+        labels << dialog.Label2->text();
+    });
+    m_prompter->answerMsgBox(prompter::vbOK);
+    QTest::mouseClick(dialog.cmdImportOldDB, Qt::LeftButton, {}, dialog.cmdImportOldDB->rect().center());
+    FrmDataOperator::OldDbImport() = nullptr;
+    m_prompter->setWhileOpen({});
+    ASSERT_EQ(m_prompter->shown().size(), 2u);
+    EXPECT_TRUE(QRegularExpression("^导入成功，共用时：\\d+秒$").match(m_prompter->shown()[1].text).hasMatch())
+        << m_prompter->shown()[1].text.toStdString();
+    EXPECT_EQ(count("controllerinfo"), 1);
+    EXPECT_EQ(labels, QStringList({ "导入设备定义:(1)" })) << "the last progress step shown";
+    EXPECT_TRUE(dialog.cmdImportExcel->isEnabled());
+    EXPECT_TRUE(dialog.cmdImportOldDB->isEnabled());
+}

@@ -1,0 +1,1119 @@
+#include "LegacyDbImport.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfoEn740.h"
+#include "ClsDevInfoVa310.h"
+#include "ClsDevType.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfoCh4600.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsKeyInfoVa310.h"
+#include "ClsLoopInfoCh4600.h"
+#include "ClsLoopInfoEn740.h"
+#include "ClsLoopInfoVa310.h"
+#include "ClsNetNodeInfoVa310.h"
+#include "ClsRptInfoVa310.h"
+#include "ClsZoneInfoCh4600.h"
+#include "ClsZoneInfoEn740.h"
+#include "ClsZoneInfoVa310.h"
+#include "ControllerDrivers.h"
+#include "FrmDataOperator.h"
+#include "FrmMsgBox.h"
+#include "LegacyTableSource.h"
+#include "MdbTableSource.h"
+#include "ModPublic.h"
+#include "PanelContext.h"
+#include "Prompter.h"
+#include "SqliteTableSource.h"
+#include "clsDevInfoCh4600.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+const QString LegacyDbImport::kTitle = QStringLiteral("提示");
+const QString LegacyDbImport::kNoFileName = QStringLiteral("请选择要导入的数据库文件名称");
+const QString LegacyDbImport::kFileMissing = QStringLiteral("要导入的数据库文件不存在");
+const QString LegacyDbImport::kNotOlderDatabase = QStringLiteral("不能导入2.0版以后的数据库，请重新输入旧版数据库");
+const QString LegacyDbImport::kFailedPrefix = QStringLiteral("导入旧版数据库时发生错误，错误原因为：");
+const QString LegacyDbImport::kSucceededPrefix = QStringLiteral("导入成功，共用时：");
+const QString LegacyDbImport::kWithErrorsPrefix = QStringLiteral("导入完成，但部分数据导入出错，共用时：");
+const QString LegacyDbImport::kCancelledPrefix = QStringLiteral("导入已取消，没有导入任何数据，共用时：");
+const QString LegacyDbImport::kSecondsSuffix = QStringLiteral("秒");
+const QString LegacyDbImport::kOpenFilter = QStringLiteral("Access (*.mdb)|*.mdb");
+
+namespace
+{
+// Tables of the older format.
+const QString kMarkerTable = QStringLiteral("building_struct");
+const QString kControllerTable = QStringLiteral("conu_information");
+const QString kLoopTable = QStringLiteral("Loop_Information");
+const QString kDeviceTable = QStringLiteral("device_information");
+const QString kZoneTable = QStringLiteral("Zone_information");
+const QString kEquationTable = QStringLiteral("equation");
+const QString kHandKeyTable = QStringLiteral("Hand_Control_Info");
+const QString kRepeaterTable = QStringLiteral("repeater_info");
+const QString kNetNodeTable = QStringLiteral("Network_Node");
+
+// Tables of the project database that hold rows of a controller number.
+const char* const kProjectTables[] = { "controllerinfo", "loopinfo", "zoneinfo", "deviceinfo", "KeyInfo",
+    "equationinfo", "repeaterinfo", "netnodeinfo", "MultiKzinfo", "BroadCastinfo" };
+
+// Readers' texts.
+const QString kDeviceProgress = QStringLiteral("导入设备定义:(");
+const QString kDeviceFailure = QStringLiteral("导入设备定义出错，出错原因:");
+const QString kZoneFailure = QStringLiteral("导入分区定义出错，出错原因:");
+const QString kEquationProgress = QStringLiteral("导入联动公式定义:(");
+const QString kEquationFailure = QStringLiteral("导入联动公式出错，出错原因:");
+const QString kHandKeyProgress = QStringLiteral("导入手动键定义:(");
+const QString kHandKeyFailure = QStringLiteral("导入手动键定义出错，出错原因:");
+const QString kRepeaterProgress = QStringLiteral("导入显示盘定义:(");
+const QString kRepeaterFailure = QStringLiteral("导入显示盘定义出错，出错原因:");
+const QString kNetNodeProgress = QStringLiteral("导入网络节点定义:(");
+const QString kNetNodeFailure = QStringLiteral("导入网络节点定义出错，出错原因:");
+
+constexpr int kDevicesPerLoop = 242;
+constexpr int kKeysPerPanel = 64;
+constexpr int kRepeaters = 64;
+constexpr int kNetNodes = 32;
+constexpr int kProgressEvery = 10;
+constexpr int kFirstPropertyRuleType = 11; // types from 11 on take the property by the second rule
+constexpr int kHandKeyPanelLimit = 5; // hand-key rows with onecode 5 or more are skipped
+constexpr int kNormalEquationType = 1; // `Type` of a normal equation in the old table
+constexpr int kDescriptionLength4600 = 10;
+constexpr int kDescriptionLength = 8;
+constexpr int kPeripheralCodeLength = 8;
+constexpr int kDefaultDeviceType = 3;
+constexpr int kDefaultKeyType = 2;
+constexpr int kPropertyForZero = 6; // types 0-10: a stored 0 becomes 6
+constexpr int kPropertyZeroHigh = 2; // types from 11: a stored 0 becomes 2, anything else 1
+constexpr int kPropertyOtherHigh = 1;
+constexpr int kMaxAddressDigit = 9;
+const QString kNoDevice = QStringLiteral("000000");
+
+// A failure inside the import; the reader that meets it decides whether it ends the reader or the
+// whole import.
+struct ImportError {
+    QString reason;
+};
+
+enum class Family { F310, F740, F4600 };
+
+Family FamilyOf(int type)
+{
+    if (type == ClsControlInfo::kType310 || type == ClsControlInfo::kType310New)
+        return Family::F310;
+    if (type == ClsControlInfo::kType4600 || type == ClsControlInfo::kType4600Batch
+        || type == ClsControlInfo::kType4600New)
+        return Family::F4600;
+    return Family::F740;
+}
+
+// ---- value conversions (the column's name goes into the reason)
+
+[[noreturn]] void Fail(const QString& reason)
+{
+    throw ImportError { reason };
+}
+
+QString Shown(const QVariant& v)
+{
+    return v.toString();
+}
+
+// A number from a cell: numbers as they are, texts of digits read as numbers; Null and anything else fail.
+double Number(const QVariant& v, const QString& column)
+{
+    if (!v.isValid() || v.isNull())
+        Fail(QStringLiteral("%1 没有值").arg(column));
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1 : 0;
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        Fail(QStringLiteral("%1 的值“%2”不是数字").arg(column, Shown(v)));
+    return d;
+}
+
+template <typename T> T Integer(const QVariant& v, const QString& column)
+{
+    // Rounded to the nearest integer, halves to the even one.
+    const double r = std::nearbyint(Number(v, column));
+    if (r < static_cast<double>(std::numeric_limits<T>::min())
+        || r > static_cast<double>(std::numeric_limits<T>::max()))
+        Fail(QStringLiteral("%1 的值 %2 超出范围").arg(column, Shown(v)));
+    return static_cast<T>(r);
+}
+
+std::int16_t Int16(const QVariant& v, const QString& column)
+{
+    return Integer<std::int16_t>(v, column);
+}
+
+std::int32_t Int32(const QVariant& v, const QString& column)
+{
+    return Integer<std::int32_t>(v, column);
+}
+
+QString Text(const QVariant& v, const QString& column)
+{
+    if (!v.isValid() || v.isNull())
+        Fail(QStringLiteral("%1 没有值").arg(column));
+    return v.toString();
+}
+
+bool Flag(const QVariant& v, const QString& column)
+{
+    if (!v.isValid() || v.isNull())
+        Fail(QStringLiteral("%1 没有值").arg(column));
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return Number(v, column) != 0;
+}
+
+bool IsNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// Whether a cell holds the number n (a row whose cell is Null or no number is not selected).
+bool Holds(const QVariant& v, int n)
+{
+    if (IsNull(v))
+        return false;
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    return ok && d == n;
+}
+
+// A sort key of a cell: Null first, then numbers in order, then texts.
+struct SortKey {
+    int rank = 0;
+    double number = 0;
+    QString text;
+    bool operator<(const SortKey& o) const
+    {
+        if (rank != o.rank)
+            return rank < o.rank;
+        if (rank == 1)
+            return number < o.number;
+        return text < o.text;
+    }
+};
+
+SortKey KeyOf(const QVariant& v)
+{
+    if (IsNull(v))
+        return { 0, 0, {} };
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (ok)
+        return { 1, d, {} };
+    return { 2, 0, v.toString() };
+}
+
+QString ThreeDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// One old controller being turned into a new one.
+struct Staged {
+    std::shared_ptr<ClsControlInfo> controller;
+    Family family = Family::F740;
+};
+
+enum class ReaderEnd { Done, Reported, Cancelled };
+
+// The work of one import: the source, the frame, the controllers made so far.
+class Session
+{
+public:
+    Session(const LegacyTableSource& source, const LegacyDbImport::RunFrame& frame)
+        : m_source(source)
+        , m_frame(frame)
+    {
+    }
+
+    // Reads every old controller into a staged one. Throws ImportError for a failure that ends the
+    // import; false when cancelled.
+    bool Read();
+    // Writes the staged controllers in one transaction; false (nothing written) on a failure.
+    bool Write(QString& reason);
+    // Has the drivers load the written controllers into the project.
+    void Load();
+
+    bool HadReaderErrors() const { return m_readerErrors; }
+
+private:
+    const LegacyTable& table(const QString& name);
+    std::vector<std::size_t> rowsOf(const LegacyTable& t, const QString& conuidColumn, int conuid) const;
+    void sortRows(const LegacyTable& t, std::vector<std::size_t>& rows, const QStringList& columns) const;
+    std::set<int> storedControllerNumbers() const;
+    int firstFreeNumber() const;
+
+    bool cancelled() const { return m_frame.cancelRequested && m_frame.cancelRequested(); }
+    void showProgress(bool shown) const
+    {
+        if (m_frame.showProgress)
+            m_frame.showProgress(shown);
+    }
+    void progress(const QString& text, int count) const;
+    // Ends a reader with its own message.
+    ReaderEnd report(const QString& failure, const QString& reason);
+
+    Staged stage(int commuType, const QString& oldName);
+    void addDefaults310(Staged& s);
+    std::shared_ptr<ClsLoopInfo> makeLoop(Staged& s, int loopNumber, int zoneNumber);
+    std::shared_ptr<KeyPanel> makePanel(Staged& s, ClsLoopInfo& loop, int panelNumber, int devtype);
+
+    ReaderEnd readDevices(Staged& s, int conuid);
+    ReaderEnd readZones(Staged& s, int conuid);
+    ReaderEnd readEquations(Staged& s, int conuid);
+    ReaderEnd readHandKeys(Staged& s, int conuid);
+    ReaderEnd readPeripherals(Staged& s, int conuid, bool repeaters);
+
+    const LegacyTableSource& m_source;
+    const LegacyDbImport::RunFrame& m_frame;
+    std::map<QString, std::optional<LegacyTable>> m_tables;
+    std::map<QString, QString> m_tableErrors;
+    std::vector<Staged> m_staged;
+    std::set<int> m_storedNumbers;
+    bool m_readerErrors = false;
+};
+
+const LegacyTable& Session::table(const QString& name)
+{
+    auto found = m_tables.find(name);
+    if (found == m_tables.end()) {
+        QString error;
+        std::optional<LegacyTable> t = m_source.ReadTable(name, &error);
+        found = m_tables.emplace(name, std::move(t)).first;
+        m_tableErrors[name] = error;
+    }
+    if (!found->second)
+        Fail(m_tableErrors[name].isEmpty() ? QStringLiteral("不能读取表 %1").arg(name) : m_tableErrors[name]);
+    return *found->second;
+}
+
+std::vector<std::size_t> Session::rowsOf(const LegacyTable& t, const QString& conuidColumn, int conuid) const
+{
+    if (!t.HasColumn(conuidColumn))
+        Fail(QStringLiteral("表 %1 没有列 %2").arg(t.name, conuidColumn));
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < t.rows.size(); ++i)
+        if (Holds(t.Value(i, conuidColumn), conuid))
+            rows.push_back(i);
+    return rows;
+}
+
+void Session::sortRows(const LegacyTable& t, std::vector<std::size_t>& rows, const QStringList& columns) const
+{
+    for (const QString& c : columns)
+        if (!t.HasColumn(c))
+            Fail(QStringLiteral("表 %1 没有列 %2").arg(t.name, c));
+    std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+        for (const QString& c : columns) {
+            const SortKey ka = KeyOf(t.Value(a, c));
+            const SortKey kb = KeyOf(t.Value(b, c));
+            if (ka < kb)
+                return true;
+            if (kb < ka)
+                return false;
+        }
+        return false;
+    });
+}
+
+std::set<int> Session::storedControllerNumbers() const
+{
+    // A number that any table of the project database still uses is not free: a new controller must
+    // not take over rows it did not write.
+    std::set<int> used;
+    const QSqlDatabase db = ModPublic::g_objDatabase().DbConnection();
+    for (const char* name : kProjectTables) {
+        const QString t = QString::fromLatin1(name);
+        if (!ModPublic::g_objDatabase().TableExists(t))
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT DISTINCT ControllerID FROM %1").arg(t)))
+            continue;
+        while (q.next())
+            used.insert(q.value(0).toInt());
+    }
+    return used;
+}
+
+int Session::firstFreeNumber() const
+{
+    for (int n = 1; n <= ModPublic::kMaxControllerID; ++n) {
+        bool taken = m_storedNumbers.contains(n);
+        for (const auto& c : ModPublic::g_colControllers)
+            taken = taken || (c && c->ControllerID() == n);
+        for (const Staged& s : m_staged)
+            taken = taken || s.controller->ControllerID() == n;
+        if (!taken)
+            return n;
+    }
+    return ModPublic::kMaxControllerID + 1;
+}
+
+void Session::progress(const QString& text, int count) const
+{
+    if (count % kProgressEvery != 1)
+        return;
+    if (m_frame.progressStep)
+        m_frame.progressStep(text, count);
+    else
+        QCoreApplication::processEvents();
+}
+
+ReaderEnd Session::report(const QString& failure, const QString& reason)
+{
+    showProgress(false);
+    m_readerErrors = true;
+    prompter::MsgBox(failure + reason, prompter::vbOKOnly);
+    return ReaderEnd::Reported;
+}
+
+// ---- the new controller
+
+Staged Session::stage(int commuType, const QString& oldName)
+{
+    struct Model {
+        int type;
+        const char* typeText;
+    };
+    Model model {};
+    if (commuType == 6)
+        model = { ClsControlInfo::kType310, "QEL310CH" };
+    else if (commuType == 7)
+        model = { ClsControlInfo::kType7400, "QEL7400CH" };
+    else if (commuType == 11 || commuType == 4)
+        model = { ClsControlInfo::kType740, "QEL740CH" };
+    else if (commuType == 12)
+        model = { ClsControlInfo::kType4600, "QEL4600CH" };
+    else
+        Fail(QStringLiteral("控制器的通讯类型 CommuType %1 不能识别").arg(commuType));
+
+    const int number = firstFreeNumber();
+    if (number > ModPublic::kMaxControllerID)
+        Fail(QStringLiteral("系统最大控制器数为255，没有空闲的控制器编号"));
+    // Two digits at least; a number of three digits is written whole.
+    const QString numberText = number < 10 ? ModPublic::PadString(QString::number(number), QStringLiteral("0"), 2, 1)
+                                           : QString::number(number);
+    const QString name
+        = numberText + QLatin1Char('_') + (oldName.isEmpty() ? QString::fromLatin1(model.typeText) : oldName);
+
+    Staged s;
+    s.family = FamilyOf(model.type);
+    s.controller = std::make_shared<ClsControlInfo>();
+    ClsControlInfo& c = *s.controller;
+    c.ID = number;
+    c.SetControllerID(number);
+    c.SetControllerName(name);
+    c.SetControllerType(model.type);
+    c.SetDescription(name);
+    c.SetStartZone(0);
+    c.SetMaxDevicesPerLoop(ClsControlInfo::kDefaultMaxDevicesPerLoop);
+    c.SetModifyFlag(RecordState::kNew);
+
+    std::shared_ptr<ClsZoneInfo> zone;
+    if (s.family == Family::F310)
+        zone = std::make_shared<ClsZoneInfoVa310>();
+    else if (s.family == Family::F4600)
+        zone = std::make_shared<ClsZoneInfoCh4600>();
+    else
+        zone = std::make_shared<ClsZoneInfoEn740>();
+    zone->SetControllerID(number);
+    zone->SetZoneNumber(0);
+    zone->SetDescription(QStringLiteral("分区 0"));
+    zone->SetModifyFlag(RecordState::kNew);
+    c.zones().Add(zone, NumberKey(0));
+    if (s.family == Family::F310)
+        addDefaults310(s);
+    return s;
+}
+
+void Session::addDefaults310(Staged& s)
+{
+    ClsControlInfo& c = *s.controller;
+    makeLoop(s, 1, 0);
+    for (int n = 1; n <= kKeysPerPanel; ++n) {
+        auto key = std::make_shared<ClsKeyInfoVa310>();
+        key->SetID(n);
+        key->SetKeyNum(n);
+        key->SetControllerID(c.ControllerID());
+        key->SetKeyType(kDefaultKeyType);
+        key->Setloopnum(1);
+        key->Setpanelnum(0);
+        key->SetDevtype(0);
+        key->SetDeviceNumber(kNoDevice);
+        key->SetModifyFlag(RecordState::kNew);
+        c.handkeys().Add(key, NumberKey(n));
+    }
+    for (int n = 1; n <= kRepeaters; ++n) {
+        auto r = std::make_shared<ClsRptInfoVa310>();
+        r->SetSerialNumber(n);
+        r->SetControllerID(c.ControllerID());
+        r->SetDeviceNumber(kNoDevice);
+        r->SetModifyFlag(RecordState::kNew);
+        c.Repeaters().Add(r, NumberKey(n));
+    }
+    for (int n = 1; n <= kNetNodes; ++n) {
+        auto node = std::make_shared<ClsNetNodeInfoVa310>();
+        node->SetSerialNumber(n);
+        node->SetControllerID(c.ControllerID());
+        node->SetDeviceNumber(kNoDevice);
+        node->SetModifyFlag(RecordState::kNew);
+        c.NetNodes().Add(node, NumberKey(n));
+    }
+}
+
+std::shared_ptr<ClsLoopInfo> Session::makeLoop(Staged& s, int loopNumber, int zoneNumber)
+{
+    ClsControlInfo& c = *s.controller;
+    std::shared_ptr<ClsLoopInfo> loop;
+    if (s.family == Family::F310)
+        loop = std::make_shared<ClsLoopInfoVa310>();
+    else if (s.family == Family::F4600)
+        loop = std::make_shared<ClsLoopInfoCh4600>();
+    else
+        loop = std::make_shared<ClsLoopInfoEn740>();
+    loop->SetLoopNumber(loopNumber);
+    loop->SetControllerID(c.ControllerID());
+    loop->SetDescription(QStringLiteral("回路 ") + ThreeDigits(loopNumber));
+    loop->SetModifyFlag(RecordState::kNew);
+    const int digit = c.ID > kMaxAddressDigit ? kMaxAddressDigit : c.ID;
+    const QString prefix
+        = QString::number(digit) + QStringLiteral("%1").arg(loopNumber, 2, 10, QLatin1Char('0'));
+    for (int address = 1; address <= kDevicesPerLoop; ++address) {
+        std::shared_ptr<ClsDevInfo> device;
+        if (s.family == Family::F310)
+            device = std::make_shared<ClsDevInfoVa310>();
+        else if (s.family == Family::F4600)
+            device = std::make_shared<clsDevInfoCh4600>();
+        else
+            device = std::make_shared<ClsDevInfoEn740>();
+        device->SetControllerID(c.ControllerID());
+        device->SetLoopNumber(loopNumber);
+        device->SetDeviceNumber(prefix + ThreeDigits(address));
+        device->Setonecode(address);
+        device->SetZoneNumber(zoneNumber);
+        device->SetModifyFlag(RecordState::kNew);
+        loop->Devices().Add(device, NumberKey(address));
+    }
+    c.loops().Add(loop, NumberKey(loopNumber));
+    // The first loop of a new 740 or 4600 controller gets its first hand-key panel, as a loop added in
+    // the tree does.
+    if (s.family != Family::F310 && c.loops().Count() == 1)
+        makePanel(s, *loop, 1, 0);
+    return loop;
+}
+
+std::shared_ptr<KeyPanel> Session::makePanel(Staged& s, ClsLoopInfo& loop, int panelNumber, int devtype)
+{
+    ClsControlInfo& c = *s.controller;
+    auto panel = std::make_shared<KeyPanel>();
+    for (int n = 1; n <= kKeysPerPanel; ++n) {
+        std::shared_ptr<ClsKeyInfo> key;
+        if (s.family == Family::F740)
+            key = std::make_shared<ClsKeyInfoEn740>();
+        else
+            key = std::make_shared<ClsKeyInfoCh4600>();
+        key->SetID(n);
+        key->SetControllerID(c.ControllerID());
+        key->SetDevtype(devtype);
+        key->SetKeyNum(n);
+        key->Setpanelnum(panelNumber);
+        key->Setloopnum(loop.LoopNumber());
+        key->SetModifyFlag(RecordState::kNew);
+        panel->Add(key, NumberKey(n));
+    }
+    loop.handkeys().Add(panel);
+    return panel;
+}
+
+// ---- readers
+
+ReaderEnd Session::readDevices(Staged& s, int conuid)
+{
+    ClsControlInfo& c = *s.controller;
+    showProgress(true);
+    // Failures up to the first catalogue look-up end this reader; later ones end the import.
+    bool trapping = true;
+    try {
+        const LegacyTable& t = table(kDeviceTable);
+        std::vector<std::size_t> rows = rowsOf(t, QStringLiteral("conuid"), conuid);
+        sortRows(t, rows, { QStringLiteral("Loop"), QStringLiteral("onecode") });
+        const int width = (c.ControllerType() == ClsControlInfo::kType4600
+                              || c.ControllerType() == ClsControlInfo::kType4600New)
+            ? kDescriptionLength4600
+            : kDescriptionLength;
+        int counter = 0;
+        int lastLoop = 0;
+        std::shared_ptr<ClsLoopInfo> loop;
+        for (const std::size_t r : rows) {
+            if (cancelled()) {
+                showProgress(false);
+                return ReaderEnd::Cancelled;
+            }
+            const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("Loop")), QStringLiteral("Loop"));
+            if (loopNumber != 0) {
+                const std::int16_t onecode = Int16(t.Value(r, QStringLiteral("onecode")), QStringLiteral("onecode"));
+                const QString number = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber"));
+                std::int16_t type = Int16(t.Value(r, QStringLiteral("DeviceTypeID")), QStringLiteral("DeviceTypeID"));
+                const std::int16_t trayRoad = Int16(t.Value(r, QStringLiteral("hTrayRoad")), QStringLiteral("hTrayRoad"));
+                const std::int16_t trayNum = Int16(t.Value(r, QStringLiteral("hTrayNum")), QStringLiteral("hTrayNum"));
+                const std::int16_t trayCode = Int16(t.Value(r, QStringLiteral("hTrayCode")), QStringLiteral("hTrayCode"));
+                const std::int16_t zone = Int16(t.Value(r, QStringLiteral("ZoneNum")), QStringLiteral("ZoneNum"));
+
+                std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(type);
+                if (!entry) {
+                    type = 0;
+                    entry = ClsDevInfo::CatalogueEntry(0);
+                }
+                trapping = false;
+                const QString typeName = entry ? entry->mDeviceTypeName : QString();
+
+                const QVariant stored = t.Value(r, QStringLiteral("Properties"));
+                std::int16_t property = 0;
+                if (type < kFirstPropertyRuleType) {
+                    property = Int16(stored, QStringLiteral("Properties"));
+                    if (property == 0)
+                        property = kPropertyForZero;
+                } else {
+                    property = (!IsNull(stored) && Number(stored, QStringLiteral("Properties")) == 0)
+                        ? kPropertyZeroHigh
+                        : kPropertyOtherHigh;
+                }
+                const QString description
+                    = Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed().left(width);
+                const bool registered = Flag(t.Value(r, QStringLiteral("RegisteredFlag")), QStringLiteral("RegisteredFlag"));
+
+                if (loopNumber != lastLoop || !loop) {
+                    const std::shared_ptr<ClsLoopInfo>* found = c.loops().Item(NumberKey(loopNumber));
+                    loop = found ? *found : makeLoop(s, loopNumber, zone);
+                    lastLoop = loopNumber;
+                }
+                const std::shared_ptr<ClsDevInfo>* slot = loop->Devices().Item(NumberKey(onecode));
+                if (!slot || !*slot)
+                    Fail(QStringLiteral("回路 %1 没有一次码为 %2 的设备（一次码应为1-%3）")
+                             .arg(loopNumber)
+                             .arg(onecode)
+                             .arg(kDevicesPerLoop));
+                ClsDevInfo& d = **slot;
+                d.SetDeviceNumber(number);
+                d.SetDeviceType(type);
+                d.SetDeviceTypeName(typeName);
+                d.SetDevProperty(property);
+                d.SetDescription(description);
+                d.SetRegisteredFlag(registered);
+                d.SetZoneNumber(zone);
+                d.Settrayroad(trayRoad);
+                d.Settraynum(trayNum);
+                d.Settraycode(trayCode);
+            }
+            progress(kDeviceProgress, ++counter);
+        }
+    } catch (const ImportError& e) {
+        if (!trapping) {
+            showProgress(false);
+            throw;
+        }
+        return report(kDeviceFailure, e.reason);
+    }
+    showProgress(false);
+    return ReaderEnd::Done;
+}
+
+ReaderEnd Session::readZones(Staged& s, int conuid)
+{
+    ClsControlInfo& c = *s.controller;
+    try {
+        const LegacyTable& t = table(kZoneTable);
+        for (const std::size_t r : rowsOf(t, QStringLiteral("CONUID"), conuid)) {
+            const std::int16_t number = Int16(t.Value(r, QStringLiteral("zonename")), QStringLiteral("zonename"));
+            const std::int32_t back = Int32(t.Value(r, QStringLiteral("BackColor")), QStringLiteral("BackColor"));
+            const std::int32_t fore = Int32(t.Value(r, QStringLiteral("ForeColor")), QStringLiteral("ForeColor"));
+            const QString description = Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description"));
+            if (const std::shared_ptr<ClsZoneInfo>* existing = c.zones().Item(NumberKey(number));
+                existing && *existing) {
+                // Zone 0 of the new controller, or a number the old table repeats: the old row's
+                // colours and text go to the zone the controller has, and the reader goes on.
+                (*existing)->SetBackColor(back);
+                (*existing)->SetForeColor(fore);
+                (*existing)->SetDescription(description);
+                FrmMsgBox::WriteLine(QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的分区 ")
+                    + QString::number(number) + QStringLiteral(" 已经存在，已用旧版数据库中的颜色和描述更新"));
+                continue;
+            }
+            std::shared_ptr<ClsZoneInfo> zone;
+            if (s.family == Family::F310)
+                zone = std::make_shared<ClsZoneInfoVa310>();
+            else if (s.family == Family::F4600)
+                zone = std::make_shared<ClsZoneInfoCh4600>();
+            else
+                zone = std::make_shared<ClsZoneInfoEn740>();
+            zone->SetZoneNumber(number);
+            zone->SetControllerID(c.ControllerID());
+            zone->SetForeColor(fore);
+            zone->SetBackColor(back);
+            zone->SetDescription(description);
+            c.zones().Add(zone, NumberKey(number));
+            QCoreApplication::processEvents();
+        }
+    } catch (const ImportError& e) {
+        return report(kZoneFailure, e.reason);
+    }
+    return ReaderEnd::Done;
+}
+
+// The old equation notation in the plain text of the panels.
+QString PlainEquation(const QString& old)
+{
+    QString t = old.trimmed().toLower();
+    t.remove(QLatin1Char(' '));
+    t.replace(QLatin1Char('a'), QLatin1Char('*'));
+    t.replace(QLatin1Char('c'), QLatin1Char('&'));
+    t.replace(QLatin1Char('|'), QLatin1Char('x'));
+    t.replace(QStringLiteral("!="), QStringLiteral("=x"));
+    t.replace(QStringLiteral("!-"), QStringLiteral("==x"));
+    // Every "-" left is a lone one: those of "!-" are gone already.
+    t.replace(QStringLiteral("-"), QStringLiteral("=="));
+    return t;
+}
+
+ReaderEnd Session::readEquations(Staged& s, int conuid)
+{
+    ClsControlInfo& c = *s.controller;
+    showProgress(true);
+    try {
+        const LegacyTable& t = table(kEquationTable);
+        const std::vector<std::size_t> rows = rowsOf(t, QStringLiteral("conuid"), conuid);
+        const int type = c.ControllerType();
+        const bool is740 = s.family == Family::F740;
+        const int width = s.family == Family::F4600 ? 4 : 3;
+        int i = 0;
+        for (const std::size_t r : rows) {
+            if (cancelled()) {
+                showProgress(false);
+                return ReaderEnd::Cancelled;
+            }
+            ++i;
+            const QString plain = PlainEquation(Text(t.Value(r, QStringLiteral("Content")), QStringLiteral("Content")));
+            std::shared_ptr<ClsEquationInfo> equation = ClsEquationInfo::CreateForControllerType(type);
+            bool gas = false;
+            if (is740) {
+                const QVariant kind = t.Value(r, QStringLiteral("Type"));
+                gas = IsNull(kind) || Number(kind, QStringLiteral("Type")) != kNormalEquationType;
+                c.SetEquations(gas ? c.GasEquationsRef() : c.NormalEquationsRef());
+            }
+            EquationList& list = c.Equations();
+            equation->SetModifyFlag(RecordState::kNew);
+            equation->SetControllerID(c.ControllerID());
+            const int id = list.Count() + 1;
+            equation->SetEquationID(id);
+            if (plain.isEmpty())
+                Fail(QStringLiteral("第 %1 条联动公式的内容为空").arg(i));
+            const QString laidOut = equation->GetContentFromRealContent(plain);
+            if (laidOut.isEmpty())
+                Fail(QStringLiteral("第 %1 条联动公式“%2”不完整").arg(i).arg(plain));
+            equation->SetContent(
+                ModPublic::PadString(QString::number(id), QStringLiteral("0"), width, 1) + QLatin1Char('\t') + laidOut);
+            // The gas list is stored with its own equation type.
+            if (is740)
+                equation->SetEquationType(gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
+            list.Add(equation, NumberKey(id));
+            progress(kEquationProgress, i);
+        }
+    } catch (const ImportError& e) {
+        return report(kEquationFailure, e.reason);
+    }
+    showProgress(false);
+    return ReaderEnd::Done;
+}
+
+// A number whose hexadecimal digits are read as decimal digits (55 = 0x37 gives 37).
+std::int16_t HexDigitsAsDecimal(const QVariant& v, const QString& column)
+{
+    const std::int16_t n = Int16(v, column);
+    if (n < 0)
+        Fail(QStringLiteral("%1 的值 %2 不能作为设备类型").arg(column).arg(n));
+    const QString hex = QString::number(n, 16).toUpper();
+    bool ok = false;
+    const int decimal = hex.toInt(&ok, 10);
+    if (!ok || decimal > std::numeric_limits<std::int16_t>::max())
+        Fail(QStringLiteral("%1 的值 %2（十六进制 %3）不能作为设备类型").arg(column).arg(n).arg(hex));
+    return static_cast<std::int16_t>(decimal);
+}
+
+ReaderEnd Session::readHandKeys(Staged& s, int conuid)
+{
+    ClsControlInfo& c = *s.controller;
+    const bool is310 = s.family == Family::F310;
+    showProgress(true);
+    bool trapping = true;
+    try {
+        const LegacyTable& t = table(kHandKeyTable);
+        std::vector<std::size_t> rows = rowsOf(t, QStringLiteral("conuid"), conuid);
+        if (is310)
+            sortRows(t, rows, { QStringLiteral("handctrlkey") });
+        else
+            sortRows(t, rows, { QStringLiteral("zonenum"), QStringLiteral("onecode"), QStringLiteral("handctrlkey") });
+        int counter = 0;
+        int lastLoopNumber = 0;
+        std::shared_ptr<ClsLoopInfo> loop;
+        int lastPanelNumber = 0;
+        std::shared_ptr<KeyPanel> panel;
+        for (const std::size_t r : rows) {
+            if (cancelled()) {
+                showProgress(false);
+                return ReaderEnd::Cancelled;
+            }
+            const QVariant onecodeCell = t.Value(r, QStringLiteral("onecode"));
+            if (IsNull(onecodeCell) || Number(onecodeCell, QStringLiteral("onecode")) >= kHandKeyPanelLimit)
+                continue;
+            const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("ZoneNum")), QStringLiteral("ZoneNum"));
+            const std::int16_t panelNumber = Int16(onecodeCell, QStringLiteral("onecode"));
+            const std::int16_t keyNumber = Int16(t.Value(r, QStringLiteral("handctrlkey")), QStringLiteral("handctrlkey"));
+            const QString deviceNumber = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber"));
+            std::int16_t type = HexDigitsAsDecimal(t.Value(r, QStringLiteral("KeyType")), QStringLiteral("KeyType"));
+            const QVariant text = t.Value(r, QStringLiteral("Description"));
+            const QString description = IsNull(text) ? QString() : text.toString();
+
+            if (is310) {
+                trapping = false;
+                if (const std::shared_ptr<ClsKeyInfo>* key = c.handkeys().Item(NumberKey(keyNumber)); key && *key) {
+                    (*key)->SetDevAddress(panelNumber);
+                    (*key)->SetDescription(description);
+                    (*key)->SetKeyType(kDefaultKeyType);
+                }
+            } else {
+                if (!ClsDevInfo::CatalogueEntry(type))
+                    type = 0;
+                trapping = false;
+                if (loopNumber != lastLoopNumber) {
+                    const std::shared_ptr<ClsLoopInfo>* found = c.loops().Item(NumberKey(loopNumber));
+                    loop = found ? *found : nullptr;
+                    lastLoopNumber = loopNumber;
+                    lastPanelNumber = 0;
+                    panel.reset();
+                }
+                if (!loop || panelNumber < 1) {
+                    FrmMsgBox::WriteLine(QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的手动键（回路 ")
+                        + QString::number(loopNumber) + QStringLiteral("，手动盘 ") + QString::number(panelNumber)
+                        + QStringLiteral("，键 ") + QString::number(keyNumber)
+                        + QStringLiteral("）没有对应的回路或手动盘，未导入"));
+                } else {
+                    if (panelNumber != lastPanelNumber || !panel) {
+                        for (int p = loop->handkeys().Count() + 1; p <= panelNumber; ++p)
+                            makePanel(s, *loop, p, kDefaultDeviceType);
+                        panel = *loop->handkeys().Item(static_cast<int>(panelNumber));
+                        lastPanelNumber = panelNumber;
+                    }
+                    if (const std::shared_ptr<ClsKeyInfo>* key = panel->Item(NumberKey(keyNumber)); key && *key) {
+                        (*key)->SetDeviceNumber(deviceNumber);
+                        (*key)->SetDevtype(type);
+                        (*key)->SetDescription(description);
+                    }
+                }
+            }
+            progress(kHandKeyProgress, ++counter);
+        }
+    } catch (const ImportError& e) {
+        if (!trapping) {
+            showProgress(false);
+            throw;
+        }
+        return report(kHandKeyFailure, e.reason);
+    }
+    showProgress(false);
+    return ReaderEnd::Done;
+}
+
+ReaderEnd Session::readPeripherals(Staged& s, int conuid, bool repeaters)
+{
+    ClsControlInfo& c = *s.controller;
+    const QString& failure = repeaters ? kRepeaterFailure : kNetNodeFailure;
+    const QString& progressText = repeaters ? kRepeaterProgress : kNetNodeProgress;
+    showProgress(true);
+    try {
+        const LegacyTable& t = table(repeaters ? kRepeaterTable : kNetNodeTable);
+        std::vector<std::size_t> rows = rowsOf(t, QStringLiteral("conuid"), conuid);
+        sortRows(t, rows, { QStringLiteral("SerialNumber") });
+        int i = 0;
+        for (const std::size_t r : rows) {
+            if (cancelled()) {
+                showProgress(false);
+                return ReaderEnd::Cancelled;
+            }
+            ++i;
+            const std::int16_t serial = Int16(t.Value(r, QStringLiteral("SerialNumber")), QStringLiteral("SerialNumber"));
+            const QString number = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber")).trimmed();
+            const QString description = Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed();
+            if (repeaters) {
+                const std::shared_ptr<ClsRptInfo>* entry = c.Repeaters().Item(NumberKey(serial));
+                if (!entry || !*entry)
+                    Fail(QStringLiteral("没有编号为 %1 的显示盘（编号应为1-%2）").arg(serial).arg(kRepeaters));
+                (*entry)->SetDescription(description);
+                (*entry)->SetDeviceNumber(number.left(kPeripheralCodeLength));
+            } else {
+                const std::shared_ptr<ClsNetNodeInfo>* entry = c.NetNodes().Item(NumberKey(serial));
+                if (!entry || !*entry)
+                    Fail(QStringLiteral("没有编号为 %1 的网络节点（编号应为1-%2）").arg(serial).arg(kNetNodes));
+                (*entry)->SetDescription(description);
+                (*entry)->SetDeviceNumber(number.left(kPeripheralCodeLength));
+            }
+            progress(progressText, i);
+        }
+    } catch (const ImportError& e) {
+        return report(failure, e.reason);
+    }
+    showProgress(false);
+    return ReaderEnd::Done;
+}
+
+// ---- the import
+
+bool Session::Read()
+{
+    m_storedNumbers = storedControllerNumbers();
+    const LegacyTable& controllers = table(kControllerTable);
+    std::vector<std::size_t> rows(controllers.rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = i;
+    sortRows(controllers, rows, { QStringLiteral("CONUID") });
+    for (const std::size_t r : rows) {
+        const int conuid = Int16(controllers.Value(r, QStringLiteral("CONUID")), QStringLiteral("CONUID"));
+        const LegacyTable& loops = table(kLoopTable);
+        if (rowsOf(loops, QStringLiteral("conuid"), conuid).empty())
+            continue;
+        const QVariant nameCell = controllers.Value(r, QStringLiteral("CONUName"));
+        const QString oldName = IsNull(nameCell) ? QString() : nameCell.toString();
+        const QVariant commu = controllers.Value(r, QStringLiteral("CommuType"));
+        const int commuType = Int16(commu, QStringLiteral("CommuType"));
+        m_staged.push_back(stage(commuType, oldName));
+        Staged& s = m_staged.back();
+
+        std::vector<ReaderEnd> ends;
+        ends.push_back(readDevices(s, conuid));
+        ends.push_back(readEquations(s, conuid));
+        ends.push_back(readHandKeys(s, conuid));
+        ends.push_back(readZones(s, conuid));
+        if (commuType == 6) {
+            ends.push_back(readPeripherals(s, conuid, true));
+            ends.push_back(readPeripherals(s, conuid, false));
+        }
+        if (std::find(ends.begin(), ends.end(), ReaderEnd::Cancelled) != ends.end())
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+bool Session::Write(QString& reason)
+{
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    QString error;
+    if (!db.BeginTrans(&error)) {
+        reason = error;
+        return false;
+    }
+    const std::shared_ptr<ClsControlInfo> caller = ModPublic::g_curController;
+    const bool wasSaving = ModPublic::g_bSaving;
+    ModPublic::g_bSaving = true;
+    bool ok = true;
+    for (Staged& s : m_staged) {
+        if (!ok)
+            break;
+        ClsControlInfo& c = *s.controller;
+        // The records save on behalf of the current controller.
+        ModPublic::g_curController = s.controller;
+        ok = c.ClsControlInfo::Save();
+        for (const auto& loop : c.loops()) {
+            ok = ok && loop && loop->Save();
+            for (const auto& device : loop->Devices())
+                ok = ok && device && device->Save();
+        }
+        // A device bound to a key of a panel its loop lacks has had the panel made by its save.
+        for (const auto& loop : c.loops())
+            for (const auto& panel : loop->handkeys())
+                for (const auto& key : *panel)
+                    ok = ok && key && key->Save();
+        for (const auto& key : c.handkeys())
+            ok = ok && key && key->Save();
+        std::vector<EquationList*> lists { &c.NormalEquations(), &c.GasEquations() };
+        if (&c.Equations() != &c.NormalEquations() && &c.Equations() != &c.GasEquations())
+            lists.push_back(&c.Equations());
+        for (EquationList* list : lists)
+            for (const auto& equation : *list) {
+                equation->SetModifyFlag(RecordState::kNew);
+                ok = ok && equation->Save();
+            }
+        for (const auto& zone : c.zones()) {
+            zone->SetModifyFlag(RecordState::kNew);
+            ok = ok && zone->Save();
+        }
+        for (const auto& repeater : c.Repeaters())
+            ok = ok && repeater->Save();
+        for (const auto& node : c.NetNodes())
+            ok = ok && node->Save();
+    }
+    if (ok)
+        ok = db.CommitTrans(&error);
+    if (!ok) {
+        QString ignored;
+        db.RollbackTrans(&ignored);
+        reason = error.isEmpty() ? QStringLiteral("不能写入项目数据库（详见信息窗口）") : error;
+    }
+    ModPublic::g_curController = caller;
+    ModPublic::g_bSaving = wasSaving;
+    return ok;
+}
+
+void Session::Load()
+{
+    for (const Staged& s : m_staged) {
+        const ClsControlInfo& staged = *s.controller;
+        const std::shared_ptr<ClsControlInfo> driver = ControllerDrivers::Create(staged.ControllerType());
+        if (!driver)
+            continue;
+        driver->ID = staged.ID;
+        driver->SetControllerID(staged.ControllerID());
+        driver->SetControllerName(staged.ControllerName());
+        driver->SetControllerType(staged.ControllerType());
+        driver->SetDescription(staged.Description());
+        driver->SetStartZone(staged.StartZone());
+        driver->AddController();
+        ModPublic::g_curController = driver;
+    }
+}
+
+QString Seconds(const QDateTime& start, const QDateTime& end)
+{
+    return QString::number(end.toSecsSinceEpoch() - start.toSecsSinceEpoch()) + LegacyDbImport::kSecondsSuffix;
+}
+} // namespace
+
+void LegacyDbImport::Install()
+{
+    FrmDataOperator::OldDbImport() = [](FrmDataOperator& dialog) {
+        dialog.m_bCancel = false;
+        RunFrame frame;
+        frame.showProgress = [&dialog](bool shown) { dialog.OldDbFrame().ShowProgress(shown); };
+        frame.progressStep = [&dialog](const QString& text, int count) { dialog.OldDbFrame().Progress(text, count); };
+        frame.cancelRequested = [&dialog] { return dialog.Cancelled(); };
+        frame.setBusy = [&dialog](bool busy) {
+            if (busy)
+                dialog.BeginRun();
+            else
+                dialog.EndRun();
+        };
+        LegacyDbImport(std::move(frame)).Command();
+    };
+}
+
+LegacyDbImport::LegacyDbImport(RunFrame frame)
+    : m_frame(std::move(frame))
+{
+}
+
+LegacyDbImport::~LegacyDbImport() = default;
+
+std::unique_ptr<LegacyTableSource> LegacyDbImport::OpenSource(const QString& path, QString* error)
+{
+    std::unique_ptr<LegacyTableSource> source;
+    if (SqliteTableSource::IsSqliteFile(path))
+        source = std::make_unique<SqliteTableSource>();
+    else
+        source = std::make_unique<MdbTableSource>();
+    if (!source->Open(path, error))
+        return nullptr;
+    return source;
+}
+
+bool LegacyDbImport::IsOlderDatabase(const QString& path)
+{
+    const std::unique_ptr<LegacyTableSource> source = OpenSource(path);
+    return source && source->ReadTable(kMarkerTable).has_value();
+}
+
+LegacyDbImport::Result LegacyDbImport::Command()
+{
+    prompter::FileDialogRequest request;
+    request.kind = prompter::DialogKind::FileOpen;
+    request.filter = kOpenFilter;
+    request.initDir = ModPublic::GetMyDocumentsPath();
+    const std::optional<QString> chosen = prompter::current().ShowOpen(request);
+    return Run(chosen.value_or(QString()));
+}
+
+LegacyDbImport::Result LegacyDbImport::Run(const QString& path)
+{
+    if (path.isEmpty()) {
+        prompter::MsgBox(kNoFileName, prompter::vbOKOnly, kTitle);
+        return Result::Refused;
+    }
+    if (!QFileInfo(path).isFile()) {
+        prompter::MsgBox(kFileMissing, prompter::vbOKOnly, kTitle);
+        return Result::Refused;
+    }
+    const std::unique_ptr<LegacyTableSource> source = OpenSource(path);
+    if (!source || !source->ReadTable(kMarkerTable)) {
+        prompter::MsgBox(kNotOlderDatabase, prompter::vbOKOnly, kTitle);
+        return Result::Refused;
+    }
+    return Import(*source);
+}
+
+LegacyDbImport::Result LegacyDbImport::Import(const LegacyTableSource& source)
+{
+    auto now = [this] { return m_frame.now ? m_frame.now() : QDateTime::currentDateTime(); };
+    auto busy = [this](bool on) {
+        if (m_frame.setBusy)
+            m_frame.setBusy(on);
+    };
+    busy(true);
+    const QDateTime start = now();
+    Session session(source, m_frame);
+    QString reason;
+    bool read = false;
+    try {
+        read = session.Read();
+    } catch (const ImportError& e) {
+        busy(false);
+        prompter::MsgBox(kFailedPrefix + e.reason, prompter::vbOKOnly, kTitle);
+        return Result::Failed;
+    }
+    if (!read) {
+        const QDateTime end = now();
+        prompter::MsgBox(kCancelledPrefix + Seconds(start, end), prompter::vbOKOnly, kTitle);
+        busy(false);
+        return Result::Cancelled;
+    }
+    if (!session.Write(reason)) {
+        busy(false);
+        prompter::MsgBox(kFailedPrefix + reason, prompter::vbOKOnly, kTitle);
+        return Result::Failed;
+    }
+    session.Load();
+    const QDateTime end = now();
+    const bool clean = !session.HadReaderErrors();
+    prompter::MsgBox((clean ? kSucceededPrefix : kWithErrorsPrefix) + Seconds(start, end), prompter::vbOKOnly, kTitle);
+    busy(false);
+    return clean ? Result::Imported : Result::ImportedWithErrors;
+}

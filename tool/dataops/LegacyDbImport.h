@@ -1,0 +1,88 @@
+// Import of project databases of the older format (1.5 and before: an Access file with the table
+// building_struct). Every old controller that has loops becomes a new controller of the matching model
+// family (CommuType 6 -> 310 family type 20, 7 -> 7400 type 150, 11 or 4 -> 740 type 50, 12 -> 4600
+// type 190), filled from the old tables in this order: devices and loops, equations, hand keys, zones
+// and, for the 310 family, repeaters and network nodes.
+//
+// The old file is read whole through a LegacyTableSource (libmdb for .mdb files, Qt Sql for SQLite
+// files); rows are selected and ordered in C++, so nothing of the file reaches a query. The new
+// controllers are built apart from the project, then written through the records into the project
+// database in one transaction and loaded into the project by their drivers. A failure that ends the
+// import, or a cancel, writes nothing: the project stays as it was. A table reader that meets a bad
+// row reports it in its own message and the import goes on with what was read.
+//
+// Every message goes through the prompter; the data dialog gives the run frame (progress pair,
+// cancel flag, busy buttons).
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class LegacyTableSource;
+
+class LegacyDbImport
+{
+public:
+    // What the data dialog lends the import: its older-database progress pair, its action buttons and
+    // its cancel flag. Every member may be left empty.
+    struct RunFrame {
+        // Shows (true) or hides (false) the progress label and bar.
+        std::function<void(bool shown)> showProgress;
+        // A progress step at the counts 1, 11, 21 ...: the reader's progress text (e.g. "导入设备定义:(")
+        // and the running count; the label shows text + count + ")", the bar count mod 100.
+        std::function<void(const QString& text, int count)> progressStep;
+        // Whether the user asked to cancel (read before each row of the readers that poll it).
+        std::function<bool()> cancelRequested;
+        // Disables (true) or enables (false) the dialog's five action buttons.
+        std::function<void(bool busy)> setBusy;
+        // The clock of the timing message; the current date and time when empty.
+        std::function<QDateTime()> now;
+    };
+
+    enum class Result {
+        Refused, // no file, a missing file, or not an older database: nothing happened
+        Imported, // every table read without error and written
+        ImportedWithErrors, // written, but a table reader reported a bad row or table
+        Cancelled, // the user cancelled: nothing written
+        Failed, // the import ended with an error: nothing written
+    };
+
+    // Makes the data dialog's button "导入旧版数据库" run Command in the dialog's run frame (its
+    // older-database progress pair, action buttons and cancel flag).
+    static void Install();
+
+    explicit LegacyDbImport(RunFrame frame = {});
+    ~LegacyDbImport();
+    LegacyDbImport(const LegacyDbImport&) = delete;
+    LegacyDbImport& operator=(const LegacyDbImport&) = delete;
+
+    // The whole command of the button "导入旧版数据库": asks for the file (filter "Access (*.mdb)|*.mdb",
+    // the documents folder first), then Run.
+    Result Command();
+    // The command from the chosen file on: refusals, import, messages.
+    Result Run(const QString& path);
+    // The import from an open source whose file passed the checks.
+    Result Import(const LegacyTableSource& source);
+
+    // The source that reads the file: SQLite files through Qt Sql, anything else through libmdb.
+    static std::unique_ptr<LegacyTableSource> OpenSource(const QString& path, QString* error = nullptr);
+    // Whether the file is an older database: it opens and its table building_struct can be read.
+    static bool IsOlderDatabase(const QString& path);
+
+    // Texts of the command.
+    static const QString kTitle; // "提示"
+    static const QString kNoFileName; // "请选择要导入的数据库文件名称"
+    static const QString kFileMissing; // "要导入的数据库文件不存在"
+    static const QString kNotOlderDatabase; // "不能导入2.0版以后的数据库，请重新输入旧版数据库"
+    static const QString kFailedPrefix; // "导入旧版数据库时发生错误，错误原因为："
+    static const QString kSucceededPrefix; // "导入成功，共用时："
+    static const QString kWithErrorsPrefix;
+    static const QString kCancelledPrefix;
+    static const QString kSecondsSuffix; // "秒"
+    static const QString kOpenFilter; // "Access (*.mdb)|*.mdb"
+
+private:
+    RunFrame m_frame;
+};
