@@ -1,3 +1,4 @@
+#include "DeviceWindows.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
 #include "ModelDrivers.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
     // over to the next window.
     QApplication::setQuitOnLastWindowClosed(false);
     ModelDrivers::RegisterAll();
+    DeviceWindows::Install();
 
     FrmPasswd::onLoggedIn = [] {
         auto* main = new FrmMain;
