@@ -19,6 +19,7 @@
 #include "OptionButton.h"
 #include "Prompter.h"
 #include "TextBox.h"
+#include "UiControl.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,7 +140,8 @@ void FrmDevList::buildUi()
     FrameFuzzy740->setObjectName(QStringLiteral("FrameFuzzy740"));
     auto* digits = new QHBoxLayout(FrameFuzzy740);
     for (int i = 0; i < static_cast<int>(Combo1.size()); ++i) {
-        Combo1[static_cast<std::size_t>(i)] = NamedCombo(FrameFuzzy740, "Combo1", ui::vbComboDropdownList);
+        Combo1[static_cast<std::size_t>(i)] = new ui::ComboBox(FrameFuzzy740, ui::vbComboDropdownList);
+        ui::SetControlName(Combo1[static_cast<std::size_t>(i)], QStringLiteral("Combo1"), i);
         digits->addWidget(Combo1[static_cast<std::size_t>(i)]);
     }
     digits->addWidget(new QLabel(QStringLiteral("设备类型:"), FrameFuzzy740));

@@ -145,6 +145,8 @@ void FrmDevQuery::buildUi()
     auto* bottom = new QHBoxLayout;
     LabLp = new QLabel(QStringLiteral("回路数量："), this);
     LabDev = new QLabel(QStringLiteral("设备数量："), this);
+    LabLp->setObjectName(QStringLiteral("LabLp"));
+    LabDev->setObjectName(QStringLiteral("LabDev"));
     QFont bold = LabLp->font();
     bold.setPointSize(12);
     bold.setBold(true);
