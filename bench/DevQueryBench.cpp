@@ -7,6 +7,7 @@
 #include "ClsLoopInfo.h"
 #include "ComboBox.h"
 #include "DevQueryPrint.h"
+#include "DeviceListWalk.h"
 #include "FrmDevQuery.h"
 #include "ListView.h"
 #include "ModPublic.h"
@@ -66,20 +67,30 @@ int main(int argc, char* argv[])
 
     QElapsedTimer timer;
     timer.start();
+    {
+        int n = 0;
+        DeviceListWalk::Walk(*controller, {}, false, [&n](DeviceListWalk::Row&&) { ++n; });
+        Report("(the walk alone over every loop)", timer.elapsed(), 200);
+    }
+    timer.restart();
     FrmDevQuery* query = FrmDevQuery::ShowWindow();
     Report("open (first loop)", timer.elapsed(), 200);
     timer.restart();
     query->CmbLoop->pickItem(query->CmbLoop->ListCount() - 1);
-    Report("loop: all loops", timer.elapsed(), 200);
-    std::printf("  rows: %d\n", query->ListView->Count());
+    Report("loop: all loops (first rows shown)", timer.elapsed(), 200);
+    std::printf("  rows shown: %d, to follow: %d\n", query->ListView->Count(), query->ListView->PendingRows());
+    timer.restart();
+    while (query->ListView->PendingRows() > 0)
+        QCoreApplication::processEvents();
+    Report("  (the rest of the list, added meanwhile)", timer.elapsed(), 5000);
     timer.restart();
     query->CmbType->pickItem(4);
     Report("type 03 over all loops", timer.elapsed(), 200);
-    std::printf("  rows: %d\n", query->ListView->Count());
+    std::printf("  rows shown: %d, to follow: %d\n", query->ListView->Count(), query->ListView->PendingRows());
     timer.restart();
     query->TxtCode->typeText(QStringLiteral("1"));
     Report("code prefix \"1\" over all loops", timer.elapsed(), 200);
-    std::printf("  rows: %d\n", query->ListView->Count());
+    std::printf("  rows shown: %d, to follow: %d\n", query->ListView->Count(), query->ListView->PendingRows());
 
     std::vector<DevQueryPrint::Row> rows;
     for (int i = 0; i < kPrintedRows; ++i)

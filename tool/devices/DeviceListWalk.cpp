@@ -30,26 +30,37 @@ bool Qualifies(const ClsDevInfo& device, const DeviceListWalk::Filter& filter)
     return true;
 }
 
+// A device that qualifies, with its catalogue entry (a type without one gets no row).
+struct Listed {
+    std::shared_ptr<ClsDevInfo> device;
+    std::shared_ptr<ClsDevType> entry;
+};
+
+DeviceListWalk::Row RowOf(int controllerType, const Listed& listed)
+{
+    const ClsDevInfo& device = *listed.device;
+    DeviceListWalk::Row row;
+    row.texts = { device.DeviceNumber(), QString::number(device.onecode()), QString::number(device.LoopNumber()),
+        QString::number(device.ZoneNumber()), DeviceFamilyData::TypeText(controllerType, device.DeviceType(), *listed.entry),
+        device.Description() };
+    row.icon = listed.entry->mImageID;
+    row.device = listed.device;
+    return row;
+}
+
 void Visit(int controllerType, const std::shared_ptr<ClsDevInfo>& device, const DeviceListWalk::Filter& filter,
-    const std::function<void(DeviceListWalk::Row&&)>& add)
+    const std::function<void(Listed&&)>& add)
 {
     if (!device || !Qualifies(*device, filter))
         return;
-    // A type without a catalogue entry gets no row.
-    const std::shared_ptr<ClsDevType> entry = DeviceFamilyData::CatalogueEntry(controllerType, device->DeviceType());
+    std::shared_ptr<ClsDevType> entry = DeviceFamilyData::CatalogueEntry(controllerType, device->DeviceType());
     if (!entry)
         return;
-    DeviceListWalk::Row row;
-    row.texts = { device->DeviceNumber(), QString::number(device->onecode()), QString::number(device->LoopNumber()),
-        QString::number(device->ZoneNumber()), DeviceFamilyData::TypeText(controllerType, device->DeviceType(), *entry),
-        device->Description() };
-    row.icon = entry->mImageID;
-    row.device = device;
-    add(std::move(row));
+    add({ device, std::move(entry) });
 }
 
 void VisitPoints(int controllerType, const MultiKzCollection& points, const DeviceListWalk::Filter& filter,
-    const std::function<void(DeviceListWalk::Row&&)>& add)
+    const std::function<void(Listed&&)>& add)
 {
     for (const std::shared_ptr<ClsMultiKz>& point : points) {
         if (!point || point->MultiKzNumber() == kNoDevice)
@@ -59,19 +70,20 @@ void VisitPoints(int controllerType, const MultiKzCollection& points, const Devi
 }
 } // namespace
 
-void DeviceListWalk::Walk(ClsControlInfo& controller, const Filter& filter, bool multiKzPass,
-    const std::function<void(Row&&)>& add)
+namespace
+{
+void WalkListed(ClsControlInfo& controller, const DeviceListWalk::Filter& filter, bool multiKzPass,
+    const std::function<void(Listed&&)>& add)
 {
     const int controllerType = controller.ControllerType();
-    Filter devices = filter;
     for (const std::shared_ptr<ClsLoopInfo>& loop : controller.loops()) {
-        if (!loop || (filter.loop != kAny && loop->LoopNumber() != filter.loop))
+        if (!loop || (filter.loop != DeviceListWalk::kAny && loop->LoopNumber() != filter.loop))
             continue;
         for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices()) {
-            if (device && (filter.type == kAny || device->DeviceType() == filter.type))
-                Visit(controllerType, device, devices, add);
+            if (device && (filter.type == DeviceListWalk::kAny || device->DeviceType() == filter.type))
+                Visit(controllerType, device, filter, add);
         }
-        if (filter.loop == kAny || !multiKzPass)
+        if (filter.loop == DeviceListWalk::kAny || !multiKzPass)
             continue;
         // Points pass the zone and code tests but not the type filter.
         if (DeviceFamilyData::Of(controllerType).controllerMultiKzs) {
@@ -83,12 +95,33 @@ void DeviceListWalk::Walk(ClsControlInfo& controller, const Filter& filter, bool
         }
     }
 }
+} // namespace
 
-void DeviceListWalk::Fill(ui::ListView& list, ClsControlInfo& controller, const Filter& filter, bool multiKzPass)
+void DeviceListWalk::Walk(ClsControlInfo& controller, const Filter& filter, bool multiKzPass,
+    const std::function<void(Row&&)>& add)
 {
-    list.setUpdatesEnabled(false);
-    Walk(controller, filter, multiKzPass, [&list](Row&& row) { AddRow(list, row); });
-    list.setUpdatesEnabled(true);
+    const int controllerType = controller.ControllerType();
+    WalkListed(controller, filter, multiKzPass, [&](Listed&& listed) { add(RowOf(controllerType, listed)); });
+}
+
+int DeviceListWalk::Fill(ui::ListView& list, ClsControlInfo& controller, const Filter& filter, bool multiKzPass)
+{
+    // The first rows show at once; a long list adds the others from the event loop, each row's texts
+    // made when it is added.
+    constexpr int kFirstRows = 1000;
+    auto listed = std::make_shared<std::vector<Listed>>();
+    WalkListed(controller, filter, multiKzPass, [&listed](Listed&& l) { listed->push_back(std::move(l)); });
+    const int controllerType = controller.ControllerType();
+    const std::size_t count = listed->size();
+    list.AddRows(
+        count,
+        [listed, controllerType](std::size_t i) {
+            const Row row = RowOf(controllerType, (*listed)[i]);
+            return ui::ListView::Row { row.texts[0], row.icon,
+                QStringList { row.texts[1], row.texts[2], row.texts[3], row.texts[4], row.texts[5] }, row.device };
+        },
+        kFirstRows);
+    return static_cast<int>(count);
 }
 
 void DeviceListWalk::AddRow(ui::ListView& list, const Row& row)

@@ -50,8 +50,10 @@ public:
     // Walks `controller` and hands every row to `add`, in walk order.
     static void Walk(ClsControlInfo& controller, const Filter& filter, bool multiKzPass,
         const std::function<void(Row&&)>& add);
-    // Appends the rows of a walk to `list` (its rows stay; the tag of each item is the device).
-    static void Fill(ui::ListView& list, ClsControlInfo& controller, const Filter& filter, bool multiKzPass);
+    // Appends the rows of a walk to `list` (its rows stay; the tag of each item is the device) and
+    // answers their number. The first thousand show at once, the others follow from the event loop
+    // (ui::ListView::AddRows).
+    static int Fill(ui::ListView& list, ClsControlInfo& controller, const Filter& filter, bool multiKzPass);
     static void AddRow(ui::ListView& list, const Row& row);
     // The device of a list item (nullptr for none).
     static std::shared_ptr<ClsDevInfo> DeviceOf(const ui::ListView& list, int index);

@@ -230,7 +230,7 @@ void FrmDevQuery::Form_Load()
 bool FrmDevQuery::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
-        CmdPrint->setEnabled(ListView->Count() > 0);
+        CmdPrint->setEnabled(ListView->Count() + ListView->PendingRows() > 0);
     return QWidget::event(e);
 }
 
@@ -253,9 +253,10 @@ void FrmDevQuery::walk(bool prefix)
 
 void FrmDevQuery::afterRefill(bool setPrint)
 {
+    const int rows = ListView->Count() + ListView->PendingRows();
     if (setPrint)
-        CmdPrint->setEnabled(ListView->Count() > 0);
-    LabDev->setText(QStringLiteral("设备数量：") + QString::number(ListView->Count()));
+        CmdPrint->setEnabled(rows > 0);
+    LabDev->setText(QStringLiteral("设备数量：") + QString::number(rows));
 }
 
 void FrmDevQuery::CmbLoop_Click()
@@ -334,6 +335,7 @@ void FrmDevQuery::ListView_DblClick()
 
 void FrmDevQuery::CmdPrint_Click()
 {
+    ListView->FlushRows();
     std::vector<DevQueryPrint::Row> rows;
     const int count = ListView->Count();
     rows.reserve(static_cast<std::size_t>(count));

@@ -2,6 +2,9 @@
 #include "DeviceTestData.h"
 
 #include "ComboBox.h"
+#include "ListView.h"
+
+#include <QCoreApplication>
 
 namespace
 {
@@ -97,6 +100,37 @@ TEST_F(DeviceListWalkTest, RowsCarryTheTypeTextOfTheFamilyAndTheDevice)
     DeviceListWalk::Walk(*ts, {}, false, [&](DeviceListWalk::Row&& r) { rows.push_back(std::move(r)); });
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].texts[4], QStringLiteral("101-漏电"));
+}
+
+TEST_F(DeviceListWalkTest, ALongListShowsItsFirstRowsAndAddsTheOthersFromTheEventLoop)
+{
+    auto big = Controller(9, 50);
+    for (int l = 1; l <= 6; ++l) {
+        auto loop = Loop(*big, l);
+        for (int a = 1; a <= 242; ++a)
+            Device(*loop, a, QStringLiteral("%1%2").arg(l, 2, 10, QLatin1Char('0')).arg(a, 4, 10, QLatin1Char('0')), 3);
+    }
+    ui::ListView list;
+    EXPECT_EQ(DeviceListWalk::Fill(list, *big, {}, false), 6 * 242);
+    EXPECT_EQ(list.Count(), 1000);
+    EXPECT_EQ(list.PendingRows(), 6 * 242 - 1000);
+    for (int i = 0; i < 100 && list.PendingRows() > 0; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(list.Count(), 6 * 242);
+    EXPECT_EQ(list.Item(6 * 242)->Text(), QStringLiteral("060242"));
+    EXPECT_EQ(DeviceListWalk::DeviceOf(list, 6 * 242), (*(*big->loops().Item(6))->Devices().Item(242)));
+
+    // A refill drops the rows still waiting; a flush adds them at once, in order.
+    list.Clear();
+    DeviceListWalk::Fill(list, *big, {}, false);
+    list.Clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.Count(), 0);
+    DeviceListWalk::Fill(list, *big, { 1, -1, -1, DeviceListWalk::CodeTest::None, {} }, false);
+    DeviceListWalk::Fill(list, *big, {}, false);
+    list.FlushRows();
+    EXPECT_EQ(list.Count(), 242 + 6 * 242);
+    EXPECT_EQ(list.Item(243)->Text(), QStringLiteral("010001"));
 }
 
 TEST_F(DeviceListWalkTest, FilterEntriesParse)
