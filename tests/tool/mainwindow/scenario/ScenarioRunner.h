@@ -44,6 +44,10 @@ private:
     bool stepLogin(const QStringList& w);
     bool stepAnswer(const QStringList& w);
     bool stepFile(const QStringList& w);
+    bool stepOpenFile(const QStringList& w);
+    bool stepDialog(const QStringList& w);
+    // Runs the queued dialog clicks once the next modal dialog is on show.
+    void armDialogClicks();
     bool stepClick(const QStringList& w, int button);
     bool stepToolbar(const QStringList& w);
     bool stepMenu(const QStringList& w);
@@ -86,7 +90,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     prompter::ScriptedPrompter m_prompter;
     std::map<QString, Panel> m_panels; // by "COMn"
-    // A block of steps run inside the modal dialog NAME when it opens ("dialog NAME" ... "end").
+    // A block of steps run inside the modal dialog NAME when it opens ("indialog NAME" ... "end").
     struct DialogBlock {
         QString name;
         int first = 0; // script lines of the block
@@ -103,4 +107,6 @@ private:
     QString m_lastGrid;
     QString m_error;
     int m_line = 0;
+    QStringList m_dialogClicks; // controls of the next modal dialog to click, in order
+    QString m_dialogError;
 };
