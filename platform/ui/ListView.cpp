@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
 
 namespace ui
 {
@@ -64,6 +66,61 @@ ListItem* ListView::Add(const QString& text, const QString& key, int smallIcon, 
     return item;
 }
 
+void ListView::AddRows(std::size_t count, RowMaker make, int now)
+{
+    FlushRows();
+    m_make = std::move(make);
+    m_pendingCount = count;
+    m_nextPending = 0;
+    addBatch(now < 0 ? count : static_cast<std::size_t>(now));
+    schedulePending();
+}
+
+void ListView::FlushRows()
+{
+    addBatch(m_pendingCount);
+}
+
+void ListView::addBatch(std::size_t count)
+{
+    const std::size_t end = std::min(m_pendingCount, m_nextPending + count);
+    if (m_nextPending < end && m_make) {
+        const QSignalBlocker blocker(this);
+        QList<QTreeWidgetItem*> items;
+        items.reserve(static_cast<qsizetype>(end - m_nextPending));
+        for (; m_nextPending < end; ++m_nextPending) {
+            Row row = m_make(m_nextPending);
+            auto* item = new ListItem(QString());
+            item->setText(0, row.text);
+            for (int i = 0; i < row.subItems.size(); ++i)
+                item->setText(i + 1, row.subItems[i]);
+            if (row.smallIcon != 0 && m_images && m_images->Has(row.smallIcon))
+                item->setIcon(0, m_images->Icon(row.smallIcon));
+            item->Tag = std::move(row.tag);
+            items.append(item);
+        }
+        insertTopLevelItems(Count(), items);
+    }
+    if (m_nextPending >= m_pendingCount) {
+        m_make = nullptr;
+        m_pendingCount = 0;
+        m_nextPending = 0;
+    }
+}
+
+void ListView::schedulePending()
+{
+    constexpr std::size_t kBatch = 2000;
+    if (m_batchScheduled || PendingRows() == 0)
+        return;
+    m_batchScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_batchScheduled = false;
+        addBatch(kBatch);
+        schedulePending();
+    });
+}
+
 bool ListView::Remove(int index)
 {
     if (index < 1 || index > Count())
@@ -76,6 +133,9 @@ bool ListView::Remove(int index)
 void ListView::Clear()
 {
     const QSignalBlocker blocker(this);
+    m_make = nullptr;
+    m_pendingCount = 0;
+    m_nextPending = 0;
     clear();
 }
 

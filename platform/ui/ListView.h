@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <any>
 #include <functional>
+#include <vector>
 
 namespace ui
 {
@@ -52,6 +53,20 @@ public:
     // Adds an item (index 1-based, -1 = at the end). Fails on a duplicate key or a bad index; a
     // picture the image list lacks adds the row without an icon.
     ListItem* Add(const QString& text, const QString& key = QString(), int smallIcon = 0, int index = -1);
+    // Rows without key appended in batches (a long list fills much faster than item by item): the
+    // first `now` rows at once (all when -1), the rest from the event loop so that the first rows show
+    // while the others are added. Clear drops rows still waiting; FlushRows adds them at once.
+    struct Row {
+        QString text;
+        int smallIcon = 0;
+        QStringList subItems; // sub-items 1, 2, ...
+        std::any tag;
+    };
+    // `make(i)` makes row i (0 .. count - 1) when it is added.
+    using RowMaker = std::function<Row(std::size_t index)>;
+    void AddRows(std::size_t count, RowMaker make, int now = -1);
+    void FlushRows();
+    int PendingRows() const { return static_cast<int>(m_pendingCount - m_nextPending); }
     bool Remove(int index);
     void Clear();
     int Count() const { return topLevelItemCount(); }
@@ -74,8 +89,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void addBatch(std::size_t count);
+    void schedulePending();
+
     const ImageList* m_images = nullptr;
     bool m_afterDoubleClick = false;
+    RowMaker m_make;
+    std::size_t m_pendingCount = 0;
+    std::size_t m_nextPending = 0;
+    bool m_batchScheduled = false;
 };
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "AccessProjectConverter.h"
+#include "DeviceWindows.h"
 #include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     LegacyDbImport::Install();
     // Access project files of the earlier program become SQLite projects on restore and at start-up.
     AccessProjectConverter::Install();
+    DeviceWindows::Install();
 
     FrmPasswd::onLoggedIn = [] {
         auto* main = new FrmMain;

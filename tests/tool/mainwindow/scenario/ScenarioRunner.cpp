@@ -4,15 +4,20 @@
 #include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
+#include "CheckBox.h"
 #include "ComboBox.h"
+#include "CommandButton.h"
+#include "DeviceWindows.h"
 #include "FlexGrid.h"
 #include "FrmConfig.h"
+#include "FrmDevQuery.h"
 #include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "FrmPasswd.h"
 #include "Gbk.h"
 #include "IniFile.h"
+#include "ListView.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModelDrivers.h"
@@ -30,6 +35,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +43,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -70,6 +84,69 @@ std::optional<int> Button(const QString& word)
     if (it == buttons.end())
         return std::nullopt;
     return it->second;
+}
+
+// Calls `shown` for every dialog that is shown (the modal dialogs of an "indialog" block).
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void(QWidget*)> shown)
+        : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow())
+                m_shown(dialog);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> m_shown;
+};
+
+// A press (and release) of the left button at a widget's point, as the user clicks.
+void MouseClick(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton, bool twice = false)
+{
+    const QPointF p(at);
+    QMouseEvent press(QEvent::MouseButtonPress, p, target->mapToGlobal(p), button, button, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, target->mapToGlobal(p), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+    if (!twice)
+        return;
+    QMouseEvent again(QEvent::MouseButtonPress, p, target->mapToGlobal(p), button, button, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, target->mapToGlobal(p), button, button, Qt::NoModifier);
+    QApplication::sendEvent(target, &again);
+    QApplication::sendEvent(target, &dbl);
+    QApplication::sendEvent(target, &release);
+}
+
+// The word boxes of a PDF page by page, from pdftotext -bbox: (page, text).
+std::vector<std::pair<int, QString>> PdfWords(const QString& path)
+{
+    std::vector<std::pair<int, QString>> words;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), path, QStringLiteral("-") });
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return words;
+    int page = 0;
+    static const QRegularExpression word(QStringLiteral("<word [^>]*>([^<]*)</word>"));
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("<page ")))
+            ++page;
+        const auto m = word.match(line);
+        if (m.hasMatch())
+            words.emplace_back(page, m.captured(1));
+    }
+    return words;
 }
 
 void Pump()
@@ -109,6 +186,9 @@ ScenarioRunner::ScenarioRunner(QString builtProgramDir, QString scriptDir)
         m_lastPopup = menu.Name();
         return std::nullopt;
     });
+    // The device dialogs, as the program's start installs them.
+    DeviceWindows::Install();
+    m_showWatcher = std::make_unique<ShowWatcher>([this](QWidget* dialog) { dialogShown(dialog); });
 }
 
 ScenarioRunner::~ScenarioRunner()
@@ -173,25 +253,324 @@ bool ScenarioRunner::fail(const QString& message)
 
 bool ScenarioRunner::Run(const QStringList& lines)
 {
-    for (m_line = 1; m_line <= lines.size(); ++m_line) {
-        const QString line = lines[m_line - 1].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const std::optional<QStringList> words = Split(line);
-        if (!words)
-            return fail(QStringLiteral("unbalanced quotes"));
-        const qsizetype errorsBefore = m_prompter.errors().size();
-        if (!step(*words))
-            return false;
-        Pump();
-        if (m_prompter.errors().size() > errorsBefore)
-            return fail(QStringLiteral("unexpected dialog: ") + m_prompter.errors().last());
+    m_lines = lines;
+    if (!runLines(lines, 1, static_cast<int>(lines.size())))
+        return false;
+    if (m_dialog) {
+        m_line = m_dialog->first;
+        return fail(QStringLiteral("the dialog %1 never opened").arg(m_dialog->name));
     }
     if (m_prompter.pendingAnswers() != 0) {
         m_line = static_cast<int>(lines.size());
         return fail(QStringLiteral("%1 queued answer(s) were never used").arg(m_prompter.pendingAnswers()));
     }
     return true;
+}
+
+bool ScenarioRunner::runLines(const QStringList& lines, int first, int last)
+{
+    for (m_line = first; m_line <= last; ++m_line) {
+        const QString line = lines[m_line - 1].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const std::optional<QStringList> words = Split(line);
+        if (!words)
+            return fail(QStringLiteral("unbalanced quotes"));
+        // indialog NAME ... end: the block runs when the modal dialog NAME opens.
+        if (words->first() == QStringLiteral("indialog")) {
+            if (words->size() < 2 || m_dialog)
+                return fail(QStringLiteral("indialog NAME (one block at a time)"));
+            DialogBlock block;
+            block.name = words->at(1);
+            block.first = m_line + 1;
+            int end = m_line + 1;
+            while (end <= last && lines[end - 1].trimmed() != QStringLiteral("end"))
+                ++end;
+            if (end > last)
+                return fail(QStringLiteral("indialog without end"));
+            block.last = end - 1;
+            m_dialog = block;
+            m_line = end;
+            continue;
+        }
+        const qsizetype errorsBefore = m_prompter.errors().size();
+        const int at = m_line;
+        if (!step(*words))
+            return false;
+        Pump();
+        if (m_prompter.errors().size() > errorsBefore)
+            return fail(QStringLiteral("unexpected dialog: ") + m_prompter.errors().last());
+        if (m_dialog && m_dialog->ran && !m_inDialog) {
+            const DialogBlock block = *m_dialog;
+            m_dialog.reset();
+            if (!block.error.isEmpty()) {
+                m_error = block.error;
+                return false;
+            }
+        }
+        m_line = at;
+    }
+    return true;
+}
+
+void ScenarioRunner::dialogShown(QWidget* dialog)
+{
+    if (!m_dialog || m_dialog->ran || dialog->objectName() != m_dialog->name)
+        return;
+    m_dialog->ran = true;
+    QPointer<QWidget> open = dialog;
+    // Inside the dialog's own event loop.
+    QTimer::singleShot(0, dialog, [this, open, block = *m_dialog] {
+        const QPointer<QWidget> before = m_scope;
+        const int line = m_line;
+        const QString error = m_error;
+        m_scope = open;
+        m_inDialog = true;
+        const bool ok = runLines(m_lines, block.first, block.last);
+        m_inDialog = false;
+        QString blockError;
+        if (!ok)
+            blockError = m_error;
+        else if (open && open->isVisible())
+            blockError = QStringLiteral("line %1: the dialog %2 is still open after its block")
+                             .arg(block.last)
+                             .arg(block.name);
+        if (m_dialog)
+            m_dialog->error = blockError;
+        if (open && open->isVisible())
+            open->close();
+        m_scope = before;
+        m_line = line;
+        m_error = error;
+    });
+}
+
+QWidget* ScenarioRunner::scope() const
+{
+    if (m_scope)
+        return m_scope.data();
+    return FrmMain::Instance();
+}
+
+QWidget* ScenarioRunner::control(const QString& name) const
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\w+)\\((\\d+)\\)$")).match(name);
+    QWidget* root = scope();
+    if (!root)
+        return nullptr;
+    return m.hasMatch() ? ui::FindControl(root, m.captured(1), m.captured(2).toInt()) : ui::FindControl(root, name);
+}
+
+// window NAME|main: the control steps address the open window NAME (a top-level window or dialog)
+bool ScenarioRunner::stepWindow(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("window NAME|main"));
+    if (w[1] == QStringLiteral("main")) {
+        m_scope = nullptr;
+        return true;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == w[1] && top->isVisible()) {
+            m_scope = top;
+            return true;
+        }
+    return fail(QStringLiteral("no open window \"%1\"").arg(w[1]));
+}
+
+// dblclick GRIDNAME ROW COL | dblclick TEXTBOX: a double-click on a grid cell or on a control
+bool ScenarioRunner::stepDblClick(const QStringList& w)
+{
+    QWidget* target = w.size() > 1 ? control(w[1]) : nullptr;
+    if (!target)
+        return fail(QStringLiteral("dblclick GRIDNAME ROW COL | dblclick CONTROL"));
+    if (auto* grid = qobject_cast<ui::FlexGrid*>(target)) {
+        if (w.size() < 4)
+            return fail(QStringLiteral("dblclick GRIDNAME ROW COL"));
+        const QRect rect = grid->cellRectInViewport(w[2].toInt(), w[3].toInt());
+        if (rect.isEmpty())
+            return fail(QStringLiteral("cell %1,%2 is not on show").arg(w[2], w[3]));
+        MouseClick(grid->viewport(), rect.center(), Qt::LeftButton, true);
+        m_lastGrid = w[1];
+        return true;
+    }
+    if (!target->isVisible())
+        return fail(QStringLiteral("\"%1\" is not on show").arg(w[1]));
+    MouseClick(target, target->rect().center(), Qt::LeftButton, true);
+    return true;
+}
+
+// rcell GRIDNAME ROW COL [ITEM]: a right press on a cell; ITEM picks that item of the popup it opens
+bool ScenarioRunner::stepRCell(const QStringList& w)
+{
+    auto* grid = w.size() > 3 ? qobject_cast<ui::FlexGrid*>(control(w[1])) : nullptr;
+    if (!grid)
+        return fail(QStringLiteral("rcell GRIDNAME ROW COL [ITEM]"));
+    const QRect rect = grid->cellRectInViewport(w[2].toInt(), w[3].toInt());
+    if (rect.isEmpty())
+        return fail(QStringLiteral("cell %1,%2 is not on show").arg(w[2], w[3]));
+    std::optional<int> item;
+    if (w.size() > 4)
+        item = w[4].toInt();
+    m_lastPopup.clear();
+    ui::PopupMenu::SetPopupChooser([this, item](ui::PopupMenu& menu) -> std::optional<int> {
+        m_lastPopup = menu.Name();
+        return item;
+    });
+    MouseClick(grid->viewport(), rect.center(), Qt::RightButton);
+    ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
+        m_lastPopup = menu.Name();
+        return std::nullopt;
+    });
+    if (item && m_lastPopup.isEmpty())
+        return fail(QStringLiteral("no popup opened"));
+    m_lastGrid = w[1];
+    return true;
+}
+
+// press CONTROL: a click on a button or a check box of the window in scope
+bool ScenarioRunner::stepPress(const QStringList& w)
+{
+    QWidget* target = w.size() > 1 ? control(w[1]) : nullptr;
+    if (!target)
+        return fail(QStringLiteral("press CONTROL: no \"%1\"").arg(w.value(1)));
+    if (!target->isVisible() || !target->isEnabled())
+        return fail(QStringLiteral("\"%1\" cannot be pressed").arg(w[1]));
+    MouseClick(target, qobject_cast<QCheckBox*>(target) ? QPoint(5, target->height() / 2) : target->rect().center());
+    return true;
+}
+
+// pick CONTROL TEXT|#INDEX: the user chooses an entry of a list
+bool ScenarioRunner::stepPick(const QStringList& w)
+{
+    auto* combo = w.size() > 2 ? qobject_cast<ui::ComboBox*>(control(w[1])) : nullptr;
+    if (!combo)
+        return fail(QStringLiteral("pick COMBO TEXT|#INDEX"));
+    const int index = w[2].startsWith(QLatin1Char('#')) ? w[2].mid(1).toInt() : combo->findText(w[2]);
+    if (!combo->isEnabled() || !combo->pickItem(index))
+        return fail(QStringLiteral("\"%1\" offers no entry \"%2\"").arg(w[1], w[2]));
+    return true;
+}
+
+// keys CONTROL TEXT: the user types TEXT over a text box's text, over a masked box's places from the
+// first, or into an editable list
+bool ScenarioRunner::stepKeys(const QStringList& w)
+{
+    QWidget* target = w.size() > 2 ? control(w[1]) : nullptr;
+    if (!target || !target->isEnabled())
+        return fail(QStringLiteral("keys CONTROL TEXT: no \"%1\" to type into").arg(w.value(1)));
+    target->setFocus();
+    if (auto* t = qobject_cast<ui::TextBox*>(target)) {
+        t->selectAll();
+        t->typeText(w[2]);
+    } else if (auto* m = qobject_cast<ui::MaskEdBox*>(target)) {
+        m->setCursorPosition(0);
+        m->typeText(w[2]);
+    } else if (auto* c = qobject_cast<ui::ComboBox*>(target)) {
+        c->typeText(w[2]);
+    } else {
+        return fail(QStringLiteral("\"%1\" takes no typing").arg(w[1]));
+    }
+    return true;
+}
+
+// row LISTVIEW N [double]: a press (or a double-click) on row N of a list view
+bool ScenarioRunner::stepRow(const QStringList& w)
+{
+    auto* list = w.size() > 2 ? qobject_cast<ui::ListView*>(control(w[1])) : nullptr;
+    ui::ListItem* item = list ? list->Item(w[2].toInt()) : nullptr;
+    if (!item)
+        return fail(QStringLiteral("row LISTVIEW N [double]: no row %1").arg(w.value(2)));
+    list->scrollToItem(item);
+    MouseClick(list->viewport(), list->visualItemRect(item).center(), Qt::LeftButton,
+        w.size() > 3 && w[3] == QStringLiteral("double"));
+    return true;
+}
+
+// printto PATH: the device query prints into a PDF file (in the program folder)
+bool ScenarioRunner::stepPrintTo(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("printto PATH"));
+    const QString path = QDir(m_folder->path()).filePath(w[1]);
+    QDir().mkpath(QFileInfo(path).path());
+    FrmDevQuery::PrintTarget() = [path]() -> std::unique_ptr<QPagedPaintDevice> {
+        return std::make_unique<QPdfWriter>(path);
+    };
+    return true;
+}
+
+bool ScenarioRunner::expectWindow(const QStringList& w)
+{
+    const QString& what = w[1];
+    auto arg = [&](int i) { return i < w.size() ? w[i] : QString(); };
+    if (what == QStringLiteral("caption")) {
+        QWidget* window = scope();
+        const QString actual = window ? window->windowTitle() : QString();
+        if (actual != arg(2))
+            return fail(QStringLiteral("the caption is \"%1\"").arg(actual));
+        return true;
+    }
+    if (what == QStringLiteral("rows") || what == QStringLiteral("listrow")) {
+        auto* list = qobject_cast<ui::ListView*>(control(arg(2)));
+        if (!list)
+            return fail(QStringLiteral("no list \"%1\"").arg(arg(2)));
+        if (what == QStringLiteral("rows")) {
+            if (list->Count() != arg(3).toInt())
+                return fail(QStringLiteral("the list holds %1 rows").arg(list->Count()));
+            return true;
+        }
+        const ui::ListItem* item = list->Item(arg(3).toInt());
+        QStringList texts;
+        for (int c = 0; item && c < list->columnCount(); ++c)
+            texts << item->text(c);
+        const QString actual = item ? texts.join(QLatin1Char('|')) : QStringLiteral("(none)");
+        if (actual != arg(4))
+            return fail(QStringLiteral("the row reads \"%1\"").arg(actual));
+        return true;
+    }
+    if (what == QStringLiteral("label")) {
+        auto* label = qobject_cast<QLabel*>(control(arg(2)));
+        if (!label)
+            return fail(QStringLiteral("no label \"%1\"").arg(arg(2)));
+        if (label->text() != arg(3))
+            return fail(QStringLiteral("the label reads \"%1\"").arg(label->text()));
+        return true;
+    }
+    if (what == QStringLiteral("enabled") || what == QStringLiteral("disabled")) {
+        QWidget* c = control(arg(2));
+        if (!c)
+            return fail(QStringLiteral("no control \"%1\"").arg(arg(2)));
+        if (c->isEnabled() != (what == QStringLiteral("enabled")))
+            return fail(QStringLiteral("\"%1\" is not %2").arg(arg(2), what));
+        return true;
+    }
+    if (what == QStringLiteral("closed")) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == arg(2) && top->isVisible())
+                return fail(QStringLiteral("the window %1 is open").arg(arg(2)));
+        return true;
+    }
+    // expect pdfpages PATH N / expect pdftext PATH PAGE TEXT
+    const QString path = QDir(m_folder->path()).filePath(arg(2));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return fail(QStringLiteral("pdftotext is missing (poppler-utils, scripts/install-deps)"));
+    const auto words = PdfWords(path);
+    if (words.empty())
+        return fail(QStringLiteral("no readable PDF \"%1\"").arg(arg(2)));
+    int pages = 0;
+    for (const auto& [page, text] : words)
+        pages = std::max(pages, page);
+    if (what == QStringLiteral("pdfpages")) {
+        // pages with text: printing leaves no empty page
+        if (pages != arg(3).toInt())
+            return fail(QStringLiteral("the PDF has %1 pages with text").arg(pages));
+        return true;
+    }
+    for (const auto& [page, text] : words)
+        if (page == arg(3).toInt() && text == arg(4))
+            return true;
+    return fail(QStringLiteral("page %1 of the PDF does not show \"%2\"").arg(arg(3), arg(4)));
 }
 
 bool ScenarioRunner::needMain()
@@ -268,6 +647,22 @@ bool ScenarioRunner::step(const QStringList& w)
     }
     if (verb == QStringLiteral("expect"))
         return stepExpect(w);
+    if (verb == QStringLiteral("window"))
+        return stepWindow(w);
+    if (verb == QStringLiteral("dblclick"))
+        return stepDblClick(w);
+    if (verb == QStringLiteral("rcell"))
+        return stepRCell(w);
+    if (verb == QStringLiteral("press"))
+        return stepPress(w);
+    if (verb == QStringLiteral("pick"))
+        return stepPick(w);
+    if (verb == QStringLiteral("keys"))
+        return stepKeys(w);
+    if (verb == QStringLiteral("row"))
+        return stepRow(w);
+    if (verb == QStringLiteral("printto"))
+        return stepPrintTo(w);
     return fail(QStringLiteral("unknown step \"%1\"").arg(verb));
 }
 
@@ -714,6 +1109,11 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
     const QString& what = w[1];
     FrmMain* main = FrmMain::Instance();
     auto arg = [&](int i) { return i < w.size() ? w[i] : QString(); };
+    static const QStringList windowExpectations { QStringLiteral("caption"), QStringLiteral("rows"),
+        QStringLiteral("listrow"), QStringLiteral("label"), QStringLiteral("enabled"), QStringLiteral("disabled"),
+        QStringLiteral("closed"), QStringLiteral("pdfpages"), QStringLiteral("pdftext") };
+    if (windowExpectations.contains(what))
+        return expectWindow(w);
 
     if (what == QStringLiteral("msgwindow")) {
         const QString text = FrmMsgBox::Text();
@@ -835,7 +1235,7 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
         return true;
     }
     if (what == QStringLiteral("text")) {
-        QWidget* control = ui::FindControl(main, arg(2));
+        QWidget* control = this->control(arg(2));
         QString actual;
         if (auto* combo = qobject_cast<ui::ComboBox*>(control))
             actual = combo->Text();

@@ -4,6 +4,7 @@
 
 #include "ScriptedPrompter.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,22 @@ private:
     bool stepType(const QStringList& w);
     bool stepKey(const QStringList& w);
     bool stepExpect(const QStringList& w);
+    bool expectWindow(const QStringList& w);
+    // The device dialogs and other windows than the main window.
+    bool stepWindow(const QStringList& w);
+    bool stepDblClick(const QStringList& w);
+    bool stepRCell(const QStringList& w);
+    bool stepPress(const QStringList& w);
+    bool stepPick(const QStringList& w);
+    bool stepKeys(const QStringList& w);
+    bool stepRow(const QStringList& w);
+    bool stepPrintTo(const QStringList& w);
+    // Runs lines first .. last (1-based) of `lines` as steps.
+    bool runLines(const QStringList& lines, int first, int last);
+    // The window the control steps address: the one `window` chose, else the main window.
+    QWidget* scope() const;
+    QWidget* control(const QString& name) const;
+    void dialogShown(QWidget* dialog);
 
     bool expectPanel(const QString& path, const QString& value);
     bool restartPanel(const QString& com);
@@ -73,6 +90,19 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     prompter::ScriptedPrompter m_prompter;
     std::map<QString, Panel> m_panels; // by "COMn"
+    // A block of steps run inside the modal dialog NAME when it opens ("indialog NAME" ... "end").
+    struct DialogBlock {
+        QString name;
+        int first = 0; // script lines of the block
+        int last = 0;
+        bool ran = false;
+        QString error;
+    };
+    std::optional<DialogBlock> m_dialog;
+    QStringList m_lines;
+    QPointer<QWidget> m_scope;
+    bool m_inDialog = false; // the steps of a dialog block run
+    std::unique_ptr<QObject> m_showWatcher;
     QString m_lastPopup;
     QString m_lastGrid;
     QString m_error;

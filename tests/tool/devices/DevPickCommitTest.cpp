@@ -1,0 +1,230 @@
+#include "DevPickCommit.h"
+#include "DeviceTestData.h"
+
+namespace
+{
+using Pick = DevPickCommit::Pick;
+
+class DevPickCommitTest : public DeviceTestData
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTestData::SetUp();
+        c = Controller(3, 50);
+        ModPublic::g_curController = c;
+        loop = Loop(*c, 1);
+        for (int i = 1; i <= 6; ++i)
+            devices.push_back(Device(*loop, i, QStringLiteral("1000%1").arg(i, 2, 10, QLatin1Char('0')), i == 6 ? 37 : 3));
+        ModPublic::g_curLoop = loop;
+    }
+    std::vector<Pick> Picks(std::initializer_list<int> which)
+    {
+        std::vector<Pick> picks;
+        for (int i : which)
+            picks.push_back({ devices[static_cast<std::size_t>(i)], QStringLiteral("1"), QStringLiteral("4") });
+        return picks;
+    }
+    DevPickCommit::State& Target(int row, int col, int flag)
+    {
+        state.grid = &grid;
+        state.row = row;
+        state.col = col;
+        state.flag = flag;
+        return state;
+    }
+
+    std::shared_ptr<ClsControlInfo> c;
+    std::shared_ptr<ClsLoopInfo> loop;
+    std::vector<std::shared_ptr<ClsDevInfo>> devices;
+    ui::FlexGrid grid;
+    DevPickCommit::State state;
+};
+
+TEST_F(DevPickCommitTest, OkIntoEquationGrids)
+{
+    // One pick into row 3 of a condition grid of four numbered rows.
+    FillGrid(grid, 3, { "1\t11111101\t+", "2\t22222201\t", "3\t33333301\t", "4\t44444401\t" });
+    DevPickCommit(Target(3, 1, 0), QStringLiteral("EQUATIONS"), c).CommitOk(Picks({ 0 }));
+    EXPECT_EQ(Column(grid, 0), QStringList({ "1", "2", "3", "4" }));
+    EXPECT_EQ(Column(grid, 1), QStringList({ "11111101", "22222201", "10000103", "44444401" }));
+    EXPECT_EQ(Column(grid, 2), QStringList({ "+", "+", "+", "" }));
+    EXPECT_EQ(state.loop, 1);
+    EXPECT_EQ(state.zone, 4);
+
+    // Three picks into row 2 of an action grid of three rows: rows grow by two, delays "0".
+    FillGrid(grid, 3, { "1\t1111110100\t5", "2\t2222220100\t5", "3\t3333330100\t5" });
+    DevPickCommit(Target(2, 1, 1), QStringLiteral("EQUATIONS"), c).CommitOk(Picks({ 0, 1, 2 }));
+    EXPECT_EQ(Column(grid, 0), QStringList({ "1", "2", "3", "4", "5" }));
+    EXPECT_EQ(Column(grid, 1),
+        QStringList({ "1111110100", "10000103", "10000203", "10000303", "3333330100" }));
+    EXPECT_EQ(Column(grid, 2), QStringList({ "5", "0", "0", "0", "5" }));
+
+    // Two picks into the last row of a condition grid: both keep their "+".
+    FillGrid(grid, 3, { "1\t11111101\t ", "2\t\t" });
+    DevPickCommit(Target(2, 1, 0), QStringLiteral("EQUATIONS"), c).CommitOk(Picks({ 3, 4 }));
+    EXPECT_EQ(Column(grid, 1), QStringList({ "11111101", "10000403", "10000503" }));
+    EXPECT_EQ(Column(grid, 2), QStringList({ "+", "+", "+" }));
+
+    // Nothing selected: the rows are renumbered and empty relations filled.
+    FillGrid(grid, 3, { "7\t11111101\t", "9\t22222201\t" });
+    DevPickCommit(Target(1, 1, 0), QStringLiteral("EQUATIONS"), c).CommitOk({});
+    EXPECT_EQ(Column(grid, 0), QStringList({ "1", "2" }));
+    EXPECT_EQ(Column(grid, 2), QStringList({ "+", "" }));
+}
+
+TEST_F(DevPickCommitTest, DoubleClickThenOkTidiesOnly)
+{
+    FillGrid(grid, 3, { "1\t11111101\t" });
+    DevPickCommit commit(Target(1, 1, 0), QStringLiteral("EQUATIONS"), c);
+    EXPECT_EQ(commit.CommitDoubleClick(Picks({ 0 }), false), DevPickCommit::DoubleClickResult::Committed);
+    EXPECT_EQ(grid.Rows(), 3); // the row inserted for the next pick
+    EXPECT_EQ(state.row, 2);
+    EXPECT_EQ(grid.Row(), 1); // the picked row is marked and current
+    // The same device again does nothing, in this opening or a later one.
+    EXPECT_EQ(commit.CommitDoubleClick(Picks({ 0 }), false), DevPickCommit::DoubleClickResult::Stopped);
+    EXPECT_EQ(state.row, 2);
+    EXPECT_TRUE(commit.TidyAfterDoubleClick());
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(Column(grid, 1), QStringList({ "10000103" }));
+    EXPECT_EQ(state.lastDevice, QStringLiteral("100001"));
+}
+
+TEST_F(DevPickCommitTest, GasDevicesRefusedOnlyInNormalEquationsOfTheRefusingFamilies)
+{
+    struct Case {
+        int controllerType;
+        bool gasEquations;
+        DevPickCommit::DoubleClickResult result;
+    };
+    const Case cases[] = { { 50, false, DevPickCommit::DoubleClickResult::GasRefused },
+        { 150, false, DevPickCommit::DoubleClickResult::GasRefused },
+        { 50, true, DevPickCommit::DoubleClickResult::Committed },
+        { 250, false, DevPickCommit::DoubleClickResult::Committed },
+        { 51, false, DevPickCommit::DoubleClickResult::Committed },
+        { 190, false, DevPickCommit::DoubleClickResult::Committed } };
+    for (const Case& k : cases) {
+        c->SetControllerType(k.controllerType);
+        state.lastDevice.clear();
+        FillGrid(grid, 3, { "1\t\t" });
+        // An earlier pick of the same walk stays written.
+        const auto result = DevPickCommit(Target(1, 1, 0), QStringLiteral("EQUATIONS"), c)
+                                .CommitDoubleClick(Picks({ 0, 5 }), k.gasEquations);
+        EXPECT_EQ(result, k.result) << k.controllerType;
+        EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("10000103"));
+    }
+}
+
+TEST_F(DevPickCommitTest, BroadcastRowsBindTheirEntries)
+{
+    ModPublic::g_curContainer = QStringLiteral("BROADCAST");
+    auto panel = BroadcastPanel(*loop, 12);
+    (*panel->Item(11))->SetModifyFlag(1);
+    QStringList rows;
+    for (int n = 1; n <= 12; ++n)
+        rows << QStringLiteral("%1\t1\t1\t\t12-广播\t000000").arg(n);
+    FillGrid(grid, 8, rows);
+    DevPickCommit(Target(10, 5, 0), QStringLiteral("BROADCAST"), c).CommitOk(Picks({ 0, 1, 2 }));
+    EXPECT_EQ(Column(grid, 5).mid(9), QStringList({ "100001", "100002", "100003" }));
+    EXPECT_EQ(Column(grid, 4).mid(9), QStringList({ "12-广播", "12-广播", "12-广播" })); // unchanged
+    EXPECT_EQ((*panel->Item(10))->BroadCastNumber(), QStringLiteral("100001"));
+    EXPECT_EQ((*panel->Item(10))->BroadCastType(), 3);
+    EXPECT_EQ((*panel->Item(10))->ModifyFlag(), 2);
+    EXPECT_EQ((*panel->Item(11))->ModifyFlag(), 1); // a new entry keeps its flag
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    // A pick past the last row is dropped: nothing else is written or bound.
+    FillGrid(grid, 8, rows);
+    DevPickCommit(Target(12, 5, 0), QStringLiteral("BROADCAST"), c).CommitOk(Picks({ 3, 4 }));
+    EXPECT_EQ(Cell(grid, 12, 5), QStringLiteral("100004"));
+    EXPECT_EQ(grid.Rows(), 13);
+    EXPECT_EQ((*panel->Item(12))->BroadCastNumber(), QStringLiteral("100004"));
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ((*panel->Item(n))->BroadCastNumber(), QStringLiteral("000000")) << n;
+}
+
+TEST_F(DevPickCommitTest, DoubleClickInBroadcastPaneRefusesBoundDevicesAndOkSkipsWhatTheRowAboveShows)
+{
+    auto panel = BroadcastPanel(*loop, 5);
+    FillGrid(grid, 8, { "1\t1\t1\t\t\t", "2\t1\t1\t\t\t", "3\t1\t1\t\t\t" });
+    devices[1]->Settraycode(4);
+    DevPickCommit commit(Target(1, 5, 0), QStringLiteral("BROADCAST"), c);
+    EXPECT_EQ(commit.CommitDoubleClick(Picks({ 0 }), false), DevPickCommit::DoubleClickResult::Committed);
+    EXPECT_EQ(commit.CommitDoubleClick(Picks({ 1 }), false), DevPickCommit::DoubleClickResult::Stopped);
+    EXPECT_EQ(Cell(grid, 2, 5), QString());
+    // OK with device A still selected: the row above shows it, the last double-click was it.
+    commit.CommitOk(Picks({ 0 }));
+    EXPECT_EQ(Cell(grid, 2, 5), QString());
+    EXPECT_EQ((*panel->Item(2))->BroadCastNumber(), QStringLiteral("000000"));
+    EXPECT_EQ((*panel->Item(1))->BroadCastNumber(), QStringLiteral("100001"));
+    // OK binds the device bound to a hand key.
+    commit.CommitOk(Picks({ 1 }));
+    EXPECT_EQ((*panel->Item(3))->BroadCastNumber(), QStringLiteral("100002"));
+}
+
+TEST_F(DevPickCommitTest, HandKeyBindingByFamily)
+{
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    auto k1 = Key(*c, 1, 1, 2);
+    auto k2 = Key(*c, 2, 1, 2, 1);
+    FillGrid(grid, 6, { "1\t\t2\t\t\t100005", "2\t\t2\t\t\t" });
+    devices[4]->Settraycode(1);
+    DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c).CommitOk(Picks({ 0, 1 }));
+    EXPECT_EQ(k1->DeviceNumber(), QStringLiteral("100001"));
+    EXPECT_EQ(k1->Devtype(), 3);
+    EXPECT_EQ(k1->ModifyFlag(), 2);
+    EXPECT_EQ(k2->ModifyFlag(), 1);
+    EXPECT_EQ(devices[0]->trayroad(), 1);
+    EXPECT_EQ(devices[0]->traynum(), 2);
+    EXPECT_EQ(devices[0]->traycode(), 1);
+    EXPECT_EQ(devices[0]->ModifyFlag(), 2);
+    EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("03-类3"));
+    // The 740 family releases nothing: the device the row showed keeps its key.
+    EXPECT_EQ(devices[4]->traycode(), 1);
+
+    // The 310 family releases the device the row showed, and marks it for the save.
+    c->SetControllerType(220);
+    devices[4]->SetModifyFlag(0);
+    FillGrid(grid, 6, { "1\t\t2\t\t\t100005", "2\t\t2\t\t\t" });
+    DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c).CommitOk(Picks({ 2 }));
+    EXPECT_EQ(devices[4]->traycode(), 0);
+    EXPECT_EQ(devices[4]->ModifyFlag(), 2);
+    EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("03-新3"));
+}
+
+TEST_F(DevPickCommitTest, FuzzyPicks)
+{
+    // Equation condition side: eight-character operand, "+", the last row's relation emptied.
+    FillGrid(grid, 3, { "1\t11111101\t+", "2\t22222201\t+" });
+    DevPickCommit(Target(1, 1, 0), QStringLiteral("EQUATIONS"), c)
+        .CommitFuzzy(QStringLiteral("******"), QStringLiteral("**-任何类型"));
+    EXPECT_EQ(Column(grid, 1), QStringList({ "********", "22222201" }));
+    EXPECT_EQ(Column(grid, 2), QStringList({ "+", "" }));
+    // Action side: "0", no relation emptied.
+    FillGrid(grid, 3, { "1\t\t", "2\t22222201\t+" });
+    DevPickCommit(Target(1, 1, 1), QStringLiteral("EQUATIONS"), c)
+        .CommitFuzzy(QStringLiteral("1*3***"), QStringLiteral("07-类7"));
+    EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("1*3***07"));
+    EXPECT_EQ(Column(grid, 2), QStringList({ "0", "+" }));
+
+    // A hand key: pattern, type entry, Devtype 100 for any type; the device the key named is released
+    // by its loop number and address, also when the loops are not numbered 1, 2, ...
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    auto loop3 = Loop(*c, 3);
+    auto other = Device(*loop3, 2, QStringLiteral("300002"), 3);
+    other->Settraycode(1);
+    devices[1]->Settraycode(1);
+    auto key = Key(*c, 1, 3, 1);
+    key->SetDevAddress(2);
+    FillGrid(grid, 6, { "1\t\t1\t\t\t300002" });
+    DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c)
+        .CommitFuzzy(QStringLiteral("3*****"), QStringLiteral("**-任何类型"));
+    EXPECT_EQ(Cell(grid, 1, 5), QStringLiteral("3*****"));
+    EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("**-任何类型"));
+    EXPECT_EQ(key->DeviceNumber(), QStringLiteral("3*****"));
+    EXPECT_EQ(key->Devtype(), 100);
+    EXPECT_EQ(other->traycode(), 0);
+    EXPECT_EQ(other->ModifyFlag(), 2);
+    EXPECT_EQ(devices[1]->traycode(), 1); // loop 1 untouched
+}
+} // namespace

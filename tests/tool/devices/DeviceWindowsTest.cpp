@@ -1,0 +1,188 @@
+// The device dialogs reached from the started main window with the 740 driver, driven by mouse and keys.
+#include "DeviceWindows.h"
+#include "En740ViewsFixture.h"
+#include "FrmDevList.h"
+#include "FrmDevQuery.h"
+#include "FrmMenuOpt.h"
+
+#include "CheckBox.h"
+#include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ComboBox.h"
+#include "CommandButton.h"
+#include "ListView.h"
+#include "MaskEdBox.h"
+#include "MenuScript.h"
+#include "TextBox.h"
+#include "TreeView.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace
+{
+class DeviceWindowsTest : public En740ViewsFixture
+{
+protected:
+    void SetUp() override
+    {
+        En740ViewsFixture::SetUp();
+        DeviceWindows::Install();
+        ModPublic::g_nDevListLoopIndex = 0;
+        ModPublic::g_nDevListZoneIndex = 0;
+    }
+    void TearDown() override
+    {
+        FrmDevList::OnShown() = nullptr;
+        FrmMenuOpt::OnShown() = nullptr;
+        if (FrmDevQuery* q = FrmDevQuery::Loaded())
+            delete q;
+        En740ViewsFixture::TearDown();
+    }
+    QStringList Seed(int controllers)
+    {
+        QStringList seed;
+        for (int id = 1; id <= controllers; ++id) {
+            seed << Controller(id, 50, id) << Loop(id, 1, "一回路") << Loop(id, 2, "二回路") << Zone(id, 7, "一层");
+            seed << DeviceRow(id, { 1, 1, 3, 7, true, 1, "123456", "大厅" })
+                 << DeviceRow(id, { 1, 2, 3, 0, true, 1, "223456", "走廊" })
+                 << DeviceRow(id, { 1, 3, 3, 0, false, 1, "323456" })
+                 << DeviceRow(id, { 2, 5, 5, 7, true, 1, "520000" });
+        }
+        return seed;
+    }
+    // Presses the mouse on a list row as the user does.
+    static void ClickRow(ui::ListView& list, int index, bool doubleClick = false)
+    {
+        ui::ListItem* item = list.Item(index);
+        ASSERT_NE(item, nullptr);
+        const QPoint at = list.visualItemRect(item).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+        if (doubleClick)
+            QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    }
+    static QStringList Codes(const ui::ListView& list)
+    {
+        QStringList out;
+        for (int i = 1; i <= list.Count(); ++i)
+            out << list.Item(i)->Text();
+        return out;
+    }
+};
+
+TEST_F(DeviceWindowsTest, PickerFromTheEquationEditor)
+{
+    Start(Seed(1));
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("EQUATIONS"), QStringLiteral("EQUATIONS"), 1);
+    ui::FlexGrid& grid = *m_main->MSFGridEquationInfor;
+    grid.SetRows(2);
+    grid.SetTextMatrix(1, 0, QStringLiteral("1"));
+    bool shown = false;
+    FrmDevList::OnShown() = [&](FrmDevList& d) {
+        shown = true;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("设备列表[控制器:1 类型:QEL740CH]"));
+        EXPECT_EQ(d.CmbLoop->Text(), QStringLiteral("001-一回路"));
+        EXPECT_EQ(d.CmbLoop->List(d.CmbLoop->ListCount() - 1), QStringLiteral("***-所有"));
+        EXPECT_EQ(d.CmbZone->Text(), QStringLiteral("***-所有"));
+        EXPECT_EQ(Codes(*d.ListView1), QStringList({ "123456", "223456" }));
+        EXPECT_FALSE(d.CheckFuzzy->isChecked());
+        // Letters are dropped from the code box; digits filter by prefix.
+        QTest::keyClicks(d.TxtCode, QStringLiteral("2a2"));
+        EXPECT_EQ(d.TxtCode->Text(), QStringLiteral("22"));
+        EXPECT_EQ(Codes(*d.ListView1), QStringList({ "223456" }));
+        ClickRow(*d.ListView1, 1);
+        QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+    };
+    grid.doubleClickCell(1, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("22345603"));
+    EXPECT_EQ(FrmDevList::GetLoopNum(), 1);
+
+    // A fuzzy operand reopens as a fuzzy pick with its pattern.
+    grid.SetTextMatrix(1, 1, QStringLiteral("1*****03"));
+    shown = false;
+    FrmDevList::OnShown() = [&](FrmDevList& d) {
+        shown = true;
+        EXPECT_TRUE(d.CheckFuzzy->isChecked());
+        EXPECT_FALSE(d.ListView1->isEnabled());
+        EXPECT_EQ(d.Pattern(), QStringLiteral("1*****"));
+        EXPECT_EQ(d.CmbDevType->Text().left(2), QStringLiteral("03"));
+        EXPECT_EQ(Codes(*d.ListView1), QStringList({ "123456" }));
+        QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+    };
+    grid.doubleClickCell(1, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("1*****03"));
+}
+
+TEST_F(DeviceWindowsTest, QueryJumpsToTheDeviceOfTheListedController)
+{
+    Start(Seed(2));
+    ASSERT_FALSE(HasFatalFailure());
+    Show(2, QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 2);
+    m_main->menuControllerOperator_Click(16);
+    FrmDevQuery* q = FrmDevQuery::Loaded();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->windowTitle(), QStringLiteral("设备查询[控制器:2 类型:QEL740CH]"));
+    EXPECT_EQ(q->LabLp->text(), QStringLiteral("回路数量：2"));
+    EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：2"));
+    EXPECT_TRUE(q->CmdPrint->isEnabled());
+    ASSERT_TRUE(q->CmbLoop->pickItem(q->CmbLoop->ListCount() - 1)); // "***-所有"
+    EXPECT_EQ(Codes(*q->ListView), QStringList({ "123456", "223456", "520000" }));
+    // Opening it again only brings it forward.
+    m_main->menuControllerOperator_Click(16);
+    EXPECT_EQ(FrmDevQuery::Loaded(), q);
+
+    ClickRow(*q->ListView, 2, true);
+    EXPECT_EQ(FrmDevQuery::LastLoop(), 1);
+    EXPECT_EQ(FrmDevQuery::LastOneCode(), 2);
+    ui::TreeNode* selected = m_main->TVController->SelectedItem();
+    ASSERT_NE(selected, nullptr);
+    const std::shared_ptr<ClsNodeType> tag = TagOf(selected);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->nodetype, QStringLiteral("LOOP"));
+    EXPECT_EQ(tag->number, 1);
+    EXPECT_EQ(tag->controller, Driver(2)); // not controller 1's loop 1, which comes first in the tree
+    EXPECT_EQ(ModPublic::g_curController, Driver(2));
+    EXPECT_EQ(ModPublic::g_curContainer, QStringLiteral("DEVICES"));
+    EXPECT_EQ(m_main->MSFGridDevicesDetail->Row(), 2);
+    EXPECT_EQ(m_main->MSFGridDevicesDetail->Col(), 1);
+
+    QTest::mouseClick(q->cmdExit, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FrmDevQuery::Loaded(), nullptr);
+}
+
+TEST_F(DeviceWindowsTest, BlockModifyAndClearFromTheGridMenus)
+{
+    QStringList seed = Seed(1);
+    seed << Key(1, 1, 1, 1, 3, "123456") << Key(1, 1, 1, 2, 3, "223456");
+    Start(seed);
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    ui::FlexGrid& devices = *m_main->MSFGridDevicesDetail;
+    devices.clickCell(1, 1);
+    ui::MenuScript menus;
+    menus.Pick(1, QStringLiteral("menublockmodify"));
+    bool shown = false;
+    FrmMenuOpt::OnShown() = [&](FrmMenuOpt& d) {
+        shown = true;
+        ASSERT_TRUE(d.CmbFrom->pickItem(4));
+        ASSERT_TRUE(d.CmbTo->pickItem(5));
+        d.MaskEdBoxVal->setFocus();
+        d.MaskEdBoxVal->setCursorPosition(0);
+        QTest::keyClicks(d.MaskEdBoxVal, QStringLiteral("07"));
+        QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+    };
+    devices.rightClickCell(1, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(menus.Errors().isEmpty()) << menus.Errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Cell(devices, 1, 1), QStringLiteral("123407"));
+    const std::shared_ptr<ClsLoopInfo>* loop = Driver(1)->loops().Item(QStringLiteral("key1"));
+    ASSERT_TRUE(loop && *loop);
+    EXPECT_EQ((*(*loop)->Devices().Item(QStringLiteral("key1")))->DeviceNumber(), QStringLiteral("123407"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+} // namespace

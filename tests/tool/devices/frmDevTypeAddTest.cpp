@@ -1,0 +1,244 @@
+#include "frmDevTypeAdd.h"
+
+#include "ComboBox.h"
+#include "CommandButton.h"
+#include "ImageList.h"
+#include "ProjectWindowFixture.h"
+#include "TextBox.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
+#include "ClsLoopInfo.h"
+#include "DeviceWindows.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+namespace
+{
+class frmDevTypeAddTest : public ProjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProjectWindowFixture::SetUp();
+        DeviceWindows::Install();
+    }
+    void TearDown() override
+    {
+        if (frmDevTypeAdd* d = frmDevTypeAdd::Loaded())
+            delete d;
+        m_controller.reset();
+        ProjectWindowFixture::TearDown();
+    }
+    void ReleaseController() override { m_controller.reset(); }
+
+    // The DeviceType table holds exactly `rows` (number, name, new name, icon).
+    void Table(const std::vector<std::tuple<int, QString, QString, int>>& rows)
+    {
+        Exec(QStringLiteral("delete from DeviceType"));
+        for (const auto& [id, name, newName, icon] : rows)
+            Exec(QStringLiteral("insert into DeviceType(DeviceTypeID, DeviceTypeName, DeviceTypenewName, ImageID, "
+                                "processtype) values (?, ?, ?, ?, 0)"),
+                { id, name, newName, icon });
+    }
+    void Current(int type)
+    {
+        m_controller = std::make_shared<ClsControlInfo>();
+        m_controller->SetControllerID(1);
+        m_controller->SetControllerType(type);
+        ModPublic::g_curController = m_controller;
+    }
+    // The toolbar button "devtype", as the user presses it.
+    frmDevTypeAdd& Open()
+    {
+        m_main->Toolbar_ButtonClick(QStringLiteral("devtype"));
+        frmDevTypeAdd* d = frmDevTypeAdd::Loaded();
+        EXPECT_NE(d, nullptr);
+        return *d;
+    }
+    static QStringList Numbers(const frmDevTypeAdd& d)
+    {
+        QStringList out;
+        for (int i = 0; i < d.Combo1->ListCount(); ++i)
+            out << d.Combo1->List(i);
+        return out;
+    }
+    static void Choose(frmDevTypeAdd& d, const QString& number)
+    {
+        ASSERT_TRUE(d.Combo1->pickItem(d.Combo1->findText(number)));
+    }
+    static void Name(frmDevTypeAdd& d, const QString& name)
+    {
+        d.Text1->selectAll();
+        QTest::keyClick(d.Text1, Qt::Key_Delete);
+        d.Text1->typeText(name); // key presses carrying the characters (QTest types ASCII only)
+    }
+
+    std::shared_ptr<ClsControlInfo> m_controller;
+};
+
+TEST_F(frmDevTypeAddTest, ListsTheNumbersOfTheView)
+{
+    Table({ { 1, "感烟", "感烟N", 1 }, { 2, "感温", "感温N", 2 }, { 5, "手报", "手报N", 0 }, { 100, "x", "", 0 },
+        { 101, "漏电", "", 3 }, { 102, "温度", "", 4 } });
+    Current(50);
+    frmDevTypeAdd& d = Open();
+    EXPECT_EQ(Numbers(d), QStringList({ "1", "2", "3", "4", "5" }));
+    EXPECT_EQ(d.Text1->Text(), QStringLiteral("感烟"));
+    EXPECT_EQ(d.IconNumber(), QStringLiteral("01"));
+    // A number without a row keeps what the previous one showed.
+    Choose(d, QStringLiteral("2"));
+    Choose(d, QStringLiteral("3"));
+    EXPECT_EQ(d.Text1->Text(), QStringLiteral("感温"));
+    // Pressing the button again brings the same dialog forward.
+    EXPECT_EQ(&Open(), &d);
+    delete &d;
+
+    Current(200);
+    frmDevTypeAdd& ts = Open();
+    EXPECT_EQ(Numbers(ts), QStringList({ "1", "2" }));
+    Choose(ts, QStringLiteral("2"));
+    EXPECT_EQ(ts.Text1->Text(), QStringLiteral("温度"));
+    delete &ts;
+
+    Current(220);
+    frmDevTypeAdd& n = Open();
+    EXPECT_EQ(n.Text1->Text(), QStringLiteral("感烟N"));
+    delete &n;
+
+    ModPublic::g_curController.reset();
+    frmDevTypeAdd& plain = Open();
+    EXPECT_EQ(Numbers(plain), QStringList({ "1", "2", "5" }));
+}
+
+TEST_F(frmDevTypeAddTest, SaveChecksItsInputWithExactMessages)
+{
+    Table({});
+    Current(50);
+    frmDevTypeAdd& empty = Open();
+    m_prompter->answerMsgBox(QStringLiteral("设备类型编码必须是个数字!"), prompter::vbOK);
+    QTest::mouseClick(empty.Command1, Qt::LeftButton);
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown().back().title, QStringLiteral("提示"));
+    EXPECT_EQ(m_prompter->shown().back().icon, prompter::vbCritical);
+    delete &empty;
+
+    Table({ { 0, "零", "零", 0 }, { 1, "感烟", "", 0 } });
+    frmDevTypeAdd& d = Open();
+    Choose(d, QStringLiteral("0"));
+    m_prompter->answerMsgBox(QStringLiteral("设备类型编码必须介于 1 和 99之间 "), prompter::vbOK);
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    Choose(d, QStringLiteral("1"));
+    Name(d, QString());
+    m_prompter->answerMsgBox(QStringLiteral("设备类型名称不能为空！"), prompter::vbOK);
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from DeviceType where DeviceTypeID=1"),
+                  QStringLiteral("DeviceTypeName")),
+        QVariant(QStringLiteral("感烟")));
+}
+
+TEST_F(frmDevTypeAddTest, SavedTypesSurviveARestart)
+{
+    Table({ { 1, "感烟", "", 1 }, { 2, "感温", "", 2 }, { 5, "手报", "", 0 }, { 101, "漏电", "", 3 } });
+    ModPublic::LoadDeviceTypes();
+    Current(50);
+    frmDevTypeAdd& d = Open();
+    Choose(d, QStringLiteral("3"));
+    Name(d, QStringLiteral("  O'Neil型 "));
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    EXPECT_TRUE(m_prompter->shown().empty());
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from DeviceType where DeviceTypeID=?"),
+                  QStringLiteral("DeviceTypeName"), { 3 }),
+        QVariant(QStringLiteral("O'Neil型")));
+    const std::shared_ptr<ClsDevType>* added = ModPublic::g_colDevTypes.Item(QStringLiteral("key3"));
+    ASSERT_TRUE(added && *added);
+    EXPECT_EQ((*added)->mDeviceTypeName, QStringLiteral("O'Neil型"));
+    // Renaming an existing type updates its row and entry.
+    Choose(d, QStringLiteral("2"));
+    Name(d, QStringLiteral("感温2"));
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    delete &d;
+
+    Current(200);
+    frmDevTypeAdd& ts = Open();
+    Choose(ts, QStringLiteral("1"));
+    Name(ts, QStringLiteral("剩余电流"));
+    QTest::mouseClick(ts.Command1, Qt::LeftButton);
+    EXPECT_EQ((*ModPublic::g_colDevTypesHigh.Item(QStringLiteral("key1")))->mDeviceTypeID, 101);
+
+    // What the next start loads.
+    ModPublic::LoadDeviceTypes();
+    EXPECT_EQ((*ModPublic::g_colDevTypes.Item(QStringLiteral("key3")))->mDeviceTypeName, QStringLiteral("O'Neil型"));
+    EXPECT_EQ((*ModPublic::g_colDevTypes.Item(QStringLiteral("key2")))->mDeviceTypeName, QStringLiteral("感温2"));
+    EXPECT_EQ((*ModPublic::g_colDevTypesHigh.Item(QStringLiteral("key1")))->mDeviceTypeName, QStringLiteral("剩余电流"));
+}
+
+TEST_F(frmDevTypeAddTest, EditPushesTheNameIntoStoredAndLoadedDevices)
+{
+    Table({ { 1, "感烟", "", 1 }, { 2, "感温", "", 2 } });
+    Current(50);
+    Exec(QStringLiteral("insert into deviceinfo(ControllerID, LoopNumber, onecode, DeviceType, DeviceNumber, "
+                        "DeviceTypeName) values (1, 1, 1, 2, '000001', '感温'), (1, 1, 2, 1, '000002', '感烟')"));
+    auto loop = std::make_shared<ClsLoopInfo>();
+    loop->SetLoopNumber(1);
+    m_controller->loops().Add(loop, QStringLiteral("key1"));
+    auto device = std::make_shared<ClsDevInfo>();
+    device->SetDeviceType(2);
+    device->Setonecode(1);
+    loop->Devices().Add(device, QStringLiteral("key1"));
+    ModPublic::g_colControllers.Add(m_controller, QStringLiteral("key1"));
+    frmDevTypeAdd& d = Open();
+    Choose(d, QStringLiteral("2"));
+    Name(d, QStringLiteral("感温'探测器"));
+    QTest::mouseClick(d.Command3, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from deviceinfo where onecode=1"),
+                  QStringLiteral("DeviceTypeName")),
+        QVariant(QStringLiteral("感温'探测器")));
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from deviceinfo where onecode=2"),
+                  QStringLiteral("DeviceTypeName")),
+        QVariant(QStringLiteral("感烟")));
+    EXPECT_EQ(device->DeviceTypeName(), QStringLiteral("感温'探测器"));
+    EXPECT_EQ(device->ModifyFlag(), 2);
+    EXPECT_EQ(device->DevProperty(), 1);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_EQ(Numbers(d), QStringList({ "1" }));
+    // The type stays in the catalogue: its devices keep their rows in the lists and grids.
+    EXPECT_TRUE(ModPublic::g_colDevTypes.Contains(QStringLiteral("key2")));
+}
+
+TEST_F(frmDevTypeAddTest, IconFilesAreNamedByTheirNumber)
+{
+    Table({ { 1, "感烟", "", 0 } });
+    Current(50);
+    while (m_main->ilsSmallDev->Count() < 30)
+        m_main->ilsSmallDev->Add(QPixmap(16, 16));
+    const int images = m_main->ilsSmallDev->Count();
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    const QString bound = QStringLiteral("%1").arg(images + 1, 2, 10, QLatin1Char('0'));
+    frmDevTypeAdd& d = Open();
+    for (const QString& name : { QStringLiteral("%1.ico").arg(images + 2), QStringLiteral("00.ico"),
+             QStringLiteral("7.ico"), QStringLiteral("ab.ico") }) {
+        const QString path = m_dir.filePath(name);
+        ASSERT_TRUE(icon.save(path, "PNG"));
+        m_prompter->answerOpen(path);
+        m_prompter->answerMsgBox(QStringLiteral("设备图标的名称必须介于 01 和 ") + bound, prompter::vbOK);
+        QTest::mouseClick(d.cmdBrowser, Qt::LeftButton);
+        EXPECT_EQ(d.IconNumber(), QStringLiteral("00")) << name.toStdString();
+    }
+    const QString good = m_dir.filePath(bound + QStringLiteral(".ico"));
+    ASSERT_TRUE(icon.save(good, "PNG"));
+    m_prompter->answerOpen(good);
+    QTest::mouseClick(d.cmdBrowser, Qt::LeftButton);
+    EXPECT_EQ(d.IconNumber(), bound);
+    EXPECT_FALSE(d.Image1->pixmap().isNull());
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select ImageID from DeviceType where DeviceTypeID=1"), QStringLiteral("ImageID")).toInt(),
+        images + 1);
+    // A cancelled choice changes nothing.
+    m_prompter->cancelFile();
+    QTest::mouseClick(d.cmdBrowser, Qt::LeftButton);
+    EXPECT_EQ(d.IconNumber(), bound);
+}
+} // namespace

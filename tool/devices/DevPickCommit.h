@@ -1,0 +1,81 @@
+// What the device picker writes when it commits: picked devices into the calling grid at the picker's
+// target row (equation operands with their relation or delay cells, or the code cells of hand-key,
+// broadcast and telephone rows), the bindings of those rows' keys and entries to the devices, and a
+// fuzzy pick (a pattern and a type) into the same places. The picker dialog hands it the selected
+// devices; the state it advances (target row, last double-clicked device, loop and zone of the last
+// pick) is the picker's.
+//
+// A row past the grid's last row receives nothing: a pick that has no row left is dropped.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ClsControlInfo;
+class ClsDevInfo;
+namespace ui
+{
+class FlexGrid;
+}
+
+class DevPickCommit
+{
+public:
+    // The picker's target and the state that lasts from one opening to the next.
+    struct State {
+        ui::FlexGrid* grid = nullptr;
+        int row = 0; // receives the next pick
+        int col = 1; // the code column: 1 in the equation grids, 3 or more in the others
+        int flag = 0; // 0 condition side, otherwise action side
+        QString lastDevice; // device code of the last double-click pick (never cleared)
+        std::uint8_t loop = 0; // loop and zone of the last pick
+        std::uint8_t zone = 0;
+    };
+    // One selected list row: its device and the loop and zone texts the row shows.
+    struct Pick {
+        std::shared_ptr<ClsDevInfo> device;
+        QString loopText;
+        QString zoneText;
+    };
+    enum class DoubleClickResult { Committed, GasRefused, Stopped };
+
+    DevPickCommit(State& state, QString container, std::shared_ptr<ClsControlInfo> controller);
+
+    // OK: writes every pick from the target row down, then tidies an equation grid (renumbers it,
+    // removes the row inserted after the last pick, fills empty relation cells with "+").
+    void CommitOk(const std::vector<Pick>& picks);
+    // A double-click: writes every pick, marks the row of the last one; stops at a gas device in a
+    // normal equation of a refusing family, at a device bound to a hand key (broadcast and telephone
+    // rows), and at the device last committed by a double-click.
+    DoubleClickResult CommitDoubleClick(const std::vector<Pick>& picks, bool gasEquations);
+    // OK after a double-click in an equation grid: removes the first row without a number and renumbers
+    // the rows; false when every row has a number (the caller then commits as usual).
+    bool TidyAfterDoubleClick();
+    // OK with the fuzzy selection: the six-character pattern and the chosen device-type entry
+    // ("**-任何类型" or "07-…").
+    void CommitFuzzy(const QString& pattern, const QString& typeEntry);
+
+    // The 8-character equation term of a device: the code padded to six digits and the type in two.
+    static QString DeviceTerm(const ClsDevInfo& device);
+
+private:
+    bool equationCell() const { return m_state.col < 3; }
+    QString cell(int row, int col) const;
+    void write(int row, int col, const QString& text);
+    void writeTerm(const ClsDevInfo& device);
+    void takeLoopAndZone(const Pick& pick);
+    void codeCellOk(const ClsDevInfo& device);
+    void bind(ClsDevInfo& device);
+    void bindKey(ClsDevInfo& device);
+    void bindEntry(ClsDevInfo& device);
+    void releaseShownDevice();
+    void advance();
+    void renumber();
+    bool pastLastRow() const;
+
+    State& m_state;
+    QString m_container;
+    std::shared_ptr<ClsControlInfo> m_controller;
+};

@@ -1,0 +1,88 @@
+#include "DeviceFamilyData.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDevType.h"
+#include "ControllerDrivers.h"
+#include "ModPublic.h"
+
+namespace DeviceFamilyData
+{
+
+Family Of(int controllerType)
+{
+    Family f;
+    switch (controllerType) {
+    case ClsControlInfo::kType310:
+        f.controllerMultiKzs = true;
+        f.flatHandKeys = true;
+        break;
+    case ClsControlInfo::kType310New:
+        f.controllerMultiKzs = true;
+        f.flatHandKeys = true;
+        f.newStandardNames = true;
+        break;
+    case ClsControlInfo::kType740:
+    case ClsControlInfo::kType7400:
+        f.refusesGasInNormalEquations = true;
+        break;
+    case ClsControlInfo::kType740New:
+    case ClsControlInfo::kType7400New:
+        f.newStandardNames = true;
+        break;
+    case ClsControlInfo::kType4600:
+    case ClsControlInfo::kType4600Batch:
+        f.equationNumberWidth = 4;
+        break;
+    case ClsControlInfo::kType4600New:
+        f.equationNumberWidth = 4;
+        f.newStandardNames = true;
+        break;
+    case ClsControlInfo::kTypeTS4600:
+        f.highCatalogue = true;
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+QString ControllerTypeString(int controllerType)
+{
+    if (const QString* s = ModPublic::g_colControllerTypes.Item(NumberKey(controllerType)))
+        return *s;
+    const QString family = ControllerDrivers::FamilyName(controllerType);
+    return family.isEmpty() ? QString::number(controllerType) : family;
+}
+
+std::shared_ptr<ClsDevType> CatalogueEntry(int controllerType, int deviceType)
+{
+    constexpr int kHighBase = 100;
+    const bool high = Of(controllerType).highCatalogue;
+    const auto& catalogue = high ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
+    const std::shared_ptr<ClsDevType>* entry = catalogue.Item(NumberKey(high ? deviceType % kHighBase : deviceType));
+    return entry ? *entry : nullptr;
+}
+
+namespace
+{
+QString NameOf(int controllerType, const ClsDevType& entry)
+{
+    return Of(controllerType).newStandardNames ? entry.mDeviceTypenewName : entry.mDeviceTypeName;
+}
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+QString TypeText(int controllerType, int deviceType, const ClsDevType& entry)
+{
+    return TwoDigits(deviceType) + QLatin1Char('-') + NameOf(controllerType, entry);
+}
+
+QString TypeEntryText(int controllerType, const ClsDevType& entry)
+{
+    return TwoDigits(entry.mDeviceTypeID) + QLatin1Char('-') + NameOf(controllerType, entry);
+}
+
+} // namespace DeviceFamilyData

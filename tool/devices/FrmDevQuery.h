@@ -1,0 +1,71 @@
+// The device query "设备查询": a modeless window without owner that lists the registered devices of the
+// current controller narrowed by loop, zone, type and code prefix, counts them, prints the listing and,
+// on a double-click, takes the main window to the device's row in the device grid of its loop.
+// Opening it again while it is open only brings it forward.
+//
+// Usage (the controller menu's hook): FrmDevQuery::ShowWindow();
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class ClsControlInfo;
+class QLabel;
+class QPagedPaintDevice;
+namespace ui
+{
+class ComboBox;
+class CommandButton;
+class ListView;
+class TextBox;
+} // namespace ui
+
+class FrmDevQuery : public QWidget
+{
+    Q_OBJECT
+public:
+    // Loads and shows the window for the current controller, or brings the loaded one forward.
+    static FrmDevQuery* ShowWindow();
+    // The loaded window, nullptr when none.
+    static FrmDevQuery* Loaded();
+    // Where "打印" prints: the system's default printer (nullptr when none is installed). Tests print
+    // into a PDF writer.
+    static std::function<std::unique_ptr<QPagedPaintDevice>()>& PrintTarget();
+    // Loop and address of the row clicked last (kept for the whole run).
+    static int LastLoop();
+    static int LastOneCode();
+
+    ~FrmDevQuery() override;
+
+    ui::ComboBox* CmbLoop = nullptr;
+    ui::ComboBox* CmbZone = nullptr;
+    ui::ComboBox* CmbType = nullptr;
+    ui::TextBox* TxtCode = nullptr;
+    ui::CommandButton* CmdPrint = nullptr;
+    ui::ListView* ListView = nullptr;
+    QLabel* LabLp = nullptr;
+    QLabel* LabDev = nullptr;
+    ui::CommandButton* cmdExit = nullptr;
+
+    // ---- the events, as the controls raise them
+    void CmbLoop_Click();
+    void CmbZone_Click();
+    void CmbType_Click();
+    void TxtCode_Change();
+    void ListView_ItemClick(int index);
+    void ListView_DblClick();
+    void CmdPrint_Click();
+    void cmdExit_Click();
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    FrmDevQuery();
+    void buildUi();
+    void Form_Load();
+    void filterChoice(bool setPrint);
+    void afterRefill(bool setPrint);
+    void walk(bool prefix);
+};

@@ -1,0 +1,315 @@
+#include "FrmMenuOpt.h"
+
+#include "BlockEdit.h"
+#include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsRptInfo.h"
+#include "ComboBox.h"
+#include "CommandButton.h"
+#include "DeviceFamilyData.h"
+#include "EquationGridRows.h"
+#include "EquationTerm.h"
+#include "FlexGrid.h"
+#include "MaskEdBox.h"
+#include "ModPublic.h"
+#include "ModifyRule.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+struct Target {
+    QPointer<ui::FlexGrid> grid;
+    int row = 0;
+    int col = 0;
+};
+Target& Msf()
+{
+    static Target target;
+    return target;
+}
+
+const QString kClearCaption = QStringLiteral("清除");
+const QString kNoDevice = QStringLiteral("000000");
+const QString kUndefinedType = QStringLiteral("00-未定义");
+constexpr int kDefaultLength = 6;
+constexpr int kPanelCol = 2;
+
+QString Cell(const ui::FlexGrid& g, int row, int col)
+{
+    return g.TextMatrix(row, col).value_or(QString());
+}
+
+QString RowKey(const ui::FlexGrid& g, int row)
+{
+    return QStringLiteral("key") + Cell(g, row, 0);
+}
+
+// The device bound to a hand key, unbound: in the first loop at the key's address (310 family), else
+// the first loop whose device at that address has the key's code.
+void UnbindKeyDevice(ClsControlInfo& controller, const ClsKeyInfo& key)
+{
+    std::shared_ptr<ClsDevInfo> bound;
+    const QString address = NumberKey(key.DevAddress());
+    if (DeviceFamilyData::Of(controller.ControllerType()).flatHandKeys) {
+        const std::shared_ptr<ClsLoopInfo>* first = controller.loops().Item(1);
+        if (!first || !*first)
+            return;
+        ModPublic::g_curLoop = *first;
+        if (const std::shared_ptr<ClsDevInfo>* d = (*first)->Devices().Item(address))
+            bound = *d;
+    } else {
+        for (const std::shared_ptr<ClsLoopInfo>& loop : controller.loops()) {
+            const std::shared_ptr<ClsDevInfo>* d = loop ? loop->Devices().Item(address) : nullptr;
+            if (d && *d && (*d)->DeviceNumber() == key.DeviceNumber()) {
+                bound = *d;
+                break;
+            }
+        }
+    }
+    if (!bound)
+        return;
+    bound->Settrayroad(0);
+    bound->Settraynum(0);
+    bound->Settraycode(0);
+    ApplyModifyRule(*bound);
+}
+} // namespace
+
+std::function<void(FrmMenuOpt&)>& FrmMenuOpt::OnShown()
+{
+    static std::function<void(FrmMenuOpt&)> hook;
+    return hook;
+}
+
+void FrmMenuOpt::SetMsf(ui::FlexGrid& msf, int row, int col)
+{
+    Msf() = { &msf, row, col };
+}
+
+void FrmMenuOpt::ShowModal(QWidget* owner)
+{
+    FrmMenuOpt dialog(owner);
+    dialog.Form_Load();
+    if (OnShown())
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            if (OnShown())
+                OnShown()(dialog);
+        });
+    dialog.exec();
+}
+
+void FrmMenuOpt::clearhandkeys()
+{
+    FrmMenuOpt dialog(nullptr);
+    dialog.Form_Load();
+    dialog.MaskEdBoxVal->SetText(kNoDevice);
+    dialog.CmdOk->SetCaption(kClearCaption);
+    dialog.CmbFrom->hide();
+    dialog.CmbTo->hide();
+    dialog.LabelFrom->hide();
+    dialog.CmdOk_Click();
+}
+
+FrmMenuOpt::FrmMenuOpt(QWidget* owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmMenuOpt"));
+    setWindowTitle(QStringLiteral("块定义"));
+    buildUi();
+}
+
+void FrmMenuOpt::buildUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    CmbFrom = new ui::ComboBox(this, ui::vbComboDropdownList);
+    CmbFrom->setObjectName(QStringLiteral("CmbFrom"));
+    CmbTo = new ui::ComboBox(this, ui::vbComboDropdownList);
+    CmbTo->setObjectName(QStringLiteral("CmbTo"));
+    MaskEdBoxVal = new ui::MaskEdBox(this);
+    MaskEdBoxVal->setObjectName(QStringLiteral("MaskEdBoxVal"));
+    CmbMode = new ui::ComboBox(this, ui::vbComboDropdownList);
+    CmbMode->setObjectName(QStringLiteral("CmbMode"));
+    LabelFrom = new QLabel(QStringLiteral("从位:"), this);
+    form->addRow(LabelFrom, CmbFrom);
+    form->addRow(new QLabel(QStringLiteral("到位:"), this), CmbTo);
+    form->addRow(new QLabel(QStringLiteral("初始值:"), this), MaskEdBoxVal);
+    form->addRow(new QLabel(QStringLiteral("更改模式:"), this), CmbMode);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    CmdOk = new ui::CommandButton(QStringLiteral("确定"), this);
+    CmdOk->setObjectName(QStringLiteral("CmdOk"));
+    CmdCancel = new ui::CommandButton(QStringLiteral("取消"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    buttons->addWidget(CmdOk);
+    buttons->addWidget(CmdCancel);
+    layout->addLayout(buttons);
+    CmbFrom->onClick = [this] { CmbFrom_Click(); };
+    CmbTo->onClick = [this] { CmbTo_Click(); };
+    connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
+}
+
+void FrmMenuOpt::Form_Load()
+{
+    int length = 0;
+    if (ui::FlexGrid* g = Msf().grid)
+        length = static_cast<int>(Cell(*g, g->Row(), g->Col()).size());
+    if (length == 0)
+        length = kDefaultLength;
+    for (int i = 1; i <= length; ++i) {
+        CmbFrom->AddItem(QString::number(i));
+        CmbTo->AddItem(QString::number(i));
+    }
+    CmbFrom->SetListIndex(0);
+    CmbTo->SetListIndex(kDefaultLength - 1);
+    CmbMode->AddItem(QStringLiteral("递增"));
+    CmbMode->AddItem(QStringLiteral("递减"));
+    CmbMode->AddItem(QStringLiteral("相等"));
+    CmbMode->SetListIndex(0);
+}
+
+void FrmMenuOpt::CmbFrom_Click()
+{
+    chooseRange();
+}
+
+void FrmMenuOpt::CmbTo_Click()
+{
+    chooseRange();
+}
+
+void FrmMenuOpt::chooseRange()
+{
+    if (CmbTo->ListIndex() < 0 || CmbTo->Text().toInt() < CmbFrom->Text().toInt()) {
+        CmbTo->SetListIndex(CmbFrom->ListIndex());
+        return; // CmbTo's Click has set the range
+    }
+    const int from = CmbFrom->Text().toInt();
+    const int to = CmbTo->Text().toInt();
+    const int width = to - from + 1;
+    MaskEdBoxVal->SetMask(QString(width, QLatin1Char('#')));
+    if (ui::FlexGrid* g = Msf().grid)
+        MaskEdBoxVal->SetText(Cell(*g, g->Row(), Msf().col).mid(from - 1, width));
+}
+
+void FrmMenuOpt::CmdCancel_Click()
+{
+    reject();
+}
+
+void FrmMenuOpt::CmdOk_Click()
+{
+    ui::FlexGrid* g = Msf().grid;
+    if (!g) {
+        accept();
+        return;
+    }
+    const bool clearMode = CmdOk->Caption() == kClearCaption;
+    const int r0 = g->Row();
+    const int r1 = g->RowSel();
+    g->SetRedraw(false);
+    const auto redraw = qScopeGuard([g] { g->SetRedraw(true); });
+    std::int64_t value = BlockEdit::StartValue(MaskEdBoxVal->Text());
+    const BlockEdit::Mode mode = BlockEdit::ModeOf(CmbMode->Text());
+    const int from = CmbFrom->Text().toInt();
+    const int to = CmbTo->Text().toInt();
+    const int step = r1 > r0 ? 1 : -1;
+    const int col = Msf().col;
+    for (int r = r0;; r += step) {
+        if (r >= 1 && r < g->Rows() && !Cell(*g, r, 0).isEmpty()) {
+            const QString before = Cell(*g, r, col);
+            if (clearMode) {
+                g->SetTextMatrix(r, col, kNoDevice);
+            } else if (from >= 1 && to >= from) {
+                const std::int64_t written = BlockEdit::Step(mode, value, to - from + 1);
+                g->SetTextMatrix(r, col, BlockEdit::Replace(before, from, to, written));
+            }
+            writeBack(r, before);
+        }
+        if (r == r1)
+            break;
+    }
+    accept();
+}
+
+void FrmMenuOpt::writeBack(int r, const QString& before)
+{
+    ui::FlexGrid& g = *Msf().grid;
+    const int col = Msf().col;
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    const QString pane = ModPublic::g_curContainer;
+    const QString key = RowKey(g, r);
+    const auto writeNumber = [&](auto* found) {
+        if (!found || !*found)
+            return;
+        ApplyModifyRule(**found);
+        (*found)->SetDeviceNumber(Cell(g, r, col));
+    };
+    if (pane == QStringLiteral("EQUATIONS")) {
+        if (!controller)
+            return;
+        const auto known = [](int type) { return ModPublic::g_colDevTypes.Contains(NumberKey(type)); };
+        g.SetTextMatrix(r, col,
+            EquationTerm::Normalise(Cell(g, r, col), before, ModPublic::HasRelationMark(g, r, col), known));
+        const std::shared_ptr<ClsEquationInfo>* equation = controller->Equations().Item(key);
+        if (!equation || !*equation)
+            return;
+        EquationGridRows::Family family;
+        family.numberDigits = DeviceFamilyData::Of(controller->ControllerType()).equationNumberWidth;
+        (*equation)->SetContent(EquationGridRows(family).EquationTextFromGridRow(g, r));
+        // The drivers write the equation lists whole at the save: the project has changed.
+        ModPublic::g_bModified = true;
+    } else if (pane == QStringLiteral("DEVICES")) {
+        if (ModPublic::g_curLoop)
+            writeNumber(ModPublic::g_curLoop->Devices().Item(key));
+    } else if (pane == QStringLiteral("REPEATERS")) {
+        if (controller)
+            writeNumber(controller->Repeaters().Item(key));
+    } else if (pane == QStringLiteral("NETNODES")) {
+        if (controller)
+            writeNumber(controller->NetNodes().Item(key));
+    } else if (pane == QStringLiteral("MULTIKZ")) {
+        if (!controller)
+            return;
+        const std::shared_ptr<ClsMultiKz>* point = nullptr;
+        if (DeviceFamilyData::Of(controller->ControllerType()).controllerMultiKzs) {
+            point = controller->MultiKzs().Item(key);
+        } else if (ModPublic::g_curLoop && ModPublic::g_curLoop->MultiKzs()) {
+            bool ok = false;
+            const int panelNumber = Cell(g, Msf().row, kPanelCol).trimmed().toInt(&ok);
+            const std::shared_ptr<MultiKzPanel>* panel
+                = ok ? ModPublic::g_curLoop->MultiKzs()->Item(panelNumber) : nullptr;
+            if (panel && *panel)
+                point = (*panel)->Item(key);
+        }
+        if (!point || !*point)
+            return;
+        ApplyModifyRule(**point);
+        (*point)->SetMultiKzNumber(Cell(g, r, col));
+    } else if (pane == QStringLiteral("HANDKEYS")) {
+        if (!controller)
+            return;
+        const std::shared_ptr<ClsKeyInfo>* found = controller->handkeys().Item(key);
+        if (!found || !*found)
+            return;
+        ClsKeyInfo& handKey = **found;
+        ApplyModifyRule(handKey);
+        UnbindKeyDevice(*controller, handKey);
+        handKey.SetDeviceNumber(Cell(g, r, col));
+        handKey.SetDevAddress(0);
+        handKey.SetDevtype(0);
+        g.SetTextMatrix(r, col - 1, kUndefinedType);
+    }
+}
