@@ -24,7 +24,7 @@ public:
     // Panes, toolbar commands and grid events go to the family's views, commands and editing.
     void TLBButtonClick(const QString& buttonKey, const QString& strType) override;
     void TLBButtonClickAdd(const QString& buttonKey, const QString& strType) override;
-    void DetailGrid_MouseDown(int button, int shift, int x, int y) override;
+    void DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y) override;
     void DetailGrid_Click() override;
     void DetailGrid_DblClick() override;
     void DetailGrid_Scroll() override;

@@ -1,6 +1,5 @@
 // Where the 740 driver hands panes, toolbar commands and grid events to the family's parts.
 #include "ClsControlInfoEn740.h"
-
 #include "En740BroadCastPanels.h"
 #include "En740Commands.h"
 #include "En740Views.h"
@@ -51,7 +50,7 @@ void ClsControlInfoEn740::TLBButtonClickAdd(const QString& buttonKey, const QStr
     En740BroadCastPanels(*this).TLBButtonClickAdd(buttonKey, strType);
 }
 
-void ClsControlInfoEn740::DetailGrid_MouseDown(int button, int shift, int x, int y)
+void ClsControlInfoEn740::DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y)
 {
     m_editing.MouseDown(button, shift, x, y);
 }

@@ -1,5 +1,4 @@
 #include "ScenarioRunner.h"
-#include "SimProgramFolder.h"
 
 #include "AppInstance.h"
 #include "ClsComm.h"
@@ -14,16 +13,18 @@
 #include "Gbk.h"
 #include "IniFile.h"
 #include "MaskEdBox.h"
-#include "ModelDrivers.h"
 #include "ModPublic.h"
+#include "ModelDrivers.h"
 #include "PopupMenu.h"
 #include "ProgressBar.h"
+#include "SimProgramFolder.h"
 #include "StatusBar.h"
 #include "TextBox.h"
 #include "TextExport.h"
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "UiControl.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -36,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -344,8 +346,12 @@ bool ScenarioRunner::stepLogin(const QStringList& w)
         if (!g_login)
             return fail(QStringLiteral("the login did not open (another instance)"));
     }
-    g_login->txtPasswd->SetText(w.size() > 1 ? w[1] : QString());
-    g_login->CmdOK_Click();
+    // The user clears the box, types the password and presses the button.
+    g_login->txtPasswd->setFocus();
+    g_login->txtPasswd->selectAll();
+    QTest::keyClick(g_login->txtPasswd, Qt::Key_Backspace);
+    g_login->txtPasswd->typeText(w.size() > 1 ? w[1] : QString());
+    QTest::mouseClick(g_login->CmdOK, Qt::LeftButton);
     return true;
 }
 
@@ -390,16 +396,10 @@ bool ScenarioRunner::stepClick(const QStringList& w, int button)
     if (!node)
         return fail(QStringLiteral("no node \"%1\"").arg(w[2]));
     m_lastPopup.clear();
-    if (zone)
-        main->TVZone_MouseDown(node, button);
-    else
-        main->TVController_MouseDown(node, button);
-    if (button == 1) {
-        if (zone)
-            main->TVZone_Click();
-        else
-            main->TVController_Click();
-    }
+    const QString blocked
+        = userinput::PressTreeNode(*tree, node, button == 1 ? Qt::LeftButton : Qt::RightButton);
+    if (!blocked.isEmpty())
+        return fail(QStringLiteral("cannot click \"%1\": %2").arg(w[2], blocked));
     return true;
 }
 
@@ -451,21 +451,14 @@ bool ScenarioRunner::stepCell(const QStringList& w)
         return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
     const int row = w[2].toInt();
     const int col = w[3].toInt();
-    const QRect rect = grid->cellRectInViewport(row, col);
-    if (rect.isEmpty())
-        return fail(QStringLiteral("cell %1,%2 is not on show").arg(row).arg(col));
-    const QPointF at = rect.center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-        Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(grid->viewport(), &press);
-    QApplication::sendEvent(grid->viewport(), &release);
+    if (!userinput::ClickCell(*grid, row, col))
+        return fail(QStringLiteral("cell %1,%2 of %3 cannot be clicked").arg(row).arg(col).arg(w[1]));
     m_lastGrid = w[1];
     return true;
 }
 
-// select GRIDNAME ROW ROWSEL: ROW becomes the current row and the selection reaches to ROWSEL
+// select GRIDNAME ROW ROWSEL: a press on ROW dragged to ROWSEL (in the current column) makes ROW the
+// current row and the selection reach to ROWSEL
 bool ScenarioRunner::stepSelect(const QStringList& w)
 {
     if (!FrmMain::Instance() || w.size() < 4)
@@ -473,8 +466,9 @@ bool ScenarioRunner::stepSelect(const QStringList& w)
     auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(FrmMain::Instance(), w[1]));
     if (!grid)
         return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
-    if (!grid->SetRow(w[2].toInt()) || !grid->SetRowSel(w[3].toInt()))
-        return fail(QStringLiteral("rows %1 to %2 are not rows of %3").arg(w[2], w[3], w[1]));
+    if (!userinput::SelectRows(*grid, w[2].toInt(), w[3].toInt()))
+        return fail(QStringLiteral("rows %1 to %2 of %3 cannot be selected").arg(w[2], w[3], w[1]));
+    m_lastGrid = w[1];
     return true;
 }
 
