@@ -111,8 +111,8 @@ inline std::optional<QPoint> GridCellPoint(ui::FlexGrid& grid, int row, int col)
     QScrollBar* vertical = grid.verticalScrollBar();
     for (int steps = 0; row >= 1 && !grid.RowIsVisible(row) && steps < grid.Rows(); ++steps) {
         const int before = vertical->value();
-        vertical->triggerAction(
-            row < grid.TopRow() ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        vertical->triggerAction(row < grid.TopRow() ? QAbstractSlider::SliderSingleStepSub
+                                                    : QAbstractSlider::SliderSingleStepAdd);
         if (vertical->value() == before)
             break;
     }
@@ -125,7 +125,8 @@ inline std::optional<QPoint> GridCellPoint(ui::FlexGrid& grid, int row, int col)
     for (int steps = 0; !shown() && steps < grid.Cols(); ++steps) {
         const int before = horizontal->value();
         const bool left = grid.cellRectInViewport(row, col).left() <= fixedRight;
-        horizontal->triggerAction(left ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        horizontal->triggerAction(
+            left ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
         if (horizontal->value() == before)
             break;
     }

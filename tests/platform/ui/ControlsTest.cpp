@@ -438,6 +438,28 @@ TEST(PrinterJob, RecordsPlacedTextsAndWritesPages)
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("job.pdf"))).size(), 0);
 }
 
+// A job sent to a PDF file in place of the default printer: only the next one, and it is written.
+TEST(PrinterJob, NextJobGoesToTheNamedPdfOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    Printer::SendNextJobToPdf(path);
+    EXPECT_EQ(Printer::PendingPdfJob(), path);
+    {
+        Printer printer;
+        EXPECT_TRUE(Printer::PendingPdfJob().isEmpty());
+        printer.SetScale(210, 297);
+        EXPECT_TRUE(printer.Print(QStringLiteral("一层大厅")));
+        EXPECT_TRUE(printer.EndDoc());
+    }
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    QFile::remove(path);
+    Printer second;
+    EXPECT_TRUE(second.Print(QStringLiteral("x")));
+    EXPECT_TRUE(second.EndDoc());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 // A locked combo keeps its item whatever the user does: its list stays shut, keys and wheel move nothing.
 TEST(ComboLock, LockedCombosIgnoreTheUsersPicks)
 {

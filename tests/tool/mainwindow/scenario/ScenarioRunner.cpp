@@ -11,12 +11,16 @@
 #include "FrmMsgBox.h"
 #include "FrmPasswd.h"
 #include "Gbk.h"
+#include "ImageCombo.h"
 #include "IniFile.h"
+#include "ListView.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModelDrivers.h"
 #include "PopupMenu.h"
+#include "Printer.h"
 #include "ProgressBar.h"
+#include "ScenarioFiles.h"
 #include "SimProgramFolder.h"
 #include "StatusBar.h"
 #include "TextBox.h"
@@ -26,8 +30,10 @@
 #include "UiControl.h"
 #include "UserInput.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,14 +41,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -71,6 +83,82 @@ std::optional<int> Button(const QString& word)
 void Pump()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Hears every window coming on show, for the dialog scripts.
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void(QWidget*)> shown)
+        : m_shown(std::move(shown))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow())
+                m_shown(widget);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> m_shown;
+};
+
+// Steps that only queue something for a later step (they neither open nor need a dialog).
+bool QueuesOnly(const QString& verb)
+{
+    static const QStringList verbs { QStringLiteral("dialog"), QStringLiteral("answer"),
+        QStringLiteral("file"), QStringLiteral("openfile"), QStringLiteral("printto"),
+        QStringLiteral("put") };
+    return verbs.contains(verb);
+}
+
+// A control by its registered or object name, or else a button by its caption (blanks and the
+// mnemonic's & left out: "确定" finds "确  定").
+QWidget* FindIn(QWidget* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    if (QWidget* control = ui::FindControl(root, name))
+        return control;
+    if (auto* control = root->findChild<QWidget*>(name))
+        return control;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+        if (!caption.isEmpty() && caption == name)
+            return button;
+    }
+    return nullptr;
+}
+
+// A colour number as scripts write it: decimal or 0x hexadecimal (0x00BBGGRR).
+std::optional<ui::VbColor> ColorNumber(const QString& word)
+{
+    bool ok = false;
+    const qlonglong n = word.toLongLong(&ok, 0);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<ui::VbColor>(static_cast<std::uint32_t>(n));
+}
+
+QString ColorText(ui::VbColor color)
+{
+    return QStringLiteral("0x")
+        + QString::number(static_cast<std::uint32_t>(color), 16)
+              .toUpper()
+              .rightJustified(8, QLatin1Char('0'));
+}
+
+QStringList ComboItems(const QComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
 }
 
 ui::TreeNode* FindNode(ui::TreeView* tree, const QString& path)
@@ -105,10 +193,39 @@ ScenarioRunner::ScenarioRunner(QString builtProgramDir, QString scriptDir)
         m_lastPopup = menu.Name();
         return std::nullopt;
     });
+    m_showWatcher = std::make_unique<ShowWatcher>([this](QWidget* window) {
+        QPointer<QWidget> dialog(window);
+        if (!m_dialogScripts.empty() && NamesWindow(window, m_dialogScripts.front().name)) {
+            // The actions run inside the dialog's own event loop, once it is up.
+            QTimer::singleShot(0, window, [this, dialog] {
+                if (dialog)
+                    dialogShown(dialog);
+            });
+            return;
+        }
+        // A modal dialog nobody scripted would wait for ever: it fails the step and is cancelled.
+        auto* modal = qobject_cast<QDialog*>(window);
+        if (!modal || !modal->isModal() || modal == g_login.data())
+            return;
+        QTimer::singleShot(0, window, [this, dialog] {
+            auto* open = qobject_cast<QDialog*>(dialog.data());
+            if (!open || !open->isVisible())
+                return;
+            QString error = QStringLiteral("the dialog %1 opened and no \"dialog\" step scripts it")
+                                .arg(QString::fromLatin1(open->metaObject()->className()));
+            if (!m_dialogScripts.empty())
+                error += QStringLiteral(" (the script waiting is for %1)").arg(m_dialogScripts.front().name);
+            m_dialogErrors << error;
+            open->reject();
+        });
+    });
+    qApp->installEventFilter(m_showWatcher.get());
 }
 
 ScenarioRunner::~ScenarioRunner()
 {
+    qApp->removeEventFilter(m_showWatcher.get());
+    ui::Printer::SendNextJobToPdf(QString());
     ui::PopupMenu::SetPopupChooser(nullptr);
     delete FrmMain::Instance();
     delete g_login.data();
@@ -180,13 +297,23 @@ bool ScenarioRunner::Run(const QStringList& lines)
         if (!step(*words))
             return false;
         Pump();
+        // As a window manager does when a dialog closes: the main window is active again.
+        if (!QApplication::activeWindow() && needMain()) {
+            FrmMain::Instance()->activateWindow();
+            Pump();
+        }
         if (m_prompter.errors().size() > errorsBefore)
             return fail(QStringLiteral("unexpected dialog: ") + m_prompter.errors().last());
+        if (!words->isEmpty() && !QueuesOnly(words->first()) && !checkDialogScripts())
+            return false;
     }
-    if (m_prompter.pendingAnswers() != 0) {
-        m_line = static_cast<int>(lines.size());
+    m_line = static_cast<int>(lines.size());
+    if (!m_dialogScripts.empty())
+        return fail(QStringLiteral("the dialog %1 never opened").arg(m_dialogScripts.front().name));
+    if (m_prompter.pendingAnswers() != 0)
         return fail(QStringLiteral("%1 queued answer(s) were never used").arg(m_prompter.pendingAnswers()));
-    }
+    if (!ui::Printer::PendingPdfJob().isEmpty())
+        return fail(QStringLiteral("no print job came for printto ") + ui::Printer::PendingPdfJob());
     return true;
 }
 
@@ -246,6 +373,26 @@ bool ScenarioRunner::step(const QStringList& w)
         FrmMain::Instance()->RequestClose();
         return true;
     }
+    if (verb == QStringLiteral("restart"))
+        return stepRestart();
+    if (verb == QStringLiteral("choose"))
+        return stepChoose(w);
+    if (verb == QStringLiteral("settext"))
+        return stepSetText(w);
+    if (verb == QStringLiteral("dblclick"))
+        return stepGridPress(w, true);
+    if (verb == QStringLiteral("rcell"))
+        return stepGridPress(w, false);
+    if (verb == QStringLiteral("dialog"))
+        return stepDialog(w);
+    if (verb == QStringLiteral("window"))
+        return stepWindow(w);
+    if (verb == QStringLiteral("openfile"))
+        return stepOpenFile(w);
+    if (verb == QStringLiteral("put"))
+        return stepPut(w);
+    if (verb == QStringLiteral("printto"))
+        return stepPrintTo(w);
     if (verb == QStringLiteral("expect"))
         return stepExpect(w);
     return fail(QStringLiteral("unknown step \"%1\"").arg(verb));
@@ -716,8 +863,91 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
             return fail(QStringLiteral("the file has %1 lines").arg(count));
         return true;
     }
+    if (what == QStringLiteral("msgboxmatch")) {
+        const QRegularExpression pattern(arg(2));
+        if (!pattern.isValid())
+            return fail(QStringLiteral("a bad pattern: ") + pattern.errorString());
+        const QStringList shown = m_prompter.shownTexts();
+        for (const QString& text : shown)
+            if (pattern.match(text).hasMatch())
+                return true;
+        return fail(QStringLiteral("no message box matches \"%1\"; shown: %2")
+                        .arg(arg(2), shown.join(QStringLiteral(" | "))));
+    }
+    if (what == QStringLiteral("msgboxtitle")) {
+        QStringList titles;
+        for (const prompter::ShownDialog& d : m_prompter.shown()) {
+            if (d.kind != prompter::DialogKind::MessageBox || d.text != arg(2))
+                continue;
+            if (d.title == arg(3))
+                return true;
+            titles << d.title;
+        }
+        if (titles.isEmpty())
+            return fail(QStringLiteral("no message box \"%1\" was shown").arg(arg(2)));
+        return fail(QStringLiteral("the box \"%1\" was shown with the caption \"%2\"")
+                        .arg(arg(2), titles.join(QStringLiteral("\", \""))));
+    }
+    if (what == QStringLiteral("xlsx")) {
+        if (w.size() < 6)
+            return fail(QStringLiteral("expect xlsx PATH SHEET CELL TEXT"));
+        QString error;
+        const std::optional<QString> actual
+            = scenariofiles::XlsxCellText(QDir(m_folder->path()).filePath(arg(2)), arg(3), arg(4), &error);
+        if (!actual)
+            return fail(QStringLiteral("%1: %2").arg(arg(2), error));
+        if (*actual != arg(5))
+            return fail(QStringLiteral("%1 %2!%3 shows \"%4\"").arg(arg(2), arg(3), arg(4), *actual));
+        return true;
+    }
+    if (what == QStringLiteral("pdfpages") || what == QStringLiteral("pdftext"))
+        return expectPdf(w);
+    if (what == QStringLiteral("wcombolist"))
+        return expectWindowControl(w, true);
+    if (what == QStringLiteral("wtext"))
+        return expectWindowControl(w, false);
     if (!main)
         return fail(QStringLiteral("the main window is not open"));
+    if (what == QStringLiteral("listitem")) {
+        auto* list = qobject_cast<ui::ListView*>(FindIn(main, arg(2)));
+        if (!list)
+            return fail(QStringLiteral("no list view \"%1\"").arg(arg(2)));
+        ui::ListItem* item = list->Item(arg(3).toInt());
+        const int col = arg(4).toInt();
+        if (!item || col < 0 || col >= list->columnCount())
+            return fail(QStringLiteral("%1 has no row %2 column %3 (%4 rows)")
+                            .arg(arg(2), arg(3), arg(4))
+                            .arg(list->Count()));
+        if (item->text(col) != arg(5))
+            return fail(QStringLiteral("the row's column reads \"%1\"").arg(item->text(col)));
+        return true;
+    }
+    if (what == QStringLiteral("cellcolor")) {
+        auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(main, arg(2)));
+        if (!grid)
+            return fail(QStringLiteral("no grid \"%1\"").arg(arg(2)));
+        const std::optional<ui::FlexGrid::CellState> cell = grid->cellState(arg(3).toInt(), arg(4).toInt());
+        const std::optional<ui::VbColor> fore = ColorNumber(arg(5));
+        const std::optional<ui::VbColor> back = ColorNumber(arg(6));
+        if (!cell)
+            return fail(QStringLiteral("%1 has no cell %2,%3").arg(arg(2), arg(3), arg(4)));
+        if (!fore || !back)
+            return fail(QStringLiteral("expect cellcolor GRID ROW COL FORE BACK (colour numbers)"));
+        if (cell->foreColor != *fore || cell->backColor != *back)
+            return fail(QStringLiteral("the cell's colours are %1 on %2")
+                            .arg(ColorText(cell->foreColor), ColorText(cell->backColor)));
+        return true;
+    }
+    if (what == QStringLiteral("combolist")) {
+        auto* combo = qobject_cast<QComboBox*>(FindIn(main, arg(2)));
+        if (!combo)
+            return fail(QStringLiteral("no combo \"%1\"").arg(arg(2)));
+        const QStringList items = ComboItems(*combo);
+        const QString actual = items.isEmpty() ? QStringLiteral("(empty)") : items.join(QLatin1Char('|'));
+        if (actual != w.mid(3).join(QLatin1Char('|')))
+            return fail(QStringLiteral("%1 lists %2").arg(arg(2), actual));
+        return true;
+    }
     if (what == QStringLiteral("cell")) {
         auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(main, arg(2)));
         if (!grid)
@@ -807,4 +1037,351 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
         return true;
     }
     return fail(QStringLiteral("unknown expectation \"%1\"").arg(what));
+}
+
+// ---- windows and dialogs -------------------------------------------------------------------------
+
+bool ScenarioRunner::NamesWindow(const QWidget* window, const QString& name)
+{
+    return window->objectName().compare(name, Qt::CaseInsensitive) == 0
+        || QString::fromLatin1(window->metaObject()->className()).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QWidget* ScenarioRunner::OpenWindow(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && NamesWindow(window, name))
+            return window;
+    return nullptr;
+}
+
+std::optional<QList<QStringList>> ScenarioRunner::ParseActions(const QStringList& words, QString* error)
+{
+    static const std::map<QString, int> arity { { QStringLiteral("pick"), 2 }, { QStringLiteral("type"), 2 },
+        { QStringLiteral("click"), 1 }, { QStringLiteral("tick"), 1 },
+        { QStringLiteral("expectcaption"), 1 } };
+    QList<QStringList> actions;
+    for (int i = 0; i < words.size();) {
+        const auto it = arity.find(words[i]);
+        if (it == arity.end()) {
+            *error = QStringLiteral("unknown action \"%1\" (pick, type, click, tick, expectcaption)")
+                         .arg(words[i]);
+            return std::nullopt;
+        }
+        if (i + it->second >= words.size()) {
+            *error = QStringLiteral("the action \"%1\" lacks its words").arg(words[i]);
+            return std::nullopt;
+        }
+        actions << words.mid(i, 1 + it->second);
+        i += 1 + it->second;
+    }
+    if (actions.isEmpty()) {
+        *error = QStringLiteral("no action given");
+        return std::nullopt;
+    }
+    return actions;
+}
+
+QString ScenarioRunner::RunActions(QWidget* window, const WindowScript& script)
+{
+    for (const QStringList& action : script.actions) {
+        const QString& verb = action[0];
+        if (verb == QStringLiteral("expectcaption")) {
+            if (window->windowTitle() != action[1])
+                return QStringLiteral("the caption is \"%1\"").arg(window->windowTitle());
+            continue;
+        }
+        QWidget* control = FindIn(window, action[1]);
+        if (!control)
+            return QStringLiteral("no control \"%1\"").arg(action[1]);
+        QString problem;
+        if (verb == QStringLiteral("pick")) {
+            if (auto* combo = qobject_cast<QComboBox*>(control)) {
+                problem = userinput::PickComboItem(*combo, action[2]);
+            } else if (auto* list = qobject_cast<ui::ListView*>(control)) {
+                int row = 0;
+                for (int i = 1; i <= list->Count() && row == 0; ++i)
+                    for (int c = 0; c < list->columnCount() && row == 0; ++c)
+                        if (list->Item(i)->text(c) == action[2])
+                            row = i;
+                if (row == 0 || !userinput::ClickListItem(*list, row))
+                    problem = QStringLiteral("no row holding \"%1\" can be clicked").arg(action[2]);
+            } else if (auto* plain = qobject_cast<QListWidget*>(control)) {
+                const QList<QListWidgetItem*> found = plain->findItems(action[2], Qt::MatchExactly);
+                if (found.isEmpty() || !plain->isVisible()) {
+                    problem = QStringLiteral("no item \"%1\"").arg(action[2]);
+                } else {
+                    plain->scrollToItem(found.first());
+                    QTest::mouseClick(plain->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        plain->visualItemRect(found.first()).center());
+                }
+            } else {
+                problem = QStringLiteral("not a list");
+            }
+        } else if (verb == QStringLiteral("type")) {
+            problem = userinput::ReplaceText(control, action[2]);
+        } else if (verb == QStringLiteral("click")) {
+            problem = qobject_cast<QAbstractButton*>(control) ? userinput::ClickButton(control)
+                                                              : QStringLiteral("not a button");
+        } else if (verb == QStringLiteral("tick")) {
+            auto* box = qobject_cast<QAbstractButton*>(control);
+            if (!box || !box->isCheckable())
+                problem = QStringLiteral("not a check box or option button");
+            else if (!box->isChecked())
+                problem = userinput::ClickButton(box);
+            if (problem.isEmpty() && box && !box->isChecked())
+                problem = QStringLiteral("it did not take the tick");
+        }
+        if (!problem.isEmpty())
+            return QStringLiteral("%1 %2: %3").arg(verb, action[1], problem);
+        Pump();
+        if (!window->isVisible())
+            break; // the action closed it (OK, Cancel): later actions have nothing to act on
+    }
+    return {};
+}
+
+void ScenarioRunner::dialogShown(QWidget* dialog)
+{
+    if (m_dialogScripts.empty() || !NamesWindow(dialog, m_dialogScripts.front().name) || !dialog->isVisible())
+        return;
+    const WindowScript script = m_dialogScripts.front();
+    m_dialogScripts.pop_front();
+    QString problem = RunActions(dialog, script);
+    if (problem.isEmpty() && dialog->isVisible())
+        problem = QStringLiteral("it was left open");
+    if (!problem.isEmpty())
+        m_dialogErrors << QStringLiteral("dialog %1: %2").arg(script.name, problem);
+    if (dialog->isVisible()) {
+        // Never leave a modal loop waiting for a user who is not there.
+        if (auto* modal = qobject_cast<QDialog*>(dialog))
+            modal->reject();
+        else
+            dialog->close();
+    }
+}
+
+bool ScenarioRunner::checkDialogScripts()
+{
+    if (!m_dialogErrors.isEmpty()) {
+        const QString first = m_dialogErrors.first();
+        m_dialogErrors.clear();
+        m_dialogScripts.clear();
+        return fail(first);
+    }
+    if (!m_dialogScripts.empty()) {
+        const QString name = m_dialogScripts.front().name;
+        m_dialogScripts.clear();
+        return fail(QStringLiteral("the dialog %1 did not open (no such dialog came on show)").arg(name));
+    }
+    return true;
+}
+
+// restart: the program, quit, is started again on the same program folder (the next step logs in)
+bool ScenarioRunner::stepRestart()
+{
+    if (needMain())
+        return fail(QStringLiteral("the main window is still open (quit it first)"));
+    delete FrmMain::Instance();
+    delete g_login.data();
+    FrmMsgBox::Unload();
+    ModPublic::g_colControllers.Clear();
+    ModPublic::g_curController = nullptr;
+    ModPublic::g_bModified = false;
+    ModPublic::g_objComm.reset();
+    ModPublic::ReleaseDatabase();
+    AppInstance::ReleaseLock();
+    m_lastPopup.clear();
+    m_lastGrid.clear();
+    return true;
+}
+
+// dialog NAME ACTION...
+bool ScenarioRunner::stepDialog(const QStringList& w)
+{
+    if (w.size() < 3)
+        return fail(QStringLiteral("dialog NAME ACTION..."));
+    QString error;
+    const std::optional<QList<QStringList>> actions = ParseActions(w.mid(2), &error);
+    if (!actions)
+        return fail(QStringLiteral("dialog %1: %2").arg(w[1], error));
+    m_dialogScripts.push_back({ w[1], *actions });
+    return true;
+}
+
+// window NAME ACTION...
+bool ScenarioRunner::stepWindow(const QStringList& w)
+{
+    if (w.size() < 3)
+        return fail(QStringLiteral("window NAME ACTION..."));
+    QString error;
+    const std::optional<QList<QStringList>> actions = ParseActions(w.mid(2), &error);
+    if (!actions)
+        return fail(QStringLiteral("window %1: %2").arg(w[1], error));
+    QWidget* window = OpenWindow(w[1]);
+    if (!window)
+        return fail(QStringLiteral("no window %1 is open").arg(w[1]));
+    const QString problem = RunActions(window, { w[1], *actions });
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("window %1: %2").arg(w[1], problem));
+    return true;
+}
+
+// choose CONTROL TEXT
+bool ScenarioRunner::stepChoose(const QStringList& w)
+{
+    if (!needMain() || w.size() < 3)
+        return fail(QStringLiteral("choose CONTROL TEXT (with the main window open)"));
+    auto* combo = qobject_cast<QComboBox*>(FindIn(FrmMain::Instance(), w[1]));
+    if (!combo)
+        return fail(QStringLiteral("no combo \"%1\"").arg(w[1]));
+    const QString problem = userinput::PickComboItem(*combo, w[2]);
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("cannot choose \"%1\" in %2: %3").arg(w[2], w[1], problem));
+    return true;
+}
+
+// settext CONTROL TEXT
+bool ScenarioRunner::stepSetText(const QStringList& w)
+{
+    if (!needMain() || w.size() < 2)
+        return fail(QStringLiteral("settext CONTROL TEXT (with the main window open)"));
+    QWidget* control = FindIn(FrmMain::Instance(), w[1]);
+    if (!control)
+        return fail(QStringLiteral("no text box \"%1\"").arg(w[1]));
+    const QString problem = userinput::ReplaceText(control, w.size() > 2 ? w[2] : QString());
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("cannot type into %1: %2").arg(w[1], problem));
+    return true;
+}
+
+// dblclick GRID ROW COL | rcell GRID ROW COL
+bool ScenarioRunner::stepGridPress(const QStringList& w, bool doubleClick)
+{
+    if (!needMain() || w.size() < 4)
+        return fail(QStringLiteral("%1 GRID ROW COL (with the main window open)").arg(w[0]));
+    auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(FrmMain::Instance(), w[1]));
+    if (!grid)
+        return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
+    const int row = w[2].toInt();
+    const int col = w[3].toInt();
+    m_lastPopup.clear();
+    const bool pressed = doubleClick ? userinput::DoubleClickCell(*grid, row, col)
+                                     : userinput::ClickCell(*grid, row, col, Qt::RightButton);
+    if (!pressed)
+        return fail(QStringLiteral("cell %1,%2 of %3 cannot be pressed").arg(row).arg(col).arg(w[1]));
+    m_lastGrid = w[1];
+    return true;
+}
+
+// openfile PATH | openfile cancel
+bool ScenarioRunner::stepOpenFile(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("openfile PATH|cancel"));
+    if (w[1] == QStringLiteral("cancel"))
+        m_prompter.cancelFile();
+    else
+        m_prompter.answerOpen(QDir(m_folder->path()).filePath(w[1]));
+    return true;
+}
+
+// put FIXTURE PATH
+bool ScenarioRunner::stepPut(const QStringList& w)
+{
+    if (w.size() < 3)
+        return fail(QStringLiteral("put FIXTURE PATH"));
+    const QString target = QDir(m_folder->path()).filePath(w[2]);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(resolve(w[1]), target))
+        return fail(QStringLiteral("cannot copy the fixture %1 to %2").arg(w[1], w[2]));
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    return true;
+}
+
+// printto PATH
+bool ScenarioRunner::stepPrintTo(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("printto PATH"));
+    const QString target = QDir(m_folder->path()).filePath(w[1]);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    ui::Printer::SendNextJobToPdf(target);
+    return true;
+}
+
+// expect wcombolist WINDOW CONTROL ITEM... | expect wtext WINDOW CONTROL TEXT
+bool ScenarioRunner::expectWindowControl(const QStringList& w, bool comboList)
+{
+    if (w.size() < 5)
+        return fail(comboList ? QStringLiteral("expect wcombolist WINDOW CONTROL ITEM|ITEM...")
+                              : QStringLiteral("expect wtext WINDOW CONTROL TEXT"));
+    QWidget* window = OpenWindow(w[2]);
+    if (!window)
+        return fail(QStringLiteral("no window %1 is open").arg(w[2]));
+    QString actual;
+    QString expected = w[4];
+    if (!comboList && w[3] == QStringLiteral("caption")) {
+        actual = window->windowTitle();
+    } else {
+        QWidget* control = FindIn(window, w[3]);
+        if (!control)
+            return fail(QStringLiteral("no control \"%1\" on %2").arg(w[3], w[2]));
+        if (comboList) {
+            auto* combo = qobject_cast<QComboBox*>(control);
+            if (!combo)
+                return fail(QStringLiteral("%1 is not a combo").arg(w[3]));
+            const QStringList items = ComboItems(*combo);
+            actual = items.isEmpty() ? QStringLiteral("(empty)") : items.join(QLatin1Char('|'));
+            expected = w.mid(4).join(QLatin1Char('|'));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            actual = edit->text();
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            actual = combo->currentText();
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            actual = label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            actual = button->text();
+        } else {
+            return fail(QStringLiteral("%1 shows no text").arg(w[3]));
+        }
+    }
+    if (actual != expected)
+        return fail(QStringLiteral("%1 of %2 reads \"%3\"").arg(w[3], w[2], actual));
+    return true;
+}
+
+// expect pdfpages PATH N | expect pdftext PATH PAGE YMM TEXT
+bool ScenarioRunner::expectPdf(const QStringList& w)
+{
+    const QString path = QDir(m_folder->path()).filePath(w.value(2));
+    QString error;
+    if (w[1] == QStringLiteral("pdfpages")) {
+        const std::optional<int> pages = scenariofiles::PdfPageCount(path, &error);
+        if (!pages)
+            return fail(error);
+        if (*pages != w.value(3).toInt())
+            return fail(QStringLiteral("the PDF has %1 page(s)").arg(*pages));
+        return true;
+    }
+    constexpr double kToleranceMm = 2.0;
+    if (w.size() < 6)
+        return fail(QStringLiteral("expect pdftext PATH PAGE YMM TEXT"));
+    const std::optional<std::vector<scenariofiles::PdfLine>> lines
+        = scenariofiles::PdfLines(path, w[3].toInt(), &error);
+    if (!lines)
+        return fail(error);
+    const double y = w[4].toDouble();
+    QStringList near;
+    for (const scenariofiles::PdfLine& line : *lines) {
+        if (std::abs(line.topMm - y) > kToleranceMm)
+            continue;
+        if (line.text.contains(w[5]))
+            return true;
+        near << QStringLiteral("\"%1\" at %2 mm").arg(line.text).arg(line.topMm, 0, 'f', 1);
+    }
+    return fail(QStringLiteral("no line holding \"%1\" about %2 mm down page %3; lines there: %4")
+                    .arg(w[5], w[4], w[3],
+                        near.isEmpty() ? QStringLiteral("none") : near.join(QStringLiteral(", "))));
 }

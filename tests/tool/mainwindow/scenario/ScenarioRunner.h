@@ -8,11 +8,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 
 class FrmMain;
+class QComboBox;
+class QWidget;
 namespace ui
 {
 class PopupMenu;
@@ -52,6 +55,31 @@ private:
     bool stepType(const QStringList& w);
     bool stepKey(const QStringList& w);
     bool stepExpect(const QStringList& w);
+    bool stepRestart();
+    bool stepChoose(const QStringList& w);
+    bool stepSetText(const QStringList& w);
+    bool stepGridPress(const QStringList& w, bool doubleClick);
+    bool stepDialog(const QStringList& w);
+    bool stepWindow(const QStringList& w);
+    bool stepOpenFile(const QStringList& w);
+    bool stepPut(const QStringList& w);
+    bool stepPrintTo(const QStringList& w);
+    bool expectWindowControl(const QStringList& w, bool comboList);
+    bool expectPdf(const QStringList& w);
+
+    // The actions of a "dialog" or "window" step: run on the window; the first that fails answers why.
+    struct WindowScript {
+        QString name;
+        QList<QStringList> actions; // each: the action word and its arguments
+    };
+    static std::optional<QList<QStringList>> ParseActions(const QStringList& words, QString* error);
+    static QString RunActions(QWidget* window, const WindowScript& script);
+    static bool NamesWindow(const QWidget* window, const QString& name);
+    static QWidget* OpenWindow(const QString& name);
+    // Runs the script queued for a modal dialog that has just come on show.
+    void dialogShown(QWidget* dialog);
+    // After a step: every dialog script queued before it must have found its dialog.
+    bool checkDialogScripts();
 
     bool expectPanel(const QString& path, const QString& value);
     bool restartPanel(const QString& com);
@@ -69,6 +97,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     prompter::ScriptedPrompter m_prompter;
     std::map<QString, Panel> m_panels; // by "COMn"
+    std::deque<WindowScript> m_dialogScripts;
+    QStringList m_dialogErrors;
+    std::unique_ptr<QObject> m_showWatcher;
     QString m_lastPopup;
     QString m_lastGrid;
     QString m_error;
