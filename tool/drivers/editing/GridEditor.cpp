@@ -26,6 +26,7 @@
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelText.h"
 #include "PopupMenu.h"
 #include "Prompter.h"
 #include "TextBox.h"
@@ -661,6 +662,11 @@ void GridEditor::CmbDetailMove_Change()
     if (!combo)
         return;
     const QString t = combo->Text();
+    // A description goes to the panel: a character its code page lacks is refused where it is typed.
+    if (!PanelText::Accept(t)) {
+        combo->SetText(PanelText::WithoutUnencodable(t));
+        return;
+    }
     if (m_family.comboTextFits && !m_family.comboTextFits(t)) {
         combo->SetText(t.left(m_family.comboCut));
         return;

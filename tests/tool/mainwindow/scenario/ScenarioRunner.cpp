@@ -7,6 +7,7 @@
 #include "ComboBox.h"
 #include "FlexGrid.h"
 #include "FrmConfig.h"
+#include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "FrmPasswd.h"
@@ -53,10 +54,12 @@
 #include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -343,6 +346,7 @@ bool ScenarioRunner::step(const QStringList& w)
     if (verb == QStringLiteral("drivers")) {
         // The model drivers the program ships, instead of the placeholder driver, for this run.
         ModelDrivers::RegisterAll();
+        FrmDataOperator::InstallHook();
         return true;
     }
     if (verb == QStringLiteral("answer"))
@@ -415,6 +419,7 @@ bool ScenarioRunner::stepFolder(const QStringList& w)
         return fail(QStringLiteral("cannot write the port map"));
     if (!w.contains(QStringLiteral("noicons")))
         SimProgramFolder::CopyIcons(m_programDir, home);
+    SimProgramFolder::CopyTemplate(m_programDir, home);
     const int registered = QProcess::execute(
         m_programDir + QStringLiteral("/qel-regsvr"), { m_programDir + QStringLiteral("/libQelCom.so") });
     if (registered != 0)
@@ -786,6 +791,13 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
             return fail(QStringLiteral("the message window holds \"%1\"").arg(text));
         if (arg(2) == QStringLiteral("lacks") && text.contains(arg(3)))
             return fail(QStringLiteral("the message window contains \"%1\"").arg(arg(3)));
+        return true;
+    }
+    if (what == QStringLiteral("msgboxstart")) {
+        const QStringList shown = m_prompter.shownTexts();
+        if (std::none_of(shown.begin(), shown.end(), [&](const QString& t) { return t.startsWith(arg(2)); }))
+            return fail(QStringLiteral("no message box starting \"%1\" was shown; shown: %2")
+                            .arg(arg(2), shown.join(QStringLiteral(" | "))));
         return true;
     }
     if (what == QStringLiteral("msgbox")) {
