@@ -184,6 +184,19 @@ inline bool SelectRows(ui::FlexGrid& grid, int from, int to, int col = -1)
     return grid.RowIsVisible(to);
 }
 
+inline bool DoubleClickListItem(ui::ListView& list, int index)
+{
+    ui::ListItem* item = list.Item(index);
+    if (!item || !list.isVisible() || !list.isEnabled())
+        return false;
+    list.scrollToItem(item);
+    const QPoint at = list.visualItemRect(item).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
 inline bool ClickListItem(ui::ListView& list, int index, Qt::MouseButton button = Qt::LeftButton)
 {
     ui::ListItem* item = list.Item(index);

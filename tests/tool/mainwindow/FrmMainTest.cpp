@@ -523,21 +523,19 @@ TEST_F(MainWindowFixture, CopyAndPasteAlternateAndRunCopyLoops)
 TEST_F(MainWindowFixture, ControllerListRowFillsTheControllerPage)
 {
     StartDefault({ Controller(3, 50, "新标", 5, 1, 1), Controller(4, 300, "燃气", 6) });
-    m_main->LVControlsDetail->SetSelected(3, true);
-    m_main->LVControlsDetail_Click();
+    ASSERT_TRUE(userinput::ClickListItem(*m_main->LVControlsDetail, 3));
     EXPECT_EQ(ModPublic::g_curController->ControllerID(), 3);
     EXPECT_EQ(m_main->CmbComtrolsAddress->Text(), QStringLiteral("5"));
     EXPECT_EQ(m_main->CmbControlsMT->Text(), QStringLiteral("QEL740CH"));
     EXPECT_EQ(m_main->CmbControlsPrinciple->Text(), QStringLiteral("新国标"));
     EXPECT_FALSE(m_main->CmbControlsPrinciple->isEnabled());
     EXPECT_EQ(m_main->ComboNet->Text(), QStringLiteral("联网"));
-    m_main->LVControlsDetail->SetSelected(4, true);
-    m_main->LVControlsDetail_Click();
+    ASSERT_TRUE(userinput::ClickListItem(*m_main->LVControlsDetail, 4));
     EXPECT_EQ(m_main->CmbControlsMT->ListIndex(), -1);
     EXPECT_EQ(m_main->CmbControlsPrinciple->Text(), QStringLiteral("旧国标"));
     EXPECT_TRUE(m_main->CmbControlsPrinciple->isEnabled());
     // A double click jumps to the controller's page.
-    m_main->LVControlsDetail_DblClick();
+    ASSERT_TRUE(userinput::DoubleClickListItem(*m_main->LVControlsDetail, 4));
     EXPECT_EQ(
         m_main->TVController->SelectedItem(), m_main->TVController->Node(QStringLiteral("key4CONTROLLER4")));
     EXPECT_EQ(Container(m_main), QStringLiteral("PicControllerContainer"));
