@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace ui
 {
@@ -215,6 +216,39 @@ void ComboBox::typeText(const QString& text)
             back ? QString() : QString(ch));
         QApplication::sendEvent(target, &press);
     }
+}
+
+namespace
+{
+    bool MovesTheItem(int key)
+    {
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+            || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_F4;
+    }
+} // namespace
+
+void ComboBox::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (m_locked && (MovesTheItem(event->key()) || (event->modifiers() & Qt::AltModifier))) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 } // namespace ui

@@ -55,6 +55,14 @@ public:
     bool pickItem(int index);
     void typeText(const QString& text);
 
+    // A locked combo keeps its item: its list does not open and the arrow keys and the wheel move
+    // nothing.
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void setIndexQuietly(int index);
     void setEditQuietly(const QString& text);

@@ -20,7 +20,7 @@ namespace ui
 
 namespace
 {
-    QString mouseArgs(int button, int shift, int, int)
+    QString mouseArgs(int button, int shift, Twips, Twips)
     {
         return QStringLiteral("%1,%2").arg(button).arg(shift);
     }
@@ -76,8 +76,8 @@ QStringList EventLog::Only(const QString& event) const
 
 void EventLog::Attach(FlexGrid& g)
 {
-    watch<int, int, int, int>(g, g.onMouseDown, QStringLiteral("MouseDown"), mouseArgs);
-    watch<int, int, int, int>(g, g.onMouseUp, QStringLiteral("MouseUp"), mouseArgs);
+    watch<int, int, Twips, Twips>(g, g.onMouseDown, QStringLiteral("MouseDown"), mouseArgs);
+    watch<int, int, Twips, Twips>(g, g.onMouseUp, QStringLiteral("MouseUp"), mouseArgs);
     watch(g, g.onClick, QStringLiteral("Click"));
     watch(g, g.onDblClick, QStringLiteral("DblClick"));
     watch(g, g.onScroll, QStringLiteral("Scroll"));
@@ -121,7 +121,7 @@ void EventLog::Attach(UpDown& u)
 
 void EventLog::Attach(TreeView& t)
 {
-    watch<int, int, int, int>(t, t.onMouseDown, QStringLiteral("MouseDown"), mouseArgs);
+    watch<int, int, Twips, Twips>(t, t.onMouseDown, QStringLiteral("MouseDown"), mouseArgs);
     watch<TreeNode*>(t, t.onNodeClick, QStringLiteral("NodeClick"), treeNode);
     watch(t, t.onClick, QStringLiteral("Click"));
     watch(t, t.onDblClick, QStringLiteral("DblClick"));

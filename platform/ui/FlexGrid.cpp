@@ -16,8 +16,8 @@ namespace ui
 
 namespace
 {
-    constexpr int kDefaultColWidthTwips = 960;
-    constexpr int kDefaultRowHeightTwips = 240;
+    constexpr Twips kDefaultColWidth(960);
+    constexpr Twips kDefaultRowHeight(240);
     constexpr int kRowTextPaddingPx = 4;
     constexpr int kFormatWidthMarginPx = 8;
     constexpr int kCellTextMarginPx = 2;
@@ -70,7 +70,7 @@ int VbShift(Qt::KeyboardModifiers modifiers)
 FlexGrid::FlexGrid(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
-    m_colWidths.assign(m_cols, -1);
+    m_colWidths.assign(m_cols, Twips(-1));
     m_colAlign.assign(m_cols, flexAlignGeneral);
     m_cells.assign(2, emptyRow());
     setFocusPolicy(Qt::StrongFocus);
@@ -109,7 +109,7 @@ bool FlexGrid::SetCols(int cols)
     for (auto& row : m_cells)
         row.resize(cols);
     m_cols = cols;
-    m_colWidths.resize(cols, -1);
+    m_colWidths.resize(cols, Twips(-1));
     m_colAlign.resize(cols, flexAlignGeneral);
     clampSelection();
     updateScrollBars();
@@ -231,13 +231,12 @@ bool FlexGrid::SetColSel(int col)
 int FlexGrid::rowHeightPx() const
 {
     const int fontBased = fontMetrics().height() + kRowTextPaddingPx;
-    return std::max({ TwipsToPixels(kDefaultRowHeightTwips), fontBased, TwipsToPixels(m_rowHeightMin) });
+    return std::max({ TwipsToPixels(kDefaultRowHeight), fontBased, TwipsToPixels(m_rowHeightMin) });
 }
 
 int FlexGrid::colWidthPx(int col) const
 {
-    const int twips = m_colWidths[col] < 0 ? kDefaultColWidthTwips : m_colWidths[col];
-    return TwipsToPixels(twips);
+    return TwipsToPixels(m_colWidths[col] < Twips(0) ? kDefaultColWidth : m_colWidths[col]);
 }
 
 int FlexGrid::visibleDataRows() const
@@ -291,19 +290,19 @@ QRect FlexGrid::cellRectInPane(int row, int col) const
     return r.translated(pos() + viewport()->geometry().topLeft());
 }
 
-int FlexGrid::CellLeft() const
+Twips FlexGrid::CellLeft() const
 {
     return PixelsToTwips(cellRectInViewport(m_row, m_col).x() + viewport()->x());
 }
-int FlexGrid::CellTop() const
+Twips FlexGrid::CellTop() const
 {
     return PixelsToTwips(cellRectInViewport(m_row, m_col).y() + viewport()->y());
 }
-int FlexGrid::CellWidth() const
+Twips FlexGrid::CellWidth() const
 {
     return PixelsToTwips(colWidthPx(m_col));
 }
-int FlexGrid::CellHeight() const
+Twips FlexGrid::CellHeight() const
 {
     return PixelsToTwips(rowHeightPx());
 }
@@ -320,18 +319,18 @@ bool FlexGrid::RowIsVisible(int row) const
     return r.bottom() < viewport()->height();
 }
 
-int FlexGrid::ColWidth(int col) const
+Twips FlexGrid::ColWidth(int col) const
 {
     if (col < 0 || col >= m_cols)
-        return -1;
-    return m_colWidths[col] < 0 ? kDefaultColWidthTwips : m_colWidths[col];
+        return Twips(-1);
+    return m_colWidths[col] < Twips(0) ? kDefaultColWidth : m_colWidths[col];
 }
 
-bool FlexGrid::SetColWidth(int col, int twips)
+bool FlexGrid::SetColWidth(int col, Twips width)
 {
-    if (col < 0 || col >= m_cols || twips < 0)
+    if (col < 0 || col >= m_cols || width < Twips(0))
         return false;
-    m_colWidths[col] = twips;
+    m_colWidths[col] = width;
     updateScrollBars();
     refresh();
     return true;
@@ -342,14 +341,14 @@ int FlexGrid::ColAlignment(int col) const
     return (col >= 0 && col < m_cols) ? m_colAlign[col] : flexAlignGeneral;
 }
 
-void FlexGrid::SetRowHeightMin(int twips)
+void FlexGrid::SetRowHeightMin(Twips height)
 {
-    m_rowHeightMin = std::max(0, twips);
+    m_rowHeightMin = std::max(Twips(0), height);
     updateScrollBars();
     refresh();
 }
 
-int FlexGrid::RowHeight() const
+Twips FlexGrid::RowHeight() const
 {
     return PixelsToTwips(rowHeightPx());
 }
@@ -632,7 +631,7 @@ std::pair<int, int> FlexGrid::hitTest(QPoint p) const
     return { row, col };
 }
 
-void FlexGrid::raiseMouse(const Event<int, int, int, int>& handler, int button, int shift, QPoint viewportPos)
+void FlexGrid::raiseMouse(const MouseEvent& handler, int button, int shift, QPoint viewportPos)
 {
     if (!handler)
         return;

@@ -110,13 +110,13 @@ public:
     VbColor ForeColorFixed() const { return m_foreColorFixed; }
     void SetForeColorFixed(VbColor c);
 
-    // ---- columns and rows (twips)
-    int ColWidth(int col) const; // -1 when out of range
-    bool SetColWidth(int col, int twips); // 0 hides the column
+    // ---- columns and rows
+    Twips ColWidth(int col) const; // -1 twips when out of range
+    bool SetColWidth(int col, Twips width); // 0 hides the column
     int ColAlignment(int col) const; // as set by FormatString; flexAlignGeneral otherwise
-    int RowHeightMin() const { return m_rowHeightMin; }
-    void SetRowHeightMin(int twips);
-    int RowHeight() const; // of every row, twips
+    Twips RowHeightMin() const { return m_rowHeightMin; }
+    void SetRowHeightMin(Twips height);
+    Twips RowHeight() const; // of every row
     QString FormatString() const { return m_formatString; }
     void SetFormatString(const QString& format);
 
@@ -126,11 +126,11 @@ public:
     QString Tag() const { return m_tag; }
     void SetTag(const QString& tag) { m_tag = tag; }
 
-    // ---- geometry (twips): the current cell relative to the grid
-    int CellLeft() const;
-    int CellTop() const;
-    int CellWidth() const;
-    int CellHeight() const;
+    // ---- geometry: the current cell relative to the grid
+    Twips CellLeft() const;
+    Twips CellTop() const;
+    Twips CellWidth() const;
+    Twips CellHeight() const;
     // A cell's rectangle in the coordinates of the grid's parent (the pane), pixels.
     QRect cellRectInPane(int row, int col) const;
     // A cell's rectangle in viewport coordinates, as laid out with the present scrolling.
@@ -141,11 +141,11 @@ public:
     void FollowCell(QWidget* editor);
     void StopFollowing(QWidget* editor);
 
-    // ---- events
-    using MouseEvent = Event<int /*button*/, int /*shift*/, int /*x*/, int /*y*/>;
+    // ---- events; x and y are the pointer's place in the grid (its frame included)
+    using MouseEvent = Event<int /*button*/, int /*shift*/, Twips /*x*/, Twips /*y*/>;
     MouseEvent onMouseDown;
-    Event<int /*button*/, int /*shift*/, int /*x*/, int /*y*/> onMouseUp;
-    Event<int /*button*/, int /*shift*/, int /*x*/, int /*y*/> onMouseMove;
+    MouseEvent onMouseUp;
+    MouseEvent onMouseMove;
     Event<> onClick;
     Event<> onDblClick;
     Event<> onScroll;
@@ -244,18 +244,18 @@ private:
     int effectiveAlignment(int row, int col) const;
     void applyPress(int row, int col, bool shift);
     void dragTo(QPoint viewportPos);
-    void raiseMouse(const Event<int, int, int, int>& handler, int button, int shift, QPoint viewportPos);
+    void raiseMouse(const MouseEvent& handler, int button, int shift, QPoint viewportPos);
     void ensureVisible(int row, int col);
 
     std::vector<std::vector<Cell>> m_cells;
     int m_cols = 2;
-    std::vector<int> m_colWidths; // twips, -1 = default
+    std::vector<Twips> m_colWidths; // -1 = default
     std::vector<int> m_colAlign;
     int m_row = 1, m_col = 1, m_rowSel = 1, m_colSel = 1;
     int m_topRow = 1;
     int m_leftCol = 1;
     int m_mouseRow = 0, m_mouseCol = 0;
-    int m_rowHeightMin = 0;
+    Twips m_rowHeightMin;
     QString m_formatString;
     QString m_tag;
     bool m_redraw = true;

@@ -1,5 +1,5 @@
 // A snapshot of everything a flex grid shows, for tests: every cell (text, colours as VB longs,
-// alignment, picture or none), the selection state, the scroll position, the column widths in twips
+// alignment, picture or none), the selection state, the scroll position, the column widths
 // (0 = a hidden column), the minimum row height and the Redraw switch. TextDump() renders the cell
 // texts as compact lines for golden tables.
 #pragma once
@@ -20,14 +20,14 @@ struct FlexGridSnapshot {
     int rowSel = 0;
     int colSel = 0;
     int topRow = 0;
-    int rowHeightMin = 0;
+    Twips rowHeightMin;
     bool redraw = true;
-    std::vector<int> colWidths; // twips
+    std::vector<Twips> colWidths;
     std::vector<std::vector<FlexGrid::CellState>> cells; // [row][col]
 
     static FlexGridSnapshot Of(const FlexGrid& grid);
 
-    bool ColumnHidden(int col) const { return col >= 0 && col < cols && colWidths[col] == 0; }
+    bool ColumnHidden(int col) const { return col >= 0 && col < cols && colWidths[col] == Twips(0); }
     QStringList HeaderTexts() const;
     // One line per row, cells joined by "|" (blanks kept). With `withColours`, a cell whose back or
     // fore colour differs from the grid's default for it gets "{b=<long>}" / "{f=<long>}" appended.

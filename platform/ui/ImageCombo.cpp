@@ -2,8 +2,10 @@
 
 #include "ImageList.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace ui
 {
@@ -110,6 +112,39 @@ bool ImageCombo::pickImageItem(const QString& key)
         if (ItemKey(i) == key)
             return pickItem(i);
     return false;
+}
+
+namespace
+{
+    bool MovesTheItem(int key)
+    {
+        return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+            || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_F4;
+    }
+} // namespace
+
+void ImageCombo::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+void ImageCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (m_locked && (MovesTheItem(event->key()) || (event->modifiers() & Qt::AltModifier))) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void ImageCombo::wheelEvent(QWheelEvent* event)
+{
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 } // namespace ui

@@ -45,6 +45,14 @@ public:
     bool pickItem(int index);
     bool pickImageItem(const QString& key); // the user picks the item with this key
 
+    // A locked combo keeps its item: its list does not open and the arrow keys and the wheel move
+    // nothing.
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     const ImageList* m_images = nullptr;
     bool m_locked = false;

@@ -27,12 +27,12 @@ ListView::ListView(QWidget* parent)
     });
 }
 
-void ListView::AddColumn(const QString& text, int widthTwips)
+void ListView::AddColumn(const QString& text, Twips width)
 {
     const int n = columnCount();
     setColumnCount(n + 1);
     headerItem()->setText(n, text);
-    setColumnWidth(n, TwipsToPixels(widthTwips));
+    setColumnWidth(n, TwipsToPixels(width));
 }
 
 void ListView::ClearColumns()
@@ -40,9 +40,9 @@ void ListView::ClearColumns()
     setColumnCount(0);
 }
 
-int ListView::ColumnWidth(int index) const
+Twips ListView::ColumnWidth(int index) const
 {
-    return (index >= 1 && index <= columnCount()) ? PixelsToTwips(columnWidth(index - 1)) : -1;
+    return (index >= 1 && index <= columnCount()) ? PixelsToTwips(columnWidth(index - 1)) : Twips(-1);
 }
 
 void ListView::SetMultiSelect(bool multi)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Event.h"
+#include "UiUnits.h"
 
 #include <QTreeWidget>
 #include <any>
@@ -43,10 +44,10 @@ public:
     explicit ListView(QWidget* parent = nullptr);
 
     void SetSmallIcons(const ImageList* images) { m_images = images; }
-    void AddColumn(const QString& text, int widthTwips);
+    void AddColumn(const QString& text, Twips width);
     void ClearColumns();
     int ColumnCount() const { return columnCount(); }
-    int ColumnWidth(int index) const; // 1-based, twips
+    Twips ColumnWidth(int index) const; // 1-based; -1 twips when there is no such column
     bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
     void SetMultiSelect(bool multi);
 

@@ -13,12 +13,12 @@ PictureBox::PictureBox(QWidget* parent)
 {
 }
 
-int PictureBox::ScaleWidth() const
+Twips PictureBox::ScaleWidth() const
 {
     return PixelsToTwips(contentsRect().width());
 }
 
-int PictureBox::ScaleHeight() const
+Twips PictureBox::ScaleHeight() const
 {
     return PixelsToTwips(contentsRect().height());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Event.h"
+#include "UiUnits.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -17,8 +18,8 @@ class PictureBox : public QWidget
 public:
     explicit PictureBox(QWidget* parent = nullptr);
 
-    int ScaleWidth() const; // twips
-    int ScaleHeight() const;
+    Twips ScaleWidth() const;
+    Twips ScaleHeight() const;
     // LoadPicture: a file Qt can read (.ico included); fails and keeps the old picture otherwise.
     bool LoadPicture(const QString& path);
     void SetPicture(const QPixmap& picture);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -16,8 +17,33 @@ namespace
         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimSun") };
 } // namespace
 
+namespace
+{
+    QString& NextPdfJob()
+    {
+        static QString path;
+        return path;
+    }
+} // namespace
+
+void Printer::SendNextJobToPdf(const QString& path)
+{
+    NextPdfJob() = path;
+}
+
+QString Printer::PendingPdfJob()
+{
+    return NextPdfJob();
+}
+
 Printer::Printer()
 {
+    if (!NextPdfJob().isEmpty()) {
+        m_owned = std::make_unique<QPdfWriter>(NextPdfJob());
+        m_device = m_owned.get();
+        NextPdfJob().clear();
+        return;
+    }
     if (!QPrinterInfo::defaultPrinter().isNull()) {
         m_owned = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
         m_device = m_owned.get();

@@ -30,7 +30,7 @@ public:
         double fontSize;
     };
 
-    Printer(); // the system's default printer
+    Printer(); // the system's default printer (or the PDF file a scripted run named for the next job)
     explicit Printer(QPagedPaintDevice* device); // not owned; nullptr = record only
     ~Printer();
     Printer(const Printer&) = delete;
@@ -57,6 +57,11 @@ public:
     // The recorded texts of one page (1-based), in printing order.
     std::vector<Printed> printedOn(int page) const;
     const std::vector<Printed>& printed() const { return m_printed; }
+
+    // Test seam: the next document made for the default printer is written to this PDF file instead
+    // (an empty path forgets it). PendingPdfJob: the path still waiting for its job.
+    static void SendNextJobToPdf(const QString& path);
+    static QString PendingPdfJob();
 
 private:
     bool begin();

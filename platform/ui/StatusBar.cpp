@@ -51,17 +51,17 @@ QString StatusBar::TimeText(const QDateTime& when)
     return when.time().toString(QStringLiteral("HH:mm"));
 }
 
-int StatusBar::Add(int widthTwips, bool autoSize, int style)
+int StatusBar::Add(Twips width, bool autoSize, int style)
 {
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     if (autoSize) {
-        label->setMinimumWidth(TwipsToPixels(widthTwips));
+        label->setMinimumWidth(TwipsToPixels(width));
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     } else {
-        label->setFixedWidth(TwipsToPixels(widthTwips));
+        label->setFixedWidth(TwipsToPixels(width));
     }
     static_cast<QHBoxLayout*>(layout())->addWidget(label, autoSize ? 1 : 0);
     m_panels.push_back({ label, autoSize, style });
@@ -103,10 +103,10 @@ bool StatusBar::SetPanelText(int index, const QString& text)
     return true;
 }
 
-int StatusBar::PanelWidth(int index) const
+Twips StatusBar::PanelWidth(int index) const
 {
     if (index < 1 || index > PanelCount())
-        return -1;
+        return Twips(-1);
     return PixelsToTwips(m_panels[index - 1].label->width());
 }
 

@@ -1,8 +1,10 @@
-// A status bar of panels numbered from 1. Panel texts are plain text. Widths are in twips; an
+// A status bar of panels numbered from 1. Panel texts are plain text. Widths are twips; an
 // auto-size panel takes the room the others leave. A date or time panel shows the current date or
 // time (short format of the user's locale) and is kept current by the status bar itself, once a
 // second; the clock it reads can be replaced (tests).
 #pragma once
+
+#include "UiUnits.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -24,11 +26,11 @@ class StatusBar : public QWidget
 public:
     explicit StatusBar(QWidget* parent = nullptr);
 
-    int Add(int widthTwips, bool autoSize = false, int style = sbrText); // answers the new panel's index
+    int Add(Twips width, bool autoSize = false, int style = sbrText); // answers the new panel's index
     int PanelCount() const { return static_cast<int>(m_panels.size()); }
     QString PanelText(int index) const;
     bool SetPanelText(int index, const QString& text);
-    int PanelWidth(int index) const; // twips; -1 when there is no such panel
+    Twips PanelWidth(int index) const; // -1 twips when there is no such panel
     bool PanelAutoSize(int index) const;
     int PanelStyle(int index) const; // -1 when there is no such panel
 

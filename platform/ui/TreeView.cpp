@@ -423,7 +423,13 @@ bool TreeView::SetSelectedItem(TreeNode* node)
     return true;
 }
 
-TreeNode* TreeView::HitTest(QPoint viewportPos) const
+TreeNode* TreeView::HitTest(Twips x, Twips y) const
+{
+    const QPoint inTree(TwipsToPixels(x), TwipsToPixels(y));
+    return nodeAtViewport(inTree - viewport()->geometry().topLeft());
+}
+
+TreeNode* TreeView::nodeAtViewport(QPoint viewportPos) const
 {
     auto* node = static_cast<TreeNode*>(itemAt(viewportPos));
     if (!node)
@@ -437,7 +443,7 @@ TreeNode* TreeView::HitTest(QPoint viewportPos) const
 void TreeView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    TreeNode* node = HitTest(pos);
+    TreeNode* node = nodeAtViewport(pos);
     auto* arrowNode = static_cast<TreeNode*>(itemAt(pos));
     m_pressed = event->button() == Qt::LeftButton ? node : nullptr;
     // MouseDown comes before any selection change, and the press selects nothing by itself: the
@@ -461,7 +467,7 @@ void TreeView::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = nullptr;
     if (!pressed)
         return; // Click follows only a press on a node
-    TreeNode* node = HitTest(event->position().toPoint());
+    TreeNode* node = nodeAtViewport(event->position().toPoint());
     if (node && node == pressed && onNodeClick)
         onNodeClick(node);
     if (onClick)
@@ -504,16 +510,25 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* event)
         onDblClick();
 }
 
+QPoint TreeView::nodeCenter(const TreeNode* node) const
+{
+    return visualItemRect(node).center();
+}
+
 bool TreeView::clickNode(const QString& key, Qt::MouseButton button)
 {
-    TreeNode* node = Node(key);
-    if (!node || !isEnabled())
+    return clickNode(Node(key), button);
+}
+
+bool TreeView::clickNode(TreeNode* node, Qt::MouseButton button)
+{
+    if (!node || !Holds(node) || !isEnabled())
         return false;
     for (TreeNode* p = node->Parent(); p; p = p->Parent())
         if (!p->isExpanded())
             return false; // a node inside a collapsed branch cannot be clicked
     scrollToItem(node);
-    const QPointF pos = visualItemRect(node).center();
+    const QPointF pos = nodeCenter(node);
     QMouseEvent press(
         QEvent::MouseButtonPress, pos, viewport()->mapToGlobal(pos), button, button, Qt::NoModifier);
     QApplication::sendEvent(viewport(), &press);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Event.h"
+#include "UiUnits.h"
 
 #include <QTreeWidget>
 #include <any>
@@ -101,8 +102,9 @@ public:
     const std::vector<TreeNode*>& NodesInOrder() const { return m_order; }
     // Whether the node is one of this tree's (not removed).
     bool Holds(const TreeNode* node) const { return m_live.count(node) != 0; }
-    // The node under a point of the viewport; the expand arrow counts as no node.
-    TreeNode* HitTest(QPoint viewportPos) const;
+    // The node at (x, y), a place in the tree as MouseDown reports it (the frame included); the expand
+    // arrow counts as no node.
+    TreeNode* HitTest(Twips x, Twips y) const;
     // The order of sorted children: <0, 0, >0.
     static int CompareNodeTexts(const QString& a, const QString& b);
     bool Sorted() const { return m_sorted; } // roots in order
@@ -114,13 +116,19 @@ public:
     Event<TreeNode* /*node*/> onNodeClick;
     Event<> onClick;
     Event<> onDblClick;
-    Event<int /*button*/, int /*shift*/, int /*x*/, int /*y*/> onMouseDown;
+    // x and y: the pointer's place in the tree, its frame included.
+    Event<int /*button*/, int /*shift*/, Twips /*x*/, Twips /*y*/> onMouseDown;
     Event<TreeNode* /*node*/> onExpand;
     Event<TreeNode* /*node*/> onCollapse;
 
-    // Test seams: the user clicks / double-clicks the node with this key (it must be shown).
+    // Test seams: the user clicks / double-clicks the node (or the node with this key): it is scrolled
+    // into view and the mouse pressed and released at the middle of its row's visual rectangle. False
+    // when it is inside a collapsed branch or the tree is disabled.
     bool clickNode(const QString& key, Qt::MouseButton button = Qt::LeftButton);
+    bool clickNode(TreeNode* node, Qt::MouseButton button = Qt::LeftButton);
     bool doubleClickNode(const QString& key);
+    // The middle of the node's visual rectangle, in viewport pixels (empty when it is not laid out).
+    QPoint nodeCenter(const TreeNode* node) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -130,6 +138,7 @@ protected:
 
 private:
     friend class TreeNode;
+    TreeNode* nodeAtViewport(QPoint viewportPos) const;
     void forget(QTreeWidgetItem* item);
     static int sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* tree, const QString& text);
     void sortChildrenOf(QTreeWidgetItem* parent);

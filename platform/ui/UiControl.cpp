@@ -9,27 +9,27 @@
 namespace ui
 {
 
-int Left(const QWidget* w)
+Twips Left(const QWidget* w)
 {
     return PixelsToTwips(w->x());
 }
-int Top(const QWidget* w)
+Twips Top(const QWidget* w)
 {
     return PixelsToTwips(w->y());
 }
-int Width(const QWidget* w)
+Twips Width(const QWidget* w)
 {
     return PixelsToTwips(w->width());
 }
-int Height(const QWidget* w)
+Twips Height(const QWidget* w)
 {
     return PixelsToTwips(w->height());
 }
 
-void Move(QWidget* w, int left, int top, int width, int height)
+void Move(QWidget* w, Twips left, Twips top, Twips width, Twips height)
 {
-    const int pw = width < 0 ? w->width() : TwipsToPixels(width);
-    const int ph = height < 0 ? w->height() : TwipsToPixels(height);
+    const int pw = width < Twips(0) ? w->width() : TwipsToPixels(width);
+    const int ph = height < Twips(0) ? w->height() : TwipsToPixels(height);
     w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), pw, ph);
 }
 

@@ -2,6 +2,8 @@
 // with their control-array index ("LBBar(7)").
 #pragma once
 
+#include "UiUnits.h"
+
 #include <QString>
 #include <Qt>
 
@@ -10,12 +12,12 @@ class QWidget;
 namespace ui
 {
 
-int Left(const QWidget* w);
-int Top(const QWidget* w);
-int Width(const QWidget* w);
-int Height(const QWidget* w);
-// Move(left, top[, width[, height]]) in twips; a negative width or height keeps the present one.
-void Move(QWidget* w, int left, int top, int width = -1, int height = -1);
+Twips Left(const QWidget* w);
+Twips Top(const QWidget* w);
+Twips Width(const QWidget* w);
+Twips Height(const QWidget* w);
+// Move(left, top[, width[, height]]); a negative width or height keeps the present one.
+void Move(QWidget* w, Twips left, Twips top, Twips width = Twips(-1), Twips height = Twips(-1));
 // The control's own Visible flag (not whether its parents are shown).
 bool Visible(const QWidget* w);
 void SetVisible(QWidget* w, bool visible);

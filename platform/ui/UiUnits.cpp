@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <cmath>
+#include <ostream>
 
 namespace ui
 {
@@ -16,14 +17,19 @@ namespace
     constexpr int kSystemIndexMask = 0xFF;
 } // namespace
 
-int TwipsToPixels(int twips)
+int TwipsToPixels(Twips twips)
 {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
+    return static_cast<int>(std::lround(static_cast<double>(twips.value()) / kTwipsPerPixel));
 }
 
-int PixelsToTwips(int pixels)
+Twips PixelsToTwips(int pixels)
 {
-    return pixels * kTwipsPerPixel;
+    return Twips(pixels * kTwipsPerPixel);
+}
+
+std::ostream& operator<<(std::ostream& out, Twips twips)
+{
+    return out << twips.value() << " twips";
 }
 
 bool IsSystemColor(VbColor color)

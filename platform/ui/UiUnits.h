@@ -1,9 +1,15 @@
 // Units and colours as the ported code uses them: twips (15 per logical pixel) and VB colours
 // (0x00BBGGRR, red in the low byte; negative values 0x80000000 | index name system colours).
+//
+// Every position and length the controls take or report is a `Twips`; pixels are Qt's plain ints and
+// QPoints and stay inside the controls. A twips value handed where pixels are expected (or the other
+// way round) does not compile: the only ways across are TwipsToPixels and PixelsToTwips.
 #pragma once
 
 #include <QColor>
+#include <compare>
 #include <cstdint>
+#include <iosfwd>
 
 namespace ui
 {
@@ -12,8 +18,44 @@ using VbColor = std::int32_t;
 
 constexpr int kTwipsPerPixel = 15;
 
-int TwipsToPixels(int twips); // nearest pixel
-int PixelsToTwips(int pixels);
+// A position or length in twips.
+class Twips
+{
+public:
+    constexpr Twips() = default;
+    constexpr explicit Twips(int value)
+        : m_value(value)
+    {
+    }
+    constexpr int value() const { return m_value; }
+
+    constexpr auto operator<=>(const Twips&) const = default;
+    constexpr Twips operator-() const { return Twips(-m_value); }
+    constexpr Twips& operator+=(Twips other)
+    {
+        m_value += other.m_value;
+        return *this;
+    }
+    constexpr Twips& operator-=(Twips other)
+    {
+        m_value -= other.m_value;
+        return *this;
+    }
+    friend constexpr Twips operator+(Twips a, Twips b) { return Twips(a.m_value + b.m_value); }
+    friend constexpr Twips operator-(Twips a, Twips b) { return Twips(a.m_value - b.m_value); }
+    friend constexpr Twips operator*(Twips a, int n) { return Twips(a.m_value * n); }
+    friend constexpr Twips operator*(int n, Twips a) { return Twips(a.m_value * n); }
+    friend constexpr Twips operator/(Twips a, int n) { return Twips(a.m_value / n); }
+
+private:
+    int m_value = 0;
+};
+
+// For test output.
+std::ostream& operator<<(std::ostream& out, Twips twips);
+
+int TwipsToPixels(Twips twips); // nearest pixel
+Twips PixelsToTwips(int pixels);
 
 // System colours (0x80000000 | index).
 constexpr VbColor kSystemColorFlag = static_cast<VbColor>(0x80000000u);

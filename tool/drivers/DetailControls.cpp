@@ -2,7 +2,7 @@
 
 DetailControls::DetailControls(DetailEvents& events)
     : m_MSFDetailGrid([this](ui::FlexGrid& grid, ui::EventBindings& bindings) {
-        bindings.Add(grid.onMouseDown.Bind([this](int button, int shift, int x, int y) {
+        bindings.Add(grid.onMouseDown.Bind([this](int button, int shift, ui::Twips x, ui::Twips y) {
             m_events.DetailGrid_MouseDown(button, shift, x, y);
         }));
         bindings.Add(grid.onClick.Bind([this] { m_events.DetailGrid_Click(); }));

@@ -21,7 +21,7 @@ class DetailEvents
 public:
     virtual ~DetailEvents() = default;
 
-    virtual void DetailGrid_MouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) { }
+    virtual void DetailGrid_MouseDown(int /*button*/, int /*shift*/, ui::Twips /*x*/, ui::Twips /*y*/) { }
     virtual void DetailGrid_Click() { }
     virtual void DetailGrid_DblClick() { }
     virtual void DetailGrid_Scroll() { }

@@ -34,6 +34,7 @@ FrmConfig::FrmConfig(QWidget* owner)
     auto* frame = new QGroupBox(QStringLiteral("串口"), this);
     auto* label = new QLabel(QStringLiteral("串口号:"), frame);
     CmbConfigPort = new QComboBox(frame);
+    CmbConfigPort->setObjectName(QStringLiteral("CmbConfigPort"));
     CmbConfigPort->setEditable(false);
     for (int port : s_probedPorts)
         CmbConfigPort->addItem(kPortPrefix + QString::number(port));
@@ -44,6 +45,7 @@ FrmConfig::FrmConfig(QWidget* owner)
     row->addWidget(CmbConfigPort, 1);
 
     cmdOk = new QPushButton(QStringLiteral("确定"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

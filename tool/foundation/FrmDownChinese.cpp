@@ -38,11 +38,17 @@ FrmDownChinese::FrmDownChinese(Source source, QWidget* owner)
     f.setPointSizeF(kFontPoints);
     setFont(f);
     Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
     CmdExcuteCn = new QPushButton(QStringLiteral("自动生成下载字库"), this);
+    CmdExcuteCn->setObjectName(QStringLiteral("CmdExcuteCn"));
     CmdCheckCn = new QPushButton(QStringLiteral("检查已经存在汉字"), this);
+    CmdCheckCn->setObjectName(QStringLiteral("CmdCheckCn"));
     CmdClearCn = new QPushButton(QStringLiteral("清除所需下载汉字"), this);
+    CmdClearCn->setObjectName(QStringLiteral("CmdClearCn"));
     CmdDownCn = new QPushButton(QStringLiteral("下载汉字"), this);
+    CmdDownCn->setObjectName(QStringLiteral("CmdDownCn"));
     ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setVisible(false);
 

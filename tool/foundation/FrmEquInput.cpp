@@ -25,8 +25,11 @@ FrmEquInput::FrmEquInput(QWidget* owner)
     Label1 = new QLabel(QStringLiteral("联动公式:"), this);
     Label1->setStyleSheet(QStringLiteral("color: blue"));
     Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
     Command2 = new QPushButton(QStringLiteral("检查"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("确定"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Command2);

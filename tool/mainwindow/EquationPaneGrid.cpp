@@ -29,13 +29,13 @@ EquationPaneGrid::EquationPaneGrid(const Controls& controls, DevicePicker picker
 void EquationPaneGrid::Connect()
 {
     if (m_c.MSFGridEquationInfor) {
-        m_c.MSFGridEquationInfor->onMouseDown = [this](int button, int shift, int x, int y) {
+        m_c.MSFGridEquationInfor->onMouseDown = [this](int button, int shift, ui::Twips x, ui::Twips y) {
             MSFGridEquationInfor_MouseDown(button, shift, x, y);
         };
         m_c.MSFGridEquationInfor->onDblClick = [this] { MSFGridEquationInfor_DblClick(); };
     }
     if (m_c.MSFGridEquationInforRight) {
-        m_c.MSFGridEquationInforRight->onMouseDown = [this](int button, int shift, int x, int y) {
+        m_c.MSFGridEquationInforRight->onMouseDown = [this](int button, int shift, ui::Twips x, ui::Twips y) {
             MSFGridEquationInforRight_MouseDown(button, shift, x, y);
         };
         m_c.MSFGridEquationInforRight->onDblClick = [this] { MSFGridEquationInforRight_DblClick(); };
@@ -51,13 +51,13 @@ void EquationPaneGrid::Connect()
             = [this](int& keyAscii) { TxtTelephoneDetailDeviceNumber_KeyPress(keyAscii); };
 }
 
-void EquationPaneGrid::MSFGridEquationInfor_MouseDown(int button, int, int, int)
+void EquationPaneGrid::MSFGridEquationInfor_MouseDown(int button, int, ui::Twips, ui::Twips)
 {
     if (m_c.MSFGridEquationInfor)
         MouseDown(*m_c.MSFGridEquationInfor, true, button);
 }
 
-void EquationPaneGrid::MSFGridEquationInforRight_MouseDown(int button, int, int, int)
+void EquationPaneGrid::MSFGridEquationInforRight_MouseDown(int button, int, ui::Twips, ui::Twips)
 {
     if (m_c.MSFGridEquationInforRight)
         MouseDown(*m_c.MSFGridEquationInforRight, false, button);

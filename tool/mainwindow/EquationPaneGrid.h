@@ -8,6 +8,8 @@
 // editors in its editors' change handlers.
 #pragma once
 
+#include "UiUnits.h"
+
 #include <QString>
 #include <functional>
 
@@ -61,8 +63,8 @@ public:
     void Connect();
 
     // ---- handlers
-    void MSFGridEquationInfor_MouseDown(int button, int shift, int x, int y);
-    void MSFGridEquationInforRight_MouseDown(int button, int shift, int x, int y);
+    void MSFGridEquationInfor_MouseDown(int button, int shift, ui::Twips x, ui::Twips y);
+    void MSFGridEquationInforRight_MouseDown(int button, int shift, ui::Twips x, ui::Twips y);
     void MSFGridEquationInfor_DblClick();
     void MSFGridEquationInforRight_DblClick();
     void OptionGas_Click(int index);

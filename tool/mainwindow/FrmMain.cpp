@@ -63,16 +63,16 @@ constexpr int kRootImage = 17;
 constexpr int kTreeIconCount = 17;
 constexpr int kMaxComPort = 9;
 constexpr int kMaxAddress = 255;
-constexpr int kBarTwips = 60;
-constexpr int kStatusTextTwips = 5440;
-constexpr int kStatusClockTwips = 1440;
-constexpr int kProgressHeightTwips = 210;
-constexpr int kProgressTopOffsetTwips = 250;
-constexpr int kProgressLeftGapTwips = 60;
-constexpr int kLogoWidthTwips = 1920;
+constexpr ui::Twips kBarTwips(60);
+constexpr ui::Twips kStatusTextTwips(5440);
+constexpr ui::Twips kStatusClockTwips(1440);
+constexpr ui::Twips kProgressHeightTwips(210);
+constexpr ui::Twips kProgressTopOffsetTwips(250);
+constexpr ui::Twips kProgressLeftGapTwips(60);
+constexpr ui::Twips kLogoWidthTwips(1920);
 constexpr int kClockMs = 1000;
-constexpr int kEquationFrameTwips = 1545;
-constexpr int kListColumnTwips = 1440;
+constexpr ui::Twips kEquationFrameTwips(1545);
+constexpr ui::Twips kListColumnTwips(1440);
 const QString kReadOnlyCaption = QStringLiteral(" [只读]");
 const QString kSaveFailedText
     = QStringLiteral("保存失败，修改过的数据没有保存到项目文件。\n原因：%1\n\n"
@@ -290,11 +290,12 @@ void FrmMain::buildLeft()
     }
     TVController->onClick = [this] { routeControllerTree(); };
     TVZone->onClick = [this] { routeZoneTree(); };
-    TVController->onMouseDown = [this](int button, int, int x, int y) {
-        TVController_MouseDown(TVController->HitTest(QPoint(x, y)), button);
+    TVController->onMouseDown = [this](int button, int, ui::Twips x, ui::Twips y) {
+        TVController_MouseDown(TVController->HitTest(x, y), button);
     };
-    TVZone->onMouseDown
-        = [this](int button, int, int x, int y) { TVZone_MouseDown(TVZone->HitTest(QPoint(x, y)), button); };
+    TVZone->onMouseDown = [this](int button, int, ui::Twips x, ui::Twips y) {
+        TVZone_MouseDown(TVZone->HitTest(x, y), button);
+    };
     layout->addWidget(trees, 1);
 }
 
@@ -658,7 +659,7 @@ void FrmMain::buildStatusBar()
 {
     StatusBar = Named(new ui::StatusBar(this), "StatusBar");
     StatusBar->Add(kStatusTextTwips);
-    StatusBar->Add(0, true);
+    StatusBar->Add(ui::Twips(0), true);
     StatusBar->Add(kStatusClockTwips);
     StatusBar->Add(kStatusClockTwips);
     ProgressBar = Named(new ui::ProgressBar(StatusBar), "ProgressBar");
@@ -683,13 +684,14 @@ void FrmMain::LayoutStatusBar()
     const int n = StatusBar->PanelCount();
     if (n < 4)
         return;
-    const int s = StatusBar->PanelWidth(1);
-    const int panel2
+    const ui::Twips s = StatusBar->PanelWidth(1);
+    const ui::Twips panel2
         = ui::PixelsToTwips(StatusBar->width()) - StatusBar->PanelWidth(n) - StatusBar->PanelWidth(n - 1) - s;
-    const int width = panel2 - kProgressLeftGapTwips;
-    if (width <= 0)
+    const ui::Twips width = panel2 - kProgressLeftGapTwips;
+    if (width <= ui::Twips(0))
         return;
-    const int top = std::max(0, ui::PixelsToTwips(StatusBar->height()) - kProgressTopOffsetTwips);
+    const ui::Twips top
+        = std::max(ui::Twips(0), ui::PixelsToTwips(StatusBar->height()) - kProgressTopOffsetTwips);
     ui::Move(ProgressBar, s + kProgressLeftGapTwips, top, width);
 }
 

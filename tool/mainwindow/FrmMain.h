@@ -10,6 +10,7 @@
 
 #include "DriverHost.h"
 #include "RecordViews.h"
+#include "UiUnits.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -52,8 +53,8 @@ class FrmMain : public QMainWindow, public DriverHost, private RecordViews
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "QelCfg 2.1  配置管理工具";
-    static constexpr int kSplitterStartTwips = 3000;
-    static constexpr int kSplitterMarginTwips = 1500;
+    static constexpr ui::Twips kSplitterStartTwips { 3000 };
+    static constexpr ui::Twips kSplitterMarginTwips { 1500 };
 
     explicit FrmMain(QWidget* parent = nullptr);
     ~FrmMain() override;

@@ -32,8 +32,11 @@ FrmPasswd::FrmPasswd(QWidget* parent)
     layout->addWidget(txtPasswd, 0, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     CmdOK = new QPushButton(QStringLiteral("确  定"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
     cmdModify = new QPushButton(QStringLiteral("修  改"), this);
+    cmdModify->setObjectName(QStringLiteral("cmdModify"));
     cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     CmdOK->setAutoDefault(false);
     cmdModify->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);

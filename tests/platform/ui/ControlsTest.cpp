@@ -1,3 +1,4 @@
+#include "ComboBox.h"
 #include "CommonDialog.h"
 #include "ImageList.h"
 #include "ListView.h"
@@ -10,6 +11,7 @@
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "UiControl.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPdfWriter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,7 +40,8 @@ protected:
         tree.SetImageList(&images);
         tree.onNodeClick = [this](TreeNode* n) { events << QStringLiteral("NodeClick ") + n->Key(); };
         tree.onClick = [this] { events << QStringLiteral("Click"); };
-        tree.onMouseDown = [this](int b, int, int, int) { events << QStringLiteral("MouseDown %1").arg(b); };
+        tree.onMouseDown
+            = [this](int b, int, Twips, Twips) { events << QStringLiteral("MouseDown %1").arg(b); };
         tree.show();
     }
     QStringList childKeys(TreeNode* parent) const
@@ -125,7 +129,7 @@ TEST_F(TreeViewTest, CodeSelectionIsSilentAndUserClicksRaiseTheirEvents)
     tree.Node(QStringLiteral("r"))->SetExpanded(true);
     // The press selects nothing by itself: MouseDown sees the old selection.
     QString selectedAtMouseDown;
-    tree.onMouseDown = [&](int button, int, int, int) {
+    tree.onMouseDown = [&](int button, int, Twips, Twips) {
         events << QStringLiteral("MouseDown %1").arg(button);
         selectedAtMouseDown = tree.SelectedItem() ? tree.SelectedItem()->Key() : QString();
     };
@@ -145,9 +149,8 @@ TEST_F(TreeViewTest, HandlerSelectsOnMouseDownAndKeysRaiseClick)
     tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("a"), QStringLiteral("a"));
     tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("b"), QStringLiteral("b"));
     tree.Node(QStringLiteral("r"))->SetExpanded(true);
-    tree.onMouseDown = [&](int, int, int x, int y) {
-        const QPoint p(TwipsToPixels(x), TwipsToPixels(y));
-        if (TreeNode* hit = tree.HitTest(p - tree.viewport()->geometry().topLeft()))
+    tree.onMouseDown = [&](int, int, Twips x, Twips y) {
+        if (TreeNode* hit = tree.HitTest(x, y))
             tree.SetSelectedItem(hit);
     };
     QStringList routed;
@@ -158,6 +161,57 @@ TEST_F(TreeViewTest, HandlerSelectsOnMouseDownAndKeysRaiseClick)
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(&tree, &down);
     EXPECT_EQ(routed, (QStringList { "a", "b" }));
+}
+
+// The place MouseDown reports, handed back to HitTest, is the node under the pointer wherever the node
+// lies: deep in the tree, with the tree scrolled, inside a frame and a window of a realistic size.
+TEST(TreeViewMouse, MouseDownPlaceHitsThePressedNodeWhereverTheTreeIsScrolled)
+{
+    QWidget window;
+    window.resize(1024, 700);
+    auto* tree = new TreeView(&window);
+    tree->setGeometry(40, 60, 260, 300);
+    tree->setFrameShape(QFrame::Box);
+    tree->setLineWidth(3);
+    tree->Add({}, tvwLast, QStringLiteral("ROOT"), QStringLiteral("控制器"));
+    for (int c = 1; c <= 12; ++c) {
+        const QString controller = QStringLiteral("c%1").arg(c);
+        tree->Add(QStringLiteral("ROOT"), tvwChild, controller, QStringLiteral("控制器 %1").arg(c));
+        for (int l = 1; l <= 4; ++l)
+            tree->Add(controller, tvwChild, controller + QStringLiteral("l%1").arg(l),
+                QStringLiteral("回路 %1").arg(l, 3, 10, QLatin1Char('0')));
+    }
+    for (TreeNode* node : tree->NodesInOrder())
+        node->SetExpanded(true);
+    QString hit;
+    int button = 0;
+    tree->onMouseDown = [&](int b, int, Twips x, Twips y) {
+        button = b;
+        TreeNode* node = tree->HitTest(x, y);
+        hit = node ? node->Key() : QStringLiteral("(none)");
+        if (node)
+            tree->SetSelectedItem(node);
+    };
+    window.show();
+    for (const char* key : { "ROOT", "c1", "c3l2", "c12l4", "c7", "c1l1", "c12" }) {
+        const QString k = QString::fromLatin1(key);
+        hit.clear();
+        ASSERT_EQ(userinput::PressTreeNode(*tree, tree->Node(k), Qt::RightButton), QString()) << key;
+        EXPECT_EQ(hit, k);
+        EXPECT_EQ(button, vbRightButton);
+        EXPECT_EQ(tree->SelectedItem()->Key(), k);
+    }
+    EXPECT_GT(tree->verticalScrollBar()->maximum(), 0); // the tree did scroll
+    // A press on the empty space below the nodes, and on the expand arrow, hits no node.
+    tree->Node(QStringLiteral("ROOT"))->SetExpanded(false);
+    hit.clear();
+    ASSERT_TRUE(userinput::PressTreeEmptySpace(*tree));
+    EXPECT_EQ(hit, QStringLiteral("(none)"));
+    const QRect root = tree->visualItemRect(tree->Node(QStringLiteral("ROOT")));
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(root.left() - 8, root.center().y()));
+    EXPECT_EQ(hit, QStringLiteral("(none)"));
+    EXPECT_TRUE(tree->Node(QStringLiteral("ROOT"))->Expanded()); // the arrow opened the branch
 }
 
 TEST_F(TreeViewTest, IndexFollowsCollectionOrderAndRemovalSelectsTheParent)
@@ -249,14 +303,14 @@ TEST(StatusBarPanels, WidthsInTwipsAndPlainText)
 {
     StatusBar bar;
     bar.resize(1000, 24);
-    bar.Add(5440);
-    bar.Add(0, true);
-    bar.Add(1440);
-    bar.Add(1440);
+    bar.Add(Twips(5440));
+    bar.Add(Twips(0), true);
+    bar.Add(Twips(1440));
+    bar.Add(Twips(1440));
     bar.show();
     EXPECT_EQ(bar.PanelCount(), 4);
-    EXPECT_EQ(bar.PanelWidth(1), PixelsToTwips(TwipsToPixels(5440)));
-    EXPECT_EQ(bar.PanelWidth(3), 1440);
+    EXPECT_EQ(bar.PanelWidth(1), PixelsToTwips(TwipsToPixels(Twips(5440))));
+    EXPECT_EQ(bar.PanelWidth(3), Twips(1440));
     EXPECT_TRUE(bar.PanelAutoSize(2));
     EXPECT_TRUE(bar.SetPanelText(2, QStringLiteral("<b>A&B</b>")));
     EXPECT_EQ(bar.PanelText(2), QStringLiteral("<b>A&B</b>"));
@@ -315,8 +369,8 @@ TEST(ListViewItems, KeysSubItemsAndSilentCodeSelection)
 {
     ListView list;
     list.resize(500, 300);
-    list.AddColumn(QStringLiteral("设备编码"), 1500);
-    list.AddColumn(QStringLiteral("回路"), 900);
+    list.AddColumn(QStringLiteral("设备编码"), Twips(1500));
+    list.AddColumn(QStringLiteral("回路"), Twips(900));
     list.SetMultiSelect(true);
     QStringList events;
     list.onItemClick = [&](ListItem* item) { events << QStringLiteral("ItemClick ") + item->Text(); };
@@ -328,7 +382,7 @@ TEST(ListViewItems, KeysSubItemsAndSilentCodeSelection)
     a->SetSubItem(1, QStringLiteral("1"));
     ASSERT_NE(list.Add(QStringLiteral("000002"), QStringLiteral("k2")), nullptr);
     EXPECT_EQ(list.Add(QStringLiteral("x"), QStringLiteral("k1")), nullptr);
-    EXPECT_EQ(list.ColumnWidth(1), 1500);
+    EXPECT_EQ(list.ColumnWidth(1), Twips(1500));
     EXPECT_TRUE(list.SetSelected(2, true));
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(list.Item(QStringLiteral("k2"))->Selected());
@@ -384,6 +438,50 @@ TEST(PrinterJob, RecordsPlacedTextsAndWritesPages)
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("job.pdf"))).size(), 0);
 }
 
+// A job sent to a PDF file in place of the default printer: only the next one, and it is written.
+TEST(PrinterJob, NextJobGoesToTheNamedPdfOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    Printer::SendNextJobToPdf(path);
+    EXPECT_EQ(Printer::PendingPdfJob(), path);
+    {
+        Printer printer;
+        EXPECT_TRUE(Printer::PendingPdfJob().isEmpty());
+        printer.SetScale(210, 297);
+        EXPECT_TRUE(printer.Print(QStringLiteral("一层大厅")));
+        EXPECT_TRUE(printer.EndDoc());
+    }
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    QFile::remove(path);
+    Printer second;
+    EXPECT_TRUE(second.Print(QStringLiteral("x")));
+    EXPECT_TRUE(second.EndDoc());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A locked combo keeps its item whatever the user does: its list stays shut, keys and wheel move nothing.
+TEST(ComboLock, LockedCombosIgnoreTheUsersPicks)
+{
+    QWidget window;
+    auto* combo = new ComboBox(&window, vbComboDropdownList);
+    for (const char* item : { "0-允许", "1-禁止" })
+        combo->AddItem(QString::fromUtf8(item));
+    combo->SetListIndex(0);
+    int clicks = 0;
+    combo->onClick = [&] { ++clicks; };
+    window.show();
+    combo->SetLocked(true);
+    EXPECT_NE(userinput::PickComboItem(*combo, QStringLiteral("1-禁止")), QString());
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->ListIndex(), 0);
+    EXPECT_EQ(clicks, 0);
+    combo->SetLocked(false);
+    EXPECT_EQ(userinput::PickComboItem(*combo, QStringLiteral("1-禁止")), QString());
+    EXPECT_EQ(combo->ListIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(ControlNames, ControlArraysAndFocus)
 {
     QWidget pane;
@@ -397,9 +495,9 @@ TEST(ControlNames, ControlArraysAndFocus)
     label->show();
     label->setEnabled(false);
     EXPECT_FALSE(SetFocus(label));
-    Move(label, 150, 300, 1500, 300);
+    Move(label, Twips(150), Twips(300), Twips(1500), Twips(300));
     EXPECT_EQ(label->geometry(), QRect(10, 20, 100, 20));
-    EXPECT_EQ(Left(label), 150);
+    EXPECT_EQ(Left(label), Twips(150));
 }
 
 } // namespace

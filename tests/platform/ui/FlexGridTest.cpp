@@ -2,6 +2,7 @@
 
 #include "TextBox.h"
 #include "UiControl.h"
+#include "UserInput.h"
 
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -25,10 +26,11 @@ protected:
         for (int r = 0; r < 30; ++r)
             for (int c = 0; c < 6; ++c)
                 grid->SetTextMatrix(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
-        grid->onMouseDown = [this](int b, int s, int, int) {
+        grid->onMouseDown = [this](int b, int s, Twips, Twips) {
             events << QStringLiteral("MouseDown(%1,%2) %3").arg(b).arg(s).arg(state());
         };
-        grid->onMouseUp = [this](int b, int, int, int) { events << QStringLiteral("MouseUp(%1)").arg(b); };
+        grid->onMouseUp
+            = [this](int b, int, Twips, Twips) { events << QStringLiteral("MouseUp(%1)").arg(b); };
         grid->onClick = [this] { events << QStringLiteral("Click ") + state(); };
         grid->onDblClick = [this] { events << QStringLiteral("DblClick ") + state(); };
         grid->onScroll = [this] { events << QStringLiteral("Scroll %1").arg(grid->TopRow()); };
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, FlexGridPress,
 
 TEST_F(FlexGridTest, PressPastTheLastColumnReportsMinusOneAndKeepsTheSelection)
 {
-    grid->SetColWidth(5, 300);
+    grid->SetColWidth(5, Twips(300));
     grid->SetRow(2);
     const QRect last = grid->cellRectInViewport(2, 5);
     ASSERT_LT(last.right() + 20, grid->viewport()->width());
@@ -148,7 +150,7 @@ TEST_F(FlexGridTest, PressPastTheLastColumnReportsMinusOneAndKeepsTheSelection)
 
 TEST_F(FlexGridTest, DragExtendsFromTheAnchorAsTheMouseDownHandlerLeftIt)
 {
-    grid->onMouseDown = [this](int, int, int, int) { grid->SetRow(3); };
+    grid->onMouseDown = [this](int, int, Twips, Twips) { grid->SetRow(3); };
     grid->mousePressCell(5, 2);
     grid->mouseMoveToCell(7, 4);
     EXPECT_EQ(state(), QStringLiteral("3,2-7,4"));
@@ -211,8 +213,8 @@ TEST_F(FlexGridTest, FormatStringSetsHeadersAlignmentsAndWidthsAndNeverLowersCol
     EXPECT_EQ(grid->ColAlignment(1), flexAlignLeftCenter);
     EXPECT_EQ(grid->ColAlignment(2), flexAlignGeneral);
     EXPECT_GT(grid->ColWidth(1), grid->ColWidth(2)); // the blanks count
-    grid->SetColWidth(2, 3000); // explicit widths win
-    EXPECT_EQ(grid->ColWidth(2), 3000);
+    grid->SetColWidth(2, Twips(3000)); // explicit widths win
+    EXPECT_EQ(grid->ColWidth(2), Twips(3000));
     grid->SetFormatString(QStringLiteral("a|b|c|d|e|f|g|h"));
     EXPECT_EQ(grid->Cols(), 8);
 }
@@ -285,11 +287,48 @@ TEST_F(FlexGridTest, CellGeometryIsRelativeToTheGridInTwips)
     EXPECT_EQ(Left(grid) + grid->CellLeft(), PixelsToTwips(pane.x()));
     EXPECT_EQ(Top(grid) + grid->CellTop(), PixelsToTwips(pane.y()));
     EXPECT_EQ(grid->CellWidth(), grid->ColWidth(1));
-    grid->SetRowHeightMin(600);
-    EXPECT_EQ(grid->CellHeight(), 600);
-    grid->SetColWidth(3, 0); // hidden, texts kept
+    grid->SetRowHeightMin(Twips(600));
+    EXPECT_EQ(grid->CellHeight(), Twips(600));
+    grid->SetColWidth(3, Twips(0)); // hidden, texts kept
     EXPECT_EQ(grid->TextMatrix(1, 3), QStringLiteral("1,3"));
     EXPECT_EQ(grid->cellRectInViewport(1, 3).width(), 0);
+}
+
+// MouseDown reports the pointer's place in the grid in twips: handed back against the cell geometry it
+// lies inside the pressed cell, with the grid scrolled and framed, whichever button.
+TEST_F(FlexGridTest, MouseDownPlaceLiesInsideThePressedCell)
+{
+    grid->setFrameShape(QFrame::Box);
+    grid->setLineWidth(4);
+    ASSERT_TRUE(grid->SetTopRow(12));
+    const struct {
+        int row;
+        int col;
+        Qt::MouseButton button;
+    } cases[] = { { 14, 3, Qt::LeftButton }, { 12, 1, Qt::LeftButton }, { 16, 5, Qt::RightButton },
+        { 27, 2, Qt::LeftButton }, { 3, 4, Qt::LeftButton } };
+    for (const auto& c : cases) {
+        Twips x(-1);
+        Twips y(-1);
+        grid->onMouseDown = [&](int, int, Twips px, Twips py) {
+            x = px;
+            y = py;
+        };
+        ASSERT_TRUE(userinput::ClickCell(*grid, c.row, c.col, c.button)) << c.row;
+        EXPECT_EQ(grid->MouseRow(), c.row);
+        EXPECT_EQ(grid->MouseCol(), c.col);
+        if (c.button == Qt::RightButton) {
+            // A right press moves nothing: the place is checked against the cell made current here.
+            ASSERT_TRUE(grid->SetRow(c.row));
+            ASSERT_TRUE(grid->SetCol(c.col));
+        }
+        EXPECT_EQ(grid->Row(), c.row);
+        EXPECT_EQ(grid->Col(), c.col);
+        EXPECT_GE(x, grid->CellLeft()) << c.row;
+        EXPECT_LT(x, grid->CellLeft() + grid->CellWidth()) << c.row;
+        EXPECT_GE(y, grid->CellTop()) << c.row;
+        EXPECT_LT(y, grid->CellTop() + grid->CellHeight()) << c.row;
+    }
 }
 
 TEST_F(FlexGridTest, APlacedEditorFollowsItsCellWhenTheGridScrolls)

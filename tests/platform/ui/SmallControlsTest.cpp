@@ -247,7 +247,7 @@ TEST(PopupMenuChoice, ClickRunsBeforePopupReturnsAndDismissIsReported)
 TEST(ListViewDoubleClick, NoClickAfterTheDoubleClick)
 {
     ListView list;
-    list.AddColumn(QStringLiteral("名称"), 1500);
+    list.AddColumn(QStringLiteral("名称"), Twips(1500));
     list.resize(300, 200);
     list.show();
     ASSERT_NE(list.Add(QStringLiteral("a"), {}, 5), nullptr); // no image list: added without icon

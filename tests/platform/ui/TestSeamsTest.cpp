@@ -64,7 +64,7 @@ TEST_F(GridDriver, PressAndDragTypesIntoThePlacedEditorAndExtendsTheSelection)
     TextBox editor(&pane);
     editor.hide();
     QStringList events;
-    grid->onMouseDown = [&](int, int, int, int) {
+    grid->onMouseDown = [&](int, int, Twips, Twips) {
         events << "MouseDown " + selection();
         ui::Move(&editor, grid->CellLeft(), grid->CellTop(), grid->CellWidth(), grid->CellHeight());
         editor.show();
@@ -212,7 +212,7 @@ TEST(FlexGridSnapshot, CapturesCellsColoursHiddenColumnsAndRendersText)
     grid.SetCellBackColor(255);
     ASSERT_TRUE(grid.SetCol(2));
     grid.SetCellForeColor(0);
-    ASSERT_TRUE(grid.SetColWidth(2, 0));
+    ASSERT_TRUE(grid.SetColWidth(2, Twips(0)));
     ASSERT_TRUE(grid.SetRowSel(2));
 
     const FlexGridSnapshot snap = FlexGridSnapshot::Of(grid);
@@ -323,10 +323,10 @@ TEST(StatusBarPanels, DateAndTimePanelsFollowTheClockAndTextsAreRecorded)
     QDateTime now(QDate(2024, 3, 5), QTime(9, 7, 30));
     StatusBar::SetClock([&] { return now; });
     StatusBar bar;
-    bar.Add(5440);
-    bar.Add(1440, true);
-    bar.Add(1440, false, sbrDate);
-    bar.Add(1440, false, sbrTime);
+    bar.Add(Twips(5440));
+    bar.Add(Twips(1440), true);
+    bar.Add(Twips(1440), false, sbrDate);
+    bar.Add(Twips(1440), false, sbrTime);
     EXPECT_TRUE(bar.ClockRunning());
     EXPECT_EQ(bar.PanelText(3), StatusBar::DateText(now));
     EXPECT_EQ(bar.PanelText(4), StatusBar::TimeText(now));
@@ -467,8 +467,8 @@ TEST(PictureBoxPane, ScaleSizeInTwipsAndResizeRaisedOnEveryChange)
     box.resize(100, 40);
     box.show();
     box.resize(200, 40);
-    EXPECT_EQ(box.ScaleWidth(), 3000);
-    EXPECT_EQ(box.ScaleHeight(), 600);
+    EXPECT_EQ(box.ScaleWidth(), Twips(3000));
+    EXPECT_EQ(box.ScaleHeight(), Twips(600));
     EXPECT_GE(resizes, 1);
     EXPECT_FALSE(box.LoadPicture(QStringLiteral("/nonexistent/logo.ico")));
     EXPECT_TRUE(box.Picture().isNull());

@@ -1,11 +1,15 @@
 #include "UiUnits.h"
 
+#include "FlexGrid.h"
 #include "KeyPressFilter.h"
+#include "TreeView.h"
+#include "UiControl.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace ui;
 
@@ -20,8 +24,31 @@ TEST(UiUnits, TwipsRoundToTheNearestPixelAtFifteenPerPixel)
     } cases[]
         = { { 0, 0 }, { 15, 1 }, { 7, 0 }, { 8, 1 }, { 1440, 96 }, { -10, -1 }, { -20, -1 }, { 5440, 363 } };
     for (const auto& c : cases)
-        EXPECT_EQ(TwipsToPixels(c.twips), c.pixels) << c.twips;
-    EXPECT_EQ(PixelsToTwips(96), 1440);
+        EXPECT_EQ(TwipsToPixels(Twips(c.twips)), c.pixels) << c.twips;
+    EXPECT_EQ(PixelsToTwips(96), Twips(1440));
+}
+
+// Twips and pixels do not mix: neither converts to the other by itself, and the controls' hit test
+// and geometry take and give twips only.
+static_assert(!std::is_convertible_v<int, Twips>);
+static_assert(!std::is_convertible_v<Twips, int>);
+static_assert(!std::is_invocable_v<decltype(&TreeView::HitTest), const TreeView*, int, int>);
+static_assert(std::is_invocable_v<decltype(&TreeView::HitTest), const TreeView*, Twips, Twips>);
+static_assert(!std::is_invocable_v<decltype(&FlexGrid::SetColWidth), FlexGrid*, int, int>);
+static_assert(std::is_same_v<decltype(std::declval<FlexGrid>().CellLeft()), Twips>);
+static_assert(std::is_same_v<decltype(Left(nullptr)), Twips>);
+static_assert(
+    !std::is_invocable_v<void (*)(QWidget*, Twips, Twips, Twips, Twips), QWidget*, int, int, int, int>);
+
+TEST(UiUnits, TwipsArithmeticKeepsTheUnit)
+{
+    constexpr Twips a(300);
+    EXPECT_EQ(a + Twips(15), Twips(315));
+    EXPECT_EQ(a - Twips(600), Twips(-300));
+    EXPECT_EQ(a * 2, Twips(600));
+    EXPECT_EQ(a / 4, Twips(75));
+    EXPECT_LT(Twips(-1), Twips(0));
+    EXPECT_EQ(TwipsToPixels(PixelsToTwips(37)), 37);
 }
 
 TEST(UiUnits, VbColoursHoldRedInTheLowByte)

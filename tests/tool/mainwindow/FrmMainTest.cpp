@@ -15,7 +15,9 @@
 #include "TextBox.h"
 #include "Toolbar.h"
 #include "TreeView.h"
+#include "UserInput.h"
 
+#include <QScrollBar>
 #include <QStackedWidget>
 
 using prompter::vbCancel;
@@ -38,16 +40,19 @@ ui::TreeNode* Child(ui::TreeNode* parent, const QString& text)
     return nullptr;
 }
 
+// A left click of the user's mouse on the node, in the controller tree or the zone tree.
 void Click(FrmMain* main, ui::TreeNode* node, bool zone = false)
 {
     ASSERT_NE(node, nullptr);
-    if (zone) {
-        main->TVZone_MouseDown(node, 1);
-        main->TVZone_Click();
-    } else {
-        main->TVController_MouseDown(node, 1);
-        main->TVController_Click();
-    }
+    ui::TreeView& tree = zone ? *main->TVZone : *main->TVController;
+    ASSERT_EQ(userinput::PressTreeNode(tree, node), QString());
+}
+
+// A right press of the user's mouse on the node (its popup is recorded by the fixture).
+void RightClick(ui::TreeView* tree, ui::TreeNode* node)
+{
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(userinput::PressTreeNode(*tree, node, Qt::RightButton), QString());
 }
 } // namespace
 
@@ -211,6 +216,39 @@ TEST_F(MainWindowFixture, ClickingAnotherControllersLoopReleasesTheOldOneFirst)
     EXPECT_EQ(ModPublic::g_curController->ControllerID(), 2);
 }
 
+// The mouse reaches every node of a long controller tree in the maximised window: the tree scrolls to
+// the node, a left click routes its pane, a right click opens its popup.
+TEST_F(MainWindowFixture, MouseReachesNodesOfALongScrolledTree)
+{
+    CopyIcons();
+    QStringList sql;
+    for (int id = 1; id <= 40; ++id) {
+        const QByteArray name = QStringLiteral("主机 %1").arg(id).toUtf8();
+        sql << Controller(id, 50, name.constData(), id) << Loop(id, 1);
+    }
+    Seed(sql);
+    ASSERT_TRUE(Start());
+    ui::TreeView* tree = m_main->TVController;
+    for (int id : { 40, 1, 23 }) {
+        ui::TreeNode* controller = tree->Node(QStringLiteral("key%1CONTROLLER%1").arg(id));
+        ASSERT_NE(controller, nullptr) << id;
+        controller->SetExpanded(false);
+        ui::TreeNode* loop = Child(controller, QStringLiteral("回路 001"));
+        ASSERT_NE(loop, nullptr) << id;
+        m_popups.clear();
+        RightClick(tree, controller);
+        ASSERT_FALSE(m_popups.empty()) << id;
+        EXPECT_EQ(m_popups.back(), QStringLiteral("menuControllerOpt")) << id;
+        EXPECT_EQ(tree->SelectedItem(), controller) << id;
+        Click(m_main, loop); // the branch is opened with its arrow first
+        EXPECT_EQ(tree->SelectedItem(), loop) << id;
+        EXPECT_EQ(ModPublic::g_curController->ControllerID(), id);
+        EXPECT_EQ(Container(m_main), QStringLiteral("PicDevicesContainer")) << id;
+    }
+    EXPECT_GT(tree->verticalScrollBar()->value(), 0); // the tree did scroll
+    EXPECT_EQ(m_main->windowState() & Qt::WindowMaximized, Qt::WindowMaximized);
+}
+
 TEST_F(MainWindowFixture, BusyOperationRefusesClicksButNotTheDriversReRun)
 {
     StartDefault();
@@ -218,7 +256,7 @@ TEST_F(MainWindowFixture, BusyOperationRefusesClicksButNotTheDriversReRun)
     m_main->TVController->SetSelectedItem(controllerNode);
     ModPublic::g_bOperating = true;
     RecordingDriver::Calls().clear();
-    m_main->TVController_Click();
+    Click(m_main, controllerNode);
     EXPECT_TRUE(CallsOf(QStringLiteral("SetContainer")).empty());
     EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("正在进行操作，请等候...")));
     m_main->UpdataCmb();
@@ -231,7 +269,7 @@ TEST_F(MainWindowFixture, BusyOperationRefusesClicksButNotTheDriversReRun)
     EXPECT_TRUE(cancel);
     // A press on empty space does nothing and logs nothing.
     FrmMsgBox::Unload();
-    m_main->TVController_MouseDown(nullptr, 1);
+    ASSERT_TRUE(userinput::PressTreeEmptySpace(*m_main->TVController));
     EXPECT_EQ(FrmMsgBox::Loaded(), nullptr);
 }
 
@@ -356,7 +394,7 @@ TEST_F(MainWindowFixture, LoopMenuAddsPanelsUpToTheirLimits)
     StartDefault();
     ui::TreeNode* loopNode
         = Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("回路 001"));
-    m_main->TVController_MouseDown(loopNode, 2);
+    RightClick(m_main->TVController, loopNode);
     ASSERT_EQ(m_popups.back(), QStringLiteral("menuLoopOpt"));
     for (int i = 0; i < 4; ++i) {
         std::int16_t index = 3;
@@ -393,9 +431,9 @@ TEST_F(MainWindowFixture, LoopMenuAddsPanelsUpToTheirLimits)
     m_main->myloopoptclick(more);
 
     // Only the last panel of a loop may be deleted.
-    m_main->TVController_MouseDown(Child(loopNode, QStringLiteral("手动盘 4")), 2);
+    RightClick(m_main->TVController, Child(loopNode, QStringLiteral("手动盘 4")));
     EXPECT_TRUE(m_main->menuhandkey->ItemEnabled(1));
-    m_main->TVController_MouseDown(Child(loopNode, QStringLiteral("手动盘 1")), 2);
+    RightClick(m_main->TVController, Child(loopNode, QStringLiteral("手动盘 1")));
     EXPECT_FALSE(m_main->menuhandkey->ItemEnabled(1));
     // The delete asks first and then hands the pane's delete button to the driver.
     RecordingDriver::Calls().clear();
@@ -412,7 +450,7 @@ TEST_F(MainWindowFixture, BroadcastPanelConvertsToTelephoneAndBack)
     StartDefault();
     ui::TreeNode* loopNode
         = Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("回路 001"));
-    m_main->TVController_MouseDown(loopNode, 2);
+    RightClick(m_main->TVController, loopNode);
     std::int16_t index = 7;
     m_main->myloopoptclick(index);
     auto loop = *(*ModPublic::g_colControllers.Item(1))->loops().Item(QStringLiteral("key1"));
@@ -443,7 +481,7 @@ TEST_F(MainWindowFixture, ZoneAndGridMenusGoToTheDriver)
 {
     StartDefault();
     RecordingDriver::Calls().clear();
-    m_main->TVZone_MouseDown(m_main->TVZone->Node(QStringLiteral("key1ZONES1")), 2);
+    RightClick(m_main->TVZone, m_main->TVZone->Node(QStringLiteral("key1ZONES1")));
     EXPECT_EQ(m_popups.back(), QStringLiteral("menuZoneOptAdd"));
     m_main->menuZoneOperatorAdd_Click();
     m_main->menuZoneOperatorDel_Click();
@@ -459,8 +497,8 @@ TEST_F(MainWindowFixture, ZoneAndGridMenusGoToTheDriver)
     EXPECT_EQ(menus[1].a, QStringLiteral("7"));
     // An equation list opens no popup.
     m_popups.clear();
-    m_main->TVController_MouseDown(
-        Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("联动公式")), 2);
+    RightClick(m_main->TVController,
+        Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("联动公式")));
     EXPECT_TRUE(m_popups.empty());
 }
 
@@ -468,14 +506,14 @@ TEST_F(MainWindowFixture, CopyAndPasteAlternateAndRunCopyLoops)
 {
     StartDefault();
     ui::TreeNode* controllerNode = m_main->TVController->Node(QStringLiteral("key1CONTROLLER1"));
-    m_main->TVController_MouseDown(Child(controllerNode, QStringLiteral("回路 002")), 2);
+    RightClick(m_main->TVController, Child(controllerNode, QStringLiteral("回路 002")));
     std::int16_t copy = 11;
     m_main->myloopoptclick(copy);
     ASSERT_TRUE(ModPublic::g_copiedLoop);
     EXPECT_EQ(ModPublic::g_copiedLoop->LoopNumber(), 2);
     EXPECT_FALSE(m_main->menuLoopOpt->ItemEnabled(11));
     EXPECT_TRUE(m_main->menuLoopOpt->ItemEnabled(12));
-    m_main->TVController_MouseDown(Child(controllerNode, QStringLiteral("回路 001")), 2);
+    RightClick(m_main->TVController, Child(controllerNode, QStringLiteral("回路 001")));
     RecordingDriver::Calls().clear();
     std::int16_t paste = 12;
     m_main->myloopoptclick(paste);
@@ -488,21 +526,19 @@ TEST_F(MainWindowFixture, CopyAndPasteAlternateAndRunCopyLoops)
 TEST_F(MainWindowFixture, ControllerListRowFillsTheControllerPage)
 {
     StartDefault({ Controller(3, 50, "新标", 5, 1, 1), Controller(4, 300, "燃气", 6) });
-    m_main->LVControlsDetail->SetSelected(3, true);
-    m_main->LVControlsDetail_Click();
+    ASSERT_TRUE(userinput::ClickListItem(*m_main->LVControlsDetail, 3));
     EXPECT_EQ(ModPublic::g_curController->ControllerID(), 3);
     EXPECT_EQ(m_main->CmbComtrolsAddress->Text(), QStringLiteral("5"));
     EXPECT_EQ(m_main->CmbControlsMT->Text(), QStringLiteral("QEL740CH"));
     EXPECT_EQ(m_main->CmbControlsPrinciple->Text(), QStringLiteral("新国标"));
     EXPECT_FALSE(m_main->CmbControlsPrinciple->isEnabled());
     EXPECT_EQ(m_main->ComboNet->Text(), QStringLiteral("联网"));
-    m_main->LVControlsDetail->SetSelected(4, true);
-    m_main->LVControlsDetail_Click();
+    ASSERT_TRUE(userinput::ClickListItem(*m_main->LVControlsDetail, 4));
     EXPECT_EQ(m_main->CmbControlsMT->ListIndex(), -1);
     EXPECT_EQ(m_main->CmbControlsPrinciple->Text(), QStringLiteral("旧国标"));
     EXPECT_TRUE(m_main->CmbControlsPrinciple->isEnabled());
     // A double click jumps to the controller's page.
-    m_main->LVControlsDetail_DblClick();
+    ASSERT_TRUE(userinput::DoubleClickListItem(*m_main->LVControlsDetail, 4));
     EXPECT_EQ(
         m_main->TVController->SelectedItem(), m_main->TVController->Node(QStringLiteral("key4CONTROLLER4")));
     EXPECT_EQ(Container(m_main), QStringLiteral("PicControllerContainer"));

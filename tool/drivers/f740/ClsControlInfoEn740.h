@@ -22,7 +22,7 @@ public:
     static bool HasPeripheralPanels(int controllerType);
 
     // Grid events go to the family's editing (panes and toolbar commands: registerPanes).
-    void DetailGrid_MouseDown(int button, int shift, int x, int y) override;
+    void DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y) override;
     void DetailGrid_Click() override;
     void DetailGrid_DblClick() override;
     void DetailGrid_Scroll() override;

@@ -40,7 +40,7 @@ void ClsControlInfoEn740::registerPanes()
     });
 }
 
-void ClsControlInfoEn740::DetailGrid_MouseDown(int button, int shift, int x, int y)
+void ClsControlInfoEn740::DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y)
 {
     m_editing.MouseDown(button, shift, x, y);
 }

@@ -18,11 +18,11 @@ namespace ModPublic
 namespace
 {
     // Offsets (twips) that set an editor's frame over the cell's inner area.
-    constexpr int kCellEditorLeftOffset = -10;
-    constexpr int kCellEditorTopOffset = -20;
-    constexpr int kSpinEditorTopOffset = -10;
-    constexpr int kRangeEditorTopOffset = -20;
-    constexpr int kMaskEditorWidthReduction = 20;
+    constexpr ui::Twips kCellEditorLeftOffset(-10);
+    constexpr ui::Twips kCellEditorTopOffset(-20);
+    constexpr ui::Twips kSpinEditorTopOffset(-10);
+    constexpr ui::Twips kRangeEditorTopOffset(-20);
+    constexpr ui::Twips kMaskEditorWidthReduction(20);
     // The device number box: six digits shown as three, a hyphen and three.
     constexpr int kDeviceNumberDigits = 6;
     constexpr int kDeviceNumberHalf = 3;
@@ -36,12 +36,12 @@ namespace
         return color == kLeaveColor;
     }
 
-    // The cell's place in the pane (twips): the grid's place plus the current cell's offset.
-    int CellLeftInPane(const ui::FlexGrid& grid)
+    // The cell's place in the pane: the grid's place plus the current cell's offset.
+    ui::Twips CellLeftInPane(const ui::FlexGrid& grid)
     {
         return ui::Left(&grid) + grid.CellLeft();
     }
-    int CellTopInPane(const ui::FlexGrid& grid)
+    ui::Twips CellTopInPane(const ui::FlexGrid& grid)
     {
         return ui::Top(&grid) + grid.CellTop();
     }
@@ -205,7 +205,7 @@ void PlaceMaskEditor(ui::FlexGrid& grid, ui::MaskEdBox& box, int row, int col)
 void PlaceSpinEditor(ui::FlexGrid& grid, ui::MaskEdBox& box, ui::UpDown& upDown, int row, int col)
 {
     MakeCurrent(grid, row, col);
-    const int top = CellTopInPane(grid) + kSpinEditorTopOffset;
+    const ui::Twips top = CellTopInPane(grid) + kSpinEditorTopOffset;
     ui::Move(&box, CellLeftInPane(grid), top, grid.CellWidth() - ui::Width(&upDown), grid.CellHeight());
     ui::Move(&upDown, ui::Left(&box) + ui::Width(&box), top, ui::Width(&upDown), grid.CellHeight());
     ShowOverCell(grid, upDown);

@@ -30,10 +30,10 @@ const QString kAddButton = QStringLiteral("add");
 const QString kDeleteButton = QStringLiteral("delete");
 
 // The row height of the pane: that of its editor row (the device-number box placed over a cell).
-int RowHeightTwips(const BroadCastPaneKind& kind, const DriverHost& main)
+ui::Twips RowHeightTwips(const BroadCastPaneKind& kind, const DriverHost& main)
 {
     const ui::TextBox* box = kind.DeviceNumberBox(main);
-    return box ? ui::PixelsToTwips(box->sizeHint().height()) : 0;
+    return box ? ui::PixelsToTwips(box->sizeHint().height()) : ui::Twips(0);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ void BroadCastPaneView::Show(ClsControlInfoDriver& driver, const BroadCastPaneKi
     grid->SetFormatString(kFormatString);
     grid->SetRowHeightMin(RowHeightTwips(kind, *main));
     for (int col = 0; col < static_cast<int>(std::size(kColumnWidths)); ++col)
-        grid->SetColWidth(col, kColumnWidths[col]);
+        grid->SetColWidth(col, ui::Twips(kColumnWidths[col]));
     toolbar->SetButtonVisible(kAddButton, false);
     toolbar->SetButtonVisible(kDeleteButton, false);
     ModPublic::ClearGrid(*grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);

@@ -13,5 +13,5 @@ void GridLayout::ApplyTo(ui::FlexGrid& grid, const QWidget* rowHeightFrom) const
     if (rowHeightFrom)
         grid.SetRowHeightMin(ui::PixelsToTwips(rowHeightFrom->height()));
     for (std::size_t c = 0; c < widths.size(); ++c)
-        grid.SetColWidth(static_cast<int>(c), widths[c]);
+        grid.SetColWidth(static_cast<int>(c), ui::Twips(widths[c]));
 }

@@ -31,8 +31,8 @@ protected:
     {
         FrmMsgBox::Unload();
         ResetFlags();
-        m_status.Add(1000);
-        m_status.Add(1000);
+        m_status.Add(ui::Twips(1000));
+        m_status.Add(ui::Twips(1000));
         m_bar.SetRecordHistory(true);
         m_status.SetRecordHistory(true);
         CommandDisplay::Install(&m_bar, &m_status);

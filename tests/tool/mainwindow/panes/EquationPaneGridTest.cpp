@@ -40,8 +40,9 @@ protected:
         pane.resize(900, 700);
         c.MSFGridEquationInfor = new ui::FlexGrid(&pane);
         c.MSFGridEquationInforRight = new ui::FlexGrid(&pane);
-        ui::Move(c.MSFGridEquationInfor, 100, 100, 5000, 3000);
-        ui::Move(c.MSFGridEquationInforRight, 100, 3300, 5000, 3000);
+        ui::Move(c.MSFGridEquationInfor, ui::Twips(100), ui::Twips(100), ui::Twips(5000), ui::Twips(3000));
+        ui::Move(
+            c.MSFGridEquationInforRight, ui::Twips(100), ui::Twips(3300), ui::Twips(5000), ui::Twips(3000));
         for (ui::FlexGrid* g : { c.MSFGridEquationInfor, c.MSFGridEquationInforRight }) {
             g->SetCols(3);
             g->SetRows(4);

@@ -16,8 +16,8 @@ using namespace ModPublic;
 
 namespace
 {
-constexpr int kGridLeft = 300; // twips
-constexpr int kGridTop = 450;
+constexpr ui::Twips kGridLeft(300);
+constexpr ui::Twips kGridTop(450);
 constexpr ui::VbColor kFixed = 0xC0C0C0;
 
 // A pane holding a grid and its editors, shown offscreen.
@@ -28,15 +28,15 @@ protected:
     {
         pane.resize(900, 700);
         grid = new ui::FlexGrid(&pane);
-        ui::Move(grid, kGridLeft, kGridTop, 9000, 6000);
+        ui::Move(grid, kGridLeft, kGridTop, ui::Twips(9000), ui::Twips(6000));
         grid->SetCols(4);
         grid->SetRows(50);
-        grid->SetColWidth(1, 1200);
+        grid->SetColWidth(1, ui::Twips(1200));
         grid->SetBackColorFixed(kFixed);
         text = new ui::TextBox(&pane);
         mask = new ui::MaskEdBox(&pane);
         upDown = new ui::UpDown(&pane);
-        ui::Move(upDown, 0, 0, 240, 300);
+        ui::Move(upDown, ui::Twips(0), ui::Twips(0), ui::Twips(240), ui::Twips(300));
         for (QWidget* w :
             { static_cast<QWidget*>(text), static_cast<QWidget*>(mask), static_cast<QWidget*>(upDown) })
             w->hide();
@@ -59,11 +59,11 @@ protected:
     // Where an editor lands: the cell's place in the pane plus an offset, in pixels.
     int ExpectedX(int offsetTwips) const
     {
-        return ui::TwipsToPixels(ui::Left(grid) + grid->CellLeft() + offsetTwips);
+        return ui::TwipsToPixels(ui::Left(grid) + grid->CellLeft() + ui::Twips(offsetTwips));
     }
     int ExpectedY(int offsetTwips) const
     {
-        return ui::TwipsToPixels(ui::Top(grid) + grid->CellTop() + offsetTwips);
+        return ui::TwipsToPixels(ui::Top(grid) + grid->CellTop() + ui::Twips(offsetTwips));
     }
 
     QWidget pane;
@@ -283,8 +283,8 @@ TEST_F(GridPane, PlaceSpinEditorFitsTheTextAndPutsTheUpDownBesideTheBox)
         PlaceSpinEditor(*grid, *mask, *upDown, 3, 1);
         EXPECT_EQ(mask->Text(), QString::fromUtf8(c.shown)) << c.cell;
     }
-    EXPECT_EQ(grid->CellWidth(), 1200);
-    EXPECT_EQ(ui::Width(mask), 960);
+    EXPECT_EQ(grid->CellWidth(), ui::Twips(1200));
+    EXPECT_EQ(ui::Width(mask), ui::Twips(960));
     EXPECT_EQ(upDown->x(), mask->x() + mask->width());
     EXPECT_EQ(upDown->y(), mask->y());
     EXPECT_EQ(mask->y(), ExpectedY(-10));

@@ -4,25 +4,24 @@
 #include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
-#include "CheckBox.h"
 #include "ComboBox.h"
-#include "CommandButton.h"
-#include "DeviceWindows.h"
 #include "FlexGrid.h"
 #include "FrmConfig.h"
-#include "FrmDevQuery.h"
 #include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "FrmPasswd.h"
 #include "Gbk.h"
+#include "ImageCombo.h"
 #include "IniFile.h"
 #include "ListView.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModelDrivers.h"
 #include "PopupMenu.h"
+#include "Printer.h"
 #include "ProgressBar.h"
+#include "ScenarioFiles.h"
 #include "SimProgramFolder.h"
 #include "StatusBar.h"
 #include "TextBox.h"
@@ -30,7 +29,7 @@
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "UiControl.h"
-#include "XlsxFile.h"
+#include "UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,15 +43,11 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
-#include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTimer>
-#include <algorithm>
-#include <utility>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,6 +55,8 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -86,24 +83,25 @@ std::optional<int> Button(const QString& word)
     return it->second;
 }
 
-// Calls `shown` for every dialog that is shown (the modal dialogs of an "indialog" block).
+void Pump()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Hears every window coming on show, for the dialog scripts.
 class ShowWatcher : public QObject
 {
 public:
     explicit ShowWatcher(std::function<void(QWidget*)> shown)
         : m_shown(std::move(shown))
     {
-        qApp->installEventFilter(this);
     }
-    ~ShowWatcher() override { qApp->removeEventFilter(this); }
-
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            auto* dialog = qobject_cast<QDialog*>(watched);
-            if (dialog && dialog->isWindow())
-                m_shown(dialog);
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow())
+                m_shown(widget);
         }
         return false;
     }
@@ -112,46 +110,58 @@ private:
     std::function<void(QWidget*)> m_shown;
 };
 
-// A press (and release) of the left button at a widget's point, as the user clicks.
-void MouseClick(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton, bool twice = false)
+// Steps that only queue something for a later step (they neither open nor need a dialog).
+bool QueuesOnly(const QString& verb)
 {
-    const QPointF p(at);
-    QMouseEvent press(QEvent::MouseButtonPress, p, target->mapToGlobal(p), button, button, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, target->mapToGlobal(p), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-    if (!twice)
-        return;
-    QMouseEvent again(QEvent::MouseButtonPress, p, target->mapToGlobal(p), button, button, Qt::NoModifier);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, target->mapToGlobal(p), button, button, Qt::NoModifier);
-    QApplication::sendEvent(target, &again);
-    QApplication::sendEvent(target, &dbl);
-    QApplication::sendEvent(target, &release);
+    static const QStringList verbs { QStringLiteral("dialog"), QStringLiteral("answer"),
+        QStringLiteral("file"), QStringLiteral("openfile"), QStringLiteral("printto"),
+        QStringLiteral("put") };
+    return verbs.contains(verb);
 }
 
-// The word boxes of a PDF page by page, from pdftotext -bbox: (page, text).
-std::vector<std::pair<int, QString>> PdfWords(const QString& path)
+// A control by its registered or object name, or else a button by its caption (blanks and the
+// mnemonic's & left out: "确定" finds "确  定").
+QWidget* FindIn(QWidget* root, const QString& name)
 {
-    std::vector<std::pair<int, QString>> words;
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), path, QStringLiteral("-") });
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return words;
-    int page = 0;
-    static const QRegularExpression word(QStringLiteral("<word [^>]*>([^<]*)</word>"));
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.contains(QStringLiteral("<page ")))
-            ++page;
-        const auto m = word.match(line);
-        if (m.hasMatch())
-            words.emplace_back(page, m.captured(1));
+    if (!root)
+        return nullptr;
+    if (QWidget* control = ui::FindControl(root, name))
+        return control;
+    if (auto* control = root->findChild<QWidget*>(name))
+        return control;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&')).remove(QLatin1Char(' '));
+        if (!caption.isEmpty() && caption == name)
+            return button;
     }
-    return words;
+    return nullptr;
 }
 
-void Pump()
+// A colour number as scripts write it: decimal or 0x hexadecimal (0x00BBGGRR).
+std::optional<ui::VbColor> ColorNumber(const QString& word)
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    bool ok = false;
+    const qlonglong n = word.toLongLong(&ok, 0);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<ui::VbColor>(static_cast<std::uint32_t>(n));
+}
+
+QString ColorText(ui::VbColor color)
+{
+    return QStringLiteral("0x")
+        + QString::number(static_cast<std::uint32_t>(color), 16)
+              .toUpper()
+              .rightJustified(8, QLatin1Char('0'));
+}
+
+QStringList ComboItems(const QComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
 }
 
 ui::TreeNode* FindNode(ui::TreeView* tree, const QString& path)
@@ -186,13 +196,39 @@ ScenarioRunner::ScenarioRunner(QString builtProgramDir, QString scriptDir)
         m_lastPopup = menu.Name();
         return std::nullopt;
     });
-    // The device dialogs, as the program's start installs them.
-    DeviceWindows::Install();
-    m_showWatcher = std::make_unique<ShowWatcher>([this](QWidget* dialog) { dialogShown(dialog); });
+    m_showWatcher = std::make_unique<ShowWatcher>([this](QWidget* window) {
+        QPointer<QWidget> dialog(window);
+        if (!m_dialogScripts.empty() && NamesWindow(window, m_dialogScripts.front().name)) {
+            // The actions run inside the dialog's own event loop, once it is up.
+            QTimer::singleShot(0, window, [this, dialog] {
+                if (dialog)
+                    dialogShown(dialog);
+            });
+            return;
+        }
+        // A modal dialog nobody scripted would wait for ever: it fails the step and is cancelled.
+        auto* modal = qobject_cast<QDialog*>(window);
+        if (!modal || !modal->isModal() || modal == g_login.data())
+            return;
+        QTimer::singleShot(0, window, [this, dialog] {
+            auto* open = qobject_cast<QDialog*>(dialog.data());
+            if (!open || !open->isVisible())
+                return;
+            QString error = QStringLiteral("the dialog %1 opened and no \"dialog\" step scripts it")
+                                .arg(QString::fromLatin1(open->metaObject()->className()));
+            if (!m_dialogScripts.empty())
+                error += QStringLiteral(" (the script waiting is for %1)").arg(m_dialogScripts.front().name);
+            m_dialogErrors << error;
+            open->reject();
+        });
+    });
+    qApp->installEventFilter(m_showWatcher.get());
 }
 
 ScenarioRunner::~ScenarioRunner()
 {
+    qApp->removeEventFilter(m_showWatcher.get());
+    ui::Printer::SendNextJobToPdf(QString());
     ui::PopupMenu::SetPopupChooser(nullptr);
     delete FrmMain::Instance();
     delete g_login.data();
@@ -253,324 +289,35 @@ bool ScenarioRunner::fail(const QString& message)
 
 bool ScenarioRunner::Run(const QStringList& lines)
 {
-    m_lines = lines;
-    if (!runLines(lines, 1, static_cast<int>(lines.size())))
-        return false;
-    if (m_dialog) {
-        m_line = m_dialog->first;
-        return fail(QStringLiteral("the dialog %1 never opened").arg(m_dialog->name));
-    }
-    if (m_prompter.pendingAnswers() != 0) {
-        m_line = static_cast<int>(lines.size());
-        return fail(QStringLiteral("%1 queued answer(s) were never used").arg(m_prompter.pendingAnswers()));
-    }
-    return true;
-}
-
-bool ScenarioRunner::runLines(const QStringList& lines, int first, int last)
-{
-    for (m_line = first; m_line <= last; ++m_line) {
+    for (m_line = 1; m_line <= lines.size(); ++m_line) {
         const QString line = lines[m_line - 1].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const std::optional<QStringList> words = Split(line);
         if (!words)
             return fail(QStringLiteral("unbalanced quotes"));
-        // indialog NAME ... end: the block runs when the modal dialog NAME opens.
-        if (words->first() == QStringLiteral("indialog")) {
-            if (words->size() < 2 || m_dialog)
-                return fail(QStringLiteral("indialog NAME (one block at a time)"));
-            DialogBlock block;
-            block.name = words->at(1);
-            block.first = m_line + 1;
-            int end = m_line + 1;
-            while (end <= last && lines[end - 1].trimmed() != QStringLiteral("end"))
-                ++end;
-            if (end > last)
-                return fail(QStringLiteral("indialog without end"));
-            block.last = end - 1;
-            m_dialog = block;
-            m_line = end;
-            continue;
-        }
         const qsizetype errorsBefore = m_prompter.errors().size();
-        const int at = m_line;
         if (!step(*words))
             return false;
         Pump();
+        // As a window manager does when a dialog closes: the main window is active again.
+        if (!QApplication::activeWindow() && needMain()) {
+            FrmMain::Instance()->activateWindow();
+            Pump();
+        }
         if (m_prompter.errors().size() > errorsBefore)
             return fail(QStringLiteral("unexpected dialog: ") + m_prompter.errors().last());
-        if (m_dialog && m_dialog->ran && !m_inDialog) {
-            const DialogBlock block = *m_dialog;
-            m_dialog.reset();
-            if (!block.error.isEmpty()) {
-                m_error = block.error;
-                return false;
-            }
-        }
-        m_line = at;
+        if (!words->isEmpty() && !QueuesOnly(words->first()) && !checkDialogScripts())
+            return false;
     }
+    m_line = static_cast<int>(lines.size());
+    if (!m_dialogScripts.empty())
+        return fail(QStringLiteral("the dialog %1 never opened").arg(m_dialogScripts.front().name));
+    if (m_prompter.pendingAnswers() != 0)
+        return fail(QStringLiteral("%1 queued answer(s) were never used").arg(m_prompter.pendingAnswers()));
+    if (!ui::Printer::PendingPdfJob().isEmpty())
+        return fail(QStringLiteral("no print job came for printto ") + ui::Printer::PendingPdfJob());
     return true;
-}
-
-void ScenarioRunner::dialogShown(QWidget* dialog)
-{
-    if (!m_dialog || m_dialog->ran || dialog->objectName() != m_dialog->name)
-        return;
-    m_dialog->ran = true;
-    QPointer<QWidget> open = dialog;
-    // Inside the dialog's own event loop.
-    QTimer::singleShot(0, dialog, [this, open, block = *m_dialog] {
-        const QPointer<QWidget> before = m_scope;
-        const int line = m_line;
-        const QString error = m_error;
-        m_scope = open;
-        m_inDialog = true;
-        const bool ok = runLines(m_lines, block.first, block.last);
-        m_inDialog = false;
-        QString blockError;
-        if (!ok)
-            blockError = m_error;
-        else if (open && open->isVisible())
-            blockError = QStringLiteral("line %1: the dialog %2 is still open after its block")
-                             .arg(block.last)
-                             .arg(block.name);
-        if (m_dialog)
-            m_dialog->error = blockError;
-        if (open && open->isVisible())
-            open->close();
-        m_scope = before;
-        m_line = line;
-        m_error = error;
-    });
-}
-
-QWidget* ScenarioRunner::scope() const
-{
-    if (m_scope)
-        return m_scope.data();
-    return FrmMain::Instance();
-}
-
-QWidget* ScenarioRunner::control(const QString& name) const
-{
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\w+)\\((\\d+)\\)$")).match(name);
-    QWidget* root = scope();
-    if (!root)
-        return nullptr;
-    return m.hasMatch() ? ui::FindControl(root, m.captured(1), m.captured(2).toInt()) : ui::FindControl(root, name);
-}
-
-// window NAME|main: the control steps address the open window NAME (a top-level window or dialog)
-bool ScenarioRunner::stepWindow(const QStringList& w)
-{
-    if (w.size() < 2)
-        return fail(QStringLiteral("window NAME|main"));
-    if (w[1] == QStringLiteral("main")) {
-        m_scope = nullptr;
-        return true;
-    }
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == w[1] && top->isVisible()) {
-            m_scope = top;
-            return true;
-        }
-    return fail(QStringLiteral("no open window \"%1\"").arg(w[1]));
-}
-
-// dblclick GRIDNAME ROW COL | dblclick TEXTBOX: a double-click on a grid cell or on a control
-bool ScenarioRunner::stepDblClick(const QStringList& w)
-{
-    QWidget* target = w.size() > 1 ? control(w[1]) : nullptr;
-    if (!target)
-        return fail(QStringLiteral("dblclick GRIDNAME ROW COL | dblclick CONTROL"));
-    if (auto* grid = qobject_cast<ui::FlexGrid*>(target)) {
-        if (w.size() < 4)
-            return fail(QStringLiteral("dblclick GRIDNAME ROW COL"));
-        const QRect rect = grid->cellRectInViewport(w[2].toInt(), w[3].toInt());
-        if (rect.isEmpty())
-            return fail(QStringLiteral("cell %1,%2 is not on show").arg(w[2], w[3]));
-        MouseClick(grid->viewport(), rect.center(), Qt::LeftButton, true);
-        m_lastGrid = w[1];
-        return true;
-    }
-    if (!target->isVisible())
-        return fail(QStringLiteral("\"%1\" is not on show").arg(w[1]));
-    MouseClick(target, target->rect().center(), Qt::LeftButton, true);
-    return true;
-}
-
-// rcell GRIDNAME ROW COL [ITEM]: a right press on a cell; ITEM picks that item of the popup it opens
-bool ScenarioRunner::stepRCell(const QStringList& w)
-{
-    auto* grid = w.size() > 3 ? qobject_cast<ui::FlexGrid*>(control(w[1])) : nullptr;
-    if (!grid)
-        return fail(QStringLiteral("rcell GRIDNAME ROW COL [ITEM]"));
-    const QRect rect = grid->cellRectInViewport(w[2].toInt(), w[3].toInt());
-    if (rect.isEmpty())
-        return fail(QStringLiteral("cell %1,%2 is not on show").arg(w[2], w[3]));
-    std::optional<int> item;
-    if (w.size() > 4)
-        item = w[4].toInt();
-    m_lastPopup.clear();
-    ui::PopupMenu::SetPopupChooser([this, item](ui::PopupMenu& menu) -> std::optional<int> {
-        m_lastPopup = menu.Name();
-        return item;
-    });
-    MouseClick(grid->viewport(), rect.center(), Qt::RightButton);
-    ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
-        m_lastPopup = menu.Name();
-        return std::nullopt;
-    });
-    if (item && m_lastPopup.isEmpty())
-        return fail(QStringLiteral("no popup opened"));
-    m_lastGrid = w[1];
-    return true;
-}
-
-// press CONTROL: a click on a button or a check box of the window in scope
-bool ScenarioRunner::stepPress(const QStringList& w)
-{
-    QWidget* target = w.size() > 1 ? control(w[1]) : nullptr;
-    if (!target)
-        return fail(QStringLiteral("press CONTROL: no \"%1\"").arg(w.value(1)));
-    if (!target->isVisible() || !target->isEnabled())
-        return fail(QStringLiteral("\"%1\" cannot be pressed").arg(w[1]));
-    MouseClick(target, qobject_cast<QCheckBox*>(target) ? QPoint(5, target->height() / 2) : target->rect().center());
-    return true;
-}
-
-// pick CONTROL TEXT|#INDEX: the user chooses an entry of a list
-bool ScenarioRunner::stepPick(const QStringList& w)
-{
-    auto* combo = w.size() > 2 ? qobject_cast<ui::ComboBox*>(control(w[1])) : nullptr;
-    if (!combo)
-        return fail(QStringLiteral("pick COMBO TEXT|#INDEX"));
-    const int index = w[2].startsWith(QLatin1Char('#')) ? w[2].mid(1).toInt() : combo->findText(w[2]);
-    if (!combo->isEnabled() || !combo->pickItem(index))
-        return fail(QStringLiteral("\"%1\" offers no entry \"%2\"").arg(w[1], w[2]));
-    return true;
-}
-
-// keys CONTROL TEXT: the user types TEXT over a text box's text, over a masked box's places from the
-// first, or into an editable list
-bool ScenarioRunner::stepKeys(const QStringList& w)
-{
-    QWidget* target = w.size() > 2 ? control(w[1]) : nullptr;
-    if (!target || !target->isEnabled())
-        return fail(QStringLiteral("keys CONTROL TEXT: no \"%1\" to type into").arg(w.value(1)));
-    target->setFocus();
-    if (auto* t = qobject_cast<ui::TextBox*>(target)) {
-        t->selectAll();
-        t->typeText(w[2]);
-    } else if (auto* m = qobject_cast<ui::MaskEdBox*>(target)) {
-        m->setCursorPosition(0);
-        m->typeText(w[2]);
-    } else if (auto* c = qobject_cast<ui::ComboBox*>(target)) {
-        c->typeText(w[2]);
-    } else {
-        return fail(QStringLiteral("\"%1\" takes no typing").arg(w[1]));
-    }
-    return true;
-}
-
-// row LISTVIEW N [double]: a press (or a double-click) on row N of a list view
-bool ScenarioRunner::stepRow(const QStringList& w)
-{
-    auto* list = w.size() > 2 ? qobject_cast<ui::ListView*>(control(w[1])) : nullptr;
-    ui::ListItem* item = list ? list->Item(w[2].toInt()) : nullptr;
-    if (!item)
-        return fail(QStringLiteral("row LISTVIEW N [double]: no row %1").arg(w.value(2)));
-    list->scrollToItem(item);
-    MouseClick(list->viewport(), list->visualItemRect(item).center(), Qt::LeftButton,
-        w.size() > 3 && w[3] == QStringLiteral("double"));
-    return true;
-}
-
-// printto PATH: the device query prints into a PDF file (in the program folder)
-bool ScenarioRunner::stepPrintTo(const QStringList& w)
-{
-    if (w.size() < 2)
-        return fail(QStringLiteral("printto PATH"));
-    const QString path = QDir(m_folder->path()).filePath(w[1]);
-    QDir().mkpath(QFileInfo(path).path());
-    FrmDevQuery::PrintTarget() = [path]() -> std::unique_ptr<QPagedPaintDevice> {
-        return std::make_unique<QPdfWriter>(path);
-    };
-    return true;
-}
-
-bool ScenarioRunner::expectWindow(const QStringList& w)
-{
-    const QString& what = w[1];
-    auto arg = [&](int i) { return i < w.size() ? w[i] : QString(); };
-    if (what == QStringLiteral("caption")) {
-        QWidget* window = scope();
-        const QString actual = window ? window->windowTitle() : QString();
-        if (actual != arg(2))
-            return fail(QStringLiteral("the caption is \"%1\"").arg(actual));
-        return true;
-    }
-    if (what == QStringLiteral("rows") || what == QStringLiteral("listrow")) {
-        auto* list = qobject_cast<ui::ListView*>(control(arg(2)));
-        if (!list)
-            return fail(QStringLiteral("no list \"%1\"").arg(arg(2)));
-        if (what == QStringLiteral("rows")) {
-            if (list->Count() != arg(3).toInt())
-                return fail(QStringLiteral("the list holds %1 rows").arg(list->Count()));
-            return true;
-        }
-        const ui::ListItem* item = list->Item(arg(3).toInt());
-        QStringList texts;
-        for (int c = 0; item && c < list->columnCount(); ++c)
-            texts << item->text(c);
-        const QString actual = item ? texts.join(QLatin1Char('|')) : QStringLiteral("(none)");
-        if (actual != arg(4))
-            return fail(QStringLiteral("the row reads \"%1\"").arg(actual));
-        return true;
-    }
-    if (what == QStringLiteral("label")) {
-        auto* label = qobject_cast<QLabel*>(control(arg(2)));
-        if (!label)
-            return fail(QStringLiteral("no label \"%1\"").arg(arg(2)));
-        if (label->text() != arg(3))
-            return fail(QStringLiteral("the label reads \"%1\"").arg(label->text()));
-        return true;
-    }
-    if (what == QStringLiteral("enabled") || what == QStringLiteral("disabled")) {
-        QWidget* c = control(arg(2));
-        if (!c)
-            return fail(QStringLiteral("no control \"%1\"").arg(arg(2)));
-        if (c->isEnabled() != (what == QStringLiteral("enabled")))
-            return fail(QStringLiteral("\"%1\" is not %2").arg(arg(2), what));
-        return true;
-    }
-    if (what == QStringLiteral("closed")) {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == arg(2) && top->isVisible())
-                return fail(QStringLiteral("the window %1 is open").arg(arg(2)));
-        return true;
-    }
-    // expect pdfpages PATH N / expect pdftext PATH PAGE TEXT
-    const QString path = QDir(m_folder->path()).filePath(arg(2));
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        return fail(QStringLiteral("pdftotext is missing (poppler-utils, scripts/install-deps)"));
-    const auto words = PdfWords(path);
-    if (words.empty())
-        return fail(QStringLiteral("no readable PDF \"%1\"").arg(arg(2)));
-    int pages = 0;
-    for (const auto& [page, text] : words)
-        pages = std::max(pages, page);
-    if (what == QStringLiteral("pdfpages")) {
-        // pages with text: printing leaves no empty page
-        if (pages != arg(3).toInt())
-            return fail(QStringLiteral("the PDF has %1 pages with text").arg(pages));
-        return true;
-    }
-    for (const auto& [page, text] : words)
-        if (page == arg(3).toInt() && text == arg(4))
-            return true;
-    return fail(QStringLiteral("page %1 of the PDF does not show \"%2\"").arg(arg(3), arg(4)));
 }
 
 bool ScenarioRunner::needMain()
@@ -606,21 +353,6 @@ bool ScenarioRunner::step(const QStringList& w)
         return stepAnswer(w);
     if (verb == QStringLiteral("file"))
         return stepFile(w);
-    if (verb == QStringLiteral("openfile"))
-        return stepOpenFile(w);
-    if (verb == QStringLiteral("dialog"))
-        return stepDialog(w);
-    if (verb == QStringLiteral("put")) {
-        // put PATH TEXT: a file of the scenario's program folder holding TEXT (UTF-8).
-        if (w.size() < 3)
-            return fail(QStringLiteral("put PATH TEXT"));
-        const QString path = QDir(m_folder->path()).filePath(w[1]);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(w[2].toUtf8()) != w[2].toUtf8().size())
-            return fail(QStringLiteral("cannot write ") + path);
-        return true;
-    }
     if (verb == QStringLiteral("click"))
         return stepClick(w, 1);
     if (verb == QStringLiteral("rclick"))
@@ -645,24 +377,28 @@ bool ScenarioRunner::step(const QStringList& w)
         FrmMain::Instance()->RequestClose();
         return true;
     }
-    if (verb == QStringLiteral("expect"))
-        return stepExpect(w);
+    if (verb == QStringLiteral("restart"))
+        return stepRestart();
+    if (verb == QStringLiteral("choose"))
+        return stepChoose(w);
+    if (verb == QStringLiteral("settext"))
+        return stepSetText(w);
+    if (verb == QStringLiteral("dblclick"))
+        return stepGridPress(w, true);
+    if (verb == QStringLiteral("rcell"))
+        return stepGridPress(w, false);
+    if (verb == QStringLiteral("dialog"))
+        return stepDialog(w);
     if (verb == QStringLiteral("window"))
         return stepWindow(w);
-    if (verb == QStringLiteral("dblclick"))
-        return stepDblClick(w);
-    if (verb == QStringLiteral("rcell"))
-        return stepRCell(w);
-    if (verb == QStringLiteral("press"))
-        return stepPress(w);
-    if (verb == QStringLiteral("pick"))
-        return stepPick(w);
-    if (verb == QStringLiteral("keys"))
-        return stepKeys(w);
-    if (verb == QStringLiteral("row"))
-        return stepRow(w);
+    if (verb == QStringLiteral("openfile"))
+        return stepOpenFile(w);
+    if (verb == QStringLiteral("put"))
+        return stepPut(w);
     if (verb == QStringLiteral("printto"))
         return stepPrintTo(w);
+    if (verb == QStringLiteral("expect"))
+        return stepExpect(w);
     return fail(QStringLiteral("unknown step \"%1\"").arg(verb));
 }
 
@@ -762,8 +498,12 @@ bool ScenarioRunner::stepLogin(const QStringList& w)
         if (!g_login)
             return fail(QStringLiteral("the login did not open (another instance)"));
     }
-    g_login->txtPasswd->SetText(w.size() > 1 ? w[1] : QString());
-    g_login->CmdOK_Click();
+    // The user clears the box, types the password and presses the button.
+    g_login->txtPasswd->setFocus();
+    g_login->txtPasswd->selectAll();
+    QTest::keyClick(g_login->txtPasswd, Qt::Key_Backspace);
+    g_login->txtPasswd->typeText(w.size() > 1 ? w[1] : QString());
+    QTest::mouseClick(g_login->CmdOK, Qt::LeftButton);
     return true;
 }
 
@@ -794,58 +534,6 @@ bool ScenarioRunner::stepFile(const QStringList& w)
     return true;
 }
 
-// openfile PATH
-bool ScenarioRunner::stepOpenFile(const QStringList& w)
-{
-    if (w.size() < 2)
-        return fail(QStringLiteral("openfile PATH"));
-    m_prompter.answerOpen(QDir(m_folder->path()).filePath(w[1]));
-    return true;
-}
-
-// dialog CONTROL...
-bool ScenarioRunner::stepDialog(const QStringList& w)
-{
-    if (w.size() < 2)
-        return fail(QStringLiteral("dialog CONTROL..."));
-    m_dialogClicks << w.mid(1);
-    return true;
-}
-
-void ScenarioRunner::armDialogClicks()
-{
-    if (m_dialogClicks.isEmpty())
-        return;
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        const QStringList clicks = std::exchange(m_dialogClicks, {});
-        for (const QString& name : clicks) {
-            auto* control = dialog->isVisible() ? dialog->findChild<QAbstractButton*>(name) : nullptr;
-            if (!control || !control->isVisible() || !control->isEnabled()) {
-                m_dialogError = QStringLiteral("control \"%1\" of the dialog cannot be clicked").arg(name);
-                break;
-            }
-            const QPoint at = control->rect().center();
-            QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton,
-                Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton,
-                Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(control, &press);
-            QApplication::sendEvent(control, &release);
-        }
-        // A dialog still open after its clicks is closed as its window's close button would.
-        if (dialog->isVisible())
-            dialog->close();
-    });
-    timer->start();
-}
-
 // click|rclick tree|zonetree NODEPATH
 bool ScenarioRunner::stepClick(const QStringList& w, int button)
 {
@@ -860,16 +548,10 @@ bool ScenarioRunner::stepClick(const QStringList& w, int button)
     if (!node)
         return fail(QStringLiteral("no node \"%1\"").arg(w[2]));
     m_lastPopup.clear();
-    if (zone)
-        main->TVZone_MouseDown(node, button);
-    else
-        main->TVController_MouseDown(node, button);
-    if (button == 1) {
-        if (zone)
-            main->TVZone_Click();
-        else
-            main->TVController_Click();
-    }
+    const QString blocked
+        = userinput::PressTreeNode(*tree, node, button == 1 ? Qt::LeftButton : Qt::RightButton);
+    if (!blocked.isEmpty())
+        return fail(QStringLiteral("cannot click \"%1\": %2").arg(w[2], blocked));
     return true;
 }
 
@@ -882,12 +564,8 @@ bool ScenarioRunner::stepToolbar(const QStringList& w)
     ui::Toolbar* toolbar = w[1] == QStringLiteral("Toolbar") ? main->Toolbar : main->PaneToolbar(w[1]);
     if (!toolbar)
         return fail(QStringLiteral("no toolbar \"%1\"").arg(w[1]));
-    armDialogClicks();
-    m_dialogError.clear();
     if (!toolbar->clickButton(w[2]))
         return fail(QStringLiteral("button \"%1\" of %2 cannot be clicked").arg(w[2], w[1]));
-    if (!m_dialogError.isEmpty())
-        return fail(m_dialogError);
     return true;
 }
 
@@ -925,21 +603,14 @@ bool ScenarioRunner::stepCell(const QStringList& w)
         return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
     const int row = w[2].toInt();
     const int col = w[3].toInt();
-    const QRect rect = grid->cellRectInViewport(row, col);
-    if (rect.isEmpty())
-        return fail(QStringLiteral("cell %1,%2 is not on show").arg(row).arg(col));
-    const QPointF at = rect.center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-        Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(grid->viewport(), &press);
-    QApplication::sendEvent(grid->viewport(), &release);
+    if (!userinput::ClickCell(*grid, row, col))
+        return fail(QStringLiteral("cell %1,%2 of %3 cannot be clicked").arg(row).arg(col).arg(w[1]));
     m_lastGrid = w[1];
     return true;
 }
 
-// select GRIDNAME ROW ROWSEL: ROW becomes the current row and the selection reaches to ROWSEL
+// select GRIDNAME ROW ROWSEL: a press on ROW dragged to ROWSEL (in the current column) makes ROW the
+// current row and the selection reach to ROWSEL
 bool ScenarioRunner::stepSelect(const QStringList& w)
 {
     if (!FrmMain::Instance() || w.size() < 4)
@@ -947,8 +618,9 @@ bool ScenarioRunner::stepSelect(const QStringList& w)
     auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(FrmMain::Instance(), w[1]));
     if (!grid)
         return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
-    if (!grid->SetRow(w[2].toInt()) || !grid->SetRowSel(w[3].toInt()))
-        return fail(QStringLiteral("rows %1 to %2 are not rows of %3").arg(w[2], w[3], w[1]));
+    if (!userinput::SelectRows(*grid, w[2].toInt(), w[3].toInt()))
+        return fail(QStringLiteral("rows %1 to %2 of %3 cannot be selected").arg(w[2], w[3], w[1]));
+    m_lastGrid = w[1];
     return true;
 }
 
@@ -1109,11 +781,6 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
     const QString& what = w[1];
     FrmMain* main = FrmMain::Instance();
     auto arg = [&](int i) { return i < w.size() ? w[i] : QString(); };
-    static const QStringList windowExpectations { QStringLiteral("caption"), QStringLiteral("rows"),
-        QStringLiteral("listrow"), QStringLiteral("label"), QStringLiteral("enabled"), QStringLiteral("disabled"),
-        QStringLiteral("closed"), QStringLiteral("pdfpages"), QStringLiteral("pdftext") };
-    if (windowExpectations.contains(what))
-        return expectWindow(w);
 
     if (what == QStringLiteral("msgwindow")) {
         const QString text = FrmMsgBox::Text();
@@ -1131,20 +798,6 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
         if (std::none_of(shown.begin(), shown.end(), [&](const QString& t) { return t.startsWith(arg(2)); }))
             return fail(QStringLiteral("no message box starting \"%1\" was shown; shown: %2")
                             .arg(arg(2), shown.join(QStringLiteral(" | "))));
-        return true;
-    }
-    if (what == QStringLiteral("xlsx")) {
-        // expect xlsx PATH SHEET ROW COL TEXT
-        QString error;
-        const std::optional<Workbook> book = XlsxFile::Read(QDir(m_folder->path()).filePath(arg(2)), &error);
-        if (!book)
-            return fail(QStringLiteral("cannot read the workbook %1: %2").arg(arg(2), error));
-        const WorkbookSheet* sheet = book->Sheet(arg(3));
-        if (!sheet)
-            return fail(QStringLiteral("the workbook has no sheet \"%1\"").arg(arg(3)));
-        const QString cell = sheet->Cell(arg(4).toInt(), arg(5).toInt());
-        if (cell != arg(6))
-            return fail(QStringLiteral("cell (%1, %2) of %3 holds \"%4\"").arg(arg(4), arg(5), arg(3), cell));
         return true;
     }
     if (what == QStringLiteral("msgbox")) {
@@ -1222,8 +875,91 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
             return fail(QStringLiteral("the file has %1 lines").arg(count));
         return true;
     }
+    if (what == QStringLiteral("msgboxmatch")) {
+        const QRegularExpression pattern(arg(2));
+        if (!pattern.isValid())
+            return fail(QStringLiteral("a bad pattern: ") + pattern.errorString());
+        const QStringList shown = m_prompter.shownTexts();
+        for (const QString& text : shown)
+            if (pattern.match(text).hasMatch())
+                return true;
+        return fail(QStringLiteral("no message box matches \"%1\"; shown: %2")
+                        .arg(arg(2), shown.join(QStringLiteral(" | "))));
+    }
+    if (what == QStringLiteral("msgboxtitle")) {
+        QStringList titles;
+        for (const prompter::ShownDialog& d : m_prompter.shown()) {
+            if (d.kind != prompter::DialogKind::MessageBox || d.text != arg(2))
+                continue;
+            if (d.title == arg(3))
+                return true;
+            titles << d.title;
+        }
+        if (titles.isEmpty())
+            return fail(QStringLiteral("no message box \"%1\" was shown").arg(arg(2)));
+        return fail(QStringLiteral("the box \"%1\" was shown with the caption \"%2\"")
+                        .arg(arg(2), titles.join(QStringLiteral("\", \""))));
+    }
+    if (what == QStringLiteral("xlsx")) {
+        if (w.size() < 6)
+            return fail(QStringLiteral("expect xlsx PATH SHEET CELL TEXT"));
+        QString error;
+        const std::optional<QString> actual
+            = scenariofiles::XlsxCellText(QDir(m_folder->path()).filePath(arg(2)), arg(3), arg(4), &error);
+        if (!actual)
+            return fail(QStringLiteral("%1: %2").arg(arg(2), error));
+        if (*actual != arg(5))
+            return fail(QStringLiteral("%1 %2!%3 shows \"%4\"").arg(arg(2), arg(3), arg(4), *actual));
+        return true;
+    }
+    if (what == QStringLiteral("pdfpages") || what == QStringLiteral("pdftext"))
+        return expectPdf(w);
+    if (what == QStringLiteral("wcombolist"))
+        return expectWindowControl(w, true);
+    if (what == QStringLiteral("wtext"))
+        return expectWindowControl(w, false);
     if (!main)
         return fail(QStringLiteral("the main window is not open"));
+    if (what == QStringLiteral("listitem")) {
+        auto* list = qobject_cast<ui::ListView*>(FindIn(main, arg(2)));
+        if (!list)
+            return fail(QStringLiteral("no list view \"%1\"").arg(arg(2)));
+        ui::ListItem* item = list->Item(arg(3).toInt());
+        const int col = arg(4).toInt();
+        if (!item || col < 0 || col >= list->columnCount())
+            return fail(QStringLiteral("%1 has no row %2 column %3 (%4 rows)")
+                            .arg(arg(2), arg(3), arg(4))
+                            .arg(list->Count()));
+        if (item->text(col) != arg(5))
+            return fail(QStringLiteral("the row's column reads \"%1\"").arg(item->text(col)));
+        return true;
+    }
+    if (what == QStringLiteral("cellcolor")) {
+        auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(main, arg(2)));
+        if (!grid)
+            return fail(QStringLiteral("no grid \"%1\"").arg(arg(2)));
+        const std::optional<ui::FlexGrid::CellState> cell = grid->cellState(arg(3).toInt(), arg(4).toInt());
+        const std::optional<ui::VbColor> fore = ColorNumber(arg(5));
+        const std::optional<ui::VbColor> back = ColorNumber(arg(6));
+        if (!cell)
+            return fail(QStringLiteral("%1 has no cell %2,%3").arg(arg(2), arg(3), arg(4)));
+        if (!fore || !back)
+            return fail(QStringLiteral("expect cellcolor GRID ROW COL FORE BACK (colour numbers)"));
+        if (cell->foreColor != *fore || cell->backColor != *back)
+            return fail(QStringLiteral("the cell's colours are %1 on %2")
+                            .arg(ColorText(cell->foreColor), ColorText(cell->backColor)));
+        return true;
+    }
+    if (what == QStringLiteral("combolist")) {
+        auto* combo = qobject_cast<QComboBox*>(FindIn(main, arg(2)));
+        if (!combo)
+            return fail(QStringLiteral("no combo \"%1\"").arg(arg(2)));
+        const QStringList items = ComboItems(*combo);
+        const QString actual = items.isEmpty() ? QStringLiteral("(empty)") : items.join(QLatin1Char('|'));
+        if (actual != w.mid(3).join(QLatin1Char('|')))
+            return fail(QStringLiteral("%1 lists %2").arg(arg(2), actual));
+        return true;
+    }
     if (what == QStringLiteral("cell")) {
         auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(main, arg(2)));
         if (!grid)
@@ -1235,7 +971,7 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
         return true;
     }
     if (what == QStringLiteral("text")) {
-        QWidget* control = this->control(arg(2));
+        QWidget* control = ui::FindControl(main, arg(2));
         QString actual;
         if (auto* combo = qobject_cast<ui::ComboBox*>(control))
             actual = combo->Text();
@@ -1313,4 +1049,351 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
         return true;
     }
     return fail(QStringLiteral("unknown expectation \"%1\"").arg(what));
+}
+
+// ---- windows and dialogs -------------------------------------------------------------------------
+
+bool ScenarioRunner::NamesWindow(const QWidget* window, const QString& name)
+{
+    return window->objectName().compare(name, Qt::CaseInsensitive) == 0
+        || QString::fromLatin1(window->metaObject()->className()).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QWidget* ScenarioRunner::OpenWindow(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && NamesWindow(window, name))
+            return window;
+    return nullptr;
+}
+
+std::optional<QList<QStringList>> ScenarioRunner::ParseActions(const QStringList& words, QString* error)
+{
+    static const std::map<QString, int> arity { { QStringLiteral("pick"), 2 }, { QStringLiteral("type"), 2 },
+        { QStringLiteral("click"), 1 }, { QStringLiteral("tick"), 1 },
+        { QStringLiteral("expectcaption"), 1 } };
+    QList<QStringList> actions;
+    for (int i = 0; i < words.size();) {
+        const auto it = arity.find(words[i]);
+        if (it == arity.end()) {
+            *error = QStringLiteral("unknown action \"%1\" (pick, type, click, tick, expectcaption)")
+                         .arg(words[i]);
+            return std::nullopt;
+        }
+        if (i + it->second >= words.size()) {
+            *error = QStringLiteral("the action \"%1\" lacks its words").arg(words[i]);
+            return std::nullopt;
+        }
+        actions << words.mid(i, 1 + it->second);
+        i += 1 + it->second;
+    }
+    if (actions.isEmpty()) {
+        *error = QStringLiteral("no action given");
+        return std::nullopt;
+    }
+    return actions;
+}
+
+QString ScenarioRunner::RunActions(QWidget* window, const WindowScript& script)
+{
+    for (const QStringList& action : script.actions) {
+        const QString& verb = action[0];
+        if (verb == QStringLiteral("expectcaption")) {
+            if (window->windowTitle() != action[1])
+                return QStringLiteral("the caption is \"%1\"").arg(window->windowTitle());
+            continue;
+        }
+        QWidget* control = FindIn(window, action[1]);
+        if (!control)
+            return QStringLiteral("no control \"%1\"").arg(action[1]);
+        QString problem;
+        if (verb == QStringLiteral("pick")) {
+            if (auto* combo = qobject_cast<QComboBox*>(control)) {
+                problem = userinput::PickComboItem(*combo, action[2]);
+            } else if (auto* list = qobject_cast<ui::ListView*>(control)) {
+                int row = 0;
+                for (int i = 1; i <= list->Count() && row == 0; ++i)
+                    for (int c = 0; c < list->columnCount() && row == 0; ++c)
+                        if (list->Item(i)->text(c) == action[2])
+                            row = i;
+                if (row == 0 || !userinput::ClickListItem(*list, row))
+                    problem = QStringLiteral("no row holding \"%1\" can be clicked").arg(action[2]);
+            } else if (auto* plain = qobject_cast<QListWidget*>(control)) {
+                const QList<QListWidgetItem*> found = plain->findItems(action[2], Qt::MatchExactly);
+                if (found.isEmpty() || !plain->isVisible()) {
+                    problem = QStringLiteral("no item \"%1\"").arg(action[2]);
+                } else {
+                    plain->scrollToItem(found.first());
+                    QTest::mouseClick(plain->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        plain->visualItemRect(found.first()).center());
+                }
+            } else {
+                problem = QStringLiteral("not a list");
+            }
+        } else if (verb == QStringLiteral("type")) {
+            problem = userinput::ReplaceText(control, action[2]);
+        } else if (verb == QStringLiteral("click")) {
+            problem = qobject_cast<QAbstractButton*>(control) ? userinput::ClickButton(control)
+                                                              : QStringLiteral("not a button");
+        } else if (verb == QStringLiteral("tick")) {
+            auto* box = qobject_cast<QAbstractButton*>(control);
+            if (!box || !box->isCheckable())
+                problem = QStringLiteral("not a check box or option button");
+            else if (!box->isChecked())
+                problem = userinput::ClickButton(box);
+            if (problem.isEmpty() && box && !box->isChecked())
+                problem = QStringLiteral("it did not take the tick");
+        }
+        if (!problem.isEmpty())
+            return QStringLiteral("%1 %2: %3").arg(verb, action[1], problem);
+        Pump();
+        if (!window->isVisible())
+            break; // the action closed it (OK, Cancel): later actions have nothing to act on
+    }
+    return {};
+}
+
+void ScenarioRunner::dialogShown(QWidget* dialog)
+{
+    if (m_dialogScripts.empty() || !NamesWindow(dialog, m_dialogScripts.front().name) || !dialog->isVisible())
+        return;
+    const WindowScript script = m_dialogScripts.front();
+    m_dialogScripts.pop_front();
+    QString problem = RunActions(dialog, script);
+    if (problem.isEmpty() && dialog->isVisible())
+        problem = QStringLiteral("it was left open");
+    if (!problem.isEmpty())
+        m_dialogErrors << QStringLiteral("dialog %1: %2").arg(script.name, problem);
+    if (dialog->isVisible()) {
+        // Never leave a modal loop waiting for a user who is not there.
+        if (auto* modal = qobject_cast<QDialog*>(dialog))
+            modal->reject();
+        else
+            dialog->close();
+    }
+}
+
+bool ScenarioRunner::checkDialogScripts()
+{
+    if (!m_dialogErrors.isEmpty()) {
+        const QString first = m_dialogErrors.first();
+        m_dialogErrors.clear();
+        m_dialogScripts.clear();
+        return fail(first);
+    }
+    if (!m_dialogScripts.empty()) {
+        const QString name = m_dialogScripts.front().name;
+        m_dialogScripts.clear();
+        return fail(QStringLiteral("the dialog %1 did not open (no such dialog came on show)").arg(name));
+    }
+    return true;
+}
+
+// restart: the program, quit, is started again on the same program folder (the next step logs in)
+bool ScenarioRunner::stepRestart()
+{
+    if (needMain())
+        return fail(QStringLiteral("the main window is still open (quit it first)"));
+    delete FrmMain::Instance();
+    delete g_login.data();
+    FrmMsgBox::Unload();
+    ModPublic::g_colControllers.Clear();
+    ModPublic::g_curController = nullptr;
+    ModPublic::g_bModified = false;
+    ModPublic::g_objComm.reset();
+    ModPublic::ReleaseDatabase();
+    AppInstance::ReleaseLock();
+    m_lastPopup.clear();
+    m_lastGrid.clear();
+    return true;
+}
+
+// dialog NAME ACTION...
+bool ScenarioRunner::stepDialog(const QStringList& w)
+{
+    if (w.size() < 3)
+        return fail(QStringLiteral("dialog NAME ACTION..."));
+    QString error;
+    const std::optional<QList<QStringList>> actions = ParseActions(w.mid(2), &error);
+    if (!actions)
+        return fail(QStringLiteral("dialog %1: %2").arg(w[1], error));
+    m_dialogScripts.push_back({ w[1], *actions });
+    return true;
+}
+
+// window NAME ACTION...
+bool ScenarioRunner::stepWindow(const QStringList& w)
+{
+    if (w.size() < 3)
+        return fail(QStringLiteral("window NAME ACTION..."));
+    QString error;
+    const std::optional<QList<QStringList>> actions = ParseActions(w.mid(2), &error);
+    if (!actions)
+        return fail(QStringLiteral("window %1: %2").arg(w[1], error));
+    QWidget* window = OpenWindow(w[1]);
+    if (!window)
+        return fail(QStringLiteral("no window %1 is open").arg(w[1]));
+    const QString problem = RunActions(window, { w[1], *actions });
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("window %1: %2").arg(w[1], problem));
+    return true;
+}
+
+// choose CONTROL TEXT
+bool ScenarioRunner::stepChoose(const QStringList& w)
+{
+    if (!needMain() || w.size() < 3)
+        return fail(QStringLiteral("choose CONTROL TEXT (with the main window open)"));
+    auto* combo = qobject_cast<QComboBox*>(FindIn(FrmMain::Instance(), w[1]));
+    if (!combo)
+        return fail(QStringLiteral("no combo \"%1\"").arg(w[1]));
+    const QString problem = userinput::PickComboItem(*combo, w[2]);
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("cannot choose \"%1\" in %2: %3").arg(w[2], w[1], problem));
+    return true;
+}
+
+// settext CONTROL TEXT
+bool ScenarioRunner::stepSetText(const QStringList& w)
+{
+    if (!needMain() || w.size() < 2)
+        return fail(QStringLiteral("settext CONTROL TEXT (with the main window open)"));
+    QWidget* control = FindIn(FrmMain::Instance(), w[1]);
+    if (!control)
+        return fail(QStringLiteral("no text box \"%1\"").arg(w[1]));
+    const QString problem = userinput::ReplaceText(control, w.size() > 2 ? w[2] : QString());
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("cannot type into %1: %2").arg(w[1], problem));
+    return true;
+}
+
+// dblclick GRID ROW COL | rcell GRID ROW COL
+bool ScenarioRunner::stepGridPress(const QStringList& w, bool doubleClick)
+{
+    if (!needMain() || w.size() < 4)
+        return fail(QStringLiteral("%1 GRID ROW COL (with the main window open)").arg(w[0]));
+    auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(FrmMain::Instance(), w[1]));
+    if (!grid)
+        return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
+    const int row = w[2].toInt();
+    const int col = w[3].toInt();
+    m_lastPopup.clear();
+    const bool pressed = doubleClick ? userinput::DoubleClickCell(*grid, row, col)
+                                     : userinput::ClickCell(*grid, row, col, Qt::RightButton);
+    if (!pressed)
+        return fail(QStringLiteral("cell %1,%2 of %3 cannot be pressed").arg(row).arg(col).arg(w[1]));
+    m_lastGrid = w[1];
+    return true;
+}
+
+// openfile PATH | openfile cancel
+bool ScenarioRunner::stepOpenFile(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("openfile PATH|cancel"));
+    if (w[1] == QStringLiteral("cancel"))
+        m_prompter.cancelFile();
+    else
+        m_prompter.answerOpen(QDir(m_folder->path()).filePath(w[1]));
+    return true;
+}
+
+// put FIXTURE PATH
+bool ScenarioRunner::stepPut(const QStringList& w)
+{
+    if (w.size() < 3)
+        return fail(QStringLiteral("put FIXTURE PATH"));
+    const QString target = QDir(m_folder->path()).filePath(w[2]);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(resolve(w[1]), target))
+        return fail(QStringLiteral("cannot copy the fixture %1 to %2").arg(w[1], w[2]));
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    return true;
+}
+
+// printto PATH
+bool ScenarioRunner::stepPrintTo(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("printto PATH"));
+    const QString target = QDir(m_folder->path()).filePath(w[1]);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    ui::Printer::SendNextJobToPdf(target);
+    return true;
+}
+
+// expect wcombolist WINDOW CONTROL ITEM... | expect wtext WINDOW CONTROL TEXT
+bool ScenarioRunner::expectWindowControl(const QStringList& w, bool comboList)
+{
+    if (w.size() < 5)
+        return fail(comboList ? QStringLiteral("expect wcombolist WINDOW CONTROL ITEM|ITEM...")
+                              : QStringLiteral("expect wtext WINDOW CONTROL TEXT"));
+    QWidget* window = OpenWindow(w[2]);
+    if (!window)
+        return fail(QStringLiteral("no window %1 is open").arg(w[2]));
+    QString actual;
+    QString expected = w[4];
+    if (!comboList && w[3] == QStringLiteral("caption")) {
+        actual = window->windowTitle();
+    } else {
+        QWidget* control = FindIn(window, w[3]);
+        if (!control)
+            return fail(QStringLiteral("no control \"%1\" on %2").arg(w[3], w[2]));
+        if (comboList) {
+            auto* combo = qobject_cast<QComboBox*>(control);
+            if (!combo)
+                return fail(QStringLiteral("%1 is not a combo").arg(w[3]));
+            const QStringList items = ComboItems(*combo);
+            actual = items.isEmpty() ? QStringLiteral("(empty)") : items.join(QLatin1Char('|'));
+            expected = w.mid(4).join(QLatin1Char('|'));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            actual = edit->text();
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            actual = combo->currentText();
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            actual = label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            actual = button->text();
+        } else {
+            return fail(QStringLiteral("%1 shows no text").arg(w[3]));
+        }
+    }
+    if (actual != expected)
+        return fail(QStringLiteral("%1 of %2 reads \"%3\"").arg(w[3], w[2], actual));
+    return true;
+}
+
+// expect pdfpages PATH N | expect pdftext PATH PAGE YMM TEXT
+bool ScenarioRunner::expectPdf(const QStringList& w)
+{
+    const QString path = QDir(m_folder->path()).filePath(w.value(2));
+    QString error;
+    if (w[1] == QStringLiteral("pdfpages")) {
+        const std::optional<int> pages = scenariofiles::PdfPageCount(path, &error);
+        if (!pages)
+            return fail(error);
+        if (*pages != w.value(3).toInt())
+            return fail(QStringLiteral("the PDF has %1 page(s)").arg(*pages));
+        return true;
+    }
+    constexpr double kToleranceMm = 2.0;
+    if (w.size() < 6)
+        return fail(QStringLiteral("expect pdftext PATH PAGE YMM TEXT"));
+    const std::optional<std::vector<scenariofiles::PdfLine>> lines
+        = scenariofiles::PdfLines(path, w[3].toInt(), &error);
+    if (!lines)
+        return fail(error);
+    const double y = w[4].toDouble();
+    QStringList near;
+    for (const scenariofiles::PdfLine& line : *lines) {
+        if (std::abs(line.topMm - y) > kToleranceMm)
+            continue;
+        if (line.text.contains(w[5]))
+            return true;
+        near << QStringLiteral("\"%1\" at %2 mm").arg(line.text).arg(line.topMm, 0, 'f', 1);
+    }
+    return fail(QStringLiteral("no line holding \"%1\" about %2 mm down page %3; lines there: %4")
+                    .arg(w[5], w[4], w[3],
+                        near.isEmpty() ? QStringLiteral("none") : near.join(QStringLiteral(", "))));
 }

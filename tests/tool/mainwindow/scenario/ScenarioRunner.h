@@ -4,16 +4,18 @@
 
 #include "ScriptedPrompter.h"
 
-#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 
 class FrmMain;
+class QComboBox;
+class QWidget;
 namespace ui
 {
 class PopupMenu;
@@ -44,10 +46,6 @@ private:
     bool stepLogin(const QStringList& w);
     bool stepAnswer(const QStringList& w);
     bool stepFile(const QStringList& w);
-    bool stepOpenFile(const QStringList& w);
-    bool stepDialog(const QStringList& w);
-    // Runs the queued dialog clicks once the next modal dialog is on show.
-    void armDialogClicks();
     bool stepClick(const QStringList& w, int button);
     bool stepToolbar(const QStringList& w);
     bool stepMenu(const QStringList& w);
@@ -57,22 +55,31 @@ private:
     bool stepType(const QStringList& w);
     bool stepKey(const QStringList& w);
     bool stepExpect(const QStringList& w);
-    bool expectWindow(const QStringList& w);
-    // The device dialogs and other windows than the main window.
+    bool stepRestart();
+    bool stepChoose(const QStringList& w);
+    bool stepSetText(const QStringList& w);
+    bool stepGridPress(const QStringList& w, bool doubleClick);
+    bool stepDialog(const QStringList& w);
     bool stepWindow(const QStringList& w);
-    bool stepDblClick(const QStringList& w);
-    bool stepRCell(const QStringList& w);
-    bool stepPress(const QStringList& w);
-    bool stepPick(const QStringList& w);
-    bool stepKeys(const QStringList& w);
-    bool stepRow(const QStringList& w);
+    bool stepOpenFile(const QStringList& w);
+    bool stepPut(const QStringList& w);
     bool stepPrintTo(const QStringList& w);
-    // Runs lines first .. last (1-based) of `lines` as steps.
-    bool runLines(const QStringList& lines, int first, int last);
-    // The window the control steps address: the one `window` chose, else the main window.
-    QWidget* scope() const;
-    QWidget* control(const QString& name) const;
+    bool expectWindowControl(const QStringList& w, bool comboList);
+    bool expectPdf(const QStringList& w);
+
+    // The actions of a "dialog" or "window" step: run on the window; the first that fails answers why.
+    struct WindowScript {
+        QString name;
+        QList<QStringList> actions; // each: the action word and its arguments
+    };
+    static std::optional<QList<QStringList>> ParseActions(const QStringList& words, QString* error);
+    static QString RunActions(QWidget* window, const WindowScript& script);
+    static bool NamesWindow(const QWidget* window, const QString& name);
+    static QWidget* OpenWindow(const QString& name);
+    // Runs the script queued for a modal dialog that has just come on show.
     void dialogShown(QWidget* dialog);
+    // After a step: every dialog script queued before it must have found its dialog.
+    bool checkDialogScripts();
 
     bool expectPanel(const QString& path, const QString& value);
     bool restartPanel(const QString& com);
@@ -90,23 +97,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     prompter::ScriptedPrompter m_prompter;
     std::map<QString, Panel> m_panels; // by "COMn"
-    // A block of steps run inside the modal dialog NAME when it opens ("indialog NAME" ... "end").
-    struct DialogBlock {
-        QString name;
-        int first = 0; // script lines of the block
-        int last = 0;
-        bool ran = false;
-        QString error;
-    };
-    std::optional<DialogBlock> m_dialog;
-    QStringList m_lines;
-    QPointer<QWidget> m_scope;
-    bool m_inDialog = false; // the steps of a dialog block run
+    std::deque<WindowScript> m_dialogScripts;
+    QStringList m_dialogErrors;
     std::unique_ptr<QObject> m_showWatcher;
     QString m_lastPopup;
     QString m_lastGrid;
     QString m_error;
     int m_line = 0;
-    QStringList m_dialogClicks; // controls of the next modal dialog to click, in order
-    QString m_dialogError;
 };

@@ -103,7 +103,7 @@ GridEditor& En740GridEditing::Editor()
     return *m_editor;
 }
 
-void En740GridEditing::MouseDown(int button, int shift, int, int)
+void En740GridEditing::MouseDown(int button, int shift, ui::Twips, ui::Twips)
 {
     m_editor->MouseDown(button, shift);
 }

@@ -13,6 +13,7 @@
 #include "EditingFamily.h"
 #include "EquationGridRows.h"
 #include "GridRowWriters.h"
+#include "UiUnits.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +32,7 @@ public:
     En740GridEditing& operator=(const En740GridEditing&) = delete;
 
     // Grid events (from the driver's DetailEvents).
-    void MouseDown(int button, int shift, int x, int y);
+    void MouseDown(int button, int shift, ui::Twips x, ui::Twips y);
     void Click();
     void DblClick();
     void Scroll();

@@ -56,8 +56,8 @@ TEST_P(BroadCastViewTest, ShowsOneRowPerKeyAndLeavesThePaneReady)
     EXPECT_EQ(grid.Cols(), 8);
     EXPECT_EQ(grid.FormatString().size(), 76);
     for (int col : { 6, 7 })
-        EXPECT_EQ(grid.ColWidth(col), 0) << col;
-    EXPECT_EQ(grid.ColWidth(4), 1700);
+        EXPECT_EQ(grid.ColWidth(col), ui::Twips(0)) << col;
+    EXPECT_EQ(grid.ColWidth(4), ui::Twips(1700));
     const std::shared_ptr<ClsDevType> entry = EntryAt(c.catalogueEntry);
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->mDeviceTypeID, c.type);

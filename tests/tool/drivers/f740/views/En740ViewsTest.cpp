@@ -51,7 +51,7 @@ std::vector<int> Widths(const ui::FlexGrid& grid)
 {
     std::vector<int> widths;
     for (int c = 0; c < grid.Cols(); ++c)
-        widths.push_back(grid.ColWidth(c));
+        widths.push_back(grid.ColWidth(c).value());
     return widths;
 }
 } // namespace
@@ -316,7 +316,7 @@ TEST_F(DeviceGridTest, ZoneViewListsTheZonesRegisteredDevicesOfEveryLoop)
     EXPECT_EQ(ModPublic::g_curContainer, QStringLiteral("DEVICES"));
     EXPECT_EQ(ModPublic::g_curLoop, loopBefore);
     EXPECT_EQ(grid.FormatString(), kZoneFormat);
-    EXPECT_EQ(grid.ColWidth(0), 700);
+    EXPECT_EQ(grid.ColWidth(0), ui::Twips(700));
     ASSERT_EQ(grid.Rows(), 3); // loop 1 address 1, loop 2 address 1; unregistered devices left out
     EXPECT_EQ(Row(grid, 1), Texts({ "1", "010001", "1", "008-二楼", "07-旧七", "1", "烟感", "1", "1", "3" }));
     // Each row with its device's own loop; the property as stored, whatever the type.
