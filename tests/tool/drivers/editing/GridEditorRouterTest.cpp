@@ -132,10 +132,10 @@ protected:
             h.texts = { { EditorControl::EquationTerm, text } };
             h.devicePicker = [this](ui::FlexGrid& g, int flag, int col) {
                 picked.push_back(QStringLiteral("%1 %2 %3 %4")
-                        .arg(&g == grid)
-                        .arg(flag)
-                        .arg(col)
-                        .arg(ModPublic::g_bHandKeyPick));
+                                     .arg(&g == grid)
+                                     .arg(flag)
+                                     .arg(col)
+                                     .arg(ModPublic::g_bHandKeyPick));
             };
             return h;
         });
@@ -341,5 +341,29 @@ TEST_F(GridEditorRouterTest, DoubleClickOnTheCodeBoxOpensThePickerOfThePane)
             EXPECT_TRUE(picked.empty()) << c.pane;
         }
     }
+}
+// The type picker's family rule reads the loop cell where the pane's descriptor puts it: column 6 of
+// the moved device grid, column 1 of the multi-line grid.
+TEST_F(GridEditorRouterTest, TypePickerRuleGetsTheLoopCellOfThePane)
+{
+    std::vector<QString> asked;
+    family.typePickerExcluded = [&asked](const QString& pane, int controllerType, const QString& loopCell) {
+        asked.push_back(QStringLiteral("%1 %2 %3").arg(pane).arg(controllerType).arg(loopCell));
+        return true;
+    };
+    for (const QString& pane : { kDevices, QStringLiteral("MULTIKZ") }) {
+        PressRule rule;
+        rule.pane = pane;
+        rule.columns = { 4 };
+        rule.button = 1;
+        rule.action = PressAction::TypePicker;
+        family.presses.push_back(rule);
+    }
+    ShowDevices(2);
+    grid->SetTextMatrix(2, 1, QStringLiteral("64"));
+    Press(2, 4);
+    ModPublic::g_curContainer = QStringLiteral("MULTIKZ");
+    Press(2, 4);
+    EXPECT_EQ(asked, (std::vector<QString> { "DEVICES 150 1", "MULTIKZ 150 64" }));
 }
 } // namespace
