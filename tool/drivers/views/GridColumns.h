@@ -14,7 +14,8 @@ struct DeviceGridColumns {
     int type = 4; // "NN-name"
     int property = 5;
     int description = 6;
-    // The hand-key binding: panel loop, panel, key.
+    // The hand-key binding: panel loop, panel, key. -1 for a column the family's grid has not (a grid
+    // ignores a cell outside it: nothing is written there, and it reads as empty).
     int keyLoop = 7;
     int keyPanel = 8;
     int key = 9;
