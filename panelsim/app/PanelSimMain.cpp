@@ -94,9 +94,10 @@ int main(int argc, char** argv)
         std::cerr << "panelsim: cannot read the state file " << statePath << std::endl;
         return kExitFailure;
     }
-    auto server = panelsim::SimLineServer::Listen(socketPath);
+    std::string error;
+    auto server = panelsim::SimLineServer::Listen(socketPath, &error);
     if (!server) {
-        std::cerr << "panelsim: cannot listen on " << socketPath << std::endl;
+        std::cerr << "panelsim: " << error << std::endl;
         return kExitFailure;
     }
     std::signal(SIGINT, OnSignal);

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,30 +20,74 @@ namespace
     constexpr int kBacklog = 1;
     constexpr std::size_t kReadChunk = 4096;
 
+    // Makes the path free for a new socket: nothing there, or a socket nobody listens on (removed).
+    // Answers why the path cannot be used, empty when it can.
+    std::string ClearStaleSocket(const std::string& path, const sockaddr_un& address)
+    {
+        struct stat existing {};
+        if (::lstat(path.c_str(), &existing) != 0) {
+            if (errno == ENOENT)
+                return {};
+            return "cannot examine " + path + ": " + std::strerror(errno);
+        }
+        if (!S_ISSOCK(existing.st_mode))
+            return path + " exists and is not a socket; it is left as it is";
+        // A connection attempt tells a live socket from a stale one. It does not wait: a listener whose
+        // queue is full answers EAGAIN, which is as live as an accepted connection.
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (probe < 0)
+            return std::string("cannot create a socket: ") + std::strerror(errno);
+        const int connected = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        const int reason = errno;
+        ::close(probe);
+        if (connected == 0 || reason == EAGAIN || reason == EINPROGRESS)
+            return "another process is listening on " + path;
+        if (reason == ENOENT)
+            return {}; // gone meanwhile
+        if (reason != ECONNREFUSED)
+            return "cannot examine the socket " + path + ": " + std::strerror(reason);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return "cannot remove the stale socket " + path + ": " + std::strerror(errno);
+        return {};
+    }
+
 } // namespace
 
-std::unique_ptr<SimLineServer> SimLineServer::Listen(const std::string& socketPath)
+std::unique_ptr<SimLineServer> SimLineServer::Listen(const std::string& socketPath, std::string* error)
 {
+    const auto fail = [&](const std::string& reason) -> std::unique_ptr<SimLineServer> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
-        return nullptr;
+    if (socketPath.empty())
+        return fail("no socket path given");
+    if (socketPath.size() >= sizeof address.sun_path)
+        return fail("the socket path " + socketPath + " is longer than "
+            + std::to_string(sizeof address.sun_path - 1) + " bytes");
     std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    if (const std::string refusal = ClearStaleSocket(socketPath, address); !refusal.empty())
+        return fail(refusal);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return nullptr;
-    ::unlink(socketPath.c_str());
+        return fail(std::string("cannot create a socket: ") + std::strerror(errno));
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
         || ::listen(fd, kBacklog) != 0) {
+        const std::string reason = std::strerror(errno);
         ::close(fd);
-        return nullptr;
+        return fail("cannot listen on " + socketPath + ": " + reason);
     }
-    return std::unique_ptr<SimLineServer>(new SimLineServer(fd, socketPath));
+    struct stat bound {};
+    const unsigned long inode = ::lstat(socketPath.c_str(), &bound) == 0 ? bound.st_ino : 0;
+    return std::unique_ptr<SimLineServer>(new SimLineServer(fd, socketPath, inode));
 }
 
-SimLineServer::SimLineServer(int listener, std::string path)
+SimLineServer::SimLineServer(int listener, std::string path, unsigned long inode)
     : m_listener(listener)
     , m_path(std::move(path))
+    , m_inode(inode)
 {
 }
 
@@ -50,7 +96,10 @@ SimLineServer::~SimLineServer()
     DropClient();
     if (m_listener >= 0) {
         ::close(m_listener);
-        ::unlink(m_path.c_str());
+        // Only the socket this server made: another one may have taken the path meanwhile.
+        struct stat now {};
+        if (::lstat(m_path.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_ino == m_inode)
+            ::unlink(m_path.c_str());
     }
 }
 

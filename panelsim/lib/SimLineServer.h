@@ -17,8 +17,10 @@ class SimPanel;
 class SimLineServer final : public PanelLine
 {
 public:
-    // Listens at the path (a stale socket file there is replaced); nothing when that fails.
-    static std::unique_ptr<SimLineServer> Listen(const std::string& socketPath);
+    // Listens at the path; nothing when that fails, with the reason in *error when given. Only a stale
+    // socket (one nobody listens on) is replaced: a path that holds anything else, or a socket another
+    // process listens on, is left alone and refused.
+    static std::unique_ptr<SimLineServer> Listen(const std::string& socketPath, std::string* error = nullptr);
     ~SimLineServer() override;
 
     SimLineServer(const SimLineServer&) = delete;
@@ -34,12 +36,13 @@ public:
     using PanelLine::Send;
 
 private:
-    SimLineServer(int listener, std::string path);
+    SimLineServer(int listener, std::string path, unsigned long inode);
     void DropClient();
 
     int m_listener = -1;
     int m_client = -1;
     std::string m_path;
+    unsigned long m_inode = 0; // of the socket file bound, so that only that file is removed at the end
     std::vector<uint8_t> m_partial;
 };
 

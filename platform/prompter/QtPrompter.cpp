@@ -8,7 +8,11 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 
 namespace prompter
 {
@@ -131,6 +135,44 @@ namespace
 
 } // namespace
 
+QString StandardButtonText(int vbResult)
+{
+    switch (vbResult) {
+    case vbOK:
+        return QStringLiteral("确定");
+    case vbCancel:
+        return QStringLiteral("取消");
+    case vbAbort:
+        return QStringLiteral("中止");
+    case vbRetry:
+        return QStringLiteral("重试");
+    case vbIgnore:
+        return QStringLiteral("忽略");
+    case vbYes:
+        return QStringLiteral("是");
+    case vbNo:
+        return QStringLiteral("否");
+    default:
+        return QString();
+    }
+}
+
+bool InstallChineseTranslation()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* loaded = new QTranslator(QCoreApplication::instance());
+    if (!loaded->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
+}
+
 int QtPrompter::showMessageBox(const MessageBoxRequest& request)
 {
     AnswerBox box(dialogParent(), canClose(request.style));
@@ -140,6 +182,9 @@ int QtPrompter::showMessageBox(const MessageBoxRequest& request)
     box.setIcon(boxIcon(request.icon()));
     const ButtonSet set = buttonSet(request.buttons());
     box.setStandardButtons(set.buttons);
+    // The buttons read in Chinese whatever translation the application has loaded.
+    for (QAbstractButton* button : box.buttons())
+        button->setText(StandardButtonText(vbResult(box.standardButton(button))));
     const int defaultIndex = request.defaultButton() / vbDefaultButton2;
     if (defaultIndex < 3 && set.order[defaultIndex] != QMessageBox::NoButton)
         box.setDefaultButton(set.order[defaultIndex]);

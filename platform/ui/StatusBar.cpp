@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QTimer>
 
 namespace ui
@@ -43,12 +42,13 @@ void StatusBar::SetClock(Clock c)
 
 QString StatusBar::DateText(const QDateTime& when)
 {
-    return QLocale().toString(when.date(), QLocale::ShortFormat);
+    // The Chinese short date, whatever the machine's locale.
+    return when.date().toString(QStringLiteral("yyyy/M/d"));
 }
 
 QString StatusBar::TimeText(const QDateTime& when)
 {
-    return QLocale().toString(when.time(), QLocale::ShortFormat);
+    return when.time().toString(QStringLiteral("HH:mm"));
 }
 
 int StatusBar::Add(int widthTwips, bool autoSize, int style)

@@ -37,6 +37,7 @@ public:
     bool ClockRunning() const;
     using Clock = std::function<QDateTime()>;
     static void SetClock(Clock clock); // nullptr = the system clock
+    // The date as yyyy/M/d and the time as HH:mm, whatever the machine's locale.
     static QString DateText(const QDateTime& now);
     static QString TimeText(const QDateTime& now);
 

@@ -71,6 +71,17 @@ namespace
         return codepage::Utf16ToGbk(comlite::BstrView(text));
     }
 
+    // A text argument on its way to a panel; `unencodable` is set when it holds a character the code
+    // page cannot hold (and is left as it was otherwise, so one flag gathers all texts of an operation).
+    std::string ToPanelText(BSTR text, bool& unencodable)
+    {
+        std::size_t replaced = 0;
+        std::string gbk = codepage::Utf16ToGbk(comlite::BstrView(text), &replaced);
+        if (replaced != 0)
+            unencodable = true;
+        return gbk;
+    }
+
     BSTR FromGbk(const std::string& gbk)
     {
         const std::u16string utf16 = codepage::GbkToUtf16(gbk);
@@ -269,7 +280,7 @@ HRESULT CQelComCtl::Operate(const Frame& frame, LONG* pResult, const Procedure& 
     const bool badText = frame.deviceText && frame.deviceText->size() != kDeviceTextBytes;
     const bool badKeyGroup = frame.checkKeyGroup && m_values.protocol != kSequencedAddressedCode
         && (frame.keyGroup < kFirstKeyGroup || frame.keyGroup > kLastKeyGroup);
-    if (badText || badKeyGroup) {
+    if (badText || badKeyGroup || frame.unencodableText) {
         *pResult = kResultInvalidParameter;
     } else {
         const Route route = RouteOf(frame.operation, m_values.protocol);
@@ -604,8 +615,10 @@ HRESULT CQelComCtl::ResetController(BYTE /*ControllerID*/, LONG* pResult)
 
 HRESULT CQelComCtl::SetDeviceState(BSTR bstrDevice, BYTE chState, LONG* pResult)
 {
-    const std::string device = ToGbk(bstrDevice);
+    bool unencodable = false;
+    const std::string device = ToPanelText(bstrDevice, unencodable);
     Frame frame { Operation::SetDeviceState, "SetDeviceState", &device };
+    frame.unencodableText = unencodable;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route route) {
         const long r = f.SetDeviceState(m_values.controller, device, chState);
         if (route == Route::Sequenced)
@@ -640,16 +653,18 @@ HRESULT CQelComCtl::SetControllerTime(
 
 HRESULT CQelComCtl::DownChineseWord(BYTE nControllerID, BSTR bstrWord, LONG* pResult)
 {
-    const std::string word = ToGbk(bstrWord);
-    return Operate({ Operation::DownChineseWord, "DownChineseWord" }, pResult,
+    Frame frame { Operation::DownChineseWord, "DownChineseWord" };
+    const std::string word = ToPanelText(bstrWord, frame.unencodableText);
+    return Operate(frame, pResult,
         [&](FamilyProcedures& f, Route) { return f.DownChineseWord(nControllerID, word); });
 }
 
 HRESULT CQelComCtl::DownFormula(
     BYTE nControllerID, BYTE nType, BYTE nFormulaType, BSTR bstrFormula, LONG* pResult)
 {
-    const std::string formula = ToGbk(bstrFormula);
-    return Operate({ Operation::DownFormula, "DownFormula" }, pResult, [&](FamilyProcedures& f, Route) {
+    Frame frame { Operation::DownFormula, "DownFormula" };
+    const std::string formula = ToPanelText(bstrFormula, frame.unencodableText);
+    return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownFormula(nControllerID, nType, nFormulaType, formula);
     });
 }
@@ -657,9 +672,11 @@ HRESULT CQelComCtl::DownFormula(
 HRESULT CQelComCtl::DownDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR bstrDevice,
     BSTR bstrDescription, BYTE nProp, BYTE nTrayRoad, BYTE nTrayNo, BYTE nTrayCode, LONG* pResult)
 {
-    const std::string device = ToGbk(bstrDevice);
-    const std::string description = ToGbk(bstrDescription);
+    bool unencodable = false;
+    const std::string device = ToPanelText(bstrDevice, unencodable);
+    const std::string description = ToPanelText(bstrDescription, unencodable);
     Frame frame { Operation::DownDevice, "DownDevice", &device };
+    frame.unencodableText = unencodable;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownDevice(
             nControllerID, nLoop, nAddress, device, description, nProp, nTrayRoad, nTrayNo, nTrayCode);
@@ -740,9 +757,11 @@ HRESULT CQelComCtl::UpFormula(
 HRESULT CQelComCtl::DownRepeater(
     BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
 {
-    const std::string device = ToGbk(bstrDevice);
-    const std::string description = ToGbk(bstrDesption);
+    bool unencodable = false;
+    const std::string device = ToPanelText(bstrDevice, unencodable);
+    const std::string description = ToPanelText(bstrDesption, unencodable);
     Frame frame { Operation::DownRepeater, "DownRepeater", &device };
+    frame.unencodableText = unencodable;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownRepeater(nControllerID, nAddress, device, description);
     });
@@ -765,9 +784,11 @@ HRESULT CQelComCtl::UpRepeater(
 HRESULT CQelComCtl::DownNode(
     BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
 {
-    const std::string device = ToGbk(bstrDevice);
-    const std::string description = ToGbk(bstrDesption);
+    bool unencodable = false;
+    const std::string device = ToPanelText(bstrDevice, unencodable);
+    const std::string description = ToPanelText(bstrDesption, unencodable);
     Frame frame { Operation::DownNode, "DownNode", &device };
+    frame.unencodableText = unencodable;
     return Operate(frame, pResult,
         [&](FamilyProcedures& f, Route) { return f.DownNode(nControllerID, nAddress, device, description); });
 }
@@ -795,8 +816,10 @@ HRESULT CQelComCtl::MuteController(BYTE nControllerID, LONG* pResult)
 HRESULT CQelComCtl::DownManualKey(
     BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
 {
-    const std::string device = ToGbk(bstrDeviceID);
+    bool unencodable = false;
+    const std::string device = ToPanelText(bstrDeviceID, unencodable);
     Frame frame { Operation::DownManualKey, "DownManualKey", &device, true, nKeyGroup };
+    frame.unencodableText = unencodable;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownManualKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
     });
@@ -818,8 +841,9 @@ HRESULT CQelComCtl::UpManualKey(
 
 HRESULT CQelComCtl::DownZone(BYTE nControllerID, SHORT nZoneNo, BSTR bstrDescription, LONG* pResult)
 {
-    const std::string description = ToGbk(bstrDescription);
-    return Operate({ Operation::DownZone, "DownZone" }, pResult,
+    Frame frame { Operation::DownZone, "DownZone" };
+    const std::string description = ToPanelText(bstrDescription, frame.unencodableText);
+    return Operate(frame, pResult,
         [&](FamilyProcedures& f, Route) { return f.DownZone(nControllerID, nZoneNo, description); });
 }
 
@@ -843,8 +867,9 @@ HRESULT CQelComCtl::ClearDefinition(BYTE nControllerID, BYTE nType, LONG* pResul
 
 HRESULT CQelComCtl::DownTitle(BYTE nControllerID, BSTR bstrTitle, LONG* lResult)
 {
-    const std::string title = ToGbk(bstrTitle);
-    return Operate({ Operation::DownTitle, "DownTitle" }, lResult,
+    Frame frame { Operation::DownTitle, "DownTitle" };
+    const std::string title = ToPanelText(bstrTitle, frame.unencodableText);
+    return Operate(frame, lResult,
         [&](FamilyProcedures& f, Route) { return f.DownTitle(nControllerID, title); });
 }
 
@@ -929,9 +954,11 @@ HRESULT CQelComCtl::UpMultiKz(BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BY
 HRESULT CQelComCtl::DownMultiKz(BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BYTE nProp,
     BSTR bstrDeviceID, BSTR bstrDescription, LONG* pResult)
 {
-    const std::string device = ToGbk(bstrDeviceID);
-    const std::string description = ToGbk(bstrDescription);
+    bool unencodable = false;
+    const std::string device = ToPanelText(bstrDeviceID, unencodable);
+    const std::string description = ToPanelText(bstrDescription, unencodable);
     Frame frame { Operation::DownMultiKz, "DownMultiKz", &device, true, nKeyGroup };
+    frame.unencodableText = unencodable;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownMultiKz(nController, nLoop, nKeyGroup, nKeyAddress, nProp, device, description);
     });
@@ -940,8 +967,8 @@ HRESULT CQelComCtl::DownMultiKz(BYTE nController, BYTE nLoop, BYTE nKeyGroup, BY
 HRESULT CQelComCtl::DownTelBroad(Operation operation, const char* logName, KeyDownload download,
     BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
 {
-    const std::string device = ToGbk(bstrDeviceID);
     Frame frame { operation, logName };
+    const std::string device = ToPanelText(bstrDeviceID, frame.unencodableText);
     frame.returnsZero = true;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return (f.*download)(nController, nLoop, nKeyGroup, nKeyAddress, device);

@@ -151,6 +151,9 @@ private:
         PromptOrder promptOrder = PromptOrder::DeviceOrSystem;
         uint8_t cacheAddress = 0; // cache the prompts look at
         bool returnsZero = false;
+        // A text argument holds a character the panels' code page cannot hold: a bad argument, and
+        // nothing is sent (the character would go out as '?').
+        bool unencodableText = false;
     };
     using Procedure = std::function<long(FamilyProcedures& family, Route route)>;
 

@@ -1,11 +1,15 @@
 // qelcom-call: creates the communication server's control object through the class registry, as the
 // configuration tool does, and runs the operations named on the command line, separated by "--":
 //
-//     qelcom-call [--folder DIR] OpenQelCom 1 1 50 0 -- DownDevice 1 1 1 01020304 描述 0 0 0 0 -- CloseQelCom
-//     1
+//     qelcom-call [--folder DIR] [--answer 是|否|确定|取消]... OpenQelCom 1 1 50 0 --
+//         DownDevice 1 1 1 01020304 描述 0 0 0 0 -- CloseQelCom 1
 //
-// One line per operation: its name, result=N, then every output argument as name=value.
+// One line per operation: its name, result=N, then every output argument as name=value; the text of an
+// information box the server shows goes out as a line "message: TEXT" before it. The server's questions
+// take the --answer words in order. With answers given, or without a display, nobody else can answer:
+// a question no answer fits ends the run (error on stderr, the operations after it not run, exit 1).
 
+#include "CallPrompter.h"
 #include "ComCreate.h"
 #include "ComTypes.h"
 #include "IQelComCtl.h"
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +38,8 @@ struct Step {
 void PrintUsage(const std::string& error)
 {
     std::cerr << "qelcom-call: " << error << "\n"
-              << "usage: qelcom-call [--folder DIR] OPERATION ARG... [-- OPERATION ARG...]...\n"
+              << "usage: qelcom-call [--folder DIR] [--answer 是|否|确定|取消]... OPERATION ARG... "
+                 "[-- OPERATION ARG...]...\n"
               << "operations:";
     for (const qelcom::MemberInfo& member : qelcom::QelComOperations()) {
         std::cerr << "\n  " << member.name;
@@ -50,12 +56,22 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> words(argv + 1, argv + argc);
     std::size_t pos = 0;
-    if (pos < words.size() && words[pos] == "--folder") {
+    std::vector<std::string> answers;
+    while (pos < words.size() && (words[pos] == "--folder" || words[pos] == "--answer")) {
+        const std::string& option = words[pos];
         if (pos + 1 >= words.size()) {
-            PrintUsage("--folder needs a folder");
+            PrintUsage(option == "--folder" ? "--folder needs a folder" : "--answer needs 是, 否, 确定 or 取消");
             return kExitUsage;
         }
-        ::setenv("QELCFG_HOME", words[pos + 1].c_str(), 1);
+        const std::string& value = words[pos + 1];
+        if (option == "--folder") {
+            ::setenv("QELCFG_HOME", value.c_str(), 1);
+        } else if (qelcom::CallPrompter::ButtonOf(value)) {
+            answers.push_back(value);
+        } else {
+            PrintUsage("--answer takes 是, 否, 确定 or 取消, not \"" + value + "\"");
+            return kExitUsage;
+        }
         pos += 2;
     }
     std::vector<Step> steps;
@@ -84,9 +100,26 @@ int main(int argc, char** argv)
     }
 
     // The server's own message boxes need an application; without a display they cannot be shown.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!display)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+
+    bool unanswered = false;
+    bool releasing = false;
+    qelcom::CallPrompter answering(
+        [](const QString& text) { std::cout << "message: " << text.toStdString() << std::endl; },
+        [&](const QString& error) {
+            unanswered = true;
+            std::cerr << "qelcom-call: " << error.toStdString()
+                      << (releasing ? " (asked as the server was released)" : "") << std::endl;
+        });
+    for (const std::string& answer : answers)
+        answering.Answer(answer);
+    // With a display and no answers given, the server's boxes are shown for a user to answer.
+    std::optional<prompter::ScopedPrompter> scripted;
+    if (!answers.empty() || !display)
+        scripted.emplace(answering);
 
     comlite::ComPtr<qelcom::IQelComCtl> control;
     const comlite::HRESULT hr = comlite::CoCreateInstance(qelcom::CLSID_QelComCtl, control);
@@ -94,10 +127,26 @@ int main(int argc, char** argv)
         std::cerr << "qelcom-call: cannot create QelComCtl: " << comlite::HResultName(hr) << std::endl;
         return kExitFailure;
     }
+    std::size_t done = 0;
     for (const Step& step : steps) {
         const qelcom::OperationOutcome outcome = qelcom::CallOperation(*control, *step.member, step.inputs);
         std::cout << qelcom::FormatOutcome(*step.member, outcome) << std::endl;
+        ++done;
+        if (unanswered)
+            break;
     }
+    const bool stopped = unanswered;
+    // Releasing the server may ask once more (unsent batch definitions); it is answered the same way.
+    releasing = true;
     control.Reset();
+    if (stopped) {
+        std::cerr << "qelcom-call: stopped after " << steps[done - 1].member->name << "; "
+                  << steps.size() - done << " operation(s) not run" << std::endl;
+        return kExitFailure;
+    }
+    if (unanswered)
+        return kExitFailure;
+    if (answering.UnusedAnswers() > 0)
+        std::cerr << "qelcom-call: " << answering.UnusedAnswers() << " answer(s) not used" << std::endl;
     return 0;
 }

@@ -7,8 +7,14 @@
 #include "SimPanel.h"
 
 #include <QJsonObject>
+#include <QProcess>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace panelsim
 {
@@ -195,6 +201,126 @@ namespace
     {
         EXPECT_EQ(SimLineServer::Listen("/no/such/folder/line.sock"), nullptr);
         EXPECT_EQ(SimLineServer::Listen(""), nullptr);
+    }
+
+    // What lies at the socket path before a panel starts: only a stale socket may be replaced.
+    class SocketPathTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            char pattern[] = "/tmp/qel-sockpath-XXXXXX";
+            m_folder = ::mkdtemp(pattern);
+            m_path = (m_folder / "line.sock").string();
+        }
+        void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+        // A socket file at the path that nobody listens on (its listener closed without removing it).
+        void MakeStaleSocket()
+        {
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, m_path.data(), m_path.size());
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ASSERT_EQ(::listen(fd, 1), 0);
+            ::close(fd);
+            ASSERT_TRUE(std::filesystem::is_socket(m_path));
+        }
+        std::string Contents() const
+        {
+            std::ifstream in(m_path, std::ios::binary);
+            return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        }
+        // Runs the panelsim program at the path; its exit code and what it wrote to stderr.
+        std::pair<int, QString> RunProgram(int waitMs)
+        {
+            QProcess program;
+            program.start(QStringLiteral(PANELSIM_PROGRAM),
+                { QStringLiteral("--socket"), QString::fromStdString(m_path), QStringLiteral("--protocol"),
+                    QStringLiteral("50"), QStringLiteral("--address"), QStringLiteral("1") });
+            EXPECT_TRUE(program.waitForStarted());
+            if (!program.waitForFinished(waitMs)) {
+                program.terminate();
+                program.waitForFinished(5000);
+                return { -1, QString::fromUtf8(program.readAllStandardError()) };
+            }
+            return { program.exitCode(), QString::fromUtf8(program.readAllStandardError()) };
+        }
+
+        std::filesystem::path m_folder;
+        std::string m_path;
+    };
+
+    TEST_F(SocketPathTest, AFileThatIsNotASocketIsLeftAsItIs)
+    {
+        std::ofstream(m_path, std::ios::binary) << "project data";
+        std::string error;
+        EXPECT_EQ(SimLineServer::Listen(m_path, &error), nullptr);
+        EXPECT_EQ(error, m_path + " exists and is not a socket; it is left as it is");
+        std::filesystem::create_directory(m_folder / "dir.sock");
+        EXPECT_EQ(SimLineServer::Listen((m_folder / "dir.sock").string()), nullptr);
+        EXPECT_TRUE(std::filesystem::is_directory(m_folder / "dir.sock"));
+
+        const auto [code, message] = RunProgram(10000);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(message.trimmed().toStdString(),
+            "panelsim: " + m_path + " exists and is not a socket; it is left as it is");
+        EXPECT_EQ(Contents(), "project data");
+    }
+
+    TEST_F(SocketPathTest, ASocketSomeoneListensOnIsNotTakenOver)
+    {
+        const auto first = SimLineServer::Listen(m_path);
+        ASSERT_NE(first, nullptr);
+        std::string error;
+        EXPECT_EQ(SimLineServer::Listen(m_path, &error), nullptr);
+        EXPECT_EQ(error, "another process is listening on " + m_path);
+
+        const auto [code, message] = RunProgram(10000);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(message.trimmed().toStdString(), "panelsim: another process is listening on " + m_path);
+
+        // The first listener still owns the path and still answers.
+        SimPanel panel { 50, 1, std::make_unique<EchoPanel>() };
+        // The two refused starts' probes are accepted and dropped first.
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(first->Poll(panel, 50));
+        EXPECT_FALSE(first->Connected());
+        auto port = serial::SimLineSerialPort::Connect(m_path);
+        ASSERT_NE(port, nullptr);
+        ASSERT_TRUE(first->Poll(panel, 1000));
+        EXPECT_TRUE(first->Connected());
+    }
+
+    TEST_F(SocketPathTest, AStaleSocketIsReplacedAndRemovedAtTheEnd)
+    {
+        MakeStaleSocket();
+        {
+            auto server = SimLineServer::Listen(m_path);
+            ASSERT_NE(server, nullptr);
+            auto port = serial::SimLineSerialPort::Connect(m_path);
+            EXPECT_NE(port, nullptr);
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_path));
+
+        // The program takes a stale socket and runs until it is stopped.
+        MakeStaleSocket();
+        const auto [code, message] = RunProgram(1500);
+        EXPECT_EQ(code, -1) << message.toStdString(); // still running: stopped by the test
+        EXPECT_FALSE(std::filesystem::exists(m_path));
+    }
+
+    TEST_F(SocketPathTest, AServerEndingLeavesASocketThatReplacedItsOwn)
+    {
+        auto server = SimLineServer::Listen(m_path);
+        ASSERT_NE(server, nullptr);
+        // Someone removed the socket and put a file of their own there.
+        std::filesystem::remove(m_path);
+        std::ofstream(m_path) << "kept";
+        server.reset();
+        EXPECT_EQ(Contents(), "kept");
     }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The program folder a test or a benchmark starts the main window in, as the program would find it:
 // QELCFG_HOME, a class registry of its own and a port map sending COM1..COM9 to lines nobody serves
-// (a panel started later takes its port's line over), all in one folder; and the device icons of the
-// built program folder.
+// (a panel started later takes its port's line over), all in one folder; and the device icons and the
+// workbook template of the built program folder.
 #pragma once
 
 #include <QByteArray>
@@ -41,5 +41,13 @@ inline bool CopyIcons(const QString& programDir, const QString& home)
     for (const QString& name : names)
         QFile::copy(source.filePath(name), home + QStringLiteral("/Data/devico/") + name);
     return !names.isEmpty();
+}
+
+// Copies the definition workbook's template (data/define) of `programDir` into `home`; false when
+// there is none.
+inline bool CopyTemplate(const QString& programDir, const QString& home)
+{
+    QDir().mkpath(home + QStringLiteral("/data"));
+    return QFile::copy(programDir + QStringLiteral("/data/define"), home + QStringLiteral("/data/define"));
 }
 } // namespace SimProgramFolder

@@ -1,7 +1,9 @@
+#include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
 #include "ModelDrivers.h"
 #include "Prompter.h"
+#include "QtPrompter.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -34,10 +36,13 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QelCfg"));
     prompter::setApplicationTitle(QStringLiteral("QelCfg"));
+    // Qt's own dialogs and menus in Chinese, as the rest of the program.
+    prompter::InstallChineseTranslation();
     // The program ends when the login is cancelled or the main window unloads, not when a dialog hands
     // over to the next window.
     QApplication::setQuitOnLastWindowClosed(false);
     ModelDrivers::RegisterAll();
+    FrmDataOperator::InstallHook();
 
     FrmPasswd::onLoggedIn = [] {
         auto* main = new FrmMain;

@@ -60,7 +60,7 @@ bool SameController(const ClsNodeType* tag, const QString& kind, int controllerI
 // Writes the failure of a save that was rolled back.
 void ReportDatabaseError(const QString& error)
 {
-    FrmMsgBox::WriteLine(QStringLiteral("数据库错误:") + error);
+    ClsDatabase::ReportError(error);
 }
 } // namespace
 
@@ -123,8 +123,8 @@ void ClsControlInfoDriver::AddPanelNodes(ui::TreeNode* loopNode, const std::shar
             QStringLiteral("手动盘 ") + QString::number(p), TreeImage::HandKeyPanel);
     if (MultiKzPanels* multi = loop->MultiKzs()) {
         for (int p = 1; p <= multi->Count(); ++p)
-            AddControllerTreeNode(loopNode, QStringLiteral("MULTIKZ"), PanelNodeNumber(loopNumber, p), QString(),
-                QStringLiteral("多线制 ") + QString::number(p), TreeImage::HandKeyPanel);
+            AddControllerTreeNode(loopNode, QStringLiteral("MULTIKZ"), PanelNodeNumber(loopNumber, p),
+                QString(), QStringLiteral("多线制 ") + QString::number(p), TreeImage::HandKeyPanel);
     }
     int p = 0;
     for (const auto& panel : loop->BroadCasts()) {
@@ -135,11 +135,11 @@ void ClsControlInfoDriver::AddPanelNodes(ui::TreeNode* loopNode, const std::shar
             continue;
         const int kind = (*panel->begin())->BroadCastType();
         if (kind == kBroadCastKind)
-            AddControllerTreeNode(loopNode, QStringLiteral("BROADCAST"), PanelNodeNumber(loopNumber, p), QString(),
-                QStringLiteral("消防广播盘 ") + QString::number(p), TreeImage::HandKeyPanel);
+            AddControllerTreeNode(loopNode, QStringLiteral("BROADCAST"), PanelNodeNumber(loopNumber, p),
+                QString(), QStringLiteral("消防广播盘 ") + QString::number(p), TreeImage::HandKeyPanel);
         else if (kind == kTelephoneKind)
-            AddControllerTreeNode(loopNode, QStringLiteral("TELEPHONE"), PanelNodeNumber(loopNumber, p), QString(),
-                QStringLiteral("消防电话盘 ") + QString::number(p), TreeImage::HandKeyPanel);
+            AddControllerTreeNode(loopNode, QStringLiteral("TELEPHONE"), PanelNodeNumber(loopNumber, p),
+                QString(), QStringLiteral("消防电话盘 ") + QString::number(p), TreeImage::HandKeyPanel);
     }
     if (loopNode && loopNode->Children() > 0)
         loopNode->SetSorted(true);
@@ -190,8 +190,8 @@ void ClsControlInfoDriver::addTreeNodes()
         auto eqTag = std::make_shared<ClsNodeType>();
         eqTag->SetNodeType(kEquations, self, ControllerID());
         if (const std::optional<QString> key = eqTag->Getkey())
-            AddControllerTreeNode(
-                controllerNode, kEquations, ControllerID(), *key, QStringLiteral("联动公式"), kEquationsImage);
+            AddControllerTreeNode(controllerNode, kEquations, ControllerID(), *key,
+                QStringLiteral("联动公式"), kEquationsImage);
     }
 
     auto zonesTag = std::make_shared<ClsNodeType>();
@@ -422,7 +422,8 @@ namespace
 {
 // The modification flags of a controller and all its items, taken before a save so that a save that
 // rolls back leaves every flag as it was: the items are written again by the next save.
-class ModifyFlagSnapshot {
+class ModifyFlagSnapshot
+{
 public:
     explicit ModifyFlagSnapshot(ClsControlInfo& c)
     {
@@ -468,6 +469,7 @@ private:
 
 bool ClsControlInfoDriver::Save()
 {
+    ClsDatabase::OperationScope scope(QStringLiteral("保存"));
     ClsDatabase& db = ModPublic::g_objDatabase();
     QString error;
     if (!db.BeginTrans(&error)) {
@@ -501,6 +503,7 @@ bool ClsControlInfoDriver::Save()
 
 bool ClsControlInfoDriver::Delete(QString* error)
 {
+    ClsDatabase::OperationScope scope(QStringLiteral("写入"));
     ClsDatabase& db = ModPublic::g_objDatabase();
     QString message;
     const QVariantList id { static_cast<int>(ControllerID()) };
@@ -508,8 +511,8 @@ bool ClsControlInfoDriver::Delete(QString* error)
     for (const QString& table : ItemTables()) {
         if (!ok)
             break;
-        ok = db.Execute(QStringLiteral("delete from ") + table + QStringLiteral(" where controllerid = ?"), id,
-            &message);
+        ok = db.Execute(
+            QStringLiteral("delete from ") + table + QStringLiteral(" where controllerid = ?"), id, &message);
     }
     if (ok) {
         SetModifyFlag(RecordState::kDeleted);

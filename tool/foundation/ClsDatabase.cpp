@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
 #include <mdbtools.h>
 #include <mutex>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -41,12 +44,31 @@ const QString kBackupFilter = QStringLiteral("Database File(*.db)|*.db");
 const QString kRestoreFilter = QStringLiteral("Database File(*.db;*.mdb)|*.db;*.mdb");
 constexpr int kDialogFlags = 12; // read-only box hidden, current folder left unchanged
 const QString kBackupDone = QStringLiteral("数据库备份成功!");
-const QString kRestoreDone = QStringLiteral("数据库已经恢复, 请重新启动程序以使之生效!");
+const QString kRestoreDone = QStringLiteral("数据库已经恢复，项目已从恢复的数据库重新载入!");
 const QString kOlderFormatRefused = QStringLiteral("数据库选择错误，选择的是1.5版之前的数据库！");
 const QString kAccessRefused
     = QStringLiteral("数据库选择错误，选择的是Access格式(.mdb)"
                      "的数据库！本程序目前不能还原这种格式的数据库，请选择本程序备份的数据库文件(.db)。");
 const QString kNotProjectRefused = QStringLiteral("数据库选择错误，选择的文件不是有效的项目数据库！");
+
+// The error lines name what was being done (the innermost OperationScope) and to which file (the project
+// database last opened).
+QString s_operation;
+QString s_reportedPath;
+QString s_lastReported;
+std::function<bool(const QString&)> s_writableCheck;
+
+bool mayWrite(const QString& path)
+{
+    if (s_writableCheck)
+        return s_writableCheck(path);
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
 
 QString errorText(const QSqlError& e)
 {
@@ -200,16 +222,161 @@ int ClsDatabase::State() const
     return DbConnection().isOpen() ? adStateOpen : adStateClosed;
 }
 
+ClsDatabase::OperationScope::OperationScope(QString verb)
+    : m_previous(std::exchange(s_operation, std::move(verb)))
+{
+}
+
+ClsDatabase::OperationScope::~OperationScope()
+{
+    s_operation = std::move(m_previous);
+}
+
+void ClsDatabase::SetWritableCheck(std::function<bool(const QString& path)> check)
+{
+    s_writableCheck = std::move(check);
+}
+
+QString ClsDatabase::ErrorCause(const QString& engineText)
+{
+    struct Cause {
+        const char* engine;
+        const char* chinese;
+    };
+    // The engine's texts of the errors a user can do something about.
+    static const Cause causes[] = {
+        { "readonly database", "文件是只读的" },
+        { "disk is full", "磁盘已满" },
+        { "database is locked", "文件正被其他程序使用" },
+        { "disk I/O error", "磁盘读写出错" },
+        { "malformed", "文件已损坏" },
+        { "file is not a database", "文件不是数据库" },
+        { "unable to open database file", "文件或其文件夹不能打开" },
+        { "no such table", "文件中缺少所需的表" },
+        { "no such column", "文件中缺少所需的列" },
+    };
+    for (const Cause& c : causes)
+        if (engineText.contains(QLatin1String(c.engine), Qt::CaseInsensitive))
+            return QString::fromUtf8(c.chinese);
+    return QString();
+}
+
+QString ClsDatabase::DescribeError(const QString& engineText)
+{
+    const QString operation = s_operation.isEmpty() ? QStringLiteral("访问") : s_operation;
+    const QString file = nativePath(s_reportedPath.isEmpty() ? DefaultDatabasePath() : s_reportedPath);
+    const QString cause = ErrorCause(engineText);
+    return operation + QStringLiteral("项目文件 ") + file + QStringLiteral(" 时出错")
+        + (cause.isEmpty() ? QString() : QStringLiteral("（") + cause + QStringLiteral("）"))
+        + QStringLiteral("：") + engineText;
+}
+
 void ClsDatabase::ReportError(const QString& description)
 {
-    FrmMsgBox::WriteLine(kDbErrorPrefix + description);
+    s_lastReported = DescribeError(description);
+    FrmMsgBox::WriteLine(kDbErrorPrefix + s_lastReported);
+}
+
+QString ClsDatabase::LastReportedError()
+{
+    return s_lastReported;
+}
+
+void ClsDatabase::ClearReportedError()
+{
+    s_lastReported.clear();
+}
+
+QString ClsDatabase::connectOptions() const
+{
+    const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+    return m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") + busy : busy;
+}
+
+bool ClsDatabase::engineSaysReadOnly() const
+{
+    // The engine opens a file it may not write read-only without a word; it tells when asked.
+    const QVariant handle = DbConnection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    return db && sqlite3_db_readonly(db, "main") == 1;
+}
+
+bool ClsDatabase::OpenProject(QString* problem)
+{
+    OperationScope scope(QStringLiteral("打开"));
+    const QString file = nativePath(m_path);
+    const QFileInfo info(m_path);
+    const QString folder = info.absolutePath();
+    auto refuse = [&](const QString& what) {
+        if (problem)
+            *problem = QStringLiteral("项目文件 %1 %2\n程序不能使用这个文件，将会退出；文件没有被改动。")
+                           .arg(file, what);
+        return false;
+    };
+    if (!CloseDb())
+        return refuse(QStringLiteral("不能关闭。"));
+    m_readOnly = false;
+    s_reportedPath = m_path;
+    QDir().mkpath(folder);
+    const bool empty = info.exists() && info.isFile() && info.size() == 0;
+    if (!info.exists() || empty) {
+        // A new project: the full schema and the catalogue, in the empty file where there is one.
+        if (empty && (!mayWrite(m_path) || !mayWrite(folder)))
+            return refuse(QStringLiteral("是空文件，而程序不能写入它或它的文件夹，不能在其中建立新项目。"));
+        QString error;
+        if (!createDatabase(error)) {
+            ReportError(error);
+            return refuse(QStringLiteral("不能建立：") + error);
+        }
+        return true;
+    }
+
+    QString detail;
+    NotProjectReason reason = NotProjectReason::NotDatabase;
+    switch (ExamineFile(m_path, &detail, &reason, true)) {
+    case FileKind::CurrentProject:
+        break;
+    case FileKind::OlderFormat:
+        return refuse(QStringLiteral("是1.5版之前格式的数据库，本程序不能打开。"));
+    case FileKind::AccessFile:
+        return refuse(QStringLiteral("是Access格式(.mdb)的数据库，本程序不能打开。"));
+    case FileKind::NotProject:
+        switch (reason) {
+        case NotProjectReason::Missing:
+            return refuse(QStringLiteral("不是一个普通文件。"));
+        case NotProjectReason::NotDatabase:
+            return refuse(QStringLiteral("不是数据库文件。"));
+        case NotProjectReason::Damaged:
+            return refuse(QStringLiteral("已损坏：") + detail);
+        case NotProjectReason::ForeignSchema:
+            return refuse(QStringLiteral("不是本程序的项目数据库（") + detail + QStringLiteral("）。"));
+        }
+        break;
+    }
+
+    // A file (or folder) the program may not write is opened read-only, so that nothing half-writes.
+    m_readOnly = !mayWrite(m_path) || !mayWrite(folder);
+    QString error;
+    if (openConnection(error) && !m_readOnly && engineSaysReadOnly()) {
+        CloseDb();
+        m_readOnly = true;
+        error.clear();
+        openConnection(error);
+    }
+    if (State() != adStateOpen)
+        return refuse(QStringLiteral("不能打开：") + error);
+    return true;
 }
 
 bool ClsDatabase::openConnection(QString& error)
 {
     QSqlDatabase db = DbConnection();
+    s_reportedPath = m_path;
     if (!QFileInfo::exists(m_path))
         return createDatabase(error);
+    db.setConnectOptions(connectOptions());
     if (!db.open()) {
         error = errorText(db.lastError());
         return false;
@@ -233,7 +400,10 @@ bool ClsDatabase::createDatabase(QString& error)
                     .arg(QDir::toNativeSeparators(info.absolutePath()));
         return false;
     }
+    // An empty file the user made stays; only a file this call made goes again.
+    const bool existed = QFileInfo::exists(m_path);
     QSqlDatabase db = DbConnection();
+    db.setConnectOptions(connectOptions());
     if (!db.open()) {
         error = errorText(db.lastError());
         return false;
@@ -242,7 +412,8 @@ bool ClsDatabase::createDatabase(QString& error)
         error = why;
         db.rollback();
         db.close();
-        QFile::remove(m_path);
+        if (!existed)
+            QFile::remove(m_path);
         return false;
     };
     if (!db.transaction())
@@ -271,6 +442,7 @@ bool ClsDatabase::createDatabase(QString& error)
 
 bool ClsDatabase::OpenDb()
 {
+    OperationScope scope(QStringLiteral("打开"));
     // Reopening would roll back the transaction a save is running in: the open connection serves.
     if (m_inTransaction && State() == adStateOpen)
         return true;
@@ -415,7 +587,9 @@ bool ClsDatabase::setCatalogueMark()
 
 bool ClsDatabase::AddMultiKzTable()
 {
-    if (!OpenDb())
+    // A read-only project is read as it stands.
+    OperationScope scope(QStringLiteral("升级"));
+    if (m_readOnly || !OpenDb())
         return true;
     if (!TableExists(QStringLiteral("MultiKzinfo")))
         Execute(ProjectSchema::CreateMultiKzinfo());
@@ -424,7 +598,9 @@ bool ClsDatabase::AddMultiKzTable()
 
 bool ClsDatabase::AddBroadCastTable()
 {
-    if (!OpenDb())
+    // A read-only project is read as it stands.
+    OperationScope scope(QStringLiteral("升级"));
+    if (m_readOnly || !OpenDb())
         return true;
     if (!TableExists(QStringLiteral("BroadCastinfo")))
         Execute(ProjectSchema::CreateBroadCastinfo());
@@ -433,7 +609,9 @@ bool ClsDatabase::AddBroadCastTable()
 
 bool ClsDatabase::AddPrinciple()
 {
-    if (!OpenDb())
+    // A read-only project is read as it stands.
+    OperationScope scope(QStringLiteral("升级"));
+    if (m_readOnly || !OpenDb())
         return true;
     if (TableExists(QStringLiteral("controllerinfo"))
         && !ColumnExists(QStringLiteral("controllerinfo"), QStringLiteral("Principle")))
@@ -443,7 +621,9 @@ bool ClsDatabase::AddPrinciple()
 
 bool ClsDatabase::AddContentAdd()
 {
-    if (!OpenDb())
+    // A read-only project is read as it stands.
+    OperationScope scope(QStringLiteral("升级"));
+    if (m_readOnly || !OpenDb())
         return true;
     const QString table = QStringLiteral("equationinfo");
     if (!TableExists(table))
@@ -458,7 +638,9 @@ bool ClsDatabase::AddContentAdd()
 
 bool ClsDatabase::ModifyDevTypeTable()
 {
-    if (!OpenDb())
+    // A read-only project is read as it stands.
+    OperationScope scope(QStringLiteral("升级"));
+    if (m_readOnly || !OpenDb())
         return true;
     const QString table = QStringLiteral("DeviceType");
     if (!TableExists(table))
@@ -571,42 +753,46 @@ bool ClsDatabase::askAndSaveControllers()
     return true;
 }
 
-ClsDatabase::FileKind ClsDatabase::ExamineFile(const QString& path, QString* detail)
+ClsDatabase::FileKind ClsDatabase::ExamineFile(
+    const QString& path, QString* detail, NotProjectReason* reason, bool quick)
 {
-    auto notProject = [detail](const QString& why) {
+    auto notProject = [detail, reason](NotProjectReason why, const QString& text) {
         if (detail)
-            *detail = why;
+            *detail = text;
+        if (reason)
+            *reason = why;
         return FileKind::NotProject;
     };
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        return notProject(QStringLiteral("file not found"));
+        return notProject(NotProjectReason::Missing, QStringLiteral("文件不存在"));
     constexpr int kHeadBytes = 32;
     const QByteArray head = fileHead(path, kHeadBytes);
     if (head.size() < kSqliteHeader.size())
-        return notProject(QStringLiteral("not a database file"));
+        return notProject(NotProjectReason::NotDatabase, QStringLiteral("不是数据库文件"));
     if (head.mid(kAccessSignatureOffset, kJetSignature.size()) == kJetSignature
         || head.mid(kAccessSignatureOffset, kAceSignature.size()) == kAceSignature)
         return accessFileHasTable(path, kOlderFormatTable) ? FileKind::OlderFormat : FileKind::AccessFile;
     if (!head.startsWith(kSqliteHeader))
-        return notProject(QStringLiteral("not a database file"));
+        return notProject(NotProjectReason::NotDatabase, QStringLiteral("不是数据库文件"));
 
     ScratchConnection scratch(path);
     if (!scratch.open())
-        return notProject(scratch.error());
+        return notProject(NotProjectReason::Damaged, scratch.error());
     const QSqlDatabase db = scratch.db();
     {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
-            return notProject(errorText(q.lastError()));
+        if (!q.exec(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"))
+            || !q.next())
+            return notProject(NotProjectReason::Damaged, errorText(q.lastError()));
         if (q.value(0).toString() != QLatin1String("ok"))
-            return notProject(q.value(0).toString());
+            return notProject(NotProjectReason::Damaged, q.value(0).toString());
     }
     if (tableExistsOn(db, kOlderFormatTable))
         return FileKind::OlderFormat;
     for (const QString& table : ProjectSchema::RequiredTables())
         if (!tableExistsOn(db, table))
-            return notProject(QStringLiteral("table %1 is missing").arg(table));
+            return notProject(NotProjectReason::ForeignSchema, QStringLiteral("缺少表 %1").arg(table));
     return FileKind::CurrentProject;
 }
 

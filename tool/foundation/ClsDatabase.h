@@ -2,7 +2,11 @@
 // the program folder. Rules it keeps:
 //  - OpenDb on a missing file creates it with the full current schema and the default device-type
 //    catalogue; an existing file is opened as it is and checked to be a database;
-//  - every database error goes to the message window as "数据库错误:" + the error text;
+//  - every database error goes to the message window as "数据库错误:" + what was being done to which
+//    file (in Chinese, with the cause where it is a common one) + the engine's own text;
+//  - at start-up the project file is examined before anything is written to it (OpenProject): a
+//    missing or empty file becomes a new project, anything that is not a project is refused untouched,
+//    and a file the program may not write is opened read-only;
 //  - outside values reach SQL only as bound parameters (OpenRecordSet and Execute take them);
 //  - the in-place upgrades check their own table or column; the catalogue upgrade runs once per
 //    database (PRAGMA user_version carries the mark);
@@ -38,6 +42,28 @@ public:
         NotProject, // missing, unreadable, not a database, damaged, or without the project tables
     };
 
+    // Why a file is not a project (ExamineFile's `reason` for NotProject).
+    enum class NotProjectReason {
+        Missing, // no such file, or not a regular file
+        NotDatabase, // not a SQLite file at all
+        Damaged, // a SQLite file that cannot be read whole (the engine's check fails)
+        ForeignSchema, // a sound SQLite file without the project tables
+    };
+
+    // What the program was doing to the project file while an error line was written; the line names
+    // it. One scope at a time is in force (the innermost).
+    class OperationScope
+    {
+    public:
+        explicit OperationScope(QString verb); // "保存", "读取", ...
+        ~OperationScope();
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+
+    private:
+        QString m_previous;
+    };
+
     // Connection states (as the callers test them).
     static constexpr int adStateClosed = 0;
     static constexpr int adStateOpen = 1;
@@ -69,6 +95,17 @@ public:
     // Closes the connection when open, then opens it (creating a missing database). True when open.
     // Inside a transaction the open connection is kept as it is (a reopen would roll it back).
     bool OpenDb();
+    // The start-up open of the project file, before anything is written to it. A missing or empty file
+    // becomes a new project (full schema and catalogue); a current project opens, read-only when the
+    // program may not write the file or its folder; anything else is refused with the file left as it
+    // was, and `problem` receives the message for the user (naming the file and what is wrong).
+    bool OpenProject(QString* problem);
+    // True when the project was opened read-only (every later open keeps it so).
+    bool IsReadOnly() const { return m_readOnly; }
+    // Whether the program may write `path` (file or folder). The default is the system's access check;
+    // tests replace it (a process running as root may write any file). nullptr restores the default.
+    static void SetWritableCheck(std::function<bool(const QString& path)> check);
+
     // Closes the connection when open. True when no error occurred.
     bool CloseDb();
     // Opens `rs` on `sql` with `params` bound; answers the row count, 0 on any error (reported unless
@@ -104,11 +141,23 @@ public:
 
     void SetProjectHooks(ProjectHooks hooks) { m_hooks = std::move(hooks); }
 
-    // Writes "数据库错误:" + description to the message window.
+    // Writes "数据库错误:" + DescribeError(description) to the message window, and keeps the line for
+    // LastReportedError.
     static void ReportError(const QString& description);
+    // "<operation>项目文件 <file> 时出错（<cause>）：<engine text>": the operation of the scope in force
+    // ("访问" without one), the project database's file, a Chinese cause for the common engine errors.
+    static QString DescribeError(const QString& engineText);
+    // The Chinese cause of a common engine error ("文件是只读的", "磁盘已满" ...), empty for others.
+    static QString ErrorCause(const QString& engineText);
+    // The last line ReportError wrote (without the prefix); empty after ClearReportedError.
+    static QString LastReportedError();
+    static void ClearReportedError();
 
-    // Examines a file: what a restore would make of it. `detail` receives the reason for NotProject.
-    static FileKind ExamineFile(const QString& path, QString* detail = nullptr);
+    // Examines a file: what a restore would make of it. `detail` receives the reason for NotProject
+    // (the engine's text where it gave one), `reason` its kind. `quick` checks the pages without the
+    // index cross-check (the start-up check of a large project).
+    static FileKind ExamineFile(const QString& path, QString* detail = nullptr,
+        NotProjectReason* reason = nullptr, bool quick = false);
 
     // Schema questions on the open database (case-insensitive names).
     bool TableExists(const QString& table) const;
@@ -123,6 +172,8 @@ private:
     static void configureEngine();
     bool createDatabase(QString& error);
     bool openConnection(QString& error);
+    QString connectOptions() const;
+    bool engineSaysReadOnly() const;
     void reopenQuietly();
     bool askAndSaveControllers();
     bool setCatalogueMark();
@@ -133,4 +184,5 @@ private:
     QString m_connectionName;
     ProjectHooks m_hooks;
     bool m_inTransaction = false;
+    bool m_readOnly = false;
 };

@@ -7,6 +7,7 @@
 #include "Label.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelText.h"
 #include "Prompter.h"
 #include "QuietScope.h"
 #include "TextBox.h"
@@ -231,6 +232,9 @@ void FrmAddController::CmdOK_Click()
         prompter::MsgBox(kNoFreeRecordNumber, prompter::vbOKOnly, kTitle);
         return;
     }
+    // The name and description may reach the panel; the dialog stays open for a refused character.
+    if (!PanelText::Accept(TxtControlsName->Text()) || !PanelText::Accept(TxtControlsDescription->Text()))
+        return;
     const int type = TypeCode(*model, cmbprinciple->Text());
     const std::shared_ptr<ClsControlInfo> driver = m_factory(model->driver, type);
     if (!driver)

@@ -6,7 +6,10 @@
 #include "ClsDatabase.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
+#include "EquationPaneGrid.h"
 #include "FlexGrid.h"
+#include "FrmAddController.h"
+#include "FrmAddLoop.h"
 #include "FrmConfig.h"
 #include "FrmMsgBox.h"
 #include "ImageCombo.h"
@@ -31,20 +34,18 @@
 #include "UiUnits.h"
 #include "UpDown.h"
 
-#include "EquationPaneGrid.h"
-#include "FrmAddController.h"
-#include "FrmAddLoop.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -71,6 +72,14 @@ constexpr int kProgressLeftGapTwips = 60;
 constexpr int kLogoWidthTwips = 1920;
 constexpr int kClockMs = 1000;
 constexpr int kEquationFrameTwips = 1545;
+constexpr int kListColumnTwips = 1440;
+const QString kReadOnlyCaption = QStringLiteral(" [只读]");
+const QString kSaveFailedText
+    = QStringLiteral("保存失败，修改过的数据没有保存到项目文件。\n原因：%1\n\n"
+                     "是否放弃这些修改并退出程序？\n选择“否”回到程序，修改仍然保留。");
+constexpr int kControllerNameLength = 20;
+constexpr int kListNameColumn = 1; // columns of the controller list, from 0
+constexpr int kListTypeColumn = 2;
 
 // The tree icons: simple coloured squares numbered 1..17 (1 controller, 6 zone, 8 loop, 9 equations,
 // 10 panel, 17 root).
@@ -340,7 +349,7 @@ void FrmMain::buildContainers()
         QStringLiteral("TLBControlsDetail"), 7, QString(), TLBControlsDetail, nullptr);
     LVControlsDetail = Named(new ui::ListView(PicControllersDetail), "LVControlsDetail");
     for (const char* column : { "控制器地址", "名称", "控制器类型", "联网情况" })
-        LVControlsDetail->AddColumn(QString::fromUtf8(column), 1440);
+        LVControlsDetail->AddColumn(QString::fromUtf8(column), kListColumnTwips);
     LVControlsDetail->onClick = [this] { LVControlsDetail_Click(); };
     LVControlsDetail->onDblClick = [this] { LVControlsDetail_DblClick(); };
     PicControllersDetail->layout()->addWidget(LVControlsDetail);
@@ -364,7 +373,7 @@ void FrmMain::buildContainers()
     CmbControlsPrinciple->AddItem(QStringLiteral("新国标"));
     CmbControlsPrinciple->AddItem(QStringLiteral("旧国标"));
     TxtControlsName = Named(new ui::TextBox(PicControllerInfor), "TxtControlsName");
-    TxtControlsName->SetMaxLength(20);
+    TxtControlsName->SetMaxLength(kControllerNameLength);
     TextStartZone = Named(new ui::TextBox(PicControllerInfor), "TextStartZone");
     TextStartZone->SetMaxLength(3);
     TextStartZone->hide();
@@ -651,8 +660,8 @@ void FrmMain::buildStatusBar()
 void FrmMain::statusClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    StatusBar->SetPanelText(3, QLocale::system().toString(now.date(), QLocale::ShortFormat));
-    StatusBar->SetPanelText(4, QLocale::system().toString(now.time(), QLocale::ShortFormat));
+    StatusBar->SetPanelText(3, ui::StatusBar::DateText(now));
+    StatusBar->SetPanelText(4, ui::StatusBar::TimeText(now));
 }
 
 void FrmMain::LayoutStatusBar()
@@ -694,12 +703,19 @@ void FrmMain::ResetProgress()
     StatusBar->SetPanelText(1, QString());
 }
 
-void FrmMain::saveAllControllers()
+QString FrmMain::saveAllControllers()
 {
+    // A controller whose save ran into a database error keeps its edits in memory; the first error is
+    // the answer ("" when every save went through).
+    ClsDatabase::OperationScope saving(QStringLiteral("保存"));
+    QString failure;
     for (const auto& controller : ModPublic::g_colControllers) {
         ModPublic::g_curController = controller;
-        controller->Save();
+        ClsDatabase::ClearReportedError();
+        if (!controller->Save() && failure.isEmpty())
+            failure = ClsDatabase::LastReportedError();
     }
+    return failure;
 }
 
 void FrmMain::reloadProject()
@@ -759,6 +775,17 @@ bool FrmMain::Form_Load()
     ImgCmbMultiKzDevType->SetImageList(ilsSmallDev);
     hide();
 
+    // The project file is examined before anything is written to it: a file that is no project ends the
+    // start-up with one message and stays exactly as it was.
+    QString problem;
+    if (!ModPublic::g_objDatabase().OpenProject(&problem)) {
+        prompter::MsgBox(problem, prompter::vbOKOnly + prompter::vbCritical, QStringLiteral("提示"));
+        m_bExceptExit = true;
+        Form_Unload();
+        m_loading = false;
+        return false;
+    }
+
     ModPublic::g_objComm = std::make_unique<ClsComm>();
     ModPublic::g_objComm->SetCurrentControllerSource(
         []() -> std::shared_ptr<PanelLinkTarget> { return ModPublic::g_curController; });
@@ -778,11 +805,20 @@ bool FrmMain::Form_Load()
         CmbComtrolsAddress->AddItem(QString::number(address));
     CmbComtrolsAddress->SetListIndex(0);
     CmbControlsMT->SetListIndex(0);
+    fitControllerListColumns();
 
-    ModPublic::g_objDatabase().OpenDb();
-    ModPublic::LoadDeviceTypes();
-    AddTreeRoots();
-    ModPublic::LoadControllers();
+    {
+        ClsDatabase::OperationScope reading(QStringLiteral("读取"));
+        ModPublic::LoadDeviceTypes();
+        AddTreeRoots();
+        ModPublic::LoadControllers();
+    }
+    if (ModPublic::g_objDatabase().IsReadOnly()) {
+        // Said before any edit: nothing changed in this run can be saved.
+        setWindowTitle(QString::fromUtf8(kCaption) + kReadOnlyCaption);
+        FrmMsgBox::WriteLine(QStringLiteral("项目文件 %1 是只读的：可以查看，但修改不能保存。")
+                                 .arg(QDir::toNativeSeparators(ModPublic::g_objDatabase().DatabasePath())));
+    }
 
     TVController->SetSelectedItem(TVController->Node(kRoot));
     TabControllers->SetSelectedIndex(1);
@@ -791,10 +827,29 @@ bool FrmMain::Form_Load()
 
     SplitterH->setSizes({ ui::TwipsToPixels(kSplitterStartTwips),
         std::max(1, width() - ui::TwipsToPixels(kSplitterStartTwips)) });
+    // Without a window manager (a virtual display) nothing carries out the maximise request: the
+    // window takes the screen's free area itself first.
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     LayoutStatusBar();
     m_loading = false;
     return true;
+}
+
+void FrmMain::fitControllerListColumns()
+{
+    // The name and type columns take the longest name a controller can have and the longest model
+    // text, so that every row shows them whole.
+    const QFontMetrics metrics = LVControlsDetail->fontMetrics();
+    const int padding = metrics.horizontalAdvance(QStringLiteral("国国"));
+    int typeWidth = 0;
+    for (const QString& model : ModPublic::g_colControllerTypes)
+        typeWidth = std::max(typeWidth, metrics.horizontalAdvance(model));
+    const int nameWidth = metrics.horizontalAdvance(QString(kControllerNameLength, QChar(0x56FD))); // 国
+    const int least = ui::TwipsToPixels(kListColumnTwips);
+    LVControlsDetail->setColumnWidth(kListNameColumn, std::max(least, nameWidth + padding));
+    LVControlsDetail->setColumnWidth(kListTypeColumn, std::max(least, typeWidth + padding));
 }
 
 void FrmMain::AddTreeRoots()
@@ -818,10 +873,18 @@ bool FrmMain::Form_QueryUnload()
     if (ModPublic::g_bModified) {
         const int answer = prompter::MsgBox(
             QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYesNoCancel, QStringLiteral("提示"));
-        if (answer == prompter::vbYes)
-            saveAllControllers();
-        else if (answer == prompter::vbCancel)
+        if (answer == prompter::vbYes) {
+            const QString failure = saveAllControllers();
+            if (!failure.isEmpty()) {
+                // The edits are still in memory: quitting without them is the user's explicit choice.
+                return prompter::MsgBox(kSaveFailedText.arg(failure),
+                           prompter::vbYesNo + prompter::vbExclamation + prompter::vbDefaultButton2,
+                           QStringLiteral("保存失败"))
+                    == prompter::vbYes;
+            }
+        } else if (answer == prompter::vbCancel) {
             return false;
+        }
     }
     if (m_bExceptExit)
         return true;

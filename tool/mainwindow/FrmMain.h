@@ -320,9 +320,11 @@ private:
     ui::Toolbar* newPaneToolbar(QWidget* parent, const QString& control);
     void loadTreeIcons();
     void AddTreeRoots();
+    void fitControllerListColumns();
     void installSeams();
     void reloadProject();
-    void saveAllControllers();
+    // Saves every controller; answers the first database error met ("" when all saved).
+    QString saveAllControllers();
 
     void routeControllerTree();
     void routeZoneTree();

@@ -5,10 +5,11 @@
 #include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
 #include "Gbk.h"
+#include "StatusBar.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
-#include <QLocale>
 
 namespace
 {
@@ -167,6 +168,6 @@ bool WriteFile(const QString& path, const QStringList& lines, QString* error)
 
 QString TodayText()
 {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return ui::StatusBar::DateText(QDateTime::currentDateTime());
 }
 } // namespace TextExport

@@ -41,6 +41,6 @@ QStringList EquationLines(ClsControlInfo& controller, const QString& dateText);
 QByteArray Encode(const QStringList& lines);
 // Writes (replaces) the file; false with `error` on failure, leaving what was written in the file.
 bool WriteFile(const QString& path, const QStringList& lines, QString* error);
-// Today's date in the system's short date format.
+// Today's date as the status bar shows it (yyyy/M/d, whatever the machine's locale).
 QString TodayText();
 } // namespace TextExport

@@ -34,7 +34,6 @@ CodeTraits TraitsOf(int protocolCode)
     CodeTraits t;
     t.code = protocolCode;
     t.longFrames = protocolCode == 55 || protocolCode == 155;
-    t.decimalType = protocolCode == 51 || protocolCode == 151;
     t.monitorUnit = protocolCode == 200;
     t.fEncoding = protocolCode == 51 || protocolCode == 56 || protocolCode == 151 || protocolCode == 156;
     return t;

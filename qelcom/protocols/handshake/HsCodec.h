@@ -18,7 +18,6 @@ namespace qelcom::hs
 struct CodeTraits {
     int code = 0;
     bool longFrames = false; // 55, 155: 47-byte frames, raw descriptions, loop 0 as 0x99
-    bool decimalType = false; // 51, 151: device texts rebuilt with a decimal last pair
     bool monitorUnit = false; // 200: property byte first, display codes, clock with seconds
     bool fEncoding = false; // 51, 56, 151, 156: formulas through the F encoding
 };

@@ -69,10 +69,11 @@ namespace
         return reader.Covers(length) && CheckReply(traits.code, reply, 1, length - 3) && reader.Is(0, tag);
     }
 
-    std::string KeyDeviceText(const CodeTraits& traits, std::span<const uint8_t> bytes)
+    // The device text of a manual key or a multi-line point. The download writes the type pair as a
+    // decimal number under every code, so it is read back as one: a type of 10 or more keeps its value.
+    std::string KeyDeviceText(std::span<const uint8_t> bytes)
     {
-        return DeviceBytesToText(
-            bytes.first<4>(), traits.decimalType ? LastPair::Decimal : LastPair::Lower, true);
+        return DeviceBytesToText(bytes.first<4>(), LastPair::Decimal, true);
     }
 
 } // namespace
@@ -322,8 +323,8 @@ long ParseDeviceReply(const CodeTraits& traits, std::span<const uint8_t> reply, 
         || !reader.Is(2, address))
         return kResultWrongReply;
     DeviceDefinition d = out; // under 200 the tray number and code are not read
-    d.device = DeviceBytesToText(reader.Bytes(kReplyDeviceAt, 4).first<4>(),
-        traits.decimalType ? LastPair::Decimal : LastPair::Upper, false);
+    // The type pair comes back as the decimal number the download wrote (see KeyDeviceText).
+    d.device = DeviceBytesToText(reader.Bytes(kReplyDeviceAt, 4).first<4>(), LastPair::Decimal, false);
     d.prop = traits.monitorUnit ? reader.At(7) : reader.At(8);
     std::size_t trays = 0;
     if (traits.longFrames) {
@@ -351,7 +352,7 @@ long ParseManualKeyReply(
     if (!ReplyFrameOk(traits, reader, length, kTagManualKey, reply) || !reader.Is(1, loop)
         || !reader.Is(2, keyByte))
         return kResultWrongReply;
-    out = KeyDeviceText(traits, reader.Bytes(kReplyDeviceAt, 4));
+    out = KeyDeviceText(reader.Bytes(kReplyDeviceAt, 4));
     return kResultSuccess;
 }
 
@@ -363,7 +364,7 @@ long ParseMultiKzReply(const CodeTraits& traits, std::span<const uint8_t> reply,
         || !reader.Is(2, keyByte))
         return kResultWrongReply;
     MultiKzPoint point;
-    point.device = KeyDeviceText(traits, reader.Bytes(kReplyDeviceAt, 4));
+    point.device = KeyDeviceText(reader.Bytes(kReplyDeviceAt, 4));
     point.prop = reader.At(8);
     point.description = UnpackDescription(reader.Bytes(kReplyDescriptionAt, kPackedBytes), false);
     out = std::move(point);

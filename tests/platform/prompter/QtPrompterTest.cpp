@@ -141,4 +141,48 @@ TEST_F(QtPrompterTest, InputBoxAcceptAnswersTheText)
     EXPECT_EQ(InputBox(QStringLiteral("名称")), QStringLiteral("新名称"));
 }
 
+// Every standard button reads in Chinese, in the order of the box's buttons, and maps back to its
+// answer; Qt's own translation is loaded for its dialogs.
+TEST_F(QtPrompterTest, StandardButtonsReadInChinese)
+{
+    struct Case {
+        int style;
+        QStringList texts;
+        int pressed; // index into texts
+        int result;
+    };
+    const Case cases[] = {
+        { vbOKOnly, { QStringLiteral("确定") }, 0, vbOK },
+        { vbOKCancel, { QStringLiteral("确定"), QStringLiteral("取消") }, 1, vbCancel },
+        { vbYesNo, { QStringLiteral("是"), QStringLiteral("否") }, 1, vbNo },
+        { vbYesNoCancel, { QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消") }, 0, vbYes },
+        { vbRetryCancel, { QStringLiteral("重试"), QStringLiteral("取消") }, 0, vbRetry },
+        { vbAbortRetryIgnore, { QStringLiteral("中止"), QStringLiteral("重试"), QStringLiteral("忽略") }, 2,
+            vbIgnore },
+    };
+    for (const Case& c : cases) {
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QAbstractButton* press = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                seen << button->text();
+                if (button->text() == c.texts.value(c.pressed))
+                    press = button;
+            }
+            ASSERT_NE(press, nullptr);
+            press->click();
+        });
+        EXPECT_EQ(MsgBox(QStringLiteral("问题"), c.style), c.result) << c.style;
+        seen.sort();
+        QStringList expected = c.texts;
+        expected.sort();
+        EXPECT_EQ(seen, expected) << c.style;
+    }
+    ASSERT_TRUE(InstallChineseTranslation()) << "qtbase_zh_CN.qm (qt6-translations-l10n) is missing";
+    EXPECT_TRUE(InstallChineseTranslation()); // once per process
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -335,6 +336,18 @@ TEST(StatusBarPanels, DateAndTimePanelsFollowTheClockAndTextsAreRecorded)
     EXPECT_EQ(bar.PanelText(4), StatusBar::TimeText(now));
     EXPECT_EQ(bar.PanelStyle(4), sbrTime);
     EXPECT_EQ(bar.PanelStyle(5), -1);
+
+    // The Chinese short date and a 24-hour time, whatever the machine's locale.
+    const QLocale previous;
+    for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates),
+             QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Chinese, QLocale::China) }) {
+        QLocale::setDefault(locale);
+        now = QDateTime(QDate(2026, 12, 3), QTime(13, 5, 9));
+        bar.RefreshClockPanels();
+        EXPECT_EQ(bar.PanelText(3), QStringLiteral("2026/12/3")) << locale.name().toStdString();
+        EXPECT_EQ(bar.PanelText(4), QStringLiteral("13:05")) << locale.name().toStdString();
+    }
+    QLocale::setDefault(previous);
 
     bar.SetRecordHistory(true);
     bar.SetPanelText(1, QStringLiteral("正在 下载 设备:1/2"));

@@ -4,6 +4,7 @@
 #include "ComFixture.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -82,6 +83,104 @@ namespace
             m_control->DownDevice(1, 1, 1, testing::Text("01020304").Get(), nullptr, 0, 0, 0, 0, &result),
             77);
         EXPECT_EQ(result, 77);
+    }
+
+    // Every operation that sends a text, called with `text` where the panel gets it (the device text
+    // gets seven digits before it, so that one more GBK byte makes the eight the check wants).
+    struct TextOperation {
+        const char* name;
+        std::function<LONG(CQelComCtl& c, const std::u16string& text)> call;
+    };
+    std::vector<TextOperation> TextOperations()
+    {
+        using comlite::ComBstr;
+        const auto device = [](const std::u16string& text) { return ComBstr(u"0102030" + text); };
+        const ComBstr plain(u"01020304");
+        const auto run = [](auto&& call) {
+            LONG result = 77;
+            call(&result);
+            return result;
+        };
+        return {
+            { "SetDeviceState device",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.SetDeviceState(device(t).Get(), 1, r); });
+                } },
+            { "DownChineseWord",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownChineseWord(1, ComBstr(u"门" + t).Get(), r); });
+                } },
+            { "DownFormula",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownFormula(1, 0, 0, ComBstr(u"1\t" + t).Get(), r); });
+                } },
+            { "DownDevice device",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownDevice(1, 1, 1, device(t).Get(), nullptr, 0, 0, 0, 0, r); });
+                } },
+            { "DownDevice description",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) {
+                        c.DownDevice(1, 1, 1, plain.Get(), ComBstr(u"A" + t + u"B").Get(), 0, 0, 0, 0, r);
+                    });
+                } },
+            { "DownRepeater description",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownRepeater(1, 1, plain.Get(), ComBstr(t).Get(), r); });
+                } },
+            { "DownNode description",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownNode(1, 1, plain.Get(), ComBstr(t).Get(), r); });
+                } },
+            { "DownManualKey device",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownManualKey(1, 1, 1, 1, device(t).Get(), r); });
+                } },
+            { "DownZone description",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownZone(1, 1, ComBstr(u"分区" + t).Get(), r); });
+                } },
+            { "DownTitle",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownTitle(1, ComBstr(t).Get(), r); });
+                } },
+            { "DownMultiKz description",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownMultiKz(1, 1, 1, 1, 0, plain.Get(), ComBstr(t).Get(), r); });
+                } },
+            { "DownTelKey device",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownTelKey(1, 1, 1, 1, device(t).Get(), r); });
+                } },
+            { "DownBroadKey device",
+                [=](CQelComCtl& c, const std::u16string& t) {
+                    return run([&](LONG* r) { c.DownBroadKey(1, 1, 1, 1, device(t).Get(), r); });
+                } },
+        };
+    }
+
+    TEST_F(OperationFrameTest, TextThePanelsCodePageCannotHoldIsABadArgumentAndNothingIsSent)
+    {
+        ASSERT_EQ(Open(50), kResultSuccess);
+        // An emoji, a Hangul syllable, an unpaired surrogate, and the replacement character an invalid
+        // UTF-8 byte becomes on its way in.
+        const std::u16string refused[] = { u"\U0001F600", u"\uD55C", std::u16string(1, u'\xD800'), u"\uFFFD" };
+        for (const TextOperation& operation : TextOperations()) {
+            for (const std::u16string& bad : refused) {
+                m_port->ClearRecords();
+                m_log.calls.clear();
+                EXPECT_EQ(operation.call(*m_control, bad), kResultInvalidParameter)
+                    << operation.name << " U+" << std::hex << int(bad[0]);
+                EXPECT_TRUE(m_port->Writes().empty()) << operation.name;
+                EXPECT_TRUE(m_log.calls.empty()) << operation.name;
+            }
+            // The euro sign has its byte (0x80) in the code page, a Chinese character its two.
+            for (const std::u16string good : { u"\u20AC", u"门" }) {
+                if (good.size() == 1 && good[0] == u'门' && std::string(operation.name).ends_with("device"))
+                    continue; // two bytes: the device text would have nine
+                EXPECT_NE(operation.call(*m_control, good), kResultInvalidParameter) << operation.name;
+            }
+        }
     }
 
     TEST_F(OperationFrameTest, KeyGroupOutsideOneToFourIsRefusedExceptForCode20)

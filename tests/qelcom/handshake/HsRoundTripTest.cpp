@@ -114,13 +114,15 @@ namespace
             DeviceCase { 155, "短", nullptr, "01020309", "01020309" }),
         [](const auto& info) { return std::to_string(info.param.code); });
 
-    TEST_F(HsFixture, DeviceTypeAboveNineComesBackHexadecimalUnder50)
+    TEST_F(HsFixture, DeviceTypeAboveNineComesBackAsDownloadedUnder50)
     {
         Open(50, 1);
         ASSERT_EQ(m_family->DownDevice(1, 1, 1, "01020337", "", 0, 0, 0, 0), kResultSuccess);
+        // The type pair goes as the decimal number (0x25), and is read back as one.
+        EXPECT_EQ(Store().Get("devices", "01-01").toString().mid(4, 8), "01020325");
         DeviceDefinition d;
         ASSERT_EQ(m_family->UpDevice(1, 1, 1, d), kResultSuccess);
-        EXPECT_EQ(d.device, "01020325");
+        EXPECT_EQ(d.device, "01020337");
     }
 
     TEST_F(HsFixture, DeviceOnLoopZeroUnderLongFrames)

@@ -2,6 +2,7 @@
 // port map pointing COM1 at a simulated line.
 
 #include "OperationCall.h"
+#include "FamilyPanel.h"
 #include "SilentPanel.h"
 #include "SimLineServer.h"
 #include "SimPanel.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -24,6 +26,7 @@ namespace
     struct ToolRun {
         int exitCode = -1;
         std::string out;
+        std::string err;
     };
 
     class QelComCallTest : public ::testing::Test
@@ -42,10 +45,10 @@ namespace
             ::unsetenv("QEL_COM_REGISTRY");
             std::filesystem::remove_all(m_folder);
         }
-        static ToolRun Execute(const std::string& command)
+        static ToolRun Execute(const std::string& command, const std::string& errorFile = "/dev/null")
         {
             ToolRun run;
-            FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+            FILE* pipe = ::popen((command + " 2>" + errorFile).c_str(), "r");
             if (!pipe)
                 return run;
             std::array<char, 512> buffer {};
@@ -58,6 +61,22 @@ namespace
         ToolRun Call(const std::string& arguments)
         {
             return Execute(std::string(QELCOM_CALL) + " --folder " + m_folder.string() + " " + arguments);
+        }
+        // As a developer on a machine without a display runs it (never longer than a minute); what the
+        // tool wrote to stderr goes to run.err.
+        ToolRun CallWithoutDisplay(const std::string& arguments)
+        {
+            const std::string errors = (m_folder / "stderr.txt").string();
+            // Qt's own warning about a missing runtime folder stays out of what the test reads.
+            const auto runtime = m_folder / "runtime";
+            std::filesystem::create_directory(runtime);
+            std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+            ToolRun run = Execute("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + runtime.string()
+                    + " " + std::string(QELCOM_CALL) + " --folder " + m_folder.string() + " " + arguments,
+                errors);
+            std::ifstream in(errors);
+            run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return run;
         }
 
         std::filesystem::path m_folder;
@@ -95,6 +114,132 @@ namespace
             "UpZone result=255 pbstrDescription=\n"
             "IsOpened result=1\n"
             "CloseQelCom result=0\n");
+    }
+
+    // A batch-family panel (code 191) served on COM3 of the test's port map while the test runs.
+    class BatchPanelOnTheLine
+    {
+    public:
+        explicit BatchPanelOnTheLine(const std::filesystem::path& folder)
+        {
+            const auto socket = folder / "batch.sock";
+            std::ofstream(folder / "QelComPorts.ini") << "[Ports]\r\nCOM3=sim:" << socket.string() << "\r\n";
+            m_server = panelsim::SimLineServer::Listen(socket.string());
+            if (!m_server)
+                return;
+            m_line = std::thread([this] {
+                while (!m_stop)
+                    m_server->Poll(m_panel, 10);
+            });
+        }
+        ~BatchPanelOnTheLine() { Stop(); }
+        bool Listening() const { return m_server != nullptr; }
+        // Stops serving; the panel's definitions can be read afterwards.
+        panelsim::SimPanel& Stop()
+        {
+            m_stop = true;
+            if (m_line.joinable())
+                m_line.join();
+            return m_panel;
+        }
+
+    private:
+        panelsim::SimPanel m_panel { 191, 1, panelsim::MakeFamilyPanel(191) };
+        std::unique_ptr<panelsim::SimLineServer> m_server;
+        std::atomic<bool> m_stop { false };
+        std::thread m_line;
+    };
+
+    constexpr const char* kBatchRun = "OpenQelCom 3 1 191 0 -- DownDevice 1 1 1 01020304 测试 0 0 0 0 -- CloseQelCom 3";
+    constexpr const char* kAskDownload = "\"是否将数据下载到控制器中?\" (是/否)";
+
+    TEST_F(QelComCallTest, BatchFamilyQuestionsTakeTheScriptedAnswers)
+    {
+        BatchPanelOnTheLine line(m_folder);
+        ASSERT_TRUE(line.Listening());
+        const ToolRun run = CallWithoutDisplay(std::string("--answer 是 --answer 是 ") + kBatchRun);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out,
+            "OpenQelCom result=0\n"
+            "DownDevice result=0\n"
+            "message: <下载设备定义数据>成功!\n"
+            "CloseQelCom result=0\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(line.Stop().Store().Count(QStringLiteral("devices")), 1);
+    }
+
+    TEST_F(QelComCallTest, AQuestionNobodyCanAnswerEndsTheRunWithAnError)
+    {
+        BatchPanelOnTheLine line(m_folder);
+        ASSERT_TRUE(line.Listening());
+        const ToolRun run = CallWithoutDisplay(std::string(kBatchRun) + " -- IsOpened");
+        EXPECT_EQ(run.exitCode, 1);
+        // Unanswered, the question is declined as closing the box would: the definitions stay unsent (8),
+        // and the server says so (at the close, and once more as it is released).
+        EXPECT_EQ(run.out,
+            "OpenQelCom result=0\nDownDevice result=0\nmessage: <下载设备定义数据>没有进行!\nCloseQelCom result=8\n"
+            "message: <下载设备定义数据>没有进行!\n");
+        EXPECT_EQ(run.err,
+            std::string("qelcom-call: no answer left for the question ") + kAskDownload
+                + "; give one with --answer\n"
+                  "qelcom-call: stopped after CloseQelCom; 1 operation(s) not run\n");
+        EXPECT_EQ(line.Stop().Store().Count(QStringLiteral("devices")), 0);
+    }
+
+    TEST_F(QelComCallTest, AnswersThatDoNotFitAreErrors)
+    {
+        BatchPanelOnTheLine line(m_folder);
+        ASSERT_TRUE(line.Listening());
+        // 确定 is no button of a yes/no question.
+        ToolRun run = CallWithoutDisplay(std::string("--answer 确定 ") + kBatchRun);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("qelcom-call: the answer 确定 does not fit the question " + std::string(kAskDownload)),
+            std::string::npos)
+            << run.err;
+        // Declined twice: at the close, and once more when the server is released with the definitions
+        // still unsent.
+        run = CallWithoutDisplay(std::string("--answer 否 --answer 否 ") + kBatchRun);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out,
+            "OpenQelCom result=0\nDownDevice result=0\nmessage: <下载设备定义数据>没有进行!\nCloseQelCom result=8\n"
+            "message: <下载设备定义数据>没有进行!\n");
+        run = CallWithoutDisplay(std::string("--answer 否 ") + kBatchRun);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err,
+            std::string("qelcom-call: no answer left for the question ") + kAskDownload
+                + "; give one with --answer (asked as the server was released)\n");
+        EXPECT_EQ(Call("--answer yes IsOpened").exitCode, 2);
+        EXPECT_EQ(Call("--answer").exitCode, 2);
+    }
+
+    TEST_F(QelComCallTest, TextThePanelsCannotTakeIsRefusedAndNotSent)
+    {
+        const auto socket = m_folder / "panel.sock";
+        std::ofstream(m_folder / "QelComPorts.ini") << "[Ports]\r\nCOM1=sim:" << socket.string() << "\r\n";
+        auto server = panelsim::SimLineServer::Listen(socket.string());
+        ASSERT_NE(server, nullptr);
+        panelsim::SimPanel panel(150, 1, panelsim::MakeFamilyPanel(150));
+        std::atomic<bool> stop { false };
+        std::thread line([&] {
+            while (!stop)
+                server->Poll(panel, 10);
+        });
+        // The euro sign is one byte of the code page; an emoji, a Hangul syllable and an invalid UTF-8
+        // byte (written by printf) are not in it.
+        const ToolRun run = Call("OpenQelCom 1 1 150 0 -- DownDevice 1 1 1 01020304 A€B 0 0 0 0 -- "
+                                 "DownDevice 1 1 2 01020304 A😀B 0 0 0 0 -- DownDevice 1 1 3 01020304 한 0 0 0 0 -- "
+                                 "DownDevice 1 1 4 01020304 \"$(printf 'A\\377B')\" 0 0 0 0 -- CloseQelCom 1");
+        stop = true;
+        line.join();
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out,
+            "OpenQelCom result=0\n"
+            "DownDevice result=0\n"
+            "DownDevice result=2\n"
+            "DownDevice result=2\n"
+            "DownDevice result=2\n"
+            "CloseQelCom result=0\n");
+        EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);
     }
 
     TEST_F(QelComCallTest, PortWithoutListenerAnswers10)

@@ -204,6 +204,42 @@ TEST_F(ClsDatabaseTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
     EXPECT_EQ(db.OpenRecordSet("select * from deviceinfo", rs), 0);
 }
 
+// An error line says what was being done (the innermost scope, "访问" without one), to which file, the
+// cause in Chinese where it is a common one, and the engine's own text.
+TEST_F(ClsDatabaseTest, ErrorLinesNameTheOperationTheFileAndTheCause)
+{
+    makeOld({});
+    ClsDatabase db;
+    QString problem;
+    ASSERT_TRUE(db.OpenProject(&problem)) << problem.toStdString(); // an earlier release's project opens
+    EXPECT_FALSE(db.IsReadOnly());
+    const QString file = QDir::toNativeSeparators(dbPath());
+    Recordset rs;
+    {
+        ClsDatabase::OperationScope reading("读取");
+        db.OpenRecordSet("select * from nosuch", rs);
+        EXPECT_EQ(ClsDatabase::LastReportedError(),
+            "读取项目文件 " + file + " 时出错（文件中缺少所需的表）：no such table: nosuch");
+        {
+            ClsDatabase::OperationScope saving("保存");
+            ClsDatabase::ReportError("database or disk is full");
+            EXPECT_EQ(ClsDatabase::LastReportedError(),
+                "保存项目文件 " + file + " 时出错（磁盘已满）：database or disk is full");
+        }
+        ClsDatabase::ReportError("something new");
+        EXPECT_EQ(ClsDatabase::LastReportedError(), "读取项目文件 " + file + " 时出错：something new");
+    }
+    ClsDatabase::ReportError("attempt to write a readonly database");
+    EXPECT_EQ(ClsDatabase::LastReportedError(),
+        "访问项目文件 " + file + " 时出错（文件是只读的）：attempt to write a readonly database");
+    EXPECT_TRUE(FrmMsgBox::Text().startsWith(kDbError + ClsDatabase::LastReportedError()));
+    ClsDatabase::ClearReportedError();
+    EXPECT_EQ(ClsDatabase::LastReportedError(), "");
+    EXPECT_EQ(ClsDatabase::ErrorCause("database is locked"), "文件正被其他程序使用");
+    EXPECT_EQ(ClsDatabase::ErrorCause("database disk image is malformed"), "文件已损坏");
+    EXPECT_EQ(ClsDatabase::ErrorCause("Type mismatch (KeyType)"), "");
+}
+
 TEST_F(ClsDatabaseTest, ProbeQueriesFailSilentlyOnlyWhenWrittenExactly)
 {
     makeOld({});
@@ -488,7 +524,7 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheProjectAndReloadsIt)
     journal.close();
     m_prompter.answerMsgBox(prompter::vbNo)
         .answerOpen(source)
-        .answerMsgBox("数据库已经恢复, 请重新启动程序以使之生效!", prompter::vbOK);
+        .answerMsgBox("数据库已经恢复，项目已从恢复的数据库重新载入!", prompter::vbOK);
     EXPECT_TRUE(m_db->Restore());
     EXPECT_EQ(m_reloads, 1);
     EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);

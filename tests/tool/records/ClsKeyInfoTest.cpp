@@ -1,5 +1,6 @@
 #include "ClsKeyInfo.h"
 
+#include "ClsDatabase.h"
 #include "ClsKeyInfoCh4600.h"
 #include "ClsKeyInfoEn740.h"
 #include "ClsKeyInfoVa310.h"
@@ -177,7 +178,8 @@ TEST_F(ClsKeyInfoTest, DatabaseErrorsAreReportedAndAnswerFalse)
         "ZoneNum, KeyType, Description) values (5, 4, '777777', 0, 0, 5, 0, 0, 6, 'abc', 'd')"));
     auto k = key<ClsKeyInfoEn740>(5);
     EXPECT_FALSE(k->Refresh());
-    EXPECT_EQ(messages(), "数据库错误:Type mismatch (KeyType)"); // the shared row reader names the column
+    // The shared row reader names the column, after the operation and the file.
+    EXPECT_EQ(messages(), "数据库错误:" + ClsDatabase::DescribeError("Type mismatch (KeyType)"));
     EXPECT_EQ(k->DeviceNumber(), "777777");
     EXPECT_EQ(k->ZoneNum(), 6);
     EXPECT_EQ(k->KeyType(), 2);

@@ -18,6 +18,7 @@
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "MultiKzPaneEditor.h"
+#include "PanelText.h"
 #include "TextBox.h"
 #include "UpDown.h"
 #include "ZonePaneEditor.h"
@@ -164,6 +165,11 @@ void GridEditor::CmbDetailMove_Change()
     if (!combo)
         return;
     const QString t = combo->Text();
+    // A description goes to the panel: a character its code page lacks is refused where it is typed.
+    if (!PanelText::Accept(t)) {
+        combo->SetText(PanelText::WithoutUnencodable(t));
+        return;
+    }
     if (m_family.comboTextFits && !m_family.comboTextFits(t)) {
         combo->SetText(t.left(m_family.comboCut));
         return;

@@ -7,6 +7,7 @@
 #include "ClsLoopInfoCh4600.h"
 #include "ClsLoopInfoEn740.h"
 #include "ComboBox.h"
+#include "CommandButton.h"
 #include "FrmAddController.h"
 #include "FrmAddLoop.h"
 #include "Label.h"
@@ -136,6 +137,24 @@ TEST_F(AddControllerDialog, AnAddressInUseIsRefusedAndTheDialogKeepsItsInputs)
     EXPECT_FALSE(ModPublic::g_bModified);
     EXPECT_EQ(dlg.result(), 0);
     EXPECT_EQ(dlg.TxtControlsName->Text(), QStringLiteral("Hall"));
+}
+
+TEST_F(AddControllerDialog, ACharacterThePanelCannotShowIsRefusedAndTheDialogStaysOpen)
+{
+    FrmAddController dlg(nullptr, Factory());
+    dlg.TxtControlsDescription->SetText(QStringLiteral("一号楼🔥"));
+    prompts->answerMsgBox(QStringLiteral("字符“🔥”(U+1F525)不能下载到控制器: 控制器的字符集中没有它"), prompter::vbOK);
+    dlg.CmdOK->click();
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(dlg.TxtControlsDescription->Text(), QStringLiteral("一号楼🔥"));
+
+    dlg.TxtControlsDescription->SetText(QStringLiteral("一号楼"));
+    dlg.TxtControlsName->SetText(QStringLiteral("€ Hall")); // the euro sign is in the code page
+    dlg.CmdOK->click();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->Description(), QStringLiteral("一号楼"));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 TEST_F(AddControllerDialog, AllRecordNumbersInUseIsRefused)

@@ -8,6 +8,7 @@
 #include "ComboBox.h"
 #include "FlexGrid.h"
 #include "FrmConfig.h"
+#include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "FrmPasswd.h"
@@ -24,7 +25,9 @@
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "UiControl.h"
+#include "XlsxFile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -35,6 +38,9 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -214,12 +220,28 @@ bool ScenarioRunner::step(const QStringList& w)
     if (verb == QStringLiteral("drivers")) {
         // The model drivers the program ships, instead of the placeholder driver, for this run.
         ModelDrivers::RegisterAll();
+        FrmDataOperator::InstallHook();
         return true;
     }
     if (verb == QStringLiteral("answer"))
         return stepAnswer(w);
     if (verb == QStringLiteral("file"))
         return stepFile(w);
+    if (verb == QStringLiteral("openfile"))
+        return stepOpenFile(w);
+    if (verb == QStringLiteral("dialog"))
+        return stepDialog(w);
+    if (verb == QStringLiteral("put")) {
+        // put PATH TEXT: a file of the scenario's program folder holding TEXT (UTF-8).
+        if (w.size() < 3)
+            return fail(QStringLiteral("put PATH TEXT"));
+        const QString path = QDir(m_folder->path()).filePath(w[1]);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(w[2].toUtf8()) != w[2].toUtf8().size())
+            return fail(QStringLiteral("cannot write ") + path);
+        return true;
+    }
     if (verb == QStringLiteral("click"))
         return stepClick(w, 1);
     if (verb == QStringLiteral("rclick"))
@@ -266,6 +288,7 @@ bool ScenarioRunner::stepFolder(const QStringList& w)
         return fail(QStringLiteral("cannot write the port map"));
     if (!w.contains(QStringLiteral("noicons")))
         SimProgramFolder::CopyIcons(m_programDir, home);
+    SimProgramFolder::CopyTemplate(m_programDir, home);
     const int registered = QProcess::execute(
         m_programDir + QStringLiteral("/qel-regsvr"), { m_programDir + QStringLiteral("/libQelCom.so") });
     if (registered != 0)
@@ -376,6 +399,58 @@ bool ScenarioRunner::stepFile(const QStringList& w)
     return true;
 }
 
+// openfile PATH
+bool ScenarioRunner::stepOpenFile(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("openfile PATH"));
+    m_prompter.answerOpen(QDir(m_folder->path()).filePath(w[1]));
+    return true;
+}
+
+// dialog CONTROL...
+bool ScenarioRunner::stepDialog(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("dialog CONTROL..."));
+    m_dialogClicks << w.mid(1);
+    return true;
+}
+
+void ScenarioRunner::armDialogClicks()
+{
+    if (m_dialogClicks.isEmpty())
+        return;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        const QStringList clicks = std::exchange(m_dialogClicks, {});
+        for (const QString& name : clicks) {
+            auto* control = dialog->isVisible() ? dialog->findChild<QAbstractButton*>(name) : nullptr;
+            if (!control || !control->isVisible() || !control->isEnabled()) {
+                m_dialogError = QStringLiteral("control \"%1\" of the dialog cannot be clicked").arg(name);
+                break;
+            }
+            const QPoint at = control->rect().center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton,
+                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(control, &press);
+            QApplication::sendEvent(control, &release);
+        }
+        // A dialog still open after its clicks is closed as its window's close button would.
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    timer->start();
+}
+
 // click|rclick tree|zonetree NODEPATH
 bool ScenarioRunner::stepClick(const QStringList& w, int button)
 {
@@ -412,8 +487,12 @@ bool ScenarioRunner::stepToolbar(const QStringList& w)
     ui::Toolbar* toolbar = w[1] == QStringLiteral("Toolbar") ? main->Toolbar : main->PaneToolbar(w[1]);
     if (!toolbar)
         return fail(QStringLiteral("no toolbar \"%1\"").arg(w[1]));
+    armDialogClicks();
+    m_dialogError.clear();
     if (!toolbar->clickButton(w[2]))
         return fail(QStringLiteral("button \"%1\" of %2 cannot be clicked").arg(w[2], w[1]));
+    if (!m_dialogError.isEmpty())
+        return fail(m_dialogError);
     return true;
 }
 
@@ -645,6 +724,27 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
             return fail(QStringLiteral("the message window holds \"%1\"").arg(text));
         if (arg(2) == QStringLiteral("lacks") && text.contains(arg(3)))
             return fail(QStringLiteral("the message window contains \"%1\"").arg(arg(3)));
+        return true;
+    }
+    if (what == QStringLiteral("msgboxstart")) {
+        const QStringList shown = m_prompter.shownTexts();
+        if (std::none_of(shown.begin(), shown.end(), [&](const QString& t) { return t.startsWith(arg(2)); }))
+            return fail(QStringLiteral("no message box starting \"%1\" was shown; shown: %2")
+                            .arg(arg(2), shown.join(QStringLiteral(" | "))));
+        return true;
+    }
+    if (what == QStringLiteral("xlsx")) {
+        // expect xlsx PATH SHEET ROW COL TEXT
+        QString error;
+        const std::optional<Workbook> book = XlsxFile::Read(QDir(m_folder->path()).filePath(arg(2)), &error);
+        if (!book)
+            return fail(QStringLiteral("cannot read the workbook %1: %2").arg(arg(2), error));
+        const WorkbookSheet* sheet = book->Sheet(arg(3));
+        if (!sheet)
+            return fail(QStringLiteral("the workbook has no sheet \"%1\"").arg(arg(3)));
+        const QString cell = sheet->Cell(arg(4).toInt(), arg(5).toInt());
+        if (cell != arg(6))
+            return fail(QStringLiteral("cell (%1, %2) of %3 holds \"%4\"").arg(arg(4), arg(5), arg(3), cell));
         return true;
     }
     if (what == QStringLiteral("msgbox")) {

@@ -43,6 +43,10 @@ private:
     bool stepLogin(const QStringList& w);
     bool stepAnswer(const QStringList& w);
     bool stepFile(const QStringList& w);
+    bool stepOpenFile(const QStringList& w);
+    bool stepDialog(const QStringList& w);
+    // Runs the queued dialog clicks once the next modal dialog is on show.
+    void armDialogClicks();
     bool stepClick(const QStringList& w, int button);
     bool stepToolbar(const QStringList& w);
     bool stepMenu(const QStringList& w);
@@ -73,4 +77,6 @@ private:
     QString m_lastGrid;
     QString m_error;
     int m_line = 0;
+    QStringList m_dialogClicks; // controls of the next modal dialog to click, in order
+    QString m_dialogError;
 };

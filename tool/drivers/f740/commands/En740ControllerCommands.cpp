@@ -8,6 +8,7 @@
 #include "FrmMain.h"
 #include "ListView.h"
 #include "ModPublic.h"
+#include "PanelText.h"
 #include "Prompter.h"
 #include "TextBox.h"
 #include "TreeView.h"
@@ -112,6 +113,16 @@ void En740ControllerCommands::modify(bool save)
         main->TextStartZone->SetText(QStringLiteral("0"));
         ModPublic::g_bOperating = false;
         return;
+    }
+
+    // The name and description may reach the panel: a character its code page lacks is refused, and
+    // the box keeps the rest of its text for the next try.
+    for (ui::TextBox* box : { main->TxtControlsName, main->TxtControlsDescription }) {
+        if (!PanelText::Accept(box->Text())) {
+            box->SetText(PanelText::WithoutUnencodable(box->Text()));
+            ModPublic::g_bOperating = false;
+            return;
+        }
     }
 
     m_driver.ID = address;

@@ -26,6 +26,7 @@
 #include "UpDown.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -323,6 +324,43 @@ TEST_F(En740EditingTest, TypedDescriptionLongerThanSevenIsNotCommitted)
     combo.SetText(QString(40, QLatin1Char('x')));
     EXPECT_EQ(combo.Text().size(), 32);
     EXPECT_EQ(Device(3).Description(), QStringLiteral("D3"));
+}
+
+// A character outside the panels' code page is refused as it is typed, with a message naming it; the rest
+// of the text stays and reaches the selected devices.
+TEST_F(En740EditingTest, TypedCharacterThePanelCannotShowIsRefusedWithAMessage)
+{
+    ui::FlexGrid& grid = ShowDevices(3);
+    grid.clickCell(1, 6);
+    ui::ComboBox& combo = *main->CmbDevicesDetailDescription;
+    ASSERT_TRUE(combo.isVisible());
+    QLineEdit* edit = combo.lineEdit();
+    ASSERT_NE(edit, nullptr);
+    // Characters arrive as an input method hands them over: a key event carrying the text.
+    const auto type = [edit](const QString& text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &key);
+    };
+    edit->setFocus();
+    edit->selectAll();
+    type(QStringLiteral("东"));
+    EXPECT_EQ(Device(1).Description(), QStringLiteral("东"));
+
+    // An emoji: one key event carrying the surrogate pair.
+    m_unexpected->answerMsgBox(QStringLiteral("字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它"),
+        prompter::vbOK);
+    type(QStringLiteral("😀"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("东"));
+    EXPECT_EQ(Device(1).Description(), QStringLiteral("东"));
+    EXPECT_EQ(grid.TextMatrix(1, 6), QStringLiteral("东"));
+
+    // A Hangul syllable and the euro sign (which the code page has) pasted together.
+    m_unexpected->answerMsgBox(QStringLiteral("字符“한”(U+D55C)不能下载到控制器: 控制器的字符集中没有它"),
+        prompter::vbOK);
+    combo.SetText(QStringLiteral("东한€"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("东€"));
+    EXPECT_EQ(Device(1).Description(), QStringLiteral("东€"));
+    EXPECT_EQ(m_unexpected->shown().back().icon, prompter::vbExclamation);
 }
 
 TEST_F(En740EditingTest, HandKeyColumnsWithoutPanelsWriteTheMessage)

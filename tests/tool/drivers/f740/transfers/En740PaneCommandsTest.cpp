@@ -391,6 +391,28 @@ TEST_F(En740PaneCommandsTest, ModifyRefusesTheAddressOfAnotherController)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
+TEST_F(En740PaneCommandsTest, ModifyRefusesACharacterThePanelCannotShow)
+{
+    const QString nameBefore = m_driver->ControllerName();
+    m_main->CmbComtrolsAddress->SetText(QStringLiteral("9"));
+    m_main->TextStartZone->SetText(QStringLiteral("0"));
+    m_main->TxtControlsName->SetText(QStringLiteral("主机"));
+    m_main->TxtControlsDescription->SetText(QStringLiteral("大厅한"));
+    m_prompter->answerMsgBox(QStringLiteral("字符“한”(U+D55C)不能下载到控制器: 控制器的字符集中没有它"), prompter::vbOK);
+    Click(QStringLiteral("modify"), QStringLiteral("TLBControllerInfor"));
+    // Nothing is taken; the box keeps the rest of its text for the next try.
+    EXPECT_EQ(m_driver->ID, kAddress);
+    EXPECT_EQ(m_driver->ControllerName(), nameBefore);
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_EQ(m_main->TxtControlsDescription->Text(), QStringLiteral("大厅"));
+
+    Click(QStringLiteral("modify"), QStringLiteral("TLBControllerInfor"));
+    EXPECT_EQ(m_driver->ID, 9);
+    EXPECT_EQ(m_driver->ControllerName(), QStringLiteral("主机"));
+    EXPECT_EQ(m_driver->Description(), QStringLiteral("大厅"));
+}
+
 // ---- whole upload: loop creation -----------------------------------------------------------------
 
 TEST_F(En740PaneCommandsTest, UploadCreatesEachMissingLoopByNumber)

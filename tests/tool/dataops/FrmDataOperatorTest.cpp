@@ -1,0 +1,321 @@
+// The data dialog driven as a user drives it: mouse clicks on its buttons and options, the file
+// dialogs and message boxes answered by the scripted prompter.
+#include "ClsDatabase.h"
+#include "CommandButton.h"
+#include "DataOpsFixture.h"
+#include "DefineTemplate.h"
+#include "FrmDataOperator.h"
+#include "Label.h"
+#include "ProgressBar.h"
+#include "Full740Controller.h"
+#include "OptionButton.h"
+#include "RunFrame.h"
+#include "Toolbar.h"
+#include "WorkbookExport.h"
+#include "XlsxFile.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace
+{
+
+class FrmDataOperatorTest : public DataOpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataOpsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_dialog = std::make_unique<FrmDataOperator>(m_main);
+        m_dialog->show();
+    }
+    void TearDown() override
+    {
+        m_dialog.reset();
+        FrmDataOperator::OldDbImport() = nullptr;
+        DataOpsFixture::TearDown();
+    }
+
+    static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    // The texts of the dialogs shown since the last call.
+    QStringList Shown()
+    {
+        QStringList texts = m_prompter->shownTexts().mid(m_seen);
+        m_seen = m_prompter->shownTexts().size();
+        return texts;
+    }
+
+    // A workbook of a one-loop 740 controller, changed by `edit`, written to `name`.
+    QString Workbook740(const QString& name, const std::function<void(Workbook&)>& edit = {})
+    {
+        QString error;
+        std::optional<Workbook> book = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
+        EXPECT_TRUE(book.has_value());
+        const auto c = Full740::Make(1, 4);
+        QuietRunFrame frame;
+        WorkbookExport exporter(frame, *c);
+        bool cancelled = false;
+        exporter.Run(*book, cancelled);
+        if (edit)
+            edit(*book);
+        EXPECT_TRUE(XlsxFile::Write(*book, File(name), &error)) << error.toStdString();
+        return File(name);
+    }
+
+    std::unique_ptr<FrmDataOperator> m_dialog;
+    int m_seen = 0;
+};
+
+TEST_F(FrmDataOperatorTest, OptionsChooseOneFamilyAndEveryOpeningStartsWith4600)
+{
+    EXPECT_TRUE(m_dialog->Op4600->Value());
+    Click(m_dialog->Op310);
+    EXPECT_TRUE(m_dialog->m_bFamily310);
+    EXPECT_FALSE(m_dialog->m_bFamily4600 || m_dialog->m_bFamily7400);
+    Click(m_dialog->Op7400);
+    EXPECT_TRUE(m_dialog->m_bFamily7400);
+    EXPECT_FALSE(m_dialog->Op310->Value() || m_dialog->Op4600->Value());
+    EXPECT_EQ(m_dialog->ChosenFamily(), ExchangeFamily::Option::F7400);
+    FrmDataOperator again(m_main);
+    EXPECT_TRUE(again.Op4600->Value());
+    EXPECT_TRUE(again.m_bFamily4600);
+}
+
+TEST_F(FrmDataOperatorTest, ExportThenImportMakesTheSameControllerAndAddsItToTheProject)
+{
+    const auto original = Full740::Make(2);
+    ModPublic::g_curController = original;
+    const QString path = File("export.xlsx");
+    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdExportExcel);
+    QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导出成功，共用时：")) << shown[1].toStdString();
+    EXPECT_EQ(m_prompter->shown().at(0).file.filter, "Excel (*.xlsx)|*.xlsx");
+    EXPECT_EQ(m_prompter->shown().at(1).title, "提示");
+    EXPECT_TRUE(m_dialog->cmdImportExcel->isEnabled());
+    EXPECT_FALSE(m_dialog->ProgressBar1->isVisible());
+    EXPECT_FALSE(ModPublic::g_bModified);
+
+    ModPublic::g_curController.reset();
+    Click(m_dialog->Op7400);
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    const std::shared_ptr<ClsControlInfo> created = *ModPublic::g_colControllers.Item(1);
+    EXPECT_EQ(ModPublic::g_curController, created);
+    EXPECT_EQ(created->ControllerName(), "01_QEL7400CH");
+    EXPECT_EQ(created->ControllerType(), 250);
+    EXPECT_EQ(created->ModifyFlag(), 1);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_EQ(Full740::Dump(*created), Full740::Dump(*original));
+    // The controller, its loops and their panels are in the tree.
+    QStringList nodes;
+    for (ui::TreeNode* n : m_main->TVController->NodesInOrder())
+        nodes << n->Text();
+    EXPECT_TRUE(nodes.contains("01_QEL7400CH"));
+    EXPECT_TRUE(nodes.contains("回路 002"));
+    EXPECT_TRUE(nodes.contains("手动盘 2"));
+    EXPECT_TRUE(nodes.contains("消防电话盘 2"));
+    EXPECT_TRUE(nodes.contains("多线制 2"));
+}
+
+struct BadCase {
+    const char* name;
+    std::function<void(Workbook&)> edit; // empty: the file gets `bytes`
+    QByteArray bytes;
+    QStringList messages; // exact, or a prefix when it ends in "…"
+};
+
+TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
+{
+    const auto cell = [](const char* sheet, int r, int c, const char* text) {
+        return [=](Workbook& b) { b.Sheet(QString::fromUtf8(sheet))->SetText(r, c, QString::fromUtf8(text)); };
+    };
+    const QString failed = "导入未完成，项目没有改变，共用时：…";
+    const BadCase cases[] = {
+        { "missing.xlsx",
+            [](Workbook& b) {
+                Workbook copy;
+                for (const WorkbookSheet& s : b.Sheets())
+                    if (s.Name() != "手动键定义")
+                        copy.AddSheet(s.Name()) = s;
+                b = copy;
+            },
+            {}, { "Excel文件中不包含手动键定义信息" } },
+        { "heading.xlsx", cell("设备定义", 2, 3, "地址"), {},
+            { "Excel文件中设备定义表单的表头不正确：第2行第3列应为“一次码”" } },
+        { "number.xlsx", cell("设备定义", 5, 3, "三"), {}, { "设备定义导入出错，出错位置:5行010003号设备", failed } },
+        { "range.xlsx", cell("设备定义", 4, 2, "100"), {},
+            { "设备定义导入出错，出错位置:4行010002号设备\n回路号应为1-99，一次码应为0-255", failed } },
+        { "duplicate.xlsx", cell("设备定义", 6, 3, "1"), {},
+            { "设备定义导入出错，出错位置:6行010004号设备\n与第3行的回路和一次码相同", failed } },
+        { "handkey.xlsx", cell("手动键定义", 3, 4, "65"), {}, { "手动键定义导入出错，出错位置:3行", failed } },
+        { "equation.xlsx", cell("联动公式定义", 4, 2, " "), {},
+            { "导入联动公式出错，出错原因:第4行的联动公式为空", failed } },
+        { "multikz.xlsx", cell("多线制定义", 17, 6, "xx"), {}, { "多线制定义导入出错，出错位置:15行", failed } },
+        { "text.xlsx", {}, QByteArray("这不是工作簿"), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
+        { "empty.xlsx", {}, QByteArray(), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
+    };
+    Click(m_dialog->Op7400);
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString path;
+        if (c.edit) {
+            path = Workbook740(c.name, c.edit);
+        } else {
+            path = File(c.name);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        m_prompter->answerOpen(path);
+        for (int i = 0; i < c.messages.size(); ++i)
+            m_prompter->answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown().mid(1);
+        ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(" | ").toStdString();
+        for (int i = 0; i < shown.size(); ++i) {
+            const QString expected = c.messages[i].contains("%1") ? c.messages[i].arg(path) : c.messages[i];
+            if (expected.endsWith("…"))
+                EXPECT_TRUE(shown[i].startsWith(expected.chopped(1))) << shown[i].toStdString();
+            else
+                EXPECT_EQ(shown[i], expected);
+        }
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        EXPECT_EQ(m_main->TVController->NodesInOrder().size(), 1u);
+        EXPECT_TRUE(m_dialog->cmdImportExcel->isEnabled());
+    }
+}
+
+TEST_F(FrmDataOperatorTest, CommandsThatCannotStartSayWhy)
+{
+    // No current controller; a cancelled save or open dialog; a missing file; a family without driver.
+    m_prompter->answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdExportExcel);
+    ModPublic::g_curController = Full740::Make(1, 1);
+    m_prompter->cancelFile().answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdExportExcel);
+    m_prompter->cancelFile().answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    m_prompter->answerOpen(File("nothing.xlsx")).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    m_prompter->answerOpen(Workbook740("good.xlsx")).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->Op4600);
+    Click(m_dialog->cmdImportExcel);
+    m_prompter->answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportOldDB);
+    EXPECT_EQ(m_prompter->shownTexts(),
+        QStringList({ "请选择需要到处数据的控制器", "", "请选择要导出的Excel文件名称", "", "请选择要导入的Excel文件名称", "",
+            "要导入的Excel文件不存在", "", "QEL4600控制器的配置功能尚未提供，不能导入为该型号的控制器",
+            "导入旧版数据库的功能尚未提供" }));
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+}
+
+TEST_F(FrmDataOperatorTest, TheExitButtonCancelsARunningImportOrExportAndNothingIsLeftBehind)
+{
+    const QString path = Workbook740("big.xlsx", {});
+    Click(m_dialog->Op7400);
+    // The exit button is clicked while the command serves the window's events at its first step.
+    QTimer::singleShot(0, m_dialog.get(), [this] { Click(m_dialog->Command3); });
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导入已取消，项目没有改变，共用时：")) << shown[1].toStdString();
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+
+    m_dialog->show();
+    ModPublic::g_curController = Full740::Make(1);
+    QTimer::singleShot(0, m_dialog.get(), [this] { Click(m_dialog->Command3); });
+    m_prompter->answerSave(File("cancelled.xlsx")).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdExportExcel);
+    shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导出已取消，没有写入文件，共用时：")) << shown[1].toStdString();
+    EXPECT_FALSE(QFile::exists(File("cancelled.xlsx")));
+}
+
+TEST_F(FrmDataOperatorTest, BackupAndRestoreRoundTripAndADamagedBackupIsRefused)
+{
+    Exec("insert into zoneinfo (ControllerID, ZoneNumber, Description) values (1, 1, '备份时')");
+    const QString backup = File("b.db");
+    m_prompter->answerMsgBox("保存当前的定义吗?", prompter::vbNo)
+        .answerSave(backup)
+        .answerMsgBox("数据库备份成功!", prompter::vbOK);
+    Click(m_dialog->cmdBackupDB);
+    EXPECT_FALSE(m_dialog->isVisible()); // the dialog closes after the backup
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+
+    Exec("update zoneinfo set Description = '备份后'");
+    // A damaged copy of the backup is refused and the project keeps what it holds.
+    QFile::copy(backup, File("damaged.db"));
+    {
+        QFile f(File("damaged.db"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(100);
+        f.write(QByteArray(4000, '\x5a'));
+    }
+    m_dialog->show();
+    m_prompter->answerMsgBox(prompter::vbNo).answerOpen(File("damaged.db")).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdRestoreDB);
+    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("数据库选择错误，选择的文件不是有效的项目数据库！"));
+    EXPECT_EQ(Value("select * from zoneinfo", "Description").toString(), "备份后");
+
+    m_dialog->show();
+    m_prompter->answerMsgBox(prompter::vbNo)
+        .answerOpen(backup)
+        .answerMsgBox("数据库已经恢复，项目已从恢复的数据库重新载入!", prompter::vbOK);
+    Click(m_dialog->cmdRestoreDB);
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(Value("select * from zoneinfo", "Description").toString(), "备份时");
+}
+
+TEST_F(FrmDataOperatorTest, TheOlderDatabaseImportRunsInTheDialogsFrame)
+{
+    bool ran = false;
+    FrmDataOperator::OldDbImport() = [&](FrmDataOperator& d) {
+        d.BeginRun();
+        EXPECT_FALSE(d.cmdImportExcel->isEnabled());
+        d.OldDbFrame().ShowProgress(true);
+        d.OldDbFrame().Step("导入设备:(", 1);
+        EXPECT_EQ(d.Label2->text(), "导入设备:(1)");
+        EXPECT_TRUE(d.ProgressBar2->isVisible());
+        d.EndRun();
+        ran = true;
+    };
+    Click(m_dialog->cmdImportOldDB);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(m_dialog->cmdImportExcel->isEnabled());
+    EXPECT_FALSE(m_dialog->ProgressBar2->isVisible());
+}
+
+TEST_F(FrmDataOperatorTest, TheMainToolbarsDatabaseButtonOpensTheDialog)
+{
+    m_dialog.reset();
+    FrmDataOperator::InstallHook();
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* shown = dynamic_cast<FrmDataOperator*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        caption = shown->windowTitle();
+        Click(shown->Command3);
+    });
+    EXPECT_TRUE(m_main->Toolbar->clickButton("database"));
+    EXPECT_EQ(caption, "数据库操作");
+    FrmMain::Hooks().dataOperator = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// The workbook layer and the sheet procedures without the dialog: a full 740 controller exported,
+// written, read back and imported comes back the same; the equation sheet form; the reader's refusals.
+#include "ClsRecordInfo.h"
+#include "DataOpsFixture.h"
+#include "DefineTemplate.h"
+#include "EquationSheetForm.h"
+#include "ExchangeFamily.h"
+#include "Full740Controller.h"
+#include "RunFrame.h"
+#include "WorkbookExport.h"
+#include "WorkbookImport.h"
+#include "XlsxFile.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace
+{
+
+class WorkbookExchangeTest : public DataOpsFixture
+{
+protected:
+    Workbook Template()
+    {
+        QString error;
+        std::optional<Workbook> t = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
+        EXPECT_TRUE(t.has_value()) << error.toStdString();
+        return t ? *t : Workbook();
+    }
+
+    // The controller exported into a file made from the template, and the file read back.
+    Workbook ExportAndReadBack(const ClsControlInfo& c)
+    {
+        Workbook book = Template();
+        QuietRunFrame frame;
+        WorkbookExport exporter(frame, c);
+        exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
+        bool cancelled = true;
+        EXPECT_EQ(exporter.Run(book, cancelled), 0);
+        EXPECT_FALSE(cancelled);
+        QString error;
+        EXPECT_TRUE(XlsxFile::Write(book, File("round.xlsx"), &error)) << error.toStdString();
+        std::optional<Workbook> read = XlsxFile::Read(File("round.xlsx"), &error);
+        EXPECT_TRUE(read.has_value()) << error.toStdString();
+        return read ? *read : Workbook();
+    }
+
+    std::shared_ptr<ClsControlInfo> NewController(const Workbook& book)
+    {
+        const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
+        auto c = ControllerDrivers::Create(WorkbookImport::TypeFor(family, book));
+        c->ID = 1;
+        c->SetControllerID(1);
+        c->SetControllerType(WorkbookImport::TypeFor(family, book));
+        return c;
+    }
+};
+
+TEST_F(WorkbookExchangeTest, AFull740ControllerComesBackTheSame)
+{
+    const auto original = Full740::Make(8);
+    const Workbook book = ExportAndReadBack(*original);
+    ASSERT_EQ(book.Count(), 9);
+    EXPECT_EQ(book.Sheet("设备定义")->Cell(1, 1), "设备定义（共1936条）联网");
+    EXPECT_EQ(book.Sheet("联动公式定义")->Cell(1, 1), "联动公式（共20条）");
+    EXPECT_EQ(book.Sheet("设备定义")->Cell(3, 4), "010001"); // the code keeps its leading zero
+    EXPECT_EQ(book.Sheet("设备定义")->Cell(2, 2), "回路"); // the template's headings are there
+
+    const auto imported = NewController(book);
+    const Workbook templ = Template();
+    QuietRunFrame frame;
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
+    ASSERT_TRUE(importer.Check(book));
+    ASSERT_EQ(importer.Run(book), WorkbookImport::Outcome::Done);
+    EXPECT_EQ(Full740::Dump(*imported), Full740::Dump(*original));
+    // The export changed nothing of the controller it read.
+    EXPECT_EQ(Full740::Dump(*original), Full740::Dump(*Full740::Make(8)));
+    EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (QProcess::execute(python, { "-c", "import openpyxl" }) != 0)
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
+    const auto original = Full740::Make(2);
+    ExportAndReadBack(*original);
+    // openpyxl reads the tool's file and writes its own (shared strings, its own sheet layout).
+    QProcess rewrite;
+    rewrite.start(python, { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/rewrite_workbook.py"),
+                              File("round.xlsx"), File("other.xlsx") });
+    ASSERT_TRUE(rewrite.waitForFinished(60000));
+    ASSERT_EQ(rewrite.exitCode(), 0) << rewrite.readAllStandardError().toStdString();
+    QString error;
+    const std::optional<Workbook> book = XlsxFile::Read(File("other.xlsx"), &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    const auto imported = NewController(*book);
+    const Workbook templ = Template();
+    QuietRunFrame frame;
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
+    ASSERT_TRUE(importer.Check(*book));
+    ASSERT_EQ(importer.Run(*book), WorkbookImport::Outcome::Done);
+    EXPECT_EQ(Full740::Dump(*imported), Full740::Dump(*original));
+}
+
+TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheImport)
+{
+    const auto original = Full740::Make(1);
+    Workbook nine = ExportAndReadBack(*original);
+    Workbook seven;
+    for (const WorkbookSheet& s : nine.Sheets())
+        if (s.Name() != "运行记录器" && s.Name() != "火警记录器")
+            seven.AddSheet(s.Name()) = s;
+    const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
+    EXPECT_EQ(WorkbookImport::TypeFor(family, nine), 250);
+    EXPECT_EQ(WorkbookImport::TypeFor(family, seven), 50);
+    EXPECT_EQ(WorkbookImport::SheetsFor(50), QStringList({ "设备定义", "手动键定义", "广播电话盘定义", "联动公式定义" }));
+
+    const auto imported = NewController(nine);
+    const Workbook templ = Template();
+    QuietRunFrame frame;
+    frame.cancelAt = 3;
+    WorkbookImport importer(frame, family, *imported, templ);
+    EXPECT_EQ(importer.Run(nine), WorkbookImport::Outcome::Cancelled);
+}
+
+TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)
+{
+    auto c = Full740::Make(0, 0);
+    c->SetControllerType(ClsControlInfo::kType4600Batch);
+    Workbook book = Template();
+    QuietRunFrame frame;
+    WorkbookExport exporter(frame, *c);
+    // Three run records, no operation records, one fire record with the gas-free "**" type.
+    exporter.SetRecordSource([](int kind, int index, ClsRecordInfo& r) {
+        if (kind == ClsRecordInfo::kRunRecord && index < 3) {
+            r.SetRunType("火警");
+            r.SetOccurTime("2026-01-02 03:04:05");
+            r.SetDeviceNumber(QStringList({ "01000303", "01000490", "010005**" })[index]);
+            r.SetDescription(QString("记录%1").arg(index));
+            return true;
+        }
+        if (kind == ClsRecordInfo::kFireAlarmRecord && index == 0) {
+            r.SetOccurTime("t");
+            r.SetDeviceNumber("010009**");
+            r.SetDescription("d");
+            return true;
+        }
+        return false;
+    });
+    bool cancelled = false;
+    EXPECT_EQ(exporter.Run(book, cancelled), 0);
+    const WorkbookSheet* run = book.Sheet("运行记录器");
+    EXPECT_EQ(run->Cell(1, 1), "运行记录（共3条）");
+    EXPECT_EQ(run->Cell(3, 4), "010003");
+    EXPECT_EQ(run->Cell(3, 5), Full740::TypeName(3));
+    EXPECT_EQ(run->Cell(4, 5), "主电故障");
+    EXPECT_EQ(run->Cell(5, 5), "");
+    EXPECT_EQ(book.Sheet("火警记录器")->Cell(3, 4), "初始化未定义");
+    EXPECT_EQ(book.Sheet("操作记录器")->Cell(1, 1), "操作记录"); // the template's caption stays
+}
+
+TEST(EquationSheetFormTest, PiecesResultPartAndGasTest)
+{
+    const QString c1 = "C1aaaaaa", c2 = "C2bbbbbb", c3 = "C3cccccc", a1 = "A1dddd3705", a2 = "A2eeeeeeee";
+    EXPECT_EQ(EquationSheetForm::FromRealContent(c1 + "+" + c2 + "x" + c3 + "==x" + a1 + a2),
+        c1 + "+ " + c2 + "x " + c3 + "==x " + a1 + " " + a2);
+    EXPECT_EQ(EquationSheetForm::FromRealContent(c1 + "=" + a1), c1 + "= " + a1);
+    EXPECT_EQ(EquationSheetForm::FromRealContent(c1 + "=x" + a1), c1 + "=x " + a1);
+    EXPECT_EQ(EquationSheetForm::FromRealContent(c1 + "==" + a1), c1 + "== " + a1);
+    EXPECT_EQ(EquationSheetForm::ResultPartOf("001\tC1\t=\tA1"), "\tA1");
+    EXPECT_EQ(EquationSheetForm::ResultPartOf("abcX"), "");
+    const QString gas = "\t" + QString("0100033705") + "\t \t";
+    EXPECT_TRUE(EquationSheetForm::IsGasEquation("01000103\t=" + gas));
+    EXPECT_FALSE(EquationSheetForm::IsGasEquation("01000137\t=\t0100031605\t \t"));
+}
+
+TEST(XlsxFileTest, RefusesWhatIsNoWorkbook)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "empty.xlsx", QByteArray() },
+        { "text.xlsx", QByteArray("not a workbook at all") },
+        // A zip without the workbook's parts.
+        { "zip.xlsx", QByteArray::fromHex("504b0506000000000000000000000000000000000000") },
+    };
+    for (const auto& c : cases) {
+        QFile f(dir.filePath(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        QString error;
+        EXPECT_FALSE(XlsxFile::Read(f.fileName(), &error).has_value()) << c.name;
+        EXPECT_EQ(error, "文件不是Excel工作簿(.xlsx)") << c.name;
+    }
+}
+
+TEST(XlsxFileTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.xlsx");
+    Workbook book;
+    book.AddSheet("设备定义").SetText(1, 1, "old");
+    QString error;
+    ASSERT_TRUE(XlsxFile::Write(book, path, &error));
+    Workbook bad;
+    bad.AddSheet("a[b]"); // no sheet may be named so
+    EXPECT_FALSE(XlsxFile::Write(bad, path, &error));
+    const std::optional<Workbook> read = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Sheet("设备定义")->Cell(1, 1), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "keep.xlsx" }));
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// The data dialog "数据库操作": backup and restore of the project database, export of the current
+// controller into a definition workbook, import of such a workbook as a new controller of the family
+// chosen with the options, and (through OldDbImport) the import of older project databases. Each long
+// command runs in its button's handler with the five action buttons disabled, shows its progress pair,
+// and can be cancelled with the exit button. An import adds its controller to the project only when
+// every sheet was read; an export writes its file only when it completed.
+#pragma once
+
+#include "ExchangeFamily.h"
+#include "RunFrame.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace ui
+{
+class CommandButton;
+class Frame;
+class Label;
+class OptionButton;
+class ProgressBar;
+} // namespace ui
+
+class FrmDataOperator : public QDialog
+{
+public:
+    explicit FrmDataOperator(QWidget* owner = nullptr);
+    ~FrmDataOperator() override;
+
+    // Makes the main toolbar's "数据库" button open this dialog modally.
+    static void InstallHook();
+    // The older-database import, installed by the code that provides it; the button says that the
+    // import is not available while none is installed. It runs inside the button's handler and uses
+    // BeginRun/EndRun, OldDbFrame and Cancelled.
+    static std::function<void(FrmDataOperator&)>& OldDbImport();
+
+    // ---- the run frame, for the commands and the older-database import
+    // Disables the five action buttons and starts the clock (EndRun enables them again).
+    void BeginRun();
+    // Enables the action buttons; answers the whole seconds since BeginRun.
+    qint64 EndRun();
+    RunFrame& ExcelFrame();
+    RunFrame& OldDbFrame();
+    bool Cancelled() const { return m_bCancel; }
+
+    // ---- event handlers
+    void Form_Load();
+    void Op4600_Click();
+    void Op7400_Click();
+    void Op310_Click();
+    void cmdBackupDB_Click();
+    void cmdRestoreDB_Click();
+    void cmdExportExcel_Click();
+    void cmdImportExcel_Click();
+    void cmdImportOldDB_Click();
+    void Command3_Click();
+    void cmcOptCancel_Click();
+
+    // The family the options choose.
+    ExchangeFamily::Option ChosenFamily() const;
+
+    // ---- form state
+    bool m_bCancel = false;
+    bool m_bFamily4600 = true;
+    bool m_bFamily7400 = false;
+    bool m_bFamily310 = false;
+
+    // ---- controls
+    ui::Frame* Frame2 = nullptr;
+    ui::CommandButton* cmdBackupDB = nullptr;
+    ui::CommandButton* cmdRestoreDB = nullptr;
+    ui::Frame* Frame3 = nullptr;
+    ui::OptionButton* Op4600 = nullptr;
+    ui::OptionButton* Op7400 = nullptr;
+    ui::OptionButton* Op310 = nullptr;
+    ui::CommandButton* cmdImportExcel = nullptr;
+    ui::CommandButton* cmdExportExcel = nullptr;
+    ui::Label* Label1 = nullptr;
+    ui::ProgressBar* ProgressBar1 = nullptr;
+    ui::Frame* Frame4 = nullptr;
+    ui::CommandButton* cmdImportOldDB = nullptr;
+    ui::Label* Label2 = nullptr;
+    ui::ProgressBar* ProgressBar2 = nullptr;
+    ui::CommandButton* cmcOptCancel = nullptr;
+    ui::CommandButton* Command3 = nullptr;
+
+private:
+    class PairFrame;
+
+    void buildControls();
+    void setActionsEnabled(bool enabled);
+
+    std::unique_ptr<PairFrame> m_excelFrame;
+    std::unique_ptr<PairFrame> m_oldDbFrame;
+    qint64 m_startSecs = 0;
+    bool m_running = false;
+};

@@ -1,0 +1,100 @@
+#include "Workbook.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+QString WorkbookSheet::Cell(int row, int col) const
+{
+    if (row < 1 || col < 1 || static_cast<std::size_t>(row) > m_rows.size())
+        return QString();
+    const std::vector<WorkbookCell>& cells = m_rows[static_cast<std::size_t>(row - 1)];
+    if (static_cast<std::size_t>(col) > cells.size())
+        return QString();
+    const WorkbookCell& cell = cells[static_cast<std::size_t>(col - 1)];
+    return cell.number ? QString::number(cell.value) : cell.text;
+}
+
+WorkbookCell& WorkbookSheet::at(int row, int col)
+{
+    const auto r = static_cast<std::size_t>(row - 1);
+    const auto c = static_cast<std::size_t>(col - 1);
+    if (m_rows.size() <= r)
+        m_rows.resize(r + 1);
+    if (m_rows[r].size() <= c) {
+        m_rows[r].reserve(std::max<std::size_t>(c + 1, 8));
+        m_rows[r].resize(c + 1);
+    }
+    return m_rows[r][c];
+}
+
+void WorkbookSheet::SetText(int row, int col, const QString& text)
+{
+    at(row, col) = WorkbookCell { text, 0, false, true };
+}
+
+void WorkbookSheet::SetNumber(int row, int col, long long value)
+{
+    at(row, col) = WorkbookCell { QString(), value, true, true };
+}
+
+long WorkbookSheet::CellCount() const
+{
+    long n = 0;
+    ForEachCell([&](int, int, const WorkbookCell&) { ++n; });
+    return n;
+}
+
+WorkbookSheet* Workbook::Sheet(const QString& name)
+{
+    for (WorkbookSheet& sheet : m_sheets)
+        if (sheet.Name() == name)
+            return &sheet;
+    return nullptr;
+}
+
+const WorkbookSheet* Workbook::Sheet(const QString& name) const
+{
+    return const_cast<Workbook*>(this)->Sheet(name);
+}
+
+WorkbookSheet& Workbook::AddSheet(const QString& name)
+{
+    m_sheets.emplace_back(name);
+    return m_sheets.back();
+}
+
+namespace CellValue
+{
+
+std::optional<int> ToInt16(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int whole = t.toInt(&ok);
+    if (!ok) {
+        const double d = t.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 1e6)
+            return std::nullopt;
+        return ToInt16(QString::number(static_cast<long long>(d)));
+    }
+    if (whole < std::numeric_limits<short>::min() || whole > std::numeric_limits<short>::max())
+        return std::nullopt;
+    return whole;
+}
+
+std::optional<int> TypeCode(const QString& text)
+{
+    return ToInt16(text.trimmed().left(2));
+}
+
+QString Digits(int value, int digits)
+{
+    if (value < 0)
+        return QStringLiteral("-") + QString::number(-value).rightJustified(digits, QLatin1Char('0'));
+    return QString::number(value).rightJustified(digits, QLatin1Char('0'));
+}
+
+} // namespace CellValue

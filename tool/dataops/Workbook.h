@@ -1,0 +1,78 @@
+// A workbook held in memory: named sheets of cells addressed (row, column), both from 1. The export
+// fills one from the template and writes it at the end (XlsxFile::Write); the import reads a whole
+// file into one (XlsxFile::Read) before it looks at any cell. A cell the export writes is text or a
+// whole number; a cell read from a file is the text it reads as (numbers in decimal digits).
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+struct WorkbookCell {
+    QString text; // a text cell's text
+    long long value = 0; // a number cell's value
+    bool number = false;
+    bool set = false; // written (an unset cell is empty and not written out)
+};
+
+class WorkbookSheet
+{
+public:
+    explicit WorkbookSheet(QString name = QString())
+        : m_name(std::move(name))
+    {
+    }
+
+    QString Name() const { return m_name; }
+    // The cell's text ("" for an empty cell), untrimmed.
+    QString Cell(int row, int col) const;
+    void SetText(int row, int col, const QString& text);
+    void SetNumber(int row, int col, long long value);
+    // Columns the template formats as text, so that codes typed in later keep their leading zeros.
+    void SetTextColumn(int col) { m_textColumns.insert(col); }
+    const std::set<int>& TextColumns() const { return m_textColumns; }
+
+    // Calls f(row, col, cell) for every cell written, row by row, left to right.
+    template <typename F> void ForEachCell(F f) const
+    {
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            for (std::size_t c = 0; c < m_rows[r].size(); ++c)
+                if (m_rows[r][c].set)
+                    f(static_cast<int>(r + 1), static_cast<int>(c + 1), m_rows[r][c]);
+    }
+    long CellCount() const;
+
+private:
+    WorkbookCell& at(int row, int col);
+
+    QString m_name;
+    std::vector<std::vector<WorkbookCell>> m_rows; // [row - 1][col - 1]
+    std::set<int> m_textColumns;
+};
+
+class Workbook
+{
+public:
+    int Count() const { return static_cast<int>(m_sheets.size()); }
+    // The sheet of exactly this name; nullptr when the workbook has none.
+    WorkbookSheet* Sheet(const QString& name);
+    const WorkbookSheet* Sheet(const QString& name) const;
+    WorkbookSheet& AddSheet(const QString& name);
+    const std::vector<WorkbookSheet>& Sheets() const { return m_sheets; }
+
+private:
+    std::vector<WorkbookSheet> m_sheets;
+};
+
+namespace CellValue
+{
+// A cell text read as a signed 16-bit number: trimmed; decimal digits with an optional sign, or a
+// number with a zero fraction as spreadsheets write whole numbers ("3.0"). Anything else is no number.
+std::optional<int> ToInt16(const QString& text);
+// The type code of a "NN-name" cell: its first two characters after trimming, as a 16-bit number.
+std::optional<int> TypeCode(const QString& text);
+// At least `digits` digits, zeros in front ("00" and "000" number formats).
+QString Digits(int value, int digits);
+} // namespace CellValue

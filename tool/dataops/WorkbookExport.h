@@ -1,0 +1,52 @@
+// The sheet procedures of the workbook export: each fills its sheet from a controller, writes the
+// sheet's title into A1 after the data rows, and on a failure shows the sheet's failure message and
+// leaves the rows written so far. The export reads the controller only; nothing in the project changes.
+#pragma once
+
+#include "Workbook.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ClsControlInfo;
+class ClsRecordInfo;
+class RunFrame;
+
+class WorkbookExport
+{
+public:
+    // One event record of a kind by index (0 first); false when there is none.
+    using RecordSource = std::function<bool(int kind, int index, ClsRecordInfo& record)>;
+
+    WorkbookExport(RunFrame& frame, const ClsControlInfo& controller);
+
+    // The record source (default: the panel-link client's records of its last batch upload).
+    void SetRecordSource(RecordSource source) { m_records = std::move(source); }
+
+    // The sheets a controller type fills, in workbook order.
+    static QStringList SheetsFor(int controllerType);
+    // The message when the workbook lacks a sheet that the export needs.
+    static QString MissingSheetText(const QString& sheet);
+
+    // Fills every sheet of the controller's type. Answers the number of sheets that failed or were
+    // missing; `cancelled` is set when the cancel flag stopped the run between sheets.
+    int Run(Workbook& book, bool& cancelled);
+
+    // The procedures; false after a failure (reported).
+    bool ExportDeviceSheet(WorkbookSheet& sheet);
+    bool ExportHandKeySheet(WorkbookSheet& sheet);
+    bool ExportEquationSheet(WorkbookSheet& sheet);
+    bool ExportRepeaterNodeSheet(WorkbookSheet& sheet);
+    bool ExportBroadCastSheet(WorkbookSheet& sheet);
+    bool ExportMultiKzSheet(WorkbookSheet& sheet);
+    bool ExportRecordSheet(WorkbookSheet& sheet, int kind);
+
+private:
+    bool fail(const QString& text);
+    QString typeText(int type) const;
+
+    RunFrame& m_frame;
+    const ClsControlInfo& m_controller;
+    RecordSource m_records;
+};

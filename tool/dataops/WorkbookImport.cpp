@@ -1,0 +1,586 @@
+#include "WorkbookImport.h"
+
+#include "ClsBroadCast.h"
+#include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "EquationSheetForm.h"
+#include "ExchangeFamily.h"
+#include "ModPublic.h"
+#include "PanelContext.h"
+#include "Prompter.h"
+#include "RunFrame.h"
+
+#include <QHash>
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace
+{
+
+using CT = ClsControlInfo;
+
+const QString kDevices = QStringLiteral("设备定义");
+const QString kHandKeys = QStringLiteral("手动键定义");
+const QString kEquations = QStringLiteral("联动公式定义");
+const QString kRepeaters = QStringLiteral("显示盘和网络节点");
+const QString kBroadCasts = QStringLiteral("广播电话盘定义");
+const QString kMultiKz = QStringLiteral("多线制定义");
+
+constexpr int kMaxLoopNumber = 99;
+constexpr int kMaxOneCode = 255;
+constexpr int kDefaultDevices = 242;
+constexpr int kKeysPerHandKeyPanel = 64;
+constexpr int kKeysPerBroadCastPanel = 90;
+constexpr int kPointsPerMultiKzPanel = 14;
+constexpr int kDescriptionLength = 16;
+constexpr int kMaxSheetsOldStandard = 7;
+
+// The first data row of a sheet (the rows above it carry the template's caption and headings).
+int firstDataRow(const QString& sheet)
+{
+    return sheet == kRepeaters ? 4 : 3;
+}
+
+// Column 1 of a data row ends the sheet when it is empty (blanks count as filled).
+bool endOfData(const WorkbookSheet& sheet, int row)
+{
+    return sheet.Cell(row, 1).isEmpty();
+}
+
+// A row's cell as a 16-bit number; nullopt marks the row as failed.
+std::optional<int> number(const WorkbookSheet& sheet, int row, int col)
+{
+    return CellValue::ToInt16(sheet.Cell(row, col));
+}
+
+QString bindingKey(const QString& code, int type)
+{
+    return QString::number(type) + QLatin1Char('|') + code;
+}
+
+bool inRange(const std::optional<int>& v, int low, int high)
+{
+    return v && *v >= low && *v <= high;
+}
+
+} // namespace
+
+WorkbookImport::WorkbookImport(
+    RunFrame& frame, const ExchangeFamily& family, ClsControlInfo& controller, const Workbook& templ)
+    : m_frame(frame)
+    , m_family(family)
+    , m_controller(controller)
+    , m_template(templ)
+{
+}
+
+int WorkbookImport::TypeFor(const ExchangeFamily& family, const Workbook& book)
+{
+    return book.Count() > kMaxSheetsOldStandard ? family.raisedType : family.createdType;
+}
+
+QStringList WorkbookImport::SheetsFor(int type)
+{
+    QStringList sheets { kDevices, kHandKeys, kBroadCasts, kEquations };
+    if (type == CT::kType310 || type == CT::kType310New)
+        sheets << kRepeaters;
+    if (type == CT::kType310New || type == CT::kType740New || type == CT::kType7400New || type == CT::kType4600New)
+        sheets << kMultiKz;
+    return sheets;
+}
+
+QString WorkbookImport::MissingSheetText(const QString& sheet)
+{
+    if (sheet == kRepeaters)
+        return QStringLiteral("Excel文件中不包含显示盘和网络节点表单");
+    return QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("信息");
+}
+
+bool WorkbookImport::Check(const Workbook& book)
+{
+    for (const QString& name : SheetsFor(TypeFor(m_family, book))) {
+        const WorkbookSheet* sheet = book.Sheet(name);
+        if (!sheet) {
+            prompter::MsgBox(MissingSheetText(name), prompter::vbOKOnly, QStringLiteral("提示"));
+            return false;
+        }
+        const WorkbookSheet* heads = m_template.Sheet(name);
+        if (!heads)
+            continue;
+        QString wrong;
+        heads->ForEachCell([&](int r, int c, const WorkbookCell& cell) {
+            if (!wrong.isEmpty() || r < 2 || r >= firstDataRow(name) || cell.text.isEmpty())
+                return;
+            if (sheet->Cell(r, c).trimmed() != cell.text)
+                wrong = QStringLiteral("Excel文件中") + name + QStringLiteral("表单的表头不正确：第") + QString::number(r)
+                    + QStringLiteral("行第") + QString::number(c) + QStringLiteral("列应为“") + cell.text
+                    + QStringLiteral("”");
+        });
+        if (!wrong.isEmpty()) {
+            prompter::MsgBox(wrong, prompter::vbOKOnly, QStringLiteral("提示"));
+            return false;
+        }
+    }
+    return true;
+}
+
+WorkbookImport::Outcome WorkbookImport::Run(const Workbook& book)
+{
+    for (const QString& name : SheetsFor(m_controller.ControllerType())) {
+        if (m_frame.Cancelled())
+            return Outcome::Cancelled;
+        const WorkbookSheet* sheet = book.Sheet(name);
+        if (!sheet) {
+            prompter::MsgBox(MissingSheetText(name), prompter::vbOKOnly, QStringLiteral("提示"));
+            return Outcome::Failed;
+        }
+        bool ok = true;
+        if (name == kDevices)
+            ok = ImportDeviceSheet(*sheet);
+        else if (name == kHandKeys)
+            ok = ImportHandKeySheet(*sheet);
+        else if (name == kBroadCasts)
+            ok = ImportBroadCastSheet(*sheet);
+        else if (name == kEquations)
+            ok = ImportEquationSheet(*sheet);
+        else if (name == kMultiKz)
+            ok = ImportMultiKzSheet(*sheet);
+        else
+            ok = fail(QStringLiteral("不能导入") + name + QStringLiteral("表单：该控制器型号尚不支持"));
+        if (!ok)
+            return Outcome::Failed;
+    }
+    return m_frame.Cancelled() ? Outcome::Cancelled : Outcome::Done;
+}
+
+bool WorkbookImport::fail(const QString& text)
+{
+    m_frame.ShowProgress(false);
+    prompter::MsgBox(text, prompter::vbOKOnly);
+    return false;
+}
+
+// A loop of the family with its default devices, added to the controller under its number.
+std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber)
+{
+    const std::shared_ptr<ClsLoopInfo> loop = m_family.newLoop();
+    loop->SetLoopNumber(loopNumber);
+    loop->SetControllerID(m_controller.ControllerID());
+    loop->SetDescription(QStringLiteral("回路 ") + CellValue::Digits(loopNumber, 3));
+    loop->SetModifyFlag(RecordState::kNew);
+    const QString idDigit = QString::number(m_controller.ID <= 9 ? m_controller.ID : 9);
+    for (int onecode = 1; onecode <= kDefaultDevices; ++onecode) {
+        const std::shared_ptr<ClsDevInfo> device = m_family.newDevice();
+        device->SetControllerID(m_controller.ControllerID());
+        device->SetLoopNumber(loopNumber);
+        device->Setonecode(onecode);
+        device->SetModifyFlag(RecordState::kNew);
+        device->SetDeviceNumber(idDigit + CellValue::Digits(loopNumber, 2) + CellValue::Digits(onecode, 3));
+        loop->Devices().Add(device, NumberKey(onecode));
+    }
+    m_controller.loops().Add(loop, NumberKey(loopNumber));
+    if (!m_firstLoopCreated) {
+        m_firstLoopCreated = true;
+        addFirstLoopPanels(*loop);
+    }
+    return loop;
+}
+
+// The first loop a new controller gets holds hand-key panel 1 and, for the newer standard, multi-line
+// panel 1, as a loop added by hand does.
+void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
+{
+    if (m_family.flatHandKeys)
+        return;
+    auto keys = std::make_shared<KeyPanel>();
+    for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
+        const std::shared_ptr<ClsKeyInfo> key = m_family.newKey();
+        key->SetID(k);
+        key->SetControllerID(m_controller.ControllerID());
+        key->SetKeyNum(k);
+        key->Setpanelnum(1);
+        key->Setloopnum(loop.LoopNumber());
+        key->SetModifyFlag(RecordState::kNew);
+        keys->Add(key, NumberKey(k));
+    }
+    loop.handkeys().Add(keys);
+    if (m_controller.ControllerType() <= CT::kNewStandardThreshold)
+        return;
+    if (!loop.MultiKzs())
+        loop.SetMultiKzs(std::make_shared<MultiKzPanels>());
+    auto points = std::make_shared<MultiKzPanel>();
+    for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
+        const std::shared_ptr<ClsMultiKz> point = m_family.newMultiKz();
+        point->SetControllerID(m_controller.ControllerID());
+        point->SetKeyNo(k);
+        point->SetPanelNo(1);
+        point->SetLoopNumber(loop.LoopNumber());
+        point->SetModifyFlag(RecordState::kNew);
+        points->Add(point, NumberKey(k));
+    }
+    loop.MultiKzs()->Add(points);
+}
+
+bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
+{
+    m_frame.ShowProgress(true);
+    if (sheet.Cell(1, 1).contains(QStringLiteral("联网")))
+        m_controller.SetStartZone(1);
+    std::map<std::pair<int, int>, int> seen; // (loop, one-code) -> row
+    int lastLoop = 0;
+    std::shared_ptr<ClsLoopInfo> loop;
+    int n = 0;
+    for (int row = 3;; ++row) {
+        if (m_frame.Cancelled() || endOfData(sheet, row))
+            break;
+        const QString code = sheet.Cell(row, 4).trimmed();
+        const QString where = QStringLiteral("设备定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
+        const std::optional<int> loopNumber = number(sheet, row, 2);
+        const std::optional<int> onecode = number(sheet, row, 3);
+        const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 5));
+        const std::optional<int> property = number(sheet, row, 6);
+        if (!loopNumber || !onecode || !type || !property)
+            return fail(where + code + QStringLiteral("号设备"));
+        if (!inRange(loopNumber, 1, kMaxLoopNumber) || !inRange(onecode, 0, kMaxOneCode))
+            return fail(where + code + QStringLiteral("号设备") + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
+        const auto [it, fresh] = seen.emplace(std::make_pair(*loopNumber, *onecode), row);
+        if (!fresh)
+            return fail(where + code + QStringLiteral("号设备") + QStringLiteral("\n与第") + QString::number(it->second)
+                + QStringLiteral("行的回路和一次码相同"));
+        const QString description = sheet.Cell(row, 7).trimmed().left(kDescriptionLength);
+        const bool registered = sheet.Cell(row, 8).trimmed() == QStringLiteral("是");
+
+        int deviceType = *type;
+        const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
+        if (!entry || !*entry) {
+            prompter::MsgBox(QStringLiteral("请检查") + code + QStringLiteral("号设备定义") + QStringLiteral("或添加新的设备类型")
+                    + QString::number(deviceType),
+                prompter::vbOKOnly, QStringLiteral("导入有误"));
+            deviceType = 0;
+            entry = ModPublic::g_colDevTypes.Item(NumberKey(0));
+        }
+        const QString typeName = entry && *entry ? (*entry)->mDeviceTypeName : QString();
+
+        if (*loopNumber != lastLoop) {
+            const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
+            loop = found ? *found : createLoop(*loopNumber);
+            lastLoop = *loopNumber;
+        }
+        std::shared_ptr<ClsDevInfo> device;
+        if (const std::shared_ptr<ClsDevInfo>* found = loop->Devices().Item(NumberKey(*onecode)))
+            device = *found;
+        if (!device) {
+            device = m_family.newDevice();
+            device->SetControllerID(m_controller.ControllerID());
+            device->SetLoopNumber(loop->LoopNumber());
+            loop->Devices().Add(device, NumberKey(*onecode));
+        }
+        device->Setonecode(*onecode);
+        device->SetDeviceNumber(code);
+        device->SetDeviceType(deviceType);
+        device->SetDeviceTypeName(typeName);
+        device->SetDevProperty(*property);
+        device->SetDescription(description);
+        device->SetRegisteredFlag(registered);
+        device->SetZoneNumber(0);
+        device->SetModifyFlag(RecordState::kNew);
+        ++n;
+        m_frame.Step(QStringLiteral("导入设备定义:("), n);
+    }
+    m_frame.ShowProgress(false);
+    return true;
+}
+
+bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
+{
+    m_frame.ShowProgress(true);
+    // The devices by code and type, the first in loop and address order for each (rows only bind
+    // devices, they change no code or type, so one index serves the whole sheet).
+    QHash<QString, std::shared_ptr<ClsDevInfo>> firstDevice;
+    for (const auto& l : m_controller.loops())
+        if (l)
+            for (const auto& device : l->Devices())
+                if (device) {
+                    const QString k = bindingKey(device->DeviceNumber(), device->DeviceType());
+                    if (!firstDevice.contains(k))
+                        firstDevice.insert(k, device);
+                }
+    int lastLoop = 0;
+    std::shared_ptr<ClsLoopInfo> loop;
+    int lastPanel = 0;
+    std::shared_ptr<KeyPanel> panel;
+    int n = 0;
+    for (int row = 3;; ++row) {
+        if (m_frame.Cancelled() || endOfData(sheet, row))
+            break;
+        const QString where = QStringLiteral("手动键定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
+        const std::optional<int> loopNumber = number(sheet, row, 2);
+        const std::optional<int> panelNumber = number(sheet, row, 3);
+        const std::optional<int> keyNumber = number(sheet, row, 4);
+        const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
+        QString code = sheet.Cell(row, 5).trimmed();
+        if (code.isEmpty())
+            code = QStringLiteral("00000000");
+        if (!loopNumber || !panelNumber || !keyNumber || !type)
+            return fail(where);
+        std::shared_ptr<ClsKeyInfo> key;
+        if (m_family.flatHandKeys) {
+            if (const auto* k = m_controller.handkeys().Item(NumberKey(*keyNumber)))
+                key = *k;
+        } else {
+            if (*loopNumber != lastLoop) {
+                const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
+                loop = found ? *found : nullptr;
+                lastLoop = *loopNumber;
+                lastPanel = 0;
+                panel = nullptr;
+            }
+            if (!loop)
+                return fail(where + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
+            if (*panelNumber < 1)
+                return fail(where + QStringLiteral("\n盘号应从1开始"));
+            if (*panelNumber != lastPanel) {
+                for (int p = loop->handkeys().Count() + 1; p <= *panelNumber; ++p) {
+                    auto created = std::make_shared<KeyPanel>();
+                    for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
+                        const std::shared_ptr<ClsKeyInfo> newKey = m_family.newKey();
+                        newKey->SetID(k);
+                        newKey->SetControllerID(m_controller.ControllerID());
+                        newKey->SetDevtype(3);
+                        newKey->SetKeyNum(k);
+                        newKey->Setpanelnum(p);
+                        newKey->Setloopnum(loop->LoopNumber());
+                        newKey->SetModifyFlag(RecordState::kNew);
+                        created->Add(newKey, NumberKey(k));
+                    }
+                    loop->handkeys().Add(created);
+                }
+                panel = *loop->handkeys().Item(*panelNumber);
+                lastPanel = *panelNumber;
+            }
+            if (const auto* k = panel ? panel->Item(NumberKey(*keyNumber)) : nullptr)
+                key = *k;
+        }
+        if (!key)
+            return fail(where);
+        key->SetDeviceNumber(code);
+        key->SetDevtype(*type);
+        // The first device of that code and type, in loop order, is bound to the key.
+        if (const auto found = firstDevice.constFind(bindingKey(code, *type)); found != firstDevice.cend()) {
+            ClsDevInfo& device = **found;
+            device.Settrayroad(key->loopnum());
+            device.Settraynum(key->panelnum());
+            device.Settraycode(key->KeyNum());
+            if (device.ModifyFlag() != RecordState::kNew)
+                device.SetModifyFlag(RecordState::kModified);
+        }
+        ++n;
+        m_frame.Step(QStringLiteral("导入手动键定义:("), n);
+    }
+    m_frame.ShowProgress(false);
+    return true;
+}
+
+bool WorkbookImport::ImportBroadCastSheet(const WorkbookSheet& sheet)
+{
+    m_frame.ShowProgress(true);
+    int lastLoop = 0;
+    std::shared_ptr<ClsLoopInfo> loop;
+    int lastPanel = 0;
+    std::shared_ptr<BroadCastPanel> panel;
+    int n = 0;
+    for (int row = 3;; ++row) {
+        if (m_frame.Cancelled() || endOfData(sheet, row))
+            break;
+        const QString where = QStringLiteral("广播电话盘定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
+        const std::optional<int> loopNumber = number(sheet, row, 2);
+        const std::optional<int> panelNumber = number(sheet, row, 3);
+        const std::optional<int> keyNumber = number(sheet, row, 4);
+        const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
+        QString code = sheet.Cell(row, 5).trimmed();
+        if (code.isEmpty())
+            code = QStringLiteral("000000");
+        if (!loopNumber || !panelNumber || !keyNumber || !inRange(type, 0, 255))
+            return fail(where);
+        if (!inRange(keyNumber, 1, kKeysPerBroadCastPanel))
+            return fail(where);
+        if (*loopNumber != lastLoop) {
+            const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
+            loop = found ? *found : nullptr;
+            lastLoop = *loopNumber;
+            lastPanel = 0;
+            panel = nullptr;
+        }
+        if (!loop)
+            return fail(where + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
+        if (*panelNumber < 1)
+            return fail(where + QStringLiteral("\n盘号应从1开始"));
+        if (*panelNumber != lastPanel) {
+            for (int p = loop->BroadCasts().Count() + 1; p <= *panelNumber; ++p) {
+                auto created = std::make_shared<BroadCastPanel>();
+                for (int k = 1; k <= kKeysPerBroadCastPanel; ++k) {
+                    const std::shared_ptr<ClsBroadCast> newKey = m_family.newBroadCast();
+                    newKey->SetKeyNo(k);
+                    newKey->SetControllerID(m_controller.ControllerID());
+                    newKey->SetBroadCastType(*type);
+                    newKey->SetPanelNo(p);
+                    newKey->SetLoopNumber(loop->LoopNumber());
+                    newKey->SetModifyFlag(RecordState::kNew);
+                    created->Add(newKey, NumberKey(k));
+                }
+                loop->BroadCasts().Add(created);
+            }
+            panel = *loop->BroadCasts().Item(*panelNumber);
+            lastPanel = *panelNumber;
+        }
+        const auto* key = panel ? panel->Item(NumberKey(*keyNumber)) : nullptr;
+        if (!key || !*key)
+            return fail(where);
+        (*key)->SetBroadCastNumber(code);
+        (*key)->SetBroadCastType(*type);
+        ++n;
+        m_frame.Step(QStringLiteral("导入广播电话盘定义:("), n);
+    }
+    m_frame.ShowProgress(false);
+    return true;
+}
+
+bool WorkbookImport::ImportEquationSheet(const WorkbookSheet& sheet)
+{
+    m_frame.ShowProgress(true);
+    int n = 0;
+    int gas = 0;
+    int normal = 0;
+    for (int row = 3;; ++row) {
+        if (m_frame.Cancelled() || endOfData(sheet, row))
+            break;
+        QString text = sheet.Cell(row, 2).trimmed();
+        text.remove(QLatin1Char(' '));
+        if (text.isEmpty())
+            return fail(QStringLiteral("导入联动公式出错，出错原因:") + QStringLiteral("第") + QString::number(row)
+                + QStringLiteral("行的联动公式为空"));
+        const std::shared_ptr<ClsEquationInfo> equation = m_family.newEquation();
+        equation->SetModifyFlag(RecordState::kNew);
+        equation->SetControllerID(m_controller.ControllerID());
+        ++n;
+        const QString laidOut = equation->GetContentFromRealContent(text);
+        if (!m_family.gasEquations) {
+            equation->SetEquationID(n);
+            equation->SetContent(CellValue::Digits(n, m_family.equationDigits) + QLatin1Char('\t') + laidOut);
+            m_controller.Equations().Add(equation, NumberKey(n));
+        } else {
+            // One gas test decides both the number and the list.
+            const bool isGas = EquationSheetForm::IsGasEquation(laidOut);
+            const int id = isGas ? ++gas : ++normal;
+            equation->SetEquationID(id);
+            equation->SetEquationType(isGas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
+            equation->SetContent(CellValue::Digits(id, m_family.equationDigits) + QLatin1Char('\t') + laidOut);
+            (isGas ? m_controller.GasEquations() : m_controller.NormalEquations()).Add(equation, NumberKey(id));
+        }
+        m_frame.Step(QStringLiteral("导入联动公式定义:("), n);
+    }
+    m_frame.ShowProgress(false);
+    return true;
+}
+
+// A block is the run of rows naming the same loop and panel (at most 14); each row is the point of
+// its key number (column 4). Keys the block does not name are the panel's unregistered points, as the
+// export leaves them out.
+bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
+{
+    m_frame.ShowProgress(true);
+    const bool controllerLevel = m_controller.ControllerType() == CT::kType310New;
+    int lastLoop = 0;
+    std::shared_ptr<ClsLoopInfo> loop;
+    std::set<std::pair<int, int>> panelsRead;
+    int blocks = 0;
+    int row = 3;
+    const auto where = [](int r) {
+        return QStringLiteral("多线制定义导入出错，出错位置:") + QString::number(r - 2) + QStringLiteral("行");
+    };
+    for (;;) {
+        if (m_frame.Cancelled() || endOfData(sheet, row))
+            break;
+        const std::optional<int> loopNumber = number(sheet, row, 2);
+        const std::optional<int> panelNumber = number(sheet, row, 3);
+        if (!loopNumber || !panelNumber)
+            return fail(where(row));
+        if (*loopNumber != lastLoop) {
+            const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
+            loop = found ? *found : nullptr;
+            lastLoop = *loopNumber;
+        }
+        if (!controllerLevel) {
+            if (!loop)
+                return fail(where(row) + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
+            if (!inRange(panelNumber, 1, 255))
+                return fail(where(row) + QStringLiteral("\n盘号应为1-255"));
+            if (!panelsRead.insert({ *loopNumber, *panelNumber }).second)
+                return fail(where(row) + QStringLiteral("\n回路") + QString::number(*loopNumber) + QStringLiteral("的多线制盘")
+                    + QString::number(*panelNumber) + QStringLiteral("重复或超过14行"));
+        }
+        const int loopOfPoints = controllerLevel ? 1 : loop->LoopNumber();
+        const int panelOfPoints = controllerLevel ? 1 : *panelNumber;
+        std::map<int, std::shared_ptr<ClsMultiKz>> points;
+        for (int taken = 0; taken < kPointsPerMultiKzPanel && !endOfData(sheet, row); ++taken, ++row) {
+            if (taken > 0 && (number(sheet, row, 2) != loopNumber || number(sheet, row, 3) != panelNumber))
+                break;
+            const std::optional<int> key = number(sheet, row, 4);
+            const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
+            const std::optional<int> property = number(sheet, row, 7);
+            if (!inRange(key, 1, kPointsPerMultiKzPanel) || points.count(*key) || !inRange(type, 0, 255) || !property)
+                return fail(where(row));
+            const std::shared_ptr<ClsMultiKz> point = m_family.newMultiKz();
+            point->SetDescription(sheet.Cell(row, 8).trimmed());
+            point->SetControllerID(m_controller.ControllerID());
+            point->SetMultiKzType(*type);
+            point->SetKeyNo(*key);
+            point->SetPanelNo(panelOfPoints);
+            point->SetLoopNumber(loopOfPoints);
+            point->SetModifyFlag(RecordState::kNew);
+            point->SetmkzProperty(*property);
+            point->SetMultiKzNumber(sheet.Cell(row, 5).trimmed());
+            points.emplace(*key, point);
+        }
+        auto panel = std::make_shared<MultiKzPanel>();
+        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
+            std::shared_ptr<ClsMultiKz> point;
+            if (const auto it = points.find(k); it != points.end()) {
+                point = it->second;
+            } else {
+                point = m_family.newMultiKz();
+                point->SetControllerID(m_controller.ControllerID());
+                point->SetKeyNo(k);
+                point->SetPanelNo(panelOfPoints);
+                point->SetLoopNumber(loopOfPoints);
+                point->SetRegisteredFlag(false);
+                point->SetModifyFlag(RecordState::kNew);
+            }
+            panel->Add(point, NumberKey(k));
+        }
+        if (controllerLevel) {
+            for (const auto& point : *panel)
+                m_controller.MultiKzs().Add(point);
+        } else {
+            if (!loop->MultiKzs())
+                loop->SetMultiKzs(std::make_shared<MultiKzPanels>());
+            MultiKzPanels& panels = *loop->MultiKzs();
+            // A panel already at that place is replaced where it stands; another one is added at the end.
+            if (std::shared_ptr<MultiKzPanel>* existing = panels.Item(*panelNumber))
+                *existing = panel;
+            else
+                panels.Add(panel);
+        }
+        ++blocks;
+        m_frame.Step(QStringLiteral("导入多线制定义:("), blocks);
+    }
+    m_frame.ShowProgress(false);
+    return true;
+}

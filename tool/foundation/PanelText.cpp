@@ -1,0 +1,65 @@
+#include "PanelText.h"
+
+#include "Gbk.h"
+#include "Prompter.h"
+
+namespace PanelText
+{
+
+namespace
+{
+    const QString kTitle = QStringLiteral("提示");
+
+    // Length in UTF-16 units of the character at text[i].
+    qsizetype CharLength(const QString& text, qsizetype i)
+    {
+        return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+    }
+
+    bool Fits(QStringView character)
+    {
+        return codepage::CanEncodeGbk(
+            std::u16string_view(reinterpret_cast<const char16_t*>(character.utf16()), character.size()));
+    }
+} // namespace
+
+QString FirstUnencodable(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); i += CharLength(text, i)) {
+        const QStringView character = QStringView(text).mid(i, CharLength(text, i));
+        if (!Fits(character))
+            return character.toString();
+    }
+    return QString();
+}
+
+QString WithoutUnencodable(const QString& text)
+{
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); i += CharLength(text, i)) {
+        const QStringView character = QStringView(text).mid(i, CharLength(text, i));
+        if (Fits(character))
+            kept += character;
+    }
+    return kept;
+}
+
+QString RefusalMessage(const QString& character)
+{
+    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                                : character.isEmpty() ? 0 : character.at(0).unicode();
+    const QString shown = character.size() == 1 && character.at(0).isSurrogate() ? QString() : character;
+    const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("字符“%1”(U+%2)不能下载到控制器: 控制器的字符集中没有它").arg(shown, hex);
+}
+
+bool Accept(const QString& text)
+{
+    const QString refused = FirstUnencodable(text);
+    if (refused.isEmpty())
+        return true;
+    prompter::MsgBox(RefusalMessage(refused), prompter::vbOKOnly + prompter::vbExclamation, kTitle);
+    return false;
+}
+
+} // namespace PanelText

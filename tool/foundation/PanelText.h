@@ -1,0 +1,26 @@
+// Names and descriptions that go to a panel travel in the panels' code page (GBK). A character outside
+// it cannot reach a panel (it would arrive as "?", and the communication server refuses such a text),
+// so the tool refuses it where it is typed or taken in, with a message naming the character.
+#pragma once
+
+#include <QString>
+
+namespace PanelText
+{
+
+// The first character of `text` the code page cannot hold (a surrogate pair stays whole, an unpaired
+// surrogate is a character of its own); empty when every character fits.
+QString FirstUnencodable(const QString& text);
+
+// `text` without the characters the code page cannot hold.
+QString WithoutUnencodable(const QString& text);
+
+// The message that names the refused character: "字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它".
+QString RefusalMessage(const QString& character);
+
+// The check where a name or description is typed or taken in: true when every character fits;
+// otherwise shows RefusalMessage for the first character that does not (one message box) and answers
+// false, so that the caller keeps its text as it was (or takes WithoutUnencodable of it).
+bool Accept(const QString& text);
+
+} // namespace PanelText
