@@ -3,6 +3,8 @@
 // and the few family predicates. Each family fills one EditingFamily (the 740: En740EditingTables).
 #pragma once
 
+#include "GridColumns.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -86,6 +88,9 @@ struct SpinRule {
 };
 
 struct EditingFamily {
+    // The grids' columns (the ones the family's views lay out); the press and spin rules name them.
+    GridColumns columns;
+
     std::vector<PaneSetup> panes;
     std::vector<PressRule> presses;
     std::vector<SpinRule> spins;

@@ -1,80 +1,49 @@
-// The in-place editing of a family driver's detail grids, shared by the five families; the family's
-// differences come as an EditingFamily. It handles
-//  - the grid's events: MouseDown places the editor of the pane and column over the cell (or shows a
-//    grid menu), Click marks the row, sets zone colours and lays the chosen equation out in the two
-//    equation editor grids, DblClick sorts devices or opens the equation dialog, Scroll hides editors;
-//  - the editors' events: the list and image combos, the numeric box with its spinner, the device-code
-//    box and the text box commit into the selected rows (Row..RowSel) and the records behind them;
-//  - the grid menus: count up, count down and clear of the selected cells, copy and paste of zones.
-// Every record changed gets ModifyFlag 2 unless it is 1, and g_bModified is set.
+// The in-place editing of a family driver's detail grids, shared by the five families: a router that
+// takes the grid's and the editors' events, does the steps every pane shares and hands the rest to the
+// editor of the pane on show (g_curContainer), one PaneEditor per pane kind:
+//  - grid events: MouseDown hides the editors, marks the row and records the pressed cell, then the
+//    pane's editor places its editor or menu; Click marks the row (zone colours, equation layout);
+//    DblClick (device sort, equation dialog); Scroll hides the editors;
+//  - editor events: the list and image combos, the numeric box with its spinner, the device-code box
+//    and the text box commit into the selected rows (Row..RowSel), one row at a time by the pane's editor;
+//  - grid menus: count up, count down and clear of the selected cells; the pane's own commands (copy
+//    and paste of zones).
+// Every record changed gets ModifyFlag 2 unless it is 1, and g_bModified is set. The family's
+// differences come as an EditingFamily (its tables and column descriptors).
 //
 // The editors live in the main window (EditorHost); the driver's DetailControls hold the bindings.
 #pragma once
 
 #include "DetailControls.h"
 #include "EditingFamily.h"
-#include "ModPublicGrid.h"
+#include "EditorHost.h"
+#include "PaneEditor.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <optional>
+#include <memory>
+#include <vector>
 
-class BlockCounter;
 class ClsControlInfoDriver;
-class ClsDevInfo;
-class ClsEquationInfo;
 class EquationGridRows;
 class GridRowWriters;
-class QLabel;
-class QWidget;
-namespace ui
-{
-class ComboBox;
-class FlexGrid;
-class ImageCombo;
-class ImageList;
-class MaskEdBox;
-class PopupMenu;
-class TextBox;
-class UpDown;
-} // namespace ui
-
-// The main window's side of the editing: its hidden editor controls, menus, equation editor and dialogs.
-struct EditorHost {
-    std::map<EditorControl, ui::ComboBox*> combos;
-    std::map<EditorControl, ui::TextBox*> texts;
-    std::map<EditorControl, ui::ImageCombo*> imageCombos;
-    std::map<EditorControl, ui::MaskEdBox*> masks;
-    std::map<EditorControl, ui::UpDown*> upDowns;
-    // The four editors of the equation editor grids (only hidden here).
-    std::vector<QWidget*> equationEditors;
-    ui::PopupMenu* countMenu = nullptr; // menuChangeNumber
-    ui::PopupMenu* copyMenu = nullptr; // menuCopyPaste
-    ui::PopupMenu* blockMenu = nullptr; // menublockmodify
-    ui::FlexGrid* conditionGrid = nullptr; // MSFGridEquationInfor
-    ui::FlexGrid* actionGrid = nullptr; // MSFGridEquationInforRight
-    ui::ComboBox* actionMode = nullptr; // ComboActionMode
-    QLabel* equationLabel = nullptr; // LBEquationMessage
-    ui::ImageList* icons = nullptr; // ilsSmallDev
-    // FrmMenuOpt.SetMsf: the cell of the next block modify.
-    std::function<void(ui::FlexGrid& grid, int row, int col)> setBlockCell;
-    // FrmDevList.SetContent(grid, flag, col): the device picker, modal.
-    std::function<void(ui::FlexGrid& grid, int flag, int col)> devicePicker;
-    // FrmEquInput: shows `readable` for `equation`, modal; answers the dialog's text after it closed
-    // ("" when it was closed with its close box).
-    std::function<QString(const QString& readable, const std::shared_ptr<ClsEquationInfo>& equation)>
-        equationDialog;
-};
 
 class GridEditor : public DetailEvents
 {
 public:
     using HostSource = std::function<EditorHost()>;
 
+    // Registers the editors of the standard panes: ZONES, DEVICES, MULTIKZ, HANDKEYS, BROADCAST,
+    // TELEPHONE, EQUATIONS, REPEATERS, NETNODES.
     GridEditor(ClsControlInfoDriver& driver, const EditingFamily& family, const GridRowWriters& rows,
         const EquationGridRows& equationRows, HostSource host);
+
+    // A family's own editor of a pane kind (replaces the standard one).
+    void SetPaneEditor(std::unique_ptr<PaneEditor> editor);
+    // The editor of a pane kind; a pane without one gets an editor that edits nothing.
+    PaneEditor& EditorFor(const QString& pane);
+    const EditingContext& Context() const { return m_context; }
 
     // ---- grid events
     void MouseDown(int button, int shift);
@@ -107,31 +76,16 @@ public:
     static constexpr int kEnterKey = 13;
 
 private:
-    ui::FlexGrid* grid() const;
-    EditorHost host() const { return m_host ? m_host() : EditorHost {}; }
+    ui::FlexGrid* grid() const { return m_context.Grid(); }
+    EditorHost host() const { return m_context.Host(); }
+    PaneEditor& current();
     void hideEditors(const EditorHost& h);
-    const PaneSetup* paneSetup(const QString& pane) const;
-    const PressRule* pressRule(const QString& pane, int col, int button) const;
-    void runPress(const PressRule& rule, const EditorHost& h, ui::FlexGrid& g);
-    void popup(ui::PopupMenu* menu);
-    void blockMenu(const EditorHost& h, ui::FlexGrid& g, bool clearMode);
-    void placeTypePicker(ui::FlexGrid& g);
-    void placeHandKeySelector(const EditorHost& h, ui::FlexGrid& g);
-    void zoneColours(ui::FlexGrid& g);
-    void equationDisplay(ui::FlexGrid& g);
-    void equationDialog(ui::FlexGrid& g, const EditorHost& h);
-    void commitHandKeys(ui::FlexGrid& g, int row, ClsDevInfo& device);
-    void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
-    void copyZones(ui::FlexGrid& g);
-    void pasteZones();
-    const SpinRule* spinRule(const QString& pane) const;
+    void spin(bool up);
 
     ClsControlInfoDriver& m_driver;
     const EditingFamily& m_family;
-    const GridRowWriters& m_rows;
-    const EquationGridRows& m_equationRows;
-    HostSource m_host;
+    EditingContext m_context;
+    std::vector<std::unique_ptr<PaneEditor>> m_editors;
+    PaneEditor m_noEditor;
     int m_nSavedRowSel = 0;
-    int m_nPrevTrayRoad = 0;
-    int m_nPrevTrayNum = 0;
 };

@@ -48,48 +48,50 @@ GridRowWriters::GridRowWriters(ClsControlInfoDriver& driver, Family family)
 
 bool GridRowWriters::WriteZoneRow(ui::FlexGrid& grid, int row, const ClsZoneInfo& zone) const
 {
-    if (row < 1 || row >= grid.Rows() || grid.Cols() <= kZoneSampleCol)
+    const ZoneGridColumns& cols = m_family.columns.zones;
+    if (row < 1 || row >= grid.Rows() || grid.Cols() <= cols.sample)
         return false;
     grid.SetRedraw(false);
-    grid.SetTextMatrix(row, kZoneNumberCol, QString::number(zone.ZoneNumber()));
+    grid.SetTextMatrix(row, cols.number, QString::number(zone.ZoneNumber()));
     grid.SetRow(row);
-    grid.SetCol(kZoneForeCol);
+    grid.SetCol(cols.foreColor);
     grid.SetCellBackColor(zone.ForeColor());
     grid.SetCellForeColor(grid.CellBackColor() ^ kInvertMask);
-    grid.SetTextMatrix(row, kZoneForeCol, QString::number(zone.ForeColor()));
-    grid.SetCol(kZoneBackCol);
-    grid.SetTextMatrix(row, kZoneBackCol, QString::number(zone.BackColor()));
+    grid.SetTextMatrix(row, cols.foreColor, QString::number(zone.ForeColor()));
+    grid.SetCol(cols.backColor);
+    grid.SetTextMatrix(row, cols.backColor, QString::number(zone.BackColor()));
     grid.SetCellBackColor(zone.BackColor());
     grid.SetCellForeColor(grid.CellBackColor() ^ kInvertMask);
-    grid.SetTextMatrix(row, kZoneDescriptionCol, zone.Description());
-    grid.SetCol(kZoneSampleCol);
+    grid.SetTextMatrix(row, cols.description, zone.Description());
+    grid.SetCol(cols.sample);
     grid.SetCellForeColor(zone.ForeColor());
     grid.SetCellBackColor(zone.BackColor());
-    grid.SetTextMatrix(row, kZoneSampleCol, zone.Description());
-    grid.SetTextMatrix(row, kZoneDescriptionCol, zone.Description());
+    grid.SetTextMatrix(row, cols.sample, zone.Description());
+    grid.SetTextMatrix(row, cols.description, zone.Description());
     grid.SetRedraw(true);
     return true;
 }
 
 bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& device) const
 {
-    if (row < 1 || row >= grid.Rows() || grid.Cols() <= kDevKeyCol)
+    const DeviceGridColumns& cols = m_family.columns.devices;
+    if (row < 1 || row >= grid.Rows() || grid.Cols() <= cols.key)
         return false;
     grid.SetRedraw(false);
-    grid.SetTextMatrix(row, kDevOnecodeCol, QString::number(device.onecode()));
-    grid.SetTextMatrix(row, kDevDescriptionCol, device.Description());
-    grid.SetTextMatrix(row, kDevNumberCol, device.DeviceNumber());
-    grid.SetTextMatrix(row, kDevLoopCol, QString::number(device.LoopNumber()));
+    grid.SetTextMatrix(row, cols.onecode, QString::number(device.onecode()));
+    grid.SetTextMatrix(row, cols.description, device.Description());
+    grid.SetTextMatrix(row, cols.number, device.DeviceNumber());
+    grid.SetTextMatrix(row, cols.loop, QString::number(device.LoopNumber()));
     if (device.DeviceType() > kPropertyTypeLimit)
         grid.SetTextMatrix(
-            row, kDevPropertyCol, device.DevProperty() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+            row, cols.property, device.DevProperty() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     else
-        grid.SetTextMatrix(row, kDevPropertyCol, QString::number(device.DevProperty()));
+        grid.SetTextMatrix(row, cols.property, QString::number(device.DevProperty()));
 
     // From here on a step that fails is skipped. A type the catalogue lacks is shown as it is stored:
     // the row writer never rewrites the record to fit the catalogue.
     grid.SetRow(row);
-    grid.SetCol(kDevTypeCol);
+    grid.SetCol(cols.type);
     grid.SetCellPictureAlignment(kPictureLeftCentre);
     DriverHost* main = DriverHost::Current();
     grid.SetCellPicture(
@@ -102,18 +104,18 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
     if (device.RegisteredFlag()) {
         if (const std::shared_ptr<ClsZoneInfo>* zone = m_driver.zones().Item(NumberKey(device.ZoneNumber()));
             zone && *zone) {
-            grid.SetTextMatrix(row, kDevZoneCol,
+            grid.SetTextMatrix(row, cols.zone,
                 Padded((*zone)->ZoneNumber(), kZoneDigits) + QLatin1Char('-') + (*zone)->Description());
             ModPublic::ColorGridRow(
                 grid, row, m_driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
         }
     } else {
-        grid.SetTextMatrix(row, kDevZoneCol, kUnregisteredZone);
+        grid.SetTextMatrix(row, cols.zone, kUnregisteredZone);
         ModPublic::ColorGridRow(grid, row, m_driver.m_nEditCol, kBlack, kWhite);
     }
-    grid.SetTextMatrix(row, kDevKeyCol, QString::number(device.traycode()));
-    grid.SetTextMatrix(row, kDevKeyPanelCol, QString::number(device.traynum()));
-    grid.SetTextMatrix(row, kDevKeyLoopCol, QString::number(device.trayroad()));
+    grid.SetTextMatrix(row, cols.key, QString::number(device.traycode()));
+    grid.SetTextMatrix(row, cols.keyPanel, QString::number(device.traynum()));
+    grid.SetTextMatrix(row, cols.keyLoop, QString::number(device.trayroad()));
     grid.SetRedraw(true);
     return true;
 }

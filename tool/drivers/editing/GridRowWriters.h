@@ -1,7 +1,7 @@
 // Row writers, loop look-ups and hand-key panel creation that a family driver's editing handlers and
 // toolbar commands share:
-//  - WriteZoneRow / WriteDeviceRow rewrite one existing row of the zone grid (five columns) or of the
-//    device grid (ten columns) from its record;
+//  - WriteZoneRow / WriteDeviceRow rewrite one existing row of the zone grid or of the device grid
+//    from its record, by the family's column descriptors (GridColumns);
 //  - LoopExists / GetLoopByNumber find a loop of the current controller (g_curController) by number;
 //  - CreateHandkeyPanels adds to a loop the hand-key panels a device's binding names but the loop lacks
 //    (64 new keys each, with their tree nodes).
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ClsDevInfo.h"
+#include "GridColumns.h"
 
 #include <functional>
 #include <memory>
@@ -32,31 +33,18 @@ public:
         std::function<bool(int controllerType)> oldTypeNames;
         // The keys that fill a created hand-key panel.
         ClsDevInfo::HandKeyKind handKeyKind = ClsDevInfo::HandKeyKind::En740;
+        // The family's grid columns (the ones its views lay out).
+        GridColumns columns;
     };
-
-    // Zone-grid columns.
-    static constexpr int kZoneNumberCol = 0;
-    static constexpr int kZoneForeCol = 1;
-    static constexpr int kZoneBackCol = 2;
-    static constexpr int kZoneDescriptionCol = 3;
-    static constexpr int kZoneSampleCol = 4;
-    // Device-grid columns.
-    static constexpr int kDevOnecodeCol = 0;
-    static constexpr int kDevNumberCol = 1;
-    static constexpr int kDevLoopCol = 2;
-    static constexpr int kDevZoneCol = 3;
-    static constexpr int kDevTypeCol = 4;
-    static constexpr int kDevPropertyCol = 5;
-    static constexpr int kDevDescriptionCol = 6;
-    static constexpr int kDevKeyLoopCol = 7;
-    static constexpr int kDevKeyPanelCol = 8;
-    static constexpr int kDevKeyCol = 9;
 
     GridRowWriters(ClsControlInfoDriver& driver, Family family);
 
+    const GridColumns& Columns() const { return m_family.columns; }
+
     // Rewrites `row` (which must exist) of the zone grid from `zone`: number, the two colour cells (the
     // colour as a decimal number on itself, text in the inverted colour), description and the sample
-    // cell. The current cell ends at (row, 4). False when the row or a column is not the grid's.
+    // cell. The current cell ends at the sample cell of the row. False when the row or a column is not the
+    // grid's.
     bool WriteZoneRow(ui::FlexGrid& grid, int row, const ClsZoneInfo& zone) const;
 
     // Rewrites `row` (which must exist) of the device grid from `device`: one-code, description, code,

@@ -27,20 +27,8 @@ const QString kKind = QStringLiteral("DEVICES");
 constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr ui::VbColor kBlack = 0;
 
-enum Column {
-    kOnecode = 0,
-    kDeviceNumber = 1,
-    kLoop = 2,
-    kZone = 3,
-    kType = 4,
-    kProperty = 5,
-    kDescription = 6,
-    kTrayRoad = 7,
-    kTrayNum = 8,
-    kTrayCode = 9,
-};
+// The header texts and widths below are by column position, for the widest layout.
 constexpr int kColumns = 10;
-constexpr int kColumnsWithoutHandKeys = 7;
 
 // A header word with the blanks that pad it before and after.
 struct Header {
@@ -58,14 +46,14 @@ constexpr Headers kZoneHeaders { { { "一次码", 0, 1 }, { "设备编码", 0, 6
 constexpr std::array<int, kColumns> kLoopWidths { 600, 1000, 600, 1500, 1800, 1000, 2000, 1100, 1100, 1100 };
 constexpr int kZoneViewFirstWidth = 700;
 
-GridLayout MakeLayout(const Headers& headers, int columns, int firstWidth)
+GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int columns, int firstWidth)
 {
     GridLayout layout;
     layout.cols = columns;
     QStringList fields;
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < columns && c < kColumns; ++c) {
         const Header& h = headers[static_cast<std::size_t>(c)];
-        fields << (c == kDescription ? QStringLiteral("<") : QStringLiteral("^"))
+        fields << (c == cols.description ? QStringLiteral("<") : QStringLiteral("^"))
                 + QString(h.before, QLatin1Char(' ')) + QString::fromUtf8(h.word)
                 + QString(h.after, QLatin1Char(' '));
         layout.widths.push_back(c == 0 ? firstWidth : kLoopWidths[static_cast<std::size_t>(c)]);
@@ -108,7 +96,8 @@ void FillEditorLists(
 }
 
 struct RowRules {
-    int loopNumber; // column 2
+    const DeviceGridColumns& cols;
+    int loopNumber; // the loop cell
     bool catalogueName; // type cells
     int propertyFlagAboveType; // < 0: the property as a number whatever the type
     DeviceCatalogue catalogue;
@@ -126,42 +115,43 @@ QString PropertyText(const ClsDevInfo& device, int flagAboveType)
 void WriteDeviceRow(DriverHost& main, ClsControlInfoDriver& driver, ui::FlexGrid& grid,
     const ClsDevInfo& device, const RowRules& rules)
 {
+    const DeviceGridColumns& cols = rules.cols;
     const int r = grid.Rows() - 1;
-    grid.SetTextMatrix(r, kOnecode, QString::number(device.onecode()));
-    grid.SetTextMatrix(r, kDescription, device.Description());
-    grid.SetTextMatrix(r, kDeviceNumber, device.DeviceNumber());
-    grid.SetTextMatrix(r, kLoop, QString::number(rules.loopNumber));
-    grid.SetTextMatrix(r, kProperty, PropertyText(device, rules.propertyFlagAboveType));
+    grid.SetTextMatrix(r, cols.onecode, QString::number(device.onecode()));
+    grid.SetTextMatrix(r, cols.description, device.Description());
+    grid.SetTextMatrix(r, cols.number, device.DeviceNumber());
+    grid.SetTextMatrix(r, cols.loop, QString::number(rules.loopNumber));
+    grid.SetTextMatrix(r, cols.property, PropertyText(device, rules.propertyFlagAboveType));
     const int row = grid.Row();
     const int col = grid.Col();
 
     const int type = device.DeviceType();
     grid.SetRow(r);
-    grid.SetCol(kType);
+    grid.SetCol(cols.type);
     grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
     grid.SetCellPicture(DeviceTypeNames::CellPicture(main.ilsSmallDev, type, rules.catalogue));
     grid.SetCellAlignment(ui::flexAlignCenterCenter);
     grid.SetText(DeviceTypeNames::CellText(type, rules.catalogueName, rules.catalogue));
 
     if (!device.RegisteredFlag()) {
-        grid.SetTextMatrix(r, kZone, QString::fromUtf8(DeviceGridView::kUndefinedZone));
+        grid.SetTextMatrix(r, cols.zone, QString::fromUtf8(DeviceGridView::kUndefinedZone));
         ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, kBlack, kWhite);
     } else if (const std::shared_ptr<ClsZoneInfo>* zone = driver.zones().Item(NumberKey(device.ZoneNumber()));
                zone && *zone) {
-        grid.SetTextMatrix(r, kZone, ZoneText::Of(**zone));
+        grid.SetTextMatrix(r, cols.zone, ZoneText::Of(**zone));
         ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
     } else {
         // A zone the controller does not have: its number, in the colours of a row without a zone.
-        grid.SetTextMatrix(r, kZone, ZoneText::Number(device.ZoneNumber()));
+        grid.SetTextMatrix(r, cols.zone, ZoneText::Number(device.ZoneNumber()));
         ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, kBlack, kWhite);
     }
     grid.SetRow(row);
     grid.SetCol(col);
 
-    if (grid.Cols() > kTrayCode) {
-        grid.SetTextMatrix(r, kTrayCode, QString::number(device.traycode()));
-        grid.SetTextMatrix(r, kTrayNum, QString::number(device.traynum()));
-        grid.SetTextMatrix(r, kTrayRoad, QString::number(device.trayroad()));
+    if (grid.Cols() > cols.key) {
+        grid.SetTextMatrix(r, cols.key, QString::number(device.traycode()));
+        grid.SetTextMatrix(r, cols.keyPanel, QString::number(device.traynum()));
+        grid.SetTextMatrix(r, cols.keyLoop, QString::number(device.trayroad()));
     }
     grid.AddItem(QString());
 }
@@ -185,8 +175,10 @@ void DeviceGridView::ShowLoop(
         return;
     const int loopNumber = nt->number;
     const bool handKeyColumns = rules.loopsWithoutHandKeyColumns.count(loopNumber) == 0;
+    const DeviceGridColumns& cols = rules.columns.devices;
     ui::FlexGrid& grid = Prepare(*main, driver,
-        MakeLayout(kLoopHeaders, handKeyColumns ? kColumns : kColumnsWithoutHandKeys, kLoopWidths[0]));
+        MakeLayout(
+            kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys, kLoopWidths[0]));
     main->PicDevicesInfor->raise();
     ModPublic::g_curContainer = kKind;
     main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), true);
@@ -224,7 +216,7 @@ void DeviceGridView::ShowLoop(
                 loop->tmpdevices().Add(*device);
     }
 
-    const RowRules rowRules { loopNumber, rules.loopCells.UsesCatalogueName(driver.ControllerType()),
+    const RowRules rowRules { cols, loopNumber, rules.loopCells.UsesCatalogueName(driver.ControllerType()),
         rules.propertyFlagAboveType, rules.catalogue };
     int written = 0;
     for (const auto& device : loop->tmpdevices()) {
@@ -243,7 +235,9 @@ void DeviceGridView::ShowZone(
     if (!main || !nt)
         return;
     const int zoneNumber = nt->number;
-    ui::FlexGrid& grid = Prepare(*main, driver, MakeLayout(kZoneHeaders, kColumns, kZoneViewFirstWidth));
+    const DeviceGridColumns& cols = rules.columns.devices;
+    ui::FlexGrid& grid
+        = Prepare(*main, driver, MakeLayout(kZoneHeaders, cols, cols.count, kZoneViewFirstWidth));
     main->PicDevicesZoneInfor->raise();
     main->CmbDevicesInforZoneID->SetText(QString::number(zoneNumber));
     const std::shared_ptr<ClsZoneInfo>* zone = driver.zones().Item(NumberKey(zoneNumber));
@@ -271,7 +265,7 @@ void DeviceGridView::ShowZone(
             ++counted;
             if (device->ZoneNumber() == zoneNumber && device->RegisteredFlag())
                 WriteDeviceRow(*main, driver, grid, *device,
-                    { device->LoopNumber(), catalogueName, -1, rules.catalogue });
+                    { cols, device->LoopNumber(), catalogueName, -1, rules.catalogue });
             main->ProgressBar->SetValue(counted);
         }
     }

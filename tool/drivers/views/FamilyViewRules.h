@@ -6,11 +6,15 @@
 
 #include "ControllerPage.h"
 #include "DeviceTypeNames.h"
+#include "GridColumns.h"
 
 #include <map>
 #include <set>
 
 struct FamilyViewRules {
+    // ---- the detail grids' columns (also what the family's row writers and editors go by)
+    GridColumns columns;
+
     // ---- controller page
     // The new-standard types of the family and the code whose model string the page shows for each
     // (the model list holds only the older codes' strings).

@@ -23,13 +23,11 @@ constexpr ui::VbColor kBlack = 0;
 
 const GridLayout& Layout()
 {
-    static const GridLayout layout { 6,
+    static const GridLayout layout { HandKeyGridColumns {}.count,
         QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     "),
         { 500, 1100, 1100, 1100, 2000, 1100 } };
     return layout;
 }
-
-enum Column { kId = 0, kLoop = 1, kPanel = 2, kKeyNum = 3, kType = 4, kDevice = 5 };
 
 // The type list of the pane's in-place combo: "07-感烟" (the code alone for an entry without a name).
 void FillTypeList(ui::ComboBox& combo)
@@ -80,21 +78,22 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     driver.Sethandkeys(panel);
 
     const bool catalogueName = rules.handKeyCells.UsesCatalogueName(driver.ControllerType());
+    const HandKeyGridColumns& cols = rules.columns.handKeys;
     for (const auto& key : *panel) {
         if (!key)
             continue;
         const bool reuseBlankRow
-            = grid.Rows() == 2 && grid.TextMatrix(grid.Rows() - 1, kId).value_or(QString()).isEmpty();
+            = grid.Rows() == 2 && grid.TextMatrix(grid.Rows() - 1, cols.id).value_or(QString()).isEmpty();
         if (!reuseBlankRow)
             grid.AddItem(QString());
         const int r = grid.Rows() - 1;
-        grid.SetTextMatrix(r, kId, QString::number(key->ID()));
-        grid.SetTextMatrix(r, kLoop, QString::number(key->loopnum()));
-        grid.SetTextMatrix(r, kPanel, QString::number(key->panelnum()));
-        grid.SetTextMatrix(r, kKeyNum, QString::number(key->KeyNum()));
-        grid.SetTextMatrix(r, kDevice, key->DeviceNumber());
+        grid.SetTextMatrix(r, cols.id, QString::number(key->ID()));
+        grid.SetTextMatrix(r, cols.loop, QString::number(key->loopnum()));
+        grid.SetTextMatrix(r, cols.panel, QString::number(key->panelnum()));
+        grid.SetTextMatrix(r, cols.key, QString::number(key->KeyNum()));
+        grid.SetTextMatrix(r, cols.device, key->DeviceNumber());
         grid.SetTextMatrix(
-            r, kType, DeviceTypeNames::CellText(key->Devtype(), catalogueName, rules.catalogue));
+            r, cols.type, DeviceTypeNames::CellText(key->Devtype(), catalogueName, rules.catalogue));
     }
     grid.SetRedraw(true);
     main->ShowContainer(kKind);

@@ -20,17 +20,6 @@ namespace
 {
 const QString kKind = QStringLiteral("MULTIKZ");
 
-enum Column {
-    kOrdinal = 0,
-    kLoop = 1,
-    kPanel = 2,
-    kKeyNo = 3,
-    kType = 4,
-    kDeviceNumber = 5,
-    kProperty = 6,
-    kDescription = 7,
-};
-
 const GridLayout& Layout()
 {
     static const GridLayout layout { 0,
@@ -85,21 +74,22 @@ void MultiKzGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     const std::shared_ptr<MultiKzPanel> panel = FindPanel(driver, address);
     main->ProgressBar->SetMax(rules.multiKzKeys);
     const bool catalogueName = rules.multiKzCells.UsesCatalogueName(driver.ControllerType());
+    const PointGridColumns& cols = rules.columns.points;
     for (int k = 1; panel && k <= rules.multiKzKeys; ++k) {
         const int r = grid.Rows() - 1;
-        grid.SetTextMatrix(r, kOrdinal, QString::number(k));
+        grid.SetTextMatrix(r, cols.ordinal, QString::number(k));
         if (const std::shared_ptr<ClsMultiKz>* found = panel->Item(NumberKey(k)); found && *found) {
             const ClsMultiKz& key = **found;
-            grid.SetTextMatrix(r, kKeyNo, QString::number(key.KeyNo()));
-            grid.SetTextMatrix(r, kDescription, key.Description());
-            grid.SetTextMatrix(r, kDeviceNumber, key.MultiKzNumber());
-            grid.SetTextMatrix(r, kLoop, QString::number(key.LoopNumber()));
-            grid.SetTextMatrix(r, kPanel, QString::number(key.PanelNo()));
-            grid.SetTextMatrix(r, kProperty, QString::number(key.mkzProperty()));
+            grid.SetTextMatrix(r, cols.keyNo, QString::number(key.KeyNo()));
+            grid.SetTextMatrix(r, cols.description, key.Description());
+            grid.SetTextMatrix(r, cols.code, key.MultiKzNumber());
+            grid.SetTextMatrix(r, cols.loop, QString::number(key.LoopNumber()));
+            grid.SetTextMatrix(r, cols.panel, QString::number(key.PanelNo()));
+            grid.SetTextMatrix(r, cols.property, QString::number(key.mkzProperty()));
             const int row = grid.Row();
             const int col = grid.Col();
             grid.SetRow(r);
-            grid.SetCol(kType);
+            grid.SetCol(cols.type);
             grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
             grid.SetCellPicture(
                 DeviceTypeNames::CellPicture(main->ilsSmallDev, key.MultiKzType(), rules.catalogue));

@@ -5,6 +5,7 @@
 #include "ComboBox.h"
 #include "DriverHost.h"
 #include "FlexGrid.h"
+#include "GridColumns.h"
 #include "GridLayout.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -18,7 +19,8 @@ constexpr ui::VbColor kBlack = 0;
 // A colour value's complement: the text colour of a colour cell.
 constexpr ui::VbColor kComplementMask = 0xFFFFFF;
 
-enum Column { kNumber = 0, kForeColor = 1, kBackColor = 2, kDescription = 3, kSample = 4 };
+// The zone grid is the same in every family.
+constexpr ZoneGridColumns kCols;
 
 // Buttons of TLBZoneDetail the pane hides: "upload", "download", the separator after "download",
 // "uploadall", "downloadall" and the separator after "downloadall".
@@ -63,11 +65,11 @@ void ZoneGridView::Show(ClsControlInfoDriver& driver)
         if (zone) {
             const ui::VbColor fore = zone->ForeColor();
             const ui::VbColor back = zone->BackColor();
-            grid.SetTextMatrix(r, kNumber, QString::number(zone->ZoneNumber()));
-            WriteCell(grid, r, kForeColor, QString::number(fore), fore ^ kComplementMask, fore);
-            WriteCell(grid, r, kBackColor, QString::number(back), back ^ kComplementMask, back);
-            grid.SetTextMatrix(r, kDescription, zone->Description());
-            WriteCell(grid, r, kSample, zone->Description(), fore, back);
+            grid.SetTextMatrix(r, kCols.number, QString::number(zone->ZoneNumber()));
+            WriteCell(grid, r, kCols.foreColor, QString::number(fore), fore ^ kComplementMask, fore);
+            WriteCell(grid, r, kCols.backColor, QString::number(back), back ^ kComplementMask, back);
+            grid.SetTextMatrix(r, kCols.description, zone->Description());
+            WriteCell(grid, r, kCols.sample, zone->Description(), fore, back);
         }
         if (shown < zones.Count())
             grid.AddItem(QString());

@@ -229,8 +229,9 @@ void En740LoopCommands::Modify()
         if (!grid)
             continue;
         if (const std::optional<int> row = En740DevicePane::RowOfOnecode(*grid, device->onecode())) {
-            grid->SetTextMatrix(*row, GridRowWriters::kDevLoopCol, QString::number(newNumber));
-            grid->SetTextMatrix(*row, GridRowWriters::kDevNumberCol, device->DeviceNumber());
+            const DeviceGridColumns& cols = m_driver.m_editing.Rows().Columns().devices;
+            grid->SetTextMatrix(*row, cols.loop, QString::number(newNumber));
+            grid->SetTextMatrix(*row, cols.number, device->DeviceNumber());
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "ClsControlInfo.h"
 #include "ClsEquationInfoEn740.h"
 #include "ClsZoneInfoEn740.h"
+#include "En740ViewRules.h"
 
 namespace
 {
@@ -66,6 +67,11 @@ PressRule Of(const QString& pane, Columns which, int button, PressAction action,
 EditingFamily En740EditingTables::Editing()
 {
     EditingFamily f;
+    f.columns = En740ViewRules::Get().columns;
+    const ZoneGridColumns& zone = f.columns.zones;
+    const HandKeyGridColumns& key = f.columns.handKeys;
+    const PointGridColumns& point = f.columns.points;
+    const DeviceGridColumns& dev = f.columns.devices;
     f.panes = {
         { kZones, EditorControl::None, EditorControl::None, EditorControl::ZoneDescription, false },
         { kMultiKz, EditorControl::MultiKzType, EditorControl::MultiKzSpin, EditorControl::None, false },
@@ -74,39 +80,41 @@ EditingFamily En740EditingTables::Editing()
     using A = PressAction;
     using E = EditorControl;
     f.presses = {
-        Rule(kZones, { 3 }, kLeft, A::PlaceCombo, E::ZoneDescription),
-        HidingCombo(Rule(kZones, { 3 }, kRight, A::CountMenu)),
-        HidingCombo(Rule(kZones, { 1, 2, 4 }, kRight, A::CopyMenu)),
+        Rule(kZones, { zone.description }, kLeft, A::PlaceCombo, E::ZoneDescription),
+        HidingCombo(Rule(kZones, { zone.description }, kRight, A::CountMenu)),
+        HidingCombo(Rule(kZones, { zone.foreColor, zone.backColor, zone.sample }, kRight, A::CopyMenu)),
 
-        Rule(kHandKeys, { 4 }, 0, A::EndHandler),
-        Rule(kHandKeys, { 5 }, kLeft, A::PlaceText, E::HandKeyCode),
-        Rule(kHandKeys, { 5 }, kRight, A::ClearBlockMenu),
+        Rule(kHandKeys, { key.type }, 0, A::EndHandler),
+        Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode),
+        Rule(kHandKeys, { key.device }, kRight, A::ClearBlockMenu),
 
-        Rule(kBroadCast, { 5 }, kLeft, A::PlaceText, E::BroadCastCode),
-        Rule(kTelephone, { 5 }, kLeft, A::PlaceText, E::TelephoneCode),
+        Rule(kBroadCast, { point.code }, kLeft, A::PlaceText, E::BroadCastCode),
+        Rule(kTelephone, { point.code }, kLeft, A::PlaceText, E::TelephoneCode),
 
-        Rule(kMultiKz, { 4 }, kLeft, A::TypePicker),
-        Rule(kMultiKz, { 5 }, kLeft, A::PlaceRange, E::MultiKzCode),
-        Rule(kMultiKz, { 5 }, kRight, A::BlockMenu),
-        Spin(Rule(kMultiKz, { 6 }, kLeft, A::PropertyRule, E::MultiKzPropList), E::MultiKzPropBox),
-        Added(Rule(kMultiKz, { 7 }, kLeft, A::PlaceCombo, E::MultiKzDescription)),
-        HidingCombo(Rule(kMultiKz, { 7 }, kRight, A::CountMenu)),
+        Rule(kMultiKz, { point.type }, kLeft, A::TypePicker),
+        Rule(kMultiKz, { point.code }, kLeft, A::PlaceRange, E::MultiKzCode),
+        Rule(kMultiKz, { point.code }, kRight, A::BlockMenu),
+        Spin(Rule(kMultiKz, { point.property }, kLeft, A::PropertyRule, E::MultiKzPropList),
+            E::MultiKzPropBox),
+        Added(Rule(kMultiKz, { point.description }, kLeft, A::PlaceCombo, E::MultiKzDescription)),
+        HidingCombo(Rule(kMultiKz, { point.description }, kRight, A::CountMenu)),
 
-        Rule(kDevices, { 1 }, kLeft, A::PlaceRange, E::DeviceCode),
-        Rule(kDevices, { 1 }, kRight, A::BlockMenu),
-        Rule(kDevices, { 3 }, kLeft, A::PlaceCombo, E::DeviceZones),
-        Rule(kDevices, { 4 }, kLeft, A::TypePicker),
-        Spin(Rule(kDevices, { 5 }, kLeft, A::PropertyRule, E::DevicePropList), E::DevicePropBox),
-        Added(Rule(kDevices, { 6 }, kLeft, A::PlaceCombo, E::DeviceDescription)),
-        HidingCombo(Rule(kDevices, { 6 }, kRight, A::CountMenu)),
-        Rule(kDevices, { 7, 8, 9 }, kLeft, A::HandKeySelector),
-        Rule(kDevices, { 9 }, kRight, A::CountMenu),
+        Rule(kDevices, { dev.number }, kLeft, A::PlaceRange, E::DeviceCode),
+        Rule(kDevices, { dev.number }, kRight, A::BlockMenu),
+        Rule(kDevices, { dev.zone }, kLeft, A::PlaceCombo, E::DeviceZones),
+        Rule(kDevices, { dev.type }, kLeft, A::TypePicker),
+        Spin(Rule(kDevices, { dev.property }, kLeft, A::PropertyRule, E::DevicePropList), E::DevicePropBox),
+        Added(Rule(kDevices, { dev.description }, kLeft, A::PlaceCombo, E::DeviceDescription)),
+        HidingCombo(Rule(kDevices, { dev.description }, kRight, A::CountMenu)),
+        Rule(kDevices, { dev.keyLoop, dev.keyPanel, dev.key }, kLeft, A::HandKeySelector),
+        Rule(kDevices, { dev.key }, kRight, A::CountMenu),
 
         Of(kEquations, Columns::Odd, kLeft, A::PlaceText, E::EquationTerm),
         Of(kEquations, Columns::Odd, kRight, A::TermBlockMenu),
         Of(kEquations, Columns::Even, kLeft, A::ReleaseText),
     };
-    f.spins = { { kDevices, 5, 1, kDeviceSpinMax }, { kMultiKz, 6, 1, kMultiKzSpinMax } };
+    f.spins
+        = { { kDevices, dev.property, 1, kDeviceSpinMax }, { kMultiKz, point.property, 1, kMultiKzSpinMax } };
     f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
     f.shortCutPanes = { kZones, kRepeaters, kNetNodes };
     f.shortFillPanes = { kZones, kRepeaters, kNetNodes };
@@ -128,6 +136,7 @@ GridRowWriters::Family En740EditingTables::Rows()
         return controllerType == ClsControlInfo::kType740 || controllerType == ClsControlInfo::kType7400;
     };
     f.handKeyKind = ClsDevInfo::HandKeyKind::En740;
+    f.columns = En740ViewRules::Get().columns;
     return f;
 }
 

@@ -9,6 +9,9 @@
 #include "ClsNodeType.h"
 #include "ClsZoneInfoEn740.h"
 #include "ComboBox.h"
+#include "DeviceGridView.h"
+#include "En740EditingTables.h"
+#include "En740ViewRules.h"
 #include "FlexGrid.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -1055,5 +1059,76 @@ TEST_F(En740EditingTest, ZoneFillKeepsEightCharactersAndSkipsRowsWithoutAZone)
     EXPECT_EQ(zone(1).Description(), QString());
     EXPECT_EQ(grid.TextMatrix(2, 4), QString());
     EXPECT_EQ(zone(2).ModifyFlag(), RecordState::kModified);
+}
+} // namespace
+
+namespace
+{
+// The loop view and the row writer go by the one column descriptor: a row the writer rewrites reads
+// as the view wrote it, in every column.
+TEST_F(En740EditingTest, LoopViewAndRowWriterFillTheSameCells)
+{
+    AddPanel(1);
+    for (int a = 1; a <= 3; ++a) {
+        auto device = std::make_shared<ClsDevInfo>();
+        device->Setonecode(a);
+        device->SetLoopNumber(1);
+        device->SetDeviceNumber(QStringLiteral("01000%1").arg(a));
+        device->SetDeviceType(a == 1 ? 5 : 11);
+        device->SetDevProperty(a == 1 ? 4 : 1);
+        device->SetDescription(QStringLiteral("D%1").arg(a));
+        device->SetRegisteredFlag(a != 3);
+        device->SetZoneNumber(a != 3 ? 1 : 0);
+        if (a == 2) {
+            device->Settrayroad(1);
+            device->Settraynum(1);
+            device->Settraycode(7);
+        }
+        Loop(1).Devices().Add(device, NumberKey(a));
+    }
+    auto tag = std::make_shared<ClsNodeType>();
+    tag->SetNodeType(QStringLiteral("LOOP"), driver, 1);
+    DeviceGridView::ShowLoop(*driver, En740ViewRules::Get(), tag);
+    ui::FlexGrid& grid = *main->MSFGridDevicesDetail;
+    const DeviceGridColumns& cols = En740ViewRules::Get().columns.devices;
+    ASSERT_EQ(grid.Cols(), cols.count);
+    ASSERT_EQ(grid.Rows(), 4);
+    for (int r = 1; r <= 3; ++r) {
+        std::vector<QString> shown;
+        for (int c = 0; c < cols.count; ++c)
+            shown.push_back(grid.TextMatrix(r, c).value_or(QString()));
+        for (int c = 0; c < cols.count; ++c)
+            grid.SetTextMatrix(r, c, QString());
+        ASSERT_TRUE(driver->m_editing.Rows().WriteDeviceRow(grid, r, Device(r)));
+        for (int c = 0; c < cols.count; ++c)
+            EXPECT_EQ(grid.TextMatrix(r, c).value_or(QString()), shown[static_cast<std::size_t>(c)])
+                << "row " << r << " column " << c;
+    }
+    EXPECT_EQ(grid.TextMatrix(2, cols.key), QStringLiteral("7"));
+    EXPECT_EQ(grid.TextMatrix(1, cols.zone), QStringLiteral("001-一楼"));
+    // The editing tables of the family press by the same columns.
+    EXPECT_EQ(En740EditingTables::Editing().columns.devices.description, cols.description);
+    EXPECT_EQ(driver->m_editing.Rows().Columns().devices.key, cols.key);
+}
+
+// The description of a device typed as a user does: a real press on the cell, then keys.
+TEST_F(En740EditingTest, DescriptionTypedAfterARealPressReachesTheDevice)
+{
+    ui::FlexGrid& grid = ShowDevices(3);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.cellCenter(2, 6));
+    ui::ComboBox& combo = *main->CmbDevicesDetailDescription;
+    ASSERT_TRUE(combo.isVisible());
+    EXPECT_EQ(driver->m_editing.Editor().EditorFor(kDevices).Pane(), kDevices);
+    EXPECT_EQ(combo.lineEdit()->selectedText(), QStringLiteral("D2"));
+    QTest::keyClicks(combo.lineEdit(), QStringLiteral("Hall123"));
+    EXPECT_EQ(grid.TextMatrix(2, 6), QStringLiteral("Hall123"));
+    EXPECT_EQ(Device(2).Description(), QStringLiteral("Hall123"));
+    EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    // An eighth character is more than the panel takes: the record keeps the seven.
+    QTest::keyClick(combo.lineEdit(), Qt::Key_4);
+    EXPECT_EQ(Device(2).Description(), QStringLiteral("Hall123"));
+    EXPECT_EQ(Device(1).Description(), QStringLiteral("D1"));
+    EXPECT_EQ(Device(3).Description(), QStringLiteral("D3"));
 }
 } // namespace

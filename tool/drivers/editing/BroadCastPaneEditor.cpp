@@ -1,0 +1,39 @@
+#include "BroadCastPaneEditor.h"
+
+#include "ClsBroadCast.h"
+#include "ClsLoopInfo.h"
+#include "EditedRecords.h"
+#include "FlexGrid.h"
+#include "ModPublic.h"
+
+using namespace EditedRecords;
+
+namespace
+{
+constexpr int kBroadCastCodeLength = 6;
+}
+
+bool BroadCastPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
+{
+    const PointGridColumns& cols = m_ctx.Columns().points;
+    if (!ModPublic::g_curLoop)
+        return true;
+    const std::shared_ptr<BroadCastPanel>* panel
+        = ModPublic::g_curLoop->BroadCasts().Item(Number(Cell(g, m_ctx.EditRow(), cols.panel)));
+    if (!panel || !*panel)
+        return true;
+    const std::shared_ptr<ClsBroadCast>* key = (*panel)->Item(Key(Cell(g, r, cols.ordinal)));
+    if (!key || !*key || c != cols.code)
+        return true;
+    const QString number = ModPublic::MaskNonDigits(
+        ModPublic::PadString(Cell(g, r, c), QStringLiteral("0"), kBroadCastCodeLength, 1));
+    (*key)->SetBroadCastNumber(number);
+    g.SetTextMatrix(r, cols.code, number);
+    MarkModified(**key);
+    return true;
+}
+
+void BroadCastPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
+{
+    OpenDevicePicker(g, h, false);
+}

@@ -1,0 +1,377 @@
+#include "DevicePaneEditor.h"
+
+#include "BlockCounter.h"
+#include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsZoneInfo.h"
+#include "ComboBox.h"
+#include "EditedRecords.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "GridRowWriters.h"
+#include "HandKeyCells.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "Prompter.h"
+
+using namespace EditedRecords;
+
+namespace
+{
+const QString kNoPanelsLine = QStringLiteral("手动盘没有定义，请先添加手动盘!");
+const QString kKeyTooHigh = QStringLiteral("输入键值超过64！");
+const QString kUnregistered = QStringLiteral("???");
+const QString kFreeKeyNumber = QStringLiteral("000000");
+const QString kZero = QStringLiteral("0");
+
+constexpr ui::VbColor kBlack = 0;
+constexpr ui::VbColor kWhite = 0xFFFFFF;
+constexpr int kFreedKeyDevtype = 3; // a key freed by the combo editor
+constexpr int kReleasedKeyDevtype = 0; // a key released by a fill
+constexpr int kZoneDigits = 3;
+} // namespace
+
+DevicePaneEditor::DevicePaneEditor(const EditingContext& context, QString pane)
+    : PaneEditor(context, std::move(pane), context.Columns().devices.type, context.Columns().devices.loop)
+{
+    m_longFill = true;
+}
+
+// ---- hand-key selector ------------------------------------------------------------------------------
+
+void DevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g)
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return;
+    int panels = 0;
+    for (const std::shared_ptr<ClsLoopInfo>& loop : controller->loops())
+        if (loop)
+            panels += loop->handkeys().Count();
+    if (panels == 0) {
+        FrmMsgBox::WriteLine(kNoPanelsLine);
+        return;
+    }
+    const DeviceGridColumns& c = cols();
+    const int row = m_ctx.EditRow();
+    const int col = m_ctx.EditCol();
+    ui::ComboBox* combo = EditorHost::Lookup(h.combos, EditorControl::DeviceHandKeys);
+    if (!m_ctx.Detail().m_CmbDetailMove.bind(combo))
+        return;
+    combo->Clear();
+    combo->AddItem(kZero);
+    if (col == c.keyLoop) {
+        const auto& listed = m_ctx.family.handKeyLoopListed;
+        for (const std::shared_ptr<ClsLoopInfo>& loop : controller->loops())
+            if (loop && (!listed || listed(loop->LoopNumber())))
+                combo->AddItem(QString::number(loop->LoopNumber()));
+    } else if (col == c.keyPanel) {
+        const std::shared_ptr<ClsLoopInfo> loop
+            = GridRowWriters::GetLoopByNumber(Number(Cell(g, row, c.keyLoop)));
+        if (!loop) {
+            g.SetTextMatrix(row, c.key, kZero);
+            g.SetTextMatrix(row, c.keyPanel, kZero);
+            g.SetTextMatrix(row, c.keyLoop, kZero);
+        } else {
+            const int n = loop->handkeys().Count();
+            for (int p = 1; p <= n; ++p)
+                combo->AddItem(QString::number(p));
+            if (Number(Cell(g, row, c.keyPanel)) > n) {
+                g.SetTextMatrix(row, c.key, kZero);
+                g.SetTextMatrix(row, c.keyPanel, kZero);
+            }
+        }
+    } else if (col == c.key) {
+        for (int k = 1; k <= m_ctx.family.maxKey; ++k)
+            combo->AddItem(QString::number(k));
+    }
+    ModPublic::PlaceCellEditor(g, *combo, row, col);
+}
+
+// ---- double-click: sort -------------------------------------------------------------------------------
+
+void DevicePaneEditor::DblClick(ui::FlexGrid& g, const EditorHost&)
+{
+    if (g.Row() != 1 || !ModPublic::g_curLoop)
+        return;
+    // The column double-clicked chooses the order.
+    const DeviceGridColumns& c = cols();
+    const int col = m_ctx.EditCol();
+    std::uint8_t kind = 0;
+    if (col == c.number)
+        kind = ClsLoopInfo::SortByDeviceNumber;
+    else if (col == c.type)
+        kind = ClsLoopInfo::SortByDeviceType;
+    else if (col == c.onecode)
+        kind = ClsLoopInfo::SortByOnecode;
+    else if (col == c.zone)
+        kind = ClsLoopInfo::SortByZone;
+    else
+        return;
+    ModPublic::g_curLoop->SortDevice(kind);
+}
+
+// ---- list combo ---------------------------------------------------------------------------------------
+
+void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
+{
+    const DeviceGridColumns& c = cols();
+    const QString t = combo.Text();
+    bool ok = false;
+    const long long n = t.toLongLong(&ok);
+    const int col = m_ctx.EditCol();
+    if (col == c.keyPanel && (!ok || n > m_ctx.family.maxPanel)) {
+        combo.SetText(QString::number(m_ctx.family.maxPanel));
+    } else if (col == c.keyLoop && ModPublic::g_curController) {
+        const int loops = ModPublic::g_curController->loops().Count();
+        if (!ok || n > loops)
+            combo.SetText(QString::number(loops));
+    } else if (col == c.key && (!ok || n > m_ctx.family.maxKey)) {
+        prompter::MsgBox(kKeyTooHigh, prompter::vbOKOnly);
+        combo.SetText(kZero);
+    }
+}
+
+void DevicePaneEditor::CommitComboRow(
+    ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed)
+{
+    const DeviceGridColumns& c = cols();
+    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
+    if (!device)
+        return;
+    MarkModified(*device);
+    const int col = m_ctx.EditCol();
+    if (col == c.property) {
+        device->SetDevProperty(Cell(g, r, c.property) == QStringLiteral("1") ? 1 : 0);
+    } else if (col == c.zone) {
+        g.SetTextMatrix(r, col, typed);
+        const QString cell = Cell(g, r, col);
+        if (cell == old)
+            return;
+        if (cell.startsWith(kUnregistered)) {
+            ModPublic::ColorGridRow(g, r, col, kBlack, kWhite);
+            device->SetRegisteredFlag(false);
+            device->SetZoneNumber(0);
+        } else {
+            const std::shared_ptr<ClsZoneInfo> zone = ZoneOf(QString::number(Number(cell.left(kZoneDigits))));
+            if (zone)
+                ModPublic::ColorGridRow(g, r, col, zone->ForeColor(), zone->BackColor());
+            device->SetRegisteredFlag(true);
+            device->SetZoneNumber(zone ? zone->ZoneNumber() : 0);
+        }
+        device->SetDeviceNumber(Cell(g, r, c.number));
+        if (r == last)
+            g.SetRow(first);
+    } else if (col == c.description) {
+        device->SetDescription(Cell(g, r, c.description));
+    } else if (c.IsHandKey(col)) {
+        commitHandKeys(g, r, *device);
+    }
+}
+
+void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device)
+{
+    const DeviceGridColumns& c = cols();
+    const int col = m_ctx.EditCol();
+    HandKeyCells cells { Cell(g, r, c.keyLoop), Cell(g, r, c.keyPanel), Cell(g, r, c.key) };
+    const HandKeyCells::Column edited = col == c.keyLoop
+        ? HandKeyCells::Column::Loop
+        : (col == c.keyPanel ? HandKeyCells::Column::Panel : HandKeyCells::Column::Key);
+    std::shared_ptr<ClsKeyInfo> firstKey;
+    const bool takeFirst = cells.Apply(edited, [&firstKey](int loop) {
+        firstKey = HandKey(loop, 1, 1);
+        if (!firstKey)
+            return HandKeyCells::FirstKey::Missing;
+        return firstKey->DevAddress() > 0 ? HandKeyCells::FirstKey::Bound : HandKeyCells::FirstKey::Free;
+    });
+    if (takeFirst && firstKey) {
+        firstKey->SetDeviceNumber(device.DeviceNumber());
+        firstKey->SetDevtype(device.DeviceType());
+        firstKey->SetDescription(device.Description());
+    }
+    g.SetTextMatrix(r, c.keyLoop, cells.L);
+    g.SetTextMatrix(r, c.keyPanel, cells.P);
+    g.SetTextMatrix(r, c.key, cells.K);
+
+    const int oldRoad = device.trayroad();
+    const int oldNum = device.traynum();
+    const int oldCode = device.traycode();
+    device.Settraycode(Number(cells.K));
+    device.Settraynum(Number(cells.P));
+    device.Settrayroad(Number(cells.L));
+    // A new binding is a change of the stored row even for a new device.
+    device.SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+    const bool changed
+        = device.trayroad() != oldRoad || device.traynum() != oldNum || device.traycode() != oldCode;
+    if (device.traycode() <= 0 || !changed)
+        return;
+    std::shared_ptr<ClsKeyInfo> key = HandKey(device.trayroad(), device.traynum(), device.traycode());
+    if (!key) {
+        if (const std::shared_ptr<ClsLoopInfo> loop = GridRowWriters::GetLoopByNumber(device.trayroad())) {
+            m_ctx.rows.CreateHandkeyPanels(*loop, device);
+            key = HandKey(device.trayroad(), device.traynum(), device.traycode());
+        }
+    }
+    if (key) {
+        key->SetDeviceNumber(device.DeviceNumber());
+        key->SetDevAddress(device.onecode());
+        key->SetDevtype(device.DeviceType());
+        key->SetDescription(device.Description());
+        key->SetModifyFlag(RecordState::kModified);
+        ModPublic::g_bModified = true;
+    }
+    if (oldRoad > 0 && oldNum > 0 && oldCode > 0) {
+        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode);
+            previous && previous != key) {
+            previous->SetDeviceNumber(kFreeKeyNumber);
+            previous->SetDevAddress(0);
+            previous->SetDevtype(kFreedKeyDevtype);
+            previous->SetDescription(QString());
+            previous->SetModifyFlag(RecordState::kModified);
+            ModPublic::g_bModified = true;
+        }
+    }
+}
+
+// ---- type picker, property box, device-code box -------------------------------------------------------
+
+void DevicePaneEditor::CommitTypeRow(
+    ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property)
+{
+    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
+    if (!device)
+        return;
+    MarkModified(*device);
+    device->SetDeviceType(type);
+    device->SetDeviceTypeName(entry.mDeviceTypeName);
+    device->SetImageID(entry.mImageID);
+    g.SetTextMatrix(r, cols().property, property);
+    device->SetDevProperty(property.toInt());
+}
+
+std::function<void(int)> DevicePaneEditor::PropertyOfRow(ui::FlexGrid& g, int r)
+{
+    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
+    if (!device)
+        return {};
+    MarkModified(*device);
+    return [device](int property) { device->SetDevProperty(property); };
+}
+
+void DevicePaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
+{
+    if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, row)) {
+        device->SetDeviceNumber(code);
+        MarkModified(*device);
+    }
+}
+
+// ---- block fill ---------------------------------------------------------------------------------------
+
+void DevicePaneEditor::BeginFill()
+{
+    m_nPrevTrayRoad = 0;
+    m_nPrevTrayNum = 0;
+}
+
+QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear)
+{
+    const DeviceGridColumns& c = cols();
+    if (!clear) {
+        if (col == c.key || col == c.keyLoop)
+            counter.Cap(m_ctx.family.maxKey);
+        else if (col == c.keyPanel)
+            counter.Cap(m_ctx.family.maxPanel);
+        return counter.Text();
+    }
+    if (col != c.key)
+        return QString();
+    // The key the row names is released; the key keeps its place (loop and panel).
+    if (const std::shared_ptr<ClsKeyInfo> key
+        = HandKey(Number(Cell(g, r, c.keyLoop)), Number(Cell(g, r, c.keyPanel)), Number(Cell(g, r, c.key)))) {
+        key->SetDeviceNumber(kFreeKeyNumber);
+        key->SetDevAddress(0);
+        key->SetDevtype(kReleasedKeyDevtype);
+        key->SetDescription(QString());
+        MarkModified(*key);
+    }
+    if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r)) {
+        device->Settrayroad(0);
+        device->Settraynum(0);
+        device->Settraycode(0);
+    }
+    g.SetTextMatrix(r, c.keyLoop, kZero);
+    g.SetTextMatrix(r, c.keyPanel, kZero);
+    return kZero;
+}
+
+bool DevicePaneEditor::CommitFillRow(
+    ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up, bool clear)
+{
+    const DeviceGridColumns& c = cols();
+    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
+    if (!device)
+        return false;
+    MarkModified(*device);
+    if (col == c.key) {
+        if (!clear)
+            countHandKey(g, r, *device, counter, up);
+    } else if (col == c.keyPanel || col == c.keyLoop) {
+        const QString l = Cell(g, r, c.keyLoop);
+        const QString p = Cell(g, r, c.keyPanel);
+        const QString k = Cell(g, r, c.key);
+        if (!IsNumber(l) || !IsNumber(p) || !IsNumber(k))
+            return false;
+        device->Settrayroad(Number(l));
+        device->Settraynum(Number(p));
+        device->Settraycode(Number(k));
+    } else {
+        device->SetDescription(text);
+    }
+    return true;
+}
+
+void DevicePaneEditor::countHandKey(
+    ui::FlexGrid& g, int r, ClsDevInfo& device, BlockCounter& counter, bool up)
+{
+    const DeviceGridColumns& c = cols();
+    const int loop = Number(Cell(g, r, c.keyLoop));
+    const int panel = Number(Cell(g, r, c.keyPanel));
+    // A new panel starts its keys again.
+    if (m_nPrevTrayRoad > 0 && m_nPrevTrayNum > 0 && (loop != m_nPrevTrayRoad || panel != m_nPrevTrayNum)) {
+        counter.SetCounter(up ? QStringLiteral("1") : QString::number(m_ctx.family.maxKey));
+        g.SetTextMatrix(r, c.key, counter.Counter());
+    }
+    if (loop == 0 || panel == 0) {
+        counter.SetCounter(kZero);
+        g.SetTextMatrix(r, c.key, kZero);
+    }
+    if (device.traycode() != 0) {
+        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(loop, panel, device.traycode())) {
+            previous->SetDeviceNumber(kFreeKeyNumber);
+            previous->SetDevAddress(0);
+            previous->SetDevtype(kReleasedKeyDevtype);
+            MarkModified(*previous);
+        }
+    }
+    device.Settraycode(Number(Cell(g, r, c.key)));
+    device.Settraynum(panel);
+    device.Settrayroad(loop);
+    if (counter.Counter() != kZero) {
+        if (const std::shared_ptr<ClsKeyInfo> key = HandKey(loop, panel, Number(counter.Counter()))) {
+            key->SetDeviceNumber(device.DeviceNumber());
+            key->SetDevAddress(device.onecode());
+            key->SetDevtype(device.DeviceType());
+            if (key->Description().isEmpty())
+                key->SetDescription(device.Description());
+            MarkModified(*key);
+        }
+    }
+    m_nPrevTrayRoad = device.trayroad();
+    m_nPrevTrayNum = device.traynum();
+}

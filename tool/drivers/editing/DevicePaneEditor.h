@@ -1,0 +1,41 @@
+// The device grid of a loop ("DEVICES"; its zone view offers nothing): device code, zone, type,
+// property and description commit into the devices of the selected rows; the three hand-key columns
+// bind a device to a key of a hand-key panel (creating missing panels) and free the key it had; a
+// double-click on the first row sorts the loop by the column; the block fill counts descriptions and
+// hand keys (a new panel starts its keys again) or clears them (releasing the keys).
+#pragma once
+
+#include "PaneEditor.h"
+
+class ClsDevInfo;
+
+class DevicePaneEditor : public PaneEditor
+{
+public:
+    DevicePaneEditor(const EditingContext& context, QString pane);
+
+    void DblClick(ui::FlexGrid& g, const EditorHost& h) override;
+    void CheckTypedCombo(ui::ComboBox& combo) override;
+    void CommitComboRow(
+        ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
+    void CommitTypeRow(
+        ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property) override;
+    std::function<void(int property)> PropertyOfRow(ui::FlexGrid& g, int r) override;
+    void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
+    void BeginFill() override;
+    QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
+    bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
+        bool clear) override;
+
+protected:
+    void PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g) override;
+
+private:
+    const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
+    void commitHandKeys(ui::FlexGrid& g, int row, ClsDevInfo& device);
+    void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
+
+    // The panel of the previous row of a hand-key count.
+    int m_nPrevTrayRoad = 0;
+    int m_nPrevTrayNum = 0;
+};

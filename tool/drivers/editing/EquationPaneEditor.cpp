@@ -1,0 +1,150 @@
+#include "EquationPaneEditor.h"
+
+#include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsEquationInfo.h"
+#include "ComboBox.h"
+#include "EditedRecords.h"
+#include "EquationGridRows.h"
+#include "EquationTerm.h"
+#include "FlexGrid.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "Prompter.h"
+
+#include <QLabel>
+
+using namespace EditedRecords;
+
+namespace
+{
+const QString kEquationInvalid = QStringLiteral("联动公式无效");
+const QString kPromptTitle = QStringLiteral("提示");
+const QString kEquationCaption = QStringLiteral("  Equation:");
+constexpr int kTypeDigits = 2;
+constexpr int kConditionCodeLength = 8;
+} // namespace
+
+void EquationPaneEditor::Click(ui::FlexGrid& g)
+{
+    ClsControlInfoDriver& driver = m_ctx.driver;
+    const EditorHost h = m_ctx.Host();
+    const int row = g.Row();
+    if (row == g.Rows() - 1 && !driver.m_bNewEquation)
+        return;
+    if (!driver.m_bNewEquation) {
+        int c = g.MouseCol();
+        if (c == 0 && g.MouseRow() == row)
+            c = 1;
+        if (c != g.Col() || g.MouseRow() != row)
+            return;
+    } else {
+        driver.m_bNewEquation = false;
+    }
+    ui::FlexGrid* condition = h.conditionGrid;
+    ui::FlexGrid* action = h.actionGrid;
+    if (!condition || !action)
+        return;
+    QString text;
+    condition->SetRedraw(false);
+    action->SetRedraw(false);
+    ModPublic::ClearGrid(*condition, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    ModPublic::ClearGrid(*action, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    if (!Cell(g, row, 0).isEmpty()) {
+        ui::FlexGrid* target = condition;
+        int k = 1;
+        int i = 1;
+        bool actionSide = false;
+        for (int j = 1; j < g.Cols(); ++j) {
+            const QString cell = Cell(g, row, j);
+            const QString t = cell.trimmed();
+            text += t;
+            if (ModPublic::IsRelationMark(t)) {
+                target = action;
+                k = 1;
+                i = 1;
+                actionSide = true;
+                if (h.actionMode)
+                    h.actionMode->SetText(QLatin1Char(' ') + t);
+            } else if (actionSide) {
+                if (i == 1 && !t.isEmpty()) {
+                    target->SetTextMatrix(k, 0, QString::number(k));
+                    target->SetTextMatrix(k, 1, cell.left(kConditionCodeLength));
+                    target->SetTextMatrix(k, 2, QString::number(cell.right(kTypeDigits).toInt()));
+                }
+                if (++i == 3) {
+                    i = 1;
+                    ++k;
+                    if (!Cell(g, row, j + 1).trimmed().isEmpty())
+                        target->AddItem(QStringLiteral("*"));
+                }
+            } else {
+                if (i == 1)
+                    target->SetTextMatrix(k, 0, QString::number(k));
+                target->SetTextMatrix(k, i, cell);
+                if (++i == 3) {
+                    target->AddItem(QString());
+                    i = 1;
+                    ++k;
+                }
+            }
+        }
+        text.replace(QLatin1Char('X'), QLatin1Char('x'));
+    }
+    if (h.equationLabel) {
+        h.equationLabel->setTextFormat(Qt::PlainText);
+        h.equationLabel->setText(kEquationCaption + text);
+    }
+    condition->SetRedraw(true);
+    action->SetRedraw(true);
+}
+
+void EquationPaneEditor::DblClick(ui::FlexGrid& g, const EditorHost& h)
+{
+    if (g.MouseRow() >= 1 && g.MouseCol() == 0 && !Cell(g, m_ctx.EditRow(), 0).isEmpty())
+        equationDialog(g, h);
+}
+
+void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
+{
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    const QString numberCell = Cell(g, m_ctx.EditRow(), 0);
+    const std::shared_ptr<ClsEquationInfo>* found
+        = controller ? controller->Equations().Item(Key(numberCell)) : nullptr;
+    // A row without its equation in the list shown opens no dialog.
+    if (!found || !*found || !h.equationDialog)
+        return;
+    const std::shared_ptr<ClsEquationInfo> equation = *found;
+    const QString typed = h.equationDialog(EquationTerm::Readable(equation->GetRealContent()), equation);
+    if (typed.isEmpty())
+        return;
+    QString real = equation->GetRealContent().trimmed();
+    if (!equation->CheckEquationOk(real)) {
+        prompter::MsgBox(kEquationInvalid, prompter::vbOKOnly, kPromptTitle);
+        return;
+    }
+    const int digits = m_ctx.family.equationDigits;
+    const int n = Number(numberCell);
+    const QString content = ModPublic::PadString(QString::number(n), QStringLiteral("0"), digits, 1)
+        + QLatin1Char('\t') + equation->GetContentFromRealContent(equation->GetRealContent().trimmed());
+    equation->SetContent(content);
+    g.RemoveItem(n);
+    EquationGridRows::SetEquationGridHeader(g, content);
+    g.AddItem(QString::number(n) + content.mid(digits), n);
+}
+
+bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)
+{
+    const bool action = ModPublic::HasRelationMark(g, r, c);
+    g.SetTextMatrix(r, c, EquationTerm::Normalise(Cell(g, r, c), before, action, KnownType));
+    if (!ModPublic::g_curController)
+        return true;
+    if (const std::shared_ptr<ClsEquationInfo>* equation
+        = ModPublic::g_curController->Equations().Item(Key(Cell(g, r, 0)));
+        equation && *equation) {
+        (*equation)->SetContent(m_ctx.equationRows.EquationTextFromGridRow(g, r));
+        // The equation lists are written whole at the save; the project is modified.
+        ModPublic::g_bModified = true;
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+// The equation list ("EQUATIONS"): a typed term is normalised and the row's equation rewritten; a
+// click lays the current equation out in the two equation editor grids; a double-click on an
+// equation's number opens the equation dialog and writes the row again from what it gives back.
+#pragma once
+
+#include "PaneEditor.h"
+
+class EquationPaneEditor : public PaneEditor
+{
+public:
+    using PaneEditor::PaneEditor;
+
+    void Click(ui::FlexGrid& g) override;
+    void DblClick(ui::FlexGrid& g, const EditorHost& h) override;
+    bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
+
+private:
+    void equationDialog(ui::FlexGrid& g, const EditorHost& h);
+};

@@ -1,0 +1,27 @@
+// The multi-line control points of one panel ("MULTIKZ"): type, device code, property and description
+// commit into the points of the selected rows; the block fill writes descriptions.
+#pragma once
+
+#include "PaneEditor.h"
+
+class ClsMultiKz;
+
+class MultiKzPaneEditor : public PaneEditor
+{
+public:
+    MultiKzPaneEditor(const EditingContext& context, QString pane);
+
+    void CommitComboRow(
+        ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
+    void CommitTypeRow(
+        ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property) override;
+    std::function<void(int property)> PropertyOfRow(ui::FlexGrid& g, int r) override;
+    void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
+    bool CommitFillRow(
+        ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
+
+private:
+    const PointGridColumns& cols() const { return m_ctx.Columns().points; }
+    // The point of row `r` (keyed by its column-0 number) of the panel the row's panel cell names.
+    std::shared_ptr<ClsMultiKz> pointOfRow(ui::FlexGrid& g, int r) const;
+};

@@ -1,0 +1,134 @@
+// The in-place editing of one pane kind's grid, behind the GridEditor router. The router takes every
+// grid and editor event, does the steps all panes share (hiding the editors, marking the row, recording
+// the edited cell, walking the selected rows) and hands the pane's own steps to the pane's editor:
+//  - Press: the editor or menu the family's tables give for the pressed column and button (the
+//    mechanics live here; a pane adds only the hand-key selector);
+//  - Click / DblClick: what a click or double-click of the pane does beyond marking the row;
+//  - the commit hooks of the list combo, image combo, numeric box, device-code box and text box, one
+//    grid row at a time, into the record behind that row;
+//  - the block fill of the grid menus, one row at a time, and the pane's own menu commands.
+// The base class does nothing in every hook, so a pane that edits nothing is a plain PaneEditor.
+#pragma once
+
+#include "EditingFamily.h"
+#include "EditorHost.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class BlockCounter;
+class ClsControlInfoDriver;
+class ClsDevType;
+class DetailControls;
+class EquationGridRows;
+class GridRowWriters;
+namespace ui
+{
+class ComboBox;
+class FlexGrid;
+} // namespace ui
+
+// What the pane editors share: the driver (its editor members and edited cell), the family's data,
+// the row procedures and the main window's side.
+struct EditingContext {
+    ClsControlInfoDriver& driver;
+    const EditingFamily& family;
+    const GridRowWriters& rows;
+    const EquationGridRows& equationRows;
+    std::function<EditorHost()> host;
+
+    EditorHost Host() const { return host ? host() : EditorHost {}; }
+    ui::FlexGrid* Grid() const;
+    DetailControls& Detail() const;
+    int EditRow() const;
+    int EditCol() const;
+    const GridColumns& Columns() const { return family.columns; }
+};
+
+class PaneEditor
+{
+public:
+    // `typeCol` and `loopCol`: the pane's device-type and loop columns (-1: none), read by the type
+    // picker and the property rule.
+    PaneEditor(const EditingContext& context, QString pane, int typeCol = -1, int loopCol = -1);
+    virtual ~PaneEditor() = default;
+    PaneEditor(const PaneEditor&) = delete;
+    PaneEditor& operator=(const PaneEditor&) = delete;
+
+    const QString& Pane() const { return m_pane; }
+
+    // ---- pointer events (the router has done the common steps)
+    // A press on the data cell (EditRow, EditCol): the bindings of the pane, then the press rule of
+    // the column and button.
+    void Press(int button, const EditorHost& h, ui::FlexGrid& g);
+    virtual void Click(ui::FlexGrid&) { }
+    virtual void DblClick(ui::FlexGrid&, const EditorHost&) { }
+
+    // ---- list combo
+    // Checks typed text before the commit (may rewrite the combo's text).
+    virtual void CheckTypedCombo(ui::ComboBox&) { }
+    // Commits row `r` after the cell took the combo's text (`old`: the cell before, `typed`: the
+    // combo's text); first..last is the selection.
+    virtual void CommitComboRow(ui::FlexGrid&, int /*r*/, int /*first*/, int /*last*/, const QString& /*old*/,
+        const QString& /*typed*/)
+    {
+    }
+
+    // ---- image combo (type picker): row `r` took the type; `property` is the property that goes with it.
+    virtual void CommitTypeRow(
+        ui::FlexGrid&, int /*r*/, int /*type*/, const ClsDevType& /*entry*/, const QString& /*property*/)
+    {
+    }
+
+    // ---- numeric property box and its spinner
+    const SpinRule* Spin() const;
+    // Flags the record of row `r` changed and answers how to set its property (empty: no record).
+    virtual std::function<void(int property)> PropertyOfRow(ui::FlexGrid&, int /*r*/) { return {}; }
+
+    // ---- device-code box: the edited row's cell took `code`.
+    virtual void CommitCode(ui::FlexGrid&, int /*row*/, const QString& /*code*/) { }
+
+    // ---- text box: row `r`, column `c` took the text (`before`: the cell before). False ends the walk.
+    virtual bool CommitTextRow(ui::FlexGrid&, int /*r*/, int /*c*/, const QString& /*before*/)
+    {
+        return true;
+    }
+    virtual void TextDblClick(ui::FlexGrid&, const EditorHost&) { }
+
+    // ---- block fill and grid menus
+    // The longest text a block fill writes in this pane; nullopt: the pane has no block fill.
+    std::optional<int> FillLimit() const;
+    virtual void BeginFill() { }
+    // The text of row `r` before the length check (`clear`: the clear command).
+    virtual QString FillText(ui::FlexGrid&, int r, int col, BlockCounter& counter, bool clear);
+    // Commits row `r` after the cell took `text`. False ends the fill.
+    virtual bool CommitFillRow(ui::FlexGrid&, int /*r*/, int /*col*/, const QString& /*text*/, BlockCounter&,
+        bool /*up*/, bool /*clear*/)
+    {
+        return true;
+    }
+    // A grid-menu command other than count and clear.
+    virtual void MenuCommand(ui::FlexGrid&, int /*index*/) { }
+
+protected:
+    // The device picker over the grid's current column (g_bHandKeyPick tells it which list it fills).
+    static void OpenDevicePicker(ui::FlexGrid& g, const EditorHost& h, bool handKeyPick);
+    // The device pane's hand-key selector (PressAction::HandKeySelector).
+    virtual void PlaceHandKeySelector(const EditorHost&, ui::FlexGrid&) { }
+    // True for the panes whose block fill takes the longer texts.
+    bool m_longFill = false;
+
+    const EditingContext& m_ctx;
+
+private:
+    const PaneSetup* setup() const;
+    const PressRule* pressRule(int col, int button) const;
+    void runPress(const PressRule& rule, const EditorHost& h, ui::FlexGrid& g);
+    void blockMenu(const EditorHost& h, ui::FlexGrid& g, bool clearMode);
+    void placeTypePicker(ui::FlexGrid& g);
+
+    QString m_pane;
+    int m_typeCol;
+    int m_loopCol;
+};
