@@ -218,7 +218,7 @@ void FrmDevList::Form_Load()
         digit->SetListIndex(0);
     }
 
-    const int w = kListWidthTwips;
+    const ui::Twips w(kListWidthTwips);
     ListView1->ClearColumns();
     ListView1->AddColumn(QStringLiteral("设备编码"), w / 6);
     ListView1->AddColumn(QStringLiteral("一次码"), w / 8);

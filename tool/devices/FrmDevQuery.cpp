@@ -183,7 +183,7 @@ void FrmDevQuery::Form_Load()
         setWindowTitle(QStringLiteral("设备查询[控制器:%1 类型:%2]")
                            .arg(controller->ControllerID())
                            .arg(DeviceFamilyData::ControllerTypeString(controller->ControllerType())));
-    const int w = kListWidthTwips;
+    const ui::Twips w(kListWidthTwips);
     ListView->ClearColumns();
     ListView->AddColumn(QStringLiteral("设备编码"), w / 6);
     ListView->AddColumn(QStringLiteral("一次码"), w / 8);

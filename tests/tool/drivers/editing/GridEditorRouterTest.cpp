@@ -40,7 +40,7 @@ public:
     }
     GridEditor* editor = nullptr;
 
-    void DetailGrid_MouseDown(int button, int shift, int, int) override
+    void DetailGrid_MouseDown(int button, int shift, ui::Twips, ui::Twips) override
     {
         if (editor)
             editor->MouseDown(button, shift);
