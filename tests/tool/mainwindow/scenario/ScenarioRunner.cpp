@@ -7,6 +7,7 @@
 #include "ComboBox.h"
 #include "FlexGrid.h"
 #include "FrmConfig.h"
+#include "DeviceWindows.h"
 #include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
@@ -14,6 +15,7 @@
 #include "Gbk.h"
 #include "ImageCombo.h"
 #include "IniFile.h"
+#include "LegacyDbImport.h"
 #include "ListView.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
@@ -347,6 +349,8 @@ bool ScenarioRunner::step(const QStringList& w)
         // The model drivers the program ships, instead of the placeholder driver, for this run.
         ModelDrivers::RegisterAll();
         FrmDataOperator::InstallHook();
+        LegacyDbImport::Install();
+        DeviceWindows::Install();
         return true;
     }
     if (verb == QStringLiteral("answer"))
