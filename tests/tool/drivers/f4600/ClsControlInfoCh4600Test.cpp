@@ -412,3 +412,23 @@ TEST_F(Ch4600Test, CopyLoopsPastesOnlyTheSlotsBothLoopsHave)
     ModPublic::g_copiedLoop.reset();
     ModPublic::g_curLoop.reset();
 }
+
+// The device pass of a save brings each bound hand key in line with its device; a binding to a key
+// that no panel holds is passed over and the save goes on.
+TEST_F(Ch4600Test, SaveBindsKeysToTheirDevicesAndPassesOverDanglingBindings)
+{
+    Run(FullController());
+    Run({ QStringLiteral(
+              "update deviceinfo set traynum = 2, traycode = 2 where controllerid = 3 and onecode = 1 and "
+              "LoopNumber = 1"),
+        QStringLiteral("update deviceinfo set trayroad = 1, traynum = 4, traycode = 9 where controllerid = 3 "
+                       "and onecode = 2 and LoopNumber = 1") });
+    auto c = Load(kId);
+    ModPublic::g_curController = c;
+    ASSERT_TRUE(c->Save());
+    EXPECT_EQ(Count(QStringLiteral("select * from keyinfo where controllerid = 3 and loopnum = 1 and "
+                                   "panelnum = 2 and ID = 2 and DeviceNumber = '030101' and Devtype = 2")),
+        1);
+    EXPECT_EQ(Rows("keyinfo"), 2); // no key made for the dangling binding
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误"))) << FrmMsgBox::Text().toStdString();
+}
