@@ -18,6 +18,7 @@
 
 #include "ClsControlInfo.h"
 #include "DetailControls.h"
+#include "FamilyCommandRules.h"
 #include "FamilyRecords.h"
 #include "PaneCommandRoutes.h"
 #include "PaneKind.h"
@@ -102,6 +103,9 @@ public:
 
     // The record classes and loop shapes of the controller's family.
     const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }
+    // What the family's pane commands do differently (the base's defaults until the family gives its
+    // own).
+    const FamilyCommandRules& CommandRules() const { return *m_commandRules; }
     // Device slots of every loop together (progress maximum of a pass over all devices).
     int SlotsOfAllLoops();
 
@@ -149,6 +153,9 @@ protected:
         m_paneCommands = std::move(commands);
     }
 
+    // The family's command rules: an instance made once that outlives every driver.
+    void SetCommandRules(const FamilyCommandRules& rules) { m_commandRules = &rules; }
+
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
 
@@ -168,6 +175,8 @@ private:
     std::vector<ItemKind> m_itemKinds = StandardItemKinds();
     std::optional<std::map<PaneKind, PaneView>> m_paneViews;
     std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
+    const FamilyCommandRules* m_commandRules = &DefaultCommandRules();
+    static const FamilyCommandRules& DefaultCommandRules();
 
     // Gives the hand key a device is bound to the device's number and type (device pass of Save).
     bool saveBoundHandKey(const ClsDevInfo& device);

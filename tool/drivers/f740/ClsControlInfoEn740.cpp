@@ -31,6 +31,7 @@ ClsControlInfoEn740::ClsControlInfoEn740()
     : ClsControlInfoDriver(kType740)
 {
     SetbSaved(false);
+    SetCommandRules(CommandRules740());
     registerPanes();
 }
 
@@ -44,6 +45,13 @@ void ClsControlInfoEn740::RegisterDriver()
             driver->SetControllerType(type);
             return driver;
         });
+}
+
+const FamilyCommandRules& ClsControlInfoEn740::CommandRules740()
+{
+    // The base's defaults are the 740's rules.
+    static const FamilyCommandRules rules;
+    return rules;
 }
 
 bool ClsControlInfoEn740::HasPeripheralPanels(int controllerType)

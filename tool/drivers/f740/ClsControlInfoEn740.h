@@ -18,6 +18,8 @@ public:
 
     // Registers the driver with ControllerDrivers for the family's six types.
     static void RegisterDriver();
+    // The family's command rules (the base's defaults).
+    static const FamilyCommandRules& CommandRules740();
     // Whether a type has multi-line and broadcast/telephone panels (the new-standard types).
     static bool HasPeripheralPanels(int controllerType);
 
