@@ -22,6 +22,7 @@
 #include "FamilyRecords.h"
 #include "PaneCommandRoutes.h"
 #include "PaneKind.h"
+#include "StoredItemRules.h"
 
 #include <QString>
 #include <functional>
@@ -31,6 +32,7 @@
 #include <vector>
 
 class ClsDevInfo;
+struct StoredItems;
 
 namespace ui
 {
@@ -101,6 +103,11 @@ public:
     void DisableAllEvnentControl() override;
     void NullAllEventControl() override;
 
+    // A family that reads its items with the shared reader (SetStoredItemRules) has them read ahead
+    // at start-up on a worker thread; LoadStoredItems takes them.
+    bool CanReadAhead() const override { return m_storedItemRules != nullptr; }
+    void ReadAhead(const QSqlDatabase& db) override;
+
     // The record classes and loop shapes of the controller's family.
     const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }
     // What the family's pane commands do differently (the base's defaults until the family gives its
@@ -159,6 +166,12 @@ protected:
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
 
+    // What the family's stored items look like besides its record classes (StoredItems reads them).
+    void SetStoredItemRules(StoredItemRules rules);
+    // Moves the controller's stored items into it (those read ahead for its type, or read now, where a
+    // failure is what the user sees), then reports the failed reads and the problems found in the rows.
+    void LoadStoredItems();
+
     // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
     ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
         const QString& key, const QString& text, int image);
@@ -177,6 +190,8 @@ private:
     std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
     const FamilyCommandRules* m_commandRules = &DefaultCommandRules();
     static const FamilyCommandRules& DefaultCommandRules();
+    std::shared_ptr<const StoredItemRules> m_storedItemRules;
+    std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
 
     // Gives the hand key a device is bound to the device's number and type (device pass of Save).
     bool saveBoundHandKey(const ClsDevInfo& device);
