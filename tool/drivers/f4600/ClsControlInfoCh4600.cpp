@@ -1,15 +1,12 @@
 #include "ClsControlInfoCh4600.h"
 
 #include "BroadCastPanes.h"
-#include "Ch4600StoredItems.h"
 #include "Ch4600ViewRules.h"
-#include "ClsDatabase.h"
 #include "ControllerDrivers.h"
 #include "ControllerPageView.h"
 #include "DeviceGridView.h"
 #include "EquationPageView.h"
 #include "HandKeyGridView.h"
-#include "ModPublic.h"
 #include "MultiKzGridView.h"
 #include "ZoneGridView.h"
 
@@ -24,6 +21,16 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
 {
     // One list of equations, and a multi-line save status that names the panel.
     SetItemKinds(StandardItemKinds({ .oneEquationList = true, .multiKzStatusNamesPanel = true }));
+    // The loops of the new-standard type hold multi-line and broadcast/telephone panels; every equation
+    // is in the one list, its text across Content and contentadd.
+    StoredItemRules rules;
+    rules.loopPanels = [](int type) {
+        const bool panels = HasPeripheralPanels(type);
+        return StoredItemRules::LoopPanels { .multiKz = panels, .broadCast = panels };
+    };
+    rules.equations = StoredItemRules::EquationLists::OneList;
+    rules.contentAdd = true;
+    SetStoredItemRules(std::move(rules));
     registerPanes();
 }
 
@@ -54,13 +61,7 @@ void ClsControlInfoCh4600::LoadController()
         return;
     // The panel's count of normal equations is read afresh with its totals; the stored one is not kept.
     SetTotalEquNormal(0);
-    Ch4600StoredItems items = Ch4600StoredItems::Read(ModPublic::g_objDatabase().DbConnection(), Records(),
-        ControllerID(), HasPeripheralPanels(ControllerType()));
-    for (const QString& error : items.errors)
-        ClsDatabase::ReportError(error);
-    loops() = std::move(items.loops);
-    zones() = std::move(items.zones);
-    Equations() = std::move(items.equations);
+    LoadStoredItems();
 }
 
 void ClsControlInfoCh4600::registerPanes()

@@ -432,3 +432,26 @@ TEST_F(Ch4600Test, SaveBindsKeysToTheirDevicesAndPassesOverDanglingBindings)
     EXPECT_EQ(Rows("keyinfo"), 2); // no key made for the dangling binding
     EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误"))) << FrmMsgBox::Text().toStdString();
 }
+
+// Start-up reads the controllers' items ahead on worker threads: what it loads for a 4600 is what the
+// driver reads for itself, also for a 193 stored with Principle (read ahead as a 193, loaded as a 290).
+TEST_F(Ch4600Test, StartUpReadAheadLoadsWhatTheDriverReadsItself)
+{
+    for (int storedType : { 190, 193 }) {
+        SCOPED_TRACE(storedType);
+        Run(FullController());
+        Run({ QStringLiteral("update controllerinfo set ControllerType = %1 where controllerid = 3")
+                  .arg(storedType) });
+        const QStringList direct = Snapshot(*Load(kId, storedType));
+        ModPublic::g_colControllers.Clear();
+        ClsControlInfoCh4600::RegisterDriver();
+        ModPublic::LoadControllers();
+        const auto* loaded = ModPublic::g_colControllers.Item(NumberKey(kId));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(Snapshot(**loaded).join(QLatin1Char('\n')).toStdString(),
+            direct.join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(direct.filter(QStringLiteral("multikz ")).size() == 1);
+        (*loaded)->Delete();
+        ModPublic::g_colControllers.Clear();
+    }
+}
