@@ -6,7 +6,9 @@
 // is the 740 family's value.
 #pragma once
 
+#include "EquationRules.h"
 #include "RowTransferLoop.h"
+#include "WholeTransferRules.h"
 
 #include <QString>
 #include <functional>
@@ -79,4 +81,8 @@ struct FamilyCommandRules {
     int maxControllerAddress = 255;
 
     // ---- Editing: equations, whole download and upload, stored items ----
+    // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)
+    EquationRules equations;
+    WholeDownloadRules wholeDownload;
+    WholeUploadRules wholeUpload;
 };

@@ -4,12 +4,12 @@
 #include "En740ControllerCommands.h"
 #include "En740DeviceCommands.h"
 #include "En740DeviceSave.h"
-#include "En740EquationCommands.h"
 #include "En740HandKeyCommands.h"
 #include "En740LoopCommands.h"
 #include "En740MultiKzCommands.h"
 #include "En740Views.h"
 #include "En740ZoneCommands.h"
+#include "EquationCommands.h"
 
 void ClsControlInfoEn740::registerPanes()
 {
@@ -33,8 +33,8 @@ void ClsControlInfoEn740::registerPanes()
         { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { En740DeviceCommands(*this).Run(b); } },
         { G::DeviceSave, [this](PaneToolbar, PaneButton) { En740DeviceSave(*this).Run(); } },
         { G::Controller, [this](PaneToolbar, PaneButton b) { En740ControllerCommands(*this).Run(b); } },
-        { G::EquationList, [this](PaneToolbar, PaneButton b) { En740EquationCommands(*this).Run(b); } },
-        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { En740EquationCommands(*this).Run(b); } },
+        { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
         { G::Zone, [this](PaneToolbar, PaneButton b) { En740ZoneCommands(*this).Run(b); } },
         { G::BroadCastPanel, [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this).Run(t, b); } },
     });

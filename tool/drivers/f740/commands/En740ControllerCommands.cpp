@@ -4,14 +4,14 @@
 #include "ClsNodeType.h"
 #include "ComboBox.h"
 #include "DriverHost.h"
-#include "En740WholeDownload.h"
-#include "En740WholeUpload.h"
 #include "ListView.h"
 #include "ModPublic.h"
 #include "PanelText.h"
 #include "Prompter.h"
 #include "TextBox.h"
 #include "TreeView.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
 
 namespace
 {
@@ -56,9 +56,9 @@ void En740ControllerCommands::Run(PaneButton button)
     else if (button == PaneButton::Delete)
         remove();
     else if (button == PaneButton::Download)
-        En740WholeDownload(m_driver).Run();
+        WholeDownload(m_driver).Run();
     else if (button == PaneButton::Upload)
-        En740WholeUpload(m_driver).Run();
+        WholeUpload(m_driver).Run();
 }
 
 int En740ControllerCommands::ApplyPrinciple(const QString& standard, int controllerType)

@@ -4,8 +4,8 @@
 //    controller; its tree nodes and list row show them;
 //  - "save": the same, then the whole controller is written to the project database;
 //  - "delete": after a question, the controller leaves the project;
-//  - "download" / "upload": the whole controller to or from its panel (En740WholeDownload,
-//    En740WholeUpload).
+//  - "download" / "upload": the whole controller to or from its panel (WholeDownload,
+//    WholeUpload).
 #pragma once
 
 #include "PaneKind.h"
