@@ -47,6 +47,7 @@ namespace
 CTransferProgressDlg::CTransferProgressDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
+    setObjectName(QStringLiteral("CTransferProgressDlg"));
     setWindowTitle(QString());
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(kWidth * kUnitX, kHeight * kUnitY);

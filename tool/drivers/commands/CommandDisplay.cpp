@@ -126,14 +126,16 @@ bool Open()
     return ModPublic::g_objComm->StartComm(ModPublic::g_nComPort, ModPublic::g_curController);
 }
 
-void Close()
+bool Close()
 {
     if (s_hooks.close) {
         s_hooks.close();
-        return;
+        return true;
     }
-    if (ModPublic::g_objComm)
-        ModPublic::g_objComm->StopComm(ModPublic::g_nComPort);
+    if (!ModPublic::g_objComm)
+        return true;
+    ModPublic::g_objComm->StopComm(ModPublic::g_nComPort);
+    return ModPublic::g_objComm->LastResult() != ClsComm::kResultChangesUnsent;
 }
 
 void Install(Hooks hooks)

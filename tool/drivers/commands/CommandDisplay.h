@@ -49,7 +49,9 @@ struct Hooks {
 };
 // True when the link opened; false (StartComm has reported why) otherwise.
 bool Open();
-void Close();
+// Closes the link. False when the panel kept definitions that were downloaded into the batch
+// family's cache unsent (ClsComm::StopComm has written its line): no success may follow.
+bool Close();
 // Replaces the hooks; empty hooks go back to the communication client.
 void Install(Hooks hooks);
 } // namespace CommandLink

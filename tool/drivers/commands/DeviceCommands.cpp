@@ -113,7 +113,12 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         // An unregistered device is counted as downloaded without any panel traffic.
         p.skip = [](Op op, Mode, const ClsDevInfo& d) { return op == Op::Download && !d.RegisteredFlag(); };
     }
-    p.download = [&link](ClsDevInfo& d) { return d.Download(link).Ok(); };
+    p.download = [&link, address = rules.deviceAddress](ClsDevInfo& d) {
+        PanelContext to = link;
+        if (address)
+            to.ControllerAddress = *address;
+        return d.Download(to).Ok();
+    };
     p.upload = [&link](ClsDevInfo& d) { return d.Upload(link).Ok(); };
     p.compare = [&link](ClsDevInfo& d) { return CompareDevice(d, link); };
     p.afterUpload = [this, &grid](int row, ClsDevInfo& d) {
@@ -125,10 +130,7 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
 
 void DeviceCommands::Transfer(RowTransfer::Op op, RowTransfer::Mode mode)
 {
-    const CurrentPanelContext current;
-    PanelContext link = current;
-    if (const std::optional<int> address = m_driver.CommandRules().deviceAddress)
-        link.ControllerAddress = *address;
+    const CurrentPanelContext link;
     const RowTransfer::Policy<ClsDevInfo> policy = Policy(link);
     RowTransfer::Run(DevicePane::Grid(m_driver), op, mode, policy);
 }

@@ -139,12 +139,10 @@ void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& devi
         const auto* panel = l->handkeys().Item(static_cast<int>(device.traynum()));
         if (!panel || !*panel)
             continue;
+        // A binding to a key its panel does not hold is passed over: the rest of the save goes on.
         const auto* found = (*panel)->Item(NumberKey(device.traycode()));
         if (!found || !*found)
-            throw CommandFailure(QStringLiteral("回路%1的手动盘%2没有手动键%3")
-                                     .arg(device.trayroad())
-                                     .arg(device.traynum())
-                                     .arg(device.traycode()));
+            continue;
         ClsKeyInfo& key = **found;
         if (key.DeviceNumber() == device.DeviceNumber() && key.Devtype() == device.DeviceType())
             continue;

@@ -142,8 +142,15 @@ void EquationTransfers::transfer(const TransferButton& button)
     };
     p.differenceLine
         = [](const ClsEquationInfo& e) { return RowTransfer::kDifferencePrefix + kEquationWord + Number(e); };
-    p.successSelected = kSuccess;
-    p.successAll = kSuccess;
+    if (pane.Rules().successLines) {
+        p.successSelected = kSuccess;
+        p.successAll = kSuccess;
+    }
+    p.askDownload = pane.Rules().askDownload;
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    if (rules.uploadFailureEndsCommand)
+        p.failureEndsCommand
+            = [&rules, this](Op o) { return o == Op::Upload && rules.uploadFailureEndsCommand(m_driver); };
     p.skip = [&](Op, Mode, const ClsEquationInfo& e) { return &e == noEquation.get(); };
     p.download = [&](ClsEquationInfo& e) {
         e.mequtype = static_cast<std::int16_t>(formulaType);
@@ -224,6 +231,13 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             return;
         }
         if (!ok) {
+            // The family's upload-failure rule: the command ends here, the link left open, nothing
+            // written or reset.
+            const FamilyCommandRules& rules = m_driver.CommandRules();
+            if (rules.uploadFailureEndsCommand && rules.uploadFailureEndsCommand(m_driver)) {
+                ModPublic::g_bOperating = false;
+                return;
+            }
             RowTransfer::WriteLine(QStringLiteral("上传出错: ") + kEquationWord + QString::number(i));
             allOk = false;
             CommandDisplay::Reset();
@@ -250,7 +264,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     }
     CommandDisplay::Reset();
     CommandLink::Close();
-    if (allOk)
+    if (allOk && pane.Rules().successLines)
         RowTransfer::WriteLine(RowTransfer::kWordUpload + kSuccess);
 }
 

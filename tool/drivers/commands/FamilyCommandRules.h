@@ -30,6 +30,8 @@ struct FamilyCommandRules {
         // Closing line after the operation word, per form; nullopt: the pane writes none.
         std::optional<QString> successSelected;
         std::optional<QString> successAll;
+        // Whether the family's upload-failure rule (uploadFailureEndsCommand) applies to this pane.
+        bool uploadFailureMayEnd = true;
     };
 
     RowTransfers deviceTransfers { .successSelected = QStringLiteral("设备成功"),
@@ -53,7 +55,8 @@ struct FamilyCommandRules {
         CountAsSent,
     };
     UnregisteredDownload unregisteredDownload = UnregisteredDownload::StopSelectedSkipAll;
-    // The controller address the device transfers send; nullopt: the current controller's ID.
+    // The controller address device downloads send (the pane's and the whole controller's); nullopt:
+    // the current controller's ID. Reads always ask the controller's own address.
     std::optional<int> deviceAddress;
 
     // Duplicate device codes ("check" and the first pass of "save").
@@ -102,7 +105,7 @@ void ApplyRowTransferRules(RowTransfer::Policy<Item>& p, const FamilyCommandRule
     p.statusInSelectedMode = pane.statusInSelectedMode;
     p.successSelected = pane.successSelected;
     p.successAll = pane.successAll;
-    if (rules.uploadFailureEndsCommand)
+    if (rules.uploadFailureEndsCommand && pane.uploadFailureMayEnd)
         p.failureEndsCommand = [&rules, &controller](RowTransfer::Op op) {
             return op == RowTransfer::Op::Upload && rules.uploadFailureEndsCommand(controller);
         };

@@ -27,7 +27,8 @@
 //       line ("比较不同: " ...) and clears all-ok; a successful upload runs the follow-up;
 //     - AllRows, download/upload success: a row out of view with i > 1 scrolls to TopRow i - 1;
 //     - counter + 1, progress value, status text "正在 " + word + label + n + "/" + max, DoEvents;
-//  6. progress 0, status "", the link closed (unless the policy keeps it open);
+//  6. progress 0, status "", the link closed (unless the policy keeps it open); definitions the batch
+//     family's server keeps unsent when it closes clear all-ok (the server has written its line);
 //  7. all-ok: the line word + success words (unless the pane has none); rows that differed are marked
 //     again.
 #pragma once
@@ -286,8 +287,9 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             break;
     }
     CommandDisplay::Reset();
-    if (p.closeAtEnd)
-        CommandLink::Close();
+    // Definitions the batch family's server kept unsent are not a success.
+    if (p.closeAtEnd && !CommandLink::Close())
+        allOk = false;
     result.rowsDone = counter;
     const std::optional<QString>& success = mode == Mode::SelectedRows ? p.successSelected : p.successAll;
     if (allOk && success)

@@ -120,8 +120,9 @@ void WholeDownload::Run()
             if (step && !step(*this))
                 return;
     }
-    CommandLink::Close();
-    if (m_allOk && Rules().successLine)
+    // Definitions the batch family's server keeps unsent are not a success.
+    const bool sent = CommandLink::Close();
+    if (m_allOk && sent && Rules().successLine)
         RowTransfer::WriteLine(*Rules().successLine);
 }
 
@@ -131,6 +132,9 @@ bool WholeDownload::Devices()
         return true;
     const WholeDownloadRules& rules = Rules();
     const QString label = rules.deviceStatus ? QStringLiteral(" 设备:") : QString();
+    PanelContext link = Link();
+    if (const std::optional<int> address = m_driver.CommandRules().deviceAddress)
+        link.ControllerAddress = *address;
     BeginPhase(m_driver.SlotsOfAllLoops());
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
@@ -139,7 +143,7 @@ bool WholeDownload::Devices()
             if (!device || (rules.highestAddress > 0 && device->onecode() > rules.highestAddress))
                 continue;
             // Unregistered devices are counted and not sent.
-            const auto send = [&] { return !device->RegisteredFlag() || device->Download(); };
+            const auto send = [&] { return !device->RegisteredFlag() || device->Download(link).Ok(); };
             const QString failure = rules.deviceFailureLine ? rules.deviceFailureLine(*device)
                                                             : kFailure + QStringLiteral("提示 ")
                     + device->DeviceNumber() + QStringLiteral("-") + device->Description();

@@ -54,4 +54,14 @@ struct WholeUploadRules {
     // The closing line; with closingOnlyWhenAllOk it is written only when every item was read.
     QString closingLine = QStringLiteral("上传 控制器完成");
     bool closingOnlyWhenAllOk = false;
+    // With the totals, the loops 1 .. loop total - loopTotalLess are created where missing (the 740's
+    // panel reports one loop more than it has).
+    int loopTotalLess = 1;
+    // A created multi-line panel is kept when its first point was read (true), or when any of its 14
+    // points was (false).
+    bool multiKzPanelNeedsFirstPoint = true;
+    // With the totals, every equation read is written to the project database at once.
+    bool saveReadEquations = false;
+    // Without the totals, the multi-line panels the project holds are read again too.
+    bool readKnownMultiKzs = false;
 };

@@ -61,8 +61,14 @@ void WholeUpload::endStage()
     CommandDisplay::Reset();
 }
 
+bool WholeUpload::failureEndsCommand() const
+{
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    return rules.uploadFailureEndsCommand && rules.uploadFailureEndsCommand(m_driver);
+}
+
 bool WholeUpload::item(const std::function<bool()>& read, const std::function<void()>& onRead,
-    const QString& failure, const QString& label, const QString& tail)
+    const QString& failure, const QString& label, const QString& tail, bool mayEnd)
 {
     const auto endOnCancel = [] {
         ModPublic::g_bOperating = false;
@@ -74,6 +80,10 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         return false;
     }
     const bool ok = read && read();
+    if (!ok && mayEnd && failureEndsCommand()) {
+        ModPublic::g_bOperating = false;
+        return false;
+    }
     if (!ok)
         m_allOk = false;
     if (!ok && !failure.isEmpty())
@@ -106,7 +116,7 @@ void WholeUpload::Run()
     const bool totals = m_driver.GetControllerInformation();
     if (totals && rules().useTotals) {
         if (m_driver.TotalLoop() > 0) {
-            CreateUploadLoops(m_driver.TotalLoop() - 1);
+            CreateUploadLoops(m_driver.TotalLoop() - rules().loopTotalLess);
             if (!devices(true, link))
                 return;
         }
@@ -129,6 +139,10 @@ void WholeUpload::Run()
         for (const auto& loop : m_driver.loops())
             if (loop && !knownPanels(*loop, link))
                 return;
+        if (rules().readKnownMultiKzs)
+            for (const auto& loop : m_driver.loops())
+                if (loop && !knownMultiKzs(*loop, link))
+                    return;
     }
     CommandLink::Close();
     if (m_allOk || !rules().closingOnlyWhenAllOk)
@@ -179,7 +193,8 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             if (!device)
                 continue;
             if (!item([&] { return device->Upload(); }, [&] { device->SetRegisteredFlag(true); },
-                    kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:")))
+                    kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:"),
+                    QString(), !withPanels))
                 return false;
         }
         if (!withPanels)
@@ -217,9 +232,10 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     }
     panels->Add(panel);
     int count = 0;
+    int read = 0;
     for (const auto& point : *panel) {
         if (!point->Upload(link)) {
-            if (count == 0) {
+            if (count == 0 && rules().multiKzPanelNeedsFirstPoint) {
                 panels->Remove(panels->Count());
                 return false;
             }
@@ -227,9 +243,15 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
             continue;
         }
         ++count;
+        ++read;
         CommandDisplay::SetStatus(QStringLiteral("正在上传回路") + QString::number(loop.LoopNumber())
             + QStringLiteral("盘") + QString::number(panelNumber) + QStringLiteral(" 多线制:")
             + QString::number(count) + QStringLiteral("/") + QString::number(kPointsPerMultiKzPanel));
+    }
+    // No point of the panel answered: the loop has no such panel.
+    if (read == 0) {
+        panels->Remove(panels->Count());
+        return false;
     }
     RecordViews* views = RecordViews::Current();
     if (views && loop.treenode()) {
@@ -261,6 +283,10 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
         equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
         // A read equation joins the list at its number or gives its text to the entry there.
         const auto take = [&] {
+            if (rules().saveReadEquations) {
+                equation->SetModifyFlag(RecordState::kNew);
+                equation->Save();
+            }
             if (const std::shared_ptr<ClsEquationInfo>* entry = list.Item(n)) {
                 if (*entry && (*entry)->Content() != equation->Content()) {
                     (*entry)->SetContent(equation->Content());
@@ -296,7 +322,7 @@ bool WholeUpload::knownEquations(bool gas, bool oneList, const PanelContext& lin
             return equation->Upload(link);
         };
         if (!item(read, {}, kFailure + kind + QStringLiteral(" ") + QString::number(equation->EquationID()),
-                QStringLiteral(" ") + kind + QStringLiteral(":")))
+                QStringLiteral(" ") + kind + QStringLiteral(":"), QString(), true))
             return false;
     }
     endStage();
@@ -319,7 +345,7 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
             if (!item([&] { return key->Upload(link); }, {},
                     kFailure + QStringLiteral("手动键 ") + QString::number(key->ID()) + QStringLiteral("-")
                         + key->Description() + tail,
-                    QStringLiteral(" 手动键:"), tail))
+                    QStringLiteral(" 手动键:"), tail, true))
                 return false;
         }
         endStage();
@@ -343,6 +369,33 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
             const QString label
                 = kind.isEmpty() ? QString() : QStringLiteral(" ") + kind + QStringLiteral(":");
             if (!item([&] { return point->Upload(link); }, {}, failure, label, loopText))
+                return false;
+        }
+        endStage();
+    }
+    return true;
+}
+
+bool WholeUpload::knownMultiKzs(ClsLoopInfo& loop, const PanelContext& link)
+{
+    MultiKzPanels* panels = loop.MultiKzs();
+    if (!panels)
+        return true;
+    const QString loopText = kInLoop + QString::number(loop.LoopNumber());
+    int m = 0;
+    for (const auto& panel : *panels) {
+        if (!panel || panel->Count() == 0)
+            continue;
+        ++m;
+        beginStage(kPointsPerMultiKzPanel);
+        const QString tail = loopText + QStringLiteral(" 中多线制盘 ") + QString::number(m);
+        for (const auto& point : *panel) {
+            if (!point)
+                continue;
+            if (!item([&] { return point->Upload(link); }, {},
+                    kFailure + QStringLiteral("多线制 ") + QString::number(point->KeyNo())
+                        + QStringLiteral("-") + point->Description() + tail,
+                    QStringLiteral(" 多线制:"), tail))
                 return false;
         }
         endStage();

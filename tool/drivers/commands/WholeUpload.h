@@ -48,8 +48,10 @@ private:
     // One item: the cancel test, the read, its failure line (none when empty), `onRead` after a read
     // that succeeded without a cancel coming during it, the progress and (with a label) the status of
     // the stage. False when the command has ended on cancel.
+    // With `mayEnd` a failed read ends the command at once when the family's upload-failure rule says
+    // so (no line, the link, the progress and the status left as they are).
     bool item(const std::function<bool()>& read, const std::function<void()>& onRead, const QString& failure,
-        const QString& label, const QString& tail = QString());
+        const QString& label, const QString& tail = QString(), bool mayEnd = false);
     void beginStage(int max);
     void endStage();
     bool devices(bool withPanels, const PanelContext& link);
@@ -58,6 +60,8 @@ private:
     bool knownEquations(bool gas, bool oneList, const PanelContext& link);
     const WholeUploadRules& rules() const;
     bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
+    bool knownMultiKzs(ClsLoopInfo& loop, const PanelContext& link);
+    bool failureEndsCommand() const;
 
     ClsControlInfoDriver& m_driver;
     int m_count = 0;

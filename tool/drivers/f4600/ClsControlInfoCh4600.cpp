@@ -1,24 +1,46 @@
 #include "ClsControlInfoCh4600.h"
 
 #include "BroadCastPanes.h"
+#include "Ch4600CommandRules.h"
 #include "Ch4600ViewRules.h"
+#include "ControllerCommands.h"
 #include "ControllerDrivers.h"
 #include "ControllerPageView.h"
+#include "DeviceCommands.h"
 #include "DeviceGridView.h"
+#include "DeviceSave.h"
+#include "EquationCommands.h"
 #include "EquationPageView.h"
+#include "HandKeyCommands.h"
 #include "HandKeyGridView.h"
+#include "LoopCommands.h"
+#include "MultiKzCommands.h"
 #include "MultiKzGridView.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
+#include "ZoneCommands.h"
 #include "ZoneGridView.h"
 
 namespace
 {
 const int kTypes[]
     = { ClsControlInfo::kType4600, ClsControlInfo::kType4600Batch, ClsControlInfo::kType4600New };
+
+GridRowWriters::Family RowFamily()
+{
+    GridRowWriters::Family f;
+    f.oldTypeNames = [](int controllerType) { return controllerType == ClsControlInfo::kType4600; };
+    f.handKeyKind = ClsDevInfo::HandKeyKind::Ch4600;
+    f.columns = Ch4600ViewRules::Get().columns;
+    return f;
+}
 } // namespace
 
 ClsControlInfoCh4600::ClsControlInfoCh4600()
     : ClsControlInfoDriver(kType4600)
+    , m_rows(*this, RowFamily())
 {
+    SetCommandRules(Ch4600CommandRules::Get());
     // One list of equations, and a multi-line save status that names the panel.
     SetItemKinds(StandardItemKinds({ .oneEquationList = true, .multiKzStatusNamesPanel = true }));
     // The loops of the new-standard type hold multi-line and broadcast/telephone panels; every equation
@@ -78,5 +100,23 @@ void ClsControlInfoCh4600::registerPanes()
         { K::MultiKz, [this, &rules](const auto&) { MultiKzGridView::Show(*this, rules); } },
         { K::BroadCast, [this](const auto&) { BroadCastPanes(*this).ShowBroadCastGrid(); } },
         { K::Telephone, [this](const auto&) { BroadCastPanes(*this).ShowTelephoneGrid(); } },
+    });
+    using G = PaneCommandGroup;
+    SetPaneCommands({
+        { G::HandKeys, [this](PaneToolbar, PaneButton b) { HandKeyCommands(*this, m_rows).Run(b); } },
+        { G::MultiKz, [this](PaneToolbar, PaneButton b) { MultiKzCommands(*this, m_rows).Run(b); } },
+        { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, m_rows).Run(b); } },
+        { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, m_rows).Run(b); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::Controller,
+            [this](PaneToolbar, PaneButton b) {
+                ControllerCommands(
+                    *this, { [this] { WholeDownload(*this).Run(); }, [this] { WholeUpload(*this).Run(); } })
+                    .Run(b);
+            } },
+        { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, m_rows).Run(b); } },
+        { G::BroadCastPanel, [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this).Run(t, b); } },
     });
 }

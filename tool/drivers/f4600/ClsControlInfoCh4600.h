@@ -1,11 +1,13 @@
 // The driver of the 4600 family (types 190, 193 and 290). It loads a controller with its loops (loops
 // 63-66 hold 128 devices and show no hand-key columns), devices, hand-key panels, (type 290 only)
 // multi-line and broadcast/telephone panels, zones and its one list of equations (4-digit numbers),
-// and shows every pane through the shared views with the family's rules; the tree nodes, the save and
-// the delete are the shared driver frame's.
+// shows every pane through the shared views with the family's rules and runs every pane command and
+// the whole-controller transfers through the shared commands with the family's command rules
+// (Ch4600CommandRules); the tree nodes, the save and the delete are the shared driver frame's.
 #pragma once
 
 #include "ClsControlInfoDriver.h"
+#include "GridRowWriters.h"
 
 class ClsControlInfoCh4600 : public ClsControlInfoDriver
 {
@@ -17,12 +19,18 @@ public:
     // Whether a type loads multi-line and broadcast/telephone panels (the new-standard type).
     static bool HasPeripheralPanels(int controllerType);
 
+    // The shared row procedures (row writers, loop look-ups, hand-key panel creation) with the
+    // family's columns, type names and hand keys; the pane commands write their rows through it.
+    const GridRowWriters& Rows() const { return m_rows; }
+
 protected:
     void LoadController() override;
     // A stored row with Principle set is a new-standard controller, whatever code it stores (193 too).
     int TypeOfStoredRow(int code, bool principle) const override;
 
 private:
-    // Gives the base the family's pane views.
+    // Gives the base the family's pane views and command groups.
     void registerPanes();
+
+    GridRowWriters m_rows;
 };

@@ -5,9 +5,9 @@
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
 #include "ComboBox.h"
+#include "DeviceWindows.h"
 #include "FlexGrid.h"
 #include "FrmConfig.h"
-#include "DeviceWindows.h"
 #include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
@@ -211,6 +211,9 @@ ScenarioRunner::ScenarioRunner(QString builtProgramDir, QString scriptDir)
         // A modal dialog nobody scripted would wait for ever: it fails the step and is cancelled.
         auto* modal = qobject_cast<QDialog*>(window);
         if (!modal || !modal->isModal() || modal == g_login.data())
+            return;
+        // The communication server's progress window asks nothing and closes when its transfer ends.
+        if (modal->objectName() == QStringLiteral("CTransferProgressDlg"))
             return;
         QTimer::singleShot(0, window, [this, dialog] {
             auto* open = qobject_cast<QDialog*>(dialog.data());

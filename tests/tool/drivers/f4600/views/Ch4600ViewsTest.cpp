@@ -3,6 +3,7 @@
 // device grid, a hand-key panel, a multi-line panel, the broadcast and telephone panels, the one list
 // of equations and the zone grid; the tree nodes and the list row; the save's status texts.
 #include "ClsControlInfoCh4600.h"
+#include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
@@ -390,13 +391,20 @@ TEST_F(Ch4600Views, SaveShowsEachPassWithTheFamilysTexts)
 }
 
 // The family's toolbar commands and grid menus are not built yet: each says so and changes nothing.
-TEST_F(Ch4600Views, CommandsNotYetAvailableSaySo)
+// The device pane's save runs through the family's commands; device 1's binding names key 3 of a
+// panel that holds keys 1 and 2 only: that binding is passed over and the rest is saved.
+TEST_F(Ch4600Views, DeviceSavePassesOverADanglingKeyBinding)
 {
     StartFull(290);
     Show(1, "DEVICES", "LOOP", 1);
+    ClsLoopInfo& loop = **Driver(1)->loops().Item(NumberKey(1));
+    ClsDevInfo& device = **loop.Devices().Item(NumberKey(2));
+    device.SetDescription(QStringLiteral("新描述"));
+    device.SetModifyFlag(2);
     FrmMsgBox::Unload();
     Driver(1)->TLBButtonClick(QStringLiteral("save"), QStringLiteral("TLBDevicesDetail"));
-    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("该命令尚未提供")))
-        << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("出错"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("尚未提供"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(device.ModifyFlag(), 0);
     EXPECT_FALSE(ModPublic::g_bOperating);
 }

@@ -1,0 +1,98 @@
+#include "Ch4600CommandRules.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
+
+namespace
+{
+using C = ClsControlInfo;
+using Op = RowTransfer::Op;
+using Mode = RowTransfer::Mode;
+using After = WholeDownloadRules::AfterFailure;
+
+// The panel of the family takes device downloads on this controller address, whatever its own.
+constexpr int kDeviceDownloadAddress = 1;
+constexpr int kEquationNumberDigits = 4;
+constexpr int kEquationDevices = 24;
+
+FamilyCommandRules Make()
+{
+    FamilyCommandRules r;
+
+    // Device pane: no question, no status in the selected-rows form, no closing line; the first
+    // failure stops the walk.
+    r.deviceTransfers = { .askDownload = false,
+        .failureStops = [](Op, Mode) { return true; },
+        .statusInSelectedMode = false,
+        .successSelected = std::nullopt,
+        .successAll = std::nullopt };
+    // Hand-key pane: as the device pane, but a failed read of a selected row goes on with the next.
+    r.handKeyTransfers = { .askDownload = false,
+        .failureStops = [](Op op, Mode mode) { return op != Op::Upload || mode == Mode::AllRows; },
+        .statusInSelectedMode = false,
+        .successSelected = std::nullopt,
+        .successAll = std::nullopt };
+    // Multi-line pane: the question, every failure goes on, the closing line; no early end on a read.
+    r.multiKzTransfers = { .askDownload = true,
+        .failureStops = {},
+        .statusInSelectedMode = true,
+        .successSelected = QStringLiteral(" 多线制成功"),
+        .successAll = QStringLiteral(" 多线制成功"),
+        .uploadFailureMayEnd = false };
+    // Until the panel has once refused a read with its own code, a failed read means the cache holds
+    // nothing (the user declined the server's read): the command ends without a line.
+    r.uploadFailureEndsCommand = [](const ClsControlInfo& controller) { return !controller.BDownload; };
+
+    r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::CountAsSent;
+    r.deviceAddress = kDeviceDownloadAddress;
+    r.duplicateCancelButton = false;
+    r.typeForStandard = &Ch4600CommandRules::TypeForStandard;
+
+    EquationRules& e = r.equations;
+    e.normalAndGasLists = false;
+    e.numberDigits = kEquationNumberDigits;
+    e.trailingTab = true;
+    e.maxDevices = kEquationDevices;
+    e.openingRecord = false;
+    e.compare = false;
+    e.askDownload = false;
+    e.successLines = false;
+
+    WholeDownloadRules& d = r.wholeDownload;
+    d.askDownload = false;
+    d.devices = After::Group;
+    d.equations = After::Kind;
+    d.handKeys = After::Group;
+    d.multiKzs = After::NextItem;
+    d.broadCasts = After::NextItem;
+    d.deviceStatus = false;
+    d.equationStatus = false;
+    d.handKeyStatus = false;
+    d.deviceFailureLine = [](const ClsDevInfo& device) {
+        return QStringLiteral("下载出错: 设备 ") + device.DeviceNumber() + QStringLiteral("-")
+            + device.Description();
+    };
+    d.multiKzPanelWord = QStringLiteral(" 多线制盘 ");
+    d.successLine = std::nullopt;
+
+    WholeUploadRules& u = r.wholeUpload;
+    u.loopTotalLess = 0;
+    u.multiKzPanelNeedsFirstPoint = false;
+    u.saveReadEquations = true;
+    u.readKnownMultiKzs = true;
+    return r;
+}
+} // namespace
+
+const FamilyCommandRules& Ch4600CommandRules::Get()
+{
+    static const FamilyCommandRules rules = Make();
+    return rules;
+}
+
+int Ch4600CommandRules::TypeForStandard(const QString& standard, int controllerType)
+{
+    if (standard == QStringLiteral("新国标") && controllerType == C::kType4600)
+        return C::kType4600New;
+    return controllerType;
+}
