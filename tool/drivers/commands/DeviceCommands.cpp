@@ -113,8 +113,8 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         // An unregistered device is counted as downloaded without any panel traffic.
         p.skip = [](Op op, Mode, const ClsDevInfo& d) { return op == Op::Download && !d.RegisteredFlag(); };
     }
-    p.download = [&link](ClsDevInfo& d) { return d.Download(link).Ok(); };
-    p.upload = [&link](ClsDevInfo& d) { return d.Upload(link).Ok(); };
+    p.downloadCode = [&link](ClsDevInfo& d) { return d.Download(link); };
+    p.uploadCode = [&link](ClsDevInfo& d) { return d.Upload(link); };
     p.compare = [&link](ClsDevInfo& d) { return CompareDevice(d, link); };
     p.afterUpload = [this, &grid](int row, ClsDevInfo& d) {
         d.SetRegisteredFlag(true);
