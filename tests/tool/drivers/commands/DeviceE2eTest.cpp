@@ -4,8 +4,8 @@
 // of protocol family 50 answers at the other end. Download, compare and upload of every row and of the
 // selected rows; a comparison after a change; cancel; a panel that stops answering in the middle.
 #include "ClsComm.h"
-#include "FamilyCommandRules.h"
 #include "En740CommandsFixture.h"
+#include "FamilyCommandRules.h"
 #include "SimPanelLine.h"
 
 #include <QMetaObject>
