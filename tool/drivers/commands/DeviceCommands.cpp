@@ -120,6 +120,8 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         d.SetRegisteredFlag(true);
         m_rows.WriteDeviceRow(grid, row, d);
     };
+    if (rules.deviceTransferSteps)
+        rules.deviceTransferSteps(m_driver, p);
     return p;
 }
 

@@ -28,7 +28,7 @@ void UsePanelRecordCalls(Policy<Item>& p, const PanelContext& link, Lookup looku
     // A failed transfer answers the link client's code of the record's last call.
     const auto answer = [&link](bool ok) {
         const ClsComm* client = ok ? nullptr : peripherals::LinkClient(link);
-        return ok ? LinkResult {}
+        return ok                                               ? LinkResult {}
             : client && client->LastResult() != LinkResult::kOk ? LinkResult { client->LastResult() }
                                                                 : LinkResult { LinkResult::kNotSent };
     };
