@@ -22,6 +22,7 @@
 #include "FamilyRecords.h"
 #include "PaneCommandRoutes.h"
 #include "PaneKind.h"
+#include "StoredItemRules.h"
 
 #include <QString>
 #include <functional>
@@ -31,6 +32,7 @@
 #include <vector>
 
 class ClsDevInfo;
+struct StoredItems;
 
 namespace ui
 {
@@ -80,6 +82,15 @@ struct ItemKind {
     std::function<void(ClsControlInfoDriver& driver, ui::TreeNode* loopNode, ClsLoopInfo& loop)> addLoopNodes;
 };
 
+// What the item kinds of a family differ in from the standard ones.
+struct ItemKindOptions {
+    // One list of equations (Equations, every one stored as a normal equation, status " 联动公式:")
+    // instead of the normal and the gas list.
+    bool oneEquationList = false;
+    // The multi-line status of a save names the panel after the loop (" 中多线制盘 " and its position).
+    bool multiKzStatusNamesPanel = false;
+};
+
 class ClsControlInfoDriver : public ClsControlInfo, public DetailEvents
 {
 public:
@@ -100,6 +111,11 @@ public:
     // Hides the in-place editors of the pane on show / releases every binding to its controls.
     void DisableAllEvnentControl() override;
     void NullAllEventControl() override;
+
+    // A family that reads its items with the shared reader (SetStoredItemRules) has them read ahead
+    // at start-up on a worker thread; LoadStoredItems takes them.
+    bool CanReadAhead() const override { return m_storedItemRules != nullptr; }
+    void ReadAhead(const QSqlDatabase& db) override;
 
     // The record classes and loop shapes of the controller's family.
     const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }
@@ -137,7 +153,7 @@ public:
     // The item kinds every family holds, in the order the save writes them: devices (with the loops'
     // rows and the hand keys devices are bound to), hand-key, multi-line and broadcast/telephone panels
     // (loop by loop), normal and gas equations, zones, loops, and the repeater and network-node tables.
-    static std::vector<ItemKind> StandardItemKinds();
+    static std::vector<ItemKind> StandardItemKinds(const ItemKindOptions& options = {});
 
 protected:
     // The controller's item kinds (StandardItemKinds unless the family gives its own).
@@ -159,6 +175,24 @@ protected:
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
 
+    // What a family's LoadController begins with:
+    //  - ReadChineses: Chineses := the first item of qelhzk.txt in the program folder (empty without it);
+    //  - LoadControllerRow: the controller's own row (address, type, name, totals, network setting),
+    //    bSaved set, the controller entered into g_colControllers. A controller without its row is a
+    //    new one (ModifyFlag 1) that holds zone 0 "分区 0" only; false then, and false when the row
+    //    cannot be read (a "数据库错误:" line). True when the family's items are to be read.
+    void ReadChineses();
+    bool LoadControllerRow();
+    // The controller type of a stored row (its code and Principle): the older code's new-standard type
+    // when Principle is set, unless the family says otherwise.
+    virtual int TypeOfStoredRow(int code, bool principle) const { return FromStored(code, principle); }
+
+    // What the family's stored items look like besides its record classes (StoredItems reads them).
+    void SetStoredItemRules(StoredItemRules rules);
+    // Moves the controller's stored items into it (those read ahead for its type, or read now, where a
+    // failure is what the user sees), then reports the failed reads and the problems found in the rows.
+    void LoadStoredItems();
+
     // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
     ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
         const QString& key, const QString& text, int image);
@@ -177,6 +211,8 @@ private:
     std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
     const FamilyCommandRules* m_commandRules = &DefaultCommandRules();
     static const FamilyCommandRules& DefaultCommandRules();
+    std::shared_ptr<const StoredItemRules> m_storedItemRules;
+    std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
 
     // Gives the hand key a device is bound to the device's number and type (device pass of Save).
     bool saveBoundHandKey(const ClsDevInfo& device);

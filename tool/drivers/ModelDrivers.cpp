@@ -1,5 +1,6 @@
 #include "ModelDrivers.h"
 
+#include "ClsControlInfoCh4600.h"
 #include "ClsControlInfoEn740.h"
 
 namespace ModelDrivers
@@ -7,5 +8,6 @@ namespace ModelDrivers
 void RegisterAll()
 {
     ClsControlInfoEn740::RegisterDriver();
+    ClsControlInfoCh4600::RegisterDriver();
 }
 } // namespace ModelDrivers

@@ -6,10 +6,6 @@
 #include "ClsControlInfoDriver.h"
 #include "En740GridEditing.h"
 
-#include <memory>
-
-struct En740StoredItems;
-
 class ClsControlInfoEn740 : public ClsControlInfoDriver
 {
 public:
@@ -35,11 +31,6 @@ public:
     // The grid menus (count up, count down, clear, copy and paste zones) go to the grid editing.
     void MenuClick(std::int16_t index) override;
 
-    // The loops, zones and equations are read apart from the rest of the program (start-up reads them
-    // ahead on a worker thread).
-    bool CanReadAhead() const override { return true; }
-    void ReadAhead(const QSqlDatabase& db) override;
-
     // The in-place editing of the detail grids (keeps its state between grid events).
     En740GridEditing m_editing { *this };
 
@@ -49,9 +40,4 @@ protected:
 private:
     // Gives the base the family's pane views and command groups.
     void registerPanes();
-    // The controller's own row; false when there is none (a new controller) or it cannot be read.
-    bool loadRow();
-    void readChineses();
-
-    std::unique_ptr<En740StoredItems> m_readAhead; // items read ahead, until LoadController takes them
 };

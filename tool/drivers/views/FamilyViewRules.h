@@ -8,8 +8,10 @@
 #include "DeviceTypeNames.h"
 #include "GridColumns.h"
 
+#include <QString>
 #include <map>
 #include <set>
+#include <vector>
 
 struct FamilyViewRules {
     // ---- the detail grids' columns (also what the family's row writers and editors go by)
@@ -22,6 +24,9 @@ struct FamilyViewRules {
 
     // ---- hand-key grid
     TypeNameRule handKeyCells;
+    // Its header (the FormatString: the column texts with the blanks that pad them).
+    QString handKeyFormat
+        = QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     ");
 
     // ---- device grid
     TypeNameRule loopCells; // type cells of the loop view
@@ -38,14 +43,22 @@ struct FamilyViewRules {
     int propertyFlagAboveType = 10;
     // Loops whose loop view has no hand-key columns (7 columns instead of 10).
     std::set<int> loopsWithoutHandKeyColumns;
+    // Column widths of the zone view (twips) from column 0; the columns after them are as wide as in
+    // the loop view.
+    std::vector<int> zoneViewWidths { 700 };
 
     // ---- multi-line grid
     TypeNameRule multiKzCells { true, {} };
     TypeNameRule multiKzPicker;
     PickerOrder multiKzPickerOrder { true, 13 };
+    // Widths of its columns (twips).
+    std::vector<int> multiKzWidths { 800, 800, 800, 1000, 1700, 1200, 800, 2000 };
     int multiKzKeys = 14;
 
     // ---- equation page
     // Digits of the equation number at the start of an equation's Content.
     int equationNumberWidth = 3;
+    // Whether the page offers the choice between normal and gas equations (two lists) or shows the
+    // controller's one list of equations with the choice hidden.
+    bool equationKindChoice = true;
 };

@@ -21,12 +21,9 @@ const QString kKind = QStringLiteral("HANDKEYS");
 constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr ui::VbColor kBlack = 0;
 
-const GridLayout& Layout()
+GridLayout Layout(const FamilyViewRules& rules)
 {
-    static const GridLayout layout { HandKeyGridColumns {}.count,
-        QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     "),
-        { 500, 1100, 1100, 1100, 2000, 1100 } };
-    return layout;
+    return { rules.columns.handKeys.count, rules.handKeyFormat, { 500, 1100, 1100, 1100, 2000, 1100 } };
 }
 
 // The type list of the pane's in-place combo: "07-感烟" (the code alone for an entry without a name).
@@ -62,7 +59,7 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
-    Layout().ApplyTo(grid, main->CmbHandKeyDetailDescription);
+    Layout(rules).ApplyTo(grid, main->CmbHandKeyDetailDescription);
     ModPublic::ClearGrid(grid, kWhite, kBlack);
     driver.m_detail.m_MSFDetailGrid.bind(&grid);
     ModPublic::g_curContainer = kKind;
