@@ -1,6 +1,7 @@
 #include "En740EditingTables.h"
 
 #include "ClsControlInfo.h"
+#include "ClsControlInfoEn740.h"
 #include "ClsEquationInfoEn740.h"
 #include "ClsZoneInfoEn740.h"
 #include "En740ViewRules.h"
@@ -125,6 +126,7 @@ EditingFamily En740EditingTables::Editing()
         const int loop = loopCell.trimmed().toInt(&ok);
         return ok && loop >= kFirstBoardLoop && loop <= kLastBoardLoop;
     };
+    f.equationDigits = ClsControlInfoEn740::CommandRules740().equations.numberDigits;
     f.newZone = [] { return std::make_shared<ClsZoneInfoEn740>(); };
     return f;
 }
@@ -143,8 +145,10 @@ GridRowWriters::Family En740EditingTables::Rows()
 EquationGridRows::Family En740EditingTables::EquationRows()
 {
     EquationGridRows::Family f;
-    f.numberDigits = 3;
-    f.trailingTab = false;
+    // The number width and the row text's end are the family's equation rules.
+    const EquationRules& rules = ClsControlInfoEn740::CommandRules740().equations;
+    f.numberDigits = rules.numberDigits;
+    f.trailingTab = rules.trailingTab;
     f.newEquation = [] { return std::make_shared<ClsEquationInfoEn740>(); };
     return f;
 }
