@@ -126,16 +126,16 @@ bool Open()
     return ModPublic::g_objComm->StartComm(ModPublic::g_nComPort, ModPublic::g_curController);
 }
 
-bool Close()
+long Close()
 {
     if (s_hooks.close) {
         s_hooks.close();
-        return true;
+        return s_hooks.closeCode ? s_hooks.closeCode() : 0;
     }
     if (!ModPublic::g_objComm)
-        return true;
+        return 0;
     ModPublic::g_objComm->StopComm(ModPublic::g_nComPort);
-    return ModPublic::g_objComm->LastResult() != ClsComm::kResultChangesUnsent;
+    return ModPublic::g_objComm->LastResult();
 }
 
 void Install(Hooks hooks)

@@ -19,8 +19,4 @@ struct EquationRules {
     bool openingRecord = true;
     // Compare ("compareall") is one of the list's commands.
     bool compare = true;
-    // The download question before the list's downloads.
-    bool askDownload = true;
-    // The closing success lines of the list's transfers.
-    bool successLines = true;
 };

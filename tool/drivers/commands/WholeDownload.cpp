@@ -120,9 +120,9 @@ void WholeDownload::Run()
             if (step && !step(*this))
                 return;
     }
-    // Definitions the batch family's server keeps unsent are not a success.
-    const bool sent = CommandLink::Close();
-    if (m_allOk && sent && Rules().successLine)
+    // Definitions the batch family's server keeps unsent are not a success (the client has said so).
+    const long closeCode = CommandLink::Close();
+    if (m_allOk && closeCode != RowTransfer::kLinkChangesUnsent && Rules().successLine)
         RowTransfer::WriteLine(*Rules().successLine);
 }
 

@@ -61,14 +61,8 @@ void WholeUpload::endStage()
     CommandDisplay::Reset();
 }
 
-bool WholeUpload::failureEndsCommand() const
-{
-    const FamilyCommandRules& rules = m_driver.CommandRules();
-    return rules.uploadFailureEndsCommand && rules.uploadFailureEndsCommand(m_driver);
-}
-
 bool WholeUpload::item(const std::function<bool()>& read, const std::function<void()>& onRead,
-    const QString& failure, const QString& label, const QString& tail, bool mayEnd)
+    const QString& failure, const QString& label, const QString& tail)
 {
     const auto endOnCancel = [] {
         ModPublic::g_bOperating = false;
@@ -80,7 +74,10 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         return false;
     }
     const bool ok = read && read();
-    if (!ok && mayEnd && failureEndsCommand()) {
+    const FamilyCommandRules& familyRules = m_driver.CommandRules();
+    if (!ok && m_earlyEnd && familyRules.uploadFailureEndsCommand
+        && familyRules.uploadFailureEndsCommand(m_driver)) {
+        // The family's rule: the command ends at once, without a line.
         ModPublic::g_bOperating = false;
         return false;
     }
@@ -116,7 +113,7 @@ void WholeUpload::Run()
     const bool totals = m_driver.GetControllerInformation();
     if (totals && rules().useTotals) {
         if (m_driver.TotalLoop() > 0) {
-            CreateUploadLoops(m_driver.TotalLoop() - rules().loopTotalLess);
+            CreateUploadLoops(m_driver.TotalLoop() - rules().loopsBelowTotal);
             if (!devices(true, link))
                 return;
         }
@@ -128,6 +125,7 @@ void WholeUpload::Run()
             return;
         }
     } else {
+        m_earlyEnd = true;
         if (!devices(false, link))
             return;
         if (oneList) {
@@ -139,6 +137,8 @@ void WholeUpload::Run()
         for (const auto& loop : m_driver.loops())
             if (loop && !knownPanels(*loop, link))
                 return;
+        // Multi-line points end nothing: a failed one has its line and the next one follows.
+        m_earlyEnd = false;
         if (rules().readKnownMultiKzs)
             for (const auto& loop : m_driver.loops())
                 if (loop && !knownMultiKzs(*loop, link))
@@ -193,9 +193,10 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             if (!device)
                 continue;
             if (!item([&] { return device->Upload(); }, [&] { device->SetRegisteredFlag(true); },
-                    kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:"),
-                    QString(), !withPanels))
+                    kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:")))
                 return false;
+            if (withPanels && rules().registerUnreadDevices)
+                device->SetRegisteredFlag(true);
         }
         if (!withPanels)
             continue;
@@ -322,7 +323,7 @@ bool WholeUpload::knownEquations(bool gas, bool oneList, const PanelContext& lin
             return equation->Upload(link);
         };
         if (!item(read, {}, kFailure + kind + QStringLiteral(" ") + QString::number(equation->EquationID()),
-                QStringLiteral(" ") + kind + QStringLiteral(":"), QString(), true))
+                QStringLiteral(" ") + kind + QStringLiteral(":")))
             return false;
     }
     endStage();
@@ -345,11 +346,14 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
             if (!item([&] { return key->Upload(link); }, {},
                     kFailure + QStringLiteral("手动键 ") + QString::number(key->ID()) + QStringLiteral("-")
                         + key->Description() + tail,
-                    QStringLiteral(" 手动键:"), tail, true))
+                    QStringLiteral(" 手动键:"), tail))
                 return false;
         }
         endStage();
     }
+    // Broadcast and telephone keys are never ended by the family's upload-failure rule.
+    const bool earlyEnd = m_earlyEnd;
+    m_earlyEnd = false;
     for (const auto& panel : loop.BroadCasts()) {
         if (!panel || panel->Count() == 0)
             continue;
@@ -373,6 +377,7 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
         }
         endStage();
     }
+    m_earlyEnd = earlyEnd;
     return true;
 }
 

@@ -48,10 +48,8 @@ private:
     // One item: the cancel test, the read, its failure line (none when empty), `onRead` after a read
     // that succeeded without a cancel coming during it, the progress and (with a label) the status of
     // the stage. False when the command has ended on cancel.
-    // With `mayEnd` a failed read ends the command at once when the family's upload-failure rule says
-    // so (no line, the link, the progress and the status left as they are).
     bool item(const std::function<bool()>& read, const std::function<void()>& onRead, const QString& failure,
-        const QString& label, const QString& tail = QString(), bool mayEnd = false);
+        const QString& label, const QString& tail = QString());
     void beginStage(int max);
     void endStage();
     bool devices(bool withPanels, const PanelContext& link);
@@ -60,11 +58,13 @@ private:
     bool knownEquations(bool gas, bool oneList, const PanelContext& link);
     const WholeUploadRules& rules() const;
     bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
+    // The multi-line points of the loop's panels, 14 a panel.
     bool knownMultiKzs(ClsLoopInfo& loop, const PanelContext& link);
-    bool failureEndsCommand() const;
 
     ClsControlInfoDriver& m_driver;
     int m_count = 0;
     int m_max = 0;
     bool m_allOk = true;
+    // The stage is one where the family's upload-failure rule may end the command.
+    bool m_earlyEnd = false;
 };

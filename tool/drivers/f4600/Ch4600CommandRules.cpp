@@ -55,8 +55,12 @@ FamilyCommandRules Make()
     e.maxDevices = kEquationDevices;
     e.openingRecord = false;
     e.compare = false;
-    e.askDownload = false;
-    e.successLines = false;
+    // Equation list: no question, no closing line.
+    r.equationTransfers = { .askDownload = false,
+        .failureStops = {},
+        .statusInSelectedMode = true,
+        .successSelected = std::nullopt,
+        .successAll = std::nullopt };
 
     WholeDownloadRules& d = r.wholeDownload;
     d.askDownload = false;
@@ -76,7 +80,9 @@ FamilyCommandRules Make()
     d.successLine = std::nullopt;
 
     WholeUploadRules& u = r.wholeUpload;
-    u.loopTotalLess = 0;
+    u.loopsBelowTotal = 0;
+    // A device whose read failed stays unregistered (else later downloads would send a placeholder).
+    u.registerUnreadDevices = false;
     u.multiKzPanelNeedsFirstPoint = false;
     u.saveReadEquations = true;
     u.readKnownMultiKzs = true;

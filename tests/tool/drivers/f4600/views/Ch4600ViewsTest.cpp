@@ -12,6 +12,7 @@
 #include "ImageCombo.h"
 #include "ListView.h"
 #include "ProgressBar.h"
+#include "Recordset.h"
 #include "SeedRows.h"
 #include "StartedWindowFixture.h"
 #include "StatusBar.h"
@@ -407,4 +408,29 @@ TEST_F(Ch4600Views, DeviceSavePassesOverADanglingKeyBinding)
     EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("尚未提供"))) << FrmMsgBox::Text().toStdString();
     EXPECT_EQ(device.ModifyFlag(), 0);
     EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The controller menu's delete: the controller's nodes and list row go, and so does every row of it.
+TEST_F(Ch4600Views, DelControllerRemovesNodesRowAndStoredRows)
+{
+    StartFull(290);
+    auto driver = Driver(1);
+    ModPublic::g_curController = driver;
+    driver->DelController();
+    EXPECT_EQ(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), nullptr);
+    EXPECT_EQ(m_main->TVZone->Node(QStringLiteral("key1ZONES1")), nullptr);
+    EXPECT_EQ(m_main->LVControlsDetail->Count(), 0);
+    EXPECT_FALSE(ModPublic::g_colControllers.Contains(NumberKey(1)));
+    EXPECT_EQ(ModPublic::g_curController, nullptr);
+    for (const char* table : { "controllerinfo", "loopinfo", "deviceinfo", "keyinfo", "multikzinfo",
+             "BroadCastinfo", "zoneinfo", "equationinfo" }) {
+        Recordset rs;
+        EXPECT_EQ(
+            ModPublic::g_objDatabase().OpenRecordSet(
+                QStringLiteral("select * from %1 where controllerid = 1").arg(QString::fromLatin1(table)),
+                rs),
+            0)
+            << table;
+        ModPublic::g_objDatabase().CloseRecordSet(rs);
+    }
 }
