@@ -13,6 +13,10 @@ constexpr int kDevicesPerLoop = 242;
 constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop;
 // The controllers' type: a model family of the tool (loaded by its driver, or the pending one).
 constexpr int kControllerType = 50;
+// Every kTS4600Every-th controller is a TS4600 (type 200, device types 100 + the panel's code).
+constexpr int kTS4600Every = 8;
+constexpr int kTS4600Type = 200;
+constexpr int kTS4600DeviceType = 101;
 
 // Fills the database at path (schema already created) with the project. False on any SQLite error.
 bool Generate(const std::string& path);

@@ -36,14 +36,37 @@ namespace ui
 class TreeNode;
 }
 
-// The progress bar and the status text of a running save: "正在 检查保存修改过的" + kind + count + "/"
-// + the progress maximum + tail.
+// The progress bar and the status text of a running save: "正在 " + the family's word ("检查保存修改过的")
+// + kind + count + "/" + the progress maximum + tail.
 class SaveProgress
 {
 public:
+    explicit SaveProgress(QString word = QStringLiteral("检查保存修改过的"))
+        : m_word(std::move(word))
+    {
+    }
     void Start(int max);
     void Show(int count, const QString& kind, const QString& tail = QString());
     void End();
+
+private:
+    QString m_word;
+};
+
+// What the frame of a family's controller differs in.
+struct DriverShape {
+    // The controller node has the equation-list node "联动公式".
+    bool equationsNode = true;
+    // A loop paste copies the devices' zones with their types and descriptions.
+    bool copyLoopZones = true;
+    // The word of the save's status texts.
+    QString saveWord = QStringLiteral("检查保存修改过的");
+    // Above 0: a hand key holds the type of its device modulo this (the panel's own type code), and a
+    // device and its key are compared so.
+    int keyTypeModulo = 0;
+
+    // The type a hand key holds for a device of `deviceType`.
+    int KeyType(int deviceType) const { return keyTypeModulo > 0 ? deviceType % keyTypeModulo : deviceType; }
 };
 
 // The modification flags of records as they were, to put back when a save rolled back.
@@ -100,6 +123,8 @@ public:
     void DisableAllEvnentControl() override;
     void NullAllEventControl() override;
 
+    const DriverShape& Shape() const { return m_shape; }
+
     // The record classes and loop shapes of the controller's family.
     const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }
     // Device slots of every loop together (progress maximum of a pass over all devices).
@@ -140,6 +165,9 @@ protected:
     void SetItemKinds(std::vector<ItemKind> kinds) { m_itemKinds = std::move(kinds); }
     const std::vector<ItemKind>& ItemKinds() const { return m_itemKinds; }
 
+    // The frame's differences of the family.
+    void SetShape(DriverShape shape) { m_shape = std::move(shape); }
+
     // The family's views, one per pane kind it shows; they replace the default views (controller
     // page, empty panes brought to the front).
     void SetPaneViews(std::map<PaneKind, PaneView> views) { m_paneViews = std::move(views); }
@@ -151,6 +179,12 @@ protected:
 
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
+    // The first steps of every LoadController: Chineses from the character file "qelhzk.txt" of the
+    // program folder (empty without it), and the controller's own row, which also enters the
+    // controller into g_colControllers. A controller without a row is a new one (flag 1, zone 0 "分区 0"
+    // only); false then, and when the row cannot be read (written to the message window).
+    void ReadChineses();
+    bool LoadControllerRow();
 
     // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
     ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
@@ -166,6 +200,7 @@ private:
     bool saveItems();
 
     std::vector<ItemKind> m_itemKinds = StandardItemKinds();
+    DriverShape m_shape;
     std::optional<std::map<PaneKind, PaneView>> m_paneViews;
     std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
 

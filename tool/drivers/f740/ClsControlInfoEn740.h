@@ -43,9 +43,6 @@ protected:
 private:
     // Gives the base the family's pane views and command groups.
     void registerPanes();
-    // The controller's own row; false when there is none (a new controller) or it cannot be read.
-    bool loadRow();
-    void readChineses();
 
     std::unique_ptr<En740StoredItems> m_readAhead; // items read ahead, until LoadController takes them
 };

@@ -8,8 +8,10 @@
 #include "DeviceTypeNames.h"
 #include "GridColumns.h"
 
+#include <QStringList>
 #include <map>
 #include <set>
+#include <vector>
 
 struct FamilyViewRules {
     // ---- the detail grids' columns (also what the family's row writers and editors go by)
@@ -19,9 +21,12 @@ struct FamilyViewRules {
     // The new-standard types of the family and the code whose model string the page shows for each
     // (the model list holds only the older codes' strings).
     std::map<int, int> newStandardBase = ControllerPage::AllNewStandards();
+    ControllerPage::Options page;
 
     // ---- hand-key grid
     TypeNameRule handKeyCells;
+    // The grid ends with the keys' descriptions (column handKeys.description).
+    bool handKeyDescription = false;
 
     // ---- device grid
     TypeNameRule loopCells; // type cells of the loop view
@@ -38,6 +43,17 @@ struct FamilyViewRules {
     int propertyFlagAboveType = 10;
     // Loops whose loop view has no hand-key columns (7 columns instead of 10).
     std::set<int> loopsWithoutHandKeyColumns;
+    // Whether no loop view has the hand-key columns.
+    bool loopViewWithoutHandKeyColumns = false;
+    // Loop view type cells: the code within the catalogue (the type mod 100 in the high catalogue).
+    bool loopTypeCodeInCatalogue = false;
+    // Loop view property cells and the property editor's list: the texts of 0 and 1 (value 1 gives the
+    // second, every other value the first). Empty: the number itself, or the flag above
+    // propertyFlagAboveType, and the list "0", "1".
+    QStringList propertyTexts;
+    // Loop view column widths and the blanks after the type header, when the family's differ.
+    std::vector<int> loopWidths;
+    int loopTypeHeaderAfter = 9;
 
     // ---- multi-line grid
     TypeNameRule multiKzCells { true, {} };

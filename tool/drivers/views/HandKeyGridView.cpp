@@ -21,19 +21,23 @@ const QString kKind = QStringLiteral("HANDKEYS");
 constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr ui::VbColor kBlack = 0;
 
-const GridLayout& Layout()
+const GridLayout& Layout(bool withDescription)
 {
     static const GridLayout layout { HandKeyGridColumns {}.count,
         QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     "),
         { 500, 1100, 1100, 1100, 2000, 1100 } };
-    return layout;
+    static const GridLayout described { HandKeyGridColumns {}.count + 1,
+        QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息|<描述               "),
+        { 500, 1100, 1100, 1100, 2000, 1100, 4000 } };
+    return withDescription ? described : layout;
 }
 
 // The type list of the pane's in-place combo: "07-感烟" (the code alone for an entry without a name).
-void FillTypeList(ui::ComboBox& combo)
+void FillTypeList(ui::ComboBox& combo, DeviceCatalogue catalogue)
 {
     combo.Clear();
-    for (const auto& entry : ModPublic::g_colDevTypes) {
+    const auto& entries = catalogue == DeviceCatalogue::High ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
+    for (const auto& entry : entries) {
         if (!entry)
             continue;
         QString text = DeviceTypeNames::TypeCode(entry->mDeviceTypeID);
@@ -62,13 +66,13 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
-    Layout().ApplyTo(grid, main->CmbHandKeyDetailDescription);
+    Layout(rules.handKeyDescription).ApplyTo(grid, main->CmbHandKeyDetailDescription);
     ModPublic::ClearGrid(grid, kWhite, kBlack);
     driver.m_detail.m_MSFDetailGrid.bind(&grid);
     ModPublic::g_curContainer = kKind;
     for (const char* key : { "add", "delete", "sp1" })
         main->TLBHandKeyDetail->SetButtonVisible(QString::fromLatin1(key), false);
-    FillTypeList(*main->CmbHandKeyDetailDevType);
+    FillTypeList(*main->CmbHandKeyDetailDevType, rules.catalogue);
     grid.SetRedraw(false);
 
     const int number = ModPublic::g_curNode ? ModPublic::g_curNode->number : 0;
@@ -94,6 +98,8 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
         grid.SetTextMatrix(r, cols.device, key->DeviceNumber());
         grid.SetTextMatrix(
             r, cols.type, DeviceTypeNames::CellText(key->Devtype(), catalogueName, rules.catalogue));
+        if (rules.handKeyDescription)
+            grid.SetTextMatrix(r, cols.description, key->Description());
     }
     grid.SetRedraw(true);
     main->ShowContainer(kKind);
