@@ -18,9 +18,11 @@
 
 #include "ClsControlInfo.h"
 #include "DetailControls.h"
+#include "FamilyCommandRules.h"
 #include "FamilyRecords.h"
 #include "PaneCommandRoutes.h"
 #include "PaneKind.h"
+#include "StoredItemRules.h"
 
 #include <QString>
 #include <functional>
@@ -30,6 +32,7 @@
 #include <vector>
 
 class ClsDevInfo;
+struct StoredItems;
 
 namespace ui
 {
@@ -124,9 +127,16 @@ public:
     void NullAllEventControl() override;
 
     const DriverShape& Shape() const { return m_shape; }
+    // A family that reads its items with the shared reader (SetStoredItemRules) has them read ahead
+    // at start-up on a worker thread; LoadStoredItems takes them.
+    bool CanReadAhead() const override { return m_storedItemRules != nullptr; }
+    void ReadAhead(const QSqlDatabase& db) override;
 
     // The record classes and loop shapes of the controller's family.
     const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }
+    // What the family's pane commands do differently (the base's defaults until the family gives its
+    // own).
+    const FamilyCommandRules& CommandRules() const { return *m_commandRules; }
     // Device slots of every loop together (progress maximum of a pass over all devices).
     int SlotsOfAllLoops();
 
@@ -177,6 +187,9 @@ protected:
         m_paneCommands = std::move(commands);
     }
 
+    // The family's command rules: an instance made once that outlives every driver.
+    void SetCommandRules(const FamilyCommandRules& rules) { m_commandRules = &rules; }
+
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
     // The first steps of every LoadController: Chineses from the character file "qelhzk.txt" of the
@@ -185,6 +198,12 @@ protected:
     // only); false then, and when the row cannot be read (written to the message window).
     void ReadChineses();
     bool LoadControllerRow();
+
+    // What the family's stored items look like besides its record classes (StoredItems reads them).
+    void SetStoredItemRules(StoredItemRules rules);
+    // Moves the controller's stored items into it (those read ahead for its type, or read now, where a
+    // failure is what the user sees), then reports the failed reads and the problems found in the rows.
+    void LoadStoredItems();
 
     // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
     ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
@@ -203,6 +222,10 @@ private:
     DriverShape m_shape;
     std::optional<std::map<PaneKind, PaneView>> m_paneViews;
     std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
+    const FamilyCommandRules* m_commandRules = &DefaultCommandRules();
+    static const FamilyCommandRules& DefaultCommandRules();
+    std::shared_ptr<const StoredItemRules> m_storedItemRules;
+    std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
 
     // Gives the hand key a device is bound to the device's number and type (device pass of Save).
     bool saveBoundHandKey(const ClsDevInfo& device);

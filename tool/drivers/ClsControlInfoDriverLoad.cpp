@@ -1,4 +1,5 @@
-// The steps every family's LoadController begins with: the character file and the controller's own row.
+// The steps every family's LoadController takes: the character file, the controller's own row, and
+// its stored items (read ahead on a worker thread, or read when the controller loads).
 #include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsZoneInfo.h"
@@ -8,6 +9,7 @@
 #include "PanelContext.h"
 #include "RecordRow.h"
 #include "Recordset.h"
+#include "StoredItems.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,4 +91,34 @@ bool ClsControlInfoDriver::LoadControllerRow()
     db.CloseRecordSet(rs);
     ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
     return true;
+}
+
+void ClsControlInfoDriver::SetStoredItemRules(StoredItemRules rules)
+{
+    m_storedItemRules = std::make_shared<const StoredItemRules>(std::move(rules));
+}
+
+void ClsControlInfoDriver::ReadAhead(const QSqlDatabase& db)
+{
+    if (m_storedItemRules)
+        m_readAhead = std::make_shared<StoredItems>(
+            StoredItems::Read(db, ControllerID(), ControllerType(), *m_storedItemRules));
+}
+
+void ClsControlInfoDriver::LoadStoredItems()
+{
+    if (!m_storedItemRules)
+        return;
+    // Items read ahead are taken once; a reload reads afresh.
+    std::shared_ptr<StoredItems> items = std::move(m_readAhead);
+    m_readAhead.reset();
+    // What a read ahead could not read, or read for another type than the row has, is read again here.
+    if (!items || !items->errors.isEmpty() || items->controllerType != ControllerType())
+        items = std::make_shared<StoredItems>(StoredItems::Read(
+            ModPublic::g_objDatabase().DbConnection(), ControllerID(), ControllerType(), *m_storedItemRules));
+    for (const QString& error : items->errors)
+        ClsDatabase::ReportError(error);
+    items->MoveInto(*this);
+    for (const QString& line : items->problems)
+        FrmMsgBox::WriteLine(line);
 }

@@ -3,13 +3,13 @@
 #include "ClsDatabase.h"
 #include "ClsZoneInfoEn740.h"
 #include "ControllerDrivers.h"
-#include "En740StoredItems.h"
 #include "FrmMsgBox.h"
 #include "GbkQt.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "RecordRow.h"
 #include "Recordset.h"
+#include "StoredItems.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,14 @@ ClsControlInfoEn740::ClsControlInfoEn740()
     : ClsControlInfoDriver(kType740)
 {
     SetbSaved(false);
+    SetCommandRules(CommandRules740());
     registerPanes();
+    StoredItemRules rules;
+    rules.loopPanels = [](int type) {
+        const bool panels = HasPeripheralPanels(type);
+        return StoredItemRules::LoopPanels { .multiKz = panels, .broadCast = panels };
+    };
+    SetStoredItemRules(std::move(rules));
 }
 
 ClsControlInfoEn740::~ClsControlInfoEn740() = default;
@@ -39,35 +46,42 @@ void ClsControlInfoEn740::RegisterDriver()
         });
 }
 
+const FamilyCommandRules& ClsControlInfoEn740::CommandRules740()
+{
+    // The base's defaults are the 740's rules; the 740 adds its standard switch.
+    static const FamilyCommandRules rules = [] {
+        FamilyCommandRules r;
+        r.typeForStandard = &TypeForStandard;
+        return r;
+    }();
+    return rules;
+}
+
+int ClsControlInfoEn740::TypeForStandard(const QString& standard, int controllerType)
+{
+    if (standard == QStringLiteral("旧国标") && controllerType > kNewStandardThreshold) {
+        if (controllerType == kType740New)
+            return kType740;
+        if (controllerType == kType7400New)
+            return kType7400;
+    }
+    if (standard == QStringLiteral("新国标") && controllerType < kNewStandardThreshold) {
+        if (controllerType == kType740 || controllerType == kType740Card)
+            return kType740New;
+        if (controllerType == kType7400 || controllerType == kType7400Card)
+            return kType7400New;
+    }
+    return controllerType;
+}
+
 bool ClsControlInfoEn740::HasPeripheralPanels(int controllerType)
 {
     return controllerType == kType740New || controllerType == kType7400New;
 }
 
-void ClsControlInfoEn740::ReadAhead(const QSqlDatabase& db)
-{
-    m_readAhead
-        = std::make_unique<En740StoredItems>(En740StoredItems::Read(db, ControllerID(), ControllerType()));
-}
-
 void ClsControlInfoEn740::LoadController()
 {
     ReadChineses();
-    // Items read ahead are taken once; a reload reads afresh.
-    std::unique_ptr<En740StoredItems> items = std::move(m_readAhead);
-    if (!LoadControllerRow())
-        return;
-    // What a read ahead could not read, or read for another type than the row has, is read again
-    // here, where a failure is what the user sees.
-    if (!items || !items->errors.isEmpty() || items->controllerType != ControllerType())
-        items = std::make_unique<En740StoredItems>(En740StoredItems::Read(
-            ModPublic::g_objDatabase().DbConnection(), ControllerID(), ControllerType()));
-    for (const QString& error : items->errors)
-        ClsDatabase::ReportError(error);
-    loops() = std::move(items->loops);
-    zones() = std::move(items->zones);
-    NormalEquations() = std::move(items->normalEquations);
-    GasEquations() = std::move(items->gasEquations);
-    for (const QString& line : items->problems)
-        FrmMsgBox::WriteLine(line);
+    if (LoadControllerRow())
+        LoadStoredItems();
 }

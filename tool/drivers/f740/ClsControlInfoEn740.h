@@ -6,10 +6,6 @@
 #include "ClsControlInfoDriver.h"
 #include "En740GridEditing.h"
 
-#include <memory>
-
-struct En740StoredItems;
-
 class ClsControlInfoEn740 : public ClsControlInfoDriver
 {
 public:
@@ -18,6 +14,12 @@ public:
 
     // Registers the driver with ControllerDrivers for the family's six types.
     static void RegisterDriver();
+    // The family's command rules (the base's defaults and the standard switch).
+    static const FamilyCommandRules& CommandRules740();
+    // The controller type after the controller page's standard choice: "旧国标" turns 250 into 50 and
+    // 255 into 150, "新国标" turns 50 and 51 into 250 and 150 and 151 into 255; anything else keeps
+    // the type.
+    static int TypeForStandard(const QString& standard, int controllerType);
     // Whether a type has multi-line and broadcast/telephone panels (the new-standard types).
     static bool HasPeripheralPanels(int controllerType);
 
@@ -29,11 +31,6 @@ public:
     // The grid menus (count up, count down, clear, copy and paste zones) go to the grid editing.
     void MenuClick(std::int16_t index) override;
 
-    // The loops, zones and equations are read apart from the rest of the program (start-up reads them
-    // ahead on a worker thread).
-    bool CanReadAhead() const override { return true; }
-    void ReadAhead(const QSqlDatabase& db) override;
-
     // The in-place editing of the detail grids (keeps its state between grid events).
     En740GridEditing m_editing { *this };
 
@@ -43,6 +40,4 @@ protected:
 private:
     // Gives the base the family's pane views and command groups.
     void registerPanes();
-
-    std::unique_ptr<En740StoredItems> m_readAhead; // items read ahead, until LoadController takes them
 };

@@ -1,6 +1,6 @@
 #include "ClsControlInfoTS4600.h"
 
-#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
 #include "ControllerDrivers.h"
 #include "ControllerPageView.h"
 #include "DeviceGridView.h"
@@ -10,7 +10,6 @@
 #include "ModPublic.h"
 #include "TS4600EditingTables.h"
 #include "TS4600HandKeyPaneEditor.h"
-#include "TS4600StoredItems.h"
 #include "TS4600ViewRules.h"
 #include "ZoneGridView.h"
 
@@ -19,6 +18,8 @@ namespace
 // The tables of the 740 items a TS4600 unit has not (a delete still clears them).
 const QStringList kTablesNotHeld { QStringLiteral("multikzinfo"), QStringLiteral("BroadCastinfo") };
 const QString kHandKeyTable = QStringLiteral("keyinfo");
+// Stored panel numbers a unit's keys may carry: a panel's node number is loop × 10 + panel.
+constexpr int kLastPanel = 9;
 } // namespace
 
 ClsControlInfoTS4600::ClsControlInfoTS4600()
@@ -33,6 +34,11 @@ ClsControlInfoTS4600::ClsControlInfoTS4600()
     SetShape(std::move(shape));
     SetItemKinds(ItemKindsOfUnit());
     registerPanes();
+    StoredItemRules stored;
+    stored.equations = StoredItemRules::EquationLists::None;
+    stored.typeKnown = [](int type) { return ClsDevInfo::HighCatalogueEntry(type) != nullptr; };
+    stored.lastStoredPanel = kLastPanel;
+    SetStoredItemRules(std::move(stored));
     EditingFamily tables = TS4600EditingTables::Editing();
     tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
     m_editing = std::make_unique<FamilyGridEditing>(
@@ -65,15 +71,8 @@ std::vector<ItemKind> ClsControlInfoTS4600::ItemKindsOfUnit()
 void ClsControlInfoTS4600::LoadController()
 {
     ReadChineses();
-    if (!LoadControllerRow())
-        return;
-    TS4600StoredItems items = TS4600StoredItems::Read(ModPublic::g_objDatabase().DbConnection(), ControllerID());
-    for (const QString& error : items.errors)
-        ClsDatabase::ReportError(error);
-    loops() = std::move(items.loops);
-    zones() = std::move(items.zones);
-    for (const QString& line : items.problems)
-        FrmMsgBox::WriteLine(line);
+    if (LoadControllerRow())
+        LoadStoredItems();
 }
 
 void ClsControlInfoTS4600::registerPanes()

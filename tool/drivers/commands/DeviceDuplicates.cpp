@@ -1,10 +1,10 @@
-#include "En740DeviceDuplicates.h"
+#include "DeviceDuplicates.h"
 
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "CommandDisplay.h"
-#include "En740DevicePane.h"
+#include "DevicePane.h"
 #include "Prompter.h"
 
 namespace
@@ -17,7 +17,7 @@ QString Question(const ClsDevInfo& a, const ClsDevInfo& b)
         + QString::number(b.onecode()) + QStringLiteral("行的设备相同，继续吗?");
 }
 
-bool IsDuplicate(const ClsDevInfo& a, const ClsDevInfo& b)
+bool SameCodeOncePerPair(const ClsDevInfo& a, const ClsDevInfo& b)
 {
     if (b.DeviceNumber() != a.DeviceNumber() || b.DeviceType() != a.DeviceType())
         return false;
@@ -27,10 +27,14 @@ bool IsDuplicate(const ClsDevInfo& a, const ClsDevInfo& b)
 }
 } // namespace
 
-En740DeviceDuplicates::Outcome En740DeviceDuplicates::Run(ClsControlInfo& controller, ClsLoopInfo& loop,
-    ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer)
+DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules, ClsControlInfo& controller,
+    ClsLoopInfo& loop, ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer)
 {
-    using namespace En740DevicePane;
+    using namespace DevicePane;
+    const auto isDuplicate = [&rules, style](const ClsDevInfo& a, const ClsDevInfo& b) {
+        return rules.isDuplicate ? rules.isDuplicate(a, b, style) : SameCodeOncePerPair(a, b);
+    };
+    const bool withCancel = rules.duplicateCancelButton;
     Outcome outcome;
     const int max = loop.Devices().Count();
     BeginCheckProgress(max);
@@ -40,13 +44,14 @@ En740DeviceDuplicates::Outcome En740DeviceDuplicates::Run(ClsControlInfo& contro
         ShowCheckProgress(counter, max, kDeviceLabel);
         for (const auto& other : controller.loops()) {
             for (const auto& b : other->Devices()) {
-                if (a && b && IsDuplicate(*a, *b)) {
+                if (a && b && isDuplicate(*a, *b)) {
                     outcome.found = true;
                     const bool sameLoop = b->LoopNumber() == a->LoopNumber();
                     MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
                     if (style == Style::Check || standingAnswer != kAskNoMore) {
-                        const int buttons
-                            = style == Style::Save || sameLoop ? prompter::vbYesNoCancel : prompter::vbYesNo;
+                        const int buttons = withCancel && (style == Style::Save || sameLoop)
+                            ? prompter::vbYesNoCancel
+                            : prompter::vbYesNo;
                         const int answer = prompter::MsgBox(Question(*a, *b), buttons, kTitle);
                         if (answer == prompter::vbNo) {
                             CommandDisplay::Reset();

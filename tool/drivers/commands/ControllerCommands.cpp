@@ -1,11 +1,9 @@
-#include "En740ControllerCommands.h"
+#include "ControllerCommands.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
 #include "DriverHost.h"
-#include "En740WholeDownload.h"
-#include "En740WholeUpload.h"
 #include "ListView.h"
 #include "ModPublic.h"
 #include "PanelText.h"
@@ -16,19 +14,15 @@
 namespace
 {
 const QString kTitle = QStringLiteral("提示");
-const QString kOldStandard = QStringLiteral("旧国标");
-const QString kNewStandard = QStringLiteral("新国标");
 const QString kNetworked = QStringLiteral("联网");
 const QString kStandAlone = QStringLiteral("单机");
 const QString kControllerNode = QStringLiteral("CONTROLLER");
 const QString kZonesNode = QStringLiteral("ZONES");
-constexpr int kMinAddress = 1;
-constexpr int kMaxAddress = 255;
 constexpr int kNameAddressDigits = 2;
 constexpr int kModelColumn = 2;
 constexpr int kNetColumn = 3;
 
-QString NodeKey(const QString& kind, ClsControlInfoEn740& driver)
+QString NodeKey(const QString& kind, ClsControlInfoDriver& driver)
 {
     ClsNodeType tag;
     tag.SetNodeType(kind, driver.shared_from_this(), driver.ControllerID());
@@ -42,12 +36,13 @@ QString ModelText(int controllerType)
 }
 } // namespace
 
-En740ControllerCommands::En740ControllerCommands(ClsControlInfoEn740& driver)
+ControllerCommands::ControllerCommands(ClsControlInfoDriver& driver, WholeTransfers transfers)
     : m_driver(driver)
+    , m_transfers(std::move(transfers))
 {
 }
 
-void En740ControllerCommands::Run(PaneButton button)
+void ControllerCommands::Run(PaneButton button)
 {
     if (button == PaneButton::Modify)
         modify(false);
@@ -55,36 +50,19 @@ void En740ControllerCommands::Run(PaneButton button)
         modify(true);
     else if (button == PaneButton::Delete)
         remove();
-    else if (button == PaneButton::Download)
-        En740WholeDownload(m_driver).Run();
-    else if (button == PaneButton::Upload)
-        En740WholeUpload(m_driver).Run();
+    else if (button == PaneButton::Download && m_transfers.download)
+        m_transfers.download();
+    else if (button == PaneButton::Upload && m_transfers.upload)
+        m_transfers.upload();
 }
 
-int En740ControllerCommands::ApplyPrinciple(const QString& standard, int controllerType)
-{
-    if (standard == kOldStandard && controllerType > ClsControlInfo::kNewStandardThreshold) {
-        if (controllerType == ClsControlInfo::kType740New)
-            return ClsControlInfo::kType740;
-        if (controllerType == ClsControlInfo::kType7400New)
-            return ClsControlInfo::kType7400;
-    }
-    if (standard == kNewStandard && controllerType < ClsControlInfo::kNewStandardThreshold) {
-        if (controllerType == ClsControlInfo::kType740 || controllerType == ClsControlInfo::kType740Card)
-            return ClsControlInfo::kType740New;
-        if (controllerType == ClsControlInfo::kType7400 || controllerType == ClsControlInfo::kType7400Card)
-            return ClsControlInfo::kType7400New;
-    }
-    return controllerType;
-}
-
-QString En740ControllerCommands::DefaultControllerName(int address, const QString& modelText)
+QString ControllerCommands::DefaultControllerName(int address, const QString& modelText)
 {
     return QStringLiteral("%1").arg(address, kNameAddressDigits, 10, QLatin1Char('0')) + QStringLiteral("_")
         + modelText;
 }
 
-void En740ControllerCommands::modify(bool save)
+void ControllerCommands::modify(bool save)
 {
     DriverHost* main = DriverHost::Current();
     if (!main)
@@ -92,7 +70,8 @@ void En740ControllerCommands::modify(bool save)
     // The address box lists 1..255; any other text ends the command before anything changes.
     bool ok = false;
     const int address = main->CmbComtrolsAddress->Text().trimmed().toInt(&ok);
-    if (!ok || address < kMinAddress || address > kMaxAddress)
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    if (!ok || address < rules.minControllerAddress || address > rules.maxControllerAddress)
         return;
     for (const auto& controller : ModPublic::g_colControllers) {
         if (!controller || controller->ID != address)
@@ -130,7 +109,9 @@ void En740ControllerCommands::modify(bool save)
     m_driver.SetControllerName(main->TxtControlsName->Text());
     m_driver.SetStartZone(main->ComboNet->ListIndex());
     m_driver.SetModifyFlag(2);
-    m_driver.SetControllerType(ApplyPrinciple(main->CmbControlsPrinciple->Text(), m_driver.ControllerType()));
+    if (rules.typeForStandard)
+        m_driver.SetControllerType(
+            rules.typeForStandard(main->CmbControlsPrinciple->Text(), m_driver.ControllerType()));
     ModPublic::g_bModified = true;
 
     const QString modelText = ModelText(m_driver.ControllerType());
@@ -162,7 +143,7 @@ void En740ControllerCommands::modify(bool save)
     }
 }
 
-void En740ControllerCommands::remove()
+void ControllerCommands::remove()
 {
     if (prompter::MsgBox(QStringLiteral("确定吗?"), prompter::vbYesNo, kTitle) == prompter::vbYes)
         m_driver.DelController();

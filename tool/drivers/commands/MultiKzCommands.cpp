@@ -1,6 +1,6 @@
-#include "En740MultiKzCommands.h"
+#include "MultiKzCommands.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
@@ -10,6 +10,7 @@
 #include "CurrentPanelContext.h"
 #include "DriverHost.h"
 #include "FlexGrid.h"
+#include "GridRowWriters.h"
 #include "ImageList.h"
 #include "ModPublic.h"
 #include "NodeTag.h"
@@ -30,17 +31,10 @@ const QString kNoDevice = QStringLiteral("000000");
 const QString kUndefined = QStringLiteral("未定义");
 const QString kKindLabel = QStringLiteral(" 多线制:");
 const QString kSaveLabel = QStringLiteral(" 多线制设备:");
-const QString kSuccess = QStringLiteral(" 多线制成功");
 const QString kSaveWord = QStringLiteral("保存");
 const QString kDeletePanel
     = QStringLiteral("delete from multikzinfo where controllerid = ? and LoopNumber = ? and PanelNo= ?");
 constexpr int kPointsPerPanel = 14;
-constexpr int kPanelColumn = 2;
-constexpr int kKeyColumn = 3;
-constexpr int kTypeColumn = 4;
-constexpr int kNumberColumn = 5;
-constexpr int kPropertyColumn = 6;
-constexpr int kDescriptionColumn = 7;
 constexpr int kTypeDigits = 2;
 
 int PanelOfNode()
@@ -84,12 +78,13 @@ int IntCell(const ui::FlexGrid& grid, int row, int col)
 }
 } // namespace
 
-En740MultiKzCommands::En740MultiKzCommands(ClsControlInfoEn740& driver)
+MultiKzCommands::MultiKzCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
     : m_driver(driver)
+    , m_rows(rows)
 {
 }
 
-void En740MultiKzCommands::Run(PaneButton button)
+void MultiKzCommands::Run(PaneButton button)
 {
     if (button == PaneButton::Delete)
         deletePanel();
@@ -104,7 +99,7 @@ void En740MultiKzCommands::Run(PaneButton button)
         transfer(button);
 }
 
-void En740MultiKzCommands::WriteTypeCell(ui::FlexGrid& grid, int type, const QString& name)
+void MultiKzCommands::WriteTypeCell(ui::FlexGrid& grid, int type, const QString& name)
 {
     QPixmap picture;
     const std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(type);
@@ -116,7 +111,7 @@ void En740MultiKzCommands::WriteTypeCell(ui::FlexGrid& grid, int type, const QSt
         QStringLiteral("%1").arg(type, kTypeDigits, 10, QLatin1Char('0')) + QStringLiteral("-") + name);
 }
 
-bool En740MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
+bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
 {
     MultiKzPanels* panels = loop.MultiKzs();
     CommandDisplay::SetProgressMax(kPointsPerPanel * (panels ? panels->Count() : 0));
@@ -186,7 +181,7 @@ bool En740MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
     return true;
 }
 
-void En740MultiKzCommands::deletePanel()
+void MultiKzCommands::deletePanel()
 {
     DriverHost* main = DriverHost::Current();
     ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
@@ -208,7 +203,7 @@ void En740MultiKzCommands::deletePanel()
     PanelNode::RemoveFromTree(*main, node);
 }
 
-void En740MultiKzCommands::refresh()
+void MultiKzCommands::refresh()
 {
     if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
         return;
@@ -217,25 +212,26 @@ void En740MultiKzCommands::refresh()
     const std::shared_ptr<MultiKzPanel> panel = loop ? PanelAt(*loop, PanelOfNode()) : nullptr;
     if (!grid || !panel)
         return;
+    const PointGridColumns& cols = m_rows.Columns().points;
     for (int i = 1; i <= kPointsPerPanel; ++i) {
-        const std::shared_ptr<ClsMultiKz>* point = panel->Item(IntCell(*grid, i, kKeyColumn));
+        const std::shared_ptr<ClsMultiKz>* point = panel->Item(IntCell(*grid, i, cols.keyNo));
         if (!point || !*point)
             continue;
         ClsMultiKz& p = **point;
         p.SetModifyFlag(RecordState::kModified);
         p.Refresh();
-        grid->SetTextMatrix(i, kNumberColumn, p.MultiKzNumber());
-        grid->SetTextMatrix(i, kDescriptionColumn, p.Description());
+        grid->SetTextMatrix(i, cols.code, p.MultiKzNumber());
+        grid->SetTextMatrix(i, cols.description, p.Description());
         PointTypeEntry(p);
         if (p.MultiKzType() == 0)
             p.SetMultiKzTypeName(kUndefined);
         grid->SetRow(i);
-        grid->SetCol(kTypeColumn);
+        grid->SetCol(cols.type);
         WriteTypeCell(*grid, p.MultiKzType(), p.MultiKzTypeName());
     }
 }
 
-void En740MultiKzCommands::save()
+void MultiKzCommands::save()
 {
     if (!m_driver.bSaved().toBool()) {
         m_driver.Save();
@@ -253,10 +249,11 @@ void En740MultiKzCommands::save()
         return;
     CommandDisplay::SetProgressMax(kPointsPerPanel);
     CommandDisplay::SetProgressVisible(true);
-    const std::shared_ptr<MultiKzPanel> panel = PanelAt(*loop, IntCell(*grid, 1, kPanelColumn));
+    const int panelColumn = m_rows.Columns().points.panel;
+    const std::shared_ptr<MultiKzPanel> panel = PanelAt(*loop, IntCell(*grid, 1, panelColumn));
     if (!panel)
         throw CommandFailure(
-            QStringLiteral("多线制 ") + grid->TextMatrix(1, kPanelColumn).value_or(QString()));
+            QStringLiteral("多线制 ") + grid->TextMatrix(1, panelColumn).value_or(QString()));
     int c = 0;
     for (const auto& point : *panel) {
         if (!point)
@@ -272,7 +269,7 @@ void En740MultiKzCommands::save()
     CommandDisplay::Reset();
 }
 
-void En740MultiKzCommands::transfer(PaneButton button)
+void MultiKzCommands::transfer(PaneButton button)
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
@@ -287,7 +284,9 @@ void En740MultiKzCommands::transfer(PaneButton button)
     const std::shared_ptr<MultiKzPanel> panel = PanelAt(*loop, PanelOfNode());
 
     const CurrentPanelContext link;
+    const FamilyCommandRules& rules = m_driver.CommandRules();
     RowTransfer::Policy<ClsMultiKz> p;
+    ApplyRowTransferRules(p, rules, rules.multiKzTransfers, m_driver);
     RowTransfer::UsePanelRecordCalls(p, link, [&panel](const QString& key) -> std::shared_ptr<ClsMultiKz> {
         const std::shared_ptr<ClsMultiKz>* found = panel ? panel->Item(key) : nullptr;
         return found ? *found : nullptr;
@@ -302,20 +301,19 @@ void En740MultiKzCommands::transfer(PaneButton button)
         return RowTransfer::kDifferencePrefix + QStringLiteral("多线制 ") + QString::number(k.KeyNo())
             + QStringLiteral(" - ") + k.Description();
     };
-    p.successSelected = kSuccess;
-    p.successAll = kSuccess;
-    p.afterUpload = [grid](int row, ClsMultiKz& k) {
-        grid->SetTextMatrix(row, kNumberColumn, k.MultiKzNumber());
+    p.afterUpload = [grid, cols = m_rows.Columns().points](int row, ClsMultiKz& k) {
+        grid->SetTextMatrix(row, cols.code, k.MultiKzNumber());
         const std::shared_ptr<ClsDevType> entry = PointTypeEntry(k);
-        if (grid->SetRow(k.KeyNo()) && grid->SetCol(kTypeColumn))
+        if (grid->SetRow(k.KeyNo()) && grid->SetCol(cols.type))
             WriteTypeCell(
                 *grid, entry ? entry->mDeviceTypeID : 0, entry ? entry->mDeviceTypeName : QString());
-        grid->SetTextMatrix(row, kPropertyColumn, QString::number(k.mkzProperty()));
-        grid->SetTextMatrix(row, kDescriptionColumn, k.Description());
+        grid->SetTextMatrix(row, cols.property, QString::number(k.mkzProperty()));
+        grid->SetTextMatrix(row, cols.description, k.Description());
     };
     const RowTransfer::Result result = RowTransfer::Run(*grid, pressed->op, mode, p);
     // The selected-rows commands show the pane again once they have ended normally.
-    if (mode == Mode::SelectedRows && !result.linkFailed && !result.declined && !result.cancelled)
+    if (mode == Mode::SelectedRows && !result.linkFailed && !result.declined && !result.cancelled
+        && !result.ended)
         if (DriverHost* main = DriverHost::Current())
             main->UpdataCmb();
 }

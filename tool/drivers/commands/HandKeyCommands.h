@@ -1,4 +1,4 @@
-// The commands of the 740 family's hand-key panel pane (toolbar "TLBHandKeyDetail"), run inside the
+// The commands of the hand-key panel pane (toolbar "TLBHandKeyDetail"), run inside the
 // toolbar command frame. The pane shows the 64 keys of one panel; the controller's handkeys is that
 // panel's collection while the pane is shown.
 //  - "delete": the panel of the selected tree node (only the last panel of a loop can be deleted), its
@@ -13,13 +13,15 @@
 
 #include <QString>
 
-class ClsControlInfoEn740;
+class ClsControlInfoDriver;
 class ClsKeyInfo;
+class GridRowWriters;
 
-class En740HandKeyCommands
+class HandKeyCommands
 {
 public:
-    explicit En740HandKeyCommands(ClsControlInfoEn740& driver);
+    // `rows` gives the hand-key grid's columns.
+    HandKeyCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows);
 
     // Runs the command of a button.
     void Run(PaneButton button);
@@ -33,5 +35,6 @@ private:
     void refresh();
     void save();
 
-    ClsControlInfoEn740& m_driver;
+    ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
 };

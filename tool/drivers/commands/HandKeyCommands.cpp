@@ -1,6 +1,6 @@
-#include "En740HandKeyCommands.h"
+#include "HandKeyCommands.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
@@ -12,6 +12,7 @@
 #include "DriverHost.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
+#include "GridRowWriters.h"
 #include "ModPublic.h"
 #include "NodeTag.h"
 #include "PanelNode.h"
@@ -29,14 +30,10 @@ namespace
 const QString kTitle = QStringLiteral("提示");
 const QString kSure = QStringLiteral("确定吗?");
 const QString kKindLabel = QStringLiteral(" 手动键:");
-const QString kSuccess = QStringLiteral(" 手动盘成功");
 const QString kSaveWord = QStringLiteral("保存");
 const QString kDeletePanel
     = QStringLiteral("delete from keyinfo where controllerid = ? and LoopNum = ? and PanelNum= ?");
-constexpr int kKeysPerPanel = 64;
-constexpr int kPanelColumn = 2;
-constexpr int kTypeColumn = 4;
-constexpr int kNumberColumn = 5;
+constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
 constexpr int kTypeDigits = 2;
 
 // A key's binding of a device, kept to be put back when the delete rolls back.
@@ -65,18 +62,19 @@ bool SaveChangedDevice(ClsDevInfo& device)
     return device.Save();
 }
 
-ui::FlexGrid* PaneGrid(ClsControlInfoEn740& driver)
+ui::FlexGrid* PaneGrid(ClsControlInfoDriver& driver)
 {
     return driver.m_detail.m_MSFDetailGrid.get();
 }
 } // namespace
 
-En740HandKeyCommands::En740HandKeyCommands(ClsControlInfoEn740& driver)
+HandKeyCommands::HandKeyCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
     : m_driver(driver)
+    , m_rows(rows)
 {
 }
 
-QString En740HandKeyCommands::TypeText(ClsKeyInfo& key)
+QString HandKeyCommands::TypeText(ClsKeyInfo& key)
 {
     std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(key.Devtype());
     if (!entry) {
@@ -88,7 +86,7 @@ QString En740HandKeyCommands::TypeText(ClsKeyInfo& key)
         + name;
 }
 
-void En740HandKeyCommands::Run(PaneButton button)
+void HandKeyCommands::Run(PaneButton button)
 {
     using RowTransfer::Op;
     if (button == PaneButton::Delete) {
@@ -111,7 +109,9 @@ void En740HandKeyCommands::Run(PaneButton button)
         return;
 
     const CurrentPanelContext link;
+    const FamilyCommandRules& rules = m_driver.CommandRules();
     RowTransfer::Policy<ClsKeyInfo> p;
+    ApplyRowTransferRules(p, rules, rules.handKeyTransfers, m_driver);
     RowTransfer::UsePanelRecordCalls(p, link, [this](const QString& key) -> std::shared_ptr<ClsKeyInfo> {
         const std::shared_ptr<ClsKeyInfo>* found = m_driver.handkeys().Item(key);
         return found ? *found : nullptr;
@@ -129,16 +129,14 @@ void En740HandKeyCommands::Run(PaneButton button)
         return RowTransfer::kDifferencePrefix + QStringLiteral("手动键 ") + QString::number(k.KeyNum())
             + QStringLiteral(" - ") + k.Description();
     };
-    p.successSelected = kSuccess;
-    p.successAll = kSuccess;
-    p.afterUpload = [grid](int row, ClsKeyInfo& k) {
-        grid->SetTextMatrix(row, kNumberColumn, k.DeviceNumber());
-        grid->SetTextMatrix(row, kTypeColumn, TypeText(k));
+    p.afterUpload = [grid, cols = m_rows.Columns().handKeys](int row, ClsKeyInfo& k) {
+        grid->SetTextMatrix(row, cols.device, k.DeviceNumber());
+        grid->SetTextMatrix(row, cols.type, TypeText(k));
     };
     RowTransfer::Run(*grid, transfer->op, transfer->mode, p);
 }
 
-void En740HandKeyCommands::deletePanel()
+void HandKeyCommands::deletePanel()
 {
     DriverHost* main = DriverHost::Current();
     ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
@@ -193,7 +191,7 @@ void En740HandKeyCommands::deletePanel()
     PanelNode::RemoveFromTree(*main, node);
 }
 
-void En740HandKeyCommands::refresh()
+void HandKeyCommands::refresh()
 {
     if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
         return;
@@ -201,8 +199,9 @@ void En740HandKeyCommands::refresh()
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
     if (!grid || !loop)
         return;
+    const HandKeyGridColumns& cols = m_rows.Columns().handKeys;
     bool ok = false;
-    const int position = grid->TextMatrix(1, kPanelColumn).value_or(QString()).trimmed().toInt(&ok);
+    const int position = grid->TextMatrix(1, cols.panel).value_or(QString()).trimmed().toInt(&ok);
     const std::shared_ptr<KeyPanel>* panel = ok ? loop->handkeys().Item(position) : nullptr;
     if (!panel || !*panel)
         throw CommandFailure(QStringLiteral("手动盘 ") + QString::number(position));
@@ -211,12 +210,12 @@ void En740HandKeyCommands::refresh()
         if (!key || !*key)
             continue;
         (*key)->Refresh();
-        grid->SetTextMatrix(i, kNumberColumn, (*key)->DeviceNumber());
-        grid->SetTextMatrix(i, kTypeColumn, TypeText(**key));
+        grid->SetTextMatrix(i, cols.device, (*key)->DeviceNumber());
+        grid->SetTextMatrix(i, cols.type, TypeText(**key));
     }
 }
 
-void En740HandKeyCommands::save()
+void HandKeyCommands::save()
 {
     if (!m_driver.bSaved().toBool()) {
         m_driver.Save();

@@ -1,4 +1,4 @@
-// The zone pane's commands of a 740-family controller (toolbar "TLBZoneDetail", and the zone popup's
+// The zone pane's commands (toolbar "TLBZoneDetail", and the zone popup's
 // "添加分区"/"删除分区" as "TLBZONEDETAIL"): "new"/"add" (a zone with the lowest free number),
 // "save" (every zone row of the controller deleted and written again, in one transaction, also when
 // the controller holds no zone), "refresh" (the zones read back from the project database) and
@@ -11,17 +11,16 @@
 #include <QString>
 #include <memory>
 
-class ClsControlInfoEn740;
+class ClsControlInfoDriver;
 class ClsControlInfo;
 class ClsZoneInfo;
+class GridRowWriters;
 
-class En740ZoneCommands
+class ZoneCommands
 {
 public:
-    // A controller holds at most this many zones.
-    static constexpr int kMaxZones = 256;
-
-    explicit En740ZoneCommands(ClsControlInfoEn740& driver);
+    // `rows` rewrites a zone's row after a refresh.
+    ZoneCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows);
 
     void Run(PaneButton button);
     void New();
@@ -36,5 +35,6 @@ public:
     static void DetachDevices(ClsControlInfo& controller, int zoneNumber);
 
 private:
-    ClsControlInfoEn740& m_driver;
+    ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
 };

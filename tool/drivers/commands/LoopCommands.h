@@ -1,4 +1,4 @@
-// The loop bar of a 740-family device pane (toolbar "TLBDevicesInfor", and the loop popup's
+// The loop bar of the device pane (toolbar "TLBDevicesInfor", and the loop popup's
 // "删除回路"): "modify" gives the loop on show the number and the name of the bar; "delete" removes
 // the loop whose number the bar's combo shows, with its rows in every table. Neither talks to a panel.
 //
@@ -14,18 +14,20 @@
 #include <QString>
 #include <memory>
 
-class ClsControlInfoEn740;
+class ClsControlInfoDriver;
 class ClsControlInfo;
 class ClsLoopInfo;
+class GridRowWriters;
 namespace ui
 {
 class TreeNode;
 }
 
-class En740LoopCommands
+class LoopCommands
 {
 public:
-    explicit En740LoopCommands(ClsControlInfoEn740& driver);
+    // `rows` gives the device grid's columns (the loop cell of each row follows a renumber).
+    LoopCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows);
 
     void Run(PaneButton button);
     void Modify();
@@ -47,5 +49,6 @@ private:
     // The loop bar combo's number (1..99); throws CommandFailure for any other text.
     static int ComboLoopNumber();
 
-    ClsControlInfoEn740& m_driver;
+    ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
 };

@@ -1,4 +1,4 @@
-// The commands of the 740 family's multi-line panel pane (toolbar "TLBMultiKzDetail"), run inside the
+// The commands of the multi-line panel pane (toolbar "TLBMultiKzDetail"), run inside the
 // toolbar command frame. The pane shows the 14 points of one panel of the current loop.
 //  - "delete": the panel of the selected tree node (the last panel of its loop) and its rows;
 //  - "check": the duplicate check of the panel's points against every device and every multi-line
@@ -14,19 +14,21 @@
 #include <QString>
 #include <memory>
 
-class ClsControlInfoEn740;
+class ClsControlInfoDriver;
 class ClsLoopInfo;
 class ClsMultiKz;
+class GridRowWriters;
 
 namespace ui
 {
 class FlexGrid;
 }
 
-class En740MultiKzCommands
+class MultiKzCommands
 {
 public:
-    explicit En740MultiKzCommands(ClsControlInfoEn740& driver);
+    // `rows` gives the multi-line grid's columns.
+    MultiKzCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows);
 
     // Runs the command of a button.
     void Run(PaneButton button);
@@ -47,5 +49,6 @@ private:
     void save();
     void transfer(PaneButton button);
 
-    ClsControlInfoEn740& m_driver;
+    ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
 };

@@ -1,6 +1,6 @@
-#include "En740DevicePane.h"
+#include "DevicePane.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsLoopInfo.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
@@ -8,10 +8,10 @@
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 
-namespace En740DevicePane
+namespace DevicePane
 {
 
-ui::FlexGrid& Grid(ClsControlInfoEn740& driver)
+ui::FlexGrid& Grid(ClsControlInfoDriver& driver)
 {
     ui::FlexGrid* grid = driver.m_detail.m_MSFDetailGrid.get();
     if (!grid)
@@ -59,4 +59,4 @@ void ShowCheckProgress(int counter, int max, const QString& label)
     CommandDisplay::SetProgressValue(counter);
     CommandDisplay::SetStatus(CommandDisplay::StatusText(kCheckWord, label, counter, max));
 }
-} // namespace En740DevicePane
+} // namespace DevicePane

@@ -1,29 +1,29 @@
-#include "En740ZoneCommands.h"
+#include "ZoneCommands.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsZoneInfo.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
-#include "ClsZoneInfoEn740.h"
 #include "ComboBox.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
 #include "DatabaseTransaction.h"
+#include "DevicePane.h"
 #include "DriverHost.h"
-#include "En740DevicePane.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
+#include "GridRowWriters.h"
 #include "ModPublic.h"
-#include "NodeTag.h"
 #include "ModPublicGrid.h"
+#include "NodeTag.h"
 #include "Prompter.h"
 #include "Recordset.h"
 #include "TreeView.h"
 
 namespace
 {
-const QString kTooMany = QStringLiteral("最大分区数位255");
 const QString kSure = QStringLiteral("确定吗?");
 const QString kSaveWord = QStringLiteral("保存");
 const QString kZoneLabel = QStringLiteral(" 分区:");
@@ -55,12 +55,13 @@ QString ZoneNodeKey(int zoneNumber)
 }
 } // namespace
 
-En740ZoneCommands::En740ZoneCommands(ClsControlInfoEn740& driver)
+ZoneCommands::ZoneCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
     : m_driver(driver)
+    , m_rows(rows)
 {
 }
 
-void En740ZoneCommands::Run(PaneButton button)
+void ZoneCommands::Run(PaneButton button)
 {
     if (button == PaneButton::New || button == PaneButton::Add)
         New();
@@ -72,16 +73,16 @@ void En740ZoneCommands::Run(PaneButton button)
         Delete();
 }
 
-void En740ZoneCommands::New()
+void ZoneCommands::New()
 {
     const std::shared_ptr<ClsControlInfo> controller = CurrentController();
     ZoneCollection& zones = controller->zones();
-    if (zones.Count() >= kMaxZones) {
-        prompter::MsgBox(kTooMany, prompter::vbOKOnly, En740DevicePane::kTitle);
+    if (zones.Count() >= m_driver.CommandRules().maxZones) {
+        prompter::MsgBox(m_driver.CommandRules().tooManyZonesText, prompter::vbOKOnly, DevicePane::kTitle);
         return;
     }
-    ui::FlexGrid& grid = En740DevicePane::Grid(m_driver);
-    auto zone = std::make_shared<ClsZoneInfoEn740>();
+    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
+    auto zone = m_driver.Records().newZone();
     zone->SetControllerID(controller->ControllerID());
     zone->SetZoneNumber(ModPublic::FirstFreeZoneNumber(
         zones, 0, [](const std::shared_ptr<ClsZoneInfo>& z) { return z->ZoneNumber(); }));
@@ -94,7 +95,7 @@ void En740ZoneCommands::New()
     grid.SetTopRow(grid.Rows() - 1);
 }
 
-bool En740ZoneCommands::SaveZones(ClsControlInfo& controller)
+bool ZoneCommands::SaveZones(ClsControlInfo& controller)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
@@ -132,7 +133,7 @@ bool En740ZoneCommands::SaveZones(ClsControlInfo& controller)
     return true;
 }
 
-void En740ZoneCommands::Save()
+void ZoneCommands::Save()
 {
     const std::shared_ptr<ClsControlInfo> controller = CurrentController();
     if (!controller->bSaved().toBool()) {
@@ -142,12 +143,12 @@ void En740ZoneCommands::Save()
     SaveZones(*controller);
 }
 
-void En740ZoneCommands::Refresh()
+void ZoneCommands::Refresh()
 {
-    if (prompter::MsgBox(kSure, prompter::vbYesNo, En740DevicePane::kTitle) != prompter::vbYes)
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
         return;
     const std::shared_ptr<ClsControlInfo> controller = CurrentController();
-    ui::FlexGrid& grid = En740DevicePane::Grid(m_driver);
+    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
     ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
     controller->Setzones(std::make_shared<ZoneCollection>());
     if (DriverHost* main = DriverHost::Current()) {
@@ -161,7 +162,7 @@ void En740ZoneCommands::Refresh()
         QStringLiteral("select * from zoneinfo where controllerid = ? order by zonenumber"), rs,
         { static_cast<int>(controller->ControllerID()) });
     for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
-        auto zone = std::make_shared<ClsZoneInfoEn740>();
+        auto zone = m_driver.Records().newZone();
         zone->SetZoneNumber(rs.Value(QStringLiteral("ZoneNumber")));
         zone->SetControllerID(rs.Value(QStringLiteral("ControllerID")));
         zone->SetBackColor(rs.Value(QStringLiteral("BackColor")));
@@ -172,7 +173,7 @@ void En740ZoneCommands::Refresh()
         grid.AddItem(QString());
         grid.SetRow(i);
         zone->ZoneAdd(&grid, false);
-        m_driver.m_editing.Rows().WriteZoneRow(grid, i, *zone);
+        m_rows.WriteZoneRow(grid, i, *zone);
         if (i == 1)
             grid.RemoveItem(2);
         rs.MoveNext();
@@ -180,7 +181,7 @@ void En740ZoneCommands::Refresh()
     db.CloseRecordSet(rs);
 }
 
-void En740ZoneCommands::DetachDevices(ClsControlInfo& controller, int zoneNumber)
+void ZoneCommands::DetachDevices(ClsControlInfo& controller, int zoneNumber)
 {
     for (const auto& loop : controller.loops()) {
         for (const auto& device : loop->Devices()) {
@@ -195,7 +196,7 @@ void En740ZoneCommands::DetachDevices(ClsControlInfo& controller, int zoneNumber
     }
 }
 
-void En740ZoneCommands::Delete()
+void ZoneCommands::Delete()
 {
     const std::shared_ptr<ClsControlInfo> controller = CurrentController();
     DriverHost* main = DriverHost::Current();
@@ -204,7 +205,7 @@ void En740ZoneCommands::Delete()
     ui::TreeNode* selected = main->TVZone->SelectedItem();
     const std::shared_ptr<ClsNodeType> tag = TagOf(selected);
     if (!tag || tag->nodetype != NodeKind::Zone) {
-        ui::FlexGrid& grid = En740DevicePane::Grid(m_driver);
+        ui::FlexGrid& grid = DevicePane::Grid(m_driver);
         if (grid.Row() == 0)
             return;
         const QString text = grid.TextMatrix(grid.Row(), 0).value_or(QString());

@@ -1,4 +1,4 @@
-// What the 740 device-pane commands share: the pane grid and the current loop (both required: a
+// What the device-pane commands share: the pane grid and the current loop (both required: a
 // command that finds neither ends as an unexpected failure of the command frame), the grid row that
 // shows a device of the loop on show, and the message-box title.
 #pragma once
@@ -7,14 +7,14 @@
 #include <memory>
 #include <optional>
 
-class ClsControlInfoEn740;
+class ClsControlInfoDriver;
 class ClsLoopInfo;
 namespace ui
 {
 class FlexGrid;
 }
 
-namespace En740DevicePane
+namespace DevicePane
 {
 inline const QString kTitle = QStringLiteral("提示");
 inline const QString kCheckWord = QStringLiteral("检查");
@@ -23,7 +23,7 @@ inline const QString kDeviceLabel = QStringLiteral(" 设备:");
 constexpr int kCheckStatusEvery = 10;
 
 // The grid of the pane on show (m_MSFDetailGrid); throws CommandFailure when none is bound.
-ui::FlexGrid& Grid(ClsControlInfoEn740& driver);
+ui::FlexGrid& Grid(ClsControlInfoDriver& driver);
 // g_curLoop; throws CommandFailure when there is none.
 ClsLoopInfo& CurrentLoop();
 // The data row whose column 0 reads `onecode`; nullopt when the grid has none.
@@ -35,4 +35,4 @@ void MarkDeviceRow(ui::FlexGrid& grid, int onecode, bool sameLoop);
 // device checked (`counter`, from 1) moves it and writes "<kCheckWord><label> counter/max".
 void BeginCheckProgress(int max);
 void ShowCheckProgress(int counter, int max, const QString& label);
-} // namespace En740DevicePane
+} // namespace DevicePane

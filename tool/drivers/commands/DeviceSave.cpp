@@ -1,13 +1,13 @@
-#include "En740DeviceSave.h"
+#include "DeviceSave.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
-#include "En740DeviceDuplicates.h"
-#include "En740DevicePane.h"
+#include "DeviceDuplicates.h"
+#include "DevicePane.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -35,42 +35,44 @@ void MarkModified(ClsKeyInfo& key)
 }
 } // namespace
 
-En740DeviceSave::En740DeviceSave(ClsControlInfoEn740& driver)
+DeviceSave::DeviceSave(ClsControlInfoDriver& driver)
     : m_driver(driver)
 {
 }
 
-void En740DeviceSave::Run()
+void DeviceSave::Run()
 {
-    ClsLoopInfo& loop = En740DevicePane::CurrentLoop();
-    ui::FlexGrid& grid = En740DevicePane::Grid(m_driver);
+    ClsLoopInfo& loop = DevicePane::CurrentLoop();
+    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     if (!controller)
         throw CommandFailure(QStringLiteral("没有当前控制器"));
 
-    const En740DeviceDuplicates::Outcome codes = En740DeviceDuplicates::Run(
-        *controller, loop, grid, En740DeviceDuplicates::Style::Save, m_driver.m_nCheckAnswer);
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    const DeviceDuplicates::Outcome codes = DeviceDuplicates::Run(
+        rules, *controller, loop, grid, DeviceDuplicates::Style::Save, m_driver.m_nCheckAnswer);
     if (codes.stopped)
         return;
     if (!controller->bSaved().toBool()) {
         controller->Save();
         return;
     }
-    if (!checkHandKeyBindings(*controller, loop, grid))
+    if (rules.saveChecksSharedHandKeys && !checkHandKeyBindings(*controller, loop, grid))
         return;
-    saveLoopAndDevices(*controller, loop);
-    savePanelKeys(loop);
+    saveLoopAndDevices(*controller, loop, rules.saveSyncsBoundKeys);
+    if (rules.saveWritesPanelKeys)
+        savePanelKeys(loop);
     CommandDisplay::Reset();
 }
 
-bool En740DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid)
+bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid)
 {
     const int max = loop.Devices().Count();
-    En740DevicePane::BeginCheckProgress(max);
+    DevicePane::BeginCheckProgress(max);
     int counter = 0;
     for (const auto& a : loop.Devices()) {
         ++counter;
-        En740DevicePane::ShowCheckProgress(counter, max, kKeyLabel);
+        DevicePane::ShowCheckProgress(counter, max, kKeyLabel);
         if (!a || !CompleteBinding(*a))
             continue;
         for (const auto& other : controller.loops()) {
@@ -80,13 +82,12 @@ bool En740DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopIn
                 if (!CompleteBinding(*b) || b->traycode() != a->traycode() || b->traynum() != a->traynum()
                     || b->trayroad() != a->trayroad())
                     continue;
-                En740DevicePane::MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
+                DevicePane::MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
                 const QString question = QStringLiteral("在回路") + QString::number(other->LoopNumber())
                     + QStringLiteral("中，地址为") + QString::number(a->onecode())
                     + QStringLiteral("的设备的手动键和地址为") + QString::number(b->onecode())
                     + QStringLiteral("的设备的手动键相同") + QStringLiteral(" ,继续吗?");
-                if (prompter::MsgBox(question, prompter::vbYesNo, En740DevicePane::kTitle)
-                    != prompter::vbYes) {
+                if (prompter::MsgBox(question, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes) {
                     CommandDisplay::Reset();
                     return false;
                 }
@@ -103,11 +104,14 @@ bool En740DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopIn
     return true;
 }
 
-void En740DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop)
+void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, bool syncKeys)
 {
     CommandDisplay::Reset();
     loop.Save();
-    const int max = CommandDisplay::ProgressMax();
+    // The bar keeps the maximum of the check before (the loop's devices); set it for a family without
+    // that check.
+    const int max = loop.Devices().Count();
+    CommandDisplay::SetProgressMax(max);
     int counter = 0;
     for (const auto& a : loop.Devices()) {
         if (!a)
@@ -116,7 +120,9 @@ void En740DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo
         ++counter;
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(
-            CommandDisplay::StatusText(kSaveWord, En740DevicePane::kDeviceLabel, counter, max));
+            CommandDisplay::StatusText(kSaveWord, DevicePane::kDeviceLabel, counter, max));
+        if (!syncKeys)
+            continue;
         if (CompleteBinding(*a))
             syncBoundKey(controller, *a);
         else
@@ -125,7 +131,7 @@ void En740DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo
     CommandDisplay::Reset();
 }
 
-void En740DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
+void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
 {
     for (const auto& l : controller.loops()) {
         if (!l || l->LoopNumber() != device.trayroad() || l->handkeys().Count() < device.traynum())
@@ -154,7 +160,7 @@ void En740DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo&
     }
 }
 
-void En740DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device)
+void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device)
 {
     for (const auto& l : controller.loops()) {
         if (!l)
@@ -177,7 +183,7 @@ void En740DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo
     }
 }
 
-void En740DeviceSave::savePanelKeys(ClsLoopInfo& loop)
+void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
 {
     int position = 0;
     for (const auto& panel : loop.handkeys()) {

@@ -1,7 +1,7 @@
-#include "En740LoopCommands.h"
+#include "LoopCommands.h"
 
 #include "ClsBroadCast.h"
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
@@ -11,8 +11,8 @@
 #include "ComboBox.h"
 #include "CommandFrame.h"
 #include "DatabaseTransaction.h"
+#include "DevicePane.h"
 #include "DriverHost.h"
-#include "En740DevicePane.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
@@ -61,12 +61,13 @@ template <typename Body> bool InTransaction(Body body, QString& error)
 }
 } // namespace
 
-En740LoopCommands::En740LoopCommands(ClsControlInfoEn740& driver)
+LoopCommands::LoopCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
     : m_driver(driver)
+    , m_rows(rows)
 {
 }
 
-void En740LoopCommands::Run(PaneButton button)
+void LoopCommands::Run(PaneButton button)
 {
     if (button == PaneButton::Modify)
         Modify();
@@ -74,7 +75,7 @@ void En740LoopCommands::Run(PaneButton button)
         Delete();
 }
 
-int En740LoopCommands::ComboLoopNumber()
+int LoopCommands::ComboLoopNumber()
 {
     DriverHost* main = DriverHost::Current();
     if (!main)
@@ -86,7 +87,7 @@ int En740LoopCommands::ComboLoopNumber()
     return number;
 }
 
-ui::TreeNode* En740LoopCommands::LoopNode(const ClsControlInfo& controller, int number)
+ui::TreeNode* LoopCommands::LoopNode(const ClsControlInfo& controller, int number)
 {
     DriverHost* main = DriverHost::Current();
     if (!main)
@@ -100,7 +101,7 @@ ui::TreeNode* En740LoopCommands::LoopNode(const ClsControlInfo& controller, int 
     return nullptr;
 }
 
-bool En740LoopCommands::RenumberRows(
+bool LoopCommands::RenumberRows(
     int controllerId, int oldNumber, int newNumber, const QString& name, QString& error)
 {
     return InTransaction(
@@ -123,7 +124,7 @@ bool En740LoopCommands::RenumberRows(
         error);
 }
 
-bool En740LoopCommands::DeleteRows(int controllerId, int loopNumber, QString& error)
+bool LoopCommands::DeleteRows(int controllerId, int loopNumber, QString& error)
 {
     return InTransaction(
         [&](ClsDatabase& db) {
@@ -138,7 +139,7 @@ bool En740LoopCommands::DeleteRows(int controllerId, int loopNumber, QString& er
         error);
 }
 
-void En740LoopCommands::RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber)
+void LoopCommands::RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber)
 {
     const int oldNumber = loop.LoopNumber();
     // The collection key follows the number, at the loop's place.
@@ -172,9 +173,9 @@ void En740LoopCommands::RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo
                 device->Settrayroad(newNumber);
 }
 
-void En740LoopCommands::Modify()
+void LoopCommands::Modify()
 {
-    ClsLoopInfo& loop = En740DevicePane::CurrentLoop();
+    ClsLoopInfo& loop = DevicePane::CurrentLoop();
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     DriverHost* main = DriverHost::Current();
     if (!controller || !main)
@@ -184,7 +185,7 @@ void En740LoopCommands::Modify()
         if (l->LoopNumber() != newNumber)
             continue;
         if (l.get() != &loop) {
-            prompter::MsgBox(kExists, prompter::vbOKOnly, En740DevicePane::kTitle);
+            prompter::MsgBox(kExists, prompter::vbOKOnly, DevicePane::kTitle);
             return;
         }
         break;
@@ -228,17 +229,17 @@ void En740LoopCommands::Modify()
         }
         if (!grid)
             continue;
-        if (const std::optional<int> row = En740DevicePane::RowOfOnecode(*grid, device->onecode())) {
-            const DeviceGridColumns& cols = m_driver.m_editing.Rows().Columns().devices;
+        if (const std::optional<int> row = DevicePane::RowOfOnecode(*grid, device->onecode())) {
+            const DeviceGridColumns& cols = m_rows.Columns().devices;
             grid->SetTextMatrix(*row, cols.loop, QString::number(newNumber));
             grid->SetTextMatrix(*row, cols.number, device->DeviceNumber());
         }
     }
 }
 
-void En740LoopCommands::Delete()
+void LoopCommands::Delete()
 {
-    if (prompter::MsgBox(kSure, prompter::vbYesNo, En740DevicePane::kTitle) != prompter::vbYes)
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
         return;
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     DriverHost* main = DriverHost::Current();
