@@ -10,6 +10,8 @@
 #include "Prompter.h"
 #include "TextBox.h"
 #include "TreeView.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
 
 namespace
 {

@@ -6,7 +6,9 @@
 // is the 740 family's value.
 #pragma once
 
+#include "EquationRules.h"
 #include "RowTransferLoop.h"
+#include "WholeTransferRules.h"
 
 #include <QString>
 #include <functional>
@@ -83,6 +85,10 @@ struct FamilyCommandRules {
     std::function<int(const QString& standard, int controllerType)> typeForStandard;
 
     // ---- Editing: equations, whole download and upload, stored items ----
+    // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)
+    EquationRules equations;
+    WholeDownloadRules wholeDownload;
+    WholeUploadRules wholeUpload;
 };
 
 // Gives a pane's row-transfer policy the family's rules for that pane (`pane`, one of the RowTransfers

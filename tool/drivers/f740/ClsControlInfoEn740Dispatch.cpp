@@ -5,13 +5,13 @@
 #include "ControllerCommands.h"
 #include "DeviceCommands.h"
 #include "DeviceSave.h"
-#include "En740EquationCommands.h"
+#include "EquationCommands.h"
 #include "En740Views.h"
-#include "En740WholeDownload.h"
-#include "En740WholeUpload.h"
 #include "HandKeyCommands.h"
 #include "LoopCommands.h"
 #include "MultiKzCommands.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
 #include "ZoneCommands.h"
 
 void ClsControlInfoEn740::registerPanes()
@@ -41,12 +41,12 @@ void ClsControlInfoEn740::registerPanes()
         { G::Controller,
             [this](PaneToolbar, PaneButton b) {
                 ControllerCommands(*this,
-                    { [this] { En740WholeDownload(*this).Run(); },
-                        [this] { En740WholeUpload(*this).Run(); } })
+                    { [this] { WholeDownload(*this).Run(); },
+                        [this] { WholeUpload(*this).Run(); } })
                     .Run(b);
             } },
-        { G::EquationList, [this](PaneToolbar, PaneButton b) { En740EquationCommands(*this).Run(b); } },
-        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { En740EquationCommands(*this).Run(b); } },
+        { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
         { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, m_editing.Rows()).Run(b); } },
         { G::BroadCastPanel, [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this).Run(t, b); } },
     });

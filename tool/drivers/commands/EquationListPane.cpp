@@ -1,6 +1,6 @@
-#include "En740EquationList.h"
+#include "EquationListPane.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsEquationInfo.h"
 #include "CommandDisplay.h"
@@ -14,26 +14,26 @@
 #include "Prompter.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
-constexpr int kNumberDigits = 3;
 const QString kDeleteEquations = QStringLiteral("delete from equationinfo where controllerid = ?");
 const QString kSaveWord = QStringLiteral("保存");
 } // namespace
 
-En740EquationList::En740EquationList(ClsControlInfoEn740& driver)
+EquationListPane::EquationListPane(ClsControlInfoDriver& driver)
     : m_driver(driver)
 {
 }
 
-bool En740EquationList::GasListShown()
+bool EquationListPane::GasListShown()
 {
     DriverHost* main = DriverHost::Current();
     return main && main->OptionGas[0] && !main->OptionGas[0]->Value();
 }
 
-std::optional<QString> En740EquationList::GasRuleBreak(const EquationList& list, bool gasList)
+std::optional<QString> EquationListPane::GasRuleBreak(const EquationList& list, bool gasList)
 {
     for (const auto& equation : list) {
         if (!equation)
@@ -49,43 +49,75 @@ std::optional<QString> En740EquationList::GasRuleBreak(const EquationList& list,
     return std::nullopt;
 }
 
-QString En740EquationList::KindName(bool gas)
+QString EquationListPane::KindName(bool gas)
 {
     return gas ? QStringLiteral("气体联动公式") : QStringLiteral("一般联动公式");
 }
 
-QString En740EquationList::RowText(const QString& content, int equationId)
+QString EquationListPane::RowText(const QString& content, int equationId, int numberDigits)
 {
     bool ok = false;
-    const int number = content.left(kNumberDigits).toInt(&ok);
-    return QString::number(ok ? number : equationId) + content.mid(kNumberDigits);
+    const int number = content.left(numberDigits).toInt(&ok);
+    return QString::number(ok ? number : equationId) + content.mid(numberDigits);
 }
 
-void En740EquationList::WriteRow(ui::FlexGrid& grid, const QString& content, int equationId, bool replace)
+void EquationListPane::WriteRow(
+    ui::FlexGrid& grid, const QString& content, int equationId, bool replace, int numberDigits)
 {
     EquationGridRows::SetEquationGridHeader(grid, content);
     if (replace)
         grid.RemoveItem(equationId);
-    grid.AddItem(RowText(content, equationId), std::min(equationId, grid.Rows()));
+    grid.AddItem(RowText(content, equationId, numberDigits), std::min(equationId, grid.Rows()));
     grid.SetRow(equationId);
     EquationGridRows::MarkRelationCell(grid);
 }
 
-bool En740EquationList::WriteLists(ClsControlInfo& controller)
+void EquationListPane::WriteRow(
+    ui::FlexGrid& grid, const QString& content, int equationId, bool replace) const
+{
+    WriteRow(grid, content, equationId, replace, Rules().numberDigits);
+}
+
+const EquationRules& EquationListPane::Rules() const
+{
+    return m_driver.CommandRules().equations;
+}
+
+EquationGridRows EquationListPane::Rows() const
+{
+    return EquationGridRows({ .numberDigits = Rules().numberDigits,
+        .trailingTab = Rules().trailingTab,
+        .newEquation = m_driver.Records().newEquation });
+}
+
+bool EquationListPane::GasShown() const
+{
+    return Rules().normalAndGasLists && GasListShown();
+}
+
+bool EquationListPane::WriteLists(ClsControlInfo& controller, const EquationRules& rules)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
     bool ok = transaction.Began()
         && db.Execute(
             kDeleteEquations, { static_cast<int>(controller.ControllerID()) }, transaction.ErrorSink());
-    const std::pair<EquationList*, int> lists[]
-        = { { &controller.NormalEquations(), ClsEquationInfo::kNormalEquation },
-              { &controller.GasEquations(), ClsEquationInfo::kGasEquation } };
-    for (const auto& [list, type] : lists) {
+    struct Pass {
+        EquationList* list;
+        int type;
+        QString label;
+    };
+    std::vector<Pass> passes;
+    if (rules.normalAndGasLists)
+        passes = { { &controller.NormalEquations(), ClsEquationInfo::kNormalEquation,
+                       QStringLiteral(" 一般联动公式:") },
+            { &controller.GasEquations(), ClsEquationInfo::kGasEquation, QStringLiteral(" 气体联动公式:") } };
+    else
+        passes
+            = { { &controller.Equations(), ClsEquationInfo::kNormalEquation, QStringLiteral(" 联动公式:") } };
+    for (const auto& [list, type, label] : passes) {
         if (!ok || list->Count() == 0)
             continue;
-        const QString label = type == ClsEquationInfo::kGasEquation ? QStringLiteral(" 气体联动公式:")
-                                                                    : QStringLiteral(" 一般联动公式:");
         CommandDisplay::SetProgressMax(list->Count());
         int n = 0;
         for (const auto& equation : *list) {
@@ -112,28 +144,30 @@ bool En740EquationList::WriteLists(ClsControlInfo& controller)
     return false;
 }
 
-void En740EquationList::ReplaceShownList(const std::shared_ptr<EquationList>& list)
+void EquationListPane::ReplaceShownList(const std::shared_ptr<EquationList>& list)
 {
-    if (GasListShown())
-        m_driver.SetGasEquations(list);
-    else
-        m_driver.SetNormalEquations(list);
+    if (Rules().normalAndGasLists) {
+        if (GasListShown())
+            m_driver.SetGasEquations(list);
+        else
+            m_driver.SetNormalEquations(list);
+    }
     m_driver.SetEquations(list);
 }
 
-void En740EquationList::Rebuild(ui::FlexGrid& grid)
+void EquationListPane::Rebuild(ui::FlexGrid& grid)
 {
     auto list = std::make_shared<EquationList>();
     ReplaceShownList(list);
+    const EquationGridRows rows = Rows();
     for (int i = 1; i <= grid.Rows() - 2; ++i) {
         grid.SetTextMatrix(i, 0, QString::number(i));
-        if (std::shared_ptr<ClsEquationInfo> equation
-            = m_driver.m_editing.EquationRows().EquationFromGridRow(grid, i))
+        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i))
             list->Add(equation, NumberKey(i));
     }
 }
 
-void En740EquationList::Delete(ui::FlexGrid& grid)
+void EquationListPane::Delete(ui::FlexGrid& grid)
 {
     const int top = std::min(grid.Row(), grid.RowSel());
     const int bottom = std::max(grid.Row(), grid.RowSel());
@@ -148,16 +182,17 @@ void En740EquationList::Delete(ui::FlexGrid& grid)
     Rebuild(grid);
 }
 
-void En740EquationList::Save()
+void EquationListPane::Save()
 {
     // A list that breaks the gas rule is not saved; nothing is removed from it.
-    if (const std::optional<QString> message = GasRuleBreak(m_driver.Equations(), GasListShown())) {
-        prompter::MsgBox(*message, prompter::vbOKOnly);
-        ModPublic::g_bOperating = false;
-        return;
-    }
+    if (Rules().normalAndGasLists)
+        if (const std::optional<QString> message = GasRuleBreak(m_driver.Equations(), GasListShown())) {
+            prompter::MsgBox(*message, prompter::vbOKOnly);
+            ModPublic::g_bOperating = false;
+            return;
+        }
     if (m_driver.bSaved().toBool())
-        WriteLists(m_driver);
+        WriteLists(m_driver, Rules());
     else
         m_driver.Save();
 }

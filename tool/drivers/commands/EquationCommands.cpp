@@ -1,12 +1,12 @@
-#include "En740EquationCommands.h"
+#include "EquationCommands.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ComboBox.h"
 #include "DriverHost.h"
-#include "En740EquationEditor.h"
-#include "En740EquationList.h"
-#include "En740EquationTransfers.h"
+#include "EquationEditorCheck.h"
 #include "EquationGridRows.h"
+#include "EquationListPane.h"
+#include "EquationTransfers.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -27,33 +27,33 @@ QString Cell(const ui::FlexGrid& grid, int row, int col)
     return grid.TextMatrix(row, col).value_or(QString());
 }
 
-QString TitleOf(En740EquationEditor::Title title)
+QString TitleOf(EquationEditorCheck::Title title)
 {
     switch (title) {
-    case En740EquationEditor::Title::Prompt:
+    case EquationEditorCheck::Title::Prompt:
         return QStringLiteral("提示");
-    case En740EquationEditor::Title::Empty:
+    case EquationEditorCheck::Title::Empty:
         return QStringLiteral("");
-    case En740EquationEditor::Title::Omitted:
+    case EquationEditorCheck::Title::Omitted:
         break;
     }
     return QString();
 }
 } // namespace
 
-En740EquationCommands::En740EquationCommands(ClsControlInfoEn740& driver)
+EquationCommands::EquationCommands(ClsControlInfoDriver& driver)
     : m_driver(driver)
 {
 }
 
-void En740EquationCommands::Run(PaneButton button)
+void EquationCommands::Run(PaneButton button)
 {
     ui::FlexGrid* list = m_driver.m_detail.m_MSFDetailGrid.get();
     if (button == PaneButton::Delete) {
         if (list)
-            En740EquationList(m_driver).Delete(*list);
+            EquationListPane(m_driver).Delete(*list);
     } else if (button == PaneButton::Save) {
-        En740EquationList(m_driver).Save();
+        EquationListPane(m_driver).Save();
     } else if (button == PaneButton::NewEquation) {
         newEquation();
     } else if (button == PaneButton::InsertDevice) {
@@ -65,11 +65,11 @@ void En740EquationCommands::Run(PaneButton button)
     } else if (button == PaneButton::Modify) {
         addOrModify(false);
     } else {
-        En740EquationTransfers(m_driver).Run(button);
+        EquationTransfers(m_driver).Run(button);
     }
 }
 
-void En740EquationCommands::newEquation()
+void EquationCommands::newEquation()
 {
     DriverHost* main = DriverHost::Current();
     if (!main)
@@ -79,7 +79,7 @@ void En740EquationCommands::newEquation()
     m_driver.DetailGrid_Click();
 }
 
-ui::FlexGrid* En740EquationCommands::activeEditorGrid() const
+ui::FlexGrid* EquationCommands::activeEditorGrid() const
 {
     DriverHost* main = DriverHost::Current();
     if (!main || main->MSFGridEquationInfor->Tag().isEmpty()
@@ -89,7 +89,7 @@ ui::FlexGrid* En740EquationCommands::activeEditorGrid() const
                                                                         : main->MSFGridEquationInforRight;
 }
 
-void En740EquationCommands::insertDevice()
+void EquationCommands::insertDevice()
 {
     ui::FlexGrid* grid = activeEditorGrid();
     if (!grid) {
@@ -99,7 +99,7 @@ void En740EquationCommands::insertDevice()
     grid->AddItem(QString());
 }
 
-void En740EquationCommands::deleteDevice()
+void EquationCommands::deleteDevice()
 {
     ui::FlexGrid* grid = activeEditorGrid();
     if (!grid) {
@@ -118,7 +118,7 @@ void En740EquationCommands::deleteDevice()
         grid->SetTextMatrix(r, kNumberColumn, QString::number(r));
 }
 
-void En740EquationCommands::addOrModify(bool add)
+void EquationCommands::addOrModify(bool add)
 {
     DriverHost* main = DriverHost::Current();
     if (!main)
@@ -127,15 +127,16 @@ void En740EquationCommands::addOrModify(bool add)
     ui::FlexGrid& actionGrid = *main->MSFGridEquationInforRight;
     ui::FlexGrid& list = *main->MSFEquationDetail;
 
-    std::vector<En740EquationEditor::ConditionRow> conditions;
+    std::vector<EquationEditorCheck::ConditionRow> conditions;
     for (int r = 1; r <= conditionGrid.Rows() - 1; ++r)
         conditions.push_back({ Cell(conditionGrid, r, kCodeColumn), Cell(conditionGrid, r, kSecondColumn) });
-    std::vector<En740EquationEditor::ActionRow> actions;
+    std::vector<EquationEditorCheck::ActionRow> actions;
     for (int r = 1; r <= actionGrid.Rows() - 1; ++r)
         actions.push_back({ Cell(actionGrid, r, kCodeColumn), Cell(actionGrid, r, kSecondColumn) });
 
-    const En740EquationEditor::Outcome outcome = En740EquationEditor::Build(
-        conditions, main->ComboActionMode->Text().trimmed(), actions, En740EquationList::GasListShown());
+    const EquationListPane pane(m_driver);
+    const EquationEditorCheck::Outcome outcome = EquationEditorCheck::Build(
+        conditions, main->ComboActionMode->Text().trimmed(), actions, pane.Rules(), pane.GasShown());
     if (outcome.clearLastRelation)
         conditionGrid.SetTextMatrix(conditionGrid.Rows() - 1, kSecondColumn, QString());
     if (outcome.refusal) {
@@ -169,7 +170,7 @@ void En740EquationCommands::addOrModify(bool add)
     }
     ModPublic::MarkGridRow(list, -1, false);
     EquationGridRows::MarkRelationCell(list);
-    En740EquationList(m_driver).Rebuild(list);
+    EquationListPane(m_driver).Rebuild(list);
     if (add)
         list.SetTopRow(list.Rows() - 1);
 }

@@ -1,4 +1,4 @@
-#include "En740EquationEditor.h"
+#include "EquationEditorCheck.h"
 
 #include "EquationText.h"
 #include "ModPublic.h"
@@ -15,24 +15,26 @@ QString RowNumber(std::size_t index)
     return QString::number(static_cast<qulonglong>(index + 1));
 }
 
-En740EquationEditor::Outcome Refuse(
-    En740EquationEditor::Outcome outcome, const QString& message, En740EquationEditor::Title title)
+EquationEditorCheck::Outcome Refuse(
+    EquationEditorCheck::Outcome outcome, const QString& message, EquationEditorCheck::Title title)
 {
-    outcome.refusal = En740EquationEditor::Refusal { message, title };
+    outcome.refusal = EquationEditorCheck::Refusal { message, title };
     return outcome;
 }
 } // namespace
 
-const QString En740EquationEditor::kIdHeader = QStringLiteral("^ID      ");
-const QString En740EquationEditor::kDeviceHeader = QStringLiteral("|^设备       ");
-const QString En740EquationEditor::kRelationHeader = QStringLiteral("|^R  ");
+const QString EquationEditorCheck::kIdHeader = QStringLiteral("^ID      ");
+const QString EquationEditorCheck::kDeviceHeader = QStringLiteral("|^设备       ");
+const QString EquationEditorCheck::kRelationHeader = QStringLiteral("|^R  ");
 
-En740EquationEditor::Outcome En740EquationEditor::Build(const std::vector<ConditionRow>& conditions,
-    const QString& relationMark, const std::vector<ActionRow>& actions, bool gasList)
+EquationEditorCheck::Outcome EquationEditorCheck::Build(const std::vector<ConditionRow>& conditions,
+    const QString& relationMark, const std::vector<ActionRow>& actions, const EquationRules& rules,
+    bool gasList)
 {
     Outcome outcome;
-    if (conditions.size() + actions.size() > static_cast<std::size_t>(kMaxDevices))
-        return Refuse(outcome, QStringLiteral("最大设备数为17"), Title::Prompt);
+    if (conditions.size() + actions.size() > static_cast<std::size_t>(rules.maxDevices))
+        return Refuse(
+            outcome, QStringLiteral("最大设备数为") + QString::number(rules.maxDevices), Title::Prompt);
 
     QString conditionText;
     QString conditionHeader;
@@ -76,9 +78,9 @@ En740EquationEditor::Outcome En740EquationEditor::Build(const std::vector<Condit
     if (actions.empty())
         return Refuse(outcome, QStringLiteral("在联动设备列表框中添加联动设备"), Title::Prompt);
 
-    if (!gasList && gasDevice)
+    if (rules.normalAndGasLists && !gasList && gasDevice)
         return Refuse(outcome, QStringLiteral("联动设备列表中不能包含气体设备"), Title::Omitted);
-    if (gasList && !gasDevice)
+    if (rules.normalAndGasLists && gasList && !gasDevice)
         return Refuse(outcome, QStringLiteral("联动设备列表中应包含气体设备"), Title::Omitted);
 
     outcome.rowText = kFirstNumber + kTab + conditionText + kTab + relationMark + kTab + actionText;

@@ -1,34 +1,35 @@
-// The whole-controller upload of the 740 family (toolbar "TLBControllerInfor", key "upload"): the
-// controller's definition is read back from its panel into the project in memory. When the panel
-// reports its totals, the loops up to its loop total less one are created where missing, every device
-// of every loop is read, each loop's broadcast/telephone panels 1-2 and multi-line panels 1-4 are
-// tried, and the normal and gas equations 1..n are read by number. When it does not, the devices,
-// equations, hand keys and broadcast/telephone keys the project holds are read again in place.
-// Nothing is deleted and nothing is written to the database. Runs inside the toolbar command frame.
+// The whole-controller upload (toolbar "TLBControllerInfor", key "upload"): the controller's definition
+// is read back from its panel into the project in memory. When the panel reports its totals (and the
+// family's WholeUploadRules use them), the loops up to its loop total less one are created where
+// missing, every device of every loop is read, each loop's broadcast/telephone and multi-line panels
+// are tried (as many as the rules say), and the equations 1..n are read by number (normal and gas, or
+// the one list). Otherwise the devices, equations, hand keys and broadcast/telephone keys the project
+// holds are read again in place. Nothing is deleted and nothing is written to the database. Runs
+// inside the toolbar command frame.
 //
 // A record takes what was read only when its read succeeded and no cancel came during it: a device is
 // marked registered only when read, an equation that could not be read neither joins its list nor
 // replaces the text of the entry at its number.
 #pragma once
 
+#include "WholeTransferRules.h"
+
 #include <QString>
 #include <functional>
 
-class ClsControlInfoEn740;
+class ClsControlInfoDriver;
 class ClsLoopInfo;
 struct PanelContext;
 
-class En740WholeUpload
+class WholeUpload
 {
 public:
     static constexpr int kMaxLoops = 99;
-    static constexpr int kMultiKzPanelsPerLoop = 4;
-    static constexpr int kBroadCastPanelsPerLoop = 2;
     static constexpr int kPointsPerMultiKzPanel = 14;
     // The type a created multi-line point holds until it is read.
     static constexpr int kUnreadPointType = 99;
 
-    explicit En740WholeUpload(ClsControlInfoEn740& driver);
+    explicit WholeUpload(ClsControlInfoDriver& driver);
 
     void Run();
 
@@ -52,11 +53,14 @@ private:
     void beginStage(int max);
     void endStage();
     bool devices(bool withPanels, const PanelContext& link);
-    bool panelEquations(bool gas, int total, const PanelContext& link);
-    bool knownEquations(bool gas, const PanelContext& link);
+    // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list).
+    bool panelEquations(bool gas, bool oneList, int total, const PanelContext& link);
+    bool knownEquations(bool gas, bool oneList, const PanelContext& link);
+    const WholeUploadRules& rules() const;
     bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
 
-    ClsControlInfoEn740& m_driver;
+    ClsControlInfoDriver& m_driver;
     int m_count = 0;
     int m_max = 0;
+    bool m_allOk = true;
 };

@@ -1,16 +1,16 @@
-#include "En740WholeUpload.h"
+#include "WholeUpload.h"
 
 #include "BroadCastPanes.h"
 #include "ClsBroadCast.h"
-#include "ClsControlInfoEn740.h"
-#include "ClsDevInfoEn740.h"
-#include "ClsEquationInfoEn740.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
 #include "ClsKeyInfo.h"
-#include "ClsLoopInfoEn740.h"
-#include "ClsMultiKz740Ch.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
-#include "En740EquationList.h"
+#include "EquationListPane.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "RecordViews.h"
@@ -32,31 +32,36 @@ QString Digits(int value, int width)
 }
 } // namespace
 
-En740WholeUpload::En740WholeUpload(ClsControlInfoEn740& driver)
+WholeUpload::WholeUpload(ClsControlInfoDriver& driver)
     : m_driver(driver)
 {
 }
 
-QString En740WholeUpload::PlaceholderDeviceNumber(int controllerAddress, int loop, int address)
+QString WholeUpload::PlaceholderDeviceNumber(int controllerAddress, int loop, int address)
 {
     const int digit
         = controllerAddress > kHighestControllerDigit ? kHighestControllerDigit : controllerAddress;
     return QString::number(digit) + Digits(loop, kLoopDigits) + Digits(address, kAddressDigits);
 }
 
-void En740WholeUpload::beginStage(int max)
+const WholeUploadRules& WholeUpload::rules() const
+{
+    return m_driver.CommandRules().wholeUpload;
+}
+
+void WholeUpload::beginStage(int max)
 {
     m_max = max;
     m_count = 0;
     CommandDisplay::SetProgressMax(max);
 }
 
-void En740WholeUpload::endStage()
+void WholeUpload::endStage()
 {
     CommandDisplay::Reset();
 }
 
-bool En740WholeUpload::item(const std::function<bool()>& read, const std::function<void()>& onRead,
+bool WholeUpload::item(const std::function<bool()>& read, const std::function<void()>& onRead,
     const QString& failure, const QString& label, const QString& tail)
 {
     const auto endOnCancel = [] {
@@ -69,6 +74,8 @@ bool En740WholeUpload::item(const std::function<bool()>& read, const std::functi
         return false;
     }
     const bool ok = read && read();
+    if (!ok)
+        m_allOk = false;
     if (!ok && !failure.isEmpty())
         RowTransfer::WriteLine(failure);
     // A cancel that came during the read: what the record answered is not taken, and the command ends.
@@ -86,35 +93,49 @@ bool En740WholeUpload::item(const std::function<bool()>& read, const std::functi
     return true;
 }
 
-void En740WholeUpload::Run()
+void WholeUpload::Run()
 {
+    m_allOk = true;
     // A port that does not open ends the command (the client has said why).
     if (!CommandLink::Open()) {
         CommandDisplay::Reset();
         return;
     }
     const CurrentPanelContext link;
-    if (m_driver.GetControllerInformation()) {
+    const bool oneList = !m_driver.CommandRules().equations.normalAndGasLists;
+    const bool totals = m_driver.GetControllerInformation();
+    if (totals && rules().useTotals) {
         if (m_driver.TotalLoop() > 0) {
             CreateUploadLoops(m_driver.TotalLoop() - 1);
             if (!devices(true, link))
                 return;
         }
-        if (!panelEquations(false, m_driver.TotalEquNormal(), link)
-            || !panelEquations(true, m_driver.TotalEquGas(), link))
+        if (oneList) {
+            if (!panelEquations(false, true, m_driver.TotalEquNormal(), link))
+                return;
+        } else if (!panelEquations(false, false, m_driver.TotalEquNormal(), link)
+            || !panelEquations(true, false, m_driver.TotalEquGas(), link)) {
             return;
+        }
     } else {
-        if (!devices(false, link) || !knownEquations(false, link) || !knownEquations(true, link))
+        if (!devices(false, link))
             return;
+        if (oneList) {
+            if (!knownEquations(false, true, link))
+                return;
+        } else if (!knownEquations(false, false, link) || !knownEquations(true, false, link)) {
+            return;
+        }
         for (const auto& loop : m_driver.loops())
             if (loop && !knownPanels(*loop, link))
                 return;
     }
     CommandLink::Close();
-    RowTransfer::WriteLine(kWord + QStringLiteral(" 控制器完成"));
+    if (m_allOk || !rules().closingOnlyWhenAllOk)
+        RowTransfer::WriteLine(rules().closingLine);
 }
 
-void En740WholeUpload::CreateUploadLoops(int count)
+void WholeUpload::CreateUploadLoops(int count)
 {
     for (int l = 1; l <= count; ++l) {
         if (m_driver.loops().Count() >= kMaxLoops) {
@@ -146,7 +167,7 @@ void En740WholeUpload::CreateUploadLoops(int count)
     }
 }
 
-bool En740WholeUpload::devices(bool withPanels, const PanelContext& link)
+bool WholeUpload::devices(bool withPanels, const PanelContext& link)
 {
     if (m_driver.loops().Count() == 0)
         return true;
@@ -164,10 +185,10 @@ bool En740WholeUpload::devices(bool withPanels, const PanelContext& link)
         if (!withPanels)
             continue;
         BroadCastPanes broadcasts(m_driver);
-        for (int p = 1; p <= kBroadCastPanelsPerLoop; ++p)
+        for (int p = 1; p <= rules().broadCastPanelsPerLoop; ++p)
             if (!broadcasts.UploadBroadCastPanel(*loop, p, link))
                 break;
-        for (int p = 1; p <= kMultiKzPanelsPerLoop; ++p)
+        for (int p = 1; p <= rules().multiKzPanelsPerLoop; ++p)
             if (!UploadMultiKzPanel(*loop, p, link))
                 break;
     }
@@ -175,7 +196,7 @@ bool En740WholeUpload::devices(bool withPanels, const PanelContext& link)
     return true;
 }
 
-bool En740WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const PanelContext& link)
+bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const PanelContext& link)
 {
     MultiKzPanels* panels = loop.MultiKzs();
     if (!panels)
@@ -184,7 +205,7 @@ bool En740WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, co
         return true;
     auto panel = std::make_shared<MultiKzPanel>();
     for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
-        auto point = std::make_shared<ClsMultiKz740Ch>();
+        const std::shared_ptr<ClsMultiKz> point = m_driver.Records().newMultiKzPoint();
         point->SetControllerID(m_driver.ControllerID());
         point->SetMultiKzType(kUnreadPointType);
         point->SetKeyNo(k);
@@ -224,15 +245,17 @@ bool En740WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, co
     return true;
 }
 
-bool En740WholeUpload::panelEquations(bool gas, int total, const PanelContext& link)
+bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelContext& link)
 {
     if (total <= 0)
         return true;
-    const QString kind = En740EquationList::KindName(gas);
+    const QString kind = EquationListPane::KindName(gas);
     beginStage(total);
     for (int n = 1; n <= total; ++n) {
-        EquationList& list = gas ? m_driver.GasEquations() : m_driver.NormalEquations();
-        auto equation = std::make_shared<ClsEquationInfoEn740>();
+        EquationList& list = oneList ? m_driver.Equations()
+            : gas                    ? m_driver.GasEquations()
+                                     : m_driver.NormalEquations();
+        const std::shared_ptr<ClsEquationInfo> equation = m_driver.Records().newEquation();
         equation->SetEquationID(n);
         equation->SetControllerID(m_driver.ControllerID());
         equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
@@ -256,12 +279,14 @@ bool En740WholeUpload::panelEquations(bool gas, int total, const PanelContext& l
     return true;
 }
 
-bool En740WholeUpload::knownEquations(bool gas, const PanelContext& link)
+bool WholeUpload::knownEquations(bool gas, bool oneList, const PanelContext& link)
 {
-    EquationList& list = gas ? m_driver.GasEquations() : m_driver.NormalEquations();
+    EquationList& list = oneList ? m_driver.Equations()
+        : gas                    ? m_driver.GasEquations()
+                                 : m_driver.NormalEquations();
     if (list.Count() == 0)
         return true;
-    const QString kind = En740EquationList::KindName(gas);
+    const QString kind = oneList ? QStringLiteral("联动公式") : EquationListPane::KindName(gas);
     beginStage(list.Count());
     for (const auto& equation : list) {
         if (!equation)
@@ -278,7 +303,7 @@ bool En740WholeUpload::knownEquations(bool gas, const PanelContext& link)
     return true;
 }
 
-bool En740WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
+bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
 {
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
     int m = 0;

@@ -1,20 +1,19 @@
-// The check of the 740 family's equation editor and the list row it makes: the condition rows (device
-// code and the relation to the next condition), the relation mark and the action rows (device code and
-// delay) become one row of the equation list, or the first rule they break becomes a refusal with its
-// message and its title. Pure logic: the commands read the editor grids into rows and write the result
-// back.
+// The check of the equation editor and the list row it makes: the condition rows (device code and the
+// relation to the next condition), the relation mark and the action rows (device code and delay) become
+// one row of the equation list, or the first rule they break becomes a refusal with its message and its
+// title. The family's device limit and gas rule come with its EquationRules. Pure logic: the commands
+// read the editor grids into rows and write the result back.
 #pragma once
+
+#include "EquationRules.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
-class En740EquationEditor
+class EquationEditorCheck
 {
 public:
-    // Rows of the two editor grids together.
-    static constexpr int kMaxDevices = 17;
-
     struct ConditionRow {
         QString code; // column 1
         QString relation; // column 2: "+" or "x" to the next condition
@@ -46,9 +45,10 @@ public:
         int cols = 0;
     };
 
-    // Checks the rows in the editor's order and builds the row. `gasList`: the gas list is on show.
+    // Checks the rows in the editor's order and builds the row: at most rules.maxDevices rows of the
+    // two grids together, and (two lists) the gas rule of the list on show (`gasList`: the gas list).
     static Outcome Build(const std::vector<ConditionRow>& conditions, const QString& relationMark,
-        const std::vector<ActionRow>& actions, bool gasList);
+        const std::vector<ActionRow>& actions, const EquationRules& rules, bool gasList);
 
     // The list grid's header cells.
     static const QString kIdHeader;

@@ -1,61 +1,84 @@
-#include "En740WholeDownload.h"
+#include "WholeDownload.h"
 
 #include "ClsBroadCast.h"
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDevInfo.h"
 #include "ClsEquationInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
 #include "CurrentPanelContext.h"
-#include "En740EquationList.h"
+#include "EquationListPane.h"
 #include "ModPublic.h"
 #include "RowTransferLoop.h"
 
 namespace
 {
+using AfterFailure = WholeDownloadRules::AfterFailure;
+
 const QString kWord = RowTransfer::kWordDownload;
 const QString kFailure = QStringLiteral("下载出错: ");
 const QString kInLoop = QStringLiteral(" 在回路 ");
 
 // Each non-empty panel of `panels` in turn, numbered from 1: a phase of its points, `send(point,
-// number)` for each point (false: the download has ended), the display cleared after the panel.
+// number)` for each point (false: the download has ended); with `leavePanel` a failed point ends its
+// panel. The display is cleared after each panel.
 template <typename Panels, typename Send>
-bool PanelByPanel(const Panels& panels, const std::function<void(int)>& beginPhase, Send send)
+bool PanelByPanel(WholeDownload& download, const Panels& panels, AfterFailure afterFailure, Send send)
 {
     int ordinal = 0;
     for (const auto& panel : panels) {
         if (!panel || panel->Count() == 0)
             continue;
-        beginPhase(panel->Count());
+        download.BeginPhase(panel->Count());
         ++ordinal;
         for (const auto& point : *panel) {
             if (!point)
                 continue;
             if (!send(*point, ordinal))
                 return false;
+            if (download.LastFailed() && afterFailure != AfterFailure::NextItem)
+                break;
         }
-        CommandDisplay::Reset();
+        download.EndPhase();
     }
     return true;
 }
 } // namespace
 
-En740WholeDownload::En740WholeDownload(ClsControlInfoEn740& driver)
+WholeDownload::WholeDownload(ClsControlInfoDriver& driver)
     : m_driver(driver)
 {
 }
 
-void En740WholeDownload::beginPhase(int max)
+WholeDownload::~WholeDownload() = default;
+
+const WholeDownloadRules& WholeDownload::Rules() const
+{
+    return m_driver.CommandRules().wholeDownload;
+}
+
+const PanelContext& WholeDownload::Link() const
+{
+    return m_link->Get();
+}
+
+void WholeDownload::BeginPhase(int max)
 {
     m_max = max;
     m_count = 0;
     CommandDisplay::SetProgressMax(max);
 }
 
-bool En740WholeDownload::item(
+void WholeDownload::EndPhase()
+{
+    CommandDisplay::Reset();
+}
+
+bool WholeDownload::Item(
     const std::function<bool()>& transfer, const QString& failure, const QString& label, const QString& tail)
 {
+    m_lastFailed = false;
     if (RowTransfer::CancelRequested()) {
         ModPublic::g_bOperating = false;
         RowTransfer::EndCancelled();
@@ -64,6 +87,7 @@ bool En740WholeDownload::item(
     }
     if (transfer && !transfer()) {
         m_allOk = false;
+        m_lastFailed = true;
         if (!failure.isEmpty())
             RowTransfer::WriteLine(failure);
     }
@@ -75,7 +99,7 @@ bool En740WholeDownload::item(
     return true;
 }
 
-void En740WholeDownload::Run()
+void WholeDownload::Run()
 {
     m_allOk = true;
     // A port that does not open ends the command (the client has said why).
@@ -83,52 +107,74 @@ void En740WholeDownload::Run()
         CommandDisplay::Reset();
         return;
     }
-    if (!RowTransfer::AskDownload()) {
+    if (Rules().askDownload && !RowTransfer::AskDownload()) {
         ModPublic::g_bOperating = false;
         return;
     }
-    const CurrentPanelContext link;
-    if (!devices() || !equations(false, link) || !equations(true, link))
-        return;
-    for (const auto& loop : m_driver.loops())
-        if (loop && !panels(*loop, link))
+    m_link = std::make_unique<CurrentPanelContext>();
+    if (Rules().steps.empty()) {
+        if (!Devices() || !Equations() || !Panels())
             return;
+    } else {
+        for (const auto& step : Rules().steps)
+            if (step && !step(*this))
+                return;
+    }
     CommandLink::Close();
-    if (m_allOk)
-        RowTransfer::WriteLine(kWord + QStringLiteral(" 控制器成功"));
+    if (m_allOk && Rules().successLine)
+        RowTransfer::WriteLine(*Rules().successLine);
 }
 
-bool En740WholeDownload::devices()
+bool WholeDownload::Devices()
 {
     if (m_driver.loops().Count() == 0)
         return true;
-    beginPhase(m_driver.SlotsOfAllLoops());
+    const WholeDownloadRules& rules = Rules();
+    const QString label = rules.deviceStatus ? QStringLiteral(" 设备:") : QString();
+    BeginPhase(m_driver.SlotsOfAllLoops());
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;
         for (const auto& device : loop->Devices()) {
-            if (!device)
+            if (!device || (rules.highestAddress > 0 && device->onecode() > rules.highestAddress))
                 continue;
             // Unregistered devices are counted and not sent.
             const auto send = [&] { return !device->RegisteredFlag() || device->Download(); };
-            if (!item(send,
-                    kFailure + QStringLiteral("提示 ") + device->DeviceNumber() + QStringLiteral("-")
-                        + device->Description(),
-                    QStringLiteral(" 设备:")))
+            const QString failure = rules.deviceFailureLine ? rules.deviceFailureLine(*device)
+                                                            : kFailure + QStringLiteral("提示 ")
+                    + device->DeviceNumber() + QStringLiteral("-") + device->Description();
+            if (!Item(send, failure, label))
                 return false;
+            if (m_lastFailed && rules.devices == AfterFailure::Group)
+                break;
+            if (m_lastFailed && rules.devices == AfterFailure::Kind) {
+                EndPhase();
+                return true;
+            }
         }
     }
-    CommandDisplay::Reset();
+    EndPhase();
     return true;
 }
 
-bool En740WholeDownload::equations(bool gas, const PanelContext& link)
+bool WholeDownload::Equations()
 {
-    EquationList& list = gas ? m_driver.GasEquations() : m_driver.NormalEquations();
+    if (!m_driver.CommandRules().equations.normalAndGasLists)
+        return equationList(false, true);
+    return equationList(false, false) && equationList(true, false);
+}
+
+bool WholeDownload::equationList(bool gas, bool oneList)
+{
+    EquationList& list = oneList ? m_driver.Equations()
+        : gas                    ? m_driver.GasEquations()
+                                 : m_driver.NormalEquations();
     if (list.Count() == 0)
         return true;
-    const QString kind = En740EquationList::KindName(gas);
-    beginPhase(list.Count());
+    const QString kind = oneList ? QStringLiteral("联动公式") : EquationListPane::KindName(gas);
+    const QString label
+        = Rules().equationStatus ? QStringLiteral(" ") + kind + QStringLiteral(":") : QString();
+    BeginPhase(list.Count());
     int ordinal = 0;
     for (const auto& equation : list) {
         if (!equation)
@@ -138,42 +184,53 @@ bool En740WholeDownload::equations(bool gas, const PanelContext& link)
             equation->mType = ordinal == 0 ? 0 : 1;
             ++ordinal;
             equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
-            return equation->Download(link);
+            return equation->Download(Link());
         };
-        if (!item(send,
+        if (!Item(send,
                 kFailure + kind + QStringLiteral(" ") + QString::number(equation->EquationID())
                     + QStringLiteral("-") + equation->Content(),
-                QStringLiteral(" ") + kind + QStringLiteral(":")))
+                label))
             return false;
+        if (m_lastFailed && Rules().equations != AfterFailure::NextItem)
+            break;
     }
-    CommandDisplay::Reset();
+    EndPhase();
     return true;
 }
 
-bool En740WholeDownload::panels(ClsLoopInfo& loop, const PanelContext& link)
+bool WholeDownload::Panels()
 {
+    for (const auto& loop : m_driver.loops())
+        if (loop && !loopPanels(*loop))
+            return false;
+    return true;
+}
+
+bool WholeDownload::loopPanels(ClsLoopInfo& loop)
+{
+    const WholeDownloadRules& rules = Rules();
+    const PanelContext& link = Link();
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
-    const auto phase = [this](int max) { beginPhase(max); };
-    const bool keysSent = PanelByPanel(loop.handkeys(), phase, [&](auto& key, int ordinal) {
+    const bool keysSent = PanelByPanel(*this, loop.handkeys(), rules.handKeys, [&](auto& key, int ordinal) {
         const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
-        return item([&] { return key.Download(link); },
+        return Item([&] { return key.Download(link); },
             kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
                 + key.Description() + tail,
-            QStringLiteral(" 手动键:"), tail);
+            rules.handKeyStatus ? QStringLiteral(" 手动键:") : QString(), tail);
     });
     if (!keysSent)
         return false;
     MultiKzPanels* multi = loop.MultiKzs();
-    if (multi && !PanelByPanel(*multi, phase, [&](auto& point, int ordinal) {
+    if (multi && !PanelByPanel(*this, *multi, rules.multiKzs, [&](auto& point, int ordinal) {
             const QString number = QString::number(ordinal);
-            return item([&] { return point.Download(link); },
+            return Item([&] { return point.Download(link); },
                 kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral("-")
                     + point.Description() + kInLoop + QString::number(point.LoopNumber())
-                    + QStringLiteral(" 中多线制 ") + number,
-                QStringLiteral(" 多线制:"), loopText + QStringLiteral(" 中多线制 ") + number);
+                    + rules.multiKzPanelWord + number,
+                QStringLiteral(" 多线制:"), loopText + rules.multiKzPanelWord + number);
         }))
         return false;
-    return PanelByPanel(loop.BroadCasts(), phase, [&](auto& point, int ordinal) {
+    return PanelByPanel(*this, loop.BroadCasts(), rules.broadCasts, [&](auto& point, int ordinal) {
         const QString number = QString::number(ordinal);
         const int type = point.BroadCastType();
         const bool broadcast = type == ClsBroadCast::kBroadcastType;
@@ -183,7 +240,7 @@ bool En740WholeDownload::panels(ClsLoopInfo& loop, const PanelContext& link)
             failure = kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo())
                 + QStringLiteral("-") + point.Description() + kInLoop + QString::number(point.LoopNumber())
                 + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number;
-        return item([&] { return point.Download(link); }, failure,
+        return Item([&] { return point.Download(link); }, failure,
             QStringLiteral(" ") + kind + QStringLiteral(":"),
             loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number);
     });

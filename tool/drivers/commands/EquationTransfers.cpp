@@ -1,11 +1,11 @@
-#include "En740EquationTransfers.h"
+#include "EquationTransfers.h"
 
-#include "ClsControlInfoEn740.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
-#include "ClsEquationInfoEn740.h"
+#include "ClsEquationInfo.h"
 #include "CurrentPanelContext.h"
-#include "En740EquationList.h"
 #include "EquationGridRows.h"
+#include "EquationListPane.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -25,6 +25,8 @@ const QString kSuccess = QStringLiteral(" 联动公式成功");
 const QString kEquationWord = QStringLiteral("联动公式 ");
 const QString kSelectStored = QStringLiteral(
     "select * from equationinfo where controllerid = ? and equationtype = ? order by EquationID");
+const QString kSelectAllStored
+    = QStringLiteral("select * from equationinfo where controllerid = ? order by EquationID");
 
 // True when a row key names an equation: "key" followed by a number.
 bool NamesEquation(const QString& key)
@@ -40,14 +42,14 @@ QString Number(const ClsEquationInfo& e)
 }
 } // namespace
 
-const QString En740EquationTransfers::kOpeningContent = QStringLiteral("00100000000=0000000000");
+const QString EquationTransfers::kOpeningContent = QStringLiteral("00100000000=0000000000");
 
-En740EquationTransfers::En740EquationTransfers(ClsControlInfoEn740& driver)
+EquationTransfers::EquationTransfers(ClsControlInfoDriver& driver)
     : m_driver(driver)
 {
 }
 
-bool En740EquationTransfers::Run(PaneButton button)
+bool EquationTransfers::Run(PaneButton button)
 {
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
     if (button == PaneButton::UploadAll) {
@@ -60,6 +62,8 @@ bool En740EquationTransfers::Run(PaneButton button)
             refresh(*grid);
         return true;
     }
+    if (button == PaneButton::CompareAll && !EquationListPane(m_driver).Rules().compare)
+        return false;
     if (button == PaneButton::Download || button == PaneButton::Upload || button == PaneButton::CompareAll
         || button == PaneButton::DownloadAll) {
         transfer(*TransferButton::Of(button));
@@ -68,10 +72,12 @@ bool En740EquationTransfers::Run(PaneButton button)
     return false;
 }
 
-bool En740EquationTransfers::gasCheck()
+bool EquationTransfers::gasCheck()
 {
+    if (!EquationListPane(m_driver).Rules().normalAndGasLists)
+        return true;
     const std::optional<QString> message
-        = En740EquationList::GasRuleBreak(m_driver.Equations(), En740EquationList::GasListShown());
+        = EquationListPane::GasRuleBreak(m_driver.Equations(), EquationListPane::GasListShown());
     if (!message)
         return true;
     prompter::MsgBox(*message, prompter::vbOKOnly);
@@ -79,7 +85,7 @@ bool En740EquationTransfers::gasCheck()
     return false;
 }
 
-void En740EquationTransfers::transfer(const TransferButton& button)
+void EquationTransfers::transfer(const TransferButton& button)
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
@@ -91,24 +97,26 @@ void En740EquationTransfers::transfer(const TransferButton& button)
     if (op == Op::Download && !gasCheck())
         return;
 
-    const bool gas = En740EquationList::GasListShown();
+    const EquationListPane pane(m_driver);
+    const bool gas = pane.GasShown();
     const int formulaType = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
     const CurrentPanelContext link;
-    const auto noEquation = std::make_shared<ClsEquationInfoEn740>();
+    const FamilyRecords& records = m_driver.Records();
+    const std::shared_ptr<ClsEquationInfo> noEquation = records.newEquation();
     bool openingSent = false;
     int pass = 0;
 
     RowTransfer::Policy<ClsEquationInfo> p;
     p.find = [&](const QString& key) -> std::shared_ptr<ClsEquationInfo> {
         ++pass;
-        if (op == Op::Download && mode == Mode::AllRows && !openingSent) {
+        if (op == Op::Download && mode == Mode::AllRows && !openingSent && pane.Rules().openingRecord) {
             // The panel's list is opened by an empty record before the first equation.
             openingSent = true;
-            ClsEquationInfoEn740 opening;
-            opening.mequtype = static_cast<std::int16_t>(formulaType);
-            opening.mType = 0;
-            opening.SetContent(kOpeningContent);
-            opening.Download(link);
+            const std::shared_ptr<ClsEquationInfo> opening = records.newEquation();
+            opening->mequtype = static_cast<std::int16_t>(formulaType);
+            opening->mType = 0;
+            opening->SetContent(kOpeningContent);
+            opening->Download(link);
         }
         if (!NamesEquation(key))
             return noEquation;
@@ -150,18 +158,17 @@ void En740EquationTransfers::transfer(const TransferButton& button)
     };
     // The panel's equation at the same number, read into a scratch record, against the project's text.
     p.compare = [&](ClsEquationInfo& e) {
-        ClsEquationInfoEn740 panel;
-        panel.SetEquationID(e.EquationID());
-        panel.SetControllerID(e.ControllerID());
-        panel.mequtype = static_cast<std::int16_t>(formulaType);
-        if (!panel.Upload(link) || RowTransfer::CancelRequested())
+        const std::shared_ptr<ClsEquationInfo> panel = records.newEquation();
+        panel->SetEquationID(e.EquationID());
+        panel->SetControllerID(e.ControllerID());
+        panel->mequtype = static_cast<std::int16_t>(formulaType);
+        if (!panel->Upload(link) || RowTransfer::CancelRequested())
             return RowTransfer::Comparison::NotRead;
-        return panel.GetRealContent() == e.GetRealContent() ? RowTransfer::Comparison::Same
-                                                            : RowTransfer::Comparison::Differs;
+        return panel->GetRealContent() == e.GetRealContent() ? RowTransfer::Comparison::Same
+                                                             : RowTransfer::Comparison::Differs;
     };
-    p.afterUpload = [grid](int, ClsEquationInfo& e) {
-        En740EquationList::WriteRow(*grid, e.Content(), e.EquationID(), true);
-    };
+    p.afterUpload
+        = [grid, &pane](int, ClsEquationInfo& e) { pane.WriteRow(*grid, e.Content(), e.EquationID(), true); };
     p.cancelBeforeMark = true;
     p.markUpload = RowTransfer::Mark::AfterTransfer;
     p.markCompare = RowTransfer::Mark::Never;
@@ -172,14 +179,15 @@ void En740EquationTransfers::transfer(const TransferButton& button)
         ModPublic::g_bModified = modifiedBefore;
 }
 
-void En740EquationTransfers::uploadAll(ui::FlexGrid& grid)
+void EquationTransfers::uploadAll(ui::FlexGrid& grid)
 {
     RowTransfer::SetTopRow(grid, 1);
     if (!CommandLink::Open()) {
         CommandDisplay::Reset();
         return;
     }
-    const bool gas = En740EquationList::GasListShown();
+    EquationListPane pane(m_driver);
+    const bool gas = pane.GasShown();
     int last = 0;
     if (m_driver.GetControllerInformation())
         last = gas ? m_driver.TotalEquGas() : m_driver.TotalEquNormal();
@@ -193,7 +201,7 @@ void En740EquationTransfers::uploadAll(ui::FlexGrid& grid)
     const CurrentPanelContext link;
     // Every slot is read before anything changes: the list and the grid are replaced only when all
     // of them were read.
-    std::vector<std::shared_ptr<ClsEquationInfoEn740>> read;
+    std::vector<std::shared_ptr<ClsEquationInfo>> read;
     bool allOk = true;
     for (int i = 1; i <= last; ++i) {
         if (RowTransfer::CancelRequested()) {
@@ -202,7 +210,7 @@ void En740EquationTransfers::uploadAll(ui::FlexGrid& grid)
             CommandDisplay::Reset();
             return;
         }
-        auto equation = std::make_shared<ClsEquationInfoEn740>();
+        const std::shared_ptr<ClsEquationInfo> equation = m_driver.Records().newEquation();
         equation->SetEquationID(i);
         equation->SetControllerID(m_driver.ControllerID());
         equation->mequtype = static_cast<std::int16_t>(
@@ -229,16 +237,16 @@ void En740EquationTransfers::uploadAll(ui::FlexGrid& grid)
     if (allOk) {
         ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
         auto list = std::make_shared<EquationList>();
+        const EquationGridRows rows = pane.Rows();
         for (const auto& equation : read) {
             const int i = equation->EquationID();
-            En740EquationList::WriteRow(grid, equation->Content(), i, false);
-            if (std::shared_ptr<ClsEquationInfo> fromRow
-                = m_driver.m_editing.EquationRows().EquationFromGridRow(grid, i))
+            pane.WriteRow(grid, equation->Content(), i, false);
+            if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, i))
                 list->Add(fromRow, NumberKey(i));
             RowTransfer::ScrollAfter(grid, i);
             RowTransfer::MarkRow(grid, i);
         }
-        En740EquationList(m_driver).ReplaceShownList(list);
+        pane.ReplaceShownList(list);
     }
     CommandDisplay::Reset();
     CommandLink::Close();
@@ -246,31 +254,35 @@ void En740EquationTransfers::uploadAll(ui::FlexGrid& grid)
         RowTransfer::WriteLine(RowTransfer::kWordUpload + kSuccess);
 }
 
-void En740EquationTransfers::refresh(ui::FlexGrid& grid)
+void EquationTransfers::refresh(ui::FlexGrid& grid)
 {
     if (prompter::MsgBox(QStringLiteral("确定吗?"), prompter::vbYesNo, QStringLiteral("提示"))
         != prompter::vbYes)
         return;
-    const bool gas = En740EquationList::GasListShown();
+    EquationListPane pane(m_driver);
+    const bool gas = pane.GasShown();
     ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
     auto list = std::make_shared<EquationList>();
-    En740EquationList(m_driver).ReplaceShownList(list);
+    pane.ReplaceShownList(list);
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
-    const int count = db.OpenRecordSet(kSelectStored, rs,
-        { static_cast<int>(m_driver.ControllerID()),
-            gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation });
+    // With two lists the list on show is read; with one list every stored equation.
+    const int controllerId = m_driver.ControllerID();
+    const int count = pane.Rules().normalAndGasLists
+        ? db.OpenRecordSet(kSelectStored, rs,
+            { controllerId, gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation })
+        : db.OpenRecordSet(kSelectAllStored, rs, { controllerId });
+    const EquationGridRows rows = pane.Rows();
     // Each stored equation goes into the row of its position; its number stays in column 0.
     for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
         const QString content = rs.Value(QStringLiteral("Content")).toString()
             + rs.Value(QStringLiteral("contentadd")).toString();
         const int id = rs.Value(QStringLiteral("EquationID")).toInt();
         EquationGridRows::SetEquationGridHeader(grid, content);
-        grid.AddItem(En740EquationList::RowText(content, id), i);
+        grid.AddItem(EquationListPane::RowText(content, id, pane.Rules().numberDigits), i);
         grid.SetRow(i);
         EquationGridRows::MarkRelationCell(grid);
-        if (std::shared_ptr<ClsEquationInfo> equation
-            = m_driver.m_editing.EquationRows().EquationFromGridRow(grid, i))
+        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i))
             list->Add(equation, NumberKey(equation->EquationID()));
         rs.MoveNext();
     }

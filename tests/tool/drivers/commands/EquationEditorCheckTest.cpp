@@ -1,13 +1,15 @@
 // The equation editor's check: every refusal with its exact message and title, in the editor's order,
-// and the list row, header and column count an accepted editor makes.
+// and the list row, header and column count an accepted editor makes; with the 740's rules (17 rows,
+// normal and gas lists) and with a family of 24 rows and one list without the gas rule.
 
-#include "En740EquationEditor.h"
+#include "EquationEditorCheck.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using Editor = En740EquationEditor;
+using Editor = EquationEditorCheck;
+const EquationRules k740;
 using Title = Editor::Title;
 
 const QString kCode = QStringLiteral("01000103");
@@ -64,7 +66,8 @@ class RefusalTest : public ::testing::TestWithParam<RefusalCase>
 TEST_P(RefusalTest, MessageAndTitle)
 {
     const RefusalCase& c = GetParam();
-    const Editor::Outcome outcome = Editor::Build(c.conditions, QStringLiteral("="), c.actions, c.gasList);
+    const Editor::Outcome outcome
+        = Editor::Build(c.conditions, QStringLiteral("="), c.actions, k740, c.gasList);
     ASSERT_TRUE(outcome.refusal.has_value()) << c.name;
     EXPECT_EQ(outcome.refusal->message, c.message) << c.name;
     EXPECT_EQ(outcome.refusal->title, c.title) << c.name;
@@ -75,20 +78,22 @@ TEST_P(RefusalTest, MessageAndTitle)
 INSTANTIATE_TEST_SUITE_P(Editor, RefusalTest, ::testing::ValuesIn(kRefusals),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST(En740EquationEditorTest, SeventeenRowsAreAccepted)
+TEST(EquationEditorCheckTest, SeventeenRowsAreAccepted)
 {
-    const Editor::Outcome outcome = Editor::Build(Conditions(8), QStringLiteral("="), Actions(9), false);
+    const Editor::Outcome outcome
+        = Editor::Build(Conditions(8), QStringLiteral("="), Actions(9), k740, false);
     EXPECT_FALSE(outcome.refusal.has_value());
     EXPECT_EQ(outcome.cols, 2 * 8 + 2 * 9);
 }
 
-TEST(En740EquationEditorTest, BuildsRowHeaderAndColumns)
+TEST(EquationEditorCheckTest, BuildsRowHeaderAndColumns)
 {
     // Two conditions joined by "x" (the relation left in the last row is dropped), the mark "==", two
     // actions with the delays 5 and 12.
     const Editor::Outcome outcome = Editor::Build(
         { { kCode, QStringLiteral("x") }, { kGas, QStringLiteral("+") } }, QStringLiteral("=="),
-        { { kCode, QStringLiteral("5") }, { QStringLiteral("01000303"), QStringLiteral("12") } }, false);
+        { { kCode, QStringLiteral("5") }, { QStringLiteral("01000303"), QStringLiteral("12") } }, k740,
+        false);
     ASSERT_FALSE(outcome.refusal.has_value());
     EXPECT_TRUE(outcome.clearLastRelation);
     EXPECT_EQ(outcome.rowText, QStringLiteral("1\t01000103\tx\t01000237\t==\t0100010305\t \t0100030312"));
@@ -97,11 +102,30 @@ TEST(En740EquationEditorTest, BuildsRowHeaderAndColumns)
     EXPECT_EQ(outcome.cols, 8);
 }
 
-TEST(En740EquationEditorTest, GasListNeedsAGasActionNotAGasCondition)
+TEST(EquationEditorCheckTest, GasListNeedsAGasActionNotAGasCondition)
 {
     // A gas device on the condition side does not count for either list.
-    EXPECT_FALSE(
-        Editor::Build({ { kGas, QString() } }, QStringLiteral("="), Actions(1), false).refusal.has_value());
-    EXPECT_FALSE(Editor::Build({ { kCode, QString() } }, QStringLiteral("="), Actions(1, kGas), true)
+    EXPECT_FALSE(Editor::Build({ { kGas, QString() } }, QStringLiteral("="), Actions(1), k740, false)
                      .refusal.has_value());
+    EXPECT_FALSE(Editor::Build({ { kCode, QString() } }, QStringLiteral("="), Actions(1, kGas), k740, true)
+                     .refusal.has_value());
+}
+
+TEST(EquationEditorCheckTest, FamilyLimitAndOneListWithoutGasRule)
+{
+    EquationRules oneList;
+    oneList.normalAndGasLists = false;
+    oneList.maxDevices = 24;
+    // 24 rows pass, 25 are refused with the family's number.
+    EXPECT_FALSE(
+        Editor::Build(Conditions(12), QStringLiteral("="), Actions(12), oneList, false).refusal.has_value());
+    const Editor::Outcome over
+        = Editor::Build(Conditions(13), QStringLiteral("="), Actions(12), oneList, false);
+    ASSERT_TRUE(over.refusal.has_value());
+    EXPECT_EQ(over.refusal->message, QStringLiteral("最大设备数为24"));
+    EXPECT_EQ(over.refusal->title, Title::Prompt);
+    // No gas rule: a gas action device is as good as any other.
+    EXPECT_FALSE(
+        Editor::Build({ { kCode, QString() } }, QStringLiteral("="), Actions(1, kGas), oneList, false)
+            .refusal.has_value());
 }
