@@ -1,7 +1,16 @@
 #include "ClsControlInfoTS4600.h"
 
 #include "ClsDevInfo.h"
+#include "ControllerCommands.h"
 #include "ControllerDrivers.h"
+#include "DeviceCommands.h"
+#include "DeviceSave.h"
+#include "HandKeyCommands.h"
+#include "LoopCommands.h"
+#include "TS4600CommandRules.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
+#include "ZoneCommands.h"
 #include "ControllerPageView.h"
 #include "DeviceGridView.h"
 #include "FrmMsgBox.h"
@@ -32,6 +41,7 @@ ClsControlInfoTS4600::ClsControlInfoTS4600()
     shape.saveWord = QStringLiteral("保存");
     shape.keyTypeModulo = 100;
     SetShape(std::move(shape));
+    SetCommandRules(TS4600CommandRules::Get());
     SetItemKinds(ItemKindsOfUnit());
     registerPanes();
     StoredItemRules stored;
@@ -85,6 +95,23 @@ void ClsControlInfoTS4600::registerPanes()
         { K::HandKeys, [this, &rules](const auto&) { HandKeyGridView::Show(*this, rules); } },
         { K::Devices, [this, &rules](const auto& nt) { DeviceGridView::ShowLoop(*this, rules, nt); } },
         { K::Zone, [this, &rules](const auto& nt) { DeviceGridView::ShowZone(*this, rules, nt); } },
+    });
+    // The panes' commands are the base's, with the family's command rules; a unit has no equation,
+    // multi-line or broadcast/telephone pane.
+    using G = PaneCommandGroup;
+    SetPaneCommands({
+        { G::HandKeys, [this](PaneToolbar, PaneButton b) { HandKeyCommands(*this, m_editing->Rows()).Run(b); } },
+        { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, m_editing->Rows()).Run(b); } },
+        { G::DeviceGrid,
+            [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, m_editing->Rows()).Run(b); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::Controller,
+            [this](PaneToolbar, PaneButton b) {
+                ControllerCommands(
+                    *this, { [this] { WholeDownload(*this).Run(); }, [this] { WholeUpload(*this).Run(); } })
+                    .Run(b);
+            } },
+        { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, m_editing->Rows()).Run(b); } },
     });
 }
 
