@@ -219,3 +219,26 @@ TEST_F(TS4600DriverTest, LoopPasteCopiesTypesNamesAndDescriptionsButNotZones)
     EXPECT_TRUE(ModPublic::g_bModified);
     EXPECT_EQ(driver->cloneloops().Count(), 0);
 }
+
+TEST_F(TS4600DriverTest, SavingADeviceBoundToAMissingPanelCreatesItsKeysHoldingThePanelsCode)
+{
+    Fill();
+    auto driver = Load(3);
+    ClsDevInfo& device = Device(*driver, 2, 1); // type 103, loop 2 has no panel
+    device.Settrayroad(2);
+    device.Settraynum(1);
+    device.Settraycode(3);
+    device.SetDeviceNumber(QStringLiteral("020001"));
+    device.SetModifyFlag(RecordState::kModified);
+    ASSERT_TRUE(driver->Save());
+    ClsLoopInfo& loop2 = **driver->loops().Item(NumberKey(2));
+    ASSERT_EQ(loop2.handkeys().Count(), 1);
+    ASSERT_EQ((*loop2.handkeys().Item(1))->Count(), 64);
+    ClsKeyInfo& key = **(*loop2.handkeys().Item(1))->Item(NumberKey(3));
+    EXPECT_EQ(key.DeviceNumber(), QStringLiteral("020001"));
+    EXPECT_EQ(key.Devtype(), 3);
+    EXPECT_EQ(Rows(QStringLiteral("keyinfo"), QStringLiteral(" and loopnum = 2")), 64);
+    EXPECT_EQ(Value(QStringLiteral("select Devtype from keyinfo where controllerid = 3 and loopnum = 2 and id = 3"))
+                  .toInt(),
+        3);
+}
