@@ -111,7 +111,14 @@ void ClsControlInfoTS4600::registerPanes()
                     *this, { [this] { WholeDownload(*this).Run(); }, [this] { WholeUpload(*this).Run(); } })
                     .Run(b);
             } },
-        { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, m_editing->Rows()).Run(b); } },
+        { G::Zone,
+            [this](PaneToolbar, PaneButton b) {
+                const int before = zones().Count();
+                ZoneCommands(*this, m_editing->Rows()).Run(b);
+                // A deleted zone leaves the database at the next save: the exit must ask for it.
+                if (zones().Count() < before)
+                    ModPublic::g_bModified = true;
+            } },
     });
 }
 

@@ -173,3 +173,20 @@ TEST_F(TS4600ViewsTest, HandKeyPanelShowsItsKeysWithDescriptionsAndBecomesTheKey
     EXPECT_EQ(ModPublic::g_curLoop, loop3);
     EXPECT_FALSE(m_main->TLBHandKeyDetail->ButtonVisible(QStringLiteral("add")));
 }
+
+// A zone without devices deleted from the zone pane: gone from the unit, and the project counts as
+// modified so that the exit asks to save (its row leaves the database at the next save).
+TEST_F(TS4600ViewsTest, DeletingAZoneWithoutDevicesMarksTheProjectModified)
+{
+    Start({ Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Zone(1, 0, "", 0, kWhite),
+        Zone(1, 9, "空", kRed, kWhite), DeviceRow(1, { 1, 1, 101, 0, true, 1, "010001" }) });
+    ShowUnit(1, QStringLiteral("ZONES"), QStringLiteral("ZONES"), 1);
+    ui::FlexGrid& grid = *m_main->MSFGridZoneDetail;
+    ASSERT_EQ(Cell(grid, 2, 0), QStringLiteral("9"));
+    grid.SetRow(2);
+    ModPublic::g_bModified = false;
+    Unit(1)->TLBButtonClick(QStringLiteral("delete"), QStringLiteral("TLBZoneDetail"));
+    EXPECT_EQ(Unit(1)->zones().Count(), 1);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
