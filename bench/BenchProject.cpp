@@ -51,7 +51,7 @@ bool Generate(const std::string& path)
     sqlite3_stmt* ctl = nullptr;
     sqlite3_prepare_v2(db,
         "INSERT INTO controllerinfo(ID, ControllerID, ControllerType, ControllerName, Description, StartZone, "
-        "Principle) VALUES (?1, ?1, ?2, ?3, '', 0, 0)",
+        "Principle) VALUES (?1, ?1, ?2, ?3, '', 0, ?4)",
         -1, &ctl, nullptr);
     sqlite3_stmt* loop = nullptr;
     sqlite3_prepare_v2(
@@ -71,19 +71,23 @@ bool Generate(const std::string& path)
     bool ok = ctl && loop && dev && zone && key && equ;
     char text[64];
     for (int c = 1; ok && c <= kControllers; ++c) {
+        const bool is4600 = c % k4600Every == 0;
         sqlite3_bind_int(ctl, 1, c);
-        const bool ts4600 = c % kTS4600Every == 0;
-        sqlite3_bind_int(ctl, 2, ts4600 ? kTS4600Type : kControllerType);
+        const bool ts4600 = c % kTS4600Every == 1;
+        sqlite3_bind_int(ctl, 2, is4600 ? k4600StoredType : ts4600 ? kTS4600Type : kControllerType);
+        sqlite3_bind_int(ctl, 4, is4600 ? 1 : 0);
         std::snprintf(text, sizeof text, "%d号控制器", c);
         sqlite3_bind_text(ctl, 3, text, -1, SQLITE_TRANSIENT);
         ok = ok && step(db, ctl);
-        for (int l = 1; ok && l <= kLoops; ++l) {
+        for (int n = 1; ok && n <= kLoops; ++n) {
+            const int l = is4600 && n == kLoops ? k4600ShortLoop : n;
+            const int devices = l == k4600ShortLoop ? k4600ShortLoopDevices : kDevicesPerLoop;
             sqlite3_bind_int(loop, 1, c);
             sqlite3_bind_int(loop, 2, l);
             std::snprintf(text, sizeof text, "%d号楼%d层", c, l);
             sqlite3_bind_text(loop, 3, text, -1, SQLITE_TRANSIENT);
             ok = ok && step(db, loop);
-            for (int a = 1; ok && a <= kDevicesPerLoop; ++a) {
+            for (int a = 1; ok && a <= devices; ++a) {
                 std::snprintf(text, sizeof text, "%02d%02d%02d", c % kCodeModulus, l, a % kCodeModulus);
                 sqlite3_bind_int(dev, 1, c);
                 sqlite3_bind_text(dev, 2, text, -1, SQLITE_TRANSIENT);
@@ -116,7 +120,10 @@ bool Generate(const std::string& path)
         for (int e = 1; ok && e <= kEquationsPerController; ++e) {
             sqlite3_bind_int(equ, 1, c);
             sqlite3_bind_int(equ, 2, e);
-            sqlite3_bind_text(equ, 3, "001\t01010103\t+\t01010203\t=\t0101160300\t", -1, SQLITE_STATIC);
+            sqlite3_bind_text(equ, 3,
+                is4600 ? "0001\t01010103\t+\t01010203\t=\t0101160300\t"
+                       : "001\t01010103\t+\t01010203\t=\t0101160300\t",
+                -1, SQLITE_STATIC);
             ok = step(db, equ);
         }
     }

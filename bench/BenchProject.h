@@ -1,6 +1,7 @@
 // The large project database the benchmarks share: 64 controllers x 8 loops x 242 devices (about
-// 124 000 devices), with zones, hand keys and equations, written into a database that already has the
-// tool's schema. Also the plain sqlite3 reads the benchmarks compare against.
+// 120 000 devices; a quarter of the controllers are 4600s with a short loop 63), with zones, hand
+// keys and equations, written into a database that already has the tool's schema. Also the plain
+// sqlite3 reads the benchmarks compare against.
 #pragma once
 
 #include <string>
@@ -10,10 +11,18 @@ namespace BenchProject
 constexpr int kControllers = 64;
 constexpr int kLoops = 8;
 constexpr int kDevicesPerLoop = 242;
-constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop;
 // The controllers' type: a model family of the tool (loaded by its driver, or the pending one).
 constexpr int kControllerType = 50;
-// Every kTS4600Every-th controller is a TS4600 (type 200, device types 100 + the panel's code).
+// Every k4600Every-th controller is a 4600 of the new standard (stored as 190 with Principle) whose
+// last loop is loop 63, a loop of 128 devices.
+constexpr int k4600Every = 4;
+constexpr int k4600StoredType = 190;
+constexpr int k4600ShortLoop = 63;
+constexpr int k4600ShortLoopDevices = 128;
+constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop
+    - (kControllers / k4600Every) * (kDevicesPerLoop - k4600ShortLoopDevices);
+// The first of every kTS4600Every controllers is a TS4600 (type 200, device types 100 + the panel's
+// code); it is never a 4600.
 constexpr int kTS4600Every = 8;
 constexpr int kTS4600Type = 200;
 constexpr int kTS4600DeviceType = 101;

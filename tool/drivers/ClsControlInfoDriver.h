@@ -105,6 +105,15 @@ struct ItemKind {
     std::function<void(ClsControlInfoDriver& driver, ui::TreeNode* loopNode, ClsLoopInfo& loop)> addLoopNodes;
 };
 
+// What the item kinds of a family differ in from the standard ones.
+struct ItemKindOptions {
+    // One list of equations (Equations, every one stored as a normal equation, status " 联动公式:")
+    // instead of the normal and the gas list.
+    bool oneEquationList = false;
+    // The multi-line status of a save names the panel after the loop (" 中多线制盘 " and its position).
+    bool multiKzStatusNamesPanel = false;
+};
+
 class ClsControlInfoDriver : public ClsControlInfo, public DetailEvents
 {
 public:
@@ -168,7 +177,7 @@ public:
     // The item kinds every family holds, in the order the save writes them: devices (with the loops'
     // rows and the hand keys devices are bound to), hand-key, multi-line and broadcast/telephone panels
     // (loop by loop), normal and gas equations, zones, loops, and the repeater and network-node tables.
-    static std::vector<ItemKind> StandardItemKinds();
+    static std::vector<ItemKind> StandardItemKinds(const ItemKindOptions& options = {});
 
 protected:
     // The controller's item kinds (StandardItemKinds unless the family gives its own).
@@ -192,12 +201,17 @@ protected:
 
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
-    // The first steps of every LoadController: Chineses from the character file "qelhzk.txt" of the
-    // program folder (empty without it), and the controller's own row, which also enters the
-    // controller into g_colControllers. A controller without a row is a new one (flag 1, zone 0 "分区 0"
-    // only); false then, and when the row cannot be read (written to the message window).
+    // What a family's LoadController begins with:
+    //  - ReadChineses: Chineses := the first item of qelhzk.txt in the program folder (empty without it);
+    //  - LoadControllerRow: the controller's own row (address, type, name, totals, network setting),
+    //    bSaved set, the controller entered into g_colControllers. A controller without its row is a
+    //    new one (ModifyFlag 1) that holds zone 0 "分区 0" only; false then, and false when the row
+    //    cannot be read (a "数据库错误:" line). True when the family's items are to be read.
     void ReadChineses();
     bool LoadControllerRow();
+    // The controller type of a stored row (its code and Principle): the older code's new-standard type
+    // when Principle is set, unless the family says otherwise.
+    virtual int TypeOfStoredRow(int code, bool principle) const { return FromStored(code, principle); }
 
     // What the family's stored items look like besides its record classes (StoredItems reads them).
     void SetStoredItemRules(StoredItemRules rules);

@@ -1,18 +1,7 @@
 #include "ClsControlInfoEn740.h"
 
-#include "ClsDatabase.h"
-#include "ClsZoneInfoEn740.h"
 #include "ControllerDrivers.h"
-#include "FrmMsgBox.h"
-#include "GbkQt.h"
-#include "ModPublic.h"
-#include "PanelContext.h"
-#include "RecordRow.h"
-#include "Recordset.h"
 #include "StoredItems.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace
 {

@@ -20,6 +20,7 @@
 
 #include <QStringList>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -44,10 +45,11 @@ constexpr Headers kZoneHeaders { { { "一次码", 0, 1 }, { "设备编码", 0, 6
     { "分区", 12, 12 }, { "设备类型", 8, 11 }, { "属性", 0, 12 }, { "描述", 16, 27 }, { "手动盘回路", 0, 5 },
     { "手动盘号", 0, 4 }, { "手动键", 0, 4 } } };
 constexpr std::array<int, kColumns> kLoopWidths { 600, 1000, 600, 1500, 1800, 1000, 2000, 1100, 1100, 1100 };
-constexpr int kZoneViewFirstWidth = 700;
 
-GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int columns, int firstWidth,
-    const std::vector<int>& widths = {}, int typeHeaderAfter = -1)
+// `widths` by column position; a column beyond it keeps the loop view's width. `typeHeaderAfter` (>= 0):
+// the blanks after the type column's header word.
+GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int columns,
+    const std::vector<int>& widths, int typeHeaderAfter = -1)
 {
     GridLayout layout;
     layout.cols = columns;
@@ -59,7 +61,7 @@ GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int
                 + QString(h.before, QLatin1Char(' ')) + QString::fromUtf8(h.word)
                 + QString(after, QLatin1Char(' '));
         const auto at = static_cast<std::size_t>(c);
-        layout.widths.push_back(at < widths.size() ? widths[at] : c == 0 ? firstWidth : kLoopWidths[at]);
+        layout.widths.push_back(at < widths.size() ? widths[at] : kLoopWidths[at]);
     }
     layout.formatString = fields.join(QLatin1Char('|'));
     return layout;
@@ -188,8 +190,8 @@ void DeviceGridView::ShowLoop(
         = !rules.loopViewWithoutHandKeyColumns && rules.loopsWithoutHandKeyColumns.count(loopNumber) == 0;
     const DeviceGridColumns& cols = rules.columns.devices;
     ui::FlexGrid& grid = Prepare(*main, driver,
-        MakeLayout(kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys, kLoopWidths[0],
-            rules.loopWidths, rules.loopTypeHeaderAfter));
+        MakeLayout(kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys, rules.loopWidths,
+            rules.loopTypeHeaderAfter));
     main->PicDevicesInfor->raise();
     ModPublic::g_curContainer = kKind;
     main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), true);
@@ -247,7 +249,7 @@ void DeviceGridView::ShowZone(
     const int zoneNumber = nt->number;
     const DeviceGridColumns& cols = rules.columns.devices;
     ui::FlexGrid& grid
-        = Prepare(*main, driver, MakeLayout(kZoneHeaders, cols, cols.count, kZoneViewFirstWidth));
+        = Prepare(*main, driver, MakeLayout(kZoneHeaders, cols, cols.count, rules.zoneViewWidths));
     main->PicDevicesZoneInfor->raise();
     main->CmbDevicesInforZoneID->SetText(QString::number(zoneNumber));
     const std::shared_ptr<ClsZoneInfo>* zone = driver.zones().Item(NumberKey(zoneNumber));

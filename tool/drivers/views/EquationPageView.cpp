@@ -70,8 +70,10 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         main->CmbEquationInforCondition->AddItem(QString::fromLatin1(item));
     list.SetRedraw(false);
 
-    const bool normal = main->OptionGas[0]->Value();
-    driver.SetEquations(normal ? driver.NormalEquationsRef() : driver.GasEquationsRef());
+    if (rules.equationKindChoice) {
+        const bool normal = main->OptionGas[0]->Value();
+        driver.SetEquations(normal ? driver.NormalEquationsRef() : driver.GasEquationsRef());
+    }
     const EquationList& equations = driver.Equations();
     for (int i = equations.Count(); i >= 1; --i) {
         const std::shared_ptr<ClsEquationInfo>* equation = equations.Item(i);
@@ -87,7 +89,7 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         EquationGridRows::MarkRelationCell(list);
     }
     list.SetRedraw(true);
-    main->FrameEquType->setVisible(true);
+    main->FrameEquType->setVisible(rules.equationKindChoice);
     main->TLBEquationDetail->SetButtonVisible(kUploadButton, true);
     main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, true);
     main->ShowContainer(kKind);

@@ -8,6 +8,7 @@
 #include "DeviceTypeNames.h"
 #include "GridColumns.h"
 
+#include <QString>
 #include <QStringList>
 #include <map>
 #include <set>
@@ -27,6 +28,9 @@ struct FamilyViewRules {
     TypeNameRule handKeyCells;
     // The grid ends with the keys' descriptions (column handKeys.description).
     bool handKeyDescription = false;
+    // Its header (the FormatString: the column texts with the blanks that pad them).
+    QString handKeyFormat
+        = QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     ");
 
     // ---- device grid
     TypeNameRule loopCells; // type cells of the loop view
@@ -54,14 +58,22 @@ struct FamilyViewRules {
     // Loop view column widths and the blanks after the type header, when the family's differ.
     std::vector<int> loopWidths;
     int loopTypeHeaderAfter = 9;
+    // Column widths of the zone view (twips) from column 0; the columns after them are as wide as in
+    // the loop view.
+    std::vector<int> zoneViewWidths { 700 };
 
     // ---- multi-line grid
     TypeNameRule multiKzCells { true, {} };
     TypeNameRule multiKzPicker;
     PickerOrder multiKzPickerOrder { true, 13 };
+    // Widths of its columns (twips).
+    std::vector<int> multiKzWidths { 800, 800, 800, 1000, 1700, 1200, 800, 2000 };
     int multiKzKeys = 14;
 
     // ---- equation page
     // Digits of the equation number at the start of an equation's Content.
     int equationNumberWidth = 3;
+    // Whether the page offers the choice between normal and gas equations (two lists) or shows the
+    // controller's one list of equations with the choice hidden.
+    bool equationKindChoice = true;
 };

@@ -20,16 +20,16 @@ namespace
 const QString kKind = QStringLiteral("HANDKEYS");
 constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr ui::VbColor kBlack = 0;
+constexpr int kDescriptionWidth = 4000;
 
-const GridLayout& Layout(bool withDescription)
+GridLayout Layout(const FamilyViewRules& rules)
 {
-    static const GridLayout layout { HandKeyGridColumns {}.count,
-        QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     "),
-        { 500, 1100, 1100, 1100, 2000, 1100 } };
-    static const GridLayout described { HandKeyGridColumns {}.count + 1,
-        QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息|<描述               "),
-        { 500, 1100, 1100, 1100, 2000, 1100, 4000 } };
-    return withDescription ? described : layout;
+    GridLayout layout { rules.columns.handKeys.count, rules.handKeyFormat, { 500, 1100, 1100, 1100, 2000, 1100 } };
+    if (rules.handKeyDescription) {
+        ++layout.cols;
+        layout.widths.push_back(kDescriptionWidth);
+    }
+    return layout;
 }
 
 // The type list of the pane's in-place combo: "07-感烟" (the code alone for an entry without a name).
@@ -66,7 +66,7 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
-    Layout(rules.handKeyDescription).ApplyTo(grid, main->CmbHandKeyDetailDescription);
+    Layout(rules).ApplyTo(grid, main->CmbHandKeyDetailDescription);
     ModPublic::ClearGrid(grid, kWhite, kBlack);
     driver.m_detail.m_MSFDetailGrid.bind(&grid);
     ModPublic::g_curContainer = kKind;

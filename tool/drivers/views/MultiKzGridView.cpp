@@ -20,13 +20,12 @@ namespace
 {
 const QString kKind = QStringLiteral("MULTIKZ");
 
-const GridLayout& Layout()
+GridLayout Layout(const FamilyViewRules& rules)
 {
-    static const GridLayout layout { 0,
+    return { 0,
         QStringLiteral("^序号|^回路|^盘号|^一次码 |^    设备类型     |^设备编码         |^属性 |<描述        "
                        "            "),
-        { 800, 800, 800, 1000, 1700, 1200, 800, 2000 } };
-    return layout;
+        rules.multiKzWidths };
 }
 
 std::shared_ptr<MultiKzPanel> FindPanel(ClsControlInfoDriver& driver, const PanelAddress& address)
@@ -49,7 +48,7 @@ void MultiKzGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridMultiKzDetail;
-    Layout().ApplyTo(grid, main->CmbMultiKzDetailDescription);
+    Layout(rules).ApplyTo(grid, main->CmbMultiKzDetailDescription);
     main->TLBMultiKzDetail->SetButtonVisible(QStringLiteral("add"), false);
     main->TLBMultiKzDetail->SetButtonVisible(QStringLiteral("delete"), false);
     ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);

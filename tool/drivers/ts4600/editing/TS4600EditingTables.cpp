@@ -6,9 +6,9 @@
 
 namespace
 {
-const QString kZones = QStringLiteral("ZONES");
-const QString kHandKeys = QStringLiteral("HANDKEYS");
-const QString kDevices = QStringLiteral("DEVICES");
+constexpr PaneKind kZones = PaneKind::Zones;
+constexpr PaneKind kHandKeys = PaneKind::HandKeys;
+constexpr PaneKind kDevices = PaneKind::Devices;
 
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
@@ -19,7 +19,7 @@ constexpr int kDescriptionCut = 32;
 constexpr int kZoneFill = 8;
 constexpr int kDescriptionFill = 255;
 
-PressRule Rule(const QString& pane, std::vector<int> columns, int button, PressAction action,
+PressRule Rule(PaneKind pane, std::vector<int> columns, int button, PressAction action,
     EditorControl control = EditorControl::None)
 {
     PressRule rule;

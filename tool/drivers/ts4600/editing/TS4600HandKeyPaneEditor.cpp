@@ -23,7 +23,7 @@ constexpr int kTypedMax = 255;
 } // namespace
 
 TS4600HandKeyPaneEditor::TS4600HandKeyPaneEditor(const EditingContext& context)
-    : PaneEditor(context, QStringLiteral("HANDKEYS"), context.Columns().handKeys.type)
+    : PaneEditor(context, PaneKind::HandKeys, context.Columns().handKeys.type)
 {
     m_longFill = true;
 }

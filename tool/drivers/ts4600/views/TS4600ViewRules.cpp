@@ -13,6 +13,8 @@ FamilyViewRules Make()
     rules.catalogue = DeviceCatalogue::High;
     rules.handKeyCells = { true, {} };
     rules.handKeyDescription = true;
+    rules.handKeyFormat = QStringLiteral(
+        "^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息|<描述               ");
     rules.loopCells = { true, {} };
     rules.loopPicker = { true, {} };
     rules.zoneCells = { true, {} };
