@@ -119,6 +119,12 @@ struct FamilyCommandRules {
     // ---- Editing: equations, whole download and upload, stored items ----
     // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)
     EquationRules equations;
+    // The equation list's row transfers (its "uploadall" writes successAll too).
+    RowTransfers equationTransfers { .askDownload = true,
+        .failureStops = {},
+        .statusInSelectedMode = true,
+        .successSelected = QStringLiteral(" 联动公式成功"),
+        .successAll = QStringLiteral(" 联动公式成功") };
     WholeDownloadRules wholeDownload;
     WholeUploadRules wholeUpload;
 };
