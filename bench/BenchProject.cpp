@@ -73,7 +73,8 @@ bool Generate(const std::string& path)
     for (int c = 1; ok && c <= kControllers; ++c) {
         const bool is4600 = c % k4600Every == 0;
         sqlite3_bind_int(ctl, 1, c);
-        sqlite3_bind_int(ctl, 2, is4600 ? k4600StoredType : kControllerType);
+        const bool ts4600 = c % kTS4600Every == 1;
+        sqlite3_bind_int(ctl, 2, is4600 ? k4600StoredType : ts4600 ? kTS4600Type : kControllerType);
         sqlite3_bind_int(ctl, 4, is4600 ? 1 : 0);
         std::snprintf(text, sizeof text, "%d号控制器", c);
         sqlite3_bind_text(ctl, 3, text, -1, SQLITE_TRANSIENT);
@@ -90,7 +91,7 @@ bool Generate(const std::string& path)
                 std::snprintf(text, sizeof text, "%02d%02d%02d", c % kCodeModulus, l, a % kCodeModulus);
                 sqlite3_bind_int(dev, 1, c);
                 sqlite3_bind_text(dev, 2, text, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(dev, 3, 3);
+                sqlite3_bind_int(dev, 3, ts4600 ? kTS4600DeviceType : 3);
                 sqlite3_bind_text(dev, 4, "点型感烟", -1, SQLITE_STATIC);
                 sqlite3_bind_int(dev, 5, a);
                 sqlite3_bind_int(dev, 6, l);

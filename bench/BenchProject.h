@@ -21,6 +21,11 @@ constexpr int k4600ShortLoop = 63;
 constexpr int k4600ShortLoopDevices = 128;
 constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop
     - (kControllers / k4600Every) * (kDevicesPerLoop - k4600ShortLoopDevices);
+// The first of every kTS4600Every controllers is a TS4600 (type 200, device types 100 + the panel's
+// code); it is never a 4600.
+constexpr int kTS4600Every = 8;
+constexpr int kTS4600Type = 200;
+constexpr int kTS4600DeviceType = 101;
 
 // Fills the database at path (schema already created) with the project. False on any SQLite error.
 bool Generate(const std::string& path);

@@ -176,7 +176,7 @@ void ClsControlInfoDriver::addTreeNodes()
         }
         auto eqTag = std::make_shared<ClsNodeType>();
         eqTag->SetNodeType(kEquations, self, ControllerID());
-        if (const std::optional<QString> key = eqTag->Getkey())
+        if (const std::optional<QString> key = eqTag->Getkey(); key && m_shape.equationsNode)
             AddControllerTreeNode(controllerNode, kEquations, ControllerID(), *key,
                 QStringLiteral("联动公式"), kEquationsImage);
     }
@@ -339,7 +339,8 @@ void ClsControlInfoDriver::CopyLoops()
                 (*to)->SetDeviceType((*from)->DeviceType());
                 (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
                 (*to)->SetDescription((*from)->Description());
-                (*to)->SetZoneNumber((*from)->ZoneNumber());
+                if (m_shape.copyLoopZones)
+                    (*to)->SetZoneNumber((*from)->ZoneNumber());
                 (*to)->SetModifyFlag(RecordState::kModified);
                 ModPublic::g_bModified = true;
             }

@@ -263,8 +263,7 @@ void SaveProgress::Start(int max)
 void SaveProgress::Show(int count, const QString& kind, const QString& tail)
 {
     CommandDisplay::SetProgressValue(count);
-    CommandDisplay::SetStatus(CommandDisplay::StatusText(
-        QStringLiteral("检查保存修改过的"), kind, count, CommandDisplay::ProgressMax(), tail));
+    CommandDisplay::SetStatus(CommandDisplay::StatusText(m_word, kind, count, CommandDisplay::ProgressMax(), tail));
 }
 
 void SaveProgress::End()
@@ -345,7 +344,7 @@ std::vector<ItemKind> ClsControlInfoDriver::StandardItemKinds(const ItemKindOpti
 
 bool ClsControlInfoDriver::saveItems()
 {
-    SaveProgress progress;
+    SaveProgress progress(m_shape.saveWord);
     const std::vector<ItemKind>& kinds = m_itemKinds;
     for (std::size_t i = 0; i < kinds.size();) {
         if (!kinds[i].saveInLoop) {
@@ -389,9 +388,10 @@ bool ClsControlInfoDriver::saveBoundHandKey(const ClsDevInfo& device)
         if (!key || !*key)
             continue;
         ClsKeyInfo& k = **key;
-        if (k.DeviceNumber() != device.DeviceNumber() || k.Devtype() != device.DeviceType()) {
+        const int keyType = m_shape.KeyType(device.DeviceType());
+        if (k.DeviceNumber() != device.DeviceNumber() || m_shape.KeyType(k.Devtype()) != keyType) {
             k.SetDeviceNumber(device.DeviceNumber());
-            k.SetDevtype(device.DeviceType());
+            k.SetDevtype(keyType);
             if (k.ModifyFlag() != RecordState::kNew)
                 k.SetModifyFlag(RecordState::kModified);
             if (!k.Save())

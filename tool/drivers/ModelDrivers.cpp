@@ -2,6 +2,7 @@
 
 #include "ClsControlInfoCh4600.h"
 #include "ClsControlInfoEn740.h"
+#include "ClsControlInfoTS4600.h"
 
 namespace ModelDrivers
 {
@@ -9,5 +10,6 @@ void RegisterAll()
 {
     ClsControlInfoEn740::RegisterDriver();
     ClsControlInfoCh4600::RegisterDriver();
+    ClsControlInfoTS4600::RegisterDriver();
 }
 } // namespace ModelDrivers

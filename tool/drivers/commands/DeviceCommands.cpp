@@ -109,7 +109,7 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         p.stop = [](Op op, Mode mode, const ClsDevInfo& d) {
             return op == Op::Download && mode == Mode::SelectedRows && !d.RegisteredFlag();
         };
-    } else {
+    } else if (rules.unregisteredDownload == Unregistered::CountAsSent) {
         // An unregistered device is counted as downloaded without any panel traffic.
         p.skip = [](Op op, Mode, const ClsDevInfo& d) { return op == Op::Download && !d.RegisteredFlag(); };
     }

@@ -9,7 +9,7 @@
 
 namespace
 {
-QString Question(const ClsDevInfo& a, const ClsDevInfo& b)
+QString StandardQuestion(const ClsDevInfo& a, const ClsDevInfo& b)
 {
     return QStringLiteral("在回路") + QString::number(a.LoopNumber()) + QStringLiteral("中第")
         + QString::number(a.onecode()) + QStringLiteral("行的设备:") + a.DeviceNumber()
@@ -34,7 +34,21 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
     const auto isDuplicate = [&rules, style](const ClsDevInfo& a, const ClsDevInfo& b) {
         return rules.isDuplicate ? rules.isDuplicate(a, b, style) : SameCodeOncePerPair(a, b);
     };
-    const bool withCancel = rules.duplicateCancelButton;
+    using Question = FamilyCommandRules::DuplicateQuestion;
+    const Question question = rules.duplicateQuestion;
+    const auto buttonsFor = [question, style](bool sameLoop) {
+        switch (question) {
+        case Question::CancelAsksNoMore:
+            return style == Style::Save || sameLoop ? prompter::vbYesNoCancel : prompter::vbYesNo;
+        case Question::CancelGoesOnInSave:
+            return style == Style::Save && sameLoop ? prompter::vbYesNoCancel : prompter::vbYesNo;
+        case Question::ReportInCheck:
+            return style == Style::Check ? prompter::vbOKOnly : prompter::vbYesNo;
+        case Question::YesNo:
+            break;
+        }
+        return prompter::vbYesNo;
+    };
     Outcome outcome;
     const int max = loop.Devices().Count();
     BeginCheckProgress(max);
@@ -49,16 +63,16 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
                     const bool sameLoop = b->LoopNumber() == a->LoopNumber();
                     MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
                     if (style == Style::Check || standingAnswer != kAskNoMore) {
-                        const int buttons = withCancel && (style == Style::Save || sameLoop)
-                            ? prompter::vbYesNoCancel
-                            : prompter::vbYesNo;
-                        const int answer = prompter::MsgBox(Question(*a, *b), buttons, kTitle);
+                        const QString text = rules.duplicateText ? rules.duplicateText(*a, *b, style)
+                                                                 : StandardQuestion(*a, *b);
+                        const int answer = prompter::MsgBox(text, buttonsFor(sameLoop), kTitle);
                         if (answer == prompter::vbNo) {
                             CommandDisplay::Reset();
                             outcome.stopped = true;
                             return outcome;
                         }
-                        if (answer == prompter::vbCancel && style == Style::Save)
+                        if (answer == prompter::vbCancel && style == Style::Save
+                            && question == Question::CancelAsksNoMore)
                             standingAnswer = kAskNoMore;
                     }
                 }

@@ -24,11 +24,10 @@ class FlexGrid;
 class DeviceDuplicates
 {
 public:
-    // The question's buttons follow the family (FamilyCommandRules::duplicateCancelButton); with the
-    // Cancel button:
+    // The question's text and buttons follow the family (FamilyCommandRules::duplicateText,
+    // duplicateQuestion); by default:
     //  - "check": Yes/No/Cancel within the loop, Yes/No for another loop; Cancel goes on like Yes;
     //  - "save": Yes/No/Cancel always; Cancel asks no more in this run (the driver's standing answer).
-    // Without it every question is Yes/No.
     using Style = FamilyCommandRules::DuplicateUse;
     struct Outcome {
         bool stopped = false; // answered No

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "EquationRules.h"
+#include "DeviceTypeNames.h"
 #include "RowTransferLoop.h"
 #include "WholeTransferRules.h"
 
@@ -61,6 +62,8 @@ struct FamilyCommandRules {
         StopSelectedSkipAll,
         // Counted as sent without any panel traffic, in both forms.
         CountAsSent,
+        // Sent like any other (the family's record decides).
+        SendAll,
     };
     UnregisteredDownload unregisteredDownload = UnregisteredDownload::StopSelectedSkipAll;
     // The family's own steps of the device transfers (a bound key sent after its device, the keys
@@ -76,9 +79,22 @@ struct FamilyCommandRules {
     // Whether `b` is reported as a duplicate of `a` (a: a device of the loop on show, b: any device
     // of the controller); empty: same code and type, within a's loop only when b's address is higher.
     std::function<bool(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> isDuplicate;
-    // The buttons of the duplicate question. true: Yes/No/Cancel within the loop (check) or always
-    // (save), Cancel in a save asking no more in that run; false: Yes/No, no standing answer.
-    bool duplicateCancelButton = true;
+    // How a duplicate is put to the user.
+    enum class DuplicateQuestion {
+        // Yes/No/Cancel within the loop (check) or always (save); Cancel goes on like Yes, and in a
+        // save asks no more in that run. Yes/No otherwise.
+        CancelAsksNoMore,
+        // Yes/No always.
+        YesNo,
+        // Save: Yes/No/Cancel within the loop, Cancel going on like Yes; Yes/No otherwise.
+        CancelGoesOnInSave,
+        // Check: an OK box that reports the pair, and the check goes on; save: Yes/No.
+        ReportInCheck,
+    };
+    DuplicateQuestion duplicateQuestion = DuplicateQuestion::CancelAsksNoMore;
+    // The text of the question (empty: "在回路" a.loop "中第" a.onecode "行的设备:" a.code "与在回路"
+    // b.loop "中第" b.onecode "行的设备相同，继续吗?").
+    std::function<QString(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> duplicateText;
     // The box after a check that found no duplicate.
     QString checkCorrectText = QStringLiteral("检查正确");
 
@@ -103,6 +119,9 @@ struct FamilyCommandRules {
     // The controller type after the page's standard choice ("旧国标", "新国标", ...); empty: the
     // type stays.
     std::function<int(const QString& standard, int controllerType)> typeForStandard;
+
+    // The catalogue of the family's device types (the hand-key pane's type cells).
+    DeviceCatalogue catalogue = DeviceCatalogue::Low;
 
     // ---- Editing: equations, whole download and upload, stored items ----
     // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)

@@ -45,6 +45,8 @@ struct HandKeyGridColumns {
     int type = 4; // type of the bound device
     int device = 5; // code of the bound device
     int count = 6;
+    // The key's description, in the grids of families that show it (one column after the others).
+    int description = 6;
 };
 
 // The grids of one panel's points: multi-line control points, broadcast and telephone keys.

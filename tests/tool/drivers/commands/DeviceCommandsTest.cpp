@@ -1,5 +1,6 @@
 // The device pane's check, refresh and save (the transfers are in the end-to-end test).
 #include "En740CommandsFixture.h"
+#include "FamilyCommandRules.h"
 
 namespace f740_commands_test
 {
@@ -61,6 +62,58 @@ namespace
         EXPECT_EQ(m_main->ProgressBar->Value(), 0);
         EXPECT_EQ(m_main->StatusBar->PanelText(1), QString());
         EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+
+    // A driver of another family's rules.
+    class RuledEn740 : public ClsControlInfoEn740
+    {
+    public:
+        void UseRules(const FamilyCommandRules& rules) { SetCommandRules(rules); }
+    };
+
+    TEST_F(En740DeviceCheckTest, TheFamilysDuplicateQuestionGivesTheButtons)
+    {
+        using Q = FamilyCommandRules::DuplicateQuestion;
+        struct Case {
+            Q question;
+            const char* button;
+            bool sameLoop;
+            int buttons;
+        };
+        const Case cases[] = {
+            { Q::CancelAsksNoMore, "check", true, prompter::vbYesNoCancel },
+            { Q::CancelAsksNoMore, "check", false, prompter::vbYesNo },
+            { Q::CancelAsksNoMore, "save", false, prompter::vbYesNoCancel },
+            { Q::YesNo, "check", true, prompter::vbYesNo },
+            { Q::YesNo, "save", true, prompter::vbYesNo },
+            { Q::CancelGoesOnInSave, "check", true, prompter::vbYesNo },
+            { Q::CancelGoesOnInSave, "save", true, prompter::vbYesNoCancel },
+            { Q::CancelGoesOnInSave, "save", false, prompter::vbYesNo },
+            { Q::ReportInCheck, "check", true, prompter::vbOKOnly },
+            { Q::ReportInCheck, "save", true, prompter::vbYesNo },
+        };
+        Seed();
+        auto ruled = LoadController<RuledEn740>(kControllerId);
+        m_driver = ruled;
+        ShowLoop(1);
+        std::vector<FamilyCommandRules> rules(std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.button) + (c.sameLoop ? " same loop " : " other loop ")
+                + std::to_string(static_cast<int>(c.question)));
+            rules[i].duplicateQuestion = c.question;
+            ruled->UseRules(rules[i]);
+            DeviceOf(1, 5).SetDeviceNumber(c.sameLoop ? Code(1, 2) : Code(1, 5));
+            DeviceOf(2, 3).SetDeviceNumber(c.sameLoop ? Code(2, 3) : Code(1, 1));
+            const QString question = c.sameLoop ? DuplicateQuestion(1, 2, Code(1, 2), 1, 5)
+                                                : DuplicateQuestion(1, 1, Code(1, 1), 2, 3);
+            m_prompter->answerMsgBox(
+                question, c.buttons == prompter::vbOKOnly ? prompter::vbOK : prompter::vbNo);
+            const std::size_t before = m_prompter->shown().size();
+            Click(QString::fromLatin1(c.button), kDetail);
+            ASSERT_EQ(m_prompter->shown().size(), before + 1);
+            EXPECT_EQ(m_prompter->shown().back().buttons, c.buttons);
+        }
     }
 
     TEST_F(En740DeviceCheckTest, RefreshReloadsModifiedDevicesOnly)
