@@ -45,7 +45,7 @@ FamilyCommandRules Make()
 
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::CountAsSent;
     r.deviceAddress = kDeviceDownloadAddress;
-    r.duplicateCancelButton = false;
+    r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::CancelGoesOnInSave;
     r.typeForStandard = &Ch4600CommandRules::TypeForStandard;
 
     EquationRules& e = r.equations;
