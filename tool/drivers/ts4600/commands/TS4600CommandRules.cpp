@@ -8,7 +8,7 @@ FamilyCommandRules Make()
 {
     FamilyCommandRules r;
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::CountAsSent;
-    r.duplicateCancelButton = false;
+    r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::YesNo;
     r.saveChecksSharedHandKeys = false;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
