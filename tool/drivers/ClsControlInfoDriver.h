@@ -77,7 +77,37 @@ struct ItemKind {
     std::function<void(ClsControlInfoDriver& driver, FlagSnapshot& flags)> keepFlags;
     // Adds its nodes under a loop's node of the controller tree.
     std::function<void(ClsControlInfoDriver& driver, ui::TreeNode* loopNode, ClsLoopInfo& loop)> addLoopNodes;
+    // Adds its nodes under the controller's node (after the loops and the equation list).
+    std::function<void(ClsControlInfoDriver& driver, ui::TreeNode* controllerNode)> addControllerNodes;
 };
+
+// The item kinds a family composes its controller from (StandardItemKinds is the 740's composition).
+namespace ItemKinds
+{
+// The loops' rows and their devices, loop by loop, with the hand key each device is bound to.
+ItemKind Devices();
+// The hand keys as the family keeps them (HandKeyStore).
+ItemKind HandKeys(const FamilyRecords& family);
+// Hand-key panels under each loop (with a node "手动盘 p" each).
+ItemKind HandKeyPanelItems();
+// Multi-line panels under each loop (with a node "多线制 p" each).
+ItemKind MultiKzPanelItems();
+// Broadcast and telephone panels under each loop; `loopNodes` adds a node per panel under its loop.
+ItemKind BroadCastPanelItems(bool loopNodes = true);
+// Normal and gas equations, rewritten in full (740, 4600).
+ItemKind NormalAndGasEquations();
+// The one equation list of the controller (Equations), rewritten in full (310, NB4600).
+ItemKind OneEquationList();
+// Zones, rewritten in full.
+ItemKind Zones();
+// The loops' rows.
+ItemKind Loops();
+// Repeaters and network nodes, each record written (with a node "显示盘" / "网络节点").
+ItemKind Repeaters();
+ItemKind NetNodes();
+// A table a delete clears and nothing else walks.
+ItemKind TableOnly(const char* table);
+} // namespace ItemKinds
 
 class ClsControlInfoDriver : public ClsControlInfo, public DetailEvents
 {
@@ -135,6 +165,14 @@ public:
     // (loop by loop), normal and gas equations, zones, loops, and the repeater and network-node tables.
     static std::vector<ItemKind> StandardItemKinds();
 
+    // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
+    ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
+        const QString& key, const QString& text, int image);
+    // Adds the controller's own node of `kind` (tag number ControllerID, keyed by the tag) under
+    // `controllerNode`.
+    ui::TreeNode* AddControllerKindNode(
+        ui::TreeNode* controllerNode, const QString& kind, const QString& text, int image);
+
 protected:
     // The controller's item kinds (StandardItemKinds unless the family gives its own).
     void SetItemKinds(std::vector<ItemKind> kinds) { m_itemKinds = std::move(kinds); }
@@ -152,10 +190,6 @@ protected:
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
 
-    // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
-    ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
-        const QString& key, const QString& text, int image);
-
 private:
     // Shows the pane of the kind (after SetContainer's common steps): the family's view, or by default
     // the controller page and the (empty) pane of any other kind that has one.
@@ -169,8 +203,6 @@ private:
     std::optional<std::map<PaneKind, PaneView>> m_paneViews;
     std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
 
-    // Gives the hand key a device is bound to the device's number and type (device pass of Save).
-    bool saveBoundHandKey(const ClsDevInfo& device);
     void addTreeNodes();
     void addListRow();
 };

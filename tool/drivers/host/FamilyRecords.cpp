@@ -90,7 +90,7 @@ bool FamilyRecords::IsShortLoop(int loopNumber) const
 
 int FamilyRecords::SlotsPerLoop(int loopNumber) const
 {
-    return IsShortLoop(loopNumber) ? shortLoopSlots : kDefaultSlots;
+    return IsShortLoop(loopNumber) ? shortLoopSlots : slotsPerLoop;
 }
 
 const FamilyRecords& FamilyRecords::ForType(int controllerType)
@@ -99,6 +99,11 @@ const FamilyRecords& FamilyRecords::ForType(int controllerType)
     static const FamilyRecords ch4600 = Ch4600();
     static const FamilyRecords ts4600 = TS4600();
     static const FamilyRecords va310 = Flat(true);
+    static const FamilyRecords va310New = [] {
+        FamilyRecords f = Flat(true);
+        f.slotsPerLoop = kSlots310New;
+        return f;
+    }();
     static const FamilyRecords nb4600 = Flat(false);
     const QString family = ControllerDrivers::FamilyName(controllerType);
     if (family == QLatin1String("Ch4600"))
@@ -106,7 +111,7 @@ const FamilyRecords& FamilyRecords::ForType(int controllerType)
     if (family == QLatin1String("TS4600"))
         return ts4600;
     if (family == QLatin1String("Va310"))
-        return va310;
+        return controllerType == ClsControlInfo::kType310New ? va310New : va310;
     if (family == QLatin1String("NB4600"))
         return nb4600;
     return en740;

@@ -23,6 +23,8 @@ struct FamilyRecords {
     static constexpr int kDefaultSlots = ClsControlInfo::kDefaultMaxDevicesPerLoop;
     // Hand keys of a controller that keeps them in one flat list.
     static constexpr int kFlatHandKeys = 64;
+    // Device slots of a loop of a 310 controller of the newer national standard.
+    static constexpr int kSlots310New = 248;
 
     enum class HandKeyStorage {
         PanelsPerLoop, // hand-key panels under each loop (740, 4600, TS4600)
@@ -40,6 +42,8 @@ struct FamilyRecords {
     HandKeyStorage handKeys = HandKeyStorage::PanelsPerLoop;
     // Whether the loop menu adds panels (hand-key, multi-line, broadcast, telephone) to a loop.
     bool loopPanels = true;
+    // Device slots of every other loop (248 on the 310's newer-standard type).
+    int slotsPerLoop = kDefaultSlots;
     // Loops firstShortLoop..lastShortLoop hold shortLoopSlots devices of type shortLoopDeviceType
     // (none when firstShortLoop is 0).
     int firstShortLoop = 0;

@@ -46,17 +46,36 @@ constexpr Headers kZoneHeaders { { { "一次码", 0, 1 }, { "设备编码", 0, 6
 constexpr std::array<int, kColumns> kLoopWidths { 600, 1000, 600, 1500, 1800, 1000, 2000, 1100, 1100, 1100 };
 constexpr int kZoneViewFirstWidth = 700;
 
+// Positions of the hand-key columns in the widest layout (the header tables' order).
+constexpr int kKeyLoopPosition = 7;
+constexpr int kKeyPanelPosition = 8;
+constexpr int kKeyPosition = 9;
+
+// The header-table position of column c: a hand-key column takes its role's header and width
+// wherever the family's grid has it.
+int HeaderPosition(const DeviceGridColumns& cols, int c)
+{
+    if (c == cols.key)
+        return kKeyPosition;
+    if (c == cols.keyPanel)
+        return kKeyPanelPosition;
+    if (c == cols.keyLoop)
+        return kKeyLoopPosition;
+    return c;
+}
+
 GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int columns, int firstWidth)
 {
     GridLayout layout;
     layout.cols = columns;
     QStringList fields;
     for (int c = 0; c < columns && c < kColumns; ++c) {
-        const Header& h = headers[static_cast<std::size_t>(c)];
+        const auto at = static_cast<std::size_t>(HeaderPosition(cols, c));
+        const Header& h = headers[at];
         fields << (c == cols.description ? QStringLiteral("<") : QStringLiteral("^"))
                 + QString(h.before, QLatin1Char(' ')) + QString::fromUtf8(h.word)
                 + QString(h.after, QLatin1Char(' '));
-        layout.widths.push_back(c == 0 ? firstWidth : kLoopWidths[static_cast<std::size_t>(c)]);
+        layout.widths.push_back(c == 0 ? firstWidth : kLoopWidths[at]);
     }
     layout.formatString = fields.join(QLatin1Char('|'));
     return layout;
@@ -72,9 +91,9 @@ ui::FlexGrid& Prepare(DriverHost& main, ClsControlInfoDriver& driver, const Grid
     return grid;
 }
 
-void FillLoopList(ui::ComboBox& combo, int last)
+void FillLoopList(ui::ComboBox& combo, int last, bool enabled = true)
 {
-    combo.setEnabled(true);
+    combo.setEnabled(enabled);
     combo.Clear();
     for (int n = 1; n <= last; ++n)
         combo.AddItem(QString::number(n));
@@ -181,9 +200,9 @@ void DeviceGridView::ShowLoop(
             kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys, kLoopWidths[0]));
     main->PicDevicesInfor->raise();
     ModPublic::g_curContainer = kKind;
-    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), true);
-    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("sp1"), true);
-    main->CmbDevicesInforLoopID->setEnabled(true);
+    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), rules.loopBarDeletes);
+    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("sp1"), rules.loopBarDeletes);
+    main->CmbDevicesInforLoopID->setEnabled(rules.loopBarDeletes);
 
     std::shared_ptr<ClsLoopInfo> loop;
     for (const auto& candidate : driver.loops()) {
@@ -198,7 +217,7 @@ void DeviceGridView::ShowLoop(
         return;
     }
     ModPublic::g_curLoop = loop;
-    FillLoopList(*main->CmbDevicesInforLoopID, rules.loopListMax);
+    FillLoopList(*main->CmbDevicesInforLoopID, rules.loopListMax, rules.loopBarDeletes);
     main->CmbDevicesInforLoopID->SetText(QString::number(loopNumber));
     main->TxtDevicesInforDescription->SetText(loop->Description());
 

@@ -64,7 +64,7 @@ void DeviceTypeNames::FillPicker(ui::ImageCombo& picker, const PickerOrder& orde
     const int count = catalogue.Count();
     auto add = [&](int position) {
         const std::shared_ptr<ClsDevType>* entry = catalogue.Item(position);
-        if (!entry || !*entry)
+        if (!entry || !*entry || order.excluded.count((*entry)->mDeviceTypeID) != 0)
             return;
         picker.AddItem(PickerKey(**entry), PickerText(**entry, catalogueName), (*entry)->mImageID);
     };

@@ -20,7 +20,8 @@ namespace
 const QString kKind = QStringLiteral("EQUATIONS");
 constexpr int kEditorRows = 2;
 constexpr int kListRows = 2;
-// Buttons of TLBEquationDetail the page shows: "upload" and the separator after "download".
+// Buttons of TLBEquationDetail the page shows, unless the family keeps one list: "upload" and the
+// separator after "download".
 constexpr int kUploadButton = 1;
 constexpr int kSeparatorAfterDownload = 3;
 
@@ -70,8 +71,10 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         main->CmbEquationInforCondition->AddItem(QString::fromLatin1(item));
     list.SetRedraw(false);
 
-    const bool normal = main->OptionGas[0]->Value();
-    driver.SetEquations(normal ? driver.NormalEquationsRef() : driver.GasEquationsRef());
+    if (!rules.oneEquationList) {
+        const bool normal = main->OptionGas[0]->Value();
+        driver.SetEquations(normal ? driver.NormalEquationsRef() : driver.GasEquationsRef());
+    }
     const EquationList& equations = driver.Equations();
     for (int i = equations.Count(); i >= 1; --i) {
         const std::shared_ptr<ClsEquationInfo>* equation = equations.Item(i);
@@ -87,8 +90,8 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         EquationGridRows::MarkRelationCell(list);
     }
     list.SetRedraw(true);
-    main->FrameEquType->setVisible(true);
-    main->TLBEquationDetail->SetButtonVisible(kUploadButton, true);
-    main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, true);
+    main->FrameEquType->setVisible(!rules.oneEquationList);
+    main->TLBEquationDetail->SetButtonVisible(kUploadButton, !rules.oneEquationList);
+    main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, !rules.oneEquationList);
     main->ShowContainer(kKind);
 }

@@ -8,8 +8,10 @@
 #include "DeviceTypeNames.h"
 #include "GridColumns.h"
 
+#include <QString>
 #include <map>
 #include <set>
+#include <vector>
 
 struct FamilyViewRules {
     // ---- the detail grids' columns (also what the family's row writers and editors go by)
@@ -22,6 +24,9 @@ struct FamilyViewRules {
 
     // ---- hand-key grid
     TypeNameRule handKeyCells;
+    QString handKeyFormat
+        = QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     ");
+    std::vector<int> handKeyWidths { 500, 1100, 1100, 1100, 2000, 1100 };
 
     // ---- device grid
     TypeNameRule loopCells; // type cells of the loop view
@@ -38,14 +43,20 @@ struct FamilyViewRules {
     int propertyFlagAboveType = 10;
     // Loops whose loop view has no hand-key columns (7 columns instead of 10).
     std::set<int> loopsWithoutHandKeyColumns;
+    // Whether the loop bar offers "delete" (and the loop list can be changed); without it only "modify".
+    bool loopBarDeletes = true;
 
     // ---- multi-line grid
     TypeNameRule multiKzCells { true, {} };
     TypeNameRule multiKzPicker;
     PickerOrder multiKzPickerOrder { true, 13 };
     int multiKzKeys = 14;
+    std::vector<int> multiKzWidths { 800, 800, 800, 1000, 1700, 1200, 800, 2000 };
 
     // ---- equation page
     // Digits of the equation number at the start of an equation's Content.
     int equationNumberWidth = 3;
+    // One equation list (Equations) instead of the choice between normal and gas equations: the
+    // choice is hidden, and so are the list's "upload" and the separator after "download".
+    bool oneEquationList = false;
 };

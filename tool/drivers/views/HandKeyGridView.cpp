@@ -10,9 +10,9 @@
 #include "FamilyViewRules.h"
 #include "FlexGrid.h"
 #include "GridLayout.h"
+#include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
-#include "PanelAddress.h"
 #include "Toolbar.h"
 
 namespace
@@ -20,14 +20,6 @@ namespace
 const QString kKind = QStringLiteral("HANDKEYS");
 constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr ui::VbColor kBlack = 0;
-
-const GridLayout& Layout()
-{
-    static const GridLayout layout { HandKeyGridColumns {}.count,
-        QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     "),
-        { 500, 1100, 1100, 1100, 2000, 1100 } };
-    return layout;
-}
 
 // The type list of the pane's in-place combo: "07-感烟" (the code alone for an entry without a name).
 void FillTypeList(ui::ComboBox& combo)
@@ -43,17 +35,6 @@ void FillTypeList(ui::ComboBox& combo)
     }
 }
 
-std::shared_ptr<KeyPanel> FindPanel(ClsControlInfoDriver& driver, const PanelAddress& address)
-{
-    for (const auto& loop : driver.loops()) {
-        if (!loop || loop->LoopNumber() != address.loopNumber)
-            continue;
-        ModPublic::g_curLoop = loop;
-        const std::shared_ptr<KeyPanel>* panel = loop->handkeys().Item(address.position);
-        return panel ? *panel : nullptr;
-    }
-    return nullptr;
-}
 } // namespace
 
 void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
@@ -62,7 +43,9 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
-    Layout().ApplyTo(grid, main->CmbHandKeyDetailDescription);
+    const HandKeyGridColumns& cols = rules.columns.handKeys;
+    const GridLayout layout { cols.count, rules.handKeyFormat, rules.handKeyWidths };
+    layout.ApplyTo(grid, main->CmbHandKeyDetailDescription);
     ModPublic::ClearGrid(grid, kWhite, kBlack);
     driver.m_detail.m_MSFDetailGrid.bind(&grid);
     ModPublic::g_curContainer = kKind;
@@ -72,13 +55,9 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     grid.SetRedraw(false);
 
     const int number = ModPublic::g_curNode ? ModPublic::g_curNode->number : 0;
-    std::shared_ptr<KeyPanel> panel = FindPanel(driver, PanelAddress::FromNodeNumber(number));
-    if (!panel)
-        panel = std::make_shared<KeyPanel>();
-    driver.Sethandkeys(panel);
+    const std::shared_ptr<KeyCollection> panel = HandKeyStore::Of(driver.Records()).PaneKeys(driver, number);
 
     const bool catalogueName = rules.handKeyCells.UsesCatalogueName(driver.ControllerType());
-    const HandKeyGridColumns& cols = rules.columns.handKeys;
     for (const auto& key : *panel) {
         if (!key)
             continue;
@@ -94,6 +73,7 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
         grid.SetTextMatrix(r, cols.device, key->DeviceNumber());
         grid.SetTextMatrix(
             r, cols.type, DeviceTypeNames::CellText(key->Devtype(), catalogueName, rules.catalogue));
+        grid.SetTextMatrix(r, cols.description, key->Description());
     }
     grid.SetRedraw(true);
     main->ShowContainer(kKind);
