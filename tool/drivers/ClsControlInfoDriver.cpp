@@ -88,6 +88,12 @@ int ClsControlInfoDriver::SlotsOfAllLoops()
     return slotCount;
 }
 
+const FamilyCommandRules& ClsControlInfoDriver::DefaultCommandRules()
+{
+    static const FamilyCommandRules rules;
+    return rules;
+}
+
 QString ClsControlInfoDriver::NotAvailableLine()
 {
     return QStringLiteral("该命令尚未提供");

@@ -18,9 +18,11 @@
 
 #include "ClsControlInfo.h"
 #include "DetailControls.h"
+#include "FamilyCommandRules.h"
 #include "FamilyRecords.h"
 #include "PaneCommandRoutes.h"
 #include "PaneKind.h"
+#include "StoredItemRules.h"
 
 #include <QString>
 #include <functional>
@@ -30,6 +32,7 @@
 #include <vector>
 
 class ClsDevInfo;
+struct StoredItems;
 
 namespace ui
 {
@@ -130,8 +133,16 @@ public:
     void DisableAllEvnentControl() override;
     void NullAllEventControl() override;
 
+    // A family that reads its items with the shared reader (SetStoredItemRules) has them read ahead
+    // at start-up on a worker thread; LoadStoredItems takes them.
+    bool CanReadAhead() const override { return m_storedItemRules != nullptr; }
+    void ReadAhead(const QSqlDatabase& db) override;
+
     // The record classes and loop shapes of the controller's family.
     const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }
+    // What the family's pane commands do differently (the base's defaults until the family gives its
+    // own).
+    const FamilyCommandRules& CommandRules() const { return *m_commandRules; }
     // Device slots of every loop together (progress maximum of a pass over all devices).
     int SlotsOfAllLoops();
 
@@ -187,8 +198,18 @@ protected:
         m_paneCommands = std::move(commands);
     }
 
+    // The family's command rules: an instance made once that outlives every driver.
+    void SetCommandRules(const FamilyCommandRules& rules) { m_commandRules = &rules; }
+
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
+
+    // What the family's stored items look like besides its record classes (StoredItems reads them).
+    void SetStoredItemRules(StoredItemRules rules);
+    // Moves the controller's stored items into it (those read ahead for its type, or read now, where a
+    // failure is what the user sees), then reports the failed reads and the problems found in the rows.
+    // False when a read failed (the items read before stay).
+    bool LoadStoredItems();
 
 private:
     // Shows the pane of the kind (after SetContainer's common steps): the family's view, or by default
@@ -202,6 +223,10 @@ private:
     std::vector<ItemKind> m_itemKinds = StandardItemKinds();
     std::optional<std::map<PaneKind, PaneView>> m_paneViews;
     std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
+    const FamilyCommandRules* m_commandRules = &DefaultCommandRules();
+    static const FamilyCommandRules& DefaultCommandRules();
+    std::shared_ptr<const StoredItemRules> m_storedItemRules;
+    std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
 
     void addTreeNodes();
     void addListRow();

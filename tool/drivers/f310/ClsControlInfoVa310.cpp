@@ -99,6 +99,7 @@ ClsControlInfoVa310::ClsControlInfoVa310()
 {
     SetbSaved(false);
     SetItemKinds(Va310ItemKinds());
+    SetStoredItemRules(StoredRules());
     registerPanes();
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ClsControlInfoDriver.h"
+#include "StoredItemRules.h"
 
 #include <map>
 
@@ -41,16 +42,12 @@ protected:
 private:
     enum class RowRead { Found, Missing, Failed };
 
+    // How the shared reader reads this family's stored items.
+    static StoredItemRules StoredRules();
+
     void registerPanes();
     RowRead loadRow();
-    void loadItems();
-    void loadLoops();
-    void loadBroadCastPanels();
-    void loadZones();
-    void loadEquations();
-    void loadHandKeys();
-    void loadMultiKzPoints();
-    void loadPeripherals();
+    void notePanelTypes();
     void addNewControllerItems();
     // The 14 points of the multi-line panel with the given modification flag, for the numbers the
     // panel does not hold yet.

@@ -1,7 +1,8 @@
-// Loading a 310 controller: its row and every stored item, or the items of a new controller when it
-// has no row yet. Each table is read with one statement for the controller; a statement that fails
-// is reported by the database object and marks the controller as not completely loaded.
-#include "ClsBroadCast740Ch.h"
+// Loading a 310 controller: its row and every stored item (the shared stored-item reader, with what
+// only this family keeps: the multi-line panel on the controller, repeaters and network nodes), or the
+// items of a new controller when it has no row yet. A read that fails is reported and marks the
+// controller as not completely loaded.
+#include "ClsBroadCast.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
@@ -18,23 +19,13 @@
 #include "RecordRow.h"
 #include "RecordValue.h"
 #include "Recordset.h"
+#include "StoredItems.h"
 
-#include <set>
+#include <QSqlDatabase>
 
 namespace
 {
 const QString kSelectRow = QStringLiteral("select * from controllerinfo where controllerid = ?");
-const QString kSelectLoops
-    = QStringLiteral("select * from loopinfo where controllerid = ? order by loopnumber");
-const QString kSelectDevices
-    = QStringLiteral("select * from deviceinfo where controllerid = ? and LoopNumber = ? order by onecode");
-const QString kSelectBroadCasts = QStringLiteral(
-    "select * from BroadCastinfo where controllerid = ? and loopnumber = ? order by PanelNo, keyno");
-const QString kSelectZones
-    = QStringLiteral("select * from zoneinfo where controllerid = ? order by ZoneNumber");
-const QString kSelectEquations
-    = QStringLiteral("select * from equationinfo where controllerid = ? order by EquationID");
-const QString kSelectKeys = QStringLiteral("select * from keyinfo where controllerid = ? order by KeyNum");
 const QString kSelectMultiKzs
     = QStringLiteral("select * from multikzinfo where controllerid = ? and loopnumber = ? order by keyno");
 const QString kSelectRepeaters
@@ -64,7 +55,75 @@ QString NewDeviceNumber(int panelAddress, int loopNumber, int address)
     return QString::number(idDigit) + RecordValue::FormatDigits(loopNumber, kLoopDigits)
         + RecordValue::FormatDigits(address, kAddressDigits);
 }
+
+// Runs `sql` on `db` and hands each row to `read`; a failure is kept with the items.
+template <typename Read>
+void ForEachRow(
+    const QSqlDatabase& db, const QString& sql, const QVariantList& params, StoredItems& items, Read read)
+{
+    Recordset rs;
+    if (!rs.OpenForwardOnly(db, sql, params)) {
+        items.errors << rs.LastError();
+        return;
+    }
+    for (; !rs.IsEOF(); rs.MoveNext())
+        read(rs);
+    rs.Close();
+}
+
+// What only this family stores: the points of the multi-line panel (220: loop 1, panel 1, kept on the
+// controller), the repeaters and the network nodes.
+void ReadFamilyTables(const QSqlDatabase& db, int controllerId, int controllerType, StoredItems& items)
+{
+    if (ClsControlInfoVa310::HasPeripheralPanels(controllerType))
+        ForEachRow(db, kSelectMultiKzs, { controllerId, kPanelLoop }, items, [&](const Recordset& rs) {
+            auto point = std::make_shared<ClsMultiKz740Ch>();
+            point->SetControllerID(Column(rs, "ControllerID"));
+            point->SetDescription(Column(rs, "Description"));
+            point->SetMultiKzNumber(Column(rs, "MultiKzNumber"));
+            point->SetMultiKzType(Column(rs, "MultiKzType"));
+            if (!point->SetKeyNo(Column(rs, "KeyNo")))
+                return;
+            point->SetLoopNumber(kPanelLoop);
+            point->SetPanelNo(kPanelNo);
+            point->SetmkzProperty(Column(rs, "mkzProperty"));
+            items.multiKzs.Add(point, NumberKey(point->KeyNo()));
+        });
+    ForEachRow(db, kSelectRepeaters, { controllerId }, items, [&](const Recordset& rs) {
+        auto repeater = std::make_shared<ClsRptInfoVa310>();
+        repeater->SetControllerID(Column(rs, "ControllerID"));
+        repeater->SetDescription(Column(rs, "Description"));
+        repeater->SetDeviceNumber(Column(rs, "DeviceNumber"));
+        if (repeater->SetSerialNumber(Column(rs, "SerialNumber")))
+            items.repeaters.Add(repeater, NumberKey(repeater->SerialNumber()));
+    });
+    ForEachRow(db, kSelectNetNodes, { controllerId }, items, [&](const Recordset& rs) {
+        auto node = std::make_shared<ClsNetNodeInfoVa310>();
+        node->SetControllerID(Column(rs, "ControllerID"));
+        node->SetDescription(Column(rs, "Description"));
+        node->SetDeviceNumber(Column(rs, "DeviceNumber"));
+        if (node->SetSerialNumber(Column(rs, "SerialNumber")))
+            items.netNodes.Add(node, NumberKey(node->SerialNumber()));
+    });
+}
 } // namespace
+
+StoredItemRules ClsControlInfoVa310::StoredRules()
+{
+    StoredItemRules rules;
+    // 220: the broadcast and telephone panels of loop 1, each at its own number.
+    rules.loopPanels = [](int type) {
+        StoredItemRules::LoopPanels panels;
+        panels.broadCast = HasPeripheralPanels(type);
+        panels.onlyLoop = kPanelLoop;
+        panels.broadCastAtOwnNumber = true;
+        return panels;
+    };
+    rules.equations = StoredItemRules::EquationLists::OneList;
+    rules.contentAdd = true;
+    rules.readMore = ReadFamilyTables;
+    return rules;
+}
 
 void ClsControlInfoVa310::LoadController()
 {
@@ -75,7 +134,11 @@ void ClsControlInfoVa310::LoadController()
         ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
         if (ControllerType() == kType310New)
             m_nMaxDevices = FamilyRecords::kSlots310New;
-        loadItems();
+        m_loadFailed = !LoadStoredItems();
+        notePanelTypes();
+        // A stored 220 without points gets the panel's defaults, not marked new.
+        if (!m_loadFailed && HasPeripheralPanels(ControllerType()) && MultiKzs().Count() == 0)
+            addDefaultMultiKzPoints(RecordState::kUnchanged);
         break;
     case RowRead::Missing:
         addNewControllerItems();
@@ -129,188 +192,23 @@ ClsControlInfoVa310::RowRead ClsControlInfoVa310::loadRow()
     return RowRead::Found;
 }
 
-void ClsControlInfoVa310::loadItems()
+// The kind of each stored broadcast or telephone panel of the first loop: that of its last point.
+void ClsControlInfoVa310::notePanelTypes()
 {
-    loadLoops();
-    if (HasPeripheralPanels(ControllerType()))
-        loadBroadCastPanels();
-    loadZones();
-    loadEquations();
-    loadHandKeys();
-    if (HasPeripheralPanels(ControllerType()))
-        loadMultiKzPoints();
-    loadPeripherals();
-}
-
-// Runs `sql` with `params` and hands each row to `read`; false (and the controller marked as not
-// completely loaded) when the statement failed.
-template <typename Read>
-static bool ForEachRow(bool& failed, const QString& sql, const QVariantList& params, Read read)
-{
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    if (!db.OpenForwardOnly(sql, rs, params)) {
-        failed = true;
-        return false;
-    }
-    for (; !rs.IsEOF(); rs.MoveNext())
-        read(rs);
-    db.CloseRecordSet(rs);
-    return true;
-}
-
-void ClsControlInfoVa310::loadLoops()
-{
-    const int cid = ControllerID();
-    ForEachRow(m_loadFailed, kSelectLoops, { cid }, [&](const Recordset& rs) {
-        const std::shared_ptr<ClsLoopInfo> loop = Records().newLoop();
-        loop->SetControllerID(Column(rs, "ControllerID"));
-        loop->SetDescription(Column(rs, "Description"));
-        loop->SetExistingFlag(Column(rs, "ExistingFlag"));
-        if (!loop->SetLoopNumber(Column(rs, "LoopNumber")) || loops().Contains(NumberKey(loop->LoopNumber())))
-            return;
-        ForEachRow(m_loadFailed, kSelectDevices, { cid, loop->LoopNumber() }, [&](const Recordset& d) {
-            const std::shared_ptr<ClsDevInfo> device = Records().newDevice();
-            device->SetControllerID(Column(d, "ControllerID"));
-            device->SetDescription(Column(d, "Description"));
-            device->SetDeviceNumber(Column(d, "DeviceNumber"));
-            device->SetDeviceType(Column(d, "DeviceType"));
-            device->SetDeviceTypeName(Column(d, "DeviceTypeName"));
-            device->SetDevProperty(Column(d, "DevProperty"));
-            device->SetImageID(Column(d, "ImageID"));
-            device->SetLoopNumber(Column(d, "LoopNumber"));
-            if (!device->Setonecode(Column(d, "onecode")))
-                return;
-            device->SetRegisteredFlag(Column(d, "RegisteredFlag"));
-            device->Settraycode(Column(d, "traycode"));
-            device->Settraynum(Column(d, "traynum"));
-            device->Settrayroad(Column(d, "trayroad"));
-            device->SetZoneNumber(Column(d, "ZoneNumber"));
-            loop->Devices().Add(device, NumberKey(device->onecode()));
-        });
-        loops().Add(loop, NumberKey(loop->LoopNumber()));
-    });
-}
-
-// The broadcast and telephone panels of loop 1 go to the controller's first loop, each panel at the
-// place of its own number (a number that no row has leaves an empty panel there, which is neither
-// shown nor saved). A panel's kind is that of its last point.
-void ClsControlInfoVa310::loadBroadCastPanels()
-{
+    m_colPanelTypes.clear();
     const std::shared_ptr<ClsLoopInfo>* first = loops().Item(1);
-    if (!first || !*first)
+    if (!HasPeripheralPanels(ControllerType()) || !first || !*first)
         return;
-    BroadCastPanels& panels = (*first)->BroadCasts();
-    ForEachRow(m_loadFailed, kSelectBroadCasts, { static_cast<int>(ControllerID()), kPanelLoop },
-        [&](const Recordset& rs) {
-            auto point = std::make_shared<ClsBroadCast740Ch>();
-            point->SetControllerID(Column(rs, "ControllerID"));
-            point->SetBroadCastNumber(Column(rs, "BroadCastNumber"));
-            point->SetBroadCastType(Column(rs, "BroadCastType"));
-            point->SetLoopNumber(Column(rs, "LoopNumber"));
-            if (!point->SetKeyNo(Column(rs, "KeyNo")) || !point->SetPanelNo(Column(rs, "PanelNo"))
-                || point->PanelNo() < 1)
-                return;
-            while (panels.Count() < point->PanelNo())
-                panels.Add(std::make_shared<BroadCastPanel>());
-            const std::shared_ptr<BroadCastPanel>* panel = panels.Item(point->PanelNo());
-            if (!panel || !*panel || (*panel)->Add(point, NumberKey(point->KeyNo())) != CollectionError::None)
-                return;
-            m_colPanelTypes[point->PanelNo()] = point->BroadCastType();
-        });
-}
-
-void ClsControlInfoVa310::loadZones()
-{
-    ForEachRow(m_loadFailed, kSelectZones, { static_cast<int>(ControllerID()) }, [&](const Recordset& rs) {
-        const std::shared_ptr<ClsZoneInfo> zone = Records().newZone();
-        zone->SetBackColor(Column(rs, "BackColor"));
-        zone->SetControllerID(Column(rs, "ControllerID"));
-        zone->SetDescription(Column(rs, "Description"));
-        zone->SetForeColor(Column(rs, "ForeColor"));
-        if (zone->SetZoneNumber(Column(rs, "ZoneNumber")))
-            zones().Add(zone, NumberKey(zone->ZoneNumber()));
-    });
-}
-
-void ClsControlInfoVa310::loadEquations()
-{
-    ForEachRow(
-        m_loadFailed, kSelectEquations, { static_cast<int>(ControllerID()) }, [&](const Recordset& rs) {
-            const std::shared_ptr<ClsEquationInfo> equation = Records().newEquation();
-            // The text is always Content followed by contentadd, so a long text is never cut.
-            equation->SetContent(Column(rs, "Content").toString() + Column(rs, "contentadd").toString());
-            equation->SetControllerID(Column(rs, "ControllerID"));
-            equation->SetDescription(Column(rs, "Description"));
-            if (!equation->SetEquationID(Column(rs, "EquationID")))
-                return;
-            equation->SetOriEquationID(equation->EquationID());
-            equation->SetEquationType(Column(rs, "EquationType"));
-            equation->SetNodeName(Column(rs, "NodeName"));
-            Equations().Add(equation, NumberKey(equation->EquationID()));
-        });
-}
-
-void ClsControlInfoVa310::loadHandKeys()
-{
-    ForEachRow(m_loadFailed, kSelectKeys, { static_cast<int>(ControllerID()) }, [&](const Recordset& rs) {
-        const std::shared_ptr<ClsKeyInfo> key = Records().newHandKey();
-        if (!key->SetID(Column(rs, "ID")))
-            return;
-        key->SetControllerID(Column(rs, "ControllerID"));
-        key->SetDescription(Column(rs, "Description"));
-        key->SetDevAddress(Column(rs, "DevAddress"));
-        key->SetDeviceNumber(Column(rs, "DeviceNumber"));
-        key->SetDevtype(Column(rs, "Devtype"));
-        key->SetKeyNum(Column(rs, "KeyNum"));
-        key->SetKeyType(Column(rs, "KeyType"));
-        key->Setloopnum(Column(rs, "loopnum"));
-        key->Setpanelnum(Column(rs, "panelnum"));
-        key->SetZoneNum(Column(rs, "ZoneNum"));
-        handkeys().Add(key, NumberKey(key->ID()));
-    });
-}
-
-void ClsControlInfoVa310::loadMultiKzPoints()
-{
-    const bool read = ForEachRow(m_loadFailed, kSelectMultiKzs,
-        { static_cast<int>(ControllerID()), kPanelLoop }, [&](const Recordset& rs) {
-            auto point = std::make_shared<ClsMultiKz740Ch>();
-            point->SetControllerID(Column(rs, "ControllerID"));
-            point->SetDescription(Column(rs, "Description"));
-            point->SetMultiKzNumber(Column(rs, "MultiKzNumber"));
-            point->SetMultiKzType(Column(rs, "MultiKzType"));
-            if (!point->SetKeyNo(Column(rs, "KeyNo")))
-                return;
-            point->SetLoopNumber(kPanelLoop);
-            point->SetPanelNo(kPanelNo);
-            point->SetmkzProperty(Column(rs, "mkzProperty"));
-            MultiKzs().Add(point, NumberKey(point->KeyNo()));
-        });
-    // A stored controller without points gets the panel's defaults, not marked new.
-    if (read && MultiKzs().Count() == 0)
-        addDefaultMultiKzPoints(RecordState::kUnchanged);
-}
-
-void ClsControlInfoVa310::loadPeripherals()
-{
-    const int cid = ControllerID();
-    ForEachRow(m_loadFailed, kSelectRepeaters, { cid }, [&](const Recordset& rs) {
-        auto repeater = std::make_shared<ClsRptInfoVa310>();
-        repeater->SetControllerID(Column(rs, "ControllerID"));
-        repeater->SetDescription(Column(rs, "Description"));
-        repeater->SetDeviceNumber(Column(rs, "DeviceNumber"));
-        if (repeater->SetSerialNumber(Column(rs, "SerialNumber")))
-            Repeaters().Add(repeater, NumberKey(repeater->SerialNumber()));
-    });
-    ForEachRow(m_loadFailed, kSelectNetNodes, { cid }, [&](const Recordset& rs) {
-        auto node = std::make_shared<ClsNetNodeInfoVa310>();
-        node->SetControllerID(Column(rs, "ControllerID"));
-        node->SetDescription(Column(rs, "Description"));
-        node->SetDeviceNumber(Column(rs, "DeviceNumber"));
-        if (node->SetSerialNumber(Column(rs, "SerialNumber")))
-            NetNodes().Add(node, NumberKey(node->SerialNumber()));
-    });
+    int panelNo = 0;
+    for (const auto& panel : (*first)->BroadCasts()) {
+        ++panelNo;
+        std::shared_ptr<ClsBroadCast> last;
+        for (const auto& point : *panel)
+            if (point && (!last || point->KeyNo() >= last->KeyNo()))
+                last = point;
+        if (last)
+            m_colPanelTypes[panelNo] = last->BroadCastType();
+    }
 }
 
 void ClsControlInfoVa310::addDefaultMultiKzPoints(int modifyFlag)

@@ -3,13 +3,13 @@
 #include "ClsDatabase.h"
 #include "ClsZoneInfoEn740.h"
 #include "ControllerDrivers.h"
-#include "En740StoredItems.h"
 #include "FrmMsgBox.h"
 #include "GbkQt.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "RecordRow.h"
 #include "Recordset.h"
+#include "StoredItems.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,14 @@ ClsControlInfoEn740::ClsControlInfoEn740()
     : ClsControlInfoDriver(kType740)
 {
     SetbSaved(false);
+    SetCommandRules(CommandRules740());
     registerPanes();
+    StoredItemRules rules;
+    rules.loopPanels = [](int type) {
+        const bool panels = HasPeripheralPanels(type);
+        return StoredItemRules::LoopPanels { .multiKz = panels, .broadCast = panels };
+    };
+    SetStoredItemRules(std::move(rules));
 }
 
 ClsControlInfoEn740::~ClsControlInfoEn740() = default;
@@ -44,6 +51,13 @@ void ClsControlInfoEn740::RegisterDriver()
             driver->SetControllerType(type);
             return driver;
         });
+}
+
+const FamilyCommandRules& ClsControlInfoEn740::CommandRules740()
+{
+    // The base's defaults are the 740's rules.
+    static const FamilyCommandRules rules;
+    return rules;
 }
 
 bool ClsControlInfoEn740::HasPeripheralPanels(int controllerType)
@@ -119,30 +133,9 @@ bool ClsControlInfoEn740::loadRow()
     return true;
 }
 
-void ClsControlInfoEn740::ReadAhead(const QSqlDatabase& db)
-{
-    m_readAhead
-        = std::make_unique<En740StoredItems>(En740StoredItems::Read(db, ControllerID(), ControllerType()));
-}
-
 void ClsControlInfoEn740::LoadController()
 {
     readChineses();
-    // Items read ahead are taken once; a reload reads afresh.
-    std::unique_ptr<En740StoredItems> items = std::move(m_readAhead);
-    if (!loadRow())
-        return;
-    // What a read ahead could not read, or read for another type than the row has, is read again
-    // here, where a failure is what the user sees.
-    if (!items || !items->errors.isEmpty() || items->controllerType != ControllerType())
-        items = std::make_unique<En740StoredItems>(En740StoredItems::Read(
-            ModPublic::g_objDatabase().DbConnection(), ControllerID(), ControllerType()));
-    for (const QString& error : items->errors)
-        ClsDatabase::ReportError(error);
-    loops() = std::move(items->loops);
-    zones() = std::move(items->zones);
-    NormalEquations() = std::move(items->normalEquations);
-    GasEquations() = std::move(items->gasEquations);
-    for (const QString& line : items->problems)
-        FrmMsgBox::WriteLine(line);
+    if (loadRow())
+        LoadStoredItems();
 }

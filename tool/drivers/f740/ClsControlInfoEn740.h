@@ -6,10 +6,6 @@
 #include "ClsControlInfoDriver.h"
 #include "En740GridEditing.h"
 
-#include <memory>
-
-struct En740StoredItems;
-
 class ClsControlInfoEn740 : public ClsControlInfoDriver
 {
 public:
@@ -18,6 +14,8 @@ public:
 
     // Registers the driver with ControllerDrivers for the family's six types.
     static void RegisterDriver();
+    // The family's command rules (the base's defaults).
+    static const FamilyCommandRules& CommandRules740();
     // Whether a type has multi-line and broadcast/telephone panels (the new-standard types).
     static bool HasPeripheralPanels(int controllerType);
 
@@ -28,11 +26,6 @@ public:
     void DetailGrid_Scroll() override;
     // The grid menus (count up, count down, clear, copy and paste zones) go to the grid editing.
     void MenuClick(std::int16_t index) override;
-
-    // The loops, zones and equations are read apart from the rest of the program (start-up reads them
-    // ahead on a worker thread).
-    bool CanReadAhead() const override { return true; }
-    void ReadAhead(const QSqlDatabase& db) override;
 
     // The in-place editing of the detail grids (keeps its state between grid events).
     En740GridEditing m_editing { *this };
@@ -46,6 +39,4 @@ private:
     // The controller's own row; false when there is none (a new controller) or it cannot be read.
     bool loadRow();
     void readChineses();
-
-    std::unique_ptr<En740StoredItems> m_readAhead; // items read ahead, until LoadController takes them
 };

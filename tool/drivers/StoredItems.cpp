@@ -1,15 +1,15 @@
-#include "En740StoredItems.h"
+#include "StoredItems.h"
 
-#include "ClsBroadCast740Ch.h"
-#include "ClsControlInfoEn740.h"
-#include "ClsDevInfoEn740.h"
-#include "ClsEquationInfoEn740.h"
-#include "ClsKeyInfoEn740.h"
-#include "ClsLoopInfoEn740.h"
-#include "ClsMultiKz740Ch.h"
-#include "ClsZoneInfoEn740.h"
+#include "ClsBroadCast.h"
+#include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsZoneInfo.h"
 #include "EquationText.h"
-#include "PanelContext.h"
+#include "FamilyRecords.h"
 #include "Recordset.h"
 
 #include <QSqlDatabase>
@@ -35,10 +35,15 @@ const QString kSelectMultiKzs
     = QStringLiteral("select * from multikzinfo where controllerid = ? order by LoopNumber, keyno, rowid");
 const QString kSelectBroadCasts
     = QStringLiteral("select * from BroadCastinfo where controllerid = ? order by LoopNumber, keyno, rowid");
+// Hand keys kept in one flat list of the controller, in key-number order.
+const QString kSelectFlatKeys
+    = QStringLiteral("select * from keyinfo where controllerid = ? order by KeyNum, rowid");
 const QString kSelectZones
     = QStringLiteral("select * from zoneinfo where controllerid = ? order by ZoneNumber, rowid");
 const QString kSelectEquations = QStringLiteral(
     "select * from equationinfo where controllerid = ? and EquationType = ? order by EquationID, rowid");
+const QString kSelectAllEquations
+    = QStringLiteral("select * from equationinfo where controllerid = ? order by EquationID, rowid");
 // A problem line names at most this many items, then how many there are in all.
 constexpr int kNamedItems = 10;
 // Reals up to this size hold whole numbers exactly.
@@ -131,10 +136,10 @@ void AppendOnce(QStringList& list, const QString& item)
         list.append(item);
 }
 
-// What the loader found wrong in the stored rows of one controller. Each kind of problem is written
+// What the reader found wrong in the stored rows of one controller. Each kind of problem is written
 // to the message window once, as one line naming the items, after the controller has loaded; the
 // items themselves load as stored (or, for rows that cannot be placed, not at all).
-struct En740LoadProblems {
+struct LoadProblems {
     QStringList missingLoops; // loop values named by item rows that no loaded loop has
     QStringList missingLoopKinds; // the kinds of those rows
     QStringList duplicates; // items whose key an earlier item of their collection already had
@@ -185,7 +190,7 @@ struct En740LoadProblems {
 
 // Opens `rs` on `sql` for one forward walk; a failure is kept to be reported with the controller.
 bool OpenRows(const QSqlDatabase& db, const QString& sql, const QVariantList& params, Recordset& rs,
-    En740LoadProblems& problems)
+    LoadProblems& problems)
 {
     if (rs.OpenForwardOnly(db, sql, params))
         return true;
@@ -214,7 +219,7 @@ template <typename Record> struct LoopRows {
     }
 
     // Reports the rows that no loop took.
-    void ReportUntaken(const QString& kind, En740LoadProblems& problems) const
+    void ReportUntaken(const QString& kind, LoadProblems& problems) const
     {
         if (byLoop.empty() && otherLoops.isEmpty())
             return;
@@ -227,10 +232,12 @@ template <typename Record> struct LoopRows {
 };
 
 // Runs `sql` for the controller and reads every row into a record with `read`, grouped by the value
-// of the loop column (column 0 of `columns`); `panelColumn` (>= 0) is kept with each row.
+// of the loop column (column 0 of `columns`); `panelColumn` (>= 0) is kept with each row. With
+// `onlyLoop` > 0 the rows of every other loop are passed over.
 template <typename Record, typename Read>
 LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QString& sql,
-    std::initializer_list<const char*> names, int panelColumn, En740LoadProblems& problems, Read read)
+    std::initializer_list<const char*> names, int panelColumn, int onlyLoop, LoadProblems& problems,
+    Read read)
 {
     LoopRows<Record> rows;
     Recordset rs;
@@ -239,6 +246,8 @@ LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QS
     const ColumnMap columns(rs, names);
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QVariant loopValue = columns(rs, 0);
+        if (onlyLoop > 0 && StoredWholeNumber(loopValue) != std::optional<long long>(onlyLoop))
+            continue;
         typename LoopRows<Record>::Row row { read(rs, columns),
             panelColumn >= 0 ? columns(rs, panelColumn) : QVariant() };
         if (const std::optional<long long> loop = StoredWholeNumber(loopValue))
@@ -278,14 +287,15 @@ enum DeviceColumn {
     devZoneNumber,
 };
 
-LoopRows<ClsDevInfoEn740> ReadDevices(const QSqlDatabase& db, int controllerId, En740LoadProblems& problems)
+LoopRows<ClsDevInfo> ReadDevices(
+    const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
 {
-    return ReadLoopRows<ClsDevInfoEn740>(db, controllerId, kSelectDevices,
+    return ReadLoopRows<ClsDevInfo>(db, controllerId, kSelectDevices,
         { "LoopNumber", "ControllerID", "Description", "DeviceNumber", "DeviceType", "DeviceTypeName",
             "DevProperty", "ImageID", "onecode", "RegisteredFlag", "traycode", "traynum", "trayroad",
             "ZoneNumber" },
-        -1, problems, [](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsDevInfoEn740> {
-            auto device = std::make_shared<ClsDevInfoEn740>();
+        -1, 0, problems, [&records](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsDevInfo> {
+            std::shared_ptr<ClsDevInfo> device = records.newDevice();
             device->SetControllerID(c(rs, devControllerID));
             device->SetDescription(c(rs, devDescription));
             device->SetDeviceNumber(c(rs, devDeviceNumber));
@@ -318,28 +328,33 @@ enum KeyColumn {
     keyKeyType,
     keyZoneNum,
 };
+constexpr std::initializer_list<const char*> kKeyColumns = { "loopnum", "panelnum", "ID", "ControllerID",
+    "Description", "DevAddress", "DeviceNumber", "Devtype", "KeyNum", "KeyType", "ZoneNum" };
 
-LoopRows<ClsKeyInfoEn740> ReadHandKeys(const QSqlDatabase& db, int controllerId, En740LoadProblems& problems)
+// A hand key of the row; nullptr when its ID does not convert.
+std::shared_ptr<ClsKeyInfo> ReadHandKey(const FamilyRecords& records, const Recordset& rs, const ColumnMap& c)
 {
-    return ReadLoopRows<ClsKeyInfoEn740>(db, controllerId, kSelectKeys,
-        { "loopnum", "panelnum", "ID", "ControllerID", "Description", "DevAddress", "DeviceNumber", "Devtype",
-            "KeyNum", "KeyType", "ZoneNum" },
-        keyPanelnum, problems, [](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsKeyInfoEn740> {
-            auto key = std::make_shared<ClsKeyInfoEn740>();
-            if (!key->SetID(c(rs, keyID)))
-                return nullptr;
-            key->SetControllerID(c(rs, keyControllerID));
-            key->SetDescription(c(rs, keyDescription));
-            key->SetDevAddress(c(rs, keyDevAddress));
-            key->SetDeviceNumber(c(rs, keyDeviceNumber));
-            key->SetDevtype(c(rs, keyDevtype));
-            key->SetKeyNum(c(rs, keyKeyNum));
-            key->SetKeyType(c(rs, keyKeyType));
-            key->Setloopnum(c(rs, keyLoopnum));
-            key->Setpanelnum(c(rs, keyPanelnum));
-            key->SetZoneNum(c(rs, keyZoneNum));
-            return key;
-        });
+    std::shared_ptr<ClsKeyInfo> key = records.newHandKey();
+    if (!key->SetID(c(rs, keyID)))
+        return nullptr;
+    key->SetControllerID(c(rs, keyControllerID));
+    key->SetDescription(c(rs, keyDescription));
+    key->SetDevAddress(c(rs, keyDevAddress));
+    key->SetDeviceNumber(c(rs, keyDeviceNumber));
+    key->SetDevtype(c(rs, keyDevtype));
+    key->SetKeyNum(c(rs, keyKeyNum));
+    key->SetKeyType(c(rs, keyKeyType));
+    key->Setloopnum(c(rs, keyLoopnum));
+    key->Setpanelnum(c(rs, keyPanelnum));
+    key->SetZoneNum(c(rs, keyZoneNum));
+    return key;
+}
+
+LoopRows<ClsKeyInfo> ReadHandKeys(
+    const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
+{
+    return ReadLoopRows<ClsKeyInfo>(db, controllerId, kSelectKeys, kKeyColumns, keyPanelnum, 0, problems,
+        [&records](const Recordset& rs, const ColumnMap& c) { return ReadHandKey(records, rs, c); });
 }
 
 enum MultiKzColumn {
@@ -353,13 +368,15 @@ enum MultiKzColumn {
     mkzProperty,
 };
 
-LoopRows<ClsMultiKz740Ch> ReadMultiKzs(const QSqlDatabase& db, int controllerId, En740LoadProblems& problems)
+LoopRows<ClsMultiKz> ReadMultiKzs(const QSqlDatabase& db, int controllerId, int onlyLoop,
+    const FamilyRecords& records, LoadProblems& problems)
 {
-    return ReadLoopRows<ClsMultiKz740Ch>(db, controllerId, kSelectMultiKzs,
+    return ReadLoopRows<ClsMultiKz>(db, controllerId, kSelectMultiKzs,
         { "LoopNumber", "PanelNo", "ControllerID", "Description", "MultiKzNumber", "MultiKzType", "KeyNo",
             "mkzProperty" },
-        mkzPanelNo, problems, [](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsMultiKz740Ch> {
-            auto point = std::make_shared<ClsMultiKz740Ch>();
+        mkzPanelNo, onlyLoop, problems,
+        [&records](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsMultiKz> {
+            std::shared_ptr<ClsMultiKz> point = records.newMultiKzPoint();
             point->SetControllerID(c(rs, mkzControllerID));
             point->SetDescription(c(rs, mkzDescription));
             point->SetMultiKzNumber(c(rs, mkzMultiKzNumber));
@@ -382,12 +399,14 @@ enum BroadCastColumn {
     broKeyNo,
 };
 
-LoopRows<ClsBroadCast740Ch> ReadBroadCasts(const QSqlDatabase& db, int controllerId, En740LoadProblems& problems)
+LoopRows<ClsBroadCast> ReadBroadCasts(const QSqlDatabase& db, int controllerId, int onlyLoop,
+    const FamilyRecords& records, LoadProblems& problems)
 {
-    return ReadLoopRows<ClsBroadCast740Ch>(db, controllerId, kSelectBroadCasts,
+    return ReadLoopRows<ClsBroadCast>(db, controllerId, kSelectBroadCasts,
         { "LoopNumber", "PanelNo", "ControllerID", "BroadCastNumber", "BroadCastType", "KeyNo" }, broPanelNo,
-        problems, [](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsBroadCast740Ch> {
-            auto point = std::make_shared<ClsBroadCast740Ch>();
+        onlyLoop, problems,
+        [&records](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsBroadCast> {
+            std::shared_ptr<ClsBroadCast> point = records.newBroadCastKey();
             point->SetControllerID(c(rs, broControllerID));
             point->SetBroadCastNumber(c(rs, broBroadCastNumber));
             point->SetBroadCastType(c(rs, broBroadCastType));
@@ -411,7 +430,7 @@ QString LoopItem(int loopNumber)
     return QStringLiteral("回路 ") + QString::number(loopNumber);
 }
 
-void LoadDevices(ClsLoopInfo& loop, LoopRows<ClsDevInfoEn740>& rows, En740LoadProblems& problems)
+void LoadDevices(ClsLoopInfo& loop, LoopRows<ClsDevInfo>& rows, LoadProblems& problems)
 {
     for (auto& row : rows.Take(loop.LoopNumber())) {
         if (!row.record)
@@ -426,7 +445,7 @@ void LoadDevices(ClsLoopInfo& loop, LoopRows<ClsDevInfoEn740>& rows, En740LoadPr
     }
 }
 
-void LoadHandKeys(ClsLoopInfo& loop, LoopRows<ClsKeyInfoEn740>& rows, En740LoadProblems& problems)
+void LoadHandKeys(ClsLoopInfo& loop, LoopRows<ClsKeyInfo>& rows, LoadProblems& problems)
 {
     const auto loopRows = rows.Take(loop.LoopNumber());
     // Panels are numbered 1..n, n being the number of distinct stored panel numbers.
@@ -448,7 +467,7 @@ void LoadHandKeys(ClsLoopInfo& loop, LoopRows<ClsKeyInfoEn740>& rows, En740LoadP
     }
 }
 
-void LoadMultiKzs(ClsLoopInfo& loop, LoopRows<ClsMultiKz740Ch>& rows, En740LoadProblems& problems)
+void LoadMultiKzs(ClsLoopInfo& loop, LoopRows<ClsMultiKz>& rows, LoadProblems& problems)
 {
     const auto loopRows = rows.Take(loop.LoopNumber());
     MultiKzPanels* panels = loop.MultiKzs();
@@ -472,7 +491,7 @@ void LoadMultiKzs(ClsLoopInfo& loop, LoopRows<ClsMultiKz740Ch>& rows, En740LoadP
     }
 }
 
-void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast740Ch>& rows, En740LoadProblems& problems)
+void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblems& problems)
 {
     const auto loopRows = rows.Take(loop.LoopNumber());
     const int count = PanelCount(loopRows);
@@ -490,23 +509,44 @@ void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast740Ch>& rows, En740L
     }
 }
 
-void LoadLoops(const QSqlDatabase& db, int cid, bool peripherals, LoopCollection& loops,
-    En740LoadProblems& problems)
+// The same with each panel at the place of its own number.
+void LoadBroadCastsAtOwnNumber(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblems& problems)
 {
-    LoopRows<ClsDevInfoEn740> devices = ReadDevices(db, cid, problems);
-    LoopRows<ClsKeyInfoEn740> keys = ReadHandKeys(db, cid, problems);
-    LoopRows<ClsMultiKz740Ch> multiKzs;
-    LoopRows<ClsBroadCast740Ch> broadCasts;
-    if (peripherals) {
-        multiKzs = ReadMultiKzs(db, cid, problems);
-        broadCasts = ReadBroadCasts(db, cid, problems);
+    BroadCastPanels& panels = loop.BroadCasts();
+    for (const auto& row : rows.Take(loop.LoopNumber())) {
+        const std::optional<long long> number = StoredWholeNumber(row.panel);
+        if (!row.record || !number || *number < 1 || *number != row.record->PanelNo())
+            continue;
+        while (panels.Count() < *number)
+            panels.Add(std::make_shared<BroadCastPanel>());
+        const std::shared_ptr<BroadCastPanel>& panel = *panels.Item(static_cast<int>(*number));
+        if (panel->Add(row.record, NumberKey(row.record->KeyNo())) != CollectionError::None)
+            problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 消防广播/电话盘 ")
+                    + QString::number(*number) + QStringLiteral(" 的点 ")
+                    + QString::number(row.record->KeyNo());
     }
+}
+
+void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
+    const StoredItemRules::LoopPanels& panels, LoopCollection& loops, LoadProblems& problems)
+{
+    const bool keyPanels = records.handKeys == FamilyRecords::HandKeyStorage::PanelsPerLoop;
+    LoopRows<ClsDevInfo> devices = ReadDevices(db, cid, records, problems);
+    LoopRows<ClsKeyInfo> keys;
+    LoopRows<ClsMultiKz> multiKzs;
+    LoopRows<ClsBroadCast> broadCasts;
+    if (keyPanels)
+        keys = ReadHandKeys(db, cid, records, problems);
+    if (panels.multiKz)
+        multiKzs = ReadMultiKzs(db, cid, panels.onlyLoop, records, problems);
+    if (panels.broadCast)
+        broadCasts = ReadBroadCasts(db, cid, panels.onlyLoop, records, problems);
 
     Recordset rs;
     OpenRows(db, kSelectLoops, { cid }, rs, problems);
     const ColumnMap columns(rs, { "ControllerID", "Description", "ExistingFlag", "LoopNumber" });
     for (; rs.IsOpen() && !rs.IsEOF(); rs.MoveNext()) {
-        auto loop = std::make_shared<ClsLoopInfoEn740>();
+        std::shared_ptr<ClsLoopInfo> loop = records.newLoop();
         loop->SetControllerID(columns(rs, 0));
         loop->SetDescription(columns(rs, 1));
         loop->SetExistingFlag(columns(rs, 2));
@@ -521,11 +561,14 @@ void LoadLoops(const QSqlDatabase& db, int cid, bool peripherals, LoopCollection
         LoadDevices(*loop, devices, problems);
         if (loops.Add(loop, key) != CollectionError::None)
             continue;
-        LoadHandKeys(*loop, keys, problems);
-        if (peripherals) {
+        if (keyPanels)
+            LoadHandKeys(*loop, keys, problems);
+        if (panels.multiKz)
             LoadMultiKzs(*loop, multiKzs, problems);
+        if (panels.broadCast && panels.broadCastAtOwnNumber)
+            LoadBroadCastsAtOwnNumber(*loop, broadCasts, problems);
+        else if (panels.broadCast)
             LoadBroadCasts(*loop, broadCasts, problems);
-        }
     }
     rs.Close();
 
@@ -535,14 +578,36 @@ void LoadLoops(const QSqlDatabase& db, int cid, bool peripherals, LoopCollection
     broadCasts.ReportUntaken(QStringLiteral("消防广播/电话点"), problems);
 }
 
-void LoadZones(const QSqlDatabase& db, int cid, ZoneCollection& zones, En740LoadProblems& problems)
+// The hand keys of a family that keeps them in one flat list: keyed by ID, in key-number order.
+void LoadFlatHandKeys(const QSqlDatabase& db, int cid, const FamilyRecords& records, KeyCollection& keys,
+    LoadProblems& problems)
+{
+    Recordset rs;
+    if (!OpenRows(db, kSelectFlatKeys, { cid }, rs, problems))
+        return;
+    const ColumnMap columns(rs, kKeyColumns);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::shared_ptr<ClsKeyInfo> key = ReadHandKey(records, rs, columns);
+        if (!key)
+            continue;
+        if (keys.Add(key, NumberKey(key->ID())) != CollectionError::None) {
+            problems.duplicates << QStringLiteral("手动键 ") + QString::number(key->ID());
+            continue;
+        }
+        problems.CheckType(key->Devtype());
+    }
+    rs.Close();
+}
+
+void LoadZones(const QSqlDatabase& db, int cid, const FamilyRecords& records, ZoneCollection& zones,
+    LoadProblems& problems)
 {
     Recordset rs;
     if (!OpenRows(db, kSelectZones, { cid }, rs, problems))
         return;
     const ColumnMap columns(rs, { "BackColor", "ControllerID", "Description", "ForeColor", "ZoneNumber" });
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        auto zone = std::make_shared<ClsZoneInfoEn740>();
+        std::shared_ptr<ClsZoneInfo> zone = records.newZone();
         zone->SetBackColor(columns(rs, 0));
         zone->SetControllerID(columns(rs, 1));
         zone->SetDescription(columns(rs, 2));
@@ -555,20 +620,25 @@ void LoadZones(const QSqlDatabase& db, int cid, ZoneCollection& zones, En740Load
     rs.Close();
 }
 
-void LoadEquations(
-    const QSqlDatabase& db, int cid, int equationType, EquationList& list, En740LoadProblems& problems)
+// The equations of one EquationType (or, with no type, all of them) into `list`.
+void LoadEquations(const QSqlDatabase& db, int cid, const FamilyRecords& records, bool contentAdd,
+    std::optional<int> equationType, EquationList& list, LoadProblems& problems)
 {
-    const QString kind = equationType == ClsEquationInfo::kGasEquation ? QStringLiteral("气体联动公式 ")
-                                                                       : QStringLiteral("一般联动公式 ");
+    const QString kind = !equationType                   ? QStringLiteral("联动公式 ")
+        : *equationType == ClsEquationInfo::kGasEquation ? QStringLiteral("气体联动公式 ")
+                                                         : QStringLiteral("一般联动公式 ");
     Recordset rs;
-    if (!OpenRows(db, kSelectEquations, { cid, equationType }, rs, problems))
+    const bool opened = equationType ? OpenRows(db, kSelectEquations, { cid, *equationType }, rs, problems)
+                                     : OpenRows(db, kSelectAllEquations, { cid }, rs, problems);
+    if (!opened)
         return;
     const ColumnMap columns(rs,
         { "Content", "contentadd", "ControllerID", "Description", "EquationID", "EquationType", "NodeName" });
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        auto equation = std::make_shared<ClsEquationInfoEn740>();
-        // The text is always Content followed by contentadd, so long texts are never cut.
-        equation->SetContent(columns(rs, 0).toString() + columns(rs, 1).toString());
+        std::shared_ptr<ClsEquationInfo> equation = records.newEquation();
+        // A long text is stored as Content followed by contentadd, so it is never cut.
+        equation->SetContent(
+            contentAdd ? columns(rs, 0).toString() + columns(rs, 1).toString() : columns(rs, 0));
         equation->SetControllerID(columns(rs, 2));
         equation->SetDescription(columns(rs, 3));
         if (!equation->SetEquationID(columns(rs, 4)))
@@ -591,16 +661,48 @@ void LoadEquations(
 
 } // namespace
 
-En740StoredItems En740StoredItems::Read(const QSqlDatabase& db, int controllerId, int controllerType)
+StoredItems StoredItems::Read(
+    const QSqlDatabase& db, int controllerId, int controllerType, const StoredItemRules& rules)
 {
-    En740StoredItems items;
+    const FamilyRecords& records = FamilyRecords::ForType(controllerType);
+    StoredItems items;
     items.controllerType = controllerType;
-    En740LoadProblems problems;
-    LoadLoops(db, controllerId, ClsControlInfoEn740::HasPeripheralPanels(controllerType), items.loops, problems);
-    LoadZones(db, controllerId, items.zones, problems);
-    LoadEquations(db, controllerId, ClsEquationInfo::kNormalEquation, items.normalEquations, problems);
-    LoadEquations(db, controllerId, ClsEquationInfo::kGasEquation, items.gasEquations, problems);
+    LoadProblems problems;
+    const StoredItemRules::LoopPanels panels
+        = rules.loopPanels ? rules.loopPanels(controllerType) : StoredItemRules::LoopPanels {};
+    LoadLoops(db, controllerId, records, panels, items.loops, problems);
+    if (records.handKeys == FamilyRecords::HandKeyStorage::FlatList)
+        LoadFlatHandKeys(db, controllerId, records, items.handKeys, problems);
+    LoadZones(db, controllerId, records, items.zones, problems);
+    switch (rules.equations) {
+    case StoredItemRules::EquationLists::NormalAndGas:
+        LoadEquations(db, controllerId, records, rules.contentAdd, ClsEquationInfo::kNormalEquation,
+            items.normalEquations, problems);
+        LoadEquations(db, controllerId, records, rules.contentAdd, ClsEquationInfo::kGasEquation,
+            items.gasEquations, problems);
+        break;
+    case StoredItemRules::EquationLists::OneList:
+        LoadEquations(db, controllerId, records, rules.contentAdd, std::nullopt, items.equations, problems);
+        break;
+    case StoredItemRules::EquationLists::None:
+        break;
+    }
     items.errors = problems.databaseErrors;
     items.problems = problems.Lines(controllerId);
+    if (rules.readMore)
+        rules.readMore(db, controllerId, controllerType, items);
     return items;
+}
+
+void StoredItems::MoveInto(ClsControlInfo& controller)
+{
+    controller.loops() = std::move(loops);
+    controller.zones() = std::move(zones);
+    controller.NormalEquations() = std::move(normalEquations);
+    controller.GasEquations() = std::move(gasEquations);
+    controller.Equations() = std::move(equations);
+    controller.handkeys() = std::move(handKeys);
+    controller.MultiKzs() = std::move(multiKzs);
+    controller.Repeaters() = std::move(repeaters);
+    controller.NetNodes() = std::move(netNodes);
 }

@@ -1,0 +1,188 @@
+// The shared stored-item reader with the rules of families other than the 740 (whose loading the
+// 740 driver's tests cover): record classes from the family, a flat hand-key list, one equation list,
+// equation texts without contentadd, peripheral panels of one loop only, the family's own tables.
+#include "StoredItems.h"
+
+#include "ClsBroadCast.h"
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsEquationInfoVa310.h"
+#include "ClsKeyInfo.h"
+#include "ClsKeyInfoVa310.h"
+#include "ClsLoopInfo.h"
+#include "ClsRptInfoVa310.h"
+#include "ClsZoneInfo.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "clsDevInfoCh4600.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kController = 4;
+
+const char* const kRows[] = {
+    "insert into loopinfo (ControllerID, LoopNumber, Description) values (4, 1, '回路 001')",
+    "insert into loopinfo (ControllerID, LoopNumber, Description) values (4, 2, '回路 002')",
+    "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) values (4, 1, 1, 2)",
+    "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType) values (4, 2, 5, 2)",
+    // Flat keys of one controller: stored with loop and panel numbers that mean nothing to a flat list.
+    "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum) values (7, 4, 1, 0, 2)",
+    "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum) values (3, 4, 1, 0, 1)",
+    "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum) values (7, 4, 1, 0, 9)",
+    "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastType) values (4, 1, 1, 1, "
+    "12)",
+    "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastType) values (4, 2, 1, 1, "
+    "14)",
+    "insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo) values (4, 2, 1, 1)",
+    "insert into zoneinfo (ControllerID, ZoneNumber, Description) values (4, 1, '一楼')",
+    "insert into equationinfo (ControllerID, EquationID, EquationType, Content, contentadd) "
+    "values (4, 2, 1, 'G', 'H')",
+    "insert into equationinfo (ControllerID, EquationID, EquationType, Content, contentadd) "
+    "values (4, 1, 0, 'A', 'B')",
+    "insert into repeaterinfo (ControllerID, SerialNumber, Description) values (4, 2, '二楼')",
+};
+
+class StoredItemsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
+        FrmMsgBox::Unload();
+        ModPublic::ReleaseDatabase();
+        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
+        ModPublic::LoadDeviceTypes();
+        for (const char* sql : kRows) {
+            QString error;
+            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromUtf8(sql), {}, &error))
+                << sql << " " << error.toStdString();
+        }
+    }
+    void TearDown() override
+    {
+        ModPublic::ReleaseDatabase();
+        FrmMsgBox::Unload();
+        qunsetenv("QELCFG_HOME");
+    }
+    static StoredItems Read(int type, const StoredItemRules& rules)
+    {
+        return StoredItems::Read(ModPublic::g_objDatabase().DbConnection(), kController, type, rules);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// The 310 family's shape: flat hand keys, one equation list with Content alone, broadcast panels on
+// loop 1 only, repeaters read by the family.
+StoredItemRules Va310Rules()
+{
+    StoredItemRules rules;
+    rules.loopPanels = [](int) { return StoredItemRules::LoopPanels { .broadCast = true, .onlyLoop = 1 }; };
+    rules.equations = StoredItemRules::EquationLists::OneList;
+    rules.contentAdd = false;
+    rules.readMore = [](const QSqlDatabase&, int controllerId, int, StoredItems& items) {
+        // A family table, read after the shared ones (the loops are there already).
+        auto repeater = std::make_shared<ClsRptInfoVa310>();
+        repeater->SetControllerID(controllerId);
+        repeater->SetSerialNumber(static_cast<int>(items.loops.Count()));
+        items.repeaters.Add(repeater, NumberKey(repeater->SerialNumber()));
+        items.problems << QStringLiteral("family");
+    };
+    return rules;
+}
+} // namespace
+
+TEST_F(StoredItemsTest, FlatFamilyReadsKeysAsOneListEquationsAsOneAndItsOwnTables)
+{
+    StoredItems items = Read(ClsControlInfo::kType310New, Va310Rules());
+    EXPECT_TRUE(items.errors.isEmpty()) << items.errors.join(QLatin1Char('\n')).toStdString();
+
+    // Hand keys: one list keyed by ID in key-number order, the loops hold no key panels; the second row
+    // with ID 7 is a duplicate and named once.
+    ASSERT_EQ(items.handKeys.Count(), 2);
+    EXPECT_EQ((*items.handKeys.Item(1))->ID(), 3);
+    EXPECT_EQ((*items.handKeys.Item(2))->ID(), 7);
+    EXPECT_EQ((*items.handKeys.Item(2))->KeyNum(), 2);
+    EXPECT_NE(dynamic_cast<ClsKeyInfoVa310*>(items.handKeys.Item(1)->get()), nullptr);
+    ASSERT_EQ(items.loops.Count(), 2);
+    for (const auto& loop : items.loops)
+        EXPECT_EQ(loop->handkeys().Count(), 0);
+
+    // Equations: both types in one list by number, the text without contentadd.
+    EXPECT_EQ(items.normalEquations.Count(), 0);
+    EXPECT_EQ(items.gasEquations.Count(), 0);
+    ASSERT_EQ(items.equations.Count(), 2);
+    EXPECT_EQ((*items.equations.Item(1))->EquationID(), 1);
+    EXPECT_EQ((*items.equations.Item(1))->Content(), QStringLiteral("A"));
+    EXPECT_EQ((*items.equations.Item(2))->Content(), QStringLiteral("G"));
+    EXPECT_NE(dynamic_cast<ClsEquationInfoVa310*>(items.equations.Item(1)->get()), nullptr);
+
+    // Broadcast panels on loop 1 only; the rows of loop 2 stay unread and are no problem; the
+    // multi-line rows are not read at all.
+    EXPECT_EQ((*items.loops.Item(1))->BroadCasts().Count(), 1);
+    EXPECT_EQ((*items.loops.Item(2))->BroadCasts().Count(), 0);
+
+    // The family's own table, after the shared ones; its lines follow the shared problem lines.
+    ASSERT_EQ(items.repeaters.Count(), 1);
+    EXPECT_EQ((*items.repeaters.Item(1))->SerialNumber(), 2);
+    // (The test texts are no equations: they are named as such too.)
+    EXPECT_EQ(items.problems,
+        QStringList({ QStringLiteral("控制器 4 的数据有误:手动键 7 重复，只调入了第一个"),
+            QStringLiteral("控制器 4 的数据有误:联动公式 1、联动公式 2 的内容不能解析，按存储的内容显示"),
+            QStringLiteral("family") }));
+}
+
+TEST_F(StoredItemsTest, PanelsPerLoopFamilyUsesItsRecordClassesAndOneEquationListWithContentAdd)
+{
+    StoredItemRules rules;
+    rules.loopPanels = [](int type) {
+        const bool panels = type == ClsControlInfo::kType4600New;
+        return StoredItemRules::LoopPanels { .multiKz = panels, .broadCast = panels };
+    };
+    rules.equations = StoredItemRules::EquationLists::OneList;
+
+    StoredItems items = Read(ClsControlInfo::kType4600New, rules);
+    ASSERT_EQ(items.loops.Count(), 2);
+    ClsLoopInfo& loop2 = **items.loops.Item(2);
+    EXPECT_NE(dynamic_cast<clsDevInfoCh4600*>(loop2.Devices().Item(1)->get()), nullptr);
+    EXPECT_EQ(loop2.BroadCasts().Count(), 1);
+    ASSERT_NE(loop2.MultiKzs(), nullptr);
+    EXPECT_EQ(loop2.MultiKzs()->Count(), 1);
+    // Keys stored with panel 0 make one panel 0 that no panel number 1 takes: an empty panel.
+    ASSERT_EQ((*items.loops.Item(1))->handkeys().Count(), 1);
+    EXPECT_EQ(items.handKeys.Count(), 0);
+    ASSERT_EQ(items.equations.Count(), 2);
+    EXPECT_EQ((*items.equations.Item(1))->Content(), QStringLiteral("AB"));
+    EXPECT_EQ((*items.equations.Item(2))->Content(), QStringLiteral("GH"));
+
+    // The old-standard type of the same family has no peripheral panels.
+    StoredItems old = Read(ClsControlInfo::kType4600, rules);
+    EXPECT_EQ((*old.loops.Item(2))->BroadCasts().Count(), 0);
+}
+
+TEST_F(StoredItemsTest, FamilyWithoutEquationsReadsNoneAndMoveIntoFillsTheController)
+{
+    StoredItemRules rules;
+    rules.equations = StoredItemRules::EquationLists::None;
+    StoredItems items = Read(ClsControlInfo::kTypeTS4600, rules);
+    EXPECT_EQ(items.equations.Count() + items.normalEquations.Count() + items.gasEquations.Count(), 0);
+    EXPECT_EQ(items.zones.Count(), 1);
+
+    ClsControlInfo controller;
+    items.MoveInto(controller);
+    EXPECT_EQ(controller.loops().Count(), 2);
+    EXPECT_EQ(controller.zones().Count(), 1);
+    EXPECT_EQ(controller.Equations().Count(), 0);
+
+    StoredItems flat = Read(ClsControlInfo::kType310, Va310Rules());
+    flat.MoveInto(controller);
+    EXPECT_EQ(controller.handkeys().Count(), 2);
+    EXPECT_EQ(controller.Equations().Count(), 2);
+    EXPECT_EQ(controller.Repeaters().Count(), 1);
+}

@@ -1,0 +1,37 @@
+// The stored items of one controller, read into records that belong to nobody yet: its loops with
+// their devices and panels, its zones, its equations, its flat hand-key list and what the family reads
+// besides, and what was wrong in the stored rows. The records are made by the family's FamilyRecords
+// factories; StoredItemRules says what else differs. Reading goes through the connection it is given
+// and touches nothing else of the program, so that start-up can read several controllers at once on
+// worker threads.
+#pragma once
+
+#include "RecordCollections.h"
+#include "StoredItemRules.h"
+
+#include <QStringList>
+
+class ClsControlInfo;
+
+struct StoredItems {
+    int controllerType = 0; // the type they were read for (it decides the peripheral panels)
+    LoopCollection loops;
+    ZoneCollection zones;
+    EquationList normalEquations; // equations kept in two lists
+    EquationList gasEquations;
+    EquationList equations; // equations kept in one list
+    KeyCollection handKeys; // hand keys kept in one flat list
+    MultiKzCollection multiKzs; // what a family keeps on the controller (readMore)
+    RepeaterCollection repeaters;
+    NetNodeCollection netNodes;
+    // Reads that failed, as the database words them (the items read before stay).
+    QStringList errors;
+    // One line per kind of problem found in the stored rows ("控制器 N 的数据有误:…").
+    QStringList problems;
+
+    static StoredItems Read(
+        const QSqlDatabase& db, int controllerId, int controllerType, const StoredItemRules& rules);
+
+    // Moves the items into the controller's collections.
+    void MoveInto(ClsControlInfo& controller);
+};

@@ -1,0 +1,82 @@
+// What the pane commands of the base take from a controller's family: the way rows are transferred,
+// the rules of the device pane (unregistered devices, the panel address, duplicate checks, the save),
+// the limits of the zone, loop and controller commands and the texts that differ between families. A
+// family fills one instance, made once, and gives it to its driver (ClsControlInfoDriver::
+// SetCommandRules); the commands read it through ClsControlInfoDriver::CommandRules(). Every default
+// is the 740 family's value.
+#pragma once
+
+#include "RowTransferLoop.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class ClsControlInfo;
+class ClsDevInfo;
+
+struct FamilyCommandRules {
+    // ---- Row transfers of one pane (device, hand-key and multi-line panes) ----
+    struct RowTransfers {
+        // The download question (g_strDownloadPrompt) before the first row of a download.
+        bool askDownload = true;
+        // Whether a failed item ends the loop (the normal end follows), per operation and form;
+        // empty: the loop goes on with the next row.
+        std::function<bool(RowTransfer::Op, RowTransfer::Mode)> failureStops;
+        // The selected-rows form writes the status text after each row.
+        bool statusInSelectedMode = true;
+        // Closing line after the operation word, per form; nullopt: the pane writes none.
+        std::optional<QString> successSelected;
+        std::optional<QString> successAll;
+    };
+
+    RowTransfers deviceTransfers { .successSelected = QStringLiteral("设备成功"),
+        .successAll = QStringLiteral(" 设备成功") };
+    RowTransfers handKeyTransfers { .successSelected = QStringLiteral(" 手动盘成功"),
+        .successAll = QStringLiteral(" 手动盘成功") };
+    RowTransfers multiKzTransfers { .successSelected = QStringLiteral(" 多线制成功"),
+        .successAll = QStringLiteral(" 多线制成功") };
+
+    // A failed upload ends the command at once (no line; the link, the progress and the status left
+    // as they are) when this answers true for the controller; empty: never.
+    std::function<bool(const ClsControlInfo& controller)> uploadFailureEndsCommand;
+
+    // ---- Device pane ----
+    // What a download does with a device whose address is not registered on the panel.
+    enum class UnregisteredDownload {
+        // Selected rows: the loop stops silently at the first one; every row: counted, not sent
+        // (nor compared).
+        StopSelectedSkipAll,
+        // Counted as sent without any panel traffic, in both forms.
+        CountAsSent,
+    };
+    UnregisteredDownload unregisteredDownload = UnregisteredDownload::StopSelectedSkipAll;
+    // The controller address the device transfers send; nullopt: the current controller's ID.
+    std::optional<int> deviceAddress;
+
+    // Duplicate device codes ("check" and the first pass of "save").
+    enum class DuplicateUse { Check, Save };
+    // Whether `b` is reported as a duplicate of `a` (a: a device of the loop on show, b: any device
+    // of the controller); empty: same code and type, within a's loop only when b's address is higher.
+    std::function<bool(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> isDuplicate;
+    // The buttons of the duplicate question. true: Yes/No/Cancel within the loop (check) or always
+    // (save), Cancel in a save asking no more in that run; false: Yes/No, no standing answer.
+    bool duplicateCancelButton = true;
+    // The box after a check that found no duplicate.
+    QString checkCorrectText = QStringLiteral("检查正确");
+
+    // The device pane's save after the duplicate pass: the check of devices sharing a hand key, the
+    // bound keys brought up to date, and the hand-key panels of the loop saved.
+    bool saveChecksSharedHandKeys = true;
+    bool saveSyncsBoundKeys = true;
+    bool saveWritesPanelKeys = true;
+
+    // ---- Limits ----
+    // Zones a controller holds at most ("new"/"add" of the zone pane).
+    int maxZones = 256;
+    // Controller addresses the controller page accepts.
+    int minControllerAddress = 1;
+    int maxControllerAddress = 255;
+
+    // ---- Editing: equations, whole download and upload, stored items ----
+};
