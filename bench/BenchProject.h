@@ -1,6 +1,7 @@
 // The large project database the benchmarks share: 64 controllers x 8 loops x 242 devices (about
-// 124 000 devices), with zones, hand keys and equations, written into a database that already has the
-// tool's schema. Also the plain sqlite3 reads the benchmarks compare against.
+// 124 000 devices), with zones, hand keys and equations (and repeaters and network nodes on the 310
+// controllers), written into a database that already has the tool's schema. Also the plain sqlite3
+// reads the benchmarks compare against.
 #pragma once
 
 #include <string>
@@ -13,6 +14,13 @@ constexpr int kDevicesPerLoop = 242;
 constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop;
 // The controllers' type: a model family of the tool (loaded by its driver, or the pending one).
 constexpr int kControllerType = 50;
+// Every k310Every-th controller is of the 310 family instead (every second of those of type 220), with
+// one flat list of 64 hand keys, 64 repeaters and 32 network nodes.
+constexpr int k310Every = 4;
+constexpr bool Is310(int controller)
+{
+    return controller % k310Every == 0;
+}
 
 // Fills the database at path (schema already created) with the project. False on any SQLite error.
 bool Generate(const std::string& path);

@@ -1,6 +1,7 @@
 // Every pane of a 310 controller in the real main window, offscreen: a stored 220 controller (3) with
 // every item kind and a stored 20 controller (4), each shown as the tree routing shows it.
 #include "ClsControlInfoVa310.h"
+#include "ClsDatabase.h"
 #include "ClsEquationInfo.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
@@ -8,6 +9,7 @@
 #include "FlexGrid.h"
 #include "ImageCombo.h"
 #include "ListView.h"
+#include "Recordset.h"
 #include "StartedWindowFixture.h"
 #include "TextBox.h"
 #include "Toolbar.h"
@@ -317,4 +319,40 @@ TEST_F(Va310ViewsTest, CommandsAreNotAvailableYet)
     FrmMsgBox::Unload();
     Driver(3)->TLBButtonClick(QStringLiteral("download"), QStringLiteral("TLBRepeaterDetail"));
     EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("该命令尚未提供")));
+}
+
+// A controller is removed from the window only once its rows are gone: a deletion the database refused
+// (and reported) leaves it in the project, the trees and the list; one that succeeded removes all.
+TEST_F(Va310ViewsTest, DeletingRemovesTheNodesOnlyAfterTheRows)
+{
+    auto driver = Driver(4);
+    ASSERT_NE(driver, nullptr);
+    {
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        QString error;
+        ASSERT_TRUE(
+            db.Execute(QStringLiteral("alter table netnodeinfo rename to netnodeinfo_away"), {}, &error));
+    }
+    ModPublic::g_curController = driver;
+    driver->DelController();
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误:")));
+    EXPECT_NE(m_main->TVController->Node(QStringLiteral("key4CONTROLLER4")), nullptr);
+    EXPECT_NE(m_main->TVZone->Node(QStringLiteral("key4ZONES4")), nullptr);
+    EXPECT_EQ(m_main->LVControlsDetail->Count(), 2);
+    EXPECT_TRUE(ModPublic::g_colControllers.Contains(NumberKey(4)));
+    EXPECT_EQ(ModPublic::g_curController, driver);
+
+    QString error;
+    ASSERT_TRUE(ModPublic::g_objDatabase().Execute(
+        QStringLiteral("alter table netnodeinfo_away rename to netnodeinfo"), {}, &error));
+    driver->DelController();
+    EXPECT_EQ(m_main->TVController->Node(QStringLiteral("key4CONTROLLER4")), nullptr);
+    EXPECT_EQ(m_main->TVZone->Node(QStringLiteral("key4ZONES4")), nullptr);
+    EXPECT_EQ(m_main->LVControlsDetail->Count(), 1);
+    EXPECT_FALSE(ModPublic::g_colControllers.Contains(NumberKey(4)));
+    Recordset rs;
+    EXPECT_EQ(ModPublic::g_objDatabase().OpenRecordSet(
+                  QStringLiteral("select * from keyinfo where ControllerID = 4"), rs),
+        0);
+    EXPECT_NE(Driver(3), nullptr);
 }
