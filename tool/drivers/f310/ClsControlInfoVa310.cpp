@@ -7,7 +7,6 @@
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
 #include "ControllerDrivers.h"
-#include "FrmMsgBox.h"
 #include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "RecordViews.h"
@@ -122,7 +121,8 @@ QString ClsControlInfoVa310::NotLoadedLine() const
 bool ClsControlInfoVa310::Save()
 {
     if (m_loadFailed) {
-        FrmMsgBox::WriteLine(NotLoadedLine());
+        // Reported as the save's failure, so that the exit asks before it quits without this one.
+        ClsDatabase::ReportError(NotLoadedLine());
         return false;
     }
     return ClsControlInfoDriver::Save();

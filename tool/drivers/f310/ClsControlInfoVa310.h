@@ -31,9 +31,9 @@ public:
     // The BroadCastType (12 broadcast, 14 telephone) of each loop-1 panel, by panel number.
     const std::map<int, int>& PanelTypes() const { return m_colPanelTypes; }
 
-    // Refuses (with a message-window line) to save a controller that did not load completely.
+    // Refuses to save a controller that did not load completely, reporting it as a database error.
     bool Save() override;
-    // The line that refusal writes.
+    // The text of that report.
     QString NotLoadedLine() const;
 
 protected:
