@@ -1,7 +1,8 @@
 // Exports the largest 740-family controller (99 loops, every one-code registered, every loop's hand-key,
 // broadcast, telephone and multi-line panels filled, equations) into a definition workbook and imports
 // it again, and writes the same cells with libxlsxwriter alone for comparison.
-// Targets: export and import each within 3 s; the export within 1.5 times the plain write. The peak
+// Targets: export and import each within 3 s; the export within 1.5 times the plain write (each the
+// best of three runs after a warm-up). The peak
 // memory of the process is printed after a small and after the largest controller (`LOOPS` argument:
 // run once with a small number and once with 99 to compare; constant-memory mode keeps it flat).
 #include "ClsControlInfoEn740.h"
@@ -22,7 +23,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
@@ -78,31 +81,68 @@ int main(int argc, char* argv[])
     QuietRunFrame frame;
     const QString path = home.path() + "/export.xlsx";
 
-    QElapsedTimer timer;
-    timer.start();
-    Workbook book = *templ;
-    WorkbookExport exporter(frame, *controller);
-    exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
-    bool cancelled = false;
-    exporter.Run(book, cancelled);
-    const qint64 fillMs = timer.elapsed();
-    XlsxFile::Write(book, path, &error);
-    const qint64 exportMs = timer.elapsed();
+    // One export: the sheets filled from the controller, then the file written.
+    Workbook book;
+    qint64 fillMs = 0;
+    const auto exportOnce = [&] {
+        QElapsedTimer t;
+        t.start();
+        book = *templ;
+        WorkbookExport exporter(frame, *controller);
+        exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
+        bool cancelled = false;
+        exporter.Run(book, cancelled);
+        fillMs = t.elapsed();
+        XlsxFile::Write(book, path, &error);
+        return t.elapsed();
+    };
+    const auto plainOnce = [&] {
+        QElapsedTimer t;
+        t.start();
+        plainWrite(book, home.path() + "/plain.xlsx");
+        return t.elapsed();
+    };
+    const long beforeExportKb = peakKb();
+    // A warm-up of each, then the best of three runs taken in turns, so that neither side pays for
+    // cold caches or a burst of load on the machine.
+    exportOnce();
+    plainOnce();
+    qint64 exportMs = std::numeric_limits<qint64>::max();
+    qint64 plainMs = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        exportMs = std::min(exportMs, exportOnce());
+        plainMs = std::min(plainMs, plainOnce());
+    }
 
-    timer.restart();
-    plainWrite(book, home.path() + "/plain.xlsx");
-    const qint64 plainMs = timer.elapsed();
+    const long exportKb = peakKb() - beforeExportKb;
 
-    timer.restart();
-    const std::optional<Workbook> read = XlsxFile::Read(path, &error);
-    const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
-    auto imported = ControllerDrivers::Create(WorkbookImport::TypeFor(family, *read));
-    imported->ID = 2;
-    imported->SetControllerID(2);
-    imported->SetControllerType(WorkbookImport::TypeFor(family, *read));
-    WorkbookImport importer(frame, family, *imported, *templ);
-    const bool ok = read && importer.Check(*read) && importer.Run(*read) == WorkbookImport::Outcome::Done;
-    const qint64 importMs = timer.elapsed();
+    // One import: the file read, checked and turned into a new controller.
+    qint64 readMs = 0;
+    const auto importOnce = [&](bool& ok) {
+        QElapsedTimer t;
+        t.start();
+        const std::optional<Workbook> read = XlsxFile::Read(path, &error);
+        readMs = t.elapsed();
+        ok = false;
+        if (!read)
+            return t.elapsed();
+        const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
+        const int type = WorkbookImport::TypeFor(family, *read);
+        auto imported = ControllerDrivers::Create(type);
+        imported->ID = 2;
+        imported->SetControllerID(2);
+        imported->SetControllerType(type);
+        WorkbookImport importer(frame, family, *imported, *templ);
+        ok = importer.Check(*read) && importer.Run(*read) == WorkbookImport::Outcome::Done;
+        return t.elapsed();
+    };
+    bool ok = true;
+    qint64 importMs = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        bool runOk = false;
+        importMs = std::min(importMs, importOnce(runOk));
+        ok = ok && runOk;
+    }
 
     long cells = 0;
     for (const WorkbookSheet& s : book.Sheets())
@@ -114,7 +154,8 @@ int main(int argc, char* argv[])
     std::printf("  of which filling the sheets %lld ms\n", static_cast<long long>(fillMs));
     std::printf(
         "import %lld ms (target 3000), %s\n", static_cast<long long>(importMs), ok ? "complete" : "FAILED");
-    std::printf("peak memory %ld kB\n", peakKb());
+    std::printf("  of which reading the file %lld ms (last run)\n", static_cast<long long>(readMs));
+    std::printf("peak memory %ld kB; the export added %ld kB to the peak\n", peakKb(), exportKb);
     ModPublic::ReleaseDatabase();
     const bool met = ok && exportMs <= 3000 && importMs <= 3000 && ratio <= 1.5;
     std::printf("%s\n", met ? "targets met" : "targets NOT met");

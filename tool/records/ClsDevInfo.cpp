@@ -7,6 +7,7 @@
 #include "ClsKeyInfoEn740.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
+#include "CurrentPanelContext.h"
 #include "DeviceId.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
@@ -41,17 +42,30 @@ std::shared_ptr<ClsDevType> lookup(Collection<std::shared_ptr<ClsDevType>>& cata
 
 } // namespace
 
-bool ClsDevInfo::Compare()
+bool ClsDevInfo::Compare(const PanelContext&)
 {
     return false;
+}
+LinkResult ClsDevInfo::Download(const PanelContext&)
+{
+    return { LinkResult::kNotSent };
+}
+LinkResult ClsDevInfo::Upload(const PanelContext&)
+{
+    return { LinkResult::kNotSent };
+}
+
+bool ClsDevInfo::Compare()
+{
+    return Compare(CurrentPanelContext());
 }
 bool ClsDevInfo::Download()
 {
-    return false;
+    return Download(CurrentPanelContext()).Ok();
 }
 bool ClsDevInfo::Upload()
 {
-    return false;
+    return Upload(CurrentPanelContext()).Ok();
 }
 
 bool ClsDevInfo::SetControllerID(const QVariant& v)

@@ -9,6 +9,8 @@
 // the bound key when it is marked modified. The five family variants add the panel transfers.
 #pragma once
 
+#include "PanelContext.h"
+
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -32,10 +34,15 @@ public:
     ClsDevInfo(const ClsDevInfo&) = delete;
     ClsDevInfo& operator=(const ClsDevInfo&) = delete;
 
-    // Panel transfers: nothing here (false); the variants give them their meaning.
-    virtual bool Compare();
-    virtual bool Download();
-    virtual bool Upload();
+    // Panel transfers over `link`: nothing here (not sent, false); the variants give them their
+    // meaning.
+    virtual bool Compare(const PanelContext& link);
+    virtual LinkResult Download(const PanelContext& link);
+    virtual LinkResult Upload(const PanelContext& link);
+    // The same over the current controller's link (CurrentPanelContext).
+    bool Compare();
+    bool Download();
+    bool Upload();
     // Writes the row for every ModifyFlag but 0 (then 0). A database error is reported and answers
     // false with the flag unchanged.
     bool Save();

@@ -5,11 +5,13 @@
 #include "ClsDevType.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
+#include "CurrentPanelContext.h"
 #include "DeviceId.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "PanelPointReply.h"
+#include "TransferAttempts.h"
 
 #include <QCoreApplication>
 
@@ -27,10 +29,11 @@ void yieldToEvents()
     QCoreApplication::processEvents();
 }
 
-int panelAddress()
+// The code of a failed call; a client that reports success for a failed call still fails it.
+long failureCode(const ClsComm& comm)
 {
-    const std::shared_ptr<ClsControlInfo>& controller = ModPublic::g_curController;
-    return controller ? controller->ID : 0;
+    const long code = comm.LastResult();
+    return code == LinkResult::kOk ? LinkResult::kNotSent : code;
 }
 
 // Spaces trimmed at both ends, then NUL characters removed.
@@ -89,44 +92,49 @@ void ClsDevInfoVariant::SetNewDeviceDefaults(const QString& deviceNumber, int ty
     SetModifyFlag(RecordState::kUnchanged);
 }
 
-bool ClsDevInfoVariant::uploadOnce(bool& cancelled)
+LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancelled)
 {
-    ClsComm* comm = ModPublic::g_objComm.get();
+    ClsComm* comm = peripherals::LinkClient(link);
     QString deviceId;
     QString description;
     std::uint8_t prop = 0;
     std::uint8_t road = 0;
     std::uint8_t panel = 0;
     std::uint8_t key = 0;
-    const bool ok = comm
-        && comm->UploadDevice(
-            panelAddress(), LoopNumber(), onecode(), deviceId, description, prop, road, panel, key);
+    if (!comm) {
+        cancelled = ModPublic::g_bCancel;
+        return { LinkResult::kNotSent };
+    }
+    const bool ok = comm->UploadDevice(
+        link.ControllerAddress, LoopNumber(), onecode(), deviceId, description, prop, road, panel, key);
+    const LinkResult result { ok ? LinkResult::kOk : failureCode(*comm) };
     // Cancelled: the call's result stands and nothing of the reply is taken.
     cancelled = ModPublic::g_bCancel;
     if (ok && !cancelled)
-        applyReply(deviceId, description, prop, road, panel, key);
-    return ok;
+        applyReply(link, deviceId, description, prop, road, panel, key);
+    return result;
 }
 
-bool ClsDevInfoVariant::Upload()
+LinkResult ClsDevInfoVariant::Upload(const PanelContext& link)
 {
+    LinkResult result { LinkResult::kNotSent };
     for (int attempt = 0; attempt < m_policy->uploadTries; ++attempt) {
         if (m_policy->highestUploadAddress && onecode() > *m_policy->highestUploadAddress)
-            return false;
+            return result;
         bool cancelled = false;
-        const bool ok = uploadOnce(cancelled);
+        result = uploadOnce(link, cancelled);
         if (cancelled)
-            return ok;
-        if (!ok || m_policy->yieldAfterEveryUpload)
+            return result;
+        if (!result.Ok() || m_policy->yieldAfterEveryUpload)
             yieldToEvents();
-        if (ok)
-            return true;
+        if (result.Ok())
+            return result;
     }
-    return false;
+    return result;
 }
 
-void ClsDevInfoVariant::applyReply(const QString& deviceId, const QString& description, std::uint8_t prop,
-    std::uint8_t road, std::uint8_t panel, std::uint8_t key)
+void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& deviceId,
+    const QString& description, std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key)
 {
     // Each step that fails is skipped; applying never fails the upload.
     const std::optional<int> code = DeviceId::Type(deviceId);
@@ -152,7 +160,7 @@ void ClsDevInfoVariant::applyReply(const QString& deviceId, const QString& descr
     SetDevProperty(m_policy->propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
     switch (m_policy->trays) {
     case TransferPolicy::Trays::Bind:
-        bindHandKey(road, panel, key);
+        bindHandKey(link, road, panel, key);
         break;
     case TransferPolicy::Trays::Take:
         Settrayroad(road);
@@ -171,7 +179,8 @@ void ClsDevInfoVariant::applyReply(const QString& deviceId, const QString& descr
     ModPublic::g_bModified = true;
 }
 
-void ClsDevInfoVariant::bindHandKey(std::uint8_t road, std::uint8_t panel, std::uint8_t key)
+void ClsDevInfoVariant::bindHandKey(
+    const PanelContext& link, std::uint8_t road, std::uint8_t panel, std::uint8_t key)
 {
     if (key < kLowestKey || key > kKeysPerPanel || panel > kMaxPanelsPerLoop)
         return;
@@ -181,7 +190,7 @@ void ClsDevInfoVariant::bindHandKey(std::uint8_t road, std::uint8_t panel, std::
         Settraycode(key);
     if (m_compareOnly)
         return; // a comparison binds nothing and creates no panel
-    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    ClsControlInfo* controller = link.Controller;
     if (!controller)
         return;
     const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(trayroad()));
@@ -212,40 +221,47 @@ void ClsDevInfoVariant::bindHandKey(std::uint8_t road, std::uint8_t panel, std::
         found->SetModifyFlag(RecordState::kModified);
 }
 
-bool ClsDevInfoVariant::Download()
+LinkResult ClsDevInfoVariant::Download(const PanelContext& link)
 {
     if (m_policy->downloadRegisteredOnly && !RegisteredFlag())
-        return true;
-    ClsComm* comm = ModPublic::g_objComm.get();
-    bool ok = false;
+        return {};
+    ClsComm* comm = peripherals::LinkClient(link);
+    if (!comm)
+        return { LinkResult::kNotSent };
+    LinkResult result { LinkResult::kNotSent };
     for (int attempt = 0; attempt < m_policy->downloadTries; ++attempt) {
-        ok = comm
-            && comm->DownloadDevice(panelAddress(), LoopNumber(), onecode(), DeviceID(), Description(),
-                DevProperty(), trayroad(), traynum(), traycode());
+        const bool ok = comm->DownloadDevice(link.ControllerAddress, LoopNumber(), onecode(), DeviceID(),
+            Description(), DevProperty(), trayroad(), traynum(), traycode());
+        result = { ok ? LinkResult::kOk : failureCode(*comm) };
         if (!m_policy->downloadCancelAndYield)
             continue;
         if (ok || ModPublic::g_bCancel)
             break;
         yieldToEvents();
     }
-    return ok;
+    return result;
 }
 
-ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel()
+ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel(const PanelContext& link)
 {
     const std::unique_ptr<ClsDevInfoVariant> fresh = NewCompareRecord();
     fresh->m_compareOnly = true;
     fresh->SetControllerID(ControllerID());
     fresh->SetLoopNumber(LoopNumber());
     fresh->Setonecode(onecode());
-    if (!fresh->Upload())
+    if (!fresh->Upload(link).Ok())
         return CompareOutcome::NotRead;
     return sameAs(*fresh) ? CompareOutcome::Same : CompareOutcome::Differs;
 }
 
-bool ClsDevInfoVariant::Compare()
+ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel()
 {
-    return CompareWithPanel() == CompareOutcome::Same;
+    return CompareWithPanel(CurrentPanelContext());
+}
+
+bool ClsDevInfoVariant::Compare(const PanelContext& link)
+{
+    return CompareWithPanel(link) == CompareOutcome::Same;
 }
 
 bool ClsDevInfoVariant::sameAs(const ClsDevInfo& other) const

@@ -1,12 +1,15 @@
 // The panel transfer of one device, shared by the five family variants, which differ only in the data
-// of a TransferPolicy and in the record their comparison reads into. Every call addresses the panel by
-// the ID of g_curController (never the record's own ControllerID), the record's LoopNumber and onecode;
-// the caller has opened the link (ClsComm::StartComm) and reports failed items itself.
+// of a TransferPolicy and in the record their comparison reads into. Every call goes through the link
+// client of the PanelContext and addresses the panel by its ControllerAddress (never the record's own
+// ControllerID), the record's LoopNumber and onecode; the caller has opened the link
+// (ClsComm::StartComm) and reports failed items itself. A transfer answers the client's result code
+// of its last call.
 //
 // Upload: up to `uploadTries` calls of ClsComm::UploadDevice; g_bCancel is tested right after every
 // call (a cancelled upload answers that call's result and takes nothing); a successful reply is taken
 // into the record (type from the last two characters of the DeviceID, name and icon from the
-// catalogue, device code from the first six, description, property, hand key) and sets ModifyFlag 2
+// catalogue, device code from the first six, description, property, hand key of the context's
+// controller) and sets ModifyFlag 2
 // (a new record stays 1) and g_bModified. A type that is no number becomes 0 with a message-window line.
 // Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
 // Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
@@ -62,10 +65,14 @@ public:
     // The outcome of a comparison with the panel.
     enum class CompareOutcome { Same, Differs, NotRead };
 
-    bool Upload() override;
-    bool Download() override;
-    bool Compare() override;
+    using ClsDevInfo::Compare;
+    using ClsDevInfo::Download;
+    using ClsDevInfo::Upload;
+    LinkResult Upload(const PanelContext& link) override;
+    LinkResult Download(const PanelContext& link) override;
+    bool Compare(const PanelContext& link) override;
     // Compare telling "differs" from "could not be read".
+    CompareOutcome CompareWithPanel(const PanelContext& link);
     CompareOutcome CompareWithPanel();
 
     QString DeviceID() const override;
@@ -88,10 +95,10 @@ protected:
     void SetNewDeviceDefaults(const QString& deviceNumber, int type);
 
 private:
-    bool uploadOnce(bool& cancelled);
-    void applyReply(const QString& deviceId, const QString& description, std::uint8_t prop, std::uint8_t road,
-        std::uint8_t panel, std::uint8_t key);
-    void bindHandKey(std::uint8_t road, std::uint8_t panel, std::uint8_t key);
+    LinkResult uploadOnce(const PanelContext& link, bool& cancelled);
+    void applyReply(const PanelContext& link, const QString& deviceId, const QString& description,
+        std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
+    void bindHandKey(const PanelContext& link, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
     bool sameAs(const ClsDevInfo& other) const;
 
     const TransferPolicy* m_policy; // shared by the family's records

@@ -12,6 +12,7 @@ CurrentPanelContext::CurrentPanelContext()
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     if (!controller)
         return;
+    m_context.Controller = controller.get();
     m_context.ControllerAddress = controller->ID;
     if (const std::shared_ptr<ClsLoopInfo>* first = controller->loops().Item(1); first && *first) {
         m_firstLoop = std::make_unique<LoopDevicesView>(*first);

@@ -1,5 +1,5 @@
 // The PanelContext of the current controller (g_curController) for the transfers of the peripheral
-// records: the panel-link client g_objComm, the controller's address (ID) and the devices of its
+// records: the panel-link client g_objComm, the controller, its address (ID) and the devices of its
 // first loop (by position). Made by the drivers right before a run of transfers.
 #pragma once
 

@@ -6,7 +6,9 @@
 // is the 740 family's value.
 #pragma once
 
+#include "EquationRules.h"
 #include "RowTransferLoop.h"
+#include "WholeTransferRules.h"
 
 #include <QString>
 #include <functional>
@@ -71,12 +73,37 @@ struct FamilyCommandRules {
     bool saveSyncsBoundKeys = true;
     bool saveWritesPanelKeys = true;
 
-    // ---- Limits ----
-    // Zones a controller holds at most ("new"/"add" of the zone pane).
+    // ---- Zone pane, controller page ----
+    // Zones a controller holds at most ("new"/"add" of the zone pane), and the box past it.
     int maxZones = 256;
+    QString tooManyZonesText = QStringLiteral("最大分区数位255");
     // Controller addresses the controller page accepts.
     int minControllerAddress = 1;
     int maxControllerAddress = 255;
+    // The controller type after the page's standard choice ("旧国标", "新国标", ...); empty: the
+    // type stays.
+    std::function<int(const QString& standard, int controllerType)> typeForStandard;
 
     // ---- Editing: equations, whole download and upload, stored items ----
+    // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)
+    EquationRules equations;
+    WholeDownloadRules wholeDownload;
+    WholeUploadRules wholeUpload;
 };
+
+// Gives a pane's row-transfer policy the family's rules for that pane (`pane`, one of the RowTransfers
+// of `rules`) on `controller`.
+template <typename Item>
+void ApplyRowTransferRules(RowTransfer::Policy<Item>& p, const FamilyCommandRules& rules,
+    const FamilyCommandRules::RowTransfers& pane, const ClsControlInfo& controller)
+{
+    p.askDownload = pane.askDownload;
+    p.failureStops = pane.failureStops;
+    p.statusInSelectedMode = pane.statusInSelectedMode;
+    p.successSelected = pane.successSelected;
+    p.successAll = pane.successAll;
+    if (rules.uploadFailureEndsCommand)
+        p.failureEndsCommand = [&rules, &controller](RowTransfer::Op op) {
+            return op == RowTransfer::Op::Upload && rules.uploadFailureEndsCommand(controller);
+        };
+}

@@ -21,13 +21,15 @@
 //     - the item is looked up under "key" + column-0 text; none is an unexpected failure (CommandFailure),
 //     - a `stop` row ends the loop silently (all-ok cleared, not counted),
 //     - a `skip` row is counted and not sent,
-//     - the operation runs; a failure writes the policy's failure line and clears all-ok (the loop
-//       goes on unless `failureStops`); a comparison that finds a difference writes the difference
+//     - the operation runs; a failure ends the command at once when `failureEndsCommand` says so
+//       (nothing more is written or reset), else writes the policy's failure line and clears all-ok
+//       (the loop goes on unless `failureStops`); a comparison that finds a difference writes the difference
 //       line ("比较不同: " ...) and clears all-ok; a successful upload runs the follow-up;
 //     - AllRows, download/upload success: a row out of view with i > 1 scrolls to TopRow i - 1;
 //     - counter + 1, progress value, status text "正在 " + word + label + n + "/" + max, DoEvents;
 //  6. progress 0, status "", the link closed (unless the policy keeps it open);
-//  7. all-ok: the line word + success words; rows that differed are marked again.
+//  7. all-ok: the line word + success words (unless the pane has none); rows that differed are marked
+//     again.
 #pragma once
 
 #include "CommandDisplay.h"
@@ -36,6 +38,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui
@@ -65,6 +68,7 @@ struct Result {
     bool declined = false; // No to the download question
     bool cancelled = false; // ended on g_bCancel
     bool stopped = false; // a `stop` row ended the loop
+    bool ended = false; // a failure ended the command (Policy::failureEndsCommand)
     bool allOk = false; // every row went through (the success line was written)
     int rowsDone = 0; // the counter at the end
     std::vector<int> differingRows; // compare: rows whose item differs
@@ -111,9 +115,9 @@ template <typename Item> struct Policy {
     std::function<QString(Op, const Item&)> failureLine;
     // The line for an item that differs from the panel.
     std::function<QString(const Item&)> differenceLine;
-    // Closing words per mode ("设备成功" / " 设备成功").
-    QString successSelected;
-    QString successAll;
+    // Closing words per mode ("设备成功" / " 设备成功"); nullopt: no closing line.
+    std::optional<QString> successSelected;
+    std::optional<QString> successAll;
     // Rows that are counted but not transferred (e.g. unregistered devices in download-all).
     std::function<bool(Op, Mode, const Item&)> skip;
     // Rows that end the loop silently before their transfer (not counted, all-ok cleared).
@@ -132,8 +136,12 @@ template <typename Item> struct Policy {
     bool cancelBeforeMark = false;
     // The download question before the first row.
     bool askDownload = true;
-    // A failed item ends the loop (the normal end follows) instead of going on with the next row.
-    bool failureStops = false;
+    // Whether a failed item ends the loop (the normal end follows) instead of going on with the next
+    // row, per operation and mode; empty: the loop goes on.
+    std::function<bool(Op, Mode)> failureStops;
+    // Whether a failed item ends the command at once: no failure line, no closing line, the progress
+    // and status left as they are and the link left open (empty: never).
+    std::function<bool(Op)> failureEndsCommand;
     // The selected-rows mode writes the status text.
     bool statusInSelectedMode = true;
     // AllRows: scroll after a successful download or upload.
@@ -253,6 +261,11 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             if (mark == Mark::AfterTransfer)
                 MarkRow(grid, i);
             if (!ok) {
+                if (p.failureEndsCommand && p.failureEndsCommand(op)) {
+                    result.ended = true;
+                    result.rowsDone = counter;
+                    return result;
+                }
                 failed = true;
                 allOk = false;
                 if (p.failureLine)
@@ -269,15 +282,16 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
         if (mode == Mode::AllRows || p.statusInSelectedMode)
             CommandDisplay::SetStatus(CommandDisplay::StatusText(word, p.kindLabel, counter, max));
         CommandDisplay::DoEvents();
-        if (failed && p.failureStops)
+        if (failed && p.failureStops && p.failureStops(op, mode))
             break;
     }
     CommandDisplay::Reset();
     if (p.closeAtEnd)
         CommandLink::Close();
     result.rowsDone = counter;
-    if (allOk)
-        WriteLine(word + (mode == Mode::SelectedRows ? p.successSelected : p.successAll));
+    const std::optional<QString>& success = mode == Mode::SelectedRows ? p.successSelected : p.successAll;
+    if (allOk && success)
+        WriteLine(word + *success);
     for (std::size_t k = 0; k < result.differingRows.size(); ++k)
         MarkRow(grid, result.differingRows[k], k > 0);
     result.allOk = allOk;

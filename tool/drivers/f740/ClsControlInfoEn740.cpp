@@ -55,9 +55,30 @@ void ClsControlInfoEn740::RegisterDriver()
 
 const FamilyCommandRules& ClsControlInfoEn740::CommandRules740()
 {
-    // The base's defaults are the 740's rules.
-    static const FamilyCommandRules rules;
+    // The base's defaults are the 740's rules; the 740 adds its standard switch.
+    static const FamilyCommandRules rules = [] {
+        FamilyCommandRules r;
+        r.typeForStandard = &TypeForStandard;
+        return r;
+    }();
     return rules;
+}
+
+int ClsControlInfoEn740::TypeForStandard(const QString& standard, int controllerType)
+{
+    if (standard == QStringLiteral("旧国标") && controllerType > kNewStandardThreshold) {
+        if (controllerType == kType740New)
+            return kType740;
+        if (controllerType == kType7400New)
+            return kType7400;
+    }
+    if (standard == QStringLiteral("新国标") && controllerType < kNewStandardThreshold) {
+        if (controllerType == kType740 || controllerType == kType740Card)
+            return kType740New;
+        if (controllerType == kType7400 || controllerType == kType7400Card)
+            return kType7400New;
+    }
+    return controllerType;
 }
 
 bool ClsControlInfoEn740::HasPeripheralPanels(int controllerType)

@@ -14,8 +14,12 @@ public:
 
     // Registers the driver with ControllerDrivers for the family's six types.
     static void RegisterDriver();
-    // The family's command rules (the base's defaults).
+    // The family's command rules (the base's defaults and the standard switch).
     static const FamilyCommandRules& CommandRules740();
+    // The controller type after the controller page's standard choice: "旧国标" turns 250 into 50 and
+    // 255 into 150, "新国标" turns 50 and 51 into 250 and 150 and 151 into 255; anything else keeps
+    // the type.
+    static int TypeForStandard(const QString& standard, int controllerType);
     // Whether a type has multi-line and broadcast/telephone panels (the new-standard types).
     static bool HasPeripheralPanels(int controllerType);
 

@@ -1,15 +1,18 @@
-// Where the 740 driver hands panes, toolbar commands and grid events to the family's parts.
+// Where the 740 driver hands panes, toolbar commands and grid events to the shared commands and the
+// family's own parts.
 #include "BroadCastPanes.h"
 #include "ClsControlInfoEn740.h"
-#include "En740ControllerCommands.h"
-#include "En740DeviceCommands.h"
-#include "En740DeviceSave.h"
-#include "En740EquationCommands.h"
-#include "En740HandKeyCommands.h"
-#include "En740LoopCommands.h"
-#include "En740MultiKzCommands.h"
+#include "ControllerCommands.h"
+#include "DeviceCommands.h"
+#include "DeviceSave.h"
+#include "EquationCommands.h"
 #include "En740Views.h"
-#include "En740ZoneCommands.h"
+#include "HandKeyCommands.h"
+#include "LoopCommands.h"
+#include "MultiKzCommands.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
+#include "ZoneCommands.h"
 
 void ClsControlInfoEn740::registerPanes()
 {
@@ -27,15 +30,24 @@ void ClsControlInfoEn740::registerPanes()
     });
     using G = PaneCommandGroup;
     SetPaneCommands({
-        { G::HandKeys, [this](PaneToolbar, PaneButton b) { En740HandKeyCommands(*this).Run(b); } },
-        { G::MultiKz, [this](PaneToolbar, PaneButton b) { En740MultiKzCommands(*this).Run(b); } },
-        { G::LoopBar, [this](PaneToolbar, PaneButton b) { En740LoopCommands(*this).Run(b); } },
-        { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { En740DeviceCommands(*this).Run(b); } },
-        { G::DeviceSave, [this](PaneToolbar, PaneButton) { En740DeviceSave(*this).Run(); } },
-        { G::Controller, [this](PaneToolbar, PaneButton b) { En740ControllerCommands(*this).Run(b); } },
-        { G::EquationList, [this](PaneToolbar, PaneButton b) { En740EquationCommands(*this).Run(b); } },
-        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { En740EquationCommands(*this).Run(b); } },
-        { G::Zone, [this](PaneToolbar, PaneButton b) { En740ZoneCommands(*this).Run(b); } },
+        { G::HandKeys,
+            [this](PaneToolbar, PaneButton b) { HandKeyCommands(*this, m_editing.Rows()).Run(b); } },
+        { G::MultiKz,
+            [this](PaneToolbar, PaneButton b) { MultiKzCommands(*this, m_editing.Rows()).Run(b); } },
+        { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, m_editing.Rows()).Run(b); } },
+        { G::DeviceGrid,
+            [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, m_editing.Rows()).Run(b); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::Controller,
+            [this](PaneToolbar, PaneButton b) {
+                ControllerCommands(*this,
+                    { [this] { WholeDownload(*this).Run(); },
+                        [this] { WholeUpload(*this).Run(); } })
+                    .Run(b);
+            } },
+        { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, m_editing.Rows()).Run(b); } },
         { G::BroadCastPanel, [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this).Run(t, b); } },
     });
 }

@@ -223,11 +223,43 @@ namespace
         Fill(5);
         m_panel.failing = { 20 };
         auto policy = Policy();
-        policy.failureStops = true;
+        policy.failureStops = [](Op op, Mode) { return op == Op::Upload; };
         Select(1, 5);
         Run(Op::Upload, Mode::SelectedRows, policy);
         EXPECT_EQ(m_panel.numbers(), (std::vector<int> { 10, 20 }));
         EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传出错: 设备 20 - D2") });
+        EXPECT_EQ(closes, 1);
+    }
+
+    TEST_F(RowTransferLoopTest, AFailureThatEndsTheCommandWritesNothingAndLeavesLinkAndProgress)
+    {
+        Fill(5);
+        m_panel.failing = { 30 };
+        auto policy = Policy();
+        policy.failureEndsCommand = [](Op op) { return op == Op::Upload; };
+        Select(1, 5);
+        const RowTransfer::Result r = Run(Op::Upload, Mode::SelectedRows, policy);
+        EXPECT_TRUE(r.ended);
+        EXPECT_EQ(r.rowsDone, 2);
+        EXPECT_EQ(m_panel.numbers(), (std::vector<int> { 10, 20, 30 }));
+        EXPECT_TRUE(Lines().isEmpty());
+        EXPECT_EQ(closes, 0);
+        EXPECT_EQ(m_bar.Value(), 2);
+        // A download failure still goes by the loop's own rules.
+        m_panel.failing = { 20 };
+        policy.askDownload = false;
+        Run(Op::Download, Mode::AllRows, policy);
+        EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载出错: 设备 20 - D2") });
+    }
+
+    TEST_F(RowTransferLoopTest, APaneWithoutClosingWordsWritesNoSuccessLine)
+    {
+        Fill(3);
+        auto policy = Policy();
+        policy.successAll = std::nullopt;
+        Run(Op::Upload, Mode::AllRows, policy);
+        EXPECT_EQ(m_panel.numbers(), (std::vector<int> { 10, 20, 30 }));
+        EXPECT_TRUE(Lines().isEmpty());
         EXPECT_EQ(closes, 1);
     }
 

@@ -1,6 +1,6 @@
-// The controller page's standard mapping and default name.
+// The 740 controller page's standard mapping, as the family's command rules give it.
 
-#include "En740ControllerCommands.h"
+#include "ClsControlInfoEn740.h"
 
 #include <gtest/gtest.h>
 
@@ -32,21 +32,15 @@ const PrincipleCase kPrinciples[] = {
 
 TEST(En740ControllerPageTest, ApplyPrinciple)
 {
+    const auto& typeForStandard = ClsControlInfoEn740::CommandRules740().typeForStandard;
+    ASSERT_TRUE(typeForStandard);
     for (const PrincipleCase& c : kPrinciples)
-        EXPECT_EQ(En740ControllerCommands::ApplyPrinciple(QString::fromUtf8(c.standard), c.before), c.after)
+        EXPECT_EQ(typeForStandard(QString::fromUtf8(c.standard), c.before), c.after)
             << c.standard << " " << c.before;
 }
 
 TEST(En740ControllerPageTest, PlugInTypeComesBackAsPlainType)
 {
-    const int newer = En740ControllerCommands::ApplyPrinciple(QStringLiteral("新国标"), 151);
-    EXPECT_EQ(En740ControllerCommands::ApplyPrinciple(QStringLiteral("旧国标"), newer), 150);
-}
-
-TEST(En740ControllerPageTest, DefaultNameHasAtLeastTwoAddressDigits)
-{
-    EXPECT_EQ(En740ControllerCommands::DefaultControllerName(5, QStringLiteral("QEL740NCH")),
-        QStringLiteral("05_QEL740NCH"));
-    EXPECT_EQ(En740ControllerCommands::DefaultControllerName(120, QStringLiteral("QEL740CH")),
-        QStringLiteral("120_QEL740CH"));
+    const int newer = ClsControlInfoEn740::TypeForStandard(QStringLiteral("新国标"), 151);
+    EXPECT_EQ(ClsControlInfoEn740::TypeForStandard(QStringLiteral("旧国标"), newer), 150);
 }

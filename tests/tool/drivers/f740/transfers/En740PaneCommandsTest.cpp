@@ -13,8 +13,8 @@
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
-#include "En740EquationList.h"
-#include "En740WholeUpload.h"
+#include "EquationListPane.h"
+#include "WholeUpload.h"
 #include "EquationText.h"
 #include "FlexGrid.h"
 #include "FrmMain.h"
@@ -140,7 +140,7 @@ protected:
             grid.SetTextMatrix(1, c, QString());
         int i = 0;
         for (const auto& e : m_driver->Equations())
-            En740EquationList::WriteRow(grid, e->Content(), ++i, false);
+            EquationListPane::WriteRow(grid, e->Content(), ++i, false, 3);
         m_driver->m_detail.m_MSFDetailGrid.bind(&grid);
         return grid;
     }
@@ -419,7 +419,7 @@ TEST_F(En740PaneCommandsTest, UploadCreatesEachMissingLoopByNumber)
     loop3->SetLoopNumber(3);
     m_driver->loops().Add(loop3, NumberKey(3));
     m_driver->ID = 12;
-    En740WholeUpload(*m_driver).CreateUploadLoops(4);
+    WholeUpload(*m_driver).CreateUploadLoops(4);
     ASSERT_TRUE(m_driver->loops().Contains(NumberKey(2)));
     ASSERT_TRUE(m_driver->loops().Contains(NumberKey(4)));
     EXPECT_EQ(m_driver->loops().Count(), 4);
@@ -431,5 +431,5 @@ TEST_F(En740PaneCommandsTest, UploadCreatesEachMissingLoopByNumber)
     EXPECT_EQ(d.DeviceNumber(), QStringLiteral("902007"));
     EXPECT_FALSE(d.RegisteredFlag());
     EXPECT_TRUE(ModPublic::g_bModified);
-    EXPECT_EQ(En740WholeUpload::PlaceholderDeviceNumber(3, 2, 17), QStringLiteral("302017"));
+    EXPECT_EQ(WholeUpload::PlaceholderDeviceNumber(3, 2, 17), QStringLiteral("302017"));
 }

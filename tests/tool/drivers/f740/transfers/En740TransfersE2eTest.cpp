@@ -18,8 +18,9 @@
 #include "ClsLoopInfoEn740.h"
 #include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
-#include "En740EquationList.h"
+#include "EquationListPane.h"
 #include "EquationText.h"
+#include "FamilyCommandRules.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
@@ -251,7 +252,7 @@ protected:
         int i = 0;
         for (const auto& e : m_driver->Equations()) {
             ++i;
-            En740EquationList::WriteRow(*m_grid, e->Content(), i, false);
+            EquationListPane::WriteRow(*m_grid, e->Content(), i, false, 3);
         }
         m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
     }
@@ -530,6 +531,53 @@ TEST_F(En740TransfersE2eTest, PanelStopsAnsweringDuringWholeDownload)
     EXPECT_EQ(Count(QStringLiteral("formulas0")) + Count(QStringLiteral("formulas1"))
             + Count(QStringLiteral("formulas2")),
         3);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// A family's own whole-download rules on the same controller: no question, a failed device leaves the
+// rest of its loop, the device line worded with "设备", one equation list, no closing line.
+TEST_F(En740TransfersE2eTest, WholeDownloadFollowsTheFamilysRules)
+{
+    static const FamilyCommandRules rules = [] {
+        FamilyCommandRules r;
+        r.equations.normalAndGasLists = false;
+        WholeDownloadRules& w = r.wholeDownload;
+        w.askDownload = false;
+        w.devices = WholeDownloadRules::AfterFailure::Group;
+        w.deviceStatus = false;
+        w.deviceFailureLine = [](const ClsDevInfo& d) {
+            return QStringLiteral("下载出错: 设备 ") + d.DeviceNumber() + QStringLiteral("-")
+                + d.Description();
+        };
+        w.successLine = std::nullopt;
+        return r;
+    }();
+    struct RuledDriver : ClsControlInfoEn740 {
+        using ClsControlInfoDriver::SetCommandRules;
+    };
+    auto driver = std::make_shared<RuledDriver>();
+    driver->SetCommandRules(rules);
+    driver->SetControllerID(2);
+    driver->SetControllerType(kType);
+    driver->ID = kPanelAddress;
+    ModPublic::g_colControllers.Add(driver, NumberKey(2));
+    ModPublic::g_curController = driver;
+    m_driver = driver;
+    FillController(*m_driver);
+    m_driver->SetEquations(m_driver->NormalEquationsRef());
+
+    ArmNoAnswer(ClsDevInfoEn740::kTransferRetries);
+    Click(QStringLiteral("download"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 设备 101001-烟感1"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("提示 101001")));
+    EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
+    // The rest of loop 1 was left (the panel keeps the unanswered first device only); the one list (the
+    // two normal equations) and the panels still went.
+    EXPECT_EQ(Count(QStringLiteral("devices")), 1);
+    EXPECT_EQ(Count(QStringLiteral("formulas0")) + Count(QStringLiteral("formulas1"))
+            + Count(QStringLiteral("formulas2")),
+        2);
+    EXPECT_GT(Count(QStringLiteral("manualKeys")), 0);
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 

@@ -1,0 +1,152 @@
+#include "ControllerCommands.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsNodeType.h"
+#include "ComboBox.h"
+#include "DriverHost.h"
+#include "ListView.h"
+#include "ModPublic.h"
+#include "PanelText.h"
+#include "Prompter.h"
+#include "TextBox.h"
+#include "TreeView.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
+
+namespace
+{
+const QString kTitle = QStringLiteral("提示");
+const QString kNetworked = QStringLiteral("联网");
+const QString kStandAlone = QStringLiteral("单机");
+const QString kControllerNode = QStringLiteral("CONTROLLER");
+const QString kZonesNode = QStringLiteral("ZONES");
+constexpr int kNameAddressDigits = 2;
+constexpr int kModelColumn = 2;
+constexpr int kNetColumn = 3;
+
+QString NodeKey(const QString& kind, ClsControlInfoDriver& driver)
+{
+    ClsNodeType tag;
+    tag.SetNodeType(kind, driver.shared_from_this(), driver.ControllerID());
+    return tag.Getkey().value_or(QString());
+}
+
+QString ModelText(int controllerType)
+{
+    const QString* text = ModPublic::g_colControllerTypes.Item(NumberKey(controllerType));
+    return text ? *text : QString();
+}
+} // namespace
+
+ControllerCommands::ControllerCommands(ClsControlInfoDriver& driver, WholeTransfers transfers)
+    : m_driver(driver)
+    , m_transfers(std::move(transfers))
+{
+}
+
+void ControllerCommands::Run(PaneButton button)
+{
+    if (button == PaneButton::Modify)
+        modify(false);
+    else if (button == PaneButton::Save)
+        modify(true);
+    else if (button == PaneButton::Delete)
+        remove();
+    else if (button == PaneButton::Download && m_transfers.download)
+        m_transfers.download();
+    else if (button == PaneButton::Upload && m_transfers.upload)
+        m_transfers.upload();
+}
+
+QString ControllerCommands::DefaultControllerName(int address, const QString& modelText)
+{
+    return QStringLiteral("%1").arg(address, kNameAddressDigits, 10, QLatin1Char('0')) + QStringLiteral("_")
+        + modelText;
+}
+
+void ControllerCommands::modify(bool save)
+{
+    DriverHost* main = DriverHost::Current();
+    if (!main)
+        return;
+    // The address box lists 1..255; any other text ends the command before anything changes.
+    bool ok = false;
+    const int address = main->CmbComtrolsAddress->Text().trimmed().toInt(&ok);
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    if (!ok || address < rules.minControllerAddress || address > rules.maxControllerAddress)
+        return;
+    for (const auto& controller : ModPublic::g_colControllers) {
+        if (!controller || controller->ID != address)
+            continue;
+        if (controller.get() != &m_driver) {
+            prompter::MsgBox(QStringLiteral("这个控制器已经存在"), prompter::vbOKOnly, kTitle);
+            main->CmbComtrolsAddress->SetText(QString::number(m_driver.ID));
+            ModPublic::g_bOperating = false;
+            return;
+        }
+        break;
+    }
+    const QString startZone = main->TextStartZone->Text();
+    bool numeric = false;
+    startZone.trimmed().toDouble(&numeric);
+    if (startZone.isEmpty() || startZone.contains(QLatin1Char('.')) || !numeric) {
+        prompter::MsgBox(QStringLiteral("无效的起始分区号"), prompter::vbOKOnly, kTitle);
+        main->TextStartZone->SetText(QStringLiteral("0"));
+        ModPublic::g_bOperating = false;
+        return;
+    }
+
+    // The name and description may reach the panel: a character its code page lacks is refused, and
+    // the box keeps the rest of its text for the next try.
+    for (ui::TextBox* box : { main->TxtControlsName, main->TxtControlsDescription }) {
+        if (!PanelText::Accept(box->Text())) {
+            box->SetText(PanelText::WithoutUnencodable(box->Text()));
+            ModPublic::g_bOperating = false;
+            return;
+        }
+    }
+
+    m_driver.ID = address;
+    m_driver.SetDescription(main->TxtControlsDescription->Text());
+    m_driver.SetControllerName(main->TxtControlsName->Text());
+    m_driver.SetStartZone(main->ComboNet->ListIndex());
+    m_driver.SetModifyFlag(2);
+    if (rules.typeForStandard)
+        m_driver.SetControllerType(
+            rules.typeForStandard(main->CmbControlsPrinciple->Text(), m_driver.ControllerType()));
+    ModPublic::g_bModified = true;
+
+    const QString modelText = ModelText(m_driver.ControllerType());
+    if (m_driver.ControllerName().isEmpty()) {
+        m_driver.SetControllerName(DefaultControllerName(address, modelText));
+        main->TxtControlsName->SetText(m_driver.ControllerName());
+    }
+    if (ui::TreeNode* node = main->TVController->Node(NodeKey(kControllerNode, m_driver)))
+        node->SetText(m_driver.ControllerName());
+    if (ui::TreeNode* node = main->TVZone->Node(NodeKey(kZonesNode, m_driver)))
+        node->SetText(m_driver.ControllerName());
+    const QString net = m_driver.StartZone() > 0 ? kNetworked : kStandAlone;
+    for (int i = 1; i <= main->LVControlsDetail->Count(); ++i) {
+        ui::ListItem* item = main->LVControlsDetail->Item(i);
+        const int* id = item ? std::any_cast<int>(&item->Tag) : nullptr;
+        if (!id || *id != m_driver.ControllerID())
+            continue;
+        item->SetText(QString::number(m_driver.ID));
+        item->SetSubItem(1, m_driver.ControllerName());
+        // The model column follows a change of standard at once.
+        item->SetSubItem(kModelColumn, modelText);
+        item->SetSubItem(kNetColumn, net);
+        break;
+    }
+    if (save) {
+        m_driver.SetControllerName(main->TxtControlsName->Text());
+        m_driver.SetModifyFlag(2);
+        m_driver.Save();
+    }
+}
+
+void ControllerCommands::remove()
+{
+    if (prompter::MsgBox(QStringLiteral("确定吗?"), prompter::vbYesNo, kTitle) == prompter::vbYes)
+        m_driver.DelController();
+}

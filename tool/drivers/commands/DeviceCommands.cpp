@@ -1,0 +1,180 @@
+#include "DeviceCommands.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDevInfoVariant.h"
+#include "ClsLoopInfo.h"
+#include "CommandDisplay.h"
+#include "CurrentPanelContext.h"
+#include "DeviceDuplicates.h"
+#include "DevicePane.h"
+#include "FlexGrid.h"
+#include "GridRowWriters.h"
+#include "ModPublic.h"
+#include "Prompter.h"
+
+namespace
+{
+const QString kDownloadFailure = QStringLiteral("下载出错: 设备 ");
+const QString kUploadFailure = QStringLiteral("上传出错: 设备 ");
+const QString kCompareFailure = QStringLiteral("比较出错: 设备 ");
+const QString kDeviceKind = QStringLiteral("设备 ");
+const QString kRefreshQuestion = QStringLiteral("确定吗？");
+const QString kRefreshWord = QStringLiteral("载入");
+const QString kSeparator = QStringLiteral(" - ");
+
+RowTransfer::Comparison CompareDevice(ClsDevInfo& device, const PanelContext& link)
+{
+    auto* variant = dynamic_cast<ClsDevInfoVariant*>(&device);
+    if (!variant)
+        return device.Compare(link) ? RowTransfer::Comparison::Same : RowTransfer::Comparison::Differs;
+    switch (variant->CompareWithPanel(link)) {
+    case ClsDevInfoVariant::CompareOutcome::Same:
+        return RowTransfer::Comparison::Same;
+    case ClsDevInfoVariant::CompareOutcome::Differs:
+        return RowTransfer::Comparison::Differs;
+    case ClsDevInfoVariant::CompareOutcome::NotRead:
+        break;
+    }
+    return RowTransfer::Comparison::NotRead;
+}
+} // namespace
+
+DeviceCommands::DeviceCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
+    : m_driver(driver)
+    , m_rows(rows)
+{
+}
+
+void DeviceCommands::Run(PaneButton button)
+{
+    using RowTransfer::Mode;
+    using RowTransfer::Op;
+    if (button == PaneButton::Check)
+        Check();
+    else if (button == PaneButton::Download)
+        Transfer(Op::Download, Mode::SelectedRows);
+    else if (button == PaneButton::Upload)
+        Transfer(Op::Upload, Mode::SelectedRows);
+    else if (button == PaneButton::CompareAll)
+        Transfer(Op::Compare, Mode::AllRows);
+    else if (button == PaneButton::DownloadAll)
+        Transfer(Op::Download, Mode::AllRows);
+    else if (button == PaneButton::UploadAll)
+        Transfer(Op::Upload, Mode::AllRows);
+    else if (button == PaneButton::Refresh)
+        Refresh();
+}
+
+QString DeviceCommands::FailureLine(RowTransfer::Op op, const ClsDevInfo& device)
+{
+    const QString prefix = op == RowTransfer::Op::Download ? kDownloadFailure
+        : op == RowTransfer::Op::Upload                    ? kUploadFailure
+                                                           : kCompareFailure;
+    return prefix + QString::number(device.onecode()) + kSeparator + device.Description();
+}
+
+QString DeviceCommands::DifferenceLine(const ClsDevInfo& device)
+{
+    return RowTransfer::kDifferencePrefix + kDeviceKind + QString::number(device.onecode()) + kSeparator
+        + device.Description();
+}
+
+RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
+{
+    using RowTransfer::Mode;
+    using RowTransfer::Op;
+    using Unregistered = FamilyCommandRules::UnregisteredDownload;
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    ClsLoopInfo& loop = DevicePane::CurrentLoop();
+    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
+    RowTransfer::Policy<ClsDevInfo> p;
+    ApplyRowTransferRules(p, rules, rules.deviceTransfers, m_driver);
+    p.find = [&loop](const QString& key) -> std::shared_ptr<ClsDevInfo> {
+        const auto* device = loop.Devices().Item(key);
+        return device ? *device : nullptr;
+    };
+    p.allRowsMax = [&loop] { return loop.Devices().Count(); };
+    p.kindLabel = DevicePane::kDeviceLabel;
+    p.failureLine = &DeviceCommands::FailureLine;
+    p.differenceLine = &DeviceCommands::DifferenceLine;
+    if (rules.unregisteredDownload == Unregistered::StopSelectedSkipAll) {
+        // Download of every row: an unregistered address is counted and not sent. Comparison of every
+        // row: an unregistered address is counted and not compared either - download-all never sends
+        // it, and a panel address without a device would otherwise be reported as a difference on
+        // every such row. Download of the selected rows stops silently at the first unregistered
+        // device.
+        p.skip = [](Op op, Mode mode, const ClsDevInfo& d) {
+            return (op == Op::Download || op == Op::Compare) && mode == Mode::AllRows && !d.RegisteredFlag();
+        };
+        p.stop = [](Op op, Mode mode, const ClsDevInfo& d) {
+            return op == Op::Download && mode == Mode::SelectedRows && !d.RegisteredFlag();
+        };
+    } else {
+        // An unregistered device is counted as downloaded without any panel traffic.
+        p.skip = [](Op op, Mode, const ClsDevInfo& d) { return op == Op::Download && !d.RegisteredFlag(); };
+    }
+    p.download = [&link](ClsDevInfo& d) { return d.Download(link).Ok(); };
+    p.upload = [&link](ClsDevInfo& d) { return d.Upload(link).Ok(); };
+    p.compare = [&link](ClsDevInfo& d) { return CompareDevice(d, link); };
+    p.afterUpload = [this, &grid](int row, ClsDevInfo& d) {
+        d.SetRegisteredFlag(true);
+        m_rows.WriteDeviceRow(grid, row, d);
+    };
+    return p;
+}
+
+void DeviceCommands::Transfer(RowTransfer::Op op, RowTransfer::Mode mode)
+{
+    const CurrentPanelContext current;
+    PanelContext link = current;
+    if (const std::optional<int> address = m_driver.CommandRules().deviceAddress)
+        link.ControllerAddress = *address;
+    const RowTransfer::Policy<ClsDevInfo> policy = Policy(link);
+    RowTransfer::Run(DevicePane::Grid(m_driver), op, mode, policy);
+}
+
+void DeviceCommands::Check()
+{
+    ClsLoopInfo& loop = DevicePane::CurrentLoop();
+    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        throw CommandFailure(QStringLiteral("没有当前控制器"));
+    std::int16_t ignored = 0;
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    const DeviceDuplicates::Outcome outcome
+        = DeviceDuplicates::Run(rules, *controller, loop, grid, DeviceDuplicates::Style::Check, ignored);
+    if (!outcome.stopped && !outcome.found)
+        prompter::MsgBox(rules.checkCorrectText, prompter::vbOKOnly, DevicePane::kTitle);
+}
+
+void DeviceCommands::Refresh()
+{
+    if (prompter::MsgBox(kRefreshQuestion, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
+        return;
+    ClsLoopInfo& loop = DevicePane::CurrentLoop();
+    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
+    const int last = grid.Rows() - 1;
+    CommandDisplay::SetProgressMax(last);
+    int counter = 0;
+    const int step = last > 1 ? 1 : -1;
+    for (int row = 1; step > 0 ? row <= last : row >= last; row += step) {
+        if (RowTransfer::CancelRequested()) {
+            RowTransfer::EndCancelled();
+            CommandDisplay::Reset();
+            return;
+        }
+        const QString key = QStringLiteral("key") + RowTransfer::RowKeyText(grid, row);
+        const auto* device = loop.Devices().Item(key);
+        if (!device || !*device)
+            RowTransfer::ThrowMissingItem(row, key);
+        if ((*device)->Refresh())
+            m_rows.WriteDeviceRow(grid, row, **device);
+        ++counter;
+        CommandDisplay::SetProgressValue(counter);
+        CommandDisplay::SetStatus(
+            CommandDisplay::StatusText(kRefreshWord, DevicePane::kDeviceLabel, counter, last));
+        CommandDisplay::DoEvents();
+    }
+    CommandDisplay::Reset();
+}

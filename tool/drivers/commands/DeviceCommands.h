@@ -1,0 +1,41 @@
+// The device pane's commands (toolbar "TLBDevicesDetail"): "check" (duplicate device codes),
+// "download"/"upload" of the selected rows, "compareall"/"downloadall"/"uploadall" of every row, and
+// "refresh" (modified devices re-read from the project database). The pane's save is DeviceSave. What
+// differs per family comes from the driver's CommandRules(): the transfer rules of the device pane,
+// what a download does with unregistered devices, the panel address of the transfers, the duplicate
+// rule and the text of a clean check.
+#pragma once
+
+#include "PaneKind.h"
+#include "RowTransferLoop.h"
+
+#include <QString>
+
+class ClsControlInfoDriver;
+class ClsDevInfo;
+class GridRowWriters;
+struct PanelContext;
+
+class DeviceCommands
+{
+public:
+    // `rows` rewrites a device's row after an upload or a refresh.
+    DeviceCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows);
+
+    void Run(PaneButton button);
+
+    void Check();
+    void Transfer(RowTransfer::Op op, RowTransfer::Mode mode);
+    void Refresh();
+
+    // The device pane's values for the row transfer loop, over `link` (which must outlive the policy).
+    RowTransfer::Policy<ClsDevInfo> Policy(const PanelContext& link);
+
+    // Texts.
+    static QString FailureLine(RowTransfer::Op op, const ClsDevInfo& device);
+    static QString DifferenceLine(const ClsDevInfo& device);
+
+private:
+    ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
+};

@@ -1,0 +1,43 @@
+// The duplicate device-code check of the device pane, shared by the pane's "check" and "save": every
+// device A of the loop on show against every device B of the controller; B is a duplicate of A by the
+// family's rule (FamilyCommandRules::isDuplicate; by default code and type equal and, within A's own
+// loop, B's address the higher one: each pair of the loop once, A never against itself). For each
+// duplicate the grid row of B is marked (when B is
+// in the loop on show) and the user is asked
+//   "在回路" A.loop "中第" A.onecode "行的设备:" A.code "与在回路" B.loop "中第" B.onecode
+//   "行的设备相同，继续吗?"
+// Progress and status ("正在 检查 设备:i/max") for every tenth device of the loop; the message loop
+// runs after every B, every loop and every A. No ends the check (progress 0, status "").
+#pragma once
+
+#include "FamilyCommandRules.h"
+
+#include <cstdint>
+
+class ClsControlInfo;
+class ClsLoopInfo;
+namespace ui
+{
+class FlexGrid;
+}
+
+class DeviceDuplicates
+{
+public:
+    // The question's buttons follow the family (FamilyCommandRules::duplicateCancelButton); with the
+    // Cancel button:
+    //  - "check": Yes/No/Cancel within the loop, Yes/No for another loop; Cancel goes on like Yes;
+    //  - "save": Yes/No/Cancel always; Cancel asks no more in this run (the driver's standing answer).
+    // Without it every question is Yes/No.
+    using Style = FamilyCommandRules::DuplicateUse;
+    struct Outcome {
+        bool stopped = false; // answered No
+        bool found = false; // at least one duplicate
+    };
+
+    // `standingAnswer` is the driver's member (2: ask no more); the Save style sets and resets it.
+    static Outcome Run(const FamilyCommandRules& rules, ClsControlInfo& controller, ClsLoopInfo& loop,
+        ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer);
+
+    static constexpr std::int16_t kAskNoMore = 2;
+};

@@ -1,0 +1,206 @@
+#include "DeviceSave.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "CommandDisplay.h"
+#include "CommandFrame.h"
+#include "DeviceDuplicates.h"
+#include "DevicePane.h"
+#include "FlexGrid.h"
+#include "ModPublic.h"
+#include "Prompter.h"
+
+namespace
+{
+const QString kSaveWord = QStringLiteral("保存");
+const QString kKeyLabel = QStringLiteral(" 手动键:");
+const QString kNoDevice = QStringLiteral("000000");
+constexpr int kReleasedKeyType = 3;
+constexpr int kNew = 1;
+constexpr int kModified = 2;
+constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
+
+bool CompleteBinding(const ClsDevInfo& d)
+{
+    return d.traycode() != 0 && d.traynum() != 0 && d.trayroad() != 0;
+}
+
+void MarkModified(ClsKeyInfo& key)
+{
+    if (key.ModifyFlag() != kNew)
+        key.SetModifyFlag(kModified);
+    ModPublic::g_bModified = true;
+}
+} // namespace
+
+DeviceSave::DeviceSave(ClsControlInfoDriver& driver)
+    : m_driver(driver)
+{
+}
+
+void DeviceSave::Run()
+{
+    ClsLoopInfo& loop = DevicePane::CurrentLoop();
+    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        throw CommandFailure(QStringLiteral("没有当前控制器"));
+
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    const DeviceDuplicates::Outcome codes = DeviceDuplicates::Run(
+        rules, *controller, loop, grid, DeviceDuplicates::Style::Save, m_driver.m_nCheckAnswer);
+    if (codes.stopped)
+        return;
+    if (!controller->bSaved().toBool()) {
+        controller->Save();
+        return;
+    }
+    if (rules.saveChecksSharedHandKeys && !checkHandKeyBindings(*controller, loop, grid))
+        return;
+    saveLoopAndDevices(*controller, loop, rules.saveSyncsBoundKeys);
+    if (rules.saveWritesPanelKeys)
+        savePanelKeys(loop);
+    CommandDisplay::Reset();
+}
+
+bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid)
+{
+    const int max = loop.Devices().Count();
+    DevicePane::BeginCheckProgress(max);
+    int counter = 0;
+    for (const auto& a : loop.Devices()) {
+        ++counter;
+        DevicePane::ShowCheckProgress(counter, max, kKeyLabel);
+        if (!a || !CompleteBinding(*a))
+            continue;
+        for (const auto& other : controller.loops()) {
+            for (const auto& b : other->Devices()) {
+                if (!b || b == a || (b->LoopNumber() == a->LoopNumber() && b->onecode() == a->onecode()))
+                    continue;
+                if (!CompleteBinding(*b) || b->traycode() != a->traycode() || b->traynum() != a->traynum()
+                    || b->trayroad() != a->trayroad())
+                    continue;
+                DevicePane::MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
+                const QString question = QStringLiteral("在回路") + QString::number(other->LoopNumber())
+                    + QStringLiteral("中，地址为") + QString::number(a->onecode())
+                    + QStringLiteral("的设备的手动键和地址为") + QString::number(b->onecode())
+                    + QStringLiteral("的设备的手动键相同") + QStringLiteral(" ,继续吗?");
+                if (prompter::MsgBox(question, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes) {
+                    CommandDisplay::Reset();
+                    return false;
+                }
+                // The cleared binding is an edit of B like any other: it is written by the next save.
+                b->Settraycode(0);
+                b->Settraynum(0);
+                b->Settrayroad(0);
+                if (b->ModifyFlag() != kNew)
+                    b->SetModifyFlag(kModified);
+                ModPublic::g_bModified = true;
+            }
+        }
+    }
+    return true;
+}
+
+void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, bool syncKeys)
+{
+    CommandDisplay::Reset();
+    loop.Save();
+    // The bar keeps the maximum of the check before (the loop's devices); set it for a family without
+    // that check.
+    const int max = loop.Devices().Count();
+    CommandDisplay::SetProgressMax(max);
+    int counter = 0;
+    for (const auto& a : loop.Devices()) {
+        if (!a)
+            continue;
+        a->Save();
+        ++counter;
+        CommandDisplay::SetProgressValue(counter);
+        CommandDisplay::SetStatus(
+            CommandDisplay::StatusText(kSaveWord, DevicePane::kDeviceLabel, counter, max));
+        if (!syncKeys)
+            continue;
+        if (CompleteBinding(*a))
+            syncBoundKey(controller, *a);
+        else
+            releaseKeysOf(controller, *a);
+    }
+    CommandDisplay::Reset();
+}
+
+void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
+{
+    for (const auto& l : controller.loops()) {
+        if (!l || l->LoopNumber() != device.trayroad() || l->handkeys().Count() < device.traynum())
+            continue;
+        const auto* panel = l->handkeys().Item(static_cast<int>(device.traynum()));
+        if (!panel || !*panel)
+            continue;
+        const auto* found = (*panel)->Item(NumberKey(device.traycode()));
+        if (!found || !*found)
+            throw CommandFailure(QStringLiteral("回路%1的手动盘%2没有手动键%3")
+                                     .arg(device.trayroad())
+                                     .arg(device.traynum())
+                                     .arg(device.traycode()));
+        ClsKeyInfo& key = **found;
+        if (key.DeviceNumber() == device.DeviceNumber() && key.Devtype() == device.DeviceType())
+            continue;
+        key.SetDeviceNumber(device.DeviceNumber());
+        key.SetDevtype(device.DeviceType());
+        if (key.Description().isEmpty() && !device.Description().isEmpty())
+            key.SetDescription(device.Description());
+        if (key.ModifyFlag() != kNew) {
+            key.SetModifyFlag(kModified);
+            ModPublic::g_bModified = true;
+        }
+        key.Save();
+    }
+}
+
+void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device)
+{
+    for (const auto& l : controller.loops()) {
+        if (!l)
+            continue;
+        for (const auto& panel : l->handkeys()) {
+            if (!panel)
+                continue;
+            for (const auto& key : *panel) {
+                if (!key || key->DeviceNumber() != device.DeviceNumber()
+                    || key->Devtype() != device.DeviceType())
+                    continue;
+                key->SetDeviceNumber(kNoDevice);
+                key->SetDevtype(kReleasedKeyType);
+                if (key->ModifyFlag() != kNew) {
+                    MarkModified(*key);
+                    key->Save();
+                }
+            }
+        }
+    }
+}
+
+void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
+{
+    int position = 0;
+    for (const auto& panel : loop.handkeys()) {
+        ++position;
+        if (!panel)
+            continue;
+        CommandDisplay::SetProgressMax(kKeysPerPanel);
+        int counter = 0;
+        for (const auto& key : *panel) {
+            if (key)
+                key->Save();
+            ++counter;
+            CommandDisplay::SetProgressValue(counter);
+            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, kKeysPerPanel,
+                QStringLiteral(" 在手动盘 ") + QString::number(position) + QStringLiteral(" 在回路 ")
+                    + QString::number(loop.LoopNumber())));
+            CommandDisplay::DoEvents();
+        }
+    }
+}

@@ -1,0 +1,36 @@
+// The device pane's "save": two consistency checks over the whole controller (duplicate devices by the
+// family's rule; two devices bound to one hand key), each finding put to the user, then the loop on
+// show with its devices, the hand keys the devices name (synchronised with the device's code and type,
+// or released when the device has no complete binding) and the keys of the loop's own panels. A
+// controller never stored is saved whole instead (after the first check). A No to any question ends
+// the save before anything is written. The family's CommandRules() say which of the hand-key steps it
+// has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveWritesPanelKeys).
+#pragma once
+
+class ClsControlInfoDriver;
+class ClsControlInfo;
+class ClsDevInfo;
+class ClsLoopInfo;
+namespace ui
+{
+class FlexGrid;
+}
+
+class DeviceSave
+{
+public:
+    explicit DeviceSave(ClsControlInfoDriver& driver);
+    void Run();
+
+private:
+    // Step 4: false when the user answered No.
+    bool checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid);
+    // Step 5: the loop, each device and (`syncKeys`) the keys it names.
+    void saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, bool syncKeys);
+    void syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device);
+    void releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device);
+    // Step 6: the keys of the loop's panels.
+    void savePanelKeys(ClsLoopInfo& loop);
+
+    ClsControlInfoDriver& m_driver;
+};

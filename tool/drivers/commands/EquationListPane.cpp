@@ -1,0 +1,198 @@
+#include "EquationListPane.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDatabase.h"
+#include "ClsEquationInfo.h"
+#include "CommandDisplay.h"
+#include "DatabaseTransaction.h"
+#include "DriverHost.h"
+#include "EquationGridRows.h"
+#include "FlexGrid.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "OptionButton.h"
+#include "Prompter.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+const QString kDeleteEquations = QStringLiteral("delete from equationinfo where controllerid = ?");
+const QString kSaveWord = QStringLiteral("保存");
+} // namespace
+
+EquationListPane::EquationListPane(ClsControlInfoDriver& driver)
+    : m_driver(driver)
+{
+}
+
+bool EquationListPane::GasListShown()
+{
+    DriverHost* main = DriverHost::Current();
+    return main && main->OptionGas[0] && !main->OptionGas[0]->Value();
+}
+
+std::optional<QString> EquationListPane::GasRuleBreak(const EquationList& list, bool gasList)
+{
+    for (const auto& equation : list) {
+        if (!equation)
+            continue;
+        QString real = equation->GetRealContent();
+        const bool gas = EquationGridRows::HasGasDeviceTerm(real);
+        const QString head = QStringLiteral("联动公式 ") + QString::number(equation->EquationID());
+        if (!gasList && gas)
+            return head + QStringLiteral(" 不能包含气体设备");
+        if (gasList && !gas)
+            return head + QStringLiteral(" 应包含气体设备");
+    }
+    return std::nullopt;
+}
+
+QString EquationListPane::KindName(bool gas)
+{
+    return gas ? QStringLiteral("气体联动公式") : QStringLiteral("一般联动公式");
+}
+
+QString EquationListPane::RowText(const QString& content, int equationId, int numberDigits)
+{
+    bool ok = false;
+    const int number = content.left(numberDigits).toInt(&ok);
+    return QString::number(ok ? number : equationId) + content.mid(numberDigits);
+}
+
+void EquationListPane::WriteRow(
+    ui::FlexGrid& grid, const QString& content, int equationId, bool replace, int numberDigits)
+{
+    EquationGridRows::SetEquationGridHeader(grid, content);
+    if (replace)
+        grid.RemoveItem(equationId);
+    grid.AddItem(RowText(content, equationId, numberDigits), std::min(equationId, grid.Rows()));
+    grid.SetRow(equationId);
+    EquationGridRows::MarkRelationCell(grid);
+}
+
+void EquationListPane::WriteRow(
+    ui::FlexGrid& grid, const QString& content, int equationId, bool replace) const
+{
+    WriteRow(grid, content, equationId, replace, Rules().numberDigits);
+}
+
+const EquationRules& EquationListPane::Rules() const
+{
+    return m_driver.CommandRules().equations;
+}
+
+EquationGridRows EquationListPane::Rows() const
+{
+    return EquationGridRows({ .numberDigits = Rules().numberDigits,
+        .trailingTab = Rules().trailingTab,
+        .newEquation = m_driver.Records().newEquation });
+}
+
+bool EquationListPane::GasShown() const
+{
+    return Rules().normalAndGasLists && GasListShown();
+}
+
+bool EquationListPane::WriteLists(ClsControlInfo& controller, const EquationRules& rules)
+{
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    DatabaseTransaction transaction(db);
+    bool ok = transaction.Began()
+        && db.Execute(
+            kDeleteEquations, { static_cast<int>(controller.ControllerID()) }, transaction.ErrorSink());
+    struct Pass {
+        EquationList* list;
+        int type;
+        QString label;
+    };
+    std::vector<Pass> passes;
+    if (rules.normalAndGasLists)
+        passes = { { &controller.NormalEquations(), ClsEquationInfo::kNormalEquation,
+                       QStringLiteral(" 一般联动公式:") },
+            { &controller.GasEquations(), ClsEquationInfo::kGasEquation, QStringLiteral(" 气体联动公式:") } };
+    else
+        passes
+            = { { &controller.Equations(), ClsEquationInfo::kNormalEquation, QStringLiteral(" 联动公式:") } };
+    for (const auto& [list, type, label] : passes) {
+        if (!ok || list->Count() == 0)
+            continue;
+        CommandDisplay::SetProgressMax(list->Count());
+        int n = 0;
+        for (const auto& equation : *list) {
+            if (!equation)
+                continue;
+            equation->SetModifyFlag(RecordState::kNew);
+            equation->SetEquationType(type);
+            // A failed write has reported itself; the transaction then takes nothing.
+            if (!equation->Save()) {
+                ok = false;
+                break;
+            }
+            ++n;
+            CommandDisplay::SetProgressValue(n);
+            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, label, n, list->Count()));
+        }
+        CommandDisplay::Reset();
+    }
+    if (ok && transaction.Commit())
+        return true;
+    transaction.Rollback();
+    if (!transaction.Error().isEmpty())
+        ClsDatabase::ReportError(transaction.Error());
+    return false;
+}
+
+void EquationListPane::ReplaceShownList(const std::shared_ptr<EquationList>& list)
+{
+    if (Rules().normalAndGasLists) {
+        if (GasListShown())
+            m_driver.SetGasEquations(list);
+        else
+            m_driver.SetNormalEquations(list);
+    }
+    m_driver.SetEquations(list);
+}
+
+void EquationListPane::Rebuild(ui::FlexGrid& grid)
+{
+    auto list = std::make_shared<EquationList>();
+    ReplaceShownList(list);
+    const EquationGridRows rows = Rows();
+    for (int i = 1; i <= grid.Rows() - 2; ++i) {
+        grid.SetTextMatrix(i, 0, QString::number(i));
+        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i))
+            list->Add(equation, NumberKey(i));
+    }
+}
+
+void EquationListPane::Delete(ui::FlexGrid& grid)
+{
+    const int top = std::min(grid.Row(), grid.RowSel());
+    const int bottom = std::max(grid.Row(), grid.RowSel());
+    for (int i = bottom; i >= top; --i) {
+        if (i < 1 || grid.TextMatrix(i, 0).value_or(QString()).isEmpty())
+            continue;
+        if (grid.Rows() == 2)
+            ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+        else
+            grid.RemoveItem(i);
+    }
+    Rebuild(grid);
+}
+
+void EquationListPane::Save()
+{
+    // A list that breaks the gas rule is not saved; nothing is removed from it.
+    if (Rules().normalAndGasLists)
+        if (const std::optional<QString> message = GasRuleBreak(m_driver.Equations(), GasListShown())) {
+            prompter::MsgBox(*message, prompter::vbOKOnly);
+            ModPublic::g_bOperating = false;
+            return;
+        }
+    if (m_driver.bSaved().toBool())
+        WriteLists(m_driver, Rules());
+    else
+        m_driver.Save();
+}

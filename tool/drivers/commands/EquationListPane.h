@@ -1,0 +1,71 @@
+// The equation list of the equations pane and what its commands share: which list is on show (with
+// normal and gas lists, the one OptionGas chooses; else the controller's one list), the gas rule of a
+// list, the rebuild of the list from the list grid, the row an equation is shown in, and the list
+// toolbar's "delete" and "save".
+//  - "delete": the selected equations leave the grid and the list is rebuilt (memory only);
+//  - "save": the list on show must keep the gas rule (a refusal removes nothing); then the lists
+//    replace every stored equation of the controller in one database transaction (a controller never
+//    saved whole is saved whole instead).
+#pragma once
+
+#include "EquationGridRows.h"
+#include "EquationRules.h"
+#include "RecordCollections.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class ClsControlInfo;
+class ClsControlInfoDriver;
+namespace ui
+{
+class FlexGrid;
+}
+
+class EquationListPane
+{
+public:
+    explicit EquationListPane(ClsControlInfoDriver& driver);
+
+    // True when the gas list is on show (OptionGas(0) not selected).
+    static bool GasListShown();
+    // The name of a list in the transfer lines: "气体联动公式" (gas) or "一般联动公式".
+    static QString KindName(bool gas);
+    // The message for the first equation of `list` that breaks the gas rule: a normal equation with a
+    // gas action device ("联动公式 n 不能包含气体设备"), a gas equation without one ("联动公式 n 应包含
+    // 气体设备"); nullopt when every equation keeps it.
+    static std::optional<QString> GasRuleBreak(const EquationList& list, bool gasList);
+    // The text of a list row for an equation: its number (the first `numberDigits` characters) without
+    // leading zeros, then Content after the number. A text without a number gets `equationId`.
+    static QString RowText(const QString& content, int equationId, int numberDigits);
+    // Writes an equation into the list grid: header and columns for its text, (with `replace`) the row of
+    // its number removed, the row inserted at its number, made current, its relation cell marked.
+    static void WriteRow(
+        ui::FlexGrid& grid, const QString& content, int equationId, bool replace, int numberDigits);
+    // Writes the equations of `controller` over its stored equations in one transaction (two lists: the
+    // normal list with EquationType 0, then gas with 1; one list: every equation with 0), with progress
+    // and status text. False when anything failed: the database keeps what it had and the error is in
+    // the message window.
+    static bool WriteLists(ClsControlInfo& controller, const EquationRules& rules);
+
+    // Whether the list on show is the gas list (never for a family with one list).
+    bool GasShown() const;
+    // The family's equation rules and its list-row procedures.
+    const EquationRules& Rules() const;
+    EquationGridRows Rows() const;
+    // WriteRow with the family's number width.
+    void WriteRow(ui::FlexGrid& grid, const QString& content, int equationId, bool replace) const;
+
+    // The list on show replaced by new equations made from the grid's rows 1..Rows-2, renumbered 1..n.
+    void Rebuild(ui::FlexGrid& grid);
+    // The list on show (NormalEquations or GasEquations, with two lists) becomes `list`, and Equations
+    // with it.
+    void ReplaceShownList(const std::shared_ptr<EquationList>& list);
+
+    void Delete(ui::FlexGrid& grid);
+    void Save();
+
+private:
+    ClsControlInfoDriver& m_driver;
+};

@@ -1,0 +1,22 @@
+// What the equation commands (list, editor and transfers) take from a family. Every default is the
+// 740 family's value.
+#pragma once
+
+#include <QString>
+
+struct EquationRules {
+    // Normal and gas equations in two lists (the pane's OptionGas chooses the one on show), each
+    // keeping the gas rule (a normal equation names no gas action device, a gas equation names one);
+    // false: one list (Equations) without a gas rule, saved with EquationType 0.
+    bool normalAndGasLists = true;
+    // Digits of the equation number at the head of Content (3, or 4 for the 4600 family).
+    int numberDigits = 3;
+    // Whether a Content made from a list row keeps the Tab after its last cell.
+    bool trailingTab = false;
+    // Condition and action rows an equation holds at most (17, or 24 for the 4600 family).
+    int maxDevices = 17;
+    // "downloadall" opens the panel's list with an empty record before the first equation.
+    bool openingRecord = true;
+    // Compare ("compareall") is one of the list's commands.
+    bool compare = true;
+};

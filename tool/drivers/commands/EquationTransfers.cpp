@@ -1,0 +1,290 @@
+#include "EquationTransfers.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDatabase.h"
+#include "ClsEquationInfo.h"
+#include "CurrentPanelContext.h"
+#include "EquationGridRows.h"
+#include "EquationListPane.h"
+#include "FlexGrid.h"
+#include "ModPublic.h"
+#include "ModPublicGrid.h"
+#include "Prompter.h"
+#include "Recordset.h"
+#include "RowTransferLoop.h"
+#include "TransferButton.h"
+
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const QString kKindLabel = QStringLiteral(" 联动公式:");
+const QString kSuccess = QStringLiteral(" 联动公式成功");
+const QString kEquationWord = QStringLiteral("联动公式 ");
+const QString kSelectStored = QStringLiteral(
+    "select * from equationinfo where controllerid = ? and equationtype = ? order by EquationID");
+const QString kSelectAllStored
+    = QStringLiteral("select * from equationinfo where controllerid = ? order by EquationID");
+
+// True when a row key names an equation: "key" followed by a number.
+bool NamesEquation(const QString& key)
+{
+    bool ok = false;
+    key.mid(3).toInt(&ok);
+    return ok;
+}
+
+QString Number(const ClsEquationInfo& e)
+{
+    return QString::number(e.EquationID());
+}
+} // namespace
+
+const QString EquationTransfers::kOpeningContent = QStringLiteral("00100000000=0000000000");
+
+EquationTransfers::EquationTransfers(ClsControlInfoDriver& driver)
+    : m_driver(driver)
+{
+}
+
+bool EquationTransfers::Run(PaneButton button)
+{
+    ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
+    if (button == PaneButton::UploadAll) {
+        if (grid)
+            uploadAll(*grid);
+        return true;
+    }
+    if (button == PaneButton::Refresh) {
+        if (grid)
+            refresh(*grid);
+        return true;
+    }
+    if (button == PaneButton::CompareAll && !EquationListPane(m_driver).Rules().compare)
+        return false;
+    if (button == PaneButton::Download || button == PaneButton::Upload || button == PaneButton::CompareAll
+        || button == PaneButton::DownloadAll) {
+        transfer(*TransferButton::Of(button));
+        return true;
+    }
+    return false;
+}
+
+bool EquationTransfers::gasCheck()
+{
+    if (!EquationListPane(m_driver).Rules().normalAndGasLists)
+        return true;
+    const std::optional<QString> message
+        = EquationListPane::GasRuleBreak(m_driver.Equations(), EquationListPane::GasListShown());
+    if (!message)
+        return true;
+    prompter::MsgBox(*message, prompter::vbOKOnly);
+    ModPublic::g_bOperating = false;
+    return false;
+}
+
+void EquationTransfers::transfer(const TransferButton& button)
+{
+    using RowTransfer::Mode;
+    using RowTransfer::Op;
+    ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
+    if (!grid)
+        return;
+    const Op op = button.op;
+    const Mode mode = button.mode;
+    if (op == Op::Download && !gasCheck())
+        return;
+
+    const EquationListPane pane(m_driver);
+    const bool gas = pane.GasShown();
+    const int formulaType = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+    const CurrentPanelContext link;
+    const FamilyRecords& records = m_driver.Records();
+    const std::shared_ptr<ClsEquationInfo> noEquation = records.newEquation();
+    bool openingSent = false;
+    int pass = 0;
+
+    RowTransfer::Policy<ClsEquationInfo> p;
+    p.find = [&](const QString& key) -> std::shared_ptr<ClsEquationInfo> {
+        ++pass;
+        if (op == Op::Download && mode == Mode::AllRows && !openingSent && pane.Rules().openingRecord) {
+            // The panel's list is opened by an empty record before the first equation.
+            openingSent = true;
+            const std::shared_ptr<ClsEquationInfo> opening = records.newEquation();
+            opening->mequtype = static_cast<std::int16_t>(formulaType);
+            opening->mType = 0;
+            opening->SetContent(kOpeningContent);
+            opening->Download(link);
+        }
+        if (!NamesEquation(key))
+            return noEquation;
+        const std::shared_ptr<ClsEquationInfo>* found = m_driver.Equations().Item(key);
+        return found ? *found : nullptr;
+    };
+    p.allRowsLast = [](const ui::FlexGrid& g) { return g.Rows() - 2; };
+    p.allRowsMax = [&] {
+        const int last = grid->Rows() - 2;
+        return (last >= 1 ? last - 1 : 1 - last) + 1;
+    };
+    p.kindLabel = kKindLabel;
+    p.failureLine = [](Op o, const ClsEquationInfo& e) {
+        switch (o) {
+        case Op::Upload:
+            return QStringLiteral("上传出错: ") + kEquationWord + Number(e);
+        case Op::Compare:
+            return QStringLiteral("比较出错: ") + kEquationWord + Number(e);
+        case Op::Download:
+            break;
+        }
+        return QStringLiteral("下载出错: ") + kEquationWord + Number(e);
+    };
+    p.differenceLine
+        = [](const ClsEquationInfo& e) { return RowTransfer::kDifferencePrefix + kEquationWord + Number(e); };
+    p.successSelected = kSuccess;
+    p.successAll = kSuccess;
+    p.skip = [&](Op, Mode, const ClsEquationInfo& e) { return &e == noEquation.get(); };
+    p.download = [&](ClsEquationInfo& e) {
+        e.mequtype = static_cast<std::int16_t>(formulaType);
+        // Download-all sends row 1 with download type 0 and every later row with 1.
+        if (mode == Mode::AllRows)
+            e.mType = pass == 1 ? 0 : 1;
+        return e.Download(link);
+    };
+    p.upload = [&](ClsEquationInfo& e) {
+        e.mequtype = static_cast<std::int16_t>(formulaType);
+        return e.Upload(link);
+    };
+    // The panel's equation at the same number, read into a scratch record, against the project's text.
+    p.compare = [&](ClsEquationInfo& e) {
+        const std::shared_ptr<ClsEquationInfo> panel = records.newEquation();
+        panel->SetEquationID(e.EquationID());
+        panel->SetControllerID(e.ControllerID());
+        panel->mequtype = static_cast<std::int16_t>(formulaType);
+        if (!panel->Upload(link) || RowTransfer::CancelRequested())
+            return RowTransfer::Comparison::NotRead;
+        return panel->GetRealContent() == e.GetRealContent() ? RowTransfer::Comparison::Same
+                                                             : RowTransfer::Comparison::Differs;
+    };
+    p.afterUpload
+        = [grid, &pane](int, ClsEquationInfo& e) { pane.WriteRow(*grid, e.Content(), e.EquationID(), true); };
+    p.cancelBeforeMark = true;
+    p.markUpload = RowTransfer::Mark::AfterTransfer;
+    p.markCompare = RowTransfer::Mark::Never;
+    const bool modifiedBefore = ModPublic::g_bModified;
+    RowTransfer::Run(*grid, op, mode, p);
+    // A comparison changes nothing in the project.
+    if (op == Op::Compare)
+        ModPublic::g_bModified = modifiedBefore;
+}
+
+void EquationTransfers::uploadAll(ui::FlexGrid& grid)
+{
+    RowTransfer::SetTopRow(grid, 1);
+    if (!CommandLink::Open()) {
+        CommandDisplay::Reset();
+        return;
+    }
+    EquationListPane pane(m_driver);
+    const bool gas = pane.GasShown();
+    int last = 0;
+    if (m_driver.GetControllerInformation())
+        last = gas ? m_driver.TotalEquGas() : m_driver.TotalEquNormal();
+    if (last <= 0) {
+        CommandDisplay::SetProgressValue(0);
+        ModPublic::g_bOperating = false;
+        RowTransfer::WriteLine(QStringLiteral("控制器没有联动公式定义或者通讯不正常"));
+        return;
+    }
+    CommandDisplay::SetProgressMax(last);
+    const CurrentPanelContext link;
+    // Every slot is read before anything changes: the list and the grid are replaced only when all
+    // of them were read.
+    std::vector<std::shared_ptr<ClsEquationInfo>> read;
+    bool allOk = true;
+    for (int i = 1; i <= last; ++i) {
+        if (RowTransfer::CancelRequested()) {
+            ModPublic::g_bOperating = false;
+            RowTransfer::EndCancelled();
+            CommandDisplay::Reset();
+            return;
+        }
+        const std::shared_ptr<ClsEquationInfo> equation = m_driver.Records().newEquation();
+        equation->SetEquationID(i);
+        equation->SetControllerID(m_driver.ControllerID());
+        equation->mequtype = static_cast<std::int16_t>(
+            gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
+        const bool ok = equation->Upload(link);
+        // A cancel during the read: the slot counts as not read and the command ends.
+        if (RowTransfer::CancelRequested()) {
+            ModPublic::g_bOperating = false;
+            RowTransfer::EndCancelled();
+            CommandDisplay::Reset();
+            return;
+        }
+        if (!ok) {
+            RowTransfer::WriteLine(QStringLiteral("上传出错: ") + kEquationWord + QString::number(i));
+            allOk = false;
+            CommandDisplay::Reset();
+            break;
+        }
+        read.push_back(equation);
+        CommandDisplay::SetProgressValue(i);
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(RowTransfer::kWordUpload, kKindLabel, i, last));
+        CommandDisplay::DoEvents();
+    }
+    if (allOk) {
+        ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+        auto list = std::make_shared<EquationList>();
+        const EquationGridRows rows = pane.Rows();
+        for (const auto& equation : read) {
+            const int i = equation->EquationID();
+            pane.WriteRow(grid, equation->Content(), i, false);
+            if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, i))
+                list->Add(fromRow, NumberKey(i));
+            RowTransfer::ScrollAfter(grid, i);
+            RowTransfer::MarkRow(grid, i);
+        }
+        pane.ReplaceShownList(list);
+    }
+    CommandDisplay::Reset();
+    CommandLink::Close();
+    if (allOk)
+        RowTransfer::WriteLine(RowTransfer::kWordUpload + kSuccess);
+}
+
+void EquationTransfers::refresh(ui::FlexGrid& grid)
+{
+    if (prompter::MsgBox(QStringLiteral("确定吗?"), prompter::vbYesNo, QStringLiteral("提示"))
+        != prompter::vbYes)
+        return;
+    EquationListPane pane(m_driver);
+    const bool gas = pane.GasShown();
+    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    auto list = std::make_shared<EquationList>();
+    pane.ReplaceShownList(list);
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    // With two lists the list on show is read; with one list every stored equation.
+    const int controllerId = m_driver.ControllerID();
+    const int count = pane.Rules().normalAndGasLists
+        ? db.OpenRecordSet(kSelectStored, rs,
+            { controllerId, gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation })
+        : db.OpenRecordSet(kSelectAllStored, rs, { controllerId });
+    const EquationGridRows rows = pane.Rows();
+    // Each stored equation goes into the row of its position; its number stays in column 0.
+    for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
+        const QString content = rs.Value(QStringLiteral("Content")).toString()
+            + rs.Value(QStringLiteral("contentadd")).toString();
+        const int id = rs.Value(QStringLiteral("EquationID")).toInt();
+        EquationGridRows::SetEquationGridHeader(grid, content);
+        grid.AddItem(EquationListPane::RowText(content, id, pane.Rules().numberDigits), i);
+        grid.SetRow(i);
+        EquationGridRows::MarkRelationCell(grid);
+        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i))
+            list->Add(equation, NumberKey(equation->EquationID()));
+        rs.MoveNext();
+    }
+    db.CloseRecordSet(rs);
+}

@@ -1,0 +1,261 @@
+#include "HandKeyCommands.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "CurrentPanelContext.h"
+#include "DatabaseTransaction.h"
+#include "DriverHost.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "GridRowWriters.h"
+#include "ModPublic.h"
+#include "NodeTag.h"
+#include "PanelNode.h"
+#include "PanelRecordCalls.h"
+#include "Prompter.h"
+#include "RowTransferLoop.h"
+#include "TransferButton.h"
+#include "TreeView.h"
+
+#include <optional>
+#include <vector>
+
+namespace
+{
+const QString kTitle = QStringLiteral("提示");
+const QString kSure = QStringLiteral("确定吗?");
+const QString kKindLabel = QStringLiteral(" 手动键:");
+const QString kSaveWord = QStringLiteral("保存");
+const QString kDeletePanel
+    = QStringLiteral("delete from keyinfo where controllerid = ? and LoopNum = ? and PanelNum= ?");
+constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
+constexpr int kTypeDigits = 2;
+
+// A key's binding of a device, kept to be put back when the delete rolls back.
+struct Binding {
+    std::shared_ptr<ClsDevInfo> device;
+    int road = 0;
+    int panel = 0;
+    int code = 0;
+    int flag = 0;
+};
+
+void Unbind(ClsDevInfo& device)
+{
+    device.Settraycode(0);
+    device.Settraynum(0);
+    device.Settrayroad(0);
+}
+
+// A device changed by a key: marked modified and written at once; a new device waits for the
+// controller's save. False when the write failed (it has reported itself).
+bool SaveChangedDevice(ClsDevInfo& device)
+{
+    if (device.ModifyFlag() == RecordState::kNew)
+        return true;
+    device.SetModifyFlag(RecordState::kModified);
+    return device.Save();
+}
+
+ui::FlexGrid* PaneGrid(ClsControlInfoDriver& driver)
+{
+    return driver.m_detail.m_MSFDetailGrid.get();
+}
+} // namespace
+
+HandKeyCommands::HandKeyCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
+    : m_driver(driver)
+    , m_rows(rows)
+{
+}
+
+QString HandKeyCommands::TypeText(ClsKeyInfo& key)
+{
+    std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(key.Devtype());
+    if (!entry) {
+        key.SetDevtype(0);
+        entry = ClsDevInfo::CatalogueEntry(0);
+    }
+    const QString name = entry ? entry->mDeviceTypeName : QString();
+    return QStringLiteral("%1").arg(key.Devtype(), kTypeDigits, 10, QLatin1Char('0')) + QStringLiteral("-")
+        + name;
+}
+
+void HandKeyCommands::Run(PaneButton button)
+{
+    using RowTransfer::Op;
+    if (button == PaneButton::Delete) {
+        deletePanel();
+        return;
+    }
+    if (button == PaneButton::Refresh) {
+        refresh();
+        return;
+    }
+    if (button == PaneButton::Save) {
+        save();
+        return;
+    }
+    const std::optional<TransferButton> transfer = TransferButton::Of(button);
+    if (!transfer)
+        return;
+    ui::FlexGrid* grid = PaneGrid(m_driver);
+    if (!grid)
+        return;
+
+    const CurrentPanelContext link;
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    RowTransfer::Policy<ClsKeyInfo> p;
+    ApplyRowTransferRules(p, rules, rules.handKeyTransfers, m_driver);
+    RowTransfer::UsePanelRecordCalls(p, link, [this](const QString& key) -> std::shared_ptr<ClsKeyInfo> {
+        const std::shared_ptr<ClsKeyInfo>* found = m_driver.handkeys().Item(key);
+        return found ? *found : nullptr;
+    });
+    p.allRowsMax = [&] { return m_driver.handkeys().Count(); };
+    p.kindLabel = kKindLabel;
+    p.failureLine = [](Op o, const ClsKeyInfo& k) {
+        if (o == Op::Upload)
+            return QStringLiteral("上传出错: 手动键 ") + QString::number(k.ID()) + QStringLiteral(" - ")
+                + k.Description();
+        return QStringLiteral("下载出错: 手动键 ") + QString::number(k.KeyNum()) + QStringLiteral(" - ")
+            + k.Description();
+    };
+    p.differenceLine = [](const ClsKeyInfo& k) {
+        return RowTransfer::kDifferencePrefix + QStringLiteral("手动键 ") + QString::number(k.KeyNum())
+            + QStringLiteral(" - ") + k.Description();
+    };
+    p.afterUpload = [grid, cols = m_rows.Columns().handKeys](int row, ClsKeyInfo& k) {
+        grid->SetTextMatrix(row, cols.device, k.DeviceNumber());
+        grid->SetTextMatrix(row, cols.type, TypeText(k));
+    };
+    RowTransfer::Run(*grid, transfer->op, transfer->mode, p);
+}
+
+void HandKeyCommands::deletePanel()
+{
+    DriverHost* main = DriverHost::Current();
+    ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
+    const std::shared_ptr<ClsNodeType> tag = node ? TagOf(node) : nullptr;
+    if (!tag)
+        return;
+    const int loopNumber = tag->number / ClsControlInfoDriver::kPanelsPerLoopNumber;
+    const int panelNumber = tag->number % ClsControlInfoDriver::kPanelsPerLoopNumber;
+    const std::shared_ptr<ClsLoopInfo> loop = PanelNode::LoopNumbered(m_driver.loops(), loopNumber);
+    if (!loop)
+        throw CommandFailure(QStringLiteral("回路 ") + QString::number(loopNumber));
+
+    // The panel's rows and the bindings of the devices bound to it go in one transaction: a failure
+    // leaves database and project as they were.
+    std::vector<Binding> bindings;
+    for (const auto& l : m_driver.loops()) {
+        if (!l)
+            continue;
+        for (const auto& device : l->Devices())
+            if (device && device->trayroad() == loopNumber && device->traynum() == panelNumber)
+                bindings.push_back({ device, device->trayroad(), device->traynum(), device->traycode(),
+                    device->ModifyFlag() });
+    }
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    DatabaseTransaction transaction(db);
+    bool ok = transaction.Began()
+        && db.Execute(kDeletePanel, { static_cast<int>(m_driver.ControllerID()), loopNumber, panelNumber },
+            transaction.ErrorSink());
+    for (const Binding& b : bindings) {
+        if (!ok)
+            break;
+        Unbind(*b.device);
+        ok = SaveChangedDevice(*b.device);
+    }
+    if (ok)
+        ok = transaction.Commit();
+    if (!ok) {
+        transaction.Rollback();
+        const QString& error = transaction.Error();
+        for (const Binding& b : bindings) {
+            b.device->Settrayroad(b.road);
+            b.device->Settraynum(b.panel);
+            b.device->Settraycode(b.code);
+            b.device->SetModifyFlag(b.flag);
+        }
+        if (!error.isEmpty())
+            ClsDatabase::ReportError(error);
+        return;
+    }
+    loop->handkeys().Remove(panelNumber);
+
+    PanelNode::RemoveFromTree(*main, node);
+}
+
+void HandKeyCommands::refresh()
+{
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
+        return;
+    ui::FlexGrid* grid = PaneGrid(m_driver);
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    if (!grid || !loop)
+        return;
+    const HandKeyGridColumns& cols = m_rows.Columns().handKeys;
+    bool ok = false;
+    const int position = grid->TextMatrix(1, cols.panel).value_or(QString()).trimmed().toInt(&ok);
+    const std::shared_ptr<KeyPanel>* panel = ok ? loop->handkeys().Item(position) : nullptr;
+    if (!panel || !*panel)
+        throw CommandFailure(QStringLiteral("手动盘 ") + QString::number(position));
+    for (int i = 1; i <= kKeysPerPanel; ++i) {
+        const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i);
+        if (!key || !*key)
+            continue;
+        (*key)->Refresh();
+        grid->SetTextMatrix(i, cols.device, (*key)->DeviceNumber());
+        grid->SetTextMatrix(i, cols.type, TypeText(**key));
+    }
+}
+
+void HandKeyCommands::save()
+{
+    if (!m_driver.bSaved().toBool()) {
+        m_driver.Save();
+        return;
+    }
+    KeyCollection& keys = m_driver.handkeys();
+    if (keys.Count() == 0)
+        return;
+    CommandDisplay::SetProgressMax(keys.Count());
+    CommandDisplay::SetProgressVisible(true);
+    int c = 0;
+    for (const auto& key : keys) {
+        if (!key)
+            continue;
+        key->Save();
+        for (const auto& loop : m_driver.loops()) {
+            if (!loop)
+                continue;
+            for (const auto& device : loop->Devices()) {
+                if (!device)
+                    continue;
+                const bool bound = device->traycode() == key->KeyNum() && device->traynum() == key->panelnum()
+                    && device->trayroad() == key->loopnum();
+                const bool same
+                    = device->DeviceNumber() == key->DeviceNumber() && device->DeviceType() == key->Devtype();
+                if (bound && !same) {
+                    Unbind(*device);
+                    SaveChangedDevice(*device);
+                } else if (!bound && same) {
+                    device->Settraycode(key->KeyNum());
+                    device->Settraynum(key->panelnum());
+                    device->Settrayroad(key->loopnum());
+                    SaveChangedDevice(*device);
+                }
+            }
+        }
+        ++c;
+        CommandDisplay::SetProgressValue(c);
+        CommandDisplay::SetStatus(
+            CommandDisplay::StatusText(kSaveWord, kKindLabel, c, CommandDisplay::ProgressMax()));
+    }
+    CommandDisplay::Reset();
+}

@@ -1,0 +1,40 @@
+// The commands of the hand-key panel pane (toolbar "TLBHandKeyDetail"), run inside the
+// toolbar command frame. The pane shows the 64 keys of one panel; the controller's handkeys is that
+// panel's collection while the pane is shown.
+//  - "delete": the panel of the selected tree node (only the last panel of a loop can be deleted), its
+//    KeyInfo rows and the bindings of the devices bound to it, in one database transaction;
+//  - "refresh": after a question, the keys read back from their stored rows;
+//  - "save": every key, and the devices whose binding follows from the keys;
+//  - "download", "upload" (selected rows), "compareall", "downloadall", "uploadall" (all rows): the
+//    keys through the row transfer loop.
+#pragma once
+
+#include "PaneKind.h"
+
+#include <QString>
+
+class ClsControlInfoDriver;
+class ClsKeyInfo;
+class GridRowWriters;
+
+class HandKeyCommands
+{
+public:
+    // `rows` gives the hand-key grid's columns.
+    HandKeyCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows);
+
+    // Runs the command of a button.
+    void Run(PaneButton button);
+
+    // The type cell the commands write: the type as two digits, "-" and the catalogue's name. A type
+    // the catalogue lacks becomes 0 in the key first.
+    static QString TypeText(ClsKeyInfo& key);
+
+private:
+    void deletePanel();
+    void refresh();
+    void save();
+
+    ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
+};

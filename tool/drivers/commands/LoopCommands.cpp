@@ -1,0 +1,270 @@
+#include "LoopCommands.h"
+
+#include "ClsBroadCast.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNodeType.h"
+#include "ComboBox.h"
+#include "CommandFrame.h"
+#include "DatabaseTransaction.h"
+#include "DevicePane.h"
+#include "DriverHost.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "GridRowWriters.h"
+#include "ModPublic.h"
+#include "NodeTag.h"
+#include "Prompter.h"
+#include "TextBox.h"
+#include "TreeView.h"
+
+#include <array>
+
+namespace
+{
+const QString kExists = QStringLiteral("这个回路已经存在");
+const QString kSure = QStringLiteral("确定吗?");
+const QString kLoopText = QStringLiteral("回路 ");
+const QString kDatabaseError = QStringLiteral("数据库错误:");
+constexpr int kNew = 1;
+constexpr int kModified = 2;
+constexpr int kFirstLoop = 1;
+constexpr int kLastLoop = ModPublic::kLastListedLoopNumber;
+constexpr int kPanelsPerNumber = 10;
+
+// Each table that keeps rows of a loop, with its loop-number column.
+struct LoopTable {
+    const char* table;
+    const char* column;
+};
+const std::array<LoopTable, 5> kLoopTables { {
+    { "deviceinfo", "loopnumber" },
+    { "loopinfo", "loopnumber" },
+    { "keyinfo", "loopnum" },
+    { "multikzinfo", "loopnumber" },
+    { "broadcastinfo", "loopnumber" },
+} };
+
+// Runs `body` in one transaction; false (rolled back) at the first failure.
+template <typename Body> bool InTransaction(Body body, QString& error)
+{
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    DatabaseTransaction transaction(db);
+    const bool committed = transaction.Began() && body(db) && transaction.Commit();
+    if (!transaction.Error().isEmpty())
+        error = transaction.Error();
+    return committed;
+}
+} // namespace
+
+LoopCommands::LoopCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
+    : m_driver(driver)
+    , m_rows(rows)
+{
+}
+
+void LoopCommands::Run(PaneButton button)
+{
+    if (button == PaneButton::Modify)
+        Modify();
+    else if (button == PaneButton::Delete)
+        Delete();
+}
+
+int LoopCommands::ComboLoopNumber()
+{
+    DriverHost* main = DriverHost::Current();
+    if (!main)
+        throw CommandFailure(QStringLiteral("没有主窗口"));
+    bool ok = false;
+    const int number = main->CmbDevicesInforLoopID->Text().trimmed().toInt(&ok);
+    if (!ok || number < kFirstLoop || number > kLastLoop)
+        throw CommandFailure(QStringLiteral("回路号无效: ") + main->CmbDevicesInforLoopID->Text());
+    return number;
+}
+
+ui::TreeNode* LoopCommands::LoopNode(const ClsControlInfo& controller, int number)
+{
+    DriverHost* main = DriverHost::Current();
+    if (!main)
+        return nullptr;
+    for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
+        const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+        if (tag && tag->nodetype == NodeKind::Loop && tag->number == number
+            && tag->controller.get() == &controller)
+            return node;
+    }
+    return nullptr;
+}
+
+bool LoopCommands::RenumberRows(
+    int controllerId, int oldNumber, int newNumber, const QString& name, QString& error)
+{
+    return InTransaction(
+        [&](ClsDatabase& db) {
+            for (const LoopTable& t : kLoopTables) {
+                const QString sql = QStringLiteral("update %1 set %2 = ? where controllerid = ? and %2 = ?")
+                                        .arg(QLatin1String(t.table), QLatin1String(t.column));
+                if (!db.Execute(sql, { newNumber, controllerId, oldNumber }, &error))
+                    return false;
+            }
+            if (!db.Execute(QStringLiteral("update loopinfo set Description = ? where controllerid = ? and "
+                                           "loopnumber = ?"),
+                    { name, controllerId, newNumber }, &error))
+                return false;
+            // Devices bound to a hand key of the loop name it by number.
+            return db.Execute(
+                QStringLiteral("update deviceinfo set trayroad = ? where controllerid = ? and trayroad = ?"),
+                { newNumber, controllerId, oldNumber }, &error);
+        },
+        error);
+}
+
+bool LoopCommands::DeleteRows(int controllerId, int loopNumber, QString& error)
+{
+    return InTransaction(
+        [&](ClsDatabase& db) {
+            for (const LoopTable& t : kLoopTables) {
+                const QString sql = QStringLiteral("delete from %1 where controllerid = ? and %2 = ?")
+                                        .arg(QLatin1String(t.table), QLatin1String(t.column));
+                if (!db.Execute(sql, { controllerId, loopNumber }, &error))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
+void LoopCommands::RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber)
+{
+    const int oldNumber = loop.LoopNumber();
+    // The collection key follows the number, at the loop's place.
+    LoopCollection& loops = controller.loops();
+    for (int i = 1; i <= loops.Count(); ++i) {
+        if (loops.Item(i)->get() != &loop)
+            continue;
+        std::shared_ptr<ClsLoopInfo> keep = *loops.Item(i);
+        loops.Remove(i);
+        if (i > loops.Count())
+            loops.Add(keep, NumberKey(newNumber));
+        else
+            loops.AddBefore(keep, NumberKey(newNumber), i);
+        break;
+    }
+    loop.SetLoopNumber(newNumber);
+    for (const auto& panel : loop.handkeys())
+        for (const auto& key : *panel)
+            key->Setloopnum(newNumber);
+    if (MultiKzPanels* multi = loop.MultiKzs())
+        for (const auto& panel : *multi)
+            for (const auto& point : *panel)
+                point->SetLoopNumber(newNumber);
+    for (const auto& panel : loop.BroadCasts())
+        for (const auto& point : *panel)
+            point->SetLoopNumber(newNumber);
+    // The bindings were moved in the table with the loop: the records follow without a new flag.
+    for (const auto& l : controller.loops())
+        for (const auto& device : l->Devices())
+            if (device && device->trayroad() == oldNumber)
+                device->Settrayroad(newNumber);
+}
+
+void LoopCommands::Modify()
+{
+    ClsLoopInfo& loop = DevicePane::CurrentLoop();
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    DriverHost* main = DriverHost::Current();
+    if (!controller || !main)
+        throw CommandFailure(QStringLiteral("没有当前控制器"));
+    const int newNumber = ComboLoopNumber();
+    for (const auto& l : controller->loops()) {
+        if (l->LoopNumber() != newNumber)
+            continue;
+        if (l.get() != &loop) {
+            prompter::MsgBox(kExists, prompter::vbOKOnly, DevicePane::kTitle);
+            return;
+        }
+        break;
+    }
+
+    const int oldNumber = loop.LoopNumber();
+    ui::TreeNode* node = LoopNode(*controller, oldNumber);
+    QString name = main->TxtDevicesInforDescription->Text();
+    if (name.isEmpty())
+        name = kLoopText + QString::number(newNumber);
+
+    QString error;
+    if (!RenumberRows(controller->ControllerID(), oldNumber, newNumber, name, error)) {
+        FrmMsgBox::WriteLine(kDatabaseError + error);
+        return;
+    }
+
+    RenumberInMemory(*controller, loop, newNumber);
+    loop.SetDescription(name);
+    main->TxtDevicesInforDescription->SetText(name);
+    if (node) {
+        TagOf(node)->number = static_cast<std::int16_t>(newNumber);
+        node->SetText(name);
+        // The panel nodes below carry loop x 10 + panel.
+        for (int c = 0; c < node->Children(); ++c) {
+            const std::shared_ptr<ClsNodeType> tag = TagOf(static_cast<ui::TreeNode*>(node->child(c)));
+            if (tag && tag->number / kPanelsPerNumber == oldNumber)
+                tag->number = static_cast<std::int16_t>(
+                    newNumber * kPanelsPerNumber + tag->number % kPanelsPerNumber);
+        }
+    }
+
+    ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
+    for (const auto& device : loop.Devices()) {
+        if (!device)
+            continue;
+        device->SetLoopNumber(newNumber);
+        if (device->ModifyFlag() != kNew) {
+            device->SetModifyFlag(kModified);
+            ModPublic::g_bModified = true;
+        }
+        if (!grid)
+            continue;
+        if (const std::optional<int> row = DevicePane::RowOfOnecode(*grid, device->onecode())) {
+            const DeviceGridColumns& cols = m_rows.Columns().devices;
+            grid->SetTextMatrix(*row, cols.loop, QString::number(newNumber));
+            grid->SetTextMatrix(*row, cols.number, device->DeviceNumber());
+        }
+    }
+}
+
+void LoopCommands::Delete()
+{
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
+        return;
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    DriverHost* main = DriverHost::Current();
+    if (!controller || !main)
+        throw CommandFailure(QStringLiteral("没有当前控制器"));
+    const int number = ComboLoopNumber();
+    int position = 0;
+    for (int i = 1; i <= controller->loops().Count() && position == 0; ++i)
+        if ((*controller->loops().Item(i))->LoopNumber() == number)
+            position = i;
+    if (position == 0)
+        return;
+    ui::TreeNode* node = LoopNode(*controller, number);
+    if (!node)
+        return;
+
+    QString error;
+    if (!DeleteRows(controller->ControllerID(), number, error)) {
+        FrmMsgBox::WriteLine(kDatabaseError + error);
+        return;
+    }
+    controller->loops().Remove(position);
+    ui::TreeNode* parent = node->Parent();
+    if (parent)
+        main->TVController->SetSelectedItem(parent);
+    main->TVController->Remove(node);
+    main->TVControllerClick();
+}

@@ -1,0 +1,54 @@
+// The loop bar of the device pane (toolbar "TLBDevicesInfor", and the loop popup's
+// "删除回路"): "modify" gives the loop on show the number and the name of the bar; "delete" removes
+// the loop whose number the bar's combo shows, with its rows in every table. Neither talks to a panel.
+//
+// Renumbering moves everything that hangs on the loop in one database transaction: the rows of
+// deviceinfo, loopinfo, keyinfo, multikzinfo and broadcastinfo, and the hand-key bindings of devices
+// that name the loop; in memory the loop's number and collection key, its devices, its panel records,
+// its panel nodes and the bindings follow only when the transaction went through. The delete removes
+// the five tables' rows in one transaction too; a database error leaves project and tree unchanged.
+#pragma once
+
+#include "PaneKind.h"
+
+#include <QString>
+#include <memory>
+
+class ClsControlInfoDriver;
+class ClsControlInfo;
+class ClsLoopInfo;
+class GridRowWriters;
+namespace ui
+{
+class TreeNode;
+}
+
+class LoopCommands
+{
+public:
+    // `rows` gives the device grid's columns (the loop cell of each row follows a renumber).
+    LoopCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows);
+
+    void Run(PaneButton button);
+    void Modify();
+    void Delete();
+
+    // The database part of a renumber (and rename) of loop `oldNumber` of a controller; false, with
+    // the error text and nothing changed, when a statement failed.
+    static bool RenumberRows(
+        int controllerId, int oldNumber, int newNumber, const QString& name, QString& error);
+    // The database part of a loop delete; false, with the error text and nothing changed, on a failure.
+    static bool DeleteRows(int controllerId, int loopNumber, QString& error);
+    // The in-memory part of a renumber: the loop's number and key in the controller's loops, its
+    // devices, its panel records and every device binding that names the old number.
+    static void RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber);
+
+private:
+    // The controller tree's LOOP node of (current controller, number); nullptr when there is none.
+    static ui::TreeNode* LoopNode(const ClsControlInfo& controller, int number);
+    // The loop bar combo's number (1..99); throws CommandFailure for any other text.
+    static int ComboLoopNumber();
+
+    ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
+};

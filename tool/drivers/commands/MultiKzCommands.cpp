@@ -1,0 +1,319 @@
+#include "MultiKzCommands.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNodeType.h"
+#include "CurrentPanelContext.h"
+#include "DriverHost.h"
+#include "FlexGrid.h"
+#include "GridRowWriters.h"
+#include "ImageList.h"
+#include "ModPublic.h"
+#include "NodeTag.h"
+#include "PanelNode.h"
+#include "PanelRecordCalls.h"
+#include "Prompter.h"
+#include "RowTransferLoop.h"
+#include "TransferButton.h"
+#include "TreeView.h"
+
+#include <optional>
+
+namespace
+{
+const QString kTitle = QStringLiteral("提示");
+const QString kSure = QStringLiteral("确定吗?");
+const QString kNoDevice = QStringLiteral("000000");
+const QString kUndefined = QStringLiteral("未定义");
+const QString kKindLabel = QStringLiteral(" 多线制:");
+const QString kSaveLabel = QStringLiteral(" 多线制设备:");
+const QString kSaveWord = QStringLiteral("保存");
+const QString kDeletePanel
+    = QStringLiteral("delete from multikzinfo where controllerid = ? and LoopNumber = ? and PanelNo= ?");
+constexpr int kPointsPerPanel = 14;
+constexpr int kTypeDigits = 2;
+
+int PanelOfNode()
+{
+    const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
+    return node ? node->number % ClsControlInfoDriver::kPanelsPerLoopNumber : 0;
+}
+
+std::shared_ptr<MultiKzPanel> PanelAt(ClsLoopInfo& loop, int position)
+{
+    MultiKzPanels* panels = loop.MultiKzs();
+    const std::shared_ptr<MultiKzPanel>* panel = panels ? panels->Item(position) : nullptr;
+    return panel ? *panel : nullptr;
+}
+
+// The number and type as the check compares them: the number followed by the type in decimal.
+QString Identity(const QString& number, int type)
+{
+    return number + QString::number(type);
+}
+
+// The catalogue entry of a point's type; a type the catalogue lacks becomes 0 first.
+std::shared_ptr<ClsDevType> PointTypeEntry(ClsMultiKz& point)
+{
+    std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(point.MultiKzType());
+    if (!entry) {
+        point.SetMultiKzType(0);
+        entry = ClsDevInfo::CatalogueEntry(0);
+    }
+    return entry;
+}
+
+int IntCell(const ui::FlexGrid& grid, int row, int col)
+{
+    bool ok = false;
+    const int value = grid.TextMatrix(row, col).value_or(QString()).trimmed().toInt(&ok);
+    if (!ok)
+        throw CommandFailure(
+            QStringLiteral("行 ") + QString::number(row) + QStringLiteral(" 列 ") + QString::number(col));
+    return value;
+}
+} // namespace
+
+MultiKzCommands::MultiKzCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows)
+    : m_driver(driver)
+    , m_rows(rows)
+{
+}
+
+void MultiKzCommands::Run(PaneButton button)
+{
+    if (button == PaneButton::Delete)
+        deletePanel();
+    else if (button == PaneButton::Check) {
+        if (const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop)
+            CheckMultiKzDevices(*loop, false);
+    } else if (button == PaneButton::Refresh)
+        refresh();
+    else if (button == PaneButton::Save)
+        save();
+    else
+        transfer(button);
+}
+
+void MultiKzCommands::WriteTypeCell(ui::FlexGrid& grid, int type, const QString& name)
+{
+    QPixmap picture;
+    const std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(type);
+    DriverHost* main = DriverHost::Current();
+    if (entry && main && main->ilsSmallDev && entry->mImageID > 0)
+        picture = main->ilsSmallDev->Overlay(entry->mImageID, entry->mImageID);
+    grid.SetCellPicture(picture);
+    grid.SetText(
+        QStringLiteral("%1").arg(type, kTypeDigits, 10, QLatin1Char('0')) + QStringLiteral("-") + name);
+}
+
+bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
+{
+    MultiKzPanels* panels = loop.MultiKzs();
+    CommandDisplay::SetProgressMax(kPointsPerPanel * (panels ? panels->Count() : 0));
+    int c = 0;
+    bool duplicate = false;
+    // Every question goes on with Yes and Cancel; No ends the check.
+    auto ask = [&](const QString& text) {
+        const int answer = prompter::MsgBox(text, prompter::vbYesNoCancel, kTitle);
+        if (answer == prompter::vbNo) {
+            CommandDisplay::Reset();
+            ModPublic::g_bOperating = false;
+            return false;
+        }
+        duplicate = true;
+        return true;
+    };
+    const std::shared_ptr<MultiKzPanel> shown = PanelAt(loop, PanelOfNode());
+    if (shown) {
+        for (const auto& a : *shown) {
+            if (!a)
+                continue;
+            const QString head = QStringLiteral("在回路") + QString::number(a->LoopNumber())
+                + QStringLiteral("中第") + QString::number(a->PanelNo()) + QStringLiteral("号盘第")
+                + QString::number(a->KeyNo()) + QStringLiteral("号设备:") + a->MultiKzNumber()
+                + QStringLiteral("与在回路");
+            const bool controlsDevice = a->MultiKzNumber() != kNoDevice;
+            const QString identity = Identity(a->MultiKzNumber(), a->MultiKzType());
+            for (const auto& l : m_driver.loops()) {
+                if (!l)
+                    continue;
+                for (const auto& d : l->Devices()) {
+                    if (!d || !controlsDevice || identity != Identity(d->DeviceNumber(), d->DeviceType()))
+                        continue;
+                    if (!ask(head + QString::number(d->LoopNumber()) + QStringLiteral("中第")
+                            + QString::number(d->onecode()) + QStringLiteral("行的总线设备相同，继续吗?")))
+                        return false;
+                }
+                MultiKzPanels* others = l->MultiKzs();
+                if (!others)
+                    continue;
+                for (const auto& q : *others) {
+                    if (!q)
+                        continue;
+                    for (const auto& b : *q) {
+                        if (!b || !controlsDevice
+                            || identity != Identity(b->MultiKzNumber(), b->MultiKzType()))
+                            continue;
+                        // The point itself is the one at the same loop, panel and key.
+                        if (b->KeyNo() == a->KeyNo() && b->PanelNo() == a->PanelNo()
+                            && b->LoopNumber() == a->LoopNumber())
+                            continue;
+                        if (!ask(head + QString::number(b->LoopNumber()) + QStringLiteral("中第")
+                                + QString::number(b->PanelNo()) + QStringLiteral("号盘第")
+                                + QString::number(b->KeyNo()) + QStringLiteral("号设备:") + b->MultiKzNumber()
+                                + QStringLiteral("设备相同，继续吗?")))
+                            return false;
+                    }
+                }
+            }
+            ++c;
+            CommandDisplay::SetProgressValue(c);
+        }
+    }
+    CommandDisplay::Reset();
+    if (!bSave && !duplicate)
+        prompter::MsgBox(QStringLiteral("检测正常"), prompter::vbOKOnly, kTitle);
+    return true;
+}
+
+void MultiKzCommands::deletePanel()
+{
+    DriverHost* main = DriverHost::Current();
+    ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
+    const std::shared_ptr<ClsNodeType> tag = node ? TagOf(node) : nullptr;
+    if (!tag)
+        return;
+    const int loopNumber = tag->number / ClsControlInfoDriver::kPanelsPerLoopNumber;
+    const int panelNumber = tag->number % ClsControlInfoDriver::kPanelsPerLoopNumber;
+    const std::shared_ptr<ClsLoopInfo> loop = PanelNode::LoopNumbered(m_driver.loops(), loopNumber);
+    if (!loop || !loop->MultiKzs())
+        throw CommandFailure(QStringLiteral("回路 ") + QString::number(loopNumber));
+    QString error;
+    if (!ModPublic::g_objDatabase().Execute(
+            kDeletePanel, { static_cast<int>(m_driver.ControllerID()), loopNumber, panelNumber }, &error)) {
+        ClsDatabase::ReportError(error);
+        return;
+    }
+    loop->MultiKzs()->Remove(panelNumber);
+    PanelNode::RemoveFromTree(*main, node);
+}
+
+void MultiKzCommands::refresh()
+{
+    if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
+        return;
+    ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    const std::shared_ptr<MultiKzPanel> panel = loop ? PanelAt(*loop, PanelOfNode()) : nullptr;
+    if (!grid || !panel)
+        return;
+    const PointGridColumns& cols = m_rows.Columns().points;
+    for (int i = 1; i <= kPointsPerPanel; ++i) {
+        const std::shared_ptr<ClsMultiKz>* point = panel->Item(IntCell(*grid, i, cols.keyNo));
+        if (!point || !*point)
+            continue;
+        ClsMultiKz& p = **point;
+        p.SetModifyFlag(RecordState::kModified);
+        p.Refresh();
+        grid->SetTextMatrix(i, cols.code, p.MultiKzNumber());
+        grid->SetTextMatrix(i, cols.description, p.Description());
+        PointTypeEntry(p);
+        if (p.MultiKzType() == 0)
+            p.SetMultiKzTypeName(kUndefined);
+        grid->SetRow(i);
+        grid->SetCol(cols.type);
+        WriteTypeCell(*grid, p.MultiKzType(), p.MultiKzTypeName());
+    }
+}
+
+void MultiKzCommands::save()
+{
+    if (!m_driver.bSaved().toBool()) {
+        m_driver.Save();
+        CommandDisplay::Reset();
+        return;
+    }
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
+    if (!loop || !loop->MultiKzs() || loop->MultiKzs()->Count() == 0 || !grid) {
+        CommandDisplay::Reset();
+        return;
+    }
+    // A No to a duplicate question ends the save before anything is written.
+    if (!CheckMultiKzDevices(*loop, true))
+        return;
+    CommandDisplay::SetProgressMax(kPointsPerPanel);
+    CommandDisplay::SetProgressVisible(true);
+    const int panelColumn = m_rows.Columns().points.panel;
+    const std::shared_ptr<MultiKzPanel> panel = PanelAt(*loop, IntCell(*grid, 1, panelColumn));
+    if (!panel)
+        throw CommandFailure(
+            QStringLiteral("多线制 ") + grid->TextMatrix(1, panelColumn).value_or(QString()));
+    int c = 0;
+    for (const auto& point : *panel) {
+        if (!point)
+            continue;
+        if (point->ModifyFlag() != RecordState::kNew)
+            point->SetModifyFlag(RecordState::kModified);
+        point->Save();
+        ++c;
+        CommandDisplay::SetProgressValue(c);
+        CommandDisplay::SetStatus(
+            CommandDisplay::StatusText(kSaveWord, kSaveLabel, c, CommandDisplay::ProgressMax()));
+    }
+    CommandDisplay::Reset();
+}
+
+void MultiKzCommands::transfer(PaneButton button)
+{
+    using RowTransfer::Mode;
+    using RowTransfer::Op;
+    const std::optional<TransferButton> pressed = TransferButton::Of(button);
+    if (!pressed)
+        return;
+    const Mode mode = pressed->mode;
+    ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    if (!grid || !loop)
+        return;
+    const std::shared_ptr<MultiKzPanel> panel = PanelAt(*loop, PanelOfNode());
+
+    const CurrentPanelContext link;
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    RowTransfer::Policy<ClsMultiKz> p;
+    ApplyRowTransferRules(p, rules, rules.multiKzTransfers, m_driver);
+    RowTransfer::UsePanelRecordCalls(p, link, [&panel](const QString& key) -> std::shared_ptr<ClsMultiKz> {
+        const std::shared_ptr<ClsMultiKz>* found = panel ? panel->Item(key) : nullptr;
+        return found ? *found : nullptr;
+    });
+    p.allRowsMax = [] { return kPointsPerPanel; };
+    p.kindLabel = kKindLabel;
+    p.failureLine = [](Op o, const ClsMultiKz& k) {
+        return (o == Op::Upload ? QStringLiteral("上传出错: 多线制 ") : QStringLiteral("下载出错: 多线制 "))
+            + QString::number(k.KeyNo()) + QStringLiteral(" - ") + k.Description();
+    };
+    p.differenceLine = [](const ClsMultiKz& k) {
+        return RowTransfer::kDifferencePrefix + QStringLiteral("多线制 ") + QString::number(k.KeyNo())
+            + QStringLiteral(" - ") + k.Description();
+    };
+    p.afterUpload = [grid, cols = m_rows.Columns().points](int row, ClsMultiKz& k) {
+        grid->SetTextMatrix(row, cols.code, k.MultiKzNumber());
+        const std::shared_ptr<ClsDevType> entry = PointTypeEntry(k);
+        if (grid->SetRow(k.KeyNo()) && grid->SetCol(cols.type))
+            WriteTypeCell(
+                *grid, entry ? entry->mDeviceTypeID : 0, entry ? entry->mDeviceTypeName : QString());
+        grid->SetTextMatrix(row, cols.property, QString::number(k.mkzProperty()));
+        grid->SetTextMatrix(row, cols.description, k.Description());
+    };
+    const RowTransfer::Result result = RowTransfer::Run(*grid, pressed->op, mode, p);
+    // The selected-rows commands show the pane again once they have ended normally.
+    if (mode == Mode::SelectedRows && !result.linkFailed && !result.declined && !result.cancelled
+        && !result.ended)
+        if (DriverHost* main = DriverHost::Current())
+            main->UpdataCmb();
+}

@@ -1,0 +1,247 @@
+#include "WholeDownload.h"
+
+#include "ClsBroadCast.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "CurrentPanelContext.h"
+#include "EquationListPane.h"
+#include "ModPublic.h"
+#include "RowTransferLoop.h"
+
+namespace
+{
+using AfterFailure = WholeDownloadRules::AfterFailure;
+
+const QString kWord = RowTransfer::kWordDownload;
+const QString kFailure = QStringLiteral("下载出错: ");
+const QString kInLoop = QStringLiteral(" 在回路 ");
+
+// Each non-empty panel of `panels` in turn, numbered from 1: a phase of its points, `send(point,
+// number)` for each point (false: the download has ended); with `leavePanel` a failed point ends its
+// panel. The display is cleared after each panel.
+template <typename Panels, typename Send>
+bool PanelByPanel(WholeDownload& download, const Panels& panels, AfterFailure afterFailure, Send send)
+{
+    int ordinal = 0;
+    for (const auto& panel : panels) {
+        if (!panel || panel->Count() == 0)
+            continue;
+        download.BeginPhase(panel->Count());
+        ++ordinal;
+        for (const auto& point : *panel) {
+            if (!point)
+                continue;
+            if (!send(*point, ordinal))
+                return false;
+            if (download.LastFailed() && afterFailure != AfterFailure::NextItem)
+                break;
+        }
+        download.EndPhase();
+    }
+    return true;
+}
+} // namespace
+
+WholeDownload::WholeDownload(ClsControlInfoDriver& driver)
+    : m_driver(driver)
+{
+}
+
+WholeDownload::~WholeDownload() = default;
+
+const WholeDownloadRules& WholeDownload::Rules() const
+{
+    return m_driver.CommandRules().wholeDownload;
+}
+
+const PanelContext& WholeDownload::Link() const
+{
+    return m_link->Get();
+}
+
+void WholeDownload::BeginPhase(int max)
+{
+    m_max = max;
+    m_count = 0;
+    CommandDisplay::SetProgressMax(max);
+}
+
+void WholeDownload::EndPhase()
+{
+    CommandDisplay::Reset();
+}
+
+bool WholeDownload::Item(
+    const std::function<bool()>& transfer, const QString& failure, const QString& label, const QString& tail)
+{
+    m_lastFailed = false;
+    if (RowTransfer::CancelRequested()) {
+        ModPublic::g_bOperating = false;
+        RowTransfer::EndCancelled();
+        CommandDisplay::Reset();
+        return false;
+    }
+    if (transfer && !transfer()) {
+        m_allOk = false;
+        m_lastFailed = true;
+        if (!failure.isEmpty())
+            RowTransfer::WriteLine(failure);
+    }
+    ++m_count;
+    CommandDisplay::SetProgressValue(m_count);
+    if (!label.isEmpty())
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kWord, label, m_count, m_max, tail));
+    CommandDisplay::DoEvents();
+    return true;
+}
+
+void WholeDownload::Run()
+{
+    m_allOk = true;
+    // A port that does not open ends the command (the client has said why).
+    if (!CommandLink::Open()) {
+        CommandDisplay::Reset();
+        return;
+    }
+    if (Rules().askDownload && !RowTransfer::AskDownload()) {
+        ModPublic::g_bOperating = false;
+        return;
+    }
+    m_link = std::make_unique<CurrentPanelContext>();
+    if (Rules().steps.empty()) {
+        if (!Devices() || !Equations() || !Panels())
+            return;
+    } else {
+        for (const auto& step : Rules().steps)
+            if (step && !step(*this))
+                return;
+    }
+    CommandLink::Close();
+    if (m_allOk && Rules().successLine)
+        RowTransfer::WriteLine(*Rules().successLine);
+}
+
+bool WholeDownload::Devices()
+{
+    if (m_driver.loops().Count() == 0)
+        return true;
+    const WholeDownloadRules& rules = Rules();
+    const QString label = rules.deviceStatus ? QStringLiteral(" 设备:") : QString();
+    BeginPhase(m_driver.SlotsOfAllLoops());
+    for (const auto& loop : m_driver.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& device : loop->Devices()) {
+            if (!device || (rules.highestAddress > 0 && device->onecode() > rules.highestAddress))
+                continue;
+            // Unregistered devices are counted and not sent.
+            const auto send = [&] { return !device->RegisteredFlag() || device->Download(); };
+            const QString failure = rules.deviceFailureLine ? rules.deviceFailureLine(*device)
+                                                            : kFailure + QStringLiteral("提示 ")
+                    + device->DeviceNumber() + QStringLiteral("-") + device->Description();
+            if (!Item(send, failure, label))
+                return false;
+            if (m_lastFailed && rules.devices == AfterFailure::Group)
+                break;
+            if (m_lastFailed && rules.devices == AfterFailure::Kind) {
+                EndPhase();
+                return true;
+            }
+        }
+    }
+    EndPhase();
+    return true;
+}
+
+bool WholeDownload::Equations()
+{
+    if (!m_driver.CommandRules().equations.normalAndGasLists)
+        return equationList(false, true);
+    return equationList(false, false) && equationList(true, false);
+}
+
+bool WholeDownload::equationList(bool gas, bool oneList)
+{
+    EquationList& list = oneList ? m_driver.Equations()
+        : gas                    ? m_driver.GasEquations()
+                                 : m_driver.NormalEquations();
+    if (list.Count() == 0)
+        return true;
+    const QString kind = oneList ? QStringLiteral("联动公式") : EquationListPane::KindName(gas);
+    const QString label
+        = Rules().equationStatus ? QStringLiteral(" ") + kind + QStringLiteral(":") : QString();
+    BeginPhase(list.Count());
+    int ordinal = 0;
+    for (const auto& equation : list) {
+        if (!equation)
+            continue;
+        const auto send = [&] {
+            // The first equation of a list opens the panel's list (download type 0), the others follow (1).
+            equation->mType = ordinal == 0 ? 0 : 1;
+            ++ordinal;
+            equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+            return equation->Download(Link());
+        };
+        if (!Item(send,
+                kFailure + kind + QStringLiteral(" ") + QString::number(equation->EquationID())
+                    + QStringLiteral("-") + equation->Content(),
+                label))
+            return false;
+        if (m_lastFailed && Rules().equations != AfterFailure::NextItem)
+            break;
+    }
+    EndPhase();
+    return true;
+}
+
+bool WholeDownload::Panels()
+{
+    for (const auto& loop : m_driver.loops())
+        if (loop && !loopPanels(*loop))
+            return false;
+    return true;
+}
+
+bool WholeDownload::loopPanels(ClsLoopInfo& loop)
+{
+    const WholeDownloadRules& rules = Rules();
+    const PanelContext& link = Link();
+    const QString loopText = kInLoop + QString::number(loop.LoopNumber());
+    const bool keysSent = PanelByPanel(*this, loop.handkeys(), rules.handKeys, [&](auto& key, int ordinal) {
+        const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
+        return Item([&] { return key.Download(link); },
+            kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
+                + key.Description() + tail,
+            rules.handKeyStatus ? QStringLiteral(" 手动键:") : QString(), tail);
+    });
+    if (!keysSent)
+        return false;
+    MultiKzPanels* multi = loop.MultiKzs();
+    if (multi && !PanelByPanel(*this, *multi, rules.multiKzs, [&](auto& point, int ordinal) {
+            const QString number = QString::number(ordinal);
+            return Item([&] { return point.Download(link); },
+                kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral("-")
+                    + point.Description() + kInLoop + QString::number(point.LoopNumber())
+                    + rules.multiKzPanelWord + number,
+                QStringLiteral(" 多线制:"), loopText + rules.multiKzPanelWord + number);
+        }))
+        return false;
+    return PanelByPanel(*this, loop.BroadCasts(), rules.broadCasts, [&](auto& point, int ordinal) {
+        const QString number = QString::number(ordinal);
+        const int type = point.BroadCastType();
+        const bool broadcast = type == ClsBroadCast::kBroadcastType;
+        const QString kind = broadcast ? QStringLiteral("消防广播") : QStringLiteral("消防电话");
+        QString failure;
+        if (broadcast || type == ClsBroadCast::kTelephoneType)
+            failure = kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo())
+                + QStringLiteral("-") + point.Description() + kInLoop + QString::number(point.LoopNumber())
+                + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number;
+        return Item([&] { return point.Download(link); }, failure,
+            QStringLiteral(" ") + kind + QStringLiteral(":"),
+            loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number);
+    });
+}

@@ -1,0 +1,60 @@
+// The whole-controller download (toolbar "TLBControllerInfor", key "download"): every definition the
+// controller holds in memory goes to its panel in one command - by default the devices of all loops,
+// the equations (normal then gas, or the one list), then loop by loop the hand-key, multi-line and
+// broadcast/telephone panels - with progress, status text, cancel before every item and one line per
+// failed item. Nothing in the project changes. Runs inside the toolbar command frame.
+//
+// The family's WholeDownloadRules say whether the question is asked, what a failed item ends, the texts
+// that differ and (with its own steps) the kinds and their order; a family step sends its items through
+// Item() like the standard kinds do.
+#pragma once
+
+#include "WholeTransferRules.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ClsControlInfoDriver;
+class ClsLoopInfo;
+class CurrentPanelContext;
+struct PanelContext;
+
+class WholeDownload
+{
+public:
+    explicit WholeDownload(ClsControlInfoDriver& driver);
+    ~WholeDownload();
+
+    void Run();
+
+    // ---- for the standard kinds and a family's own steps (while Run is running)
+    // One item: the cancel test (false: the command has ended on cancel), the transfer, its failure
+    // line (none when empty) and the progress and (with a label) the status of the phase.
+    bool Item(const std::function<bool()>& transfer, const QString& failure, const QString& label,
+        const QString& tail = QString());
+    // Whether the transfer of the last item failed.
+    bool LastFailed() const { return m_lastFailed; }
+    // Starts a phase of `max` items / ends it (progress and status cleared).
+    void BeginPhase(int max);
+    void EndPhase();
+    ClsControlInfoDriver& Driver() { return m_driver; }
+    const PanelContext& Link() const;
+    const WholeDownloadRules& Rules() const;
+
+    // The standard kinds; false when the command has ended.
+    bool Devices();
+    bool Equations();
+    bool Panels(); // hand-key, multi-line and broadcast/telephone panels, loop by loop
+
+private:
+    bool equationList(bool gas, bool oneList);
+    bool loopPanels(ClsLoopInfo& loop);
+
+    ClsControlInfoDriver& m_driver;
+    std::unique_ptr<CurrentPanelContext> m_link;
+    bool m_allOk = true;
+    bool m_lastFailed = false;
+    int m_count = 0;
+    int m_max = 0;
+};

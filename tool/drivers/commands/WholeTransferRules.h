@@ -1,0 +1,57 @@
+// What the whole-controller download and upload (WholeDownload, WholeUpload) take from a family: the
+// question, what a failed item ends, the texts that differ, the kinds and their order. Every default is
+// the 740 family's value.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ClsDevInfo;
+class WholeDownload;
+class WholeUpload;
+
+struct WholeDownloadRules {
+    // What a failed item ends besides writing its line.
+    enum class AfterFailure {
+        NextItem, // nothing: the next item follows
+        Group, // the rest of its group: a device's loop, a key's panel
+        Kind, // the rest of its kind (an equation: the equations that follow)
+    };
+
+    // The download question (g_strDownloadPrompt) after the link opens.
+    bool askDownload = true;
+    AfterFailure devices = AfterFailure::NextItem;
+    AfterFailure equations = AfterFailure::NextItem;
+    AfterFailure handKeys = AfterFailure::NextItem;
+    AfterFailure multiKzs = AfterFailure::NextItem;
+    AfterFailure broadCasts = AfterFailure::NextItem;
+    // Whether these kinds show the status text after each item (multi-line and broadcast always do).
+    bool deviceStatus = true;
+    bool equationStatus = true;
+    bool handKeyStatus = true;
+    // Devices above this address are passed over: not sent, not counted (0: none).
+    int highestAddress = 0;
+    // The failure line of a device; empty: "下载出错: 提示 " DeviceNumber "-" Description.
+    std::function<QString(const ClsDevInfo& device)> deviceFailureLine;
+    // The words between the loop number and the panel number of a multi-line point's texts.
+    QString multiKzPanelWord = QStringLiteral(" 中多线制 ");
+    // The line after a download in which every item went through; nullopt: none.
+    std::optional<QString> successLine = QStringLiteral("下载 控制器成功");
+    // The kinds in the order they are sent; empty: devices, equations, then loop by loop the hand-key,
+    // multi-line and broadcast/telephone panels. A step answers false when the command has ended.
+    std::vector<std::function<bool(WholeDownload& download)>> steps;
+};
+
+struct WholeUploadRules {
+    // Whether the panel's totals decide what is read (loops created up to its loop total, panels tried,
+    // equations 1..n read); false: only the items the project holds are read again.
+    bool useTotals = true;
+    // Panels tried on each loop when the totals are known.
+    int broadCastPanelsPerLoop = 2;
+    int multiKzPanelsPerLoop = 4;
+    // The closing line; with closingOnlyWhenAllOk it is written only when every item was read.
+    QString closingLine = QStringLiteral("上传 控制器完成");
+    bool closingOnlyWhenAllOk = false;
+};

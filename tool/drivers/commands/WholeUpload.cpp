@@ -1,0 +1,351 @@
+#include "WholeUpload.h"
+
+#include "BroadCastPanes.h"
+#include "ClsBroadCast.h"
+#include "ClsControlInfoDriver.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNodeType.h"
+#include "CurrentPanelContext.h"
+#include "EquationListPane.h"
+#include "ModPublic.h"
+#include "Prompter.h"
+#include "RecordViews.h"
+#include "RowTransferLoop.h"
+
+namespace
+{
+const QString kWord = RowTransfer::kWordUpload;
+const QString kFailure = QStringLiteral("上传出错: ");
+const QString kInLoop = QStringLiteral(" 在回路 ");
+const QString kMultiKzNode = QStringLiteral("MULTIKZ");
+constexpr int kHighestControllerDigit = 9;
+constexpr int kLoopDigits = 2;
+constexpr int kAddressDigits = 3;
+
+QString Digits(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+} // namespace
+
+WholeUpload::WholeUpload(ClsControlInfoDriver& driver)
+    : m_driver(driver)
+{
+}
+
+QString WholeUpload::PlaceholderDeviceNumber(int controllerAddress, int loop, int address)
+{
+    const int digit
+        = controllerAddress > kHighestControllerDigit ? kHighestControllerDigit : controllerAddress;
+    return QString::number(digit) + Digits(loop, kLoopDigits) + Digits(address, kAddressDigits);
+}
+
+const WholeUploadRules& WholeUpload::rules() const
+{
+    return m_driver.CommandRules().wholeUpload;
+}
+
+void WholeUpload::beginStage(int max)
+{
+    m_max = max;
+    m_count = 0;
+    CommandDisplay::SetProgressMax(max);
+}
+
+void WholeUpload::endStage()
+{
+    CommandDisplay::Reset();
+}
+
+bool WholeUpload::item(const std::function<bool()>& read, const std::function<void()>& onRead,
+    const QString& failure, const QString& label, const QString& tail)
+{
+    const auto endOnCancel = [] {
+        ModPublic::g_bOperating = false;
+        RowTransfer::EndCancelled();
+        CommandDisplay::Reset();
+    };
+    if (RowTransfer::CancelRequested()) {
+        endOnCancel();
+        return false;
+    }
+    const bool ok = read && read();
+    if (!ok)
+        m_allOk = false;
+    if (!ok && !failure.isEmpty())
+        RowTransfer::WriteLine(failure);
+    // A cancel that came during the read: what the record answered is not taken, and the command ends.
+    if (RowTransfer::CancelRequested()) {
+        endOnCancel();
+        return false;
+    }
+    if (ok && onRead)
+        onRead();
+    ++m_count;
+    CommandDisplay::SetProgressValue(m_count);
+    if (!label.isEmpty())
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kWord, label, m_count, m_max, tail));
+    CommandDisplay::DoEvents();
+    return true;
+}
+
+void WholeUpload::Run()
+{
+    m_allOk = true;
+    // A port that does not open ends the command (the client has said why).
+    if (!CommandLink::Open()) {
+        CommandDisplay::Reset();
+        return;
+    }
+    const CurrentPanelContext link;
+    const bool oneList = !m_driver.CommandRules().equations.normalAndGasLists;
+    const bool totals = m_driver.GetControllerInformation();
+    if (totals && rules().useTotals) {
+        if (m_driver.TotalLoop() > 0) {
+            CreateUploadLoops(m_driver.TotalLoop() - 1);
+            if (!devices(true, link))
+                return;
+        }
+        if (oneList) {
+            if (!panelEquations(false, true, m_driver.TotalEquNormal(), link))
+                return;
+        } else if (!panelEquations(false, false, m_driver.TotalEquNormal(), link)
+            || !panelEquations(true, false, m_driver.TotalEquGas(), link)) {
+            return;
+        }
+    } else {
+        if (!devices(false, link))
+            return;
+        if (oneList) {
+            if (!knownEquations(false, true, link))
+                return;
+        } else if (!knownEquations(false, false, link) || !knownEquations(true, false, link)) {
+            return;
+        }
+        for (const auto& loop : m_driver.loops())
+            if (loop && !knownPanels(*loop, link))
+                return;
+    }
+    CommandLink::Close();
+    if (m_allOk || !rules().closingOnlyWhenAllOk)
+        RowTransfer::WriteLine(rules().closingLine);
+}
+
+void WholeUpload::CreateUploadLoops(int count)
+{
+    for (int l = 1; l <= count; ++l) {
+        if (m_driver.loops().Count() >= kMaxLoops) {
+            prompter::MsgBox(
+                QStringLiteral("系统最大回路数为99"), prompter::vbOKOnly, QStringLiteral("提示"));
+            return;
+        }
+        if (m_driver.loops().Contains(NumberKey(l)))
+            continue;
+        const std::shared_ptr<ClsLoopInfo> loop = m_driver.Records().newLoop();
+        loop->SetLoopNumber(l);
+        loop->SetControllerID(m_driver.ControllerID());
+        loop->SetModifyFlag(RecordState::kNew);
+        ModPublic::g_bModified = true;
+        const int slotCount = m_driver.Records().SlotsPerLoop(l);
+        for (int a = 1; a <= slotCount; ++a) {
+            const std::shared_ptr<ClsDevInfo> device = m_driver.Records().newDevice();
+            device->SetControllerID(m_driver.ControllerID());
+            device->SetLoopNumber(l);
+            device->SetDeviceNumber(PlaceholderDeviceNumber(m_driver.ID, l, a));
+            device->Setonecode(a);
+            // A slot becomes a registered device only when the panel gives its definition.
+            device->SetRegisteredFlag(false);
+            device->SetModifyFlag(RecordState::kNew);
+            loop->Devices().Add(device, NumberKey(a));
+        }
+        bool badd = true;
+        loop->LoopAdd(badd);
+    }
+}
+
+bool WholeUpload::devices(bool withPanels, const PanelContext& link)
+{
+    if (m_driver.loops().Count() == 0)
+        return true;
+    beginStage(m_driver.SlotsOfAllLoops());
+    for (const auto& loop : m_driver.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& device : loop->Devices()) {
+            if (!device)
+                continue;
+            if (!item([&] { return device->Upload(); }, [&] { device->SetRegisteredFlag(true); },
+                    kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:")))
+                return false;
+        }
+        if (!withPanels)
+            continue;
+        BroadCastPanes broadcasts(m_driver);
+        for (int p = 1; p <= rules().broadCastPanelsPerLoop; ++p)
+            if (!broadcasts.UploadBroadCastPanel(*loop, p, link))
+                break;
+        for (int p = 1; p <= rules().multiKzPanelsPerLoop; ++p)
+            if (!UploadMultiKzPanel(*loop, p, link))
+                break;
+    }
+    endStage();
+    return true;
+}
+
+bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const PanelContext& link)
+{
+    MultiKzPanels* panels = loop.MultiKzs();
+    if (!panels)
+        return false;
+    if (panels->Item(panelNumber))
+        return true;
+    auto panel = std::make_shared<MultiKzPanel>();
+    for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
+        const std::shared_ptr<ClsMultiKz> point = m_driver.Records().newMultiKzPoint();
+        point->SetControllerID(m_driver.ControllerID());
+        point->SetMultiKzType(kUnreadPointType);
+        point->SetKeyNo(k);
+        point->SetPanelNo(panelNumber);
+        point->SetLoopNumber(loop.LoopNumber());
+        point->SetModifyFlag(RecordState::kNew);
+        ModPublic::g_bModified = true;
+        panel->Add(point, NumberKey(k));
+    }
+    panels->Add(panel);
+    int count = 0;
+    for (const auto& point : *panel) {
+        if (!point->Upload(link)) {
+            if (count == 0) {
+                panels->Remove(panels->Count());
+                return false;
+            }
+            ++count;
+            continue;
+        }
+        ++count;
+        CommandDisplay::SetStatus(QStringLiteral("正在上传回路") + QString::number(loop.LoopNumber())
+            + QStringLiteral("盘") + QString::number(panelNumber) + QStringLiteral(" 多线制:")
+            + QString::number(count) + QStringLiteral("/") + QString::number(kPointsPerMultiKzPanel));
+    }
+    RecordViews* views = RecordViews::Current();
+    if (views && loop.treenode()) {
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->SetNodeType(kMultiKzNode, m_driver.shared_from_this(),
+            static_cast<std::int16_t>(ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), panelNumber)));
+        if (const std::shared_ptr<RecordTreeNode> node = views->ControllerTreeAddChild(loop.treenode(),
+                QStringLiteral("多线制 ") + QString::number(panelNumber), TreeImage::HandKeyPanel,
+                TreeImage::HandKeyPanel))
+            node->SetTag(tag);
+        loop.treenode()->SetSorted(true);
+    }
+    return true;
+}
+
+bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelContext& link)
+{
+    if (total <= 0)
+        return true;
+    const QString kind = EquationListPane::KindName(gas);
+    beginStage(total);
+    for (int n = 1; n <= total; ++n) {
+        EquationList& list = oneList ? m_driver.Equations()
+            : gas                    ? m_driver.GasEquations()
+                                     : m_driver.NormalEquations();
+        const std::shared_ptr<ClsEquationInfo> equation = m_driver.Records().newEquation();
+        equation->SetEquationID(n);
+        equation->SetControllerID(m_driver.ControllerID());
+        equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+        // A read equation joins the list at its number or gives its text to the entry there.
+        const auto take = [&] {
+            if (const std::shared_ptr<ClsEquationInfo>* entry = list.Item(n)) {
+                if (*entry && (*entry)->Content() != equation->Content()) {
+                    (*entry)->SetContent(equation->Content());
+                    ModPublic::g_bModified = true;
+                }
+            } else if (list.Add(equation, NumberKey(n)) == CollectionError::None) {
+                ModPublic::g_bModified = true;
+            }
+        };
+        if (!item([&] { return equation->Upload(link); }, take,
+                kFailure + kind + QStringLiteral(" ") + QString::number(n),
+                QStringLiteral(" ") + kind + QStringLiteral(":")))
+            return false;
+    }
+    endStage();
+    return true;
+}
+
+bool WholeUpload::knownEquations(bool gas, bool oneList, const PanelContext& link)
+{
+    EquationList& list = oneList ? m_driver.Equations()
+        : gas                    ? m_driver.GasEquations()
+                                 : m_driver.NormalEquations();
+    if (list.Count() == 0)
+        return true;
+    const QString kind = oneList ? QStringLiteral("联动公式") : EquationListPane::KindName(gas);
+    beginStage(list.Count());
+    for (const auto& equation : list) {
+        if (!equation)
+            continue;
+        const auto read = [&] {
+            equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+            return equation->Upload(link);
+        };
+        if (!item(read, {}, kFailure + kind + QStringLiteral(" ") + QString::number(equation->EquationID()),
+                QStringLiteral(" ") + kind + QStringLiteral(":")))
+            return false;
+    }
+    endStage();
+    return true;
+}
+
+bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
+{
+    const QString loopText = kInLoop + QString::number(loop.LoopNumber());
+    int m = 0;
+    for (const auto& panel : loop.handkeys()) {
+        if (!panel || panel->Count() == 0)
+            continue;
+        ++m;
+        beginStage(panel->Count());
+        const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(m);
+        for (const auto& key : *panel) {
+            if (!key)
+                continue;
+            if (!item([&] { return key->Upload(link); }, {},
+                    kFailure + QStringLiteral("手动键 ") + QString::number(key->ID()) + QStringLiteral("-")
+                        + key->Description() + tail,
+                    QStringLiteral(" 手动键:"), tail))
+                return false;
+        }
+        endStage();
+    }
+    for (const auto& panel : loop.BroadCasts()) {
+        if (!panel || panel->Count() == 0)
+            continue;
+        beginStage(panel->Count());
+        for (const auto& point : *panel) {
+            if (!point)
+                continue;
+            const int type = point->BroadCastType();
+            QString kind;
+            if (type == ClsBroadCast::kBroadcastType)
+                kind = QStringLiteral("消防广播");
+            else if (type == ClsBroadCast::kTelephoneType)
+                kind = QStringLiteral("消防电话");
+            const QString failure = kind.isEmpty()
+                ? QString()
+                : kFailure + kind + QStringLiteral(" ") + QString::number(point->KeyNo()) + loopText;
+            const QString label
+                = kind.isEmpty() ? QString() : QStringLiteral(" ") + kind + QStringLiteral(":");
+            if (!item([&] { return point->Upload(link); }, {}, failure, label, loopText))
+                return false;
+        }
+        endStage();
+    }
+    return true;
+}

@@ -1,0 +1,66 @@
+// The whole-controller upload (toolbar "TLBControllerInfor", key "upload"): the controller's definition
+// is read back from its panel into the project in memory. When the panel reports its totals (and the
+// family's WholeUploadRules use them), the loops up to its loop total less one are created where
+// missing, every device of every loop is read, each loop's broadcast/telephone and multi-line panels
+// are tried (as many as the rules say), and the equations 1..n are read by number (normal and gas, or
+// the one list). Otherwise the devices, equations, hand keys and broadcast/telephone keys the project
+// holds are read again in place. Nothing is deleted and nothing is written to the database. Runs
+// inside the toolbar command frame.
+//
+// A record takes what was read only when its read succeeded and no cancel came during it: a device is
+// marked registered only when read, an equation that could not be read neither joins its list nor
+// replaces the text of the entry at its number.
+#pragma once
+
+#include "WholeTransferRules.h"
+
+#include <QString>
+#include <functional>
+
+class ClsControlInfoDriver;
+class ClsLoopInfo;
+struct PanelContext;
+
+class WholeUpload
+{
+public:
+    static constexpr int kMaxLoops = 99;
+    static constexpr int kPointsPerMultiKzPanel = 14;
+    // The type a created multi-line point holds until it is read.
+    static constexpr int kUnreadPointType = 99;
+
+    explicit WholeUpload(ClsControlInfoDriver& driver);
+
+    void Run();
+
+    // Creates the loops 1..count the controller lacks (looked up by number), each with its device slots as
+    // unregistered device records, and adds them to the controller and the tree. At 99 loops:
+    // "系统最大回路数为99" and no further loop.
+    void CreateUploadLoops(int count);
+    // The code of a device record created for (loop, address): the controller digit (the panel address,
+    // 9 above 9), the loop in two digits and the address in three.
+    static QString PlaceholderDeviceNumber(int controllerAddress, int loop, int address);
+    // Multi-line panel `panel` of `loop`: true when the loop has it or it was created and its first
+    // point read; false (the panel removed again) when the first point cannot be read.
+    bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
+
+private:
+    // One item: the cancel test, the read, its failure line (none when empty), `onRead` after a read
+    // that succeeded without a cancel coming during it, the progress and (with a label) the status of
+    // the stage. False when the command has ended on cancel.
+    bool item(const std::function<bool()>& read, const std::function<void()>& onRead, const QString& failure,
+        const QString& label, const QString& tail = QString());
+    void beginStage(int max);
+    void endStage();
+    bool devices(bool withPanels, const PanelContext& link);
+    // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list).
+    bool panelEquations(bool gas, bool oneList, int total, const PanelContext& link);
+    bool knownEquations(bool gas, bool oneList, const PanelContext& link);
+    const WholeUploadRules& rules() const;
+    bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
+
+    ClsControlInfoDriver& m_driver;
+    int m_count = 0;
+    int m_max = 0;
+    bool m_allOk = true;
+};

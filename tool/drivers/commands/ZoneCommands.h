@@ -1,0 +1,40 @@
+// The zone pane's commands (toolbar "TLBZoneDetail", and the zone popup's
+// "添加分区"/"删除分区" as "TLBZONEDETAIL"): "new"/"add" (a zone with the lowest free number),
+// "save" (every zone row of the controller deleted and written again, in one transaction, also when
+// the controller holds no zone), "refresh" (the zones read back from the project database) and
+// "delete" (the zone of the grid row or of the zone node, its devices detached). Zones are not
+// transferred to panels: the toolbar's transfer buttons do nothing.
+#pragma once
+
+#include "PaneKind.h"
+
+#include <QString>
+#include <memory>
+
+class ClsControlInfoDriver;
+class ClsControlInfo;
+class ClsZoneInfo;
+class GridRowWriters;
+
+class ZoneCommands
+{
+public:
+    // `rows` rewrites a zone's row after a refresh.
+    ZoneCommands(ClsControlInfoDriver& driver, const GridRowWriters& rows);
+
+    void Run(PaneButton button);
+    void New();
+    void Save();
+    void Refresh();
+    void Delete();
+
+    // Deletes the controller's zone rows and writes every zone again in one transaction. False (rolled
+    // back, every zone left marked new) when a statement failed; the failure has been reported.
+    static bool SaveZones(ClsControlInfo& controller);
+    // Zone 0 for every device of the controller in `zoneNumber` (modified unless new).
+    static void DetachDevices(ClsControlInfo& controller, int zoneNumber);
+
+private:
+    ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
+};
