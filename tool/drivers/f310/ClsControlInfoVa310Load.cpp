@@ -36,8 +36,6 @@ const QString kSelectNetNodes
 constexpr int kPanelLoop = 1;
 constexpr int kPanelNo = 1;
 constexpr int kMultiKzPoints = 14;
-constexpr int kNewRepeaters = 64;
-constexpr int kNewNetNodes = 32;
 constexpr int kLoopDigits = 2;
 constexpr int kAddressDigits = 3;
 constexpr int kLargestIdDigit = 9;
@@ -276,24 +274,7 @@ void ClsControlInfoVa310::addNewControllerItems()
 
     HandKeyStore::Of(Records()).AddNewControllerKeys(*this);
 
-    for (int i = 1; i <= kNewRepeaters; ++i) {
-        if (Repeaters().Contains(NumberKey(i)))
-            continue;
-        auto repeater = std::make_shared<ClsRptInfoVa310>();
-        repeater->SetControllerID(cid);
-        repeater->SetSerialNumber(i);
-        repeater->SetModifyFlag(RecordState::kNew);
-        Repeaters().Add(repeater, NumberKey(i));
-    }
-    for (int i = 1; i <= kNewNetNodes; ++i) {
-        if (NetNodes().Contains(NumberKey(i)))
-            continue;
-        auto node = std::make_shared<ClsNetNodeInfoVa310>();
-        node->SetControllerID(cid);
-        node->SetSerialNumber(i);
-        node->SetModifyFlag(RecordState::kNew);
-        NetNodes().Add(node, NumberKey(i));
-    }
+    Records().AddNewControllerPeripherals(*this);
     // A new controller of the newer standard gets its multi-line panel, its points new.
     if (HasPeripheralPanels(ControllerType()) && MultiKzs().Count() == 0)
         addDefaultMultiKzPoints(RecordState::kNew);

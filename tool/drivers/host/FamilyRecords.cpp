@@ -15,6 +15,8 @@
 #include "ClsLoopInfoEn740.h"
 #include "ClsLoopInfoVa310.h"
 #include "ClsMultiKz740Ch.h"
+#include "ClsNetNodeInfoVa310.h"
+#include "ClsRptInfoVa310.h"
 #include "ClsZoneInfoCh4600.h"
 #include "ClsZoneInfoEn740.h"
 #include "ClsZoneInfoVa310.h"
@@ -79,6 +81,10 @@ FamilyRecords Flat(bool va310)
         f.newEquation = Make<ClsEquationInfoVa310>();
     }
     f.handKeys = FamilyRecords::HandKeyStorage::FlatList;
+    f.newControllerRepeaters = 64;
+    f.newControllerNetNodes = 32;
+    f.newRepeater = Make<ClsRptInfoVa310>();
+    f.newNetNode = Make<ClsNetNodeInfoVa310>();
     return f;
 }
 } // namespace
@@ -86,6 +92,28 @@ FamilyRecords Flat(bool va310)
 bool FamilyRecords::IsShortLoop(int loopNumber) const
 {
     return firstShortLoop > 0 && loopNumber >= firstShortLoop && loopNumber <= lastShortLoop;
+}
+
+void FamilyRecords::AddNewControllerPeripherals(ClsControlInfo& controller) const
+{
+    for (int i = 1; newRepeater && i <= newControllerRepeaters; ++i) {
+        if (controller.Repeaters().Contains(NumberKey(i)))
+            continue;
+        const std::shared_ptr<ClsRptInfo> repeater = newRepeater();
+        repeater->SetControllerID(controller.ControllerID());
+        repeater->SetSerialNumber(i);
+        repeater->SetModifyFlag(RecordState::kNew);
+        controller.Repeaters().Add(repeater, NumberKey(i));
+    }
+    for (int i = 1; newNetNode && i <= newControllerNetNodes; ++i) {
+        if (controller.NetNodes().Contains(NumberKey(i)))
+            continue;
+        const std::shared_ptr<ClsNetNodeInfo> node = newNetNode();
+        node->SetControllerID(controller.ControllerID());
+        node->SetSerialNumber(i);
+        node->SetModifyFlag(RecordState::kNew);
+        controller.NetNodes().Add(node, NumberKey(i));
+    }
 }
 
 int FamilyRecords::SlotsPerLoop(int loopNumber) const
