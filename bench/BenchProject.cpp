@@ -78,21 +78,24 @@ bool Generate(const std::string& path)
     bool ok = ctl && loop && dev && zone && key && equ && rpt && node;
     char text[64];
     for (int c = 1; ok && c <= kControllers; ++c) {
+        const bool is4600 = c % k4600Every == 0;
         const bool flat = Is310(c);
         sqlite3_bind_int(ctl, 1, c);
         // A 310 controller is stored as type 20, the newer standard (220) with Principle set.
-        sqlite3_bind_int(ctl, 2, flat ? k310Type : kControllerType);
-        sqlite3_bind_int(ctl, 4, flat && c % (2 * k310Every) == 0 ? 1 : 0);
+        sqlite3_bind_int(ctl, 2, is4600 ? k4600StoredType : flat ? k310Type : kControllerType);
+        sqlite3_bind_int(ctl, 4, is4600 || (flat && c % (2 * k310Every) == k310Offset) ? 1 : 0);
         std::snprintf(text, sizeof text, "%d号控制器", c);
         sqlite3_bind_text(ctl, 3, text, -1, SQLITE_TRANSIENT);
         ok = ok && step(db, ctl);
-        for (int l = 1; ok && l <= kLoops; ++l) {
+        for (int n = 1; ok && n <= kLoops; ++n) {
+            const int l = is4600 && n == kLoops ? k4600ShortLoop : n;
+            const int devices = l == k4600ShortLoop ? k4600ShortLoopDevices : kDevicesPerLoop;
             sqlite3_bind_int(loop, 1, c);
             sqlite3_bind_int(loop, 2, l);
             std::snprintf(text, sizeof text, "%d号楼%d层", c, l);
             sqlite3_bind_text(loop, 3, text, -1, SQLITE_TRANSIENT);
             ok = ok && step(db, loop);
-            for (int a = 1; ok && a <= kDevicesPerLoop; ++a) {
+            for (int a = 1; ok && a <= devices; ++a) {
                 std::snprintf(text, sizeof text, "%02d%02d%02d", c % kCodeModulus, l, a % kCodeModulus);
                 sqlite3_bind_int(dev, 1, c);
                 sqlite3_bind_text(dev, 2, text, -1, SQLITE_TRANSIENT);
@@ -143,7 +146,10 @@ bool Generate(const std::string& path)
         for (int e = 1; ok && e <= kEquationsPerController; ++e) {
             sqlite3_bind_int(equ, 1, c);
             sqlite3_bind_int(equ, 2, e);
-            sqlite3_bind_text(equ, 3, "001\t01010103\t+\t01010203\t=\t0101160300\t", -1, SQLITE_STATIC);
+            sqlite3_bind_text(equ, 3,
+                is4600 ? "0001\t01010103\t+\t01010203\t=\t0101160300\t"
+                       : "001\t01010103\t+\t01010203\t=\t0101160300\t",
+                -1, SQLITE_STATIC);
             ok = step(db, equ);
         }
     }

@@ -1,7 +1,8 @@
 // The large project database the benchmarks share: 64 controllers x 8 loops x 242 devices (about
-// 124 000 devices), with zones, hand keys and equations (and repeaters and network nodes on the 310
-// controllers), written into a database that already has the tool's schema. Also the plain sqlite3
-// reads the benchmarks compare against.
+// 120 000 devices; a quarter of the controllers are 4600s with a short loop 63, another quarter 310s),
+// with zones, hand keys and equations (and repeaters and network nodes on the 310s), written into a
+// database that already has the tool's schema. Also the plain sqlite3 reads the benchmarks compare
+// against.
 #pragma once
 
 #include <string>
@@ -11,15 +12,23 @@ namespace BenchProject
 constexpr int kControllers = 64;
 constexpr int kLoops = 8;
 constexpr int kDevicesPerLoop = 242;
-constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop;
 // The controllers' type: a model family of the tool (loaded by its driver, or the pending one).
 constexpr int kControllerType = 50;
-// Every k310Every-th controller is of the 310 family instead (every second of those of type 220), with
-// one flat list of 64 hand keys, 64 repeaters and 32 network nodes.
+// Every k4600Every-th controller is a 4600 of the new standard (stored as 190 with Principle) whose
+// last loop is loop 63, a loop of 128 devices.
+constexpr int k4600Every = 4;
+constexpr int k4600StoredType = 190;
+constexpr int k4600ShortLoop = 63;
+constexpr int k4600ShortLoopDevices = 128;
+constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop
+    - (kControllers / k4600Every) * (kDevicesPerLoop - k4600ShortLoopDevices);
+// The controllers numbered 2, 6, 10 ... are of the 310 family (every second of them of type 220),
+// with one flat list of 64 hand keys, 64 repeaters and 32 network nodes.
 constexpr int k310Every = 4;
+constexpr int k310Offset = 2;
 constexpr bool Is310(int controller)
 {
-    return controller % k310Every == 0;
+    return controller % k310Every == k310Offset;
 }
 
 // Fills the database at path (schema already created) with the project. False on any SQLite error.

@@ -84,6 +84,15 @@ struct ItemKind {
     std::function<void(ClsControlInfoDriver& driver, ui::TreeNode* controllerNode)> addControllerNodes;
 };
 
+// What the item kinds of a family differ in from the standard ones.
+struct ItemKindOptions {
+    // One list of equations (Equations, every one stored as a normal equation, status " 联动公式:")
+    // instead of the normal and the gas list.
+    bool oneEquationList = false;
+    // The multi-line status of a save names the panel after the loop (" 中多线制盘 " and its position).
+    bool multiKzStatusNamesPanel = false;
+};
+
 // The item kinds a family composes its controller from (StandardItemKinds is the 740's composition).
 namespace ItemKinds
 {
@@ -93,13 +102,16 @@ ItemKind Devices();
 ItemKind HandKeys(const FamilyRecords& family);
 // Hand-key panels under each loop (with a node "手动盘 p" each).
 ItemKind HandKeyPanelItems();
-// Multi-line panels under each loop (with a node "多线制 p" each).
-ItemKind MultiKzPanelItems();
+// Multi-line panels under each loop (with a node "多线制 p" each); `statusNamesPanel`: the save's
+// status names the panel after the loop (" 中多线制盘 " and its position).
+ItemKind MultiKzPanelItems(bool statusNamesPanel = false);
 // Broadcast and telephone panels under each loop; `loopNodes` adds a node per panel under its loop.
 ItemKind BroadCastPanelItems(bool loopNodes = true);
-// Normal and gas equations, rewritten in full (740, 4600).
-ItemKind NormalAndGasEquations();
-// The one equation list of the controller (Equations), rewritten in full (310, NB4600).
+// Normal and gas equations, rewritten in full (740); with `oneList` the one list (Equations) stored as
+// normal equations (4600).
+ItemKind NormalAndGasEquations(bool oneList = false);
+// The one equation list of the controller (Equations), rewritten in full, each equation with its own
+// EquationType (310, NB4600).
 ItemKind OneEquationList();
 // Zones, rewritten in full.
 ItemKind Zones();
@@ -174,7 +186,7 @@ public:
     // The item kinds every family holds, in the order the save writes them: devices (with the loops'
     // rows and the hand keys devices are bound to), hand-key, multi-line and broadcast/telephone panels
     // (loop by loop), normal and gas equations, zones, loops, and the repeater and network-node tables.
-    static std::vector<ItemKind> StandardItemKinds();
+    static std::vector<ItemKind> StandardItemKinds(const ItemKindOptions& options = {});
 
     // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
     ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
@@ -203,6 +215,23 @@ protected:
 
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
+
+    // What a family's LoadController begins with:
+    //  - ReadChineses: Chineses := the first item of qelhzk.txt in the program folder (empty without it);
+    //  - LoadControllerRow: the controller's own row (address, type, name, totals, network setting),
+    //    bSaved set, the controller entered into g_colControllers. A controller without its row is a
+    //    new one (ModifyFlag 1) that holds zone 0 "分区 0" only; false then, and false when the row
+    //    cannot be read (a "数据库错误:" line; the controller is then neither new nor entered, so that
+    //    no save writes over its rows). True when the family's items are to be read.
+    //  - ReadControllerRow: the row's fields alone, telling a row found, a missing row (a new
+    //    controller) and a failed read (reported) apart; nothing else is changed.
+    void ReadChineses();
+    bool LoadControllerRow();
+    enum class RowRead { Found, Missing, Failed };
+    RowRead ReadControllerRow();
+    // The controller type of a stored row (its code and Principle): the older code's new-standard type
+    // when Principle is set, unless the family says otherwise.
+    virtual int TypeOfStoredRow(int code, bool principle) const { return FromStored(code, principle); }
 
     // What the family's stored items look like besides its record classes (StoredItems reads them).
     void SetStoredItemRules(StoredItemRules rules);

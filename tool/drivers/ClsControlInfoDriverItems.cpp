@@ -19,6 +19,7 @@
 #include "RecordViews.h"
 
 #include <QCoreApplication>
+#include <vector>
 
 namespace
 {
@@ -47,15 +48,24 @@ QVariantList IdOf(const ClsControlInfo& c)
     return { static_cast<int>(c.ControllerID()) };
 }
 
+// Deletes the controller's rows of `table`; a failure is written to the message window.
+bool DeleteRows(const ClsControlInfo& c, const QString& table)
+{
+    QString error;
+    if (ModPublic::g_objDatabase().Execute(
+            QStringLiteral("delete from ") + table + QStringLiteral(" where controllerid = ?"), IdOf(c),
+            &error))
+        return true;
+    ClsDatabase::ReportError(error);
+    return false;
+}
+
 // Deletes the controller's rows of `table` and writes `list` again, every item as new.
 template <typename List, typename Prepare>
 bool Rewrite(ClsControlInfo& c, const QString& table, List& list, SaveProgress& progress, const QString& kind,
     Prepare prepare)
 {
-    QString error;
-    if (!ModPublic::g_objDatabase().Execute(
-            QStringLiteral("delete from ") + table + QStringLiteral(" where controllerid = ?"), IdOf(c),
-            &error))
+    if (!DeleteRows(c, table))
         return false;
     if (list.Count() == 0)
         return true;
@@ -144,12 +154,16 @@ ItemKind HandKeyPanelItems()
     return k;
 }
 
-ItemKind MultiKzPanelItems()
+ItemKind MultiKzPanelItems(bool statusNamesPanel)
 {
     ItemKind k = PanelKind(
         "multikzinfo", [](ClsLoopInfo& loop) { return loop.MultiKzs(); }, kMultiKzPerPanel,
-        [](SaveProgress& progress, const ClsMultiKz&, int count, int, const ClsLoopInfo& loop) {
-            progress.Show(count, QStringLiteral(" 多线制:"), InLoop(loop));
+        [statusNamesPanel](
+            SaveProgress& progress, const ClsMultiKz&, int count, int position, const ClsLoopInfo& loop) {
+            QString tail = InLoop(loop);
+            if (statusNamesPanel)
+                tail += QStringLiteral(" 中多线制盘 ") + QString::number(position);
+            progress.Show(count, QStringLiteral(" 多线制:"), tail);
         });
     k.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
         if (MultiKzPanels* multi = loop.MultiKzs())
@@ -195,23 +209,28 @@ ItemKind BroadCastPanelItems(bool loopNodes)
     return k;
 }
 
-ItemKind NormalAndGasEquations()
+// The equations: every row of the controller deleted, then each list written again, every equation as
+// new, stored with its list's type. With `oneList` the controller's one list (Equations) is written as
+// normal equations; otherwise its normal and its gas list.
+ItemKind NormalAndGasEquations(bool oneList)
 {
+    struct Pass {
+        EquationList* list;
+        int type;
+        QString kind;
+    };
+    const auto passesOf = [oneList](ClsControlInfoDriver& d) -> std::vector<Pass> {
+        if (oneList)
+            return { { &d.Equations(), ClsEquationInfo::kNormalEquation, QStringLiteral(" 联动公式:") } };
+        return { { &d.NormalEquations(), ClsEquationInfo::kNormalEquation, QStringLiteral(" 一般联动公式:") },
+            { &d.GasEquations(), ClsEquationInfo::kGasEquation, QStringLiteral(" 气体联动公式:") } };
+    };
     ItemKind k;
     k.table = QStringLiteral("equationinfo");
-    k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
-        QString error;
-        if (!ModPublic::g_objDatabase().Execute(
-                QStringLiteral("delete from equationinfo where controllerid = ?"), IdOf(d), &error))
+    k.save = [passesOf](ClsControlInfoDriver& d, SaveProgress& progress) {
+        if (!DeleteRows(d, QStringLiteral("equationinfo")))
             return false;
-        struct Pass {
-            EquationList* list;
-            int type;
-            QString kind;
-        };
-        const Pass passes[] = { { &d.NormalEquations(), 0, QStringLiteral(" 一般联动公式:") },
-            { &d.GasEquations(), 1, QStringLiteral(" 气体联动公式:") } };
-        for (const Pass& pass : passes) {
+        for (const Pass& pass : passesOf(d)) {
             if (pass.list->Count() == 0)
                 continue;
             progress.Start(pass.list->Count());
@@ -229,9 +248,9 @@ ItemKind NormalAndGasEquations()
         }
         return true;
     };
-    k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
-        for (EquationList* list : { &d.NormalEquations(), &d.GasEquations() })
-            for (const auto& equation : *list)
+    k.keepFlags = [passesOf](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+        for (const Pass& pass : passesOf(d))
+            for (const auto& equation : *pass.list)
                 flags.Keep(equation.get());
     };
     return k;
@@ -399,11 +418,12 @@ void FlagSnapshot::Restore()
         restore();
 }
 
-std::vector<ItemKind> ClsControlInfoDriver::StandardItemKinds()
+std::vector<ItemKind> ClsControlInfoDriver::StandardItemKinds(const ItemKindOptions& options)
 {
     using namespace ItemKinds;
-    return { Devices(), HandKeyPanelItems(), MultiKzPanelItems(), BroadCastPanelItems(),
-        NormalAndGasEquations(), Zones(), Loops(), TableOnly("repeaterinfo"), TableOnly("netnodeinfo") };
+    return { Devices(), HandKeyPanelItems(), MultiKzPanelItems(options.multiKzStatusNamesPanel),
+        BroadCastPanelItems(), NormalAndGasEquations(options.oneEquationList), Zones(), Loops(),
+        TableOnly("repeaterinfo"), TableOnly("netnodeinfo") };
 }
 
 bool ClsControlInfoDriver::saveItems()

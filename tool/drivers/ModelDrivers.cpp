@@ -1,5 +1,6 @@
 #include "ModelDrivers.h"
 
+#include "ClsControlInfoCh4600.h"
 #include "ClsControlInfoEn740.h"
 #include "ClsControlInfoVa310.h"
 
@@ -8,6 +9,7 @@ namespace ModelDrivers
 void RegisterAll()
 {
     ClsControlInfoEn740::RegisterDriver();
+    ClsControlInfoCh4600::RegisterDriver();
     ClsControlInfoVa310::RegisterDriver();
 }
 } // namespace ModelDrivers

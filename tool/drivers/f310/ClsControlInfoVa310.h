@@ -40,13 +40,10 @@ protected:
     void LoadController() override;
 
 private:
-    enum class RowRead { Found, Missing, Failed };
-
     // How the shared reader reads this family's stored items.
     static StoredItemRules StoredRules();
 
     void registerPanes();
-    RowRead loadRow();
     void notePanelTypes();
     void addNewControllerItems();
     // The 14 points of the multi-line panel with the given modification flag, for the numbers the

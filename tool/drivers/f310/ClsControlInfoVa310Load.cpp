@@ -25,7 +25,6 @@
 
 namespace
 {
-const QString kSelectRow = QStringLiteral("select * from controllerinfo where controllerid = ?");
 const QString kSelectMultiKzs
     = QStringLiteral("select * from multikzinfo where controllerid = ? and loopnumber = ? order by keyno");
 const QString kSelectRepeaters
@@ -127,7 +126,7 @@ void ClsControlInfoVa310::LoadController()
 {
     m_colPanelTypes.clear();
     m_loadFailed = false;
-    switch (loadRow()) {
+    switch (ReadControllerRow()) {
     case RowRead::Found:
         ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
         if (ControllerType() == kType310New)
@@ -148,46 +147,6 @@ void ClsControlInfoVa310::LoadController()
         ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
         break;
     }
-}
-
-ClsControlInfoVa310::RowRead ClsControlInfoVa310::loadRow()
-{
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    if (!db.OpenForwardOnly(kSelectRow, rs, { static_cast<int>(ControllerID()) }))
-        return RowRead::Failed;
-    if (rs.IsEOF()) {
-        db.CloseRecordSet(rs);
-        return RowRead::Missing;
-    }
-    QString error;
-    std::int32_t storedType = 0;
-    bool principle = false;
-    if (!RecordRow::Read(rs, QStringLiteral("ID"), ID, error) || !SetControllerID(Column(rs, "ControllerID"))
-        || !RecordRow::Read(rs, QStringLiteral("ControllerType"), storedType, error)) {
-        ClsDatabase::ReportError(
-            error.isEmpty() ? QStringLiteral("控制器 ") + QString::number(ControllerID()) : error);
-        db.CloseRecordSet(rs);
-        return RowRead::Failed;
-    }
-    RecordRow::Read(rs, QStringLiteral("Principle"), principle, error);
-    SetControllerType(FromStored(storedType, principle));
-    SetControllerName(Column(rs, "ControllerName"));
-    SetLinkageFlag(Column(rs, "LinkageFlag"));
-    SetTotalBranch(Column(rs, "TotalBranch"));
-    SetTotalLoop(Column(rs, "TotalLoop"));
-    SetTotalDev(Column(rs, "TotalDev"));
-    SetTotalRepeater(Column(rs, "TotalRepeater"));
-    SetTotalNode(Column(rs, "TotalNode"));
-    SetTotalEquNormal(Column(rs, "TotalEquNormal"));
-    SetTotalEquGas(Column(rs, "TotalEquGas"));
-    SetDescription(Column(rs, "Description"));
-    SetMasterController(Column(rs, "MasterController"));
-    SetTotalZone(Column(rs, "TotalZone"));
-    SetStartZone(Column(rs, "StartZone"));
-    SetbSaved(true);
-    db.CloseRecordSet(rs);
-    return RowRead::Found;
 }
 
 // The kind of each stored broadcast or telephone panel of the first loop: that of its last point.

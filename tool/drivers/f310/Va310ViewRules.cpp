@@ -54,7 +54,8 @@ FamilyViewRules Make()
     rules.multiKzWidths = { 600, 0, 0, 800, 1700, 1200, 800, 2000 };
 
     rules.equationNumberWidth = 3;
-    rules.oneEquationList = true;
+    rules.equationKindChoice = false;
+    rules.equationListUpload = false;
     return rules;
 }
 } // namespace

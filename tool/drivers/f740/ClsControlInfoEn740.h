@@ -40,7 +40,4 @@ protected:
 private:
     // Gives the base the family's pane views and command groups.
     void registerPanes();
-    // The controller's own row; false when there is none (a new controller) or it cannot be read.
-    bool loadRow();
-    void readChineses();
 };

@@ -20,6 +20,7 @@
 
 #include <QStringList>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -44,7 +45,6 @@ constexpr Headers kZoneHeaders { { { "一次码", 0, 1 }, { "设备编码", 0, 6
     { "分区", 12, 12 }, { "设备类型", 8, 11 }, { "属性", 0, 12 }, { "描述", 16, 27 }, { "手动盘回路", 0, 5 },
     { "手动盘号", 0, 4 }, { "手动键", 0, 4 } } };
 constexpr std::array<int, kColumns> kLoopWidths { 600, 1000, 600, 1500, 1800, 1000, 2000, 1100, 1100, 1100 };
-constexpr int kZoneViewFirstWidth = 700;
 
 // Positions of the hand-key columns in the widest layout (the header tables' order).
 constexpr int kKeyLoopPosition = 7;
@@ -64,7 +64,9 @@ int HeaderPosition(const DeviceGridColumns& cols, int c)
     return c;
 }
 
-GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int columns, int firstWidth)
+// `widths` by column position; a column beyond it keeps the loop view's width.
+GridLayout MakeLayout(
+    const Headers& headers, const DeviceGridColumns& cols, int columns, const std::vector<int>& widths)
 {
     GridLayout layout;
     layout.cols = columns;
@@ -75,7 +77,8 @@ GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int
         fields << (c == cols.description ? QStringLiteral("<") : QStringLiteral("^"))
                 + QString(h.before, QLatin1Char(' ')) + QString::fromUtf8(h.word)
                 + QString(h.after, QLatin1Char(' '));
-        layout.widths.push_back(c == 0 ? firstWidth : kLoopWidths[at]);
+        const auto position = static_cast<std::size_t>(c);
+        layout.widths.push_back(position < widths.size() ? widths[position] : kLoopWidths[at]);
     }
     layout.formatString = fields.join(QLatin1Char('|'));
     return layout;
@@ -196,8 +199,7 @@ void DeviceGridView::ShowLoop(
     const bool handKeyColumns = rules.loopsWithoutHandKeyColumns.count(loopNumber) == 0;
     const DeviceGridColumns& cols = rules.columns.devices;
     ui::FlexGrid& grid = Prepare(*main, driver,
-        MakeLayout(
-            kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys, kLoopWidths[0]));
+        MakeLayout(kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys, {}));
     main->PicDevicesInfor->raise();
     ModPublic::g_curContainer = kKind;
     main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), rules.loopBarDeletes);
@@ -256,7 +258,7 @@ void DeviceGridView::ShowZone(
     const int zoneNumber = nt->number;
     const DeviceGridColumns& cols = rules.columns.devices;
     ui::FlexGrid& grid
-        = Prepare(*main, driver, MakeLayout(kZoneHeaders, cols, cols.count, kZoneViewFirstWidth));
+        = Prepare(*main, driver, MakeLayout(kZoneHeaders, cols, cols.count, rules.zoneViewWidths));
     main->PicDevicesZoneInfor->raise();
     main->CmbDevicesInforZoneID->SetText(QString::number(zoneNumber));
     const std::shared_ptr<ClsZoneInfo>* zone = driver.zones().Item(NumberKey(zoneNumber));

@@ -20,7 +20,7 @@ namespace
 const QString kKind = QStringLiteral("EQUATIONS");
 constexpr int kEditorRows = 2;
 constexpr int kListRows = 2;
-// Buttons of TLBEquationDetail the page shows, unless the family keeps one list: "upload" and the
+// Buttons of TLBEquationDetail the page shows unless the family says otherwise: "upload" and the
 // separator after "download".
 constexpr int kUploadButton = 1;
 constexpr int kSeparatorAfterDownload = 3;
@@ -71,7 +71,7 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         main->CmbEquationInforCondition->AddItem(QString::fromLatin1(item));
     list.SetRedraw(false);
 
-    if (!rules.oneEquationList) {
+    if (rules.equationKindChoice) {
         const bool normal = main->OptionGas[0]->Value();
         driver.SetEquations(normal ? driver.NormalEquationsRef() : driver.GasEquationsRef());
     }
@@ -90,8 +90,8 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         EquationGridRows::MarkRelationCell(list);
     }
     list.SetRedraw(true);
-    main->FrameEquType->setVisible(!rules.oneEquationList);
-    main->TLBEquationDetail->SetButtonVisible(kUploadButton, !rules.oneEquationList);
-    main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, !rules.oneEquationList);
+    main->FrameEquType->setVisible(rules.equationKindChoice);
+    main->TLBEquationDetail->SetButtonVisible(kUploadButton, rules.equationListUpload);
+    main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, rules.equationListUpload);
     main->ShowContainer(kKind);
 }

@@ -1,6 +1,7 @@
 // The linkage-equation page (pane kind "EQUATIONS"): the two empty editor grids for composing one
 // equation (conditions left, actions right) and the list of the controller's normal or gas equations,
-// as the page's option "一般"/"气体" selects. Points the controller's Equations at the list shown.
+// as the page's option "一般"/"气体" selects (Equations is pointed at the list shown); a family with one
+// list of equations shows Equations as it is, with the option hidden.
 #pragma once
 
 class ClsControlInfoDriver;

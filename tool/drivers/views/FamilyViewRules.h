@@ -24,6 +24,7 @@ struct FamilyViewRules {
 
     // ---- hand-key grid
     TypeNameRule handKeyCells;
+    // Its header (the FormatString: the column texts with the blanks that pad them).
     QString handKeyFormat
         = QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     ");
     std::vector<int> handKeyWidths { 500, 1100, 1100, 1100, 2000, 1100 };
@@ -43,6 +44,9 @@ struct FamilyViewRules {
     int propertyFlagAboveType = 10;
     // Loops whose loop view has no hand-key columns (7 columns instead of 10).
     std::set<int> loopsWithoutHandKeyColumns;
+    // Column widths of the zone view (twips) from column 0; the columns after them are as wide as in
+    // the loop view.
+    std::vector<int> zoneViewWidths { 700 };
     // Whether the loop bar offers "delete" (and the loop list can be changed); without it only "modify".
     bool loopBarDeletes = true;
 
@@ -50,13 +54,16 @@ struct FamilyViewRules {
     TypeNameRule multiKzCells { true, {} };
     TypeNameRule multiKzPicker;
     PickerOrder multiKzPickerOrder { true, 13 };
-    int multiKzKeys = 14;
+    // Widths of its columns (twips).
     std::vector<int> multiKzWidths { 800, 800, 800, 1000, 1700, 1200, 800, 2000 };
+    int multiKzKeys = 14;
 
     // ---- equation page
     // Digits of the equation number at the start of an equation's Content.
     int equationNumberWidth = 3;
-    // One equation list (Equations) instead of the choice between normal and gas equations: the
-    // choice is hidden, and so are the list's "upload" and the separator after "download".
-    bool oneEquationList = false;
+    // Whether the page offers the choice between normal and gas equations (two lists) or shows the
+    // controller's one list of equations with the choice hidden.
+    bool equationKindChoice = true;
+    // Whether the equation list's toolbar shows "upload" and the separator after "download".
+    bool equationListUpload = true;
 };
