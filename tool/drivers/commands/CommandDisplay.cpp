@@ -126,14 +126,16 @@ bool Open()
     return ModPublic::g_objComm->StartComm(ModPublic::g_nComPort, ModPublic::g_curController);
 }
 
-void Close()
+long Close()
 {
     if (s_hooks.close) {
         s_hooks.close();
-        return;
+        return s_hooks.closeCode ? s_hooks.closeCode() : 0;
     }
-    if (ModPublic::g_objComm)
-        ModPublic::g_objComm->StopComm(ModPublic::g_nComPort);
+    if (!ModPublic::g_objComm)
+        return 0;
+    ModPublic::g_objComm->StopComm(ModPublic::g_nComPort);
+    return ModPublic::g_objComm->LastResult();
 }
 
 void Install(Hooks hooks)

@@ -46,10 +46,13 @@ namespace CommandLink
 struct Hooks {
     std::function<bool()> open;
     std::function<void()> close;
+    // The result code the installed close answers (empty: 0).
+    std::function<long()> closeCode;
 };
 // True when the link opened; false (StartComm has reported why) otherwise.
 bool Open();
-void Close();
+// The link client's result code of the close.
+long Close();
 // Replaces the hooks; empty hooks go back to the communication client.
 void Install(Hooks hooks);
 } // namespace CommandLink

@@ -90,7 +90,9 @@ void ControllerCommands::modify(bool save)
     bool numeric = false;
     startZone.trimmed().toDouble(&numeric);
     if (startZone.isEmpty() || startZone.contains(QLatin1Char('.')) || !numeric) {
-        prompter::MsgBox(QStringLiteral("无效的起始分区号"), prompter::vbOKOnly, kTitle);
+        const bool malformed = startZone.isEmpty() || startZone.contains(QLatin1Char('.'));
+        prompter::MsgBox(malformed ? QStringLiteral("无效的起始分区号") : rules.startZoneNotNumberText,
+            prompter::vbOKOnly, kTitle);
         main->TextStartZone->SetText(QStringLiteral("0"));
         ModPublic::g_bOperating = false;
         return;
@@ -141,6 +143,8 @@ void ControllerCommands::modify(bool save)
     if (save) {
         m_driver.SetControllerName(main->TxtControlsName->Text());
         m_driver.SetModifyFlag(2);
+        if (rules.beforeControllerSave)
+            rules.beforeControllerSave(m_driver);
         m_driver.Save();
     }
 }

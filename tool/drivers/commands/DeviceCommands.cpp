@@ -113,13 +113,15 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         // An unregistered device is counted as downloaded without any panel traffic.
         p.skip = [](Op op, Mode, const ClsDevInfo& d) { return op == Op::Download && !d.RegisteredFlag(); };
     }
-    p.download = [&link](ClsDevInfo& d) { return d.Download(link).Ok(); };
-    p.upload = [&link](ClsDevInfo& d) { return d.Upload(link).Ok(); };
+    p.downloadCode = [&link](ClsDevInfo& d) { return d.Download(link); };
+    p.uploadCode = [&link](ClsDevInfo& d) { return d.Upload(link); };
     p.compare = [&link](ClsDevInfo& d) { return CompareDevice(d, link); };
     p.afterUpload = [this, &grid](int row, ClsDevInfo& d) {
         d.SetRegisteredFlag(true);
         m_rows.WriteDeviceRow(grid, row, d);
     };
+    if (rules.deviceTransferSteps)
+        rules.deviceTransferSteps(m_driver, p);
     return p;
 }
 

@@ -21,7 +21,6 @@
 namespace
 {
 const QString kKindLabel = QStringLiteral(" 联动公式:");
-const QString kSuccess = QStringLiteral(" 联动公式成功");
 const QString kEquationWord = QStringLiteral("联动公式 ");
 const QString kSelectStored = QStringLiteral(
     "select * from equationinfo where controllerid = ? and equationtype = ? order by EquationID");
@@ -142,8 +141,6 @@ void EquationTransfers::transfer(const TransferButton& button)
     };
     p.differenceLine
         = [](const ClsEquationInfo& e) { return RowTransfer::kDifferencePrefix + kEquationWord + Number(e); };
-    p.successSelected = kSuccess;
-    p.successAll = kSuccess;
     p.skip = [&](Op, Mode, const ClsEquationInfo& e) { return &e == noEquation.get(); };
     p.download = [&](ClsEquationInfo& e) {
         e.mequtype = static_cast<std::int16_t>(formulaType);
@@ -172,6 +169,9 @@ void EquationTransfers::transfer(const TransferButton& button)
     p.cancelBeforeMark = true;
     p.markUpload = RowTransfer::Mark::AfterTransfer;
     p.markCompare = RowTransfer::Mark::Never;
+    // The family's question, closing lines and upload-failure rule of the list's transfers.
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    ApplyRowTransferRules(p, rules, rules.equationTransfers, m_driver);
     const bool modifiedBefore = ModPublic::g_bModified;
     RowTransfer::Run(*grid, op, mode, p);
     // A comparison changes nothing in the project.
@@ -251,7 +251,8 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     CommandDisplay::Reset();
     CommandLink::Close();
     if (allOk)
-        RowTransfer::WriteLine(RowTransfer::kWordUpload + kSuccess);
+        if (const std::optional<QString>& success = m_driver.CommandRules().equationTransfers.successAll)
+            RowTransfer::WriteLine(RowTransfer::kWordUpload + *success);
 }
 
 void EquationTransfers::refresh(ui::FlexGrid& grid)

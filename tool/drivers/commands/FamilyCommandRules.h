@@ -15,7 +15,9 @@
 #include <optional>
 
 class ClsControlInfo;
+class ClsControlInfoDriver;
 class ClsDevInfo;
+class ClsKeyInfo;
 
 struct FamilyCommandRules {
     // ---- Row transfers of one pane (device, hand-key and multi-line panes) ----
@@ -39,6 +41,12 @@ struct FamilyCommandRules {
     RowTransfers multiKzTransfers { .successSelected = QStringLiteral(" 多线制成功"),
         .successAll = QStringLiteral(" 多线制成功") };
 
+    // Hand-key pane: the failure line of a key (empty: "下载出错: 手动键 " KeyNum / "上传出错: 手动键 " ID,
+    // " - ", description), and a check before "save" and "downloadall" that ends the command when it
+    // answers false (empty: none).
+    std::function<QString(RowTransfer::Op, RowTransfer::Mode, const ClsKeyInfo& key)> handKeyFailureLine;
+    std::function<bool(ClsControlInfoDriver& driver)> handKeyCheck;
+
     // A failed upload ends the command at once (no line; the link, the progress and the status left
     // as they are) when this answers true for the controller; empty: never.
     std::function<bool(const ClsControlInfo& controller)> uploadFailureEndsCommand;
@@ -53,6 +61,10 @@ struct FamilyCommandRules {
         CountAsSent,
     };
     UnregisteredDownload unregisteredDownload = UnregisteredDownload::StopSelectedSkipAll;
+    // The family's own steps of the device transfers (a bound key sent after its device, the keys
+    // saved before the first upload ...): adjusts the device pane's policy; empty: none.
+    std::function<void(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDevInfo>& policy)>
+        deviceTransferSteps;
     // The controller address the device transfers send; nullopt: the current controller's ID.
     std::optional<int> deviceAddress;
 
@@ -77,6 +89,11 @@ struct FamilyCommandRules {
     // Zones a controller holds at most ("new"/"add" of the zone pane), and the box past it.
     int maxZones = 256;
     QString tooManyZonesText = QStringLiteral("最大分区数位255");
+    // The box for a start zone that is not a number (an empty one or one with a "." always gets
+    // "无效的起始分区号").
+    QString startZoneNotNumberText = QStringLiteral("无效的起始分区号");
+    // Runs right before "save" of the controller page writes the controller (empty: nothing).
+    std::function<void(ClsControlInfoDriver& driver)> beforeControllerSave;
     // Controller addresses the controller page accepts.
     int minControllerAddress = 1;
     int maxControllerAddress = 255;
@@ -87,6 +104,12 @@ struct FamilyCommandRules {
     // ---- Editing: equations, whole download and upload, stored items ----
     // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)
     EquationRules equations;
+    // The equation list's row transfers (its "uploadall" writes successAll too).
+    RowTransfers equationTransfers { .askDownload = true,
+        .failureStops = {},
+        .statusInSelectedMode = true,
+        .successSelected = QStringLiteral(" 联动公式成功"),
+        .successAll = QStringLiteral(" 联动公式成功") };
     WholeDownloadRules wholeDownload;
     WholeUploadRules wholeUpload;
 };

@@ -97,6 +97,10 @@ void HandKeyCommands::Run(PaneButton button)
         refresh();
         return;
     }
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    if ((button == PaneButton::Save || button == PaneButton::DownloadAll) && rules.handKeyCheck
+        && !rules.handKeyCheck(m_driver))
+        return;
     if (button == PaneButton::Save) {
         save();
         return;
@@ -109,7 +113,6 @@ void HandKeyCommands::Run(PaneButton button)
         return;
 
     const CurrentPanelContext link;
-    const FamilyCommandRules& rules = m_driver.CommandRules();
     RowTransfer::Policy<ClsKeyInfo> p;
     ApplyRowTransferRules(p, rules, rules.handKeyTransfers, m_driver);
     RowTransfer::UsePanelRecordCalls(p, link, [this](const QString& key) -> std::shared_ptr<ClsKeyInfo> {
@@ -118,7 +121,9 @@ void HandKeyCommands::Run(PaneButton button)
     });
     p.allRowsMax = [&] { return m_driver.handkeys().Count(); };
     p.kindLabel = kKindLabel;
-    p.failureLine = [](Op o, const ClsKeyInfo& k) {
+    p.failureLine = [&rules, mode = transfer->mode](Op o, const ClsKeyInfo& k) {
+        if (rules.handKeyFailureLine)
+            return rules.handKeyFailureLine(o, mode, k);
         if (o == Op::Upload)
             return QStringLiteral("上传出错: 手动键 ") + QString::number(k.ID()) + QStringLiteral(" - ")
                 + k.Description();

@@ -27,13 +27,16 @@
 //       line ("比较不同: " ...) and clears all-ok; a successful upload runs the follow-up;
 //     - AllRows, download/upload success: a row out of view with i > 1 scrolls to TopRow i - 1;
 //     - counter + 1, progress value, status text "正在 " + word + label + n + "/" + max, DoEvents;
-//  6. progress 0, status "", the link closed (unless the policy keeps it open);
+//  6. progress 0, status "", the link closed (unless the policy keeps it open); a close that answers
+//     that changed definitions stayed unsent (the batch family) clears all-ok;
 //  7. all-ok: the line word + success words (unless the pane has none); rows that differed are marked
 //     again.
+// The result names the rows that failed with the link client's code of each, and the close's code.
 #pragma once
 
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
+#include "PanelContext.h"
 
 #include <QString>
 #include <functional>
@@ -59,8 +62,16 @@ enum class Comparison { Same, Differs, NotRead };
 inline const QString kWordDownload = QStringLiteral("下载");
 inline const QString kWordUpload = QStringLiteral("上传");
 inline const QString kWordCompare = QStringLiteral("comparing");
+// The link client's answer to closing the link when definitions it held for the panel stayed unsent.
+inline constexpr long kLinkChangesUnsent = 8;
 // The start of the line for an item that differs from the panel.
 inline const QString kDifferencePrefix = QStringLiteral("比较不同: ");
+
+// An item whose transfer failed, with the link client's result code of its last call (LinkResult).
+struct Failure {
+    int row = 0;
+    long code = 0;
+};
 
 // How a run ended.
 struct Result {
@@ -72,6 +83,8 @@ struct Result {
     bool allOk = false; // every row went through (the success line was written)
     int rowsDone = 0; // the counter at the end
     std::vector<int> differingRows; // compare: rows whose item differs
+    std::vector<Failure> failures; // download/upload: the items that failed, with their codes
+    long closeCode = 0; // the link client's answer to closing the link (8: changes left unsent)
 };
 
 // Non-template pieces of the loop.
@@ -122,9 +135,12 @@ template <typename Item> struct Policy {
     std::function<bool(Op, Mode, const Item&)> skip;
     // Rows that end the loop silently before their transfer (not counted, all-ok cleared).
     std::function<bool(Op, Mode, const Item&)> stop;
-    // The operations (each makes its own retries and gives up on g_bCancel).
+    // The operations (each makes its own retries and gives up on g_bCancel). An item that answers the
+    // link's result code gives `downloadCode` / `uploadCode` instead; they are used when set.
     std::function<bool(Item&)> download;
     std::function<bool(Item&)> upload;
+    std::function<LinkResult(Item&)> downloadCode;
+    std::function<LinkResult(Item&)> uploadCode;
     std::function<Comparison(Item&)> compare;
     // After a successful upload of row i (e.g. registered flag set and the row rewritten).
     std::function<void(int row, Item&)> afterUpload;
@@ -252,11 +268,17 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 break;
             }
             case Op::Download:
-                ok = p.download && p.download(*item);
+            case Op::Upload: {
+                const auto& withCode = op == Op::Download ? p.downloadCode : p.uploadCode;
+                const auto& plain = op == Op::Download ? p.download : p.upload;
+                const LinkResult answer = withCode ? withCode(*item)
+                    : plain && plain(*item)        ? LinkResult {}
+                                                   : LinkResult { LinkResult::kNotSent };
+                ok = answer.Ok();
+                if (!ok)
+                    result.failures.push_back({ i, answer.code });
                 break;
-            case Op::Upload:
-                ok = p.upload && p.upload(*item);
-                break;
+            }
             }
             if (mark == Mark::AfterTransfer)
                 MarkRow(grid, i);
@@ -286,8 +308,13 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             break;
     }
     CommandDisplay::Reset();
-    if (p.closeAtEnd)
-        CommandLink::Close();
+    if (p.closeAtEnd) {
+        result.closeCode = CommandLink::Close();
+        // Definitions the panel was to take at the close but left unsent: the transfer did not go
+        // through (the link client has said so), so it claims no success.
+        if (result.closeCode == kLinkChangesUnsent)
+            allOk = false;
+    }
     result.rowsDone = counter;
     const std::optional<QString>& success = mode == Mode::SelectedRows ? p.successSelected : p.successAll;
     if (allOk && success)

@@ -48,6 +48,13 @@ struct WholeUploadRules {
     // Whether the panel's totals decide what is read (loops created up to its loop total, panels tried,
     // equations 1..n read); false: only the items the project holds are read again.
     bool useTotals = true;
+    // Loops are created up to the panel's loop total less this (the 740's panel counts one loop more
+    // than it has).
+    int loopsBelowTotal = 1;
+    // With the totals known, every device read is marked registered, also one whose read failed.
+    bool registerUnreadDevices = false;
+    // (Without the totals, a failed device, equation or hand key ends the command at once, without a
+    // line, when the family's FamilyCommandRules::uploadFailureEndsCommand says so.)
     // Panels tried on each loop when the totals are known.
     int broadCastPanelsPerLoop = 2;
     int multiKzPanelsPerLoop = 4;

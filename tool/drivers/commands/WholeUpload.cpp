@@ -74,6 +74,13 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         return false;
     }
     const bool ok = read && read();
+    const FamilyCommandRules& familyRules = m_driver.CommandRules();
+    if (!ok && m_earlyEnd && familyRules.uploadFailureEndsCommand
+        && familyRules.uploadFailureEndsCommand(m_driver)) {
+        // The family's rule: the command ends at once, without a line.
+        ModPublic::g_bOperating = false;
+        return false;
+    }
     if (!ok)
         m_allOk = false;
     if (!ok && !failure.isEmpty())
@@ -106,7 +113,7 @@ void WholeUpload::Run()
     const bool totals = m_driver.GetControllerInformation();
     if (totals && rules().useTotals) {
         if (m_driver.TotalLoop() > 0) {
-            CreateUploadLoops(m_driver.TotalLoop() - 1);
+            CreateUploadLoops(m_driver.TotalLoop() - rules().loopsBelowTotal);
             if (!devices(true, link))
                 return;
         }
@@ -118,6 +125,7 @@ void WholeUpload::Run()
             return;
         }
     } else {
+        m_earlyEnd = true;
         if (!devices(false, link))
             return;
         if (oneList) {
@@ -181,6 +189,8 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             if (!item([&] { return device->Upload(); }, [&] { device->SetRegisteredFlag(true); },
                     kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:")))
                 return false;
+            if (withPanels && rules().registerUnreadDevices)
+                device->SetRegisteredFlag(true);
         }
         if (!withPanels)
             continue;
@@ -324,6 +334,9 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
         }
         endStage();
     }
+    // Broadcast and telephone keys are never ended by the family's upload-failure rule.
+    const bool earlyEnd = m_earlyEnd;
+    m_earlyEnd = false;
     for (const auto& panel : loop.BroadCasts()) {
         if (!panel || panel->Count() == 0)
             continue;
@@ -347,5 +360,6 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
         }
         endStage();
     }
+    m_earlyEnd = earlyEnd;
     return true;
 }

@@ -63,4 +63,6 @@ private:
     int m_count = 0;
     int m_max = 0;
     bool m_allOk = true;
+    // The stage is one where the family's upload-failure rule may end the command.
+    bool m_earlyEnd = false;
 };

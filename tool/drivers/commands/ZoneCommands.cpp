@@ -1,11 +1,11 @@
 #include "ZoneCommands.h"
 
 #include "ClsControlInfoDriver.h"
-#include "ClsZoneInfo.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
+#include "ClsZoneInfo.h"
 #include "ComboBox.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"

@@ -27,8 +27,8 @@ template <class Collection> DescriptionPaneEditor::Find FinderOf(Collection& (Cl
 }
 } // namespace
 
-DescriptionPaneEditor::DescriptionPaneEditor(const EditingContext& context, QString pane, Find find)
-    : PaneEditor(context, std::move(pane))
+DescriptionPaneEditor::DescriptionPaneEditor(const EditingContext& context, PaneKind pane, Find find)
+    : PaneEditor(context, pane)
     , m_find(std::move(find))
 {
 }

@@ -10,7 +10,7 @@ class DescriptionPaneEditor : public PaneEditor
 public:
     using Find = std::function<std::function<void(const QString& description)>(const QString& key)>;
 
-    DescriptionPaneEditor(const EditingContext& context, QString pane, Find find);
+    DescriptionPaneEditor(const EditingContext& context, PaneKind pane, Find find);
 
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;

@@ -35,8 +35,8 @@ constexpr int kReleasedKeyDevtype = 0; // a key released by a fill
 constexpr int kZoneDigits = 3;
 } // namespace
 
-DevicePaneEditor::DevicePaneEditor(const EditingContext& context, QString pane)
-    : PaneEditor(context, std::move(pane), context.Columns().devices.type, context.Columns().devices.loop)
+DevicePaneEditor::DevicePaneEditor(const EditingContext& context, PaneKind pane)
+    : PaneEditor(context, pane, context.Columns().devices.type, context.Columns().devices.loop)
 {
     m_longFill = true;
 }

@@ -12,7 +12,7 @@ class ClsDevInfo;
 class DevicePaneEditor : public PaneEditor
 {
 public:
-    DevicePaneEditor(const EditingContext& context, QString pane);
+    DevicePaneEditor(const EditingContext& context, PaneKind pane);
 
     void DblClick(ui::FlexGrid& g, const EditorHost& h) override;
     void CheckTypedCombo(ui::ComboBox& combo) override;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GridColumns.h"
+#include "PaneKind.h"
 
 #include <QString>
 #include <functional>
@@ -58,7 +59,7 @@ enum class PressAction {
 enum class Columns { Listed, Odd, Even, Any };
 
 struct PressRule {
-    QString pane; // g_curContainer
+    PaneKind pane = PaneKind::None; // the pane on show (g_curContainer)
     Columns which = Columns::Listed;
     std::vector<int> columns; // for Columns::Listed
     int button = 0; // 1 left, 2 right, 0 either
@@ -72,7 +73,7 @@ struct PressRule {
 // Bindings made on a left press in a pane before its column is looked at, and a combo bound (its text
 // added to its list) on any press.
 struct PaneSetup {
-    QString pane;
+    PaneKind pane = PaneKind::None;
     EditorControl imageCombo = EditorControl::None;
     EditorControl upDown = EditorControl::None;
     EditorControl anyPressCombo = EditorControl::None;
@@ -81,7 +82,7 @@ struct PaneSetup {
 
 // The numeric property box of a pane.
 struct SpinRule {
-    QString pane;
+    PaneKind pane = PaneKind::None;
     int column = 0;
     int spinMin = 1;
     int spinMax = 99;
@@ -105,7 +106,7 @@ struct EditingFamily {
     std::function<bool(const QString& text)> comboTextFits;
     int comboCut = 32;
     // Cell cuts of a combo commit: short panes take shortCut characters, the others longCut.
-    std::vector<QString> shortCutPanes;
+    std::vector<PaneKind> shortCutPanes;
     int shortCut = 7;
     int longCut = 32;
     int textCut = 255;
@@ -116,11 +117,11 @@ struct EditingFamily {
     // The loop numbers the hand-key loop list offers.
     std::function<bool(int loopNumber)> handKeyLoopListed;
     // True when the type picker is not offered for a row (pane, controller type, the row's loop cell).
-    std::function<bool(const QString& pane, int controllerType, const QString& loopCell)> typePickerExcluded;
+    std::function<bool(PaneKind pane, int controllerType, const QString& loopCell)> typePickerExcluded;
 
     // Block fill: the longest text of the short panes and of the others (hand-key cells are capped at
     // maxKey and maxPanel).
-    std::vector<QString> shortFillPanes;
+    std::vector<PaneKind> shortFillPanes;
     int shortFill = 8;
     int longFill = 255;
 

@@ -29,15 +29,6 @@ using namespace EditedRecords;
 
 namespace
 {
-const QString kZones = QStringLiteral("ZONES");
-const QString kHandKeys = QStringLiteral("HANDKEYS");
-const QString kDevices = QStringLiteral("DEVICES");
-const QString kMultiKz = QStringLiteral("MULTIKZ");
-const QString kEquations = QStringLiteral("EQUATIONS");
-const QString kBroadCast = QStringLiteral("BROADCAST");
-const QString kTelephone = QStringLiteral("TELEPHONE");
-const QString kRepeaters = QStringLiteral("REPEATERS");
-const QString kNetNodes = QStringLiteral("NETNODES");
 
 const QString kZero = QStringLiteral("0");
 
@@ -56,19 +47,19 @@ GridEditor::GridEditor(ClsControlInfoDriver& driver, const EditingFamily& family
     : m_driver(driver)
     , m_family(family)
     , m_context { driver, family, rows, equationRows, std::move(host) }
-    , m_noEditor(m_context, QString())
+    , m_noEditor(m_context, PaneKind::None)
 {
-    m_editors.push_back(std::make_unique<ZonePaneEditor>(m_context, kZones));
-    m_editors.push_back(std::make_unique<DevicePaneEditor>(m_context, kDevices));
-    m_editors.push_back(std::make_unique<MultiKzPaneEditor>(m_context, kMultiKz));
-    m_editors.push_back(std::make_unique<HandKeyPaneEditor>(m_context, kHandKeys));
-    m_editors.push_back(std::make_unique<BroadCastPaneEditor>(m_context, kBroadCast));
-    m_editors.push_back(std::make_unique<BroadCastPaneEditor>(m_context, kTelephone));
-    m_editors.push_back(std::make_unique<EquationPaneEditor>(m_context, kEquations));
-    m_editors.push_back(
-        std::make_unique<DescriptionPaneEditor>(m_context, kRepeaters, DescriptionPaneEditor::Repeaters()));
-    m_editors.push_back(
-        std::make_unique<DescriptionPaneEditor>(m_context, kNetNodes, DescriptionPaneEditor::NetNodes()));
+    m_editors.push_back(std::make_unique<ZonePaneEditor>(m_context, PaneKind::Zones));
+    m_editors.push_back(std::make_unique<DevicePaneEditor>(m_context, PaneKind::Devices));
+    m_editors.push_back(std::make_unique<MultiKzPaneEditor>(m_context, PaneKind::MultiKz));
+    m_editors.push_back(std::make_unique<HandKeyPaneEditor>(m_context, PaneKind::HandKeys));
+    m_editors.push_back(std::make_unique<BroadCastPaneEditor>(m_context, PaneKind::BroadCast));
+    m_editors.push_back(std::make_unique<BroadCastPaneEditor>(m_context, PaneKind::Telephone));
+    m_editors.push_back(std::make_unique<EquationPaneEditor>(m_context, PaneKind::Equations));
+    m_editors.push_back(std::make_unique<DescriptionPaneEditor>(
+        m_context, PaneKind::Repeaters, DescriptionPaneEditor::Repeaters()));
+    m_editors.push_back(std::make_unique<DescriptionPaneEditor>(
+        m_context, PaneKind::NetNodes, DescriptionPaneEditor::NetNodes()));
 }
 
 void GridEditor::SetPaneEditor(std::unique_ptr<PaneEditor> editor)
@@ -80,7 +71,7 @@ void GridEditor::SetPaneEditor(std::unique_ptr<PaneEditor> editor)
     m_editors.push_back(std::move(editor));
 }
 
-PaneEditor& GridEditor::EditorFor(const QString& pane)
+PaneEditor& GridEditor::EditorFor(PaneKind pane)
 {
     for (const std::unique_ptr<PaneEditor>& editor : m_editors)
         if (editor->Pane() == pane)
@@ -90,7 +81,8 @@ PaneEditor& GridEditor::EditorFor(const QString& pane)
 
 PaneEditor& GridEditor::current()
 {
-    return EditorFor(ModPublic::g_curContainer);
+    // The pane on show, named by the main window, is turned into its kind here.
+    return EditorFor(Panes::KindOf(ModPublic::g_curContainer));
 }
 
 void GridEditor::hideEditors(const EditorHost& h)
@@ -186,7 +178,7 @@ void GridEditor::CmbDetailMove_Click()
         return;
     const QString t = combo->Text();
     const int c = m_driver.m_nEditCol;
-    const QString pane = ModPublic::g_curContainer;
+    const PaneKind pane = Panes::KindOf(ModPublic::g_curContainer);
     const auto& shortPanes = m_family.shortCutPanes;
     const int cut = std::find(shortPanes.begin(), shortPanes.end(), pane) != shortPanes.end()
         ? m_family.shortCut

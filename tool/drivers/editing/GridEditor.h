@@ -42,7 +42,7 @@ public:
     // A family's own editor of a pane kind (replaces the standard one).
     void SetPaneEditor(std::unique_ptr<PaneEditor> editor);
     // The editor of a pane kind; a pane without one gets an editor that edits nothing.
-    PaneEditor& EditorFor(const QString& pane);
+    PaneEditor& EditorFor(PaneKind pane);
     const EditingContext& Context() const { return m_context; }
 
     // ---- grid events

@@ -15,8 +15,8 @@ namespace
 constexpr int kPanelNodeFactor = 10;
 } // namespace
 
-MultiKzPaneEditor::MultiKzPaneEditor(const EditingContext& context, QString pane)
-    : PaneEditor(context, std::move(pane), context.Columns().points.type, context.Columns().points.loop)
+MultiKzPaneEditor::MultiKzPaneEditor(const EditingContext& context, PaneKind pane)
+    : PaneEditor(context, pane, context.Columns().points.type, context.Columns().points.loop)
 {
     m_longFill = true;
 }

@@ -9,7 +9,7 @@ class ClsMultiKz;
 class MultiKzPaneEditor : public PaneEditor
 {
 public:
-    MultiKzPaneEditor(const EditingContext& context, QString pane);
+    MultiKzPaneEditor(const EditingContext& context, PaneKind pane);
 
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;

@@ -27,7 +27,7 @@ constexpr int kBlockItem = 1;
 constexpr int kPropertyTypeLimit = 10;
 constexpr int kTypeDigits = 2;
 
-bool InList(const std::vector<QString>& list, const QString& pane)
+bool InList(const std::vector<PaneKind>& list, PaneKind pane)
 {
     return std::find(list.begin(), list.end(), pane) != list.end();
 }
@@ -59,9 +59,9 @@ int EditingContext::EditCol() const
     return driver.m_nEditCol;
 }
 
-PaneEditor::PaneEditor(const EditingContext& context, QString pane, int typeCol, int loopCol)
+PaneEditor::PaneEditor(const EditingContext& context, PaneKind pane, int typeCol, int loopCol)
     : m_ctx(context)
-    , m_pane(std::move(pane))
+    , m_pane(pane)
     , m_typeCol(typeCol)
     , m_loopCol(loopCol)
 {

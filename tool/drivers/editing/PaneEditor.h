@@ -51,12 +51,12 @@ class PaneEditor
 public:
     // `typeCol` and `loopCol`: the pane's device-type and loop columns (-1: none), read by the type
     // picker and the property rule.
-    PaneEditor(const EditingContext& context, QString pane, int typeCol = -1, int loopCol = -1);
+    PaneEditor(const EditingContext& context, PaneKind pane, int typeCol = -1, int loopCol = -1);
     virtual ~PaneEditor() = default;
     PaneEditor(const PaneEditor&) = delete;
     PaneEditor& operator=(const PaneEditor&) = delete;
 
-    const QString& Pane() const { return m_pane; }
+    PaneKind Pane() const { return m_pane; }
 
     // ---- pointer events (the router has done the common steps)
     // A press on the data cell (EditRow, EditCol): the bindings of the pane, then the press rule of
@@ -128,7 +128,7 @@ private:
     void blockMenu(const EditorHost& h, ui::FlexGrid& g, bool clearMode);
     void placeTypePicker(ui::FlexGrid& g);
 
-    QString m_pane;
+    PaneKind m_pane;
     int m_typeCol;
     int m_loopCol;
 };

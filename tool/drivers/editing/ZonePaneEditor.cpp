@@ -18,8 +18,8 @@ namespace
 constexpr ui::VbColor kInvertMask = 0xFFFFFF;
 }
 
-ZonePaneEditor::ZonePaneEditor(const EditingContext& context, QString pane)
-    : PaneEditor(context, std::move(pane))
+ZonePaneEditor::ZonePaneEditor(const EditingContext& context, PaneKind pane)
+    : PaneEditor(context, pane)
 {
 }
 

@@ -8,7 +8,7 @@
 class ZonePaneEditor : public PaneEditor
 {
 public:
-    ZonePaneEditor(const EditingContext& context, QString pane);
+    ZonePaneEditor(const EditingContext& context, PaneKind pane);
 
     void Click(ui::FlexGrid& g) override;
     void CommitComboRow(

@@ -25,8 +25,14 @@ void ClsControlInfoEn740::registerPanes()
         { K::Devices, [this](const auto& nt) { En740Views(*this).ShowDeviceGrid(nt); } },
         { K::Zone, [this](const auto& nt) { En740Views(*this).ShowZoneDeviceGrid(nt); } },
         { K::MultiKz, [this](const auto&) { En740Views(*this).ShowMultiKzGrid(); } },
-        { K::BroadCast, [this](const auto&) { BroadCastPanes(*this).ShowBroadCastGrid(); } },
-        { K::Telephone, [this](const auto&) { BroadCastPanes(*this).ShowTelephoneGrid(); } },
+        { K::BroadCast,
+            [this](const auto&) {
+                BroadCastPanes(*this, m_editing.Rows().Columns().points).ShowBroadCastGrid();
+            } },
+        { K::Telephone,
+            [this](const auto&) {
+                BroadCastPanes(*this, m_editing.Rows().Columns().points).ShowTelephoneGrid();
+            } },
     });
     using G = PaneCommandGroup;
     SetPaneCommands({
@@ -48,7 +54,10 @@ void ClsControlInfoEn740::registerPanes()
         { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
         { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
         { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, m_editing.Rows()).Run(b); } },
-        { G::BroadCastPanel, [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this).Run(t, b); } },
+        { G::BroadCastPanel,
+            [this](PaneToolbar t, PaneButton b) {
+                BroadCastPanes(*this, m_editing.Rows().Columns().points).Run(t, b);
+            } },
     });
 }
 

@@ -109,7 +109,8 @@ bool BroadCastPaneCommands::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
     return true;
 }
 
-void BroadCastPaneCommands::Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid)
+void BroadCastPaneCommands::Refresh(
+    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols)
 {
     if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
         return;
@@ -123,14 +124,14 @@ void BroadCastPaneCommands::Refresh(const BroadCastPaneKind& kind, ui::FlexGrid&
     const std::shared_ptr<ClsDevType> imageEntry = BroadCastPaneView::CatalogueEntryAt(kind.catalogueEntry);
     for (int row = 1; row <= BroadCastPanelReader::kKeysPerPanel; ++row) {
         // The key of a row is the panel's k-th key, k the row's KeyNo; a row without one is passed over.
-        const std::optional<int> k = CellNumber(grid, row, BroadCastPaneView::kKeyNoCol);
+        const std::optional<int> k = CellNumber(grid, row, cols.keyNo);
         const std::shared_ptr<ClsBroadCast>* found = k ? panel->Item(*k) : nullptr;
         if (!found || !*found)
             continue;
         ClsBroadCast& key = **found;
         key.SetModifyFlag(RecordState::kModified);
         key.Refresh();
-        grid.SetTextMatrix(row, BroadCastPaneView::kNumberCol, key.BroadCastNumber());
+        grid.SetTextMatrix(row, cols.code, key.BroadCastNumber());
         // A type the catalogue lacks, or none, becomes the pane's kind: a change like any other.
         if (!ModPublic::g_colDevTypes.Contains(NumberKey(key.BroadCastType())) || key.BroadCastType() == 0) {
             key.SetBroadCastType(kind.pointType);
@@ -140,11 +141,12 @@ void BroadCastPaneCommands::Refresh(const BroadCastPaneKind& kind, ui::FlexGrid&
         }
         const int shownType = kind.refreshShowsKeyType ? key.BroadCastType() : kind.pointType;
         BroadCastPaneView::WriteTypeCell(
-            grid, row, imageEntry.get(), TwoDigits(shownType) + QLatin1Char('-') + kind.kindWord);
+            grid, cols, row, imageEntry.get(), TwoDigits(shownType) + QLatin1Char('-') + kind.kindWord);
     }
 }
 
-void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid)
+void BroadCastPaneCommands::Save(
+    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols)
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
@@ -164,7 +166,7 @@ void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& gr
 
     CommandDisplay::SetProgressMax(BroadCastPanelReader::kKeysPerPanel);
     CommandDisplay::SetProgressVisible(true);
-    const std::optional<int> position = CellNumber(grid, 1, BroadCastPaneView::kPanelCol);
+    const std::optional<int> position = CellNumber(grid, 1, cols.panel);
     const std::shared_ptr<BroadCastPanel>* panel = position ? loop->BroadCasts().Item(*position) : nullptr;
     if (!panel || !*panel) {
         CommandDisplay::Reset();

@@ -5,6 +5,7 @@
 #pragma once
 
 class BroadCastPaneKind;
+struct PointGridColumns;
 class ClsLoopInfo;
 namespace ui
 {
@@ -28,11 +29,11 @@ public:
     // After "确定吗?" answered Yes, re-reads the panel's 90 keys from the project database and rewrites
     // their device-code and type cells. A key whose type the catalogue lacks (or type 0) gets the
     // pane's kind, marked as a change (ModifyFlag 2, project modified).
-    static void Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid);
+    static void Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols);
 
     // Saves the panel's keys in one transaction after the quiet duplicate check (a No to one of its
     // questions ends the save before anything is written). A controller whose row was never stored is
     // saved whole instead. A failed write rolls every row of the save back and leaves the keys' flags
     // as they were, so that the next save writes them again.
-    static void Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid);
+    static void Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols);
 };

@@ -49,7 +49,7 @@ struct PanelReading {
 };
 
 // Gives the project's key what the panel holds and rewrites its device-code and type cells.
-void ApplyReading(ui::FlexGrid& grid, const PanelReading& reading)
+void ApplyReading(ui::FlexGrid& grid, const PointGridColumns& cols, const PanelReading& reading)
 {
     ClsBroadCast& key = *reading.key;
     key.SetBroadCastNumber(reading.number);
@@ -59,7 +59,7 @@ void ApplyReading(ui::FlexGrid& grid, const PanelReading& reading)
         key.SetModifyFlag(RecordState::kModified);
     ModPublic::g_bModified = true;
 
-    grid.SetTextMatrix(reading.row, BroadCastPaneView::kNumberCol, key.BroadCastNumber());
+    grid.SetTextMatrix(reading.row, cols.code, key.BroadCastNumber());
     const std::shared_ptr<ClsDevType>* found = ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType()));
     std::shared_ptr<ClsDevType> entry = found ? *found : nullptr;
     if (!entry) {
@@ -69,12 +69,12 @@ void ApplyReading(ui::FlexGrid& grid, const PanelReading& reading)
         entry = none ? *none : nullptr;
     }
     BroadCastPaneView::WriteTypeCell(
-        grid, key.KeyNo(), entry.get(), entry ? BroadCastPaneView::TypeCellText(*entry) : QString());
+        grid, cols, key.KeyNo(), entry.get(), entry ? BroadCastPaneView::TypeCellText(*entry) : QString());
 }
 } // namespace
 
-void BroadCastPaneTransfers::Run(
-    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const TransferButton& command)
+void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid,
+    const PointGridColumns& cols, const TransferButton& command)
 {
     const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
@@ -150,7 +150,7 @@ void BroadCastPaneTransfers::Run(
         return;
     for (const PanelReading& reading : readings)
         if (reading.key)
-            ApplyReading(grid, reading);
+            ApplyReading(grid, cols, reading);
     // The selected-rows form shows the pane again (refused while the command still runs).
     if (mode == RowTransfer::Mode::SelectedRows)
         if (DriverHost* main = DriverHost::Current())

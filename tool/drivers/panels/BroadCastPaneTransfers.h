@@ -12,6 +12,7 @@
 #include <QString>
 
 class BroadCastPaneKind;
+struct PointGridColumns;
 struct TransferButton;
 namespace ui
 {
@@ -22,5 +23,6 @@ class BroadCastPaneTransfers
 {
 public:
     // Runs the transfer of a button on the pane's grid.
-    static void Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const TransferButton& button);
+    static void Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
+        const TransferButton& button);
 };

@@ -53,10 +53,10 @@ QString BroadCastPaneView::TypeCellText(const ClsDevType& entry)
         + entry.mDeviceTypeName;
 }
 
-void BroadCastPaneView::WriteTypeCell(
-    ui::FlexGrid& grid, int row, const ClsDevType* imageEntry, const QString& text)
+void BroadCastPaneView::WriteTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row,
+    const ClsDevType* imageEntry, const QString& text)
 {
-    if (!grid.SetRow(row) || !grid.SetCol(kTypeCol))
+    if (!grid.SetRow(row) || !grid.SetCol(cols.type))
         return;
     grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
     QPixmap icon;
@@ -67,7 +67,8 @@ void BroadCastPaneView::WriteTypeCell(
     grid.SetText(text);
 }
 
-void BroadCastPaneView::Show(ClsControlInfoDriver& driver, const BroadCastPaneKind& kind)
+void BroadCastPaneView::Show(
+    ClsControlInfoDriver& driver, const BroadCastPaneKind& kind, const PointGridColumns& cols)
 {
     // Preparing the pane: a control or the node that cannot be used ends the build at once.
     DriverHost* main = DriverHost::Current();
@@ -105,22 +106,22 @@ void BroadCastPaneView::Show(ClsControlInfoDriver& driver, const BroadCastPaneKi
     const std::shared_ptr<ClsDevType> entry = CatalogueEntryAt(kind.catalogueEntry);
     grid->SetRows(BroadCastPanelReader::kKeysPerPanel + 1);
     for (int n = 1; n <= BroadCastPanelReader::kKeysPerPanel; ++n) {
-        grid->SetTextMatrix(n, kKeyCol, QString::number(n));
+        grid->SetTextMatrix(n, cols.ordinal, QString::number(n));
         const std::shared_ptr<ClsBroadCast>* found = panel ? panel->Item(NumberKey(n)) : nullptr;
         // A key missing from the panel shows its number and type cell only.
         if (found && *found) {
             const ClsBroadCast& key = **found;
-            grid->SetTextMatrix(n, kKeyNoCol, QString::number(key.KeyNo()));
-            grid->SetTextMatrix(n, kDescriptionCol, key.Description());
-            grid->SetTextMatrix(n, kNumberCol, key.BroadCastNumber());
-            grid->SetTextMatrix(n, kLoopCol, QString::number(key.LoopNumber()));
-            grid->SetTextMatrix(n, kPanelCol, QString::number(key.PanelNo()));
+            grid->SetTextMatrix(n, cols.keyNo, QString::number(key.KeyNo()));
+            grid->SetTextMatrix(n, cols.description, key.Description());
+            grid->SetTextMatrix(n, cols.code, key.BroadCastNumber());
+            grid->SetTextMatrix(n, cols.loop, QString::number(key.LoopNumber()));
+            grid->SetTextMatrix(n, cols.panel, QString::number(key.PanelNo()));
             if (kind.showsProperty)
-                grid->SetTextMatrix(n, kPropertyCol, QString::number(key.BroadCastProperty()));
+                grid->SetTextMatrix(n, cols.property, QString::number(key.BroadCastProperty()));
         }
         const int row = grid->Row();
         const int col = grid->Col();
-        WriteTypeCell(*grid, n, entry.get(), entry ? TypeCellText(*entry) : QString());
+        WriteTypeCell(*grid, cols, n, entry.get(), entry ? TypeCellText(*entry) : QString());
         grid->SetRow(row);
         grid->SetCol(col);
         CommandDisplay::SetProgressValue(n);

@@ -50,19 +50,20 @@ void AddPanelNode(ClsLoopInfo& loop, int panelNo, const BroadCastPanel& panel,
 }
 } // namespace
 
-BroadCastPanes::BroadCastPanes(ClsControlInfoDriver& driver)
+BroadCastPanes::BroadCastPanes(ClsControlInfoDriver& driver, const PointGridColumns& columns)
     : m_driver(driver)
+    , m_columns(columns)
 {
 }
 
 void BroadCastPanes::ShowBroadCastGrid()
 {
-    BroadCastPaneView::Show(m_driver, BroadCastPaneKind::BroadCast());
+    BroadCastPaneView::Show(m_driver, BroadCastPaneKind::BroadCast(), m_columns);
 }
 
 void BroadCastPanes::ShowTelephoneGrid()
 {
-    BroadCastPaneView::Show(m_driver, BroadCastPaneKind::Telephone());
+    BroadCastPaneView::Show(m_driver, BroadCastPaneKind::Telephone(), m_columns);
 }
 
 void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
@@ -84,11 +85,11 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     if (!grid)
         return;
     if (button == PaneButton::Refresh)
-        BroadCastPaneCommands::Refresh(*kind, *grid);
+        BroadCastPaneCommands::Refresh(*kind, *grid, m_columns);
     else if (button == PaneButton::Save)
-        BroadCastPaneCommands::Save(*kind, *grid);
+        BroadCastPaneCommands::Save(*kind, *grid, m_columns);
     else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))
-        BroadCastPaneTransfers::Run(*kind, *grid, *transfer);
+        BroadCastPaneTransfers::Run(*kind, *grid, m_columns, *transfer);
 }
 
 bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)

@@ -12,6 +12,7 @@
 //  - CheckBroadCastDevices(loop, quiet): the duplicate check; false when the user stopped it.
 #pragma once
 
+#include "GridColumns.h"
 #include "PaneKind.h"
 
 #include <QString>
@@ -23,7 +24,9 @@ struct PanelContext;
 class BroadCastPanes
 {
 public:
-    explicit BroadCastPanes(ClsControlInfoDriver& driver);
+    // `columns`: the family's point-grid columns (the grid the panes lay out and write).
+    explicit BroadCastPanes(
+        ClsControlInfoDriver& driver, const PointGridColumns& columns = PointGridColumns());
 
     void ShowBroadCastGrid();
     void ShowTelephoneGrid();
@@ -42,4 +45,5 @@ public:
 
 private:
     ClsControlInfoDriver& m_driver;
+    PointGridColumns m_columns;
 };

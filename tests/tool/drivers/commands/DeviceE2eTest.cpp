@@ -5,6 +5,7 @@
 // selected rows; a comparison after a change; cancel; a panel that stops answering in the middle.
 #include "ClsComm.h"
 #include "En740CommandsFixture.h"
+#include "FamilyCommandRules.h"
 #include "SimPanelLine.h"
 
 #include <QMetaObject>
@@ -197,6 +198,44 @@ namespace
         EXPECT_EQ(Lines(),
             (QStringList {
                 QStringLiteral("下载出错: 设备 5 - 设备5"), QStringLiteral("下载出错: 设备 6 - 设备6") }));
+        ExpectEnded();
+    }
+
+    // A driver of another family's rules: the same commands, the family's differences as data.
+    class RuledEn740 : public ClsControlInfoEn740
+    {
+    public:
+        void UseRules(const FamilyCommandRules& rules) { SetCommandRules(rules); }
+    };
+
+    TEST_F(En740DeviceE2eTest, AFamilysRulesShapeTheDeviceTransfers)
+    {
+        FamilyCommandRules rules;
+        rules.deviceTransfers.askDownload = false;
+        rules.deviceTransfers.successSelected = std::nullopt;
+        rules.deviceTransfers.failureStops = [](RowTransfer::Op, RowTransfer::Mode) { return true; };
+        rules.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::CountAsSent;
+        Seed();
+        auto ruled = LoadController<RuledEn740>(kControllerId);
+        ruled->UseRules(rules);
+        m_driver = ruled;
+        ui::FlexGrid& grid = ShowLoop(1);
+
+        // No question, an unregistered device counted as sent and the rows after it sent too, no line.
+        DeviceOf(1, 4).SetRegisteredFlag(false);
+        grid.SetRow(2);
+        grid.SetRowSel(6);
+        Click(QStringLiteral("download"), kDetail);
+        EXPECT_TRUE(Lines().isEmpty()) << Lines().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(PanelDevices(), 4);
+        ExpectEnded();
+
+        // The first failed device ends the loop.
+        ArmNoAnswer();
+        grid.SetRow(1);
+        grid.SetRowSel(3);
+        Click(QStringLiteral("download"), kDetail);
+        EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载出错: 设备 1 - 设备1") });
         ExpectEnded();
     }
 

@@ -252,6 +252,32 @@ namespace
         EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载出错: 设备 20 - D2") });
     }
 
+    TEST_F(RowTransferLoopTest, FailedItemsCarryTheirCodesAndUnsentChangesAtTheCloseClaimNoSuccess)
+    {
+        Fill(3);
+        m_panel.failing = { 20 };
+        auto policy = Policy();
+        policy.askDownload = false;
+        policy.uploadCode = [this](Item& item) {
+            return m_panel.transfer(Op::Upload, item) ? LinkResult {} : LinkResult { 3 };
+        };
+        RowTransfer::Result r = Run(Op::Upload, Mode::AllRows, policy);
+        ASSERT_EQ(r.failures.size(), 1U);
+        EXPECT_EQ(r.failures[0].row, 2);
+        EXPECT_EQ(r.failures[0].code, 3);
+        EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传出错: 设备 20 - D2") });
+
+        // Every item went through, but the panel was left without the changes when the link closed.
+        FrmMsgBox::Unload();
+        m_panel.failing.clear();
+        CommandLink::Install({ [] { return true; }, [this] { ++closes; }, [] { return 8L; } });
+        r = Run(Op::Download, Mode::AllRows, policy);
+        EXPECT_TRUE(r.failures.empty());
+        EXPECT_EQ(r.closeCode, 8);
+        EXPECT_FALSE(r.allOk);
+        EXPECT_TRUE(Lines().isEmpty());
+    }
+
     TEST_F(RowTransferLoopTest, APaneWithoutClosingWordsWritesNoSuccessLine)
     {
         Fill(3);

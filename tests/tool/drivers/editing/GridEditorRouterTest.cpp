@@ -27,8 +27,11 @@
 
 namespace
 {
+// The panes as the main window names them (g_curContainer); the tables and the router key them by kind.
 const QString kDevices = QStringLiteral("DEVICES");
 const QString kZones = QStringLiteral("ZONES");
+// A pane kind without a standard editor.
+const QString kPlain = QStringLiteral("LOOPS");
 
 // A driver whose grid events go straight to the grid editor.
 class LightDriver : public ClsControlInfoDriver
@@ -97,13 +100,13 @@ protected:
         family.columns = MovedColumns();
         const DeviceGridColumns& dev = family.columns.devices;
         PressRule describe;
-        describe.pane = kDevices;
+        describe.pane = PaneKind::Devices;
         describe.columns = { dev.description };
         describe.button = 1;
         describe.action = PressAction::PlaceCombo;
         describe.control = EditorControl::DeviceDescription;
         PressRule code;
-        code.pane = QStringLiteral("PLAIN");
+        code.pane = PaneKind::Loops;
         code.columns = { 1 };
         code.button = 1;
         code.action = PressAction::PlaceText;
@@ -202,36 +205,37 @@ protected:
 TEST_F(GridEditorRouterTest, EveryPaneKindHasItsEditor)
 {
     struct Case {
-        const char* pane;
+        PaneKind pane;
         const std::type_info& type;
     };
+    using K = PaneKind;
     for (const Case& c :
-        { Case { "ZONES", typeid(ZonePaneEditor) }, Case { "DEVICES", typeid(DevicePaneEditor) },
-            Case { "MULTIKZ", typeid(MultiKzPaneEditor) }, Case { "HANDKEYS", typeid(HandKeyPaneEditor) },
-            Case { "BROADCAST", typeid(BroadCastPaneEditor) },
-            Case { "TELEPHONE", typeid(BroadCastPaneEditor) },
-            Case { "EQUATIONS", typeid(EquationPaneEditor) },
-            Case { "REPEATERS", typeid(DescriptionPaneEditor) },
-            Case { "NETNODES", typeid(DescriptionPaneEditor) } }) {
-        PaneEditor& e = editor->EditorFor(QString::fromLatin1(c.pane));
-        EXPECT_EQ(e.Pane(), QString::fromLatin1(c.pane));
-        EXPECT_TRUE(typeid(e) == c.type) << c.pane;
+        { Case { K::Zones, typeid(ZonePaneEditor) }, Case { K::Devices, typeid(DevicePaneEditor) },
+            Case { K::MultiKz, typeid(MultiKzPaneEditor) }, Case { K::HandKeys, typeid(HandKeyPaneEditor) },
+            Case { K::BroadCast, typeid(BroadCastPaneEditor) },
+            Case { K::Telephone, typeid(BroadCastPaneEditor) },
+            Case { K::Equations, typeid(EquationPaneEditor) },
+            Case { K::Repeaters, typeid(DescriptionPaneEditor) },
+            Case { K::NetNodes, typeid(DescriptionPaneEditor) } }) {
+        PaneEditor& e = editor->EditorFor(c.pane);
+        EXPECT_EQ(e.Pane(), c.pane);
+        EXPECT_TRUE(typeid(e) == c.type) << Panes::KindName(c.pane).toStdString();
     }
     // Panes that edit nothing get the editor without hooks.
-    for (const char* pane : { "CONTROLLER", "ROOT", "" }) {
-        PaneEditor& e = editor->EditorFor(QString::fromLatin1(pane));
-        EXPECT_TRUE(typeid(e) == typeid(PaneEditor)) << pane;
-        EXPECT_FALSE(e.FillLimit().has_value()) << pane;
-        EXPECT_EQ(e.Spin(), nullptr) << pane;
+    for (const PaneKind pane : { K::Controller, K::Controllers, K::None }) {
+        PaneEditor& e = editor->EditorFor(pane);
+        EXPECT_TRUE(typeid(e) == typeid(PaneEditor)) << Panes::KindName(pane).toStdString();
+        EXPECT_FALSE(e.FillLimit().has_value());
+        EXPECT_EQ(e.Spin(), nullptr);
     }
 }
 
 TEST_F(GridEditorRouterTest, EventsReachOnlyTheEditorOfThePaneOnShow)
 {
-    auto recording = std::make_unique<RecordingEditor>(editor->Context(), kZones);
+    auto recording = std::make_unique<RecordingEditor>(editor->Context(), PaneKind::Zones);
     RecordingEditor& zones = *recording;
     editor->SetPaneEditor(std::move(recording));
-    EXPECT_EQ(&editor->EditorFor(kZones), &zones);
+    EXPECT_EQ(&editor->EditorFor(PaneKind::Zones), &zones);
 
     grid->SetCols(5);
     grid->SetRows(4);
@@ -257,10 +261,10 @@ TEST_F(GridEditorRouterTest, EventsReachOnlyTheEditorOfThePaneOnShow)
 
 TEST_F(GridEditorRouterTest, TextTypedIntoAPlacedEditorCommitsThroughThePaneEditor)
 {
-    auto recording = std::make_unique<RecordingEditor>(editor->Context(), QStringLiteral("PLAIN"));
+    auto recording = std::make_unique<RecordingEditor>(editor->Context(), PaneKind::Loops);
     RecordingEditor& plain = *recording;
     editor->SetPaneEditor(std::move(recording));
-    ModPublic::g_curContainer = QStringLiteral("PLAIN");
+    ModPublic::g_curContainer = kPlain;
     grid->SetCols(3);
     grid->SetRows(3);
     grid->SetTextMatrix(1, 0, QStringLiteral("1"));
@@ -317,7 +321,7 @@ TEST_F(GridEditorRouterTest, DoubleClickOnTheCodeBoxOpensThePickerOfThePane)
              Case { "TELEPHONE", "1 0 1 0" }, Case { "EQUATIONS", "" } }) {
         const QString pane = QString::fromLatin1(c.pane);
         PressRule rule;
-        rule.pane = pane;
+        rule.pane = Panes::KindOf(pane);
         rule.columns = { 1 };
         rule.button = 1;
         rule.action = PressAction::PlaceText;
@@ -347,11 +351,12 @@ TEST_F(GridEditorRouterTest, DoubleClickOnTheCodeBoxOpensThePickerOfThePane)
 TEST_F(GridEditorRouterTest, TypePickerRuleGetsTheLoopCellOfThePane)
 {
     std::vector<QString> asked;
-    family.typePickerExcluded = [&asked](const QString& pane, int controllerType, const QString& loopCell) {
-        asked.push_back(QStringLiteral("%1 %2 %3").arg(pane).arg(controllerType).arg(loopCell));
+    family.typePickerExcluded = [&asked](PaneKind pane, int controllerType, const QString& loopCell) {
+        asked.push_back(
+            QStringLiteral("%1 %2 %3").arg(Panes::KindName(pane)).arg(controllerType).arg(loopCell));
         return true;
     };
-    for (const QString& pane : { kDevices, QStringLiteral("MULTIKZ") }) {
+    for (const PaneKind pane : { PaneKind::Devices, PaneKind::MultiKz }) {
         PressRule rule;
         rule.pane = pane;
         rule.columns = { 4 };

@@ -1,21 +1,22 @@
 #include "En740EditingTables.h"
 
 #include "ClsControlInfo.h"
+#include "ClsControlInfoEn740.h"
 #include "ClsEquationInfoEn740.h"
 #include "ClsZoneInfoEn740.h"
 #include "En740ViewRules.h"
 
 namespace
 {
-const QString kZones = QStringLiteral("ZONES");
-const QString kHandKeys = QStringLiteral("HANDKEYS");
-const QString kBroadCast = QStringLiteral("BROADCAST");
-const QString kTelephone = QStringLiteral("TELEPHONE");
-const QString kMultiKz = QStringLiteral("MULTIKZ");
-const QString kDevices = QStringLiteral("DEVICES");
-const QString kEquations = QStringLiteral("EQUATIONS");
-const QString kRepeaters = QStringLiteral("REPEATERS");
-const QString kNetNodes = QStringLiteral("NETNODES");
+constexpr PaneKind kZones = PaneKind::Zones;
+constexpr PaneKind kHandKeys = PaneKind::HandKeys;
+constexpr PaneKind kBroadCast = PaneKind::BroadCast;
+constexpr PaneKind kTelephone = PaneKind::Telephone;
+constexpr PaneKind kMultiKz = PaneKind::MultiKz;
+constexpr PaneKind kDevices = PaneKind::Devices;
+constexpr PaneKind kEquations = PaneKind::Equations;
+constexpr PaneKind kRepeaters = PaneKind::Repeaters;
+constexpr PaneKind kNetNodes = PaneKind::NetNodes;
 
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
@@ -25,7 +26,7 @@ constexpr int kLastBoardLoop = 66;
 constexpr int kDeviceSpinMax = 6;
 constexpr int kMultiKzSpinMax = 99;
 
-PressRule Rule(const QString& pane, std::vector<int> columns, int button, PressAction action,
+PressRule Rule(PaneKind pane, std::vector<int> columns, int button, PressAction action,
     EditorControl control = EditorControl::None)
 {
     PressRule rule;
@@ -55,8 +56,8 @@ PressRule Spin(PressRule rule, EditorControl box)
     return rule;
 }
 
-PressRule Of(const QString& pane, Columns which, int button, PressAction action,
-    EditorControl control = EditorControl::None)
+PressRule Of(
+    PaneKind pane, Columns which, int button, PressAction action, EditorControl control = EditorControl::None)
 {
     PressRule rule = Rule(pane, {}, button, action, control);
     rule.which = which;
@@ -118,13 +119,14 @@ EditingFamily En740EditingTables::Editing()
     f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
     f.shortCutPanes = { kZones, kRepeaters, kNetNodes };
     f.shortFillPanes = { kZones, kRepeaters, kNetNodes };
-    f.typePickerExcluded = [](const QString& pane, int controllerType, const QString& loopCell) {
+    f.typePickerExcluded = [](PaneKind pane, int controllerType, const QString& loopCell) {
         if (pane != kMultiKz || controllerType != ClsControlInfo::kType740)
             return false;
         bool ok = false;
         const int loop = loopCell.trimmed().toInt(&ok);
         return ok && loop >= kFirstBoardLoop && loop <= kLastBoardLoop;
     };
+    f.equationDigits = ClsControlInfoEn740::CommandRules740().equations.numberDigits;
     f.newZone = [] { return std::make_shared<ClsZoneInfoEn740>(); };
     return f;
 }
@@ -143,8 +145,10 @@ GridRowWriters::Family En740EditingTables::Rows()
 EquationGridRows::Family En740EditingTables::EquationRows()
 {
     EquationGridRows::Family f;
-    f.numberDigits = 3;
-    f.trailingTab = false;
+    // The number width and the row text's end are the family's equation rules.
+    const EquationRules& rules = ClsControlInfoEn740::CommandRules740().equations;
+    f.numberDigits = rules.numberDigits;
+    f.trailingTab = rules.trailingTab;
     f.newEquation = [] { return std::make_shared<ClsEquationInfoEn740>(); };
     return f;
 }

@@ -1118,7 +1118,7 @@ TEST_F(En740EditingTest, DescriptionTypedAfterARealPressReachesTheDevice)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.cellCenter(2, 6));
     ui::ComboBox& combo = *main->CmbDevicesDetailDescription;
     ASSERT_TRUE(combo.isVisible());
-    EXPECT_EQ(driver->m_editing.Editor().EditorFor(kDevices).Pane(), kDevices);
+    EXPECT_EQ(driver->m_editing.Editor().EditorFor(Panes::KindOf(kDevices)).Pane(), PaneKind::Devices);
     EXPECT_EQ(combo.lineEdit()->selectedText(), QStringLiteral("D2"));
     QTest::keyClicks(combo.lineEdit(), QStringLiteral("Hall123"));
     EXPECT_EQ(grid.TextMatrix(2, 6), QStringLiteral("Hall123"));

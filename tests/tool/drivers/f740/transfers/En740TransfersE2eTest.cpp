@@ -273,6 +273,22 @@ protected:
             panel.Store().SetRoot(root);
         });
     }
+    // The controller becomes a new 740 driver (controller 2) that follows `rules` (made once, kept).
+    void UseRules(const FamilyCommandRules& rules)
+    {
+        struct RuledDriver : ClsControlInfoEn740 {
+            using ClsControlInfoDriver::SetCommandRules;
+        };
+        auto driver = std::make_shared<RuledDriver>();
+        driver->SetCommandRules(rules);
+        driver->SetControllerID(2);
+        driver->SetControllerType(kType);
+        driver->ID = kPanelAddress;
+        driver->SetbSaved(true);
+        ModPublic::g_colControllers.Add(driver, NumberKey(2));
+        ModPublic::g_curController = driver;
+        m_driver = driver;
+    }
     void ArmNoAnswer(int times)
     {
         m_line.WithPanel(
@@ -552,17 +568,7 @@ TEST_F(En740TransfersE2eTest, WholeDownloadFollowsTheFamilysRules)
         w.successLine = std::nullopt;
         return r;
     }();
-    struct RuledDriver : ClsControlInfoEn740 {
-        using ClsControlInfoDriver::SetCommandRules;
-    };
-    auto driver = std::make_shared<RuledDriver>();
-    driver->SetCommandRules(rules);
-    driver->SetControllerID(2);
-    driver->SetControllerType(kType);
-    driver->ID = kPanelAddress;
-    ModPublic::g_colControllers.Add(driver, NumberKey(2));
-    ModPublic::g_curController = driver;
-    m_driver = driver;
+    UseRules(rules);
     FillController(*m_driver);
     m_driver->SetEquations(m_driver->NormalEquationsRef());
 
@@ -624,4 +630,33 @@ TEST_F(En740TransfersE2eTest, WholeUploadWithoutTotalsReadsTheKnownItemsAgain)
     EXPECT_EQ((*m_driver->NormalEquations().Item(1))->GetRealContent(), Real(1, 101, false));
     EXPECT_EQ((*(*loop.handkeys().Item(1))->Item(NumberKey(7)))->DeviceNumber(), QStringLiteral("303007"));
     EXPECT_EQ(loop.MultiKzs()->Count(), 1);
+}
+
+// A family whose failed read ends the upload without totals at once: no line, nothing read after it,
+// no closing line.
+TEST_F(En740TransfersE2eTest, WholeUploadWithoutTotalsEndsOnTheFamilysFailureRule)
+{
+    static const FamilyCommandRules rules = [] {
+        FamilyCommandRules r;
+        r.uploadFailureEndsCommand = [](const ClsControlInfo&) { return true; };
+        return r;
+    }();
+    UseRules(rules);
+    FillController(*m_driver);
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << FrmMsgBox::Text().toStdString();
+
+    ClsLoopInfo& loop = **m_driver->loops().Item(1);
+    for (auto& d : loop.Devices())
+        d->SetDescription(QString());
+    // No totals, and every try of the first device goes unanswered.
+    ArmNoAnswer(4 + ClsDevInfoEn740::kTransferRetries);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    ClearFaults();
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器完成")));
+    EXPECT_TRUE((*loop.Devices().Item(NumberKey(3)))->Description().isEmpty());
+    EXPECT_FALSE(ModPublic::g_bOperating);
 }
