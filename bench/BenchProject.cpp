@@ -81,8 +81,13 @@ bool Generate(const std::string& path)
         const bool is4600 = c % k4600Every == 0;
         const bool flat = Is310(c);
         sqlite3_bind_int(ctl, 1, c);
+        const bool ts4600 = c % kTS4600Every == 1;
         // A 310 controller is stored as type 20, the newer standard (220) with Principle set.
-        sqlite3_bind_int(ctl, 2, is4600 ? k4600StoredType : flat ? k310Type : kControllerType);
+        sqlite3_bind_int(ctl, 2,
+            is4600       ? k4600StoredType
+                : ts4600 ? kTS4600Type
+                : flat   ? k310Type
+                         : kControllerType);
         sqlite3_bind_int(ctl, 4, is4600 || (flat && c % (2 * k310Every) == k310Offset) ? 1 : 0);
         std::snprintf(text, sizeof text, "%d号控制器", c);
         sqlite3_bind_text(ctl, 3, text, -1, SQLITE_TRANSIENT);
@@ -99,7 +104,7 @@ bool Generate(const std::string& path)
                 std::snprintf(text, sizeof text, "%02d%02d%02d", c % kCodeModulus, l, a % kCodeModulus);
                 sqlite3_bind_int(dev, 1, c);
                 sqlite3_bind_text(dev, 2, text, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(dev, 3, 3);
+                sqlite3_bind_int(dev, 3, ts4600 ? kTS4600DeviceType : 3);
                 sqlite3_bind_text(dev, 4, "点型感烟", -1, SQLITE_STATIC);
                 sqlite3_bind_int(dev, 5, a);
                 sqlite3_bind_int(dev, 6, l);

@@ -22,6 +22,11 @@ constexpr int k4600ShortLoop = 63;
 constexpr int k4600ShortLoopDevices = 128;
 constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop
     - (kControllers / k4600Every) * (kDevicesPerLoop - k4600ShortLoopDevices);
+// The first of every kTS4600Every controllers is a TS4600 (type 200, device types 100 + the panel's
+// code); it is never a 4600.
+constexpr int kTS4600Every = 8;
+constexpr int kTS4600Type = 200;
+constexpr int kTS4600DeviceType = 101;
 // The controllers numbered 2, 6, 10 ... are of the 310 family (every second of them of type 220),
 // with one flat list of 64 hand keys, 64 repeaters and 32 network nodes.
 constexpr int k310Every = 4;

@@ -183,7 +183,8 @@ void ClsControlInfoDriver::addTreeNodes()
             if (found->second->Children() > 0)
                 found->second->SetSorted(true);
         }
-        AddControllerKindNode(controllerNode, kEquations, QStringLiteral("联动公式"), kEquationsImage);
+        if (m_shape.equationsNode)
+            AddControllerKindNode(controllerNode, kEquations, QStringLiteral("联动公式"), kEquationsImage);
         for (const ItemKind& kind : m_itemKinds)
             if (kind.addControllerNodes)
                 kind.addControllerNodes(*this, controllerNode);
@@ -353,7 +354,8 @@ void ClsControlInfoDriver::CopyLoops()
                 (*to)->SetDeviceType((*from)->DeviceType());
                 (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
                 (*to)->SetDescription((*from)->Description());
-                (*to)->SetZoneNumber((*from)->ZoneNumber());
+                if (m_shape.copyLoopZones)
+                    (*to)->SetZoneNumber((*from)->ZoneNumber());
                 (*to)->SetModifyFlag(RecordState::kModified);
                 ModPublic::g_bModified = true;
             }

@@ -39,14 +39,37 @@ namespace ui
 class TreeNode;
 }
 
-// The progress bar and the status text of a running save: "正在 检查保存修改过的" + kind + count + "/"
-// + the progress maximum + tail.
+// The progress bar and the status text of a running save: "正在 " + the family's word ("检查保存修改过的")
+// + kind + count + "/" + the progress maximum + tail.
 class SaveProgress
 {
 public:
+    explicit SaveProgress(QString word = QStringLiteral("检查保存修改过的"))
+        : m_word(std::move(word))
+    {
+    }
     void Start(int max);
     void Show(int count, const QString& kind, const QString& tail = QString());
     void End();
+
+private:
+    QString m_word;
+};
+
+// What the frame of a family's controller differs in.
+struct DriverShape {
+    // The controller node has the equation-list node "联动公式".
+    bool equationsNode = true;
+    // A loop paste copies the devices' zones with their types and descriptions.
+    bool copyLoopZones = true;
+    // The word of the save's status texts.
+    QString saveWord = QStringLiteral("检查保存修改过的");
+    // Above 0: a hand key holds the type of its device modulo this (the panel's own type code), and a
+    // device and its key are compared so.
+    int keyTypeModulo = 0;
+
+    // The type a hand key holds for a device of `deviceType`.
+    int KeyType(int deviceType) const { return keyTypeModulo > 0 ? deviceType % keyTypeModulo : deviceType; }
 };
 
 // The modification flags of records as they were, to put back when a save rolled back.
@@ -145,6 +168,7 @@ public:
     void DisableAllEvnentControl() override;
     void NullAllEventControl() override;
 
+    const DriverShape& Shape() const { return m_shape; }
     // A family that reads its items with the shared reader (SetStoredItemRules) has them read ahead
     // at start-up on a worker thread; LoadStoredItems takes them.
     bool CanReadAhead() const override { return m_storedItemRules != nullptr; }
@@ -201,6 +225,9 @@ protected:
     void SetItemKinds(std::vector<ItemKind> kinds) { m_itemKinds = std::move(kinds); }
     const std::vector<ItemKind>& ItemKinds() const { return m_itemKinds; }
 
+    // The frame's differences of the family.
+    void SetShape(DriverShape shape) { m_shape = std::move(shape); }
+
     // The family's views, one per pane kind it shows; they replace the default views (controller
     // page, empty panes brought to the front).
     void SetPaneViews(std::map<PaneKind, PaneView> views) { m_paneViews = std::move(views); }
@@ -215,7 +242,6 @@ protected:
 
     // Fills the controller from the project database and enters it into g_colControllers.
     virtual void LoadController() = 0;
-
     // What a family's LoadController begins with:
     //  - ReadChineses: Chineses := the first item of qelhzk.txt in the program folder (empty without it);
     //  - LoadControllerRow: the controller's own row (address, type, name, totals, network setting),
@@ -250,6 +276,7 @@ private:
     bool saveItems();
 
     std::vector<ItemKind> m_itemKinds = StandardItemKinds();
+    DriverShape m_shape;
     std::optional<std::map<PaneKind, PaneView>> m_paneViews;
     std::map<PaneCommandGroup, PaneCommand> m_paneCommands;
     const FamilyCommandRules* m_commandRules = &DefaultCommandRules();

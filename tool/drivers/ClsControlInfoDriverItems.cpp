@@ -403,8 +403,7 @@ void SaveProgress::Start(int max)
 void SaveProgress::Show(int count, const QString& kind, const QString& tail)
 {
     CommandDisplay::SetProgressValue(count);
-    CommandDisplay::SetStatus(CommandDisplay::StatusText(
-        QStringLiteral("检查保存修改过的"), kind, count, CommandDisplay::ProgressMax(), tail));
+    CommandDisplay::SetStatus(CommandDisplay::StatusText(m_word, kind, count, CommandDisplay::ProgressMax(), tail));
 }
 
 void SaveProgress::End()
@@ -428,7 +427,7 @@ std::vector<ItemKind> ClsControlInfoDriver::StandardItemKinds(const ItemKindOpti
 
 bool ClsControlInfoDriver::saveItems()
 {
-    SaveProgress progress;
+    SaveProgress progress(m_shape.saveWord);
     const std::vector<ItemKind>& kinds = m_itemKinds;
     for (std::size_t i = 0; i < kinds.size();) {
         if (!kinds[i].saveInLoop) {

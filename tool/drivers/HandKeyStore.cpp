@@ -38,9 +38,10 @@ public:
             if (!key || !*key)
                 continue;
             ClsKeyInfo& k = **key;
-            if (k.DeviceNumber() != device.DeviceNumber() || k.Devtype() != device.DeviceType()) {
+            const int keyType = driver.Shape().KeyType(device.DeviceType());
+            if (k.DeviceNumber() != device.DeviceNumber() || driver.Shape().KeyType(k.Devtype()) != keyType) {
                 k.SetDeviceNumber(device.DeviceNumber());
-                k.SetDevtype(device.DeviceType());
+                k.SetDevtype(keyType);
                 if (k.ModifyFlag() != RecordState::kNew)
                     k.SetModifyFlag(RecordState::kModified);
                 if (!k.Save())

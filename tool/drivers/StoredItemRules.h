@@ -34,6 +34,13 @@ struct StoredItemRules {
     // Whether an equation's text is the Content column followed by contentadd (long texts are stored
     // across both), or Content alone.
     bool contentAdd = true;
+    // Whether the family's catalogue holds a device type (empty: the low catalogue g_colDevTypes); a
+    // stored type it lacks is named once in the message window.
+    std::function<bool(int type)> typeKnown;
+    // Above 0: a loop's hand-key panels are placed by their stored numbers, 1 to this (panel v is item
+    // v, a gap giving an empty panel; another number is named and not loaded). 0: the distinct stored
+    // numbers give panels 1 to n in their order.
+    int lastStoredPanel = 0;
     // Reads what only the family stores (its own tables) into the items, after the shared tables;
     // it adds its read failures to `errors` and its problem lines to `problems` of the items.
     std::function<void(const QSqlDatabase& db, int controllerId, int controllerType, StoredItems& items)>

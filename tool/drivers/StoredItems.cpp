@@ -146,7 +146,9 @@ struct LoadProblems {
     std::map<int, int> unknownTypes; // device type the catalogue lacks -> items of that type
     QStringList badEquations; // equations whose text does not parse
     QStringList databaseErrors; // reads that failed, as the database words them
+    QStringList badPanels; // hand-key panel numbers no panel can have
     std::map<int, bool> knownTypes; // catalogue look-ups made so far
+    const StoredItemRules* rules = nullptr;
 
     void CheckType(int type)
     {
@@ -154,7 +156,11 @@ struct LoadProblems {
             return; // no type chosen
         auto it = knownTypes.find(type);
         if (it == knownTypes.end())
-            it = knownTypes.emplace(type, ClsDevInfo::CatalogueEntry(type) != nullptr).first;
+            it = knownTypes
+                     .emplace(type,
+                         rules && rules->typeKnown ? rules->typeKnown(type)
+                                                   : ClsDevInfo::CatalogueEntry(type) != nullptr)
+                     .first;
         if (!it->second)
             ++unknownTypes[type];
     }
@@ -184,6 +190,8 @@ struct LoadProblems {
         }
         if (!badEquations.isEmpty())
             lines << head + NameItems(badEquations) + QStringLiteral(" 的内容不能解析，按存储的内容显示");
+        if (!badPanels.isEmpty())
+            lines << head + NameItems(badPanels) + QStringLiteral(" 的盘号无效，没有调入");
         return lines;
     }
 };
@@ -445,9 +453,41 @@ void LoadDevices(ClsLoopInfo& loop, LoopRows<ClsDevInfo>& rows, LoadProblems& pr
     }
 }
 
+// The keys of a loop's panels by their stored panel numbers: panel v is item v of the loop's panel
+// list (a gap in the numbers gives an empty panel), so that a device's panel number finds it.
+void LoadHandKeysAtStoredNumbers(ClsLoopInfo& loop, const std::vector<LoopRows<ClsKeyInfo>::Row>& loopRows,
+    LoadProblems& problems)
+{
+    const int last = problems.rules->lastStoredPanel;
+    for (const auto& row : loopRows) {
+        if (!row.record)
+            continue;
+        const std::optional<long long> number = StoredWholeNumber(row.panel);
+        if (!number || *number < 1 || *number > last) {
+            AppendOnce(problems.badPanels,
+                LoopItem(loop.LoopNumber()) + QStringLiteral(" 手动盘 ") + LoopValueText(row.panel));
+            continue;
+        }
+        const int p = static_cast<int>(*number);
+        while (loop.handkeys().Count() < p)
+            loop.handkeys().Add(std::make_shared<KeyPanel>());
+        const std::shared_ptr<KeyPanel>& panel = *loop.handkeys().Item(p);
+        if (panel->Add(row.record, NumberKey(row.record->ID())) != CollectionError::None) {
+            problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 手动盘 ") + QString::number(p)
+                    + QStringLiteral(" 的手动键 ") + QString::number(row.record->ID());
+            continue;
+        }
+        problems.CheckType(row.record->Devtype());
+    }
+}
+
 void LoadHandKeys(ClsLoopInfo& loop, LoopRows<ClsKeyInfo>& rows, LoadProblems& problems)
 {
     const auto loopRows = rows.Take(loop.LoopNumber());
+    if (problems.rules && problems.rules->lastStoredPanel > 0) {
+        LoadHandKeysAtStoredNumbers(loop, loopRows, problems);
+        return;
+    }
     // Panels are numbered 1..n, n being the number of distinct stored panel numbers.
     const int panels = PanelCount(loopRows);
     for (int p = 1; p <= panels; ++p) {
@@ -668,6 +708,7 @@ StoredItems StoredItems::Read(
     StoredItems items;
     items.controllerType = controllerType;
     LoadProblems problems;
+    problems.rules = &rules;
     const StoredItemRules::LoopPanels panels
         = rules.loopPanels ? rules.loopPanels(controllerType) : StoredItemRules::LoopPanels {};
     LoadLoops(db, controllerId, records, panels, items.loops, problems);

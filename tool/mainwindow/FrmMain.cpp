@@ -560,6 +560,9 @@ void FrmMain::buildContainers()
         = Editor(new ui::ComboBox(PicHandKeyDetail, ui::vbComboDropdownList), "CmbHandKeyDetailDevType");
     TxtHandKeyDetailDeviceNumber = Editor(new ui::TextBox(PicHandKeyDetail), "TxtHandKeyDetailDeviceNumber");
     TxtHandKeyDetailDeviceNumber->SetMaxLength(6);
+    MebHandKeyDetailCtrl = Editor(new ui::MaskEdBox(PicHandKeyDetail), "MebHandKeyDetailCtrl");
+    MebHandKeyDetailCtrl->SetMask(QStringLiteral("###"));
+    UpdHandKeyDetailCtrl = Editor(new ui::UpDown(PicHandKeyDetail), "UpdHandKeyDetailCtrl");
 
     PicNetNodeContainer = newContainer(QStringLiteral("PicNetNodeContainer"), QStringLiteral("NETNODES"));
     PicNetNodeDetail = newDetailPane(PicNetNodeContainer, QStringLiteral("PicNetNodeDetail"),

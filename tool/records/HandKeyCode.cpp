@@ -35,7 +35,9 @@ QString TypeCharacters(int devtype)
 {
     if (devtype == kCodedDeviceType)
         return QStringLiteral("**");
-    return RecordValue::FormatDigits(devtype, kTypeDigits);
+    // A type of the high catalogue (a TS4600 device's 100 + code) travels as its code: the code is
+    // always two characters.
+    return RecordValue::FormatDigits(devtype % kCodedDeviceType, kTypeDigits);
 }
 
 std::optional<Download310> Code310(

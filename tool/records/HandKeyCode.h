@@ -24,7 +24,8 @@ inline constexpr int kOneCodeReplyLength = 3;
 // The device type written "**" on the link.
 inline constexpr int kCodedDeviceType = 100;
 
-// The last two characters of a key's code: the device type, "**" for type 100, else two digits.
+// The last two characters of a key's code: the device type, "**" for type 100, else two digits (a
+// type above 100 by its code, the type mod 100).
 QString TypeCharacters(int devtype);
 
 // A 310 download: the code and the loop and key-group arguments that go with it.

@@ -45,7 +45,7 @@ TEST(HandKeyCodeTest, DeviceIdCodePadsAndCuts)
     const std::tuple<QString, int, QString> cases[] = {
         { "1234", 7, "00123407" }, { "1234567", 7, "00000007" }, { "000000", 100, "000000**" },
         { "123456", 0, "12345600" },
-        { "123456", 101, "123456101" }, // refused by the component for its length
+        { "123456", 101, "12345601" }, // a high-catalogue type travels as its code
     };
     for (const auto& [number, type, code] : cases)
         EXPECT_EQ(HandKeyCode::DeviceIdCode(number, type), code) << number.toStdString();

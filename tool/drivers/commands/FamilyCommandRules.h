@@ -7,6 +7,7 @@
 #pragma once
 
 #include "EquationRules.h"
+#include "DeviceTypeNames.h"
 #include "RowTransferLoop.h"
 #include "WholeTransferRules.h"
 
@@ -100,6 +101,9 @@ struct FamilyCommandRules {
     // The controller type after the page's standard choice ("旧国标", "新国标", ...); empty: the
     // type stays.
     std::function<int(const QString& standard, int controllerType)> typeForStandard;
+
+    // The catalogue of the family's device types (the hand-key pane's type cells).
+    DeviceCatalogue catalogue = DeviceCatalogue::Low;
 
     // ---- Editing: equations, whole download and upload, stored items ----
     // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)

@@ -74,13 +74,9 @@ HandKeyCommands::HandKeyCommands(ClsControlInfoDriver& driver, const GridRowWrit
 {
 }
 
-QString HandKeyCommands::TypeText(ClsKeyInfo& key)
+QString HandKeyCommands::TypeText(const ClsKeyInfo& key, DeviceCatalogue catalogue)
 {
-    std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(key.Devtype());
-    if (!entry) {
-        key.SetDevtype(0);
-        entry = ClsDevInfo::CatalogueEntry(0);
-    }
+    const ClsDevType* entry = DeviceTypeNames::Entry(key.Devtype(), catalogue);
     const QString name = entry ? entry->mDeviceTypeName : QString();
     return QStringLiteral("%1").arg(key.Devtype(), kTypeDigits, 10, QLatin1Char('0')) + QStringLiteral("-")
         + name;
@@ -134,9 +130,9 @@ void HandKeyCommands::Run(PaneButton button)
         return RowTransfer::kDifferencePrefix + QStringLiteral("手动键 ") + QString::number(k.KeyNum())
             + QStringLiteral(" - ") + k.Description();
     };
-    p.afterUpload = [grid, cols = m_rows.Columns().handKeys](int row, ClsKeyInfo& k) {
+    p.afterUpload = [grid, cols = m_rows.Columns().handKeys, catalogue = rules.catalogue](int row, ClsKeyInfo& k) {
         grid->SetTextMatrix(row, cols.device, k.DeviceNumber());
-        grid->SetTextMatrix(row, cols.type, TypeText(k));
+        grid->SetTextMatrix(row, cols.type, TypeText(k, catalogue));
     };
     RowTransfer::Run(*grid, transfer->op, transfer->mode, p);
 }
@@ -216,7 +212,7 @@ void HandKeyCommands::refresh()
             continue;
         (*key)->Refresh();
         grid->SetTextMatrix(i, cols.device, (*key)->DeviceNumber());
-        grid->SetTextMatrix(i, cols.type, TypeText(**key));
+        grid->SetTextMatrix(i, cols.type, TypeText(**key, m_driver.CommandRules().catalogue));
     }
 }
 
@@ -244,8 +240,10 @@ void HandKeyCommands::save()
                     continue;
                 const bool bound = device->traycode() == key->KeyNum() && device->traynum() == key->panelnum()
                     && device->trayroad() == key->loopnum();
-                const bool same
-                    = device->DeviceNumber() == key->DeviceNumber() && device->DeviceType() == key->Devtype();
+                // The key holds the type in the family's key form (the TS4600's: the panel's code).
+                const DriverShape& shape = m_driver.Shape();
+                const bool same = device->DeviceNumber() == key->DeviceNumber()
+                    && shape.KeyType(device->DeviceType()) == shape.KeyType(key->Devtype());
                 if (bound && !same) {
                     Unbind(*device);
                     SaveChangedDevice(*device);

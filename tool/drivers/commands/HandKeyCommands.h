@@ -9,6 +9,8 @@
 //    keys through the row transfer loop.
 #pragma once
 
+#include "DeviceTypeNames.h"
+
 #include "PaneKind.h"
 
 #include <QString>
@@ -28,7 +30,9 @@ public:
 
     // The type cell the commands write: the type as two digits, "-" and the catalogue's name. A type
     // the catalogue lacks becomes 0 in the key first.
-    static QString TypeText(ClsKeyInfo& key);
+    // The type cell of a key: its type in two digits at least, "-" and the name of the family
+    // catalogue's entry; a type the catalogue lacks shows its code and "-" (the key keeps its type).
+    static QString TypeText(const ClsKeyInfo& key, DeviceCatalogue catalogue = DeviceCatalogue::Low);
 
 private:
     void deletePanel();

@@ -146,7 +146,11 @@ void DevicePaneEditor::CommitComboRow(
     MarkModified(*device);
     const int col = m_ctx.EditCol();
     if (col == c.property) {
-        device->SetDevProperty(Cell(g, r, c.property) == QStringLiteral("1") ? 1 : 0);
+        const QString cell = Cell(g, r, c.property);
+        if (m_ctx.family.propertyFromFirstDigit)
+            device->SetDevProperty(cell.isEmpty() ? 1 : cell.left(1).toInt());
+        else
+            device->SetDevProperty(cell == QStringLiteral("1") ? 1 : 0);
     } else if (col == c.zone) {
         g.SetTextMatrix(r, col, typed);
         const QString cell = Cell(g, r, col);
@@ -250,6 +254,8 @@ void DevicePaneEditor::CommitTypeRow(
     device->SetDeviceType(type);
     device->SetDeviceTypeName(entry.mDeviceTypeName);
     device->SetImageID(entry.mImageID);
+    if (property.isNull())
+        return;
     g.SetTextMatrix(r, cols().property, property);
     device->SetDevProperty(property.toInt());
 }

@@ -3,6 +3,7 @@
 // and the few family predicates. Each family fills one EditingFamily (the 740: En740EditingTables).
 #pragma once
 
+#include "DeviceTypeNames.h"
 #include "GridColumns.h"
 #include "PaneKind.h"
 
@@ -36,6 +37,9 @@ enum class EditorControl {
     DeviceSpin, // UpdDevicesDetailCtrl
     DeviceDescription, // CmbDevicesDetailDescription (typed combo)
     DeviceHandKeys, // CmbDevicesDetailSwitchs (typed combo)
+    HandKeyDescription, // CmbHandKeyDetailDescription (typed combo)
+    HandKeyNumberBox, // MebHandKeyDetailCtrl ("###")
+    HandKeySpin, // UpdHandKeyDetailCtrl
 };
 
 // What a press on a cell does.
@@ -47,6 +51,8 @@ enum class PressAction {
     PlaceRange, // binds the device-code member to `control` and places it as "ddd-ddd"
     TypePicker, // places the image combo bound for the pane and selects the cell's type
     PropertyRule, // a type of 10 or less: spin box `spin`; otherwise the list `control`
+    PropertyList, // the list `control`, its entry of the cell's first digit picked (that commits), placed
+    PlaceSpin, // the numeric box `spin` with the pane's up-down at its right
     HandKeySelector, // the hand-key list of the column (panel loops, panels, keys)
     ReleaseText, // releases the text member and makes the cell current (no editor)
     CountMenu, // the Change Number menu (hideCombo: hides the combo member first)
@@ -65,7 +71,7 @@ struct PressRule {
     int button = 0; // 1 left, 2 right, 0 either
     PressAction action = PressAction::Nothing;
     EditorControl control = EditorControl::None;
-    EditorControl spin = EditorControl::None; // the numeric box of PropertyRule
+    EditorControl spin = EditorControl::None; // the numeric box of PropertyRule and PlaceSpin
     bool addText = false;
     bool hideCombo = false;
 };
@@ -80,7 +86,7 @@ struct PaneSetup {
     bool endsInZoneView = false; // the device pane of a zone offers nothing
 };
 
-// The numeric property box of a pane.
+// The numeric box of a pane and column, and its spinner's cycle.
 struct SpinRule {
     PaneKind pane = PaneKind::None;
     int column = 0;
@@ -110,6 +116,13 @@ struct EditingFamily {
     int shortCut = 7;
     int longCut = 32;
     int textCut = 255;
+
+    // Device types: the catalogue the picker's codes name. From the high catalogue a device holds
+    // 100 + the picked code, and a pick leaves its property as it is.
+    DeviceCatalogue catalogue = DeviceCatalogue::Low;
+    // The property of a list pick is the digit its text begins with ("1-禁止"), 1 for an empty text
+    // (otherwise 1 for the text "1", else 0).
+    bool propertyFromFirstDigit = false;
 
     // Hand keys.
     int maxPanel = 4;

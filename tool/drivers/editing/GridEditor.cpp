@@ -38,6 +38,7 @@ constexpr int kPropertyTypeLimit = 10;
 constexpr int kTypeDigits = 2;
 constexpr int kCodeGroupDigits = 3;
 constexpr int kLowTypeProperty = 6; // property the type picker gives a type of 10 or less
+constexpr int kHighTypeBase = 100; // a type of the high catalogue is 100 + its code
 constexpr int kPictureLeftCentre = 1;
 constexpr int kAlignCentreCentre = 4;
 } // namespace
@@ -206,8 +207,10 @@ void GridEditor::ImgCmbDetailMove_Click()
     const QString text = combo->Text();
     bool ok = false;
     const int type = text.left(kTypeDigits).toInt(&ok);
-    const std::shared_ptr<ClsDevType> entry
-        = ok && combo->SelectedIndex() > 0 ? ClsDevInfo::CatalogueEntry(type) : nullptr;
+    const bool high = m_family.catalogue == DeviceCatalogue::High;
+    const std::shared_ptr<ClsDevType> entry = !ok || combo->SelectedIndex() <= 0 ? nullptr
+        : high                                   ? ClsDevInfo::HighCatalogueEntry(type)
+                                                 : ClsDevInfo::CatalogueEntry(type);
     if (!entry) {
         ModPublic::SetBusyCursor(false);
         g->SetRedraw(true);
@@ -225,6 +228,11 @@ void GridEditor::ImgCmbDetailMove_Click()
         g->SetCellAlignment(kAlignCentreCentre);
         g->SetText(text);
         const int cellType = g->Text().left(kTypeDigits).toInt();
+        if (high) {
+            // The panel's code, held as 100 + code; the property stays.
+            editor.CommitTypeRow(*g, r, cellType + kHighTypeBase, *entry, QString());
+            return true;
+        }
         const bool low = cellType <= kPropertyTypeLimit;
         const QString property = low ? QString::number(kLowTypeProperty) : QStringLiteral("1");
         editor.CommitTypeRow(*g, r, cellType, *entry, property);
@@ -244,8 +252,10 @@ void GridEditor::EdbDetailMove_Change()
     ui::FlexGrid* g = grid();
     ui::MaskEdBox* box = m_driver.m_detail.m_EdbDetailMove.get();
     PaneEditor& editor = current();
+    if (!g || !box || editor.CommitNumberBox(*g, *box))
+        return;
     const SpinRule* rule = editor.Spin();
-    if (!g || !box || !rule)
+    if (!rule)
         return;
     ForEachBlockRow(*g, [&](int r, int, int) {
         const std::function<void(int)> setProperty = editor.PropertyOfRow(*g, r);

@@ -12,6 +12,7 @@
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "PanelNode.h"
+#include "ZoneText.h"
 
 namespace
 {
@@ -75,14 +76,17 @@ bool GridRowWriters::WriteZoneRow(ui::FlexGrid& grid, int row, const ClsZoneInfo
 bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& device) const
 {
     const DeviceGridColumns& cols = m_family.columns.devices;
-    if (row < 1 || row >= grid.Rows() || grid.Cols() <= cols.key)
+    if (row < 1 || row >= grid.Rows() || grid.Cols() <= cols.description)
         return false;
     grid.SetRedraw(false);
     grid.SetTextMatrix(row, cols.onecode, QString::number(device.onecode()));
     grid.SetTextMatrix(row, cols.description, device.Description());
     grid.SetTextMatrix(row, cols.number, device.DeviceNumber());
     grid.SetTextMatrix(row, cols.loop, QString::number(device.LoopNumber()));
-    if (device.DeviceType() > kPropertyTypeLimit)
+    const QStringList& properties = m_family.propertyTexts;
+    if (properties.size() > 1)
+        grid.SetTextMatrix(row, cols.property, properties.at(device.DevProperty() == 1 ? 1 : 0));
+    else if (device.DeviceType() > kPropertyTypeLimit)
         grid.SetTextMatrix(
             row, cols.property, device.DevProperty() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     else
@@ -94,18 +98,21 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
     grid.SetCol(cols.type);
     grid.SetCellPictureAlignment(kPictureLeftCentre);
     DriverHost* main = DriverHost::Current();
-    grid.SetCellPicture(
-        DeviceTypeNames::CellPicture(main ? main->ilsSmallDev : nullptr, device.DeviceType()));
+    grid.SetCellPicture(DeviceTypeNames::CellPicture(
+        main ? main->ilsSmallDev : nullptr, device.DeviceType(), m_family.catalogue));
     grid.SetCellAlignment(kAlignCentreCentre);
     const int controllerType = ModPublic::g_curController ? ModPublic::g_curController->ControllerType() : 0;
     const bool oldNames = m_family.oldTypeNames && m_family.oldTypeNames(controllerType);
-    grid.SetText(DeviceTypeNames::CellText(device.DeviceType(), oldNames));
+    grid.SetText(DeviceTypeNames::CellText(
+        device.DeviceType(), oldNames, m_family.catalogue, m_family.typeCodeInCatalogue));
 
     if (device.RegisteredFlag()) {
         if (const std::shared_ptr<ClsZoneInfo>* zone = m_driver.zones().Item(NumberKey(device.ZoneNumber()));
             zone && *zone) {
             grid.SetTextMatrix(row, cols.zone,
-                Padded((*zone)->ZoneNumber(), kZoneDigits) + QLatin1Char('-') + (*zone)->Description());
+                m_family.zoneTextAsListed
+                    ? ZoneText::Of(**zone)
+                    : Padded((*zone)->ZoneNumber(), kZoneDigits) + QLatin1Char('-') + (*zone)->Description());
             ModPublic::ColorGridRow(
                 grid, row, m_driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
         }
@@ -113,9 +120,11 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
         grid.SetTextMatrix(row, cols.zone, kUnregisteredZone);
         ModPublic::ColorGridRow(grid, row, m_driver.m_nEditCol, kBlack, kWhite);
     }
-    grid.SetTextMatrix(row, cols.key, QString::number(device.traycode()));
-    grid.SetTextMatrix(row, cols.keyPanel, QString::number(device.traynum()));
-    grid.SetTextMatrix(row, cols.keyLoop, QString::number(device.trayroad()));
+    if (grid.Cols() > cols.key) {
+        grid.SetTextMatrix(row, cols.key, QString::number(device.traycode()));
+        grid.SetTextMatrix(row, cols.keyPanel, QString::number(device.traynum()));
+        grid.SetTextMatrix(row, cols.keyLoop, QString::number(device.trayroad()));
+    }
     grid.SetRedraw(true);
     return true;
 }

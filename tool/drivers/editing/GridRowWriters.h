@@ -12,7 +12,10 @@
 #pragma once
 
 #include "ClsDevInfo.h"
+#include "DeviceTypeNames.h"
 #include "GridColumns.h"
+
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,6 +38,16 @@ public:
         ClsDevInfo::HandKeyKind handKeyKind = ClsDevInfo::HandKeyKind::En740;
         // The family's grid columns (the ones its views lay out).
         GridColumns columns;
+        // The catalogue of the family's device types, and whether the type cell shows the code within
+        // it (the type mod 100 in the high catalogue).
+        DeviceCatalogue catalogue = DeviceCatalogue::Low;
+        bool typeCodeInCatalogue = false;
+        // The property cell's texts of 0 and 1 (1 gives the second, every other value the first); empty:
+        // the number, or the flag for a type above 10.
+        QStringList propertyTexts;
+        // The zone cell as the zone list writes it (the three digits alone for a zone without a
+        // description); otherwise always the digits, "-" and the description.
+        bool zoneTextAsListed = false;
     };
 
     GridRowWriters(ClsControlInfoDriver& driver, Family family);
@@ -50,7 +63,7 @@ public:
     // Rewrites `row` (which must exist) of the device grid from `device`: one-code, description, code,
     // loop, property, type cell (icon, "NN-name"; a type the catalogue lacks as stored, "NN-"), zone cell
     // and row colours (the zone's colours for a registered device, black on white otherwise) and the
-    // hand-key triple. The record is not changed. The current cell ends at (row, driver.m_nEditCol).
+    // hand-key triple (a grid without those columns has none). The record is not changed. The current cell ends at (row, driver.m_nEditCol).
     // False when the first cells cannot be written (row not in the grid).
     bool WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& device) const;
 

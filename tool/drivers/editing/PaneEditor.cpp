@@ -94,10 +94,17 @@ const PressRule* PaneEditor::pressRule(int col, int button) const
 
 const SpinRule* PaneEditor::Spin() const
 {
-    for (const SpinRule& rule : m_ctx.family.spins)
-        if (rule.pane == m_pane)
+    // The rule of the edited column, else the pane's first.
+    const SpinRule* first = nullptr;
+    for (const SpinRule& rule : m_ctx.family.spins) {
+        if (rule.pane != m_pane)
+            continue;
+        if (rule.column == m_ctx.EditCol())
             return &rule;
-    return nullptr;
+        if (!first)
+            first = &rule;
+    }
+    return first;
 }
 
 std::optional<int> PaneEditor::FillLimit() const
@@ -188,6 +195,29 @@ void PaneEditor::runPress(const PressRule& rule, const EditorHost& h, ui::FlexGr
                     ModPublic::PlaceMaskEditor(g, m, row, col);
             });
         }
+        return;
+    }
+    case PressAction::PropertyList: {
+        d.m_CmbDetailMove.bind(EditorHost::Lookup(h.combos, rule.control));
+        bool ok = false;
+        const int index = Cell(g, row, col).left(1).toInt(&ok);
+        d.m_CmbDetailMove.with([&](ui::ComboBox& c) {
+            // Picking the cell's own entry is a pick: it commits before the editor is placed.
+            if (ok && index < c.ListCount())
+                c.SetListIndex(index);
+            ModPublic::PlaceCellEditor(g, c, row, col);
+        });
+        return;
+    }
+    case PressAction::PlaceSpin: {
+        d.m_EdbDetailMove.bind(EditorHost::Lookup(h.masks, rule.spin));
+        ui::UpDown* upDown = d.m_UpdDetailMove.get();
+        d.m_EdbDetailMove.with([&](ui::MaskEdBox& m) {
+            if (upDown)
+                ModPublic::PlaceSpinEditor(g, m, *upDown, row, col);
+            else
+                ModPublic::PlaceMaskEditor(g, m, row, col);
+        });
         return;
     }
     case PressAction::HandKeySelector:

@@ -27,6 +27,7 @@ namespace ui
 {
 class ComboBox;
 class FlexGrid;
+class MaskEdBox;
 } // namespace ui
 
 // What the pane editors share: the driver (its editor members and edited cell), the family's data,
@@ -75,14 +76,18 @@ public:
     {
     }
 
-    // ---- image combo (type picker): row `r` took the type; `property` is the property that goes with it.
+    // ---- image combo (type picker): row `r` took the type; `property` is the property that goes with it
+    // (a null text: the property stays as it is).
     virtual void CommitTypeRow(
         ui::FlexGrid&, int /*r*/, int /*type*/, const ClsDevType& /*entry*/, const QString& /*property*/)
     {
     }
 
     // ---- numeric property box and its spinner
+    // The spin rule of the edited column (else the pane's first rule).
     const SpinRule* Spin() const;
+    // A pane whose numeric box is no property box commits it itself: true when it did.
+    virtual bool CommitNumberBox(ui::FlexGrid&, ui::MaskEdBox&) { return false; }
     // Flags the record of row `r` changed and answers how to set its property (empty: no record).
     virtual std::function<void(int property)> PropertyOfRow(ui::FlexGrid&, int /*r*/) { return {}; }
 

@@ -27,8 +27,8 @@ const std::map<int, int>& ControllerPage::AllNewStandards()
     return bases;
 }
 
-void ControllerPage::Fill(
-    DriverHost& main, const ClsControlInfo& controller, const std::map<int, int>& newStandardBase)
+void ControllerPage::Fill(DriverHost& main, const ClsControlInfo& controller,
+    const std::map<int, int>& newStandardBase, const Options& options)
 {
     const int address = controller.ID;
     SelectOrNone(*main.CmbComtrolsAddress,
@@ -37,14 +37,19 @@ void ControllerPage::Fill(
     const int type = controller.ControllerType();
     const auto base = newStandardBase.find(type);
     const bool newStandard = base != newStandardBase.end();
-    main.CmbControlsPrinciple->SetText(newStandard ? kNewStandard : kOldStandard);
-    main.CmbControlsPrinciple->setEnabled(!newStandard);
+    if (options.writesStandard) {
+        main.CmbControlsPrinciple->SetText(newStandard ? kNewStandard : kOldStandard);
+        main.CmbControlsPrinciple->setEnabled(!newStandard);
+    }
     const QString* model = ModPublic::g_colControllerTypes.Item(NumberKey(newStandard ? base->second : type));
     SelectOrNone(*main.CmbControlsMT, model ? *model : QString());
 
     main.TxtControlsName->SetText(controller.ControllerName());
     const int startZone = controller.StartZone();
     main.TextStartZone->SetText(QString::number(startZone));
-    main.ComboNet->SetListIndex(startZone == kStandAlone || startZone == kNetworked ? startZone : -1);
+    if (options.networkedAboveZero && startZone > kNetworked)
+        main.ComboNet->SetListIndex(kNetworked);
+    else
+        main.ComboNet->SetListIndex(startZone == kStandAlone || startZone == kNetworked ? startZone : -1);
     main.TxtControlsDescription->SetText(controller.Description());
 }

@@ -8,6 +8,14 @@
 class ClsControlInfo;
 class DriverHost;
 
+// What a family's controller page differs in.
+struct ControllerPageOptions {
+    // The standard combo is written (a family without standards leaves it as it is).
+    bool writesStandard = true;
+    // Any StartZone above 0 reads "联网" (otherwise one other than 0 and 1 selects nothing).
+    bool networkedAboveZero = false;
+};
+
 class ControllerPage
 {
 public:
@@ -21,9 +29,11 @@ public:
     // each (the model list holds only the older types' strings).
     static const std::map<int, int>& AllNewStandards();
 
+    using Options = ControllerPageOptions;
+
     // Fills the page's inputs from `controller`; a type in `newStandardBase` reads "新国标" (and the
     // standard cannot be changed) with the model of its older type. An address outside the list, a
     // model the list lacks or a StartZone other than 0 and 1 selects no entry of its list.
-    static void Fill(
-        DriverHost& main, const ClsControlInfo& controller, const std::map<int, int>& newStandardBase);
+    static void Fill(DriverHost& main, const ClsControlInfo& controller,
+        const std::map<int, int>& newStandardBase, const Options& options = Options {});
 };

@@ -122,6 +122,8 @@ public:
     ui::ComboBox* CmbHandKeyDetailDescription = nullptr;
     ui::ComboBox* CmbHandKeyDetailDevType = nullptr;
     ui::TextBox* TxtHandKeyDetailDeviceNumber = nullptr;
+    ui::MaskEdBox* MebHandKeyDetailCtrl = nullptr; // number box of the hand-key grid ("###")
+    ui::UpDown* UpdHandKeyDetailCtrl = nullptr;
 
     // ---- multi-line pane
     ui::Toolbar* TLBMultiKzDetail = nullptr;

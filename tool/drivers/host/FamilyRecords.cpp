@@ -64,7 +64,6 @@ FamilyRecords TS4600()
 {
     FamilyRecords f = En740();
     f.newDevice = Make<ClsDevInfoTS4600>();
-    f.newHandKey = Make<ClsKeyInfoCh4600>();
     f.loopPanels = false;
     return f;
 }

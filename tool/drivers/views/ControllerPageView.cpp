@@ -16,6 +16,6 @@ void ControllerPageView::Show(const ClsControlInfo& controller, const FamilyView
     DriverHost* main = DriverHost::Current();
     if (!main)
         return;
-    ControllerPage::Fill(*main, controller, rules.newStandardBase);
+    ControllerPage::Fill(*main, controller, rules.newStandardBase, rules.page);
     main->ShowContainer(kKind);
 }

@@ -64,9 +64,10 @@ int HeaderPosition(const DeviceGridColumns& cols, int c)
     return c;
 }
 
-// `widths` by column position; a column beyond it keeps the loop view's width.
-GridLayout MakeLayout(
-    const Headers& headers, const DeviceGridColumns& cols, int columns, const std::vector<int>& widths)
+// `widths` by column position; a column beyond it keeps the loop view's width. `typeHeaderAfter` (>= 0):
+// the blanks after the type column's header word.
+GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int columns,
+    const std::vector<int>& widths, int typeHeaderAfter = -1)
 {
     GridLayout layout;
     layout.cols = columns;
@@ -74,9 +75,10 @@ GridLayout MakeLayout(
     for (int c = 0; c < columns && c < kColumns; ++c) {
         const auto at = static_cast<std::size_t>(HeaderPosition(cols, c));
         const Header& h = headers[at];
+        const int after = c == cols.type && typeHeaderAfter >= 0 ? typeHeaderAfter : h.after;
         fields << (c == cols.description ? QStringLiteral("<") : QStringLiteral("^"))
                 + QString(h.before, QLatin1Char(' ')) + QString::fromUtf8(h.word)
-                + QString(h.after, QLatin1Char(' '));
+                + QString(after, QLatin1Char(' '));
         const auto position = static_cast<std::size_t>(c);
         layout.widths.push_back(position < widths.size() ? widths[position] : kLoopWidths[at]);
     }
@@ -104,17 +106,21 @@ void FillLoopList(ui::ComboBox& combo, int last, bool enabled = true)
 
 // The property list, the zone list and the type picker of the pane's in-place editors.
 void FillEditorLists(
-    DriverHost& main, ClsControlInfoDriver& driver, const PickerOrder& order, bool catalogueName)
+    DriverHost& main, ClsControlInfoDriver& driver, const FamilyViewRules& rules, bool catalogueName)
 {
     main.CmbDevicesDetailProp->Clear();
-    main.CmbDevicesDetailProp->AddItem(QStringLiteral("0"));
-    main.CmbDevicesDetailProp->AddItem(QStringLiteral("1"));
+    const QStringList properties = rules.propertyTexts.isEmpty()
+        ? QStringList { QStringLiteral("0"), QStringLiteral("1") }
+        : rules.propertyTexts;
+    for (const QString& property : properties)
+        main.CmbDevicesDetailProp->AddItem(property);
     main.CmbDevicesDetailZones->Clear();
     main.CmbDevicesDetailZones->AddItem(QString::fromUtf8(DeviceGridView::kUndefinedZone));
     for (const auto& zone : driver.zones())
         if (zone)
             main.CmbDevicesDetailZones->AddItem(ZoneText::Of(*zone));
-    DeviceTypeNames::FillPicker(*main.ImgCmbDevicesDetailDevType, order, catalogueName);
+    DeviceTypeNames::FillPicker(
+        *main.ImgCmbDevicesDetailDevType, rules.devicePicker, catalogueName, rules.catalogue);
 }
 
 struct RowRules {
@@ -123,11 +129,16 @@ struct RowRules {
     bool catalogueName; // type cells
     int propertyFlagAboveType; // < 0: the property as a number whatever the type
     DeviceCatalogue catalogue;
+    bool typeCodeInCatalogue = false;
+    const QStringList* propertyTexts = nullptr; // the texts of 0 and 1 (loop view)
 };
 
-QString PropertyText(const ClsDevInfo& device, int flagAboveType)
+QString PropertyText(const ClsDevInfo& device, const RowRules& rules)
 {
     constexpr int kFlagSet = 1;
+    const int flagAboveType = rules.propertyFlagAboveType;
+    if (rules.propertyTexts && rules.propertyTexts->size() > kFlagSet)
+        return rules.propertyTexts->at(device.DevProperty() == kFlagSet ? kFlagSet : 0);
     if (flagAboveType >= 0 && device.DeviceType() > flagAboveType)
         return device.DevProperty() == kFlagSet ? QStringLiteral("1") : QStringLiteral("0");
     return QString::number(device.DevProperty());
@@ -143,7 +154,7 @@ void WriteDeviceRow(DriverHost& main, ClsControlInfoDriver& driver, ui::FlexGrid
     grid.SetTextMatrix(r, cols.description, device.Description());
     grid.SetTextMatrix(r, cols.number, device.DeviceNumber());
     grid.SetTextMatrix(r, cols.loop, QString::number(rules.loopNumber));
-    grid.SetTextMatrix(r, cols.property, PropertyText(device, rules.propertyFlagAboveType));
+    grid.SetTextMatrix(r, cols.property, PropertyText(device, rules));
     const int row = grid.Row();
     const int col = grid.Col();
 
@@ -153,7 +164,8 @@ void WriteDeviceRow(DriverHost& main, ClsControlInfoDriver& driver, ui::FlexGrid
     grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
     grid.SetCellPicture(DeviceTypeNames::CellPicture(main.ilsSmallDev, type, rules.catalogue));
     grid.SetCellAlignment(ui::flexAlignCenterCenter);
-    grid.SetText(DeviceTypeNames::CellText(type, rules.catalogueName, rules.catalogue));
+    grid.SetText(
+        DeviceTypeNames::CellText(type, rules.catalogueName, rules.catalogue, rules.typeCodeInCatalogue));
 
     if (!device.RegisteredFlag()) {
         grid.SetTextMatrix(r, cols.zone, QString::fromUtf8(DeviceGridView::kUndefinedZone));
@@ -196,10 +208,12 @@ void DeviceGridView::ShowLoop(
     if (!main || !nt)
         return;
     const int loopNumber = nt->number;
-    const bool handKeyColumns = rules.loopsWithoutHandKeyColumns.count(loopNumber) == 0;
+    const bool handKeyColumns
+        = !rules.loopViewWithoutHandKeyColumns && rules.loopsWithoutHandKeyColumns.count(loopNumber) == 0;
     const DeviceGridColumns& cols = rules.columns.devices;
     ui::FlexGrid& grid = Prepare(*main, driver,
-        MakeLayout(kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys, {}));
+        MakeLayout(kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys,
+            rules.loopWidths, rules.loopTypeHeaderAfter));
     main->PicDevicesInfor->raise();
     ModPublic::g_curContainer = kKind;
     main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), rules.loopBarDeletes);
@@ -224,8 +238,7 @@ void DeviceGridView::ShowLoop(
     main->TxtDevicesInforDescription->SetText(loop->Description());
 
     grid.SetRedraw(false);
-    FillEditorLists(
-        *main, driver, rules.devicePicker, rules.loopPicker.UsesCatalogueName(driver.ControllerType()));
+    FillEditorLists(*main, driver, rules, rules.loopPicker.UsesCatalogueName(driver.ControllerType()));
     main->TLBDevicesDetail->setEnabled(true);
     if (loop->Devices().Count() >= 1)
         main->ProgressBar->SetMax(loop->Devices().Count());
@@ -238,7 +251,7 @@ void DeviceGridView::ShowLoop(
     }
 
     const RowRules rowRules { cols, loopNumber, rules.loopCells.UsesCatalogueName(driver.ControllerType()),
-        rules.propertyFlagAboveType, rules.catalogue };
+        rules.propertyFlagAboveType, rules.catalogue, rules.loopTypeCodeInCatalogue, &rules.propertyTexts };
     int written = 0;
     for (const auto& device : loop->tmpdevices()) {
         if (!device)
@@ -269,8 +282,7 @@ void DeviceGridView::ShowZone(
     FillLoopList(*main->CmbDevicesInforLoopID, rules.zoneViewLoopListMax);
 
     grid.SetRedraw(false);
-    FillEditorLists(
-        *main, driver, rules.devicePicker, rules.zonePicker.UsesCatalogueName(driver.ControllerType()));
+    FillEditorLists(*main, driver, rules, rules.zonePicker.UsesCatalogueName(driver.ControllerType()));
     main->TLBDevicesDetail->setEnabled(false);
     if (driver.loops().Count() >= 1)
         main->ProgressBar->SetMax(driver.SlotsOfAllLoops());

@@ -31,12 +31,19 @@ QString DeviceTypeNames::Name(const ClsDevType& entry, bool catalogueName)
     return catalogueName ? entry.mDeviceTypeName : entry.mDeviceTypenewName;
 }
 
-QString DeviceTypeNames::CellText(int type, bool catalogueName, DeviceCatalogue catalogue)
+int DeviceTypeNames::CodeInCatalogue(int type, DeviceCatalogue catalogue)
+{
+    return catalogue == DeviceCatalogue::High ? type % kHighCatalogueBase : type;
+}
+
+QString DeviceTypeNames::CellText(
+    int type, bool catalogueName, DeviceCatalogue catalogue, bool codeInCatalogue)
 {
     const ClsDevType* entry = Entry(type, catalogue);
+    const auto code = [&](int t) { return TypeCode(codeInCatalogue ? CodeInCatalogue(t, catalogue) : t); };
     if (!entry)
-        return TypeCode(type) + kSeparator;
-    return TypeCode(entry->mDeviceTypeID) + kSeparator + Name(*entry, catalogueName);
+        return code(type) + kSeparator;
+    return code(entry->mDeviceTypeID) + kSeparator + Name(*entry, catalogueName);
 }
 
 QPixmap DeviceTypeNames::CellPicture(const ui::ImageList* icons, int type, DeviceCatalogue catalogue)
@@ -57,13 +64,25 @@ QString DeviceTypeNames::PickerKey(const ClsDevType& entry)
     return QStringLiteral("key") + TypeCode(entry.mDeviceTypeID) + kSeparator + entry.mDeviceTypeName;
 }
 
-void DeviceTypeNames::FillPicker(ui::ImageCombo& picker, const PickerOrder& order, bool catalogueName)
+void DeviceTypeNames::FillPicker(
+    ui::ImageCombo& picker, const PickerOrder& order, bool catalogueName, DeviceCatalogue catalogue)
 {
     picker.Clear();
-    const auto& catalogue = ModPublic::g_colDevTypes;
-    const int count = catalogue.Count();
+    if (catalogue == DeviceCatalogue::High) {
+        for (const auto& entry : ModPublic::g_colDevTypesHigh) {
+            if (!entry || entry->mDeviceTypeID <= kHighCatalogueBase)
+                continue;
+            picker.AddItem(PickerKey(*entry),
+                TypeCode(entry->mDeviceTypeID - kHighCatalogueBase) + kSeparator
+                    + Name(*entry, catalogueName),
+                entry->mImageID);
+        }
+        return;
+    }
+    const auto& low = ModPublic::g_colDevTypes;
+    const int count = low.Count();
     auto add = [&](int position) {
-        const std::shared_ptr<ClsDevType>* entry = catalogue.Item(position);
+        const std::shared_ptr<ClsDevType>* entry = low.Item(position);
         if (!entry || !*entry || order.excluded.count((*entry)->mDeviceTypeID) != 0)
             return;
         picker.AddItem(PickerKey(**entry), PickerText(**entry, catalogueName), (*entry)->mImageID);

@@ -58,7 +58,10 @@ public:
     static QString Name(const ClsDevType& entry, bool catalogueName);
     // The type text of a grid cell: code, "-" and the chosen name; for a type the catalogue lacks,
     // the stored number and "-".
-    static QString CellText(int type, bool catalogueName, DeviceCatalogue catalogue = DeviceCatalogue::Low);
+    // With codeInCatalogue the code is the type within its catalogue ("01" for type 101 of the high
+    // catalogue).
+    static QString CellText(int type, bool catalogueName, DeviceCatalogue catalogue = DeviceCatalogue::Low,
+        bool codeInCatalogue = false);
     // The picture of a type's cell: icon mImageID of the image list (drawn over itself); a null pixmap
     // for a type the catalogue lacks or an icon the list does not hold (type 0 has icon 0: none).
     static QPixmap CellPicture(
@@ -69,5 +72,10 @@ public:
     static QString PickerKey(const ClsDevType& entry);
     // Clears the picker and adds one item per offered entry of the low catalogue (image and selected
     // image = the entry's icon). An entry the picker refuses (a duplicate key) is left out.
-    static void FillPicker(ui::ImageCombo& picker, const PickerOrder& order, bool catalogueName);
+    // From the high catalogue it offers, in catalogue order, every entry above type 100, with the text
+    // of its code within the catalogue ("01-" + name) and the key of its whole type ("key101-" + name).
+    static void FillPicker(ui::ImageCombo& picker, const PickerOrder& order, bool catalogueName,
+        DeviceCatalogue catalogue = DeviceCatalogue::Low);
+    // A type's code within its catalogue (the type mod 100 in the high catalogue).
+    static int CodeInCatalogue(int type, DeviceCatalogue catalogue);
 };

@@ -9,6 +9,7 @@
 #include "GridColumns.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <set>
 #include <vector>
@@ -21,9 +22,12 @@ struct FamilyViewRules {
     // The new-standard types of the family and the code whose model string the page shows for each
     // (the model list holds only the older codes' strings).
     std::map<int, int> newStandardBase = ControllerPage::AllNewStandards();
+    ControllerPage::Options page;
 
     // ---- hand-key grid
     TypeNameRule handKeyCells;
+    // The grid ends with the keys' descriptions (column handKeys.description).
+    bool handKeyDescription = false;
     // Its header (the FormatString: the column texts with the blanks that pad them).
     QString handKeyFormat
         = QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     ");
@@ -44,6 +48,17 @@ struct FamilyViewRules {
     int propertyFlagAboveType = 10;
     // Loops whose loop view has no hand-key columns (7 columns instead of 10).
     std::set<int> loopsWithoutHandKeyColumns;
+    // Whether no loop view has the hand-key columns.
+    bool loopViewWithoutHandKeyColumns = false;
+    // Loop view type cells: the code within the catalogue (the type mod 100 in the high catalogue).
+    bool loopTypeCodeInCatalogue = false;
+    // Loop view property cells and the property editor's list: the texts of 0 and 1 (value 1 gives the
+    // second, every other value the first). Empty: the number itself, or the flag above
+    // propertyFlagAboveType, and the list "0", "1".
+    QStringList propertyTexts;
+    // Loop view column widths and the blanks after the type header, when the family's differ.
+    std::vector<int> loopWidths;
+    int loopTypeHeaderAfter = 9;
     // Column widths of the zone view (twips) from column 0; the columns after them are as wide as in
     // the loop view.
     std::vector<int> zoneViewWidths { 700 };

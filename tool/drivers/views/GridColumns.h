@@ -44,8 +44,9 @@ struct HandKeyGridColumns {
     int key = 3;
     int type = 4; // type of the bound device
     int device = 5; // code of the bound device
-    int description = -1;
     int count = 6;
+    // The key's description, in the grids of families that show it (one column after the others).
+    int description = 6;
 };
 
 // The grids of one panel's points: multi-line control points, broadcast and telephone keys.

@@ -20,12 +20,25 @@ namespace
 const QString kKind = QStringLiteral("HANDKEYS");
 constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr ui::VbColor kBlack = 0;
+constexpr int kDescriptionWidth = 4000;
+
+GridLayout Layout(const FamilyViewRules& rules)
+{
+    GridLayout layout { rules.columns.handKeys.count, rules.handKeyFormat, rules.handKeyWidths };
+    if (rules.handKeyDescription) {
+        ++layout.cols;
+        layout.widths.push_back(kDescriptionWidth);
+    }
+    return layout;
+}
 
 // The type list of the pane's in-place combo: "07-感烟" (the code alone for an entry without a name).
-void FillTypeList(ui::ComboBox& combo)
+void FillTypeList(ui::ComboBox& combo, DeviceCatalogue catalogue)
 {
     combo.Clear();
-    for (const auto& entry : ModPublic::g_colDevTypes) {
+    const auto& entries
+        = catalogue == DeviceCatalogue::High ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
+    for (const auto& entry : entries) {
         if (!entry)
             continue;
         QString text = DeviceTypeNames::TypeCode(entry->mDeviceTypeID);
@@ -44,14 +57,13 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
         return;
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
     const HandKeyGridColumns& cols = rules.columns.handKeys;
-    const GridLayout layout { cols.count, rules.handKeyFormat, rules.handKeyWidths };
-    layout.ApplyTo(grid, main->CmbHandKeyDetailDescription);
+    Layout(rules).ApplyTo(grid, main->CmbHandKeyDetailDescription);
     ModPublic::ClearGrid(grid, kWhite, kBlack);
     driver.m_detail.m_MSFDetailGrid.bind(&grid);
     ModPublic::g_curContainer = kKind;
     for (const char* key : { "add", "delete", "sp1" })
         main->TLBHandKeyDetail->SetButtonVisible(QString::fromLatin1(key), false);
-    FillTypeList(*main->CmbHandKeyDetailDevType);
+    FillTypeList(*main->CmbHandKeyDetailDevType, rules.catalogue);
     grid.SetRedraw(false);
 
     const int number = ModPublic::g_curNode ? ModPublic::g_curNode->number : 0;
@@ -73,7 +85,8 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
         grid.SetTextMatrix(r, cols.device, key->DeviceNumber());
         grid.SetTextMatrix(
             r, cols.type, DeviceTypeNames::CellText(key->Devtype(), catalogueName, rules.catalogue));
-        grid.SetTextMatrix(r, cols.description, key->Description());
+        if (rules.handKeyDescription || cols.description < cols.count)
+            grid.SetTextMatrix(r, cols.description, key->Description());
     }
     grid.SetRedraw(true);
     main->ShowContainer(kKind);

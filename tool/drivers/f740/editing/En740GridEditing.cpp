@@ -1,129 +1,20 @@
 #include "En740GridEditing.h"
 
 #include "ClsControlInfoEn740.h"
-#include "ClsEquationInfo.h"
-#include "ComboBox.h"
 #include "En740EditingTables.h"
 #include "En740Views.h"
-#include "FrmEquInput.h"
-#include "DriverHost.h"
-#include "GridEditor.h"
-#include "MaskEdBox.h"
-#include "TextBox.h"
-
-#include <QPlainTextEdit>
 
 namespace
 {
-std::function<void(EditorHost&)>& HostAdjust()
+EditingFamily Tables(ClsControlInfoEn740& driver)
 {
-    static std::function<void(EditorHost&)> adjust;
-    return adjust;
-}
-
-// FrmEquInput over the main window: "确定" hides it with its text kept; the close box discards it.
-QString ShowEquationDialog(const QString& readable, const std::shared_ptr<ClsEquationInfo>& equation)
-{
-    DriverHost* host = DriverHost::Current();
-    FrmEquInput dialog(host ? host->HostWindow() : nullptr);
-    dialog.Text1->setPlainText(readable);
-    dialog.SetEquation(equation);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.Text1->toPlainText();
-}
-
-EditorHost MainWindowHost()
-{
-    EditorHost h;
-    DriverHost* m = DriverHost::Current();
-    if (!m)
-        return h;
-    using E = EditorControl;
-    h.combos = { { E::ZoneDescription, m->CmbZoneDetailDescription },
-        { E::MultiKzPropList, m->CmbMultiKzsDetailProp },
-        { E::MultiKzDescription, m->CmbMultiKzDetailDescription },
-        { E::DeviceZones, m->CmbDevicesDetailZones }, { E::DevicePropList, m->CmbDevicesDetailProp },
-        { E::DeviceDescription, m->CmbDevicesDetailDescription },
-        { E::DeviceHandKeys, m->CmbDevicesDetailSwitchs } };
-    h.texts = { { E::HandKeyCode, m->TxtHandKeyDetailDeviceNumber },
-        { E::BroadCastCode, m->TxtBroadCastDetailDeviceNumber },
-        { E::TelephoneCode, m->TxtTelephoneDetailDeviceNumber },
-        { E::EquationTerm, m->TxtEquationDetailDevNumber } };
-    h.imageCombos
-        = { { E::MultiKzType, m->ImgCmbMultiKzDevType }, { E::DeviceType, m->ImgCmbDevicesDetailDevType } };
-    h.masks = { { E::MultiKzCode, m->MebMultikzDetailNumber }, { E::MultiKzPropBox, m->MebMultiKzDetailCtrl },
-        { E::DeviceCode, m->MebDevicesDetailDeviceNumber }, { E::DevicePropBox, m->MebDevicesDetailCtrl } };
-    h.upDowns = { { E::MultiKzSpin, m->UpdMultiKzDetailCtrl }, { E::DeviceSpin, m->UpdDevicesDetailCtrl } };
-    h.equationEditors = { m->MedEquationInforCount, m->CmbEquationInforDevNumber,
-        m->TxtEquationInforDevNumber, m->CmbEquationInforCondition };
-    h.countMenu = m->menuChangeNumber;
-    h.copyMenu = m->menuCopyPaste;
-    h.blockMenu = m->menublockmodify;
-    h.conditionGrid = m->MSFGridEquationInfor;
-    h.actionGrid = m->MSFGridEquationInforRight;
-    h.actionMode = m->ComboActionMode;
-    h.equationLabel = m->LBEquationMessage;
-    h.icons = m->ilsSmallDev;
-    h.setBlockCell = [m](ui::FlexGrid& grid, int row, int col) { m->SetBlockModifyCell(grid, row, col); };
-    h.devicePicker = [m](ui::FlexGrid& grid, int flag, int col) { m->PickDevice(grid, flag, col, QString()); };
-    h.equationDialog = ShowEquationDialog;
-    return h;
+    EditingFamily family = En740EditingTables::Editing();
+    family.showZoneGrid = [&driver] { En740Views(driver).ShowZoneGrid(); };
+    return family;
 }
 } // namespace
 
 En740GridEditing::En740GridEditing(ClsControlInfoEn740& driver)
-    : m_driver(driver)
-    , m_family(En740EditingTables::Editing())
-    , m_rows(driver, En740EditingTables::Rows())
-    , m_equationRows(En740EditingTables::EquationRows())
+    : FamilyGridEditing(driver, Tables(driver), En740EditingTables::Rows(), En740EditingTables::EquationRows())
 {
-    m_family.showZoneGrid = [&driver] { En740Views(driver).ShowZoneGrid(); };
-    m_editor = std::make_unique<GridEditor>(driver, m_family, m_rows, m_equationRows, [] {
-        EditorHost host = MainWindowHost();
-        if (HostAdjust())
-            HostAdjust()(host);
-        return host;
-    });
-    driver.m_detail.SetEditorEvents(m_editor.get());
-}
-
-En740GridEditing::~En740GridEditing()
-{
-    m_driver.m_detail.SetEditorEvents(nullptr);
-}
-
-void En740GridEditing::SetHostAdjust(std::function<void(EditorHost& host)> adjust)
-{
-    HostAdjust() = std::move(adjust);
-}
-
-GridEditor& En740GridEditing::Editor()
-{
-    return *m_editor;
-}
-
-void En740GridEditing::MouseDown(int button, int shift, ui::Twips, ui::Twips)
-{
-    m_editor->MouseDown(button, shift);
-}
-
-void En740GridEditing::Click()
-{
-    m_editor->Click();
-}
-
-void En740GridEditing::DblClick()
-{
-    m_editor->DblClick();
-}
-
-void En740GridEditing::Scroll()
-{
-    m_editor->Scroll();
-}
-
-void En740GridEditing::MenuClick(std::int16_t index)
-{
-    m_editor->MenuClick(index);
 }

@@ -1,59 +1,13 @@
-// In-place editing of the 740 family's detail grids: the grid's pointer events place the editor of the
-// pane and column over the cell, the editors' events write the value back into the selected rows and
-// their records, and the grid menus count, clear, copy and paste. The mechanics are the shared
-// GridEditor's; this class gives it the 740's tables (En740EditingTables) and the main window's controls.
-//
-// Other parts of the driver reach the shared row procedures through it:
-//   m_editing.Rows()          - WriteZoneRow, WriteDeviceRow, LoopExists, GetLoopByNumber,
-//                               CreateHandkeyPanels (GridRowWriters.h)
-//   m_editing.EquationRows()  - EquationTextFromGridRow, EquationFromGridRow, SetEquationGridHeader,
-//                               MarkRelationCell, HasGasDeviceTerm (EquationGridRows.h)
+// In-place editing of the 740 family's detail grids: the shared FamilyGridEditing with the 740's tables
+// (En740EditingTables).
 #pragma once
 
-#include "EditingFamily.h"
-#include "EquationGridRows.h"
-#include "GridRowWriters.h"
-#include "UiUnits.h"
-
-#include <cstdint>
-#include <functional>
-#include <memory>
+#include "FamilyGridEditing.h"
 
 class ClsControlInfoEn740;
-class GridEditor;
-struct EditorHost;
 
-class En740GridEditing
+class En740GridEditing : public FamilyGridEditing
 {
 public:
     explicit En740GridEditing(ClsControlInfoEn740& driver);
-    ~En740GridEditing();
-    En740GridEditing(const En740GridEditing&) = delete;
-    En740GridEditing& operator=(const En740GridEditing&) = delete;
-
-    // Grid events (from the driver's DetailEvents).
-    void MouseDown(int button, int shift, ui::Twips x, ui::Twips y);
-    void Click();
-    void DblClick();
-    void Scroll();
-    // The grid menus: 1 count up, 3 count down, 5 clear, 6 copy zones, 7 paste zones.
-    void MenuClick(std::int16_t index);
-
-    // The shared row procedures with the 740's data.
-    const GridRowWriters& Rows() const { return m_rows; }
-    const EquationGridRows& EquationRows() const { return m_equationRows; }
-
-    // The shared editing engine (its editor handlers are bound through the driver's DetailControls).
-    GridEditor& Editor();
-
-    // The main window's controls and dialogs the editing uses. Tests adjust them (a dialog answered by
-    // the test instead of shown); nullptr removes the adjustment.
-    static void SetHostAdjust(std::function<void(EditorHost& host)> adjust);
-
-private:
-    ClsControlInfoEn740& m_driver;
-    EditingFamily m_family;
-    GridRowWriters m_rows;
-    EquationGridRows m_equationRows;
-    std::unique_ptr<GridEditor> m_editor;
 };

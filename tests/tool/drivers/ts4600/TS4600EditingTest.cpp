@@ -1,0 +1,250 @@
+// The TS4600's in-place editing in the started main window, driven as a user does: presses on the
+// cells, picks from the lists, typed keys, the grid menus.
+#include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsZoneInfo.h"
+#include "ComboBox.h"
+#include "ImageCombo.h"
+#include "MaskEdBox.h"
+#include "PopupMenu.h"
+#include "TS4600ViewsFixture.h"
+#include "TextBox.h"
+#include "UpDown.h"
+#include "UserInput.h"
+
+#include <QLineEdit>
+
+namespace
+{
+using namespace userinput;
+
+class TS4600EditingTest : public TS4600ViewsFixture
+{
+protected:
+    void SetUp() override
+    {
+        TS4600ViewsFixture::SetUp();
+        ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
+            popups.push_back(menu.Name());
+            return chosen;
+        });
+    }
+    void TearDown() override
+    {
+        ui::PopupMenu::SetPopupChooser(nullptr);
+        TS4600ViewsFixture::TearDown();
+    }
+
+    void StartUnit()
+    {
+        QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Zone(1, 0, "", 0, 0xFFFFFF),
+            Zone(1, 7, "走廊", 255, 0xFFFFFF), Zone(1, 8, "大厅", 0, 0x00FF00) };
+        for (int a = 1; a <= 6; ++a)
+            seed << DeviceRow(1, { 1, a, 101, 7, true, a % 2, "010001", "漏电" });
+        for (int k = 1; k <= 4; ++k)
+            seed << Key(1, 1, 1, k, 1, "000000");
+        Start(seed);
+        ASSERT_NE(Unit(1), nullptr);
+        m_main->resize(1400, 900);
+        m_main->show();
+        ModPublic::g_bModified = false;
+    }
+    ui::FlexGrid& ShowLoop()
+    {
+        ShowUnit(1, QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+        ModPublic::g_bModified = false;
+        return *m_main->MSFGridDevicesDetail;
+    }
+    ui::FlexGrid& ShowPanel()
+    {
+        ShowUnit(1, QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 11);
+        ModPublic::g_bModified = false;
+        return *m_main->MSFGridHandKeyDetail;
+    }
+    ClsDevInfo& Device(int onecode)
+    {
+        return **(*Unit(1)->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(onecode));
+    }
+    ClsKeyInfo& PanelKey(int id) { return **Unit(1)->handkeys().Item(NumberKey(id)); }
+
+    std::vector<QString> popups;
+    std::optional<int> chosen;
+};
+} // namespace
+
+TEST_F(TS4600EditingTest, PropertyPressPicksTheCellsEntryAndAPickSetsTheSelection)
+{
+    StartUnit();
+    ui::FlexGrid& grid = ShowLoop();
+    // Row 1 holds property 1: its entry is picked, which commits the cell's own value.
+    ASSERT_TRUE(ClickCell(grid, 1, 5));
+    ui::ComboBox& combo = *m_main->CmbDevicesDetailProp;
+    ASSERT_TRUE(combo.isVisible());
+    EXPECT_EQ(combo.Text(), QStringLiteral("1-禁止"));
+    EXPECT_EQ(Device(1).ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    ASSERT_TRUE(SelectRows(grid, 2, 4, 5));
+    ASSERT_EQ(grid.Row(), 2);
+    ASSERT_EQ(grid.RowSel(), 4);
+    ASSERT_TRUE(combo.isVisible());
+    EXPECT_EQ(PickComboItem(combo, QStringLiteral("1-禁止")), QString());
+    for (int r = 2; r <= 4; ++r) {
+        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("1-禁止")) << r;
+        EXPECT_EQ(Device(r).DevProperty(), 1) << r;
+    }
+    EXPECT_EQ(Device(5).DevProperty(), 1); // outside the selection: as loaded (5 % 2)
+    EXPECT_EQ(Device(6).DevProperty(), 0);
+}
+
+TEST_F(TS4600EditingTest, TypePickGivesTheSelectionThePanelsCodePlusOneHundred)
+{
+    StartUnit();
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_TRUE(SelectRows(grid, 2, 3, 4));
+    ui::ImageCombo& picker = *m_main->ImgCmbDevicesDetailDevType;
+    ASSERT_TRUE(picker.isVisible());
+    EXPECT_EQ(picker.Text(), QStringLiteral("01-漏电探测器"));
+    ASSERT_EQ(grid.RowSel(), 3);
+    EXPECT_EQ(PickComboItem(picker, QStringLiteral("02-温度探测器")), QString());
+    for (int r : { 2, 3 }) {
+        EXPECT_EQ(grid.TextMatrix(r, 4), QStringLiteral("02-温度探测器")) << r;
+        EXPECT_EQ(Device(r).DeviceType(), 102) << r;
+        EXPECT_EQ(Device(r).DeviceTypeName(), QStringLiteral("温度探测器")) << r;
+        EXPECT_EQ(Device(r).DevProperty(), r % 2) << r; // the property stays
+        EXPECT_EQ(Device(r).ModifyFlag(), RecordState::kModified) << r;
+    }
+    EXPECT_EQ(Device(4).DeviceType(), 101);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.RowSel(), 3);
+}
+
+TEST_F(TS4600EditingTest, ZonePickRegistersAndNoZoneUnregisters)
+{
+    StartUnit();
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_TRUE(ClickCell(grid, 3, 3));
+    ui::ComboBox& zones = *m_main->CmbDevicesDetailZones;
+    EXPECT_EQ(PickComboItem(zones, QStringLiteral("?\?\?-未定义")), QString());
+    EXPECT_FALSE(Device(3).RegisteredFlag());
+    EXPECT_EQ(Device(3).ZoneNumber(), 0);
+    EXPECT_EQ(grid.cellState(3, 1)->backColor, 0xFFFFFFu);
+    EXPECT_EQ(PickComboItem(zones, QStringLiteral("008-大厅")), QString());
+    EXPECT_TRUE(Device(3).RegisteredFlag());
+    EXPECT_EQ(Device(3).ZoneNumber(), 8);
+    EXPECT_EQ(grid.cellState(3, 1)->backColor, 0x00FF00u);
+}
+
+TEST_F(TS4600EditingTest, TypedDescriptionsKeepThirtyTwoCharactersOnDevicesAndSevenOnZones)
+{
+    StartUnit();
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_TRUE(ClickCell(grid, 2, 6));
+    ui::ComboBox& description = *m_main->CmbDevicesDetailDescription;
+    ASSERT_TRUE(description.isVisible());
+    const QString forty = QString(40, QLatin1Char('x'));
+    EXPECT_EQ(ReplaceText(&description, forty), QString());
+    EXPECT_EQ(grid.TextMatrix(2, 6), forty.left(32));
+    EXPECT_EQ(Device(2).Description(), forty.left(32));
+    EXPECT_EQ(Device(1).Description(), QStringLiteral("漏电"));
+
+    ShowUnit(1, QStringLiteral("ZONES"), QStringLiteral("ZONES"), 1);
+    ui::FlexGrid& zoneGrid = *m_main->MSFGridZoneDetail;
+    ASSERT_TRUE(ClickCell(zoneGrid, 2, 3));
+    EXPECT_EQ(ReplaceText(m_main->CmbZoneDetailDescription, QStringLiteral("0123456789")), QString());
+    EXPECT_EQ(zoneGrid.TextMatrix(2, 3), QStringLiteral("0123456"));
+    EXPECT_EQ(zoneGrid.TextMatrix(2, 4), QStringLiteral("0123456"));
+    EXPECT_EQ((*Unit(1)->zones().Item(NumberKey(7)))->Description(), QStringLiteral("0123456"));
+}
+
+TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
+{
+    StartUnit();
+    ui::FlexGrid& grid = ShowPanel();
+    ASSERT_EQ(grid.Rows(), 5);
+    ASSERT_TRUE(SelectRows(grid, 1, 3, 5));
+    ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    ASSERT_EQ(grid.RowSel(), 3);
+    EXPECT_EQ(ReplaceText(&box, QStringLiteral("1A")), QString());
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("00001*")) << r;
+        EXPECT_EQ(PanelKey(r).DeviceNumber(), QStringLiteral("00001*")) << r;
+        EXPECT_EQ(PanelKey(r).ModifyFlag(), RecordState::kModified) << r;
+    }
+    EXPECT_EQ(PanelKey(4).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(box.Text(), QStringLiteral("1A"));
+}
+
+TEST_F(TS4600EditingTest, KeyNumbersOutsideTheirRangesAreRefused)
+{
+    StartUnit();
+    ui::FlexGrid& grid = ShowPanel();
+    ASSERT_TRUE(ClickCell(grid, 2, 3));
+    ui::MaskEdBox& box = *m_main->MebHandKeyDetailCtrl;
+    ASSERT_TRUE(box.isVisible());
+    ASSERT_TRUE(m_main->UpdHandKeyDetailCtrl->isVisible());
+    struct Case {
+        const char* typed;
+        const char* cell;
+        int keyNum;
+    };
+    for (const Case& c : { Case { "012", "12", 12 }, Case { "300", "12", 12 }, Case { "000", "12", 12 },
+             Case { "064", "64", 64 } }) {
+        ASSERT_TRUE(box.SetText(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(grid.TextMatrix(2, 3), QString::fromLatin1(c.cell)) << c.typed;
+        EXPECT_EQ(PanelKey(2).KeyNum(), c.keyNum) << c.typed;
+    }
+    // The panel column cycles 1..4 with the spinner.
+    ASSERT_TRUE(ClickCell(grid, 2, 2));
+    box.SetText(QStringLiteral("004"));
+    m_main->UpdHandKeyDetailCtrl->clickUp();
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("1"));
+    m_main->UpdHandKeyDetailCtrl->clickDown();
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("4"));
+    EXPECT_EQ(PanelKey(2).panelnum(), 4);
+    box.SetText(QStringLiteral("005"));
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("4"));
+}
+
+// Block fill of the description column by the "Change Number" menu.
+TEST_F(TS4600EditingTest, CountMenuFillsTheSelectedDescriptions)
+{
+    struct Case {
+        const char* start;
+        int item; // 1 up, 3 down, 5 clear
+        int from;
+        int to;
+        std::vector<const char*> texts; // rows from..to in order of the walk
+    };
+    const Case cases[] = {
+        { "烟感", 1, 1, 3, { "烟感1", "烟感2", "烟感3" } },
+        { "A007B", 1, 2, 4, { "A007B", "A008B", "A009B" } },
+        { "1234567", 1, 1, 2, { "1234567", "1234568" } },
+        { "L02", 3, 1, 4, { "L02", "L01", "L00", "L00" } },
+        { "L9", 1, 4, 2, { "L9", "L10", "L11" } }, // dragged upwards: from row 4 up to row 2
+        { "x", 5, 1, 3, { "", "", "" } },
+    };
+    StartUnit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        ui::FlexGrid& grid = ShowLoop();
+        Device(c.from).SetDescription(QString::fromUtf8(c.start));
+        grid.SetTextMatrix(c.from, 6, QString::fromUtf8(c.start));
+        ASSERT_TRUE(SelectRows(grid, c.from, c.to, 6));
+        ASSERT_EQ(grid.Row(), c.from);
+        ASSERT_EQ(grid.RowSel(), c.to);
+        chosen = c.item;
+        popups.clear();
+        ASSERT_TRUE(ClickCell(grid, c.from, 6, Qt::RightButton));
+        ASSERT_EQ(popups.size(), 1u);
+        const int step = c.to >= c.from ? 1 : -1;
+        int r = c.from;
+        for (const char* text : c.texts) {
+            EXPECT_EQ(grid.TextMatrix(r, 6), QString::fromUtf8(text)) << r;
+            EXPECT_EQ(Device(r).Description(), QString::fromUtf8(text)) << r;
+            r += step;
+        }
+    }
+}

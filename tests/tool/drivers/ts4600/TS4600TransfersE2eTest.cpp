@@ -1,0 +1,227 @@
+// The TS4600's transfers end to end: the toolbar command runs in its frame on the TS4600 driver, the
+// records call the panel-link client, the real communication library opens COM1 on a simulated line,
+// and a simulated panel of protocol code 200 (its descriptions through the display-code table) answers.
+//  - device pane: download all (types as the panel's codes), upload all into cleared records;
+//  - hand-key pane: no download question; the server has no hand-key frames for code 200, so every key
+//    fails with its line and no success is claimed;
+//  - whole controller: devices down, then up into cleared records; hand keys fail as above.
+#include "ClsComm.h"
+#include "ClsControlInfoTS4600.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfoTS4600.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsLoopInfoEn740.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "PrompterGuard.h"
+#include "SimPanelLine.h"
+#include "TestProgramFolder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+constexpr int kPort = 1;
+constexpr int kPanelAddress = 4;
+constexpr int kPollMs = 2;
+constexpr int kType = ClsControlInfo::kTypeTS4600;
+constexpr int kDevices = 5;
+constexpr int kKeys = 8;
+const QString kQuestion = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
+const QString kDevicePane = QStringLiteral("TLBDevicesDetail");
+const QString kHandKeys = QStringLiteral("TLBHandKeyDetail");
+const QString kController = QStringLiteral("TLBControllerInfor");
+
+QString Code(int a)
+{
+    return QStringLiteral("4010%1").arg(a, 2, 10, QLatin1Char('0'));
+}
+
+class TS4600TransfersE2eTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        if (HasFatalFailure())
+            return;
+        FrmMsgBox::Unload();
+        ModPublic::ReleaseDatabase();
+        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
+        ModPublic::LoadDeviceTypes();
+        ModPublic::g_bCancel = false;
+        ModPublic::g_bModified = false;
+        ModPublic::g_bOperating = false;
+        ModPublic::g_nComPort = kPort;
+        SimPanelLine::NewClient();
+        if (HasFatalFailure())
+            return;
+        m_line.Serve(ClsComm::ProtocolCode(kType), kPanelAddress, kPollMs);
+        if (HasFatalFailure())
+            return;
+        m_driver = std::make_shared<ClsControlInfoTS4600>();
+        m_driver->SetControllerID(1);
+        m_driver->ID = kPanelAddress;
+        m_driver->SetbSaved(true);
+        ModPublic::g_colControllers.Add(m_driver, NumberKey(1));
+        ModPublic::g_curController = m_driver;
+        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
+        ModPublic::g_bComFound = true;
+        Fill();
+    }
+
+    void TearDown() override
+    {
+        m_line.Stop();
+        if (m_driver)
+            m_driver->m_detail.m_MSFDetailGrid.release();
+        ModPublic::g_objComm.reset();
+        ModPublic::g_curController.reset();
+        ModPublic::g_curLoop.reset();
+        ModPublic::g_colControllers.Clear();
+        ModPublic::ReleaseDatabase();
+        ModPublic::g_bCancel = false;
+        ModPublic::g_bModified = false;
+        ModPublic::g_bOperating = false;
+        ModPublic::g_bComFound = false;
+        FrmMsgBox::Unload();
+    }
+
+    // Loop 1 with kDevices registered devices of types 101..103, and one hand-key panel of kKeys keys.
+    void Fill()
+    {
+        m_loop = std::make_shared<ClsLoopInfoEn740>();
+        m_loop->SetLoopNumber(1);
+        m_loop->SetControllerID(1);
+        m_driver->loops().Add(m_loop, NumberKey(1));
+        for (int a = 1; a <= kDevices; ++a) {
+            auto d = std::make_shared<ClsDevInfoTS4600>();
+            d->SetLoopNumber(1);
+            d->Setonecode(a);
+            d->SetDeviceNumber(Code(a));
+            d->SetDeviceType(101 + (a - 1) % 3);
+            d->SetDescription(QStringLiteral("柜A%1").arg(a));
+            d->SetDevProperty(a % 2);
+            d->SetRegisteredFlag(true);
+            m_loop->Devices().Add(d, NumberKey(a));
+        }
+        auto keys = std::make_shared<KeyPanel>();
+        for (int k = 1; k <= kKeys; ++k) {
+            auto key = std::make_shared<ClsKeyInfoEn740>();
+            key->SetID(k);
+            key->SetKeyNum(k);
+            key->Setloopnum(1);
+            key->Setpanelnum(1);
+            key->SetControllerID(1);
+            key->SetDeviceNumber(Code(k));
+            key->SetDevtype(1 + (k - 1) % 3);
+            keys->Add(key, NumberKey(k));
+        }
+        m_loop->handkeys().Add(keys);
+    }
+
+    ClsDevInfo& Device(int a) { return **m_loop->Devices().Item(NumberKey(a)); }
+    ClsKeyInfo& Key(int k) { return **(*m_loop->handkeys().Item(1))->Item(NumberKey(k)); }
+
+    void BindGrid(int rows, int cols)
+    {
+        m_grid = std::make_unique<ui::FlexGrid>();
+        m_grid->SetCols(cols);
+        m_grid->SetRows(rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            m_grid->SetTextMatrix(r, 0, QString::number(r));
+        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
+    }
+    void ClearDevices()
+    {
+        for (int a = 1; a <= kDevices; ++a) {
+            Device(a).SetDeviceNumber(QStringLiteral("000000"));
+            Device(a).SetDeviceType(0);
+            Device(a).SetDescription(QString());
+        }
+    }
+    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
+    bool Logged(const QString& line) const { return FrmMsgBox::Text().contains(line); }
+
+    TestProgramFolder m_folder;
+    PrompterGuard m_prompter;
+    SimPanelLine m_line;
+    std::shared_ptr<ClsControlInfoTS4600> m_driver;
+    std::shared_ptr<ClsLoopInfo> m_loop;
+    std::unique_ptr<ui::FlexGrid> m_grid;
+};
+} // namespace
+
+TEST_F(TS4600TransfersE2eTest, DevicePaneDownloadsThePanelsCodesAndUploadsThemBack)
+{
+    ModPublic::g_curLoop = m_loop;
+    BindGrid(kDevices, 7);
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kDevicePane);
+    EXPECT_TRUE(Logged(QStringLiteral("下载 设备成功"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    ClearDevices();
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kDevicePane);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 设备成功"))) << FrmMsgBox::Text().toStdString();
+    for (int a = 1; a <= kDevices; ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(Device(a).DeviceNumber(), Code(a));
+        EXPECT_EQ(Device(a).DeviceType(), 101 + (a - 1) % 3);
+        // The panel's text comes back as the panel pads it (the record keeps it as received).
+        EXPECT_EQ(Device(a).Description().trimmed(), QStringLiteral("柜A%1").arg(a));
+        EXPECT_EQ(Device(a).DevProperty(), a % 2);
+        EXPECT_EQ(m_grid->TextMatrix(a, 1).value_or(QString()), Code(a));
+    }
+    EXPECT_EQ(m_grid->TextMatrix(1, 4).value_or(QString()), QStringLiteral("01-漏电探测器"));
+    EXPECT_EQ(m_grid->TextMatrix(2, 5).value_or(QString()), QStringLiteral("0-允许"));
+}
+
+TEST_F(TS4600TransfersE2eTest, HandKeysGoWithoutTheQuestionAndEachFailureIsReported)
+{
+    m_driver->Sethandkeys(*m_loop->handkeys().Item(1));
+    ModPublic::g_curLoop = m_loop;
+    BindGrid(kKeys, 7);
+    // No download question: the prompter fails the test on any box.
+    Click(QStringLiteral("downloadall"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 手动键 1 - "))) << FrmMsgBox::Text().toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 手动键 8 - ")));
+    EXPECT_FALSE(Logged(QStringLiteral("手动盘成功")));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 手动键 3 - "))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("手动盘成功")));
+    // A failed upload leaves the key as it was.
+    EXPECT_EQ(Key(3).DeviceNumber(), Code(3));
+}
+
+TEST_F(TS4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoClearedRecords)
+{
+    auto panel = *m_loop->handkeys().Item(1);
+    m_loop->handkeys().Remove(1);
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << FrmMsgBox::Text().toStdString();
+
+    ClearDevices();
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(Device(3).DeviceType(), 103);
+    EXPECT_EQ(Device(3).DeviceNumber(), Code(3));
+    EXPECT_EQ(Device(4).Description().trimmed(), QStringLiteral("柜A4"));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    // With a hand-key panel the keys fail on this code: one line each, no success claimed.
+    m_loop->handkeys().Add(panel);
+    FrmMsgBox::Unload();
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 手动键 1"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
+}

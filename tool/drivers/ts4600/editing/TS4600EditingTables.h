@@ -1,0 +1,23 @@
+// The TS4600's data for the shared grid editing: which editor or menu each pane and column gives, the
+// cut lengths and fill limits, the spinner cycles of the hand-key numbers, and the row writers' and
+// equation rows' family data.
+#pragma once
+
+#include "EditingFamily.h"
+#include "EquationGridRows.h"
+#include "GridRowWriters.h"
+
+class TS4600EditingTables
+{
+public:
+    static EditingFamily Editing();
+    static GridRowWriters::Family Rows();
+    static EquationGridRows::Family EquationRows();
+
+    // Typed hand-key numbers: a panel of a loop, a panel number, a key number.
+    static constexpr int kMaxHandKeyLoop = 99;
+    static constexpr int kMaxHandKeyPanel = 4;
+    static constexpr int kMaxHandKey = 64;
+    // The spinner cycles of the loop and key columns.
+    static constexpr int kSpinLoopMax = 64;
+};

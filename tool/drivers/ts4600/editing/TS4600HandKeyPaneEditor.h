@@ -1,0 +1,35 @@
+// The TS4600's editing of one hand-key panel ("HANDKEYS"): the key's device code typed into the text
+// box (each selected row's own key takes it, in device-code form), the device picker on a double-click,
+// the description combo and block fill, and the loop, panel and key numbers in the number box with its
+// spinner (a number outside the panel's ranges is refused and the cell shows the key's value again).
+#pragma once
+
+#include "PaneEditor.h"
+
+#include <memory>
+
+class ClsKeyInfo;
+
+class TS4600HandKeyPaneEditor : public PaneEditor
+{
+public:
+    explicit TS4600HandKeyPaneEditor(const EditingContext& context);
+
+    void CommitComboRow(ui::FlexGrid& g, int r, int first, int last, const QString& old,
+        const QString& typed) override;
+    bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
+    void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
+    bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
+        bool clear) override;
+    bool CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& box) override;
+
+    // The device-code form: left-padded with "0" to 6 characters, every character other than a digit,
+    // "&" or "#" written "*".
+    static QString DeviceCodeForm(const QString& text);
+
+private:
+    const HandKeyGridColumns& cols() const { return m_ctx.Columns().handKeys; }
+    static std::shared_ptr<ClsKeyInfo> KeyOfRow(const ui::FlexGrid& g, int row);
+    // The highest number a typed value of the column may have (loop, panel, key); 0 for another column.
+    int maxOf(int col) const;
+};
