@@ -15,6 +15,9 @@ constexpr int kKeyPanelsPerLoop = 2;
 constexpr int kKeysPerPanel = 64;
 constexpr int kEquationsPerController = 100;
 constexpr int kCodeModulus = 100; // two-digit fields of the device number
+constexpr int k310Type = 20;
+constexpr int k310Repeaters = 64;
+constexpr int k310NetNodes = 32;
 
 bool exec(sqlite3* db, const char* sql)
 {
@@ -68,14 +71,24 @@ bool Generate(const std::string& path)
     sqlite3_stmt* equ = nullptr;
     sqlite3_prepare_v2(
         db, "INSERT INTO equationinfo VALUES (?1, ?2, 0, '', '', ?3, NULL, 0)", -1, &equ, nullptr);
-    bool ok = ctl && loop && dev && zone && key && equ;
+    sqlite3_stmt* rpt = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO repeaterinfo VALUES (?1, '000000', ?2, '')", -1, &rpt, nullptr);
+    sqlite3_stmt* node = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO netnodeinfo VALUES (?1, '000000', ?2, '')", -1, &node, nullptr);
+    bool ok = ctl && loop && dev && zone && key && equ && rpt && node;
     char text[64];
     for (int c = 1; ok && c <= kControllers; ++c) {
         const bool is4600 = c % k4600Every == 0;
+        const bool flat = Is310(c);
         sqlite3_bind_int(ctl, 1, c);
         const bool ts4600 = c % kTS4600Every == 1;
-        sqlite3_bind_int(ctl, 2, is4600 ? k4600StoredType : ts4600 ? kTS4600Type : kControllerType);
-        sqlite3_bind_int(ctl, 4, is4600 ? 1 : 0);
+        // A 310 controller is stored as type 20, the newer standard (220) with Principle set.
+        sqlite3_bind_int(ctl, 2,
+            is4600       ? k4600StoredType
+                : ts4600 ? kTS4600Type
+                : flat   ? k310Type
+                         : kControllerType);
+        sqlite3_bind_int(ctl, 4, is4600 || (flat && c % (2 * k310Every) == k310Offset) ? 1 : 0);
         std::snprintf(text, sizeof text, "%d号控制器", c);
         sqlite3_bind_text(ctl, 3, text, -1, SQLITE_TRANSIENT);
         ok = ok && step(db, ctl);
@@ -101,7 +114,7 @@ bool Generate(const std::string& path)
                 sqlite3_bind_int(dev, 9, 3);
                 ok = step(db, dev);
             }
-            for (int p = 1; ok && p <= kKeyPanelsPerLoop; ++p)
+            for (int p = 1; ok && !flat && p <= kKeyPanelsPerLoop; ++p)
                 for (int k = 1; ok && k <= kKeysPerPanel; ++k) {
                     sqlite3_bind_int(key, 1, k);
                     sqlite3_bind_int(key, 2, c);
@@ -109,6 +122,24 @@ bool Generate(const std::string& path)
                     sqlite3_bind_int(key, 4, l);
                     ok = step(db, key);
                 }
+        }
+        // A 310 controller: one flat list of keys, its repeaters and network nodes.
+        for (int k = 1; ok && flat && k <= kKeysPerPanel; ++k) {
+            sqlite3_bind_int(key, 1, k);
+            sqlite3_bind_int(key, 2, c);
+            sqlite3_bind_int(key, 3, 0);
+            sqlite3_bind_int(key, 4, 1);
+            ok = step(db, key);
+        }
+        for (int r = 1; ok && flat && r <= k310Repeaters; ++r) {
+            sqlite3_bind_int(rpt, 1, c);
+            sqlite3_bind_int(rpt, 2, r);
+            ok = step(db, rpt);
+        }
+        for (int n = 1; ok && flat && n <= k310NetNodes; ++n) {
+            sqlite3_bind_int(node, 1, c);
+            sqlite3_bind_int(node, 2, n);
+            ok = step(db, node);
         }
         for (int z = 1; ok && z <= kZonesPerController; ++z) {
             sqlite3_bind_int(zone, 1, c);
@@ -127,7 +158,7 @@ bool Generate(const std::string& path)
             ok = step(db, equ);
         }
     }
-    for (sqlite3_stmt* s : { ctl, loop, dev, zone, key, equ })
+    for (sqlite3_stmt* s : { ctl, loop, dev, zone, key, equ, rpt, node })
         sqlite3_finalize(s);
     ok = ok && exec(db, "COMMIT");
     sqlite3_close(db);
@@ -187,7 +218,8 @@ long long PlainReadProject(const std::string& path, long long& rows)
 {
     return ReadTables(path,
         { "SELECT * FROM controllerinfo", "SELECT * FROM loopinfo", "SELECT * FROM deviceinfo",
-            "SELECT * FROM keyinfo", "SELECT * FROM zoneinfo", "SELECT * FROM equationinfo" },
+            "SELECT * FROM keyinfo", "SELECT * FROM zoneinfo", "SELECT * FROM equationinfo",
+            "SELECT * FROM repeaterinfo", "SELECT * FROM netnodeinfo" },
         rows);
 }
 

@@ -1,7 +1,8 @@
 // The large project database the benchmarks share: 64 controllers x 8 loops x 242 devices (about
-// 120 000 devices; a quarter of the controllers are 4600s with a short loop 63), with zones, hand
-// keys and equations, written into a database that already has the tool's schema. Also the plain
-// sqlite3 reads the benchmarks compare against.
+// 120 000 devices; a quarter of the controllers are 4600s with a short loop 63, another quarter 310s),
+// with zones, hand keys and equations (and repeaters and network nodes on the 310s), written into a
+// database that already has the tool's schema. Also the plain sqlite3 reads the benchmarks compare
+// against.
 #pragma once
 
 #include <string>
@@ -26,6 +27,14 @@ constexpr int kDevices = kControllers * kLoops * kDevicesPerLoop
 constexpr int kTS4600Every = 8;
 constexpr int kTS4600Type = 200;
 constexpr int kTS4600DeviceType = 101;
+// The controllers numbered 2, 6, 10 ... are of the 310 family (every second of them of type 220),
+// with one flat list of 64 hand keys, 64 repeaters and 32 network nodes.
+constexpr int k310Every = 4;
+constexpr int k310Offset = 2;
+constexpr bool Is310(int controller)
+{
+    return controller % k310Every == k310Offset;
+}
 
 // Fills the database at path (schema already created) with the project. False on any SQLite error.
 bool Generate(const std::string& path);

@@ -12,6 +12,7 @@
 #include "ClsRptInfo.h"
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
+#include "FamilyRecords.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "PanelText.h"
@@ -610,6 +611,8 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
 // are read too.
 bool WorkbookImport::ImportRepeaterNodeSheet(const WorkbookSheet& sheet)
 {
+    // The rows describe the repeaters and nodes a new controller of the family holds.
+    FamilyRecords::ForType(m_controller.ControllerType()).AddNewControllerPeripherals(m_controller);
     m_frame.ShowProgress(true);
     int n = 0;
     for (int row = 4;; ++row) {

@@ -127,6 +127,15 @@ ui::TreeNode* ClsControlInfoDriver::AddControllerTreeNode(
     return node;
 }
 
+ui::TreeNode* ClsControlInfoDriver::AddControllerKindNode(
+    ui::TreeNode* controllerNode, const QString& kind, const QString& text, int image)
+{
+    auto tag = std::make_shared<ClsNodeType>();
+    tag->SetNodeType(kind, shared_from_this(), ControllerID());
+    const std::optional<QString> key = tag->Getkey();
+    return key ? AddControllerTreeNode(controllerNode, kind, ControllerID(), *key, text, image) : nullptr;
+}
+
 void ClsControlInfoDriver::addTreeNodes()
 {
     DriverHost* main = DriverHost::Current();
@@ -174,11 +183,11 @@ void ClsControlInfoDriver::addTreeNodes()
             if (found->second->Children() > 0)
                 found->second->SetSorted(true);
         }
-        auto eqTag = std::make_shared<ClsNodeType>();
-        eqTag->SetNodeType(kEquations, self, ControllerID());
-        if (const std::optional<QString> key = eqTag->Getkey(); key && m_shape.equationsNode)
-            AddControllerTreeNode(controllerNode, kEquations, ControllerID(), *key,
-                QStringLiteral("联动公式"), kEquationsImage);
+        if (m_shape.equationsNode)
+            AddControllerKindNode(controllerNode, kEquations, QStringLiteral("联动公式"), kEquationsImage);
+        for (const ItemKind& kind : m_itemKinds)
+            if (kind.addControllerNodes)
+                kind.addControllerNodes(*this, controllerNode);
     }
 
     auto zonesTag = std::make_shared<ClsNodeType>();
@@ -257,6 +266,7 @@ bool ClsControlInfoDriver::Delete(QString* error)
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
     const QVariantList id { static_cast<int>(ControllerID()) };
+    const int flagBefore = ModifyFlag();
     bool ok = transaction.Began();
     for (const ItemKind& kind : m_itemKinds) {
         if (!ok)
@@ -276,16 +286,22 @@ bool ClsControlInfoDriver::Delete(QString* error)
             ReportDatabaseError(transaction.Error());
         if (error)
             *error = transaction.Error();
+        // Nothing was deleted: the controller stays in the project as it was.
+        SetModifyFlag(flagBefore);
+        return false;
     }
     ModPublic::g_colControllers.Remove(NumberKey(ControllerID()));
     if (ModPublic::g_curController.get() == this)
         ModPublic::g_curController.reset();
-    return ok;
+    return true;
 }
 
 void ClsControlInfoDriver::DelController()
 {
     const std::shared_ptr<ClsControlInfo> keep = shared_from_this();
+    // The rows go first: a deletion that failed (and was reported) leaves the controller shown.
+    if (!Delete())
+        return;
     if (DriverHost* main = DriverHost::Current()) {
         for (int i = 1; i <= main->LVControlsDetail->Count(); ++i) {
             ui::ListItem* item = main->LVControlsDetail->Item(i);
@@ -315,7 +331,6 @@ void ClsControlInfoDriver::DelController()
             }
         }
     }
-    Delete();
 }
 
 // ---- CopyLoops

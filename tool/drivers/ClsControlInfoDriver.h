@@ -103,6 +103,8 @@ struct ItemKind {
     std::function<void(ClsControlInfoDriver& driver, FlagSnapshot& flags)> keepFlags;
     // Adds its nodes under a loop's node of the controller tree.
     std::function<void(ClsControlInfoDriver& driver, ui::TreeNode* loopNode, ClsLoopInfo& loop)> addLoopNodes;
+    // Adds its nodes under the controller's node (after the loops and the equation list).
+    std::function<void(ClsControlInfoDriver& driver, ui::TreeNode* controllerNode)> addControllerNodes;
 };
 
 // What the item kinds of a family differ in from the standard ones.
@@ -113,6 +115,37 @@ struct ItemKindOptions {
     // The multi-line status of a save names the panel after the loop (" 中多线制盘 " and its position).
     bool multiKzStatusNamesPanel = false;
 };
+
+// The item kinds a family composes its controller from (StandardItemKinds is the 740's composition).
+namespace ItemKinds
+{
+// The loops' rows and their devices, loop by loop, with the hand key each device is bound to.
+ItemKind Devices();
+// The hand keys as the family keeps them (HandKeyStore).
+ItemKind HandKeys(const FamilyRecords& family);
+// Hand-key panels under each loop (with a node "手动盘 p" each).
+ItemKind HandKeyPanelItems();
+// Multi-line panels under each loop (with a node "多线制 p" each); `statusNamesPanel`: the save's
+// status names the panel after the loop (" 中多线制盘 " and its position).
+ItemKind MultiKzPanelItems(bool statusNamesPanel = false);
+// Broadcast and telephone panels under each loop; `loopNodes` adds a node per panel under its loop.
+ItemKind BroadCastPanelItems(bool loopNodes = true);
+// Normal and gas equations, rewritten in full (740); with `oneList` the one list (Equations) stored as
+// normal equations (4600).
+ItemKind NormalAndGasEquations(bool oneList = false);
+// The one equation list of the controller (Equations), rewritten in full, each equation with its own
+// EquationType (310, NB4600).
+ItemKind OneEquationList();
+// Zones, rewritten in full.
+ItemKind Zones();
+// The loops' rows.
+ItemKind Loops();
+// Repeaters and network nodes, each record written (with a node "显示盘" / "网络节点").
+ItemKind Repeaters();
+ItemKind NetNodes();
+// A table a delete clears and nothing else walks.
+ItemKind TableOnly(const char* table);
+} // namespace ItemKinds
 
 class ClsControlInfoDriver : public ClsControlInfo, public DetailEvents
 {
@@ -179,6 +212,14 @@ public:
     // (loop by loop), normal and gas equations, zones, loops, and the repeater and network-node tables.
     static std::vector<ItemKind> StandardItemKinds(const ItemKindOptions& options = {});
 
+    // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
+    ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
+        const QString& key, const QString& text, int image);
+    // Adds the controller's own node of `kind` (tag number ControllerID, keyed by the tag) under
+    // `controllerNode`.
+    ui::TreeNode* AddControllerKindNode(
+        ui::TreeNode* controllerNode, const QString& kind, const QString& text, int image);
+
 protected:
     // The controller's item kinds (StandardItemKinds unless the family gives its own).
     void SetItemKinds(std::vector<ItemKind> kinds) { m_itemKinds = std::move(kinds); }
@@ -206,9 +247,14 @@ protected:
     //  - LoadControllerRow: the controller's own row (address, type, name, totals, network setting),
     //    bSaved set, the controller entered into g_colControllers. A controller without its row is a
     //    new one (ModifyFlag 1) that holds zone 0 "分区 0" only; false then, and false when the row
-    //    cannot be read (a "数据库错误:" line). True when the family's items are to be read.
+    //    cannot be read (a "数据库错误:" line; the controller is then neither new nor entered, so that
+    //    no save writes over its rows). True when the family's items are to be read.
+    //  - ReadControllerRow: the row's fields alone, telling a row found, a missing row (a new
+    //    controller) and a failed read (reported) apart; nothing else is changed.
     void ReadChineses();
     bool LoadControllerRow();
+    enum class RowRead { Found, Missing, Failed };
+    RowRead ReadControllerRow();
     // The controller type of a stored row (its code and Principle): the older code's new-standard type
     // when Principle is set, unless the family says otherwise.
     virtual int TypeOfStoredRow(int code, bool principle) const { return FromStored(code, principle); }
@@ -217,11 +263,8 @@ protected:
     void SetStoredItemRules(StoredItemRules rules);
     // Moves the controller's stored items into it (those read ahead for its type, or read now, where a
     // failure is what the user sees), then reports the failed reads and the problems found in the rows.
-    void LoadStoredItems();
-
-    // Adds a node of `kind` under `parent` of the controller tree with the tag (kind, this, number).
-    ui::TreeNode* AddControllerTreeNode(ui::TreeNode* parent, const QString& kind, int number,
-        const QString& key, const QString& text, int image);
+    // False when a read failed (the items read before stay).
+    bool LoadStoredItems();
 
 private:
     // Shows the pane of the kind (after SetContainer's common steps): the family's view, or by default
@@ -241,8 +284,6 @@ private:
     std::shared_ptr<const StoredItemRules> m_storedItemRules;
     std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
 
-    // Gives the hand key a device is bound to the device's number and type (device pass of Save).
-    bool saveBoundHandKey(const ClsDevInfo& device);
     void addTreeNodes();
     void addListRow();
 };

@@ -9,9 +9,12 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
+#include "ClsNetNodeInfo.h"
 #include "ClsNodeType.h"
+#include "ClsRptInfo.h"
 #include "ClsZoneInfo.h"
 #include "CommandDisplay.h"
+#include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "RecordViews.h"
 
@@ -81,7 +84,7 @@ bool Rewrite(ClsControlInfo& c, const QString& table, List& list, SaveProgress& 
     return true;
 }
 
-ItemKind DevicesKind()
+ItemKind DevicesBase()
 {
     ItemKind k;
     k.table = QStringLiteral("deviceinfo");
@@ -130,19 +133,30 @@ ItemKind PanelKind(const char* table, PanelsOf panelsOf, int perPanel, Show show
     return k;
 }
 
-ItemKind HandKeyPanelsKind()
+} // namespace
+
+namespace ItemKinds
 {
-    return PanelKind(
+ItemKind HandKeyPanelItems()
+{
+    ItemKind k = PanelKind(
         "keyinfo", [](ClsLoopInfo& loop) { return &loop.handkeys(); }, kHandKeysPerPanel,
         [](SaveProgress& progress, const ClsKeyInfo&, int count, int position, const ClsLoopInfo& loop) {
             progress.Show(count, QStringLiteral(" 手动键:"),
                 QStringLiteral(" 在手动盘 ") + QString::number(position) + InLoop(loop));
         });
+    k.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
+        for (int p = 1; p <= loop.handkeys().Count(); ++p)
+            d.AddControllerTreeNode(loopNode, NodeKind::HandKeys,
+                ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), p), QString(),
+                QStringLiteral("手动盘 ") + QString::number(p), TreeImage::HandKeyPanel);
+    };
+    return k;
 }
 
-ItemKind MultiKzPanelsKind(bool statusNamesPanel)
+ItemKind MultiKzPanelItems(bool statusNamesPanel)
 {
-    return PanelKind(
+    ItemKind k = PanelKind(
         "multikzinfo", [](ClsLoopInfo& loop) { return loop.MultiKzs(); }, kMultiKzPerPanel,
         [statusNamesPanel](
             SaveProgress& progress, const ClsMultiKz&, int count, int position, const ClsLoopInfo& loop) {
@@ -151,11 +165,19 @@ ItemKind MultiKzPanelsKind(bool statusNamesPanel)
                 tail += QStringLiteral(" 中多线制盘 ") + QString::number(position);
             progress.Show(count, QStringLiteral(" 多线制:"), tail);
         });
+    k.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
+        if (MultiKzPanels* multi = loop.MultiKzs())
+            for (int p = 1; p <= multi->Count(); ++p)
+                d.AddControllerTreeNode(loopNode, QStringLiteral("MULTIKZ"),
+                    ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), p), QString(),
+                    QStringLiteral("多线制 ") + QString::number(p), TreeImage::HandKeyPanel);
+    };
+    return k;
 }
 
-ItemKind BroadCastPanelsKind()
+ItemKind BroadCastPanelItems(bool loopNodes)
 {
-    return PanelKind(
+    ItemKind k = PanelKind(
         "BroadCastinfo", [](ClsLoopInfo& loop) { return &loop.BroadCasts(); }, kBroadCastPerPanel,
         [](SaveProgress& progress, const ClsBroadCast& point, int count, int, const ClsLoopInfo& loop) {
             if (point.BroadCastType() == kBroadCastKind)
@@ -163,12 +185,34 @@ ItemKind BroadCastPanelsKind()
             else if (point.BroadCastType() == kTelephoneKind)
                 progress.Show(count, QStringLiteral(" 消防电话:"), InLoop(loop));
         });
+    if (!loopNodes)
+        return k;
+    k.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
+        int p = 0;
+        for (const auto& panel : loop.BroadCasts()) {
+            ++p;
+            // The kind of a panel is that of its first point; a panel of another kind, or an empty
+            // one, gets no node (no view shows it).
+            if (!panel || panel->Count() == 0 || !*panel->begin())
+                continue;
+            const int kind = (*panel->begin())->BroadCastType();
+            if (kind == kBroadCastKind)
+                d.AddControllerTreeNode(loopNode, QStringLiteral("BROADCAST"),
+                    ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), p), QString(),
+                    QStringLiteral("消防广播盘 ") + QString::number(p), TreeImage::HandKeyPanel);
+            else if (kind == kTelephoneKind)
+                d.AddControllerTreeNode(loopNode, QStringLiteral("TELEPHONE"),
+                    ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), p), QString(),
+                    QStringLiteral("消防电话盘 ") + QString::number(p), TreeImage::HandKeyPanel);
+        }
+    };
+    return k;
 }
 
 // The equations: every row of the controller deleted, then each list written again, every equation as
 // new, stored with its list's type. With `oneList` the controller's one list (Equations) is written as
 // normal equations; otherwise its normal and its gas list.
-ItemKind EquationsKind(bool oneList)
+ItemKind NormalAndGasEquations(bool oneList)
 {
     struct Pass {
         EquationList* list;
@@ -212,7 +256,7 @@ ItemKind EquationsKind(bool oneList)
     return k;
 }
 
-ItemKind ZonesKind()
+ItemKind Zones()
 {
     ItemKind k;
     k.table = QStringLiteral("zoneinfo");
@@ -227,7 +271,7 @@ ItemKind ZonesKind()
     return k;
 }
 
-ItemKind LoopsKind()
+ItemKind Loops()
 {
     ItemKind k;
     k.table = QStringLiteral("loopinfo");
@@ -253,7 +297,103 @@ ItemKind TableOnly(const char* table)
     k.table = QString::fromLatin1(table);
     return k;
 }
-} // namespace
+
+ItemKind OneEquationList()
+{
+    ItemKind k;
+    k.table = QStringLiteral("equationinfo");
+    k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
+        return Rewrite(d, QStringLiteral("equationinfo"), d.Equations(), progress,
+            QStringLiteral(" 联动公式:"), [](auto&) {});
+    };
+    k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+        for (const auto& equation : d.Equations())
+            flags.Keep(equation.get());
+    };
+    return k;
+}
+
+// Repeaters or network nodes: every record written (a record's save keeps its row also when it is
+// unchanged), with one node for the list under the controller.
+template <typename List>
+ItemKind PeripheralKind(const char* table, List& (ClsControlInfo::*listOf)(), const char* kindWord,
+    const char* nodeKind, const char* nodeText, int image)
+{
+    ItemKind k;
+    k.table = QString::fromLatin1(table);
+    k.save = [=](ClsControlInfoDriver& d, SaveProgress& progress) {
+        List& list = (d.*listOf)();
+        progress.Start(list.Count());
+        int count = 0;
+        for (const auto& record : list) {
+            if (!record || !record->Save())
+                return false;
+            progress.Show(++count, QString::fromUtf8(kindWord));
+            PumpDuringSave();
+        }
+        progress.End();
+        return true;
+    };
+    k.keepFlags = [=](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+        for (const auto& record : (d.*listOf)())
+            flags.Keep(record.get());
+    };
+    k.addControllerNodes = [=](ClsControlInfoDriver& d, ui::TreeNode* controllerNode) {
+        d.AddControllerKindNode(
+            controllerNode, QString::fromLatin1(nodeKind), QString::fromUtf8(nodeText), image);
+    };
+    return k;
+}
+
+ItemKind Repeaters()
+{
+    constexpr int kRepeatersImage = 11;
+    return PeripheralKind<RepeaterCollection>(
+        "repeaterinfo", &ClsControlInfo::Repeaters, " 显示盘:", "REPEATERS", "显示盘", kRepeatersImage);
+}
+
+ItemKind NetNodes()
+{
+    constexpr int kNetNodesImage = 12;
+    return PeripheralKind<NetNodeCollection>(
+        "netnodeinfo", &ClsControlInfo::NetNodes, " 网络节点:", "NETNODES", "网络节点", kNetNodesImage);
+}
+
+ItemKind Devices()
+{
+    ItemKind devices = DevicesBase();
+    // The loops' rows and their devices, loop by loop, with the hand key each device is bound to; the
+    // progress counts every loop's device slots, whatever the loops hold.
+    devices.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
+        if (d.loops().Count() == 0)
+            return true;
+        const HandKeyStore& keys = HandKeyStore::Of(d.Records());
+        progress.Start(d.SlotsOfAllLoops());
+        int counter = 0;
+        for (const auto& loop : d.loops()) {
+            if (!loop || !loop->Save())
+                return false;
+            for (const auto& device : loop->Devices()) {
+                if (!device || !device->Save())
+                    return false;
+                if (++counter % kDeviceStatusEvery == 1)
+                    progress.Show(counter, QStringLiteral(" 设备:"));
+                if (!keys.SaveBoundKey(d, *device))
+                    return false;
+                PumpDuringSave();
+            }
+        }
+        progress.End();
+        return true;
+    };
+    return devices;
+}
+
+ItemKind HandKeys(const FamilyRecords& family)
+{
+    return HandKeyStore::Of(family).Kind();
+}
+} // namespace ItemKinds
 
 void SaveProgress::Start(int max)
 {
@@ -279,67 +419,10 @@ void FlagSnapshot::Restore()
 
 std::vector<ItemKind> ClsControlInfoDriver::StandardItemKinds(const ItemKindOptions& options)
 {
-    ItemKind devices = DevicesKind();
-    // The loops' rows and their devices, loop by loop, with the hand key each device is bound to; the
-    // progress counts every loop's device slots, whatever the loops hold.
-    devices.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
-        if (d.loops().Count() == 0)
-            return true;
-        progress.Start(d.SlotsOfAllLoops());
-        int counter = 0;
-        for (const auto& loop : d.loops()) {
-            if (!loop || !loop->Save())
-                return false;
-            for (const auto& device : loop->Devices()) {
-                if (!device || !device->Save())
-                    return false;
-                if (++counter % kDeviceStatusEvery == 1)
-                    progress.Show(counter, QStringLiteral(" 设备:"));
-                if (!d.saveBoundHandKey(*device))
-                    return false;
-                PumpDuringSave();
-            }
-        }
-        progress.End();
-        return true;
-    };
-    ItemKind handKeys = HandKeyPanelsKind();
-    handKeys.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
-        for (int p = 1; p <= loop.handkeys().Count(); ++p)
-            d.AddControllerTreeNode(loopNode, NodeKind::HandKeys, PanelNodeNumber(loop.LoopNumber(), p),
-                QString(), QStringLiteral("手动盘 ") + QString::number(p), TreeImage::HandKeyPanel);
-    };
-    ItemKind multiKz = MultiKzPanelsKind(options.multiKzStatusNamesPanel);
-    multiKz.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
-        if (MultiKzPanels* multi = loop.MultiKzs())
-            for (int p = 1; p <= multi->Count(); ++p)
-                d.AddControllerTreeNode(loopNode, QStringLiteral("MULTIKZ"),
-                    PanelNodeNumber(loop.LoopNumber(), p), QString(),
-                    QStringLiteral("多线制 ") + QString::number(p), TreeImage::HandKeyPanel);
-    };
-    ItemKind broadCasts = BroadCastPanelsKind();
-    broadCasts.addLoopNodes = [](ClsControlInfoDriver& d, ui::TreeNode* loopNode, ClsLoopInfo& loop) {
-        int p = 0;
-        for (const auto& panel : loop.BroadCasts()) {
-            ++p;
-            // The kind of a panel is that of its first point; a panel of another kind, or an empty
-            // one, gets no node (no view shows it).
-            if (!panel || panel->Count() == 0 || !*panel->begin())
-                continue;
-            const int kind = (*panel->begin())->BroadCastType();
-            if (kind == kBroadCastKind)
-                d.AddControllerTreeNode(loopNode, QStringLiteral("BROADCAST"),
-                    PanelNodeNumber(loop.LoopNumber(), p), QString(),
-                    QStringLiteral("消防广播盘 ") + QString::number(p), TreeImage::HandKeyPanel);
-            else if (kind == kTelephoneKind)
-                d.AddControllerTreeNode(loopNode, QStringLiteral("TELEPHONE"),
-                    PanelNodeNumber(loop.LoopNumber(), p), QString(),
-                    QStringLiteral("消防电话盘 ") + QString::number(p), TreeImage::HandKeyPanel);
-        }
-    };
-    return { std::move(devices), std::move(handKeys), std::move(multiKz), std::move(broadCasts),
-        EquationsKind(options.oneEquationList), ZonesKind(), LoopsKind(), TableOnly("repeaterinfo"),
-        TableOnly("netnodeinfo") };
+    using namespace ItemKinds;
+    return { Devices(), HandKeyPanelItems(), MultiKzPanelItems(options.multiKzStatusNamesPanel),
+        BroadCastPanelItems(), NormalAndGasEquations(options.oneEquationList), Zones(), Loops(),
+        TableOnly("repeaterinfo"), TableOnly("netnodeinfo") };
 }
 
 bool ClsControlInfoDriver::saveItems()
@@ -368,35 +451,6 @@ bool ClsControlInfoDriver::saveItems()
             progress.End();
         }
         i = end;
-    }
-    return true;
-}
-
-bool ClsControlInfoDriver::saveBoundHandKey(const ClsDevInfo& device)
-{
-    // A device bound to a hand key gives the key its number and type.
-    if (device.traycode() == 0 || device.traynum() == 0 || device.trayroad() == 0)
-        return true;
-    for (const auto& keyLoop : loops()) {
-        if (!keyLoop || keyLoop->LoopNumber() != device.trayroad()
-            || keyLoop->handkeys().Count() < device.traynum())
-            continue;
-        const auto* panel = keyLoop->handkeys().Item(device.traynum());
-        if (!panel || !*panel)
-            continue;
-        const auto* key = (*panel)->Item(NumberKey(device.traycode()));
-        if (!key || !*key)
-            continue;
-        ClsKeyInfo& k = **key;
-        const int keyType = m_shape.KeyType(device.DeviceType());
-        if (k.DeviceNumber() != device.DeviceNumber() || m_shape.KeyType(k.Devtype()) != keyType) {
-            k.SetDeviceNumber(device.DeviceNumber());
-            k.SetDevtype(keyType);
-            if (k.ModifyFlag() != RecordState::kNew)
-                k.SetModifyFlag(RecordState::kModified);
-            if (!k.Save())
-                return false;
-        }
     }
     return true;
 }

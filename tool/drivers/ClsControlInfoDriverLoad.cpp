@@ -18,10 +18,10 @@ void ClsControlInfoDriver::ReadAhead(const QSqlDatabase& db)
             StoredItems::Read(db, ControllerID(), ControllerType(), *m_storedItemRules));
 }
 
-void ClsControlInfoDriver::LoadStoredItems()
+bool ClsControlInfoDriver::LoadStoredItems()
 {
     if (!m_storedItemRules)
-        return;
+        return true;
     // Items read ahead are taken once; a reload reads afresh.
     std::shared_ptr<StoredItems> items = std::move(m_readAhead);
     m_readAhead.reset();
@@ -34,4 +34,5 @@ void ClsControlInfoDriver::LoadStoredItems()
     items->MoveInto(*this);
     for (const QString& line : items->problems)
         FrmMsgBox::WriteLine(line);
+    return items->errors.isEmpty();
 }

@@ -42,24 +42,16 @@ void ClsControlInfoDriver::ReadChineses()
     Chineses = (comma < 0 ? line : line.left(comma)).trimmed();
 }
 
-bool ClsControlInfoDriver::LoadControllerRow()
+ClsControlInfoDriver::RowRead ClsControlInfoDriver::ReadControllerRow()
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
     const QVariantList id { static_cast<int>(ControllerID()) };
-    if (!db.OpenForwardOnly(kSelectRow, rs, id) || rs.IsEOF()) {
+    if (!db.OpenForwardOnly(kSelectRow, rs, id))
+        return RowRead::Failed; // reported by the database object
+    if (rs.IsEOF()) {
         db.CloseRecordSet(rs);
-        // A controller without its row is a new one: it holds zone 0 only.
-        SetModifyFlag(RecordState::kNew);
-        ModPublic::g_bModified = true;
-        ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
-        std::shared_ptr<ClsZoneInfo> zone = Records().newZone();
-        zone->SetControllerID(ControllerID());
-        zone->SetZoneNumber(kNewControllerZone);
-        zone->SetDescription(QStringLiteral("分区 0"));
-        zone->SetModifyFlag(RecordState::kNew);
-        zones().Add(zone, NumberKey(kNewControllerZone));
-        return false;
+        return RowRead::Missing;
     }
     QString error;
     std::int32_t storedType = 0;
@@ -69,7 +61,7 @@ bool ClsControlInfoDriver::LoadControllerRow()
         FrmMsgBox::WriteLine(QStringLiteral("数据库错误:")
             + (error.isEmpty() ? QStringLiteral("控制器 ") + QString::number(ControllerID()) : error));
         db.CloseRecordSet(rs);
-        return false;
+        return RowRead::Failed;
     }
     RecordRow::Read(rs, QStringLiteral("Principle"), principle, error);
     SetControllerType(TypeOfStoredRow(storedType, principle));
@@ -88,6 +80,30 @@ bool ClsControlInfoDriver::LoadControllerRow()
     SetStartZone(Column(rs, "StartZone"));
     SetbSaved(true);
     db.CloseRecordSet(rs);
+    return RowRead::Found;
+}
+
+bool ClsControlInfoDriver::LoadControllerRow()
+{
+    switch (ReadControllerRow()) {
+    case RowRead::Found:
+        ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
+        return true;
+    case RowRead::Failed:
+        // Reported; not taken for a new controller, so that nothing is written over its rows.
+        return false;
+    case RowRead::Missing:
+        break;
+    }
+    // A controller without its row is a new one: it holds zone 0 only.
+    SetModifyFlag(RecordState::kNew);
+    ModPublic::g_bModified = true;
     ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
-    return true;
+    std::shared_ptr<ClsZoneInfo> zone = Records().newZone();
+    zone->SetControllerID(ControllerID());
+    zone->SetZoneNumber(kNewControllerZone);
+    zone->SetDescription(QStringLiteral("分区 0"));
+    zone->SetModifyFlag(RecordState::kNew);
+    zones().Add(zone, NumberKey(kNewControllerZone));
+    return false;
 }

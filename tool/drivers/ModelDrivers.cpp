@@ -3,6 +3,7 @@
 #include "ClsControlInfoCh4600.h"
 #include "ClsControlInfoEn740.h"
 #include "ClsControlInfoTS4600.h"
+#include "ClsControlInfoVa310.h"
 
 namespace ModelDrivers
 {
@@ -11,5 +12,6 @@ void RegisterAll()
     ClsControlInfoEn740::RegisterDriver();
     ClsControlInfoCh4600::RegisterDriver();
     ClsControlInfoTS4600::RegisterDriver();
+    ClsControlInfoVa310::RegisterDriver();
 }
 } // namespace ModelDrivers

@@ -17,6 +17,9 @@ struct StoredItemRules {
         // Only the loop of this number holds them; the rows of other loops stay in the database
         // unread (0: every loop).
         int onlyLoop = 0;
+        // Each broadcast/telephone panel at the place of its own PanelNo (a number no row has leaves an
+        // empty panel there); otherwise the distinct numbers make panels 1..n.
+        bool broadCastAtOwnNumber = false;
     };
 
     enum class EquationLists {

@@ -549,6 +549,24 @@ void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblem
     }
 }
 
+// The same with each panel at the place of its own number.
+void LoadBroadCastsAtOwnNumber(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblems& problems)
+{
+    BroadCastPanels& panels = loop.BroadCasts();
+    for (const auto& row : rows.Take(loop.LoopNumber())) {
+        const std::optional<long long> number = StoredWholeNumber(row.panel);
+        if (!row.record || !number || *number < 1 || *number != row.record->PanelNo())
+            continue;
+        while (panels.Count() < *number)
+            panels.Add(std::make_shared<BroadCastPanel>());
+        const std::shared_ptr<BroadCastPanel>& panel = *panels.Item(static_cast<int>(*number));
+        if (panel->Add(row.record, NumberKey(row.record->KeyNo())) != CollectionError::None)
+            problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 消防广播/电话盘 ")
+                    + QString::number(*number) + QStringLiteral(" 的点 ")
+                    + QString::number(row.record->KeyNo());
+    }
+}
+
 void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
     const StoredItemRules::LoopPanels& panels, LoopCollection& loops, LoadProblems& problems)
 {
@@ -587,7 +605,9 @@ void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
             LoadHandKeys(*loop, keys, problems);
         if (panels.multiKz)
             LoadMultiKzs(*loop, multiKzs, problems);
-        if (panels.broadCast)
+        if (panels.broadCast && panels.broadCastAtOwnNumber)
+            LoadBroadCastsAtOwnNumber(*loop, broadCasts, problems);
+        else if (panels.broadCast)
             LoadBroadCasts(*loop, broadCasts, problems);
     }
     rs.Close();

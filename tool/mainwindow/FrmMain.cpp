@@ -568,10 +568,13 @@ void FrmMain::buildContainers()
     PicNetNodeDetail = newDetailPane(PicNetNodeContainer, QStringLiteral("PicNetNodeDetail"),
         QStringLiteral("TLBNetNodeDetail"), 1, QStringLiteral("MSFGridNetNodeDetail"), TLBNetNodeDetail,
         &MSFGridNetNodeDetail);
+    CmbNetNodeDetailDescription = Editor(new ui::ComboBox(PicNetNodeDetail), "CmbNetNodeDetailDescription");
     PicRepeaterContainer = newContainer(QStringLiteral("PicRepeaterContainer"), QStringLiteral("REPEATERS"));
     PicRepeaterDetail = newDetailPane(PicRepeaterContainer, QStringLiteral("PicRepeaterDetail"),
         QStringLiteral("TLBRepeaterDetail"), 2, QStringLiteral("MSFGridRepeaterDetail"), TLBRepeaterDetail,
         &MSFGridRepeaterDetail);
+    CmbRepeaterDetailDescription
+        = Editor(new ui::ComboBox(PicRepeaterDetail), "CmbRepeaterDetailDescription");
     PicZonesContainer = newContainer(QStringLiteral("PicZonesContainer"), QStringLiteral("ZONES"));
     PicZoneDetail
         = newDetailPane(PicZonesContainer, QStringLiteral("PicZoneDetail"), QStringLiteral("TLBZoneDetail"),

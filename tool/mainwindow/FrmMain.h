@@ -196,13 +196,9 @@ public:
 
     QWidget* PicRepeaterContainer = nullptr;
     QWidget* PicRepeaterDetail = nullptr;
-    ui::Toolbar* TLBRepeaterDetail = nullptr;
-    ui::FlexGrid* MSFGridRepeaterDetail = nullptr;
 
     QWidget* PicNetNodeContainer = nullptr;
     QWidget* PicNetNodeDetail = nullptr;
-    ui::Toolbar* TLBNetNodeDetail = nullptr;
-    ui::FlexGrid* MSFGridNetNodeDetail = nullptr;
 
     QWidget* PicZonesContainer = nullptr;
     QWidget* PicZoneDetail = nullptr;

@@ -265,6 +265,14 @@ TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
         return out;
     };
     EXPECT_EQ(dump(*imported), dump(*original));
+
+    // A controller being imported holds no repeaters or nodes yet: those of a new 310 controller are
+    // made first, and the sheet's rows describe them.
+    auto bare = std::make_shared<ClsControlInfo>();
+    bare->SetControllerType(ClsControlInfo::kType310);
+    WorkbookImport intoNew(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *bare, templ);
+    ASSERT_TRUE(intoNew.ImportRepeaterNodeSheet(sheet));
+    EXPECT_EQ(dump(*bare), dump(*original));
 }
 
 TEST(EquationSheetFormTest, PiecesResultPartAndGasTest)

@@ -144,6 +144,14 @@ public:
     ui::FlexGrid* MSFGridTelDetail = nullptr;
     ui::TextBox* TxtTelephoneDetailDeviceNumber = nullptr;
 
+    // ---- repeater and network-node panes
+    ui::Toolbar* TLBRepeaterDetail = nullptr;
+    ui::FlexGrid* MSFGridRepeaterDetail = nullptr;
+    ui::ComboBox* CmbRepeaterDetailDescription = nullptr;
+    ui::Toolbar* TLBNetNodeDetail = nullptr;
+    ui::FlexGrid* MSFGridNetNodeDetail = nullptr;
+    ui::ComboBox* CmbNetNodeDetailDescription = nullptr;
+
     // ---- zone pane
     ui::Toolbar* TLBZoneDetail = nullptr;
     ui::FlexGrid* MSFGridZoneDetail = nullptr;

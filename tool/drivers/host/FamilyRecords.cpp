@@ -15,6 +15,8 @@
 #include "ClsLoopInfoEn740.h"
 #include "ClsLoopInfoVa310.h"
 #include "ClsMultiKz740Ch.h"
+#include "ClsNetNodeInfoVa310.h"
+#include "ClsRptInfoVa310.h"
 #include "ClsZoneInfoCh4600.h"
 #include "ClsZoneInfoEn740.h"
 #include "ClsZoneInfoVa310.h"
@@ -78,6 +80,10 @@ FamilyRecords Flat(bool va310)
         f.newEquation = Make<ClsEquationInfoVa310>();
     }
     f.handKeys = FamilyRecords::HandKeyStorage::FlatList;
+    f.newControllerRepeaters = 64;
+    f.newControllerNetNodes = 32;
+    f.newRepeater = Make<ClsRptInfoVa310>();
+    f.newNetNode = Make<ClsNetNodeInfoVa310>();
     return f;
 }
 } // namespace
@@ -87,9 +93,31 @@ bool FamilyRecords::IsShortLoop(int loopNumber) const
     return firstShortLoop > 0 && loopNumber >= firstShortLoop && loopNumber <= lastShortLoop;
 }
 
+void FamilyRecords::AddNewControllerPeripherals(ClsControlInfo& controller) const
+{
+    for (int i = 1; newRepeater && i <= newControllerRepeaters; ++i) {
+        if (controller.Repeaters().Contains(NumberKey(i)))
+            continue;
+        const std::shared_ptr<ClsRptInfo> repeater = newRepeater();
+        repeater->SetControllerID(controller.ControllerID());
+        repeater->SetSerialNumber(i);
+        repeater->SetModifyFlag(RecordState::kNew);
+        controller.Repeaters().Add(repeater, NumberKey(i));
+    }
+    for (int i = 1; newNetNode && i <= newControllerNetNodes; ++i) {
+        if (controller.NetNodes().Contains(NumberKey(i)))
+            continue;
+        const std::shared_ptr<ClsNetNodeInfo> node = newNetNode();
+        node->SetControllerID(controller.ControllerID());
+        node->SetSerialNumber(i);
+        node->SetModifyFlag(RecordState::kNew);
+        controller.NetNodes().Add(node, NumberKey(i));
+    }
+}
+
 int FamilyRecords::SlotsPerLoop(int loopNumber) const
 {
-    return IsShortLoop(loopNumber) ? shortLoopSlots : kDefaultSlots;
+    return IsShortLoop(loopNumber) ? shortLoopSlots : slotsPerLoop;
 }
 
 const FamilyRecords& FamilyRecords::ForType(int controllerType)
@@ -98,6 +126,11 @@ const FamilyRecords& FamilyRecords::ForType(int controllerType)
     static const FamilyRecords ch4600 = Ch4600();
     static const FamilyRecords ts4600 = TS4600();
     static const FamilyRecords va310 = Flat(true);
+    static const FamilyRecords va310New = [] {
+        FamilyRecords f = Flat(true);
+        f.slotsPerLoop = kSlots310New;
+        return f;
+    }();
     static const FamilyRecords nb4600 = Flat(false);
     const QString family = ControllerDrivers::FamilyName(controllerType);
     if (family == QLatin1String("Ch4600"))
@@ -105,7 +138,7 @@ const FamilyRecords& FamilyRecords::ForType(int controllerType)
     if (family == QLatin1String("TS4600"))
         return ts4600;
     if (family == QLatin1String("Va310"))
-        return va310;
+        return controllerType == ClsControlInfo::kType310New ? va310New : va310;
     if (family == QLatin1String("NB4600"))
         return nb4600;
     return en740;

@@ -16,6 +16,8 @@ class ClsEquationInfo;
 class ClsKeyInfo;
 class ClsLoopInfo;
 class ClsMultiKz;
+class ClsNetNodeInfo;
+class ClsRptInfo;
 class ClsZoneInfo;
 
 struct FamilyRecords {
@@ -23,6 +25,8 @@ struct FamilyRecords {
     static constexpr int kDefaultSlots = ClsControlInfo::kDefaultMaxDevicesPerLoop;
     // Hand keys of a controller that keeps them in one flat list.
     static constexpr int kFlatHandKeys = 64;
+    // Device slots of a loop of a 310 controller of the newer national standard.
+    static constexpr int kSlots310New = 248;
 
     enum class HandKeyStorage {
         PanelsPerLoop, // hand-key panels under each loop (740, 4600, TS4600)
@@ -37,9 +41,17 @@ struct FamilyRecords {
     std::function<std::shared_ptr<ClsMultiKz>()> newMultiKzPoint;
     std::function<std::shared_ptr<ClsBroadCast>()> newBroadCastKey;
 
+    // Repeaters and network nodes a new controller holds (numbered from 1), and their class.
+    int newControllerRepeaters = 0;
+    int newControllerNetNodes = 0;
+    std::function<std::shared_ptr<ClsRptInfo>()> newRepeater;
+    std::function<std::shared_ptr<ClsNetNodeInfo>()> newNetNode;
+
     HandKeyStorage handKeys = HandKeyStorage::PanelsPerLoop;
     // Whether the loop menu adds panels (hand-key, multi-line, broadcast, telephone) to a loop.
     bool loopPanels = true;
+    // Device slots of every other loop (248 on the 310's newer-standard type).
+    int slotsPerLoop = kDefaultSlots;
     // Loops firstShortLoop..lastShortLoop hold shortLoopSlots devices of type shortLoopDeviceType
     // (none when firstShortLoop is 0).
     int firstShortLoop = 0;
@@ -49,6 +61,9 @@ struct FamilyRecords {
 
     // Device slots of the loop numbered `loopNumber`.
     int SlotsPerLoop(int loopNumber) const;
+    // Adds to `controller` the repeaters and network nodes of a new controller that it lacks, marked
+    // new (for a controller being created: the new-controller dialog, an import).
+    void AddNewControllerPeripherals(ClsControlInfo& controller) const;
     // Whether that loop is one of the family's short loops.
     bool IsShortLoop(int loopNumber) const;
 

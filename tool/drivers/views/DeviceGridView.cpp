@@ -46,6 +46,24 @@ constexpr Headers kZoneHeaders { { { "一次码", 0, 1 }, { "设备编码", 0, 6
     { "手动盘号", 0, 4 }, { "手动键", 0, 4 } } };
 constexpr std::array<int, kColumns> kLoopWidths { 600, 1000, 600, 1500, 1800, 1000, 2000, 1100, 1100, 1100 };
 
+// Positions of the hand-key columns in the widest layout (the header tables' order).
+constexpr int kKeyLoopPosition = 7;
+constexpr int kKeyPanelPosition = 8;
+constexpr int kKeyPosition = 9;
+
+// The header-table position of column c: a hand-key column takes its role's header and width
+// wherever the family's grid has it.
+int HeaderPosition(const DeviceGridColumns& cols, int c)
+{
+    if (c == cols.key)
+        return kKeyPosition;
+    if (c == cols.keyPanel)
+        return kKeyPanelPosition;
+    if (c == cols.keyLoop)
+        return kKeyLoopPosition;
+    return c;
+}
+
 // `widths` by column position; a column beyond it keeps the loop view's width. `typeHeaderAfter` (>= 0):
 // the blanks after the type column's header word.
 GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int columns,
@@ -55,13 +73,14 @@ GridLayout MakeLayout(const Headers& headers, const DeviceGridColumns& cols, int
     layout.cols = columns;
     QStringList fields;
     for (int c = 0; c < columns && c < kColumns; ++c) {
-        const Header& h = headers[static_cast<std::size_t>(c)];
+        const auto at = static_cast<std::size_t>(HeaderPosition(cols, c));
+        const Header& h = headers[at];
         const int after = c == cols.type && typeHeaderAfter >= 0 ? typeHeaderAfter : h.after;
         fields << (c == cols.description ? QStringLiteral("<") : QStringLiteral("^"))
                 + QString(h.before, QLatin1Char(' ')) + QString::fromUtf8(h.word)
                 + QString(after, QLatin1Char(' '));
-        const auto at = static_cast<std::size_t>(c);
-        layout.widths.push_back(at < widths.size() ? widths[at] : kLoopWidths[at]);
+        const auto position = static_cast<std::size_t>(c);
+        layout.widths.push_back(position < widths.size() ? widths[position] : kLoopWidths[at]);
     }
     layout.formatString = fields.join(QLatin1Char('|'));
     return layout;
@@ -77,9 +96,9 @@ ui::FlexGrid& Prepare(DriverHost& main, ClsControlInfoDriver& driver, const Grid
     return grid;
 }
 
-void FillLoopList(ui::ComboBox& combo, int last)
+void FillLoopList(ui::ComboBox& combo, int last, bool enabled = true)
 {
-    combo.setEnabled(true);
+    combo.setEnabled(enabled);
     combo.Clear();
     for (int n = 1; n <= last; ++n)
         combo.AddItem(QString::number(n));
@@ -90,8 +109,9 @@ void FillEditorLists(
     DriverHost& main, ClsControlInfoDriver& driver, const FamilyViewRules& rules, bool catalogueName)
 {
     main.CmbDevicesDetailProp->Clear();
-    const QStringList properties
-        = rules.propertyTexts.isEmpty() ? QStringList { QStringLiteral("0"), QStringLiteral("1") } : rules.propertyTexts;
+    const QStringList properties = rules.propertyTexts.isEmpty()
+        ? QStringList { QStringLiteral("0"), QStringLiteral("1") }
+        : rules.propertyTexts;
     for (const QString& property : properties)
         main.CmbDevicesDetailProp->AddItem(property);
     main.CmbDevicesDetailZones->Clear();
@@ -99,7 +119,8 @@ void FillEditorLists(
     for (const auto& zone : driver.zones())
         if (zone)
             main.CmbDevicesDetailZones->AddItem(ZoneText::Of(*zone));
-    DeviceTypeNames::FillPicker(*main.ImgCmbDevicesDetailDevType, rules.devicePicker, catalogueName, rules.catalogue);
+    DeviceTypeNames::FillPicker(
+        *main.ImgCmbDevicesDetailDevType, rules.devicePicker, catalogueName, rules.catalogue);
 }
 
 struct RowRules {
@@ -143,7 +164,8 @@ void WriteDeviceRow(DriverHost& main, ClsControlInfoDriver& driver, ui::FlexGrid
     grid.SetCellPictureAlignment(ui::flexAlignLeftCenter);
     grid.SetCellPicture(DeviceTypeNames::CellPicture(main.ilsSmallDev, type, rules.catalogue));
     grid.SetCellAlignment(ui::flexAlignCenterCenter);
-    grid.SetText(DeviceTypeNames::CellText(type, rules.catalogueName, rules.catalogue, rules.typeCodeInCatalogue));
+    grid.SetText(
+        DeviceTypeNames::CellText(type, rules.catalogueName, rules.catalogue, rules.typeCodeInCatalogue));
 
     if (!device.RegisteredFlag()) {
         grid.SetTextMatrix(r, cols.zone, QString::fromUtf8(DeviceGridView::kUndefinedZone));
@@ -190,13 +212,13 @@ void DeviceGridView::ShowLoop(
         = !rules.loopViewWithoutHandKeyColumns && rules.loopsWithoutHandKeyColumns.count(loopNumber) == 0;
     const DeviceGridColumns& cols = rules.columns.devices;
     ui::FlexGrid& grid = Prepare(*main, driver,
-        MakeLayout(kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys, rules.loopWidths,
-            rules.loopTypeHeaderAfter));
+        MakeLayout(kLoopHeaders, cols, handKeyColumns ? cols.count : cols.countWithoutHandKeys,
+            rules.loopWidths, rules.loopTypeHeaderAfter));
     main->PicDevicesInfor->raise();
     ModPublic::g_curContainer = kKind;
-    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), true);
-    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("sp1"), true);
-    main->CmbDevicesInforLoopID->setEnabled(true);
+    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("delete"), rules.loopBarDeletes);
+    main->TLBDevicesInfor->SetButtonVisible(QStringLiteral("sp1"), rules.loopBarDeletes);
+    main->CmbDevicesInforLoopID->setEnabled(rules.loopBarDeletes);
 
     std::shared_ptr<ClsLoopInfo> loop;
     for (const auto& candidate : driver.loops()) {
@@ -211,7 +233,7 @@ void DeviceGridView::ShowLoop(
         return;
     }
     ModPublic::g_curLoop = loop;
-    FillLoopList(*main->CmbDevicesInforLoopID, rules.loopListMax);
+    FillLoopList(*main->CmbDevicesInforLoopID, rules.loopListMax, rules.loopBarDeletes);
     main->CmbDevicesInforLoopID->SetText(QString::number(loopNumber));
     main->TxtDevicesInforDescription->SetText(loop->Description());
 

@@ -36,7 +36,8 @@ int DeviceTypeNames::CodeInCatalogue(int type, DeviceCatalogue catalogue)
     return catalogue == DeviceCatalogue::High ? type % kHighCatalogueBase : type;
 }
 
-QString DeviceTypeNames::CellText(int type, bool catalogueName, DeviceCatalogue catalogue, bool codeInCatalogue)
+QString DeviceTypeNames::CellText(
+    int type, bool catalogueName, DeviceCatalogue catalogue, bool codeInCatalogue)
 {
     const ClsDevType* entry = Entry(type, catalogue);
     const auto code = [&](int t) { return TypeCode(codeInCatalogue ? CodeInCatalogue(t, catalogue) : t); };
@@ -72,7 +73,8 @@ void DeviceTypeNames::FillPicker(
             if (!entry || entry->mDeviceTypeID <= kHighCatalogueBase)
                 continue;
             picker.AddItem(PickerKey(*entry),
-                TypeCode(entry->mDeviceTypeID - kHighCatalogueBase) + kSeparator + Name(*entry, catalogueName),
+                TypeCode(entry->mDeviceTypeID - kHighCatalogueBase) + kSeparator
+                    + Name(*entry, catalogueName),
                 entry->mImageID);
         }
         return;
@@ -81,7 +83,7 @@ void DeviceTypeNames::FillPicker(
     const int count = low.Count();
     auto add = [&](int position) {
         const std::shared_ptr<ClsDevType>* entry = low.Item(position);
-        if (!entry || !*entry)
+        if (!entry || !*entry || order.excluded.count((*entry)->mDeviceTypeID) != 0)
             return;
         picker.AddItem(PickerKey(**entry), PickerText(**entry, catalogueName), (*entry)->mImageID);
     };

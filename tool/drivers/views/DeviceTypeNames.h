@@ -37,6 +37,8 @@ struct PickerOrder {
     bool lastFirst = false;
     // Without lastFirst: positions firstPosition .. Count.
     int firstPosition = 1;
+    // Types the picker never offers.
+    std::set<int> excluded = {};
 };
 
 // The catalogue a family's device types come from.

@@ -20,7 +20,8 @@ namespace
 const QString kKind = QStringLiteral("EQUATIONS");
 constexpr int kEditorRows = 2;
 constexpr int kListRows = 2;
-// Buttons of TLBEquationDetail the page shows: "upload" and the separator after "download".
+// Buttons of TLBEquationDetail the page shows unless the family says otherwise: "upload" and the
+// separator after "download".
 constexpr int kUploadButton = 1;
 constexpr int kSeparatorAfterDownload = 3;
 
@@ -90,7 +91,7 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
     }
     list.SetRedraw(true);
     main->FrameEquType->setVisible(rules.equationKindChoice);
-    main->TLBEquationDetail->SetButtonVisible(kUploadButton, true);
-    main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, true);
+    main->TLBEquationDetail->SetButtonVisible(kUploadButton, rules.equationListUpload);
+    main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, rules.equationListUpload);
     main->ShowContainer(kKind);
 }

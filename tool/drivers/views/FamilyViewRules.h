@@ -31,6 +31,7 @@ struct FamilyViewRules {
     // Its header (the FormatString: the column texts with the blanks that pad them).
     QString handKeyFormat
         = QStringLiteral("^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息     ");
+    std::vector<int> handKeyWidths { 500, 1100, 1100, 1100, 2000, 1100 };
 
     // ---- device grid
     TypeNameRule loopCells; // type cells of the loop view
@@ -61,6 +62,8 @@ struct FamilyViewRules {
     // Column widths of the zone view (twips) from column 0; the columns after them are as wide as in
     // the loop view.
     std::vector<int> zoneViewWidths { 700 };
+    // Whether the loop bar offers "delete" (and the loop list can be changed); without it only "modify".
+    bool loopBarDeletes = true;
 
     // ---- multi-line grid
     TypeNameRule multiKzCells { true, {} };
@@ -76,4 +79,6 @@ struct FamilyViewRules {
     // Whether the page offers the choice between normal and gas equations (two lists) or shows the
     // controller's one list of equations with the choice hidden.
     bool equationKindChoice = true;
+    // Whether the equation list's toolbar shows "upload" and the separator after "download".
+    bool equationListUpload = true;
 };

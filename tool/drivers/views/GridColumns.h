@@ -36,7 +36,7 @@ struct ZoneGridColumns {
     int count = 5;
 };
 
-// The hand-key grid of one panel (pane "HANDKEYS").
+// The hand-key grid of one panel (pane "HANDKEYS"). -1 for a column the family's grid has not.
 struct HandKeyGridColumns {
     int id = 0;
     int loop = 1;

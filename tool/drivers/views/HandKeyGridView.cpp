@@ -10,9 +10,9 @@
 #include "FamilyViewRules.h"
 #include "FlexGrid.h"
 #include "GridLayout.h"
+#include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
-#include "PanelAddress.h"
 #include "Toolbar.h"
 
 namespace
@@ -24,7 +24,7 @@ constexpr int kDescriptionWidth = 4000;
 
 GridLayout Layout(const FamilyViewRules& rules)
 {
-    GridLayout layout { rules.columns.handKeys.count, rules.handKeyFormat, { 500, 1100, 1100, 1100, 2000, 1100 } };
+    GridLayout layout { rules.columns.handKeys.count, rules.handKeyFormat, rules.handKeyWidths };
     if (rules.handKeyDescription) {
         ++layout.cols;
         layout.widths.push_back(kDescriptionWidth);
@@ -36,7 +36,8 @@ GridLayout Layout(const FamilyViewRules& rules)
 void FillTypeList(ui::ComboBox& combo, DeviceCatalogue catalogue)
 {
     combo.Clear();
-    const auto& entries = catalogue == DeviceCatalogue::High ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
+    const auto& entries
+        = catalogue == DeviceCatalogue::High ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
     for (const auto& entry : entries) {
         if (!entry)
             continue;
@@ -47,17 +48,6 @@ void FillTypeList(ui::ComboBox& combo, DeviceCatalogue catalogue)
     }
 }
 
-std::shared_ptr<KeyPanel> FindPanel(ClsControlInfoDriver& driver, const PanelAddress& address)
-{
-    for (const auto& loop : driver.loops()) {
-        if (!loop || loop->LoopNumber() != address.loopNumber)
-            continue;
-        ModPublic::g_curLoop = loop;
-        const std::shared_ptr<KeyPanel>* panel = loop->handkeys().Item(address.position);
-        return panel ? *panel : nullptr;
-    }
-    return nullptr;
-}
 } // namespace
 
 void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
@@ -66,6 +56,7 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
+    const HandKeyGridColumns& cols = rules.columns.handKeys;
     Layout(rules).ApplyTo(grid, main->CmbHandKeyDetailDescription);
     ModPublic::ClearGrid(grid, kWhite, kBlack);
     driver.m_detail.m_MSFDetailGrid.bind(&grid);
@@ -76,13 +67,9 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     grid.SetRedraw(false);
 
     const int number = ModPublic::g_curNode ? ModPublic::g_curNode->number : 0;
-    std::shared_ptr<KeyPanel> panel = FindPanel(driver, PanelAddress::FromNodeNumber(number));
-    if (!panel)
-        panel = std::make_shared<KeyPanel>();
-    driver.Sethandkeys(panel);
+    const std::shared_ptr<KeyCollection> panel = HandKeyStore::Of(driver.Records()).PaneKeys(driver, number);
 
     const bool catalogueName = rules.handKeyCells.UsesCatalogueName(driver.ControllerType());
-    const HandKeyGridColumns& cols = rules.columns.handKeys;
     for (const auto& key : *panel) {
         if (!key)
             continue;
@@ -98,7 +85,7 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
         grid.SetTextMatrix(r, cols.device, key->DeviceNumber());
         grid.SetTextMatrix(
             r, cols.type, DeviceTypeNames::CellText(key->Devtype(), catalogueName, rules.catalogue));
-        if (rules.handKeyDescription)
+        if (rules.handKeyDescription || cols.description < cols.count)
             grid.SetTextMatrix(r, cols.description, key->Description());
     }
     grid.SetRedraw(true);

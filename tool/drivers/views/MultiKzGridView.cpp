@@ -20,12 +20,18 @@ namespace
 {
 const QString kKind = QStringLiteral("MULTIKZ");
 
-GridLayout Layout(const FamilyViewRules& rules)
+const QString kFormat = QStringLiteral(
+    "^序号|^回路|^盘号|^一次码 |^    设备类型     |^设备编码         |^属性 |<描述                    ");
+
+// The point of key number k: the one kept under "key" & k, else the first whose KeyNo is k.
+std::shared_ptr<ClsMultiKz> PointOf(const MultiKzPanel& panel, int k)
 {
-    return { 0,
-        QStringLiteral("^序号|^回路|^盘号|^一次码 |^    设备类型     |^设备编码         |^属性 |<描述        "
-                       "            "),
-        rules.multiKzWidths };
+    if (const std::shared_ptr<ClsMultiKz>* found = panel.Item(NumberKey(k)); found && *found)
+        return *found;
+    for (const auto& point : panel)
+        if (point && point->KeyNo() == k)
+            return point;
+    return nullptr;
 }
 
 std::shared_ptr<MultiKzPanel> FindPanel(ClsControlInfoDriver& driver, const PanelAddress& address)
@@ -44,24 +50,30 @@ std::shared_ptr<MultiKzPanel> FindPanel(ClsControlInfoDriver& driver, const Pane
 
 void MultiKzGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
 {
+    const PanelAddress address
+        = PanelAddress::FromNodeNumber(ModPublic::g_curNode ? ModPublic::g_curNode->number : 0);
+    ShowPanel(driver, rules, FindPanel(driver, address), address.loopNumber);
+}
+
+void MultiKzGridView::ShowPanel(ClsControlInfoDriver& driver, const FamilyViewRules& rules,
+    const std::shared_ptr<MultiKzPanel>& panel, int loopNumber)
+{
     DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridMultiKzDetail;
-    Layout(rules).ApplyTo(grid, main->CmbMultiKzDetailDescription);
+    GridLayout { 0, kFormat, rules.multiKzWidths }.ApplyTo(grid, main->CmbMultiKzDetailDescription);
     main->TLBMultiKzDetail->SetButtonVisible(QStringLiteral("add"), false);
     main->TLBMultiKzDetail->SetButtonVisible(QStringLiteral("delete"), false);
     ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
     driver.m_detail.m_MSFDetailGrid.bind(&grid);
-    const PanelAddress address
-        = PanelAddress::FromNodeNumber(ModPublic::g_curNode ? ModPublic::g_curNode->number : 0);
     ModPublic::g_curContainer = kKind;
     ui::ComboBox& loopList = *main->CmbMultiKzDetailLoop;
     loopList.setEnabled(true);
     loopList.Clear();
     for (int n = 1; n <= kLoopListMax; ++n)
         loopList.AddItem(QString::number(n));
-    loopList.SetText(QString::number(address.loopNumber));
+    loopList.SetText(QString::number(loopNumber));
     grid.SetRedraw(false);
     main->CmbMultiKzsDetailProp->Clear();
     main->CmbMultiKzsDetailProp->AddItem(QStringLiteral("0"));
@@ -70,15 +82,14 @@ void MultiKzGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
         rules.multiKzPicker.UsesCatalogueName(driver.ControllerType()));
     main->TLBMultiKzDetail->setEnabled(true);
 
-    const std::shared_ptr<MultiKzPanel> panel = FindPanel(driver, address);
     main->ProgressBar->SetMax(rules.multiKzKeys);
     const bool catalogueName = rules.multiKzCells.UsesCatalogueName(driver.ControllerType());
     const PointGridColumns& cols = rules.columns.points;
     for (int k = 1; panel && k <= rules.multiKzKeys; ++k) {
         const int r = grid.Rows() - 1;
         grid.SetTextMatrix(r, cols.ordinal, QString::number(k));
-        if (const std::shared_ptr<ClsMultiKz>* found = panel->Item(NumberKey(k)); found && *found) {
-            const ClsMultiKz& key = **found;
+        if (const std::shared_ptr<ClsMultiKz> found = PointOf(*panel, k)) {
+            const ClsMultiKz& key = *found;
             grid.SetTextMatrix(r, cols.keyNo, QString::number(key.KeyNo()));
             grid.SetTextMatrix(r, cols.description, key.Description());
             grid.SetTextMatrix(r, cols.code, key.MultiKzNumber());

@@ -6,6 +6,10 @@
 // through g_curLoop and g_curNode (position = node number mod 10).
 #pragma once
 
+#include "RecordCollections.h"
+
+#include <memory>
+
 class ClsControlInfoDriver;
 struct FamilyViewRules;
 
@@ -17,4 +21,8 @@ public:
 
     // A key the panel lacks shows only its number; a panel (or loop) that is gone shows no row.
     static void Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules);
+    // The same for a panel the family keeps elsewhere (the 310's one panel on the controller), with
+    // `loopNumber` shown in the loop editor; nullptr shows no row.
+    static void ShowPanel(ClsControlInfoDriver& driver, const FamilyViewRules& rules,
+        const std::shared_ptr<MultiKzPanel>& panel, int loopNumber);
 };

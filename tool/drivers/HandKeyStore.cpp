@@ -1,0 +1,143 @@
+#include "HandKeyStore.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "ModPublic.h"
+#include "PanelAddress.h"
+#include "RecordViews.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+// Hand-key panels under each loop.
+class PanelsPerLoop final : public HandKeyStore
+{
+public:
+    ItemKind Kind() const override { return ItemKinds::HandKeyPanelItems(); }
+
+    // A new controller has no panel: the loop menu adds them.
+    void AddNewControllerKeys(ClsControlInfoDriver&) const override { }
+
+    bool SaveBoundKey(ClsControlInfoDriver& driver, const ClsDevInfo& device) const override
+    {
+        // A device bound to a hand key (loop, panel, key) gives the key its number and type.
+        if (device.traycode() == 0 || device.traynum() == 0 || device.trayroad() == 0)
+            return true;
+        for (const auto& keyLoop : driver.loops()) {
+            if (!keyLoop || keyLoop->LoopNumber() != device.trayroad()
+                || keyLoop->handkeys().Count() < device.traynum())
+                continue;
+            const auto* panel = keyLoop->handkeys().Item(device.traynum());
+            if (!panel || !*panel)
+                continue;
+            const auto* key = (*panel)->Item(NumberKey(device.traycode()));
+            if (!key || !*key)
+                continue;
+            ClsKeyInfo& k = **key;
+            const int keyType = driver.Shape().KeyType(device.DeviceType());
+            if (k.DeviceNumber() != device.DeviceNumber() || driver.Shape().KeyType(k.Devtype()) != keyType) {
+                k.SetDeviceNumber(device.DeviceNumber());
+                k.SetDevtype(keyType);
+                if (k.ModifyFlag() != RecordState::kNew)
+                    k.SetModifyFlag(RecordState::kModified);
+                if (!k.Save())
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The panel the node names (loop x 10 + position); its loop becomes the current loop. A panel
+    // that is gone gives an empty list.
+    std::shared_ptr<KeyCollection> PaneKeys(ClsControlInfoDriver& driver, int nodeNumber) const override
+    {
+        const PanelAddress address = PanelAddress::FromNodeNumber(nodeNumber);
+        std::shared_ptr<KeyPanel> panel;
+        for (const auto& loop : driver.loops()) {
+            if (!loop || loop->LoopNumber() != address.loopNumber)
+                continue;
+            ModPublic::g_curLoop = loop;
+            if (const std::shared_ptr<KeyPanel>* found = loop->handkeys().Item(address.position))
+                panel = *found;
+            break;
+        }
+        if (!panel)
+            panel = std::make_shared<KeyPanel>();
+        driver.Sethandkeys(panel);
+        return panel;
+    }
+};
+
+// One flat list of keys owned by the controller.
+class FlatList final : public HandKeyStore
+{
+public:
+    static constexpr int kHandKeysImage = 10;
+    static constexpr int kDeviceKeyType = 2; // a key that starts one device
+
+    ItemKind Kind() const override
+    {
+        ItemKind k;
+        k.table = QStringLiteral("keyinfo");
+        k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
+            KeyCollection& keys = d.handkeys();
+            progress.Start(keys.Count());
+            int count = 0;
+            for (const auto& key : keys) {
+                if (!key || !key->Save())
+                    return false;
+                progress.Show(++count, QStringLiteral(" 手动键:"));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            progress.End();
+            return true;
+        };
+        k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+            for (const auto& key : d.handkeys())
+                flags.Keep(key.get());
+        };
+        k.addControllerNodes = [](ClsControlInfoDriver& d, ui::TreeNode* controllerNode) {
+            d.AddControllerKindNode(
+                controllerNode, NodeKind::HandKeys, QStringLiteral("手动盘"), kHandKeysImage);
+        };
+        return k;
+    }
+
+    void AddNewControllerKeys(ClsControlInfoDriver& driver) const override
+    {
+        KeyCollection& keys = driver.handkeys();
+        for (int i = 1; i <= FamilyRecords::kFlatHandKeys; ++i) {
+            if (keys.Contains(NumberKey(i)))
+                continue;
+            const std::shared_ptr<ClsKeyInfo> key = driver.Records().newHandKey();
+            key->SetControllerID(driver.ControllerID());
+            key->SetKeyType(kDeviceKeyType);
+            key->SetKeyNum(i);
+            key->SetID(i);
+            key->SetModifyFlag(RecordState::kNew);
+            keys.Add(key, NumberKey(i));
+        }
+    }
+
+    // A flat key names its device by address; the save writes the keys as they are.
+    bool SaveBoundKey(ClsControlInfoDriver&, const ClsDevInfo&) const override { return true; }
+
+    std::shared_ptr<KeyCollection> PaneKeys(ClsControlInfoDriver& driver, int) const override
+    {
+        return driver.handkeysRef();
+    }
+};
+} // namespace
+
+const HandKeyStore& HandKeyStore::Of(FamilyRecords::HandKeyStorage storage)
+{
+    static const PanelsPerLoop panels;
+    static const FlatList flat;
+    if (storage == FamilyRecords::HandKeyStorage::FlatList)
+        return flat;
+    return panels;
+}

@@ -1,0 +1,129 @@
+#include "ClsControlInfoVa310.h"
+
+#include "ClsBroadCast.h"
+#include "ClsDatabase.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz740Ch.h"
+#include "ClsNodeType.h"
+#include "CommandDisplay.h"
+#include "ControllerDrivers.h"
+#include "HandKeyStore.h"
+#include "ModPublic.h"
+#include "RecordViews.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+constexpr int kMultiKzPoints = 14;
+constexpr int kMultiKzImage = 10;
+constexpr int kPanelImage = 10;
+constexpr int kPanelLoop = 1; // the loop of the multi-line, broadcast and telephone panels
+
+// The one multi-line panel of a 220 controller, kept in the controller's MultiKzs: its points saved
+// (every point is written, whatever its state) and its node "多线制" under the controller.
+ItemKind ControllerMultiKzKind()
+{
+    ItemKind k;
+    k.table = QStringLiteral("multikzinfo");
+    k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
+        MultiKzCollection& points = d.MultiKzs();
+        if (points.Count() == 0)
+            return true;
+        progress.Start(kMultiKzPoints);
+        int count = 0;
+        for (const auto& point : points) {
+            if (!point || !point->Save())
+                return false;
+            progress.Show(++count, QStringLiteral(" 多线制:"));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        progress.End();
+        return true;
+    };
+    k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
+        for (const auto& point : d.MultiKzs())
+            flags.Keep(point.get());
+    };
+    k.addControllerNodes = [](ClsControlInfoDriver& d, ui::TreeNode* controllerNode) {
+        if (ClsControlInfoVa310::HasPeripheralPanels(d.ControllerType()))
+            d.AddControllerKindNode(
+                controllerNode, QStringLiteral("MULTIKZ"), QStringLiteral("多线制"), kMultiKzImage);
+    };
+    return k;
+}
+
+// The broadcast and telephone panels of loop 1: saved as every family's loop panels are, with one
+// node per stored panel under the controller, named by the panel's own number and kind (the kind of
+// its last point; a panel of another kind gets no node).
+ItemKind LoopOnePanelsKind()
+{
+    ItemKind k = ItemKinds::BroadCastPanelItems(false);
+    k.addControllerNodes = [](ClsControlInfoDriver& d, ui::TreeNode* controllerNode) {
+        const auto* driver = dynamic_cast<const ClsControlInfoVa310*>(&d);
+        if (!driver || !ClsControlInfoVa310::HasPeripheralPanels(d.ControllerType()))
+            return;
+        for (const auto& [panelNo, type] : driver->PanelTypes()) {
+            const int node = ClsControlInfoDriver::PanelNodeNumber(kPanelLoop, panelNo);
+            if (type == ClsBroadCast::kBroadcastType)
+                d.AddControllerTreeNode(controllerNode, QStringLiteral("BROADCAST"), node, QString(),
+                    QStringLiteral("消防广播盘 ") + QString::number(panelNo), kPanelImage);
+            else if (type == ClsBroadCast::kTelephoneType)
+                d.AddControllerTreeNode(controllerNode, QStringLiteral("TELEPHONE"), node, QString(),
+                    QStringLiteral("消防电话盘 ") + QString::number(panelNo), kPanelImage);
+        }
+    };
+    return k;
+}
+
+std::vector<ItemKind> Va310ItemKinds()
+{
+    using namespace ItemKinds;
+    std::vector<ItemKind> kinds;
+    kinds.push_back(Devices());
+    kinds.push_back(OneEquationList());
+    kinds.push_back(Zones());
+    kinds.push_back(Repeaters());
+    kinds.push_back(NetNodes());
+    kinds.push_back(HandKeys(FamilyRecords::ForType(ClsControlInfo::kType310)));
+    kinds.push_back(ControllerMultiKzKind());
+    kinds.push_back(LoopOnePanelsKind());
+    kinds.push_back(TableOnly("loopinfo"));
+    return kinds;
+}
+} // namespace
+
+ClsControlInfoVa310::ClsControlInfoVa310()
+    : ClsControlInfoDriver(kType310)
+{
+    SetbSaved(false);
+    SetItemKinds(Va310ItemKinds());
+    SetStoredItemRules(StoredRules());
+    registerPanes();
+}
+
+void ClsControlInfoVa310::RegisterDriver()
+{
+    for (const int type : { kType310, kType310New })
+        ControllerDrivers::Register(type, [type] {
+            auto driver = std::make_shared<ClsControlInfoVa310>();
+            driver->SetControllerType(type);
+            return driver;
+        });
+}
+
+QString ClsControlInfoVa310::NotLoadedLine() const
+{
+    return QStringLiteral("控制器 ") + QString::number(ControllerID())
+        + QStringLiteral(" 的数据没有完整调入，为保护已存储的定义，没有保存");
+}
+
+bool ClsControlInfoVa310::Save()
+{
+    if (m_loadFailed) {
+        // Reported as the save's failure, so that the exit asks before it quits without this one.
+        ClsDatabase::ReportError(NotLoadedLine());
+        return false;
+    }
+    return ClsControlInfoDriver::Save();
+}

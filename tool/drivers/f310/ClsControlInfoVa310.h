@@ -1,0 +1,56 @@
+// The driver of the 310 family (types 20 and 220). A controller holds its loops and devices (242
+// addresses a loop, 248 on type 220), one flat list of 64 hand keys, its repeaters and network nodes,
+// one equation list and its zones; type 220 adds one multi-line panel of 14 points kept on the
+// controller and the broadcast and telephone panels of loop 1 (nodes under the controller). The
+// shared driver frame saves, deletes and routes; this class loads and gives the family's item kinds
+// and views.
+//
+// A controller whose stored rows could not all be read is kept as far as it was read, but is never
+// saved: a save would write the missing part over the stored rows.
+#pragma once
+
+#include "ClsControlInfoDriver.h"
+#include "StoredItemRules.h"
+
+#include <map>
+
+class ClsControlInfoVa310 : public ClsControlInfoDriver
+{
+public:
+    ClsControlInfoVa310();
+
+    // Registers the driver with ControllerDrivers for types 20 and 220.
+    static void RegisterDriver();
+    // Whether a type has the multi-line and broadcast/telephone panels (220).
+    static bool HasPeripheralPanels(int controllerType) { return controllerType == kType310New; }
+
+    // Device addresses of a loop as loaded: 242, or 248 for type 220.
+    int MaxDevices() const { return m_nMaxDevices; }
+    // Whether a read of the stored controller failed while loading.
+    bool LoadFailed() const { return m_loadFailed; }
+    // The BroadCastType (12 broadcast, 14 telephone) of each loop-1 panel, by panel number.
+    const std::map<int, int>& PanelTypes() const { return m_colPanelTypes; }
+
+    // Refuses to save a controller that did not load completely, reporting it as a database error.
+    bool Save() override;
+    // The text of that report.
+    QString NotLoadedLine() const;
+
+protected:
+    void LoadController() override;
+
+private:
+    // How the shared reader reads this family's stored items.
+    static StoredItemRules StoredRules();
+
+    void registerPanes();
+    void notePanelTypes();
+    void addNewControllerItems();
+    // The 14 points of the multi-line panel with the given modification flag, for the numbers the
+    // panel does not hold yet.
+    void addDefaultMultiKzPoints(int modifyFlag);
+
+    std::map<int, int> m_colPanelTypes;
+    int m_nMaxDevices = kDefaultMaxDevicesPerLoop;
+    bool m_loadFailed = false;
+};
