@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ClsEquationInfo;
@@ -75,6 +76,49 @@ struct PressRule {
     bool addText = false;
     bool hideCombo = false;
 };
+
+// Builders the families' editing tables write their press rules with.
+namespace PressRules
+{
+inline PressRule Rule(PaneKind pane, std::vector<int> columns, int button, PressAction action,
+    EditorControl control = EditorControl::None)
+{
+    PressRule rule;
+    rule.pane = pane;
+    rule.columns = std::move(columns);
+    rule.button = button;
+    rule.action = action;
+    rule.control = control;
+    return rule;
+}
+
+// A rule for a kind of column (odd, even, any) instead of listed ones.
+inline PressRule Of(
+    PaneKind pane, Columns which, int button, PressAction action, EditorControl control = EditorControl::None)
+{
+    PressRule rule = Rule(pane, {}, button, action, control);
+    rule.which = which;
+    return rule;
+}
+
+inline PressRule Added(PressRule rule)
+{
+    rule.addText = true;
+    return rule;
+}
+
+inline PressRule HidingCombo(PressRule rule)
+{
+    rule.hideCombo = true;
+    return rule;
+}
+
+inline PressRule Spin(PressRule rule, EditorControl box)
+{
+    rule.spin = box;
+    return rule;
+}
+} // namespace PressRules
 
 // Bindings made on a left press in a pane before its column is looked at, and a combo bound (its text
 // added to its list) on any press.

@@ -26,43 +26,7 @@ constexpr int kLastBoardLoop = 66;
 constexpr int kDeviceSpinMax = 6;
 constexpr int kMultiKzSpinMax = 99;
 
-PressRule Rule(PaneKind pane, std::vector<int> columns, int button, PressAction action,
-    EditorControl control = EditorControl::None)
-{
-    PressRule rule;
-    rule.pane = pane;
-    rule.columns = std::move(columns);
-    rule.button = button;
-    rule.action = action;
-    rule.control = control;
-    return rule;
-}
-
-PressRule Added(PressRule rule)
-{
-    rule.addText = true;
-    return rule;
-}
-
-PressRule HidingCombo(PressRule rule)
-{
-    rule.hideCombo = true;
-    return rule;
-}
-
-PressRule Spin(PressRule rule, EditorControl box)
-{
-    rule.spin = box;
-    return rule;
-}
-
-PressRule Of(
-    PaneKind pane, Columns which, int button, PressAction action, EditorControl control = EditorControl::None)
-{
-    PressRule rule = Rule(pane, {}, button, action, control);
-    rule.which = which;
-    return rule;
-}
+using namespace PressRules;
 } // namespace
 
 EditingFamily En740EditingTables::Editing()

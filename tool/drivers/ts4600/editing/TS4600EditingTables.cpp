@@ -19,35 +19,7 @@ constexpr int kDescriptionCut = 32;
 constexpr int kZoneFill = 8;
 constexpr int kDescriptionFill = 255;
 
-PressRule Rule(PaneKind pane, std::vector<int> columns, int button, PressAction action,
-    EditorControl control = EditorControl::None)
-{
-    PressRule rule;
-    rule.pane = pane;
-    rule.columns = std::move(columns);
-    rule.button = button;
-    rule.action = action;
-    rule.control = control;
-    return rule;
-}
-
-PressRule Added(PressRule rule)
-{
-    rule.addText = true;
-    return rule;
-}
-
-PressRule HidingCombo(PressRule rule)
-{
-    rule.hideCombo = true;
-    return rule;
-}
-
-PressRule Spin(PressRule rule, EditorControl box)
-{
-    rule.spin = box;
-    return rule;
-}
+using namespace PressRules;
 } // namespace
 
 EditingFamily TS4600EditingTables::Editing()
