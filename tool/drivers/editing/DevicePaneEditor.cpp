@@ -18,6 +18,8 @@
 #include "ModPublicGrid.h"
 #include "Prompter.h"
 
+#include <cmath>
+
 using namespace EditedRecords;
 
 namespace
@@ -122,8 +124,15 @@ void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
     const DeviceGridColumns& c = cols();
     const QString t = combo.Text();
     bool ok = false;
-    const long long n = t.toLongLong(&ok);
+    long long n = t.toLongLong(&ok);
     const int col = m_ctx.EditCol();
+    if (m_ctx.family.handKeyClampsNumbersOnly) {
+        // Only a number (rounded) is held to its bound; any other text goes to the commit as it is.
+        const double value = t.trimmed().toDouble(&ok);
+        if (!ok)
+            return;
+        n = std::llround(value);
+    }
     if (col == c.keyPanel && (!ok || n > m_ctx.family.maxPanel)) {
         combo.SetText(QString::number(m_ctx.family.maxPanel));
     } else if (col == c.keyLoop && ModPublic::g_curController) {
@@ -182,16 +191,20 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     const DeviceGridColumns& c = cols();
     const int col = m_ctx.EditCol();
     HandKeyCells cells { Cell(g, r, c.keyLoop), Cell(g, r, c.keyPanel), Cell(g, r, c.key) };
+    cells.zeroKeyClears = m_ctx.family.handKeyZeroKeyClears;
     const HandKeyCells::Column edited = col == c.keyLoop
         ? HandKeyCells::Column::Loop
         : (col == c.keyPanel ? HandKeyCells::Column::Panel : HandKeyCells::Column::Key);
     std::shared_ptr<ClsKeyInfo> firstKey;
-    const bool takeFirst = cells.Apply(edited, [&firstKey](int loop) {
-        firstKey = HandKey(loop, 1, 1);
-        if (!firstKey)
-            return HandKeyCells::FirstKey::Missing;
-        return firstKey->DevAddress() > 0 ? HandKeyCells::FirstKey::Bound : HandKeyCells::FirstKey::Free;
-    });
+    std::function<HandKeyCells::FirstKey(int)> firstKeyState;
+    if (m_ctx.family.handKeyBindsFirstKey)
+        firstKeyState = [&firstKey](int loop) {
+            firstKey = HandKey(loop, 1, 1);
+            if (!firstKey)
+                return HandKeyCells::FirstKey::Missing;
+            return firstKey->DevAddress() > 0 ? HandKeyCells::FirstKey::Bound : HandKeyCells::FirstKey::Free;
+        };
+    const bool takeFirst = cells.Apply(edited, firstKeyState);
     if (takeFirst && firstKey) {
         firstKey->SetDeviceNumber(device.DeviceNumber());
         firstKey->SetDevtype(device.DeviceType());
@@ -212,6 +225,8 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     ModPublic::g_bModified = true;
     const bool changed
         = device.trayroad() != oldRoad || device.traynum() != oldNum || device.traycode() != oldCode;
+    if (device.traycode() <= 0 && changed && m_ctx.family.handKeyReleasedOnZero)
+        freeKey(HandKey(oldRoad, oldNum, oldCode));
     if (device.traycode() <= 0 || !changed)
         return;
     std::shared_ptr<ClsKeyInfo> key = HandKey(device.trayroad(), device.traynum(), device.traycode());
@@ -230,16 +245,21 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         ModPublic::g_bModified = true;
     }
     if (oldRoad > 0 && oldNum > 0 && oldCode > 0) {
-        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode);
-            previous && previous != key) {
-            previous->SetDeviceNumber(kFreeKeyNumber);
-            previous->SetDevAddress(0);
-            previous->SetDevtype(kFreedKeyDevtype);
-            previous->SetDescription(QString());
-            previous->SetModifyFlag(RecordState::kModified);
-            ModPublic::g_bModified = true;
-        }
+        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode); previous != key)
+            freeKey(previous);
     }
+}
+
+void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
+{
+    if (!key)
+        return;
+    key->SetDeviceNumber(kFreeKeyNumber);
+    key->SetDevAddress(0);
+    key->SetDevtype(kFreedKeyDevtype);
+    key->SetDescription(QString());
+    key->SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
 }
 
 // ---- type picker, property box, device-code box -------------------------------------------------------

@@ -7,7 +7,10 @@
 
 #include "PaneEditor.h"
 
+#include <memory>
+
 class ClsDevInfo;
+class ClsKeyInfo;
 
 class DevicePaneEditor : public PaneEditor
 {
@@ -33,6 +36,8 @@ protected:
 private:
     const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
     void commitHandKeys(ui::FlexGrid& g, int row, ClsDevInfo& device);
+    // A key the combo editor unbinds: no device, type 3, no description.
+    static void freeKey(const std::shared_ptr<ClsKeyInfo>& key);
     void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
 
     // The panel of the previous row of a hand-key count.

@@ -171,6 +171,18 @@ struct EditingFamily {
     // Hand keys.
     int maxPanel = 4;
     int maxKey = 64;
+    // The device grid's hand-key combo (the defaults are the 740's rules):
+    //  - handKeyClampsNumbersOnly: a typed loop, panel or key is held to its bound only when it is a
+    //    number (rounded); other texts pass to the commit, which reads them as "0" (else they take the
+    //    bound, and a key the message);
+    //  - handKeyBindsFirstKey: a loop set on a row without panel or key takes key 1 of panel 1 and binds
+    //    it when it is free (false: panel and key become "1", the commit binds that key);
+    //  - handKeyZeroKeyClears: a key set to "0" sets loop and panel to "0" as well;
+    //  - handKeyReleasedOnZero: a device whose key becomes 0 frees the key it was bound to.
+    bool handKeyClampsNumbersOnly = false;
+    bool handKeyBindsFirstKey = true;
+    bool handKeyZeroKeyClears = false;
+    bool handKeyReleasedOnZero = false;
     // The loop numbers the hand-key loop list offers.
     std::function<bool(int loopNumber)> handKeyLoopListed;
     // True when the type picker is not offered for a row (pane, controller type, the row's loop cell).
@@ -184,6 +196,9 @@ struct EditingFamily {
 
     // The equation editor: the number field's digits.
     int equationDigits = 3;
+    // Before the equation dialog opens on equation `number`: the family may read it afresh from the
+    // panel (empty: the list's text is shown as it is).
+    std::function<void(ClsEquationInfo& equation, int number)> beforeEquationDialog;
 
     // Family objects and views the editing needs.
     std::function<std::shared_ptr<ClsZoneInfo>()> newZone;

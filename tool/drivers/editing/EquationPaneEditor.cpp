@@ -115,6 +115,9 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
     if (!found || !*found || !h.equationDialog)
         return;
     const std::shared_ptr<ClsEquationInfo> equation = *found;
+    const int n = Number(numberCell);
+    if (m_ctx.family.beforeEquationDialog)
+        m_ctx.family.beforeEquationDialog(*equation, n);
     const QString typed = h.equationDialog(EquationTerm::Readable(equation->GetRealContent()), equation);
     if (typed.isEmpty())
         return;
@@ -124,13 +127,14 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
         return;
     }
     const int digits = m_ctx.family.equationDigits;
-    const int n = Number(numberCell);
     const QString content = ModPublic::PadString(QString::number(n), QStringLiteral("0"), digits, 1)
         + QLatin1Char('\t') + equation->GetContentFromRealContent(equation->GetRealContent().trimmed());
     equation->SetContent(content);
-    g.RemoveItem(n);
+    // The row that holds the equation is replaced, whatever its place in the list.
+    const int row = m_ctx.EditRow();
+    g.RemoveItem(row);
     EquationGridRows::SetEquationGridHeader(g, content);
-    g.AddItem(QString::number(n) + content.mid(digits), n);
+    g.AddItem(QString::number(n) + content.mid(digits), row);
 }
 
 bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)

@@ -58,7 +58,10 @@ bool HandKeyCells::Apply(Column edited, const std::function<FirstKey(int loop)>&
         }
         break;
     case Column::Key:
-        if (K != kZero && (Number(L) == 0 || Number(P) == 0)) {
+        if (K == kZero && zeroKeyClears) {
+            L = kZero;
+            P = kZero;
+        } else if (K != kZero && (Number(L) == 0 || Number(P) == 0)) {
             L = kOne;
             P = kOne;
         }

@@ -18,6 +18,8 @@ public:
     QString L;
     QString P;
     QString K;
+    // A key set to "0" sets loop and panel to "0" too (otherwise they stay).
+    bool zeroKeyClears = false;
 
     // Applies the rules after an edit of `edited`. `firstKey(loop)` is asked only when a loop is set on
     // a row without panel or key. Answers true when key 1 of panel 1 is free and the caller is to bind

@@ -132,10 +132,14 @@ void ZonePaneEditor::pasteZones()
             }
         }
         if (target) {
+            const bool deleted = target->ModifyFlag() == RecordState::kDeleted;
             target->SetBackColor(source->BackColor());
             target->SetDescription(source->Description());
             target->SetForeColor(source->ForeColor());
             MarkModified(*target);
+            // A deleted zone comes back to the grid; its zone-tree node comes back with it.
+            if (deleted)
+                target->ZoneAdd(m_ctx.Grid(), false);
             continue;
         }
         if (!m_ctx.family.newZone)

@@ -2,6 +2,8 @@
 
 #include "BroadCastPanes.h"
 #include "Ch4600CommandRules.h"
+#include "Ch4600EditingTables.h"
+#include "Ch4600HandKeyPaneEditor.h"
 #include "Ch4600ViewRules.h"
 #include "ControllerCommands.h"
 #include "ControllerDrivers.h"
@@ -11,6 +13,7 @@
 #include "DeviceSave.h"
 #include "EquationCommands.h"
 #include "EquationPageView.h"
+#include "GridEditor.h"
 #include "HandKeyCommands.h"
 #include "HandKeyGridView.h"
 #include "LoopCommands.h"
@@ -25,21 +28,16 @@ namespace
 {
 const int kTypes[]
     = { ClsControlInfo::kType4600, ClsControlInfo::kType4600Batch, ClsControlInfo::kType4600New };
-
-GridRowWriters::Family RowFamily()
-{
-    GridRowWriters::Family f;
-    f.oldTypeNames = [](int controllerType) { return controllerType == ClsControlInfo::kType4600; };
-    f.handKeyKind = ClsDevInfo::HandKeyKind::Ch4600;
-    f.columns = Ch4600ViewRules::Get().columns;
-    return f;
-}
 } // namespace
 
 ClsControlInfoCh4600::ClsControlInfoCh4600()
     : ClsControlInfoDriver(kType4600)
-    , m_rows(*this, RowFamily())
 {
+    EditingFamily tables = Ch4600EditingTables::Editing();
+    tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
+    m_editing = std::make_unique<FamilyGridEditing>(
+        *this, std::move(tables), Ch4600EditingTables::Rows(), Ch4600EditingTables::EquationRows());
+    m_editing->Editor().SetPaneEditor(std::make_unique<Ch4600HandKeyPaneEditor>(m_editing->Editor().Context()));
     SetCommandRules(Ch4600CommandRules::Get());
     // One list of equations, and a multi-line save status that names the panel.
     SetItemKinds(StandardItemKinds({ .oneEquationList = true, .multiKzStatusNamesPanel = true }));
@@ -103,10 +101,10 @@ void ClsControlInfoCh4600::registerPanes()
     });
     using G = PaneCommandGroup;
     SetPaneCommands({
-        { G::HandKeys, [this](PaneToolbar, PaneButton b) { HandKeyCommands(*this, m_rows).Run(b); } },
-        { G::MultiKz, [this](PaneToolbar, PaneButton b) { MultiKzCommands(*this, m_rows).Run(b); } },
-        { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, m_rows).Run(b); } },
-        { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, m_rows).Run(b); } },
+        { G::HandKeys, [this](PaneToolbar, PaneButton b) { HandKeyCommands(*this, Rows()).Run(b); } },
+        { G::MultiKz, [this](PaneToolbar, PaneButton b) { MultiKzCommands(*this, Rows()).Run(b); } },
+        { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, Rows()).Run(b); } },
+        { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, Rows()).Run(b); } },
         { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
         { G::Controller,
             [this](PaneToolbar, PaneButton b) {
@@ -116,7 +114,32 @@ void ClsControlInfoCh4600::registerPanes()
             } },
         { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
         { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
-        { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, m_rows).Run(b); } },
+        { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, Rows()).Run(b); } },
         { G::BroadCastPanel, [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this).Run(t, b); } },
     });
+}
+
+void ClsControlInfoCh4600::DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y)
+{
+    m_editing->MouseDown(button, shift, x, y);
+}
+
+void ClsControlInfoCh4600::DetailGrid_Click()
+{
+    m_editing->Click();
+}
+
+void ClsControlInfoCh4600::DetailGrid_DblClick()
+{
+    m_editing->DblClick();
+}
+
+void ClsControlInfoCh4600::DetailGrid_Scroll()
+{
+    m_editing->Scroll();
+}
+
+void ClsControlInfoCh4600::MenuClick(std::int16_t index)
+{
+    m_editing->MenuClick(index);
 }

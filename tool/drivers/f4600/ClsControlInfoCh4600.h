@@ -3,11 +3,16 @@
 // multi-line and broadcast/telephone panels, zones and its one list of equations (4-digit numbers),
 // shows every pane through the shared views with the family's rules and runs every pane command and
 // the whole-controller transfers through the shared commands with the family's command rules
-// (Ch4600CommandRules); the tree nodes, the save and the delete are the shared driver frame's.
+// (Ch4600CommandRules), and edits its grids in place through the shared grid editing with the
+// family's tables (Ch4600EditingTables); the tree nodes, the save and the delete are the shared driver
+// frame's.
 #pragma once
 
 #include "ClsControlInfoDriver.h"
+#include "FamilyGridEditing.h"
 #include "GridRowWriters.h"
+
+#include <memory>
 
 class ClsControlInfoCh4600 : public ClsControlInfoDriver
 {
@@ -21,7 +26,18 @@ public:
 
     // The shared row procedures (row writers, loop look-ups, hand-key panel creation) with the
     // family's columns, type names and hand keys; the pane commands write their rows through it.
-    const GridRowWriters& Rows() const { return m_rows; }
+    const GridRowWriters& Rows() const { return m_editing->Rows(); }
+
+    // Grid events and the grid menus (count up, count down, clear, copy and paste zones) go to the
+    // in-place editing.
+    void DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y) override;
+    void DetailGrid_Click() override;
+    void DetailGrid_DblClick() override;
+    void DetailGrid_Scroll() override;
+    void MenuClick(std::int16_t index) override;
+
+    // The in-place editing of the detail grids (keeps its state between grid events).
+    FamilyGridEditing& Editing() { return *m_editing; }
 
 protected:
     void LoadController() override;
@@ -32,5 +48,5 @@ private:
     // Gives the base the family's pane views and command groups.
     void registerPanes();
 
-    GridRowWriters m_rows;
+    std::unique_ptr<FamilyGridEditing> m_editing;
 };
