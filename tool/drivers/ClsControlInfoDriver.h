@@ -67,6 +67,9 @@ struct DriverShape {
     // Above 0: a hand key holds the type of its device modulo this (the panel's own type code), and a
     // device and its key are compared so.
     int keyTypeModulo = 0;
+    // The broadcast and telephone panes' refresh shows each key's own type (two digits, "-" and its
+    // catalogue name, with its icon) instead of the pane's fixed text.
+    bool broadCastRefreshNamesKeyType = false;
 
     // The type a hand key holds for a device of `deviceType`.
     int KeyType(int deviceType) const { return keyTypeModulo > 0 ? deviceType % keyTypeModulo : deviceType; }

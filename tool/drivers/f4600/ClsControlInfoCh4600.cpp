@@ -38,6 +38,9 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
     m_editing = std::make_unique<FamilyGridEditing>(
         *this, std::move(tables), Ch4600EditingTables::Rows(), Ch4600EditingTables::EquationRows());
     m_editing->Editor().SetPaneEditor(std::make_unique<Ch4600HandKeyPaneEditor>(m_editing->Editor().Context()));
+    DriverShape shape;
+    shape.broadCastRefreshNamesKeyType = true;
+    SetShape(std::move(shape));
     SetCommandRules(Ch4600CommandRules::Get());
     // One list of equations, and a multi-line save status that names the panel.
     SetItemKinds(StandardItemKinds({ .oneEquationList = true, .multiKzStatusNamesPanel = true }));

@@ -8,6 +8,7 @@
 #include "ClsBroadCast.h"
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
+#include "ClsDevType.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
@@ -110,7 +111,7 @@ bool BroadCastPaneCommands::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
 }
 
 void BroadCastPaneCommands::Refresh(
-    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols)
+    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols, bool namesKeyType)
 {
     if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
         return;
@@ -138,6 +139,14 @@ void BroadCastPaneCommands::Refresh(
             if (key.ModifyFlag() != RecordState::kNew)
                 key.SetModifyFlag(RecordState::kModified);
             ModPublic::g_bModified = true;
+        }
+        if (namesKeyType) {
+            const std::shared_ptr<ClsDevType>* own = ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType()));
+            if (own && *own) {
+                BroadCastPaneView::WriteTypeCell(
+                    grid, cols, row, own->get(), BroadCastPaneView::TypeCellText(**own));
+                continue;
+            }
         }
         const int shownType = kind.refreshShowsKeyType ? key.BroadCastType() : kind.pointType;
         BroadCastPaneView::WriteTypeCell(

@@ -23,7 +23,8 @@ const QString kUploadStatus = QStringLiteral("正在上传广播电话盘");
 constexpr int kFirstKeyWithStatus = 4;
 
 // Adds the node of an uploaded panel under its loop's node: kind and text from the panel's first key
-// (no kind and no text for a first key of another type), the loop node's children kept sorted.
+// (a first key of neither type gives a broadcast panel, so the node can be shown and used), the loop
+// node's children kept sorted.
 void AddPanelNode(ClsLoopInfo& loop, int panelNo, const BroadCastPanel& panel,
     const std::shared_ptr<ClsControlInfo>& controller)
 {
@@ -32,17 +33,14 @@ void AddPanelNode(ClsLoopInfo& loop, int panelNo, const BroadCastPanel& panel,
     if (!views || !loopNode)
         return;
     auto tag = std::make_shared<ClsNodeType>();
-    QString text;
     const std::shared_ptr<ClsBroadCast>* first = panel.Item(1);
     const int type = first && *first ? (*first)->BroadCastType() : 0;
-    for (const BroadCastPaneKind* kind :
-        { &BroadCastPaneKind::BroadCast(), &BroadCastPaneKind::Telephone() }) {
-        if (type != kind->pointType)
-            continue;
-        tag->SetNodeType(kind->container, controller,
-            static_cast<std::int16_t>(ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), panelNo)));
-        text = kind->nodeText + QString::number(panelNo);
-    }
+    const BroadCastPaneKind& kind = type == BroadCastPaneKind::Telephone().pointType
+        ? BroadCastPaneKind::Telephone()
+        : BroadCastPaneKind::BroadCast();
+    tag->SetNodeType(kind.container, controller,
+        static_cast<std::int16_t>(ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), panelNo)));
+    const QString text = kind.nodeText + QString::number(panelNo);
     if (const std::shared_ptr<RecordTreeNode> node
         = views->ControllerTreeAddChild(loopNode, text, TreeImage::HandKeyPanel, TreeImage::HandKeyPanel))
         node->SetTag(tag);
@@ -85,7 +83,7 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     if (!grid)
         return;
     if (button == PaneButton::Refresh)
-        BroadCastPaneCommands::Refresh(*kind, *grid, m_columns);
+        BroadCastPaneCommands::Refresh(*kind, *grid, m_columns, m_driver.Shape().broadCastRefreshNamesKeyType);
     else if (button == PaneButton::Save)
         BroadCastPaneCommands::Save(*kind, *grid, m_columns);
     else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))
