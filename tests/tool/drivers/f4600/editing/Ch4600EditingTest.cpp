@@ -1,0 +1,578 @@
+// The 4600 family's in-place editing in the started main window on a seeded project, driven as a user
+// does: presses on the cells, typed keys, picks from the lists, the grid menus; the records, their
+// flags and the rows the panes' saves store are checked.
+#include "Ch4600EditingTables.h"
+#include "ClsBroadCast.h"
+#include "ClsControlInfoCh4600.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNodeType.h"
+#include "ClsZoneInfo.h"
+#include "ComboBox.h"
+#include "ControllerDrivers.h"
+#include "EditorHost.h"
+#include "FamilyGridEditing.h"
+#include "ImageCombo.h"
+#include "MaskEdBox.h"
+#include "PopupMenu.h"
+#include "Recordset.h"
+#include "SeedRows.h"
+#include "StartedWindowFixture.h"
+#include "TextBox.h"
+#include "Toolbar.h"
+#include "TreeView.h"
+#include "UpDown.h"
+#include "UserInput.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace
+{
+using namespace userinput;
+
+constexpr ui::VbColor kRed = 255;
+constexpr ui::VbColor kWhite = 0xFFFFFF;
+constexpr ui::VbColor kGreen = 0x00FF00;
+
+class Ch4600EditingTest : public StartedWindowFixture, protected SeedRows
+{
+protected:
+    void SetUp() override
+    {
+        StartedWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ClsControlInfoCh4600::RegisterDriver();
+        CopyIcons();
+        ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
+            popups.push_back(menu.Name());
+            return chosen;
+        });
+    }
+    void ReleaseRegistrations() override
+    {
+        ui::PopupMenu::SetPopupChooser(nullptr);
+        FamilyGridEditing::SetHostAdjust(nullptr);
+        for (int type : { 190, 193, 290 })
+            ControllerDrivers::Unregister(type);
+    }
+
+    // Controller 1 of `type`: loops 1, 2 and 63; zones 1, 7 and 8; eight devices on loop 1 (device 1
+    // bound to key 3 of panel 1), one on loop 63; panel 1 of loop 1 with keys 1 to 8; on a 290 a
+    // multi-line panel and a broadcast panel on loop 1; equations 2 and 3. `more`: further rows.
+    void Start(int type, const QStringList& more = {})
+    {
+        QStringList seed { Controller(1, type, 9, 1, "四六零零"), Loop(1, 1, "回路 001"), Loop(1, 2, "回路 002"),
+            Loop(1, 63, "回路 063"), Zone(1, 1, "一楼", kRed, kWhite), Zone(1, 7, "七区"),
+            Zone(1, 8, "二楼", kRed, kGreen) };
+        seed << DeviceRow(1, { 1, 1, 7, 1, true, 1, "010001", "烟感", 1, 1, 3 });
+        static const char* const kCodes[] = { "010002", "010003", "010004", "010005", "010006", "010007",
+            "010008" };
+        for (int a = 2; a <= 8; ++a)
+            seed << DeviceRow(1, { 1, a, 7, 1, true, 1, kCodes[a - 2], "烟感" });
+        seed << DeviceRow(1, { 63, 1, 40, 8, true, 1, "016301", "六十三" });
+        for (int k = 1; k <= 8; ++k)
+            seed << Key(1, 1, 1, k, 3, k == 3 ? "010001" : "000000");
+        if (type == 290) {
+            for (int k = 1; k <= 14; ++k)
+                seed << MultiKz(1, 1, 1, k, k == 2 ? 5 : 23, "000000", "风机");
+            seed << BroadCastKey(1, 1, 1, 1, 12) << BroadCastKey(1, 1, 1, 2, 14, "000002");
+        }
+        seed << Equation(1, 2, 0, QStringLiteral("0002\t01000107\t=\t0100020700"))
+             << Equation(1, 3, 0, QStringLiteral("0003\t01000307\t=\t0100040700"));
+        seed << more;
+        Seed(seed);
+        if (HasFatalFailure())
+            return;
+        m_main = new FrmMain;
+        ASSERT_TRUE(m_main->Form_Load());
+        m_main->resize(1400, 900);
+        m_main->show();
+        ModPublic::g_bModified = false;
+    }
+
+    static std::shared_ptr<ClsControlInfoCh4600> Driver(int id = 1)
+    {
+        std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
+        return c ? std::dynamic_pointer_cast<ClsControlInfoCh4600>(*c) : nullptr;
+    }
+    // Shows the pane of `kind` for a node (kind, controller, number), as the tree routing does.
+    static void Show(const char* kind, const char* nodeKind, int number, int id = 1)
+    {
+        auto driver = Driver(id);
+        ASSERT_NE(driver, nullptr) << id;
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->SetNodeType(QString::fromLatin1(nodeKind), driver, static_cast<std::int16_t>(number));
+        ModPublic::g_curController = driver;
+        driver->SetContainer(QString::fromLatin1(kind), tag);
+        ModPublic::g_bModified = false;
+    }
+    ui::FlexGrid& ShowLoop(int loop = 1, int id = 1)
+    {
+        Show("DEVICES", "LOOP", loop, id);
+        return *m_main->MSFGridDevicesDetail;
+    }
+    static ClsLoopInfo& LoopOf(int loop, int id = 1) { return **Driver(id)->loops().Item(NumberKey(loop)); }
+    static ClsDevInfo& Device(int onecode, int loop = 1)
+    {
+        return **LoopOf(loop).Devices().Item(NumberKey(onecode));
+    }
+    static std::shared_ptr<ClsKeyInfo> PanelKey(int loop, int panel, int key)
+    {
+        const auto* p = LoopOf(loop).handkeys().Item(panel);
+        if (!p || !*p)
+            return nullptr;
+        const auto* k = (*p)->Item(NumberKey(key));
+        return k ? *k : nullptr;
+    }
+    // The first column of the first row the statement gives ("(no row)" when none).
+    static QString Stored(const QString& sql)
+    {
+        Recordset rs;
+        QString value = QStringLiteral("(no row)");
+        if (ModPublic::g_objDatabase().OpenRecordSet(sql, rs) > 0 && !rs.FieldNames().empty())
+            value = rs.Value(rs.FieldNames().front()).toString();
+        ModPublic::g_objDatabase().CloseRecordSet(rs);
+        return value;
+    }
+    // One key event carrying the whole text, as a paste or an input method's commit gives it.
+    static void PasteText(QWidget* control, const QString& text)
+    {
+        QWidget* target = control;
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
+            target = combo->lineEdit();
+        target->setFocus(Qt::OtherFocusReason);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+    }
+
+    std::vector<QString> popups;
+    std::optional<int> chosen;
+};
+} // namespace
+
+// The hand-key columns of the device grid: the 4600's clamps (a number only), its companion rules and
+// the binding of the key the three cells name; a key set to 0 frees the key the device had.
+TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
+{
+    struct Case {
+        int row;
+        int col;
+        const char* typed;
+        const char* loop;
+        const char* panel;
+        const char* key;
+    };
+    const Case cases[] = {
+        // Loop 2 on a row without a key: panel and key 1; loop 2's panel 1 is made for it.
+        { 2, 7, "2", "2", "1", "1" },
+        // A panel above 4 is held to 4 (the held text commits too): loop 1 and key 1 of panel 4.
+        { 3, 8, "7", "1", "4", "1" },
+        // A panel that is no number passes to the commit, which reads it as 0.
+        { 4, 8, "ab", "0", "0", "0" },
+        // A key on a row without loop and panel: loop and panel 1, key 5 of panel 1 is bound.
+        { 5, 9, "5", "1", "1", "5" },
+        // Device 1 (bound to key 3) set to key 0: loop and panel 0 too.
+        { 1, 9, "0", "0", "0", "0" },
+    };
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ui::ComboBox& combo = *m_main->CmbDevicesDetailSwitchs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(ClickCell(grid, c.row, c.col));
+        ASSERT_TRUE(combo.isVisible());
+        EXPECT_EQ(ReplaceText(&combo, QString::fromLatin1(c.typed)), QString());
+        EXPECT_EQ(grid.TextMatrix(c.row, 7), QString::fromLatin1(c.loop));
+        EXPECT_EQ(grid.TextMatrix(c.row, 8), QString::fromLatin1(c.panel));
+        EXPECT_EQ(grid.TextMatrix(c.row, 9), QString::fromLatin1(c.key));
+        const ClsDevInfo& device = Device(c.row);
+        EXPECT_EQ(device.trayroad(), QByteArray(c.loop).toInt());
+        EXPECT_EQ(device.traynum(), QByteArray(c.panel).toInt());
+        EXPECT_EQ(device.traycode(), QByteArray(c.key).toInt());
+        EXPECT_EQ(device.ModifyFlag(), RecordState::kModified);
+    }
+    // The keys bound: key 1 of the new panel of loop 2 (with its node), key 5 of loop 1's panel.
+    ASSERT_EQ(LoopOf(2).handkeys().Count(), 1);
+    EXPECT_EQ(PanelKey(2, 1, 1)->DevAddress(), 2);
+    EXPECT_EQ(PanelKey(2, 1, 1)->ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(PanelKey(2, 1, 64)->ModifyFlag(), RecordState::kNew);
+    int loop2Panels = 0;
+    for (ui::TreeNode* node : m_main->TVController->NodesInOrder())
+        if (node->Parent() && node->Parent()->Text() == QStringLiteral("回路 002")
+            && node->Text() == QStringLiteral("手动盘 1"))
+            ++loop2Panels;
+    EXPECT_EQ(loop2Panels, 1);
+    EXPECT_EQ(PanelKey(1, 1, 5)->DevAddress(), 5);
+    // Loop 1 had one panel: panels 2 to 4 are made for the binding to key 1 of panel 4.
+    ASSERT_EQ(LoopOf(1).handkeys().Count(), 4);
+    EXPECT_EQ(PanelKey(1, 4, 1)->DevAddress(), 3);
+    // Key 3 no longer names device 1.
+    EXPECT_EQ(PanelKey(1, 1, 3)->DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(PanelKey(1, 1, 3)->DevAddress(), 0);
+    EXPECT_EQ(PanelKey(1, 1, 3)->Devtype(), 3);
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and "
+                                    "LoopNumber = 1 and onecode = 1")),
+        QStringLiteral("0"));
+    EXPECT_EQ(Stored(QStringLiteral("select trayroad from deviceinfo where ControllerID = 1 and "
+                                    "LoopNumber = 1 and onecode = 2")),
+        QStringLiteral("2"));
+    EXPECT_EQ(Stored(QStringLiteral("select DevAddress from keyinfo where ControllerID = 1 and loopnum = 2 "
+                                    "and panelnum = 1 and KeyNum = 1")),
+        QStringLiteral("2"));
+    EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber from keyinfo where ControllerID = 1 and loopnum = 1 "
+                                    "and panelnum = 1 and KeyNum = 3")),
+        QStringLiteral("000000"));
+}
+
+TEST_F(Ch4600EditingTest, KeyAboveSixtyFourIsRefusedWithTheMessage)
+{
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_TRUE(ClickCell(grid, 6, 9));
+    m_prompter->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
+    // "7" binds key 7 of panel 1; "70" is refused, becomes 0, and key 7 is freed again.
+    EXPECT_EQ(ReplaceText(m_main->CmbDevicesDetailSwitchs, QStringLiteral("70")), QString());
+    EXPECT_EQ(m_main->CmbDevicesDetailSwitchs->Text(), QStringLiteral("0"));
+    for (int col : { 7, 8, 9 })
+        EXPECT_EQ(grid.TextMatrix(6, col), QStringLiteral("0")) << col;
+    EXPECT_EQ(Device(6).traycode(), 0);
+    EXPECT_EQ(PanelKey(1, 1, 7)->DevAddress(), 0);
+    EXPECT_EQ(PanelKey(1, 1, 7)->DeviceNumber(), QStringLiteral("000000"));
+}
+
+TEST_F(Ch4600EditingTest, HandKeyLoopListLeavesOutTheShortLoops)
+{
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_TRUE(ClickCell(grid, 2, 7));
+    ui::ComboBox& combo = *m_main->CmbDevicesDetailSwitchs;
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    EXPECT_EQ(items, (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2") }));
+    // Panel column of a row whose loop has one panel: "0" and "1".
+    ASSERT_TRUE(ClickCell(grid, 1, 8));
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_TRUE(popups.empty());
+}
+
+// Typed combo texts: 20 characters of the plain keyboard set, else 10; a longer text is cut to 32 in the
+// editor and not committed, so the cell keeps the last text that fitted.
+TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
+{
+    struct Case {
+        const char* typed;
+        bool pasted; // one event for the whole text
+        const char* cell; // the device's description afterwards
+        int comboLength;
+    };
+    const Case cases[] = {
+        { "abcdefghijklmnopqrstu", false, "abcdefghijklmnopqrst", 21 },
+        { "一二三四五六七八九十一", false, "一二三四五六七八九十", 11 },
+        { "a b c d e f", false, "a b c d e ", 11 },
+        { "0123456789012345678901234567890123456789", true, "烟感", 32 },
+    };
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ui::ComboBox& combo = *m_main->CmbDevicesDetailDescription;
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ++row;
+        ASSERT_TRUE(ClickCell(grid, row, 6));
+        ASSERT_TRUE(combo.isVisible());
+        if (c.pasted)
+            PasteText(&combo, QString::fromUtf8(c.typed));
+        else
+            EXPECT_EQ(ReplaceText(&combo, QString::fromUtf8(c.typed)), QString());
+        EXPECT_EQ(combo.Text().size(), c.comboLength);
+        EXPECT_EQ(grid.TextMatrix(row, 6), QString::fromUtf8(c.cell));
+        EXPECT_EQ(Device(row).Description(), QString::fromUtf8(c.cell));
+    }
+    // A zone description keeps 7 characters.
+    Show("ZONES", "ZONES", 1);
+    ui::FlexGrid& zones = *m_main->MSFGridZoneDetail;
+    ASSERT_TRUE(ClickCell(zones, 2, 3));
+    EXPECT_EQ(ReplaceText(m_main->CmbZoneDetailDescription, QStringLiteral("0123456789")), QString());
+    EXPECT_EQ(zones.TextMatrix(2, 3), QStringLiteral("0123456"));
+    EXPECT_EQ(zones.TextMatrix(2, 4), QStringLiteral("0123456"));
+    EXPECT_EQ((*Driver()->zones().Item(NumberKey(7)))->Description(), QStringLiteral("0123456"));
+}
+
+// The type picker is not offered on the short loops of a 190 and a 290; a 193 offers it.
+TEST_F(Ch4600EditingTest, TypePickerOnTheShortLoopsByControllerType)
+{
+    struct Case {
+        int id;
+        int type;
+        bool offeredOnLoop63;
+    };
+    const Case cases[] = { { 1, 190, false }, { 2, 193, true }, { 3, 290, false } };
+    QStringList more;
+    for (const Case& c : cases) {
+        if (c.id == 1)
+            continue;
+        more << Controller(c.id, c.type, 9 + c.id, 0, "主机") << Loop(c.id, 1) << Loop(c.id, 63)
+             << DeviceRow(c.id, { 1, 1, 7 }) << DeviceRow(c.id, { 63, 1, 40 });
+    }
+    Start(190, more);
+    ui::ImageCombo& picker = *m_main->ImgCmbDevicesDetailDevType;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ui::FlexGrid& loop63 = ShowLoop(63, c.id);
+        ASSERT_TRUE(ClickCell(loop63, 1, 4));
+        EXPECT_EQ(picker.isVisible(), c.offeredOnLoop63);
+        ui::FlexGrid& loop1 = ShowLoop(1, c.id);
+        ASSERT_TRUE(ClickCell(loop1, 1, 4));
+        EXPECT_TRUE(picker.isVisible());
+    }
+}
+
+// The type picker over a selection, then the property spinner and box of the new type, in a
+// multi-line panel; the pane's save stores the points.
+TEST_F(Ch4600EditingTest, MultiKzTypePropertyAndCodeAreStored)
+{
+    Start(290);
+    Show("MULTIKZ", "MULTIKZ", 11);
+    ui::FlexGrid& grid = *m_main->MSFGridMultiKzDetail;
+    ASSERT_TRUE(SelectRows(grid, 3, 5, 4));
+    ui::ImageCombo& picker = *m_main->ImgCmbMultiKzDevType;
+    ASSERT_TRUE(picker.isVisible());
+    QString thirteen;
+    for (int i = 1; i <= picker.ComboCount(); ++i)
+        if (picker.ItemText(i).startsWith(QStringLiteral("13-")))
+            thirteen = picker.ItemText(i);
+    ASSERT_FALSE(thirteen.isEmpty());
+    EXPECT_EQ(PickComboItem(picker, thirteen), QString());
+    const auto& panel = **LoopOf(1).MultiKzs()->Item(1);
+    for (int r = 3; r <= 5; ++r) {
+        EXPECT_EQ(grid.TextMatrix(r, 4), thirteen) << r;
+        EXPECT_EQ(grid.TextMatrix(r, 6), QStringLiteral("1")) << r;
+        EXPECT_EQ((*panel.Item(NumberKey(r)))->MultiKzType(), 13) << r;
+        EXPECT_EQ((*panel.Item(NumberKey(r)))->mkzProperty(), 1) << r;
+    }
+    EXPECT_EQ((*panel.Item(NumberKey(6)))->MultiKzType(), 23);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.RowSel(), 5);
+
+    // Point 2 (type 5): the number box with its spinner; up from 1 gives 2, 99 wraps to 1.
+    ASSERT_TRUE(ClickCell(grid, 2, 6));
+    ASSERT_TRUE(m_main->MebMultiKzDetailCtrl->isVisible());
+    ASSERT_TRUE(m_main->UpdMultiKzDetailCtrl->isVisible());
+    m_main->UpdMultiKzDetailCtrl->clickUp();
+    EXPECT_EQ(grid.TextMatrix(2, 6), QStringLiteral("2"));
+    m_main->MebMultiKzDetailCtrl->selectAll();
+    m_main->MebMultiKzDetailCtrl->typeText(QStringLiteral("099"));
+    EXPECT_EQ(grid.TextMatrix(2, 6), QStringLiteral("99"));
+    m_main->UpdMultiKzDetailCtrl->clickUp();
+    EXPECT_EQ(grid.TextMatrix(2, 6), QStringLiteral("1"));
+    m_main->UpdMultiKzDetailCtrl->clickDown();
+    EXPECT_EQ(grid.TextMatrix(2, 6), QStringLiteral("99"));
+    // The box holds 3 digits: 150 is held to 99.
+    m_main->MebMultiKzDetailCtrl->selectAll();
+    m_main->MebMultiKzDetailCtrl->typeText(QStringLiteral("150"));
+    EXPECT_EQ(grid.TextMatrix(2, 6), QStringLiteral("99"));
+
+    // The device code of row 3: "12" and "3" in the halves give 012003.
+    ASSERT_TRUE(ClickCell(grid, 3, 5));
+    ASSERT_TRUE(m_main->MebMultikzDetailNumber->isVisible());
+    EXPECT_EQ(ReplaceText(m_main->MebMultikzDetailNumber, QStringLiteral("012003")), QString());
+    EXPECT_EQ(grid.TextMatrix(3, 5), QStringLiteral("012003"));
+
+    ASSERT_TRUE(m_main->TLBMultiKzDetail->clickButton(QStringLiteral("save")));
+    const QString point = QStringLiteral(
+        "select %1 from multikzinfo where ControllerID = 1 and LoopNumber = 1 and PanelNo = 1 and KeyNo = %2");
+    EXPECT_EQ(Stored(point.arg(QStringLiteral("MultiKzType")).arg(4)), QStringLiteral("13"));
+    EXPECT_EQ(Stored(point.arg(QStringLiteral("mkzProperty")).arg(2)), QStringLiteral("99"));
+    EXPECT_EQ(Stored(point.arg(QStringLiteral("MultiKzNumber")).arg(3)), QStringLiteral("012003"));
+    EXPECT_EQ(Stored(point.arg(QStringLiteral("MultiKzType")).arg(6)), QStringLiteral("23"));
+}
+
+// A hand key's typed device code is what the key stores (the first selected row only); the clear
+// menu of the column, closed without a choice, leaves the block modify as it was.
+TEST_F(Ch4600EditingTest, HandKeyTypedCodeGoesToTheFirstRowsKey)
+{
+    Start(290);
+    Show("HANDKEYS", "HANDKEYS", 11);
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    ASSERT_TRUE(SelectRows(grid, 1, 3, 5));
+    ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_EQ(ReplaceText(&box, QStringLiteral("1A")), QString());
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("00001*"));
+    EXPECT_EQ(PanelKey(1, 1, 1)->DeviceNumber(), QStringLiteral("00001*"));
+    EXPECT_EQ(PanelKey(1, 1, 1)->ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(PanelKey(1, 1, 2)->DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("000000"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    ASSERT_TRUE(ClickCell(grid, 2, 5, Qt::RightButton));
+    ASSERT_EQ(popups, std::vector<QString> { QStringLiteral("menublockmodify") });
+    EXPECT_FALSE(ModPublic::g_bClearHandKeys);
+    EXPECT_EQ(m_main->menublockmodify->Caption(1), QStringLiteral("按块修改"));
+
+    ASSERT_TRUE(m_main->TLBHandKeyDetail->clickButton(QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber from keyinfo where ControllerID = 1 and loopnum = 1 "
+                                    "and panelnum = 1 and KeyNum = 1")),
+        QStringLiteral("00001*"));
+}
+
+TEST_F(Ch4600EditingTest, ZoneColourChosenOrCancelled)
+{
+    Start(190);
+    Show("ZONES", "ZONES", 1);
+    ui::FlexGrid& grid = *m_main->MSFGridZoneDetail;
+    const std::shared_ptr<ClsZoneInfo> zone = *Driver()->zones().Item(NumberKey(7));
+    // A cancelled choice changes nothing.
+    m_prompter->cancelColor();
+    ASSERT_TRUE(ClickCell(grid, 2, 2));
+    EXPECT_EQ(zone->BackColor(), static_cast<std::int32_t>(kWhite));
+    EXPECT_EQ(zone->ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_EQ(grid.TextMatrix(2, 2), QString::number(kWhite));
+
+    m_prompter->answerColor(static_cast<std::int32_t>(kGreen));
+    ASSERT_TRUE(ClickCell(grid, 2, 2));
+    EXPECT_EQ(grid.TextMatrix(2, 2), QString::number(kGreen));
+    EXPECT_EQ(grid.cellState(2, 2)->foreColor, kGreen ^ kWhite);
+    EXPECT_EQ(grid.cellState(2, 4)->backColor, kGreen);
+    EXPECT_EQ(zone->BackColor(), static_cast<std::int32_t>(kGreen));
+    EXPECT_EQ(zone->ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
+// Zones copied from one controller and pasted into another take their places in number order, with
+// their zone-tree nodes; a zone of the same number takes the copied values.
+TEST_F(Ch4600EditingTest, PastedZonesGoInNumberOrder)
+{
+    Start(190, { Controller(2, 193, 10, 0, "副机"), Zone(2, 5, "五区"), Zone(2, 8, "旧八区"), Zone(2, 9, "九区") });
+    Show("ZONES", "ZONES", 1);
+    ui::FlexGrid& source = *m_main->MSFGridZoneDetail;
+    ASSERT_EQ(source.Rows(), 4);
+    // Rows 3 up to 1 of the sample column: the clipboard holds 1, 7, 8 all the same.
+    ASSERT_TRUE(SelectRows(source, 3, 1, 4));
+    chosen = 1; // 拷贝
+    ASSERT_TRUE(ClickCell(source, 3, 4, Qt::RightButton));
+    ASSERT_EQ(popups.back(), QStringLiteral("menuCopyPaste"));
+
+    Show("ZONES", "ZONES", 2, 2);
+    ui::FlexGrid& target = *m_main->MSFGridZoneDetail;
+    chosen = 2; // 粘贴
+    ASSERT_TRUE(ClickCell(target, 1, 4, Qt::RightButton));
+    std::vector<int> numbers;
+    for (const auto& z : Driver(2)->zones())
+        numbers.push_back(z->ZoneNumber());
+    EXPECT_EQ(numbers, (std::vector<int> { 1, 5, 7, 8, 9 }));
+    ASSERT_EQ(target.Rows(), 6);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(target.TextMatrix(r, 0), QString::number(numbers[r - 1])) << r;
+    const auto& eight = *Driver(2)->zones().Item(NumberKey(8));
+    EXPECT_EQ(eight->Description(), QStringLiteral("二楼"));
+    EXPECT_EQ(eight->ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ((*Driver(2)->zones().Item(NumberKey(1)))->ModifyFlag(), RecordState::kNew);
+    for (const char* key : { "key2ZONE1", "key2ZONE7" })
+        EXPECT_NE(m_main->TVZone->Node(QString::fromLatin1(key)), nullptr) << key;
+
+    ASSERT_TRUE(m_main->TLBZoneDetail->clickButton(QStringLiteral("Save")));
+    EXPECT_EQ(Stored(QStringLiteral("select Description from zoneinfo where ControllerID = 2 and ZoneNumber = 1")),
+        QStringLiteral("一楼"));
+    EXPECT_EQ(Stored(QStringLiteral("select Description from zoneinfo where ControllerID = 2 and ZoneNumber = 8")),
+        QStringLiteral("二楼"));
+}
+
+// Block fill of the description column: zones write up to 8 characters (one more than a typed zone
+// description keeps), devices up to 255.
+TEST_F(Ch4600EditingTest, CountMenuHoldsEachPanesLimit)
+{
+    Start(290, { Controller(2, 190, 10, 0, "副机"), Zone(2, 1, "ABCDEFG"), Zone(2, 2, "二区"), Zone(2, 3, "三区") });
+    struct Case {
+        int controller;
+        const char* pane;
+        int col;
+        std::vector<const char*> cells; // rows 1..3 afterwards
+    };
+    const Case cases[] = {
+        { 2, "ZONES", 3, { "ABCDEFG1", "ABCDEFG2", "ABCDEFG3" } },
+        { 1, "DEVICES", 6, { "ABCDEFG9", "ABCDEFG10", "ABCDEFG11" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane);
+        const bool zones = QByteArray(c.pane) == "ZONES";
+        if (zones) {
+            Show("ZONES", "ZONES", c.controller, c.controller);
+        } else {
+            ui::FlexGrid& devices = ShowLoop(1, c.controller);
+            ASSERT_TRUE(ClickCell(devices, 1, c.col));
+            EXPECT_EQ(ReplaceText(m_main->CmbDevicesDetailDescription, QStringLiteral("ABCDEFG9")), QString());
+        }
+        ui::FlexGrid& grid = zones ? *m_main->MSFGridZoneDetail : *m_main->MSFGridDevicesDetail;
+        ASSERT_TRUE(SelectRows(grid, 1, 3, c.col));
+        chosen = 1; // 递增
+        popups.clear();
+        ASSERT_TRUE(ClickCell(grid, 1, c.col, Qt::RightButton));
+        ASSERT_EQ(popups, std::vector<QString> { QStringLiteral("menuChangeNumber") });
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(grid.TextMatrix(r, c.col), QString::fromUtf8(c.cells[r - 1])) << r;
+    }
+    EXPECT_EQ((*Driver(2)->zones().Item(NumberKey(2)))->Description(), QStringLiteral("ABCDEFG2"));
+    EXPECT_EQ(Device(3).Description(), QStringLiteral("ABCDEFG11"));
+}
+
+// The equation dialog on a number cell: the text is laid out again with the 4-digit number, and the
+// row that holds the equation is the one rewritten (not the row of the equation's number).
+TEST_F(Ch4600EditingTest, EquationDialogRewritesTheRowOfTheEquation)
+{
+    Start(290);
+    QString shown;
+    FamilyGridEditing::SetHostAdjust([&](EditorHost& host) {
+        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&) {
+            shown = readable;
+            return readable;
+        };
+    });
+    Show("EQUATIONS", "EQUATIONS", 1);
+    ui::FlexGrid& list = *m_main->MSFEquationDetail;
+    ASSERT_EQ(list.Rows(), 4);
+    ASSERT_EQ(list.TextMatrix(1, 0), QStringLiteral("2"));
+    ASSERT_TRUE(DoubleClickCell(list, 1, 0));
+    EXPECT_EQ(shown, QStringLiteral("01000107 = 0100020700"));
+    const auto& two = *Driver()->Equations().Item(NumberKey(2));
+    EXPECT_TRUE(two->Content().startsWith(QStringLiteral("0002\t01000107\t")));
+    EXPECT_EQ(list.TextMatrix(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(list.TextMatrix(1, 1), QStringLiteral("01000107"));
+    EXPECT_EQ(list.TextMatrix(2, 0), QStringLiteral("3"));
+    EXPECT_EQ(list.TextMatrix(2, 1), QStringLiteral("01000307"));
+    EXPECT_EQ(list.Rows(), 4);
+}
+
+// The broadcast pane's refresh names each key's own type; a typed code becomes the key's six digits.
+TEST_F(Ch4600EditingTest, BroadCastRefreshShowsEachKeysType)
+{
+    Start(290);
+    Show("BROADCAST", "BROADCAST", 11);
+    ui::FlexGrid& grid = *m_main->MSFGridBroadCastDetail;
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+    ASSERT_TRUE(m_main->TLBBroadCastDetail->clickButton(QStringLiteral("refresh")));
+    const QString twelve = (*ModPublic::g_colDevTypes.Item(NumberKey(12)))->mDeviceTypeName;
+    const QString fourteen = (*ModPublic::g_colDevTypes.Item(NumberKey(14)))->mDeviceTypeName;
+    EXPECT_EQ(grid.TextMatrix(1, 4), QStringLiteral("12-") + twelve);
+    EXPECT_EQ(grid.TextMatrix(2, 4), QStringLiteral("14-") + fourteen);
+    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("000002"));
+
+    ASSERT_TRUE(ClickCell(grid, 1, 5));
+    ui::TextBox& box = *m_main->TxtBroadCastDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_EQ(ReplaceText(&box, QStringLiteral("00")), QString());
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("000000"));
+    const auto& key = **(*LoopOf(1).BroadCasts().Item(1))->Item(NumberKey(1));
+    EXPECT_EQ(key.BroadCastNumber(), QStringLiteral("000000"));
+}
