@@ -1,0 +1,173 @@
+// The equation dialog of the 4600's equation list end to end: a double-click on an equation's number
+// reads that equation afresh from the panel (through the real communication library, the simulated
+// line and a simulated batch panel) when the controller has reported normal equations, and the dialog
+// and the row show the panel's text; without reported equations nothing is read.
+#include "ClsComm.h"
+#include "ClsControlInfoCh4600.h"
+#include "ClsDatabase.h"
+#include "ClsEquationInfoCh4600.h"
+#include "EditorHost.h"
+#include "EquationText.h"
+#include "FamilyGridEditing.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "PrompterGuard.h"
+#include "SimPanelLine.h"
+#include "TestProgramFolder.h"
+#include "UserInput.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+constexpr int kPort = 1;
+constexpr int kPanelAddress = 3;
+constexpr int kPollMs = 2;
+constexpr int kType = ClsControlInfo::kType4600New;
+const QString kController = QStringLiteral("TLBControllerInfor");
+// The server's questions when the link closes over a filled cache, and before its first read.
+const QString kAskDownload = QStringLiteral("是否将数据下载到控制器中?");
+const QString kAskDownloadState = QStringLiteral("控制器是否处于<下载设备定义数据>状态?");
+const QString kDownloadDone = QStringLiteral("<下载设备定义数据>成功!");
+const QString kAskUpload = QStringLiteral("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?");
+const QString kAskUploadState = QStringLiteral("控制器是否已处于<上传设备定义数据>状态?");
+const QString kUploadDone = QStringLiteral("<上传设备定义数据>成功!");
+
+QString Real(int a, int b)
+{
+    return QStringLiteral("010001%1=01%2").arg(a, 2, 10, QLatin1Char('0')).arg(b, 4, 10, QLatin1Char('0'))
+        + QStringLiteral("0305");
+}
+
+QString Content(int n, const QString& real)
+{
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) + QStringLiteral("\t")
+        + EquationText::GetContentFromRealContent(real);
+}
+
+class Ch4600EquationDialogE2eTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        if (HasFatalFailure())
+            return;
+        FrmMsgBox::Unload();
+        ModPublic::ReleaseDatabase();
+        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
+        ModPublic::LoadDeviceTypes();
+        ModPublic::g_bModified = false;
+        ModPublic::g_nComPort = kPort;
+        SimPanelLine::NewClient();
+        if (HasFatalFailure())
+            return;
+        m_line.Serve(ClsComm::ProtocolCode(kType), kPanelAddress, kPollMs);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
+        ModPublic::g_bComFound = true;
+        m_driver = std::make_shared<ClsControlInfoCh4600>();
+        m_driver->SetControllerID(1);
+        m_driver->SetControllerType(kType);
+        m_driver->ID = kPanelAddress;
+        m_driver->SetbSaved(true);
+        ModPublic::g_colControllers.Add(m_driver, NumberKey(1));
+        ModPublic::g_curController = m_driver;
+        for (int n = 1; n <= 2; ++n) {
+            auto e = std::make_shared<ClsEquationInfoCh4600>();
+            e->SetEquationID(n);
+            e->SetControllerID(1);
+            e->SetContent(Content(n, Real(n, 100 + n)));
+            m_driver->Equations().Add(e, NumberKey(n));
+        }
+        FamilyGridEditing::SetHostAdjust([this](EditorHost& host) {
+            host.equationDialog = [this](const QString& readable, const std::shared_ptr<ClsEquationInfo>&) {
+                m_shown << readable;
+                return readable;
+            };
+        });
+    }
+
+    void TearDown() override
+    {
+        FamilyGridEditing::SetHostAdjust(nullptr);
+        m_line.Stop();
+        if (m_driver)
+            m_driver->m_detail.m_MSFDetailGrid.release();
+        m_grid.reset();
+        ModPublic::g_objComm.reset();
+        ModPublic::g_curController.reset();
+        ModPublic::g_colControllers.Clear();
+        ModPublic::g_curContainer.clear();
+        ModPublic::ReleaseDatabase();
+        ModPublic::g_bModified = false;
+        ModPublic::g_bComFound = false;
+        FrmMsgBox::Unload();
+    }
+
+    // The equation list as the pane shows it: one row an equation, the last row empty.
+    ui::FlexGrid& ShowList()
+    {
+        m_grid = std::make_unique<ui::FlexGrid>();
+        m_grid->SetCols(6);
+        m_grid->SetRows(4);
+        for (int n = 1; n <= 2; ++n) {
+            const QString content = (*m_driver->Equations().Item(NumberKey(n)))->Content();
+            const QStringList cells = content.split(QLatin1Char('\t'));
+            m_grid->SetTextMatrix(n, 0, QString::number(n));
+            for (int c = 1; c < cells.size() && c < 6; ++c)
+                m_grid->SetTextMatrix(n, c, cells[c]);
+        }
+        m_grid->resize(900, 300);
+        m_grid->show();
+        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
+        ModPublic::g_curContainer = QStringLiteral("EQUATIONS");
+        return *m_grid;
+    }
+
+    TestProgramFolder m_folder;
+    PrompterGuard m_prompter;
+    SimPanelLine m_line;
+    std::shared_ptr<ClsControlInfoCh4600> m_driver;
+    std::unique_ptr<ui::FlexGrid> m_grid;
+    QStringList m_shown;
+};
+} // namespace
+
+TEST_F(Ch4600EquationDialogE2eTest, ReportedEquationsAreReadAfreshBeforeTheDialog)
+{
+    // The panel holds the two equations; the project's equation 2 then differs from the panel's.
+    m_prompter->answerMsgBox(kAskDownload, prompter::vbYes)
+        .answerMsgBox(kAskDownloadState, prompter::vbYes)
+        .answerMsgBox(kDownloadDone, prompter::vbOK);
+    m_driver->TLBButtonClick(QStringLiteral("download"), kController);
+    ASSERT_EQ(m_prompter->pendingAnswers(), 0u) << FrmMsgBox::Text().toStdString();
+    const std::shared_ptr<ClsEquationInfo> two = *m_driver->Equations().Item(NumberKey(2));
+    two->SetContent(Content(2, Real(2, 555)));
+    SimPanelLine::NewClient();
+    ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort));
+
+    // Nothing reported: the dialog shows the project's text and nothing is read.
+    ui::FlexGrid& grid = ShowList();
+    m_driver->SetTotalEquNormal(0);
+    ASSERT_TRUE(userinput::DoubleClickCell(grid, 2, 0));
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_TRUE(m_shown.back().contains(QStringLiteral("0105550305"))) << m_shown.back().toStdString();
+
+    // Reported: the panel's equation 2 is read (after the server's questions) and shown.
+    m_driver->SetTotalEquNormal(2);
+    m_prompter->answerMsgBox(kAskUpload, prompter::vbYes)
+        .answerMsgBox(kAskUploadState, prompter::vbYes)
+        .answerMsgBox(kUploadDone, prompter::vbOK);
+    ASSERT_TRUE(userinput::DoubleClickCell(grid, 2, 0));
+    ASSERT_EQ(m_shown.size(), 2);
+    EXPECT_TRUE(m_shown.back().contains(QStringLiteral("0101020305"))) << m_shown.back().toStdString();
+    EXPECT_EQ(two->GetRealContent(), Real(2, 102));
+    EXPECT_TRUE(two->Content().startsWith(QStringLiteral("0002\t")));
+    EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("2"));
+    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("0101020305"));
+    EXPECT_EQ(grid.TextMatrix(1, 0), QStringLiteral("1"));
+}
