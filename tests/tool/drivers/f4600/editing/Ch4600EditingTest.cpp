@@ -554,25 +554,78 @@ TEST_F(Ch4600EditingTest, EquationDialogRewritesTheRowOfTheEquation)
     EXPECT_EQ(list.Rows(), 4);
 }
 
-// The broadcast pane's refresh names each key's own type; a typed code becomes the key's six digits.
-TEST_F(Ch4600EditingTest, BroadCastRefreshShowsEachKeysType)
+// The refresh of the broadcast and telephone panes names each key's own type; a typed code becomes the
+// key's six digits.
+TEST_F(Ch4600EditingTest, PanelRefreshShowsEachKeysType)
 {
-    Start(290);
-    Show("BROADCAST", "BROADCAST", 11);
-    ui::FlexGrid& grid = *m_main->MSFGridBroadCastDetail;
-    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
-    ASSERT_TRUE(m_main->TLBBroadCastDetail->clickButton(QStringLiteral("refresh")));
-    const QString twelve = (*ModPublic::g_colDevTypes.Item(NumberKey(12)))->mDeviceTypeName;
-    const QString fourteen = (*ModPublic::g_colDevTypes.Item(NumberKey(14)))->mDeviceTypeName;
-    EXPECT_EQ(grid.TextMatrix(1, 4), QStringLiteral("12-") + twelve);
-    EXPECT_EQ(grid.TextMatrix(2, 4), QStringLiteral("14-") + fourteen);
-    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("000002"));
+    struct Case {
+        const char* kind;
+        int node;
+        int panel;
+        const char* toolbar;
+        int firstType; // of keys 1 and 2 as stored
+        int secondType;
+    };
+    const Case cases[] = {
+        { "BROADCAST", 11, 1, "TLBBroadCastDetail", 12, 14 },
+        { "TELEPHONE", 12, 2, "TLBTelDetail", 14, 12 },
+    };
+    Start(290, { BroadCastKey(1, 1, 2, 1, 14), BroadCastKey(1, 1, 2, 2, 12, "000002") });
+    const auto name = [](int type) {
+        return QStringLiteral("%1-").arg(type) + (*ModPublic::g_colDevTypes.Item(NumberKey(type)))->mDeviceTypeName;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Show(c.kind, c.kind, c.node);
+        ui::FlexGrid& grid = *Driver()->m_detail.m_MSFDetailGrid.get();
+        ui::Toolbar* toolbar = QByteArray(c.kind) == "BROADCAST" ? m_main->TLBBroadCastDetail : m_main->TLBTelDetail;
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+        ASSERT_TRUE(toolbar->clickButton(QStringLiteral("refresh")));
+        EXPECT_EQ(grid.TextMatrix(1, 4), name(c.firstType));
+        EXPECT_EQ(grid.TextMatrix(2, 4), name(c.secondType));
+        EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("000002"));
 
-    ASSERT_TRUE(ClickCell(grid, 1, 5));
-    ui::TextBox& box = *m_main->TxtBroadCastDetailDeviceNumber;
-    ASSERT_TRUE(box.isVisible());
-    EXPECT_EQ(ReplaceText(&box, QStringLiteral("00")), QString());
-    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("000000"));
-    const auto& key = **(*LoopOf(1).BroadCasts().Item(1))->Item(NumberKey(1));
-    EXPECT_EQ(key.BroadCastNumber(), QStringLiteral("000000"));
+        ASSERT_TRUE(ClickCell(grid, 2, 5));
+        ui::TextBox& box = QByteArray(c.kind) == "BROADCAST" ? *m_main->TxtBroadCastDetailDeviceNumber
+                                                             : *m_main->TxtTelephoneDetailDeviceNumber;
+        ASSERT_TRUE(box.isVisible());
+        EXPECT_EQ(ReplaceText(&box, QStringLiteral("00")), QString());
+        EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("000000"));
+        const auto& key = **(*LoopOf(1).BroadCasts().Item(c.panel))->Item(NumberKey(2));
+        EXPECT_EQ(key.BroadCastNumber(), QStringLiteral("000000"));
+        EXPECT_EQ(key.ModifyFlag(), RecordState::kModified);
+    }
+}
+
+// A term typed into the equation list: normalised, and the equation's text rebuilt with the 4-digit
+// number and without a Tab at its end.
+TEST_F(Ch4600EditingTest, TypedEquationTermRebuildsTheText)
+{
+    struct Case {
+        int col;
+        const char* typed;
+        const char* cell;
+        const char* content;
+    };
+    const Case cases[] = {
+        { 1, "5", "00000501", "0002\t00000501\t=\t0100020700" },
+        // An action term: its last two digits are the delay.
+        { 3, "1234560715", "1234560715", "0002\t00000501\t=\t1234560715" },
+        { 3, "12345607", "1234560107", "0002\t00000501\t=\t1234560107" },
+        { 3, "12AB5615", "12**560115", "0002\t00000501\t=\t12**560115" },
+    };
+    Start(290);
+    Show("EQUATIONS", "EQUATIONS", 1);
+    ui::FlexGrid& list = *m_main->MSFEquationDetail;
+    const auto& two = *Driver()->Equations().Item(NumberKey(2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(ClickCell(list, 1, c.col));
+        ui::TextBox& box = *m_main->TxtEquationDetailDevNumber;
+        ASSERT_TRUE(box.isVisible());
+        EXPECT_EQ(ReplaceText(&box, QString::fromLatin1(c.typed)), QString());
+        EXPECT_EQ(list.TextMatrix(1, c.col), QString::fromLatin1(c.cell));
+        EXPECT_EQ(two->Content(), QString::fromLatin1(c.content));
+    }
+    EXPECT_TRUE(ModPublic::g_bModified);
 }
