@@ -44,6 +44,9 @@ public:
     // "多线制" node under the controller node (the controller page's save after a switch to the newer
     // standard). Nothing for type 20 or a panel that exists.
     void AddMultiKzNode();
+    // After the whole upload made broadcast or telephone panels: their kinds noted, and their nodes
+    // placed under the controller node, as the loaded ones are.
+    void PlaceUploadedPanels();
     // The row writers of the detail grids the commands rewrite (device rows after an upload).
     const GridRowWriters& RowWriters() const { return *m_rowWriters; }
 

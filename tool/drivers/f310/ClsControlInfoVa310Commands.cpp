@@ -11,6 +11,7 @@
 #include "HandKeyCommands.h"
 #include "LoopCommands.h"
 #include "ModPublic.h"
+#include "NodeTag.h"
 #include "MultiKzCommands.h"
 #include "PeripheralCommands.h"
 #include "TreeView.h"
@@ -23,6 +24,15 @@
 namespace
 {
 constexpr int kMultiKzImage = 10;
+constexpr int kPanelImage = 10;
+
+ui::TreeNode* ControllerNode(DriverHost& main, const std::shared_ptr<ClsControlInfo>& controller)
+{
+    auto tag = std::make_shared<ClsNodeType>();
+    tag->SetNodeType(QStringLiteral("CONTROLLER"), controller, controller->ControllerID());
+    const std::optional<QString> key = tag->Getkey();
+    return key ? main.TVController->Node(*key) : nullptr;
+}
 
 GridRowWriters::Family RowFamily()
 {
@@ -75,10 +85,7 @@ void ClsControlInfoVa310::AddMultiKzNode()
     DriverHost* main = DriverHost::Current();
     if (!main)
         return;
-    auto tag = std::make_shared<ClsNodeType>();
-    tag->SetNodeType(QStringLiteral("CONTROLLER"), shared_from_this(), ControllerID());
-    const std::optional<QString> controllerKey = tag->Getkey();
-    ui::TreeNode* controllerNode = controllerKey ? main->TVController->Node(*controllerKey) : nullptr;
+    ui::TreeNode* controllerNode = ControllerNode(*main, shared_from_this());
     if (!controllerNode)
         return;
     // One node: a controller that has it already keeps it.
@@ -87,4 +94,26 @@ void ClsControlInfoVa310::AddMultiKzNode()
     const std::optional<QString> multiKey = multiTag->Getkey();
     if (multiKey && !main->TVController->Node(*multiKey))
         AddControllerKindNode(controllerNode, QStringLiteral("MULTIKZ"), QStringLiteral("多线制"), kMultiKzImage);
+}
+
+void ClsControlInfoVa310::PlaceUploadedPanels()
+{
+    notePanelTypes();
+    DriverHost* main = DriverHost::Current();
+    ui::TreeNode* controllerNode = main ? ControllerNode(*main, shared_from_this()) : nullptr;
+    if (!controllerNode)
+        return;
+    std::vector<ui::TreeNode*> elsewhere;
+    for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
+        const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+        if (tag && tag->controller.get() == this && node->Parent() != controllerNode
+            && (tag->nodetype == QStringLiteral("BROADCAST") || tag->nodetype == QStringLiteral("TELEPHONE")))
+            elsewhere.push_back(node);
+    }
+    for (ui::TreeNode* node : elsewhere) {
+        const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+        const QString text = node->Text();
+        main->TVController->Remove(node);
+        AddControllerTreeNode(controllerNode, tag->nodetype, tag->number, QString(), text, kPanelImage);
+    }
 }

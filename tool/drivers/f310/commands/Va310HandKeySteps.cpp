@@ -50,12 +50,16 @@ std::shared_ptr<ClsDevInfo> DeviceAt(ClsLoopInfo* loop, int onecode)
     return device ? *device : nullptr;
 }
 
+// The key of that number; nullptr when the controller has none.
 std::shared_ptr<ClsKeyInfo> KeyNumbered(ClsControlInfoDriver& driver, int number)
 {
     const auto* key = driver.handkeys().Item(NumberKey(number));
-    if (!key || !*key)
-        throw CommandFailure(QStringLiteral("手动键 ") + QString::number(number));
-    return *key;
+    return key ? *key : nullptr;
+}
+
+QString KeyLine(const QString& prefix, int number)
+{
+    return prefix + QString::number(number) + QStringLiteral("键");
 }
 
 // The flags of `records`, to be put back when a transaction rolls back.
@@ -315,13 +319,14 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
         const int number = grid.TextMatrix(row, Columns().devices.key).value_or(QString()).trimmed().toInt(&ok);
         if (!ok || number <= 0)
             return true;
+        // A number the controller has no key for fails like a key the panel did not take.
         const std::shared_ptr<ClsKeyInfo> key = KeyNumbered(driver, number);
-        if (key->KeyNum() <= 0)
+        if (key && key->KeyNum() <= 0)
             return true;
         const CurrentPanelContext link;
-        if (key->Download(link))
+        if (key && key->Download(link))
             return true;
-        RowTransfer::WriteLine(QStringLiteral("下载出错:手动键  ") + QString::number(key->KeyNum()) + QStringLiteral("键"));
+        RowTransfer::WriteLine(KeyLine(QStringLiteral("下载出错:手动键  "), key ? key->KeyNum() : number));
         return false;
     };
     // The keys are saved (and the devices bound to them) before the first device is read.
@@ -340,9 +345,11 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
         if (device.traycode() > 0) {
             const std::shared_ptr<ClsKeyInfo> key = KeyNumbered(driver, device.traycode());
             const CurrentPanelContext link;
-            if (!key->Upload(link)) {
-                RowTransfer::WriteLine(
-                    QStringLiteral("上传出错:手动键  ") + QString::number(key->KeyNum()) + QStringLiteral("键"));
+            if (!key) {
+                // No such key in the project: reported, the device keeps its number for the user to mend.
+                RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), device.traycode()));
+            } else if (!key->Upload(link)) {
+                RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), key->KeyNum()));
                 device.Settraycode(0);
             }
         }

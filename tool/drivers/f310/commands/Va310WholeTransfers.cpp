@@ -1,7 +1,7 @@
 #include "Va310WholeTransfers.h"
 
 #include "ClsBroadCast.h"
-#include "ClsControlInfoDriver.h"
+#include "ClsControlInfoVa310.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -10,6 +10,7 @@
 #include "ClsRptInfo.h"
 #include "BroadCastPanes.h"
 #include "ModPublic.h"
+#include "RowTransferLoop.h"
 #include "Va310HandKeySteps.h"
 #include "WholeDownload.h"
 #include "WholeUpload.h"
@@ -177,7 +178,16 @@ bool UploadPanels(WholeUpload& u)
         for (int p = 1; p <= kPanelsRead; ++p)
             if (!panes.UploadBroadCastPanel(*first, p, u.Link()))
                 break;
-        return !ModPublic::g_bCancel;
+        if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))
+            va310->PlaceUploadedPanels();
+        // A cancel during the panels' read ends the command as at any other item.
+        if (RowTransfer::CancelRequested()) {
+            ModPublic::g_bOperating = false;
+            RowTransfer::EndCancelled();
+            CommandDisplay::Reset();
+            return false;
+        }
+        return true;
     }
     int position = 0;
     for (const auto& panel : first->BroadCasts()) {
