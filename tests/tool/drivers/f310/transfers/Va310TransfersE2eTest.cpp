@@ -26,6 +26,7 @@
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PrompterGuard.h"
+#include "Recordset.h"
 #include "SimPanelLine.h"
 #include "TestProgramFolder.h"
 
@@ -554,5 +555,80 @@ TEST_F(Va310TransfersE2e20, ZoneCompareAllWalksTheRowsAndClaimsNoPanelRead)
     Click(QStringLiteral("compareall"), kZonePane);
     EXPECT_TRUE(Logged(QStringLiteral("comparing 分区成功"))) << Log();
     EXPECT_EQ(m_driver->zones().Count(), 3);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// One list holds normal equations: a selected-rows download is refused while any equation of the list
+// names a gas action device (type 37), whatever another family's page left chosen; nothing is sent.
+TEST_F(Va310TransfersE2e20, SelectedEquationDownloadRefusesAGasActionDevice)
+{
+    (*m_driver->Equations().Item(NumberKey(3)))
+        ->SetContent(QStringLiteral("003\t") + EquationText::GetContentFromRealContent(QStringLiteral("50100102=5020033700")));
+    ui::FlexGrid& list = BindGrid({ 1, 2, 3 }, 6);
+    list.SetRows(5);
+    list.SetRow(1);
+    list.SetRowSel(1);
+    m_prompter->answerMsgBox(QStringLiteral("联动公式 3 不能包含气体设备"), prompter::vbOK);
+    Click(QStringLiteral("download"), kEquationList);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(Count(QStringLiteral("formulas0")), 0);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The device check reports every pair of equal devices of the loop from both sides in OK boxes and no
+// all-clear; a loop without one ends with "检测正常".
+TEST_F(Va310TransfersE2e20, DeviceCheckReportsEachPairFromBothSides)
+{
+    ShowDevices();
+    m_prompter->answerMsgBox(QStringLiteral("检测正常"), prompter::vbOK);
+    Click(QStringLiteral("check"), kDevicePane);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+
+    Device(*m_driver, 6).SetDeviceNumber(Code(5));
+    Device(*m_driver, 6).SetDeviceType(TypeOf(5));
+    m_prompter->answerMsgBox(QStringLiteral("在第 5行的设备 501005与在第6行的设备相同"), prompter::vbOK)
+        .answerMsgBox(QStringLiteral("在第 6行的设备 501005与在第5行的设备相同"), prompter::vbOK);
+    Click(QStringLiteral("check"), kDevicePane);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The hand-key save writes the modified devices of the controller's first loop, also when no device
+// pane has been shown (no current loop).
+TEST_F(Va310TransfersE2e20, HandKeySaveWritesTheFirstLoopWithoutACurrentLoop)
+{
+    ShowKeys();
+    ModPublic::g_curLoop.reset();
+    Device(*m_driver, 9).SetDescription(QStringLiteral("改过的烟感"));
+    Device(*m_driver, 9).SetModifyFlag(RecordState::kModified);
+    Key(1).SetDescription(QStringLiteral("一号键"));
+    Key(1).SetModifyFlag(RecordState::kModified);
+    Click(QStringLiteral("save"), kHandKeys);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_EQ(Device(*m_driver, 9).ModifyFlag(), RecordState::kUnchanged);
+    Recordset rs;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select Description from deviceinfo where ControllerID = ? and onecode = ?"),
+                  rs, { 1, 9 }),
+        1);
+    EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("改过的烟感"));
+    db.CloseRecordSet(rs);
+    ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select Description from keyinfo where ControllerID = ? and KeyNum = ?"), rs,
+                  { 1, 1 }),
+        1);
+    EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("一号键"));
+    db.CloseRecordSet(rs);
+}
+
+// The device pane's save gives the key a device names that device's address, code and type.
+TEST_F(Va310TransfersE2e20, DeviceSaveGivesTheNamedKeyItsDevice)
+{
+    ShowDevices();
+    Device(*m_driver, 10).Settraycode(kKeys);
+    Click(QStringLiteral("save"), kDevicePane);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_EQ(Key(kKeys).DevAddress(), 10);
+    EXPECT_EQ(Key(kKeys).DeviceNumber(), Code(10));
+    EXPECT_EQ(Key(kKeys).Devtype(), TypeOf(10));
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
