@@ -37,6 +37,9 @@ public:
     QString NotLoadedLine() const;
 
 protected:
+    // A family built on the 310's (the NB4600): the 310's loading, items and save for its own type.
+    explicit ClsControlInfoVa310(int controllerType);
+
     void LoadController() override;
 
 private:
