@@ -39,13 +39,12 @@ public:
 protected:
     // A family built on the 310's (the NB4600): the 310's loading, items and save for its own type.
     explicit ClsControlInfoVa310(int controllerType);
+    // How the shared reader reads this family's stored items.
+    static StoredItemRules StoredRules();
 
     void LoadController() override;
 
 private:
-    // How the shared reader reads this family's stored items.
-    static StoredItemRules StoredRules();
-
     void registerPanes();
     void notePanelTypes();
     void addNewControllerItems();

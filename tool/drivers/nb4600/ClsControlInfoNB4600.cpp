@@ -23,6 +23,12 @@
 #include "ZoneCommands.h"
 #include "ZoneGridView.h"
 
+namespace
+{
+constexpr int kFirstGasType = 201;
+constexpr int kLastGasType = 299;
+} // namespace
+
 ClsControlInfoNB4600::ClsControlInfoNB4600()
     : ClsControlInfoVa310(kTypeNB4600)
 {
@@ -30,6 +36,11 @@ ClsControlInfoNB4600::ClsControlInfoNB4600()
     shape.saveWord = QStringLiteral("保存");
     SetShape(std::move(shape));
     SetCommandRules(NB4600CommandRules::Get());
+    // Every type of the gas range is the controller's own (named by the gas catalogue when it has the
+    // type): only a type outside it is reported at loading.
+    StoredItemRules stored = StoredRules();
+    stored.typeKnown = [](int type) { return type >= kFirstGasType && type <= kLastGasType; };
+    SetStoredItemRules(std::move(stored));
     EditingFamily tables = NB4600EditingTables::Editing();
     tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
     m_editing = std::make_unique<FamilyGridEditing>(
@@ -77,7 +88,12 @@ void ClsControlInfoNB4600::registerCommands()
 {
     using G = PaneCommandGroup;
     SetPaneCommands({
-        { G::HandKeys, [this](PaneToolbar, PaneButton b) { HandKeyCommands(*this, m_editing->Rows()).Run(b); } },
+        // The key list is fixed: "add" and "delete" (hidden; the key menu passes "delete") do nothing.
+        { G::HandKeys,
+            [this](PaneToolbar, PaneButton b) {
+                if (b != PaneButton::Add && b != PaneButton::Delete)
+                    HandKeyCommands(*this, m_editing->Rows()).Run(b);
+            } },
         // The loop bar only renames: its "delete" (hidden; the loop menu passes it) does nothing.
         { G::LoopBar,
             [this](PaneToolbar, PaneButton b) {

@@ -66,7 +66,7 @@ TEST_F(NB4600PanesTest, EveryLoopNodeShowsTheFirstLoopWithGasTypesAsStored)
     EXPECT_EQ(RowTexts(grid, 1), Texts({ "1", "401001", "1", "005-一楼", "03-可燃气体探测器", "1", "探头", "2" }));
     // A type the catalogue lacks is shown as the panel's code alone; an unregistered device has no zone.
     EXPECT_EQ(RowTexts(grid, 2), Texts({ "2", "401002", "1", "?\?\?-未定义", "50-", "2-Pulse", "", "0" }));
-    EXPECT_EQ(RowTexts(grid, 3), Texts({ "3", "401003", "1", "006", "05-电磁阀", "2-Pulse", "阀门", "0" }));
+    EXPECT_EQ(RowTexts(grid, 3), Texts({ "3", "123456", "1", "006", "05-电磁阀", "2-Pulse", "阀门", "0" }));
     EXPECT_EQ(RowTexts(grid, 4)[4], QStringLiteral("01-"));
     EXPECT_EQ(m_main->CmbDevicesInforLoopID->Text(), QStringLiteral("1"));
     EXPECT_FALSE(m_main->CmbDevicesInforLoopID->isEnabled());
@@ -80,6 +80,8 @@ TEST_F(NB4600PanesTest, EveryLoopNodeShowsTheFirstLoopWithGasTypesAsStored)
     EXPECT_EQ(picker.itemText(0), QStringLiteral("03-可燃气体探测器"));
     EXPECT_EQ(picker.itemText(1), QStringLiteral("05-电磁阀"));
     // Nothing was rewritten to fit the catalogue.
+    // Gas types are the controller's own: loading reports none of them.
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("设备类型库中没有类型"))) << FrmMsgBox::Text().toStdString();
     EXPECT_EQ(Device(1, 2).DeviceType(), 250);
     EXPECT_EQ(Device(1, 2).ModifyFlag(), 0);
     EXPECT_FALSE(ModPublic::g_bModified);

@@ -12,6 +12,8 @@ FamilyViewRules Make()
     rules.page.writesStandard = false;
     rules.catalogue = DeviceCatalogue::Gas;
     rules.handKeyCells = { true, {} };
+    // The keys' descriptions are on show.
+    rules.handKeyWidths = { 500, 1100, 2000, 1100, 4000 };
     rules.loopCells = { true, {} };
     rules.loopPicker = { true, {} };
     rules.zoneCells = { true, {} };
