@@ -62,6 +62,8 @@ void DeviceSave::Run()
     saveLoopAndDevices(*controller, loop, rules.saveSyncsBoundKeys);
     if (rules.saveWritesPanelKeys)
         savePanelKeys(loop);
+    if (rules.saveKeyPass)
+        rules.saveKeyPass(m_driver, loop);
     CommandDisplay::Reset();
 }
 

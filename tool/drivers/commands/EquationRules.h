@@ -19,4 +19,10 @@ struct EquationRules {
     bool openingRecord = true;
     // Compare ("compareall") is one of the list's commands.
     bool compare = true;
+    // "uploadall" reads the panel's slots 1..n until the first empty one (0: slots 1..the panel's
+    // equation total).
+    int uploadSlots = 0;
+    // With one list: a download of the selected rows is refused while an equation of the list names
+    // a gas action device ("联动公式 n 不能包含气体设备").
+    bool oneListRefusesGas = false;
 };

@@ -73,10 +73,12 @@ bool EquationTransfers::Run(PaneButton button)
 
 bool EquationTransfers::gasCheck()
 {
-    if (!EquationListPane(m_driver).Rules().normalAndGasLists)
+    const EquationRules& rules = EquationListPane(m_driver).Rules();
+    if (!rules.normalAndGasLists && !rules.oneListRefusesGas)
         return true;
-    const std::optional<QString> message
-        = EquationListPane::GasRuleBreak(m_driver.Equations(), EquationListPane::GasListShown());
+    // One list holds normal equations only: no hidden choice decides the rule.
+    const std::optional<QString> message = EquationListPane::GasRuleBreak(
+        m_driver.Equations(), rules.normalAndGasLists && EquationListPane::GasListShown());
     if (!message)
         return true;
     prompter::MsgBox(*message, prompter::vbOKOnly);
@@ -189,8 +191,10 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     EquationListPane pane(m_driver);
     const bool gas = pane.GasShown();
     int last = 0;
+    // The family's slot walk reads slots 1..n up to the first empty one; otherwise the panel's total.
+    const int slotWalk = pane.Rules().uploadSlots;
     if (m_driver.GetControllerInformation())
-        last = gas ? m_driver.TotalEquGas() : m_driver.TotalEquNormal();
+        last = slotWalk > 0 ? slotWalk : gas ? m_driver.TotalEquGas() : m_driver.TotalEquNormal();
     if (last <= 0) {
         CommandDisplay::SetProgressValue(0);
         ModPublic::g_bOperating = false;
@@ -236,6 +240,9 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             CommandDisplay::Reset();
             break;
         }
+        // An empty slot ends the walk: the slots after it are not read.
+        if (slotWalk > 0 && equation->Content().isEmpty())
+            break;
         read.push_back(equation);
         CommandDisplay::SetProgressValue(i);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(RowTransfer::kWordUpload, kKindLabel, i, last));

@@ -8,6 +8,7 @@
 
 #include "EquationRules.h"
 #include "DeviceTypeNames.h"
+#include "RecordCollections.h"
 #include "RowTransferLoop.h"
 #include "WholeTransferRules.h"
 
@@ -19,6 +20,12 @@ class ClsControlInfo;
 class ClsControlInfoDriver;
 class ClsDevInfo;
 class ClsKeyInfo;
+class ClsLoopInfo;
+class ClsMultiKz;
+namespace ui
+{
+class FlexGrid;
+}
 
 struct FamilyCommandRules {
     // ---- Row transfers of one pane (device, hand-key and multi-line panes) ----
@@ -49,6 +56,21 @@ struct FamilyCommandRules {
     // answers false (empty: none).
     std::function<QString(RowTransfer::Op, RowTransfer::Mode, const ClsKeyInfo& key)> handKeyFailureLine;
     std::function<bool(ClsControlInfoDriver& driver)> handKeyCheck;
+    // A family whose keys are one flat list (no panels): the pane's "refresh" and "save", and the
+    // write-back after a key's successful upload (the bound device's binding and the row's cells);
+    // empty: the panel's own.
+    std::function<void(ClsControlInfoDriver& driver, ui::FlexGrid& grid)> handKeyRefresh;
+    std::function<void(ClsControlInfoDriver& driver)> handKeySave;
+    std::function<void(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)>
+        handKeyAfterUpload;
+
+    // Multi-line pane of a family with one panel on the controller: the panel the pane shows (empty:
+    // the panel of g_curLoop that g_curNode names), and the questions of its duplicate check, which
+    // then compares the points with the devices of every loop and with the other points of that panel
+    // (empty: the per-loop texts).
+    std::function<std::shared_ptr<MultiKzCollection>(ClsControlInfoDriver& driver)> multiKzPanel;
+    std::function<QString(const ClsMultiKz& point, const ClsDevInfo& device)> multiKzDeviceQuestion;
+    std::function<QString(const ClsMultiKz& point, const ClsMultiKz& other)> multiKzPointQuestion;
 
     // A failed upload ends the command at once (no line; the link, the progress and the status left
     // as they are) when this answers true for the controller; empty: never.
@@ -103,11 +125,17 @@ struct FamilyCommandRules {
     bool saveChecksSharedHandKeys = true;
     bool saveSyncsBoundKeys = true;
     bool saveWritesPanelKeys = true;
+    // The family's own hand-key pass of the device save, after the loop's devices (empty: none).
+    std::function<void(ClsControlInfoDriver& driver, ClsLoopInfo& loop)> saveKeyPass;
 
     // ---- Zone pane, controller page ----
     // Zones a controller holds at most ("new"/"add" of the zone pane), and the box past it.
     int maxZones = 256;
     QString tooManyZonesText = QStringLiteral("最大分区数位255");
+    // "compareall" of the zone pane: the zone rows walked with progress between the link's opening
+    // and closing, then "comparing" + " 分区成功" (zones are kept by the tool alone, nothing is read
+    // from the panel); false: the button does nothing.
+    bool zoneCompareAll = false;
     // The box for a start zone that is not a number (an empty one or one with a "." always gets
     // "无效的起始分区号").
     QString startZoneNotNumberText = QStringLiteral("无效的起始分区号");

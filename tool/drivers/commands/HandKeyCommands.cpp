@@ -89,16 +89,24 @@ void HandKeyCommands::Run(PaneButton button)
         deletePanel();
         return;
     }
+    const FamilyCommandRules& rules = m_driver.CommandRules();
     if (button == PaneButton::Refresh) {
-        refresh();
+        if (!rules.handKeyRefresh) {
+            refresh();
+        } else if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) == prompter::vbYes) {
+            if (ui::FlexGrid* grid = PaneGrid(m_driver))
+                rules.handKeyRefresh(m_driver, *grid);
+        }
         return;
     }
-    const FamilyCommandRules& rules = m_driver.CommandRules();
     if ((button == PaneButton::Save || button == PaneButton::DownloadAll) && rules.handKeyCheck
         && !rules.handKeyCheck(m_driver))
         return;
     if (button == PaneButton::Save) {
-        save();
+        if (rules.handKeySave)
+            rules.handKeySave(m_driver);
+        else
+            save();
         return;
     }
     const std::optional<TransferButton> transfer = TransferButton::Of(button);
@@ -130,7 +138,12 @@ void HandKeyCommands::Run(PaneButton button)
         return RowTransfer::kDifferencePrefix + QStringLiteral("手动键 ") + QString::number(k.KeyNum())
             + QStringLiteral(" - ") + k.Description();
     };
-    p.afterUpload = [grid, cols = m_rows.Columns().handKeys, catalogue = rules.catalogue](int row, ClsKeyInfo& k) {
+    p.afterUpload = [this, &rules, grid, cols = m_rows.Columns().handKeys, catalogue = rules.catalogue](
+                        int row, ClsKeyInfo& k) {
+        if (rules.handKeyAfterUpload) {
+            rules.handKeyAfterUpload(m_driver, *grid, row, k);
+            return;
+        }
         grid->SetTextMatrix(row, cols.device, k.DeviceNumber());
         grid->SetTextMatrix(row, cols.type, TypeText(k, catalogue));
     };

@@ -1,5 +1,7 @@
 #include "MultiKzCommands.h"
 
+#include "DatabaseTransaction.h"
+
 #include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
@@ -89,8 +91,12 @@ void MultiKzCommands::Run(PaneButton button)
     if (button == PaneButton::Delete)
         deletePanel();
     else if (button == PaneButton::Check) {
-        if (const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop)
+        if (m_driver.CommandRules().multiKzPanel) {
+            if (const std::shared_ptr<MultiKzCollection> panel = shownPanel())
+                CheckPanel(*panel, false);
+        } else if (const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop) {
             CheckMultiKzDevices(*loop, false);
+        }
     } else if (button == PaneButton::Refresh)
         refresh();
     else if (button == PaneButton::Save)
@@ -181,6 +187,56 @@ bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
     return true;
 }
 
+std::shared_ptr<MultiKzCollection> MultiKzCommands::shownPanel() const
+{
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    if (rules.multiKzPanel)
+        return rules.multiKzPanel(m_driver);
+    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
+    return loop ? PanelAt(*loop, PanelOfNode()) : nullptr;
+}
+
+bool MultiKzCommands::CheckPanel(MultiKzCollection& panel, bool bSave)
+{
+    const FamilyCommandRules& rules = m_driver.CommandRules();
+    CommandDisplay::SetProgressMax(panel.Count());
+    int n = 0;
+    bool duplicate = false;
+    // Every question goes on with Yes and Cancel; No ends the check.
+    auto ask = [&](const QString& text) {
+        if (prompter::MsgBox(text, prompter::vbYesNoCancel, kTitle) == prompter::vbNo) {
+            CommandDisplay::Reset();
+            ModPublic::g_bOperating = false;
+            return false;
+        }
+        duplicate = true;
+        return true;
+    };
+    for (const auto& a : panel) {
+        ++n;
+        if (!a || a->MultiKzNumber() == kNoDevice)
+            continue;
+        const QString identity = Identity(a->MultiKzNumber(), a->MultiKzType());
+        for (const auto& l : m_driver.loops()) {
+            if (!l)
+                continue;
+            for (const auto& d : l->Devices())
+                if (d && identity == Identity(d->DeviceNumber(), d->DeviceType())
+                    && rules.multiKzDeviceQuestion && !ask(rules.multiKzDeviceQuestion(*a, *d)))
+                    return false;
+        }
+        for (const auto& b : panel)
+            if (b && b->KeyNo() != a->KeyNo() && identity == Identity(b->MultiKzNumber(), b->MultiKzType())
+                && rules.multiKzPointQuestion && !ask(rules.multiKzPointQuestion(*a, *b)))
+                return false;
+        CommandDisplay::SetProgressValue(n);
+    }
+    CommandDisplay::Reset();
+    if (!bSave && !duplicate)
+        prompter::MsgBox(QStringLiteral("检测正常"), prompter::vbOKOnly, kTitle);
+    return true;
+}
+
 void MultiKzCommands::deletePanel()
 {
     DriverHost* main = DriverHost::Current();
@@ -208,8 +264,7 @@ void MultiKzCommands::refresh()
     if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
         return;
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
-    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
-    const std::shared_ptr<MultiKzPanel> panel = loop ? PanelAt(*loop, PanelOfNode()) : nullptr;
+    const std::shared_ptr<MultiKzPanel> panel = shownPanel();
     if (!grid || !panel)
         return;
     const PointGridColumns& cols = m_rows.Columns().points;
@@ -240,6 +295,10 @@ void MultiKzCommands::save()
     }
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
+    if (m_driver.CommandRules().multiKzPanel) {
+        savePanel();
+        return;
+    }
     if (!loop || !loop->MultiKzs() || loop->MultiKzs()->Count() == 0 || !grid) {
         CommandDisplay::Reset();
         return;
@@ -269,6 +328,55 @@ void MultiKzCommands::save()
     CommandDisplay::Reset();
 }
 
+void MultiKzCommands::savePanel()
+{
+    const std::shared_ptr<MultiKzCollection> panel = shownPanel();
+    if (!panel || panel->Count() == 0) {
+        CommandDisplay::Reset();
+        return;
+    }
+    // A No to a duplicate question ends the save before anything is written.
+    if (!CheckPanel(*panel, true))
+        return;
+    CommandDisplay::SetProgressMax(kPointsPerPanel);
+    CommandDisplay::SetProgressVisible(true);
+    // The points in one transaction: a failure keeps the stored panel as it was.
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    DatabaseTransaction transaction(db);
+    std::vector<int> flags;
+    for (const auto& point : *panel)
+        flags.push_back(point ? point->ModifyFlag() : 0);
+    bool ok = transaction.Began();
+    int c = 0;
+    for (const auto& point : *panel) {
+        if (!ok)
+            break;
+        if (!point)
+            continue;
+        if (point->ModifyFlag() != RecordState::kNew)
+            point->SetModifyFlag(RecordState::kModified);
+        ok = point->Save();
+        ++c;
+        CommandDisplay::SetProgressValue(c);
+        CommandDisplay::SetStatus(
+            CommandDisplay::StatusText(kSaveWord, kSaveLabel, c, CommandDisplay::ProgressMax()));
+    }
+    if (ok)
+        ok = transaction.Commit();
+    if (!ok) {
+        transaction.Rollback();
+        if (!transaction.Error().isEmpty())
+            ClsDatabase::ReportError(transaction.Error());
+        std::size_t i = 0;
+        for (const auto& point : *panel)
+            if (point)
+                point->SetModifyFlag(flags[i++]);
+            else
+                ++i;
+    }
+    CommandDisplay::Reset();
+}
+
 void MultiKzCommands::transfer(PaneButton button)
 {
     using RowTransfer::Mode;
@@ -278,10 +386,9 @@ void MultiKzCommands::transfer(PaneButton button)
         return;
     const Mode mode = pressed->mode;
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
-    const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
-    if (!grid || !loop)
+    if (!grid || (!ModPublic::g_curLoop && !m_driver.CommandRules().multiKzPanel))
         return;
-    const std::shared_ptr<MultiKzPanel> panel = PanelAt(*loop, PanelOfNode());
+    const std::shared_ptr<MultiKzPanel> panel = shownPanel();
 
     const CurrentPanelContext link;
     const FamilyCommandRules& rules = m_driver.CommandRules();

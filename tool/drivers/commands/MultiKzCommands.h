@@ -10,6 +10,7 @@
 #pragma once
 
 #include "PaneKind.h"
+#include "RecordCollections.h"
 
 #include <QString>
 #include <memory>
@@ -39,6 +40,10 @@ public:
     // Yes/No/Cancel; No ends the check and answers false. Without a duplicate and unless `bSave`,
     // "检测正常" is shown.
     bool CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave);
+    // The same check for a family whose one panel is the controller's (FamilyCommandRules::
+    // multiKzPanel): each point against the devices of every loop and the other points of the panel,
+    // with the family's question texts.
+    bool CheckPanel(MultiKzCollection& panel, bool bSave);
 
     // Writes the type cell (icon and "NN-name") into the current cell of `grid`.
     static void WriteTypeCell(ui::FlexGrid& grid, int type, const QString& name);
@@ -47,7 +52,11 @@ private:
     void deletePanel();
     void refresh();
     void save();
+    // The save of the family's one panel: the check, then its points in one transaction.
+    void savePanel();
     void transfer(PaneButton button);
+    // The panel the pane shows: the family's one panel, or the panel of g_curLoop g_curNode names.
+    std::shared_ptr<MultiKzCollection> shownPanel() const;
 
     ClsControlInfoDriver& m_driver;
     const GridRowWriters& m_rows;

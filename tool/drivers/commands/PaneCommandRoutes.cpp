@@ -15,7 +15,7 @@ struct Route {
     G group;
 };
 
-const std::array<Route, 11> kRoutes { {
+const std::array<Route, 13> kRoutes { {
     { T::HandKeyDetail,
         { B::Delete, B::Download, B::Upload, B::CompareAll, B::DownloadAll, B::UploadAll, B::Save,
             B::Refresh },
@@ -36,7 +36,7 @@ const std::array<Route, 11> kRoutes { {
         G::EquationList },
     { T::EquationInfor, { B::NewEquation, B::InsertDevice, B::DeleteDevice, B::Add, B::Modify },
         G::EquationEditor },
-    { T::ZoneDetail, { B::New, B::Add, B::Save, B::Refresh, B::Delete }, G::Zone },
+    { T::ZoneDetail, { B::New, B::Add, B::Save, B::Refresh, B::Delete, B::CompareAll }, G::Zone },
     { T::BroadCastDetail,
         { B::Delete, B::Check, B::Refresh, B::Save, B::Download, B::Upload, B::CompareAll, B::DownloadAll,
             B::UploadAll },
@@ -45,6 +45,12 @@ const std::array<Route, 11> kRoutes { {
         { B::Delete, B::Check, B::Refresh, B::Save, B::Download, B::Upload, B::CompareAll, B::DownloadAll,
             B::UploadAll },
         G::BroadCastPanel },
+    { T::RepeaterDetail,
+        { B::Refresh, B::Save, B::Download, B::Upload, B::CompareAll, B::DownloadAll, B::UploadAll },
+        G::Repeaters },
+    { T::NetNodeDetail,
+        { B::Refresh, B::Save, B::Download, B::Upload, B::CompareAll, B::DownloadAll, B::UploadAll },
+        G::NetNodes },
 } };
 } // namespace
 

@@ -17,6 +17,8 @@ enum class PaneCommandGroup {
     EquationEditor, // the equation editor
     Zone, // the zone list
     BroadCastPanel, // a broadcast or telephone panel's pane
+    Repeaters, // the repeater list
+    NetNodes, // the network-node list
 };
 
 namespace PaneCommandRoutes

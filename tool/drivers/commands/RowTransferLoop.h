@@ -144,6 +144,10 @@ template <typename Item> struct Policy {
     std::function<Comparison(Item&)> compare;
     // After a successful upload of row i (e.g. registered flag set and the row rewritten).
     std::function<void(int row, Item&)> afterUpload;
+    // After the transfer of row i, whatever it answered (a family's step that goes with the item, such
+    // as the key bound to a device); false: it failed (it has written its own line) and the closing
+    // line is left out.
+    std::function<bool(Op, int row, Item&)> follow;
     // When each operation marks its row.
     Mark markDownload = Mark::BeforeTransfer;
     Mark markUpload = Mark::BeforeTransfer;
@@ -298,6 +302,8 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 if (mode == Mode::AllRows && op != Op::Compare && p.scrollAllRows)
                     ScrollAfter(grid, i);
             }
+            if (p.follow && !p.follow(op, i, *item))
+                allOk = false;
         }
         ++counter;
         CommandDisplay::SetProgressValue(counter);

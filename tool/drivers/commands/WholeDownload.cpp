@@ -135,15 +135,20 @@ bool WholeDownload::Devices()
     PanelContext link = Link();
     if (const std::optional<int> address = m_driver.CommandRules().deviceAddress)
         link.ControllerAddress = *address;
-    BeginPhase(m_driver.SlotsOfAllLoops());
+    BeginPhase(rules.deviceSlotsPerLoop > 0 ? rules.deviceSlotsPerLoop * m_driver.loops().Count()
+                                            : m_driver.SlotsOfAllLoops());
+    const bool sendUnregistered = m_driver.CommandRules().unregisteredDownload
+        == FamilyCommandRules::UnregisteredDownload::SendAll;
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;
         for (const auto& device : loop->Devices()) {
             if (!device || (rules.highestAddress > 0 && device->onecode() > rules.highestAddress))
                 continue;
-            // Unregistered devices are counted and not sent.
-            const auto send = [&] { return !device->RegisteredFlag() || device->Download(link).Ok(); };
+            // Unregistered devices are counted and not sent, unless the family sends every device.
+            const auto send = [&] {
+                return (!sendUnregistered && !device->RegisteredFlag()) || device->Download(link).Ok();
+            };
             const QString failure = rules.deviceFailureLine ? rules.deviceFailureLine(*device)
                                                             : kFailure + QStringLiteral("提示 ")
                     + device->DeviceNumber() + QStringLiteral("-") + device->Description();

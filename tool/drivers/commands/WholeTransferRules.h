@@ -33,6 +33,8 @@ struct WholeDownloadRules {
     bool handKeyStatus = true;
     // Devices above this address are passed over: not sent, not counted (0: none).
     int highestAddress = 0;
+    // The progress maximum of the devices counts this many a loop (0: each loop's slots).
+    int deviceSlotsPerLoop = 0;
     // The failure line of a device; empty: "下载出错: 提示 " DeviceNumber "-" Description.
     std::function<QString(const ClsDevInfo& device)> deviceFailureLine;
     // The words between the loop number and the panel number of a multi-line point's texts.
@@ -68,4 +70,7 @@ struct WholeUploadRules {
     bool saveReadEquations = false;
     // Without the totals, the multi-line panels the project holds are read again too.
     bool readKnownMultiKzs = false;
+    // The kinds in the order they are read (between the link's opening and closing, before the
+    // closing line); empty: the standard order above. A step answers false when the command has ended.
+    std::vector<std::function<bool(WholeUpload& upload)>> steps;
 };

@@ -74,6 +74,7 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         return false;
     }
     const bool ok = read && read();
+    m_lastFailed = !ok;
     const FamilyCommandRules& familyRules = m_driver.CommandRules();
     if (!ok && m_earlyEnd && familyRules.uploadFailureEndsCommand
         && familyRules.uploadFailureEndsCommand(m_driver)) {
@@ -109,6 +110,16 @@ void WholeUpload::Run()
         return;
     }
     const CurrentPanelContext link;
+    m_link = &link.Get();
+    if (!rules().steps.empty()) {
+        for (const auto& step : rules().steps)
+            if (step && !step(*this))
+                return;
+        CommandLink::Close();
+        if (m_allOk || !rules().closingOnlyWhenAllOk)
+            RowTransfer::WriteLine(rules().closingLine);
+        return;
+    }
     const bool oneList = !m_driver.CommandRules().equations.normalAndGasLists;
     const bool totals = m_driver.GetControllerInformation();
     if (totals && rules().useTotals) {

@@ -44,6 +44,23 @@ public:
     // point read; false (the panel removed again) when the first point cannot be read.
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
 
+    // ---- for a family's own steps (WholeUploadRules::steps, while Run is running)
+    // One item as the standard kinds read it (false: the command has ended on cancel).
+    bool Item(const std::function<bool()>& read, const std::function<void()>& onRead, const QString& failure,
+        const QString& label, const QString& tail = QString())
+    {
+        return item(read, onRead, failure, label, tail);
+    }
+    // Whether the read of the last item failed.
+    bool LastFailed() const { return m_lastFailed; }
+    void BeginStage(int max) { beginStage(max); }
+    void EndStage() { endStage(); }
+    ClsControlInfoDriver& Driver() { return m_driver; }
+    const PanelContext& Link() const { return *m_link; }
+    // The equations 1..total of the controller's one list, read by number (a read one replaces the
+    // text of the entry at its number or joins the list there).
+    bool OneListEquations(int total) { return panelEquations(false, true, total, *m_link); }
+
 private:
     // One item: the cancel test, the read, its failure line (none when empty), `onRead` after a read
     // that succeeded without a cancel coming during it, the progress and (with a label) the status of
@@ -67,4 +84,6 @@ private:
     bool m_allOk = true;
     // The stage is one where the family's upload-failure rule may end the command.
     bool m_earlyEnd = false;
+    bool m_lastFailed = false;
+    const PanelContext* m_link = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
 #include "ControllerDrivers.h"
+#include "GridRowWriters.h"
 #include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "RecordViews.h"
@@ -105,6 +106,7 @@ ClsControlInfoVa310::ClsControlInfoVa310(int controllerType)
     SetItemKinds(Va310ItemKinds());
     SetStoredItemRules(StoredRules());
     registerPanes();
+    registerCommands();
 }
 
 void ClsControlInfoVa310::RegisterDriver()

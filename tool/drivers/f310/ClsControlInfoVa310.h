@@ -13,11 +13,15 @@
 #include "StoredItemRules.h"
 
 #include <map>
+#include <memory>
+
+class GridRowWriters;
 
 class ClsControlInfoVa310 : public ClsControlInfoDriver
 {
 public:
     ClsControlInfoVa310();
+    ~ClsControlInfoVa310() override;
 
     // Registers the driver with ControllerDrivers for types 20 and 220.
     static void RegisterDriver();
@@ -36,6 +40,16 @@ public:
     // The text of that report.
     QString NotLoadedLine() const;
 
+    // A controller of type 220 without its multi-line panel gets the panel's 14 points (new) and its
+    // "多线制" node under the controller node (the controller page's save after a switch to the newer
+    // standard). Nothing for type 20 or a panel that exists.
+    void AddMultiKzNode();
+    // After the whole upload made broadcast or telephone panels: their kinds noted, and their nodes
+    // placed under the controller node, as the loaded ones are.
+    void PlaceUploadedPanels();
+    // The row writers of the detail grids the commands rewrite (device rows after an upload).
+    const GridRowWriters& RowWriters() const { return *m_rowWriters; }
+
 protected:
     // A family built on the 310's (the NB4600): the 310's loading, items and save for its own type.
     explicit ClsControlInfoVa310(int controllerType);
@@ -46,6 +60,8 @@ protected:
 
 private:
     void registerPanes();
+    // Gives the base the family's command rules and command groups.
+    void registerCommands();
     void notePanelTypes();
     void addNewControllerItems();
     // The 14 points of the multi-line panel with the given modification flag, for the numbers the
@@ -55,4 +71,5 @@ private:
     std::map<int, int> m_colPanelTypes;
     int m_nMaxDevices = kDefaultMaxDevicesPerLoop;
     bool m_loadFailed = false;
+    std::unique_ptr<GridRowWriters> m_rowWriters;
 };

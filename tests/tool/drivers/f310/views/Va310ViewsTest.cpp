@@ -4,6 +4,7 @@
 #include "ClsDatabase.h"
 #include "ClsEquationInfo.h"
 #include "ClsNodeType.h"
+#include "ClsRptInfo.h"
 #include "ComboBox.h"
 #include "ControllerDrivers.h"
 #include "FlexGrid.h"
@@ -313,12 +314,28 @@ TEST_F(Va310ViewsTest, BroadcastAndTelephonePanesShowLoopOnePanels)
     EXPECT_EQ(m_main->CurrentContainer(), m_main->PicBroadCastContainer);
 }
 
-TEST_F(Va310ViewsTest, CommandsAreNotAvailableYet)
+// The repeater list's toolbar reaches the family's commands: "save" writes every unit of the list.
+TEST_F(Va310ViewsTest, RepeaterToolbarSavesTheList)
 {
     Show(3, "REPEATERS", "REPEATERS", 3);
     FrmMsgBox::Unload();
-    Driver(3)->TLBButtonClick(QStringLiteral("download"), QStringLiteral("TLBRepeaterDetail"));
-    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("该命令尚未提供")));
+    auto driver = Driver(3);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_GT(driver->Repeaters().Count(), 0);
+    const std::shared_ptr<ClsRptInfo> unit = *driver->Repeaters().Item(1);
+    unit->SetDescription(QStringLiteral("O'Brien 显示盘"));
+    unit->SetModifyFlag(2);
+    driver->TLBButtonClick(QStringLiteral("save"), QStringLiteral("TLBRepeaterDetail"));
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("该命令尚未提供")));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    Recordset rs;
+    ASSERT_EQ(ModPublic::g_objDatabase().OpenRecordSet(
+                  QStringLiteral("select Description from repeaterinfo where ControllerID = ? and SerialNumber = ?"),
+                  rs, { 3, static_cast<int>(unit->SerialNumber()) }),
+        1);
+    EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("O'Brien 显示盘"));
+    ModPublic::g_objDatabase().CloseRecordSet(rs);
+    EXPECT_EQ(unit->ModifyFlag(), 0);
 }
 
 // A controller is removed from the window only once its rows are gone: a deletion the database refused

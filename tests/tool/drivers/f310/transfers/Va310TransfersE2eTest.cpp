@@ -1,0 +1,634 @@
+// The 310 family's transfers end to end: the toolbar command runs in its frame on a 310 driver, the
+// records call the panel-link client, the real communication library opens COM1 on a simulated line,
+// and a simulated panel of the sequenced family (protocol code 20, types 20 and 220) answers.
+//  - whole controller of each type (repeaters, network nodes, devices, equations, hand keys; on 220
+//    the multi-line points and a broadcast panel): download, then upload into an empty controller,
+//    every item compared;
+//  - a cancel in the middle, a declined question, a panel that stops answering;
+//  - the pane rules: addresses above 242 off the link, the key sent after its device, the hand-key
+//    address check and write-back, the equation slot walk, the zone compare-all.
+#include "ClsBroadCast.h"
+#include "ClsComm.h"
+#include "ClsControlInfoVa310.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsRptInfo.h"
+#include "ClsZoneInfo.h"
+#include "CommandDisplay.h"
+#include "EquationText.h"
+#include "FamilyRecords.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
+#include "PrompterGuard.h"
+#include "Recordset.h"
+#include "SimPanelLine.h"
+#include "TestProgramFolder.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+constexpr int kPort = 1;
+constexpr int kPanelAddress = 5;
+constexpr int kPollMs = 2;
+constexpr int kDevices = 42;
+constexpr int kHighAddress = 245; // on a 220 loop only: never on the link
+constexpr int kRepeaters = 3;
+constexpr int kNodes = 2;
+constexpr int kKeys = 4;
+constexpr int kEquations = 3;
+constexpr int kPoints = 14;
+constexpr int kBroadcastKeys = 5;
+const QString kQuestion = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
+const QString kController = QStringLiteral("TLBControllerInfor");
+const QString kDevicePane = QStringLiteral("TLBDevicesDetail");
+const QString kHandKeys = QStringLiteral("TLBHandKeyDetail");
+const QString kRepeaterPane = QStringLiteral("TLBRepeaterDetail");
+const QString kEquationList = QStringLiteral("TLBEquationDetail");
+const QString kZonePane = QStringLiteral("TLBZoneDetail");
+
+QString Code(int a)
+{
+    return QStringLiteral("501%1").arg(a, 3, 10, QLatin1Char('0'));
+}
+int TypeOf(int a)
+{
+    return 2 + a % 3;
+}
+QString Digits(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+// Equation n: one condition device, "=", one action device of type 3 with a delay of 5.
+QString Real(int n)
+{
+    return QStringLiteral("501") + Digits(n, 3) + Digits(TypeOf(n), 2) + QStringLiteral("=502")
+        + Digits(n + 10, 3) + QStringLiteral("0305");
+}
+QString Content(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + QStringLiteral("\t")
+        + EquationText::GetContentFromRealContent(Real(n));
+}
+
+// Sets g_bCancel once the message loop has run `turns` times (each transferred item lets it run once).
+class CancelAfter
+{
+public:
+    explicit CancelAfter(int turns)
+        : m_left(turns)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (--m_left <= 0) {
+                ModPublic::g_bCancel = true;
+                m_timer.stop();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    int m_left;
+};
+
+class Va310TransfersE2eTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        if (HasFatalFailure())
+            return;
+        FrmMsgBox::Unload();
+        ModPublic::ReleaseDatabase();
+        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
+        ModPublic::LoadDeviceTypes();
+        FrmMsgBox::Unload();
+        ModPublic::g_bCancel = false;
+        ModPublic::g_bModified = false;
+        ModPublic::g_bOperating = false;
+        ModPublic::g_nComPort = kPort;
+        SimPanelLine::NewClient();
+        if (HasFatalFailure())
+            return;
+        m_line.Serve(ClsComm::ProtocolCode(Type()), kPanelAddress, kPollMs);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
+        ModPublic::g_bComFound = true;
+        m_driver = NewDriver(1);
+        Fill(*m_driver, true);
+    }
+
+    void TearDown() override
+    {
+        m_line.Stop();
+        if (m_driver)
+            m_driver->m_detail.m_MSFDetailGrid.release();
+        ModPublic::g_objComm.reset();
+        ModPublic::g_curController.reset();
+        ModPublic::g_curLoop.reset();
+        ModPublic::g_colControllers.Clear();
+        ModPublic::ReleaseDatabase();
+        ModPublic::g_bCancel = false;
+        ModPublic::g_bModified = false;
+        ModPublic::g_bOperating = false;
+        ModPublic::g_bComFound = false;
+        FrmMsgBox::Unload();
+    }
+
+    virtual int Type() const { return GetParam(); }
+    bool NewStandard() const { return Type() == ClsControlInfo::kType310New; }
+
+    std::shared_ptr<ClsControlInfoVa310> NewDriver(int id)
+    {
+        auto d = std::make_shared<ClsControlInfoVa310>();
+        d->SetControllerType(Type());
+        d->SetControllerID(id);
+        d->ID = kPanelAddress;
+        d->SetbSaved(true);
+        ModPublic::g_colControllers.Add(d, NumberKey(id));
+        ModPublic::g_curController = d;
+        return d;
+    }
+
+    // Loop 1 with its devices, repeaters, network nodes, keys, equations and (220) the multi-line
+    // points and broadcast panel 1; with `values` every item defined, else the same items empty.
+    void Fill(ClsControlInfoVa310& c, bool values)
+    {
+        const FamilyRecords& r = c.Records();
+        auto loop = r.newLoop();
+        loop->SetLoopNumber(1);
+        loop->SetControllerID(c.ControllerID());
+        c.loops().Add(loop, NumberKey(1));
+        std::vector<int> addresses;
+        for (int a = 1; a <= kDevices; ++a)
+            addresses.push_back(a);
+        if (NewStandard())
+            addresses.push_back(kHighAddress);
+        for (const int a : addresses) {
+            auto d = r.newDevice();
+            d->SetControllerID(c.ControllerID());
+            d->SetLoopNumber(1);
+            d->Setonecode(a);
+            d->SetDeviceNumber(values ? Code(a) : QStringLiteral("000000"));
+            d->SetDeviceType(values ? TypeOf(a) : 0);
+            d->SetDescription(values ? QStringLiteral("烟感%1").arg(a) : QString());
+            d->SetRegisteredFlag(true);
+            loop->Devices().Add(d, NumberKey(a));
+        }
+        for (int s = 1; s <= kRepeaters; ++s) {
+            auto u = r.newRepeater();
+            u->SetControllerID(c.ControllerID());
+            u->SetSerialNumber(s);
+            u->SetDeviceNumber(values ? QStringLiteral("50100%1").arg(s) : QStringLiteral("000000"));
+            u->SetDescription(values ? QStringLiteral("显示%1").arg(s) : QString());
+            c.Repeaters().Add(u, NumberKey(s));
+        }
+        for (int s = 1; s <= kNodes; ++s) {
+            auto u = r.newNetNode();
+            u->SetControllerID(c.ControllerID());
+            u->SetSerialNumber(s);
+            u->SetDeviceNumber(values ? QStringLiteral("00000%1").arg(s) : QStringLiteral("000000"));
+            u->SetDescription(values ? QStringLiteral("网络%1").arg(s) : QString());
+            c.NetNodes().Add(u, NumberKey(s));
+        }
+        // Keys 1..3 start the devices at their own address, key 4 silences.
+        for (int k = 1; k <= kKeys; ++k) {
+            auto key = r.newHandKey();
+            key->SetID(k);
+            key->SetKeyNum(k);
+            key->SetControllerID(c.ControllerID());
+            if (values) {
+                key->SetKeyType(k < kKeys ? ClsKeyInfo::kKeyStartDevice : ClsKeyInfo::kKeySilence);
+                if (k < kKeys) {
+                    key->SetDevAddress(k);
+                    key->SetDeviceNumber(Code(k));
+                    key->SetDevtype(TypeOf(k));
+                    (*loop->Devices().Item(NumberKey(k)))->Settraycode(k);
+                }
+            }
+            c.handkeys().Add(key, NumberKey(k));
+        }
+        if (values) {
+            for (int n = 1; n <= kEquations; ++n) {
+                auto e = r.newEquation();
+                e->SetControllerID(c.ControllerID());
+                e->SetEquationID(n);
+                e->SetContent(Content(n));
+                c.Equations().Add(e, NumberKey(n));
+            }
+        }
+        if (!NewStandard())
+            return;
+        for (int k = 1; k <= kPoints; ++k) {
+            auto p = r.newMultiKzPoint();
+            p->SetControllerID(c.ControllerID());
+            p->SetLoopNumber(1);
+            p->SetPanelNo(1);
+            p->SetKeyNo(k);
+            p->SetMultiKzNumber(values ? QStringLiteral("502%1").arg(k, 3, 10, QLatin1Char('0')) : QStringLiteral("000000"));
+            p->SetMultiKzType(values ? TypeOf(k) : 0);
+            p->SetmkzProperty(1);
+            p->SetDescription(values ? QStringLiteral("风机%1").arg(k) : QString());
+            c.MultiKzs().Add(p, NumberKey(k));
+        }
+        if (!values)
+            return;
+        auto panel = std::make_shared<BroadCastPanel>();
+        for (int k = 1; k <= kBroadcastKeys; ++k) {
+            auto b = r.newBroadCastKey();
+            b->SetControllerID(c.ControllerID());
+            b->SetLoopNumber(1);
+            b->SetPanelNo(1);
+            b->SetKeyNo(k);
+            b->SetBroadCastType(ClsBroadCast::kBroadcastType);
+            b->SetBroadCastNumber(QStringLiteral("503%1").arg(k, 3, 10, QLatin1Char('0')));
+            panel->Add(b, NumberKey(k));
+        }
+        loop->BroadCasts().Add(panel);
+    }
+
+    ClsLoopInfo& Loop(ClsControlInfoVa310& c) { return **c.loops().Item(1); }
+    ClsDevInfo& Device(ClsControlInfoVa310& c, int a) { return **Loop(c).Devices().Item(NumberKey(a)); }
+    ClsKeyInfo& Key(int k) { return **m_driver->handkeys().Item(NumberKey(k)); }
+
+    // A pane grid bound as the driver's detail grid: rows numbered by `numbers` in column 0.
+    ui::FlexGrid& BindGrid(const std::vector<int>& numbers, int cols)
+    {
+        m_grid = std::make_unique<ui::FlexGrid>();
+        m_grid->SetCols(cols);
+        m_grid->SetRows(static_cast<int>(numbers.size()) + 1);
+        for (std::size_t r = 0; r < numbers.size(); ++r)
+            m_grid->SetTextMatrix(static_cast<int>(r) + 1, 0, QString::number(numbers[r]));
+        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
+        return *m_grid;
+    }
+    std::vector<int> DeviceRows()
+    {
+        std::vector<int> rows;
+        for (const auto& d : Loop(*m_driver).Devices())
+            rows.push_back(d->onecode());
+        return rows;
+    }
+    ui::FlexGrid& ShowDevices()
+    {
+        ModPublic::g_curLoop = *m_driver->loops().Item(1);
+        ui::FlexGrid& grid = BindGrid(DeviceRows(), 8);
+        for (const auto& d : Loop(*m_driver).Devices())
+            grid.SetTextMatrix(d->onecode() <= kDevices ? d->onecode() : kDevices + 1, 7, QString::number(d->traycode()));
+        return grid;
+    }
+    ui::FlexGrid& ShowKeys()
+    {
+        std::vector<int> rows;
+        for (int k = 1; k <= kKeys; ++k)
+            rows.push_back(k);
+        ui::FlexGrid& grid = BindGrid(rows, 5);
+        for (int k = 1; k <= kKeys; ++k)
+            grid.SetTextMatrix(k, 1, QString::number(k));
+        return grid;
+    }
+
+    int Count(const QString& section)
+    {
+        return m_line.WithPanel([&section](panelsim::SimPanel& panel) { return panel.Store().Count(section); });
+    }
+    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
+    static bool Logged(const QString& line) { return FrmMsgBox::Text().contains(line); }
+    static std::string Log() { return FrmMsgBox::Text().toStdString(); }
+    void DownloadWhole()
+    {
+        m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+        Click(QStringLiteral("download"), kController);
+    }
+
+    TestProgramFolder m_folder;
+    PrompterGuard m_prompter;
+    SimPanelLine m_line;
+    std::shared_ptr<ClsControlInfoVa310> m_driver;
+    std::unique_ptr<ui::FlexGrid> m_grid;
+};
+
+// The whole-controller tests run on both types; the pane tests on the type their rule is about.
+class Va310TransfersE2e20 : public Va310TransfersE2eTest
+{
+protected:
+    int Type() const override { return ClsControlInfo::kType310; }
+};
+class Va310TransfersE2e220 : public Va310TransfersE2eTest
+{
+protected:
+    int Type() const override { return ClsControlInfo::kType310New; }
+};
+} // namespace
+
+TEST_P(Va310TransfersE2eTest, WholeControllerDownloadThenUploadIntoAnEmptyController)
+{
+    DownloadWhole();
+    EXPECT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    // Address 245 of the 220 loop is never on the link.
+    EXPECT_EQ(Count(QStringLiteral("devices")), kDevices);
+    EXPECT_EQ(Count(QStringLiteral("stations")), kRepeaters + kNodes);
+    EXPECT_EQ(Count(QStringLiteral("manualKeys")), kKeys);
+    EXPECT_EQ(Count(QStringLiteral("formulas0")), kEquations);
+    EXPECT_EQ(Count(QStringLiteral("multiKz")), NewStandard() ? kPoints : 0);
+    EXPECT_EQ(Count(QStringLiteral("telBroadKeys")), NewStandard() ? kBroadcastKeys : 0);
+    // The pass leaves the first loop current.
+    EXPECT_EQ(ModPublic::g_curLoop, *m_driver->loops().Item(1));
+
+    const std::shared_ptr<ClsControlInfoVa310> source = m_driver;
+    m_driver = NewDriver(2);
+    Fill(*m_driver, false);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    for (int a = 1; a <= kDevices; ++a) {
+        SCOPED_TRACE(a);
+        const ClsDevInfo& u = Device(*m_driver, a);
+        EXPECT_EQ(u.DeviceNumber(), Code(a));
+        EXPECT_EQ(u.DeviceType(), TypeOf(a));
+        EXPECT_EQ(u.Description().trimmed(), QStringLiteral("烟感%1").arg(a));
+    }
+    if (NewStandard())
+        EXPECT_EQ(Device(*m_driver, kHighAddress).DeviceNumber(), QStringLiteral("000000"));
+    for (int s = 1; s <= kRepeaters; ++s) {
+        const ClsRptInfo& u = **m_driver->Repeaters().Item(NumberKey(s));
+        EXPECT_EQ(u.DeviceNumber(), QStringLiteral("50100%1").arg(s)) << s;
+        EXPECT_EQ(u.Description(), QStringLiteral("显示%1").arg(s)) << s;
+    }
+    for (int s = 1; s <= kNodes; ++s)
+        EXPECT_EQ((*m_driver->NetNodes().Item(NumberKey(s)))->Description(), QStringLiteral("网络%1").arg(s)) << s;
+    // A starting key comes back bound to its device of the first loop.
+    for (int k = 1; k < kKeys; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Key(k).DevAddress(), k);
+        EXPECT_EQ(Key(k).DeviceNumber(), Code(k));
+        EXPECT_EQ(Device(*m_driver, k).traycode(), k);
+    }
+    ASSERT_EQ(m_driver->Equations().Count(), kEquations);
+    for (int n = 1; n <= kEquations; ++n)
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n)) << n;
+    if (!NewStandard())
+        return;
+    for (int k = 1; k <= kPoints; ++k) {
+        SCOPED_TRACE(k);
+        const ClsMultiKz& p = **m_driver->MultiKzs().Item(NumberKey(k));
+        EXPECT_EQ(p.MultiKzNumber(), QStringLiteral("502%1").arg(k, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(p.MultiKzType(), TypeOf(k));
+    }
+    // The broadcast panel the project lacked is made from what the panel holds.
+    ASSERT_GE(Loop(*m_driver).BroadCasts().Count(), 1);
+    const BroadCastPanel& keys = **Loop(*m_driver).BroadCasts().Item(1);
+    for (int k = 1; k <= kBroadcastKeys; ++k)
+        EXPECT_EQ((*keys.Item(NumberKey(k)))->BroadCastNumber(), QStringLiteral("503%1").arg(k, 3, 10, QLatin1Char('0'))) << k;
+}
+
+TEST_P(Va310TransfersE2eTest, DeclinedDownloadSendsNothing)
+{
+    m_prompter->answerMsgBox(kQuestion, prompter::vbNo);
+    Click(QStringLiteral("download"), kController);
+    EXPECT_EQ(FrmMsgBox::Text(), QString());
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_EQ(Count(QStringLiteral("stations")), 0);
+    EXPECT_EQ(Count(QStringLiteral("devices")), 0);
+}
+
+TEST_P(Va310TransfersE2eTest, CancelledDownloadStopsAtTheNextItem)
+{
+    {
+        const CancelAfter cancel(2);
+        DownloadWhole();
+    }
+    EXPECT_TRUE(Logged(QStringLiteral("这个操作将被取消"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("成功"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_FALSE(ModPublic::g_bCancel);
+    // The repeaters come first: the devices, equations and keys never went.
+    EXPECT_LT(Count(QStringLiteral("stations")), kRepeaters + kNodes);
+    EXPECT_EQ(Count(QStringLiteral("devices")), 0);
+    EXPECT_EQ(Count(QStringLiteral("manualKeys")), 0);
+    EXPECT_EQ(CommandDisplay::ProgressValue(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerTypes, Va310TransfersE2eTest,
+    ::testing::Values(ClsControlInfo::kType310, ClsControlInfo::kType310New));
+
+TEST_F(Va310TransfersE2e220, DevicePaneKeepsAddressesAbove242OffTheLink)
+{
+    ui::FlexGrid& grid = ShowDevices();
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kDevicePane);
+    EXPECT_TRUE(Logged(QStringLiteral("下载  设备成功"))) << Log();
+    EXPECT_EQ(Count(QStringLiteral("devices")), kDevices);
+    // The key in a row's key column went with its device.
+    EXPECT_EQ(Count(QStringLiteral("manualKeys")), kKeys - 1);
+
+    // Every row read back: 245 is passed over without a line, so the pane still claims its success.
+    for (int a = 1; a <= kDevices; ++a)
+        Device(*m_driver, a).SetDeviceNumber(QStringLiteral("000000"));
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kDevicePane);
+    EXPECT_TRUE(Logged(QStringLiteral("上传  设备成功"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_EQ(Device(*m_driver, 7).DeviceNumber(), Code(7));
+    EXPECT_EQ(grid.TextMatrix(7, 1).value_or(QString()), Code(7));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+TEST_F(Va310TransfersE2e20, PanelThatStopsAnsweringGivesEachRowItsLine)
+{
+    std::vector<int> rows;
+    for (int s = 1; s <= kRepeaters; ++s)
+        rows.push_back(s);
+    ui::FlexGrid& grid = BindGrid(rows, 3);
+    grid.SetRow(1);
+    grid.SetRowSel(2);
+    m_line.Stop();
+    // No download question on this pane: the prompter fails the test on any box.
+    Click(QStringLiteral("download"), kRepeaterPane);
+    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 显示盘 1 - 显示1"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 显示盘 2 - 显示2"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("显示盘 3"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("成功"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_EQ(CommandDisplay::ProgressValue(), 0);
+}
+
+TEST_F(Va310TransfersE2e20, RepeaterPaneDownloadsAndReadsItsUnits)
+{
+    std::vector<int> rows;
+    for (int s = 1; s <= kRepeaters; ++s)
+        rows.push_back(s);
+    ui::FlexGrid& grid = BindGrid(rows, 3);
+    Click(QStringLiteral("downloadall"), kRepeaterPane);
+    EXPECT_TRUE(Logged(QStringLiteral("下载  显示盘成功"))) << Log();
+    (*m_driver->Repeaters().Item(NumberKey(2)))->SetDescription(QString());
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kRepeaterPane);
+    EXPECT_TRUE(Logged(QStringLiteral("上传  显示盘成功"))) << Log();
+    EXPECT_EQ(grid.TextMatrix(2, 2).value_or(QString()), QStringLiteral("显示2"));
+    EXPECT_EQ(grid.TextMatrix(2, 1).value_or(QString()), QStringLiteral("501002"));
+}
+
+TEST_F(Va310TransfersE2e20, HandKeysSharingAnAddressStopSaveAndDownloadAll)
+{
+    ShowKeys();
+    Key(2).SetDevAddress(3);
+    for (const QString& button : { QStringLiteral("save"), QStringLiteral("downloadall") }) {
+        SCOPED_TRACE(button.toStdString());
+        m_prompter->answerMsgBox(QStringLiteral("手动键:2 与手动键:3 的一次码重复，一次码为：3"), prompter::vbOK);
+        Click(button, kHandKeys);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(Count(QStringLiteral("manualKeys")), 0);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+}
+
+TEST_F(Va310TransfersE2e20, HandKeyUploadBindsTheDeviceAtAnyAddressOfTheFirstLoop)
+{
+    ui::FlexGrid& grid = ShowKeys();
+    // Key 2 starts the device at address 40 (above the old limit of 32).
+    Key(2).SetDevAddress(40);
+    Key(2).SetDeviceNumber(Code(40));
+    Key(2).SetDevtype(TypeOf(40));
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("下载  手动键成功"))) << Log();
+
+    Key(2).SetDevAddress(0);
+    Key(2).SetDeviceNumber(QStringLiteral("000000"));
+    grid.SetRow(2);
+    grid.SetRowSel(2);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kHandKeys);
+    EXPECT_TRUE(Logged(QStringLiteral("上传  手动键成功"))) << Log();
+    EXPECT_EQ(Key(2).DevAddress(), 40);
+    EXPECT_EQ(Device(*m_driver, 40).traycode(), 2);
+    // The device that named key 2 before is released.
+    EXPECT_EQ(Device(*m_driver, 2).traycode(), 0);
+    EXPECT_EQ(grid.TextMatrix(2, 3).value_or(QString()), Code(40));
+    EXPECT_TRUE(grid.TextMatrix(2, 2).value_or(QString()).startsWith(QStringLiteral("%1-").arg(TypeOf(40), 2, 10, QLatin1Char('0'))));
+}
+
+TEST_F(Va310TransfersE2e20, EquationUploadAllReadsSlotsUpToTheFirstEmptyOne)
+{
+    DownloadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+    m_driver->SetEquations(std::make_shared<EquationList>());
+    ui::FlexGrid& list = BindGrid({}, 2);
+    list.SetRows(2);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 联动公式成功"))) << Log();
+    ASSERT_EQ(m_driver->Equations().Count(), kEquations);
+    for (int n = 1; n <= kEquations; ++n)
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n)) << n;
+    EXPECT_EQ(list.TextMatrix(3, 0).value_or(QString()), QStringLiteral("3"));
+}
+
+TEST_F(Va310TransfersE2e20, ZoneCompareAllWalksTheRowsAndClaimsNoPanelRead)
+{
+    for (int z = 0; z <= 2; ++z) {
+        auto zone = m_driver->Records().newZone();
+        zone->SetControllerID(1);
+        zone->SetZoneNumber(z);
+        m_driver->zones().Add(zone, NumberKey(z));
+    }
+    BindGrid({ 0, 1, 2 }, 5);
+    Click(QStringLiteral("compareall"), kZonePane);
+    EXPECT_TRUE(Logged(QStringLiteral("comparing 分区成功"))) << Log();
+    EXPECT_EQ(m_driver->zones().Count(), 3);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// One list holds normal equations: a selected-rows download is refused while any equation of the list
+// names a gas action device (type 37), whatever another family's page left chosen; nothing is sent.
+TEST_F(Va310TransfersE2e20, SelectedEquationDownloadRefusesAGasActionDevice)
+{
+    (*m_driver->Equations().Item(NumberKey(3)))
+        ->SetContent(QStringLiteral("003\t") + EquationText::GetContentFromRealContent(QStringLiteral("50100102=5020033700")));
+    ui::FlexGrid& list = BindGrid({ 1, 2, 3 }, 6);
+    list.SetRows(5);
+    list.SetRow(1);
+    list.SetRowSel(1);
+    m_prompter->answerMsgBox(QStringLiteral("联动公式 3 不能包含气体设备"), prompter::vbOK);
+    Click(QStringLiteral("download"), kEquationList);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(Count(QStringLiteral("formulas0")), 0);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The device check reports every pair of equal devices of the loop from both sides in OK boxes and no
+// all-clear; a loop without one ends with "检测正常".
+TEST_F(Va310TransfersE2e20, DeviceCheckReportsEachPairFromBothSides)
+{
+    ShowDevices();
+    m_prompter->answerMsgBox(QStringLiteral("检测正常"), prompter::vbOK);
+    Click(QStringLiteral("check"), kDevicePane);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+
+    Device(*m_driver, 6).SetDeviceNumber(Code(5));
+    Device(*m_driver, 6).SetDeviceType(TypeOf(5));
+    m_prompter->answerMsgBox(QStringLiteral("在第 5行的设备 501005与在第6行的设备相同"), prompter::vbOK)
+        .answerMsgBox(QStringLiteral("在第 6行的设备 501005与在第5行的设备相同"), prompter::vbOK);
+    Click(QStringLiteral("check"), kDevicePane);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The hand-key save writes the modified devices of the controller's first loop, also when no device
+// pane has been shown (no current loop).
+TEST_F(Va310TransfersE2e20, HandKeySaveWritesTheFirstLoopWithoutACurrentLoop)
+{
+    ShowKeys();
+    ModPublic::g_curLoop.reset();
+    Device(*m_driver, 9).SetDescription(QStringLiteral("改过的烟感"));
+    Device(*m_driver, 9).SetModifyFlag(RecordState::kModified);
+    Key(1).SetDescription(QStringLiteral("一号键"));
+    Key(1).SetModifyFlag(RecordState::kModified);
+    Click(QStringLiteral("save"), kHandKeys);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_EQ(Device(*m_driver, 9).ModifyFlag(), RecordState::kUnchanged);
+    Recordset rs;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select Description from deviceinfo where ControllerID = ? and onecode = ?"),
+                  rs, { 1, 9 }),
+        1);
+    EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("改过的烟感"));
+    db.CloseRecordSet(rs);
+    ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select Description from keyinfo where ControllerID = ? and KeyNum = ?"), rs,
+                  { 1, 1 }),
+        1);
+    EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("一号键"));
+    db.CloseRecordSet(rs);
+}
+
+// The device pane's save gives the key a device names that device's address, code and type.
+TEST_F(Va310TransfersE2e20, DeviceSaveGivesTheNamedKeyItsDevice)
+{
+    ShowDevices();
+    Device(*m_driver, 10).Settraycode(kKeys);
+    Click(QStringLiteral("save"), kDevicePane);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_EQ(Key(kKeys).DevAddress(), 10);
+    EXPECT_EQ(Key(kKeys).DeviceNumber(), Code(10));
+    EXPECT_EQ(Key(kKeys).Devtype(), TypeOf(10));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}

@@ -1,0 +1,119 @@
+// Where the 310 driver hands its toolbar commands to the shared commands, with the family's rules.
+#include "ClsControlInfoVa310.h"
+#include "ClsMultiKz.h"
+#include "ClsNodeType.h"
+#include "ControllerCommands.h"
+#include "DeviceCommands.h"
+#include "DeviceSave.h"
+#include "DriverHost.h"
+#include "EquationCommands.h"
+#include "GridRowWriters.h"
+#include "HandKeyCommands.h"
+#include "LoopCommands.h"
+#include "ModPublic.h"
+#include "NodeTag.h"
+#include "MultiKzCommands.h"
+#include "PeripheralCommands.h"
+#include "TreeView.h"
+#include "Va310CommandRules.h"
+#include "Va310ViewRules.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
+#include "ZoneCommands.h"
+
+namespace
+{
+constexpr int kMultiKzImage = 10;
+constexpr int kPanelImage = 10;
+
+ui::TreeNode* ControllerNode(DriverHost& main, const std::shared_ptr<ClsControlInfo>& controller)
+{
+    auto tag = std::make_shared<ClsNodeType>();
+    tag->SetNodeType(QStringLiteral("CONTROLLER"), controller, controller->ControllerID());
+    const std::optional<QString> key = tag->Getkey();
+    return key ? main.TVController->Node(*key) : nullptr;
+}
+
+GridRowWriters::Family RowFamily()
+{
+    const FamilyViewRules& view = Va310ViewRules::Get();
+    GridRowWriters::Family f;
+    // Catalogue names on the older standard, new-standard names on 220.
+    f.oldTypeNames = [](int type) { return type != ClsControlInfo::kType310New; };
+    f.columns = view.columns;
+    f.catalogue = view.catalogue;
+    return f;
+}
+} // namespace
+
+ClsControlInfoVa310::~ClsControlInfoVa310() = default;
+
+void ClsControlInfoVa310::registerCommands()
+{
+    SetCommandRules(Va310CommandRules::Get());
+    m_rowWriters = std::make_unique<GridRowWriters>(*this, RowFamily());
+    using G = PaneCommandGroup;
+    SetPaneCommands({
+        { G::Repeaters,
+            [this](PaneToolbar, PaneButton b) { PeripheralCommands(*this, PeripheralCommands::Kind::Repeaters).Run(b); } },
+        { G::NetNodes,
+            [this](PaneToolbar, PaneButton b) { PeripheralCommands(*this, PeripheralCommands::Kind::NetNodes).Run(b); } },
+        { G::MultiKz, [this](PaneToolbar, PaneButton b) { MultiKzCommands(*this, RowWriters()).Run(b); } },
+        { G::HandKeys, [this](PaneToolbar, PaneButton b) { HandKeyCommands(*this, RowWriters()).Run(b); } },
+        { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, RowWriters()).Run(b); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, RowWriters()).Run(b); } },
+        { G::Controller,
+            [this](PaneToolbar, PaneButton b) {
+                ControllerCommands(*this, { [this] { WholeDownload(*this).Run(); }, [this] { WholeUpload(*this).Run(); } })
+                    .Run(b);
+            } },
+        { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, RowWriters()).Run(b); } },
+    });
+}
+
+void ClsControlInfoVa310::AddMultiKzNode()
+{
+    if (!HasPeripheralPanels(ControllerType()))
+        return;
+    if (MultiKzs().Count() == 0) {
+        addDefaultMultiKzPoints(RecordState::kNew);
+        ModPublic::g_bModified = true;
+    }
+    DriverHost* main = DriverHost::Current();
+    if (!main)
+        return;
+    ui::TreeNode* controllerNode = ControllerNode(*main, shared_from_this());
+    if (!controllerNode)
+        return;
+    // One node: a controller that has it already keeps it.
+    auto multiTag = std::make_shared<ClsNodeType>();
+    multiTag->SetNodeType(QStringLiteral("MULTIKZ"), shared_from_this(), ControllerID());
+    const std::optional<QString> multiKey = multiTag->Getkey();
+    if (multiKey && !main->TVController->Node(*multiKey))
+        AddControllerKindNode(controllerNode, QStringLiteral("MULTIKZ"), QStringLiteral("多线制"), kMultiKzImage);
+}
+
+void ClsControlInfoVa310::PlaceUploadedPanels()
+{
+    notePanelTypes();
+    DriverHost* main = DriverHost::Current();
+    ui::TreeNode* controllerNode = main ? ControllerNode(*main, shared_from_this()) : nullptr;
+    if (!controllerNode)
+        return;
+    std::vector<ui::TreeNode*> elsewhere;
+    for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
+        const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+        if (tag && tag->controller.get() == this && node->Parent() != controllerNode
+            && (tag->nodetype == QStringLiteral("BROADCAST") || tag->nodetype == QStringLiteral("TELEPHONE")))
+            elsewhere.push_back(node);
+    }
+    for (ui::TreeNode* node : elsewhere) {
+        const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+        const QString text = node->Text();
+        main->TVController->Remove(node);
+        AddControllerTreeNode(controllerNode, tag->nodetype, tag->number, QString(), text, kPanelImage);
+    }
+}

@@ -1,0 +1,120 @@
+#include "Va310CommandRules.h"
+
+#include "ClsControlInfoVa310.h"
+#include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsMultiKz.h"
+#include "Va310HandKeySteps.h"
+#include "Va310WholeTransfers.h"
+
+namespace
+{
+constexpr int kNewStandardOffset = 200;
+constexpr int kHighestSentAddress = 242;
+constexpr int kEquationSlots = 1000;
+} // namespace
+
+int Va310CommandRules::TypeForStandard(const QString& standard, int controllerType)
+{
+    if (standard == QStringLiteral("新国标") && controllerType < kNewStandardOffset)
+        return controllerType + kNewStandardOffset;
+    return controllerType;
+}
+
+FamilyCommandRules Va310CommandRules::Make()
+{
+    using Op = RowTransfer::Op;
+    using Mode = RowTransfer::Mode;
+    FamilyCommandRules r;
+
+    // ---- device pane
+    r.deviceTransfers.successSelected = QStringLiteral("  设备成功");
+    r.deviceTransfers.successAll = QStringLiteral("  设备成功");
+    r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::SendAll;
+    r.deviceTransferSteps = Va310HandKeySteps::DeviceTransferSteps;
+    // Duplicates within the loop on show, each pair from both sides; the check reports them in OK
+    // boxes.
+    r.isDuplicate = [](const ClsDevInfo& a, const ClsDevInfo& b, FamilyCommandRules::DuplicateUse) {
+        return a.LoopNumber() == b.LoopNumber() && a.onecode() != b.onecode()
+            && a.DeviceNumber() == b.DeviceNumber() && a.DeviceType() == b.DeviceType();
+    };
+    r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::ReportInCheck;
+    r.duplicateText = [](const ClsDevInfo& a, const ClsDevInfo& b, FamilyCommandRules::DuplicateUse) {
+        return QStringLiteral("在第 ") + QString::number(a.onecode()) + QStringLiteral("行的设备 ") + a.DeviceNumber()
+            + QStringLiteral("与在第") + QString::number(b.onecode()) + QStringLiteral("行的设备相同");
+    };
+    r.checkCorrectText = QStringLiteral("检测正常");
+    r.saveChecksSharedHandKeys = true;
+    r.saveSyncsBoundKeys = false;
+    r.saveWritesPanelKeys = false;
+    r.saveKeyPass = Va310HandKeySteps::DeviceSaveKeyPass;
+
+    // ---- hand-key pane: one flat list
+    r.handKeyTransfers.successSelected = QStringLiteral("  手动键成功");
+    r.handKeyTransfers.successAll = QStringLiteral("  手动键成功");
+    r.handKeyFailureLine = [](Op op, Mode mode, const ClsKeyInfo& key) {
+        // The selected rows' download line has its own spelling.
+        const QString prefix = op == Op::Upload ? QStringLiteral("上传出错: 手动键 ")
+            : op == Op::Compare                 ? QStringLiteral("比较出错: 手动键 ")
+            : mode == Mode::SelectedRows        ? QStringLiteral("下载出错: 手动健 ")
+                                                : QStringLiteral("下载出错: 手动键 ");
+        return prefix + QString::number(key.KeyNum()) + QStringLiteral(" - ") + key.Description();
+    };
+    r.handKeyCheck = Va310HandKeySteps::AddressCheck;
+    r.handKeyRefresh = Va310HandKeySteps::Refresh;
+    r.handKeySave = Va310HandKeySteps::Save;
+    r.handKeyAfterUpload = Va310HandKeySteps::AfterUpload;
+
+    // ---- multi-line pane: the controller's one panel
+    r.multiKzPanel = [](ClsControlInfoDriver& driver) { return driver.MultiKzsRef(); };
+    r.multiKzDeviceQuestion = [](const ClsMultiKz& a, const ClsDevInfo& d) {
+        return QStringLiteral("在回路") + QString::number(a.LoopNumber()) + QStringLiteral("中第")
+            + QString::number(a.PanelNo()) + QStringLiteral("号盘第") + QString::number(a.KeyNo())
+            + QStringLiteral("号多线制设备:") + a.MultiKzNumber() + QStringLiteral("与在回路")
+            + QString::number(d.LoopNumber()) + QStringLiteral("中第") + QString::number(d.onecode())
+            + QStringLiteral("行的总线设备相同，继续吗?");
+    };
+    r.multiKzPointQuestion = [](const ClsMultiKz& a, const ClsMultiKz& b) {
+        return QStringLiteral("第") + QString::number(a.KeyNo()) + QStringLiteral("号多线制设备定义") + QStringLiteral("与第")
+            + QString::number(b.KeyNo()) + QStringLiteral("号的多线制设备定义相同，继续吗?");
+    };
+
+    // ---- zones, controller page
+    r.tooManyZonesText = QStringLiteral("最大分区数是255");
+    r.zoneCompareAll = true;
+    r.startZoneNotNumberText = QStringLiteral("提示");
+    r.typeForStandard = &Va310CommandRules::TypeForStandard;
+    // A controller switched to the newer standard gets its multi-line panel before it is written.
+    r.beforeControllerSave = [](ClsControlInfoDriver& driver) {
+        if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))
+            va310->AddMultiKzNode();
+    };
+
+    // ---- equations: one list, numbers of 3 digits, 17 devices, read slot by slot
+    r.equations.normalAndGasLists = false;
+    r.equations.numberDigits = 3;
+    r.equations.maxDevices = 17;
+    r.equations.openingRecord = true;
+    r.equations.compare = true;
+    r.equations.uploadSlots = kEquationSlots;
+    r.equations.oneListRefusesGas = true;
+
+    // ---- whole controller
+    r.wholeDownload.highestAddress = kHighestSentAddress;
+    r.wholeDownload.deviceSlotsPerLoop = kHighestSentAddress;
+    r.wholeDownload.deviceFailureLine = [](const ClsDevInfo& device) {
+        return QStringLiteral("下载出错: 设备 ") + device.DeviceNumber() + QStringLiteral("-") + device.Description();
+    };
+    r.wholeDownload.successLine = QStringLiteral("下载  控制器成功");
+    r.wholeDownload.steps = Va310WholeTransfers::DownloadSteps();
+    r.wholeUpload.closingLine = QStringLiteral("上传 控制器成功");
+    r.wholeUpload.closingOnlyWhenAllOk = true;
+    r.wholeUpload.steps = Va310WholeTransfers::UploadSteps();
+    return r;
+}
+
+const FamilyCommandRules& Va310CommandRules::Get()
+{
+    static const FamilyCommandRules rules = Make();
+    return rules;
+}

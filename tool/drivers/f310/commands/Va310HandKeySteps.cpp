@@ -1,0 +1,360 @@
+#include "Va310HandKeySteps.h"
+
+#include "ClsControlInfoDriver.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "CommandDisplay.h"
+#include "CurrentPanelContext.h"
+#include "DatabaseTransaction.h"
+#include "DevicePane.h"
+#include "FlexGrid.h"
+#include "ModPublic.h"
+#include "Prompter.h"
+#include "Va310ViewRules.h"
+
+#include <vector>
+
+namespace
+{
+constexpr int kKeys = 64;
+constexpr int kHighestSentAddress = 242;
+const QString kNoDevice = QStringLiteral("000000");
+const QString kSaveWord = QStringLiteral("保存");
+const QString kKeyLabel = QStringLiteral(" 手动键:");
+
+const GridColumns& Columns()
+{
+    return Va310ViewRules::Get().columns;
+}
+
+QString TypeText(int type, const QString& name)
+{
+    return QStringLiteral("%1").arg(type, 2, 10, QLatin1Char('0')) + QStringLiteral("-") + name;
+}
+
+// A record changed by a command: modified (unless new) and the project with it.
+template <typename Record> void MarkModified(Record& record)
+{
+    if (record.ModifyFlag() == RecordState::kNew)
+        return;
+    record.SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+}
+
+std::shared_ptr<ClsDevInfo> DeviceAt(ClsLoopInfo* loop, int onecode)
+{
+    const auto* device = loop ? loop->Devices().Item(NumberKey(onecode)) : nullptr;
+    return device ? *device : nullptr;
+}
+
+// The key of that number; nullptr when the controller has none.
+std::shared_ptr<ClsKeyInfo> KeyNumbered(ClsControlInfoDriver& driver, int number)
+{
+    const auto* key = driver.handkeys().Item(NumberKey(number));
+    return key ? *key : nullptr;
+}
+
+QString KeyLine(const QString& prefix, int number)
+{
+    return prefix + QString::number(number) + QStringLiteral("键");
+}
+
+// The flags of `records`, to be put back when a transaction rolls back.
+template <typename Records> std::vector<int> FlagsOf(const Records& records)
+{
+    std::vector<int> flags;
+    for (const auto& r : records)
+        flags.push_back(r ? r->ModifyFlag() : 0);
+    return flags;
+}
+template <typename Records> void RestoreFlags(const Records& records, const std::vector<int>& flags)
+{
+    std::size_t i = 0;
+    for (const auto& r : records) {
+        if (r && i < flags.size())
+            r->SetModifyFlag(flags[i]);
+        ++i;
+    }
+}
+
+// Ends a transaction: committed, or rolled back with its error reported and the flags put back.
+template <typename Keys, typename Devices>
+void Finish(DatabaseTransaction& transaction, bool ok, const Keys& keys, const std::vector<int>& keyFlags,
+    const Devices* devices, const std::vector<int>& deviceFlags)
+{
+    if (ok)
+        ok = transaction.Commit();
+    if (ok)
+        return;
+    transaction.Rollback();
+    if (!transaction.Error().isEmpty())
+        ClsDatabase::ReportError(transaction.Error());
+    RestoreFlags(keys, keyFlags);
+    if (devices)
+        RestoreFlags(*devices, deviceFlags);
+}
+} // namespace
+
+namespace Va310HandKeySteps
+{
+std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfoDriver& driver)
+{
+    const auto* loop = driver.loops().Item(1);
+    return loop ? *loop : nullptr;
+}
+
+bool AddressCheck(ClsControlInfoDriver& driver)
+{
+    for (const auto& a : driver.handkeys()) {
+        if (!a || a->DevAddress() <= 0)
+            continue;
+        for (const auto& b : driver.handkeys()) {
+            if (!b || b->DevAddress() <= 0 || b->DevAddress() != a->DevAddress() || b->KeyNum() == a->KeyNum())
+                continue;
+            prompter::MsgBox(QStringLiteral("手动键:") + QString::number(a->KeyNum()) + QStringLiteral(" 与手动键:")
+                    + QString::number(b->KeyNum()) + QStringLiteral(" 的一次码重复，一次码为：")
+                    + QString::number(a->DevAddress()),
+                prompter::vbOKOnly);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
+{
+    const HandKeyGridColumns& cols = Columns().handKeys;
+    const int last = std::min(kKeys, grid.Rows() - 1);
+    for (int row = 1; row <= last; ++row) {
+        bool ok = false;
+        const int position = grid.TextMatrix(row, cols.key).value_or(QString()).trimmed().toInt(&ok);
+        const auto* found = ok ? driver.handkeys().Item(position) : nullptr;
+        if (!found || !*found)
+            continue;
+        ClsKeyInfo& key = **found;
+        key.Refresh();
+        grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
+        std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(key.Devtype());
+        if (!entry) {
+            key.SetDevtype(0);
+            entry = ClsDevInfo::CatalogueEntry(0);
+        }
+        // The older-standard name, on both standards.
+        grid.SetTextMatrix(row, cols.type, TypeText(key.Devtype(), entry ? entry->mDeviceTypeName : QString()));
+    }
+}
+
+void Save(ClsControlInfoDriver& driver)
+{
+    if (!driver.bSaved().toBool()) {
+        driver.Save();
+        return;
+    }
+    KeyCollection& keys = driver.handkeys();
+    if (keys.Count() == 0)
+        return;
+    const std::shared_ptr<ClsLoopInfo> loop = FirstLoop(driver);
+    DeviceCollection* devices = loop ? &loop->Devices() : nullptr;
+    const std::vector<int> keyFlags = FlagsOf(keys);
+    const std::vector<int> deviceFlags = devices ? FlagsOf(*devices) : std::vector<int>();
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    DatabaseTransaction transaction(db);
+    bool ok = transaction.Began();
+    const int max = keys.Count();
+    CommandDisplay::SetProgressMax(max);
+    CommandDisplay::SetProgressVisible(true);
+    int counter = 0;
+    for (const auto& key : keys) {
+        if (!ok)
+            break;
+        if (key)
+            ok = key->Save();
+        if (devices)
+            for (const auto& device : *devices)
+                if (ok && device && device->ModifyFlag() == RecordState::kModified)
+                    ok = device->Save();
+        ++counter;
+        CommandDisplay::SetProgressValue(counter);
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
+    }
+    Finish(transaction, ok, keys, keyFlags, devices, deviceFlags);
+    CommandDisplay::Reset();
+}
+
+void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)
+{
+    const std::shared_ptr<ClsLoopInfo> loop = FirstLoop(driver);
+    if (!loop)
+        return;
+    for (const auto& device : loop->Devices()) {
+        if (!device || device->traycode() != key.KeyNum())
+            continue;
+        device->Settraycode(0);
+        MarkModified(*device);
+    }
+    const std::shared_ptr<ClsDevInfo> bound = DeviceAt(loop.get(), key.DevAddress());
+    if (key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0 && bound) {
+        bound->Settraycode(key.KeyNum());
+        MarkModified(*bound);
+    }
+    // The row shows the device at the key's address, wherever it lies in the loop.
+    if (bound && key.DevAddress() > 0) {
+        const HandKeyGridColumns& cols = Columns().handKeys;
+        grid.SetTextMatrix(row, cols.device, bound->DeviceNumber());
+        grid.SetTextMatrix(row, cols.type, TypeText(bound->DeviceType(), bound->DeviceTypeName()));
+        key.SetDeviceNumber(bound->DeviceNumber());
+        key.SetDevtype(bound->DeviceType());
+    }
+}
+
+void SaveHandKeys(ClsControlInfoDriver& driver)
+{
+    if (!driver.bSaved().toBool()) {
+        driver.Save();
+        return;
+    }
+    KeyCollection& keys = driver.handkeys();
+    if (keys.Count() == 0)
+        return;
+    const std::shared_ptr<ClsLoopInfo> loop = FirstLoop(driver);
+    DeviceCollection* devices = loop ? &loop->Devices() : nullptr;
+    const std::vector<int> keyFlags = FlagsOf(keys);
+    const std::vector<int> deviceFlags = devices ? FlagsOf(*devices) : std::vector<int>();
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    DatabaseTransaction transaction(db);
+    bool ok = transaction.Began();
+    const int max = keys.Count();
+    CommandDisplay::SetProgressMax(max);
+    CommandDisplay::SetProgressVisible(true);
+    int counter = 0;
+    const auto write = [&ok](ClsDevInfo& device) {
+        if (device.ModifyFlag() == RecordState::kNew)
+            return; // a new device takes the binding in memory; the controller's save writes it
+        device.SetModifyFlag(RecordState::kModified);
+        ok = ok && device.Save();
+    };
+    for (const auto& key : keys) {
+        if (!ok || !key)
+            break;
+        ok = key->Save();
+        if (devices) {
+            for (const auto& device : *devices) {
+                if (!device)
+                    continue;
+                // An empty key binds nothing: it only releases the device at its address.
+                const bool empty = key->DeviceNumber() == kNoDevice;
+                if (!empty && device->DeviceNumber() == key->DeviceNumber()
+                    && device->DeviceType() == key->Devtype()) {
+                    device->Settraycode(key->KeyNum());
+                    device->Settraynum(1);
+                    device->Settrayroad(1);
+                    write(*device);
+                }
+                if (empty && key->DevAddress() == device->onecode()) {
+                    device->Settraycode(0);
+                    device->Settraynum(1);
+                    device->Settrayroad(1);
+                    write(*device);
+                }
+            }
+        }
+        ++counter;
+        CommandDisplay::SetProgressValue(counter);
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
+    }
+    Finish(transaction, ok, keys, keyFlags, devices, deviceFlags);
+    CommandDisplay::Reset();
+}
+
+void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
+{
+    // Keys name devices of the first loop only: a device of another loop gives no key its address.
+    const std::shared_ptr<ClsLoopInfo> first = FirstLoop(driver);
+    if (first.get() != &loop)
+        return;
+    const int max = loop.Devices().Count();
+    CommandDisplay::SetProgressMax(max);
+    int counter = 0;
+    for (const auto& device : loop.Devices()) {
+        if (!device || device->traycode() <= 0)
+            continue;
+        for (const auto& key : driver.handkeys()) {
+            if (!key || key->KeyNum() != device->traycode())
+                continue;
+            key->SetDevtype(device->DeviceType());
+            key->SetDevAddress(device->onecode());
+            key->SetDeviceNumber(device->DeviceNumber());
+            MarkModified(*key);
+            key->Save();
+            ++counter;
+            CommandDisplay::SetProgressValue(counter);
+            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max,
+                QStringLiteral(" 在回路 ") + QString::number(loop.LoopNumber())));
+            CommandDisplay::DoEvents();
+            break;
+        }
+    }
+    CommandDisplay::Reset();
+}
+
+void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDevInfo>& p)
+{
+    using RowTransfer::Mode;
+    using RowTransfer::Op;
+    // Every row of a download or an upload stops at address 242: higher addresses are counted only.
+    p.skip = [skip = p.skip](Op op, Mode mode, const ClsDevInfo& d) {
+        if (mode == Mode::AllRows && op != Op::Compare && d.onecode() > kHighestSentAddress)
+            return true;
+        return skip && skip(op, mode, d);
+    };
+    // The key in the row's key column goes right after its device, whatever the device answered.
+    p.follow = [&driver](Op op, int row, ClsDevInfo&) {
+        if (op != Op::Download)
+            return true;
+        ui::FlexGrid& grid = DevicePane::Grid(driver);
+        bool ok = false;
+        const int number = grid.TextMatrix(row, Columns().devices.key).value_or(QString()).trimmed().toInt(&ok);
+        if (!ok || number <= 0)
+            return true;
+        // A number the controller has no key for fails like a key the panel did not take.
+        const std::shared_ptr<ClsKeyInfo> key = KeyNumbered(driver, number);
+        if (key && key->KeyNum() <= 0)
+            return true;
+        const CurrentPanelContext link;
+        if (key && key->Download(link))
+            return true;
+        RowTransfer::WriteLine(KeyLine(QStringLiteral("下载出错:手动键  "), key ? key->KeyNum() : number));
+        return false;
+    };
+    // The keys are saved (and the devices bound to them) before the first device is read.
+    auto keysSaved = std::make_shared<bool>(false);
+    p.uploadCode = [&driver, keysSaved, upload = p.uploadCode](ClsDevInfo& device) {
+        if (!*keysSaved) {
+            *keysSaved = true;
+            const int max = CommandDisplay::ProgressMax();
+            SaveHandKeys(driver);
+            CommandDisplay::SetProgressMax(max);
+        }
+        return upload ? upload(device) : LinkResult { LinkResult::kNotSent };
+    };
+    // A device read with a key number reads that key too; a key that cannot be read is released.
+    p.afterUpload = [&driver, after = p.afterUpload](int row, ClsDevInfo& device) {
+        if (device.traycode() > 0) {
+            const std::shared_ptr<ClsKeyInfo> key = KeyNumbered(driver, device.traycode());
+            const CurrentPanelContext link;
+            if (!key) {
+                // No such key in the project: reported, the device keeps its number for the user to mend.
+                RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), device.traycode()));
+            } else if (!key->Upload(link)) {
+                RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), key->KeyNum()));
+                device.Settraycode(0);
+            }
+        }
+        if (after)
+            after(row, device);
+    };
+}
+} // namespace Va310HandKeySteps

@@ -1,0 +1,52 @@
+// The 310 family's hand-key steps of its pane commands. Its 64 keys are one flat list of the
+// controller; a key names its device by the one-code of a device of the controller's first loop, and
+// the device names the key by its number alone (traycode). Every step works on this controller's
+// first loop (never on the loop a device pane showed last).
+#pragma once
+
+#include "RowTransferLoop.h"
+
+#include <memory>
+
+class ClsControlInfoDriver;
+class ClsDevInfo;
+class ClsKeyInfo;
+class ClsLoopInfo;
+namespace ui
+{
+class FlexGrid;
+}
+
+namespace Va310HandKeySteps
+{
+// The controller's first loop (by position); nullptr when it has none.
+std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfoDriver& driver);
+
+// Hand-key pane, before "save" and "downloadall": two keys bound to one device address. The first
+// pair is reported ("手动键:" A " 与手动键:" B " 的一次码重复，一次码为：" address, OK box without a
+// title of its own) and the command ends (false).
+bool AddressCheck(ClsControlInfoDriver& driver);
+// Hand-key pane "refresh" (asked already): grid rows 1..64 (as far as the grid goes), the key at the
+// position the row's key-number cell gives read back from its stored row; its device code and its type
+// ("NN-" and the older-standard name; a type the catalogue lacks becomes 0) rewritten.
+void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
+// Hand-key pane "save": a controller never stored is saved whole; otherwise every key and the
+// modified devices of the first loop, in one database transaction.
+void Save(ClsControlInfoDriver& driver);
+// Hand-key pane, after a key's successful upload: the first loop's devices bound to the key released,
+// a start-device key (type 2) bound again to the device at its address, and the row's type and code
+// cells rewritten from that device.
+void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key);
+
+// Before the first device upload: the keys saved and the first loop's devices bound to them (a device
+// with a key's code and type takes its number; the device at an emptied key's address is released);
+// a changed device is written unless new. A controller never stored is saved whole instead.
+void SaveHandKeys(ClsControlInfoDriver& driver);
+// The device save's hand-key pass: for each device of `loop` with a key number, the first key of that
+// number takes the device's code, type and address, and is written.
+void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop);
+// The device pane's transfers: addresses above 242 are passed over by "downloadall" and "uploadall";
+// the key in a row's key column is sent after its device; the keys are saved before the first upload;
+// the key a device names is read after the device.
+void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDevInfo>& policy);
+} // namespace Va310HandKeySteps

@@ -1,0 +1,22 @@
+// The 310 family's whole-controller download and upload, as the kinds of the shared WholeDownload /
+// WholeUpload in the family's order: repeaters, (type 220) the multi-line points and the broadcast and
+// telephone keys of loop 1, network nodes, devices (addresses 1-242, the bar counting 242 a loop),
+// equations, hand keys.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class WholeDownload;
+class WholeUpload;
+
+namespace Va310WholeTransfers
+{
+std::vector<std::function<bool(WholeDownload&)>> DownloadSteps();
+std::vector<std::function<bool(WholeUpload&)>> UploadSteps();
+
+// Broadcast and telephone keys of a panel the upload reads: a key that fails after one that answered
+// ends its panel, and a panel whose keys fail from the first on is given up at its eleventh failure.
+// `failed` and `done` count the panel's failed and finished keys so far; true: go on with the next key.
+bool PanelGoesOn(int failed, int done);
+} // namespace Va310WholeTransfers
