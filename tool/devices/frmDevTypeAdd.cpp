@@ -27,6 +27,9 @@
 namespace
 {
 constexpr int kHighBase = 100;
+// The gas controller's types: 200 + the panel's code, in their own catalogue under the whole type.
+constexpr int kGasBase = 200;
+constexpr int kGasEnd = 300;
 constexpr int kMaxNameLength = 50;
 constexpr int kIconNameLength = 6;
 constexpr int kLowestType = 1;
@@ -44,9 +47,22 @@ bool TS4600View()
     return ModPublic::g_curController && ModPublic::g_curController->ControllerType() == ClsControlInfo::kTypeTS4600;
 }
 
+bool GasView()
+{
+    return ModPublic::g_curController && ModPublic::g_curController->ControllerType() == ClsControlInfo::kTypeNB4600;
+}
+
 Collection<std::shared_ptr<ClsDevType>>& CatalogueOf(int typeNumber)
 {
+    if (typeNumber > kGasBase)
+        return ModPublic::g_colDevTypesGas;
     return typeNumber >= kHighBase ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
+}
+
+// The key of a type in its catalogue: the shown code, or the whole type in the gas catalogue.
+QString CatalogueKey(int typeNumber, int shown)
+{
+    return NumberKey(typeNumber > kGasBase ? typeNumber : shown);
 }
 
 QString TwoDigits(int n)
@@ -150,13 +166,16 @@ void frmDevTypeAdd::buildUi()
 
 int frmDevTypeAdd::typeNumber(int shown) const
 {
+    if (GasView())
+        return shown + kGasBase;
     return TS4600View() ? shown + kHighBase : shown;
 }
 
-// The new-standard name above type 200, the name otherwise (also with no controller).
+// The new-standard name above type 200 (the gas controller's types have only their name), the name
+// otherwise (also with no controller).
 QString frmDevTypeAdd::nameColumn() const
 {
-    const bool newName = ModPublic::g_curController
+    const bool newName = ModPublic::g_curController && !GasView()
         && ModPublic::g_curController->ControllerType() > ClsControlInfo::kNewStandardThreshold;
     return newName ? QStringLiteral("DeviceTypenewName") : QStringLiteral("DeviceTypeName");
 }
@@ -168,6 +187,7 @@ void frmDevTypeAdd::Form_Load()
         QStringLiteral("select * from DeviceType order by devicetypeid"), rs);
     const bool plain = !ModPublic::g_curController;
     const bool ts4600 = TS4600View();
+    const bool gas = GasView();
     int last = 0;
     for (int i = 0; i < count; ++i) {
         bool ok = false;
@@ -176,8 +196,11 @@ void frmDevTypeAdd::Form_Load()
             if (plain) {
                 if (id < kHighBase)
                     Combo1->AddItem(QString::number(id));
+            } else if (gas) {
+                if (id > kGasBase && id < kGasEnd)
+                    Combo1->AddItem(QString::number(id - kGasBase));
             } else if (ts4600) {
-                if (id > kHighBase)
+                if (id > kHighBase && id < kGasBase)
                     Combo1->AddItem(QString::number(id % kHighBase));
             } else if (id < kHighBase) {
                 while (last + 1 < id)
@@ -297,7 +320,7 @@ void frmDevTypeAdd::Command1_Click()
         return;
     }
     Collection<std::shared_ptr<ClsDevType>>& catalogue = CatalogueOf(type);
-    const QString key = NumberKey(shown);
+    const QString key = CatalogueKey(type, shown);
     std::shared_ptr<ClsDevType> entry;
     if (const std::shared_ptr<ClsDevType>* held = catalogue.Item(key))
         entry = *held;

@@ -2,6 +2,7 @@
 
 #include "ClsControlInfoCh4600.h"
 #include "ClsControlInfoEn740.h"
+#include "ClsControlInfoNB4600.h"
 #include "ClsControlInfoTS4600.h"
 #include "ClsControlInfoVa310.h"
 
@@ -13,5 +14,6 @@ void RegisterAll()
     ClsControlInfoCh4600::RegisterDriver();
     ClsControlInfoTS4600::RegisterDriver();
     ClsControlInfoVa310::RegisterDriver();
+    ClsControlInfoNB4600::RegisterDriver();
 }
 } // namespace ModelDrivers

@@ -33,6 +33,7 @@ Collection<std::shared_ptr<ClsControlInfo>> g_colControllers;
 ClsCopyPaste g_objCopyPaste;
 Collection<std::shared_ptr<ClsDevType>> g_colDevTypes;
 Collection<std::shared_ptr<ClsDevType>> g_colDevTypesHigh;
+Collection<std::shared_ptr<ClsDevType>> g_colDevTypesGas;
 Collection<QString> g_colControllerTypes;
 bool g_bSortToggle = false;
 Collection<std::shared_ptr<ClsLoopInfo>> g_colCloneLoops;
@@ -62,6 +63,9 @@ namespace
     constexpr int kLastLowType = 99;
     constexpr int kFirstHighType = 100;
     constexpr int kLastHighType = 199;
+    // The gas controller's types: 200 + the panel's code.
+    constexpr int kFirstGasType = 201;
+    constexpr int kLastGasType = 299;
     const QString kUndefinedName = QStringLiteral("未定义");
 
 } // namespace
@@ -240,6 +244,7 @@ void LoadDeviceTypes()
 
     g_colDevTypes = Collection<std::shared_ptr<ClsDevType>>();
     g_colDevTypesHigh = Collection<std::shared_ptr<ClsDevType>>();
+    g_colDevTypesGas = Collection<std::shared_ptr<ClsDevType>>();
     auto undefined = std::make_shared<ClsDevType>();
     undefined->mDeviceTypeID = kUndefinedType;
     undefined->mDeviceTypeName = kUndefinedName;
@@ -259,6 +264,8 @@ void LoadDeviceTypes()
             g_colDevTypes.Add(t, NumberKey(type)); // type 0 keeps the first entry: the duplicate is refused
         else if (type >= kFirstHighType && type <= kLastHighType)
             g_colDevTypesHigh.Add(t, NumberKey(type % kFirstHighType));
+        else if (type >= kFirstGasType && type <= kLastGasType)
+            g_colDevTypesGas.Add(t, NumberKey(type));
         rs.MoveNext();
     }
     db.CloseRecordSet(rs);

@@ -48,6 +48,7 @@ extern ClsCopyPaste g_objCopyPaste;
 extern Collection<std::shared_ptr<ClsDevType>> g_colDevTypes; // types 0-99 under "key" & type
 extern Collection<std::shared_ptr<ClsDevType>>
     g_colDevTypesHigh; // types 100-199 under "key" & (type mod 100)
+extern Collection<std::shared_ptr<ClsDevType>> g_colDevTypesGas; // types 201-299 under "key" & type
 extern Collection<QString> g_colControllerTypes; // type code -> type text under "key" & code
 extern bool g_bSortToggle;
 extern Collection<std::shared_ptr<ClsLoopInfo>> g_colCloneLoops;

@@ -26,7 +26,7 @@ struct TypeEntry {
 // Offered in the controller page's model list.
 constexpr TypeEntry kListedTypes[] = { { 20, "QEL310CH" }, { 50, "QEL740CH" }, { 51, "QEL740CH_C" },
     { 150, "QEL7400CH" }, { 151, "QEL7400CH_C" }, { 190, "QEL4600CH" },
-    { 193, "QEL4600CH(1.01以及之前版本)" }, { 200, "DORID4600" } };
+    { 193, "QEL4600CH(1.01以及之前版本)" }, { 200, "DORID4600" }, { 300, "DIVUZ4600" } };
 // The newer national-standard forms, in the registry only.
 constexpr TypeEntry kNewStandardTypes[]
     = { { 220, "QEL310NCH" }, { 250, "QEL740NCH" }, { 255, "QEL7400NCH" }, { 290, "QEL4600NCH" } };

@@ -12,7 +12,8 @@ class ImageList;
 
 namespace ModPublic
 {
-// Fills g_colControllerTypes (codes 20 ... 290) and appends the first eight type strings to `modelList`.
+// Fills g_colControllerTypes (codes 20 ... 300) and appends the listed type strings (the older
+// standards' codes and the single-standard models) to `modelList`.
 void InitControllerTypes(ui::ComboBox* modelList);
 // Loads Data/devico/NN.ico under `programFolder` as images 1..n of `images`; false when any step failed
 // (no icon, a name that is not a number, a picture that does not load, a gap in the numbers).

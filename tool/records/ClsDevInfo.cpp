@@ -31,7 +31,9 @@ constexpr int kPanelNodeFactor = 10;
 
 bool is310Family(int controllerType)
 {
-    return controllerType == ClsControlInfo::kType310 || controllerType == ClsControlInfo::kType310New;
+    // The NB4600 keeps the 310's one flat list of keys: a bound device names a key of that list.
+    return controllerType == ClsControlInfo::kType310 || controllerType == ClsControlInfo::kType310New
+        || controllerType == ClsControlInfo::kTypeNB4600;
 }
 
 std::shared_ptr<ClsDevType> lookup(Collection<std::shared_ptr<ClsDevType>>& catalogue, int keyNumber)
@@ -149,6 +151,11 @@ std::shared_ptr<ClsDevType> ClsDevInfo::HighCatalogueEntry(int type)
     return lookup(ModPublic::g_colDevTypesHigh, type % kHighBase);
 }
 
+std::shared_ptr<ClsDevType> ClsDevInfo::GasCatalogueEntry(int type)
+{
+    return lookup(ModPublic::g_colDevTypesGas, type);
+}
+
 bool ClsDevInfo::Save()
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
@@ -165,17 +172,23 @@ bool ClsDevInfo::Save()
     if (!rs.IsOpen())
         return false; // reported by OpenRecordSet
 
+    // The gas controller's types come from its own catalogue, which holds only the types the user
+    // has defined: a type it lacks is kept as it is, without a line for each device.
+    const bool gas = controllerType == ClsControlInfo::kTypeNB4600;
     const std::shared_ptr<ClsDevType> entry = controllerType == ClsControlInfo::kTypeTS4600
         ? HighCatalogueEntry(m_DeviceType)
-        : CatalogueEntry(m_DeviceType);
-    if (!entry)
+        : gas ? GasCatalogueEntry(m_DeviceType)
+              : CatalogueEntry(m_DeviceType);
+    if (!entry && !gas)
         FrmMsgBox::WriteLine(QStringLiteral("一次码为") + QString::number(m_onecode)
             + QStringLiteral("的设备的类型（") + QString::number(m_DeviceType)
             + QStringLiteral("）在数据库中不存在，请添加此设备类型"));
     const int icon = entry ? entry->mImageID : 0;
     // Newer-standard controllers store the new name; a type the catalogue lacks is stored as undefined.
     QString storedName = m_DeviceTypeName;
-    if (controllerType > ClsControlInfo::kNewStandardThreshold)
+    if (gas)
+        storedName = entry ? entry->mDeviceTypeName : kUndefinedName;
+    else if (controllerType > ClsControlInfo::kNewStandardThreshold)
         storedName
             = (entry && !entry->mDeviceTypenewName.isEmpty()) ? entry->mDeviceTypenewName : kUndefinedName;
 

@@ -91,6 +91,8 @@ public:
     // "key" & (type mod 100) (100-199); nullptr when there is none.
     static std::shared_ptr<ClsDevType> CatalogueEntry(int type);
     static std::shared_ptr<ClsDevType> HighCatalogueEntry(int type);
+    // g_colDevTypesGas under "key" & type (201-299, the gas controller's types).
+    static std::shared_ptr<ClsDevType> GasCatalogueEntry(int type);
 
     // The hand key that (trayroad, traynum, traycode) names on the current controller; nullptr for
     // none. On 310-family controllers (20, 220) traycode alone names the controller's key.

@@ -83,9 +83,9 @@ TEST_F(MainWindowFixture, StartUpBuildsRegistriesTreesAndControllerList)
     EXPECT_EQ(ModPublic::g_curController->ControllerID(), 1);
     EXPECT_EQ(Container(m_main), QStringLiteral("PicContainerControllers"));
     // Registries and lists.
-    EXPECT_EQ(ModPublic::g_colControllerTypes.Count(), 12);
-    EXPECT_EQ(ModPublic::g_colControllerTypes.Item(QStringLiteral("key300")), nullptr);
-    ASSERT_EQ(m_main->CmbControlsMT->count(), 8);
+    EXPECT_EQ(ModPublic::g_colControllerTypes.Count(), 13);
+    EXPECT_EQ(*ModPublic::g_colControllerTypes.Item(QStringLiteral("key300")), QStringLiteral("DIVUZ4600"));
+    ASSERT_EQ(m_main->CmbControlsMT->count(), 9);
     EXPECT_EQ(m_main->CmbControlsMT->List(6), QStringLiteral("QEL4600CH(1.01以及之前版本)"));
     ASSERT_EQ(m_main->CmbComtrolsAddress->count(), 255);
     EXPECT_EQ(m_main->CmbComtrolsAddress->List(0), QStringLiteral("1"));
@@ -534,7 +534,7 @@ TEST_F(MainWindowFixture, ControllerListRowFillsTheControllerPage)
     EXPECT_FALSE(m_main->CmbControlsPrinciple->isEnabled());
     EXPECT_EQ(m_main->ComboNet->Text(), QStringLiteral("联网"));
     ASSERT_TRUE(userinput::ClickListItem(*m_main->LVControlsDetail, 4));
-    EXPECT_EQ(m_main->CmbControlsMT->ListIndex(), -1);
+    EXPECT_EQ(m_main->CmbControlsMT->Text(), QStringLiteral("DIVUZ4600"));
     EXPECT_EQ(m_main->CmbControlsPrinciple->Text(), QStringLiteral("旧国标"));
     EXPECT_TRUE(m_main->CmbControlsPrinciple->isEnabled());
     // A double click jumps to the controller's page.

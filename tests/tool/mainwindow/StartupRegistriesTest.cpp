@@ -59,13 +59,14 @@ TEST(StartupRegistries, ControllerTypeRegistryAndModelList)
     const QStringList listed { QStringLiteral("QEL310CH"), QStringLiteral("QEL740CH"),
         QStringLiteral("QEL740CH_C"), QStringLiteral("QEL7400CH"), QStringLiteral("QEL7400CH_C"),
         QStringLiteral("QEL4600CH"), QStringLiteral("QEL4600CH(1.01以及之前版本)"),
-        QStringLiteral("DORID4600") };
+        QStringLiteral("DORID4600"), QStringLiteral("DIVUZ4600") };
     ASSERT_EQ(models.count(), listed.size());
     for (int i = 0; i < listed.size(); ++i)
         EXPECT_EQ(models.List(i), listed[i]);
     EXPECT_EQ(*ModPublic::g_colControllerTypes.Item(QStringLiteral("key250")), QStringLiteral("QEL740NCH"));
     EXPECT_EQ(*ModPublic::g_colControllerTypes.Item(QStringLiteral("key290")), QStringLiteral("QEL4600NCH"));
-    EXPECT_EQ(ModPublic::g_colControllerTypes.Item(QStringLiteral("key300")), nullptr);
-    EXPECT_EQ(ModPublic::g_colControllerTypes.Count(), 12);
+    // The gas controller has its model string, so its controller page and default name are complete.
+    EXPECT_EQ(*ModPublic::g_colControllerTypes.Item(QStringLiteral("key300")), QStringLiteral("DIVUZ4600"));
+    EXPECT_EQ(ModPublic::g_colControllerTypes.Count(), 13);
     ModPublic::g_colControllerTypes.Clear();
 }

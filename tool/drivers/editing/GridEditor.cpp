@@ -39,6 +39,7 @@ constexpr int kTypeDigits = 2;
 constexpr int kCodeGroupDigits = 3;
 constexpr int kLowTypeProperty = 6; // property the type picker gives a type of 10 or less
 constexpr int kHighTypeBase = 100; // a type of the high catalogue is 100 + its code
+constexpr int kGasTypeBase = 200; // a type of the gas catalogue is 200 + its code
 constexpr int kPictureLeftCentre = 1;
 constexpr int kAlignCentreCentre = 4;
 } // namespace
@@ -208,8 +209,10 @@ void GridEditor::ImgCmbDetailMove_Click()
     bool ok = false;
     const int type = text.left(kTypeDigits).toInt(&ok);
     const bool high = m_family.catalogue == DeviceCatalogue::High;
+    const bool gas = m_family.catalogue == DeviceCatalogue::Gas;
     const std::shared_ptr<ClsDevType> entry = !ok || combo->SelectedIndex() <= 0 ? nullptr
         : high                                   ? ClsDevInfo::HighCatalogueEntry(type)
+        : gas                                    ? ClsDevInfo::GasCatalogueEntry(type + kGasTypeBase)
                                                  : ClsDevInfo::CatalogueEntry(type);
     if (!entry) {
         ModPublic::SetBusyCursor(false);
@@ -228,9 +231,9 @@ void GridEditor::ImgCmbDetailMove_Click()
         g->SetCellAlignment(kAlignCentreCentre);
         g->SetText(text);
         const int cellType = g->Text().left(kTypeDigits).toInt();
-        if (high) {
-            // The panel's code, held as 100 + code; the property stays.
-            editor.CommitTypeRow(*g, r, cellType + kHighTypeBase, *entry, QString());
+        if (high || gas) {
+            // The panel's code, held as 100 + code (200 + code on the gas controller); the property stays.
+            editor.CommitTypeRow(*g, r, cellType + (gas ? kGasTypeBase : kHighTypeBase), *entry, QString());
             return true;
         }
         const bool low = cellType <= kPropertyTypeLimit;

@@ -95,7 +95,12 @@ std::vector<ItemKind> Va310ItemKinds()
 } // namespace
 
 ClsControlInfoVa310::ClsControlInfoVa310()
-    : ClsControlInfoDriver(kType310)
+    : ClsControlInfoVa310(kType310)
+{
+}
+
+ClsControlInfoVa310::ClsControlInfoVa310(int controllerType)
+    : ClsControlInfoDriver(controllerType)
 {
     SetbSaved(false);
     SetItemKinds(Va310ItemKinds());

@@ -51,12 +51,14 @@ public:
     const GridRowWriters& RowWriters() const { return *m_rowWriters; }
 
 protected:
-    void LoadController() override;
-
-private:
+    // A family built on the 310's (the NB4600): the 310's loading, items and save for its own type.
+    explicit ClsControlInfoVa310(int controllerType);
     // How the shared reader reads this family's stored items.
     static StoredItemRules StoredRules();
 
+    void LoadController() override;
+
+private:
     void registerPanes();
     // Gives the base the family's command rules and command groups.
     void registerCommands();

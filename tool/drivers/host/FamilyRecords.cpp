@@ -3,6 +3,7 @@
 #include "ClsBroadCast740Ch.h"
 #include "ClsControlInfo.h"
 #include "ClsDevInfoEn740.h"
+#include "ClsDevInfoNB4600.h"
 #include "ClsDevInfoTS4600.h"
 #include "ClsDevInfoVa310.h"
 #include "ClsEquationInfoCh4600.h"
@@ -131,7 +132,12 @@ const FamilyRecords& FamilyRecords::ForType(int controllerType)
         f.slotsPerLoop = kSlots310New;
         return f;
     }();
-    static const FamilyRecords nb4600 = Flat(false);
+    static const FamilyRecords nb4600 = [] {
+        // The 310's records, with the gas controller's own device (type 201, unregistered).
+        FamilyRecords f = Flat(true);
+        f.newDevice = Make<ClsDevInfoNB4600>();
+        return f;
+    }();
     const QString family = ControllerDrivers::FamilyName(controllerType);
     if (family == QLatin1String("Ch4600"))
         return ch4600;

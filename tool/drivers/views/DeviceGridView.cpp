@@ -109,9 +109,9 @@ void FillEditorLists(
     DriverHost& main, ClsControlInfoDriver& driver, const FamilyViewRules& rules, bool catalogueName)
 {
     main.CmbDevicesDetailProp->Clear();
-    const QStringList properties = rules.propertyTexts.isEmpty()
-        ? QStringList { QStringLiteral("0"), QStringLiteral("1") }
-        : rules.propertyTexts;
+    const QStringList properties = !rules.propertyChoices.isEmpty() ? rules.propertyChoices
+        : rules.propertyTexts.isEmpty()                            ? QStringList { QStringLiteral("0"), QStringLiteral("1") }
+                                                                   : rules.propertyTexts;
     for (const QString& property : properties)
         main.CmbDevicesDetailProp->AddItem(property);
     main.CmbDevicesDetailZones->Clear();
@@ -298,7 +298,9 @@ void DeviceGridView::ShowZone(
             ++counted;
             if (device->ZoneNumber() == zoneNumber && device->RegisteredFlag())
                 WriteDeviceRow(*main, driver, grid, *device,
-                    { cols, device->LoopNumber(), catalogueName, -1, rules.catalogue });
+                    { cols, device->LoopNumber(), catalogueName, -1, rules.catalogue,
+                        rules.zoneTypeCodeInCatalogue,
+                        rules.zoneViewPropertyTexts ? &rules.propertyTexts : nullptr });
             main->ProgressBar->SetValue(counted);
         }
     }

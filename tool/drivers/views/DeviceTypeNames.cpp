@@ -10,6 +10,7 @@ namespace
 {
 constexpr int kCodeDigits = 2;
 constexpr int kHighCatalogueBase = 100;
+constexpr int kGasCatalogueBase = 200;
 const QString kSeparator = QStringLiteral("-");
 } // namespace
 
@@ -22,7 +23,8 @@ const ClsDevType* DeviceTypeNames::Entry(int type, DeviceCatalogue catalogue)
 {
     const std::shared_ptr<ClsDevType>* entry = catalogue == DeviceCatalogue::High
         ? ModPublic::g_colDevTypesHigh.Item(NumberKey(type % kHighCatalogueBase))
-        : ModPublic::g_colDevTypes.Item(NumberKey(type));
+        : catalogue == DeviceCatalogue::Gas ? ModPublic::g_colDevTypesGas.Item(NumberKey(type))
+                                            : ModPublic::g_colDevTypes.Item(NumberKey(type));
     return entry ? entry->get() : nullptr;
 }
 
@@ -33,6 +35,8 @@ QString DeviceTypeNames::Name(const ClsDevType& entry, bool catalogueName)
 
 int DeviceTypeNames::CodeInCatalogue(int type, DeviceCatalogue catalogue)
 {
+    if (catalogue == DeviceCatalogue::Gas)
+        return type > kGasCatalogueBase ? type - kGasCatalogueBase : type;
     return catalogue == DeviceCatalogue::High ? type % kHighCatalogueBase : type;
 }
 
@@ -68,13 +72,14 @@ void DeviceTypeNames::FillPicker(
     ui::ImageCombo& picker, const PickerOrder& order, bool catalogueName, DeviceCatalogue catalogue)
 {
     picker.Clear();
-    if (catalogue == DeviceCatalogue::High) {
-        for (const auto& entry : ModPublic::g_colDevTypesHigh) {
-            if (!entry || entry->mDeviceTypeID <= kHighCatalogueBase)
+    if (catalogue == DeviceCatalogue::High || catalogue == DeviceCatalogue::Gas) {
+        const bool high = catalogue == DeviceCatalogue::High;
+        const int base = high ? kHighCatalogueBase : kGasCatalogueBase;
+        for (const auto& entry : high ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypesGas) {
+            if (!entry || entry->mDeviceTypeID <= base)
                 continue;
             picker.AddItem(PickerKey(*entry),
-                TypeCode(entry->mDeviceTypeID - kHighCatalogueBase) + kSeparator
-                    + Name(*entry, catalogueName),
+                TypeCode(entry->mDeviceTypeID - base) + kSeparator + Name(*entry, catalogueName),
                 entry->mImageID);
         }
         return;

@@ -45,6 +45,7 @@ struct PickerOrder {
 enum class DeviceCatalogue {
     Low, // g_colDevTypes: types 0-99 under "key" & type
     High, // g_colDevTypesHigh: types 100-199 under "key" & (type mod 100)
+    Gas, // g_colDevTypesGas: the gas controller's types 201-299 under "key" & type, shown as type - 200
 };
 
 class DeviceTypeNames
@@ -73,9 +74,11 @@ public:
     // Clears the picker and adds one item per offered entry of the low catalogue (image and selected
     // image = the entry's icon). An entry the picker refuses (a duplicate key) is left out.
     // From the high catalogue it offers, in catalogue order, every entry above type 100, with the text
-    // of its code within the catalogue ("01-" + name) and the key of its whole type ("key101-" + name).
+    // of its code within the catalogue ("01-" + name) and the key of its whole type ("key101-" + name);
+    // from the gas catalogue every entry above type 200 in the same way ("03-" + name, "key203-" + name).
     static void FillPicker(ui::ImageCombo& picker, const PickerOrder& order, bool catalogueName,
         DeviceCatalogue catalogue = DeviceCatalogue::Low);
-    // A type's code within its catalogue (the type mod 100 in the high catalogue).
+    // A type's code within its catalogue (the type mod 100 in the high catalogue, type - 200 in the
+    // gas catalogue).
     static int CodeInCatalogue(int type, DeviceCatalogue catalogue);
 };

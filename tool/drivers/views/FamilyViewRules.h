@@ -56,6 +56,12 @@ struct FamilyViewRules {
     // second, every other value the first). Empty: the number itself, or the flag above
     // propertyFlagAboveType, and the list "0", "1".
     QStringList propertyTexts;
+    // The property editor's list when its order differs from propertyTexts (empty: propertyTexts).
+    QStringList propertyChoices;
+    // The zone view writes its type cells as the loop view's loopTypeCodeInCatalogue does, and its
+    // property cells with propertyTexts.
+    bool zoneTypeCodeInCatalogue = false;
+    bool zoneViewPropertyTexts = false;
     // Loop view column widths and the blanks after the type header, when the family's differ.
     std::vector<int> loopWidths;
     int loopTypeHeaderAfter = 9;

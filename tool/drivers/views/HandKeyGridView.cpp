@@ -36,8 +36,9 @@ GridLayout Layout(const FamilyViewRules& rules)
 void FillTypeList(ui::ComboBox& combo, DeviceCatalogue catalogue)
 {
     combo.Clear();
-    const auto& entries
-        = catalogue == DeviceCatalogue::High ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
+    const auto& entries = catalogue == DeviceCatalogue::High ? ModPublic::g_colDevTypesHigh
+        : catalogue == DeviceCatalogue::Gas                 ? ModPublic::g_colDevTypesGas
+                                                            : ModPublic::g_colDevTypes;
     for (const auto& entry : entries) {
         if (!entry)
             continue;

@@ -1,0 +1,148 @@
+#include "ClsControlInfoNB4600.h"
+
+#include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "ControllerCommands.h"
+#include "ControllerDrivers.h"
+#include "ControllerPageView.h"
+#include "DeviceCommands.h"
+#include "DeviceGridView.h"
+#include "DeviceSave.h"
+#include "EquationCommands.h"
+#include "EquationPageView.h"
+#include "HandKeyCommands.h"
+#include "HandKeyGridView.h"
+#include "LoopCommands.h"
+#include "ModPublic.h"
+#include "NB4600CommandRules.h"
+#include "NB4600EditingTables.h"
+#include "NB4600ViewRules.h"
+#include "PeripheralGridView.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
+#include "ZoneCommands.h"
+#include "ZoneGridView.h"
+
+namespace
+{
+constexpr int kFirstGasType = 201;
+constexpr int kLastGasType = 299;
+} // namespace
+
+ClsControlInfoNB4600::ClsControlInfoNB4600()
+    : ClsControlInfoVa310(kTypeNB4600)
+{
+    DriverShape shape;
+    shape.saveWord = QStringLiteral("保存");
+    SetShape(std::move(shape));
+    SetCommandRules(NB4600CommandRules::Get());
+    // Every type of the gas range is the controller's own (named by the gas catalogue when it has the
+    // type): only a type outside it is reported at loading.
+    StoredItemRules stored = StoredRules();
+    stored.typeKnown = [](int type) { return type >= kFirstGasType && type <= kLastGasType; };
+    SetStoredItemRules(std::move(stored));
+    EditingFamily tables = NB4600EditingTables::Editing();
+    tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
+    m_editing = std::make_unique<FamilyGridEditing>(
+        *this, std::move(tables), NB4600EditingTables::Rows(), NB4600EditingTables::EquationRows());
+    registerPanes();
+    registerCommands();
+}
+
+void ClsControlInfoNB4600::RegisterDriver()
+{
+    ControllerDrivers::Register(kTypeNB4600, [] { return std::make_shared<ClsControlInfoNB4600>(); });
+}
+
+std::shared_ptr<ClsNodeType> ClsControlInfoNB4600::FirstLoopNode()
+{
+    const std::shared_ptr<ClsLoopInfo>* first = loops().Item(1);
+    if (!first || !*first)
+        return nullptr;
+    auto node = std::make_shared<ClsNodeType>();
+    node->nodetype = QStringLiteral("LOOP");
+    node->controller = shared_from_this();
+    node->number = static_cast<std::int16_t>((*first)->LoopNumber());
+    return node;
+}
+
+void ClsControlInfoNB4600::registerPanes()
+{
+    using K = PaneKind;
+    const FamilyViewRules& rules = NB4600ViewRules::Get();
+    // No multi-line, broadcast or telephone pane: those kinds show nothing.
+    SetPaneViews({
+        { K::Controller, [this, &rules](const auto&) { ControllerPageView::Show(*this, rules); } },
+        { K::Zones, [this](const auto&) { ZoneGridView::Show(*this); } },
+        { K::HandKeys, [this, &rules](const auto&) { HandKeyGridView::Show(*this, rules); } },
+        { K::Repeaters, [this](const auto&) { PeripheralGridView::ShowRepeaters(*this); } },
+        { K::NetNodes, [this](const auto&) { PeripheralGridView::ShowNetNodes(*this); } },
+        { K::Equations, [this, &rules](const auto&) { EquationPageView::Show(*this, rules); } },
+        // Every loop node shows the controller's first loop.
+        { K::Devices, [this, &rules](const auto&) { DeviceGridView::ShowLoop(*this, rules, FirstLoopNode()); } },
+        { K::Zone, [this, &rules](const auto& nt) { DeviceGridView::ShowZone(*this, rules, nt); } },
+    });
+}
+
+void ClsControlInfoNB4600::registerCommands()
+{
+    using G = PaneCommandGroup;
+    SetPaneCommands({
+        // The key list is fixed: "add" and "delete" (hidden; the key menu passes "delete") do nothing.
+        { G::HandKeys,
+            [this](PaneToolbar, PaneButton b) {
+                if (b != PaneButton::Add && b != PaneButton::Delete)
+                    HandKeyCommands(*this, m_editing->Rows()).Run(b);
+            } },
+        // The loop bar only renames: its "delete" (hidden; the loop menu passes it) does nothing.
+        { G::LoopBar,
+            [this](PaneToolbar, PaneButton b) {
+                if (b != PaneButton::Delete)
+                    LoopCommands(*this, m_editing->Rows()).Run(b);
+            } },
+        { G::DeviceGrid,
+            [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, m_editing->Rows()).Run(b); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::Controller,
+            [this](PaneToolbar, PaneButton b) {
+                ControllerCommands(
+                    *this, { [this] { WholeDownload(*this).Run(); }, [this] { WholeUpload(*this).Run(); } })
+                    .Run(b);
+            } },
+        { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
+        { G::Zone,
+            [this](PaneToolbar, PaneButton b) {
+                const int before = zones().Count();
+                ZoneCommands(*this, m_editing->Rows()).Run(b);
+                // A deleted zone leaves the database at the next save: the exit must ask for it.
+                if (zones().Count() < before)
+                    ModPublic::g_bModified = true;
+            } },
+    });
+}
+
+void ClsControlInfoNB4600::DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y)
+{
+    m_editing->MouseDown(button, shift, x, y);
+}
+
+void ClsControlInfoNB4600::DetailGrid_Click()
+{
+    m_editing->Click();
+}
+
+void ClsControlInfoNB4600::DetailGrid_DblClick()
+{
+    m_editing->DblClick();
+}
+
+void ClsControlInfoNB4600::DetailGrid_Scroll()
+{
+    m_editing->Scroll();
+}
+
+void ClsControlInfoNB4600::MenuClick(std::int16_t index)
+{
+    m_editing->MenuClick(index);
+}
