@@ -16,8 +16,8 @@ const std::vector<DefinitionSheet>& DefinitionSheet::All()
     using E = WorkbookExport;
     using I = WorkbookImport;
     static const std::vector<DefinitionSheet> sheets {
-        { QStringLiteral("设备定义"), &E::ExportDeviceSheet, &I::ImportDeviceSheet, lacks(QStringLiteral("设备定义表单")),
-            lacks(QStringLiteral("设备定义信息")) },
+        { QStringLiteral("设备定义"), &E::ExportDeviceSheet, &I::ImportDeviceSheet,
+            lacks(QStringLiteral("设备定义表单")), lacks(QStringLiteral("设备定义信息")) },
         { QStringLiteral("手动键定义"), &E::ExportHandKeySheet, &I::ImportHandKeySheet,
             lacks(QStringLiteral("手动键定义表单")), lacks(QStringLiteral("手动键定义信息")) },
         { QStringLiteral("联动公式定义"), &E::ExportEquationSheet, &I::ImportEquationSheet,
@@ -28,13 +28,13 @@ const std::vector<DefinitionSheet>& DefinitionSheet::All()
             lacks(QStringLiteral("广播电话盘定义表单")), lacks(QStringLiteral("广播电话盘定义信息")) },
         { QStringLiteral("多线制定义"), &E::ExportMultiKzSheet, &I::ImportMultiKzSheet,
             lacks(QStringLiteral("多线制定义表单")), lacks(QStringLiteral("多线制定义信息")) },
-        { QStringLiteral("运行记录器"), &E::ExportRunRecordSheet, nullptr, lacks(QStringLiteral("运行记录表单")),
-            QString() },
+        { QStringLiteral("运行记录器"), &E::ExportRunRecordSheet, nullptr,
+            lacks(QStringLiteral("运行记录表单")), QString() },
         // The message keeps its wording as users know it.
         { QStringLiteral("火警记录器"), &E::ExportFireRecordSheet, nullptr,
             QStringLiteral("Excel文件中不火警运行记录表单"), QString() },
-        { QStringLiteral("操作记录器"), &E::ExportOperationRecordSheet, nullptr, lacks(QStringLiteral("操作记录表单")),
-            QString() },
+        { QStringLiteral("操作记录器"), &E::ExportOperationRecordSheet, nullptr,
+            lacks(QStringLiteral("操作记录表单")), QString() },
     };
     return sheets;
 }

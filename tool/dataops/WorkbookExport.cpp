@@ -134,7 +134,8 @@ QStringList WorkbookExport::SheetsFor(int type)
 QString WorkbookExport::MissingSheetText(const QString& sheet)
 {
     const DefinitionSheet* known = DefinitionSheet::Named(sheet);
-    return known ? known->missingOnExport : QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("表单");
+    return known ? known->missingOnExport
+                 : QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("表单");
 }
 
 int WorkbookExport::Run(WorkbookOutput& book, bool& cancelled)
@@ -219,7 +220,8 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
 bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    const auto written = [](const std::shared_ptr<ClsKeyInfo>& key) { return key && key->DeviceNumber() != kFreeCode; };
+    const auto written
+        = [](const std::shared_ptr<ClsKeyInfo>& key) { return key && key->DeviceNumber() != kFreeCode; };
     // A family that keeps one flat list (the 310, the NB4600) exports that list: its loops hold no
     // hand-key panels. Calls f(key) for each key in export order.
     const bool flat = FamilyRecords::ForType(controller.ControllerType()).handKeys
@@ -300,7 +302,8 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
 bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    const auto numbered = [](const QString& code) { return code != QStringLiteral("00000000") && code != kFreeCode; };
+    const auto numbered
+        = [](const QString& code) { return code != QStringLiteral("00000000") && code != kFreeCode; };
     std::vector<std::shared_ptr<ClsRptInfo>> repeaters;
     for (const auto& repeater : controller.Repeaters())
         if (repeater && numbered(repeater->DeviceNumber()))
@@ -351,9 +354,8 @@ bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
             if (loop)
                 loops.push_back(loop);
     }
-    const auto written = [](const std::shared_ptr<ClsBroadCast>& key) {
-        return key && key->BroadCastNumber() != kFreeCode;
-    };
+    const auto written
+        = [](const std::shared_ptr<ClsBroadCast>& key) { return key && key->BroadCastNumber() != kFreeCode; };
     m_frame.ShowProgress(true);
     int count = 0;
     for (const auto& loop : loops)
@@ -414,7 +416,8 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
                             if (point && point->RegisteredFlag())
                                 points.push_back(point);
     }
-    sheet.SetText(1, 1, QStringLiteral("多线制定义（共") + QString::number(points.size()) + QStringLiteral("条）"));
+    sheet.SetText(
+        1, 1, QStringLiteral("多线制定义（共") + QString::number(points.size()) + QStringLiteral("条）"));
     int row = 3;
     int n = 0;
     for (const auto& point : points) {

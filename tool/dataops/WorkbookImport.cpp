@@ -102,7 +102,8 @@ QStringList WorkbookImport::SheetsFor(const ExchangeFamily& family, int type)
 QString WorkbookImport::MissingSheetText(const QString& sheet)
 {
     const DefinitionSheet* known = DefinitionSheet::Named(sheet);
-    return known ? known->missingOnImport : QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("信息");
+    return known ? known->missingOnImport
+                 : QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("信息");
 }
 
 bool WorkbookImport::unreadable(const QString& sheet, const QString& reason)
@@ -169,7 +170,8 @@ bool WorkbookImport::fail(const QString& text)
     return false;
 }
 
-std::shared_ptr<ClsLoopInfo> WorkbookImport::loopNumbered(LastLoop& last, int number, bool create, bool* changed)
+std::shared_ptr<ClsLoopInfo> WorkbookImport::loopNumbered(
+    LastLoop& last, int number, bool create, bool* changed)
 {
     if (changed)
         *changed = number != last.number;

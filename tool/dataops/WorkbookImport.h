@@ -56,7 +56,8 @@ private:
     bool unreadable(const QString& sheet, const QString& reason);
     // The loop of that number (created with its default devices when `create` and it is missing);
     // `changed` tells whether the row names another loop than the row before.
-    std::shared_ptr<ClsLoopInfo> loopNumbered(LastLoop& last, int number, bool create, bool* changed = nullptr);
+    std::shared_ptr<ClsLoopInfo> loopNumbered(
+        LastLoop& last, int number, bool create, bool* changed = nullptr);
     std::shared_ptr<ClsLoopInfo> createLoop(int loopNumber);
     void addFirstLoopPanels(ClsLoopInfo& loop);
 

@@ -9,8 +9,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <minizip/unzip.h>
+#include <optional>
 #include <vector>
 
 namespace
@@ -158,7 +158,8 @@ protected:
     {
         if (!m_entryOpen || m_end || !m_error.isEmpty())
             return -1;
-        const int n = unzReadCurrentFile(m_zip, data, static_cast<unsigned>(std::min<qint64>(maxSize, 1 << 20)));
+        const int n
+            = unzReadCurrentFile(m_zip, data, static_cast<unsigned>(std::min<qint64>(maxSize, 1 << 20)));
         if (n < 0) {
             m_error = kDamaged;
             return -1;
@@ -415,7 +416,8 @@ std::unique_ptr<XlsxReader> XlsxReader::Open(const QString& path, QString* error
         reader->m_entries << QDir::cleanPath(target);
     }
     bool missing = false;
-    const std::optional<QByteArray> shared = zip.Entry(QStringLiteral("xl/sharedStrings.xml"), error, &missing);
+    const std::optional<QByteArray> shared
+        = zip.Entry(QStringLiteral("xl/sharedStrings.xml"), error, &missing);
     if (shared) {
         QXmlStreamReader xml(*shared);
         while (!xml.atEnd()) {

@@ -30,7 +30,9 @@ public:
         , m_name(layout.Name())
         , m_textColumns(layout.TextColumns())
     {
-        layout.ForEachCell([this](int r, int c, const WorkbookCell& cell) { m_layout.push_back({ r, c, cell }); });
+        layout.ForEachCell([this](int r, int c, const WorkbookCell& cell) {
+            m_layout.push_back({ r, c, cell });
+        });
         for (int col : m_textColumns)
             worksheet_set_column(m_sheet, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1),
                 LXW_DEF_COL_WIDTH, m_owner.m_textFormat);
@@ -42,16 +44,17 @@ public:
     {
         if (!enterRow(row) || text.isEmpty())
             return;
-        check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1),
-            text.toUtf8().constData(), m_textColumns.count(col) ? m_owner.m_textFormat : nullptr));
+        check(
+            worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1),
+                text.toUtf8().constData(), m_textColumns.count(col) ? m_owner.m_textFormat : nullptr));
     }
 
     void SetNumber(int row, int col, long long value) override
     {
         if (!enterRow(row))
             return;
-        check(worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(col - 1),
-            static_cast<double>(value), nullptr));
+        check(worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row - 1),
+            static_cast<lxw_col_t>(col - 1), static_cast<double>(value), nullptr));
     }
 
     // Writes the layout's rows below the last row written.
@@ -64,8 +67,9 @@ private:
     {
         if (row < 1 || row < m_row) {
             if (m_owner.m_error.isEmpty())
-                m_owner.m_error = QStringLiteral("表单") + m_name + QStringLiteral("的第") + QString::number(row)
-                    + QStringLiteral("行写在了第") + QString::number(m_row) + QStringLiteral("行之后");
+                m_owner.m_error = QStringLiteral("表单") + m_name + QStringLiteral("的第")
+                    + QString::number(row) + QStringLiteral("行写在了第") + QString::number(m_row)
+                    + QStringLiteral("行之后");
             return false;
         }
         if (row > m_row) {

@@ -257,7 +257,8 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "empty.xlsx", {}, QByteArray(), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         // The device sheet ends in the middle of a row: the rows before it are no complete import.
-        { "cut.xlsx", [](Workbook&) {}, {}, { "不能读取Excel文件中的设备定义表单：Excel工作簿已损坏", failed },
+        { "cut.xlsx", [](Workbook&) {}, {},
+            { "不能读取Excel文件中的设备定义表单：Excel工作簿已损坏", failed },
             "import zipfile\n"
             "src = zipfile.ZipFile(path)\n"
             "parts = {n: src.read(n) for n in src.namelist()}\n"

@@ -78,7 +78,8 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
         loop->SetDescription(QStringLiteral("回路 ") + CellValue::Digits(l, 3));
         for (int a = 1; a <= records.SlotsPerLoop(l); ++a) {
             auto d = records.newDevice();
-            const int type = records.IsShortLoop(l) ? records.shortLoopDeviceType : types[(a + l) % types.size()];
+            const int type
+                = records.IsShortLoop(l) ? records.shortLoopDeviceType : types[(a + l) % types.size()];
             d->SetControllerID(1);
             d->SetLoopNumber(l);
             d->Setonecode(a);
@@ -211,7 +212,10 @@ inline QStringList Dump(ClsControlInfo& c)
     QStringList out;
     out << QStringLiteral("type %1 networked %2").arg(c.ControllerType()).arg(c.StartZone() > 0);
     for (const auto& loop : c.loops()) {
-        out << QStringLiteral("loop %1 %2 %3").arg(loop->LoopNumber()).arg(loop->Description()).arg(loop->Devices().Count());
+        out << QStringLiteral("loop %1 %2 %3")
+                   .arg(loop->LoopNumber())
+                   .arg(loop->Description())
+                   .arg(loop->Devices().Count());
         for (const auto& d : loop->Devices())
             out << QStringLiteral("dev %1 %2 %3 %4 %5 %6 %7 %8 tray %9.%10.%11")
                        .arg(d->LoopNumber())
@@ -281,13 +285,18 @@ inline QStringList Dump(ClsControlInfo& c)
     for (const auto& e : c.Equations())
         out << QStringLiteral("eq %1 %2").arg(e->EquationID()).arg(e->Content());
     for (const auto& e : c.NormalEquations())
-        out << QStringLiteral("normal %1 %2 %3").arg(e->EquationID()).arg(e->EquationType()).arg(e->Content());
+        out << QStringLiteral("normal %1 %2 %3")
+                   .arg(e->EquationID())
+                   .arg(e->EquationType())
+                   .arg(e->Content());
     for (const auto& e : c.GasEquations())
         out << QStringLiteral("gas %1 %2 %3").arg(e->EquationID()).arg(e->EquationType()).arg(e->Content());
     for (const auto& r : c.Repeaters())
         out << QStringLiteral("rpt %1 %2 %3").arg(r->SerialNumber()).arg(r->DeviceNumber(), r->Description());
     for (const auto& n : c.NetNodes())
-        out << QStringLiteral("node %1 %2 %3").arg(n->SerialNumber()).arg(n->DeviceNumber(), n->Description());
+        out << QStringLiteral("node %1 %2 %3")
+                   .arg(n->SerialNumber())
+                   .arg(n->DeviceNumber(), n->Description());
     return out;
 }
 

@@ -132,10 +132,12 @@ TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheIm
     };
     const Case cases[] = {
         { QStringLiteral("设备定义"), 3, 7,
-            QStringLiteral("设备定义导入出错，出错位置:3行") + clean.Sheet(QStringLiteral("设备定义"))->Cell(3, 4)
+            QStringLiteral("设备定义导入出错，出错位置:3行")
+                + clean.Sheet(QStringLiteral("设备定义"))->Cell(3, 4)
                 + QStringLiteral("号设备\n字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它") },
         { QStringLiteral("多线制定义"), 3, 8,
-            QStringLiteral("多线制定义导入出错，出错位置:1行\n字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它") },
+            QStringLiteral("多线制定义导入出错，出错位置:1行\n字符“😀”(U+1F600)不能下载到控制器: "
+                           "控制器的字符集中没有它") },
     };
     for (const Case& c : cases) {
         Workbook book = clean;
@@ -251,16 +253,16 @@ TEST_F(WorkbookExchangeTest, TheTS4600AndTheNB4600ExportTheirBasicSheets)
         WorkbookExport exporter(frame, *controller);
         bool cancelled = true;
         EXPECT_EQ(exporter.Run(book, cancelled), 0);
-        EXPECT_EQ(WorkbookExport::SheetsFor(c.type), QStringList({ "设备定义", "手动键定义", "联动公式定义" }));
+        EXPECT_EQ(
+            WorkbookExport::SheetsFor(c.type), QStringList({ "设备定义", "手动键定义", "联动公式定义" }));
         const WorkbookSheet& devices = *book.Sheet("设备定义");
         EXPECT_EQ(devices.Cell(1, 1), "设备定义（共242条）联网");
         EXPECT_TRUE(devices.Cell(4, 5).startsWith("101")) << devices.Cell(4, 5).toStdString();
         const WorkbookSheet& keys = *book.Sheet("手动键定义");
         EXPECT_EQ(keys.Cell(1, 1), c.handKeyTitle);
-        const QString row = keys.Cell(3, 1).isEmpty() ? QString()
-                                                       : QStringList({ keys.Cell(3, 2), keys.Cell(3, 3),
-                                                             keys.Cell(3, 4), keys.Cell(3, 5) })
-                                                             .join('|');
+        const QString row = keys.Cell(3, 1).isEmpty()
+            ? QString()
+            : QStringList({ keys.Cell(3, 2), keys.Cell(3, 3), keys.Cell(3, 4), keys.Cell(3, 5) }).join('|');
         EXPECT_EQ(row, c.firstKeyRow);
         EXPECT_EQ(book.Sheet("联动公式定义")->Cell(1, 1), "联动公式（共3条）");
         // The sheets the type does not fill stay as the template has them.
