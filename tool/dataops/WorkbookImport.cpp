@@ -131,12 +131,13 @@ bool WorkbookImport::Check(WorkbookInput& book)
                     + QString::number(r) + QStringLiteral("行第") + QString::number(c)
                     + QStringLiteral("列应为“") + cell.text + QStringLiteral("”");
         });
+        // A sheet that cannot be read shows no headings: say why.
+        if (!book.ReadError().isEmpty())
+            return unreadable(name, book.ReadError());
         if (!wrong.isEmpty()) {
             prompter::MsgBox(wrong, prompter::vbOKOnly, QStringLiteral("提示"));
             return false;
         }
-        if (!book.ReadError().isEmpty())
-            return unreadable(name, book.ReadError());
     }
     return true;
 }

@@ -219,7 +219,8 @@ struct BadCase {
     std::function<void(Workbook&)> edit; // empty: the file gets `bytes`
     QByteArray bytes;
     QStringList messages; // exact, or a prefix when it ends in "…"
-    const char* damage = nullptr; // python code changing the file `path` after it was written
+    // A python expression of `sheet` (the device sheet's XML as written) that replaces it in the file.
+    const char* damage = nullptr;
 };
 
 TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
@@ -256,18 +257,20 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
         { "text.xlsx", {}, QByteArray("这不是工作簿"),
             { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "empty.xlsx", {}, QByteArray(), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
+        { "noloop.xlsx", cell("手动键定义", 3, 2, "7"), {},
+            { "手动键定义导入出错，出错位置:3行\n设备定义中没有回路7", failed } },
+        { "bckey.xlsx", cell("广播电话盘定义", 4, 4, "91"), {},
+            { "广播电话盘定义导入出错，出错位置:4行", failed } },
+        // Row 17 names panel 1 again after its 14 points.
+        { "mkzpanel.xlsx", cell("多线制定义", 17, 3, "1"), {},
+            { "多线制定义导入出错，出错位置:15行\n回路1的多线制盘1重复或超过14行", failed } },
+        // A sheet larger than any controller's is refused before anything is read.
+        { "huge.xlsx", [](Workbook&) {}, {}, { "不能读取Excel文件中的设备定义表单：Excel工作簿过大" },
+            "b' ' * (65 * 1024 * 1024)" },
         // The device sheet ends in the middle of a row: the rows before it are no complete import.
         { "cut.xlsx", [](Workbook&) {}, {},
             { "不能读取Excel文件中的设备定义表单：Excel工作簿已损坏", failed },
-            "import zipfile\n"
-            "src = zipfile.ZipFile(path)\n"
-            "parts = {n: src.read(n) for n in src.namelist()}\n"
-            "src.close()\n"
-            "sheet = parts['xl/worksheets/sheet1.xml']\n"
-            "parts['xl/worksheets/sheet1.xml'] = sheet[: len(sheet) * 2 // 3]\n"
-            "with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as out:\n"
-            "    for n, data in parts.items():\n"
-            "        out.writestr(n, data)\n" },
+            "sheet[: len(sheet) * 2 // 3]" },
     };
     Click(m_dialog->Op7400);
     for (const BadCase& c : cases) {
@@ -281,10 +284,20 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.bytes);
         }
-        if (c.damage)
-            ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                          { "-c", QStringLiteral("path = '%1'\n").arg(path) + QString::fromUtf8(c.damage) }),
-                0);
+        if (c.damage) {
+            const QString script
+                = QStringLiteral("import zipfile\n"
+                                 "src = zipfile.ZipFile('%1')\n"
+                                 "parts = {n: src.read(n) for n in src.namelist()}\n"
+                                 "src.close()\n"
+                                 "sheet = parts['xl/worksheets/sheet1.xml']\n"
+                                 "parts['xl/worksheets/sheet1.xml'] = %2\n"
+                                 "with zipfile.ZipFile('%1', 'w', zipfile.ZIP_DEFLATED) as out:\n"
+                                 "    for n, data in parts.items():\n"
+                                 "        out.writestr(n, data)\n")
+                      .arg(path, QString::fromUtf8(c.damage));
+            ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), { "-c", script }), 0);
+        }
         m_prompter->answerOpen(path);
         for (int i = 0; i < c.messages.size(); ++i)
             m_prompter->answerMsgBox(prompter::vbOK);
