@@ -2,9 +2,10 @@
 // broadcast, telephone and multi-line panels filled, equations) into a definition workbook and imports
 // it again, and writes the same cells with libxlsxwriter alone for comparison.
 // Targets: export and import each within 3 s; the export within 1.5 times the plain write (each the
-// best of three runs after a warm-up). The peak
-// memory of the process is printed after a small and after the largest controller (`LOOPS` argument:
-// run once with a small number and once with 99 to compare; constant-memory mode keeps it flat).
+// best of three runs after a warm-up); memory flat in the size of the controller: the export and the
+// import stream their sheets, so what they add to the process's peak memory (beyond the imported
+// controller itself) stays the same for a small and the largest controller. `LOOPS` argument: run
+// once with 10 and once with 99 and compare the figures printed.
 #include "ClsControlInfoEn740.h"
 #include "ClsDatabase.h"
 #include "ClsRecordInfo.h"
@@ -16,7 +17,8 @@
 #include "RunFrame.h"
 #include "WorkbookExport.h"
 #include "WorkbookImport.h"
-#include "XlsxFile.h"
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,7 +75,9 @@ int main(int argc, char* argv[])
     ModPublic::LoadDeviceTypes();
     ClsControlInfoEn740::RegisterDriver();
 
+    const long startKb = peakKb();
     const auto controller = Full740::Make(loops, 400);
+    const long controllerKb = peakKb() - startKb;
     QString error;
     const std::optional<Workbook> templ = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
     if (!templ)
@@ -81,49 +85,25 @@ int main(int argc, char* argv[])
     QuietRunFrame frame;
     const QString path = home.path() + "/export.xlsx";
 
-    // One export: the sheets filled from the controller, then the file written.
-    Workbook book;
-    qint64 fillMs = 0;
+    // One export: the sheets filled from the controller straight into the file.
     const auto exportOnce = [&] {
         QElapsedTimer t;
         t.start();
-        book = *templ;
+        XlsxWriter out(*templ, path);
         WorkbookExport exporter(frame, *controller);
         exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
         bool cancelled = false;
-        exporter.Run(book, cancelled);
-        fillMs = t.elapsed();
-        XlsxFile::Write(book, path, &error);
+        exporter.Run(out, cancelled);
+        if (!out.Commit(&error))
+            std::printf("export failed: %s\n", qPrintable(error));
         return t.elapsed();
     };
-    const auto plainOnce = [&] {
-        QElapsedTimer t;
-        t.start();
-        plainWrite(book, home.path() + "/plain.xlsx");
-        return t.elapsed();
-    };
-    const long beforeExportKb = peakKb();
-    // A warm-up of each, then the best of three runs taken in turns, so that neither side pays for
-    // cold caches or a burst of load on the machine.
-    exportOnce();
-    plainOnce();
-    qint64 exportMs = std::numeric_limits<qint64>::max();
-    qint64 plainMs = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 3; ++run) {
-        exportMs = std::min(exportMs, exportOnce());
-        plainMs = std::min(plainMs, plainOnce());
-    }
-
-    const long exportKb = peakKb() - beforeExportKb;
-
-    // One import: the file read, checked and turned into a new controller.
-    qint64 readMs = 0;
+    // One import: the file read a row at a time, checked and turned into a new controller.
     const auto importOnce = [&](bool& ok) {
         QElapsedTimer t;
         t.start();
-        const std::optional<Workbook> read = XlsxFile::Read(path, &error);
-        readMs = t.elapsed();
         ok = false;
+        const std::unique_ptr<XlsxReader> read = XlsxReader::Open(path, &error);
         if (!read)
             return t.elapsed();
         const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
@@ -136,7 +116,40 @@ int main(int argc, char* argv[])
         ok = importer.Check(*read) && importer.Run(*read) == WorkbookImport::Outcome::Done;
         return t.elapsed();
     };
+
+    // Memory first, while nothing else has raised the peak: what one export adds, then what one import
+    // adds (the imported controller included, which costs what the exported one cost).
+    const long beforeExportKb = peakKb();
+    exportOnce();
+    const long exportKb = peakKb() - beforeExportKb;
+    const long beforeImportKb = peakKb();
     bool ok = true;
+    importOnce(ok);
+    const long importKb = peakKb() - beforeImportKb;
+
+    // The same cells in memory, for libxlsxwriter alone to write.
+    Workbook book = *templ;
+    {
+        WorkbookExport exporter(frame, *controller);
+        exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
+        bool cancelled = false;
+        exporter.Run(book, cancelled);
+    }
+    const auto plainOnce = [&] {
+        QElapsedTimer t;
+        t.start();
+        plainWrite(book, home.path() + "/plain.xlsx");
+        return t.elapsed();
+    };
+    // A warm-up of each, then the best of three runs taken in turns, so that neither side pays for
+    // cold caches or a burst of load on the machine.
+    plainOnce();
+    qint64 exportMs = std::numeric_limits<qint64>::max();
+    qint64 plainMs = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        exportMs = std::min(exportMs, exportOnce());
+        plainMs = std::min(plainMs, plainOnce());
+    }
     qint64 importMs = std::numeric_limits<qint64>::max();
     for (int run = 0; run < 3; ++run) {
         bool runOk = false;
@@ -151,11 +164,11 @@ int main(int argc, char* argv[])
     std::printf("loops %d, cells %ld\n", loops, cells);
     std::printf("export %lld ms (target 3000), plain libxlsxwriter %lld ms, ratio %.2f (target 1.5)\n",
         static_cast<long long>(exportMs), static_cast<long long>(plainMs), ratio);
-    std::printf("  of which filling the sheets %lld ms\n", static_cast<long long>(fillMs));
     std::printf(
         "import %lld ms (target 3000), %s\n", static_cast<long long>(importMs), ok ? "complete" : "FAILED");
-    std::printf("  of which reading the file %lld ms (last run)\n", static_cast<long long>(readMs));
-    std::printf("peak memory %ld kB; the export added %ld kB to the peak\n", peakKb(), exportKb);
+    std::printf("memory: the controller %ld kB; the export added %ld kB to the peak, the import %ld kB "
+                "(its new controller included); peak %ld kB\n",
+        controllerKb, exportKb, importKb, peakKb());
     ModPublic::ReleaseDatabase();
     const bool met = ok && exportMs <= 3000 && importMs <= 3000 && ratio <= 1.5;
     std::printf("%s\n", met ? "targets met" : "targets NOT met");

@@ -3,23 +3,9 @@
 #include "ClsControlInfo.h"
 #include "ClsControlInfoPending.h"
 #include "ControllerDrivers.h"
-#include "FamilyRecords.h"
 
 namespace
 {
-
-// The record classes and hand-key storage of the family of the type the import creates.
-void UseFamilyRecords(ExchangeFamily& f)
-{
-    const FamilyRecords& records = FamilyRecords::ForType(f.createdType);
-    f.newLoop = records.newLoop;
-    f.newDevice = records.newDevice;
-    f.newKey = records.newHandKey;
-    f.newEquation = records.newEquation;
-    f.newMultiKz = records.newMultiKzPoint;
-    f.newBroadCast = records.newBroadCastKey;
-    f.flatHandKeys = records.handKeys == FamilyRecords::HandKeyStorage::FlatList;
-}
 
 ExchangeFamily family4600()
 {
@@ -30,7 +16,6 @@ ExchangeFamily family4600()
     f.raisedType = ClsControlInfo::kType4600New;
     f.typeString = QStringLiteral("QEL4600CH");
     f.equationDigits = 4;
-    UseFamilyRecords(f);
     return f;
 }
 
@@ -44,7 +29,6 @@ ExchangeFamily family7400()
     f.typeString = QStringLiteral("QEL7400CH");
     f.equationDigits = 3;
     f.gasEquations = true;
-    UseFamilyRecords(f);
     return f;
 }
 
@@ -57,7 +41,8 @@ ExchangeFamily family310()
     f.raisedType = ClsControlInfo::kType310New;
     f.typeString = QStringLiteral("QEL310CH");
     f.equationDigits = 3;
-    UseFamilyRecords(f);
+    f.repeaterSheet = true;
+    f.controllerMultiKz = true;
     return f;
 }
 

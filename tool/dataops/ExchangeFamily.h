@@ -1,21 +1,12 @@
-// What a model family gives the workbook exchange: the controller it creates for an import (type at
-// creation, the type a nine-sheet workbook raises it to, the name's type string), the record classes
-// its loops, devices, panels and equations are made of, how it numbers and files its equations, and
-// whether it keeps its hand keys in one flat list. The export and import procedures hold no family
-// knowledge of their own; a family plugs in by its entry here and by registering its driver.
+// What a family option of the data dialog gives the workbook import: the controller it creates (type
+// at creation, the type a nine-sheet workbook raises it to, the name's type string) and how it numbers
+// and files its equations. Everything else of the family (the record classes of its loops, devices,
+// panels and equations, the slots of a loop, where it keeps its hand keys and its multi-line points,
+// its peripherals) the import takes from the controller's own FamilyRecords, so a family plugs in by
+// its row here, its FamilyRecords row and its registered driver.
 #pragma once
 
 #include <QString>
-#include <functional>
-#include <memory>
-
-class ClsBroadCast;
-class ClsControlInfo;
-class ClsDevInfo;
-class ClsEquationInfo;
-class ClsKeyInfo;
-class ClsLoopInfo;
-class ClsMultiKz;
 
 struct ExchangeFamily {
     enum class Option { F4600, F7400, F310 };
@@ -27,14 +18,10 @@ struct ExchangeFamily {
     QString typeString; // in the new controller's name: "03_" + typeString
     int equationDigits = 3; // the number in front of a stored equation
     bool gasEquations = false; // equations are filed into normal and gas lists
-    bool flatHandKeys = false; // hand keys live in ClsControlInfo::handkeys (not in loop panels)
-
-    std::function<std::shared_ptr<ClsLoopInfo>()> newLoop;
-    std::function<std::shared_ptr<ClsDevInfo>()> newDevice;
-    std::function<std::shared_ptr<ClsKeyInfo>()> newKey;
-    std::function<std::shared_ptr<ClsEquationInfo>()> newEquation;
-    std::function<std::shared_ptr<ClsMultiKz>()> newMultiKz;
-    std::function<std::shared_ptr<ClsBroadCast>()> newBroadCast;
+    // The controller's repeaters and network nodes come in their own sheet.
+    bool repeaterSheet = false;
+    // The newer-standard controller keeps its one multi-line panel itself, not under a loop.
+    bool controllerMultiKz = false;
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);

@@ -16,7 +16,8 @@
 #include "UiControl.h"
 #include "WorkbookExport.h"
 #include "WorkbookImport.h"
-#include "XlsxFile.h"
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -309,22 +310,28 @@ void FrmDataOperator::cmdExportExcel_Click()
         return;
     }
     QString error;
-    std::optional<Workbook> book = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
-    if (!book) {
+    const std::optional<Workbook> templ = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
+    if (!templ) {
         say(QStringLiteral("要导出的Excel文件不存在") + QStringLiteral("\n") + error);
+        return;
+    }
+    // The workbook is written as the sheets are filled, and put in place only when it is complete.
+    XlsxWriter book(*templ, *chosen);
+    if (!book.IsOpen()) {
+        say(QStringLiteral("导出Excel文件出错，出错原因:") + book.Error());
         return;
     }
 
     BeginRun();
     WorkbookExport exporter(*m_excelFrame, *controller);
     bool cancelled = false;
-    const int failures = exporter.Run(*book, cancelled);
+    const int failures = exporter.Run(book, cancelled);
     if (cancelled) {
         const qint64 s = EndRun();
         say(QStringLiteral("导出已取消，没有写入文件，共用时：") + seconds(s));
         return;
     }
-    if (!XlsxFile::Write(*book, *chosen, &error)) {
+    if (!book.Commit(&error)) {
         EndRun();
         say(QStringLiteral("导出Excel文件出错，出错原因:") + error);
         return;
@@ -371,7 +378,8 @@ void FrmDataOperator::cmdImportExcel_Click()
         say(error);
         return;
     }
-    const std::optional<Workbook> book = XlsxFile::Read(*chosen, &error);
+    // The sheets are read a row at a time as the import asks for them.
+    const std::unique_ptr<XlsxReader> book = XlsxReader::Open(*chosen, &error);
     if (!book) {
         say(QStringLiteral("不能读取Excel文件") + *chosen + QStringLiteral("：") + error);
         return;

@@ -1,8 +1,10 @@
-// A workbook held in memory: named sheets of cells addressed (row, column), both from 1. The export
-// fills one from the template and writes it at the end (XlsxFile::Write); the import reads a whole
-// file into one (XlsxFile::Read) before it looks at any cell. A cell the export writes is text or a
-// whole number; a cell read from a file is the text it reads as (numbers in decimal digits).
+// A workbook held in memory: named sheets of cells addressed (row, column), both from 1. The
+// definition template is one (DefineTemplate), and tests build and edit them; the sheet procedures
+// write and read one as they write and read a file (SheetIo.h). A cell written is text or a whole
+// number; a cell read from a file is the text it reads as (numbers in decimal digits).
 #pragma once
+
+#include "SheetIo.h"
 
 #include <QString>
 #include <optional>
@@ -17,7 +19,7 @@ struct WorkbookCell {
     bool set = false; // written (an unset cell is empty and not written out)
 };
 
-class WorkbookSheet
+class WorkbookSheet : public SheetOutput, public SheetInput
 {
 public:
     explicit WorkbookSheet(QString name = QString())
@@ -27,9 +29,9 @@ public:
 
     QString Name() const { return m_name; }
     // The cell's text ("" for an empty cell), untrimmed.
-    QString Cell(int row, int col) const;
-    void SetText(int row, int col, const QString& text);
-    void SetNumber(int row, int col, long long value);
+    QString Cell(int row, int col) const override;
+    void SetText(int row, int col, const QString& text) override;
+    void SetNumber(int row, int col, long long value) override;
     // Columns the template formats as text, so that codes typed in later keep their leading zeros.
     void SetTextColumn(int col) { m_textColumns.insert(col); }
     const std::set<int>& TextColumns() const { return m_textColumns; }
@@ -52,15 +54,17 @@ private:
     std::set<int> m_textColumns;
 };
 
-class Workbook
+class Workbook : public WorkbookOutput, public WorkbookInput
 {
 public:
-    int Count() const { return static_cast<int>(m_sheets.size()); }
+    int Count() const override { return static_cast<int>(m_sheets.size()); }
     // The sheet of exactly this name; nullptr when the workbook has none.
     WorkbookSheet* Sheet(const QString& name);
     const WorkbookSheet* Sheet(const QString& name) const;
     WorkbookSheet& AddSheet(const QString& name);
     const std::vector<WorkbookSheet>& Sheets() const { return m_sheets; }
+    SheetOutput* OutputSheet(const QString& name) override { return Sheet(name); }
+    const SheetInput* InputSheet(const QString& name) override { return Sheet(name); }
 
 private:
     std::vector<WorkbookSheet> m_sheets;

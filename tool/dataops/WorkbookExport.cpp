@@ -11,10 +11,15 @@
 #include "ClsNetNodeInfo.h"
 #include "ClsRecordInfo4600.h"
 #include "ClsRptInfo.h"
+#include "DefinitionSheets.h"
 #include "EquationSheetForm.h"
+#include "FamilyRecords.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "RunFrame.h"
+#include "Workbook.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -128,16 +133,12 @@ QStringList WorkbookExport::SheetsFor(int type)
 
 QString WorkbookExport::MissingSheetText(const QString& sheet)
 {
-    if (sheet == kFireRecords)
-        return QStringLiteral("Excel文件中不火警运行记录表单");
-    if (sheet == kRunRecords)
-        return QStringLiteral("Excel文件中不包含运行记录表单");
-    if (sheet == kOperationRecords)
-        return QStringLiteral("Excel文件中不包含操作记录表单");
-    return QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("表单");
+    const DefinitionSheet* known = DefinitionSheet::Named(sheet);
+    return known ? known->missingOnExport
+                 : QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("表单");
 }
 
-int WorkbookExport::Run(Workbook& book, bool& cancelled)
+int WorkbookExport::Run(WorkbookOutput& book, bool& cancelled)
 {
     cancelled = false;
     int failures = 0;
@@ -146,32 +147,14 @@ int WorkbookExport::Run(Workbook& book, bool& cancelled)
             cancelled = true;
             return failures;
         }
-        WorkbookSheet* sheet = book.Sheet(name);
-        if (!sheet) {
+        SheetOutput* sheet = book.OutputSheet(name);
+        const DefinitionSheet* procedure = DefinitionSheet::Named(name);
+        if (!sheet || !procedure) {
             prompter::MsgBox(MissingSheetText(name), prompter::vbOKOnly, QStringLiteral("提示"));
             ++failures;
             continue;
         }
-        bool ok = true;
-        if (name == kDevices)
-            ok = ExportDeviceSheet(*sheet);
-        else if (name == kHandKeys)
-            ok = ExportHandKeySheet(*sheet);
-        else if (name == kEquations)
-            ok = ExportEquationSheet(*sheet);
-        else if (name == kRepeaters)
-            ok = ExportRepeaterNodeSheet(*sheet);
-        else if (name == kBroadCasts)
-            ok = ExportBroadCastSheet(*sheet);
-        else if (name == kMultiKz)
-            ok = ExportMultiKzSheet(*sheet);
-        else if (name == kRunRecords)
-            ok = ExportRecordSheet(*sheet, ClsRecordInfo::kRunRecord);
-        else if (name == kFireRecords)
-            ok = ExportRecordSheet(*sheet, ClsRecordInfo::kFireAlarmRecord);
-        else if (name == kOperationRecords)
-            ok = ExportRecordSheet(*sheet, ClsRecordInfo::kOperationRecord);
-        if (!ok)
+        if (!(this->*procedure->exportSheet)(*sheet))
             ++failures;
     }
     cancelled = m_frame.Cancelled();
@@ -196,12 +179,22 @@ QString WorkbookExport::typeText(int type) const
     return CellValue::Digits(type, 2) + (entry ? entry->mDeviceTypeName : QString());
 }
 
-bool WorkbookExport::ExportDeviceSheet(WorkbookSheet& sheet)
+bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
 {
+    auto& controller = const_cast<ClsControlInfo&>(m_controller);
     m_frame.ShowProgress(true);
+    int count = 0;
+    for (const auto& loop : controller.loops())
+        if (loop)
+            for (const auto& device : loop->Devices())
+                count += device && device->RegisteredFlag() ? 1 : 0;
+    QString title = QStringLiteral("设备定义（共") + QString::number(count) + QStringLiteral("条）");
+    if (m_controller.StartZone() > 0)
+        title += QStringLiteral("联网");
+    sheet.SetText(1, 1, title);
     int row = 3;
     int n = 0;
-    for (const auto& loop : const_cast<ClsControlInfo&>(m_controller).loops()) {
+    for (const auto& loop : controller.loops()) {
         if (!loop)
             continue;
         for (const auto& device : loop->Devices()) {
@@ -220,37 +213,44 @@ bool WorkbookExport::ExportDeviceSheet(WorkbookSheet& sheet)
             m_frame.Step(QStringLiteral("导出设备定义:("), n);
         }
     }
-    QString title = QStringLiteral("设备定义（共") + QString::number(n) + QStringLiteral("条）");
-    if (m_controller.StartZone() > 0)
-        title += QStringLiteral("联网");
-    sheet.SetText(1, 1, title);
     m_frame.ShowProgress(false);
     return true;
 }
 
-bool WorkbookExport::ExportHandKeySheet(WorkbookSheet& sheet)
+bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
-    if (is310(controller.ControllerType())) {
-        if (controller.handkeys().Count() == 0)
-            return true;
-        for (const auto& key : controller.handkeys())
-            keys.push_back(key);
-    } else {
+    const auto written
+        = [](const std::shared_ptr<ClsKeyInfo>& key) { return key && key->DeviceNumber() != kFreeCode; };
+    // A family that keeps one flat list (the 310, the NB4600) exports that list: its loops hold no
+    // hand-key panels. Calls f(key) for each key in export order.
+    const bool flat = FamilyRecords::ForType(controller.ControllerType()).handKeys
+        == FamilyRecords::HandKeyStorage::FlatList;
+    const auto forEachKey = [&](const auto& f) {
+        if (flat) {
+            for (const auto& key : controller.handkeys())
+                f(key);
+            return;
+        }
         for (const auto& loop : controller.loops())
             if (loop)
                 for (const auto& panel : loop->handkeys())
                     if (panel)
                         for (const auto& key : *panel)
-                            keys.push_back(key);
-    }
+                            f(key);
+    };
+    // An empty flat list writes nothing at all, not even the title.
+    if (flat && controller.handkeys().Count() == 0)
+        return true;
     m_frame.ShowProgress(true);
+    int count = 0;
+    forEachKey([&](const auto& key) { count += written(key) ? 1 : 0; });
+    sheet.SetText(1, 1, QStringLiteral("手动键定义(共") + QString::number(count) + QStringLiteral("条)"));
     int row = 3;
     int n = 0;
-    for (const auto& key : keys) {
-        if (!key || key->DeviceNumber() == kFreeCode)
-            continue;
+    forEachKey([&](const std::shared_ptr<ClsKeyInfo>& key) {
+        if (!written(key))
+            return;
         ++n;
         sheet.SetNumber(row, 1, n);
         sheet.SetNumber(row, 2, key->loopnum());
@@ -260,13 +260,12 @@ bool WorkbookExport::ExportHandKeySheet(WorkbookSheet& sheet)
         sheet.SetText(row, 6, typeText(key->Devtype()));
         m_frame.Step(QStringLiteral("导出手动键定义:("), n);
         ++row;
-    }
-    sheet.SetText(1, 1, QStringLiteral("手动键定义(共") + QString::number(n) + QStringLiteral("条)"));
+    });
     m_frame.ShowProgress(false);
     return true;
 }
 
-bool WorkbookExport::ExportEquationSheet(WorkbookSheet& sheet)
+bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     std::vector<const EquationList*> lists;
@@ -275,6 +274,11 @@ bool WorkbookExport::ExportEquationSheet(WorkbookSheet& sheet)
     else
         lists = { &controller.Equations() };
     m_frame.ShowProgress(true);
+    int count = 0;
+    for (const EquationList* list : lists)
+        for (const auto& equation : *list)
+            count += equation ? 1 : 0;
+    sheet.SetText(1, 1, QStringLiteral("联动公式（共") + QString::number(count) + QStringLiteral("条）"));
     int row = 3;
     int n = 0;
     // The running number goes to the sheet only: the equations in the project keep their numbers.
@@ -289,48 +293,51 @@ bool WorkbookExport::ExportEquationSheet(WorkbookSheet& sheet)
             m_frame.Step(QStringLiteral("导出联动公式定义:("), n);
         }
     }
-    sheet.SetText(1, 1, QStringLiteral("联动公式（共") + QString::number(n) + QStringLiteral("条）"));
     m_frame.ShowProgress(false);
     return true;
 }
 
-// Repeaters in columns 1-3 and network nodes in columns 4-6, both from row 4; only numbered ones.
-bool WorkbookExport::ExportRepeaterNodeSheet(WorkbookSheet& sheet)
+// Repeaters in columns 1-3 and network nodes in columns 4-6, both from row 4; only numbered ones. The
+// two lists are written side by side, a row at a time.
+bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     const auto numbered
         = [](const QString& code) { return code != QStringLiteral("00000000") && code != kFreeCode; };
+    std::vector<std::shared_ptr<ClsRptInfo>> repeaters;
+    for (const auto& repeater : controller.Repeaters())
+        if (repeater && numbered(repeater->DeviceNumber()))
+            repeaters.push_back(repeater);
+    std::vector<std::shared_ptr<ClsNetNodeInfo>> nodes;
+    for (const auto& node : controller.NetNodes())
+        if (node && numbered(node->DeviceNumber()))
+            nodes.push_back(node);
     m_frame.ShowProgress(true);
     int n = 0;
-    int row = 4;
-    for (const auto& repeater : controller.Repeaters()) {
-        if (m_frame.Cancelled())
-            return true;
-        if (!repeater || !numbered(repeater->DeviceNumber()))
-            continue;
-        sheet.SetNumber(row, 1, repeater->SerialNumber());
-        sheet.SetText(row, 2, repeater->DeviceNumber());
-        sheet.SetText(row, 3, repeater->Description());
-        ++row;
-        m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
-    }
-    row = 4;
-    for (const auto& node : controller.NetNodes()) {
-        if (m_frame.Cancelled())
-            return true;
-        if (!node || !numbered(node->DeviceNumber()))
-            continue;
-        sheet.SetNumber(row, 4, node->SerialNumber());
-        sheet.SetText(row, 5, node->DeviceNumber());
-        sheet.SetText(row, 6, node->Description());
-        ++row;
-        m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
+    for (std::size_t i = 0; i < std::max(repeaters.size(), nodes.size()); ++i) {
+        const int row = 4 + static_cast<int>(i);
+        if (i < repeaters.size()) {
+            if (m_frame.Cancelled())
+                return true;
+            sheet.SetNumber(row, 1, repeaters[i]->SerialNumber());
+            sheet.SetText(row, 2, repeaters[i]->DeviceNumber());
+            sheet.SetText(row, 3, repeaters[i]->Description());
+            m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
+        }
+        if (i < nodes.size()) {
+            if (m_frame.Cancelled())
+                return true;
+            sheet.SetNumber(row, 4, nodes[i]->SerialNumber());
+            sheet.SetText(row, 5, nodes[i]->DeviceNumber());
+            sheet.SetText(row, 6, nodes[i]->Description());
+            m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
+        }
     }
     m_frame.ShowProgress(false);
     return true;
 }
 
-bool WorkbookExport::ExportBroadCastSheet(WorkbookSheet& sheet)
+bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     std::vector<std::shared_ptr<ClsLoopInfo>> loops;
@@ -347,7 +354,16 @@ bool WorkbookExport::ExportBroadCastSheet(WorkbookSheet& sheet)
             if (loop)
                 loops.push_back(loop);
     }
+    const auto written
+        = [](const std::shared_ptr<ClsBroadCast>& key) { return key && key->BroadCastNumber() != kFreeCode; };
     m_frame.ShowProgress(true);
+    int count = 0;
+    for (const auto& loop : loops)
+        for (const auto& panel : loop->BroadCasts())
+            if (panel)
+                for (const auto& key : *panel)
+                    count += written(key) ? 1 : 0;
+    sheet.SetText(1, 1, QStringLiteral("广播电话盘定义(共") + QString::number(count) + QStringLiteral("条)"));
     int row = 3;
     int n = 0;
     for (const auto& loop : loops) {
@@ -355,7 +371,7 @@ bool WorkbookExport::ExportBroadCastSheet(WorkbookSheet& sheet)
             if (!panel)
                 continue;
             for (const auto& key : *panel) {
-                if (!key || key->BroadCastNumber() == kFreeCode)
+                if (!written(key))
                     continue;
                 ++n;
                 sheet.SetNumber(row, 1, n);
@@ -374,37 +390,37 @@ bool WorkbookExport::ExportBroadCastSheet(WorkbookSheet& sheet)
             }
         }
     }
-    sheet.SetText(1, 1, QStringLiteral("广播电话盘定义(共") + QString::number(n) + QStringLiteral("条)"));
     m_frame.ShowProgress(false);
     return true;
 }
 
-bool WorkbookExport::ExportMultiKzSheet(WorkbookSheet& sheet)
+bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     const bool controllerLevel = controller.ControllerType() == CT::kType310New;
     std::vector<std::shared_ptr<ClsMultiKz>> points;
     m_frame.ShowProgress(true);
     if (controllerLevel) {
-        const auto* first = controller.MultiKzs().Count() > 0 ? &controller.MultiKzs() : nullptr;
-        if (!first)
+        if (controller.MultiKzs().Count() == 0)
             return fail(
                 QStringLiteral("导出多线制定义出错，出错原因:") + QStringLiteral("控制器没有多线制盘"));
         for (const auto& point : controller.MultiKzs())
-            points.push_back(point);
+            if (point && point->RegisteredFlag())
+                points.push_back(point);
     } else {
         for (const auto& loop : controller.loops())
             if (loop && loop->MultiKzs())
                 for (const auto& panel : *loop->MultiKzs())
                     if (panel)
                         for (const auto& point : *panel)
-                            points.push_back(point);
+                            if (point && point->RegisteredFlag())
+                                points.push_back(point);
     }
+    sheet.SetText(
+        1, 1, QStringLiteral("多线制定义（共") + QString::number(points.size()) + QStringLiteral("条）"));
     int row = 3;
     int n = 0;
     for (const auto& point : points) {
-        if (!point || !point->RegisteredFlag())
-            continue;
         ++n;
         sheet.SetNumber(row, 1, n);
         sheet.SetNumber(row, 2, controllerLevel ? 1 : point->LoopNumber());
@@ -417,55 +433,90 @@ bool WorkbookExport::ExportMultiKzSheet(WorkbookSheet& sheet)
         ++row;
         m_frame.Step(QStringLiteral("导出多线制定义:("), n);
     }
-    sheet.SetText(1, 1, QStringLiteral("多线制定义（共") + QString::number(n) + QStringLiteral("条）"));
     m_frame.ShowProgress(false);
     return true;
 }
 
-bool WorkbookExport::ExportRecordSheet(WorkbookSheet& sheet, int kind)
+bool WorkbookExport::ExportRunRecordSheet(SheetOutput& sheet)
+{
+    return ExportRecordSheet(sheet, ClsRecordInfo::kRunRecord);
+}
+
+bool WorkbookExport::ExportFireRecordSheet(SheetOutput& sheet)
+{
+    return ExportRecordSheet(sheet, ClsRecordInfo::kFireAlarmRecord);
+}
+
+bool WorkbookExport::ExportOperationRecordSheet(SheetOutput& sheet)
+{
+    return ExportRecordSheet(sheet, ClsRecordInfo::kOperationRecord);
+}
+
+// The records are asked for twice: once to count them (and to find the first that cannot be written),
+// so that the title goes above the rows, and once to write them.
+bool WorkbookExport::ExportRecordSheet(SheetOutput& sheet, int kind)
 {
     const RecordSheet form = recordSheet(kind);
     m_frame.ShowProgress(true);
     ClsRecordInfo4600 record;
-    int row = 3;
-    for (int index = 0;; ++index) {
-        if (index > 32767)
-            return fail(form.error + QStringLiteral("记录数超过32767"));
-        if (!m_records(kind, index, record)) {
-            if (index > 0)
-                sheet.SetText(1, 1, form.title + QString::number(index) + QStringLiteral("条）"));
-            m_frame.ShowProgress(false);
-            return true;
-        }
+    // The type text of a record; the reason it has none in *failure.
+    const auto typeOf = [&](QString* failure) {
         const QString device = record.DeviceNumber();
         const QString pair = device.mid(6, 2);
         int code = 100;
         if (pair != QLatin1String("**")) {
             const std::optional<int> c = CellValue::ToInt16(pair);
-            if (!c)
-                return fail(form.error + QStringLiteral("设备编码") + device
-                    + QStringLiteral("中的设备类型不是数字"));
+            if (!c) {
+                *failure = QStringLiteral("设备编码") + device + QStringLiteral("中的设备类型不是数字");
+                return QString();
+            }
             code = *c;
         }
-        QString type = form.defaultType;
         if (code != 0 && code <= 68) {
             const auto* entry = ModPublic::g_colDevTypes.Item(NumberKey(code));
-            if (!entry || !*entry)
-                return fail(form.error + QStringLiteral("设备类型") + QString::number(code)
-                    + QStringLiteral("不存在"));
-            type = (*entry)->mDeviceTypeName;
-        } else if (!faultText(code).isEmpty()) {
-            type = faultText(code);
+            if (!entry || !*entry) {
+                *failure = QStringLiteral("设备类型") + QString::number(code) + QStringLiteral("不存在");
+                return QString();
+            }
+            return (*entry)->mDeviceTypeName;
         }
+        return faultText(code).isEmpty() ? form.defaultType : faultText(code);
+    };
+    int count = 0;
+    QString failure;
+    for (;; ++count) {
+        if (count > 32767) {
+            failure = QStringLiteral("记录数超过32767");
+            break;
+        }
+        if (!m_records(kind, count, record))
+            break;
+        typeOf(&failure);
+        if (!failure.isEmpty())
+            break;
+    }
+    // The title counts the records only when all of them are written.
+    if (failure.isEmpty() && count > 0)
+        sheet.SetText(1, 1, form.title + QString::number(count) + QStringLiteral("条）"));
+    int row = 3;
+    for (int index = 0; index < count; ++index) {
+        if (!m_records(kind, index, record))
+            break;
+        QString unused;
+        const QString type = typeOf(&unused);
         int col = 1;
         sheet.SetNumber(row, col++, index + 1);
         if (form.runType)
             sheet.SetText(row, col++, record.RunType());
         sheet.SetText(row, col++, record.OccurTime());
-        sheet.SetText(row, col++, device.left(6));
+        sheet.SetText(row, col++, record.DeviceNumber().left(6));
         sheet.SetText(row, col++, type);
         sheet.SetText(row, col++, record.Description());
         ++row;
         m_frame.Step(form.label, index);
     }
+    if (!failure.isEmpty())
+        return fail(form.error + failure);
+    m_frame.ShowProgress(false);
+    return true;
 }

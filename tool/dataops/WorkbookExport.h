@@ -1,9 +1,11 @@
-// The sheet procedures of the workbook export: each fills its sheet from a controller, writes the
-// sheet's title into A1 after the data rows, and on a failure shows the sheet's failure message and
-// leaves the rows written so far. The export reads the controller only; nothing in the project changes.
+// The sheet procedures of the workbook export: each fills its sheet from a controller, and on a failure
+// shows the sheet's failure message and leaves the rows written so far. The rows go out from the top
+// down as they are made (a streamed file holds no sheet in memory), so a procedure counts what it will
+// write first and puts the sheet's title into A1 before the data rows. The export reads the controller
+// only; nothing in the project changes.
 #pragma once
 
-#include "Workbook.h"
+#include "SheetIo.h"
 
 #include <QString>
 #include <functional>
@@ -31,16 +33,19 @@ public:
 
     // Fills every sheet of the controller's type. Answers the number of sheets that failed or were
     // missing; `cancelled` is set when the cancel flag stopped the run between sheets.
-    int Run(Workbook& book, bool& cancelled);
+    int Run(WorkbookOutput& book, bool& cancelled);
 
     // The procedures; false after a failure (reported).
-    bool ExportDeviceSheet(WorkbookSheet& sheet);
-    bool ExportHandKeySheet(WorkbookSheet& sheet);
-    bool ExportEquationSheet(WorkbookSheet& sheet);
-    bool ExportRepeaterNodeSheet(WorkbookSheet& sheet);
-    bool ExportBroadCastSheet(WorkbookSheet& sheet);
-    bool ExportMultiKzSheet(WorkbookSheet& sheet);
-    bool ExportRecordSheet(WorkbookSheet& sheet, int kind);
+    bool ExportDeviceSheet(SheetOutput& sheet);
+    bool ExportHandKeySheet(SheetOutput& sheet);
+    bool ExportEquationSheet(SheetOutput& sheet);
+    bool ExportRepeaterNodeSheet(SheetOutput& sheet);
+    bool ExportBroadCastSheet(SheetOutput& sheet);
+    bool ExportMultiKzSheet(SheetOutput& sheet);
+    bool ExportRunRecordSheet(SheetOutput& sheet);
+    bool ExportFireRecordSheet(SheetOutput& sheet);
+    bool ExportOperationRecordSheet(SheetOutput& sheet);
+    bool ExportRecordSheet(SheetOutput& sheet, int kind);
 
 private:
     bool fail(const QString& text);

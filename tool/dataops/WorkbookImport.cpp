@@ -10,6 +10,7 @@
 #include "ClsMultiKz.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
+#include "DefinitionSheets.h"
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
@@ -27,8 +28,6 @@
 namespace
 {
 
-using CT = ClsControlInfo;
-
 const QString kDevices = QStringLiteral("设备定义");
 const QString kHandKeys = QStringLiteral("手动键定义");
 const QString kEquations = QStringLiteral("联动公式定义");
@@ -38,7 +37,6 @@ const QString kMultiKz = QStringLiteral("多线制定义");
 
 constexpr int kMaxLoopNumber = 99;
 constexpr int kMaxOneCode = 255;
-constexpr int kDefaultDevices = 242;
 constexpr int kKeysPerHandKeyPanel = 64;
 constexpr int kKeysPerBroadCastPanel = 90;
 constexpr int kPointsPerMultiKzPanel = 14;
@@ -52,13 +50,13 @@ int firstDataRow(const QString& sheet)
 }
 
 // Column 1 of a data row ends the sheet when it is empty (blanks count as filled).
-bool endOfData(const WorkbookSheet& sheet, int row)
+bool endOfData(const SheetInput& sheet, int row)
 {
     return sheet.Cell(row, 1).isEmpty();
 }
 
 // A row's cell as a 16-bit number; nullopt marks the row as failed.
-std::optional<int> number(const WorkbookSheet& sheet, int row, int col)
+std::optional<int> number(const SheetInput& sheet, int row, int col)
 {
     return CellValue::ToInt16(sheet.Cell(row, col));
 }
@@ -80,37 +78,43 @@ WorkbookImport::WorkbookImport(
     : m_frame(frame)
     , m_family(family)
     , m_controller(controller)
+    , m_records(FamilyRecords::ForType(controller.ControllerType()))
     , m_template(templ)
 {
 }
 
-int WorkbookImport::TypeFor(const ExchangeFamily& family, const Workbook& book)
+int WorkbookImport::TypeFor(const ExchangeFamily& family, const WorkbookInput& book)
 {
     return book.Count() > kMaxSheetsOldStandard ? family.raisedType : family.createdType;
 }
 
-QStringList WorkbookImport::SheetsFor(int type)
+QStringList WorkbookImport::SheetsFor(const ExchangeFamily& family, int type)
 {
     QStringList sheets { kDevices, kHandKeys, kBroadCasts, kEquations };
-    if (type == CT::kType310 || type == CT::kType310New)
+    if (family.repeaterSheet)
         sheets << kRepeaters;
-    if (type == CT::kType310New || type == CT::kType740New || type == CT::kType7400New
-        || type == CT::kType4600New)
+    // Multi-line panels belong to the newer standard.
+    if (type == family.raisedType)
         sheets << kMultiKz;
     return sheets;
 }
 
 QString WorkbookImport::MissingSheetText(const QString& sheet)
 {
-    if (sheet == kRepeaters)
-        return QStringLiteral("Excel文件中不包含显示盘和网络节点表单");
-    return QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("信息");
+    const DefinitionSheet* known = DefinitionSheet::Named(sheet);
+    return known ? known->missingOnImport
+                 : QStringLiteral("Excel文件中不包含") + sheet + QStringLiteral("信息");
 }
 
-bool WorkbookImport::Check(const Workbook& book)
+bool WorkbookImport::unreadable(const QString& sheet, const QString& reason)
 {
-    for (const QString& name : SheetsFor(TypeFor(m_family, book))) {
-        const WorkbookSheet* sheet = book.Sheet(name);
+    return fail(QStringLiteral("不能读取Excel文件中的") + sheet + QStringLiteral("表单：") + reason);
+}
+
+bool WorkbookImport::Check(WorkbookInput& book)
+{
+    for (const QString& name : SheetsFor(m_family, TypeFor(m_family, book))) {
+        const SheetInput* sheet = book.InputSheet(name);
         if (!sheet) {
             prompter::MsgBox(MissingSheetText(name), prompter::vbOKOnly, QStringLiteral("提示"));
             return false;
@@ -127,6 +131,9 @@ bool WorkbookImport::Check(const Workbook& book)
                     + QString::number(r) + QStringLiteral("行第") + QString::number(c)
                     + QStringLiteral("列应为“") + cell.text + QStringLiteral("”");
         });
+        // A sheet that cannot be read shows no headings: say why.
+        if (!book.ReadError().isEmpty())
+            return unreadable(name, book.ReadError());
         if (!wrong.isEmpty()) {
             prompter::MsgBox(wrong, prompter::vbOKOnly, QStringLiteral("提示"));
             return false;
@@ -135,31 +142,24 @@ bool WorkbookImport::Check(const Workbook& book)
     return true;
 }
 
-WorkbookImport::Outcome WorkbookImport::Run(const Workbook& book)
+WorkbookImport::Outcome WorkbookImport::Run(WorkbookInput& book)
 {
-    for (const QString& name : SheetsFor(m_controller.ControllerType())) {
+    for (const QString& name : SheetsFor(m_family, m_controller.ControllerType())) {
         if (m_frame.Cancelled())
             return Outcome::Cancelled;
-        const WorkbookSheet* sheet = book.Sheet(name);
-        if (!sheet) {
+        const SheetInput* sheet = book.InputSheet(name);
+        const DefinitionSheet* procedure = DefinitionSheet::Named(name);
+        if (!sheet || !procedure || !procedure->importSheet) {
             prompter::MsgBox(MissingSheetText(name), prompter::vbOKOnly, QStringLiteral("提示"));
             return Outcome::Failed;
         }
-        bool ok = true;
-        if (name == kDevices)
-            ok = ImportDeviceSheet(*sheet);
-        else if (name == kHandKeys)
-            ok = ImportHandKeySheet(*sheet);
-        else if (name == kBroadCasts)
-            ok = ImportBroadCastSheet(*sheet);
-        else if (name == kEquations)
-            ok = ImportEquationSheet(*sheet);
-        else if (name == kMultiKz)
-            ok = ImportMultiKzSheet(*sheet);
-        else if (name == kRepeaters)
-            ok = ImportRepeaterNodeSheet(*sheet);
-        if (!ok)
+        if (!(this->*procedure->importSheet)(*sheet))
             return Outcome::Failed;
+        // A sheet whose rows stopped early reads as ending there: not a complete import.
+        if (!book.ReadError().isEmpty() && !m_frame.Cancelled()) {
+            unreadable(name, book.ReadError());
+            return Outcome::Failed;
+        }
     }
     return m_frame.Cancelled() ? Outcome::Cancelled : Outcome::Done;
 }
@@ -171,20 +171,37 @@ bool WorkbookImport::fail(const QString& text)
     return false;
 }
 
-// A loop of the family with its default devices, added to the controller under its number.
+std::shared_ptr<ClsLoopInfo> WorkbookImport::loopNumbered(
+    LastLoop& last, int number, bool create, bool* changed)
+{
+    if (changed)
+        *changed = number != last.number;
+    if (number == last.number)
+        return last.loop;
+    const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(number));
+    last.loop = found && *found ? *found : (create ? createLoop(number) : nullptr);
+    last.number = number;
+    return last.loop;
+}
+
+// A loop of the family with the family's default devices (its slots, the type of a short loop),
+// added to the controller under its number.
 std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber)
 {
-    const std::shared_ptr<ClsLoopInfo> loop = m_family.newLoop();
+    const std::shared_ptr<ClsLoopInfo> loop = m_records.newLoop();
     loop->SetLoopNumber(loopNumber);
     loop->SetControllerID(m_controller.ControllerID());
     loop->SetDescription(QStringLiteral("回路 ") + CellValue::Digits(loopNumber, 3));
     loop->SetModifyFlag(RecordState::kNew);
     const QString idDigit = QString::number(m_controller.ID <= 9 ? m_controller.ID : 9);
-    for (int onecode = 1; onecode <= kDefaultDevices; ++onecode) {
-        const std::shared_ptr<ClsDevInfo> device = m_family.newDevice();
+    const bool shortLoop = m_records.IsShortLoop(loopNumber);
+    for (int onecode = 1; onecode <= m_records.SlotsPerLoop(loopNumber); ++onecode) {
+        const std::shared_ptr<ClsDevInfo> device = m_records.newDevice();
         device->SetControllerID(m_controller.ControllerID());
         device->SetLoopNumber(loopNumber);
         device->Setonecode(onecode);
+        if (shortLoop)
+            device->SetDeviceType(m_records.shortLoopDeviceType);
         device->SetModifyFlag(RecordState::kNew);
         device->SetDeviceNumber(idDigit + CellValue::Digits(loopNumber, 2) + CellValue::Digits(onecode, 3));
         loop->Devices().Add(device, NumberKey(onecode));
@@ -198,14 +215,14 @@ std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber)
 }
 
 // The first loop a new controller gets holds hand-key panel 1 and, for the newer standard, multi-line
-// panel 1, as a loop added by hand does.
+// panel 1, as a loop added by hand does (in a family whose loops hold panels).
 void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
 {
-    if (m_family.flatHandKeys)
+    if (!m_records.loopPanels || m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList)
         return;
     auto keys = std::make_shared<KeyPanel>();
     for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
-        const std::shared_ptr<ClsKeyInfo> key = m_family.newKey();
+        const std::shared_ptr<ClsKeyInfo> key = m_records.newHandKey();
         key->SetID(k);
         key->SetControllerID(m_controller.ControllerID());
         key->SetKeyNum(k);
@@ -215,13 +232,13 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
         keys->Add(key, NumberKey(k));
     }
     loop.handkeys().Add(keys);
-    if (m_controller.ControllerType() <= CT::kNewStandardThreshold)
+    if (m_controller.ControllerType() != m_family.raisedType)
         return;
     if (!loop.MultiKzs())
         loop.SetMultiKzs(std::make_shared<MultiKzPanels>());
     auto points = std::make_shared<MultiKzPanel>();
     for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
-        const std::shared_ptr<ClsMultiKz> point = m_family.newMultiKz();
+        const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
         point->SetControllerID(m_controller.ControllerID());
         point->SetKeyNo(k);
         point->SetPanelNo(1);
@@ -232,14 +249,13 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
     loop.MultiKzs()->Add(points);
 }
 
-bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
+bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
     if (sheet.Cell(1, 1).contains(QStringLiteral("联网")))
         m_controller.SetStartZone(1);
     std::map<std::pair<int, int>, int> seen; // (loop, one-code) -> row
-    int lastLoop = 0;
-    std::shared_ptr<ClsLoopInfo> loop;
+    LastLoop last;
     int n = 0;
     for (int row = 3;; ++row) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
@@ -277,16 +293,12 @@ bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
         }
         const QString typeName = entry && *entry ? (*entry)->mDeviceTypeName : QString();
 
-        if (*loopNumber != lastLoop) {
-            const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
-            loop = found ? *found : createLoop(*loopNumber);
-            lastLoop = *loopNumber;
-        }
+        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, true);
         std::shared_ptr<ClsDevInfo> device;
         if (const std::shared_ptr<ClsDevInfo>* found = loop->Devices().Item(NumberKey(*onecode)))
             device = *found;
         if (!device) {
-            device = m_family.newDevice();
+            device = m_records.newDevice();
             device->SetControllerID(m_controller.ControllerID());
             device->SetLoopNumber(loop->LoopNumber());
             loop->Devices().Add(device, NumberKey(*onecode));
@@ -307,7 +319,7 @@ bool WorkbookImport::ImportDeviceSheet(const WorkbookSheet& sheet)
     return true;
 }
 
-bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
+bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
     // The devices by code and type, the first in loop and address order for each (rows only bind
@@ -321,8 +333,11 @@ bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
                     if (!firstDevice.contains(k))
                         firstDevice.insert(k, device);
                 }
-    int lastLoop = 0;
-    std::shared_ptr<ClsLoopInfo> loop;
+    const bool flat = m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList;
+    // The rows name keys of the flat list a new controller of the family holds.
+    if (flat)
+        m_records.AddNewControllerHandKeys(m_controller);
+    LastLoop last;
     int lastPanel = 0;
     std::shared_ptr<KeyPanel> panel;
     int n = 0;
@@ -341,14 +356,13 @@ bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
         if (!loopNumber || !panelNumber || !keyNumber || !type)
             return fail(where);
         std::shared_ptr<ClsKeyInfo> key;
-        if (m_family.flatHandKeys) {
+        if (flat) {
             if (const auto* k = m_controller.handkeys().Item(NumberKey(*keyNumber)))
                 key = *k;
         } else {
-            if (*loopNumber != lastLoop) {
-                const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
-                loop = found ? *found : nullptr;
-                lastLoop = *loopNumber;
+            bool otherLoop = false;
+            const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, false, &otherLoop);
+            if (otherLoop) {
                 lastPanel = 0;
                 panel = nullptr;
             }
@@ -360,7 +374,7 @@ bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
                 for (int p = loop->handkeys().Count() + 1; p <= *panelNumber; ++p) {
                     auto created = std::make_shared<KeyPanel>();
                     for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
-                        const std::shared_ptr<ClsKeyInfo> newKey = m_family.newKey();
+                        const std::shared_ptr<ClsKeyInfo> newKey = m_records.newHandKey();
                         newKey->SetID(k);
                         newKey->SetControllerID(m_controller.ControllerID());
                         newKey->SetDevtype(3);
@@ -398,11 +412,10 @@ bool WorkbookImport::ImportHandKeySheet(const WorkbookSheet& sheet)
     return true;
 }
 
-bool WorkbookImport::ImportBroadCastSheet(const WorkbookSheet& sheet)
+bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
-    int lastLoop = 0;
-    std::shared_ptr<ClsLoopInfo> loop;
+    LastLoop last;
     int lastPanel = 0;
     std::shared_ptr<BroadCastPanel> panel;
     int n = 0;
@@ -422,10 +435,9 @@ bool WorkbookImport::ImportBroadCastSheet(const WorkbookSheet& sheet)
             return fail(where);
         if (!inRange(keyNumber, 1, kKeysPerBroadCastPanel))
             return fail(where);
-        if (*loopNumber != lastLoop) {
-            const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
-            loop = found ? *found : nullptr;
-            lastLoop = *loopNumber;
+        bool otherLoop = false;
+        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, false, &otherLoop);
+        if (otherLoop) {
             lastPanel = 0;
             panel = nullptr;
         }
@@ -437,7 +449,7 @@ bool WorkbookImport::ImportBroadCastSheet(const WorkbookSheet& sheet)
             for (int p = loop->BroadCasts().Count() + 1; p <= *panelNumber; ++p) {
                 auto created = std::make_shared<BroadCastPanel>();
                 for (int k = 1; k <= kKeysPerBroadCastPanel; ++k) {
-                    const std::shared_ptr<ClsBroadCast> newKey = m_family.newBroadCast();
+                    const std::shared_ptr<ClsBroadCast> newKey = m_records.newBroadCastKey();
                     newKey->SetKeyNo(k);
                     newKey->SetControllerID(m_controller.ControllerID());
                     newKey->SetBroadCastType(*type);
@@ -463,7 +475,7 @@ bool WorkbookImport::ImportBroadCastSheet(const WorkbookSheet& sheet)
     return true;
 }
 
-bool WorkbookImport::ImportEquationSheet(const WorkbookSheet& sheet)
+bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
     int n = 0;
@@ -477,7 +489,7 @@ bool WorkbookImport::ImportEquationSheet(const WorkbookSheet& sheet)
         if (text.isEmpty())
             return fail(QStringLiteral("导入联动公式出错，出错原因:") + QStringLiteral("第")
                 + QString::number(row) + QStringLiteral("行的联动公式为空"));
-        const std::shared_ptr<ClsEquationInfo> equation = m_family.newEquation();
+        const std::shared_ptr<ClsEquationInfo> equation = m_records.newEquation();
         equation->SetModifyFlag(RecordState::kNew);
         equation->SetControllerID(m_controller.ControllerID());
         ++n;
@@ -507,12 +519,11 @@ bool WorkbookImport::ImportEquationSheet(const WorkbookSheet& sheet)
 // A block is the run of rows naming the same loop and panel (at most 14); each row is the point of
 // its key number (column 4). Keys the block does not name are the panel's unregistered points, as the
 // export leaves them out.
-bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
+bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
-    const bool controllerLevel = m_controller.ControllerType() == CT::kType310New;
-    int lastLoop = 0;
-    std::shared_ptr<ClsLoopInfo> loop;
+    const bool controllerLevel = m_family.controllerMultiKz;
+    LastLoop last;
     std::set<std::pair<int, int>> panelsRead;
     int blocks = 0;
     int row = 3;
@@ -527,11 +538,7 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
         const std::optional<int> panelNumber = number(sheet, row, 3);
         if (!loopNumber || !panelNumber)
             return fail(where(row));
-        if (*loopNumber != lastLoop) {
-            const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(*loopNumber));
-            loop = found ? *found : nullptr;
-            lastLoop = *loopNumber;
-        }
+        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, false);
         if (!controllerLevel) {
             if (!loop)
                 return fail(
@@ -558,7 +565,7 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
             const QString description = sheet.Cell(row, 8).trimmed();
             if (const QString refused = PanelText::FirstUnencodable(description); !refused.isEmpty())
                 return fail(where(row) + QStringLiteral("\n") + PanelText::RefusalMessage(refused));
-            const std::shared_ptr<ClsMultiKz> point = m_family.newMultiKz();
+            const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
             point->SetDescription(description);
             point->SetControllerID(m_controller.ControllerID());
             point->SetMultiKzType(*type);
@@ -576,7 +583,7 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
             if (const auto it = points.find(k); it != points.end()) {
                 point = it->second;
             } else {
-                point = m_family.newMultiKz();
+                point = m_records.newMultiKzPoint();
                 point->SetControllerID(m_controller.ControllerID());
                 point->SetKeyNo(k);
                 point->SetPanelNo(panelOfPoints);
@@ -609,10 +616,10 @@ bool WorkbookImport::ImportMultiKzSheet(const WorkbookSheet& sheet)
 // Gives the controller's repeaters and network nodes (the family's defaults) their numbers and texts.
 // The rows go on while either column 1 or column 4 is filled, so nodes listed below the last repeater
 // are read too.
-bool WorkbookImport::ImportRepeaterNodeSheet(const WorkbookSheet& sheet)
+bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
 {
     // The rows describe the repeaters and nodes a new controller of the family holds.
-    FamilyRecords::ForType(m_controller.ControllerType()).AddNewControllerPeripherals(m_controller);
+    m_records.AddNewControllerPeripherals(m_controller);
     m_frame.ShowProgress(true);
     int n = 0;
     for (int row = 4;; ++row) {

@@ -2,7 +2,8 @@
 // yet part of the project: the caller adds the controller (and so its loops, panels and tree nodes)
 // only when every sheet was read, so an import that fails or is cancelled half-way leaves the project
 // as it was. Before anything is read, the sheets the import needs are checked to be there with the
-// template's headings.
+// template's headings. The sheets are read from the top down, a row at a time, as a streamed file
+// gives them; a sheet that cannot be read to its end fails the import.
 #pragma once
 
 #include "Workbook.h"
@@ -14,6 +15,7 @@ class ClsControlInfo;
 class ClsLoopInfo;
 class RunFrame;
 struct ExchangeFamily;
+struct FamilyRecords;
 
 class WorkbookImport
 {
@@ -25,31 +27,44 @@ public:
         RunFrame& frame, const ExchangeFamily& family, ClsControlInfo& controller, const Workbook& templ);
 
     // The controller type an import of `book` creates (raised for more than seven sheets).
-    static int TypeFor(const ExchangeFamily& family, const Workbook& book);
-    // The sheets read for a controller type, in reading order.
-    static QStringList SheetsFor(int controllerType);
+    static int TypeFor(const ExchangeFamily& family, const WorkbookInput& book);
+    // The sheets read into a controller of the family and type, in reading order.
+    static QStringList SheetsFor(const ExchangeFamily& family, int controllerType);
     static QString MissingSheetText(const QString& sheet);
 
     // Checks the workbook's sheets and headings; false after the message was shown.
-    bool Check(const Workbook& book);
+    bool Check(WorkbookInput& book);
     // Reads every sheet. Failed after a sheet's failure message, Cancelled when the cancel flag ended it.
-    Outcome Run(const Workbook& book);
+    Outcome Run(WorkbookInput& book);
 
-    bool ImportDeviceSheet(const WorkbookSheet& sheet);
-    bool ImportHandKeySheet(const WorkbookSheet& sheet);
-    bool ImportBroadCastSheet(const WorkbookSheet& sheet);
-    bool ImportEquationSheet(const WorkbookSheet& sheet);
-    bool ImportMultiKzSheet(const WorkbookSheet& sheet);
-    bool ImportRepeaterNodeSheet(const WorkbookSheet& sheet);
+    bool ImportDeviceSheet(const SheetInput& sheet);
+    bool ImportHandKeySheet(const SheetInput& sheet);
+    bool ImportBroadCastSheet(const SheetInput& sheet);
+    bool ImportEquationSheet(const SheetInput& sheet);
+    bool ImportMultiKzSheet(const SheetInput& sheet);
+    bool ImportRepeaterNodeSheet(const SheetInput& sheet);
 
 private:
+    // The loop a row names, remembered from the row before: rows of one loop look it up once.
+    struct LastLoop {
+        int number = 0; // no loop looked up yet
+        std::shared_ptr<ClsLoopInfo> loop;
+    };
+
     bool fail(const QString& text);
+    // A sheet that could not be read to its end: its message, false.
+    bool unreadable(const QString& sheet, const QString& reason);
+    // The loop of that number (created with its default devices when `create` and it is missing);
+    // `changed` tells whether the row names another loop than the row before.
+    std::shared_ptr<ClsLoopInfo> loopNumbered(
+        LastLoop& last, int number, bool create, bool* changed = nullptr);
     std::shared_ptr<ClsLoopInfo> createLoop(int loopNumber);
     void addFirstLoopPanels(ClsLoopInfo& loop);
 
     RunFrame& m_frame;
     const ExchangeFamily& m_family;
     ClsControlInfo& m_controller;
+    const FamilyRecords& m_records; // the controller's family
     const Workbook& m_template;
     bool m_firstLoopCreated = false;
 };

@@ -77,7 +77,6 @@ class FlatList final : public HandKeyStore
 {
 public:
     static constexpr int kHandKeysImage = 10;
-    static constexpr int kDeviceKeyType = 2; // a key that starts one device
 
     ItemKind Kind() const override
     {
@@ -109,18 +108,7 @@ public:
 
     void AddNewControllerKeys(ClsControlInfoDriver& driver) const override
     {
-        KeyCollection& keys = driver.handkeys();
-        for (int i = 1; i <= FamilyRecords::kFlatHandKeys; ++i) {
-            if (keys.Contains(NumberKey(i)))
-                continue;
-            const std::shared_ptr<ClsKeyInfo> key = driver.Records().newHandKey();
-            key->SetControllerID(driver.ControllerID());
-            key->SetKeyType(kDeviceKeyType);
-            key->SetKeyNum(i);
-            key->SetID(i);
-            key->SetModifyFlag(RecordState::kNew);
-            keys.Add(key, NumberKey(i));
-        }
+        driver.Records().AddNewControllerHandKeys(driver);
     }
 
     // A flat key names its device by address; the save writes the keys as they are.

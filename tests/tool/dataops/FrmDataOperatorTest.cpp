@@ -2,24 +2,30 @@
 // dialogs and message boxes answered by the scripted prompter.
 #include "FrmDataOperator.h"
 
+#include "ClsControlInfoCh4600.h"
+#include "ClsControlInfoVa310.h"
 #include "ClsDatabase.h"
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
 #include "Full740Controller.h"
+#include "FullController.h"
 #include "Label.h"
 #include "OptionButton.h"
 #include "ProgressBar.h"
 #include "RunFrame.h"
 #include "Toolbar.h"
+#include "UiControl.h"
 #include "WorkbookExport.h"
 #include "XlsxFile.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <typeinfo>
 
 namespace
 {
@@ -130,11 +136,91 @@ TEST_F(FrmDataOperatorTest, ExportThenImportMakesTheSameControllerAndAddsItToThe
     EXPECT_TRUE(nodes.contains("多线制 2"));
 }
 
+// One controller of each family the options create, exported and imported again through the dialog's
+// buttons, comes back field by field, made of its family's records and defaults.
+struct FamilyCase {
+    const char* option;
+    FullController::Shape shape;
+    QString name;
+};
+
+void PrintTo(const FamilyCase& c, std::ostream* os)
+{
+    *os << c.option;
+}
+
+class FamilyRoundTripTest : public FrmDataOperatorTest, public testing::WithParamInterface<FamilyCase>
+{
+protected:
+    void SetUp() override
+    {
+        FrmDataOperatorTest::SetUp();
+        ClsControlInfoCh4600::RegisterDriver();
+        ClsControlInfoVa310::RegisterDriver();
+    }
+    void TearDown() override
+    {
+        FrmDataOperatorTest::TearDown();
+        for (int type : { 190, 193, 290, 20, 220 })
+            ControllerDrivers::Unregister(type);
+    }
+};
+
+TEST_P(FamilyRoundTripTest, ExportThenImportGivesTheSameControllerOfTheFamily)
+{
+    const FamilyCase& c = GetParam();
+    const auto original = FullController::Make(c.shape);
+    const QStringList before = FullController::Dump(*original);
+    ModPublic::g_curController = original;
+    const QString path = File("family.xlsx");
+    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdExportExcel);
+    QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导出成功，共用时：")) << shown[1].toStdString();
+
+    ModPublic::g_curController.reset();
+    Click(ui::FindControl(m_dialog.get(), QString::fromLatin1(c.option)));
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    const std::shared_ptr<ClsControlInfo> created = *ModPublic::g_colControllers.Item(1);
+    EXPECT_EQ(created->ControllerName(), c.name);
+    EXPECT_EQ(typeid(*created), typeid(*original)); // the family's driver
+    const QStringList after = FullController::Dump(*created);
+    EXPECT_EQ(after.size(), before.size());
+    for (int i = 0; i < std::min(after.size(), before.size()); ++i)
+        if (after[i] != before[i]) {
+            ADD_FAILURE() << "first difference at line " << i << ":\n  exported " << before[i].toStdString()
+                          << "\n  imported " << after[i].toStdString();
+            break;
+        }
+    // The items are made of the family's records.
+    const auto& loop = *created->loops().Item(1);
+    const auto& madeLoop = *original->loops().Item(1);
+    EXPECT_EQ(typeid(*loop), typeid(*madeLoop));
+    EXPECT_EQ(typeid(**loop->Devices().Item(1)), typeid(**madeLoop->Devices().Item(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryImportedFamily, FamilyRoundTripTest,
+    testing::Values(
+        // Loop 63 is one of the 4600's short loops (128 slots of type 40).
+        FamilyCase { "Op4600", { ClsControlInfo::kType4600New, { 1, 63 }, 6, false, 4 }, "01_QEL4600CH" },
+        FamilyCase { "Op7400", { ClsControlInfo::kType740New, { 1, 2 }, 9, true, 3 }, "01_QEL7400CH" },
+        // The 310 keeps its hand keys in one flat list and its multi-line points itself.
+        FamilyCase { "Op310", { ClsControlInfo::kType310New, { 1 }, 6, false, 3 }, "01_QEL310CH" }),
+    [](const testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.option); });
+
 struct BadCase {
     const char* name;
     std::function<void(Workbook&)> edit; // empty: the file gets `bytes`
     QByteArray bytes;
     QStringList messages; // exact, or a prefix when it ends in "…"
+    // A python expression of `sheet` (the device sheet's XML as written) that replaces it in the file.
+    const char* damage = nullptr;
 };
 
 TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
@@ -171,6 +257,20 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
         { "text.xlsx", {}, QByteArray("这不是工作簿"),
             { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "empty.xlsx", {}, QByteArray(), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
+        { "noloop.xlsx", cell("手动键定义", 3, 2, "7"), {},
+            { "手动键定义导入出错，出错位置:3行\n设备定义中没有回路7", failed } },
+        { "bckey.xlsx", cell("广播电话盘定义", 4, 4, "91"), {},
+            { "广播电话盘定义导入出错，出错位置:4行", failed } },
+        // Row 17 names panel 1 again after its 14 points.
+        { "mkzpanel.xlsx", cell("多线制定义", 17, 3, "1"), {},
+            { "多线制定义导入出错，出错位置:15行\n回路1的多线制盘1重复或超过14行", failed } },
+        // A sheet larger than any controller's is refused before anything is read.
+        { "huge.xlsx", [](Workbook&) {}, {}, { "不能读取Excel文件中的设备定义表单：Excel工作簿过大" },
+            "b' ' * (65 * 1024 * 1024)" },
+        // The device sheet ends in the middle of a row: the rows before it are no complete import.
+        { "cut.xlsx", [](Workbook&) {}, {},
+            { "不能读取Excel文件中的设备定义表单：Excel工作簿已损坏", failed },
+            "sheet[: len(sheet) * 2 // 3]" },
     };
     Click(m_dialog->Op7400);
     for (const BadCase& c : cases) {
@@ -183,6 +283,20 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.bytes);
+        }
+        if (c.damage) {
+            const QString script
+                = QStringLiteral("import zipfile\n"
+                                 "src = zipfile.ZipFile('%1')\n"
+                                 "parts = {n: src.read(n) for n in src.namelist()}\n"
+                                 "src.close()\n"
+                                 "sheet = parts['xl/worksheets/sheet1.xml']\n"
+                                 "parts['xl/worksheets/sheet1.xml'] = %2\n"
+                                 "with zipfile.ZipFile('%1', 'w', zipfile.ZIP_DEFLATED) as out:\n"
+                                 "    for n, data in parts.items():\n"
+                                 "        out.writestr(n, data)\n")
+                      .arg(path, QString::fromUtf8(c.damage));
+            ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), { "-c", script }), 0);
         }
         m_prompter->answerOpen(path);
         for (int i = 0; i < c.messages.size(); ++i)

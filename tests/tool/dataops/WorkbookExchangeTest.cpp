@@ -8,10 +8,13 @@
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
 #include "Full740Controller.h"
+#include "FullController.h"
 #include "RunFrame.h"
 #include "WorkbookExport.h"
 #include "WorkbookImport.h"
 #include "XlsxFile.h"
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,18 +33,21 @@ protected:
         return t ? *t : Workbook();
     }
 
-    // The controller exported into a file made from the template, and the file read back.
+    // The controller exported into a file made from the template (streamed as the export runs), and
+    // the file read back.
     Workbook ExportAndReadBack(const ClsControlInfo& c)
     {
-        Workbook book = Template();
         QuietRunFrame frame;
         WorkbookExport exporter(frame, c);
         exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
         bool cancelled = true;
-        EXPECT_EQ(exporter.Run(book, cancelled), 0);
-        EXPECT_FALSE(cancelled);
         QString error;
-        EXPECT_TRUE(XlsxFile::Write(book, File("round.xlsx"), &error)) << error.toStdString();
+        {
+            XlsxWriter out(Template(), File("round.xlsx"));
+            EXPECT_EQ(exporter.Run(out, cancelled), 0);
+            EXPECT_FALSE(cancelled);
+            EXPECT_TRUE(out.Commit(&error)) << error.toStdString();
+        }
         std::optional<Workbook> read = XlsxFile::Read(File("round.xlsx"), &error);
         EXPECT_TRUE(read.has_value()) << error.toStdString();
         return read ? *read : Workbook();
@@ -68,12 +74,16 @@ TEST_F(WorkbookExchangeTest, AFull740ControllerComesBackTheSame)
     EXPECT_EQ(book.Sheet("设备定义")->Cell(3, 4), "010001"); // the code keeps its leading zero
     EXPECT_EQ(book.Sheet("设备定义")->Cell(2, 2), "回路"); // the template's headings are there
 
+    // Imported straight from the file, a row at a time.
     const auto imported = NewController(book);
     const Workbook templ = Template();
     QuietRunFrame frame;
+    QString error;
+    const std::unique_ptr<XlsxReader> file = XlsxReader::Open(File("round.xlsx"), &error);
+    ASSERT_NE(file, nullptr) << error.toStdString();
     WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
-    ASSERT_TRUE(importer.Check(book));
-    ASSERT_EQ(importer.Run(book), WorkbookImport::Outcome::Done);
+    ASSERT_TRUE(importer.Check(*file));
+    ASSERT_EQ(importer.Run(*file), WorkbookImport::Outcome::Done);
     EXPECT_EQ(Full740::Dump(*imported), Full740::Dump(*original));
     // The export changed nothing of the controller it read.
     EXPECT_EQ(Full740::Dump(*original), Full740::Dump(*Full740::Make(8)));
@@ -95,7 +105,7 @@ TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
     ASSERT_TRUE(rewrite.waitForFinished(60000));
     ASSERT_EQ(rewrite.exitCode(), 0) << rewrite.readAllStandardError().toStdString();
     QString error;
-    const std::optional<Workbook> book = XlsxFile::Read(File("other.xlsx"), &error);
+    std::optional<Workbook> book = XlsxFile::Read(File("other.xlsx"), &error);
     ASSERT_TRUE(book.has_value()) << error.toStdString();
     const auto imported = NewController(*book);
     const Workbook templ = Template();
@@ -122,10 +132,12 @@ TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheIm
     };
     const Case cases[] = {
         { QStringLiteral("设备定义"), 3, 7,
-            QStringLiteral("设备定义导入出错，出错位置:3行") + clean.Sheet(QStringLiteral("设备定义"))->Cell(3, 4)
+            QStringLiteral("设备定义导入出错，出错位置:3行")
+                + clean.Sheet(QStringLiteral("设备定义"))->Cell(3, 4)
                 + QStringLiteral("号设备\n字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它") },
         { QStringLiteral("多线制定义"), 3, 8,
-            QStringLiteral("多线制定义导入出错，出错位置:1行\n字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它") },
+            QStringLiteral("多线制定义导入出错，出错位置:1行\n字符“😀”(U+1F600)不能下载到控制器: "
+                           "控制器的字符集中没有它") },
     };
     for (const Case& c : cases) {
         Workbook book = clean;
@@ -151,7 +163,7 @@ TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheIm
     const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
     EXPECT_EQ(WorkbookImport::TypeFor(family, nine), 250);
     EXPECT_EQ(WorkbookImport::TypeFor(family, seven), 50);
-    EXPECT_EQ(WorkbookImport::SheetsFor(50),
+    EXPECT_EQ(WorkbookImport::SheetsFor(family, 50),
         QStringList({ "设备定义", "手动键定义", "广播电话盘定义", "联动公式定义" }));
 
     const auto imported = NewController(nine);
@@ -215,6 +227,48 @@ TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)
     EXPECT_EQ(run->Cell(5, 5), "");
     EXPECT_EQ(book.Sheet("火警记录器")->Cell(3, 4), "初始化未定义");
     EXPECT_EQ(book.Sheet("操作记录器")->Cell(1, 1), "操作记录"); // the template's caption stays
+}
+
+// No option imports a TS4600 or an NB4600, but both export: the three basic sheets only, device types
+// of three digits whole, and the NB4600's hand keys from the flat list it keeps them in.
+TEST_F(WorkbookExchangeTest, TheTS4600AndTheNB4600ExportTheirBasicSheets)
+{
+    struct Case {
+        int type;
+        QString handKeyTitle;
+        QString firstKeyRow; // columns 2-5 of row 3
+    };
+    const Case cases[] = {
+        { ClsControlInfo::kTypeTS4600, "手动键定义(共0条)", "" },
+        { ClsControlInfo::kTypeNB4600, "手动键定义(共4条)", "1|0|1|010001" },
+    };
+    const Workbook templ = Template();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto controller = FullController::Make({ c.type, { 1 }, 3, false, 3 });
+        const auto& device = *(*controller->loops().Item(1))->Devices().Item(NumberKey(2));
+        device->SetDeviceType(101);
+        Workbook book = templ;
+        QuietRunFrame frame;
+        WorkbookExport exporter(frame, *controller);
+        bool cancelled = true;
+        EXPECT_EQ(exporter.Run(book, cancelled), 0);
+        EXPECT_EQ(
+            WorkbookExport::SheetsFor(c.type), QStringList({ "设备定义", "手动键定义", "联动公式定义" }));
+        const WorkbookSheet& devices = *book.Sheet("设备定义");
+        EXPECT_EQ(devices.Cell(1, 1), "设备定义（共242条）联网");
+        EXPECT_TRUE(devices.Cell(4, 5).startsWith("101")) << devices.Cell(4, 5).toStdString();
+        const WorkbookSheet& keys = *book.Sheet("手动键定义");
+        EXPECT_EQ(keys.Cell(1, 1), c.handKeyTitle);
+        const QString row = keys.Cell(3, 1).isEmpty()
+            ? QString()
+            : QStringList({ keys.Cell(3, 2), keys.Cell(3, 3), keys.Cell(3, 4), keys.Cell(3, 5) }).join('|');
+        EXPECT_EQ(row, c.firstKeyRow);
+        EXPECT_EQ(book.Sheet("联动公式定义")->Cell(1, 1), "联动公式（共3条）");
+        // The sheets the type does not fill stay as the template has them.
+        for (const char* untouched : { "广播电话盘定义", "多线制定义", "显示盘和网络节点", "运行记录器" })
+            EXPECT_EQ(book.Sheet(untouched)->Cell(1, 1), templ.Sheet(untouched)->Cell(1, 1)) << untouched;
+    }
 }
 
 TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
@@ -311,6 +365,58 @@ TEST(XlsxFileTest, RefusesWhatIsNoWorkbook)
         EXPECT_FALSE(XlsxFile::Read(f.fileName(), &error).has_value()) << c.name;
         EXPECT_EQ(error, "文件不是Excel工作簿(.xlsx)") << c.name;
     }
+}
+
+// The streamed writer takes rows from the top down only (a row above the one in hand fails the
+// workbook, and nothing is written); the streamed reader gives the cells of any row, also going back up.
+TEST(XlsxFileTest, StreamedRowsGoDownAndAreReadInAnyOrder)
+{
+    QTemporaryDir dir;
+    Workbook layout;
+    WorkbookSheet& sheet = layout.AddSheet("表");
+    sheet.SetText(1, 1, "标题");
+    sheet.SetText(2, 2, "表头");
+    sheet.SetTextColumn(3);
+    {
+        XlsxWriter writer(layout, dir.filePath("up.xlsx"));
+        SheetOutput* out = writer.OutputSheet("表");
+        ASSERT_NE(out, nullptr);
+        out->SetText(5, 1, "五");
+        out->SetText(3, 1, "三");
+        QString error;
+        EXPECT_FALSE(writer.Commit(&error));
+        EXPECT_EQ(error, "表单表的第3行写在了第5行之后");
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString path = dir.filePath("down.xlsx");
+    {
+        XlsxWriter writer(layout, path);
+        SheetOutput* out = writer.OutputSheet("表");
+        out->SetText(1, 1, "新标题"); // replaces the layout's cell
+        for (int r = 3; r <= 2000; ++r) {
+            out->SetNumber(r, 1, r);
+            out->SetText(r, 3, QString("%1").arg(r, 6, 10, QChar('0')));
+        }
+        QString error;
+        ASSERT_TRUE(writer.Commit(&error)) << error.toStdString();
+    }
+    QString error;
+    const std::unique_ptr<XlsxReader> reader = XlsxReader::Open(path, &error);
+    ASSERT_NE(reader, nullptr) << error.toStdString();
+    EXPECT_EQ(reader->Count(), 1);
+    EXPECT_EQ(reader->InputSheet("无"), nullptr);
+    const SheetInput* in = reader->InputSheet("表");
+    ASSERT_NE(in, nullptr);
+    const struct {
+        int row;
+        int col;
+        const char* text;
+    } reads[] = { { 1, 1, "新标题" }, { 2, 2, "表头" }, { 1500, 3, "001500" }, { 1500, 1, "1500" },
+        { 1501, 2, "" }, { 4, 3, "000004" }, { 2000, 1, "2000" }, { 2001, 1, "" }, { 3, 1, "3" } };
+    for (const auto& r : reads)
+        EXPECT_EQ(in->Cell(r.row, r.col), QString::fromUtf8(r.text)) << r.row << "," << r.col;
+    EXPECT_EQ(reader->ReadError(), "");
 }
 
 TEST(XlsxFileTest, AFailedWriteLeavesTheOldFileWhole)

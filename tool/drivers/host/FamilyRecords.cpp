@@ -116,6 +116,27 @@ void FamilyRecords::AddNewControllerPeripherals(ClsControlInfo& controller) cons
     }
 }
 
+void FamilyRecords::AddNewControllerHandKeys(ClsControlInfo& controller) const
+{
+    constexpr int kDeviceKeyType = 2; // a key that starts one device
+    if (handKeys != HandKeyStorage::FlatList)
+        return;
+    KeyCollection& keys = controller.handkeys();
+    for (int i = 1; i <= kFlatHandKeys; ++i) {
+        if (keys.Contains(NumberKey(i)))
+            continue;
+        const std::shared_ptr<ClsKeyInfo> key = newHandKey();
+        key->SetControllerID(controller.ControllerID());
+        key->SetKeyType(kDeviceKeyType);
+        key->SetKeyNum(i);
+        key->SetID(i);
+        key->Setloopnum(1);
+        key->Setpanelnum(0);
+        key->SetModifyFlag(RecordState::kNew);
+        keys.Add(key, NumberKey(i));
+    }
+}
+
 int FamilyRecords::SlotsPerLoop(int loopNumber) const
 {
     return IsShortLoop(loopNumber) ? shortLoopSlots : slotsPerLoop;

@@ -64,6 +64,9 @@ struct FamilyRecords {
     // Adds to `controller` the repeaters and network nodes of a new controller that it lacks, marked
     // new (for a controller being created: the new-controller dialog, an import).
     void AddNewControllerPeripherals(ClsControlInfo& controller) const;
+    // Adds to `controller` the flat list's keys (1-kFlatHandKeys, loop 1, panel 0, starting one device)
+    // that it lacks, marked new, when the family keeps its hand keys so; nothing otherwise.
+    void AddNewControllerHandKeys(ClsControlInfo& controller) const;
     // Whether that loop is one of the family's short loops.
     bool IsShortLoop(int loopNumber) const;
 

@@ -1,0 +1,466 @@
+#include "XlsxReader.h"
+
+#include "Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QIODevice>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+#include <minizip/unzip.h>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+const QString kNotWorkbook = QStringLiteral("文件不是Excel工作簿(.xlsx)");
+const QString kDamaged = QStringLiteral("Excel工作簿已损坏");
+const QString kTooLarge = QStringLiteral("Excel工作簿过大");
+
+// "AB12" -> (12, 28); the row is 0 when the reference has none.
+std::optional<std::pair<int, int>> cellAddress(QStringView ref)
+{
+    int col = 0;
+    qsizetype i = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (col > 16384)
+            return std::nullopt;
+        ++i;
+    }
+    int row = 0;
+    if (i < ref.size()) {
+        bool ok = false;
+        row = ref.mid(i).toInt(&ok);
+        if (!ok || row < 1)
+            return std::nullopt;
+    }
+    if (col == 0)
+        return std::nullopt;
+    return std::make_pair(row, col);
+}
+
+// The text of an <si> or <is> element: every <t> inside it, phonetic runs left out.
+QString richText(QXmlStreamReader& xml)
+{
+    const QString end = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                text += xml.readElementText();
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+// The zip container and the entry being inflated, which QXmlStreamReader pulls from as a device.
+class XlsxReader::Zip : public QIODevice
+{
+public:
+    explicit Zip(const QString& path)
+        : m_zip(unzOpen64(QFile::encodeName(path).constData()))
+    {
+    }
+    ~Zip() override
+    {
+        closeEntry();
+        if (m_zip)
+            unzClose(m_zip);
+    }
+    bool IsOpen() const { return m_zip != nullptr; }
+
+    // Starts inflating the entry; false with the reason in *error (*missing when there is none).
+    bool OpenEntry(const QString& name, QString* error, bool* missing = nullptr)
+    {
+        closeEntry();
+        if (missing)
+            *missing = false;
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK) {
+            if (missing)
+                *missing = true;
+            *error = kNotWorkbook;
+            return false;
+        }
+        unz_file_info64 info {};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+            || unzOpenCurrentFile(m_zip) != UNZ_OK) {
+            *error = kDamaged;
+            return false;
+        }
+        if (static_cast<long long>(info.uncompressed_size) > kMaxEntryBytes) {
+            unzCloseCurrentFile(m_zip);
+            *error = kTooLarge;
+            return false;
+        }
+        m_entryOpen = true;
+        m_done = 0;
+        m_end = false;
+        m_error.clear();
+        if (isOpen())
+            close();
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        return true;
+    }
+
+    // The whole entry (for the small parts of a workbook); nullopt with the reason in *error.
+    std::optional<QByteArray> Entry(const QString& name, QString* error, bool* missing = nullptr)
+    {
+        if (!OpenEntry(name, error, missing))
+            return std::nullopt;
+        QByteArray data;
+        char chunk[65536];
+        for (;;) {
+            const qint64 n = read(chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            data.append(chunk, n);
+        }
+        if (!EntryError().isEmpty() || !closeEntry()) {
+            *error = EntryError().isEmpty() ? kDamaged : EntryError();
+            return std::nullopt;
+        }
+        return data;
+    }
+
+    // Why inflating the entry failed ("" while it did not).
+    QString EntryError() const { return m_error; }
+    // Ends the entry; false when it was damaged (its checksum is tested when it is read to its end).
+    bool closeEntry()
+    {
+        if (isOpen())
+            close();
+        if (!m_entryOpen)
+            return true;
+        m_entryOpen = false;
+        return unzCloseCurrentFile(m_zip) == UNZ_OK || !m_end;
+    }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_end || !m_error.isEmpty(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!m_entryOpen || m_end || !m_error.isEmpty())
+            return -1;
+        const int n
+            = unzReadCurrentFile(m_zip, data, static_cast<unsigned>(std::min<qint64>(maxSize, 1 << 20)));
+        if (n < 0) {
+            m_error = kDamaged;
+            return -1;
+        }
+        if (n == 0) {
+            m_end = true;
+            return -1;
+        }
+        m_done += n;
+        if (m_done > kMaxEntryBytes) {
+            m_error = kTooLarge;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+    bool m_entryOpen = false;
+    bool m_end = false;
+    long long m_done = 0;
+    QString m_error;
+};
+
+// One sheet read row by row: the row in hand and the row after it.
+class XlsxReader::Sheet : public SheetInput
+{
+public:
+    struct Row {
+        int number = 0; // 0: no row
+        std::vector<QString> cells; // [col - 1]
+    };
+
+    Sheet(XlsxReader& owner, QString entry)
+        : m_owner(owner)
+        , m_entry(std::move(entry))
+    {
+        restart();
+    }
+
+    QString Cell(int row, int col) const override
+    {
+        if (row < 1 || col < 1)
+            return QString();
+        advance(row);
+        if (m_current.number != row || static_cast<std::size_t>(col) > m_current.cells.size())
+            return QString();
+        return m_current.cells[static_cast<std::size_t>(col - 1)];
+    }
+
+    // The next row of the sheet; false at its end (or where it could not be read: ReadError says so).
+    bool NextRow(Row& row) const
+    {
+        if (m_ended)
+            return false;
+        while (!m_xml.atEnd()) {
+            m_xml.readNext();
+            if (m_xml.isStartElement() && m_xml.name() == QLatin1String("row")) {
+                bool ok = false;
+                const int r = m_xml.attributes().value(QLatin1String("r")).toInt(&ok);
+                row.number = ok && r > m_lastRow ? r : m_lastRow + 1;
+                row.cells.clear();
+                if (!readCells(row))
+                    break;
+                m_lastRow = row.number;
+                return true;
+            }
+        }
+        m_ended = true;
+        if (m_xml.hasError() || !m_owner.m_zip->EntryError().isEmpty() || !m_owner.m_zip->closeEntry())
+            fail(m_owner.m_zip->EntryError().isEmpty() ? kDamaged : m_owner.m_zip->EntryError());
+        return false;
+    }
+
+    void restart() const
+    {
+        m_current = Row();
+        m_nextLoaded = false;
+        m_lastRow = 0;
+        m_ended = false;
+        QString error;
+        if (!m_owner.m_zip->OpenEntry(m_entry, &error)) {
+            fail(error);
+            m_ended = true;
+            return;
+        }
+        m_xml.clear();
+        m_xml.setDevice(m_owner.m_zip.get());
+    }
+
+private:
+    void fail(const QString& error) const
+    {
+        if (m_owner.m_readError.isEmpty())
+            m_owner.m_readError = error;
+    }
+
+    void advance(int row) const
+    {
+        if (row < m_current.number)
+            restart();
+        for (;;) {
+            if (!m_nextLoaded) {
+                m_nextLoaded = true;
+                m_hasNext = NextRow(m_next);
+            }
+            if (!m_hasNext || m_next.number > row)
+                return;
+            std::swap(m_current, m_next);
+            m_nextLoaded = false;
+        }
+    }
+
+    // The cells of the <row> element the reader stands on.
+    bool readCells(Row& row) const
+    {
+        int col = 0;
+        while (!m_xml.atEnd()) {
+            m_xml.readNext();
+            if (m_xml.isEndElement() && m_xml.name() == QLatin1String("row"))
+                return true;
+            if (!m_xml.isStartElement() || m_xml.name() != QLatin1String("c"))
+                continue;
+            const QXmlStreamAttributes attrs = m_xml.attributes();
+            ++col;
+            if (attrs.hasAttribute(QLatin1String("r"))) {
+                const auto at = cellAddress(attrs.value(QLatin1String("r")));
+                if (!at || (at->first != 0 && at->first != row.number)) {
+                    fail(kDamaged);
+                    return false;
+                }
+                col = at->second;
+            }
+            const QString type = attrs.value(QLatin1String("t")).toString();
+            QString value;
+            bool hasValue = false;
+            while (!m_xml.atEnd()) {
+                m_xml.readNext();
+                if (m_xml.isEndElement() && m_xml.name() == QLatin1String("c"))
+                    break;
+                if (!m_xml.isStartElement())
+                    continue;
+                if (m_xml.name() == QLatin1String("v")) {
+                    const QString v = m_xml.readElementText();
+                    hasValue = true;
+                    if (type == QLatin1String("s")) {
+                        bool ok = false;
+                        const int index = v.trimmed().toInt(&ok);
+                        if (!ok || index < 0 || index >= m_owner.m_strings.size()) {
+                            fail(kDamaged);
+                            return false;
+                        }
+                        value = m_owner.m_strings[index];
+                    } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                        value = v;
+                    } else {
+                        value = v.trimmed();
+                        // Whole numbers as spreadsheets keep them ("12" or "12.0") read as "12".
+                        bool ok = false;
+                        const double d = value.toDouble(&ok);
+                        if (ok && d == static_cast<double>(static_cast<long long>(d)) && std::abs(d) < 1e15)
+                            value = QString::number(static_cast<long long>(d));
+                    }
+                } else if (m_xml.name() == QLatin1String("is")) {
+                    value = richText(m_xml);
+                    hasValue = true;
+                } else if (m_xml.name() == QLatin1String("f")) {
+                    m_xml.skipCurrentElement();
+                }
+            }
+            if (hasValue) {
+                if (row.cells.size() < static_cast<std::size_t>(col))
+                    row.cells.resize(static_cast<std::size_t>(col));
+                row.cells[static_cast<std::size_t>(col - 1)] = value;
+            }
+        }
+        return false;
+    }
+
+    XlsxReader& m_owner;
+    QString m_entry;
+    mutable QXmlStreamReader m_xml;
+    mutable Row m_current;
+    mutable Row m_next;
+    mutable bool m_nextLoaded = false;
+    mutable bool m_hasNext = false;
+    mutable bool m_ended = false;
+    mutable int m_lastRow = 0;
+};
+
+XlsxReader::XlsxReader() = default;
+
+XlsxReader::~XlsxReader()
+{
+    m_open.reset();
+}
+
+std::unique_ptr<XlsxReader> XlsxReader::Open(const QString& path, QString* error)
+{
+    std::unique_ptr<XlsxReader> reader(new XlsxReader);
+    reader->m_zip = std::make_unique<Zip>(path);
+    Zip& zip = *reader->m_zip;
+    if (!zip.IsOpen()) {
+        *error = kNotWorkbook;
+        return nullptr;
+    }
+    const std::optional<QByteArray> workbookXml = zip.Entry(QStringLiteral("xl/workbook.xml"), error);
+    const std::optional<QByteArray> relsXml
+        = workbookXml ? zip.Entry(QStringLiteral("xl/_rels/workbook.xml.rels"), error) : std::nullopt;
+    if (!workbookXml || !relsXml)
+        return nullptr;
+
+    QStringList relIds;
+    {
+        QXmlStreamReader xml(*workbookXml);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
+                reader->m_names << xml.attributes().value(QLatin1String("name")).toString();
+                QString relId;
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    if (a.name() == QLatin1String("id"))
+                        relId = a.value().toString();
+                relIds << relId;
+            }
+        }
+        if (xml.hasError()) {
+            *error = kDamaged;
+            return nullptr;
+        }
+    }
+    QHash<QString, QString> targets;
+    {
+        QXmlStreamReader xml(*relsXml);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship"))
+                targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
+                    xml.attributes().value(QLatin1String("Target")).toString());
+        }
+        if (xml.hasError()) {
+            *error = kDamaged;
+            return nullptr;
+        }
+    }
+    for (const QString& relId : relIds) {
+        QString target = targets.value(relId);
+        if (target.isEmpty()) {
+            *error = kDamaged;
+            return nullptr;
+        }
+        target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+        reader->m_entries << QDir::cleanPath(target);
+    }
+    bool missing = false;
+    const std::optional<QByteArray> shared
+        = zip.Entry(QStringLiteral("xl/sharedStrings.xml"), error, &missing);
+    if (shared) {
+        QXmlStreamReader xml(*shared);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+                reader->m_strings.append(richText(xml));
+        }
+        if (xml.hasError()) {
+            *error = kDamaged;
+            return nullptr;
+        }
+    } else if (!missing) {
+        return nullptr;
+    }
+    error->clear();
+    return reader;
+}
+
+const SheetInput* XlsxReader::InputSheet(const QString& name)
+{
+    m_open.reset();
+    const qsizetype at = m_names.indexOf(name);
+    if (at < 0)
+        return nullptr;
+    m_open = std::make_unique<Sheet>(*this, m_entries[at]);
+    return m_open.get();
+}
+
+bool XlsxReader::ReadAll(Workbook& into, QString* error)
+{
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        WorkbookSheet& sheet = into.AddSheet(m_names[i]);
+        m_open.reset();
+        Sheet reading(*this, m_entries[i]);
+        Sheet::Row row;
+        while (reading.NextRow(row))
+            for (std::size_t c = 0; c < row.cells.size(); ++c)
+                if (!row.cells[c].isEmpty())
+                    sheet.SetText(row.number, static_cast<int>(c + 1), row.cells[c]);
+        if (!m_readError.isEmpty()) {
+            *error = m_readError;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+// Reads an .xlsx workbook a row at a time: the zip container through minizip, the sheet list and the
+// shared strings when the workbook is opened, and a sheet's cells as the reader asks for them, parsed
+// from the compressed sheet with QXmlStreamReader while it is inflated. Only the row asked for and the
+// one after it are held, so reading a large sheet costs no more memory than a small one (the shared
+// strings, which files of other programs carry, are held whole). Numbers read as their decimal text,
+// booleans as 0/1, inline and formula strings as their text. Rows are best read from the top down; a
+// row above the last one read makes the sheet read again from its top.
+#pragma once
+
+#include "SheetIo.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Workbook;
+
+class XlsxReader : public WorkbookInput
+{
+public:
+    // Entries larger than this (uncompressed) are refused: no workbook of a controller comes near it.
+    static constexpr long long kMaxEntryBytes = 64LL * 1024 * 1024;
+
+    // Opens the workbook at `path`; nullptr with the reason in *error (not a zip, not a workbook,
+    // damaged, too large).
+    static std::unique_ptr<XlsxReader> Open(const QString& path, QString* error);
+    ~XlsxReader() override;
+    XlsxReader(const XlsxReader&) = delete;
+    XlsxReader& operator=(const XlsxReader&) = delete;
+
+    int Count() const override { return static_cast<int>(m_names.size()); }
+    QStringList SheetNames() const { return m_names; }
+    const SheetInput* InputSheet(const QString& name) override;
+    QString ReadError() const override { return m_readError; }
+
+    // Every sheet read whole into memory; nullopt-like false with the reason in *error.
+    bool ReadAll(Workbook& into, QString* error);
+
+private:
+    class Zip;
+    class Sheet;
+
+    XlsxReader();
+
+    std::unique_ptr<Zip> m_zip;
+    QStringList m_names;
+    QStringList m_entries; // the zip entry of each sheet, in the order of m_names
+    QStringList m_strings; // shared strings
+    std::unique_ptr<Sheet> m_open;
+    QString m_readError;
+};
