@@ -42,6 +42,9 @@ struct FamilyCommandRules {
         std::optional<QString> successAll;
         // Whether the family's upload-failure rule (uploadFailureEndsCommand) applies to this pane.
         bool uploadFailureMayEnd = true;
+        // The selected-rows download asks the question a second time after a Yes (a No to either ends
+        // the command).
+        bool askDownloadTwiceSelected = false;
     };
 
     RowTransfers deviceTransfers { .successSelected = QStringLiteral("设备成功"),
@@ -171,6 +174,7 @@ void ApplyRowTransferRules(RowTransfer::Policy<Item>& p, const FamilyCommandRule
     const FamilyCommandRules::RowTransfers& pane, const ClsControlInfo& controller)
 {
     p.askDownload = pane.askDownload;
+    p.askDownloadTwiceSelected = pane.askDownloadTwiceSelected;
     p.failureStops = pane.failureStops;
     p.statusInSelectedMode = pane.statusInSelectedMode;
     p.successSelected = pane.successSelected;

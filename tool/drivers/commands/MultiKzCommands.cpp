@@ -268,8 +268,12 @@ void MultiKzCommands::refresh()
     if (!grid || !panel)
         return;
     const PointGridColumns& cols = m_rows.Columns().points;
-    for (int i = 1; i <= kPointsPerPanel; ++i) {
-        const std::shared_ptr<ClsMultiKz>* point = panel->Item(IntCell(*grid, i, cols.keyNo));
+    for (int i = 1; i <= kPointsPerPanel && i < grid->Rows(); ++i) {
+        // The point of the row's key number; a row without one (a point the project does not hold)
+        // stays as it is.
+        bool numbered = false;
+        const int keyNo = grid->TextMatrix(i, cols.keyNo).value_or(QString()).trimmed().toInt(&numbered);
+        const std::shared_ptr<ClsMultiKz>* point = numbered ? panel->Item(NumberKey(keyNo)) : nullptr;
         if (!point || !*point)
             continue;
         ClsMultiKz& p = **point;
@@ -309,7 +313,11 @@ void MultiKzCommands::save()
     CommandDisplay::SetProgressMax(kPointsPerPanel);
     CommandDisplay::SetProgressVisible(true);
     const int panelColumn = m_rows.Columns().points.panel;
-    const std::shared_ptr<MultiKzPanel> panel = PanelAt(*loop, IntCell(*grid, 1, panelColumn));
+    // The panel of the first row; a first row without its point (a panel stored only in part) shows
+    // no panel number, the node on show gives it then.
+    const bool firstRowNumbered = !grid->TextMatrix(1, panelColumn).value_or(QString()).trimmed().isEmpty();
+    const std::shared_ptr<MultiKzPanel> panel
+        = PanelAt(*loop, firstRowNumbered ? IntCell(*grid, 1, panelColumn) : PanelOfNode());
     if (!panel)
         throw CommandFailure(
             QStringLiteral("多线制 ") + grid->TextMatrix(1, panelColumn).value_or(QString()));
@@ -398,6 +406,10 @@ void MultiKzCommands::transfer(PaneButton button)
         const std::shared_ptr<ClsMultiKz>* found = panel ? panel->Item(key) : nullptr;
         return found ? *found : nullptr;
     });
+    // A panel stored only in part (the loader makes the stored points alone) shows rows without a
+    // point: they are counted and not transferred, as the whole-controller transfers walk only the
+    // points the project holds.
+    p.skipRowsWithoutItem = true;
     p.allRowsMax = [] { return kPointsPerPanel; };
     p.kindLabel = kKindLabel;
     p.failureLine = [](Op o, const ClsMultiKz& k) {

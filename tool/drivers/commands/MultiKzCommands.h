@@ -7,6 +7,8 @@
 //  - "save": the duplicate check (No ends the save before anything is written), then every point;
 //  - "download", "upload" (selected rows), "compareall", "downloadall", "uploadall" (all rows): the
 //    points through the row transfer loop.
+// A panel may hold fewer than 14 points (only the stored ones are loaded): the rows of the points it
+// lacks are passed over by every command (counted, not transferred).
 #pragma once
 
 #include "PaneKind.h"

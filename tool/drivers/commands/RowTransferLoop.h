@@ -12,13 +12,14 @@
 //  2. the link is opened (CommandLink::Open); when it does not open the progress is reset and the
 //     command ends (the client has said why) - no row is tried;
 //  3. the range and the progress maximum are taken, the counter set to 0;
-//  4. download only, when the policy asks: g_strDownloadPrompt (Yes/No, "提示"); No ends the command
-//     and leaves the link open;
+//  4. download only, when the policy asks: g_strDownloadPrompt (Yes/No, "提示"), in the selected-rows
+//     form twice when the policy says so; No ends the command and leaves the link open;
 //  5. each row i from first to last (step +1 when last > first, else -1):
 //     - the row becomes current and is marked (unless the policy marks after the transfer or never),
 //     - g_bCancel: EndCancelledOperation (flag cleared, progress reset, "这个操作将被取消") and the
 //       command ends, the link left open (policy: cancel tested before or after the mark),
-//     - the item is looked up under "key" + column-0 text; none is an unexpected failure (CommandFailure),
+//     - the item is looked up under "key" + column-0 text; none is an unexpected failure (CommandFailure)
+//       unless the policy skips such rows (counted, not sent),
 //     - a `stop` row ends the loop silently (all-ok cleared, not counted),
 //     - a `skip` row is counted and not sent,
 //     - the operation runs; a failure ends the command at once when `failureEndsCommand` says so
@@ -156,6 +157,11 @@ template <typename Item> struct Policy {
     bool cancelBeforeMark = false;
     // The download question before the first row.
     bool askDownload = true;
+    // The selected-rows form asks it a second time after a Yes.
+    bool askDownloadTwiceSelected = false;
+    // A row whose key names no item (an empty first cell, a point the project does not hold) is
+    // counted and not transferred, instead of an unexpected failure.
+    bool skipRowsWithoutItem = false;
     // Whether a failed item ends the loop (the normal end follows) instead of going on with the next
     // row, per operation and mode; empty: the loop goes on.
     std::function<bool(Op, Mode)> failureStops;
@@ -224,7 +230,8 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     }
     CommandDisplay::SetProgressMax(max);
     int counter = 0;
-    if (op == Op::Download && p.askDownload && !AskDownload()) {
+    if (op == Op::Download && p.askDownload
+        && (!AskDownload() || (mode == Mode::SelectedRows && p.askDownloadTwiceSelected && !AskDownload()))) {
         result.declined = true;
         return result;
     }
@@ -249,15 +256,15 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             return result;
         const QString key = QStringLiteral("key") + RowKeyText(grid, i);
         std::shared_ptr<Item> item = p.find ? p.find(key) : nullptr;
-        if (!item)
+        if (!item && !p.skipRowsWithoutItem)
             ThrowMissingItem(i, key);
-        if (p.stop && p.stop(op, mode, *item)) {
+        if (item && p.stop && p.stop(op, mode, *item)) {
             allOk = false;
             result.stopped = true;
             break;
         }
         bool failed = false;
-        if (!(p.skip && p.skip(op, mode, *item))) {
+        if (item && !(p.skip && p.skip(op, mode, *item))) {
             bool ok = false;
             switch (op) {
             case Op::Compare: {

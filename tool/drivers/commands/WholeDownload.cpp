@@ -10,6 +10,7 @@
 #include "CurrentPanelContext.h"
 #include "EquationListPane.h"
 #include "ModPublic.h"
+#include "PanelWalk.h"
 #include "RowTransferLoop.h"
 
 namespace
@@ -19,31 +20,6 @@ using AfterFailure = WholeDownloadRules::AfterFailure;
 const QString kWord = RowTransfer::kWordDownload;
 const QString kFailure = QStringLiteral("下载出错: ");
 const QString kInLoop = QStringLiteral(" 在回路 ");
-
-// Each non-empty panel of `panels` in turn, numbered from 1: a phase of its points, `send(point,
-// number)` for each point (false: the download has ended); with `leavePanel` a failed point ends its
-// panel. The display is cleared after each panel.
-template <typename Panels, typename Send>
-bool PanelByPanel(WholeDownload& download, const Panels& panels, AfterFailure afterFailure, Send send)
-{
-    int ordinal = 0;
-    for (const auto& panel : panels) {
-        if (!panel || panel->Count() == 0)
-            continue;
-        download.BeginPhase(panel->Count());
-        ++ordinal;
-        for (const auto& point : *panel) {
-            if (!point)
-                continue;
-            if (!send(*point, ordinal))
-                return false;
-            if (download.LastFailed() && afterFailure != AfterFailure::NextItem)
-                break;
-        }
-        download.EndPhase();
-    }
-    return true;
-}
 } // namespace
 
 WholeDownload::WholeDownload(ClsControlInfoDriver& driver)
@@ -217,40 +193,63 @@ bool WholeDownload::Panels()
 
 bool WholeDownload::loopPanels(ClsLoopInfo& loop)
 {
+    using PanelWalk::Step;
     const WholeDownloadRules& rules = Rules();
     const PanelContext& link = Link();
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
-    const bool keysSent = PanelByPanel(*this, loop.handkeys(), rules.handKeys, [&](auto& key, int ordinal) {
-        const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
-        return Item([&] { return key.Download(link); },
-            kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
-                + key.Description() + tail,
-            rules.handKeyStatus ? QStringLiteral(" 手动键:") : QString(), tail);
-    });
+    const auto begin = [this](int items) { BeginPhase(items); };
+    const auto end = [this] { EndPhase(); };
+    // After an item: a failure ends its panel unless the kind goes on with the next item.
+    const auto next = [this](bool sent, AfterFailure afterFailure) {
+        if (!sent)
+            return Step::End;
+        return LastFailed() && afterFailure != AfterFailure::NextItem ? Step::LeavePanel : Step::Next;
+    };
+    const bool keysSent = PanelWalk::Run(
+        loop.handkeys(), begin,
+        [&](auto& key, int ordinal) {
+            const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
+            return next(Item([&] { return key.Download(link); },
+                            kFailure + QStringLiteral("手动键 ") + QString::number(key.ID())
+                                + QStringLiteral("-") + key.Description() + tail,
+                            rules.handKeyStatus ? QStringLiteral(" 手动键:") : QString(), tail),
+                rules.handKeys);
+        },
+        end);
     if (!keysSent)
         return false;
     MultiKzPanels* multi = loop.MultiKzs();
-    if (multi && !PanelByPanel(*this, *multi, rules.multiKzs, [&](auto& point, int ordinal) {
-            const QString number = QString::number(ordinal);
-            return Item([&] { return point.Download(link); },
-                kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral("-")
-                    + point.Description() + kInLoop + QString::number(point.LoopNumber())
-                    + rules.multiKzPanelWord + number,
-                QStringLiteral(" 多线制:"), loopText + rules.multiKzPanelWord + number);
-        }))
+    if (multi
+        && !PanelWalk::Run(
+            *multi, begin,
+            [&](auto& point, int ordinal) {
+                const QString number = QString::number(ordinal);
+                return next(Item([&] { return point.Download(link); },
+                                kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo())
+                                    + QStringLiteral("-") + point.Description() + kInLoop
+                                    + QString::number(point.LoopNumber()) + rules.multiKzPanelWord + number,
+                                QStringLiteral(" 多线制:"), loopText + rules.multiKzPanelWord + number),
+                    rules.multiKzs);
+            },
+            end))
         return false;
-    return PanelByPanel(*this, loop.BroadCasts(), rules.broadCasts, [&](auto& point, int ordinal) {
-        const QString number = QString::number(ordinal);
-        const int type = point.BroadCastType();
-        const bool broadcast = type == ClsBroadCast::kBroadcastType;
-        const QString kind = broadcast ? QStringLiteral("消防广播") : QStringLiteral("消防电话");
-        QString failure;
-        if (broadcast || type == ClsBroadCast::kTelephoneType)
-            failure = kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo())
-                + QStringLiteral("-") + point.Description() + kInLoop + QString::number(point.LoopNumber())
-                + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number;
-        return Item([&] { return point.Download(link); }, failure,
-            QStringLiteral(" ") + kind + QStringLiteral(":"),
-            loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number);
-    });
+    return PanelWalk::Run(
+        loop.BroadCasts(), begin,
+        [&](auto& point, int ordinal) {
+            const QString number = QString::number(ordinal);
+            const int type = point.BroadCastType();
+            const bool broadcast = type == ClsBroadCast::kBroadcastType;
+            const QString kind = broadcast ? QStringLiteral("消防广播") : QStringLiteral("消防电话");
+            QString failure;
+            if (broadcast || type == ClsBroadCast::kTelephoneType)
+                failure = kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo())
+                    + QStringLiteral("-") + point.Description() + kInLoop
+                    + QString::number(point.LoopNumber()) + QStringLiteral(" 中") + kind + QStringLiteral(" ")
+                    + number;
+            return next(Item([&] { return point.Download(link); }, failure,
+                            QStringLiteral(" ") + kind + QStringLiteral(":"),
+                            loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number),
+                rules.broadCasts);
+        },
+        end);
 }

@@ -12,6 +12,7 @@
 #include "CurrentPanelContext.h"
 #include "EquationListPane.h"
 #include "ModPublic.h"
+#include "PanelWalk.h"
 #include "Prompter.h"
 #include "RecordViews.h"
 #include "RowTransferLoop.h"
@@ -343,36 +344,31 @@ bool WholeUpload::knownEquations(bool gas, bool oneList, const PanelContext& lin
 
 bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
 {
+    using PanelWalk::Step;
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
-    int m = 0;
-    for (const auto& panel : loop.handkeys()) {
-        if (!panel || panel->Count() == 0)
-            continue;
-        ++m;
-        beginStage(panel->Count());
-        const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(m);
-        for (const auto& key : *panel) {
-            if (!key)
-                continue;
-            if (!item([&] { return key->Upload(link); }, {},
-                    kFailure + QStringLiteral("手动键 ") + QString::number(key->ID()) + QStringLiteral("-")
-                        + key->Description() + tail,
-                    QStringLiteral(" 手动键:"), tail))
-                return false;
-        }
-        endStage();
-    }
+    const auto begin = [this](int items) { beginStage(items); };
+    const auto end = [this] { endStage(); };
+    const bool keysRead = PanelWalk::Run(
+        loop.handkeys(), begin,
+        [&](auto& key, int ordinal) {
+            const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
+            return item([&] { return key.Upload(link); }, {},
+                       kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
+                           + key.Description() + tail,
+                       QStringLiteral(" 手动键:"), tail)
+                ? Step::Next
+                : Step::End;
+        },
+        end);
+    if (!keysRead)
+        return false;
     // Broadcast and telephone keys are never ended by the family's upload-failure rule.
     const bool earlyEnd = m_earlyEnd;
     m_earlyEnd = false;
-    for (const auto& panel : loop.BroadCasts()) {
-        if (!panel || panel->Count() == 0)
-            continue;
-        beginStage(panel->Count());
-        for (const auto& point : *panel) {
-            if (!point)
-                continue;
-            const int type = point->BroadCastType();
+    const bool pointsRead = PanelWalk::Run(
+        loop.BroadCasts(), begin,
+        [&](auto& point, int) {
+            const int type = point.BroadCastType();
             QString kind;
             if (type == ClsBroadCast::kBroadcastType)
                 kind = QStringLiteral("消防广播");
@@ -380,14 +376,15 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
                 kind = QStringLiteral("消防电话");
             const QString failure = kind.isEmpty()
                 ? QString()
-                : kFailure + kind + QStringLiteral(" ") + QString::number(point->KeyNo()) + loopText;
+                : kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo()) + loopText;
             const QString label
                 = kind.isEmpty() ? QString() : QStringLiteral(" ") + kind + QStringLiteral(":");
-            if (!item([&] { return point->Upload(link); }, {}, failure, label, loopText))
-                return false;
-        }
-        endStage();
-    }
+            return item([&] { return point.Upload(link); }, {}, failure, label, loopText) ? Step::Next
+                                                                                          : Step::End;
+        },
+        end);
+    if (!pointsRead)
+        return false;
     m_earlyEnd = earlyEnd;
     return true;
 }
@@ -398,23 +395,17 @@ bool WholeUpload::knownMultiKzs(ClsLoopInfo& loop, const PanelContext& link)
     if (!panels)
         return true;
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
-    int m = 0;
-    for (const auto& panel : *panels) {
-        if (!panel || panel->Count() == 0)
-            continue;
-        ++m;
-        beginStage(kPointsPerMultiKzPanel);
-        const QString tail = loopText + QStringLiteral(" 中多线制盘 ") + QString::number(m);
-        for (const auto& point : *panel) {
-            if (!point)
-                continue;
-            if (!item([&] { return point->Upload(link); }, {},
-                    kFailure + QStringLiteral("多线制 ") + QString::number(point->KeyNo())
-                        + QStringLiteral("-") + point->Description() + tail,
-                    QStringLiteral(" 多线制:"), tail))
-                return false;
-        }
-        endStage();
-    }
-    return true;
+    // The progress counts a panel's 14 points, whatever it holds.
+    return PanelWalk::Run(
+        *panels, [this](int) { beginStage(kPointsPerMultiKzPanel); },
+        [&](auto& point, int ordinal) {
+            const QString tail = loopText + QStringLiteral(" 中多线制盘 ") + QString::number(ordinal);
+            return item([&] { return point.Upload(link); }, {},
+                       kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo())
+                           + QStringLiteral("-") + point.Description() + tail,
+                       QStringLiteral(" 多线制:"), tail)
+                ? PanelWalk::Step::Next
+                : PanelWalk::Step::End;
+        },
+        [this] { endStage(); });
 }

@@ -32,13 +32,15 @@ FamilyCommandRules Make()
         .statusInSelectedMode = false,
         .successSelected = std::nullopt,
         .successAll = std::nullopt };
-    // Multi-line pane: the question, every failure goes on, the closing line; no early end on a read.
+    // Multi-line pane: the question (twice for the selected rows), every failure goes on, the closing
+    // line; no early end on a read.
     r.multiKzTransfers = { .askDownload = true,
         .failureStops = {},
         .statusInSelectedMode = true,
         .successSelected = QStringLiteral(" 多线制成功"),
         .successAll = QStringLiteral(" 多线制成功"),
-        .uploadFailureMayEnd = false };
+        .uploadFailureMayEnd = false,
+        .askDownloadTwiceSelected = true };
     // Until the panel has once refused a read with its own code, a failed read means the cache holds
     // nothing (the user declined the server's read): the command ends without a line.
     r.uploadFailureEndsCommand = [](const ClsControlInfo& controller) { return !controller.BDownload; };

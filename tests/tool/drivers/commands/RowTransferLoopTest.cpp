@@ -368,6 +368,29 @@ namespace
         EXPECT_EQ(closes, 0);
     }
 
+    TEST_F(RowTransferLoopTest, RowsWithoutItemAreCountedAndPassedOverWhenThePolicySaysSo)
+    {
+        for (const Op op : { Op::Download, Op::Upload }) {
+            SCOPED_TRACE(op == Op::Download ? "download" : "upload");
+            m_items.clear();
+            m_panel.calls.clear();
+            FrmMsgBox::Unload();
+            Fill(4);
+            m_items.erase(QStringLiteral("key20")); // a row whose item the pane does not hold
+            m_grid.SetTextMatrix(3, 0, QString()); // a row without its number
+            auto policy = Policy();
+            policy.askDownload = false;
+            policy.skipRowsWithoutItem = true;
+            const RowTransfer::Result r = Run(op, Mode::AllRows, policy);
+            EXPECT_EQ(m_panel.numbers(), (std::vector<int> { 10, 40 }));
+            EXPECT_EQ(r.rowsDone, 4);
+            EXPECT_TRUE(r.allOk);
+            EXPECT_EQ(Lines(),
+                QStringList { (op == Op::Download ? QStringLiteral("下载") : QStringLiteral("上传"))
+                    + QStringLiteral(" 设备成功") });
+        }
+    }
+
     TEST_F(RowTransferLoopTest, CompareReportsDifferencesAndUnreadItemsAndClaimsNoSuccess)
     {
         Fill(5);

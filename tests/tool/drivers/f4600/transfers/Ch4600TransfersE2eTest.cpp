@@ -8,7 +8,8 @@
 //  - cancel in the middle of a download: the link is left open, so nothing reaches the panel;
 //  - a download declined at the server's question, and a panel that stops answering before the
 //    batch goes out: reported, never a success;
-//  - the family's pane rules on the multi-line pane (question, closing line).
+//  - the family's pane rules on the multi-line pane (question, asked twice for the selected rows,
+//    closing line), and a panel of which only some points are stored.
 
 #include "ClsBroadCast740Ch.h"
 #include "ClsComm.h"
@@ -247,6 +248,28 @@ protected:
         m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
     }
 
+    // Takes the points `keys` out of multi-line panel 1 of loop 1 (the loader makes only the stored
+    // points) and empties their rows but the first cell, as the view leaves them.
+    void DropPoints(const std::vector<int>& keys)
+    {
+        MultiKzPanel& panel = **(*m_driver->loops().Item(1))->MultiKzs()->Item(1);
+        for (const int k : keys) {
+            panel.Remove(NumberKey(k));
+            for (int c = 1; c < m_grid->Cols(); ++c)
+                m_grid->SetTextMatrix(k, c, QString());
+        }
+    }
+    // The multi-line points the panel holds for loop 1 (kept among its devices, loop number + 128).
+    int PanelPoints()
+    {
+        return m_line.WithPanel([](panelsim::SimPanel& panel) {
+            int n = 0;
+            for (const QString& key : panel.Store().Root().value(QStringLiteral("devices")).toObject().keys())
+                n += key.startsWith(QStringLiteral("129-")) ? 1 : 0;
+            return n;
+        });
+    }
+
     // The server's questions when the link closes over a filled cache, answered Yes.
     void SendTheBatch()
     {
@@ -430,4 +453,86 @@ TEST_F(Ch4600TransfersE2eTest, PanelThatStopsAnsweringLeavesTheDownloadUnsent)
     DeclineTheBatch();
     ModPublic::g_objComm.reset();
     EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+}
+
+TEST_F(Ch4600TransfersE2eTest, PartlyStoredMultiKzPanelTransfersThePointsItHolds)
+{
+    FillController(*m_driver);
+    ShowMultiKzPanel();
+    DropPoints({ 1, 2, 9 });
+    const int held = kPointsPerPanel - 3;
+
+    // Every row: the points the panel holds go out, the others are counted and passed over.
+    m_prompter->answerMsgBox(kDownloadPrompt, prompter::vbYes);
+    SendTheBatch();
+    Click(QStringLiteral("downloadall"), kMultiKz);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("下载 多线制成功"))) << Log();
+    EXPECT_EQ(PanelPoints(), held);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    // Read back: the held points are read, the rows without a point stay empty and nothing is added.
+    NewClient(false);
+    FrmMsgBox::Unload();
+    ReadThePanel();
+    Click(QStringLiteral("uploadall"), kMultiKz);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传 多线制成功"))) << Log();
+    const MultiKzPanel& panel = **(*m_driver->loops().Item(1))->MultiKzs()->Item(1);
+    EXPECT_EQ(panel.Count(), held);
+    EXPECT_EQ(m_grid->TextMatrix(3, 5).value_or(QString()), QStringLiteral("202003"));
+    EXPECT_EQ(m_grid->TextMatrix(2, 5).value_or(QString()), QString());
+
+    // The save of a panel whose first point is missing writes the points it holds.
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("save"), kMultiKz);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+}
+
+TEST_F(Ch4600TransfersE2eTest, MultiKzSelectedRowsDownloadAsksTheQuestionTwice)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> answers; // to the driver's question, in turn
+        bool sent;
+    };
+    const Case cases[] = {
+        { "no to the first asks no more", { prompter::vbNo }, false },
+        { "no to the second ends", { prompter::vbYes, prompter::vbNo }, false },
+        { "yes twice sends", { prompter::vbYes, prompter::vbYes }, true },
+    };
+    FillController(*m_driver);
+    ShowMultiKzPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewClient(false);
+        FrmMsgBox::Unload();
+        const std::size_t before = m_prompter->shown().size();
+        m_grid->SetRow(4);
+        m_grid->SetRowSel(4);
+        for (const int answer : c.answers)
+            m_prompter->answerMsgBox(kDownloadPrompt, answer);
+        if (c.sent)
+            SendTheBatch();
+        Click(QStringLiteral("download"), kMultiKz);
+        QStringList expected(static_cast<int>(c.answers.size()), kDownloadPrompt);
+        if (c.sent)
+            expected << kAskDownload << kAskDownloadState << kDownloadDone;
+        const QStringList shown = m_prompter->shownTexts().mid(static_cast<int>(before));
+        EXPECT_EQ(shown, expected);
+        for (std::size_t i = before; i < m_prompter->shown().size(); ++i)
+            if (m_prompter->shown()[i].text == kDownloadPrompt)
+                EXPECT_EQ(m_prompter->shown()[i].title, QStringLiteral("提示"));
+        EXPECT_EQ(Logged(QStringLiteral("下载 多线制成功")), c.sent) << Log();
+        EXPECT_EQ(PanelPoints(), c.sent ? 1 : 0);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    }
+    // Every row ("downloadall") is asked about once.
+    NewClient(false);
+    const std::size_t before = m_prompter->shown().size();
+    m_prompter->answerMsgBox(kDownloadPrompt, prompter::vbNo);
+    Click(QStringLiteral("downloadall"), kMultiKz);
+    EXPECT_EQ(m_prompter->shownTexts().mid(static_cast<int>(before)), QStringList { kDownloadPrompt });
 }
