@@ -3,6 +3,7 @@
 // device catalogue, a simulated panel of the protocol family of PanelType() answering at the address the
 // family's test gives, and the module's panel-link client with the port open. The family's test adds its
 // drivers (AddDriver) and their items; every question is answered through m_prompter.
+// DriverTransferE2eTest adds the family's driver as controller 1 (m_driver) and its toolbar commands.
 // Base is ::testing::Test, or ::testing::TestWithParam<T> for a parameterised test.
 #pragma once
 
@@ -145,4 +146,31 @@ protected:
 private:
     int m_panelAddress;
     std::weak_ptr<ClsControlInfoDriver> m_gridDriver;
+};
+
+template <typename Driver, typename Base = ::testing::Test>
+class DriverTransferE2eTest : public TransferE2eTest<Base>
+{
+protected:
+    using TransferE2eTest<Base>::TransferE2eTest;
+
+    void SetUp() override
+    {
+        TransferE2eTest<Base>::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_driver = NewDriver(1);
+    }
+
+    // A new `Driver` of the panel's type as controller `controllerId` at the panel's address, saved,
+    // current and in the project.
+    std::shared_ptr<Driver> NewDriver(int controllerId)
+    {
+        return this->AddDriver(std::make_shared<Driver>(), controllerId, this->PanelType());
+    }
+
+    // The toolbar button `key` of `toolbar` pressed on the current driver's page.
+    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
+
+    std::shared_ptr<Driver> m_driver;
 };

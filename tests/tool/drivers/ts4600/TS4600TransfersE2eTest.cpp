@@ -30,21 +30,20 @@ QString Code(int a)
     return QStringLiteral("4010%1").arg(a, 2, 10, QLatin1Char('0'));
 }
 
-class TS4600TransfersE2eTest : public TransferE2eTest<>
+class TS4600TransfersE2eTest : public DriverTransferE2eTest<ClsControlInfoTS4600>
 {
 protected:
     TS4600TransfersE2eTest()
-        : TransferE2eTest(kPanelAddress)
+        : DriverTransferE2eTest(kPanelAddress)
     {
     }
     int PanelType() const override { return kType; }
 
     void SetUp() override
     {
-        TransferE2eTest::SetUp();
+        DriverTransferE2eTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_driver = AddDriver(std::make_shared<ClsControlInfoTS4600>(), 1);
         Fill();
     }
 
@@ -84,7 +83,7 @@ protected:
     ClsDevInfo& Device(int a) { return **m_loop->Devices().Item(NumberKey(a)); }
     ClsKeyInfo& Key(int k) { return **(*m_loop->handkeys().Item(1))->Item(NumberKey(k)); }
 
-    void BindGrid(int rows, int cols) { TransferE2eTest::BindGrid(m_driver, rows, cols); }
+    void BindGrid(int rows, int cols) { DriverTransferE2eTest::BindGrid(m_driver, rows, cols); }
     void ClearDevices()
     {
         for (int a = 1; a <= kDevices; ++a) {
@@ -93,9 +92,7 @@ protected:
             Device(a).SetDescription(QString());
         }
     }
-    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
 
-    std::shared_ptr<ClsControlInfoTS4600> m_driver;
     std::shared_ptr<ClsLoopInfo> m_loop;
 };
 } // namespace

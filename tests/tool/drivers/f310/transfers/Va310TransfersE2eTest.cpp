@@ -71,31 +71,25 @@ QString Content(int n)
         + EquationText::GetContentFromRealContent(Real(n));
 }
 
-class Va310TransfersE2eTest : public TransferE2eTest<::testing::TestWithParam<int>>
+class Va310TransfersE2eTest : public DriverTransferE2eTest<ClsControlInfoVa310, ::testing::TestWithParam<int>>
 {
 protected:
     Va310TransfersE2eTest()
-        : TransferE2eTest(kPanelAddress)
+        : DriverTransferE2eTest(kPanelAddress)
     {
     }
     int PanelType() const override { return Type(); }
 
     void SetUp() override
     {
-        TransferE2eTest::SetUp();
+        DriverTransferE2eTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_driver = NewDriver(1);
         Fill(*m_driver, true);
     }
 
     virtual int Type() const { return GetParam(); }
     bool NewStandard() const { return Type() == ClsControlInfo::kType310New; }
-
-    std::shared_ptr<ClsControlInfoVa310> NewDriver(int id)
-    {
-        return AddDriver(std::make_shared<ClsControlInfoVa310>(), id, Type());
-    }
 
     // Loop 1 with its devices, repeaters, network nodes, keys, equations and (220) the multi-line
     // points and broadcast panel 1; with `values` every item defined, else the same items empty.
@@ -226,14 +220,11 @@ protected:
         return grid;
     }
 
-    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
     void DownloadWhole()
     {
         m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
         Click(QStringLiteral("download"), kController);
     }
-
-    std::shared_ptr<ClsControlInfoVa310> m_driver;
 };
 
 // The whole-controller tests run on both types; the pane tests on the type their rule is about.

@@ -60,27 +60,14 @@ QString Content(int n, const QString& real)
         + EquationText::GetContentFromRealContent(real);
 }
 
-class Ch4600TransfersE2eTest : public TransferE2eTest<>
+class Ch4600TransfersE2eTest : public DriverTransferE2eTest<ClsControlInfoCh4600>
 {
 protected:
     Ch4600TransfersE2eTest()
-        : TransferE2eTest(kPanelAddress)
+        : DriverTransferE2eTest(kPanelAddress)
     {
     }
     int PanelType() const override { return kType; }
-
-    void SetUp() override
-    {
-        TransferE2eTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_driver = NewDriver(1);
-    }
-
-    std::shared_ptr<ClsControlInfoCh4600> NewDriver(int controllerId)
-    {
-        return AddDriver(std::make_shared<ClsControlInfoCh4600>(), controllerId, kType);
-    }
 
     // Loop 1 with kDevices registered devices (device 2 bound to key 2 of hand-key panel 1), hand-key
     // panel 1, multi-line panel 1, broadcast panel 1 and two equations.
@@ -95,8 +82,6 @@ protected:
             c.Equations().Add(e, NumberKey(n));
         }
     }
-
-    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
 
     void ShowMultiKzPanel()
     {
@@ -162,8 +147,6 @@ protected:
         SimPanelLine::NewClient();
         ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort));
     }
-
-    std::shared_ptr<ClsControlInfoCh4600> m_driver;
 };
 
 } // namespace

@@ -53,28 +53,15 @@ QString Content(int n, const QString& real)
         + EquationText::GetContentFromRealContent(real);
 }
 
-class En740TransfersE2eTest : public TransferE2eTest<>
+// Controller 1 a new-standard 740 controller at the panel's address, current and in the project.
+class En740TransfersE2eTest : public DriverTransferE2eTest<ClsControlInfoEn740>
 {
 protected:
     En740TransfersE2eTest()
-        : TransferE2eTest(kPanelAddress)
+        : DriverTransferE2eTest(kPanelAddress)
     {
     }
     int PanelType() const override { return kType; }
-
-    void SetUp() override
-    {
-        TransferE2eTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_driver = NewDriver(1);
-    }
-
-    // A new-standard 740 controller at the panel's address, current and in the project.
-    std::shared_ptr<ClsControlInfoEn740> NewDriver(int controllerId)
-    {
-        return AddDriver(std::make_shared<ClsControlInfoEn740>(), controllerId, kType);
-    }
 
     // Loop 1 with kDevices registered devices (device 2 bound to key 2 of hand-key panel 1), hand-key
     // panel 1, multi-line panel 1, (when asked) broadcast panel 1, two normal and one gas equation.
@@ -95,8 +82,6 @@ protected:
         e->SetContent(Content(n, real));
         list.Add(e, NumberKey(n));
     }
-
-    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
 
     void ShowHandKeyPanel()
     {
@@ -162,8 +147,6 @@ protected:
     {
         m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Clear(); });
     }
-
-    std::shared_ptr<ClsControlInfoEn740> m_driver;
 };
 
 } // namespace
