@@ -68,15 +68,17 @@ const std::vector<DefinitionSheet>& DefinitionSheet::All()
         { QStringLiteral("手动键定义"), 3, &E::ExportHandKeySheet, always, &I::ImportHandKeySheet, 2,
             readAlways, lacks(QStringLiteral("手动键定义表单")), lacks(QStringLiteral("手动键定义信息")) },
         { QStringLiteral("联动公式定义"), 3, &E::ExportEquationSheet, always, &I::ImportEquationSheet, 4,
-            readAlways, lacks(QStringLiteral("联动公式定义表单")), lacks(QStringLiteral("联动公式定义信息")) },
+            readAlways, lacks(QStringLiteral("联动公式定义表单")),
+            lacks(QStringLiteral("联动公式定义信息")) },
         { QStringLiteral("显示盘和网络节点"), 4, &E::ExportRepeaterNodeSheet, is310,
             &I::ImportRepeaterNodeSheet, 5, readRepeaters, lacks(QStringLiteral("显示盘和网络节点表单")),
             lacks(QStringLiteral("显示盘和网络节点表单")) },
         { QStringLiteral("广播电话盘定义"), 3, &E::ExportBroadCastSheet, hasPeripheralPanels,
             &I::ImportBroadCastSheet, 3, readAlways, lacks(QStringLiteral("广播电话盘定义表单")),
             lacks(QStringLiteral("广播电话盘定义信息")) },
-        { QStringLiteral("多线制定义"), 3, &E::ExportMultiKzSheet, hasPeripheralPanels, &I::ImportMultiKzSheet,
-            6, readMultiKz, lacks(QStringLiteral("多线制定义表单")), lacks(QStringLiteral("多线制定义信息")) },
+        { QStringLiteral("多线制定义"), 3, &E::ExportMultiKzSheet, hasPeripheralPanels,
+            &I::ImportMultiKzSheet, 6, readMultiKz, lacks(QStringLiteral("多线制定义表单")),
+            lacks(QStringLiteral("多线制定义信息")) },
         { QStringLiteral("运行记录器"), 3, &E::ExportRunRecordSheet, hasEventRecords, nullptr, 0, nullptr,
             lacks(QStringLiteral("运行记录表单")), QString() },
         // The message keeps its wording as users know it.
@@ -105,7 +107,8 @@ std::vector<const DefinitionSheet*> DefinitionSheet::Exported(int controllerType
     return sheets;
 }
 
-std::vector<const DefinitionSheet*> DefinitionSheet::Imported(const ExchangeFamily& family, int controllerType)
+std::vector<const DefinitionSheet*> DefinitionSheet::Imported(
+    const ExchangeFamily& family, int controllerType)
 {
     std::vector<const DefinitionSheet*> sheets;
     for (const DefinitionSheet& sheet : All())

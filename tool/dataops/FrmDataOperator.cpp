@@ -15,8 +15,8 @@
 #include "Prompter.h"
 #include "UiControl.h"
 #include "WorkbookExport.h"
-#include "WorkbookImport.h"
 #include "WorkbookFiles.h"
+#include "WorkbookImport.h"
 #include "XlsxWriter.h"
 
 #include <QCoreApplication>

@@ -40,8 +40,8 @@ bool twoEquationLists(int type)
         || type == CT::kType7400New;
 }
 
+// What differs between the three event-record sheets.
 struct RecordSheet {
-    QString sheet;
     QString title;
     QString label;
     QString error;
@@ -53,13 +53,13 @@ RecordSheet recordSheet(int kind)
 {
     switch (kind) {
     case ClsRecordInfo::kFireAlarmRecord:
-        return { QStringLiteral("火警记录器"), QStringLiteral("火警记录（共"), QStringLiteral("导出火警记录:("),
+        return { QStringLiteral("火警记录（共"), QStringLiteral("导出火警记录:("),
             QStringLiteral("导出火警记录出错，出错原因:"), QStringLiteral("初始化未定义"), false };
     case ClsRecordInfo::kOperationRecord:
-        return { QStringLiteral("操作记录器"), QStringLiteral("操作记录（共"), QStringLiteral("导出操作记录:("),
+        return { QStringLiteral("操作记录（共"), QStringLiteral("导出操作记录:("),
             QStringLiteral("导出操作记录出错，出错原因:"), QString(), true };
     default:
-        return { QStringLiteral("运行记录器"), QStringLiteral("运行记录（共"), QStringLiteral("导出运行记录:("),
+        return { QStringLiteral("运行记录（共"), QStringLiteral("导出运行记录:("),
             QStringLiteral("导出运行记录出错，出错原因:"), QString(), true };
     }
 }

@@ -71,8 +71,8 @@ template <typename Panel> struct PanelCursor {
 // panel p for a loop that has fewer panels than the row names. Answers why the row has no panel, or
 // "" when cursor.panel is the row's panel.
 template <typename Panel, typename LoopOf, typename PanelsOf, typename Make>
-QString rowPanel(PanelCursor<Panel>& cursor, int loopNumber, int panelNumber, LoopOf loopOf,
-    PanelsOf panelsOf, Make make)
+QString rowPanel(
+    PanelCursor<Panel>& cursor, int loopNumber, int panelNumber, LoopOf loopOf, PanelsOf panelsOf, Make make)
 {
     bool otherLoop = false;
     const std::shared_ptr<ClsLoopInfo> loop = loopOf(loopNumber, &otherLoop);
@@ -164,7 +164,8 @@ WorkbookImport::Outcome WorkbookImport::Run(WorkbookInput& book)
         LastLoop none;
         loopNumbered(none, 1, true);
     }
-    for (const DefinitionSheet* procedure : DefinitionSheet::Imported(m_family, m_controller.ControllerType())) {
+    for (const DefinitionSheet* procedure :
+        DefinitionSheet::Imported(m_family, m_controller.ControllerType())) {
         if (m_frame.Cancelled())
             return Outcome::Cancelled;
         const SheetInput* sheet = book.InputSheet(procedure->name);
@@ -287,7 +288,8 @@ std::shared_ptr<KeyPanel> WorkbookImport::newHandKeyPanel(int loopNumber, int pa
 }
 
 // A broadcast or telephone panel of 90 free keys of the type given.
-std::shared_ptr<BroadCastPanel> WorkbookImport::newBroadCastPanel(int loopNumber, int panelNumber, int type) const
+std::shared_ptr<BroadCastPanel> WorkbookImport::newBroadCastPanel(
+    int loopNumber, int panelNumber, int type) const
 {
     auto panel = std::make_shared<BroadCastPanel>();
     for (int k = 1; k <= kKeysPerBroadCastPanel; ++k) {

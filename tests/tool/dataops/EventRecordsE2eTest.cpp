@@ -3,30 +3,18 @@
 // communication library on the simulated line fills the server's cache; the data dialog's export then
 // asks the server for the records one by one (it opens no port of its own) and writes the record sheets.
 #include "BatchPanel.h"
-#include "ClsComm.h"
 #include "ClsControlInfoCh4600.h"
-#include "ClsDatabase.h"
 #include "CommandButton.h"
+#include "DriverLineFixture.h"
 #include "FrmDataOperator.h"
-#include "FrmMsgBox.h"
-#include "ModPublic.h"
-#include "PrompterGuard.h"
-#include "SimPanelLine.h"
-#include "TestProgramFolder.h"
 #include "XlsxFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace
 {
-
-constexpr int kPort = 1;
-constexpr int kPanelAddress = 3;
-constexpr int kPollMs = 2;
-constexpr int kType = ClsControlInfo::kType4600New;
 
 // One record as the panel uploads it (32 bytes): kind, time (month, day, hour, minute), the device's
 // code and type as four bytes, a detail byte, the description.
@@ -43,52 +31,18 @@ QString Record(int kind, int day, const QByteArray& codeAndType, const QByteArra
     return QString::fromLatin1(r.toHex());
 }
 
-class EventRecordsE2eTest : public ::testing::Test
+class EventRecordsE2eTest : public DriverLineFixture<ClsControlInfoCh4600, ClsControlInfo::kType4600New>
 {
 protected:
     void SetUp() override
     {
-        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        DriverLineFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The workbook template of the program folder.
         QDir().mkpath(m_folder.path() + QStringLiteral("/data"));
         ASSERT_TRUE(QFile::copy(
             QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_folder.path() + QStringLiteral("/data/define")));
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_nComPort = kPort;
-        SimPanelLine::NewClient();
-        if (HasFatalFailure())
-            return;
-        m_line.Serve(ClsComm::ProtocolCode(kType), kPanelAddress, kPollMs);
-        if (HasFatalFailure())
-            return;
-        m_driver = std::make_shared<ClsControlInfoCh4600>();
-        m_driver->SetControllerID(1);
-        m_driver->SetControllerType(kType);
-        m_driver->ID = kPanelAddress;
-        m_driver->SetbSaved(true);
-        ModPublic::g_colControllers.Add(m_driver, NumberKey(1));
-        ModPublic::g_curController = m_driver;
-        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
-        ModPublic::g_bComFound = true;
-    }
-
-    void TearDown() override
-    {
-        m_line.Stop();
-        ModPublic::g_objComm.reset();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::ReleaseDatabase();
-        ModPublic::g_bModified = false;
-        ModPublic::g_bComFound = false;
-        FrmMsgBox::Unload();
     }
 
     void Store(const char* section, int n, const QString& hex)
@@ -98,11 +52,6 @@ protected:
             return 0;
         });
     }
-
-    TestProgramFolder m_folder;
-    PrompterGuard m_prompter;
-    SimPanelLine m_line;
-    std::shared_ptr<ClsControlInfoCh4600> m_driver;
 };
 
 TEST_F(EventRecordsE2eTest, TheExportWritesTheRecordsTheLastUploadBrought)
@@ -115,7 +64,9 @@ TEST_F(EventRecordsE2eTest, TheExportWritesTheRecordsTheLastUploadBrought)
     Store("alarmRecords", 1, Record(1, 4, QByteArray::fromHex("01020903"), "fire"));
 
     // The controller's upload: the server's questions before it reads the panel.
-    m_prompter->answerMsgBox(QStringLiteral("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?"), prompter::vbYes)
+    m_prompter
+        ->answerMsgBox(
+            QStringLiteral("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?"), prompter::vbYes)
         .answerMsgBox(QStringLiteral("控制器是否已处于<上传设备定义数据>状态?"), prompter::vbYes)
         .answerMsgBox(QStringLiteral("<上传设备定义数据>成功!"), prompter::vbOK);
     m_driver->TLBButtonClick(QStringLiteral("upload"), QStringLiteral("TLBControllerInfor"));

@@ -92,7 +92,8 @@ protected:
             return false;
         QProcess rewrite;
         rewrite.start(kPython,
-            { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/") + QString::fromLatin1(script), from, to });
+            { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/") + QString::fromLatin1(script), from,
+                to });
         EXPECT_TRUE(rewrite.waitForFinished(60000));
         EXPECT_EQ(rewrite.exitCode(), 0) << rewrite.readAllStandardError().toStdString();
         return true;
@@ -126,8 +127,8 @@ void ExpectSameDump(const QStringList& exported, const QStringList& imported)
     EXPECT_EQ(imported.size(), exported.size());
     for (int i = 0; i < std::min(imported.size(), exported.size()); ++i)
         if (imported[i] != exported[i]) {
-            ADD_FAILURE() << "first difference at line " << i << ":\n  exported "
-                          << exported[i].toStdString() << "\n  imported " << imported[i].toStdString();
+            ADD_FAILURE() << "first difference at line " << i << ":\n  exported " << exported[i].toStdString()
+                          << "\n  imported " << imported[i].toStdString();
             return;
         }
 }
@@ -246,16 +247,17 @@ TEST_F(WorkbookRoundTripTest, TheTS4600AndTheNB4600ReadBackAsTheyHoldTheirItems)
         for (const auto& loop : c->loops())
             for (const auto& d : loop->Devices())
                 if (d->RegisteredFlag())
-                    devices << QStringList({ QString::number(d->LoopNumber()), QString::number(d->onecode()),
-                                   d->DeviceNumber(),
-                                   CellValue::Digits(d->DeviceType(), 2) + d->DeviceTypeName(),
-                                   QString::number(d->DevProperty()), d->Description(), "是" })
+                    devices << QStringList(
+                        { QString::number(d->LoopNumber()), QString::number(d->onecode()), d->DeviceNumber(),
+                            CellValue::Digits(d->DeviceType(), 2) + d->DeviceTypeName(),
+                            QString::number(d->DevProperty()), d->Description(), "是" })
                                    .join('|');
         QStringList keys;
         const auto addKey = [&](const ClsKeyInfo& k) {
             if (k.DeviceNumber() != "000000")
-                keys << QStringList({ QString::number(k.loopnum()), QString::number(k.panelnum()),
-                                        QString::number(k.KeyNum()), k.DeviceNumber(), TypeText(k.Devtype()) })
+                keys << QStringList(
+                    { QString::number(k.loopnum()), QString::number(k.panelnum()),
+                        QString::number(k.KeyNum()), k.DeviceNumber(), TypeText(k.Devtype()) })
                             .join('|');
         };
         for (const auto& k : c->handkeys())
@@ -312,7 +314,8 @@ TEST_F(WorkbookRoundTripTest, TheDataDialogImportsAWorkbookOfTheOlderFormat)
     EXPECT_TRUE(m_prompter->shownTexts().at(1).startsWith("导入成功，共用时："))
         << m_prompter->shownTexts().at(1).toStdString();
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
-    ExpectSameDump(FullController::Dump(*original), FullController::Dump(**ModPublic::g_colControllers.Item(1)));
+    ExpectSameDump(
+        FullController::Dump(*original), FullController::Dump(**ModPublic::g_colControllers.Item(1)));
 
     // A compound document that is no workbook.
     QFile damaged(File("damaged.xls"));
@@ -324,6 +327,62 @@ TEST_F(WorkbookRoundTripTest, TheDataDialogImportsAWorkbookOfTheOlderFormat)
     EXPECT_EQ(m_prompter->shownTexts().last(),
         QStringLiteral("不能读取Excel文件") + File("damaged.xls") + QStringLiteral("：Excel工作簿已损坏"));
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 1);
+}
+
+// The export replaces a file of the chosen name without a question; a template that lacks a sheet the
+// controller fills is said and the other sheets are written; without a template nothing is written.
+TEST_F(WorkbookRoundTripTest, TheExportReplacesAFileAndSaysWhatTheTemplateLacks)
+{
+    ModPublic::g_curController = FullController::Make({ CT::kType740New, { 1 }, 3, true, 3 });
+    const QString path = File("out.xlsx");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older file");
+    old.close();
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    const auto exportTo = [&](const QString& target) {
+        m_prompter->answerSave(target);
+        QTest::mouseClick(dialog.cmdExportExcel, Qt::LeftButton, {}, dialog.cmdExportExcel->rect().center());
+        return m_prompter->shownTexts().mid(m_prompter->shownTexts().lastIndexOf(QString()) + 1);
+    };
+    m_prompter->answerMsgBox(prompter::vbOK);
+    QStringList shown = exportTo(path);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("导出成功，共用时：")) << shown[0].toStdString();
+    QString error;
+    std::optional<Workbook> book = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    EXPECT_EQ(book->Sheet("设备定义")->Cell(1, 1), "设备定义（共242条）联网");
+
+    // The template without its multi-line sheet.
+    const QString templatePath = DefineTemplate::DefaultPath();
+    QFile templ(templatePath);
+    ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(templ.readAll());
+    templ.close();
+    const qsizetype from = text.indexOf("[多线制定义]");
+    const qsizetype to = text.indexOf("[运行记录器]");
+    ASSERT_TRUE(from > 0 && to > from);
+    ASSERT_TRUE(templ.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    templ.write((text.left(from) + text.mid(to)).toUtf8());
+    templ.close();
+    m_prompter->answerMsgBox("Excel文件中不包含多线制定义表单", prompter::vbOK).answerMsgBox(prompter::vbOK);
+    shown = exportTo(path);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导出完成，但有1个表单出错，共用时：")) << shown[1].toStdString();
+    book = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    EXPECT_EQ(book->Sheet("多线制定义"), nullptr);
+    EXPECT_EQ(book->Sheet("广播电话盘定义")->Cell(1, 1).left(8), "广播电话盘定义(");
+
+    // No template: nothing is written, the file there stays.
+    ASSERT_TRUE(QFile::remove(templatePath));
+    m_prompter->answerMsgBox(prompter::vbOK);
+    shown = exportTo(File("none.xlsx"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "要导出的Excel文件不存在\n找不到导出模板" + templatePath);
+    EXPECT_FALSE(QFile::exists(File("none.xlsx")));
 }
 
 // A workbook that lacks a sheet the import reads says so and goes on with the sheets it has (a
@@ -349,7 +408,8 @@ TEST_F(WorkbookRoundTripTest, AMissingSheetIsSaidAndTheOtherSheetsAreRead)
     EXPECT_EQ(m_prompter->shown().size(), 2u);
     EXPECT_EQ(created->ControllerType(), CT::kType740New); // still more than seven sheets
     EXPECT_EQ(created->NormalEquations().Count() + created->GasEquations().Count(), 0);
-    EXPECT_EQ((*created->loops().Item(1))->Devices().Count(), (*original->loops().Item(1))->Devices().Count());
+    EXPECT_EQ(
+        (*created->loops().Item(1))->Devices().Count(), (*original->loops().Item(1))->Devices().Count());
 }
 
 // Every row of a 310's device sheet goes into its one loop, whatever loop the row names, and the loop
