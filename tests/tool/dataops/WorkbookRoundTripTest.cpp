@@ -341,13 +341,13 @@ TEST_F(WorkbookRoundTripTest, TheExportReplacesAFileAndSaysWhatTheTemplateLacks)
     old.close();
     FrmDataOperator dialog(m_main);
     dialog.show();
-    const auto exportTo = [&](const QString& target) {
-        m_prompter->answerSave(target);
+    // The texts shown after the save dialog.
+    const auto exportNow = [&] {
         QTest::mouseClick(dialog.cmdExportExcel, Qt::LeftButton, {}, dialog.cmdExportExcel->rect().center());
         return m_prompter->shownTexts().mid(m_prompter->shownTexts().lastIndexOf(QString()) + 1);
     };
-    m_prompter->answerMsgBox(prompter::vbOK);
-    QStringList shown = exportTo(path);
+    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+    QStringList shown = exportNow();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("导出成功，共用时：")) << shown[0].toStdString();
     QString error;
@@ -367,8 +367,10 @@ TEST_F(WorkbookRoundTripTest, TheExportReplacesAFileAndSaysWhatTheTemplateLacks)
     ASSERT_TRUE(templ.open(QIODevice::WriteOnly | QIODevice::Truncate));
     templ.write((text.left(from) + text.mid(to)).toUtf8());
     templ.close();
-    m_prompter->answerMsgBox("Excel文件中不包含多线制定义表单", prompter::vbOK).answerMsgBox(prompter::vbOK);
-    shown = exportTo(path);
+    m_prompter->answerSave(path)
+        .answerMsgBox("Excel文件中不包含多线制定义表单", prompter::vbOK)
+        .answerMsgBox(prompter::vbOK);
+    shown = exportNow();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].startsWith("导出完成，但有1个表单出错，共用时：")) << shown[1].toStdString();
     book = XlsxFile::Read(path, &error);
@@ -378,8 +380,8 @@ TEST_F(WorkbookRoundTripTest, TheExportReplacesAFileAndSaysWhatTheTemplateLacks)
 
     // No template: nothing is written, the file there stays.
     ASSERT_TRUE(QFile::remove(templatePath));
-    m_prompter->answerMsgBox(prompter::vbOK);
-    shown = exportTo(File("none.xlsx"));
+    m_prompter->answerSave(File("none.xlsx")).answerMsgBox(prompter::vbOK);
+    shown = exportNow();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], "要导出的Excel文件不存在\n找不到导出模板" + templatePath);
     EXPECT_FALSE(QFile::exists(File("none.xlsx")));
