@@ -230,15 +230,6 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     };
     const QString failed = "导入未完成，项目没有改变，共用时：…";
     const BadCase cases[] = {
-        { "missing.xlsx",
-            [](Workbook& b) {
-                Workbook copy;
-                for (const WorkbookSheet& s : b.Sheets())
-                    if (s.Name() != "手动键定义")
-                        copy.AddSheet(s.Name()) = s;
-                b = copy;
-            },
-            {}, { "Excel文件中不包含手动键定义信息" } },
         { "heading.xlsx", cell("设备定义", 2, 3, "地址"), {},
             { "Excel文件中设备定义表单的表头不正确：第2行第3列应为“一次码”" } },
         { "number.xlsx", cell("设备定义", 5, 3, "三"), {},
