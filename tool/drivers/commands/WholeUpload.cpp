@@ -54,6 +54,7 @@ void WholeUpload::beginStage(int max)
 {
     m_max = max;
     m_count = 0;
+    m_countCap = 0;
     CommandDisplay::SetProgressMax(max);
 }
 
@@ -94,7 +95,8 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     }
     if (ok && onRead)
         onRead();
-    ++m_count;
+    if (m_countCap <= 0 || m_count < m_countCap)
+        ++m_count;
     CommandDisplay::SetProgressValue(m_count);
     if (!label.isEmpty())
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kWord, label, m_count, m_max, tail));

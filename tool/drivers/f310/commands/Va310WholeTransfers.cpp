@@ -238,7 +238,9 @@ bool UploadDevices(WholeUpload& u)
     ClsControlInfoDriver& driver = u.Driver();
     if (driver.loops().Count() == 0)
         return true;
+    // The bar counts 242 a loop; the counter itself stops at 242.
     u.BeginStage(kSentAddresses * driver.loops().Count());
+    u.CapCount(kSentAddresses);
     for (const auto& loop : driver.loops()) {
         if (!loop)
             continue;
