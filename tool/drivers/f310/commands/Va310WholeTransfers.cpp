@@ -274,10 +274,40 @@ bool PanelGoesOn(int failed, int done)
     return failed < kPanelFailuresGivenUp && failed == done;
 }
 
+bool SendRepeaters(WholeDownload& d)
+{
+    return DownloadUnits(d, d.Driver().Repeaters(), QStringLiteral("显示盘"));
+}
+
+bool SendKeys(WholeDownload& d)
+{
+    return DownloadKeys(d);
+}
+
+bool ReadRepeaters(WholeUpload& u)
+{
+    return UploadUnits(u, u.Driver().Repeaters(), QStringLiteral("显示盘"));
+}
+
+bool ReadNetNodes(WholeUpload& u)
+{
+    return UploadUnits(u, u.Driver().NetNodes(), QStringLiteral("网络节点"));
+}
+
+bool ReadDevices(WholeUpload& u)
+{
+    return UploadDevices(u);
+}
+
+bool ReadKeys(WholeUpload& u)
+{
+    return UploadKeys(u);
+}
+
 std::vector<std::function<bool(WholeDownload&)>> DownloadSteps()
 {
     return {
-        [](WholeDownload& d) { return DownloadUnits(d, d.Driver().Repeaters(), QStringLiteral("显示盘")); },
+        SendRepeaters,
         DownloadMultiKz,
         DownloadPanels,
         [](WholeDownload& d) { return DownloadUnits(d, d.Driver().NetNodes(), QStringLiteral("网络节点")); },
@@ -290,10 +320,10 @@ std::vector<std::function<bool(WholeDownload&)>> DownloadSteps()
 std::vector<std::function<bool(WholeUpload&)>> UploadSteps()
 {
     return {
-        [](WholeUpload& u) { return UploadUnits(u, u.Driver().Repeaters(), QStringLiteral("显示盘")); },
+        ReadRepeaters,
         UploadMultiKz,
         UploadPanels,
-        [](WholeUpload& u) { return UploadUnits(u, u.Driver().NetNodes(), QStringLiteral("网络节点")); },
+        ReadNetNodes,
         UploadDevices,
         UploadEquations,
         UploadKeys,
