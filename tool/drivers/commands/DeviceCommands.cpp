@@ -148,8 +148,46 @@ void DeviceCommands::Check()
     const FamilyCommandRules& rules = m_driver.CommandRules();
     const DeviceDuplicates::Outcome outcome
         = DeviceDuplicates::Run(rules, *controller, loop, grid, DeviceDuplicates::Style::Check, ignored);
-    if (!outcome.stopped && !outcome.found)
+    if (outcome.stopped)
+        return;
+    if (rules.checkAsksSharedHandKeys && !checkSharedHandKeys(loop, grid))
+        return;
+    if (!outcome.found)
         prompter::MsgBox(rules.checkCorrectText, prompter::vbOKOnly, DevicePane::kTitle);
+}
+
+bool DeviceCommands::checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid)
+{
+    const int max = loop.Devices().Count();
+    DevicePane::BeginCheckProgress(max);
+    int counter = 0;
+    for (const auto& a : loop.Devices()) {
+        ++counter;
+        DevicePane::ShowCheckProgress(counter, max, QStringLiteral(" 手动键:"));
+        if (!a || a->traycode() == 0 || a->ZoneNumber() < 0)
+            continue;
+        for (const auto& b : loop.Devices()) {
+            if (!b || b == a || b->traycode() != a->traycode() || b->DeviceNumber() == a->DeviceNumber())
+                continue;
+            DevicePane::MarkDeviceRow(grid, b->onecode(), true);
+            const QString question = QStringLiteral("在回路") + QString::number(loop.LoopNumber())
+                + QStringLiteral("中，地址为") + QString::number(a->onecode())
+                + QStringLiteral("的设备的手动键和地址为") + QString::number(b->onecode())
+                + QStringLiteral("的设备的手动键相同") + QStringLiteral(" ,继续吗?");
+            if (prompter::MsgBox(question, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes) {
+                CommandDisplay::Reset();
+                return false;
+            }
+            // The cleared key is an edit of B: the next save writes it.
+            b->Settraycode(0);
+            if (b->ModifyFlag() != RecordState::kNew)
+                b->SetModifyFlag(RecordState::kModified);
+            ModPublic::g_bModified = true;
+        }
+        CommandDisplay::DoEvents();
+    }
+    CommandDisplay::Reset();
+    return true;
 }
 
 void DeviceCommands::Refresh()

@@ -1,9 +1,9 @@
-// The device pane's commands (toolbar "TLBDevicesDetail"): "check" (duplicate device codes),
-// "download"/"upload" of the selected rows, "compareall"/"downloadall"/"uploadall" of every row, and
-// "refresh" (modified devices re-read from the project database). The pane's save is DeviceSave. What
-// differs per family comes from the driver's CommandRules(): the transfer rules of the device pane,
-// what a download does with unregistered devices, the panel address of the transfers, the duplicate
-// rule and the text of a clean check.
+// The device pane's commands (toolbar "TLBDevicesDetail"): "check" (duplicate device codes and, for a
+// family whose rules say so, devices sharing a key), "download"/"upload" of the selected rows,
+// "compareall"/"downloadall"/"uploadall" of every row, and "refresh" (modified devices re-read from the
+// project database). The pane's save is DeviceSave. What differs per family comes from the driver's
+// CommandRules(): the transfer rules of the device pane, what a download does with unregistered
+// devices, the panel address of the transfers, the duplicate rule and the text of a clean check.
 #pragma once
 
 #include "PaneKind.h"
@@ -13,7 +13,12 @@
 
 class ClsControlInfoDriver;
 class ClsDevInfo;
+class ClsLoopInfo;
 class GridRowWriters;
+namespace ui
+{
+class FlexGrid;
+}
 struct PanelContext;
 
 class DeviceCommands
@@ -36,6 +41,10 @@ public:
     static QString DifferenceLine(const ClsDevInfo& device);
 
 private:
+    // Devices of the loop with different codes naming one key, asked about one pair at a time (false:
+    // answered No).
+    bool checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid);
+
     ClsControlInfoDriver& m_driver;
     const GridRowWriters& m_rows;
 };

@@ -122,6 +122,9 @@ struct FamilyCommandRules {
     std::function<QString(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> duplicateText;
     // The box after a check that found no duplicate.
     QString checkCorrectText = QStringLiteral("检查正确");
+    // The check also asks about two devices of the loop with different codes that name the same key
+    // (Yes: the second device loses its key, an edit the next save writes; No: the check ends).
+    bool checkAsksSharedHandKeys = false;
 
     // The device pane's save after the duplicate pass: the check of devices sharing a hand key, the
     // bound keys brought up to date, and the hand-key panels of the loop saved.
@@ -142,6 +145,8 @@ struct FamilyCommandRules {
     // The box for a start zone that is not a number (an empty one or one with a "." always gets
     // "无效的起始分区号").
     QString startZoneNotNumberText = QStringLiteral("无效的起始分区号");
+    // The name a loop renamed to nothing on the loop bar gets, followed by its number.
+    QString loopDefaultName = QStringLiteral("回路 ");
     // Runs right before "save" of the controller page writes the controller (empty: nothing).
     std::function<void(ClsControlInfoDriver& driver)> beforeControllerSave;
     // Controller addresses the controller page accepts.

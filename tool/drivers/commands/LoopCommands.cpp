@@ -28,7 +28,6 @@ namespace
 {
 const QString kExists = QStringLiteral("这个回路已经存在");
 const QString kSure = QStringLiteral("确定吗?");
-const QString kLoopText = QStringLiteral("回路 ");
 const QString kDatabaseError = QStringLiteral("数据库错误:");
 constexpr int kNew = 1;
 constexpr int kModified = 2;
@@ -195,7 +194,7 @@ void LoopCommands::Modify()
     ui::TreeNode* node = LoopNode(*controller, oldNumber);
     QString name = main->TxtDevicesInforDescription->Text();
     if (name.isEmpty())
-        name = kLoopText + QString::number(newNumber);
+        name = m_driver.CommandRules().loopDefaultName + QString::number(newNumber);
 
     QString error;
     if (!RenumberRows(controller->ControllerID(), oldNumber, newNumber, name, error)) {

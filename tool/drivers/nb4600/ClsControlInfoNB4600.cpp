@@ -17,6 +17,7 @@
 #include "NB4600CommandRules.h"
 #include "NB4600EditingTables.h"
 #include "NB4600ViewRules.h"
+#include "PeripheralCommands.h"
 #include "PeripheralGridView.h"
 #include "WholeDownload.h"
 #include "WholeUpload.h"
@@ -88,6 +89,10 @@ void ClsControlInfoNB4600::registerCommands()
 {
     using G = PaneCommandGroup;
     SetPaneCommands({
+        { G::Repeaters,
+            [this](PaneToolbar, PaneButton b) { PeripheralCommands(*this, PeripheralCommands::Kind::Repeaters).Run(b); } },
+        { G::NetNodes,
+            [this](PaneToolbar, PaneButton b) { PeripheralCommands(*this, PeripheralCommands::Kind::NetNodes).Run(b); } },
         // The key list is fixed: "add" and "delete" (hidden; the key menu passes "delete") do nothing.
         { G::HandKeys,
             [this](PaneToolbar, PaneButton b) {

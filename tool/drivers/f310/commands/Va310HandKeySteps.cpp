@@ -10,6 +10,7 @@
 #include "CurrentPanelContext.h"
 #include "DatabaseTransaction.h"
 #include "DevicePane.h"
+#include "DeviceTypeNames.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -173,12 +174,9 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
         ClsKeyInfo& key = **found;
         key.Refresh();
         grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
-        std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(key.Devtype());
-        if (!entry) {
-            key.SetDevtype(0);
-            entry = ClsDevInfo::CatalogueEntry(0);
-        }
-        // The older-standard name, on both standards.
+        // The older-standard name, on both standards; a type the family's catalogue lacks is shown as
+        // it is stored, never rewritten.
+        const ClsDevType* entry = DeviceTypeNames::Entry(key.Devtype(), driver.CommandRules().catalogue);
         grid.SetTextMatrix(row, cols.type, TypeText(key.Devtype(), entry ? entry->mDeviceTypeName : QString()));
     }
 }

@@ -28,7 +28,8 @@ std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfoDriver& driver);
 bool AddressCheck(ClsControlInfoDriver& driver);
 // Hand-key pane "refresh" (asked already): grid rows 1..64 (as far as the grid goes), the key at the
 // position the row's key-number cell gives read back from its stored row; its device code and its type
-// ("NN-" and the older-standard name; a type the catalogue lacks becomes 0) rewritten.
+// ("NN-" and the older-standard name from the family's catalogue; a type the catalogue lacks shows its
+// number and "-" and is kept) rewritten.
 void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
 // Hand-key pane "save": a controller never stored is saved whole; otherwise every key and the
 // modified devices of the first loop, in one database transaction.

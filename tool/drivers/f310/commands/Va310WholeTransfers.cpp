@@ -274,6 +274,36 @@ bool PanelGoesOn(int failed, int done)
     return failed < kPanelFailuresGivenUp && failed == done;
 }
 
+bool SendRepeaters(WholeDownload& d)
+{
+    return PeripheralUnits(d, d.Driver().Repeaters(), QStringLiteral("显示盘"));
+}
+
+bool SendKeys(WholeDownload& d)
+{
+    return HandKeys(d);
+}
+
+bool ReadRepeaters(WholeUpload& u)
+{
+    return PeripheralUnits(u, u.Driver().Repeaters(), QStringLiteral("显示盘"));
+}
+
+bool ReadNetNodes(WholeUpload& u)
+{
+    return PeripheralUnits(u, u.Driver().NetNodes(), QStringLiteral("网络节点"));
+}
+
+bool ReadDevices(WholeUpload& u)
+{
+    return UploadDevices(u);
+}
+
+bool ReadKeys(WholeUpload& u)
+{
+    return HandKeys(u);
+}
+
 std::vector<std::function<bool(WholeDownload&)>> DownloadSteps()
 {
     return {

@@ -15,6 +15,15 @@ namespace Va310WholeTransfers
 std::vector<std::function<bool(WholeDownload&)>> DownloadSteps();
 std::vector<std::function<bool(WholeUpload&)>> UploadSteps();
 
+// Single kinds of those steps, for a family built on the 310's that sends or reads only some of them
+// (false: the command has ended on cancel).
+bool SendRepeaters(WholeDownload& d);
+bool SendKeys(WholeDownload& d);
+bool ReadRepeaters(WholeUpload& u);
+bool ReadNetNodes(WholeUpload& u);
+bool ReadDevices(WholeUpload& u);
+bool ReadKeys(WholeUpload& u);
+
 // Broadcast and telephone keys of a panel the upload reads: a key that fails after one that answered
 // ends its panel, and a panel whose keys fail from the first on is given up at its eleventh failure.
 // `failed` and `done` count the panel's failed and finished keys so far; true: go on with the next key.

@@ -2,12 +2,23 @@
 
 #include "ClsControlInfoDriver.h"
 #include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
 #include "ClsKeyInfo.h"
-#include "Prompter.h"
+#include "ClsLoopInfo.h"
+#include "CommandDisplay.h"
+#include "ModPublic.h"
+#include "Va310CommandRules.h"
+#include "Va310HandKeySteps.h"
+#include "Va310WholeTransfers.h"
+#include "WholeDownload.h"
+#include "WholeUpload.h"
 
 namespace
 {
 using R = FamilyCommandRules;
+
+constexpr int kSlotsPerLoop = 242;
+const QString kNoDevice = QStringLiteral("000000");
 
 // Check: a device of a zone (zone 0 included) against a device of another address in a zone above 0
 // with the same code and type. Save: two devices in zones above 0 with the same code and type, each
@@ -34,63 +45,127 @@ QString DuplicateText(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse 
         + QString::number(b.onecode()) + QStringLiteral("行的设备相同，继续吗?");
 }
 
-// Two keys bound to the same address: the first pair found is named and the command ends.
-bool KeysHaveOwnAddresses(ClsControlInfoDriver& driver)
+template <typename Record> void MarkModified(Record& record)
 {
-    for (const auto& a : driver.handkeys()) {
-        if (!a || a->DevAddress() <= 0)
-            continue;
-        for (const auto& b : driver.handkeys()) {
-            if (!b || b->DevAddress() <= 0 || b->KeyNum() == a->KeyNum() || b->DevAddress() != a->DevAddress())
-                continue;
-            prompter::MsgBox(QStringLiteral("手动键:") + QString::number(a->KeyNum()) + QStringLiteral(" 与手动键:")
-                    + QString::number(b->KeyNum()) + QStringLiteral(" 的一次码重复，一次码为：")
-                    + QString::number(a->DevAddress()),
-                prompter::vbOKOnly);
-            return false;
-        }
-    }
-    return true;
+    if (record.ModifyFlag() != RecordState::kNew)
+        record.SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
 }
 
-// A key's failure line: its number and description; the selected-rows download keeps its own word.
-QString KeyFailureLine(RowTransfer::Op op, RowTransfer::Mode mode, const ClsKeyInfo& key)
+// The device save's hand-key pass over the loop just saved (keys name devices of the first loop only):
+// the key a device names takes the device's code, type and address and is written; a key still naming
+// the address of a device that has no key any more is released and written, so that its stored row
+// no longer binds that device.
+void SaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
 {
-    const QString head = op == RowTransfer::Op::Upload ? QStringLiteral("上传出错: 手动键 ")
-        : mode == RowTransfer::Mode::SelectedRows       ? QStringLiteral("下载出错: 手动健 ")
-                                                        : QStringLiteral("下载出错: 手动键 ");
-    return head + QString::number(key.KeyNum()) + QStringLiteral(" - ") + key.Description();
+    if (Va310HandKeySteps::FirstLoop(driver).get() != &loop)
+        return;
+    const int devices = loop.Devices().Count();
+    CommandDisplay::SetProgressMax(kSlotsPerLoop);
+    int counter = 0;
+    for (const auto& device : loop.Devices()) {
+        if (!device)
+            continue;
+        for (const auto& key : driver.handkeys()) {
+            if (!key)
+                continue;
+            if (device->traycode() > 0 && key->KeyNum() == device->traycode()) {
+                key->SetDevtype(device->DeviceType());
+                key->SetDevAddress(device->onecode());
+                key->SetDeviceNumber(device->DeviceNumber());
+                MarkModified(*key);
+                key->Save();
+                ++counter;
+                CommandDisplay::SetProgressValue(counter);
+                CommandDisplay::SetStatus(CommandDisplay::StatusText(QStringLiteral("保存"), QStringLiteral(" 手动键:"),
+                    counter, kSlotsPerLoop,
+                    QStringLiteral(" 在手动盘 ") + QString::number(devices) + QStringLiteral(" 在回路 ")
+                        + QString::number(loop.LoopNumber())));
+                CommandDisplay::DoEvents();
+                break;
+            }
+            if (device->traycode() == 0 && key->DevAddress() == device->onecode()) {
+                key->SetDeviceNumber(kNoDevice);
+                key->SetDevAddress(0);
+                MarkModified(*key);
+                key->Save();
+            }
+        }
+    }
+    CommandDisplay::Reset();
+}
+
+// The whole upload's equations: each equation of the list read again by its number, in place.
+bool ReadEquationsInPlace(WholeUpload& u)
+{
+    EquationList& list = u.Driver().Equations();
+    if (list.Count() == 0)
+        return true;
+    u.BeginStage(list.Count());
+    for (const auto& equation : list) {
+        if (!equation)
+            continue;
+        if (!u.Item([&] { return equation->Upload(u.Link()); }, {},
+                QStringLiteral("上传出错: 联动公式 ") + QString::number(equation->EquationID()),
+                QStringLiteral(" 联动公式:")))
+            return false;
+    }
+    u.EndStage();
+    return true;
 }
 
 FamilyCommandRules Make()
 {
-    FamilyCommandRules r;
-    // Device pane: no download question, every row sent, one closing text for both forms.
+    // The 310's commands for one flat list of keys on the controller's first loop, with what the gas
+    // controller does otherwise.
+    FamilyCommandRules r = Va310CommandRules::Make();
+    // No download question anywhere.
     r.deviceTransfers.askDownload = false;
-    r.deviceTransfers.successSelected = QStringLiteral("  设备成功");
-    r.deviceTransfers.successAll = QStringLiteral("  设备成功");
     r.handKeyTransfers.askDownload = false;
-    r.handKeyTransfers.successSelected = QStringLiteral("  手动键成功");
-    r.handKeyTransfers.successAll = QStringLiteral("  手动键成功");
-    r.handKeyCheck = KeysHaveOwnAddresses;
-    r.handKeyFailureLine = KeyFailureLine;
-    r.unregisteredDownload = R::UnregisteredDownload::SendAll;
+    r.equationTransfers.askDownload = false;
+    // Duplicate codes across the controller's loops, zones above 0 only in the save.
     r.isDuplicate = IsDuplicate;
     r.duplicateText = DuplicateText;
     r.duplicateQuestion = R::DuplicateQuestion::ReportInCheck;
-    r.checkCorrectText = QStringLiteral("检测正常");
+    r.checkAsksSharedHandKeys = true;
+    // The device save: devices sharing a key asked about, then the keys brought up to date.
+    r.saveChecksSharedHandKeys = true;
+    r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
-    // Zones 0-255.
+    r.saveKeyPass = SaveKeyPass;
+    // The hand-key pane's "save" binds the first loop's devices to the keys as the device upload does.
+    r.handKeySave = Va310HandKeySteps::SaveHandKeys;
+    // No standard switch, no multi-line panel, no compare of the zone pane.
+    r.typeForStandard = {};
+    r.beforeControllerSave = {};
+    r.multiKzPanel = {};
+    r.zoneCompareAll = false;
+    r.loopDefaultName = QStringLiteral("Loop ");
     r.maxZones = 256;
     r.tooManyZonesText = QStringLiteral("最大分区数是255");
     r.catalogue = DeviceCatalogue::Gas;
-    // One list of at most 17 terms, opened on the panel with the all-zero formula; no comparison.
+    // One list of at most 17 terms, opened on the panel with the all-zero formula; no comparison, gas
+    // devices not looked for.
     r.equations.normalAndGasLists = false;
     r.equations.numberDigits = 3;
     r.equations.maxDevices = 17;
     r.equations.openingRecord = true;
     r.equations.compare = false;
-    r.equationTransfers.askDownload = false;
+    r.equations.oneListRefusesGas = false;
+    // The whole download sends the repeaters, the equations and the keys; the whole upload reads the
+    // repeaters, network nodes, devices, equations (in place) and keys.
+    r.wholeDownload.steps = {
+        Va310WholeTransfers::SendRepeaters,
+        [](WholeDownload& d) { return d.Equations(); },
+        Va310WholeTransfers::SendKeys,
+    };
+    r.wholeUpload.steps = {
+        Va310WholeTransfers::ReadRepeaters,
+        Va310WholeTransfers::ReadNetNodes,
+        Va310WholeTransfers::ReadDevices,
+        ReadEquationsInPlace,
+        Va310WholeTransfers::ReadKeys,
+    };
     return r;
 }
 } // namespace

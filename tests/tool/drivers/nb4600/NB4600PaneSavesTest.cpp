@@ -1,0 +1,256 @@
+// The NB4600's pane commands that keep the project (no panel involved), clicked on the pane toolbars
+// of the started main window: the repeater and network-node panes save and reload their lists; the
+// hand-key pane's save binds the keys to the devices of the controller's own first loop (whichever
+// loop another pane showed last) and its reload keeps the gas types; the device save brings the keys
+// up to date and releases a key whose device lost it; the controller page's checks and default name.
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsRptInfo.h"
+#include "NB4600PanesFixture.h"
+#include "Recordset.h"
+#include "Toolbar.h"
+
+namespace
+{
+class NB4600PaneSavesTest : public NB4600PanesFixture
+{
+protected:
+    // One value of a stored row; empty when the row is missing.
+    static QString Stored(const QString& sql, const QString& column, const QVariantList& values)
+    {
+        Recordset rs;
+        ModPublic::g_objDatabase().OpenRecordSet(sql, rs, values);
+        const QString value = rs.IsEOF() ? QString() : rs.Value(column).toString();
+        ModPublic::g_objDatabase().CloseRecordSet(rs);
+        return value;
+    }
+    static QString StoredKey(int key, const QString& column)
+    {
+        return Stored(QStringLiteral("select * from keyinfo where controllerid = 1 and keynum = ?"), column, { key });
+    }
+    static QString StoredDevice(int onecode, const QString& column)
+    {
+        return Stored(QStringLiteral("select * from deviceinfo where controllerid = 1 and loopnumber = 1 and onecode = ?"),
+            column, { onecode });
+    }
+    static ClsKeyInfo& KeyOf(int number)
+    {
+        return **Gas()->handkeys().Item(NumberKey(number));
+    }
+    void Click(ui::Toolbar* toolbar, const char* button)
+    {
+        ASSERT_NE(toolbar, nullptr);
+        ASSERT_TRUE(toolbar->clickButton(QString::fromLatin1(button))) << button;
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("尚未提供"))) << FrmMsgBox::Text().toStdString();
+    }
+};
+} // namespace
+
+// Both peripheral panes have their commands: "save" writes the list, "refresh" reads it back.
+TEST_F(NB4600PaneSavesTest, RepeaterAndNodePanesSaveAndReloadTheirLists)
+{
+    StartGas();
+    struct Case {
+        const char* kind;
+        ui::Toolbar* toolbar;
+        const char* table;
+    };
+    const Case cases[] = {
+        { "REPEATERS", m_main->TLBRepeaterDetail, "repeaterinfo" },
+        { "NETNODES", m_main->TLBNetNodeDetail, "netnodeinfo" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString kind = QString::fromLatin1(c.kind);
+        ShowGas(kind, kind, 1);
+        const bool repeaters = kind == QStringLiteral("REPEATERS");
+        // An edit of unit 1, marked as the editors mark it.
+        auto setDescription = [&](const QString& text) {
+            if (repeaters) {
+                (*Gas()->Repeaters().Item(NumberKey(1)))->SetDescription(text);
+                (*Gas()->Repeaters().Item(NumberKey(1)))->SetModifyFlag(2);
+            } else {
+                (*Gas()->NetNodes().Item(NumberKey(1)))->SetDescription(text);
+                (*Gas()->NetNodes().Item(NumberKey(1)))->SetModifyFlag(2);
+            }
+        };
+        const QString sql = QStringLiteral("select * from %1 where controllerid = 1 and serialnumber = 1")
+                                .arg(QString::fromLatin1(c.table));
+        setDescription(QStringLiteral("O'新"));
+        Click(c.toolbar, "save");
+        EXPECT_EQ(Stored(sql, QStringLiteral("Description"), {}), QStringLiteral("O'新"));
+
+        // An edit not saved is dropped by the reload, which asks first; No keeps it.
+        setDescription(QStringLiteral("未存"));
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbNo);
+        Click(c.toolbar, "refresh");
+        ui::FlexGrid& grid = repeaters ? *m_main->MSFGridRepeaterDetail : *m_main->MSFGridNetNodeDetail;
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+        Click(c.toolbar, "refresh");
+        EXPECT_EQ(grid.TextMatrix(1, 2).value_or(QString()), QStringLiteral("O'新"));
+    }
+}
+
+// "save" of the key list binds on the controller's own first loop, never on the loop shown last.
+TEST_F(NB4600PaneSavesTest, HandKeySaveBindsTheFirstLoopsDevices)
+{
+    StartGas();
+    // Loop 2's device 1 carries the same code and type as key 3 will: it must stay untouched.
+    ClsDevInfo& other = Device(2, 1);
+    other.SetDeviceNumber(QStringLiteral("123456"));
+    other.SetDeviceType(205);
+    ShowGas(QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 1);
+    ModPublic::g_curLoop = *Gas()->loops().Item(NumberKey(2));
+    // Key 3 names device 3 (123456, type 205); key 1 is free but still names address 4.
+    KeyOf(3).SetDeviceNumber(QStringLiteral("123456"));
+    KeyOf(3).SetDevtype(205);
+    KeyOf(3).SetDevAddress(3);
+    KeyOf(3).SetModifyFlag(2);
+    KeyOf(1).SetDevAddress(4);
+    Device(1, 4).Settraycode(9);
+    Click(m_main->TLBHandKeyDetail, "save");
+
+    EXPECT_EQ(Device(1, 3).traycode(), 3);
+    EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("3"));
+    EXPECT_EQ(StoredDevice(4, QStringLiteral("traycode")), QStringLiteral("0"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("DeviceNumber")), QStringLiteral("123456"));
+    EXPECT_EQ(other.traycode(), 0);
+    EXPECT_EQ(other.ModifyFlag(), 0);
+}
+
+// The reload of the key list shows the keys' gas types and keeps a type no catalogue names.
+TEST_F(NB4600PaneSavesTest, HandKeyReloadKeepsTheKeysTypes)
+{
+    StartGas();
+    ShowGas(QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 1);
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+    Click(m_main->TLBHandKeyDetail, "refresh");
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    EXPECT_EQ(grid.TextMatrix(2, 2).value_or(QString()), QStringLiteral("203-可燃气体探测器"));
+    EXPECT_EQ(grid.TextMatrix(3, 2).value_or(QString()), QStringLiteral("250-"));
+    EXPECT_EQ(KeyOf(2).Devtype(), 203);
+    EXPECT_EQ(KeyOf(3).Devtype(), 250);
+    EXPECT_FALSE(ModPublic::g_bModified);
+}
+
+// The device save writes the key a device names, and releases the key of a device that lost it.
+TEST_F(NB4600PaneSavesTest, DeviceSaveUpdatesAndReleasesKeys)
+{
+    StartGas();
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    // Device 1 gives up key 2 (which names address 1); device 3 takes key 3.
+    KeyOf(2).SetDevAddress(1);
+    Device(1, 1).Settraycode(0);
+    Device(1, 1).SetModifyFlag(2);
+    Device(1, 3).Settraycode(3);
+    Device(1, 3).SetModifyFlag(2);
+    ModPublic::g_bModified = false;
+    Click(m_main->TLBDevicesDetail, "save");
+
+    EXPECT_EQ(StoredDevice(1, QStringLiteral("traycode")), QStringLiteral("0"));
+    EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("3"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("DeviceNumber")), QStringLiteral("123456"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("Devtype")), QStringLiteral("205"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("DevAddress")), QStringLiteral("3"));
+    EXPECT_EQ(StoredKey(2, QStringLiteral("DeviceNumber")), QStringLiteral("000000"));
+    EXPECT_EQ(StoredKey(2, QStringLiteral("DevAddress")), QStringLiteral("0"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
+// The page refuses a start zone that is not a number with the box "提示"; an empty name becomes the
+// address and the type's text.
+TEST_F(NB4600PaneSavesTest, ControllerPageChecksAndDefaultName)
+{
+    StartGas();
+    ShowGas(QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 1);
+    m_main->TextStartZone->setText(QStringLiteral("ab"));
+    m_prompter->answerMsgBox(QStringLiteral("提示"), prompter::vbOK);
+    Click(m_main->TBLControllerInfor, "modify");
+    EXPECT_EQ(m_main->TextStartZone->text(), QStringLiteral("0"));
+    EXPECT_EQ(Gas()->ControllerName(), QStringLiteral("燃气"));
+
+    m_main->TxtControlsName->setText(QString());
+    Click(m_main->TBLControllerInfor, "save");
+    EXPECT_EQ(Gas()->ControllerName(), QStringLiteral("04_DIVUZ4600"));
+    EXPECT_EQ(m_main->TxtControlsName->text(), QStringLiteral("04_DIVUZ4600"));
+    EXPECT_EQ(Stored(QStringLiteral("select * from controllerinfo where controllerid = 1"),
+                  QStringLiteral("ControllerName"), {}),
+        QStringLiteral("04_DIVUZ4600"));
+}
+
+// The check asks about two devices naming one key: No ends it, Yes takes the key from the second
+// device, an edit the exit offers to save.
+TEST_F(NB4600PaneSavesTest, CheckAsksAboutDevicesSharingAKey)
+{
+    StartGas();
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    Device(1, 4).Settraycode(2);
+    const QString question = QStringLiteral("在回路1中，地址为1的设备的手动键和地址为4的设备的手动键相同 ,继续吗?");
+    m_prompter->answerMsgBox(question, prompter::vbNo);
+    Click(m_main->TLBDevicesDetail, "check");
+    EXPECT_EQ(Device(1, 4).traycode(), 2);
+
+    ModPublic::g_bModified = false;
+    m_prompter->answerMsgBox(question, prompter::vbYes).answerMsgBox(QStringLiteral("检测正常"), prompter::vbOK);
+    Click(m_main->TLBDevicesDetail, "check");
+    EXPECT_EQ(Device(1, 4).traycode(), 0);
+    EXPECT_EQ(Device(1, 4).ModifyFlag(), 2);
+    EXPECT_EQ(Device(1, 1).traycode(), 2);
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
+// The loop bar renames the loop on show; an empty name becomes "Loop" and the number, stored too.
+TEST_F(NB4600PaneSavesTest, LoopBarRenamesTheLoopOnShow)
+{
+    StartGas();
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 2);
+    const QString sql = QStringLiteral("select * from loopinfo where controllerid = 1 and loopnumber = 1");
+    m_main->TxtDevicesInforDescription->SetText(QStringLiteral("O'回路"));
+    Click(m_main->TLBDevicesInfor, "modify");
+    EXPECT_EQ((*Gas()->loops().Item(NumberKey(1)))->Description(), QStringLiteral("O'回路"));
+    EXPECT_EQ(Stored(sql, QStringLiteral("Description"), {}), QStringLiteral("O'回路"));
+
+    m_main->TxtDevicesInforDescription->SetText(QString());
+    Click(m_main->TLBDevicesInfor, "modify");
+    EXPECT_EQ((*Gas()->loops().Item(NumberKey(1)))->Description(), QStringLiteral("Loop 1"));
+    EXPECT_EQ(m_main->TxtDevicesInforDescription->Text(), QStringLiteral("Loop 1"));
+    EXPECT_EQ(Stored(sql, QStringLiteral("Description"), {}), QStringLiteral("Loop 1"));
+    EXPECT_EQ((*Gas()->loops().Item(NumberKey(2)))->Description(), QStringLiteral("二号回路"));
+}
+
+// The equation editor takes at most 17 terms; "保存新建" adds the edited equation after the selected one
+// and renumbers the list, every equation new and the project modified.
+TEST_F(NB4600PaneSavesTest, EquationEditorLimitAndAdd)
+{
+    StartGas();
+    ShowGas(QStringLiteral("EQUATIONS"), QStringLiteral("EQUATIONS"), 1);
+    ui::FlexGrid& conditions = *m_main->MSFGridEquationInfor;
+    ui::FlexGrid& actions = *m_main->MSFGridEquationInforRight;
+    conditions.SetRows(11);
+    actions.SetRows(9);
+    m_prompter->answerMsgBox(QStringLiteral("最大设备数为17"), prompter::vbOK);
+    Click(m_main->TLBEquationInfor, "add");
+    EXPECT_EQ(Gas()->Equations().Count(), 2);
+
+    conditions.SetRows(2);
+    actions.SetRows(2);
+    conditions.SetTextMatrix(1, 1, QStringLiteral("40100103"));
+    actions.SetTextMatrix(1, 1, QStringLiteral("40100403"));
+    actions.SetTextMatrix(1, 2, QStringLiteral("5"));
+    ui::FlexGrid& list = *m_main->MSFEquationDetail;
+    list.SetRow(1);
+    ModPublic::g_bModified = false;
+    Click(m_main->TLBEquationInfor, "add");
+    ASSERT_EQ(Gas()->Equations().Count(), 3);
+    EXPECT_EQ((*Gas()->Equations().Item(NumberKey(2)))->Content(), QStringLiteral("002\t40100103\t=\t4010040305"));
+    EXPECT_EQ((*Gas()->Equations().Item(NumberKey(3)))->Content(),
+        QStringLiteral("003\t40100103\t+\t40100403\t=\t4010030300"));
+    for (const auto& e : Gas()->Equations())
+        EXPECT_EQ(e->ModifyFlag(), 1);
+    EXPECT_EQ(list.TextMatrix(3, 0).value_or(QString()), QStringLiteral("3"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
