@@ -223,6 +223,10 @@ struct EditingFamily {
     // A zone paste skips zones numbered above this, with a message (0: no limit).
     int maxPastedZone = 0;
 
+    // Whether the text an editor takes from its cell when it is placed counts as an edit (false: only
+    // what the user then types or picks commits).
+    bool placementCommits = true;
+
     // The equation editor: the number field's digits.
     int equationDigits = 3;
     // Before the equation dialog opens on equation `number`: the family may read it afresh from the

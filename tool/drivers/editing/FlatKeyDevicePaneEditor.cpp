@@ -39,12 +39,16 @@ std::shared_ptr<ClsKeyInfo> FlatKeyDevicePaneEditor::FlatKey(int number)
 void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g)
 {
     ui::ComboBox* combo = EditorHost::Lookup(h.combos, EditorControl::DeviceHandKeys);
-    if (!m_ctx.Detail().m_CmbDetailMove.bind(combo))
+    if (!combo)
         return;
+    // The list is made before the combo is bound: making it is no pick.
+    m_ctx.Detail().m_CmbDetailMove.release();
     combo->Clear();
     combo->AddItem(kZero);
     for (int k = 1; k <= m_ctx.family.maxKey; ++k)
         combo->AddItem(QString::number(k));
+    if (!m_ctx.Detail().m_CmbDetailMove.bind(combo))
+        return;
     ModPublic::PlaceCellEditor(g, *combo, m_ctx.EditRow(), m_ctx.EditCol());
 }
 
@@ -75,8 +79,12 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         DevicePaneEditor::CommitComboRow(g, r, first, last, old, typed);
         return;
     }
-    if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r))
-        bindKey(*device, Number(Cell(g, r, cols().key)));
+    if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r)) {
+        // A text that is no number (an emptied box) binds no key.
+        const int number = Number(Cell(g, r, cols().key));
+        bindKey(*device, number);
+        g.SetTextMatrix(r, cols().key, QString::number(number));
+    }
 }
 
 void FlatKeyDevicePaneEditor::CommitTypeRow(

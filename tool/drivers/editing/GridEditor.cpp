@@ -116,7 +116,9 @@ void GridEditor::MouseDown(int button, int shift)
     m_driver.m_nEditRow = static_cast<std::int16_t>(g->MouseRow());
     if (button == kLeft)
         ModPublic::MarkGridRow(*g, g->Row(), keep);
+    m_placing = !m_family.placementCommits;
     current().Press(button, h, *g);
+    m_placing = false;
 }
 
 void GridEditor::Click()
@@ -158,6 +160,8 @@ void GridEditor::DblClick()
 
 void GridEditor::CmbDetailMove_Change()
 {
+    if (m_placing)
+        return;
     ui::ComboBox* combo = m_driver.m_detail.m_CmbDetailMove.get();
     if (!combo)
         return;
@@ -257,6 +261,8 @@ void GridEditor::ImgCmbDetailMove_Click()
 
 void GridEditor::EdbDetailMove_Change()
 {
+    if (m_placing)
+        return;
     ui::FlexGrid* g = grid();
     ui::MaskEdBox* box = m_driver.m_detail.m_EdbDetailMove.get();
     PaneEditor& editor = current();
@@ -306,6 +312,8 @@ void GridEditor::UpdDetailMove_UpClick()
 
 void GridEditor::EdbDevNumberMove_Change()
 {
+    if (m_placing)
+        return;
     ui::FlexGrid* g = grid();
     ui::MaskEdBox* box = m_driver.m_detail.m_EdbDevNumberMove.get();
     if (!g || !box)
@@ -336,6 +344,8 @@ void GridEditor::EdbDevNumberMove_Change()
 
 void GridEditor::TxtDetailMove_Change()
 {
+    if (m_placing)
+        return;
     ui::FlexGrid* g = grid();
     ui::TextBox* box = m_driver.m_detail.m_TxtDetailMove.get();
     if (!g || !box)

@@ -91,6 +91,9 @@ EditingFamily Va310EditingTables::Editing()
     f.controllerMultiKz = true;
 
     f.flatHandKeys = true;
+    // An emptied or non-numeric key text binds no key (it is how a number is typed anew); a number
+    // above 64 is refused.
+    f.handKeyClampsNumbersOnly = true;
     f.maxPanel = 1;
     f.maxKey = kMaxHandKey;
 
@@ -100,6 +103,8 @@ EditingFamily Va310EditingTables::Editing()
     f.peripheralFillCut = kPeripheralFillCut;
     f.maxPastedZone = kMaxPastedZone;
 
+    // Placing an editor on a cell changes nothing; spin steps and what is typed or picked commit.
+    f.placementCommits = false;
     f.equationDigits = Va310CommandRules::Get().equations.numberDigits;
     f.newZone = [] { return std::make_shared<ClsZoneInfoVa310>(); };
     return f;

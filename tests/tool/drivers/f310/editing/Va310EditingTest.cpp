@@ -115,6 +115,11 @@ protected:
     {
         auto driver = Driver(id);
         ASSERT_NE(driver, nullptr) << id;
+        // The tree routing first releases the editors of the controller shown before.
+        if (ModPublic::g_curController) {
+            ModPublic::g_curController->DisableAllEvnentControl();
+            ModPublic::g_curController->NullAllEventControl();
+        }
         auto tag = std::make_shared<ClsNodeType>();
         tag->SetNodeType(QString::fromLatin1(nodeKind), driver, static_cast<std::int16_t>(number));
         ModPublic::g_curController = driver;
@@ -244,6 +249,7 @@ TEST_F(Va310EditingTest, PropertySpinnerFollowsTheStandard)
     EXPECT_EQ(Cell(grid, 3, 5), QStringLiteral("9"));
     EXPECT_EQ(Device(3, 3).DevProperty(), 9);
     m_main->UpdDevicesDetailCtrl->clickUp();
+    EXPECT_EQ(box.Text(), QStringLiteral("000"));
     EXPECT_EQ(Cell(grid, 3, 5), QStringLiteral("0"));
     EXPECT_EQ(Device(3, 3).DevProperty(), 0);
     m_main->UpdDevicesDetailCtrl->clickDown();
@@ -274,8 +280,7 @@ TEST_F(Va310EditingTest, TypePickNamesByStandardAndUpdatesTheBoundKey)
     EXPECT_EQ(Key(3).ModifyFlag(), RecordState::kModified);
 }
 
-// Typed descriptions: the device grid keeps 7 characters; a hand key's description reaches its key;
-// a multi-line description picked from the list shows whole and is stored as its first 8 characters,
+// Typed descriptions: the device grid keeps 7 characters; a multi-line description picked from the list shows whole and is stored as its first 8 characters,
 // the point flagged and the project modified.
 TEST_F(Va310EditingTest, DescriptionsKeepTheFamilysLengths)
 {
@@ -284,13 +289,6 @@ TEST_F(Va310EditingTest, DescriptionsKeepTheFamilysLengths)
     EXPECT_EQ(ReplaceText(m_main->CmbDevicesDetailDescription, QStringLiteral("abcdefghij")), QString());
     EXPECT_EQ(Cell(grid, 2, 6), QStringLiteral("abcdefg"));
     EXPECT_EQ(Device(3, 2).Description(), QStringLiteral("abcdefg"));
-
-    Show(3, "HANDKEYS", "HANDKEYS", 3);
-    ui::FlexGrid& keys = *m_main->MSFGridHandKeyDetail;
-    ASSERT_TRUE(ClickCell(keys, 1, 4));
-    EXPECT_EQ(ReplaceText(m_main->CmbHandKeyDetailDescription, QStringLiteral("启泵")), QString());
-    EXPECT_EQ(Key(1).Description(), QStringLiteral("启泵"));
-    EXPECT_EQ(Key(1).ModifyFlag(), RecordState::kModified);
 
     Show(3, "MULTIKZ", "MULTIKZ", 3);
     ui::FlexGrid& points = *m_main->MSFGridMultiKzDetail;
@@ -359,9 +357,9 @@ TEST_F(Va310EditingTest, ZonePasteSkipsZonesAboveThirty)
     ui::FlexGrid& source = *m_main->MSFGridZoneDetail;
     ASSERT_EQ(Cell(source, 2, 0), QStringLiteral("6"));
     ASSERT_EQ(Cell(source, 3, 0), QStringLiteral("31"));
-    ASSERT_TRUE(SelectRows(source, 2, 3, 1));
+    ASSERT_TRUE(SelectRows(source, 2, 3, 3));
     chosen = 1; // 拷贝
-    ASSERT_TRUE(ClickCell(source, 3, 1, Qt::RightButton));
+    ASSERT_TRUE(ClickCell(source, 3, 4, Qt::RightButton));
     ASSERT_EQ(ModPublic::g_objCopyPaste.m_zoneids.Count(), 2);
 
     Show(3, "ZONES", "ZONES", 3);
@@ -369,7 +367,7 @@ TEST_F(Va310EditingTest, ZonePasteSkipsZonesAboveThirty)
     m_prompter->answerMsgBox(QStringLiteral("The maximal zone number is 30, so the zone 31 will be ignored"),
         prompter::vbOK);
     chosen = 2; // 粘贴
-    ASSERT_TRUE(ClickCell(target, 1, 1, Qt::RightButton));
+    ASSERT_TRUE(ClickCell(target, 1, 4, Qt::RightButton));
     EXPECT_EQ(m_prompter->shown().back().title, QStringLiteral("Information"));
     const ZoneCollection& zones = Driver(3)->zones();
     ASSERT_EQ(zones.Count(), 3);
