@@ -569,12 +569,16 @@ void FrmMain::buildContainers()
         QStringLiteral("TLBNetNodeDetail"), 1, QStringLiteral("MSFGridNetNodeDetail"), TLBNetNodeDetail,
         &MSFGridNetNodeDetail);
     CmbNetNodeDetailDescription = Editor(new ui::ComboBox(PicNetNodeDetail), "CmbNetNodeDetailDescription");
+    MEBNetNodeDetailDevnumber = Editor(new ui::MaskEdBox(PicNetNodeDetail), "MEBNetNodeDetailDevnumber");
+    MEBNetNodeDetailDevnumber->SetMask(QStringLiteral("###-###"));
     PicRepeaterContainer = newContainer(QStringLiteral("PicRepeaterContainer"), QStringLiteral("REPEATERS"));
     PicRepeaterDetail = newDetailPane(PicRepeaterContainer, QStringLiteral("PicRepeaterDetail"),
         QStringLiteral("TLBRepeaterDetail"), 2, QStringLiteral("MSFGridRepeaterDetail"), TLBRepeaterDetail,
         &MSFGridRepeaterDetail);
     CmbRepeaterDetailDescription
         = Editor(new ui::ComboBox(PicRepeaterDetail), "CmbRepeaterDetailDescription");
+    MEBRepeaterDetailDevNumber = Editor(new ui::MaskEdBox(PicRepeaterDetail), "MEBRepeaterDetailDevNumber");
+    MEBRepeaterDetailDevNumber->SetMask(QStringLiteral("###-###"));
     PicZonesContainer = newContainer(QStringLiteral("PicZonesContainer"), QStringLiteral("ZONES"));
     PicZoneDetail
         = newDetailPane(PicZonesContainer, QStringLiteral("PicZoneDetail"), QStringLiteral("TLBZoneDetail"),

@@ -13,7 +13,7 @@ namespace
 {
 template <class Collection> DescriptionPaneEditor::Find FinderOf(Collection& (ClsControlInfo::*items)())
 {
-    return [items](const QString& key) -> std::function<void(const QString&)> {
+    return [items](const QString& key) -> DescriptionPaneEditor::Item {
         const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
         if (!controller)
             return {};
@@ -22,7 +22,8 @@ template <class Collection> DescriptionPaneEditor::Find FinderOf(Collection& (Cl
             return {};
         auto record = *item;
         MarkModified(*record);
-        return [record](const QString& description) { record->SetDescription(description); };
+        return { [record](const QString& description) { record->SetDescription(description); },
+            [record](const QString& code) { record->SetDeviceNumber(code); } };
     };
 }
 } // namespace
@@ -33,13 +34,33 @@ DescriptionPaneEditor::DescriptionPaneEditor(const EditingContext& context, Pane
 {
 }
 
-bool DescriptionPaneEditor::CommitFillRow(
-    ui::FlexGrid& g, int r, int, const QString& text, BlockCounter&, bool, bool)
+DescriptionPaneEditor::Item DescriptionPaneEditor::itemOfRow(const ui::FlexGrid& g, int r) const
 {
-    const std::function<void(const QString&)> setDescription = m_find ? m_find(Key(Cell(g, r, 0))) : nullptr;
-    if (!setDescription)
+    return m_find ? m_find(Key(Cell(g, r, 0))) : Item {};
+}
+
+void DescriptionPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
+{
+    if (const Item item = itemOfRow(g, r))
+        item.setDescription(Cell(g, r, m_ctx.EditCol()));
+}
+
+void DescriptionPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
+{
+    if (const Item item = itemOfRow(g, row))
+        item.setCode(code);
+}
+
+bool DescriptionPaneEditor::CommitFillRow(
+    ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool, bool)
+{
+    const Item item = itemOfRow(g, r);
+    if (!item)
         return false;
-    setDescription(text);
+    const int cut = m_ctx.family.peripheralFillCut;
+    const QString shown = cut > 0 ? text.left(cut) : text;
+    g.SetTextMatrix(r, col, shown);
+    item.setDescription(shown);
     return true;
 }
 

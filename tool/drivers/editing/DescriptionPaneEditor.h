@@ -1,6 +1,7 @@
-// The panes whose block fill writes the description of a controller-level item found by the number in
-// column 0 (repeaters, network nodes): `find` answers the item's description setter and flags the item
-// changed, or answers empty when the controller has no such item.
+// The panes of a controller-level item found by the number in column 0 (repeaters, network nodes):
+// the description combo and the block fill write the item's description, the device-code box its
+// secondary code. `find` flags the item changed and answers its setters, or answers an empty Item
+// when the controller has no such item.
 #pragma once
 
 #include "PaneEditor.h"
@@ -8,10 +9,18 @@
 class DescriptionPaneEditor : public PaneEditor
 {
 public:
-    using Find = std::function<std::function<void(const QString& description)>(const QString& key)>;
+    struct Item {
+        std::function<void(const QString& description)> setDescription;
+        std::function<void(const QString& code)> setCode;
+        explicit operator bool() const { return static_cast<bool>(setDescription); }
+    };
+    using Find = std::function<Item(const QString& key)>;
 
     DescriptionPaneEditor(const EditingContext& context, PaneKind pane, Find find);
 
+    void CommitComboRow(
+        ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
+    void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
 
@@ -20,5 +29,6 @@ public:
     static Find NetNodes();
 
 private:
+    Item itemOfRow(const ui::FlexGrid& g, int r) const;
     Find m_find;
 };

@@ -272,7 +272,11 @@ void DevicePaneEditor::CommitTypeRow(
         return;
     MarkModified(*device);
     device->SetDeviceType(type);
-    device->SetDeviceTypeName(entry.mDeviceTypeName);
+    // The name of the controller's standard.
+    const int controllerType = ModPublic::g_curController ? ModPublic::g_curController->ControllerType() : 0;
+    const auto& oldNames = m_ctx.family.oldTypeNames;
+    device->SetDeviceTypeName(
+        !oldNames || oldNames(controllerType) ? entry.mDeviceTypeName : entry.mDeviceTypenewName);
     device->SetImageID(entry.mImageID);
     if (property.isNull())
         return;

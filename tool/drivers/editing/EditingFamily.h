@@ -41,6 +41,10 @@ enum class EditorControl {
     HandKeyDescription, // CmbHandKeyDetailDescription (typed combo)
     HandKeyNumberBox, // MebHandKeyDetailCtrl ("###")
     HandKeySpin, // UpdHandKeyDetailCtrl
+    RepeaterCode, // MEBRepeaterDetailDevNumber ("###-###")
+    RepeaterDescription, // CmbRepeaterDetailDescription (typed combo)
+    NetNodeCode, // MEBNetNodeDetailDevnumber ("###-###")
+    NetNodeDescription, // CmbNetNodeDetailDescription (typed combo)
 };
 
 // What a press on a cell does.
@@ -136,6 +140,8 @@ struct SpinRule {
     int column = 0;
     int spinMin = 1;
     int spinMax = 99;
+    // A typed 0 stays 0 (otherwise it is stored as 1).
+    bool zeroKept = false;
 };
 
 struct EditingFamily {
@@ -146,10 +152,18 @@ struct EditingFamily {
     std::vector<PressRule> presses;
     std::vector<SpinRule> spins;
 
-    // Typed property values are held to typedMin..typedMax; 0 is stored as 1.
+    // Typed property values are held to typedMin..typedMax; 0 is stored as 1 (unless the spin rule
+    // keeps it).
     int typedMin = 0;
     int typedMax = 99;
     int propertyDigits = 3;
+    // The property column of a row whose type is spinTypeLimit(pane, controller type) or less gets the
+    // spinner, any other the list (empty: 10).
+    std::function<int(PaneKind pane, int controllerType)> spinTypeLimit;
+    // The property a type pick gives a type of 10 or less (a higher type gets 1).
+    int lowTypeProperty = 6;
+    // Whether a device takes the older standard's type name for a controller type (empty: always).
+    std::function<bool(int controllerType)> oldTypeNames;
 
     // A typed combo text the commit takes (the 740: at most 7 characters); a longer one is cut to
     // comboCut characters in the editor and not committed.
@@ -160,6 +174,12 @@ struct EditingFamily {
     int shortCut = 7;
     int longCut = 32;
     int textCut = 255;
+    // The hand-key pane's combo cut (0: longCut).
+    int handKeyCut = 0;
+    // A multi-line point stores this many characters of its description cell (0: all of it).
+    int pointDescriptionCut = 0;
+    // The multi-line panel is the controller's one panel (MultiKzs), its points keyed by their row.
+    bool controllerMultiKz = false;
 
     // Device types: the catalogue the picker's codes name. From the high catalogue a device holds
     // 100 + the picked code, and a pick leaves its property as it is.
@@ -171,6 +191,9 @@ struct EditingFamily {
     // Hand keys.
     int maxPanel = 4;
     int maxKey = 64;
+    // One flat list of keys on the controller: the device grid's one hand-key column takes a key
+    // number 0..maxKey (FlatKeyDevicePaneEditor).
+    bool flatHandKeys = false;
     // The device grid's hand-key combo (the defaults are the 740's rules):
     //  - handKeyClampsNumbersOnly: a typed loop, panel or key is held to its bound only when it is a
     //    number (rounded); other texts pass to the commit, which reads them as "0" (else they take the
@@ -193,6 +216,16 @@ struct EditingFamily {
     std::vector<PaneKind> shortFillPanes;
     int shortFill = 8;
     int longFill = 255;
+    // A fill of a repeater's or network node's description keeps this many characters in the cell and
+    // the record (0: all of it).
+    int peripheralFillCut = 0;
+
+    // A zone paste skips zones numbered above this, with a message (0: no limit).
+    int maxPastedZone = 0;
+
+    // Whether the text an editor takes from its cell when it is placed counts as an edit (false: only
+    // what the user then types or picks commits).
+    bool placementCommits = true;
 
     // The equation editor: the number field's digits.
     int equationDigits = 3;

@@ -43,7 +43,9 @@ EditorHost MainWindowHost()
         { E::MultiKzDescription, m->CmbMultiKzDetailDescription },
         { E::DeviceZones, m->CmbDevicesDetailZones }, { E::DevicePropList, m->CmbDevicesDetailProp },
         { E::DeviceDescription, m->CmbDevicesDetailDescription },
-        { E::DeviceHandKeys, m->CmbDevicesDetailSwitchs }, { E::HandKeyDescription, m->CmbHandKeyDetailDescription } };
+        { E::DeviceHandKeys, m->CmbDevicesDetailSwitchs }, { E::HandKeyDescription, m->CmbHandKeyDetailDescription },
+        { E::RepeaterDescription, m->CmbRepeaterDetailDescription },
+        { E::NetNodeDescription, m->CmbNetNodeDetailDescription } };
     h.texts = { { E::HandKeyCode, m->TxtHandKeyDetailDeviceNumber },
         { E::BroadCastCode, m->TxtBroadCastDetailDeviceNumber },
         { E::TelephoneCode, m->TxtTelephoneDetailDeviceNumber },
@@ -52,7 +54,8 @@ EditorHost MainWindowHost()
         = { { E::MultiKzType, m->ImgCmbMultiKzDevType }, { E::DeviceType, m->ImgCmbDevicesDetailDevType } };
     h.masks = { { E::MultiKzCode, m->MebMultikzDetailNumber }, { E::MultiKzPropBox, m->MebMultiKzDetailCtrl },
         { E::DeviceCode, m->MebDevicesDetailDeviceNumber }, { E::DevicePropBox, m->MebDevicesDetailCtrl },
-        { E::HandKeyNumberBox, m->MebHandKeyDetailCtrl } };
+        { E::HandKeyNumberBox, m->MebHandKeyDetailCtrl }, { E::RepeaterCode, m->MEBRepeaterDetailDevNumber },
+        { E::NetNodeCode, m->MEBNetNodeDetailDevnumber } };
     h.upDowns = { { E::MultiKzSpin, m->UpdMultiKzDetailCtrl }, { E::DeviceSpin, m->UpdDevicesDetailCtrl },
         { E::HandKeySpin, m->UpdHandKeyDetailCtrl } };
     h.equationEditors = { m->MedEquationInforCount, m->CmbEquationInforDevNumber,

@@ -10,6 +10,7 @@
 #include "DevicePaneEditor.h"
 #include "EditedRecords.h"
 #include "EquationPaneEditor.h"
+#include "FlatKeyDevicePaneEditor.h"
 #include "FlexGrid.h"
 #include "HandKeyPaneEditor.h"
 #include "ImageCombo.h"
@@ -37,7 +38,6 @@ constexpr int kCtrlOnly = 2;
 constexpr int kPropertyTypeLimit = 10;
 constexpr int kTypeDigits = 2;
 constexpr int kCodeGroupDigits = 3;
-constexpr int kLowTypeProperty = 6; // property the type picker gives a type of 10 or less
 constexpr int kHighTypeBase = 100; // a type of the high catalogue is 100 + its code
 constexpr int kGasTypeBase = 200; // a type of the gas catalogue is 200 + its code
 constexpr int kPictureLeftCentre = 1;
@@ -52,7 +52,10 @@ GridEditor::GridEditor(ClsControlInfoDriver& driver, const EditingFamily& family
     , m_noEditor(m_context, PaneKind::None)
 {
     m_editors.push_back(std::make_unique<ZonePaneEditor>(m_context, PaneKind::Zones));
-    m_editors.push_back(std::make_unique<DevicePaneEditor>(m_context, PaneKind::Devices));
+    if (family.flatHandKeys)
+        m_editors.push_back(std::make_unique<FlatKeyDevicePaneEditor>(m_context, PaneKind::Devices));
+    else
+        m_editors.push_back(std::make_unique<DevicePaneEditor>(m_context, PaneKind::Devices));
     m_editors.push_back(std::make_unique<MultiKzPaneEditor>(m_context, PaneKind::MultiKz));
     m_editors.push_back(std::make_unique<HandKeyPaneEditor>(m_context, PaneKind::HandKeys));
     m_editors.push_back(std::make_unique<BroadCastPaneEditor>(m_context, PaneKind::BroadCast));
@@ -113,7 +116,9 @@ void GridEditor::MouseDown(int button, int shift)
     m_driver.m_nEditRow = static_cast<std::int16_t>(g->MouseRow());
     if (button == kLeft)
         ModPublic::MarkGridRow(*g, g->Row(), keep);
+    m_placing = !m_family.placementCommits;
     current().Press(button, h, *g);
+    m_placing = false;
 }
 
 void GridEditor::Click()
@@ -155,6 +160,8 @@ void GridEditor::DblClick()
 
 void GridEditor::CmbDetailMove_Change()
 {
+    if (m_placing)
+        return;
     ui::ComboBox* combo = m_driver.m_detail.m_CmbDetailMove.get();
     if (!combo)
         return;
@@ -182,9 +189,11 @@ void GridEditor::CmbDetailMove_Click()
     const int c = m_driver.m_nEditCol;
     const PaneKind pane = Panes::KindOf(ModPublic::g_curContainer);
     const auto& shortPanes = m_family.shortCutPanes;
-    const int cut = std::find(shortPanes.begin(), shortPanes.end(), pane) != shortPanes.end()
+    int cut = std::find(shortPanes.begin(), shortPanes.end(), pane) != shortPanes.end()
         ? m_family.shortCut
         : m_family.longCut;
+    if (pane == PaneKind::HandKeys && m_family.handKeyCut > 0)
+        cut = m_family.handKeyCut;
     PaneEditor& editor = current();
     ForEachBlockRow(*g, [&](int r, int first, int last) {
         const QString old = Cell(*g, r, c);
@@ -237,7 +246,7 @@ void GridEditor::ImgCmbDetailMove_Click()
             return true;
         }
         const bool low = cellType <= kPropertyTypeLimit;
-        const QString property = low ? QString::number(kLowTypeProperty) : QStringLiteral("1");
+        const QString property = low ? QString::number(m_family.lowTypeProperty) : QStringLiteral("1");
         editor.CommitTypeRow(*g, r, cellType, *entry, property);
         return true;
     });
@@ -252,6 +261,8 @@ void GridEditor::ImgCmbDetailMove_Click()
 
 void GridEditor::EdbDetailMove_Change()
 {
+    if (m_placing)
+        return;
     ui::FlexGrid* g = grid();
     ui::MaskEdBox* box = m_driver.m_detail.m_EdbDetailMove.get();
     PaneEditor& editor = current();
@@ -269,7 +280,7 @@ void GridEditor::EdbDetailMove_Change()
         if (!v)
             return true;
         QString cell = QString::number(v->toInt());
-        if (cell == kZero)
+        if (cell == kZero && !rule->zeroKept)
             cell = QStringLiteral("1");
         g->SetTextMatrix(r, rule->column, cell);
         if (setProperty)
@@ -301,6 +312,8 @@ void GridEditor::UpdDetailMove_UpClick()
 
 void GridEditor::EdbDevNumberMove_Change()
 {
+    if (m_placing)
+        return;
     ui::FlexGrid* g = grid();
     ui::MaskEdBox* box = m_driver.m_detail.m_EdbDevNumberMove.get();
     if (!g || !box)
@@ -331,6 +344,8 @@ void GridEditor::EdbDevNumberMove_Change()
 
 void GridEditor::TxtDetailMove_Change()
 {
+    if (m_placing)
+        return;
     ui::FlexGrid* g = grid();
     ui::TextBox* box = m_driver.m_detail.m_TxtDetailMove.get();
     if (!g || !box)

@@ -88,4 +88,6 @@ private:
     std::vector<std::unique_ptr<PaneEditor>> m_editors;
     PaneEditor m_noEditor;
     int m_nSavedRowSel = 0;
+    // True while a press places an editor whose loaded text is not to commit.
+    bool m_placing = false;
 };

@@ -1,5 +1,6 @@
 #include "MultiKzPaneEditor.h"
 
+#include "ClsControlInfo.h"
 #include "ClsDevType.h"
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
@@ -23,18 +24,37 @@ MultiKzPaneEditor::MultiKzPaneEditor(const EditingContext& context, PaneKind pan
 
 std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::pointOfRow(ui::FlexGrid& g, int r) const
 {
+    if (const std::shared_ptr<ClsMultiKz> point = controllerPoint(Key(Cell(g, r, cols().ordinal))))
+        return point;
     return PointOf(Number(Cell(g, r, cols().panel)), Key(Cell(g, r, cols().ordinal)));
+}
+
+std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::controllerPoint(const QString& key) const
+{
+    if (!m_ctx.family.controllerMultiKz || !ModPublic::g_curController)
+        return nullptr;
+    const std::shared_ptr<ClsMultiKz>* point = ModPublic::g_curController->MultiKzs().Item(key);
+    return point ? *point : nullptr;
+}
+
+std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::pointAtRow(ui::FlexGrid& g, int r, int panel) const
+{
+    if (m_ctx.family.controllerMultiKz)
+        return controllerPoint(NumberKey(r));
+    return PointOf(panel, NumberKey(r));
 }
 
 void MultiKzPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
 {
     // The point of the row's position in the panel.
-    const std::shared_ptr<ClsMultiKz> point = PointOf(Number(Cell(g, r, cols().panel)), NumberKey(r));
+    const std::shared_ptr<ClsMultiKz> point = pointAtRow(g, r, Number(Cell(g, r, cols().panel)));
     if (!point)
         return;
     const int c = m_ctx.EditCol();
+    const int cut = m_ctx.family.pointDescriptionCut;
+    const QString description = Cell(g, r, cols().description);
     if (c == cols().description)
-        point->SetDescription(Cell(g, r, cols().description));
+        point->SetDescription(cut > 0 ? description.left(cut) : description);
     else if (c == cols().property)
         point->SetmkzProperty(Cell(g, r, cols().property) == QStringLiteral("1") ? 1 : 0);
     // Unflagged, the edit would not reach the exit question.
@@ -46,7 +66,7 @@ void MultiKzPaneEditor::CommitTypeRow(
 {
     // The panel of the node on show.
     const int panel = ModPublic::g_curNode ? ModPublic::g_curNode->number % kPanelNodeFactor : 0;
-    const std::shared_ptr<ClsMultiKz> point = PointOf(panel, NumberKey(r));
+    const std::shared_ptr<ClsMultiKz> point = pointAtRow(g, r, panel);
     if (!point)
         return;
     MarkModified(*point);
@@ -60,7 +80,9 @@ std::function<void(int)> MultiKzPaneEditor::PropertyOfRow(ui::FlexGrid& g, int r
 {
     // The panel the edited row names.
     const int panel = Number(Cell(g, m_ctx.EditRow(), cols().panel));
-    const std::shared_ptr<ClsMultiKz> point = PointOf(panel, Key(Cell(g, r, cols().ordinal)));
+    std::shared_ptr<ClsMultiKz> point = controllerPoint(Key(Cell(g, r, cols().ordinal)));
+    if (!point)
+        point = PointOf(panel, Key(Cell(g, r, cols().ordinal)));
     if (!point)
         return {};
     MarkModified(*point);

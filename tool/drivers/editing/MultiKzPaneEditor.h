@@ -24,4 +24,8 @@ private:
     const PointGridColumns& cols() const { return m_ctx.Columns().points; }
     // The point of row `r` (keyed by its column-0 number) of the panel the row's panel cell names.
     std::shared_ptr<ClsMultiKz> pointOfRow(ui::FlexGrid& g, int r) const;
+    // The point `key` of the controller's one panel (family.controllerMultiKz), else nullptr.
+    std::shared_ptr<ClsMultiKz> controllerPoint(const QString& key) const;
+    // The point shown in row `r` (its position in the panel `panel`).
+    std::shared_ptr<ClsMultiKz> pointAtRow(ui::FlexGrid& g, int r, int panel) const;
 };

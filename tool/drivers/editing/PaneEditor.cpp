@@ -182,7 +182,10 @@ void PaneEditor::runPress(const PressRule& rule, const EditorHost& h, ui::FlexGr
         const QString type = Cell(g, row, m_typeCol).left(kTypeDigits);
         bool ok = false;
         const int n = type.toInt(&ok);
-        if (!ok || n > kPropertyTypeLimit) {
+        const int controllerType
+            = ModPublic::g_curController ? ModPublic::g_curController->ControllerType() : 0;
+        const int limit = m_ctx.family.spinTypeLimit ? m_ctx.family.spinTypeLimit(m_pane, controllerType) : kPropertyTypeLimit;
+        if (!ok || n > limit) {
             d.m_CmbDetailMove.bind(EditorHost::Lookup(h.combos, rule.control));
             d.m_CmbDetailMove.with([&](ui::ComboBox& c) { ModPublic::PlaceCellEditor(g, c, row, col); });
         } else {

@@ -121,9 +121,17 @@ void ZonePaneEditor::pasteZones()
     std::vector<std::shared_ptr<ClsZoneInfo>> clipboard;
     for (const std::shared_ptr<ClsZoneInfo>& zone : ModPublic::g_objCopyPaste.m_zoneids)
         clipboard.push_back(zone);
+    const int maxZone = m_ctx.family.maxPastedZone;
     for (const std::shared_ptr<ClsZoneInfo>& source : clipboard) {
         if (!source)
             continue;
+        if (maxZone > 0 && source->ZoneNumber() > maxZone) {
+            prompter::MsgBox(QStringLiteral("The maximal zone number is ") + QString::number(maxZone)
+                    + QStringLiteral(", so the zone ") + QString::number(source->ZoneNumber())
+                    + QStringLiteral(" will be ignored"),
+                prompter::vbOKOnly, QStringLiteral("Information"));
+            continue;
+        }
         std::shared_ptr<ClsZoneInfo> target;
         for (const std::shared_ptr<ClsZoneInfo>& zone : zones) {
             if (zone && zone->ZoneNumber() == source->ZoneNumber()) {

@@ -11,6 +11,7 @@
 #include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "RecordViews.h"
+#include "Va310EditingTables.h"
 
 #include <QCoreApplication>
 
@@ -105,6 +106,7 @@ ClsControlInfoVa310::ClsControlInfoVa310(int controllerType)
     SetbSaved(false);
     SetItemKinds(Va310ItemKinds());
     SetStoredItemRules(StoredRules());
+    SetEditing(Va310EditingTables::Editing(), Va310EditingTables::Rows(), Va310EditingTables::EquationRows());
     registerPanes();
     registerCommands();
 }

@@ -10,12 +10,11 @@
 #pragma once
 
 #include "ClsControlInfoDriver.h"
+#include "FamilyGridEditing.h"
 #include "StoredItemRules.h"
 
 #include <map>
 #include <memory>
-
-class GridRowWriters;
 
 class ClsControlInfoVa310 : public ClsControlInfoDriver
 {
@@ -48,7 +47,17 @@ public:
     // placed under the controller node, as the loaded ones are.
     void PlaceUploadedPanels();
     // The row writers of the detail grids the commands rewrite (device rows after an upload).
-    const GridRowWriters& RowWriters() const { return *m_rowWriters; }
+    const GridRowWriters& RowWriters() const { return m_editing->Rows(); }
+
+    // Grid events and the grid menus go to the in-place editing.
+    void DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y) override;
+    void DetailGrid_Click() override;
+    void DetailGrid_DblClick() override;
+    void DetailGrid_Scroll() override;
+    void MenuClick(std::int16_t index) override;
+
+    // The in-place editing of the detail grids (the shared editing with the family's tables).
+    FamilyGridEditing& Editing() { return *m_editing; }
 
 protected:
     // A family built on the 310's (the NB4600): the 310's loading, items and save for its own type.
@@ -57,6 +66,10 @@ protected:
     static StoredItemRules StoredRules();
 
     void LoadController() override;
+    // The family's editing tables (the 310's until a family built on it gives its own); `tables`
+    // without a zone-grid redraw gets the shared zone view.
+    void SetEditing(EditingFamily tables, const GridRowWriters::Family& rows,
+        const EquationGridRows::Family& equationRows);
 
 private:
     void registerPanes();
@@ -71,5 +84,5 @@ private:
     std::map<int, int> m_colPanelTypes;
     int m_nMaxDevices = kDefaultMaxDevicesPerLoop;
     bool m_loadFailed = false;
-    std::unique_ptr<GridRowWriters> m_rowWriters;
+    std::unique_ptr<FamilyGridEditing> m_editing;
 };

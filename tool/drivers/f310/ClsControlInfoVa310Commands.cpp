@@ -1,4 +1,5 @@
 // Where the 310 driver hands its toolbar commands to the shared commands, with the family's rules.
+#include "BroadCastPanes.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
@@ -17,6 +18,8 @@
 #include "TreeView.h"
 #include "Va310CommandRules.h"
 #include "Va310ViewRules.h"
+#include "Va310EditingTables.h"
+#include "ZoneGridView.h"
 #include "WholeDownload.h"
 #include "WholeUpload.h"
 #include "ZoneCommands.h"
@@ -34,16 +37,6 @@ ui::TreeNode* ControllerNode(DriverHost& main, const std::shared_ptr<ClsControlI
     return key ? main.TVController->Node(*key) : nullptr;
 }
 
-GridRowWriters::Family RowFamily()
-{
-    const FamilyViewRules& view = Va310ViewRules::Get();
-    GridRowWriters::Family f;
-    // Catalogue names on the older standard, new-standard names on 220.
-    f.oldTypeNames = [](int type) { return type != ClsControlInfo::kType310New; };
-    f.columns = view.columns;
-    f.catalogue = view.catalogue;
-    return f;
-}
 } // namespace
 
 ClsControlInfoVa310::~ClsControlInfoVa310() = default;
@@ -51,7 +44,6 @@ ClsControlInfoVa310::~ClsControlInfoVa310() = default;
 void ClsControlInfoVa310::registerCommands()
 {
     SetCommandRules(Va310CommandRules::Get());
-    m_rowWriters = std::make_unique<GridRowWriters>(*this, RowFamily());
     using G = PaneCommandGroup;
     SetPaneCommands({
         { G::Repeaters,
@@ -71,6 +63,8 @@ void ClsControlInfoVa310::registerCommands()
         { G::EquationList, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
         { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
         { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, RowWriters()).Run(b); } },
+        { G::BroadCastPanel,
+            [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this, RowWriters().Columns().points).Run(t, b); } },
     });
 }
 
@@ -116,4 +110,39 @@ void ClsControlInfoVa310::PlaceUploadedPanels()
         main->TVController->Remove(node);
         AddControllerTreeNode(controllerNode, tag->nodetype, tag->number, QString(), text, kPanelImage);
     }
+}
+
+void ClsControlInfoVa310::SetEditing(
+    EditingFamily tables, const GridRowWriters::Family& rows, const EquationGridRows::Family& equationRows)
+{
+    if (!tables.showZoneGrid)
+        tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
+    // The editing in place first lets the grid events go, so that the new one is the one bound.
+    m_editing.reset();
+    m_editing = std::make_unique<FamilyGridEditing>(*this, std::move(tables), rows, equationRows);
+}
+
+void ClsControlInfoVa310::DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y)
+{
+    m_editing->MouseDown(button, shift, x, y);
+}
+
+void ClsControlInfoVa310::DetailGrid_Click()
+{
+    m_editing->Click();
+}
+
+void ClsControlInfoVa310::DetailGrid_DblClick()
+{
+    m_editing->DblClick();
+}
+
+void ClsControlInfoVa310::DetailGrid_Scroll()
+{
+    m_editing->Scroll();
+}
+
+void ClsControlInfoVa310::MenuClick(std::int16_t index)
+{
+    m_editing->MenuClick(index);
 }

@@ -148,9 +148,11 @@ public:
     ui::Toolbar* TLBRepeaterDetail = nullptr;
     ui::FlexGrid* MSFGridRepeaterDetail = nullptr;
     ui::ComboBox* CmbRepeaterDetailDescription = nullptr;
+    ui::MaskEdBox* MEBRepeaterDetailDevNumber = nullptr; // secondary code ("###-###")
     ui::Toolbar* TLBNetNodeDetail = nullptr;
     ui::FlexGrid* MSFGridNetNodeDetail = nullptr;
     ui::ComboBox* CmbNetNodeDetailDescription = nullptr;
+    ui::MaskEdBox* MEBNetNodeDetailDevnumber = nullptr; // secondary code ("###-###")
 
     // ---- zone pane
     ui::Toolbar* TLBZoneDetail = nullptr;

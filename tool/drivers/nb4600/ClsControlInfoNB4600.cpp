@@ -42,10 +42,7 @@ ClsControlInfoNB4600::ClsControlInfoNB4600()
     StoredItemRules stored = StoredRules();
     stored.typeKnown = [](int type) { return type >= kFirstGasType && type <= kLastGasType; };
     SetStoredItemRules(std::move(stored));
-    EditingFamily tables = NB4600EditingTables::Editing();
-    tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
-    m_editing = std::make_unique<FamilyGridEditing>(
-        *this, std::move(tables), NB4600EditingTables::Rows(), NB4600EditingTables::EquationRows());
+    SetEditing(NB4600EditingTables::Editing(), NB4600EditingTables::Rows(), NB4600EditingTables::EquationRows());
     registerPanes();
     registerCommands();
 }
@@ -97,16 +94,16 @@ void ClsControlInfoNB4600::registerCommands()
         { G::HandKeys,
             [this](PaneToolbar, PaneButton b) {
                 if (b != PaneButton::Add && b != PaneButton::Delete)
-                    HandKeyCommands(*this, m_editing->Rows()).Run(b);
+                    HandKeyCommands(*this, RowWriters()).Run(b);
             } },
         // The loop bar only renames: its "delete" (hidden; the loop menu passes it) does nothing.
         { G::LoopBar,
             [this](PaneToolbar, PaneButton b) {
                 if (b != PaneButton::Delete)
-                    LoopCommands(*this, m_editing->Rows()).Run(b);
+                    LoopCommands(*this, RowWriters()).Run(b);
             } },
         { G::DeviceGrid,
-            [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, m_editing->Rows()).Run(b); } },
+            [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, RowWriters()).Run(b); } },
         { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
         { G::Controller,
             [this](PaneToolbar, PaneButton b) {
@@ -119,35 +116,10 @@ void ClsControlInfoNB4600::registerCommands()
         { G::Zone,
             [this](PaneToolbar, PaneButton b) {
                 const int before = zones().Count();
-                ZoneCommands(*this, m_editing->Rows()).Run(b);
+                ZoneCommands(*this, RowWriters()).Run(b);
                 // A deleted zone leaves the database at the next save: the exit must ask for it.
                 if (zones().Count() < before)
                     ModPublic::g_bModified = true;
             } },
     });
-}
-
-void ClsControlInfoNB4600::DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y)
-{
-    m_editing->MouseDown(button, shift, x, y);
-}
-
-void ClsControlInfoNB4600::DetailGrid_Click()
-{
-    m_editing->Click();
-}
-
-void ClsControlInfoNB4600::DetailGrid_DblClick()
-{
-    m_editing->DblClick();
-}
-
-void ClsControlInfoNB4600::DetailGrid_Scroll()
-{
-    m_editing->Scroll();
-}
-
-void ClsControlInfoNB4600::MenuClick(std::int16_t index)
-{
-    m_editing->MenuClick(index);
 }

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "ClsControlInfoVa310.h"
-#include "FamilyGridEditing.h"
 
 #include <memory>
 
@@ -27,19 +26,7 @@ public:
     // loops).
     std::shared_ptr<ClsNodeType> FirstLoopNode();
 
-    // Grid events and the grid menus go to the in-place editing.
-    void DetailGrid_MouseDown(int button, int shift, ui::Twips x, ui::Twips y) override;
-    void DetailGrid_Click() override;
-    void DetailGrid_DblClick() override;
-    void DetailGrid_Scroll() override;
-    void MenuClick(std::int16_t index) override;
-
-    // The in-place editing of the detail grids (the shared editing with the NB4600's tables).
-    FamilyGridEditing& Editing() { return *m_editing; }
-
 private:
     void registerPanes();
     void registerCommands();
-
-    std::unique_ptr<FamilyGridEditing> m_editing;
 };

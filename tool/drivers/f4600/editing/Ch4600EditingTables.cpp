@@ -7,6 +7,7 @@
 #include "CommandDisplay.h"
 #include "CurrentPanelContext.h"
 #include "EditedRecords.h"
+#include "EditingTableParts.h"
 #include "FamilyRecords.h"
 
 namespace
@@ -15,11 +16,8 @@ using C = ClsControlInfo;
 
 constexpr PaneKind kZones = PaneKind::Zones;
 constexpr PaneKind kHandKeys = PaneKind::HandKeys;
-constexpr PaneKind kBroadCast = PaneKind::BroadCast;
-constexpr PaneKind kTelephone = PaneKind::Telephone;
 constexpr PaneKind kMultiKz = PaneKind::MultiKz;
 constexpr PaneKind kDevices = PaneKind::Devices;
-constexpr PaneKind kEquations = PaneKind::Equations;
 constexpr PaneKind kRepeaters = PaneKind::Repeaters;
 constexpr PaneKind kNetNodes = PaneKind::NetNodes;
 
@@ -68,6 +66,7 @@ void ReadEquationFromPanel(ClsEquationInfo& equation, int number)
     EditedRecords::MarkModified(equation);
 }
 
+using namespace EditingTableParts;
 using namespace PressRules;
 } // namespace
 
@@ -99,50 +98,23 @@ EditingFamily Ch4600EditingTables::Editing()
 {
     EditingFamily f;
     f.columns = Ch4600ViewRules::Get().columns;
-    const ZoneGridColumns& zone = f.columns.zones;
     const HandKeyGridColumns& key = f.columns.handKeys;
     const PointGridColumns& point = f.columns.points;
     const DeviceGridColumns& dev = f.columns.devices;
     using A = PressAction;
     using E = EditorControl;
-    f.panes = {
-        { kZones, E::None, E::None, E::ZoneDescription, false },
-        { kMultiKz, E::MultiKzType, E::MultiKzSpin, E::None, false },
-        { kDevices, E::DeviceType, E::DeviceSpin, E::None, true },
-    };
-    f.presses = {
-        Rule(kZones, { zone.description }, kLeft, A::PlaceCombo, E::ZoneDescription),
-        Rule(kZones, { zone.description }, kRight, A::CountMenu),
-        Rule(kZones, { zone.foreColor, zone.backColor, zone.sample }, kRight, A::CopyMenu),
-
-        Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode),
-        Rule(kHandKeys, { key.device }, kRight, A::ClearBlockMenu),
-
-        Rule(kBroadCast, { point.code }, kLeft, A::PlaceText, E::BroadCastCode),
-        Rule(kTelephone, { point.code }, kLeft, A::PlaceText, E::TelephoneCode),
-
-        Rule(kMultiKz, { point.type }, kLeft, A::TypePicker),
-        Rule(kMultiKz, { point.code }, kLeft, A::PlaceRange, E::MultiKzCode),
-        Rule(kMultiKz, { point.code }, kRight, A::BlockMenu),
-        Spin(Rule(kMultiKz, { point.property }, kLeft, A::PropertyRule, E::MultiKzPropList),
-            E::MultiKzPropBox),
-        Added(Rule(kMultiKz, { point.description }, kLeft, A::PlaceCombo, E::MultiKzDescription)),
-        Rule(kMultiKz, { point.description }, kRight, A::CountMenu),
-
-        Rule(kDevices, { dev.number }, kLeft, A::PlaceRange, E::DeviceCode),
-        Rule(kDevices, { dev.number }, kRight, A::BlockMenu),
-        Rule(kDevices, { dev.zone }, kLeft, A::PlaceCombo, E::DeviceZones),
-        Rule(kDevices, { dev.type }, kLeft, A::TypePicker),
-        Spin(Rule(kDevices, { dev.property }, kLeft, A::PropertyRule, E::DevicePropList), E::DevicePropBox),
-        Added(Rule(kDevices, { dev.description }, kLeft, A::PlaceCombo, E::DeviceDescription)),
-        Rule(kDevices, { dev.description }, kRight, A::CountMenu),
-        Rule(kDevices, { dev.keyLoop, dev.keyPanel, dev.key }, kLeft, A::HandKeySelector),
-        Rule(kDevices, { dev.key }, kRight, A::CountMenu),
-
-        Of(kEquations, Columns::Odd, kLeft, A::PlaceText, E::EquationTerm),
-        Of(kEquations, Columns::Odd, kRight, A::TermBlockMenu),
-        Of(kEquations, Columns::Even, kLeft, A::ReleaseText),
-    };
+    f.panes = PaneSetups(true, false);
+    f.presses = ZonePresses(f.columns.zones, MenuHidesCombo::No);
+    Join(f.presses,
+        { Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode),
+            Rule(kHandKeys, { key.device }, kRight, A::ClearBlockMenu) });
+    Join(f.presses, BroadCastPresses(point));
+    Join(f.presses, MultiKzPresses(point, MenuHidesCombo::No));
+    Join(f.presses, DevicePresses(dev, MenuHidesCombo::No));
+    Join(f.presses,
+        { Rule(kDevices, { dev.keyLoop, dev.keyPanel, dev.key }, kLeft, A::HandKeySelector),
+            Rule(kDevices, { dev.key }, kRight, A::CountMenu) });
+    Join(f.presses, EquationPresses());
     f.spins
         = { { kDevices, dev.property, 1, kDeviceSpinMax }, { kMultiKz, point.property, 1, kMultiKzSpinMax } };
     f.comboTextFits = &ComboTextFits;
@@ -164,19 +136,17 @@ EditingFamily Ch4600EditingTables::Editing()
 
 GridRowWriters::Family Ch4600EditingTables::Rows()
 {
-    GridRowWriters::Family f;
-    f.oldTypeNames = [](int controllerType) { return controllerType == C::kType4600; };
+    GridRowWriters::Family f
+        = RowsOf(Ch4600ViewRules::Get(), [](int controllerType) { return controllerType == C::kType4600; });
     f.handKeyKind = ClsDevInfo::HandKeyKind::Ch4600;
-    f.columns = Ch4600ViewRules::Get().columns;
     return f;
 }
 
 EquationGridRows::Family Ch4600EditingTables::EquationRows()
 {
-    EquationGridRows::Family f;
     // A row's text is the number in four digits and its cells, Tab-separated, without a Tab at its end.
-    f.numberDigits = Ch4600CommandRules::Get().equations.numberDigits;
+    EquationGridRows::Family f
+        = EquationRowsOf(Ch4600CommandRules::Get().equations, FamilyRecords::ForType(C::kType4600).newEquation);
     f.trailingTab = false;
-    f.newEquation = FamilyRecords::ForType(C::kType4600).newEquation;
     return f;
 }

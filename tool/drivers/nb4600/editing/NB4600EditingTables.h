@@ -1,5 +1,6 @@
-// The NB4600's data for the shared grid editing: which editor or menu each pane and column gives, the
-// cut lengths and fill limits, and the row writers' and equation rows' family data.
+// The NB4600's data for the shared grid editing: the 310's tables (Va310EditingTables) with the gas
+// controller's panes, property spinner, catalogue and cut lengths, and the row writers' and equation
+// rows' family data.
 #pragma once
 
 #include "EditingFamily.h"

@@ -16,6 +16,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
+#include "ClsNodeType.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
 #include "ClsZoneInfo.h"
@@ -531,5 +532,67 @@ TEST_F(Va310TransfersE2e20, DeviceSaveGivesTheNamedKeyItsDevice)
     EXPECT_EQ(Key(kKeys).DevAddress(), 10);
     EXPECT_EQ(Key(kKeys).DeviceNumber(), Code(10));
     EXPECT_EQ(Key(kKeys).Devtype(), TypeOf(10));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The broadcast pane's toolbar of a 220 (panel 1 of loop 1, node number 11): every key sent, read back
+// into keys cleared meanwhile, and compared (a key changed in the project is named, the closing line
+// then missing); then a telephone panel's key the panel does not hold fails with its line.
+TEST_F(Va310TransfersE2e220, BroadCastToolbarSendsReadsAndComparesItsPanel)
+{
+    const QString toolbar = QStringLiteral("TLBBroadCastDetail");
+    ModPublic::g_curLoop = *m_driver->loops().Item(1);
+    auto node = std::make_shared<ClsNodeType>();
+    node->SetNodeType(QStringLiteral("BROADCAST"), m_driver, 11);
+    ModPublic::g_curNode = node;
+    ui::FlexGrid& grid = BindGrid({ 1, 2, 3, 4, 5 }, 8);
+    BroadCastPanel& panel = **Loop(*m_driver).BroadCasts().Item(1);
+    ClsBroadCast& third = **panel.Item(NumberKey(3));
+
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    m_driver->TLBButtonClickAdd(QStringLiteral("downloadall"), toolbar);
+    EXPECT_TRUE(Logged(QStringLiteral("下载 消防广播成功"))) << Log();
+    EXPECT_EQ(Count(QStringLiteral("telBroadKeys")), kBroadcastKeys);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    for (const auto& key : panel)
+        key->SetBroadCastNumber(QStringLiteral("000000"));
+    FrmMsgBox::Unload();
+    m_driver->TLBButtonClickAdd(QStringLiteral("uploadall"), toolbar);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 消防广播成功"))) << Log();
+    EXPECT_EQ(third.BroadCastNumber(), QStringLiteral("503003"));
+    EXPECT_EQ(third.ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(grid.TextMatrix(3, 5).value_or(QString()), QStringLiteral("503003"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    third.SetBroadCastNumber(QStringLiteral("509009"));
+    FrmMsgBox::Unload();
+    m_driver->TLBButtonClickAdd(QStringLiteral("compareall"), toolbar);
+    EXPECT_TRUE(Logged(QStringLiteral("比较不同: 消防广播 3 - "))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("消防广播成功"))) << Log();
+    EXPECT_EQ(third.BroadCastNumber(), QStringLiteral("509009"));
+
+    // A telephone panel the controller does not hold: each selected key's upload fails with its line.
+    auto telephone = std::make_shared<BroadCastPanel>();
+    for (int k = 1; k <= 2; ++k) {
+        auto b = m_driver->Records().newBroadCastKey();
+        b->SetControllerID(m_driver->ControllerID());
+        b->SetLoopNumber(1);
+        b->SetPanelNo(2);
+        b->SetKeyNo(k);
+        b->SetBroadCastType(ClsBroadCast::kTelephoneType);
+        b->SetDescription(QStringLiteral("电话%1").arg(k));
+        telephone->Add(b, NumberKey(k));
+    }
+    Loop(*m_driver).BroadCasts().Add(telephone);
+    node->SetNodeType(QStringLiteral("TELEPHONE"), m_driver, 12);
+    ui::FlexGrid& tel = BindGrid({ 1, 2 }, 8);
+    tel.SetRow(1);
+    tel.SetRowSel(2);
+    FrmMsgBox::Unload();
+    m_driver->TLBButtonClickAdd(QStringLiteral("upload"), QStringLiteral("TLBTelephoneDetail"));
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 消防电话 1 - 电话1"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 消防电话 2 - 电话2"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("消防电话成功"))) << Log();
     EXPECT_FALSE(ModPublic::g_bOperating);
 }

@@ -1,0 +1,127 @@
+#include "Va310EditingTables.h"
+
+#include "ClsControlInfo.h"
+#include "ClsEquationInfoVa310.h"
+#include "ClsZoneInfoVa310.h"
+#include "EditingTableParts.h"
+#include "Va310CommandRules.h"
+#include "Va310ViewRules.h"
+
+namespace
+{
+using C = ClsControlInfo;
+using namespace EditingTableParts;
+using namespace PressRules;
+
+constexpr PaneKind kZones = PaneKind::Zones;
+constexpr PaneKind kHandKeys = PaneKind::HandKeys;
+constexpr PaneKind kDevices = PaneKind::Devices;
+constexpr PaneKind kMultiKz = PaneKind::MultiKz;
+constexpr PaneKind kRepeaters = PaneKind::Repeaters;
+constexpr PaneKind kNetNodes = PaneKind::NetNodes;
+
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+// Property spinner: typed values 0-9; the device grid cycles 0-9 (0 stays), the multi-line panel 1-9.
+constexpr int kSpinMax = 9;
+// Types up to this get the spinner on a type-20 controller's device grid; elsewhere every two-digit type.
+constexpr int kOldDeviceSpinTypes = 10;
+constexpr int kTwoDigitTypes = 99;
+// Block fill: zone, repeater and network-node descriptions up to 8 characters (repeaters and nodes keep
+// 7), the others up to 255.
+constexpr int kShortFill = 8;
+constexpr int kLongFill = 255;
+constexpr int kPeripheralFillCut = 7;
+
+// A repeater's or network node's secondary code (left) and description combo, with their menus.
+std::vector<PressRule> PeripheralPresses(PaneKind pane, EditorControl code, EditorControl description)
+{
+    using A = PressAction;
+    return {
+        Rule(pane, { 1 }, kLeft, A::PlaceRange, code),
+        Rule(pane, { 1 }, kRight, A::BlockMenu),
+        Added(Rule(pane, { 2 }, kLeft, A::PlaceCombo, description)),
+        HidingCombo(Rule(pane, { 2 }, kRight, A::CountMenu)),
+    };
+}
+} // namespace
+
+EditingFamily Va310EditingTables::Editing()
+{
+    EditingFamily f;
+    f.columns = Va310ViewRules::Get().columns;
+    const HandKeyGridColumns& key = f.columns.handKeys;
+    const DeviceGridColumns& dev = f.columns.devices;
+    using A = PressAction;
+    using E = EditorControl;
+    f.panes = PaneSetups(true, false);
+    f.presses = ZonePresses(f.columns.zones, MenuHidesCombo::Yes);
+    Join(f.presses, PeripheralPresses(kRepeaters, E::RepeaterCode, E::RepeaterDescription));
+    Join(f.presses, PeripheralPresses(kNetNodes, E::NetNodeCode, E::NetNodeDescription));
+    Join(f.presses,
+        { Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode),
+            Rule(kHandKeys, { key.device }, kRight, A::ClearBlockMenu) });
+    Join(f.presses, HandKeyDescriptionPresses(key, MenuHidesCombo::Yes));
+    Join(f.presses, BroadCastPresses(f.columns.points));
+    Join(f.presses, MultiKzPresses(f.columns.points, MenuHidesCombo::Yes));
+    Join(f.presses, DevicePresses(dev, MenuHidesCombo::Yes));
+    Join(f.presses,
+        { Rule(kDevices, { dev.key }, kLeft, A::HandKeySelector),
+            HidingCombo(Rule(kDevices, { dev.key }, kRight, A::CountMenu)) });
+    Join(f.presses, EquationPresses(false));
+
+    SpinRule deviceSpin { kDevices, dev.property, 0, kSpinMax };
+    deviceSpin.zeroKept = true;
+    f.spins = { deviceSpin, { kMultiKz, f.columns.points.property, 1, kSpinMax } };
+    f.typedMin = 0;
+    f.typedMax = kSpinMax;
+    f.spinTypeLimit = [](PaneKind pane, int controllerType) {
+        return pane == kDevices && controllerType != C::kType310New ? kOldDeviceSpinTypes : kTwoDigitTypes;
+    };
+    f.lowTypeProperty = 1;
+    f.oldTypeNames = [](int controllerType) { return controllerType != C::kType310New; };
+
+    f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
+    f.comboCut = kComboCut;
+    f.shortCutPanes = { kZones, kRepeaters, kNetNodes, kDevices };
+    f.shortCut = kComboTextLength;
+    f.longCut = kComboCut;
+    f.handKeyCut = kHandKeyCut;
+    f.pointDescriptionCut = kPointDescriptionCut;
+    f.controllerMultiKz = true;
+
+    f.flatHandKeys = true;
+    // An emptied or non-numeric key text binds no key (it is how a number is typed anew); a number
+    // above 64 is refused.
+    f.handKeyClampsNumbersOnly = true;
+    f.maxPanel = 1;
+    f.maxKey = kMaxHandKey;
+
+    f.shortFillPanes = { kZones, kRepeaters, kNetNodes };
+    f.shortFill = kShortFill;
+    f.longFill = kLongFill;
+    f.peripheralFillCut = kPeripheralFillCut;
+    f.maxPastedZone = kMaxPastedZone;
+
+    // Placing an editor on a cell changes nothing; spin steps and what is typed or picked commit.
+    f.placementCommits = false;
+    f.equationDigits = Va310CommandRules::Get().equations.numberDigits;
+    f.newZone = [] { return std::make_shared<ClsZoneInfoVa310>(); };
+    return f;
+}
+
+GridRowWriters::Family Va310EditingTables::Rows()
+{
+    // Catalogue names on the older standard, new-standard names on 220.
+    GridRowWriters::Family f
+        = RowsOf(Va310ViewRules::Get(), [](int type) { return type != ClsControlInfo::kType310New; });
+    // A zone without a description shows its three digits alone.
+    f.zoneTextAsListed = true;
+    return f;
+}
+
+EquationGridRows::Family Va310EditingTables::EquationRows()
+{
+    return EquationRowsOf(
+        Va310CommandRules::Get().equations, [] { return std::make_shared<ClsEquationInfoVa310>(); });
+}
