@@ -37,8 +37,9 @@ const QString kMultiKz = QStringLiteral("多线制定义");
 
 constexpr int kMaxLoopNumber = 99;
 constexpr int kMaxOneCode = 255;
-constexpr int kKeysPerHandKeyPanel = 64;
-constexpr int kKeysPerBroadCastPanel = 90;
+// Device type of the keys of a hand-key panel the import creates.
+constexpr int kCreatedKeyDevtype = 3;
+constexpr int kKeysPerBroadCastPanel = FamilyRecords::kKeysPerBroadCastPanel;
 constexpr int kPointsPerMultiKzPanel = 14;
 constexpr int kDescriptionLength = 16;
 constexpr int kMaxSheetsOldStandard = 7;
@@ -220,18 +221,8 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
 {
     if (!m_records.loopPanels || m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList)
         return;
-    auto keys = std::make_shared<KeyPanel>();
-    for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
-        const std::shared_ptr<ClsKeyInfo> key = m_records.newHandKey();
-        key->SetID(k);
-        key->SetControllerID(m_controller.ControllerID());
-        key->SetKeyNum(k);
-        key->Setpanelnum(1);
-        key->Setloopnum(loop.LoopNumber());
-        key->SetModifyFlag(RecordState::kNew);
-        keys->Add(key, NumberKey(k));
-    }
-    loop.handkeys().Add(keys);
+    loop.handkeys().Add(
+        m_records.NewHandKeyPanel(m_controller.ControllerID(), loop.LoopNumber(), 1, kCreatedKeyDevtype));
     if (m_controller.ControllerType() != m_family.raisedType)
         return;
     if (!loop.MultiKzs())
@@ -371,21 +362,9 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
             if (*panelNumber < 1)
                 return fail(where + QStringLiteral("\n盘号应从1开始"));
             if (*panelNumber != lastPanel) {
-                for (int p = loop->handkeys().Count() + 1; p <= *panelNumber; ++p) {
-                    auto created = std::make_shared<KeyPanel>();
-                    for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
-                        const std::shared_ptr<ClsKeyInfo> newKey = m_records.newHandKey();
-                        newKey->SetID(k);
-                        newKey->SetControllerID(m_controller.ControllerID());
-                        newKey->SetDevtype(3);
-                        newKey->SetKeyNum(k);
-                        newKey->Setpanelnum(p);
-                        newKey->Setloopnum(loop->LoopNumber());
-                        newKey->SetModifyFlag(RecordState::kNew);
-                        created->Add(newKey, NumberKey(k));
-                    }
-                    loop->handkeys().Add(created);
-                }
+                for (int p = loop->handkeys().Count() + 1; p <= *panelNumber; ++p)
+                    loop->handkeys().Add(m_records.NewHandKeyPanel(
+                        m_controller.ControllerID(), loop->LoopNumber(), p, kCreatedKeyDevtype));
                 panel = *loop->handkeys().Item(*panelNumber);
                 lastPanel = *panelNumber;
             }
@@ -446,20 +425,9 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
         if (*panelNumber < 1)
             return fail(where + QStringLiteral("\n盘号应从1开始"));
         if (*panelNumber != lastPanel) {
-            for (int p = loop->BroadCasts().Count() + 1; p <= *panelNumber; ++p) {
-                auto created = std::make_shared<BroadCastPanel>();
-                for (int k = 1; k <= kKeysPerBroadCastPanel; ++k) {
-                    const std::shared_ptr<ClsBroadCast> newKey = m_records.newBroadCastKey();
-                    newKey->SetKeyNo(k);
-                    newKey->SetControllerID(m_controller.ControllerID());
-                    newKey->SetBroadCastType(*type);
-                    newKey->SetPanelNo(p);
-                    newKey->SetLoopNumber(loop->LoopNumber());
-                    newKey->SetModifyFlag(RecordState::kNew);
-                    created->Add(newKey, NumberKey(k));
-                }
-                loop->BroadCasts().Add(created);
-            }
+            for (int p = loop->BroadCasts().Count() + 1; p <= *panelNumber; ++p)
+                loop->BroadCasts().Add(
+                    m_records.NewBroadCastPanel(m_controller.ControllerID(), loop->LoopNumber(), p, *type));
             panel = *loop->BroadCasts().Item(*panelNumber);
             lastPanel = *panelNumber;
         }
