@@ -2,22 +2,16 @@
 
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
-#include "ClsDevInfoEn740.h"
-#include "ClsDevInfoVa310.h"
+#include "ClsDevInfo.h"
 #include "ClsDevType.h"
 #include "ClsEquationInfo.h"
-#include "ClsKeyInfoCh4600.h"
-#include "ClsKeyInfoEn740.h"
-#include "ClsKeyInfoVa310.h"
-#include "ClsLoopInfoCh4600.h"
-#include "ClsLoopInfoEn740.h"
-#include "ClsLoopInfoVa310.h"
-#include "ClsNetNodeInfoVa310.h"
-#include "ClsRptInfoVa310.h"
-#include "ClsZoneInfoCh4600.h"
-#include "ClsZoneInfoEn740.h"
-#include "ClsZoneInfoVa310.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsRptInfo.h"
+#include "ClsZoneInfo.h"
 #include "ControllerDrivers.h"
+#include "FamilyRecords.h"
 #include "FrmDataOperator.h"
 #include "FrmMsgBox.h"
 #include "LegacyTableSource.h"
@@ -26,7 +20,6 @@
 #include "PanelContext.h"
 #include "Prompter.h"
 #include "SqliteTableSource.h"
-#include "clsDevInfoCh4600.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,7 +39,8 @@ const QString LegacyDbImport::kNotOlderDatabase = QStringLiteral("不能导入2.
 const QString LegacyDbImport::kFailedPrefix = QStringLiteral("导入旧版数据库时发生错误，错误原因为：");
 const QString LegacyDbImport::kSucceededPrefix = QStringLiteral("导入成功，共用时：");
 const QString LegacyDbImport::kWithErrorsPrefix = QStringLiteral("导入完成，但部分数据导入出错，共用时：");
-const QString LegacyDbImport::kCancelledPrefix = QStringLiteral("导入已取消，没有导入任何数据，共用时：");
+const QString LegacyDbImport::kCancelledPrefix
+    = QStringLiteral("导入已取消，取消时正在导入的控制器没有加入项目，共用时：");
 const QString LegacyDbImport::kSecondsSuffix = QStringLiteral("秒");
 const QString LegacyDbImport::kOpenFilter = QStringLiteral("Access (*.mdb)|*.mdb");
 
@@ -81,7 +75,6 @@ const QString kNetNodeProgress = QStringLiteral("导入网络节点定义:(");
 const QString kNetNodeFailure = QStringLiteral("导入网络节点定义出错，出错原因:");
 
 constexpr int kDevicesPerLoop = 242;
-constexpr int kKeysPerPanel = 64;
 constexpr int kRepeaters = 64;
 constexpr int kNetNodes = 32;
 constexpr int kProgressEvery = 10;
@@ -93,11 +86,11 @@ constexpr int kDescriptionLength = 8;
 constexpr int kPeripheralCodeLength = 8;
 constexpr int kDefaultDeviceType = 3;
 constexpr int kDefaultKeyType = 2;
+constexpr int kFirstPanelKeyType = 0; // keys of the panel a first loop gets, as the loop menu adds it
 constexpr int kPropertyForZero = 6; // types 0-10: a stored 0 becomes 6
 constexpr int kPropertyZeroHigh = 2; // types from 11: a stored 0 becomes 2, anything else 1
 constexpr int kPropertyOtherHigh = 1;
 constexpr int kMaxAddressDigit = 9;
-const QString kNoDevice = QStringLiteral("000000");
 
 // A failure inside the import; the reader that meets it decides whether it ends the reader or the
 // whole import.
@@ -230,10 +223,11 @@ QString ThreeDigits(int n)
     return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
-// One old controller being turned into a new one.
+// One old controller being turned into a new one: the family's driver, filled apart from the project.
 struct Staged {
     std::shared_ptr<ClsControlInfo> controller;
     Family family = Family::F740;
+    const FamilyRecords* records = nullptr;
 };
 
 enum class ReaderEnd { Done, Reported, Cancelled };
@@ -248,13 +242,10 @@ public:
     {
     }
 
-    // Reads every old controller into a staged one. Throws ImportError for a failure that ends the
-    // import; false when cancelled.
+    // Reads the old controllers one by one; each one read whole enters the project (AddController),
+    // kept in memory and marked new for the next save. Throws ImportError for a failure that ends the
+    // import (the controller being read is left out); false when cancelled (the same).
     bool Read();
-    // Writes the staged controllers in one transaction; false (nothing written) on a failure.
-    bool Write(QString& reason);
-    // Has the drivers load the written controllers into the project.
-    void Load();
 
     bool HadReaderErrors() const { return m_readerErrors; }
 
@@ -276,7 +267,7 @@ private:
     ReaderEnd report(const QString& failure, const QString& reason);
 
     Staged stage(int commuType, const QString& oldName);
-    void addDefaults310(Staged& s);
+    void enter(Staged& s);
     std::shared_ptr<ClsLoopInfo> makeLoop(Staged& s, int loopNumber, int zoneNumber);
     std::shared_ptr<KeyPanel> makePanel(Staged& s, ClsLoopInfo& loop, int panelNumber, int devtype);
 
@@ -290,7 +281,6 @@ private:
     const LegacyDbImport::RunFrame& m_frame;
     std::map<QString, std::optional<LegacyTable>> m_tables;
     std::map<QString, QString> m_tableErrors;
-    std::vector<Staged> m_staged;
     std::set<int> m_storedNumbers;
     bool m_readerErrors = false;
 };
@@ -363,8 +353,6 @@ int Session::firstFreeNumber() const
         bool taken = m_storedNumbers.contains(n);
         for (const auto& c : ModPublic::g_colControllers)
             taken = taken || (c && c->ControllerID() == n);
-        for (const Staged& s : m_staged)
-            taken = taken || s.controller->ControllerID() == n;
         if (!taken)
             return n;
     }
@@ -420,7 +408,10 @@ Staged Session::stage(int commuType, const QString& oldName)
 
     Staged s;
     s.family = FamilyOf(model.type);
-    s.controller = std::make_shared<ClsControlInfo>();
+    s.records = &FamilyRecords::ForType(model.type);
+    s.controller = ControllerDrivers::Create(model.type);
+    if (!s.controller)
+        Fail(QStringLiteral("控制器类型 %1 没有驱动").arg(model.type));
     ClsControlInfo& c = *s.controller;
     c.ID = number;
     c.SetControllerID(number);
@@ -428,71 +419,26 @@ Staged Session::stage(int commuType, const QString& oldName)
     c.SetControllerType(model.type);
     c.SetDescription(name);
     c.SetStartZone(0);
-    c.SetMaxDevicesPerLoop(ClsControlInfo::kDefaultMaxDevicesPerLoop);
     c.SetModifyFlag(RecordState::kNew);
-
-    std::shared_ptr<ClsZoneInfo> zone;
-    if (s.family == Family::F310)
-        zone = std::make_shared<ClsZoneInfoVa310>();
-    else if (s.family == Family::F4600)
-        zone = std::make_shared<ClsZoneInfoCh4600>();
-    else
-        zone = std::make_shared<ClsZoneInfoEn740>();
-    zone->SetControllerID(number);
-    zone->SetZoneNumber(0);
-    zone->SetDescription(QStringLiteral("分区 0"));
-    zone->SetModifyFlag(RecordState::kNew);
-    c.zones().Add(zone, NumberKey(0));
-    if (s.family == Family::F310)
-        addDefaults310(s);
+    // The family's own new controller (zone 0; the 310: loop 1, its keys, repeaters and nodes), which
+    // the readers then fill.
+    c.AddNewControllerItems();
     return s;
 }
 
-void Session::addDefaults310(Staged& s)
+// A controller read whole joins the project as a new one: its driver registers it, adds its nodes
+// and list row and makes it current; the next save of the project writes it.
+void Session::enter(Staged& s)
 {
-    ClsControlInfo& c = *s.controller;
-    makeLoop(s, 1, 0);
-    for (int n = 1; n <= kKeysPerPanel; ++n) {
-        auto key = std::make_shared<ClsKeyInfoVa310>();
-        key->SetID(n);
-        key->SetKeyNum(n);
-        key->SetControllerID(c.ControllerID());
-        key->SetKeyType(kDefaultKeyType);
-        key->Setloopnum(1);
-        key->Setpanelnum(0);
-        key->SetDevtype(0);
-        key->SetDeviceNumber(kNoDevice);
-        key->SetModifyFlag(RecordState::kNew);
-        c.handkeys().Add(key, NumberKey(n));
-    }
-    for (int n = 1; n <= kRepeaters; ++n) {
-        auto r = std::make_shared<ClsRptInfoVa310>();
-        r->SetSerialNumber(n);
-        r->SetControllerID(c.ControllerID());
-        r->SetDeviceNumber(kNoDevice);
-        r->SetModifyFlag(RecordState::kNew);
-        c.Repeaters().Add(r, NumberKey(n));
-    }
-    for (int n = 1; n <= kNetNodes; ++n) {
-        auto node = std::make_shared<ClsNetNodeInfoVa310>();
-        node->SetSerialNumber(n);
-        node->SetControllerID(c.ControllerID());
-        node->SetDeviceNumber(kNoDevice);
-        node->SetModifyFlag(RecordState::kNew);
-        c.NetNodes().Add(node, NumberKey(n));
-    }
+    ModPublic::g_bModified = true;
+    s.controller->AddController();
+    ModPublic::g_curController = s.controller;
 }
 
 std::shared_ptr<ClsLoopInfo> Session::makeLoop(Staged& s, int loopNumber, int zoneNumber)
 {
     ClsControlInfo& c = *s.controller;
-    std::shared_ptr<ClsLoopInfo> loop;
-    if (s.family == Family::F310)
-        loop = std::make_shared<ClsLoopInfoVa310>();
-    else if (s.family == Family::F4600)
-        loop = std::make_shared<ClsLoopInfoCh4600>();
-    else
-        loop = std::make_shared<ClsLoopInfoEn740>();
+    const std::shared_ptr<ClsLoopInfo> loop = s.records->newLoop();
     loop->SetLoopNumber(loopNumber);
     loop->SetControllerID(c.ControllerID());
     loop->SetDescription(QStringLiteral("回路 ") + ThreeDigits(loopNumber));
@@ -501,13 +447,7 @@ std::shared_ptr<ClsLoopInfo> Session::makeLoop(Staged& s, int loopNumber, int zo
     const QString prefix
         = QString::number(digit) + QStringLiteral("%1").arg(loopNumber, 2, 10, QLatin1Char('0'));
     for (int address = 1; address <= kDevicesPerLoop; ++address) {
-        std::shared_ptr<ClsDevInfo> device;
-        if (s.family == Family::F310)
-            device = std::make_shared<ClsDevInfoVa310>();
-        else if (s.family == Family::F4600)
-            device = std::make_shared<clsDevInfoCh4600>();
-        else
-            device = std::make_shared<ClsDevInfoEn740>();
+        const std::shared_ptr<ClsDevInfo> device = s.records->newDevice();
         device->SetControllerID(c.ControllerID());
         device->SetLoopNumber(loopNumber);
         device->SetDeviceNumber(prefix + ThreeDigits(address));
@@ -519,30 +459,15 @@ std::shared_ptr<ClsLoopInfo> Session::makeLoop(Staged& s, int loopNumber, int zo
     c.loops().Add(loop, NumberKey(loopNumber));
     // The first loop of a new 740 or 4600 controller gets its first hand-key panel, as a loop added in
     // the tree does.
-    if (s.family != Family::F310 && c.loops().Count() == 1)
-        makePanel(s, *loop, 1, 0);
+    if (s.records->handKeys == FamilyRecords::HandKeyStorage::PanelsPerLoop && c.loops().Count() == 1)
+        makePanel(s, *loop, 1, kFirstPanelKeyType);
     return loop;
 }
 
 std::shared_ptr<KeyPanel> Session::makePanel(Staged& s, ClsLoopInfo& loop, int panelNumber, int devtype)
 {
-    ClsControlInfo& c = *s.controller;
-    auto panel = std::make_shared<KeyPanel>();
-    for (int n = 1; n <= kKeysPerPanel; ++n) {
-        std::shared_ptr<ClsKeyInfo> key;
-        if (s.family == Family::F740)
-            key = std::make_shared<ClsKeyInfoEn740>();
-        else
-            key = std::make_shared<ClsKeyInfoCh4600>();
-        key->SetID(n);
-        key->SetControllerID(c.ControllerID());
-        key->SetDevtype(devtype);
-        key->SetKeyNum(n);
-        key->Setpanelnum(panelNumber);
-        key->Setloopnum(loop.LoopNumber());
-        key->SetModifyFlag(RecordState::kNew);
-        panel->Add(key, NumberKey(n));
-    }
+    const std::shared_ptr<KeyPanel> panel
+        = s.records->NewHandKeyPanel(s.controller->ControllerID(), loop.LoopNumber(), panelNumber, devtype);
     loop.handkeys().Add(panel);
     return panel;
 }
@@ -661,13 +586,7 @@ ReaderEnd Session::readZones(Staged& s, int conuid)
                     + QString::number(number) + QStringLiteral(" 已经存在，已用旧版数据库中的颜色和描述更新"));
                 continue;
             }
-            std::shared_ptr<ClsZoneInfo> zone;
-            if (s.family == Family::F310)
-                zone = std::make_shared<ClsZoneInfoVa310>();
-            else if (s.family == Family::F4600)
-                zone = std::make_shared<ClsZoneInfoCh4600>();
-            else
-                zone = std::make_shared<ClsZoneInfoEn740>();
+            const std::shared_ptr<ClsZoneInfo> zone = s.records->newZone();
             zone->SetZoneNumber(number);
             zone->SetControllerID(c.ControllerID());
             zone->SetForeColor(fore);
@@ -906,101 +825,34 @@ bool Session::Read()
         const QString oldName = IsNull(nameCell) ? QString() : nameCell.toString();
         const QVariant commu = controllers.Value(r, QStringLiteral("CommuType"));
         const int commuType = Int16(commu, QStringLiteral("CommuType"));
-        m_staged.push_back(stage(commuType, oldName));
-        Staged& s = m_staged.back();
+        Staged s = stage(commuType, oldName);
 
+        auto leftOut = [&s] {
+            FrmMsgBox::WriteLine(QStringLiteral("控制器") + s.controller->ControllerName()
+                + QStringLiteral("没有读完，没有加入项目"));
+        };
         std::vector<ReaderEnd> ends;
-        ends.push_back(readDevices(s, conuid));
-        ends.push_back(readEquations(s, conuid));
-        ends.push_back(readHandKeys(s, conuid));
-        ends.push_back(readZones(s, conuid));
-        if (commuType == 6) {
-            ends.push_back(readPeripherals(s, conuid, true));
-            ends.push_back(readPeripherals(s, conuid, false));
+        try {
+            ends.push_back(readDevices(s, conuid));
+            ends.push_back(readEquations(s, conuid));
+            ends.push_back(readHandKeys(s, conuid));
+            ends.push_back(readZones(s, conuid));
+            if (commuType == 6) {
+                ends.push_back(readPeripherals(s, conuid, true));
+                ends.push_back(readPeripherals(s, conuid, false));
+            }
+        } catch (const ImportError&) {
+            leftOut();
+            throw;
         }
-        if (std::find(ends.begin(), ends.end(), ReaderEnd::Cancelled) != ends.end())
+        if (std::find(ends.begin(), ends.end(), ReaderEnd::Cancelled) != ends.end()) {
+            leftOut();
             return false;
+        }
+        enter(s);
         QCoreApplication::processEvents();
     }
     return true;
-}
-
-bool Session::Write(QString& reason)
-{
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    QString error;
-    if (!db.BeginTrans(&error)) {
-        reason = error;
-        return false;
-    }
-    const std::shared_ptr<ClsControlInfo> caller = ModPublic::g_curController;
-    const bool wasSaving = ModPublic::g_bSaving;
-    ModPublic::g_bSaving = true;
-    bool ok = true;
-    for (Staged& s : m_staged) {
-        if (!ok)
-            break;
-        ClsControlInfo& c = *s.controller;
-        // The records save on behalf of the current controller.
-        ModPublic::g_curController = s.controller;
-        ok = c.ClsControlInfo::Save();
-        for (const auto& loop : c.loops()) {
-            ok = ok && loop && loop->Save();
-            for (const auto& device : loop->Devices())
-                ok = ok && device && device->Save();
-        }
-        // A device bound to a key of a panel its loop lacks has had the panel made by its save.
-        for (const auto& loop : c.loops())
-            for (const auto& panel : loop->handkeys())
-                for (const auto& key : *panel)
-                    ok = ok && key && key->Save();
-        for (const auto& key : c.handkeys())
-            ok = ok && key && key->Save();
-        std::vector<EquationList*> lists { &c.NormalEquations(), &c.GasEquations() };
-        if (&c.Equations() != &c.NormalEquations() && &c.Equations() != &c.GasEquations())
-            lists.push_back(&c.Equations());
-        for (EquationList* list : lists)
-            for (const auto& equation : *list) {
-                equation->SetModifyFlag(RecordState::kNew);
-                ok = ok && equation->Save();
-            }
-        for (const auto& zone : c.zones()) {
-            zone->SetModifyFlag(RecordState::kNew);
-            ok = ok && zone->Save();
-        }
-        for (const auto& repeater : c.Repeaters())
-            ok = ok && repeater->Save();
-        for (const auto& node : c.NetNodes())
-            ok = ok && node->Save();
-    }
-    if (ok)
-        ok = db.CommitTrans(&error);
-    if (!ok) {
-        QString ignored;
-        db.RollbackTrans(&ignored);
-        reason = error.isEmpty() ? QStringLiteral("不能写入项目数据库（详见信息窗口）") : error;
-    }
-    ModPublic::g_curController = caller;
-    ModPublic::g_bSaving = wasSaving;
-    return ok;
-}
-
-void Session::Load()
-{
-    for (const Staged& s : m_staged) {
-        const ClsControlInfo& staged = *s.controller;
-        const std::shared_ptr<ClsControlInfo> driver = ControllerDrivers::Create(staged.ControllerType());
-        if (!driver)
-            continue;
-        driver->ID = staged.ID;
-        driver->SetControllerID(staged.ControllerID());
-        driver->SetControllerName(staged.ControllerName());
-        driver->SetControllerType(staged.ControllerType());
-        driver->SetDescription(staged.Description());
-        driver->SetStartZone(staged.StartZone());
-        driver->AddController();
-        ModPublic::g_curController = driver;
-    }
 }
 
 QString Seconds(const QDateTime& start, const QDateTime& end)
@@ -1090,7 +942,6 @@ LegacyDbImport::Result LegacyDbImport::Import(const LegacyTableSource& source)
     busy(true);
     const QDateTime start = now();
     Session session(source, m_frame);
-    QString reason;
     bool read = false;
     try {
         read = session.Read();
@@ -1105,12 +956,6 @@ LegacyDbImport::Result LegacyDbImport::Import(const LegacyTableSource& source)
         busy(false);
         return Result::Cancelled;
     }
-    if (!session.Write(reason)) {
-        busy(false);
-        prompter::MsgBox(kFailedPrefix + reason, prompter::vbOKOnly, kTitle);
-        return Result::Failed;
-    }
-    session.Load();
     const QDateTime end = now();
     const bool clean = !session.HadReaderErrors();
     prompter::MsgBox((clean ? kSucceededPrefix : kWithErrorsPrefix) + Seconds(start, end), prompter::vbOKOnly, kTitle);

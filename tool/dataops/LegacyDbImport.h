@@ -5,11 +5,14 @@
 // and, for the 310 family, repeaters and network nodes.
 //
 // The old file is read whole through a LegacyTableSource (libmdb for .mdb files, Qt Sql for SQLite
-// files); rows are selected and ordered in C++, so nothing of the file reaches a query. The new
-// controllers are built apart from the project, then written through the records into the project
-// database in one transaction and loaded into the project by their drivers. A failure that ends the
-// import, or a cancel, writes nothing: the project stays as it was. A table reader that meets a bad
-// row reports it in its own message and the import goes on with what was read.
+// files); rows are selected and ordered in C++, so nothing of the file reaches a query. Each new
+// controller is the family's driver with the family's new-controller items, filled by the readers apart
+// from the project; once read whole it joins the project (AddController), marked new with the
+// project-modified flag set, and the next save of the project writes it like any edit (one transaction
+// per controller). The import itself writes nothing to the project database. A failure that ends the
+// import, or a cancel, leaves out the controller being read (a message-window line names it); those
+// read before it stay. A table reader that meets a bad row reports it in its own message and the
+// import goes on with what was read.
 //
 // Every message goes through the prompter; the data dialog gives the run frame (progress pair,
 // cancel flag, busy buttons).
@@ -43,10 +46,10 @@ public:
 
     enum class Result {
         Refused, // no file, a missing file, or not an older database: nothing happened
-        Imported, // every table read without error and written
-        ImportedWithErrors, // written, but a table reader reported a bad row or table
-        Cancelled, // the user cancelled: nothing written
-        Failed, // the import ended with an error: nothing written
+        Imported, // every table read without error
+        ImportedWithErrors, // a table reader reported a bad row or table
+        Cancelled, // the user cancelled: the controller being read was left out
+        Failed, // the import ended with an error: the controller being read was left out
     };
 
     // Makes the data dialog's button "导入旧版数据库" run Command in the dialog's run frame (its

@@ -31,8 +31,7 @@ namespace
 const QString kFreeCode = QStringLiteral("000000");
 constexpr int kMaxLoopNumber = 99;
 constexpr int kMaxOneCode = 255;
-constexpr int kKeysPerHandKeyPanel = 64;
-constexpr int kKeysPerBroadCastPanel = 90;
+constexpr int kKeysPerBroadCastPanel = FamilyRecords::kKeysPerBroadCastPanel;
 constexpr int kPointsPerMultiKzPanel = 14;
 constexpr int kDescriptionLength = 16;
 constexpr int kMaxSheetsOldStandard = 7;
@@ -269,40 +268,17 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
     loop.MultiKzs()->Add(points);
 }
 
-// A hand-key panel of 64 free keys of the type given.
+// A hand-key panel of the family's free keys of the type given.
 std::shared_ptr<KeyPanel> WorkbookImport::newHandKeyPanel(int loopNumber, int panelNumber, int devtype) const
 {
-    auto panel = std::make_shared<KeyPanel>();
-    for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
-        const std::shared_ptr<ClsKeyInfo> key = m_records.newHandKey();
-        key->SetID(k);
-        key->SetControllerID(m_controller.ControllerID());
-        key->SetDevtype(devtype);
-        key->SetKeyNum(k);
-        key->Setpanelnum(panelNumber);
-        key->Setloopnum(loopNumber);
-        key->SetModifyFlag(RecordState::kNew);
-        panel->Add(key, NumberKey(k));
-    }
-    return panel;
+    return m_records.NewHandKeyPanel(m_controller.ControllerID(), loopNumber, panelNumber, devtype);
 }
 
-// A broadcast or telephone panel of 90 free keys of the type given.
+// A broadcast or telephone panel of the family's free keys of the type given.
 std::shared_ptr<BroadCastPanel> WorkbookImport::newBroadCastPanel(
     int loopNumber, int panelNumber, int type) const
 {
-    auto panel = std::make_shared<BroadCastPanel>();
-    for (int k = 1; k <= kKeysPerBroadCastPanel; ++k) {
-        const std::shared_ptr<ClsBroadCast> key = m_records.newBroadCastKey();
-        key->SetKeyNo(k);
-        key->SetControllerID(m_controller.ControllerID());
-        key->SetBroadCastType(type);
-        key->SetPanelNo(panelNumber);
-        key->SetLoopNumber(loopNumber);
-        key->SetModifyFlag(RecordState::kNew);
-        panel->Add(key, NumberKey(k));
-    }
-    return panel;
+    return m_records.NewBroadCastPanel(m_controller.ControllerID(), loopNumber, panelNumber, type);
 }
 
 bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)

@@ -156,6 +156,8 @@ public:
     explicit ClsControlInfoDriver(int controllerType);
 
     void AddController() override;
+    // Zone 0 "分区 0" (a family adds its own defaults over it).
+    void AddNewControllerItems() override;
     void DelController() override;
     bool Save() override;
     bool Delete(QString* error = nullptr) override;

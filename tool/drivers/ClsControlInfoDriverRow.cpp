@@ -95,15 +95,22 @@ bool ClsControlInfoDriver::LoadControllerRow()
     case RowRead::Missing:
         break;
     }
-    // A controller without its row is a new one: it holds zone 0 only.
+    // A controller without its row is a new one: it holds the family's new-controller items (zone 0).
     SetModifyFlag(RecordState::kNew);
     ModPublic::g_bModified = true;
     ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
+    AddNewControllerItems();
+    return false;
+}
+
+void ClsControlInfoDriver::AddNewControllerItems()
+{
+    if (zones().Contains(NumberKey(kNewControllerZone)))
+        return;
     std::shared_ptr<ClsZoneInfo> zone = Records().newZone();
     zone->SetControllerID(ControllerID());
     zone->SetZoneNumber(kNewControllerZone);
     zone->SetDescription(QStringLiteral("分区 0"));
     zone->SetModifyFlag(RecordState::kNew);
     zones().Add(zone, NumberKey(kNewControllerZone));
-    return false;
 }

@@ -30,9 +30,9 @@ const QString kTitle = QStringLiteral("提示");
 const QString kSure = QStringLiteral("确定吗?");
 const QString kExportFilter = QStringLiteral("Text (*.txt)|*.txt");
 constexpr int kPanelsPerNumber = 10;
-constexpr int kHandKeysPerPanel = 64;
+// Device type of the keys of a panel the loop menu adds.
+constexpr int kMenuKeyDevtype = 0;
 constexpr int kMultiKzPerPanel = 14;
-constexpr int kPointsPerPanel = 90;
 constexpr int kMaxHandKeyPanels = 4;
 constexpr int kMaxMultiKzPanels = 4;
 constexpr int kMaxBroadCastPanels = 2;
@@ -74,22 +74,6 @@ std::shared_ptr<LoopCollection>& ClonedLoops()
 }
 
 // A new broadcast or telephone panel: every key has the panel's type from the start.
-std::shared_ptr<BroadCastPanel> NewPointPanel(
-    const FamilyRecords& family, int controllerID, int panelNo, int loopNumber, int pointType)
-{
-    auto panel = std::make_shared<BroadCastPanel>();
-    for (int key = 1; key <= kPointsPerPanel; ++key) {
-        const std::shared_ptr<ClsBroadCast> point = family.newBroadCastKey();
-        point->SetControllerID(controllerID);
-        point->SetBroadCastType(pointType);
-        point->SetKeyNo(key);
-        point->SetPanelNo(panelNo);
-        point->SetLoopNumber(loopNumber);
-        point->SetModifyFlag(1);
-        panel->Add(point, NumberKey(key));
-    }
-    return panel;
-}
 } // namespace
 
 QString FrmMain::PanelNodeText(const QString& kind, int position)
@@ -253,9 +237,9 @@ void FrmMain::addControllerBroadcastPanel(bool telephone)
         return;
     }
     const int position = loop.BroadCasts().Count() + 1;
-    loop.BroadCasts().Add(
-        NewPointPanel(FamilyRecords::ForType(controller->ControllerType()), controller->ControllerID(),
-            position, loop.LoopNumber(), telephone ? kTelephoneType : kBroadCastPointType));
+    loop.BroadCasts().Add(FamilyRecords::ForType(controller->ControllerType())
+            .NewBroadCastPanel(controller->ControllerID(), loop.LoopNumber(), position,
+                telephone ? kTelephoneType : kBroadCastPointType));
     ModPublic::g_bModified = true;
     const QString kind = telephone ? QStringLiteral("TELEPHONE") : QStringLiteral("BROADCAST");
     auto panelTag = std::make_shared<ClsNodeType>();
@@ -325,21 +309,8 @@ void FrmMain::addPanel(std::int16_t index)
             prompter::MsgBox(QStringLiteral("每个回路最多有四个手动盘"), prompter::vbOKOnly, kTitle);
             return;
         }
-        auto panel = std::make_shared<KeyPanel>();
-        loop->handkeys().Add(panel);
-        position = loop->handkeys().Count();
-        const FamilyRecords& keys = FamilyRecords::ForType(controller->ControllerType());
-        for (int key = 1; key <= kHandKeysPerPanel; ++key) {
-            const std::shared_ptr<ClsKeyInfo> record = keys.newHandKey();
-            record->SetControllerID(controllerID);
-            record->SetID(key);
-            record->SetKeyNum(key);
-            record->SetDevtype(0);
-            record->Setpanelnum(position);
-            record->Setloopnum(loopNumber);
-            record->SetModifyFlag(1);
-            panel->Add(record, NumberKey(key));
-        }
+        position = loop->handkeys().Count() + 1;
+        loop->handkeys().Add(family.NewHandKeyPanel(controllerID, loopNumber, position, kMenuKeyDevtype));
         kind = NodeKind::HandKeys;
     } else if (index == kAddMultiKz) {
         MultiKzPanels* panels = loop->MultiKzs();
@@ -371,8 +342,8 @@ void FrmMain::addPanel(std::int16_t index)
         }
         const bool telephone = index == kAddTelephone;
         position = loop->BroadCasts().Count() + 1;
-        loop->BroadCasts().Add(NewPointPanel(
-            family, controllerID, position, loopNumber, telephone ? kTelephoneType : kBroadCastPointType));
+        loop->BroadCasts().Add(family.NewBroadCastPanel(
+            controllerID, loopNumber, position, telephone ? kTelephoneType : kBroadCastPointType));
         kind = telephone ? QStringLiteral("TELEPHONE") : QStringLiteral("BROADCAST");
     }
     ModPublic::g_bModified = true;

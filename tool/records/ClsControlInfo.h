@@ -164,6 +164,10 @@ public:
 
     // ---- driver hooks (nothing here; each driver gives them their bodies)
     virtual void AddController() { }
+    // The items a new controller of the family starts with, added to what it holds already (a default
+    // never replaces an item of the same number); registers and shows nothing. AddController gives them
+    // to a controller without a stored row; an import asks for them first and then fills them.
+    virtual void AddNewControllerItems() { }
     // Start-up reads the stored items of several controllers at once on worker threads: ReadAhead
     // reads them through `db`, a connection of the calling thread, and keeps them for the coming
     // AddController, touching nothing else of the program. A family that reads everything while it

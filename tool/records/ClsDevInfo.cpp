@@ -12,6 +12,7 @@
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelKeys.h"
 #include "RecordRow.h"
 #include "RecordValue.h"
 #include "RecordViews.h"
@@ -307,25 +308,17 @@ void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device
     for (int p = 1; p <= wanted; ++p) {
         if (panels.Item(p))
             continue;
-        auto panel = std::make_shared<KeyPanel>();
-        panels.Add(panel);
-        for (int j = 1; j <= kKeysPerPanel; ++j) {
-            std::shared_ptr<ClsKeyInfo> key;
-            if (kind == HandKeyKind::Ch4600)
-                key = std::make_shared<ClsKeyInfoCh4600>();
-            else
-                key = std::make_shared<ClsKeyInfoEn740>();
-            key->SetID(j);
-            if (controller)
-                key->SetControllerID(controller->ControllerID());
-            key->SetDevtype(kind == HandKeyKind::Ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740);
-            key->SetKeyNum(j);
-            key->Setpanelnum(p);
-            key->Setloopnum(loop.LoopNumber());
-            key->SetModifyFlag(RecordState::kNew);
-            panel->Add(key, NumberKey(j));
-            ModPublic::g_bModified = true;
-        }
+        const bool ch4600 = kind == HandKeyKind::Ch4600;
+        const auto newKey = [ch4600]() -> std::shared_ptr<ClsKeyInfo> {
+            if (ch4600)
+                return std::make_shared<ClsKeyInfoCh4600>();
+            return std::make_shared<ClsKeyInfoEn740>();
+        };
+        // A controller's keys keep its number; without a current controller the class's default.
+        const int controllerID = controller ? controller->ControllerID() : newKey()->ControllerID();
+        panels.Add(PanelKeys::HandKeyPanel(newKey, controllerID, loop.LoopNumber(), p,
+            ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740));
+        ModPublic::g_bModified = true;
         const std::shared_ptr<RecordTreeNode> loopNode = loop.treenode();
         if (!views || !loopNode)
             continue;

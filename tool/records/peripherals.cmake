@@ -32,6 +32,7 @@ set(QEL_PERIPHERALS_SOURCES
   ${QEL_PERIPHERALS_DIR}/ClsMultiKz740Ch.cpp ${QEL_PERIPHERALS_DIR}/ClsMultiKz740Ch.h
   ${QEL_PERIPHERALS_DIR}/ClsBroadCast.cpp ${QEL_PERIPHERALS_DIR}/ClsBroadCast.h
   ${QEL_PERIPHERALS_DIR}/ClsBroadCast740Ch.cpp ${QEL_PERIPHERALS_DIR}/ClsBroadCast740Ch.h
+  ${QEL_PERIPHERALS_DIR}/PanelKeys.cpp ${QEL_PERIPHERALS_DIR}/PanelKeys.h
 )
 add_library(qel_peripherals STATIC ${QEL_PERIPHERALS_SOURCES})
 target_include_directories(qel_peripherals PUBLIC ${QEL_PERIPHERALS_DIR})

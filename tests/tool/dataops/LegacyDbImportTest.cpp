@@ -1,5 +1,6 @@
 // The older-format import end to end: an old project written as a SQLite file of the old tables, the
-// import through the table-source interface, the project database and the loaded controllers checked.
+// import through the table-source interface, the new controllers in memory, and the project database
+// after the project's own save.
 #include "ClsControlInfo.h"
 #include "ClsDevType.h"
 #include "ClsLoopInfo.h"
@@ -46,6 +47,24 @@ protected:
         return f;
     }
     LegacyDbImport::Result run(const QString& path) { return LegacyDbImport(frame()).Run(path); }
+    // The project saved as the user saves it on the way out ("是否保存修改过的数据定义?" Yes), the
+    // window kept open ("确定吗？" No).
+    void saveProject()
+    {
+        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes);
+        m_prompter->answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+        EXPECT_FALSE(m_main->Form_QueryUnload());
+    }
+    // The project emptied between the cases of one test.
+    void clearProject()
+    {
+        ModPublic::g_colControllers.Clear();
+        ModPublic::g_curController.reset();
+        ModPublic::g_bModified = false;
+        for (const char* t : { "controllerinfo", "deviceinfo", "loopinfo", "zoneinfo", "KeyInfo", "equationinfo",
+                 "repeaterinfo", "netnodeinfo" })
+            Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    }
     void expectMessage(const QString& text) { m_prompter->answerMsgBox(text, prompter::vbOK); }
 
     std::shared_ptr<ClsControlInfo> controller(int id)
@@ -135,6 +154,16 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
     EXPECT_EQ(shown[0].title, "提示");
     EXPECT_EQ(busyStates, std::vector<bool>({ true, false }));
 
+    // The import writes nothing: the controllers wait in the project, new, for its save.
+    EXPECT_EQ(count("controllerinfo"), 0);
+    EXPECT_EQ(count("deviceinfo"), 0);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 4);
+    for (const auto& c : ModPublic::g_colControllers)
+        EXPECT_EQ(c->ModifyFlag(), 1) << c->ControllerName().toStdString();
+    EXPECT_EQ(ModPublic::g_curController, controller(4)) << "the last controller imported is current";
+    saveProject();
+
     // Controllers: numbers in conuid order, names from the old names or the type texts; the one
     // without loops is skipped.
     const auto controllers = rows("SELECT ControllerID, ID, ControllerName, ControllerType, Description, StartZone "
@@ -155,12 +184,11 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
         EXPECT_EQ(controllers[i][4].toString(), QString::fromUtf8(expected[i].name));
         EXPECT_EQ(controllers[i][5].toInt(), 0);
         const std::shared_ptr<ClsControlInfo> loaded = controller(expected[i].id);
-        ASSERT_TRUE(loaded) << "the driver loaded the controller into the project";
+        ASSERT_TRUE(loaded) << "the driver entered the controller into the project";
         EXPECT_EQ(loaded->ControllerName(), QString::fromUtf8(expected[i].name));
         EXPECT_EQ(loaded->ControllerType(), expected[i].type);
         EXPECT_EQ(loaded->ModifyFlag(), 0) << "stored: nothing left to save";
     }
-    EXPECT_EQ(ModPublic::g_curController, controller(4)) << "the last controller imported is current";
 
     // 310: default loop 1 (242 devices), 64 keys, 64 repeaters, 32 nodes; the old values over them.
     EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 242);
@@ -260,6 +288,7 @@ TEST_F(LegacyDbImportTest, ImportingTheSameFileTwiceAddsASecondSetWithTheNextNum
     expectMessage(kOk);
     EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
     EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    saveProject();
     EXPECT_EQ(rows("SELECT ControllerID, ControllerName FROM controllerinfo ORDER BY ControllerID"),
         std::vector<QVariantList>({ { 1, "01_甲" }, { 2, "02_乙" }, { 3, "03_甲" }, { 4, "04_乙" } }));
 }
@@ -273,6 +302,7 @@ TEST_F(LegacyDbImportTest, NumbersStillUsedByStoredRowsAreNotTaken)
     old.controller(1, "甲", 11);
     expectMessage(kOk);
     EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    saveProject();
     EXPECT_EQ(scalar("SELECT ControllerID FROM controllerinfo").toInt(), 2);
     EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 1);
 }
@@ -309,35 +339,40 @@ TEST_F(LegacyDbImportTest, FilesThatAreNoOlderDatabaseAreRefusedWithoutTouchingA
     EXPECT_EQ(LegacyDbImport::kNotOlderDatabase, "不能导入2.0版以后的数据库，请重新输入旧版数据库");
 }
 
-TEST_F(LegacyDbImportTest, FailuresThatEndTheImportLeaveTheProjectUnchanged)
+TEST_F(LegacyDbImportTest, AFailureThatEndsTheImportLeavesOutTheControllerBeingRead)
 {
     struct Case {
         const char* name;
         std::function<void(OldDatabase&)> spoil;
         QString reason;
+        bool firstKept; // the first controller was read whole before the failure
+        bool secondLeftOut; // the second was being read: it is left out, a line names it
     };
     const Case cases[] = {
         { "unknown model code on the second controller",
             [](OldDatabase& old) { old.exec("UPDATE conu_information SET CommuType = 9 WHERE CONUID = 2"); },
-            "控制器的通讯类型 CommuType 9 不能识别" },
+            "控制器的通讯类型 CommuType 9 不能识别", true, false },
         { "no controller table", [](OldDatabase& old) { old.exec("DROP TABLE conu_information"); },
-            "表 conu_information 不存在" },
+            "表 conu_information 不存在", false, false },
         { "no loop table", [](OldDatabase& old) { old.exec("DROP TABLE Loop_Information"); },
-            "表 Loop_Information 不存在" },
+            "表 Loop_Information 不存在", false, false },
         { "address outside the loop after the first look-up",
             [](OldDatabase& old) { old.device(2, 1, 243, "210243", 3, 1, "越界"); },
-            "回路 1 没有一次码为 243 的设备（一次码应为1-242）" },
+            "回路 1 没有一次码为 243 的设备（一次码应为1-242）", true, true },
         { "Null text on a later device row",
-            [](OldDatabase& old) { old.device(2, 1, 9, "210109", 3, 1, QVariant()); }, "Description 没有值" },
+            [](OldDatabase& old) { old.device(2, 1, 9, "210109", 3, 1, QVariant()); }, "Description 没有值",
+            true, true },
         { "hand-key row without a loop number after the first look-up",
             [](OldDatabase& old) {
                 old.insert("Hand_Control_Info", { 2, 1, 1, 1, "210101", 3, "一" });
                 old.insert("Hand_Control_Info", { 2, 2, "x", 1, "210101", 3, "二" });
             },
-            "ZoneNum 的值“x”不是数字" },
+            "ZoneNum 的值“x”不是数字", true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        clearProject();
+        FrmMsgBox::Unload();
         OldDatabase old(oldPath(QString::fromLatin1(c.name).replace(' ', '_') + ".db"));
         old.createSchema();
         old.controller(1, "甲", 11);
@@ -349,11 +384,23 @@ TEST_F(LegacyDbImportTest, FailuresThatEndTheImportLeaveTheProjectUnchanged)
         m_prompter->clear();
         expectMessage(LegacyDbImport::kFailedPrefix + c.reason);
         EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Failed);
-        EXPECT_EQ(count("controllerinfo"), 0);
-        EXPECT_EQ(count("deviceinfo"), 0);
-        EXPECT_EQ(count("zoneinfo"), 0);
-        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
         EXPECT_FALSE(busyStates.empty() || busyStates.back()) << "the buttons are enabled again";
+        EXPECT_EQ(count("controllerinfo"), 0) << "the import writes nothing";
+        // The first controller, read whole, stays in the project; the second, half read, is left out
+        // and named in the message window; no controller is made for the third.
+        const std::shared_ptr<ClsControlInfo> first = controller(1);
+        EXPECT_EQ(first != nullptr, c.firstKept);
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), c.firstKept ? 1 : 0);
+        EXPECT_EQ(FrmMsgBox::Text().contains("控制器02_乙没有读完，没有加入项目"), c.secondLeftOut);
+        if (!first)
+            continue;
+        EXPECT_EQ(first->ControllerName(), "01_甲");
+        EXPECT_EQ(ModPublic::g_curController, first);
+        saveProject();
+        EXPECT_EQ(count("controllerinfo"), 1);
+        EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 2").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT Description FROM deviceinfo WHERE ControllerID = 1 AND onecode = 1").toString(),
+            "一");
     }
 }
 
@@ -387,11 +434,7 @@ TEST_F(LegacyDbImportTest, ABadTableEndsOnlyItsReaderWithItsOwnMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        for (const char* t : { "controllerinfo", "deviceinfo", "loopinfo", "zoneinfo", "KeyInfo", "equationinfo",
-                 "repeaterinfo", "netnodeinfo" })
-            Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        clearProject();
         OldDatabase old(oldPath(QString::fromLatin1(c.name).replace(' ', '_') + ".db"));
         old.createSchema();
         old.controller(1, "甲", 11);
@@ -407,6 +450,7 @@ TEST_F(LegacyDbImportTest, ABadTableEndsOnlyItsReaderWithItsOwnMessage)
         ASSERT_EQ(m_prompter->shown().size(), static_cast<std::size_t>(c.times) + 1);
         EXPECT_EQ(m_prompter->shown()[0].titleKind, prompter::TitleKind::Omitted)
             << "reader failures have no title of their own";
+        saveProject();
         // Both controllers are there; what the other readers read is there too.
         EXPECT_EQ(count("controllerinfo"), 2);
         if (QString::fromLatin1(c.name) != "no network-node table") {
@@ -417,42 +461,29 @@ TEST_F(LegacyDbImportTest, ABadTableEndsOnlyItsReaderWithItsOwnMessage)
     }
 }
 
-TEST_F(LegacyDbImportTest, AFailedWriteRollsBackEveryController)
+TEST_F(LegacyDbImportTest, CancelLeavesOutTheControllerBeingReadAndSaysSo)
 {
     OldDatabase old(oldPath());
     old.createSchema();
     old.controller(1, "甲", 11);
-    old.controller(2, "乙", 6);
-    old.device(2, 1, 1, "210101", 3, 1, "一");
-    // Writing the second controller's devices fails.
-    Exec("CREATE TRIGGER fail_device BEFORE INSERT ON deviceinfo WHEN NEW.ControllerID = 2 "
-         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    expectMessage(LegacyDbImport::kFailedPrefix + "不能写入项目数据库（详见信息窗口）");
-    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Failed);
-    EXPECT_TRUE(FrmMsgBox::Text().contains("disk full"));
-    EXPECT_EQ(count("controllerinfo"), 0);
-    EXPECT_EQ(count("loopinfo"), 0);
-    EXPECT_EQ(count("deviceinfo"), 0);
-    EXPECT_EQ(count("zoneinfo"), 0);
-    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
-    EXPECT_FALSE(ModPublic::g_bSaving);
-}
-
-TEST_F(LegacyDbImportTest, CancelWritesNothingAndSaysSo)
-{
-    OldDatabase old(oldPath());
-    old.createSchema();
-    old.controller(1, "甲", 11);
+    old.controller(2, "乙", 12);
+    old.controller(3, "丙", 6);
     for (int a = 1; a <= 30; ++a)
-        old.device(1, 1, a, QStringLiteral("1101%1").arg(a, 2, 10, QLatin1Char('0')), 3, 1, "d");
+        old.device(2, 1, a, QStringLiteral("2101%1").arg(a, 2, 10, QLatin1Char('0')), 3, 1, "d");
     LegacyDbImport::RunFrame f = frame();
     int steps = 0;
-    f.progressStep = [&](const QString&, int) { cancel = ++steps == 2; };
+    f.progressStep = [&](const QString& text, int) {
+        if (text.startsWith("导入设备定义"))
+            cancel = ++steps == 2;
+    };
     expectMessage(LegacyDbImport::kCancelledPrefix + "0秒");
     EXPECT_EQ(LegacyDbImport(f).Run(old.path()), LegacyDbImport::Result::Cancelled);
     EXPECT_EQ(steps, 2) << "the device reader stops before its next row";
+    EXPECT_EQ(LegacyDbImport::kCancelledPrefix, "导入已取消，取消时正在导入的控制器没有加入项目，共用时：");
     EXPECT_EQ(count("controllerinfo"), 0);
-    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1) << "the controller read before the cancel stays";
+    EXPECT_EQ(controller(1)->ControllerName(), "01_甲");
+    EXPECT_TRUE(FrmMsgBox::Text().contains("控制器02_乙没有读完，没有加入项目"));
 }
 
 TEST_F(LegacyDbImportTest, WithEveryNumberTakenNothingIsMade)
@@ -466,6 +497,7 @@ TEST_F(LegacyDbImportTest, WithEveryNumberTakenNothingIsMade)
     expectMessage(LegacyDbImport::kFailedPrefix + "系统最大控制器数为255，没有空闲的控制器编号");
     EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Failed);
     EXPECT_EQ(count("controllerinfo"), 255);
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
 }
 
 TEST_F(LegacyDbImportTest, ProgressStepsAtOneElevenTwentyOneWithTheBarModuloHundred)
@@ -494,8 +526,8 @@ TEST_F(LegacyDbImportTest, ControllerNumbersOfThreeDigitsAreWrittenWhole)
     old.controller(1, QVariant(), 12);
     expectMessage(kOk);
     EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
-    EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo WHERE ControllerID = 100").toString(),
-        "100_QEL4600CH");
+    ASSERT_TRUE(controller(100));
+    EXPECT_EQ(controller(100)->ControllerName(), "100_QEL4600CH");
 }
 
 TEST_F(LegacyDbImportTest, TheCommandAsksForAnAccessFileInTheDocumentsFolder)
@@ -547,7 +579,7 @@ TEST_F(LegacyDbImportTest, TheDataDialogsButtonRunsTheImportInTheDialogsFrame)
     ASSERT_EQ(m_prompter->shown().size(), 2u);
     EXPECT_TRUE(QRegularExpression("^导入成功，共用时：\\d+秒$").match(m_prompter->shown()[1].text).hasMatch())
         << m_prompter->shown()[1].text.toStdString();
-    EXPECT_EQ(count("controllerinfo"), 1);
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 1);
     EXPECT_EQ(labels, QStringList({ "导入设备定义:(1)" })) << "the last progress step shown";
     EXPECT_TRUE(dialog.cmdImportExcel->isEnabled());
     EXPECT_TRUE(dialog.cmdImportOldDB->isEnabled());

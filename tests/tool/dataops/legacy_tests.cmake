@@ -10,6 +10,7 @@ qel_add_test(NAME test_legacy_import QT
     OldDatabaseFixture.h
     LegacyTableSourceTest.cpp
     LegacyDbImportTest.cpp
+    LegacyImportSaveTest.cpp
     AccessProjectConverterTest.cpp
   LIBS qel_dataops qel_drivers qel_test_project qel_codepage Qt6::Test)
 if(QEL_MDB_FIXTURE_DIR)

@@ -34,6 +34,10 @@ public:
     // The BroadCastType (12 broadcast, 14 telephone) of each loop-1 panel, by panel number.
     const std::map<int, int>& PanelTypes() const { return m_colPanelTypes; }
 
+    // Zone 0, loop 1 with its 242 devices (248 on type 220), the 64 hand keys, the repeaters and
+    // network nodes, and on type 220 the multi-line panel: each marked new where the controller lacks it.
+    void AddNewControllerItems() override;
+
     // Refuses to save a controller that did not load completely, reporting it as a database error.
     bool Save() override;
     // The text of that report.

@@ -188,22 +188,21 @@ void ClsControlInfoVa310::addDefaultMultiKzPoints(int modifyFlag)
     }
 }
 
-// The items of a new controller, added to whatever its creator has given it already (an import
-// fills its own items first; a default does not replace one of the same number).
+// A controller without a stored row: registered, with the items of a new controller.
 void ClsControlInfoVa310::addNewControllerItems()
 {
-    const int cid = ControllerID();
     SetModifyFlag(RecordState::kNew);
-    ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(cid));
+    ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
+    AddNewControllerItems();
+    ModPublic::g_bModified = true;
+}
 
-    if (!zones().Contains(NumberKey(0))) {
-        const std::shared_ptr<ClsZoneInfo> zone = Records().newZone();
-        zone->SetControllerID(cid);
-        zone->SetZoneNumber(0);
-        zone->SetDescription(QStringLiteral("分区 0"));
-        zone->SetModifyFlag(RecordState::kNew);
-        zones().Add(zone, NumberKey(0));
-    }
+// The items of a new controller, added to whatever its creator has given it already (an import
+// asks for them before it fills them; a default does not replace one of the same number).
+void ClsControlInfoVa310::AddNewControllerItems()
+{
+    const int cid = ControllerID();
+    ClsControlInfoDriver::AddNewControllerItems();
 
     constexpr int kFirstLoop = 1;
     if (!loops().Contains(NumberKey(kFirstLoop))) {
@@ -237,5 +236,4 @@ void ClsControlInfoVa310::addNewControllerItems()
     // A new controller of the newer standard gets its multi-line panel, its points new.
     if (HasPeripheralPanels(ControllerType()) && MultiKzs().Count() == 0)
         addDefaultMultiKzPoints(RecordState::kNew);
-    ModPublic::g_bModified = true;
 }

@@ -22,6 +22,7 @@
 #include "ClsZoneInfoEn740.h"
 #include "ClsZoneInfoVa310.h"
 #include "ControllerDrivers.h"
+#include "PanelKeys.h"
 #include "clsDevInfoCh4600.h"
 
 namespace
@@ -135,6 +136,18 @@ void FamilyRecords::AddNewControllerHandKeys(ClsControlInfo& controller) const
         key->SetModifyFlag(RecordState::kNew);
         keys.Add(key, NumberKey(i));
     }
+}
+
+std::shared_ptr<KeyPanel> FamilyRecords::NewHandKeyPanel(
+    int controllerID, int loopNumber, int panelNumber, int devtype) const
+{
+    return PanelKeys::HandKeyPanel(newHandKey, controllerID, loopNumber, panelNumber, devtype);
+}
+
+std::shared_ptr<BroadCastPanel> FamilyRecords::NewBroadCastPanel(
+    int controllerID, int loopNumber, int panelNumber, int pointType) const
+{
+    return PanelKeys::BroadCastPanel(newBroadCastKey, controllerID, loopNumber, panelNumber, pointType);
 }
 
 int FamilyRecords::SlotsPerLoop(int loopNumber) const

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "ClsControlInfo.h"
+#include "PanelKeys.h"
+#include "RecordCollections.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +29,9 @@ struct FamilyRecords {
     static constexpr int kFlatHandKeys = 64;
     // Device slots of a loop of a 310 controller of the newer national standard.
     static constexpr int kSlots310New = 248;
+    // Keys of a hand-key panel of a loop, and of a broadcast or telephone panel.
+    static constexpr int kKeysPerHandKeyPanel = PanelKeys::kHandKeysPerPanel;
+    static constexpr int kKeysPerBroadCastPanel = PanelKeys::kBroadCastKeysPerPanel;
 
     enum class HandKeyStorage {
         PanelsPerLoop, // hand-key panels under each loop (740, 4600, TS4600)
@@ -67,6 +72,15 @@ struct FamilyRecords {
     // Adds to `controller` the flat list's keys (1-kFlatHandKeys, loop 1, panel 0, starting one device)
     // that it lacks, marked new, when the family keeps its hand keys so; nothing otherwise.
     void AddNewControllerHandKeys(ClsControlInfo& controller) const;
+    // A new hand-key panel `panelNumber` of loop `loopNumber`: keys 1-kKeysPerHandKeyPanel of the
+    // family's class (ID and KeyNum the key's number), each of device type `devtype`, marked new.
+    std::shared_ptr<KeyPanel> NewHandKeyPanel(
+        int controllerID, int loopNumber, int panelNumber, int devtype) const;
+    // A new broadcast or telephone panel `panelNumber` of loop `loopNumber`: keys
+    // 1-kKeysPerBroadCastPanel of the family's class, each of type `pointType` (12 broadcast, 14
+    // telephone), marked new.
+    std::shared_ptr<BroadCastPanel> NewBroadCastPanel(
+        int controllerID, int loopNumber, int panelNumber, int pointType) const;
     // Whether that loop is one of the family's short loops.
     bool IsShortLoop(int loopNumber) const;
 

@@ -1,6 +1,7 @@
 #include "BroadCastPanelReader.h"
 
-#include "ClsBroadCast740Ch.h"
+#include "ClsBroadCast.h"
+#include "FamilyRecords.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 
@@ -12,20 +13,11 @@ namespace
 constexpr int kLeadingFailuresThatAbandon = 3;
 } // namespace
 
-std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(
-    int controllerId, int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead)
+std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& records, int controllerId,
+    int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead)
 {
-    auto panel = std::make_shared<BroadCastPanel>();
-    for (int keyNo = 1; keyNo <= kKeysPerPanel; ++keyNo) {
-        auto key = std::make_shared<ClsBroadCast740Ch>();
-        key->SetControllerID(controllerId);
-        key->SetBroadCastType(ClsBroadCast::kBroadcastType);
-        key->SetKeyNo(keyNo);
-        key->SetPanelNo(panelNo);
-        key->SetLoopNumber(loopNumber);
-        key->SetModifyFlag(RecordState::kNew);
-        panel->Add(key, NumberKey(keyNo));
-    }
+    const std::shared_ptr<BroadCastPanel> panel
+        = records.NewBroadCastPanel(controllerId, loopNumber, panelNo, ClsBroadCast::kBroadcastType);
     int done = 0;
     int failed = 0;
     std::vector<ClsBroadCast*> unread;

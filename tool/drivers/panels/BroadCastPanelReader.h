@@ -1,11 +1,13 @@
-// Reads one broadcast or telephone panel of a loop from the panel, key by key, into a new panel of 90
-// keys (ControllerID of the current controller, type 12, key number, panel number, loop number, new).
+// Reads one broadcast or telephone panel of a loop from the panel, key by key, into a new panel of the
+// family's 90 keys (FamilyRecords::NewBroadCastPanel: the controller's ControllerID, type 12, key
+// number, panel number, loop number, new).
 // A key that uploads takes the panel's device code and type; a key that does not keeps its creation
 // values but for its type, which is the panel's kind (its first key's type: broadcast or telephone). When the
 // first three keys all fail, or a cancel is requested, the panel is abandoned: the project never sees a
 // half-read panel (the caller adds a panel only when it is complete).
 #pragma once
 
+#include "FamilyRecords.h"
 #include "RecordCollections.h"
 
 #include <functional>
@@ -16,12 +18,12 @@ struct PanelContext;
 class BroadCastPanelReader
 {
 public:
-    static constexpr int kKeysPerPanel = 90;
+    static constexpr int kKeysPerPanel = FamilyRecords::kKeysPerBroadCastPanel;
 
     // Called after each key that uploaded with the number of keys done so far.
     using KeyRead = std::function<void(int keysDone)>;
 
     // The panel read, or nullptr when it was abandoned.
-    static std::shared_ptr<BroadCastPanel> Read(
-        int controllerId, int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead);
+    static std::shared_ptr<BroadCastPanel> Read(const FamilyRecords& records, int controllerId,
+        int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead);
 };

@@ -102,7 +102,7 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const 
         return true;
     const std::shared_ptr<ClsControlInfo> controller
         = ModPublic::g_curController ? ModPublic::g_curController : m_driver.shared_from_this();
-    const std::shared_ptr<BroadCastPanel> panel = BroadCastPanelReader::Read(
+    const std::shared_ptr<BroadCastPanel> panel = BroadCastPanelReader::Read(m_driver.Records(),
         controller->ControllerID(), loop.LoopNumber(), panelNo, link, [panelNo](int keysDone) {
             CommandDisplay::SetProgressValue(keysDone);
             if (keysDone >= kFirstKeyWithStatus)

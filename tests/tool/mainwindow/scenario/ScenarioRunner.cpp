@@ -1313,9 +1313,42 @@ bool ScenarioRunner::stepPut(const QStringList& w)
     const QString target = QDir(m_folder->path()).filePath(w[2]);
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(target);
+    if (w[1].endsWith(QStringLiteral(".sql")))
+        return putSqlite(resolve(w[1]), target);
     if (!QFile::copy(resolve(w[1]), target))
         return fail(QStringLiteral("cannot copy the fixture %1 to %2").arg(w[1], w[2]));
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    return true;
+}
+
+// A SQLite file at `target` made by the statements of the fixture (";" between them), nothing else in
+// it: another program's database, such as an older-format project.
+bool ScenarioRunner::putSqlite(const QString& fixture, const QString& target)
+{
+    QFile file(fixture);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read the fixture ") + fixture);
+    const QString connection = QStringLiteral("scenario_put");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(target);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            for (const QString& statement : QString::fromUtf8(file.readAll()).split(QLatin1Char(';'))) {
+                QSqlQuery q(db);
+                if (!statement.trimmed().isEmpty() && !q.exec(statement.trimmed())) {
+                    error = q.lastError().text();
+                    break;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty())
+        return fail(QStringLiteral("fixture %1: %2").arg(fixture, error));
     return true;
 }
 

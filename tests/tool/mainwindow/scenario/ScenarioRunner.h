@@ -63,6 +63,7 @@ private:
     bool stepWindow(const QStringList& w);
     bool stepOpenFile(const QStringList& w);
     bool stepPut(const QStringList& w);
+    bool putSqlite(const QString& fixture, const QString& target);
     bool stepPrintTo(const QStringList& w);
     bool expectWindowControl(const QStringList& w, bool comboList);
     bool expectPdf(const QStringList& w);

@@ -1,0 +1,23 @@
+// The keys of a new panel of a loop: the 64 keys of a hand-key panel, the 90 keys of a broadcast or
+// telephone panel, each numbered, placed on its loop and panel and marked new. The record class comes
+// from the caller (a family's factory, FamilyRecords), so that every place that makes a panel (the loop
+// menu, the imports, an upload, a device bound to a panel its loop lacks) makes it the same way.
+#pragma once
+
+#include "RecordCollections.h"
+
+#include <functional>
+#include <memory>
+
+namespace PanelKeys
+{
+constexpr int kHandKeysPerPanel = 64;
+constexpr int kBroadCastKeysPerPanel = 90;
+
+// Hand keys 1-64 (ID and KeyNum the key's number) of device type `devtype`.
+std::shared_ptr<KeyPanel> HandKeyPanel(const std::function<std::shared_ptr<ClsKeyInfo>()>& newKey,
+    int controllerID, int loopNumber, int panelNumber, int devtype);
+// Broadcast or telephone keys 1-90 of type `pointType` (12 broadcast, 14 telephone).
+std::shared_ptr<::BroadCastPanel> BroadCastPanel(const std::function<std::shared_ptr<ClsBroadCast>()>& newKey,
+    int controllerID, int loopNumber, int panelNumber, int pointType);
+} // namespace PanelKeys
