@@ -12,7 +12,7 @@
 #include "ControllerDrivers.h"
 #include "DefineTemplate.h"
 #include "ExchangeFamily.h"
-#include "Full740Controller.h"
+#include "FullController.h"
 #include "ModPublic.h"
 #include "RunFrame.h"
 #include "WorkbookExport.h"
@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
     ClsControlInfoEn740::RegisterDriver();
 
     const long startKb = peakKb();
-    const auto controller = Full740::Make(loops, 400);
+    const auto controller = FullController::Make740(loops, 400);
     const long controllerKb = peakKb() - startKb;
     QString error;
     const std::optional<Workbook> templ = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);

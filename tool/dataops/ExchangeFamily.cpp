@@ -43,6 +43,7 @@ ExchangeFamily family310()
     f.equationDigits = 3;
     f.repeaterSheet = true;
     f.controllerMultiKz = true;
+    f.oneLoop = true;
     return f;
 }
 

@@ -22,6 +22,9 @@ struct ExchangeFamily {
     bool repeaterSheet = false;
     // The newer-standard controller keeps its one multi-line panel itself, not under a loop.
     bool controllerMultiKz = false;
+    // The family's controllers have one loop: every device row goes into loop 1, whatever loop it
+    // names, and a new controller has that loop with its default devices before any row is read.
+    bool oneLoop = false;
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);

@@ -15,8 +15,8 @@
 #include "Prompter.h"
 #include "UiControl.h"
 #include "WorkbookExport.h"
+#include "WorkbookFiles.h"
 #include "WorkbookImport.h"
-#include "XlsxReader.h"
 #include "XlsxWriter.h"
 
 #include <QCoreApplication>
@@ -31,6 +31,8 @@ namespace
 
 const QString kTitle = QStringLiteral("提示");
 const QString kExcelFilter = QStringLiteral("Excel (*.xlsx)|*.xlsx");
+// The import also reads workbooks of the older format.
+const QString kExcelOpenFilter = QStringLiteral("Excel|*.xlsx;*.xls");
 
 void say(const QString& text)
 {
@@ -351,7 +353,7 @@ void FrmDataOperator::cmdImportExcel_Click()
     const ExchangeFamily& family = ExchangeFamily::Of(ChosenFamily());
     prompter::FileDialogRequest request;
     request.kind = prompter::DialogKind::FileOpen;
-    request.filter = kExcelFilter;
+    request.filter = kExcelOpenFilter;
     request.initDir = ModPublic::GetMyDocumentsPath();
     const std::optional<QString> chosen = prompter::current().ShowOpen(request);
     if (!chosen || chosen->isEmpty()) {
@@ -378,8 +380,7 @@ void FrmDataOperator::cmdImportExcel_Click()
         say(error);
         return;
     }
-    // The sheets are read a row at a time as the import asks for them.
-    const std::unique_ptr<XlsxReader> book = XlsxReader::Open(*chosen, &error);
+    const std::unique_ptr<WorkbookInput> book = WorkbookFiles::OpenForReading(*chosen, &error);
     if (!book) {
         say(QStringLiteral("不能读取Excel文件") + *chosen + QStringLiteral("：") + error);
         return;
@@ -402,7 +403,7 @@ void FrmDataOperator::cmdImportExcel_Click()
     controller->SetModifyFlag(RecordState::kNew);
 
     WorkbookImport importer(*m_excelFrame, family, *controller, *templ);
-    if (!importer.Check(*book))
+    if (!WorkbookFiles::OlderFormat(*chosen) && !importer.Check(*book))
         return;
     BeginRun();
     const WorkbookImport::Outcome outcome = importer.Run(*book);

@@ -26,31 +26,11 @@ namespace
 
 using CT = ClsControlInfo;
 
-const QString kDevices = QStringLiteral("设备定义");
-const QString kHandKeys = QStringLiteral("手动键定义");
-const QString kEquations = QStringLiteral("联动公式定义");
-const QString kRepeaters = QStringLiteral("显示盘和网络节点");
-const QString kBroadCasts = QStringLiteral("广播电话盘定义");
-const QString kMultiKz = QStringLiteral("多线制定义");
-const QString kRunRecords = QStringLiteral("运行记录器");
-const QString kFireRecords = QStringLiteral("火警记录器");
-const QString kOperationRecords = QStringLiteral("操作记录器");
 const QString kFreeCode = QStringLiteral("000000");
 
 bool is310(int type)
 {
     return type == CT::kType310 || type == CT::kType310New;
-}
-
-bool hasPeripheralSheets(int type)
-{
-    return type == CT::kType310New || type == CT::kType740New || type == CT::kType7400New
-        || type == CT::kType4600New;
-}
-
-bool hasRecordSheets(int type)
-{
-    return type == CT::kType4600 || type == CT::kType4600Batch || type == CT::kType4600New;
 }
 
 // The gas-equation families keep two lists, walked normal first.
@@ -60,8 +40,8 @@ bool twoEquationLists(int type)
         || type == CT::kType7400New;
 }
 
+// What differs between the three event-record sheets.
 struct RecordSheet {
-    QString sheet;
     QString title;
     QString label;
     QString error;
@@ -73,13 +53,13 @@ RecordSheet recordSheet(int kind)
 {
     switch (kind) {
     case ClsRecordInfo::kFireAlarmRecord:
-        return { kFireRecords, QStringLiteral("火警记录（共"), QStringLiteral("导出火警记录:("),
+        return { QStringLiteral("火警记录（共"), QStringLiteral("导出火警记录:("),
             QStringLiteral("导出火警记录出错，出错原因:"), QStringLiteral("初始化未定义"), false };
     case ClsRecordInfo::kOperationRecord:
-        return { kOperationRecords, QStringLiteral("操作记录（共"), QStringLiteral("导出操作记录:("),
+        return { QStringLiteral("操作记录（共"), QStringLiteral("导出操作记录:("),
             QStringLiteral("导出操作记录出错，出错原因:"), QString(), true };
     default:
-        return { kRunRecords, QStringLiteral("运行记录（共"), QStringLiteral("导出运行记录:("),
+        return { QStringLiteral("运行记录（共"), QStringLiteral("导出运行记录:("),
             QStringLiteral("导出运行记录出错，出错原因:"), QString(), true };
     }
 }
@@ -121,14 +101,7 @@ WorkbookExport::WorkbookExport(RunFrame& frame, const ClsControlInfo& controller
 
 QStringList WorkbookExport::SheetsFor(int type)
 {
-    QStringList sheets { kDevices, kHandKeys, kEquations };
-    if (is310(type))
-        sheets << kRepeaters;
-    if (hasPeripheralSheets(type))
-        sheets << kBroadCasts << kMultiKz;
-    if (hasRecordSheets(type))
-        sheets << kRunRecords << kFireRecords << kOperationRecords;
-    return sheets;
+    return DefinitionSheet::Names(DefinitionSheet::Exported(type));
 }
 
 QString WorkbookExport::MissingSheetText(const QString& sheet)
@@ -142,15 +115,14 @@ int WorkbookExport::Run(WorkbookOutput& book, bool& cancelled)
 {
     cancelled = false;
     int failures = 0;
-    for (const QString& name : SheetsFor(m_controller.ControllerType())) {
+    for (const DefinitionSheet* procedure : DefinitionSheet::Exported(m_controller.ControllerType())) {
         if (m_frame.Cancelled()) {
             cancelled = true;
             return failures;
         }
-        SheetOutput* sheet = book.OutputSheet(name);
-        const DefinitionSheet* procedure = DefinitionSheet::Named(name);
-        if (!sheet || !procedure) {
-            prompter::MsgBox(MissingSheetText(name), prompter::vbOKOnly, QStringLiteral("提示"));
+        SheetOutput* sheet = book.OutputSheet(procedure->name);
+        if (!sheet) {
+            prompter::MsgBox(procedure->missingOnExport, prompter::vbOKOnly, QStringLiteral("提示"));
             ++failures;
             continue;
         }

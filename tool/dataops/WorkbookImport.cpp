@@ -28,13 +28,7 @@
 namespace
 {
 
-const QString kDevices = QStringLiteral("设备定义");
-const QString kHandKeys = QStringLiteral("手动键定义");
-const QString kEquations = QStringLiteral("联动公式定义");
-const QString kRepeaters = QStringLiteral("显示盘和网络节点");
-const QString kBroadCasts = QStringLiteral("广播电话盘定义");
-const QString kMultiKz = QStringLiteral("多线制定义");
-
+const QString kFreeCode = QStringLiteral("000000");
 constexpr int kMaxLoopNumber = 99;
 constexpr int kMaxOneCode = 255;
 constexpr int kKeysPerHandKeyPanel = 64;
@@ -42,12 +36,6 @@ constexpr int kKeysPerBroadCastPanel = 90;
 constexpr int kPointsPerMultiKzPanel = 14;
 constexpr int kDescriptionLength = 16;
 constexpr int kMaxSheetsOldStandard = 7;
-
-// The first data row of a sheet (the rows above it carry the template's caption and headings).
-int firstDataRow(const QString& sheet)
-{
-    return sheet == kRepeaters ? 4 : 3;
-}
 
 // Column 1 of a data row ends the sheet when it is empty (blanks count as filled).
 bool endOfData(const SheetInput& sheet, int row)
@@ -71,6 +59,39 @@ bool inRange(const std::optional<int>& v, int low, int high)
     return v && *v >= low && *v <= high;
 }
 
+// The panel that the rows of the hand-key or the broadcast sheet fill, remembered from the row before:
+// rows of one panel of one loop look it up once.
+template <typename Panel> struct PanelCursor {
+    int number = 0; // no panel looked up yet
+    std::shared_ptr<Panel> panel;
+};
+
+// Finds the panel a row names. `loopOf(number, &otherLoop)` gives the row's loop (none when the
+// controller has no such loop), `panelsOf(loop)` the loop's list of panels, and `make(loop, p)` a new
+// panel p for a loop that has fewer panels than the row names. Answers why the row has no panel, or
+// "" when cursor.panel is the row's panel.
+template <typename Panel, typename LoopOf, typename PanelsOf, typename Make>
+QString rowPanel(
+    PanelCursor<Panel>& cursor, int loopNumber, int panelNumber, LoopOf loopOf, PanelsOf panelsOf, Make make)
+{
+    bool otherLoop = false;
+    const std::shared_ptr<ClsLoopInfo> loop = loopOf(loopNumber, &otherLoop);
+    if (otherLoop)
+        cursor = {};
+    if (!loop)
+        return QStringLiteral("\n设备定义中没有回路") + QString::number(loopNumber);
+    if (panelNumber < 1)
+        return QStringLiteral("\n盘号应从1开始");
+    if (panelNumber != cursor.number) {
+        auto& panels = panelsOf(*loop);
+        for (int p = panels.Count() + 1; p <= panelNumber; ++p)
+            panels.Add(make(*loop, p));
+        cursor.panel = *panels.Item(panelNumber);
+        cursor.number = panelNumber;
+    }
+    return QString();
+}
+
 } // namespace
 
 WorkbookImport::WorkbookImport(
@@ -90,13 +111,7 @@ int WorkbookImport::TypeFor(const ExchangeFamily& family, const WorkbookInput& b
 
 QStringList WorkbookImport::SheetsFor(const ExchangeFamily& family, int type)
 {
-    QStringList sheets { kDevices, kHandKeys, kBroadCasts, kEquations };
-    if (family.repeaterSheet)
-        sheets << kRepeaters;
-    // Multi-line panels belong to the newer standard.
-    if (type == family.raisedType)
-        sheets << kMultiKz;
-    return sheets;
+    return DefinitionSheet::Names(DefinitionSheet::Imported(family, type));
 }
 
 QString WorkbookImport::MissingSheetText(const QString& sheet)
@@ -111,20 +126,19 @@ bool WorkbookImport::unreadable(const QString& sheet, const QString& reason)
     return fail(QStringLiteral("不能读取Excel文件中的") + sheet + QStringLiteral("表单：") + reason);
 }
 
+// A sheet the workbook lacks is said when the import reaches it (Run); the sheets there must carry
+// the template's headings.
 bool WorkbookImport::Check(WorkbookInput& book)
 {
-    for (const QString& name : SheetsFor(m_family, TypeFor(m_family, book))) {
+    for (const DefinitionSheet* expected : DefinitionSheet::Imported(m_family, TypeFor(m_family, book))) {
+        const QString& name = expected->name;
         const SheetInput* sheet = book.InputSheet(name);
-        if (!sheet) {
-            prompter::MsgBox(MissingSheetText(name), prompter::vbOKOnly, QStringLiteral("提示"));
-            return false;
-        }
         const WorkbookSheet* heads = m_template.Sheet(name);
-        if (!heads)
+        if (!sheet || !heads)
             continue;
         QString wrong;
         heads->ForEachCell([&](int r, int c, const WorkbookCell& cell) {
-            if (!wrong.isEmpty() || r < 2 || r >= firstDataRow(name) || cell.text.isEmpty())
+            if (!wrong.isEmpty() || r < 2 || r >= expected->firstDataRow || cell.text.isEmpty())
                 return;
             if (sheet->Cell(r, c).trimmed() != cell.text)
                 wrong = QStringLiteral("Excel文件中") + name + QStringLiteral("表单的表头不正确：第")
@@ -142,22 +156,28 @@ bool WorkbookImport::Check(WorkbookInput& book)
     return true;
 }
 
+// A sheet the workbook lacks is said and passed over, as a workbook of the older standard lacks the
+// newer standard's sheets; every sheet there is read whole or the import fails.
 WorkbookImport::Outcome WorkbookImport::Run(WorkbookInput& book)
 {
-    for (const QString& name : SheetsFor(m_family, m_controller.ControllerType())) {
+    if (m_family.oneLoop) {
+        LastLoop none;
+        loopNumbered(none, 1, true);
+    }
+    for (const DefinitionSheet* procedure :
+        DefinitionSheet::Imported(m_family, m_controller.ControllerType())) {
         if (m_frame.Cancelled())
             return Outcome::Cancelled;
-        const SheetInput* sheet = book.InputSheet(name);
-        const DefinitionSheet* procedure = DefinitionSheet::Named(name);
-        if (!sheet || !procedure || !procedure->importSheet) {
-            prompter::MsgBox(MissingSheetText(name), prompter::vbOKOnly, QStringLiteral("提示"));
-            return Outcome::Failed;
+        const SheetInput* sheet = book.InputSheet(procedure->name);
+        if (!sheet) {
+            prompter::MsgBox(procedure->missingOnImport, prompter::vbOKOnly, QStringLiteral("提示"));
+            continue;
         }
         if (!(this->*procedure->importSheet)(*sheet))
             return Outcome::Failed;
         // A sheet whose rows stopped early reads as ending there: not a complete import.
         if (!book.ReadError().isEmpty() && !m_frame.Cancelled()) {
-            unreadable(name, book.ReadError());
+            unreadable(procedure->name, book.ReadError());
             return Outcome::Failed;
         }
     }
@@ -203,7 +223,17 @@ std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber)
         if (shortLoop)
             device->SetDeviceType(m_records.shortLoopDeviceType);
         device->SetModifyFlag(RecordState::kNew);
-        device->SetDeviceNumber(idDigit + CellValue::Digits(loopNumber, 2) + CellValue::Digits(onecode, 3));
+        if (onecode > FamilyRecords::kDefaultSlots) {
+            // The addresses a loop of the newer 310 standard has beyond the usual ones start free.
+            device->SetDeviceNumber(kFreeCode);
+            device->SetDeviceType(0);
+            device->SetDeviceTypeName(QStringLiteral("00-未定义"));
+            device->SetDevProperty(0);
+            device->SetRegisteredFlag(false);
+        } else {
+            device->SetDeviceNumber(
+                idDigit + CellValue::Digits(loopNumber, 2) + CellValue::Digits(onecode, 3));
+        }
         loop->Devices().Add(device, NumberKey(onecode));
     }
     m_controller.loops().Add(loop, NumberKey(loopNumber));
@@ -220,17 +250,7 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
 {
     if (!m_records.loopPanels || m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList)
         return;
-    auto keys = std::make_shared<KeyPanel>();
-    for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
-        const std::shared_ptr<ClsKeyInfo> key = m_records.newHandKey();
-        key->SetID(k);
-        key->SetControllerID(m_controller.ControllerID());
-        key->SetKeyNum(k);
-        key->Setpanelnum(1);
-        key->Setloopnum(loop.LoopNumber());
-        key->SetModifyFlag(RecordState::kNew);
-        keys->Add(key, NumberKey(k));
-    }
+    const std::shared_ptr<KeyPanel> keys = newHandKeyPanel(loop.LoopNumber(), 1, 0);
     loop.handkeys().Add(keys);
     if (m_controller.ControllerType() != m_family.raisedType)
         return;
@@ -247,6 +267,42 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
         points->Add(point, NumberKey(k));
     }
     loop.MultiKzs()->Add(points);
+}
+
+// A hand-key panel of 64 free keys of the type given.
+std::shared_ptr<KeyPanel> WorkbookImport::newHandKeyPanel(int loopNumber, int panelNumber, int devtype) const
+{
+    auto panel = std::make_shared<KeyPanel>();
+    for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
+        const std::shared_ptr<ClsKeyInfo> key = m_records.newHandKey();
+        key->SetID(k);
+        key->SetControllerID(m_controller.ControllerID());
+        key->SetDevtype(devtype);
+        key->SetKeyNum(k);
+        key->Setpanelnum(panelNumber);
+        key->Setloopnum(loopNumber);
+        key->SetModifyFlag(RecordState::kNew);
+        panel->Add(key, NumberKey(k));
+    }
+    return panel;
+}
+
+// A broadcast or telephone panel of 90 free keys of the type given.
+std::shared_ptr<BroadCastPanel> WorkbookImport::newBroadCastPanel(
+    int loopNumber, int panelNumber, int type) const
+{
+    auto panel = std::make_shared<BroadCastPanel>();
+    for (int k = 1; k <= kKeysPerBroadCastPanel; ++k) {
+        const std::shared_ptr<ClsBroadCast> key = m_records.newBroadCastKey();
+        key->SetKeyNo(k);
+        key->SetControllerID(m_controller.ControllerID());
+        key->SetBroadCastType(type);
+        key->SetPanelNo(panelNumber);
+        key->SetLoopNumber(loopNumber);
+        key->SetModifyFlag(RecordState::kNew);
+        panel->Add(key, NumberKey(k));
+    }
+    return panel;
 }
 
 bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
@@ -269,10 +325,11 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         const std::optional<int> property = number(sheet, row, 6);
         if (!loopNumber || !onecode || !type || !property)
             return fail(where + code + QStringLiteral("号设备"));
-        if (!inRange(loopNumber, 1, kMaxLoopNumber) || !inRange(onecode, 0, kMaxOneCode))
+        const int loopOfRow = m_family.oneLoop ? 1 : *loopNumber;
+        if (!inRange(loopOfRow, 1, kMaxLoopNumber) || !inRange(onecode, 0, kMaxOneCode))
             return fail(where + code + QStringLiteral("号设备")
                 + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
-        const auto [it, fresh] = seen.emplace(std::make_pair(*loopNumber, *onecode), row);
+        const auto [it, fresh] = seen.emplace(std::make_pair(loopOfRow, *onecode), row);
         if (!fresh)
             return fail(where + code + QStringLiteral("号设备") + QStringLiteral("\n与第")
                 + QString::number(it->second) + QStringLiteral("行的回路和一次码相同"));
@@ -293,7 +350,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         }
         const QString typeName = entry && *entry ? (*entry)->mDeviceTypeName : QString();
 
-        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, true);
+        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, loopOfRow, true);
         std::shared_ptr<ClsDevInfo> device;
         if (const std::shared_ptr<ClsDevInfo>* found = loop->Devices().Item(NumberKey(*onecode)))
             device = *found;
@@ -338,8 +395,7 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
     if (flat)
         m_records.AddNewControllerHandKeys(m_controller);
     LastLoop last;
-    int lastPanel = 0;
-    std::shared_ptr<KeyPanel> panel;
+    PanelCursor<KeyPanel> cursor;
     int n = 0;
     for (int row = 3;; ++row) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
@@ -360,36 +416,14 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
             if (const auto* k = m_controller.handkeys().Item(NumberKey(*keyNumber)))
                 key = *k;
         } else {
-            bool otherLoop = false;
-            const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, false, &otherLoop);
-            if (otherLoop) {
-                lastPanel = 0;
-                panel = nullptr;
-            }
-            if (!loop)
-                return fail(where + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
-            if (*panelNumber < 1)
-                return fail(where + QStringLiteral("\n盘号应从1开始"));
-            if (*panelNumber != lastPanel) {
-                for (int p = loop->handkeys().Count() + 1; p <= *panelNumber; ++p) {
-                    auto created = std::make_shared<KeyPanel>();
-                    for (int k = 1; k <= kKeysPerHandKeyPanel; ++k) {
-                        const std::shared_ptr<ClsKeyInfo> newKey = m_records.newHandKey();
-                        newKey->SetID(k);
-                        newKey->SetControllerID(m_controller.ControllerID());
-                        newKey->SetDevtype(3);
-                        newKey->SetKeyNum(k);
-                        newKey->Setpanelnum(p);
-                        newKey->Setloopnum(loop->LoopNumber());
-                        newKey->SetModifyFlag(RecordState::kNew);
-                        created->Add(newKey, NumberKey(k));
-                    }
-                    loop->handkeys().Add(created);
-                }
-                panel = *loop->handkeys().Item(*panelNumber);
-                lastPanel = *panelNumber;
-            }
-            if (const auto* k = panel ? panel->Item(NumberKey(*keyNumber)) : nullptr)
+            const QString why = rowPanel(
+                cursor, *loopNumber, *panelNumber,
+                [&](int number, bool* otherLoop) { return loopNumbered(last, number, false, otherLoop); },
+                [](ClsLoopInfo& loop) -> KeyPanels& { return loop.handkeys(); },
+                [&](ClsLoopInfo& loop, int p) { return newHandKeyPanel(loop.LoopNumber(), p, 3); });
+            if (!why.isEmpty())
+                return fail(where + why);
+            if (const auto* k = cursor.panel->Item(NumberKey(*keyNumber)))
                 key = *k;
         }
         if (!key)
@@ -416,8 +450,7 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
     LastLoop last;
-    int lastPanel = 0;
-    std::shared_ptr<BroadCastPanel> panel;
+    PanelCursor<BroadCastPanel> cursor;
     int n = 0;
     for (int row = 3;; ++row) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
@@ -435,35 +468,15 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
             return fail(where);
         if (!inRange(keyNumber, 1, kKeysPerBroadCastPanel))
             return fail(where);
-        bool otherLoop = false;
-        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, false, &otherLoop);
-        if (otherLoop) {
-            lastPanel = 0;
-            panel = nullptr;
-        }
-        if (!loop)
-            return fail(where + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
-        if (*panelNumber < 1)
-            return fail(where + QStringLiteral("\n盘号应从1开始"));
-        if (*panelNumber != lastPanel) {
-            for (int p = loop->BroadCasts().Count() + 1; p <= *panelNumber; ++p) {
-                auto created = std::make_shared<BroadCastPanel>();
-                for (int k = 1; k <= kKeysPerBroadCastPanel; ++k) {
-                    const std::shared_ptr<ClsBroadCast> newKey = m_records.newBroadCastKey();
-                    newKey->SetKeyNo(k);
-                    newKey->SetControllerID(m_controller.ControllerID());
-                    newKey->SetBroadCastType(*type);
-                    newKey->SetPanelNo(p);
-                    newKey->SetLoopNumber(loop->LoopNumber());
-                    newKey->SetModifyFlag(RecordState::kNew);
-                    created->Add(newKey, NumberKey(k));
-                }
-                loop->BroadCasts().Add(created);
-            }
-            panel = *loop->BroadCasts().Item(*panelNumber);
-            lastPanel = *panelNumber;
-        }
-        const auto* key = panel ? panel->Item(NumberKey(*keyNumber)) : nullptr;
+        // Panels made for the row take its type, the lower ones it names too.
+        const QString why = rowPanel(
+            cursor, *loopNumber, *panelNumber,
+            [&](int number, bool* otherLoop) { return loopNumbered(last, number, false, otherLoop); },
+            [](ClsLoopInfo& loop) -> BroadCastPanels& { return loop.BroadCasts(); },
+            [&](ClsLoopInfo& loop, int p) { return newBroadCastPanel(loop.LoopNumber(), p, *type); });
+        if (!why.isEmpty())
+            return fail(where + why);
+        const auto* key = cursor.panel->Item(NumberKey(*keyNumber));
         if (!key || !*key)
             return fail(where);
         (*key)->SetBroadCastNumber(code);

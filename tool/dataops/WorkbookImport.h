@@ -6,6 +6,7 @@
 // gives them; a sheet that cannot be read to its end fails the import.
 #pragma once
 
+#include "RecordCollections.h"
 #include "Workbook.h"
 
 #include <QString>
@@ -60,6 +61,8 @@ private:
         LastLoop& last, int number, bool create, bool* changed = nullptr);
     std::shared_ptr<ClsLoopInfo> createLoop(int loopNumber);
     void addFirstLoopPanels(ClsLoopInfo& loop);
+    std::shared_ptr<KeyPanel> newHandKeyPanel(int loopNumber, int panelNumber, int devtype) const;
+    std::shared_ptr<BroadCastPanel> newBroadCastPanel(int loopNumber, int panelNumber, int type) const;
 
     RunFrame& m_frame;
     const ExchangeFamily& m_family;

@@ -184,6 +184,8 @@ void ClsDevInfoVariant::bindHandKey(
 {
     if (key < kLowestKey || key > kKeysPerPanel || panel > kMaxPanelsPerLoop)
         return;
+    if (road >= m_policy->firstKeylessLoop && road <= m_policy->lastKeylessLoop)
+        return;
     Settrayroad(road);
     Settraynum(panel);
     if (road != 0 && panel != 0)

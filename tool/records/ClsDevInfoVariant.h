@@ -45,6 +45,10 @@ public:
         } trays
             = Trays::Keep;
         HandKeyKind createdKeys = HandKeyKind::En740;
+        // Loops whose devices take no hand key (first, last; none when first > last): a reply that
+        // names a key on one of them binds nothing.
+        int firstKeylessLoop = 1;
+        int lastKeylessLoop = 0;
         // The upload message names the loop.
         bool messageNamesLoop = true;
         // Line break between the two sentences of the upload message.

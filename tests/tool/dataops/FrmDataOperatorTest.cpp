@@ -8,7 +8,6 @@
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
-#include "Full740Controller.h"
 #include "FullController.h"
 #include "Label.h"
 #include "OptionButton.h"
@@ -64,7 +63,7 @@ protected:
         QString error;
         std::optional<Workbook> book = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
         EXPECT_TRUE(book.has_value());
-        const auto c = Full740::Make(1, 4);
+        const auto c = FullController::Make740(1, 4);
         QuietRunFrame frame;
         WorkbookExport exporter(frame, *c);
         bool cancelled = false;
@@ -96,7 +95,7 @@ TEST_F(FrmDataOperatorTest, OptionsChooseOneFamilyAndEveryOpeningStartsWith4600)
 
 TEST_F(FrmDataOperatorTest, ExportThenImportMakesTheSameControllerAndAddsItToTheProject)
 {
-    const auto original = Full740::Make(2);
+    const auto original = FullController::Make740(2);
     ModPublic::g_curController = original;
     const QString path = File("export.xlsx");
     m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
@@ -124,7 +123,7 @@ TEST_F(FrmDataOperatorTest, ExportThenImportMakesTheSameControllerAndAddsItToThe
     EXPECT_EQ(created->ControllerType(), 250);
     EXPECT_EQ(created->ModifyFlag(), 1);
     EXPECT_TRUE(ModPublic::g_bModified);
-    EXPECT_EQ(Full740::Dump(*created), Full740::Dump(*original));
+    EXPECT_EQ(FullController::Dump(*created), FullController::Dump(*original));
     // The controller, its loops and their panels are in the tree.
     QStringList nodes;
     for (ui::TreeNode* n : m_main->TVController->NodesInOrder())
@@ -231,15 +230,6 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     };
     const QString failed = "导入未完成，项目没有改变，共用时：…";
     const BadCase cases[] = {
-        { "missing.xlsx",
-            [](Workbook& b) {
-                Workbook copy;
-                for (const WorkbookSheet& s : b.Sheets())
-                    if (s.Name() != "手动键定义")
-                        copy.AddSheet(s.Name()) = s;
-                b = copy;
-            },
-            {}, { "Excel文件中不包含手动键定义信息" } },
         { "heading.xlsx", cell("设备定义", 2, 3, "地址"), {},
             { "Excel文件中设备定义表单的表头不正确：第2行第3列应为“一次码”" } },
         { "number.xlsx", cell("设备定义", 5, 3, "三"), {},
@@ -323,7 +313,7 @@ TEST_F(FrmDataOperatorTest, CommandsThatCannotStartSayWhy)
     // No current controller; a cancelled save or open dialog; a missing file; a family without driver.
     m_prompter->answerMsgBox(prompter::vbOK);
     Click(m_dialog->cmdExportExcel);
-    ModPublic::g_curController = Full740::Make(1, 1);
+    ModPublic::g_curController = FullController::Make740(1, 1);
     m_prompter->cancelFile().answerMsgBox(prompter::vbOK);
     Click(m_dialog->cmdExportExcel);
     m_prompter->cancelFile().answerMsgBox(prompter::vbOK);
@@ -384,7 +374,7 @@ TEST_F(FrmDataOperatorTest, TheExitButtonCancelsARunningImportOrExportAndNothing
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
 
     m_dialog->show();
-    ModPublic::g_curController = Full740::Make(1);
+    ModPublic::g_curController = FullController::Make740(1);
     QTimer::singleShot(0, m_dialog.get(), [this] { Click(m_dialog->Command3); });
     m_prompter->answerSave(File("cancelled.xlsx")).answerMsgBox(prompter::vbOK);
     Click(m_dialog->cmdExportExcel);

@@ -2,8 +2,9 @@
 // the family's own records (FamilyRecords): every slot of each loop registered (short loops with their
 // own slots), hand keys bound to devices (panels on the loops, or the flat list), broadcast and
 // telephone panels, multi-line points (on the loops, or the controller's one panel), equations, and
-// numbered repeaters and network nodes where the family has them. And a dump of all of it, to compare
-// an imported controller with the one exported field by field.
+// numbered repeaters and network nodes where the family has them (Make; Make740 for the 740 of the
+// newer standard with normal and gas equations). And a dump of all of it, to compare an imported
+// controller with the one exported field by field.
 #pragma once
 
 #include "ClsBroadCast.h"
@@ -203,6 +204,23 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
             (*node)->SetDeviceNumber(QStringLiteral("000004%1").arg(n, 2, 10, QLatin1Char('0')));
             (*node)->SetDescription(QStringLiteral("节点%1").arg(n));
         }
+    return c;
+}
+
+// A 740-family controller of the newer standard named as the 7400 option names it: `loops` loops
+// numbered from 1 (every one-code registered, two hand-key, broadcast/telephone and multi-line panels
+// each) and `equations` equations, every fourth of them a gas equation.
+inline std::shared_ptr<ClsControlInfo> Make740(int loops, int equations = 20)
+{
+    Shape shape;
+    shape.type = ClsControlInfo::kType740New;
+    shape.loops.clear();
+    for (int l = 1; l <= loops; ++l)
+        shape.loops << l;
+    shape.equations = equations;
+    shape.gasEquations = true;
+    auto c = Make(shape);
+    c->SetControllerName(QStringLiteral("01_QEL7400CH"));
     return c;
 }
 

@@ -7,7 +7,6 @@
 #include "DefineTemplate.h"
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
-#include "Full740Controller.h"
 #include "FullController.h"
 #include "RunFrame.h"
 #include "WorkbookExport.h"
@@ -66,7 +65,7 @@ protected:
 
 TEST_F(WorkbookExchangeTest, AFull740ControllerComesBackTheSame)
 {
-    const auto original = Full740::Make(8);
+    const auto original = FullController::Make740(8);
     const Workbook book = ExportAndReadBack(*original);
     ASSERT_EQ(book.Count(), 9);
     EXPECT_EQ(book.Sheet("设备定义")->Cell(1, 1), "设备定义（共1936条）联网");
@@ -84,9 +83,9 @@ TEST_F(WorkbookExchangeTest, AFull740ControllerComesBackTheSame)
     WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
     ASSERT_TRUE(importer.Check(*file));
     ASSERT_EQ(importer.Run(*file), WorkbookImport::Outcome::Done);
-    EXPECT_EQ(Full740::Dump(*imported), Full740::Dump(*original));
+    EXPECT_EQ(FullController::Dump(*imported), FullController::Dump(*original));
     // The export changed nothing of the controller it read.
-    EXPECT_EQ(Full740::Dump(*original), Full740::Dump(*Full740::Make(8)));
+    EXPECT_EQ(FullController::Dump(*original), FullController::Dump(*FullController::Make740(8)));
     EXPECT_TRUE(m_prompter->shown().empty());
 }
 
@@ -95,7 +94,7 @@ TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
     const QString python = QStringLiteral("/usr/bin/python3");
     if (QProcess::execute(python, { "-c", "import openpyxl" }) != 0)
         GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
-    const auto original = Full740::Make(2);
+    const auto original = FullController::Make740(2);
     ExportAndReadBack(*original);
     // openpyxl reads the tool's file and writes its own (shared strings, its own sheet layout).
     QProcess rewrite;
@@ -113,14 +112,14 @@ TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
     WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
     ASSERT_TRUE(importer.Check(*book));
     ASSERT_EQ(importer.Run(*book), WorkbookImport::Outcome::Done);
-    EXPECT_EQ(Full740::Dump(*imported), Full740::Dump(*original));
+    EXPECT_EQ(FullController::Dump(*imported), FullController::Dump(*original));
 }
 
 // A description goes to the panel: a character its code page lacks refuses the import with a message
 // naming the row and the character.
 TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheImport)
 {
-    const auto original = Full740::Make(1);
+    const auto original = FullController::Make740(1);
     const Workbook clean = ExportAndReadBack(*original);
     const Workbook templ = Template();
     const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
@@ -154,7 +153,7 @@ TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheIm
 
 TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheImport)
 {
-    const auto original = Full740::Make(1);
+    const auto original = FullController::Make740(1);
     Workbook nine = ExportAndReadBack(*original);
     Workbook seven;
     for (const WorkbookSheet& s : nine.Sheets())
@@ -178,7 +177,7 @@ TEST_F(WorkbookExchangeTest, ATypeTheCatalogueLacksIsReportedAndImportedAsUndefi
 {
     if (const std::optional<int> at = ModPublic::g_colDevTypes.IndexOf(NumberKey(99)))
         ModPublic::g_colDevTypes.Remove(*at);
-    Workbook book = ExportAndReadBack(*Full740::Make(1, 0));
+    Workbook book = ExportAndReadBack(*FullController::Make740(1, 0));
     book.Sheet("设备定义")->SetText(3, 5, "99未知");
     book.Sheet("设备定义")->SetText(4, 7, "一二三四五六七八九十一二三四五六七八"); // cut to 16 characters
     const auto imported = NewController(book);
@@ -195,7 +194,7 @@ TEST_F(WorkbookExchangeTest, ATypeTheCatalogueLacksIsReportedAndImportedAsUndefi
 
 TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)
 {
-    auto c = Full740::Make(0, 0);
+    auto c = FullController::Make740(0, 0);
     c->SetControllerType(ClsControlInfo::kType4600Batch);
     Workbook book = Template();
     QuietRunFrame frame;
@@ -222,7 +221,7 @@ TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)
     const WorkbookSheet* run = book.Sheet("运行记录器");
     EXPECT_EQ(run->Cell(1, 1), "运行记录（共3条）");
     EXPECT_EQ(run->Cell(3, 4), "010003");
-    EXPECT_EQ(run->Cell(3, 5), Full740::TypeName(3));
+    EXPECT_EQ(run->Cell(3, 5), FullController::TypeName(3));
     EXPECT_EQ(run->Cell(4, 5), "主电故障");
     EXPECT_EQ(run->Cell(5, 5), "");
     EXPECT_EQ(book.Sheet("火警记录器")->Cell(3, 4), "初始化未定义");

@@ -18,9 +18,9 @@
 #include "Recordset.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "ProjectDbTest.h"
 #include "clsDevInfoCh4600.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -49,35 +49,19 @@ const char* const kRows[] = {
     "insert into repeaterinfo (ControllerID, SerialNumber, Description) values (4, 2, '二楼')",
 };
 
-class StoredItemsTest : public ::testing::Test
+class StoredItemsTest : public ProjectDbTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        for (const char* sql : kRows) {
-            QString error;
-            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromUtf8(sql), {}, &error))
-                << sql << " " << error.toStdString();
-        }
-    }
-    void TearDown() override
-    {
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        qunsetenv("QELCFG_HOME");
+        ProjectDbTest::SetUp();
+        if (!HasFatalFailure())
+            Run(kRows);
     }
     static StoredItems Read(int type, const StoredItemRules& rules)
     {
         return StoredItems::Read(ModPublic::g_objDatabase().DbConnection(), kController, type, rules);
     }
-
-    QTemporaryDir m_dir;
 };
 
 // The 310 family's shape: flat hand keys, one equation list with Content alone, broadcast panels on

@@ -351,6 +351,10 @@ TEST_F(DeviceTransferTest, TraysOfTheReplyByFamily)
         { kFamilies[0], 3, 2, 65, 9, 9, 9 }, // key 65: nothing
         { kFamilies[1], 3, 5, 7, 9, 9, 9 }, // panel 5: nothing
         { kFamilies[1], 0, 2, 7, 0, 2, 9 }, // no loop: the key keeps its value
+        { kFamilies[1], 63, 1, 7, 9, 9, 9 }, // a 4600 short loop holds no keys: nothing
+        { kFamilies[1], 66, 1, 7, 9, 9, 9 },
+        { kFamilies[1], 62, 1, 7, 62, 1, 7 },
+        { kFamilies[0], 63, 1, 7, 63, 1, 7 }, // a 740 loop 63 holds keys
         { kFamilies[2], 2, 1, 17, 9, 9, 9 }, // 310: ignored
         { kFamilies[4], 2, 1, 17, 2, 1, 17 }, // TS4600: taken
     };

@@ -3,6 +3,7 @@
 #include "ClsControlInfoDriver.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
+#include "ControllerPage.h"
 #include "DriverHost.h"
 #include "ListView.h"
 #include "ModPublic.h"
@@ -113,9 +114,14 @@ void ControllerCommands::modify(bool save)
     m_driver.SetControllerName(main->TxtControlsName->Text());
     m_driver.SetStartZone(main->ComboNet->ListIndex());
     m_driver.SetModifyFlag(2);
-    if (rules.typeForStandard)
-        m_driver.SetControllerType(
-            rules.typeForStandard(main->CmbControlsPrinciple->Text(), m_driver.ControllerType()));
+    if (rules.typeForStandard) {
+        const int before = m_driver.ControllerType();
+        m_driver.SetControllerType(rules.typeForStandard(main->CmbControlsPrinciple->Text(), before));
+        // A switch to the newer standard goes one way: the page locks the choice, as it does when it
+        // shows a controller of that standard.
+        if (m_driver.ControllerType() != before && ControllerPage::AllNewStandards().count(m_driver.ControllerType()))
+            main->CmbControlsPrinciple->setEnabled(false);
+    }
     ModPublic::g_bModified = true;
 
     const QString modelText = ModelText(m_driver.ControllerType());

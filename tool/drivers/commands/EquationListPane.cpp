@@ -174,6 +174,8 @@ void EquationListPane::Delete(ui::FlexGrid& grid)
     for (int i = bottom; i >= top; --i) {
         if (i < 1 || grid.TextMatrix(i, 0).value_or(QString()).isEmpty())
             continue;
+        // Every removal is a change of the project, also that of the list's last equation.
+        ModPublic::g_bModified = true;
         if (grid.Rows() == 2)
             ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
         else

@@ -430,9 +430,12 @@ void MultiKzCommands::transfer(PaneButton button)
         grid->SetTextMatrix(row, cols.description, k.Description());
     };
     const RowTransfer::Result result = RowTransfer::Run(*grid, pressed->op, mode, p);
-    // The selected-rows commands show the pane again once they have ended normally.
+    // The selected-rows commands show the pane again once they have ended normally. The command is
+    // over: the busy flag goes first, so the redraw is not refused as another operation.
     if (mode == Mode::SelectedRows && !result.linkFailed && !result.declined && !result.cancelled
         && !result.ended)
-        if (DriverHost* main = DriverHost::Current())
+        if (DriverHost* main = DriverHost::Current()) {
+            ModPublic::g_bOperating = false;
             main->UpdataCmb();
+        }
 }

@@ -54,6 +54,7 @@ void WholeUpload::beginStage(int max)
 {
     m_max = max;
     m_count = 0;
+    m_countCap = 0;
     CommandDisplay::SetProgressMax(max);
 }
 
@@ -94,7 +95,8 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     }
     if (ok && onRead)
         onRead();
-    ++m_count;
+    if (m_countCap <= 0 || m_count < m_countCap)
+        ++m_count;
     CommandDisplay::SetProgressValue(m_count);
     if (!label.isEmpty())
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kWord, label, m_count, m_max, tail));
@@ -294,8 +296,11 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
         equation->SetEquationID(n);
         equation->SetControllerID(m_driver.ControllerID());
         equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
-        // A read equation joins the list at its number or gives its text to the entry there.
+        // A read equation joins the list at its number or gives its text to the entry there; an empty
+        // slot changes nothing.
         const auto take = [&] {
+            if (equation->Content().isEmpty())
+                return;
             if (rules().saveReadEquations) {
                 equation->SetModifyFlag(RecordState::kNew);
                 equation->Save();
@@ -303,6 +308,8 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
             if (const std::shared_ptr<ClsEquationInfo>* entry = list.Item(n)) {
                 if (*entry && (*entry)->Content() != equation->Content()) {
                     (*entry)->SetContent(equation->Content());
+                    if ((*entry)->ModifyFlag() != RecordState::kNew)
+                        (*entry)->SetModifyFlag(RecordState::kModified);
                     ModPublic::g_bModified = true;
                 }
             } else if (list.Add(equation, NumberKey(n)) == CollectionError::None) {

@@ -54,6 +54,8 @@ public:
     // Whether the read of the last item failed.
     bool LastFailed() const { return m_lastFailed; }
     void BeginStage(int max) { beginStage(max); }
+    // The stage's item counter stops at `cap` (progress and status no further), whatever the maximum.
+    void CapCount(int cap) { m_countCap = cap; }
     void EndStage() { endStage(); }
     ClsControlInfoDriver& Driver() { return m_driver; }
     const PanelContext& Link() const { return *m_link; }
@@ -81,6 +83,7 @@ private:
     ClsControlInfoDriver& m_driver;
     int m_count = 0;
     int m_max = 0;
+    int m_countCap = 0; // 0: none
     bool m_allOk = true;
     // The stage is one where the family's upload-failure rule may end the command.
     bool m_earlyEnd = false;

@@ -13,11 +13,11 @@
 #include "ControllerDrivers.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "ProjectDbTest.h"
 #include "ModelDrivers.h"
 #include "Recordset.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -87,38 +87,9 @@ std::vector<std::string> Fixture(bool principle)
 const char* const kTables[] = { "controllerinfo", "loopinfo", "deviceinfo", "keyinfo", "zoneinfo",
     "equationinfo", "repeaterinfo", "netnodeinfo", "multikzinfo", "BroadCastinfo" };
 
-class Va310Test : public ::testing::Test
+class Va310Test : public ProjectDbTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::g_bModified = false;
-    }
-    void TearDown() override
-    {
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        ModPublic::g_bModified = false;
-        qunsetenv("QELCFG_HOME");
-    }
-    void Run(const std::vector<std::string>& statements)
-    {
-        for (const std::string& sql : statements) {
-            QString error;
-            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromStdString(sql), {}, &error))
-                << sql << " " << error.toStdString();
-        }
-    }
     static std::shared_ptr<ClsControlInfoVa310> Load(int id, int type = 0, int address = 0)
     {
         auto driver = std::make_shared<ClsControlInfoVa310>();
@@ -131,16 +102,6 @@ protected:
         driver->AddController();
         return driver;
     }
-    static int Rows(const char* table, int id = 3)
-    {
-        Recordset rs;
-        const int n = ModPublic::g_objDatabase().OpenRecordSet(QStringLiteral("select * from ")
-                + QString::fromLatin1(table) + QStringLiteral(" where controllerid = ?"),
-            rs, { id });
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return n;
-    }
-    QTemporaryDir m_dir;
 };
 
 // Everything a controller holds, one line per item, as text.

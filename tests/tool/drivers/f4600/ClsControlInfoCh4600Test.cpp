@@ -11,12 +11,12 @@
 #include "ControllerDrivers.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "ProjectDbTest.h"
 #include "Recordset.h"
 #include "StartupRegistries.h"
 #include "clsDevInfoCh4600.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -122,38 +122,14 @@ QStringList Snapshot(ClsControlInfo& c)
     return out;
 }
 
-class Ch4600Test : public ::testing::Test
+class Ch4600Test : public ProjectDbTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::g_bModified = false;
-    }
     void TearDown() override
     {
         for (int type : { 190, 193, 290 })
             ControllerDrivers::Unregister(type);
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        qunsetenv("QELCFG_HOME");
-    }
-    static void Run(const std::vector<QString>& statements)
-    {
-        for (const QString& sql : statements) {
-            QString error;
-            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(sql, {}, &error))
-                << sql.toStdString() << " " << error.toStdString();
-        }
+        ProjectDbTest::TearDown();
     }
     static std::shared_ptr<ClsControlInfoCh4600> Load(int id, int type = ClsControlInfo::kType4600)
     {
@@ -163,19 +139,6 @@ protected:
         driver->AddController();
         return driver;
     }
-    static int Count(const QString& sql)
-    {
-        Recordset rs;
-        const int n = ModPublic::g_objDatabase().OpenRecordSet(sql, rs);
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return n;
-    }
-    static int Rows(const char* table)
-    {
-        return Count(
-            QStringLiteral("select * from %1 where controllerid = 3").arg(QString::fromLatin1(table)));
-    }
-    QTemporaryDir m_dir;
 };
 } // namespace
 

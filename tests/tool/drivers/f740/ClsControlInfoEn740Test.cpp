@@ -10,12 +10,12 @@
 #include "ClsZoneInfo.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "ProjectDbTest.h"
 #include "Recordset.h"
 #include "StartupRegistries.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -45,44 +45,10 @@ const char* const kFixture[] = {
     "insert into equationinfo (ControllerID, EquationID, EquationType, Content) values (3, 3, 7, 'X')",
 };
 
-class En740Test : public ::testing::Test
+class En740Test : public ProjectDbTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-    }
-    void TearDown() override
-    {
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        qunsetenv("QELCFG_HOME");
-    }
-    void Fill()
-    {
-        for (const char* sql : kFixture) {
-            QString error;
-            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromUtf8(sql), {}, &error))
-                << sql << " " << error.toStdString();
-        }
-    }
-    void Run(const std::vector<std::string>& statements)
-    {
-        for (const std::string& sql : statements) {
-            QString error;
-            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromStdString(sql), {}, &error))
-                << sql << " " << error.toStdString();
-        }
-    }
+    void Fill() { Run(kFixture); }
     std::shared_ptr<ClsControlInfoEn740> Load(int id)
     {
         auto driver = std::make_shared<ClsControlInfoEn740>();
@@ -90,15 +56,6 @@ protected:
         driver->AddController();
         return driver;
     }
-    static int Rows(const QString& table)
-    {
-        Recordset rs;
-        const int n = ModPublic::g_objDatabase().OpenRecordSet(
-            QStringLiteral("select * from ") + table + QStringLiteral(" where controllerid = 3"), rs);
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return n;
-    }
-    QTemporaryDir m_dir;
 };
 
 void ExpectFixtureLoaded(ClsControlInfo& c)

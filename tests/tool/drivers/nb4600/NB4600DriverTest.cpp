@@ -15,11 +15,11 @@
 #include "ControllerDrivers.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "ProjectDbTest.h"
 #include "ModelDrivers.h"
 #include "Recordset.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -59,41 +59,9 @@ const std::vector<std::string> kFixture = {
 const char* const kTables[] = { "controllerinfo", "loopinfo", "deviceinfo", "keyinfo", "zoneinfo",
     "equationinfo", "repeaterinfo", "netnodeinfo" };
 
-class NB4600DriverTest : public ::testing::Test
+class NB4600DriverTest : public ProjectDbTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        Clear();
-    }
-    void TearDown() override
-    {
-        Clear();
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        qunsetenv("QELCFG_HOME");
-    }
-    static void Clear()
-    {
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_bModified = false;
-    }
-    static void Run(const std::vector<std::string>& statements)
-    {
-        for (const std::string& sql : statements) {
-            QString error;
-            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromStdString(sql), {}, &error))
-                << sql << " " << error.toStdString();
-        }
-    }
     static std::shared_ptr<ClsControlInfoNB4600> Load(int id, int address = 0)
     {
         auto driver = std::make_shared<ClsControlInfoNB4600>();
@@ -105,24 +73,6 @@ protected:
         driver->AddController();
         return driver;
     }
-    static int Rows(const char* table, int id = 3)
-    {
-        Recordset rs;
-        const int n = ModPublic::g_objDatabase().OpenRecordSet(QStringLiteral("select * from ")
-                + QString::fromLatin1(table) + QStringLiteral(" where controllerid = ?"),
-            rs, { id });
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return n;
-    }
-    static QVariant Column(const char* sql, const QVariantList& params, const char* column)
-    {
-        Recordset rs;
-        ModPublic::g_objDatabase().OpenRecordSet(QString::fromUtf8(sql), rs, params);
-        const QVariant v = rs.IsEOF() ? QVariant() : rs.Value(QString::fromLatin1(column));
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return v;
-    }
-    QTemporaryDir m_dir;
 };
 
 // Everything a controller holds, one line per item.
@@ -180,7 +130,7 @@ TEST_F(NB4600DriverTest, NewControllerGetsOneLoopOfGasDevicesKeysRepeatersAndNod
         { 10, "901001", "901242" }, { 255, "901001", "901242" } };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.address);
-        Clear();
+        ClearModule();
         auto c = Load(4, k.address);
         EXPECT_EQ(c->ModifyFlag(), 1);
         EXPECT_EQ(c->bSaved(), QVariant(false));
@@ -224,7 +174,7 @@ TEST_F(NB4600DriverTest, NewControllerSavesAndReloadsWhole)
     EXPECT_EQ(Rows("repeaterinfo", 4), 64);
     EXPECT_EQ(Rows("netnodeinfo", 4), 32);
     EXPECT_EQ(Column("select * from controllerinfo where controllerid = ?", { 4 }, "ControllerType").toInt(), 300);
-    Clear();
+    ClearModule();
     auto again = Load(4);
     EXPECT_EQ(again->bSaved(), QVariant(true));
     EXPECT_EQ(Snapshot(*again).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
@@ -251,7 +201,7 @@ TEST_F(NB4600DriverTest, StoredControllerKeepsEveryValueThroughSaveAndReload)
     c->SetModifyFlag(2);
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(c->Save()) << round;
-        Clear();
+        ClearModule();
         c = Load(3);
         ModPublic::g_curController = c;
         EXPECT_EQ(Snapshot(*c).join(QLatin1Char('\n')).toStdString(), loaded.join(QLatin1Char('\n')).toStdString())
@@ -279,7 +229,7 @@ TEST_F(NB4600DriverTest, FreeTextsAreStoredVerbatim)
     c->SetDescription(texts[1]);
     c->SetModifyFlag(2);
     ASSERT_TRUE(c->Save());
-    Clear();
+    ClearModule();
     c = Load(3);
     EXPECT_EQ((*(*c->loops().Item(1))->Devices().Item(NumberKey(3)))->Description(), texts[0]);
     EXPECT_EQ((*c->zones().Item(NumberKey(5)))->Description(), texts[1]);

@@ -3,56 +3,38 @@
 // the one line saying why, nothing on the line, no success line, the operation flag cleared, the
 // cancel flag not left set. The panel the link had open before is not reached, and the next command
 // of another controller (a TS4600 on the same line) works.
-#include "ClsComm.h"
 #include "ClsControlInfoNB4600.h"
 #include "ClsControlInfoTS4600.h"
-#include "ClsDatabase.h"
 #include "ClsDevInfoTS4600.h"
 #include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsLoopInfoEn740.h"
-#include "FlexGrid.h"
-#include "FrmMsgBox.h"
-#include "ModPublic.h"
-#include "PrompterGuard.h"
-#include "SimPanelLine.h"
-#include "TestProgramFolder.h"
+#include "TransferE2eTest.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
-constexpr int kPort = 1;
 constexpr int kAddress = 4; // the panel on the line answers at the NB4600's own address
-constexpr int kPollMs = 2;
 const QString kNoProtocol = QStringLiteral("NB4600控制器没有通讯协议，不能与控制器通讯!");
 const QString kQuestion = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
 
-class NB4600NoProtocolE2eTest : public ::testing::Test
+class NB4600NoProtocolE2eTest : public TransferE2eTest<>
 {
 protected:
+    NB4600NoProtocolE2eTest()
+        : TransferE2eTest(kAddress)
+    {
+    }
+    // A TS4600 panel: the NB4600 itself has no protocol.
+    int PanelType() const override { return ClsControlInfo::kTypeTS4600; }
+
     void SetUp() override
     {
-        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        TransferE2eTest::SetUp();
         if (HasFatalFailure())
             return;
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_nComPort = kPort;
-        SimPanelLine::NewClient();
-        if (HasFatalFailure())
-            return;
-        m_line.Serve(ClsComm::ProtocolCode(ClsControlInfo::kTypeTS4600), kAddress, kPollMs);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
-        ModPublic::g_bComFound = true;
 
         // The gas controller as a new one: its loop, keys, repeaters and nodes; two equations.
         m_gas = std::make_shared<ClsControlInfoNB4600>();
@@ -70,33 +52,10 @@ protected:
         AddOther();
     }
 
-    void TearDown() override
-    {
-        m_line.Stop();
-        for (ClsControlInfoDriver* d : { static_cast<ClsControlInfoDriver*>(m_gas.get()),
-                 static_cast<ClsControlInfoDriver*>(m_other.get()) })
-            if (d)
-                d->m_detail.m_MSFDetailGrid.release();
-        ModPublic::g_objComm.reset();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::ReleaseDatabase();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_bComFound = false;
-        FrmMsgBox::Unload();
-    }
-
     // A TS4600 unit at the panel's address with three devices.
     void AddOther()
     {
-        m_other = std::make_shared<ClsControlInfoTS4600>();
-        m_other->SetControllerID(2);
-        m_other->ID = kAddress;
-        m_other->SetbSaved(true);
-        ModPublic::g_colControllers.Add(m_other, NumberKey(2));
+        m_other = AddDriver(std::make_shared<ClsControlInfoTS4600>(), 2);
         m_otherLoop = std::make_shared<ClsLoopInfoEn740>();
         m_otherLoop->SetLoopNumber(1);
         m_otherLoop->SetControllerID(2);
@@ -113,16 +72,12 @@ protected:
     }
 
     // The grid of the pane on show: `rows` rows keyed 1..rows in column 0, the first selected.
-    void BindGrid(ClsControlInfoDriver& driver, int rows, int cols)
+    void SelectAllRows(const std::shared_ptr<ClsControlInfoDriver>& driver, int rows, int cols)
     {
-        m_grid = std::make_unique<ui::FlexGrid>();
-        m_grid->SetCols(cols);
-        m_grid->SetRows(rows + 1);
-        for (int r = 1; r <= rows; ++r)
-            m_grid->SetTextMatrix(r, 0, QString::number(r));
-        m_grid->SetRow(1);
-        m_grid->SetRowSel(rows);
-        driver.m_detail.m_MSFDetailGrid.bind(m_grid.get());
+        auto grid = NumberedGrid(Numbers(rows), cols);
+        grid->SetRow(1);
+        grid->SetRowSel(rows);
+        ShowGrid(driver, std::move(grid));
     }
 
     // The other controller's device download, which must reach the panel and succeed.
@@ -130,7 +85,7 @@ protected:
     {
         ModPublic::g_curController = m_other;
         ModPublic::g_curLoop = m_otherLoop;
-        BindGrid(*m_other, 3, 7);
+        SelectAllRows(m_other, 3, 7);
         FrmMsgBox::Unload();
         m_line.WithPanel([](panelsim::SimPanel& p) { p.ClearReceived(); });
         m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
@@ -140,13 +95,9 @@ protected:
         EXPECT_FALSE(ModPublic::g_bOperating);
     }
 
-    TestProgramFolder m_folder;
-    PrompterGuard m_prompter;
-    SimPanelLine m_line;
     std::shared_ptr<ClsControlInfoNB4600> m_gas;
     std::shared_ptr<ClsControlInfoTS4600> m_other;
     std::shared_ptr<ClsLoopInfo> m_otherLoop;
-    std::unique_ptr<ui::FlexGrid> m_grid;
 };
 } // namespace
 
@@ -180,7 +131,7 @@ TEST_F(NB4600NoProtocolE2eTest, EveryTransferEndsCleanlyWithoutTouchingAnyPanel)
         SCOPED_TRACE((toolbar + QLatin1Char(' ') + button).toStdString());
         ModPublic::g_curController = m_gas;
         ModPublic::g_curLoop = *m_gas->loops().Item(1);
-        BindGrid(*m_gas, c.rows, c.cols);
+        SelectAllRows(m_gas, c.rows, c.cols);
         FrmMsgBox::Unload();
         m_line.WithPanel([](panelsim::SimPanel& p) { p.ClearReceived(); });
         const int equations = m_gas->Equations().Count();

@@ -10,9 +10,9 @@
 #include "ClsZoneInfo.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "ProjectDbTest.h"
 #include "Recordset.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -39,39 +39,10 @@ const char* const kUnit[] = {
     "insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo) values (3, 1, 1, 1)",
 };
 
-class TS4600DriverTest : public ::testing::Test
+class TS4600DriverTest : public ProjectDbTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::g_bModified = false;
-    }
-    void TearDown() override
-    {
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_copiedLoop.reset();
-        ModPublic::ReleaseDatabase();
-        FrmMsgBox::Unload();
-        qunsetenv("QELCFG_HOME");
-    }
-    void Fill()
-    {
-        for (const char* sql : kUnit) {
-            QString error;
-            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromUtf8(sql), {}, &error))
-                << sql << " " << error.toStdString();
-        }
-    }
+    void Fill() { Run(kUnit); }
     static std::shared_ptr<ClsControlInfoTS4600> Load(int id)
     {
         ModPublic::g_colControllers.Clear();
@@ -80,27 +51,10 @@ protected:
         driver->AddController();
         return driver;
     }
-    static int Rows(const QString& table, const QString& where = QString())
-    {
-        Recordset rs;
-        const int n = ModPublic::g_objDatabase().OpenRecordSet(
-            QStringLiteral("select * from ") + table + QStringLiteral(" where controllerid = 3") + where, rs);
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return n;
-    }
-    static QVariant Value(const QString& sql)
-    {
-        Recordset rs;
-        ModPublic::g_objDatabase().OpenRecordSet(sql, rs);
-        const QVariant v = rs.IsEOF() ? QVariant() : rs.FieldAt(0).value_or(QVariant());
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return v;
-    }
     static ClsDevInfo& Device(ClsControlInfo& c, int loop, int onecode)
     {
         return **(*c.loops().Item(NumberKey(loop)))->Devices().Item(NumberKey(onecode));
     }
-    QTemporaryDir m_dir;
 };
 } // namespace
 
@@ -237,7 +191,7 @@ TEST_F(TS4600DriverTest, SavingADeviceBoundToAMissingPanelCreatesItsKeysHoldingT
     ClsKeyInfo& key = **(*loop2.handkeys().Item(1))->Item(NumberKey(3));
     EXPECT_EQ(key.DeviceNumber(), QStringLiteral("020001"));
     EXPECT_EQ(key.Devtype(), 3);
-    EXPECT_EQ(Rows(QStringLiteral("keyinfo"), QStringLiteral(" and loopnum = 2")), 64);
+    EXPECT_EQ(Rows(QStringLiteral("keyinfo"), 3, QStringLiteral(" and loopnum = 2")), 64);
     EXPECT_EQ(Value(QStringLiteral("select Devtype from keyinfo where controllerid = 3 and loopnum = 2 and id = 3"))
                   .toInt(),
         3);

@@ -5,27 +5,18 @@
 //  - hand-key pane: no download question; the server has no hand-key frames for code 200, so every key
 //    fails with its line and no success is claimed;
 //  - whole controller: devices down, then up into cleared records; hand keys fail as above.
-#include "ClsComm.h"
 #include "ClsControlInfoTS4600.h"
-#include "ClsDatabase.h"
 #include "ClsDevInfoTS4600.h"
 #include "ClsKeyInfoEn740.h"
 #include "ClsLoopInfoEn740.h"
-#include "FlexGrid.h"
-#include "FrmMsgBox.h"
-#include "ModPublic.h"
-#include "PrompterGuard.h"
-#include "SimPanelLine.h"
-#include "TestProgramFolder.h"
+#include "TransferE2eTest.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
-constexpr int kPort = 1;
 constexpr int kPanelAddress = 4;
-constexpr int kPollMs = 2;
 constexpr int kType = ClsControlInfo::kTypeTS4600;
 constexpr int kDevices = 5;
 constexpr int kKeys = 8;
@@ -39,54 +30,21 @@ QString Code(int a)
     return QStringLiteral("4010%1").arg(a, 2, 10, QLatin1Char('0'));
 }
 
-class TS4600TransfersE2eTest : public ::testing::Test
+class TS4600TransfersE2eTest : public DriverTransferE2eTest<ClsControlInfoTS4600>
 {
 protected:
+    TS4600TransfersE2eTest()
+        : DriverTransferE2eTest(kPanelAddress)
+    {
+    }
+    int PanelType() const override { return kType; }
+
     void SetUp() override
     {
-        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        DriverTransferE2eTest::SetUp();
         if (HasFatalFailure())
             return;
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_nComPort = kPort;
-        SimPanelLine::NewClient();
-        if (HasFatalFailure())
-            return;
-        m_line.Serve(ClsComm::ProtocolCode(kType), kPanelAddress, kPollMs);
-        if (HasFatalFailure())
-            return;
-        m_driver = std::make_shared<ClsControlInfoTS4600>();
-        m_driver->SetControllerID(1);
-        m_driver->ID = kPanelAddress;
-        m_driver->SetbSaved(true);
-        ModPublic::g_colControllers.Add(m_driver, NumberKey(1));
-        ModPublic::g_curController = m_driver;
-        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
-        ModPublic::g_bComFound = true;
         Fill();
-    }
-
-    void TearDown() override
-    {
-        m_line.Stop();
-        if (m_driver)
-            m_driver->m_detail.m_MSFDetailGrid.release();
-        ModPublic::g_objComm.reset();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::ReleaseDatabase();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_bComFound = false;
-        FrmMsgBox::Unload();
     }
 
     // Loop 1 with kDevices registered devices of types 101..103, and one hand-key panel of kKeys keys.
@@ -125,15 +83,7 @@ protected:
     ClsDevInfo& Device(int a) { return **m_loop->Devices().Item(NumberKey(a)); }
     ClsKeyInfo& Key(int k) { return **(*m_loop->handkeys().Item(1))->Item(NumberKey(k)); }
 
-    void BindGrid(int rows, int cols)
-    {
-        m_grid = std::make_unique<ui::FlexGrid>();
-        m_grid->SetCols(cols);
-        m_grid->SetRows(rows + 1);
-        for (int r = 1; r <= rows; ++r)
-            m_grid->SetTextMatrix(r, 0, QString::number(r));
-        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
-    }
+    void BindGrid(int rows, int cols) { DriverTransferE2eTest::BindGrid(m_driver, rows, cols); }
     void ClearDevices()
     {
         for (int a = 1; a <= kDevices; ++a) {
@@ -142,15 +92,8 @@ protected:
             Device(a).SetDescription(QString());
         }
     }
-    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
-    bool Logged(const QString& line) const { return FrmMsgBox::Text().contains(line); }
 
-    TestProgramFolder m_folder;
-    PrompterGuard m_prompter;
-    SimPanelLine m_line;
-    std::shared_ptr<ClsControlInfoTS4600> m_driver;
     std::shared_ptr<ClsLoopInfo> m_loop;
-    std::unique_ptr<ui::FlexGrid> m_grid;
 };
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "Prompter.h"
 #include "Va310ViewRules.h"
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -96,6 +97,41 @@ void Finish(DatabaseTransaction& transaction, bool ok, const Keys& keys, const s
     if (devices)
         RestoreFlags(*devices, deviceFlags);
 }
+
+// A save of the controller's keys: a controller never written is saved whole; otherwise every key goes
+// through `each` (which saves it and the devices of the first loop it touches) in one transaction, with
+// the save's progress. A failure rolls everything back and puts the records' flags back.
+void SaveKeys(ClsControlInfoDriver& driver, const std::function<bool(ClsKeyInfo&, DeviceCollection*)>& each)
+{
+    if (!driver.bSaved().toBool()) {
+        driver.Save();
+        return;
+    }
+    KeyCollection& keys = driver.handkeys();
+    if (keys.Count() == 0)
+        return;
+    const auto* first = driver.loops().Item(1);
+    DeviceCollection* devices = first && *first ? &(*first)->Devices() : nullptr;
+    const std::vector<int> keyFlags = FlagsOf(keys);
+    const std::vector<int> deviceFlags = devices ? FlagsOf(*devices) : std::vector<int>();
+    DatabaseTransaction transaction(ModPublic::g_objDatabase());
+    bool ok = transaction.Began();
+    const int max = keys.Count();
+    CommandDisplay::SetProgressMax(max);
+    CommandDisplay::SetProgressVisible(true);
+    int counter = 0;
+    for (const auto& key : keys) {
+        if (!ok)
+            break;
+        if (key)
+            ok = each(*key, devices);
+        ++counter;
+        CommandDisplay::SetProgressValue(counter);
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
+    }
+    Finish(transaction, ok, keys, keyFlags, devices, deviceFlags);
+    CommandDisplay::Reset();
+}
 } // namespace
 
 namespace Va310HandKeySteps
@@ -149,39 +185,15 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
 
 void Save(ClsControlInfoDriver& driver)
 {
-    if (!driver.bSaved().toBool()) {
-        driver.Save();
-        return;
-    }
-    KeyCollection& keys = driver.handkeys();
-    if (keys.Count() == 0)
-        return;
-    const std::shared_ptr<ClsLoopInfo> loop = FirstLoop(driver);
-    DeviceCollection* devices = loop ? &loop->Devices() : nullptr;
-    const std::vector<int> keyFlags = FlagsOf(keys);
-    const std::vector<int> deviceFlags = devices ? FlagsOf(*devices) : std::vector<int>();
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    DatabaseTransaction transaction(db);
-    bool ok = transaction.Began();
-    const int max = keys.Count();
-    CommandDisplay::SetProgressMax(max);
-    CommandDisplay::SetProgressVisible(true);
-    int counter = 0;
-    for (const auto& key : keys) {
-        if (!ok)
-            break;
-        if (key)
-            ok = key->Save();
+    // Each key, and the modified devices of the first loop with it.
+    SaveKeys(driver, [](ClsKeyInfo& key, DeviceCollection* devices) {
+        bool ok = key.Save();
         if (devices)
             for (const auto& device : *devices)
                 if (ok && device && device->ModifyFlag() == RecordState::kModified)
                     ok = device->Save();
-        ++counter;
-        CommandDisplay::SetProgressValue(counter);
-        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
-    }
-    Finish(transaction, ok, keys, keyFlags, devices, deviceFlags);
-    CommandDisplay::Reset();
+        return ok;
+    });
 }
 
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)
@@ -212,61 +224,37 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
 
 void SaveHandKeys(ClsControlInfoDriver& driver)
 {
-    if (!driver.bSaved().toBool()) {
-        driver.Save();
-        return;
-    }
-    KeyCollection& keys = driver.handkeys();
-    if (keys.Count() == 0)
-        return;
-    const std::shared_ptr<ClsLoopInfo> loop = FirstLoop(driver);
-    DeviceCollection* devices = loop ? &loop->Devices() : nullptr;
-    const std::vector<int> keyFlags = FlagsOf(keys);
-    const std::vector<int> deviceFlags = devices ? FlagsOf(*devices) : std::vector<int>();
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    DatabaseTransaction transaction(db);
-    bool ok = transaction.Began();
-    const int max = keys.Count();
-    CommandDisplay::SetProgressMax(max);
-    CommandDisplay::SetProgressVisible(true);
-    int counter = 0;
-    const auto write = [&ok](ClsDevInfo& device) {
-        if (device.ModifyFlag() == RecordState::kNew)
-            return; // a new device takes the binding in memory; the controller's save writes it
-        device.SetModifyFlag(RecordState::kModified);
-        ok = ok && device.Save();
-    };
-    for (const auto& key : keys) {
-        if (!ok || !key)
-            break;
-        ok = key->Save();
-        if (devices) {
-            for (const auto& device : *devices) {
-                if (!device)
-                    continue;
-                // An empty key binds nothing: it only releases the device at its address.
-                const bool empty = key->DeviceNumber() == kNoDevice;
-                if (!empty && device->DeviceNumber() == key->DeviceNumber()
-                    && device->DeviceType() == key->Devtype()) {
-                    device->Settraycode(key->KeyNum());
-                    device->Settraynum(1);
-                    device->Settrayroad(1);
-                    write(*device);
-                }
-                if (empty && key->DevAddress() == device->onecode()) {
-                    device->Settraycode(0);
-                    device->Settraynum(1);
-                    device->Settrayroad(1);
-                    write(*device);
-                }
+    // Each key, then the devices of the first loop it names bound to it (or, for an empty key, the
+    // device at its address released).
+    SaveKeys(driver, [](ClsKeyInfo& key, DeviceCollection* devices) {
+        bool ok = key.Save();
+        const auto write = [&ok](ClsDevInfo& device) {
+            if (device.ModifyFlag() == RecordState::kNew)
+                return; // a new device takes the binding in memory; the controller's save writes it
+            device.SetModifyFlag(RecordState::kModified);
+            ok = ok && device.Save();
+        };
+        if (!devices)
+            return ok;
+        const bool empty = key.DeviceNumber() == kNoDevice;
+        for (const auto& device : *devices) {
+            if (!device)
+                continue;
+            if (!empty && device->DeviceNumber() == key.DeviceNumber() && device->DeviceType() == key.Devtype()) {
+                device->Settraycode(key.KeyNum());
+                device->Settraynum(1);
+                device->Settrayroad(1);
+                write(*device);
+            }
+            if (empty && key.DevAddress() == device->onecode()) {
+                device->Settraycode(0);
+                device->Settraynum(1);
+                device->Settrayroad(1);
+                write(*device);
             }
         }
-        ++counter;
-        CommandDisplay::SetProgressValue(counter);
-        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
-    }
-    Finish(transaction, ok, keys, keyFlags, devices, deviceFlags);
-    CommandDisplay::Reset();
+        return ok;
+    });
 }
 
 void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)

@@ -15,6 +15,9 @@
 #include "WholeDownload.h"
 #include "WholeUpload.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace
 {
 constexpr int kNewStandardType = 220;
@@ -23,6 +26,8 @@ constexpr int kPanelKeys = 90;
 constexpr int kSentAddresses = 242;
 constexpr int kPanelFailuresGivenUp = 10;
 constexpr int kPanelsRead = 2;
+// Equation numbers are written with three digits: a panel total above this is not believed.
+constexpr int kHighestEquationNumber = 999;
 
 bool NewStandard(ClsControlInfoDriver& driver)
 {
@@ -39,45 +44,156 @@ QString PanelWord(int type)
     return QString();
 }
 
-// ---- download
+// ---- what differs between the two passes: the record's call, the failure word and the description
+// the download's lines carry after the number
 
-template <typename Units>
-bool DownloadUnits(WholeDownload& d, Units& units, const QString& kind)
+template <typename Pass>
+constexpr bool kDownload = std::is_same_v<Pass, WholeDownload>;
+
+template <typename Pass>
+QString FailureWord()
+{
+    return kDownload<Pass> ? QStringLiteral("下载出错: ") : QStringLiteral("上传出错: ");
+}
+
+// "-" and the description on a download line; nothing on an upload line.
+template <typename Pass>
+QString DownloadTail(const QString& description)
+{
+    return kDownload<Pass> ? QStringLiteral("-") + description : QString();
+}
+
+template <typename Pass, typename Record>
+bool Transfer(Pass& pass, Record& record)
+{
+    if constexpr (kDownload<Pass>)
+        return record.Download(pass.Link());
+    else
+        return record.Upload(pass.Link());
+}
+
+template <typename Pass>
+void Begin(Pass& pass, int max)
+{
+    if constexpr (kDownload<Pass>)
+        pass.BeginPhase(max);
+    else
+        pass.BeginStage(max);
+}
+
+template <typename Pass>
+void End(Pass& pass)
+{
+    if constexpr (kDownload<Pass>)
+        pass.EndPhase();
+    else
+        pass.EndStage();
+}
+
+template <typename Pass>
+bool PassItem(Pass& pass, const std::function<bool()>& transfer, const QString& failure, const QString& label)
+{
+    if constexpr (kDownload<Pass>)
+        return pass.Item(transfer, failure, label);
+    else
+        return pass.Item(transfer, {}, failure, label);
+}
+
+// Every item of `items` in collection order under one progress of `max`, with the item's failure
+// line and the kind's status label. False when the command has ended (cancel).
+template <typename Pass, typename Items, typename Line>
+bool EachItem(Pass& pass, Items& items, int max, const Line& failure, const QString& label)
+{
+    Begin(pass, max);
+    for (const auto& item : items) {
+        if (!item)
+            continue;
+        if (!PassItem(pass, [&] { return Transfer(pass, *item); }, failure(*item), label))
+            return false;
+    }
+    End(pass);
+    return true;
+}
+
+// Repeaters and network nodes: "显示盘" / "网络节点" and the unit's serial number.
+template <typename Pass, typename Collection>
+bool PeripheralUnits(Pass& pass, Collection& units, const QString& kind)
 {
     if (units.Count() == 0)
         return true;
-    d.BeginPhase(units.Count());
-    for (const auto& unit : units) {
-        if (!unit)
+    const auto line = [&](const auto& unit) {
+        return FailureWord<Pass>() + kind + QStringLiteral(" ") + QString::number(unit.SerialNumber())
+            + DownloadTail<Pass>(unit.Description());
+    };
+    return EachItem(pass, units, units.Count(), line, QStringLiteral(" ") + kind + QStringLiteral(":"));
+}
+
+// The points of the controller's one multi-line panel (type 220); both lines end in " - " and the
+// description.
+template <typename Pass>
+bool MultiKzPoints(Pass& pass)
+{
+    ClsControlInfoDriver& driver = pass.Driver();
+    if (!NewStandard(driver) || driver.MultiKzs().Count() == 0)
+        return true;
+    const auto line = [](const ClsMultiKz& point) {
+        return FailureWord<Pass>() + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral(" - ")
+            + point.Description();
+    };
+    return EachItem(pass, driver.MultiKzs(), kMultiKzPoints, line, QStringLiteral(" 多线制:"));
+}
+
+// The keys of the broadcast and telephone panels of loop 1, panel by panel, the counter restarting at
+// each panel. An upload gives a panel up by PanelGoesOn.
+template <typename Pass>
+bool PanelKeys(Pass& pass, ClsLoopInfo& first)
+{
+    int position = 0;
+    for (const auto& panel : first.BroadCasts()) {
+        ++position;
+        if (!panel)
             continue;
-        if (!d.Item([&] { return unit->Download(d.Link()); },
-                QStringLiteral("下载出错: ") + kind + QStringLiteral(" ") + QString::number(unit->SerialNumber())
-                    + QStringLiteral("-") + unit->Description(),
-                QStringLiteral(" ") + kind + QStringLiteral(":")))
-            return false;
+        Begin(pass, kPanelKeys);
+        int failed = 0;
+        int done = 0;
+        for (const auto& key : *panel) {
+            if (!key)
+                continue;
+            const QString word = PanelWord(key->BroadCastType());
+            const QString head = word.isEmpty() ? QString() : word + QString::number(position) + QStringLiteral("键");
+            // A key of another type fails without a line and shows no status.
+            if (!PassItem(pass, [&] { return Transfer(pass, *key); },
+                    head.isEmpty() ? QString() : FailureWord<Pass>() + head + QString::number(key->KeyNo()),
+                    head.isEmpty() ? QString() : QStringLiteral(" ") + head))
+                return false;
+            if constexpr (!kDownload<Pass>) {
+                if (pass.LastFailed() && !Va310WholeTransfers::PanelGoesOn(failed, done))
+                    break;
+                if (pass.LastFailed())
+                    ++failed;
+            }
+            ++done;
+        }
     }
-    d.EndPhase();
+    End(pass);
     return true;
 }
 
-bool DownloadMultiKz(WholeDownload& d)
+template <typename Pass>
+bool HandKeys(Pass& pass)
 {
-    ClsControlInfoDriver& driver = d.Driver();
-    if (!NewStandard(driver) || driver.MultiKzs().Count() == 0)
+    KeyCollection& keys = pass.Driver().handkeys();
+    if (keys.Count() == 0)
         return true;
-    d.BeginPhase(kMultiKzPoints);
-    for (const auto& point : driver.MultiKzs()) {
-        if (!point)
-            continue;
-        if (!d.Item([&] { return point->Download(d.Link()); },
-                QStringLiteral("下载出错: 多线制 ") + QString::number(point->KeyNo()) + QStringLiteral(" - ")
-                    + point->Description(),
-                QStringLiteral(" 多线制:")))
-            return false;
-    }
-    d.EndPhase();
-    return true;
+    // An upload's own read binds the key to the device of the first loop at the address read.
+    const auto line = [](const ClsKeyInfo& key) {
+        return FailureWord<Pass>() + QStringLiteral("手动键 ") + QString::number(key.ID())
+            + DownloadTail<Pass>(key.Description());
+    };
+    return EachItem(pass, keys, keys.Count(), line, QStringLiteral(" 手动键:"));
 }
+
+// ---- download
 
 bool DownloadPanels(WholeDownload& d)
 {
@@ -86,84 +202,10 @@ bool DownloadPanels(WholeDownload& d)
     ModPublic::g_curLoop = first;
     if (!NewStandard(driver) || !first || first->BroadCasts().Count() == 0)
         return true;
-    int position = 0;
-    for (const auto& panel : first->BroadCasts()) {
-        ++position;
-        if (!panel)
-            continue;
-        d.BeginPhase(kPanelKeys);
-        for (const auto& key : *panel) {
-            if (!key)
-                continue;
-            const QString word = PanelWord(key->BroadCastType());
-            const QString head = word.isEmpty() ? QString() : word + QString::number(position) + QStringLiteral("键");
-            // A key of another type is not sent and fails without a line.
-            if (!d.Item([&] { return key->Download(d.Link()); },
-                    head.isEmpty() ? QString() : QStringLiteral("下载出错: ") + head + QString::number(key->KeyNo()),
-                    head.isEmpty() ? QString() : QStringLiteral(" ") + head))
-                return false;
-        }
-    }
-    d.EndPhase();
-    return true;
-}
-
-bool DownloadKeys(WholeDownload& d)
-{
-    KeyCollection& keys = d.Driver().handkeys();
-    if (keys.Count() == 0)
-        return true;
-    d.BeginPhase(keys.Count());
-    for (const auto& key : keys) {
-        if (!key)
-            continue;
-        if (!d.Item([&] { return key->Download(d.Link()); },
-                QStringLiteral("下载出错: 手动键 ") + QString::number(key->ID()) + QStringLiteral("-") + key->Description(),
-                QStringLiteral(" 手动键:")))
-            return false;
-    }
-    d.EndPhase();
-    return true;
+    return PanelKeys(d, *first);
 }
 
 // ---- upload
-
-template <typename Units>
-bool UploadUnits(WholeUpload& u, Units& units, const QString& kind)
-{
-    if (units.Count() == 0)
-        return true;
-    u.BeginStage(units.Count());
-    for (const auto& unit : units) {
-        if (!unit)
-            continue;
-        if (!u.Item([&] { return unit->Upload(u.Link()); }, {},
-                QStringLiteral("上传出错: ") + kind + QStringLiteral(" ") + QString::number(unit->SerialNumber()),
-                QStringLiteral(" ") + kind + QStringLiteral(":")))
-            return false;
-    }
-    u.EndStage();
-    return true;
-}
-
-bool UploadMultiKz(WholeUpload& u)
-{
-    ClsControlInfoDriver& driver = u.Driver();
-    if (!NewStandard(driver) || driver.MultiKzs().Count() == 0)
-        return true;
-    u.BeginStage(kMultiKzPoints);
-    for (const auto& point : driver.MultiKzs()) {
-        if (!point)
-            continue;
-        if (!u.Item([&] { return point->Upload(u.Link()); }, {},
-                QStringLiteral("上传出错: 多线制 ") + QString::number(point->KeyNo()) + QStringLiteral(" - ")
-                    + point->Description(),
-                QStringLiteral(" 多线制:")))
-            return false;
-    }
-    u.EndStage();
-    return true;
-}
 
 bool UploadPanels(WholeUpload& u)
 {
@@ -172,48 +214,22 @@ bool UploadPanels(WholeUpload& u)
     ModPublic::g_curLoop = first;
     if (!NewStandard(driver) || !first)
         return true;
-    if (first->BroadCasts().Count() == 0) {
-        // The panels the project lacks are made from what the controller holds: panel 1, then 2.
-        BroadCastPanes panes(driver);
-        for (int p = 1; p <= kPanelsRead; ++p)
-            if (!panes.UploadBroadCastPanel(*first, p, u.Link()))
-                break;
-        if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))
-            va310->PlaceUploadedPanels();
-        // A cancel during the panels' read ends the command as at any other item.
-        if (RowTransfer::CancelRequested()) {
-            ModPublic::g_bOperating = false;
-            RowTransfer::EndCancelled();
-            CommandDisplay::Reset();
-            return false;
-        }
-        return true;
+    if (first->BroadCasts().Count() > 0)
+        return PanelKeys(u, *first);
+    // The panels the project lacks are made from what the controller holds: panel 1, then 2.
+    BroadCastPanes panes(driver);
+    for (int p = 1; p <= kPanelsRead; ++p)
+        if (!panes.UploadBroadCastPanel(*first, p, u.Link()))
+            break;
+    if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))
+        va310->PlaceUploadedPanels();
+    // A cancel during the panels' read ends the command as at any other item.
+    if (RowTransfer::CancelRequested()) {
+        ModPublic::g_bOperating = false;
+        RowTransfer::EndCancelled();
+        CommandDisplay::Reset();
+        return false;
     }
-    int position = 0;
-    for (const auto& panel : first->BroadCasts()) {
-        ++position;
-        if (!panel)
-            continue;
-        u.BeginStage(kPanelKeys);
-        int failed = 0;
-        int done = 0;
-        for (const auto& key : *panel) {
-            if (!key)
-                continue;
-            const QString word = PanelWord(key->BroadCastType());
-            const QString head = word.isEmpty() ? QString() : word + QString::number(position) + QStringLiteral("键");
-            if (!u.Item([&] { return key->Upload(u.Link()); }, {},
-                    head.isEmpty() ? QString() : QStringLiteral("上传出错: ") + head + QString::number(key->KeyNo()),
-                    head.isEmpty() ? QString() : QStringLiteral(" ") + head))
-                return false;
-            if (u.LastFailed() && !Va310WholeTransfers::PanelGoesOn(failed, done))
-                break;
-            if (u.LastFailed())
-                ++failed;
-            ++done;
-        }
-    }
-    u.EndStage();
     return true;
 }
 
@@ -222,7 +238,9 @@ bool UploadDevices(WholeUpload& u)
     ClsControlInfoDriver& driver = u.Driver();
     if (driver.loops().Count() == 0)
         return true;
+    // The bar counts 242 a loop; the counter itself stops at 242.
     u.BeginStage(kSentAddresses * driver.loops().Count());
+    u.CapCount(kSentAddresses);
     for (const auto& loop : driver.loops()) {
         if (!loop)
             continue;
@@ -245,25 +263,7 @@ bool UploadEquations(WholeUpload& u)
     // Without the panel's totals, or with no equation there, the kind is passed over.
     if (!driver.GetControllerInformation() || driver.TotalEquNormal() <= 0)
         return true;
-    return u.OneListEquations(driver.TotalEquNormal());
-}
-
-bool UploadKeys(WholeUpload& u)
-{
-    KeyCollection& keys = u.Driver().handkeys();
-    if (keys.Count() == 0)
-        return true;
-    u.BeginStage(keys.Count());
-    for (const auto& key : keys) {
-        if (!key)
-            continue;
-        // The key's own read binds it to the device of the first loop at the address read.
-        if (!u.Item([&] { return key->Upload(u.Link()); }, {},
-                QStringLiteral("上传出错: 手动键 ") + QString::number(key->ID()), QStringLiteral(" 手动键:")))
-            return false;
-    }
-    u.EndStage();
-    return true;
+    return u.OneListEquations(std::min<int>(driver.TotalEquNormal(), kHighestEquationNumber));
 }
 } // namespace
 
@@ -277,26 +277,26 @@ bool PanelGoesOn(int failed, int done)
 std::vector<std::function<bool(WholeDownload&)>> DownloadSteps()
 {
     return {
-        [](WholeDownload& d) { return DownloadUnits(d, d.Driver().Repeaters(), QStringLiteral("显示盘")); },
-        DownloadMultiKz,
+        [](WholeDownload& d) { return PeripheralUnits(d, d.Driver().Repeaters(), QStringLiteral("显示盘")); },
+        [](WholeDownload& d) { return MultiKzPoints(d); },
         DownloadPanels,
-        [](WholeDownload& d) { return DownloadUnits(d, d.Driver().NetNodes(), QStringLiteral("网络节点")); },
+        [](WholeDownload& d) { return PeripheralUnits(d, d.Driver().NetNodes(), QStringLiteral("网络节点")); },
         [](WholeDownload& d) { return d.Devices(); },
         [](WholeDownload& d) { return d.Equations(); },
-        DownloadKeys,
+        [](WholeDownload& d) { return HandKeys(d); },
     };
 }
 
 std::vector<std::function<bool(WholeUpload&)>> UploadSteps()
 {
     return {
-        [](WholeUpload& u) { return UploadUnits(u, u.Driver().Repeaters(), QStringLiteral("显示盘")); },
-        UploadMultiKz,
+        [](WholeUpload& u) { return PeripheralUnits(u, u.Driver().Repeaters(), QStringLiteral("显示盘")); },
+        [](WholeUpload& u) { return MultiKzPoints(u); },
         UploadPanels,
-        [](WholeUpload& u) { return UploadUnits(u, u.Driver().NetNodes(), QStringLiteral("网络节点")); },
+        [](WholeUpload& u) { return PeripheralUnits(u, u.Driver().NetNodes(), QStringLiteral("网络节点")); },
         UploadDevices,
         UploadEquations,
-        UploadKeys,
+        [](WholeUpload& u) { return HandKeys(u); },
     };
 }
 } // namespace Va310WholeTransfers

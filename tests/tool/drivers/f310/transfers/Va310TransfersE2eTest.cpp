@@ -7,8 +7,8 @@
 //  - a cancel in the middle, a declined question, a panel that stops answering;
 //  - the pane rules: addresses above 242 off the link, the key sent after its device, the hand-key
 //    address check and write-back, the equation slot walk, the zone compare-all.
+#include "CancelAfter.h"
 #include "ClsBroadCast.h"
-#include "ClsComm.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
@@ -22,23 +22,15 @@
 #include "CommandDisplay.h"
 #include "EquationText.h"
 #include "FamilyRecords.h"
-#include "FlexGrid.h"
-#include "FrmMsgBox.h"
-#include "ModPublic.h"
-#include "PrompterGuard.h"
 #include "Recordset.h"
-#include "SimPanelLine.h"
-#include "TestProgramFolder.h"
+#include "TransferE2eTest.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
-constexpr int kPort = 1;
 constexpr int kPanelAddress = 5;
-constexpr int kPollMs = 2;
 constexpr int kDevices = 42;
 constexpr int kHighAddress = 245; // on a 220 loop only: never on the link
 constexpr int kRepeaters = 3;
@@ -79,88 +71,25 @@ QString Content(int n)
         + EquationText::GetContentFromRealContent(Real(n));
 }
 
-// Sets g_bCancel once the message loop has run `turns` times (each transferred item lets it run once).
-class CancelAfter
-{
-public:
-    explicit CancelAfter(int turns)
-        : m_left(turns)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (--m_left <= 0) {
-                ModPublic::g_bCancel = true;
-                m_timer.stop();
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    int m_left;
-};
-
-class Va310TransfersE2eTest : public ::testing::TestWithParam<int>
+class Va310TransfersE2eTest : public DriverTransferE2eTest<ClsControlInfoVa310, ::testing::TestWithParam<int>>
 {
 protected:
+    Va310TransfersE2eTest()
+        : DriverTransferE2eTest(kPanelAddress)
+    {
+    }
+    int PanelType() const override { return Type(); }
+
     void SetUp() override
     {
-        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        DriverTransferE2eTest::SetUp();
         if (HasFatalFailure())
             return;
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        FrmMsgBox::Unload();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_nComPort = kPort;
-        SimPanelLine::NewClient();
-        if (HasFatalFailure())
-            return;
-        m_line.Serve(ClsComm::ProtocolCode(Type()), kPanelAddress, kPollMs);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
-        ModPublic::g_bComFound = true;
-        m_driver = NewDriver(1);
         Fill(*m_driver, true);
-    }
-
-    void TearDown() override
-    {
-        m_line.Stop();
-        if (m_driver)
-            m_driver->m_detail.m_MSFDetailGrid.release();
-        ModPublic::g_objComm.reset();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::ReleaseDatabase();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_bComFound = false;
-        FrmMsgBox::Unload();
     }
 
     virtual int Type() const { return GetParam(); }
     bool NewStandard() const { return Type() == ClsControlInfo::kType310New; }
-
-    std::shared_ptr<ClsControlInfoVa310> NewDriver(int id)
-    {
-        auto d = std::make_shared<ClsControlInfoVa310>();
-        d->SetControllerType(Type());
-        d->SetControllerID(id);
-        d->ID = kPanelAddress;
-        d->SetbSaved(true);
-        ModPublic::g_colControllers.Add(d, NumberKey(id));
-        ModPublic::g_curController = d;
-        return d;
-    }
 
     // Loop 1 with its devices, repeaters, network nodes, keys, equations and (220) the multi-line
     // points and broadcast panel 1; with `values` every item defined, else the same items empty.
@@ -266,13 +195,7 @@ protected:
     // A pane grid bound as the driver's detail grid: rows numbered by `numbers` in column 0.
     ui::FlexGrid& BindGrid(const std::vector<int>& numbers, int cols)
     {
-        m_grid = std::make_unique<ui::FlexGrid>();
-        m_grid->SetCols(cols);
-        m_grid->SetRows(static_cast<int>(numbers.size()) + 1);
-        for (std::size_t r = 0; r < numbers.size(); ++r)
-            m_grid->SetTextMatrix(static_cast<int>(r) + 1, 0, QString::number(numbers[r]));
-        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
-        return *m_grid;
+        return ShowGrid(m_driver, NumberedGrid(numbers, cols));
     }
     std::vector<int> DeviceRows()
     {
@@ -291,33 +214,17 @@ protected:
     }
     ui::FlexGrid& ShowKeys()
     {
-        std::vector<int> rows;
-        for (int k = 1; k <= kKeys; ++k)
-            rows.push_back(k);
-        ui::FlexGrid& grid = BindGrid(rows, 5);
+        ui::FlexGrid& grid = BindGrid(Numbers(kKeys), 5);
         for (int k = 1; k <= kKeys; ++k)
             grid.SetTextMatrix(k, 1, QString::number(k));
         return grid;
     }
 
-    int Count(const QString& section)
-    {
-        return m_line.WithPanel([&section](panelsim::SimPanel& panel) { return panel.Store().Count(section); });
-    }
-    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
-    static bool Logged(const QString& line) { return FrmMsgBox::Text().contains(line); }
-    static std::string Log() { return FrmMsgBox::Text().toStdString(); }
     void DownloadWhole()
     {
         m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
         Click(QStringLiteral("download"), kController);
     }
-
-    TestProgramFolder m_folder;
-    PrompterGuard m_prompter;
-    SimPanelLine m_line;
-    std::shared_ptr<ClsControlInfoVa310> m_driver;
-    std::unique_ptr<ui::FlexGrid> m_grid;
 };
 
 // The whole-controller tests run on both types; the pane tests on the type their rule is about.
@@ -454,10 +361,7 @@ TEST_F(Va310TransfersE2e220, DevicePaneKeepsAddressesAbove242OffTheLink)
 
 TEST_F(Va310TransfersE2e20, PanelThatStopsAnsweringGivesEachRowItsLine)
 {
-    std::vector<int> rows;
-    for (int s = 1; s <= kRepeaters; ++s)
-        rows.push_back(s);
-    ui::FlexGrid& grid = BindGrid(rows, 3);
+    ui::FlexGrid& grid = BindGrid(Numbers(kRepeaters), 3);
     grid.SetRow(1);
     grid.SetRowSel(2);
     m_line.Stop();
@@ -473,10 +377,7 @@ TEST_F(Va310TransfersE2e20, PanelThatStopsAnsweringGivesEachRowItsLine)
 
 TEST_F(Va310TransfersE2e20, RepeaterPaneDownloadsAndReadsItsUnits)
 {
-    std::vector<int> rows;
-    for (int s = 1; s <= kRepeaters; ++s)
-        rows.push_back(s);
-    ui::FlexGrid& grid = BindGrid(rows, 3);
+    ui::FlexGrid& grid = BindGrid(Numbers(kRepeaters), 3);
     Click(QStringLiteral("downloadall"), kRepeaterPane);
     EXPECT_TRUE(Logged(QStringLiteral("下载  显示盘成功"))) << Log();
     (*m_driver->Repeaters().Item(NumberKey(2)))->SetDescription(QString());

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <functional>
 
 namespace
 {
@@ -525,6 +526,101 @@ TEST_F(Ch4600EditingTest, CountMenuHoldsEachPanesLimit)
     }
     EXPECT_EQ((*Driver(2)->zones().Item(NumberKey(2)))->Description(), QStringLiteral("ABCDEFG2"));
     EXPECT_EQ(Device(3).Description(), QStringLiteral("ABCDEFG11"));
+}
+
+// Block count and clear of the grid menus as one table applied in turn on the device grid of loop 2,
+// whose devices are bound to keys of two hand-key panels of loop 1, and on the multi-line grid: the
+// hand-key column moves the bound keys and starts again at each new panel (1 up, 64 down), the clear
+// releases the named keys; the description columns write through to the records.
+TEST_F(Ch4600EditingTest, BlockCountAndClearOfTheSelectedCells)
+{
+    QStringList more { Key(1, 1, 1, 5, 7, "020001"), Key(1, 1, 1, 6, 7, "020002") };
+    for (int k = 1; k <= 8; ++k)
+        more << Key(1, 1, 2, k, 3, k == 5 ? "020003" : k == 6 ? "020004" : "000000");
+    static const char* const kCodes[] = { "020001", "020002", "020003", "020004" };
+    for (int a = 1; a <= 4; ++a)
+        more << DeviceRow(1, { 2, a, 7, 1, true, 1, kCodes[a - 1], "模块", 1, a <= 2 ? 1 : 2, a % 2 ? 5 : 6 });
+    Start(290, more);
+    // Keys 1-8 of panel 1 are seeded by Start; 5 and 6 are replaced above.
+    struct Case {
+        const char* name;
+        const char* pane; // DEVICES: loop 2; MULTIKZ: panel 1 of loop 1
+        int col;
+        int from; // the start row (the grid's Row)
+        int to; // RowSel
+        int menu; // 1 up, 3 down, 5 clear
+        std::vector<const char*> cells; // rows 1..4 of the column afterwards
+        std::function<void()> check;
+    };
+    const auto keyOf = [](int panel, int key) { return PanelKey(1, panel, key); };
+    const Case cases[] = {
+        { "hand keys up: the second panel starts again at 1", "DEVICES", 9, 1, 4, 1, { "5", "6", "1", "2" },
+            [&] {
+                EXPECT_EQ(keyOf(2, 1)->DeviceNumber(), QStringLiteral("020003"));
+                EXPECT_EQ(keyOf(2, 1)->DevAddress(), 3);
+                EXPECT_EQ(keyOf(2, 5)->DeviceNumber(), QStringLiteral("000000"));
+                EXPECT_EQ(keyOf(2, 5)->Devtype(), 0);
+                EXPECT_EQ(Device(3, 2).traycode(), 1);
+                EXPECT_EQ(Device(3, 2).traynum(), 2);
+            } },
+        { "hand keys down, selected upwards: the first panel starts again at 64", "DEVICES", 9, 4, 1, 3,
+            { "63", "64", "1", "2" },
+            [&] {
+                // The keys 5 and 6 the devices leave are released.
+                EXPECT_EQ(keyOf(1, 5)->DeviceNumber(), QStringLiteral("000000"));
+                EXPECT_EQ(keyOf(1, 6)->DeviceNumber(), QStringLiteral("000000"));
+                EXPECT_EQ(Device(2, 2).traycode(), 64);
+                EXPECT_EQ(keyOf(2, 2)->DeviceNumber(), QStringLiteral("020004"));
+            } },
+        { "hand keys cleared: loop, panel and key 0, the named keys released", "DEVICES", 9, 3, 4, 5,
+            { "63", "64", "0", "0" },
+            [&] {
+                for (int a = 3; a <= 4; ++a) {
+                    EXPECT_EQ(Device(a, 2).trayroad(), 0) << a;
+                    EXPECT_EQ(Device(a, 2).traynum(), 0) << a;
+                    EXPECT_EQ(Device(a, 2).traycode(), 0) << a;
+                    EXPECT_EQ(Device(a, 2).ModifyFlag(), RecordState::kModified) << a;
+                }
+                EXPECT_EQ(m_main->MSFGridDevicesDetail->TextMatrix(3, 7), QStringLiteral("0"));
+                EXPECT_EQ(m_main->MSFGridDevicesDetail->TextMatrix(4, 8), QStringLiteral("0"));
+                for (int k = 1; k <= 2; ++k) {
+                    EXPECT_EQ(keyOf(2, k)->DeviceNumber(), QStringLiteral("000000")) << k;
+                    EXPECT_EQ(keyOf(2, k)->Devtype(), 0) << k;
+                    EXPECT_EQ(keyOf(2, k)->ModifyFlag(), RecordState::kModified) << k;
+                }
+            } },
+        { "descriptions without a number get one", "DEVICES", 6, 2, 4, 1, { "模块", "模块1", "模块2", "模块3" },
+            [&] { EXPECT_EQ(Device(4, 2).Description(), QStringLiteral("模块3")); } },
+        { "descriptions cleared", "DEVICES", 6, 1, 2, 5, { "", "", "模块2", "模块3" },
+            [&] { EXPECT_EQ(Device(2, 2).Description(), QString()); } },
+        { "point descriptions counted down", "MULTIKZ", 7, 1, 3, 3, { "风机1", "风机0", "风机0", "风机" },
+            [&] {
+                const auto& panel = **LoopOf(1).MultiKzs()->Item(1);
+                EXPECT_EQ((*panel.Item(NumberKey(2)))->Description(), QStringLiteral("风机0"));
+            } },
+        // Left open by the menu's design: the multi-line pane clears as the other panes do.
+        { "point descriptions cleared", "MULTIKZ", 7, 1, 2, 5, { "", "", "风机0", "风机" },
+            [&] {
+                const auto& panel = **LoopOf(1).MultiKzs()->Item(1);
+                EXPECT_EQ((*panel.Item(NumberKey(1)))->Description(), QString());
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool devices = QByteArray(c.pane) == "DEVICES";
+        ui::FlexGrid& grid = devices ? ShowLoop(2) : *m_main->MSFGridMultiKzDetail;
+        if (!devices)
+            Show("MULTIKZ", "MULTIKZ", 11);
+        ASSERT_TRUE(SelectRows(grid, c.from, c.to, c.col));
+        chosen = c.menu;
+        popups.clear();
+        ASSERT_TRUE(ClickCell(grid, c.from, c.col, Qt::RightButton));
+        ASSERT_EQ(popups, std::vector<QString> { QStringLiteral("menuChangeNumber") });
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_EQ(grid.TextMatrix(r, c.col), QString::fromUtf8(c.cells[r - 1])) << r;
+        c.check();
+        EXPECT_TRUE(ModPublic::g_bModified);
+    }
 }
 
 // The equation dialog on a number cell: the text is laid out again with the 4-digit number, and the

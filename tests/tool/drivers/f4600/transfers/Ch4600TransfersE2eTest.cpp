@@ -11,39 +11,24 @@
 //  - the family's pane rules on the multi-line pane (question, asked twice for the selected rows,
 //    closing line), and a panel of which only some points are stored.
 
-#include "ClsBroadCast740Ch.h"
-#include "ClsComm.h"
+#include "CancelAfter.h"
 #include "ClsControlInfoCh4600.h"
-#include "ClsDatabase.h"
 #include "ClsEquationInfoCh4600.h"
-#include "ClsKeyInfoCh4600.h"
-#include "ClsLoopInfoCh4600.h"
-#include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
 #include "EquationText.h"
-#include "FlexGrid.h"
-#include "FrmMsgBox.h"
-#include "ModPublic.h"
-#include "PrompterGuard.h"
-#include "SimPanelLine.h"
-#include "TestProgramFolder.h"
-#include "clsDevInfoCh4600.h"
+#include "PanelLoopItems.h"
+#include "TransferE2eTest.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
 
-constexpr int kPort = 1;
+using PanelLoopItems::kPointsPerPanel;
 constexpr int kPanelAddress = 3;
-constexpr int kPollMs = 2;
 constexpr int kType = ClsControlInfo::kType4600New; // batch family, multi-line and broadcast panels
-constexpr int kKeysPerPanel = 64;
-constexpr int kPointsPerPanel = 14;
 constexpr int kDevices = 6;
-constexpr int kBroadCastKeys = 90;
 constexpr int kEquations = 2;
 const QString kController = QStringLiteral("TLBControllerInfor");
 const QString kMultiKz = QStringLiteral("TLBMultiKzDetail");
@@ -75,151 +60,20 @@ QString Content(int n, const QString& real)
         + EquationText::GetContentFromRealContent(real);
 }
 
-// Sets g_bCancel once the message loop has run `turns` times (each transferred item lets it run once).
-class CancelAfter
-{
-public:
-    explicit CancelAfter(int turns)
-        : m_left(turns)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (--m_left <= 0) {
-                ModPublic::g_bCancel = true;
-                m_timer.stop();
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    int m_left;
-};
-
-class Ch4600TransfersE2eTest : public ::testing::Test
+class Ch4600TransfersE2eTest : public DriverTransferE2eTest<ClsControlInfoCh4600>
 {
 protected:
-    void SetUp() override
+    Ch4600TransfersE2eTest()
+        : DriverTransferE2eTest(kPanelAddress)
     {
-        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
-        if (HasFatalFailure())
-            return;
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        FrmMsgBox::Unload();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_nComPort = kPort;
-        SimPanelLine::NewClient();
-        if (HasFatalFailure())
-            return;
-        m_line.Serve(ClsComm::ProtocolCode(kType), kPanelAddress, kPollMs);
-        if (HasFatalFailure())
-            return;
-        m_driver = NewDriver(1);
-        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
-        ModPublic::g_bComFound = true;
     }
-
-    void TearDown() override
-    {
-        m_line.Stop();
-        if (m_driver)
-            m_driver->m_detail.m_MSFDetailGrid.release();
-        ModPublic::g_objComm.reset();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_curNode.reset();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::ReleaseDatabase();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_bComFound = false;
-        FrmMsgBox::Unload();
-    }
-
-    std::shared_ptr<ClsControlInfoCh4600> NewDriver(int controllerId)
-    {
-        auto driver = std::make_shared<ClsControlInfoCh4600>();
-        driver->SetControllerID(controllerId);
-        driver->SetControllerType(kType);
-        driver->ID = kPanelAddress;
-        driver->SetbSaved(true);
-        ModPublic::g_colControllers.Add(driver, NumberKey(controllerId));
-        ModPublic::g_curController = driver;
-        return driver;
-    }
+    int PanelType() const override { return kType; }
 
     // Loop 1 with kDevices registered devices (device 2 bound to key 2 of hand-key panel 1), hand-key
     // panel 1, multi-line panel 1, broadcast panel 1 and two equations.
     void FillController(ClsControlInfoCh4600& c)
     {
-        auto loop = std::make_shared<ClsLoopInfoCh4600>();
-        loop->SetLoopNumber(1);
-        loop->SetControllerID(c.ControllerID());
-        c.loops().Add(loop, NumberKey(1));
-        for (int a = 1; a <= kDevices; ++a) {
-            auto d = std::make_shared<clsDevInfoCh4600>();
-            d->SetControllerID(c.ControllerID());
-            d->SetLoopNumber(1);
-            d->Setonecode(a);
-            d->SetDeviceNumber(QStringLiteral("1010%1").arg(a, 2, 10, QLatin1Char('0')));
-            d->SetDeviceType(a == 2 ? 3 : 2);
-            d->SetDescription(QStringLiteral("烟感%1").arg(a));
-            d->SetDevProperty(1);
-            d->SetRegisteredFlag(true);
-            if (a == 2) {
-                d->Settrayroad(1);
-                d->Settraynum(1);
-                d->Settraycode(2);
-            }
-            loop->Devices().Add(d, NumberKey(a));
-        }
-        auto keys = std::make_shared<KeyPanel>();
-        for (int k = 1; k <= kKeysPerPanel; ++k) {
-            auto key = std::make_shared<ClsKeyInfoCh4600>();
-            key->SetID(k);
-            key->SetKeyNum(k);
-            key->Setloopnum(1);
-            key->Setpanelnum(1);
-            key->SetControllerID(c.ControllerID());
-            key->SetDeviceNumber(
-                k == 2 ? QStringLiteral("101002") : QStringLiteral("3030%1").arg(k, 2, 10, QLatin1Char('0')));
-            key->SetDevtype(3);
-            keys->Add(key, NumberKey(k));
-        }
-        loop->handkeys().Add(keys);
-        auto points = std::make_shared<MultiKzPanel>();
-        for (int k = 1; k <= kPointsPerPanel; ++k) {
-            auto p = std::make_shared<ClsMultiKz740Ch>();
-            p->SetControllerID(c.ControllerID());
-            p->SetLoopNumber(1);
-            p->SetPanelNo(1);
-            p->SetKeyNo(k);
-            p->SetMultiKzNumber(QStringLiteral("2020%1").arg(k, 2, 10, QLatin1Char('0')));
-            p->SetMultiKzType(3);
-            p->SetmkzProperty(1);
-            p->SetDescription(QStringLiteral("多线%1").arg(k));
-            points->Add(p, NumberKey(k));
-        }
-        loop->MultiKzs()->Add(points);
-        auto broadcast = std::make_shared<BroadCastPanel>();
-        for (int k = 1; k <= kBroadCastKeys; ++k) {
-            auto b = std::make_shared<ClsBroadCast740Ch>();
-            b->SetControllerID(c.ControllerID());
-            b->SetLoopNumber(1);
-            b->SetPanelNo(1);
-            b->SetKeyNo(k);
-            b->SetBroadCastType(ClsBroadCast::kBroadcastType);
-            b->SetBroadCastNumber(QStringLiteral("4040%1").arg(k, 2, 10, QLatin1Char('0')));
-            broadcast->Add(b, NumberKey(k));
-        }
-        loop->BroadCasts().Add(broadcast);
+        PanelLoopItems::AddLoop(c, kDevices, true);
         for (int n = 1; n <= kEquations; ++n) {
             auto e = std::make_shared<ClsEquationInfoCh4600>();
             e->SetEquationID(n);
@@ -229,23 +83,18 @@ protected:
         }
     }
 
-    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
-
     void ShowMultiKzPanel()
     {
         ModPublic::g_curLoop = *m_driver->loops().Item(1);
         auto node = std::make_shared<ClsNodeType>();
         node->SetNodeType(QStringLiteral("MULTIKZ"), m_driver, 11);
         ModPublic::g_curNode = node;
-        m_grid = std::make_unique<ui::FlexGrid>();
-        m_grid->SetCols(8);
-        m_grid->SetRows(kPointsPerPanel + 1);
+        auto grid = NumberedGrid(Numbers(kPointsPerPanel), 8);
         for (int r = 1; r <= kPointsPerPanel; ++r) {
-            m_grid->SetTextMatrix(r, 0, QString::number(r));
-            m_grid->SetTextMatrix(r, 2, QStringLiteral("1"));
-            m_grid->SetTextMatrix(r, 3, QString::number(r));
+            grid->SetTextMatrix(r, 2, QStringLiteral("1"));
+            grid->SetTextMatrix(r, 3, QString::number(r));
         }
-        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
+        ShowGrid(m_driver, std::move(grid));
     }
 
     // Takes the points `keys` out of multi-line panel 1 of loop 1 (the loader makes only the stored
@@ -298,20 +147,6 @@ protected:
         SimPanelLine::NewClient();
         ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort));
     }
-
-    bool Logged(const QString& line) const { return FrmMsgBox::Text().contains(line); }
-    int Count(const QString& section)
-    {
-        return m_line.WithPanel(
-            [&section](panelsim::SimPanel& panel) { return panel.Store().Count(section); });
-    }
-    std::string Log() const { return FrmMsgBox::Text().toStdString(); }
-
-    TestProgramFolder m_folder;
-    PrompterGuard m_prompter;
-    SimPanelLine m_line;
-    std::shared_ptr<ClsControlInfoCh4600> m_driver;
-    std::unique_ptr<ui::FlexGrid> m_grid;
 };
 
 } // namespace
@@ -342,43 +177,8 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
     EXPECT_TRUE(ModPublic::g_bModified);
 
     ASSERT_EQ(m_driver->loops().Count(), 1);
-    ClsLoopInfo& from = **source->loops().Item(1);
-    ClsLoopInfo& to = **m_driver->loops().Item(NumberKey(1));
-    EXPECT_EQ(to.Devices().Count(), 242);
-    for (const auto& d : from.Devices()) {
-        const ClsDevInfo& u = **to.Devices().Item(NumberKey(d->onecode()));
-        EXPECT_EQ(u.DeviceNumber(), d->DeviceNumber()) << d->onecode();
-        EXPECT_EQ(u.DeviceType(), d->DeviceType()) << d->onecode();
-        EXPECT_EQ(u.Description().trimmed(), d->Description()) << d->onecode();
-        EXPECT_EQ(u.trayroad(), d->trayroad()) << d->onecode();
-        EXPECT_EQ(u.traynum(), d->traynum()) << d->onecode();
-        EXPECT_EQ(u.traycode(), d->traycode()) << d->onecode();
-        EXPECT_TRUE(u.RegisteredFlag()) << d->onecode();
-    }
-    // The bound hand key came with its device.
-    ASSERT_GE(to.handkeys().Count(), 1);
-    const ClsKeyInfo& key = **(*to.handkeys().Item(1))->Item(NumberKey(2));
-    EXPECT_EQ(key.DeviceNumber(), QStringLiteral("101002"));
-    // Multi-line panel 1 and no second one.
-    ASSERT_NE(to.MultiKzs(), nullptr);
-    ASSERT_EQ(to.MultiKzs()->Count(), 1);
-    const MultiKzPanel& fromPoints = **from.MultiKzs()->Item(1);
-    const MultiKzPanel& toPoints = **to.MultiKzs()->Item(1);
-    for (const auto& p : fromPoints) {
-        const ClsMultiKz& u = **toPoints.Item(NumberKey(p->KeyNo()));
-        EXPECT_EQ(u.MultiKzNumber(), p->MultiKzNumber()) << int(p->KeyNo());
-        EXPECT_EQ(u.MultiKzType(), p->MultiKzType()) << int(p->KeyNo());
-        EXPECT_EQ(u.Description().trimmed(), p->Description()) << int(p->KeyNo());
-    }
-    // Broadcast panel 1 and no second one.
-    ASSERT_EQ(to.BroadCasts().Count(), 1);
-    const BroadCastPanel& fromKeys = **from.BroadCasts().Item(1);
-    const BroadCastPanel& toKeys = **to.BroadCasts().Item(1);
-    for (const auto& b : fromKeys) {
-        const ClsBroadCast& u = **toKeys.Item(NumberKey(b->KeyNo()));
-        EXPECT_EQ(u.BroadCastNumber(), b->BroadCastNumber()) << int(b->KeyNo());
-        EXPECT_EQ(u.BroadCastType(), b->BroadCastType()) << int(b->KeyNo());
-    }
+    ASSERT_NO_FATAL_FAILURE(PanelLoopItems::ExpectSameItems(
+        **source->loops().Item(1), **m_driver->loops().Item(NumberKey(1))));
     // The one equation list.
     ASSERT_EQ(m_driver->Equations().Count(), kEquations);
     for (int i = 1; i <= kEquations; ++i)

@@ -8,42 +8,29 @@
 //    equations): download, then upload into an empty controller, and every item compared;
 //  - cancel and a panel that stops answering in the middle of a transfer.
 
-#include "ClsBroadCast740Ch.h"
-#include "ClsComm.h"
+#include "CancelAfter.h"
 #include "ClsControlInfoEn740.h"
-#include "ClsDatabase.h"
 #include "ClsDevInfoEn740.h"
 #include "ClsEquationInfoEn740.h"
-#include "ClsKeyInfoEn740.h"
-#include "ClsLoopInfoEn740.h"
-#include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
 #include "EquationListPane.h"
 #include "EquationText.h"
 #include "FamilyCommandRules.h"
-#include "FlexGrid.h"
-#include "FrmMsgBox.h"
-#include "ModPublic.h"
-#include "PrompterGuard.h"
-#include "SimPanelLine.h"
-#include "TestProgramFolder.h"
+#include "PanelLoopItems.h"
+#include "TransferE2eTest.h"
 
 #include <QJsonObject>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace
 {
 
-constexpr int kPort = 1;
+using PanelLoopItems::kKeysPerPanel;
+using PanelLoopItems::kPointsPerPanel;
 constexpr int kPanelAddress = 3;
-constexpr int kPollMs = 2;
 constexpr int kType = ClsControlInfo::kType740New; // protocol code 50, multi-line panels
-constexpr int kKeysPerPanel = 64;
-constexpr int kPointsPerPanel = 14;
 constexpr int kDevices = 6;
-constexpr int kBroadCastKeys = 90;
 const QString kYes = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
 const QString kHandKeys = QStringLiteral("TLBHandKeyDetail");
 const QString kMultiKz = QStringLiteral("TLBMultiKzDetail");
@@ -66,134 +53,21 @@ QString Content(int n, const QString& real)
         + EquationText::GetContentFromRealContent(real);
 }
 
-class En740TransfersE2eTest : public ::testing::Test
+// Controller 1 a new-standard 740 controller at the panel's address, current and in the project.
+class En740TransfersE2eTest : public DriverTransferE2eTest<ClsControlInfoEn740>
 {
 protected:
-    void SetUp() override
+    En740TransfersE2eTest()
+        : DriverTransferE2eTest(kPanelAddress)
     {
-        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
-        if (HasFatalFailure())
-            return;
-
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        FrmMsgBox::Unload();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_nComPort = kPort;
-        SimPanelLine::NewClient();
-        if (HasFatalFailure())
-            return;
-
-        const int code = ClsComm::ProtocolCode(kType);
-        m_line.Serve(code, kPanelAddress, kPollMs);
-        if (HasFatalFailure())
-            return;
-        m_driver = NewDriver(1);
-        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
-        ModPublic::g_bComFound = true;
     }
-
-    void TearDown() override
-    {
-        m_line.Stop();
-        if (m_driver)
-            m_driver->m_detail.m_MSFDetailGrid.release();
-        ModPublic::g_objComm.reset();
-        ModPublic::g_curController.reset();
-        ModPublic::g_curLoop.reset();
-        ModPublic::g_curNode.reset();
-        ModPublic::g_colControllers.Clear();
-        ModPublic::ReleaseDatabase();
-        ModPublic::g_bCancel = false;
-        ModPublic::g_bModified = false;
-        ModPublic::g_bOperating = false;
-        ModPublic::g_bComFound = false;
-        FrmMsgBox::Unload();
-    }
-
-    // A new-standard 740 controller at the panel's address, current and in the project.
-    std::shared_ptr<ClsControlInfoEn740> NewDriver(int controllerId)
-    {
-        auto driver = std::make_shared<ClsControlInfoEn740>();
-        driver->SetControllerID(controllerId);
-        driver->SetControllerType(kType);
-        driver->ID = kPanelAddress;
-        driver->SetbSaved(true);
-        ModPublic::g_colControllers.Add(driver, NumberKey(controllerId));
-        ModPublic::g_curController = driver;
-        return driver;
-    }
+    int PanelType() const override { return kType; }
 
     // Loop 1 with kDevices registered devices (device 2 bound to key 2 of hand-key panel 1), hand-key
     // panel 1, multi-line panel 1, (when asked) broadcast panel 1, two normal and one gas equation.
     void FillController(ClsControlInfoEn740& c, bool withBroadcastPanel = false)
     {
-        auto loop = std::make_shared<ClsLoopInfoEn740>();
-        loop->SetLoopNumber(1);
-        loop->SetControllerID(c.ControllerID());
-        c.loops().Add(loop, NumberKey(1));
-        for (int a = 1; a <= kDevices; ++a) {
-            auto d = std::make_shared<ClsDevInfoEn740>();
-            d->SetControllerID(c.ControllerID());
-            d->SetLoopNumber(1);
-            d->Setonecode(a);
-            d->SetDeviceNumber(QStringLiteral("1010%1").arg(a, 2, 10, QLatin1Char('0')));
-            d->SetDeviceType(a == 2 ? 3 : 2);
-            d->SetDescription(QStringLiteral("烟感%1").arg(a));
-            d->SetDevProperty(1);
-            d->SetRegisteredFlag(true);
-            if (a == 2) {
-                d->Settrayroad(1);
-                d->Settraynum(1);
-                d->Settraycode(2);
-            }
-            loop->Devices().Add(d, NumberKey(a));
-        }
-        auto keys = std::make_shared<KeyPanel>();
-        for (int k = 1; k <= kKeysPerPanel; ++k) {
-            auto key = std::make_shared<ClsKeyInfoEn740>();
-            key->SetID(k);
-            key->SetKeyNum(k);
-            key->Setloopnum(1);
-            key->Setpanelnum(1);
-            key->SetControllerID(c.ControllerID());
-            key->SetDeviceNumber(
-                k == 2 ? QStringLiteral("101002") : QStringLiteral("3030%1").arg(k, 2, 10, QLatin1Char('0')));
-            key->SetDevtype(3);
-            keys->Add(key, NumberKey(k));
-        }
-        loop->handkeys().Add(keys);
-        auto points = std::make_shared<MultiKzPanel>();
-        for (int k = 1; k <= kPointsPerPanel; ++k) {
-            auto p = std::make_shared<ClsMultiKz740Ch>();
-            p->SetControllerID(c.ControllerID());
-            p->SetLoopNumber(1);
-            p->SetPanelNo(1);
-            p->SetKeyNo(k);
-            p->SetMultiKzNumber(QStringLiteral("2020%1").arg(k, 2, 10, QLatin1Char('0')));
-            p->SetMultiKzType(3);
-            p->SetmkzProperty(1);
-            p->SetDescription(QStringLiteral("多线%1").arg(k));
-            points->Add(p, NumberKey(k));
-        }
-        loop->MultiKzs()->Add(points);
-        auto broadcast = std::make_shared<BroadCastPanel>();
-        for (int k = 1; withBroadcastPanel && k <= kBroadCastKeys; ++k) {
-            auto b = std::make_shared<ClsBroadCast740Ch>();
-            b->SetControllerID(c.ControllerID());
-            b->SetLoopNumber(1);
-            b->SetPanelNo(1);
-            b->SetKeyNo(k);
-            b->SetBroadCastType(ClsBroadCast::kBroadcastType);
-            b->SetBroadCastNumber(QStringLiteral("4040%1").arg(k, 2, 10, QLatin1Char('0')));
-            broadcast->Add(b, NumberKey(k));
-        }
-        if (withBroadcastPanel)
-            loop->BroadCasts().Add(broadcast);
+        PanelLoopItems::AddLoop(c, kDevices, withBroadcastPanel);
         AddEquation(c.NormalEquations(), 1, Real(1, 101, false));
         AddEquation(c.NormalEquations(), 2, Real(2, 102, false));
         AddEquation(c.GasEquations(), 1, Real(3, 103, true));
@@ -209,25 +83,12 @@ protected:
         list.Add(e, NumberKey(n));
     }
 
-    void Click(const QString& key, const QString& toolbar) { m_driver->TLBButtonClick(key, toolbar); }
-
-    // A pane grid with column 0 numbered 1..n (and the panel number in column 2 when given).
-    void BindGrid(int rows, int cols)
-    {
-        m_grid = std::make_unique<ui::FlexGrid>();
-        m_grid->SetCols(cols);
-        m_grid->SetRows(rows + 1);
-        for (int r = 1; r <= rows; ++r)
-            m_grid->SetTextMatrix(r, 0, QString::number(r));
-        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
-    }
-
     void ShowHandKeyPanel()
     {
         ClsLoopInfo& loop = **m_driver->loops().Item(1);
         m_driver->Sethandkeys(*loop.handkeys().Item(1));
         ModPublic::g_curLoop = *m_driver->loops().Item(1);
-        BindGrid(kKeysPerPanel, 6);
+        BindGrid(m_driver, kKeysPerPanel, 6);
     }
 
     void ShowMultiKzPanel()
@@ -236,7 +97,7 @@ protected:
         auto node = std::make_shared<ClsNodeType>();
         node->SetNodeType(QStringLiteral("MULTIKZ"), m_driver, 11);
         ModPublic::g_curNode = node;
-        BindGrid(kPointsPerPanel, 8);
+        BindGrid(m_driver, kPointsPerPanel, 8);
         for (int r = 1; r <= kPointsPerPanel; ++r) {
             m_grid->SetTextMatrix(r, 2, QStringLiteral("1"));
             m_grid->SetTextMatrix(r, 3, QString::number(r));
@@ -246,23 +107,17 @@ protected:
     // The equation list grid as the view builds it: one row per equation, then the empty row.
     void ShowEquationList()
     {
-        m_grid = std::make_unique<ui::FlexGrid>();
-        m_grid->SetCols(4);
-        m_grid->SetRows(2);
+        auto grid = std::make_unique<ui::FlexGrid>();
+        grid->SetCols(4);
+        grid->SetRows(2);
         int i = 0;
         for (const auto& e : m_driver->Equations()) {
             ++i;
-            EquationListPane::WriteRow(*m_grid, e->Content(), i, false, 3);
+            EquationListPane::WriteRow(*grid, e->Content(), i, false, 3);
         }
-        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
+        ShowGrid(m_driver, std::move(grid));
     }
 
-    bool Logged(const QString& line) const { return FrmMsgBox::Text().contains(line); }
-    int Count(const QString& section)
-    {
-        return m_line.WithPanel(
-            [&section](panelsim::SimPanel& panel) { return panel.Store().Count(section); });
-    }
     void SetSystemTotal(const char* name, int value)
     {
         m_line.WithPanel([name, value](panelsim::SimPanel& panel) {
@@ -281,13 +136,7 @@ protected:
         };
         auto driver = std::make_shared<RuledDriver>();
         driver->SetCommandRules(rules);
-        driver->SetControllerID(2);
-        driver->SetControllerType(kType);
-        driver->ID = kPanelAddress;
-        driver->SetbSaved(true);
-        ModPublic::g_colControllers.Add(driver, NumberKey(2));
-        ModPublic::g_curController = driver;
-        m_driver = driver;
+        m_driver = AddDriver(driver, 2, kType);
     }
     void ArmNoAnswer(int times)
     {
@@ -298,34 +147,6 @@ protected:
     {
         m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Clear(); });
     }
-
-    TestProgramFolder m_folder;
-    PrompterGuard m_prompter;
-    SimPanelLine m_line;
-    std::shared_ptr<ClsControlInfoEn740> m_driver;
-    std::unique_ptr<ui::FlexGrid> m_grid;
-};
-
-// Sets g_bCancel once the message loop has run `turns` times (each transferred item lets it run once).
-class CancelAfter
-{
-public:
-    explicit CancelAfter(int turns)
-        : m_left(turns)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (--m_left <= 0) {
-                ModPublic::g_bCancel = true;
-                m_timer.stop();
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    int m_left;
 };
 
 } // namespace
@@ -468,46 +289,8 @@ TEST_F(En740TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControll
     EXPECT_TRUE(ModPublic::g_bModified);
 
     ASSERT_EQ(m_driver->loops().Count(), 1);
-    ClsLoopInfo& from = **source->loops().Item(1);
-    ClsLoopInfo& to = **m_driver->loops().Item(NumberKey(1));
-    EXPECT_EQ(to.Devices().Count(), 242);
-    for (const auto& d : from.Devices()) {
-        const ClsDevInfo& u = **to.Devices().Item(NumberKey(d->onecode()));
-        EXPECT_EQ(u.DeviceNumber(), d->DeviceNumber()) << d->onecode();
-        EXPECT_EQ(u.DeviceType(), d->DeviceType()) << d->onecode();
-        EXPECT_EQ(u.Description().trimmed(), d->Description()) << d->onecode();
-        EXPECT_EQ(u.DevProperty(), d->DevProperty()) << d->onecode();
-        EXPECT_EQ(u.trayroad(), d->trayroad()) << d->onecode();
-        EXPECT_EQ(u.traynum(), d->traynum()) << d->onecode();
-        EXPECT_EQ(u.traycode(), d->traycode()) << d->onecode();
-        EXPECT_TRUE(u.RegisteredFlag()) << d->onecode();
-    }
-    // The bound hand key came with its device.
-    ASSERT_GE(to.handkeys().Count(), 1);
-    const ClsKeyInfo& key = **(*to.handkeys().Item(1))->Item(NumberKey(2));
-    EXPECT_EQ(key.DeviceNumber(), QStringLiteral("101002"));
-    EXPECT_EQ(key.Devtype(), 3);
-    // Multi-line panel 1, and no second panel.
-    ASSERT_NE(to.MultiKzs(), nullptr);
-    ASSERT_EQ(to.MultiKzs()->Count(), 1);
-    const MultiKzPanel& fromPoints = **from.MultiKzs()->Item(1);
-    const MultiKzPanel& toPoints = **to.MultiKzs()->Item(1);
-    for (const auto& p : fromPoints) {
-        const ClsMultiKz& u = **toPoints.Item(NumberKey(p->KeyNo()));
-        EXPECT_EQ(u.MultiKzNumber(), p->MultiKzNumber()) << int(p->KeyNo());
-        EXPECT_EQ(u.MultiKzType(), p->MultiKzType()) << int(p->KeyNo());
-        EXPECT_EQ(u.mkzProperty(), p->mkzProperty()) << int(p->KeyNo());
-        EXPECT_EQ(u.Description().trimmed(), p->Description()) << int(p->KeyNo());
-    }
-    // Broadcast panel 1, and no second panel.
-    ASSERT_EQ(to.BroadCasts().Count(), 1);
-    const BroadCastPanel& fromKeys = **from.BroadCasts().Item(1);
-    const BroadCastPanel& toKeys = **to.BroadCasts().Item(1);
-    for (const auto& b : fromKeys) {
-        const ClsBroadCast& u = **toKeys.Item(NumberKey(b->KeyNo()));
-        EXPECT_EQ(u.BroadCastNumber(), b->BroadCastNumber()) << int(b->KeyNo());
-        EXPECT_EQ(u.BroadCastType(), b->BroadCastType()) << int(b->KeyNo());
-    }
+    ASSERT_NO_FATAL_FAILURE(PanelLoopItems::ExpectSameItems(
+        **source->loops().Item(1), **m_driver->loops().Item(NumberKey(1))));
     // Both equation lists.
     for (auto [a, b] : { std::pair(&source->NormalEquations(), &m_driver->NormalEquations()),
              std::pair(&source->GasEquations(), &m_driver->GasEquations()) }) {

@@ -1,0 +1,452 @@
+// A full controller of every family and standard exported into a definition workbook and imported
+// again comes back the same: from the tool's own .xlsx, from the same workbook rewritten by another
+// program (openpyxl), and from a workbook of the older format (.xls, written by xlwt). Workbooks of the
+// older standard have seven sheets. The TS4600 and the NB4600, which no option imports, write rows
+// that read back as the controller holds its items. And the data dialog opens an .xls workbook.
+#include "ClsControlInfoCh4600.h"
+#include "ClsControlInfoVa310.h"
+#include "ClsRecordInfo.h"
+#include "CommandButton.h"
+#include "DataOpsFixture.h"
+#include "DefineTemplate.h"
+#include "ExchangeFamily.h"
+#include "FrmDataOperator.h"
+#include "FullController.h"
+#include "OptionButton.h"
+#include "RunFrame.h"
+#include "WorkbookExport.h"
+#include "WorkbookFiles.h"
+#include "WorkbookImport.h"
+#include "XlsFile.h"
+#include "XlsxFile.h"
+#include "XlsxWriter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace
+{
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+enum class Writer { Tool, OpenPyXl, Xlwt };
+
+class WorkbookRoundTripTest : public DataOpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataOpsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ClsControlInfoCh4600::RegisterDriver();
+        ClsControlInfoVa310::RegisterDriver();
+    }
+    void TearDown() override
+    {
+        DataOpsFixture::TearDown();
+        for (int type : { 190, 193, 290, 20, 220 })
+            ControllerDrivers::Unregister(type);
+    }
+
+    Workbook Template()
+    {
+        QString error;
+        std::optional<Workbook> t = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
+        EXPECT_TRUE(t.has_value()) << error.toStdString();
+        return t ? *t : Workbook();
+    }
+
+    // The controller exported into `path` (no event records), as the dialog's export writes it.
+    void Export(const ClsControlInfo& c, const QString& path)
+    {
+        QuietRunFrame frame;
+        WorkbookExport exporter(frame, c);
+        exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
+        XlsxWriter out(Template(), path);
+        bool cancelled = true;
+        EXPECT_EQ(exporter.Run(out, cancelled), 0);
+        EXPECT_FALSE(cancelled);
+        QString error;
+        EXPECT_TRUE(out.Commit(&error)) << error.toStdString();
+    }
+
+    // The workbook at `path` without the sheets named (a workbook of the older standard).
+    void DropSheets(const QString& path, const QStringList& names)
+    {
+        QString error;
+        std::optional<Workbook> book = XlsxFile::Read(path, &error);
+        ASSERT_TRUE(book.has_value()) << error.toStdString();
+        Workbook kept;
+        for (const WorkbookSheet& s : book->Sheets())
+            if (!names.contains(s.Name()))
+                kept.AddSheet(s.Name()) = s;
+        ASSERT_TRUE(XlsxFile::Write(kept, path, &error)) << error.toStdString();
+    }
+
+    // The workbook rewritten by a python fixture generator; false when its module is not installed.
+    bool Rewrite(const char* script, const char* module, const QString& from, const QString& to)
+    {
+        if (QProcess::execute(kPython, { "-c", QStringLiteral("import %1").arg(module) }) != 0)
+            return false;
+        QProcess rewrite;
+        rewrite.start(kPython,
+            { QStringLiteral(QEL_SOURCE_DIR "/tests/tool/dataops/") + QString::fromLatin1(script), from,
+                to });
+        EXPECT_TRUE(rewrite.waitForFinished(60000));
+        EXPECT_EQ(rewrite.exitCode(), 0) << rewrite.readAllStandardError().toStdString();
+        return true;
+    }
+
+    // The workbook imported as a new controller of the family, numbered 1, as the dialog imports it.
+    std::shared_ptr<ClsControlInfo> Import(const QString& path, ExchangeFamily::Option option)
+    {
+        QString error;
+        const std::unique_ptr<WorkbookInput> book = WorkbookFiles::OpenForReading(path, &error);
+        EXPECT_NE(book, nullptr) << error.toStdString();
+        if (!book)
+            return nullptr;
+        const ExchangeFamily& family = ExchangeFamily::Of(option);
+        const int type = WorkbookImport::TypeFor(family, *book);
+        auto c = ControllerDrivers::Create(type);
+        c->ID = 1;
+        c->SetControllerID(1);
+        c->SetControllerType(type);
+        const Workbook templ = Template();
+        QuietRunFrame frame;
+        WorkbookImport importer(frame, family, *c, templ);
+        EXPECT_TRUE(WorkbookFiles::OlderFormat(path) || importer.Check(*book));
+        EXPECT_EQ(importer.Run(*book), WorkbookImport::Outcome::Done);
+        return c;
+    }
+};
+
+void ExpectSameDump(const QStringList& exported, const QStringList& imported)
+{
+    EXPECT_EQ(imported.size(), exported.size());
+    for (int i = 0; i < std::min(imported.size(), exported.size()); ++i)
+        if (imported[i] != exported[i]) {
+            ADD_FAILURE() << "first difference at line " << i << ":\n  exported " << exported[i].toStdString()
+                          << "\n  imported " << imported[i].toStdString();
+            return;
+        }
+}
+
+struct TripCase {
+    const char* name;
+    ExchangeFamily::Option option;
+    FullController::Shape shape;
+    Writer writer;
+};
+
+void PrintTo(const TripCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FamilyTripTest : public WorkbookRoundTripTest, public testing::WithParamInterface<TripCase>
+{
+};
+
+TEST_P(FamilyTripTest, ExportThenImportGivesTheSameController)
+{
+    const TripCase& c = GetParam();
+    const auto original = FullController::Make(c.shape);
+    const bool olderStandard = c.shape.type < ClsControlInfo::kNewStandardThreshold;
+    // Broadcast and telephone panels go into the workbook of the newer standard only.
+    if (olderStandard)
+        for (const auto& loop : original->loops())
+            loop->SetBroadCasts(std::make_shared<BroadCastPanels>());
+    const QStringList before = FullController::Dump(*original);
+    const QString path = File("trip.xlsx");
+    Export(*original, path);
+    // A workbook of the older standard has seven sheets, without the newer standard's panels.
+    if (olderStandard)
+        DropSheets(path, { "广播电话盘定义", "多线制定义" });
+    QString imported = path;
+    if (c.writer == Writer::OpenPyXl) {
+        imported = File("other.xlsx");
+        if (!Rewrite("rewrite_workbook.py", "openpyxl", path, imported))
+            GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
+    } else if (c.writer == Writer::Xlwt) {
+        imported = File("older.xls");
+        if (!Rewrite("rewrite_workbook_xls.py", "xlwt", path, imported))
+            GTEST_SKIP() << "python3-xlwt is not installed (scripts/install-deps installs it)";
+        EXPECT_TRUE(XlsFile::IsXls(imported));
+    }
+    // The older standard's workbook lacks the broadcast sheet, which every import looks for.
+    if (olderStandard)
+        m_prompter->answerMsgBox("Excel文件中不包含广播电话盘定义信息", prompter::vbOK);
+    const auto created = Import(imported, c.option);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->ControllerType(), c.shape.type);
+    EXPECT_EQ(typeid(*created), typeid(*original)); // the family's driver
+    ExpectSameDump(before, FullController::Dump(*created));
+    EXPECT_EQ(m_prompter->shown().size(), olderStandard ? 1u : 0u);
+}
+
+using CT = ClsControlInfo;
+const TripCase kTrips[] = {
+    { "F4600New", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1, 63 }, 6, false, 4 }, Writer::Tool },
+    { "F4600NewOpenPyXl", ExchangeFamily::Option::F4600, { CT::kType4600New, { 2, 64 }, 5, false, 4 },
+        Writer::OpenPyXl },
+    { "F4600NewXls", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1 }, 4, false, 4 }, Writer::Xlwt },
+    { "F4600", ExchangeFamily::Option::F4600, { CT::kType4600, { 1, 3 }, 5, false, 4 }, Writer::Tool },
+    { "F4600OpenPyXl", ExchangeFamily::Option::F4600, { CT::kType4600, { 1, 63 }, 5, false, 4 },
+        Writer::OpenPyXl },
+    { "F4600Xls", ExchangeFamily::Option::F4600, { CT::kType4600, { 4 }, 3, false, 4 }, Writer::Xlwt },
+    { "F740New", ExchangeFamily::Option::F7400, { CT::kType740New, { 1, 2 }, 9, true, 3 }, Writer::Tool },
+    { "F740NewOpenPyXl", ExchangeFamily::Option::F7400, { CT::kType740New, { 1, 5 }, 9, true, 3 },
+        Writer::OpenPyXl },
+    { "F740NewXls", ExchangeFamily::Option::F7400, { CT::kType740New, { 3 }, 8, true, 3 }, Writer::Xlwt },
+    { "F740", ExchangeFamily::Option::F7400, { CT::kType740, { 1, 2 }, 9, true, 3 }, Writer::Tool },
+    { "F740Xls", ExchangeFamily::Option::F7400, { CT::kType740, { 2 }, 8, true, 3 }, Writer::Xlwt },
+    { "F310New", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 6, false, 3 }, Writer::Tool },
+    { "F310NewOpenPyXl", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 6, false, 3 },
+        Writer::OpenPyXl },
+    { "F310NewXls", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 6, false, 3 }, Writer::Xlwt },
+    { "F310", ExchangeFamily::Option::F310, { CT::kType310, { 1 }, 6, false, 3 }, Writer::Tool },
+    { "F310OpenPyXl", ExchangeFamily::Option::F310, { CT::kType310, { 1 }, 6, false, 3 }, Writer::OpenPyXl },
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFamilyAndWriter, FamilyTripTest, testing::ValuesIn(kTrips),
+    [](const testing::TestParamInfo<TripCase>& info) { return std::string(info.param.name); });
+
+// The rows of a sheet read back from the file, columns 2.. of each data row joined by "|".
+QStringList Rows(const Workbook& book, const QString& sheet, int columns)
+{
+    QStringList rows;
+    const WorkbookSheet* s = book.Sheet(sheet);
+    for (int r = 3; s && !s->Cell(r, 1).isEmpty(); ++r) {
+        QStringList cells;
+        for (int c = 2; c <= columns; ++c)
+            cells << s->Cell(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString TypeText(int type)
+{
+    return CellValue::Digits(type, 2) + FullController::TypeName(type);
+}
+
+// No option imports a TS4600 or an NB4600; what their export writes reads back from the file as the
+// controller holds it: every registered device, every bound hand key (the NB4600's flat list), every
+// equation in its sheet form.
+TEST_F(WorkbookRoundTripTest, TheTS4600AndTheNB4600ReadBackAsTheyHoldTheirItems)
+{
+    for (const int type : { CT::kTypeTS4600, CT::kTypeNB4600 }) {
+        SCOPED_TRACE(type);
+        const auto c = FullController::Make({ type, { 1, 2 }, 4, false, 3 });
+        // A TS4600 device type of three digits is written whole.
+        const auto& typed = *(*c->loops().Item(1))->Devices().Item(NumberKey(5));
+        typed->SetDeviceType(101);
+        QStringList devices;
+        for (const auto& loop : c->loops())
+            for (const auto& d : loop->Devices())
+                if (d->RegisteredFlag())
+                    devices << QStringList(
+                        { QString::number(d->LoopNumber()), QString::number(d->onecode()), d->DeviceNumber(),
+                            CellValue::Digits(d->DeviceType(), 2) + d->DeviceTypeName(),
+                            QString::number(d->DevProperty()), d->Description(), "是" })
+                                   .join('|');
+        QStringList keys;
+        const auto addKey = [&](const ClsKeyInfo& k) {
+            if (k.DeviceNumber() != "000000")
+                keys << QStringList(
+                    { QString::number(k.loopnum()), QString::number(k.panelnum()),
+                        QString::number(k.KeyNum()), k.DeviceNumber(), TypeText(k.Devtype()) })
+                            .join('|');
+        };
+        for (const auto& k : c->handkeys())
+            addKey(*k);
+        for (const auto& loop : c->loops())
+            for (const auto& panel : loop->handkeys())
+                for (const auto& k : *panel)
+                    addKey(*k);
+        QStringList equations;
+        for (const auto& e : c->Equations())
+            equations << e->GetRealContent();
+
+        const QString path = File(QStringLiteral("t%1.xlsx").arg(type));
+        Export(*c, path);
+        QString error;
+        const std::optional<Workbook> book = XlsxFile::Read(path, &error);
+        ASSERT_TRUE(book.has_value()) << error.toStdString();
+        EXPECT_EQ(Rows(*book, "设备定义", 8), devices);
+        EXPECT_TRUE(devices.join('\n').contains("|101")) << "the three-digit type";
+        EXPECT_EQ(Rows(*book, "手动键定义", 6), keys);
+        EXPECT_EQ(keys.isEmpty(), type == CT::kTypeTS4600); // the TS4600's loops hold no panels here
+        QStringList read;
+        for (QString row : Rows(*book, "联动公式定义", 2))
+            read << row.remove(' ');
+        EXPECT_EQ(read, equations);
+        EXPECT_EQ(book->Sheet("联动公式定义")->Cell(1, 1), "联动公式（共4条）");
+    }
+}
+
+// The data dialog's import reads a workbook of the older format chosen in its open dialog, whose
+// filter offers both formats, whatever headings its sheets carry; a damaged one is refused naming
+// the file.
+TEST_F(WorkbookRoundTripTest, TheDataDialogImportsAWorkbookOfTheOlderFormat)
+{
+    const auto original = FullController::Make({ CT::kType740New, { 1 }, 5, true, 3 });
+    const QString path = File("from.xlsx");
+    Export(*original, path);
+    // The earlier program's workbooks carry headings of their own.
+    QString error;
+    std::optional<Workbook> edited = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(edited.has_value()) << error.toStdString();
+    edited->Sheet("设备定义")->SetText(2, 3, "地址");
+    ASSERT_TRUE(XlsxFile::Write(*edited, path, &error)) << error.toStdString();
+    if (!Rewrite("rewrite_workbook_xls.py", "xlwt", path, File("older.xls")))
+        GTEST_SKIP() << "python3-xlwt is not installed (scripts/install-deps installs it)";
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    click(dialog.Op7400);
+    m_prompter->answerOpen(File("older.xls")).answerMsgBox(prompter::vbOK);
+    click(dialog.cmdImportExcel);
+    ASSERT_EQ(m_prompter->shown().size(), 2u);
+    EXPECT_EQ(m_prompter->shown().at(0).file.filter, "Excel|*.xlsx;*.xls");
+    EXPECT_TRUE(m_prompter->shownTexts().at(1).startsWith("导入成功，共用时："))
+        << m_prompter->shownTexts().at(1).toStdString();
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    ExpectSameDump(
+        FullController::Dump(*original), FullController::Dump(**ModPublic::g_colControllers.Item(1)));
+
+    // A compound document that is no workbook.
+    QFile damaged(File("damaged.xls"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\x01'));
+    damaged.close();
+    m_prompter->answerOpen(File("damaged.xls")).answerMsgBox(prompter::vbOK);
+    click(dialog.cmdImportExcel);
+    EXPECT_EQ(m_prompter->shownTexts().last(),
+        QStringLiteral("不能读取Excel文件") + File("damaged.xls") + QStringLiteral("：Excel工作簿已损坏"));
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 1);
+}
+
+// The export replaces a file of the chosen name without a question; a template that lacks a sheet the
+// controller fills is said and the other sheets are written; without a template nothing is written.
+TEST_F(WorkbookRoundTripTest, TheExportReplacesAFileAndSaysWhatTheTemplateLacks)
+{
+    ModPublic::g_curController = FullController::Make({ CT::kType740New, { 1 }, 3, true, 3 });
+    const QString path = File("out.xlsx");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older file");
+    old.close();
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    // The texts shown after the save dialog.
+    const auto exportNow = [&] {
+        QTest::mouseClick(dialog.cmdExportExcel, Qt::LeftButton, {}, dialog.cmdExportExcel->rect().center());
+        return m_prompter->shownTexts().mid(m_prompter->shownTexts().lastIndexOf(QString()) + 1);
+    };
+    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+    QStringList shown = exportNow();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("导出成功，共用时：")) << shown[0].toStdString();
+    QString error;
+    std::optional<Workbook> book = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    EXPECT_EQ(book->Sheet("设备定义")->Cell(1, 1), "设备定义（共242条）联网");
+
+    // The template without its multi-line sheet.
+    const QString templatePath = DefineTemplate::DefaultPath();
+    QFile templ(templatePath);
+    ASSERT_TRUE(templ.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(templ.readAll());
+    templ.close();
+    const qsizetype from = text.indexOf("[多线制定义]");
+    const qsizetype to = text.indexOf("[运行记录器]");
+    ASSERT_TRUE(from > 0 && to > from);
+    ASSERT_TRUE(templ.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    templ.write((text.left(from) + text.mid(to)).toUtf8());
+    templ.close();
+    m_prompter->answerSave(path)
+        .answerMsgBox("Excel文件中不包含多线制定义表单", prompter::vbOK)
+        .answerMsgBox(prompter::vbOK);
+    shown = exportNow();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导出完成，但有1个表单出错，共用时：")) << shown[1].toStdString();
+    book = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    EXPECT_EQ(book->Sheet("多线制定义"), nullptr);
+    EXPECT_EQ(book->Sheet("广播电话盘定义")->Cell(1, 1).left(8), "广播电话盘定义(");
+
+    // No template: nothing is written, the file there stays.
+    ASSERT_TRUE(QFile::remove(templatePath));
+    m_prompter->answerSave(File("none.xlsx")).answerMsgBox(prompter::vbOK);
+    shown = exportNow();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "要导出的Excel文件不存在\n找不到导出模板" + templatePath);
+    EXPECT_FALSE(QFile::exists(File("none.xlsx")));
+}
+
+// A workbook that lacks a sheet the import reads says so and goes on with the sheets it has (a
+// workbook of the older standard lacks the broadcast sheet); the sheets it has come in whole.
+TEST_F(WorkbookRoundTripTest, AMissingSheetIsSaidAndTheOtherSheetsAreRead)
+{
+    const auto original = FullController::Make({ CT::kType740New, { 1 }, 5, true, 3 });
+    const QString path = File("partial.xlsx");
+    Export(*original, path);
+    DropSheets(path, { "联动公式定义", "多线制定义" });
+    // A sheet of the user's own keeps the count above seven.
+    {
+        QString error;
+        std::optional<Workbook> book = XlsxFile::Read(path, &error);
+        ASSERT_TRUE(book.has_value());
+        book->AddSheet("备注").SetText(1, 1, "工地");
+        ASSERT_TRUE(XlsxFile::Write(*book, path, &error));
+    }
+    m_prompter->answerMsgBox("Excel文件中不包含联动公式定义信息", prompter::vbOK)
+        .answerMsgBox("Excel文件中不包含多线制定义信息", prompter::vbOK);
+    const auto created = Import(path, ExchangeFamily::Option::F7400);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(m_prompter->shown().size(), 2u);
+    EXPECT_EQ(created->ControllerType(), CT::kType740New); // still more than seven sheets
+    EXPECT_EQ(created->NormalEquations().Count() + created->GasEquations().Count(), 0);
+    EXPECT_EQ(
+        (*created->loops().Item(1))->Devices().Count(), (*original->loops().Item(1))->Devices().Count());
+}
+
+// Every row of a 310's device sheet goes into its one loop, whatever loop the row names, and the loop
+// is there with its default devices even when the sheet has no rows (the newer standard's 248).
+TEST_F(WorkbookRoundTripTest, A310TakesEveryDeviceRowIntoItsOneLoop)
+{
+    const auto original = FullController::Make({ CT::kType310New, { 1 }, 0, false, 3 });
+    const QString path = File("one.xlsx");
+    Export(*original, path);
+    QString error;
+    std::optional<Workbook> book = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(book.has_value());
+    book->Sheet("设备定义")->SetText(3, 2, "2");
+    ASSERT_TRUE(XlsxFile::Write(*book, path, &error));
+    auto created = Import(path, ExchangeFamily::Option::F310);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->loops().Count(), 1);
+    EXPECT_EQ((*(*created->loops().Item(1))->Devices().Item(NumberKey(1)))->DeviceNumber(),
+        FullController::Code(1, 1));
+
+    // No device rows: loop 1 with the newer standard's 248 default devices.
+    Workbook empty = Template();
+    ASSERT_TRUE(XlsxFile::Write(empty, File("empty.xlsx"), &error));
+    created = Import(File("empty.xlsx"), ExchangeFamily::Option::F310);
+    ASSERT_NE(created, nullptr);
+    ASSERT_EQ(created->loops().Count(), 1);
+    ClsLoopInfo& loop = **created->loops().Item(1);
+    EXPECT_EQ(loop.Devices().Count(), 248);
+    EXPECT_TRUE((*loop.Devices().Item(NumberKey(242)))->RegisteredFlag());
+    // The addresses past the usual 242 start free.
+    const ClsDevInfo& extra = **loop.Devices().Item(NumberKey(243));
+    EXPECT_EQ(extra.DeviceNumber(), "000000");
+    EXPECT_EQ(extra.DeviceType(), 0);
+    EXPECT_EQ(extra.DeviceTypeName(), "00-未定义");
+    EXPECT_FALSE(extra.RegisteredFlag());
+}
+
+} // namespace
