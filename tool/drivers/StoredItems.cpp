@@ -11,7 +11,9 @@
 #include "EquationText.h"
 #include "FamilyRecords.h"
 #include "Recordset.h"
+#include "SqliteCursor.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <cmath>
 #include <map>
@@ -49,12 +51,59 @@ constexpr int kNamedItems = 10;
 // Reals up to this size hold whole numbers exactly.
 constexpr double kLargestExactWhole = 1e15;
 
+// One forward walk over the rows of a statement: straight from the engine on a SQLite connection
+// (no query object, no value cache), through a forward-only Recordset on any other.
+class StoredRows
+{
+public:
+    bool OpenForwardOnly(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+    {
+        m_native = SqliteCursor::Supports(db);
+        if (!m_native)
+            return m_rows.OpenForwardOnly(db, sql, params);
+        m_open = m_cursor.Open(db, sql, params);
+        return m_open;
+    }
+    void Close()
+    {
+        m_cursor.Close();
+        m_rows.Close();
+        m_open = false;
+    }
+    bool IsOpen() const { return m_native ? m_open : m_rows.IsOpen(); }
+    bool IsEOF() const { return m_native ? !m_cursor.OnRow() : m_rows.IsEOF(); }
+    // False when the walk ends on an error (the reason in LastError).
+    bool MoveNext()
+    {
+        if (!m_native)
+            return m_rows.MoveNext();
+        return m_cursor.Next() || m_cursor.Error().isEmpty();
+    }
+    const std::vector<QString>& FieldNames() const { return m_native ? m_cursor.Columns() : m_rows.FieldNames(); }
+    // The field of the current row as the Recordset gives it; nullopt without a current row.
+    std::optional<QVariant> FieldAt(int column) const
+    {
+        if (!m_native)
+            return m_rows.FieldAt(column);
+        if (!m_cursor.OnRow() || column < 0 || column >= static_cast<int>(m_cursor.Columns().size()))
+            return std::nullopt;
+        return m_cursor.Field(column);
+    }
+    QString LastError() const { return m_native ? m_cursor.Error() : m_rows.LastError(); }
+
+private:
+    bool m_native = false;
+    bool m_open = false;
+    SqliteCursor m_cursor;
+    Recordset m_rows;
+};
+
 // The positions of a result's columns, looked up once per record set (by name, without regard to
 // case); a column the result lacks reads as Null, as a read by name does.
 class ColumnMap
 {
 public:
-    ColumnMap(const Recordset& rs, std::initializer_list<const char*> names)
+    ColumnMap(const StoredRows& rs, std::initializer_list<const char*> names)
     {
         const std::vector<QString>& fields = rs.FieldNames();
         for (const char* name : names) {
@@ -65,7 +114,7 @@ public:
             m_at.push_back(at);
         }
     }
-    QVariant operator()(const Recordset& rs, int column) const
+    QVariant operator()(const StoredRows& rs, int column) const
     {
         const int at = m_at[static_cast<std::size_t>(column)];
         return at < 0 ? QVariant() : rs.FieldAt(at).value_or(QVariant());
@@ -73,6 +122,28 @@ public:
 
 private:
     std::vector<int> m_at;
+};
+
+// Texts that repeat from row to row (type names, the codes and texts of unused keys), kept once:
+// each record holds a shared copy.
+class SharedTexts
+{
+public:
+    // The stored value with its text replaced by the shared copy (any other value as it is).
+    QVariant Shared(const QVariant& value)
+    {
+        if (value.typeId() != QMetaType::QString || value.isNull())
+            return value;
+        const QString text = value.toString();
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.constEnd())
+            return QVariant(*found);
+        m_texts.insert(text);
+        return value;
+    }
+
+private:
+    QSet<QString> m_texts;
 };
 
 // The whole number a stored value equals in a statement such as "LoopNumber = 3": an integer, or a
@@ -197,7 +268,7 @@ struct LoadProblems {
 };
 
 // Opens `rs` on `sql` for one forward walk; a failure is kept to be reported with the controller.
-bool OpenRows(const QSqlDatabase& db, const QString& sql, const QVariantList& params, Recordset& rs,
+bool OpenRows(const QSqlDatabase& db, const QString& sql, const QVariantList& params, StoredRows& rs,
     LoadProblems& problems)
 {
     if (rs.OpenForwardOnly(db, sql, params))
@@ -248,7 +319,7 @@ LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QS
     Read read)
 {
     LoopRows<Record> rows;
-    Recordset rs;
+    StoredRows rs;
     if (!OpenRows(db, sql, { controllerId }, rs, problems))
         return rows;
     const ColumnMap columns(rs, names);
@@ -298,17 +369,19 @@ enum DeviceColumn {
 LoopRows<ClsDevInfo> ReadDevices(
     const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
 {
+    SharedTexts texts;
     return ReadLoopRows<ClsDevInfo>(db, controllerId, kSelectDevices,
         { "LoopNumber", "ControllerID", "Description", "DeviceNumber", "DeviceType", "DeviceTypeName",
             "DevProperty", "ImageID", "onecode", "RegisteredFlag", "traycode", "traynum", "trayroad",
             "ZoneNumber" },
-        -1, 0, problems, [&records](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsDevInfo> {
+        -1, 0, problems,
+        [&records, &texts](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsDevInfo> {
             std::shared_ptr<ClsDevInfo> device = records.newDevice();
             device->SetControllerID(c(rs, devControllerID));
             device->SetDescription(c(rs, devDescription));
             device->SetDeviceNumber(c(rs, devDeviceNumber));
             device->SetDeviceType(c(rs, devDeviceType));
-            device->SetDeviceTypeName(c(rs, devDeviceTypeName));
+            device->SetDeviceTypeName(texts.Shared(c(rs, devDeviceTypeName)));
             device->SetDevProperty(c(rs, devDevProperty));
             device->SetImageID(c(rs, devImageID));
             device->SetLoopNumber(c(rs, devLoopNumber));
@@ -340,15 +413,16 @@ constexpr std::initializer_list<const char*> kKeyColumns = { "loopnum", "panelnu
     "Description", "DevAddress", "DeviceNumber", "Devtype", "KeyNum", "KeyType", "ZoneNum" };
 
 // A hand key of the row; nullptr when its ID does not convert.
-std::shared_ptr<ClsKeyInfo> ReadHandKey(const FamilyRecords& records, const Recordset& rs, const ColumnMap& c)
+std::shared_ptr<ClsKeyInfo> ReadHandKey(
+    const FamilyRecords& records, const StoredRows& rs, const ColumnMap& c, SharedTexts& texts)
 {
     std::shared_ptr<ClsKeyInfo> key = records.newHandKey();
     if (!key->SetID(c(rs, keyID)))
         return nullptr;
     key->SetControllerID(c(rs, keyControllerID));
-    key->SetDescription(c(rs, keyDescription));
+    key->SetDescription(texts.Shared(c(rs, keyDescription)));
     key->SetDevAddress(c(rs, keyDevAddress));
-    key->SetDeviceNumber(c(rs, keyDeviceNumber));
+    key->SetDeviceNumber(texts.Shared(c(rs, keyDeviceNumber)));
     key->SetDevtype(c(rs, keyDevtype));
     key->SetKeyNum(c(rs, keyKeyNum));
     key->SetKeyType(c(rs, keyKeyType));
@@ -361,8 +435,9 @@ std::shared_ptr<ClsKeyInfo> ReadHandKey(const FamilyRecords& records, const Reco
 LoopRows<ClsKeyInfo> ReadHandKeys(
     const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
 {
+    SharedTexts texts;
     return ReadLoopRows<ClsKeyInfo>(db, controllerId, kSelectKeys, kKeyColumns, keyPanelnum, 0, problems,
-        [&records](const Recordset& rs, const ColumnMap& c) { return ReadHandKey(records, rs, c); });
+        [&records, &texts](const StoredRows& rs, const ColumnMap& c) { return ReadHandKey(records, rs, c, texts); });
 }
 
 enum MultiKzColumn {
@@ -383,7 +458,7 @@ LoopRows<ClsMultiKz> ReadMultiKzs(const QSqlDatabase& db, int controllerId, int 
         { "LoopNumber", "PanelNo", "ControllerID", "Description", "MultiKzNumber", "MultiKzType", "KeyNo",
             "mkzProperty" },
         mkzPanelNo, onlyLoop, problems,
-        [&records](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsMultiKz> {
+        [&records](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsMultiKz> {
             std::shared_ptr<ClsMultiKz> point = records.newMultiKzPoint();
             point->SetControllerID(c(rs, mkzControllerID));
             point->SetDescription(c(rs, mkzDescription));
@@ -413,7 +488,7 @@ LoopRows<ClsBroadCast> ReadBroadCasts(const QSqlDatabase& db, int controllerId, 
     return ReadLoopRows<ClsBroadCast>(db, controllerId, kSelectBroadCasts,
         { "LoopNumber", "PanelNo", "ControllerID", "BroadCastNumber", "BroadCastType", "KeyNo" }, broPanelNo,
         onlyLoop, problems,
-        [&records](const Recordset& rs, const ColumnMap& c) -> std::shared_ptr<ClsBroadCast> {
+        [&records](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsBroadCast> {
             std::shared_ptr<ClsBroadCast> point = records.newBroadCastKey();
             point->SetControllerID(c(rs, broControllerID));
             point->SetBroadCastNumber(c(rs, broBroadCastNumber));
@@ -582,7 +657,7 @@ void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
     if (panels.broadCast)
         broadCasts = ReadBroadCasts(db, cid, panels.onlyLoop, records, problems);
 
-    Recordset rs;
+    StoredRows rs;
     OpenRows(db, kSelectLoops, { cid }, rs, problems);
     const ColumnMap columns(rs, { "ControllerID", "Description", "ExistingFlag", "LoopNumber" });
     for (; rs.IsOpen() && !rs.IsEOF(); rs.MoveNext()) {
@@ -622,12 +697,13 @@ void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
 void LoadFlatHandKeys(const QSqlDatabase& db, int cid, const FamilyRecords& records, KeyCollection& keys,
     LoadProblems& problems)
 {
-    Recordset rs;
+    StoredRows rs;
     if (!OpenRows(db, kSelectFlatKeys, { cid }, rs, problems))
         return;
     const ColumnMap columns(rs, kKeyColumns);
+    SharedTexts texts;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        std::shared_ptr<ClsKeyInfo> key = ReadHandKey(records, rs, columns);
+        std::shared_ptr<ClsKeyInfo> key = ReadHandKey(records, rs, columns, texts);
         if (!key)
             continue;
         if (keys.Add(key, NumberKey(key->ID())) != CollectionError::None) {
@@ -642,7 +718,7 @@ void LoadFlatHandKeys(const QSqlDatabase& db, int cid, const FamilyRecords& reco
 void LoadZones(const QSqlDatabase& db, int cid, const FamilyRecords& records, ZoneCollection& zones,
     LoadProblems& problems)
 {
-    Recordset rs;
+    StoredRows rs;
     if (!OpenRows(db, kSelectZones, { cid }, rs, problems))
         return;
     const ColumnMap columns(rs, { "BackColor", "ControllerID", "Description", "ForeColor", "ZoneNumber" });
@@ -667,7 +743,7 @@ void LoadEquations(const QSqlDatabase& db, int cid, const FamilyRecords& records
     const QString kind = !equationType                   ? QStringLiteral("联动公式 ")
         : *equationType == ClsEquationInfo::kGasEquation ? QStringLiteral("气体联动公式 ")
                                                          : QStringLiteral("一般联动公式 ");
-    Recordset rs;
+    StoredRows rs;
     const bool opened = equationType ? OpenRows(db, kSelectEquations, { cid, *equationType }, rs, problems)
                                      : OpenRows(db, kSelectAllEquations, { cid }, rs, problems);
     if (!opened)

@@ -1,6 +1,7 @@
 #include "ReadAheadPool.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,9 @@ namespace
 {
 // More workers than this gain nothing: the caller consumes the results one by one.
 constexpr unsigned kMostThreads = 8;
+// Page cache of a worker's connection, in KiB: its jobs read each row once, so a small cache does;
+// the engine's default (2 MiB) per worker would only add to the memory the start-up takes.
+constexpr int kWorkerCacheKiB = 256;
 
 QString ConnectionName(int worker)
 {
@@ -85,6 +89,8 @@ void ReadAheadPool::work(int worker)
         db.setDatabaseName(m_file);
         db.setConnectOptions(m_options);
         const bool open = db.open();
+        if (open)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kWorkerCacheKiB));
         for (std::size_t job = take(); job < m_jobs.size(); job = take()) {
             if (open)
                 m_jobs[job](db);

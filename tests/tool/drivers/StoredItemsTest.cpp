@@ -14,6 +14,8 @@
 #include "ClsLoopInfo.h"
 #include "ClsRptInfoVa310.h"
 #include "ClsZoneInfo.h"
+#include "FamilyRecords.h"
+#include "Recordset.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "ProjectDbTest.h"
@@ -169,4 +171,72 @@ TEST_F(StoredItemsTest, FamilyWithoutEquationsReadsNoneAndMoveIntoFillsTheContro
     EXPECT_EQ(controller.handkeys().Count(), 2);
     EXPECT_EQ(controller.Equations().Count(), 2);
     EXPECT_EQ(controller.Repeaters().Count(), 1);
+}
+
+// Device rows are read straight from the engine; a value stored in another type than the field's (a
+// number as text, a real, a Null, a number out of range) is taken as the record's setter takes it,
+// and a value the setter refuses leaves the field at the record's default.
+TEST_F(StoredItemsTest, StoredValuesOfEveryTypeAreTakenAsTheSettersTakeThem)
+{
+    const char* const odd[] = {
+        "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, ZoneNumber, DevProperty, "
+        "Description, DeviceTypeName, RegisteredFlag, ImageID, traycode, traynum, trayroad, DeviceNumber) "
+        "values (4, 1, 10, '12', 2.5, 70000, 42, NULL, 'True', -1.5, ' 7 ', 3.5, 'x', 123456)",
+        "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, ZoneNumber, DevProperty, "
+        "Description, DeviceTypeName, RegisteredFlag, ImageID) "
+        "values (4, 1, 11, 300, -32768, 32767, '', '感温', 5, 1e3)",
+        "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, DeviceTypeName) "
+        "values (4, 1, 12, 2, '感温')",
+        // An address that does not convert: the row is not read.
+        "insert into deviceinfo (ControllerID, LoopNumber, onecode) values (4, 1, 'abc')",
+    };
+    for (const char* sql : odd) {
+        QString error;
+        ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromUtf8(sql), {}, &error)) << error.toStdString();
+    }
+    const int type = ClsControlInfo::kTypeTS4600;
+    StoredItems items = Read(type, StoredItemRules {});
+    ClsLoopInfo& loop = **items.loops.Item(NumberKey(1));
+    EXPECT_EQ(loop.Devices().Count(), 4);
+
+    Recordset rs;
+    ASSERT_TRUE(rs.Open(ModPublic::g_objDatabase().DbConnection(),
+        "select * from deviceinfo where ControllerID = 4 and LoopNumber = 1 and onecode >= 10 order by onecode"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const std::shared_ptr<ClsDevInfo> expected = FamilyRecords::ForType(type).newDevice();
+        expected->SetControllerID(rs.Value("ControllerID"));
+        expected->SetDescription(rs.Value("Description"));
+        expected->SetDeviceNumber(rs.Value("DeviceNumber"));
+        expected->SetDeviceType(rs.Value("DeviceType"));
+        expected->SetDeviceTypeName(rs.Value("DeviceTypeName"));
+        expected->SetDevProperty(rs.Value("DevProperty"));
+        expected->SetImageID(rs.Value("ImageID"));
+        expected->SetLoopNumber(rs.Value("LoopNumber"));
+        expected->SetRegisteredFlag(rs.Value("RegisteredFlag"));
+        expected->Settraycode(rs.Value("traycode"));
+        expected->Settraynum(rs.Value("traynum"));
+        expected->Settrayroad(rs.Value("trayroad"));
+        expected->SetZoneNumber(rs.Value("ZoneNumber"));
+        if (!expected->Setonecode(rs.Value("onecode")))
+            continue;
+        const auto* read = loop.Devices().Item(NumberKey(expected->onecode()));
+        ASSERT_NE(read, nullptr) << expected->onecode();
+        const ClsDevInfo& d = **read;
+        const auto fields = [](const ClsDevInfo& x) {
+            return QStringList { QString::number(x.ControllerID()), x.Description(), x.DeviceNumber(),
+                QString::number(x.DeviceType()), x.DeviceTypeName(), QString::number(x.DevProperty()),
+                QString::number(x.ImageID()), QString::number(x.LoopNumber()), QString::number(x.RegisteredFlag()),
+                QString::number(x.traycode()), QString::number(x.traynum()), QString::number(x.trayroad()),
+                QString::number(x.ZoneNumber()) }
+                .join(QLatin1Char('|'))
+                .toStdString();
+        };
+        EXPECT_EQ(fields(d), fields(*expected)) << "onecode " << d.onecode();
+    }
+
+    // A type name that repeats is kept once.
+    const ClsDevInfo& first = **loop.Devices().Item(NumberKey(11));
+    const ClsDevInfo& second = **loop.Devices().Item(NumberKey(12));
+    EXPECT_EQ(first.DeviceTypeName(), QStringLiteral("感温"));
+    EXPECT_EQ(first.DeviceTypeName().constData(), second.DeviceTypeName().constData());
 }
