@@ -80,28 +80,20 @@ int main(int argc, char** argv)
     bench::FillLoops(rig.driver(), n);
     AddEquations(rig.driver(), normal, gas);
 
-    const long charsBefore = wire.Chars();
-    const long receivedBefore = rig.paced().Received();
-    const long addressedBefore = rig.paced().Addressed();
-    const Clock::time_point start = Clock::now();
-    rig.driver().TLBButtonClick(QStringLiteral("download"), QStringLiteral("TLBControllerInfor"));
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const long chars = wire.Chars() - charsBefore;
-    const long received = rig.paced().Received() - receivedBefore;
-    const long addressed = rig.paced().Addressed() - addressedBefore;
+    const bench::DownloadRun run = rig.TimeDownload();
+    const long chars = run.chars;
     const bool ok = FrmMsgBox::Text().contains(QStringLiteral("下载 控制器成功"));
     rig.StopPanel();
 
     const double charSeconds = kBitsPerChar / kBaud;
     const double bytePause = qelcom::CSerialLink::kBytePauseMs / 1000.0;
     const double wireTime = static_cast<double>(chars) * charSeconds;
-    const double reference = static_cast<double>(received) * std::max(charSeconds, bytePause)
-        + static_cast<double>(chars - received) * charSeconds;
+    const double reference = bench::BytePauseReference(run, charSeconds, bytePause, 0.0);
     std::printf("loops %d, devices %d, hand keys %d, multi-line points %d, equations %d + %d\n", n.loops,
         n.loops * n.devices, n.loops * n.keys, n.loops * n.points, normal, gas);
     std::printf("download %s, characters on the line %ld (to the panel %ld, %ld of them address bytes)\n",
-        ok ? "succeeded" : "FAILED", chars, received, addressed);
-    std::printf("measured %.2f s, protocol pacing %.2f s, ratio %.3f (plain wire time %.2f s)\n", seconds,
-        reference, reference > 0 ? seconds / reference : 0.0, wireTime);
+        ok ? "succeeded" : "FAILED", chars, run.received, run.addressed);
+    std::printf("measured %.2f s, protocol pacing %.2f s, ratio %.3f (plain wire time %.2f s)\n", run.seconds,
+        reference, reference > 0 ? run.seconds / reference : 0.0, wireTime);
     return ok ? 0 : 1;
 }

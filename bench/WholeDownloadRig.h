@@ -28,7 +28,9 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -126,6 +128,24 @@ inline void FillLoops(ClsControlInfoDriver& c, const LoopSizes& n)
     }
 }
 
+// What a whole download put on the line, and how long it took.
+struct DownloadRun {
+    double seconds = 0;
+    long chars = 0; // both directions
+    long received = 0; // by the panel
+    long addressed = 0; // of those, sent with the ninth bit set
+};
+
+// The pacing of a line whose sender pauses after every byte it writes (overlapping the character's way
+// to the panel) and after each address byte (not overlapping): sum over the bytes sent of max(character
+// time, byte pause) + address bytes x address pause + the panel's characters x character time.
+inline double BytePauseReference(const DownloadRun& run, double charSeconds, double bytePause, double addressPause)
+{
+    return static_cast<double>(run.received) * std::max(charSeconds, bytePause)
+        + static_cast<double>(run.addressed) * addressPause
+        + static_cast<double>(run.chars - run.received) * charSeconds;
+}
+
 template <typename Driver> class WholeDownloadRig
 {
 public:
@@ -207,6 +227,22 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
+    }
+
+    // Runs the controller page's toolbar download and times it.
+    DownloadRun TimeDownload()
+    {
+        DownloadRun run;
+        const long chars = m_wire.Chars();
+        const long received = m_paced->Received();
+        const long addressed = m_paced->Addressed();
+        const auto start = std::chrono::steady_clock::now();
+        m_driver->TLBButtonClick(QStringLiteral("download"), QStringLiteral("TLBControllerInfor"));
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.chars = m_wire.Chars() - chars;
+        run.received = m_paced->Received() - received;
+        run.addressed = m_paced->Addressed() - addressed;
+        return run;
     }
 
     Driver& driver() { return *m_driver; }

@@ -36,6 +36,15 @@ public:
     // Reads one waiting byte; false when none could be read.
     virtual bool ReadByte(uint8_t& byte) = 0;
 
+    // Blocks until a byte is waiting to be read, the peer has gone or `timeoutMs` milliseconds have
+    // passed, whichever comes first. False when the port cannot block: the caller then sleeps
+    // between looks at the port.
+    virtual bool WaitForInput(uint32_t timeoutMs)
+    {
+        (void)timeoutMs;
+        return false;
+    }
+
     virtual WriteResult Write(std::span<const uint8_t> bytes) = 0;
 };
 

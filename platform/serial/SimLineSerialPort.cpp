@@ -1,6 +1,7 @@
 #include "SimLineSerialPort.h"
 
 #include "SimLine.h"
+#include "WaitReadable.h"
 
 #include <cerrno>
 #include <cstring>
@@ -117,6 +118,15 @@ bool SimLineSerialPort::ReadByte(uint8_t& byte)
     byte = m_raw.front();
     m_raw.erase(m_raw.begin(), m_raw.begin() + kSimCharSize);
     return true;
+}
+
+bool SimLineSerialPort::WaitForInput(uint32_t timeoutMs)
+{
+    if (m_peerGone)
+        return false;
+    if (m_raw.size() >= kSimCharSize)
+        return true;
+    return WaitReadable(m_fd, timeoutMs);
 }
 
 WriteResult SimLineSerialPort::Write(std::span<const uint8_t> bytes)

@@ -30,6 +30,7 @@ public:
     bool Drain() override;
     bool ClearError(PortStatus& status) override;
     bool ReadByte(uint8_t& byte) override;
+    bool WaitForInput(uint32_t timeoutMs) override;
     WriteResult Write(std::span<const uint8_t> bytes) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "TtySerialPort.h"
 
+#include "WaitReadable.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -201,6 +203,11 @@ bool TtySerialPort::ReadByte(uint8_t& byte)
             continue;
         return false;
     }
+}
+
+bool TtySerialPort::WaitForInput(uint32_t timeoutMs)
+{
+    return WaitReadable(m_fd, timeoutMs);
 }
 
 WriteResult TtySerialPort::Write(std::span<const uint8_t> bytes)

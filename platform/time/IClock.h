@@ -16,6 +16,9 @@ public:
 
     virtual uint32_t TickCount() const = 0;
     virtual void Sleep(uint32_t milliseconds) = 0;
+    // True when ticks follow the real time, so a caller may block on a device for a span of ticks
+    // instead of sleeping through the clock.
+    virtual bool IsRealTime() const { return true; }
 };
 
 // Milliseconds from `start` to `now`, correct across one wrap of the counter.

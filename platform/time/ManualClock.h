@@ -20,6 +20,7 @@ public:
 
     uint32_t TickCount() const override;
     void Sleep(uint32_t milliseconds) override;
+    bool IsRealTime() const override { return false; }
 
     void Advance(uint32_t milliseconds);
     void SetTickCount(uint32_t tick);

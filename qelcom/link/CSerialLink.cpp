@@ -1,5 +1,6 @@
 #include "CSerialLink.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qelcom
@@ -219,11 +220,21 @@ bool CSerialLink::Receive(std::size_t count, uint32_t timeoutMs, int terminator)
         } else if (m_received.size() >= count) {
             return true;
         }
-        if (timing::TicksSince(start, m_clock.TickCount()) > timeoutMs)
+        const uint32_t elapsed = timing::TicksSince(start, m_clock.TickCount());
+        if (elapsed > timeoutMs)
             return false;
         if (!took)
-            m_clock.Sleep(kReceivePollMs);
+            WaitForReply(std::max<uint32_t>(timeoutMs - elapsed, 1));
     }
+}
+
+void CSerialLink::WaitForReply(uint32_t remainingMs)
+{
+    // On a real clock the port wakes the wait as soon as a byte arrives; a test clock moves on only
+    // by sleeping, and a port that cannot block is looked at again after a short pause.
+    if (m_clock.IsRealTime() && m_port && m_port->WaitForInput(remainingMs))
+        return;
+    m_clock.Sleep(kReceivePollMs);
 }
 
 std::filesystem::path CSerialLink::LogFilePath() const

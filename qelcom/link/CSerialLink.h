@@ -44,7 +44,7 @@ public:
     // Pause after each byte below 19200 baud, and after a sequenced frame's address byte.
     static constexpr uint32_t kBytePauseMs = 6;
     static constexpr uint32_t kAddressPauseMs = 4;
-    // Pause between two looks at the port while waiting for a reply.
+    // Pause between two looks at the port while waiting for a reply where the wait cannot block.
     static constexpr uint32_t kReceivePollMs = 1;
     // Lines kept while the log file cannot be written; the oldest go first, and the next write that
     // succeeds begins with a line that says how many were lost.
@@ -79,10 +79,12 @@ public:
 
     // Takes at most one arrived byte into the receive buffer; true when one was taken.
     bool ReadByte();
+    // Waits for the next byte at most remainingMs, or one short pause where blocking is not possible.
+    void WaitForReply(uint32_t remainingMs);
 
     // Waits for a reply: with a terminator in 0-255 until the last byte received equals it, else until
-    // count bytes are in. False when more than timeoutMs pass first. Looks at the port every
-    // millisecond while nothing arrives.
+    // count bytes are in. False when more than timeoutMs pass first. While nothing arrives it blocks on
+    // the port until a byte comes or the time is up (see WaitForReply).
     bool Receive(std::size_t count, uint32_t timeoutMs, int terminator);
 
     // flush false: adds the operation's header lines. flush true: with the log on, writes the collected

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -38,7 +40,8 @@ namespace
         void TearDown() override
         {
             m_port.reset();
-            ::close(m_peer);
+            if (m_peer >= 0)
+                ::close(m_peer);
             ::close(m_listener);
             std::filesystem::remove_all(m_folder);
         }
@@ -125,6 +128,37 @@ namespace
         for (int i = 0; i < 3; ++i)
             result = m_port->Write(std::span(&byte, 1));
         EXPECT_EQ(result.status, WriteStatus::Failed);
+    }
+
+    TEST_F(SimLineTest, WaitForInputWakesWhenAWholeCharacterArrives)
+    {
+        // Half a character is not a byte to read: the wait goes on until the flags byte follows.
+        PeerWrite({ 0x42 });
+        std::thread peer([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            PeerWrite({ kSimFlagNinthBit });
+        });
+        PortStatus status;
+        bool waited = true;
+        while (waited && (m_port->ClearError(status), status.inputCount == 0))
+            waited = m_port->WaitForInput(5000);
+        peer.join();
+        EXPECT_TRUE(waited);
+        uint8_t byte = 0;
+        ASSERT_TRUE(m_port->ReadByte(byte));
+        EXPECT_EQ(byte, 0x42);
+    }
+
+    TEST_F(SimLineTest, WaitForInputEndsWhenThePeerHasGone)
+    {
+        ::close(m_peer);
+        m_peer = -1;
+        // The hang-up ends the wait at once; once the port has seen it, it no longer offers to block.
+        EXPECT_FALSE(m_port->WaitForInput(60000));
+        PortStatus status;
+        m_port->ClearError(status);
+        EXPECT_EQ(status.inputCount, 0u);
+        EXPECT_FALSE(m_port->WaitForInput(60000));
     }
 
     TEST(SimLineConnect, NoListenerNoPort)

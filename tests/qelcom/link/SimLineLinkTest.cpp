@@ -4,13 +4,16 @@
 #include "ComPortOpener.h"
 #include "ManualClock.h"
 #include "SimLine.h"
+#include "SteadyClock.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qelcom
@@ -37,8 +40,9 @@ namespace
             std::ofstream(m_folder / "QelComPorts.ini") << "[Ports]\r\nCOM4=sim:" << socketPath << "\r\n";
             const serial::PortMap map(m_folder / "QelComPorts.ini");
             m_link = std::make_unique<CSerialLink>(
-                m_clock, [map](int com) { return serial::OpenComPort(com, map); }, m_folder);
+                LinkClock(), [map](int com) { return serial::OpenComPort(com, map); }, m_folder);
         }
+        virtual timing::IClock& LinkClock() { return m_clock; }
         void TearDown() override
         {
             m_link.reset();
@@ -120,6 +124,51 @@ namespace
         m_link->SendBuffer() = { 0x01 };
         ASSERT_TRUE(m_link->Send());
         EXPECT_FALSE(m_link->Receive(1, 700, -1));
+    }
+
+    // On the real clock the link blocks on the port for the rest of the time-out instead of sleeping
+    // through it: a reply that comes mid-wait is taken, and silence still ends in the time-out.
+    class SimLineLinkRealClockTest : public SimLineLinkTest
+    {
+    protected:
+        timing::IClock& LinkClock() override { return m_steady; }
+        timing::SteadyClock m_steady;
+    };
+
+    TEST_F(SimLineLinkRealClockTest, ReplyThatComesDuringTheWaitIsTaken)
+    {
+        OpenAndAccept(2400, 'S');
+        m_link->SendBuffer() = { 0x01 };
+        ASSERT_TRUE(m_link->Send());
+        PeerRead(2);
+        std::thread panel([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            PeerSend({ 0x71, 0x03 });
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            PeerSend({ 0x74 });
+        });
+        const bool got = m_link->Receive(0, 10000, 0x74);
+        panel.join();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(m_link->ReceiveBuffer(), (Bytes { 0x71, 0x03, 0x74 }));
+    }
+
+    TEST_F(SimLineLinkRealClockTest, SilenceAndAHangUpStillEndInTheTimeout)
+    {
+        for (const bool hangUp : { false, true }) {
+            SCOPED_TRACE(hangUp ? "hang-up" : "silence");
+            if (m_peer < 0)
+                OpenAndAccept(2400, 'S');
+            m_link->SendBuffer() = { 0x01 };
+            ASSERT_TRUE(m_link->Send());
+            if (hangUp) {
+                ::close(m_peer);
+                m_peer = -1;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(m_link->Receive(1, 150, -1));
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+        }
     }
 
     TEST_F(SimLineLinkTest, NoListenerMeansThePortCannotOpen)
