@@ -5,7 +5,7 @@
 #include "BatchPanel.h"
 #include "ClsControlInfoCh4600.h"
 #include "CommandButton.h"
-#include "DriverLineFixture.h"
+#include "TransferE2eTest.h"
 #include "FrmDataOperator.h"
 #include "XlsxFile.h"
 
@@ -31,12 +31,20 @@ QString Record(int kind, int day, const QByteArray& codeAndType, const QByteArra
     return QString::fromLatin1(r.toHex());
 }
 
-class EventRecordsE2eTest : public DriverLineFixture<ClsControlInfoCh4600, ClsControlInfo::kType4600New>
+class EventRecordsE2eTest : public DriverTransferE2eTest<ClsControlInfoCh4600>
 {
 protected:
+    static constexpr int kPanelAddress = 3;
+
+    EventRecordsE2eTest()
+        : DriverTransferE2eTest(kPanelAddress)
+    {
+    }
+    int PanelType() const override { return ClsControlInfo::kType4600New; }
+
     void SetUp() override
     {
-        DriverLineFixture::SetUp();
+        DriverTransferE2eTest::SetUp();
         if (HasFatalFailure())
             return;
         // The workbook template of the program folder.

@@ -170,14 +170,8 @@ bool DeviceCommands::checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid)
             if (!b || b == a || b->traycode() != a->traycode() || b->DeviceNumber() == a->DeviceNumber())
                 continue;
             DevicePane::MarkDeviceRow(grid, b->onecode(), true);
-            const QString question = QStringLiteral("在回路") + QString::number(loop.LoopNumber())
-                + QStringLiteral("中，地址为") + QString::number(a->onecode())
-                + QStringLiteral("的设备的手动键和地址为") + QString::number(b->onecode())
-                + QStringLiteral("的设备的手动键相同") + QStringLiteral(" ,继续吗?");
-            if (prompter::MsgBox(question, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes) {
-                CommandDisplay::Reset();
+            if (!DevicePane::GoOnWithSharedKey(loop.LoopNumber(), a->onecode(), b->onecode()))
                 return false;
-            }
             // The cleared key is an edit of B: the next save writes it.
             b->Settraycode(0);
             if (b->ModifyFlag() != RecordState::kNew)

@@ -7,6 +7,7 @@
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
+#include "Prompter.h"
 
 namespace DevicePane
 {
@@ -58,5 +59,16 @@ void ShowCheckProgress(int counter, int max, const QString& label)
         return;
     CommandDisplay::SetProgressValue(counter);
     CommandDisplay::SetStatus(CommandDisplay::StatusText(kCheckWord, label, counter, max));
+}
+bool GoOnWithSharedKey(int loopNumber, int onecodeA, int onecodeB)
+{
+    const QString question = QStringLiteral("在回路") + QString::number(loopNumber)
+        + QStringLiteral("中，地址为") + QString::number(onecodeA)
+        + QStringLiteral("的设备的手动键和地址为") + QString::number(onecodeB)
+        + QStringLiteral("的设备的手动键相同") + QStringLiteral(" ,继续吗?");
+    if (prompter::MsgBox(question, prompter::vbYesNo, kTitle) == prompter::vbYes)
+        return true;
+    CommandDisplay::Reset();
+    return false;
 }
 } // namespace DevicePane

@@ -35,4 +35,7 @@ void MarkDeviceRow(ui::FlexGrid& grid, int onecode, bool sameLoop);
 // device checked (`counter`, from 1) moves it and writes "<kCheckWord><label> counter/max".
 void BeginCheckProgress(int max);
 void ShowCheckProgress(int counter, int max, const QString& label);
+// Asks whether to go on when the devices at `onecodeA` and `onecodeB` of loop `loopNumber` share a
+// hand key; a No resets the command display and answers false.
+bool GoOnWithSharedKey(int loopNumber, int onecodeA, int onecodeB);
 } // namespace DevicePane

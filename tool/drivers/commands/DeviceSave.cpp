@@ -85,14 +85,8 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
                     || b->trayroad() != a->trayroad())
                     continue;
                 DevicePane::MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
-                const QString question = QStringLiteral("在回路") + QString::number(other->LoopNumber())
-                    + QStringLiteral("中，地址为") + QString::number(a->onecode())
-                    + QStringLiteral("的设备的手动键和地址为") + QString::number(b->onecode())
-                    + QStringLiteral("的设备的手动键相同") + QStringLiteral(" ,继续吗?");
-                if (prompter::MsgBox(question, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes) {
-                    CommandDisplay::Reset();
+                if (!DevicePane::GoOnWithSharedKey(other->LoopNumber(), a->onecode(), b->onecode()))
                     return false;
-                }
                 // The cleared binding is an edit of B like any other: it is written by the next save.
                 b->Settraycode(0);
                 b->Settraynum(0);
