@@ -2,9 +2,7 @@
 // reads that equation afresh from the panel (through the real communication library, the simulated
 // line and a simulated batch panel) when the controller has reported normal equations, and the dialog
 // and the row show the panel's text; without reported equations nothing is read.
-#include "ClsComm.h"
 #include "ClsControlInfoCh4600.h"
-#include "ClsDatabase.h"
 #include "ClsEquationInfoCh4600.h"
 #include "EditorHost.h"
 #include "EquationText.h"
@@ -12,9 +10,7 @@
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
-#include "PrompterGuard.h"
-#include "SimPanelLine.h"
-#include "TestProgramFolder.h"
+#include "TransferE2eTest.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +18,7 @@
 
 namespace
 {
-constexpr int kPort = 1;
 constexpr int kPanelAddress = 3;
-constexpr int kPollMs = 2;
 constexpr int kType = ClsControlInfo::kType4600New;
 const QString kController = QStringLiteral("TLBControllerInfor");
 // The server's questions when the link closes over a filled cache, and before its first read.
@@ -47,35 +41,20 @@ QString Content(int n, const QString& real)
         + EquationText::GetContentFromRealContent(real);
 }
 
-class Ch4600EquationDialogE2eTest : public ::testing::Test
+class Ch4600EquationDialogE2eTest : public DriverTransferE2eTest<ClsControlInfoCh4600>
 {
 protected:
+    Ch4600EquationDialogE2eTest()
+        : DriverTransferE2eTest(kPanelAddress)
+    {
+    }
+    int PanelType() const override { return kType; }
+
     void SetUp() override
     {
-        m_line.MapPort(m_folder.path(), kPort, QELCOM_LIBRARY, false);
+        DriverTransferE2eTest::SetUp();
         if (HasFatalFailure())
             return;
-        FrmMsgBox::Unload();
-        ModPublic::ReleaseDatabase();
-        ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
-        ModPublic::LoadDeviceTypes();
-        ModPublic::g_bModified = false;
-        ModPublic::g_nComPort = kPort;
-        SimPanelLine::NewClient();
-        if (HasFatalFailure())
-            return;
-        m_line.Serve(ClsComm::ProtocolCode(kType), kPanelAddress, kPollMs);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort)) << ModPublic::g_objComm->LastResult();
-        ModPublic::g_bComFound = true;
-        m_driver = std::make_shared<ClsControlInfoCh4600>();
-        m_driver->SetControllerID(1);
-        m_driver->SetControllerType(kType);
-        m_driver->ID = kPanelAddress;
-        m_driver->SetbSaved(true);
-        ModPublic::g_colControllers.Add(m_driver, NumberKey(1));
-        ModPublic::g_curController = m_driver;
         for (int n = 1; n <= 2; ++n) {
             auto e = std::make_shared<ClsEquationInfoCh4600>();
             e->SetEquationID(n);
@@ -94,45 +73,29 @@ protected:
     void TearDown() override
     {
         FamilyGridEditing::SetHostAdjust(nullptr);
-        m_line.Stop();
-        if (m_driver)
-            m_driver->m_detail.m_MSFDetailGrid.release();
-        m_grid.reset();
-        ModPublic::g_objComm.reset();
-        ModPublic::g_curController.reset();
-        ModPublic::g_colControllers.Clear();
         ModPublic::g_curContainer.clear();
-        ModPublic::ReleaseDatabase();
-        ModPublic::g_bModified = false;
-        ModPublic::g_bComFound = false;
-        FrmMsgBox::Unload();
+        DriverTransferE2eTest::TearDown();
     }
 
     // The equation list as the pane shows it: one row an equation, the last row empty.
     ui::FlexGrid& ShowList()
     {
-        m_grid = std::make_unique<ui::FlexGrid>();
-        m_grid->SetCols(6);
-        m_grid->SetRows(4);
+        auto grid = std::make_unique<ui::FlexGrid>();
+        grid->SetCols(6);
+        grid->SetRows(4);
         for (int n = 1; n <= 2; ++n) {
             const QString content = (*m_driver->Equations().Item(NumberKey(n)))->Content();
             const QStringList cells = content.split(QLatin1Char('\t'));
-            m_grid->SetTextMatrix(n, 0, QString::number(n));
+            grid->SetTextMatrix(n, 0, QString::number(n));
             for (int c = 1; c < cells.size() && c < 6; ++c)
-                m_grid->SetTextMatrix(n, c, cells[c]);
+                grid->SetTextMatrix(n, c, cells[c]);
         }
-        m_grid->resize(900, 300);
-        m_grid->show();
-        m_driver->m_detail.m_MSFDetailGrid.bind(m_grid.get());
+        grid->resize(900, 300);
+        grid->show();
         ModPublic::g_curContainer = QStringLiteral("EQUATIONS");
-        return *m_grid;
+        return ShowGrid(m_driver, std::move(grid));
     }
 
-    TestProgramFolder m_folder;
-    PrompterGuard m_prompter;
-    SimPanelLine m_line;
-    std::shared_ptr<ClsControlInfoCh4600> m_driver;
-    std::unique_ptr<ui::FlexGrid> m_grid;
     QStringList m_shown;
 };
 } // namespace
