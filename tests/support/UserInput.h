@@ -6,6 +6,7 @@
 
 #include "FlexGrid.h"
 #include "ListView.h"
+#include "Toolbar.h"
 #include "TreeView.h"
 
 #include <QAbstractItemView>
@@ -194,6 +195,21 @@ inline bool DoubleClickListItem(ui::ListView& list, int index)
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
+// Presses the toolbar button `key` with the mouse, as a user does; false when the button is missing,
+// hidden, disabled or not on screen.
+inline bool PressToolbarButton(ui::Toolbar& bar, const QString& key)
+{
+    const int index = bar.ButtonIndex(key);
+    const QList<QAction*> actions = bar.actions();
+    if (index < 1 || index > actions.size())
+        return false;
+    QWidget* button = bar.widgetForAction(actions[index - 1]);
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
     return true;
 }
 

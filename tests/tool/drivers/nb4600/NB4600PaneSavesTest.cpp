@@ -12,6 +12,7 @@
 #include "NB4600PanesFixture.h"
 #include "Recordset.h"
 #include "Toolbar.h"
+#include "UserInput.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ protected:
     void Click(ui::Toolbar* toolbar, const char* button)
     {
         ASSERT_NE(toolbar, nullptr);
-        ASSERT_TRUE(toolbar->clickButton(QString::fromLatin1(button))) << button;
+        ASSERT_TRUE(userinput::PressToolbarButton(*toolbar, QString::fromLatin1(button))) << button;
         EXPECT_FALSE(ModPublic::g_bOperating);
         EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("尚未提供"))) << FrmMsgBox::Text().toStdString();
     }
