@@ -4,10 +4,13 @@
 #include "WaitReadable.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +21,38 @@ namespace
 {
 
     constexpr std::size_t kPumpChunk = 4096;
+    // A listener that takes no connection (its queue full, nobody accepting) is tried this often,
+    // this far apart, before the port counts as one nobody answers on.
+    constexpr int kConnectTries = 200;
+    constexpr auto kConnectRetry = std::chrono::milliseconds(5);
+
+    // Connects `fd` without ever waiting for good: a blocking connect to a full queue would hold the
+    // caller (an open of the port) until someone accepts, which may be never.
+    bool ConnectBounded(int fd, const sockaddr_un& address)
+    {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+            return false;
+        bool connected = false;
+        for (int attempt = 0; attempt < kConnectTries && !connected; ++attempt) {
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                connected = true;
+            } else if (errno == EAGAIN || errno == EINTR) {
+                std::this_thread::sleep_for(kConnectRetry);
+            } else if (errno == EINPROGRESS || errno == EALREADY) {
+                pollfd p { fd, POLLOUT, 0 };
+                int error = 0;
+                socklen_t size = sizeof error;
+                if (::poll(&p, 1, static_cast<int>(kConnectRetry.count())) > 0
+                    && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+                    connected = true;
+            } else {
+                return false;
+            }
+        }
+        // Writes wait for the line as a port's do.
+        return connected && ::fcntl(fd, F_SETFL, flags) == 0;
+    }
 
 } // namespace
 
@@ -31,7 +66,7 @@ std::unique_ptr<SimLineSerialPort> SimLineSerialPort::Connect(const std::string&
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return nullptr;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (!ConnectBounded(fd, address)) {
         ::close(fd);
         return nullptr;
     }

@@ -71,7 +71,7 @@ protected:
     {
         if (ModPublic::g_objComm && m_opened)
             ModPublic::g_objComm->StopComm(kPort);
-        m_line.Stop();
+        m_line.Close();
         ModPublic::g_objComm.reset();
         ModPublic::g_curController.reset();
         ModPublic::ReleaseDatabase();

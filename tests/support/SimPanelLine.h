@@ -2,7 +2,7 @@
 // simulated line in the test's folder, the real communication library registered into the class
 // registry, and a simulated panel answering on the line from a thread of its own. A test keeps one as
 // a member: MapPort, Serve and NewClient from SetUp (they fail the test through ASSERT: check
-// HasFatalFailure), Stop from TearDown; the variables it set get their previous values back when it goes.
+// HasFatalFailure), Close from TearDown; the variables it set get their previous values back when it goes.
 #pragma once
 
 #include "ClsComm.h"
@@ -30,7 +30,7 @@ public:
     SimPanelLine& operator=(const SimPanelLine&) = delete;
     ~SimPanelLine()
     {
-        Stop();
+        Close();
         Restore("QELCOM_PORTS", m_oldPorts, m_setPorts);
         Restore("QEL_COM_REGISTRY", m_oldRegistry, m_setRegistry);
     }
@@ -105,7 +105,7 @@ public:
     {
         if (ModPublic::g_objComm)
             ModPublic::g_objComm->StopComm(port);
-        Stop();
+        Close();
         ModPublic::g_objComm.reset();
         ModPublic::g_bComFound = false;
     }
@@ -116,6 +116,14 @@ public:
         m_stop = true;
         if (m_line.joinable())
             m_line.join();
+    }
+
+    // The line goes: the panel stops and the socket is closed, so a late open of the port (a client
+    // going away offers its unsent changes once more) is refused at once.
+    void Close()
+    {
+        Stop();
+        m_server.reset();
     }
 
     // Runs `f` on the panel while the line leaves it alone.

@@ -64,7 +64,7 @@ protected:
 
     void TearDown() override
     {
-        m_line.Stop();
+        m_line.Close();
         if (const auto driver = m_gridDriver.lock())
             driver->m_detail.m_MSFDetailGrid.release();
         ModPublic::g_objComm.reset();

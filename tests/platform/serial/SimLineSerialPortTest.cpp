@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -166,6 +167,32 @@ namespace
         EXPECT_EQ(SimLineSerialPort::Connect("/tmp/qel-no-such-socket-for-sure"), nullptr);
         EXPECT_EQ(SimLineSerialPort::Connect(""), nullptr);
         EXPECT_EQ(SimLineSerialPort::Connect(std::string(200, 'x')), nullptr);
+    }
+
+    // A listener that accepts nobody and whose queue is full: the open fails instead of waiting for
+    // good (a port left by a panel that stopped answering must not hang the program).
+    TEST(SimLineConnect, AListenerThatAcceptsNobodyGivesNoPortAndDoesNotHang)
+    {
+        char pattern[] = "/tmp/qel-simline-XXXXXX";
+        const std::filesystem::path folder = ::mkdtemp(pattern);
+        const std::string path = (folder / "full.sock").string();
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 0), 0);
+        std::vector<std::unique_ptr<SimLineSerialPort>> queued;
+        while (queued.size() < 8)
+            if (auto port = SimLineSerialPort::Connect(path))
+                queued.push_back(std::move(port));
+            else
+                break;
+        EXPECT_FALSE(queued.empty()); // the queue takes some before it is full
+        EXPECT_LT(queued.size(), 8u);
+        EXPECT_EQ(SimLineSerialPort::Connect(path), nullptr);
+        ::close(listener);
+        std::filesystem::remove_all(folder);
     }
 
 } // namespace
