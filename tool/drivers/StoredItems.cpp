@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -91,6 +92,22 @@ public:
     }
     QString LastError() const { return m_native ? m_cursor.Error() : m_rows.LastError(); }
 
+    // The field at `column` when it is stored as an integer on a SQLite connection; nullopt for any
+    // other stored value or connection (read it with FieldAt then).
+    std::optional<qint64> IntegerAt(int column) const
+    {
+        if (!m_native || column < 0 || m_cursor.KindAt(column) != SqliteCursor::Kind::Integer)
+            return std::nullopt;
+        return m_cursor.IntegerAt(column);
+    }
+    // The same for a field stored as text.
+    std::optional<QString> TextAt(int column) const
+    {
+        if (!m_native || column < 0 || m_cursor.KindAt(column) != SqliteCursor::Kind::Text)
+            return std::nullopt;
+        return m_cursor.TextAt(column);
+    }
+
 private:
     bool m_native = false;
     bool m_open = false;
@@ -116,8 +133,19 @@ public:
     }
     QVariant operator()(const StoredRows& rs, int column) const
     {
-        const int at = m_at[static_cast<std::size_t>(column)];
+        const int at = At(column);
         return at < 0 ? QVariant() : rs.FieldAt(at).value_or(QVariant());
+    }
+    // The result column of `column` (-1 when the result lacks it).
+    int At(int column) const { return m_at[static_cast<std::size_t>(column)]; }
+
+    // The field of `column` when it is stored as an integer that `T` holds.
+    template <typename T> std::optional<T> Plain(const StoredRows& rs, int column) const
+    {
+        const std::optional<qint64> v = rs.IntegerAt(At(column));
+        if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
+            return std::nullopt;
+        return static_cast<T>(*v);
     }
 
 private:
@@ -140,6 +168,14 @@ public:
             return QVariant(*found);
         m_texts.insert(text);
         return value;
+    }
+    QString Shared(const QString& text)
+    {
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.constEnd())
+            return *found;
+        m_texts.insert(text);
+        return text;
     }
 
 private:
@@ -324,12 +360,17 @@ LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QS
         return rows;
     const ColumnMap columns(rs, names);
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QVariant loopValue = columns(rs, 0);
-        if (onlyLoop > 0 && StoredWholeNumber(loopValue) != std::optional<long long>(onlyLoop))
+        QVariant loopValue;
+        std::optional<long long> loop = rs.IntegerAt(columns.At(0));
+        if (!loop) {
+            loopValue = columns(rs, 0);
+            loop = StoredWholeNumber(loopValue);
+        }
+        if (onlyLoop > 0 && loop != std::optional<long long>(onlyLoop))
             continue;
         typename LoopRows<Record>::Row row { read(rs, columns),
             panelColumn >= 0 ? columns(rs, panelColumn) : QVariant() };
-        if (const std::optional<long long> loop = StoredWholeNumber(loopValue))
+        if (loop)
             rows.byLoop[*loop].push_back(std::move(row));
         else
             AppendOnce(rows.otherLoops, LoopValueText(loopValue));
@@ -366,16 +407,55 @@ enum DeviceColumn {
     devZoneNumber,
 };
 
+// The device row when every field is stored in its plain type (integers in the field's range, texts):
+// the row goes into the record in one step. nullopt sends the row through the setters, which take
+// any stored value as they always do (Null, a real, a number written as text, a value out of range).
+std::optional<ClsDevInfo::StoredFields> PlainDeviceRow(const StoredRows& rs, const ColumnMap& c, SharedTexts& texts)
+{
+    ClsDevInfo::StoredFields f;
+    const auto int16 = [&rs, &c](int column, std::int16_t& out) {
+        const std::optional<std::int16_t> v = c.Plain<std::int16_t>(rs, column);
+        out = v.value_or(0);
+        return v.has_value();
+    };
+    const std::optional<std::uint8_t> type = c.Plain<std::uint8_t>(rs, devDeviceType);
+    const std::optional<qint64> registered = rs.IntegerAt(c.At(devRegisteredFlag));
+    std::optional<QString> number = rs.TextAt(c.At(devDeviceNumber));
+    std::optional<QString> description = rs.TextAt(c.At(devDescription));
+    std::optional<QString> typeName = rs.TextAt(c.At(devDeviceTypeName));
+    if (!type || !registered || !number || !description || !typeName || !int16(devControllerID, f.controllerId)
+        || !int16(devOnecode, f.onecode) || !int16(devLoopNumber, f.loopNumber)
+        || !int16(devZoneNumber, f.zoneNumber) || !int16(devDevProperty, f.devProperty)
+        || !int16(devTrayroad, f.trayroad) || !int16(devTraynum, f.traynum) || !int16(devTraycode, f.traycode)
+        || !int16(devImageID, f.imageId))
+        return std::nullopt;
+    f.deviceType = *type;
+    f.registered = *registered != 0;
+    f.deviceNumber = std::move(*number);
+    f.description = std::move(*description);
+    f.deviceTypeName = texts.Shared(*typeName);
+    return f;
+}
+
 LoopRows<ClsDevInfo> ReadDevices(
     const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
 {
     SharedTexts texts;
+    // What the family's new device holds in the fields the table lacks.
+    const std::shared_ptr<ClsDevInfo> defaults = records.newDevice();
     return ReadLoopRows<ClsDevInfo>(db, controllerId, kSelectDevices,
         { "LoopNumber", "ControllerID", "Description", "DeviceNumber", "DeviceType", "DeviceTypeName",
             "DevProperty", "ImageID", "onecode", "RegisteredFlag", "traycode", "traynum", "trayroad",
             "ZoneNumber" },
         -1, 0, problems,
-        [&records, &texts](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsDevInfo> {
+        [&records, &texts, &defaults](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsDevInfo> {
+            if (records.newStoredDevice) {
+                if (std::optional<ClsDevInfo::StoredFields> row = PlainDeviceRow(rs, c, texts)) {
+                    std::shared_ptr<ClsDevInfo> device = records.newStoredDevice();
+                    device->TakeStored(std::move(*row), *defaults);
+                    return device;
+                }
+            }
             std::shared_ptr<ClsDevInfo> device = records.newDevice();
             device->SetControllerID(c(rs, devControllerID));
             device->SetDescription(c(rs, devDescription));

@@ -160,9 +160,11 @@ double SqliteCursor::RealAt(int column) const
 
 QString SqliteCursor::TextAt(int column) const
 {
-    const auto* text = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, column));
-    const int bytes = sqlite3_column_bytes16(m_stmt, column);
-    return text ? QString(text, bytes / static_cast<int>(sizeof(QChar))) : QString();
+    // Read in the file's own encoding (UTF-8) and converted once, instead of having the engine make
+    // a UTF-16 copy first.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    return text ? QString::fromUtf8(text, bytes) : QString();
 }
 
 QVariant SqliteCursor::Field(int column) const

@@ -136,6 +136,27 @@ bool ClsDevInfo::SetImageID(const QVariant& v)
     return RecordValue::Assign(m_ImageID, v);
 }
 
+void ClsDevInfo::TakeStored(StoredFields&& row, const ClsDevInfo& defaults)
+{
+    m_ControllerID = row.controllerId;
+    m_DeviceNumber = std::move(row.deviceNumber);
+    m_DeviceType = row.deviceType;
+    m_onecode = row.onecode;
+    m_LoopNumber = row.loopNumber;
+    m_ZoneNumber = row.zoneNumber;
+    m_DevProperty = row.devProperty;
+    m_Description = std::move(row.description);
+    m_trayroad = row.trayroad;
+    m_traynum = row.traynum;
+    m_traycode = row.traycode;
+    m_DeviceTypeName = std::move(row.deviceTypeName);
+    m_RegisteredFlag = row.registered;
+    m_ImageID = row.imageId;
+    m_ControllerType = defaults.m_ControllerType;
+    m_TimeLapse = defaults.m_TimeLapse;
+    m_ModifyFlag = defaults.m_ModifyFlag;
+}
+
 QString ClsDevInfo::DeviceID() const
 {
     return DeviceId::Compose(m_DeviceNumber, m_DeviceType);

@@ -29,6 +29,28 @@ public:
     static constexpr int kMaxPanelsPerLoop = 4;
     static constexpr int kKeysPerPanel = 64;
 
+    // The fields of a stored row in their own types, as the stored-item reader takes them in one step.
+    struct StoredFields {
+        std::int16_t controllerId = 0;
+        std::uint8_t deviceType = 0;
+        bool registered = false;
+        std::int16_t onecode = 0;
+        std::int16_t loopNumber = 0;
+        std::int16_t zoneNumber = 0;
+        std::int16_t devProperty = 0;
+        std::int16_t trayroad = 0;
+        std::int16_t traynum = 0;
+        std::int16_t traycode = 0;
+        std::int16_t imageId = 0;
+        QString deviceNumber;
+        QString description;
+        QString deviceTypeName;
+    };
+    // Picks the constructor that leaves every field at its initial value: the record is about to
+    // take a whole stored row (TakeStored), so the family's defaults would only be overwritten.
+    struct ForStoredRow {
+    };
+
     ClsDevInfo() = default;
     virtual ~ClsDevInfo() = default;
     ClsDevInfo(const ClsDevInfo&) = delete;
@@ -84,6 +106,10 @@ public:
     int ModifyFlag() const { return m_ModifyFlag; }
     void SetModifyFlag(int v) { m_ModifyFlag = v; }
 
+    // Takes `row` into the fields the table holds and the rest (controller type, delay, modified
+    // flag) from `defaults`, a record of the same family made with its defaults.
+    void TakeStored(StoredFields&& row, const ClsDevInfo& defaults);
+
     // The DeviceID this record sends: DeviceNumber followed by DeviceType ("00").
     virtual QString DeviceID() const;
 
@@ -105,21 +131,22 @@ protected:
     static void CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device, HandKeyKind kind);
 
 private:
-    std::int16_t m_ControllerID = 0;
+    // Ordered to pack: a project holds a record per device.
     std::int32_t m_ControllerType = 0;
-    QString m_DeviceNumber;
-    std::uint8_t m_DeviceType = 0;
+    int m_ModifyFlag = 0;
+    std::int16_t m_ControllerID = 0;
     std::int16_t m_onecode = 0;
     std::int16_t m_LoopNumber = 0;
     std::int16_t m_ZoneNumber = 0;
     std::int16_t m_DevProperty = 0;
-    QString m_Description;
     std::int16_t m_trayroad = 0;
     std::int16_t m_traynum = 0;
     std::int16_t m_traycode = 0;
-    QString m_DeviceTypeName;
     std::int16_t m_TimeLapse = 0;
-    bool m_RegisteredFlag = false;
     std::int16_t m_ImageID = 0;
-    int m_ModifyFlag = 0;
+    std::uint8_t m_DeviceType = 0;
+    bool m_RegisteredFlag = false;
+    QString m_DeviceNumber;
+    QString m_Description;
+    QString m_DeviceTypeName;
 };

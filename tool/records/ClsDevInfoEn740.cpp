@@ -15,6 +15,11 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoEn740::FamilyPolicy()
     return p;
 }
 
+ClsDevInfoEn740::ClsDevInfoEn740(ForStoredRow)
+    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoEn740>())
+{
+}
+
 ClsDevInfoEn740::ClsDevInfoEn740()
     : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoEn740>())
 {

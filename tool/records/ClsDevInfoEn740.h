@@ -10,6 +10,7 @@ public:
     static constexpr int kTransferRetries = 5;
     static constexpr int kDefaultType = 3;
     ClsDevInfoEn740();
+    explicit ClsDevInfoEn740(ForStoredRow);
     static TransferPolicy FamilyPolicy();
 
 protected:

@@ -13,6 +13,11 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoNB4600::FamilyPolicy()
     return p;
 }
 
+ClsDevInfoNB4600::ClsDevInfoNB4600(ForStoredRow)
+    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoNB4600>())
+{
+}
+
 ClsDevInfoNB4600::ClsDevInfoNB4600()
     : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoNB4600>())
 {

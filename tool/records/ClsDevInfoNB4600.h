@@ -9,6 +9,7 @@ class ClsDevInfoNB4600 : public ClsDevInfoVariant
 public:
     static constexpr int kDefaultType = 201;
     ClsDevInfoNB4600();
+    explicit ClsDevInfoNB4600(ForStoredRow);
     static TransferPolicy FamilyPolicy();
 
 protected:

@@ -16,6 +16,11 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoTS4600::FamilyPolicy()
     return p;
 }
 
+ClsDevInfoTS4600::ClsDevInfoTS4600(ForStoredRow)
+    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoTS4600>())
+{
+}
+
 ClsDevInfoTS4600::ClsDevInfoTS4600()
     : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoTS4600>())
 {

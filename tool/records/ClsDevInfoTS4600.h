@@ -13,6 +13,7 @@ public:
     // A property value that an upload never produces.
     static constexpr int kDefaultProperty = 3;
     ClsDevInfoTS4600();
+    explicit ClsDevInfoTS4600(ForStoredRow);
     static TransferPolicy FamilyPolicy();
 
 protected:

@@ -17,6 +17,11 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoVa310::FamilyPolicy()
     return p;
 }
 
+ClsDevInfoVa310::ClsDevInfoVa310(ForStoredRow)
+    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoVa310>())
+{
+}
+
 ClsDevInfoVa310::ClsDevInfoVa310()
     : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoVa310>())
 {

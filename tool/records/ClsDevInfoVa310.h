@@ -12,6 +12,7 @@ public:
     // Highest loop address this variant uploads (also on type 220, whose loops hold 248 devices).
     static constexpr int kHighestAddress = 242;
     ClsDevInfoVa310();
+    explicit ClsDevInfoVa310(ForStoredRow);
     static TransferPolicy FamilyPolicy();
 
 protected:

@@ -18,6 +18,11 @@ ClsDevInfoVariant::TransferPolicy clsDevInfoCh4600::FamilyPolicy()
     return p;
 }
 
+clsDevInfoCh4600::clsDevInfoCh4600(ForStoredRow)
+    : ClsDevInfoVariant(FamilyPolicyOf<clsDevInfoCh4600>())
+{
+}
+
 clsDevInfoCh4600::clsDevInfoCh4600()
     : ClsDevInfoVariant(FamilyPolicyOf<clsDevInfoCh4600>())
 {

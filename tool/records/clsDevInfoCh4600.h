@@ -9,6 +9,7 @@ class clsDevInfoCh4600 : public ClsDevInfoVariant
 public:
     static constexpr int kDefaultType = 3;
     clsDevInfoCh4600();
+    explicit clsDevInfoCh4600(ForStoredRow);
     static TransferPolicy FamilyPolicy();
 
 protected:

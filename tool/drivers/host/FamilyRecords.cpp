@@ -32,12 +32,18 @@ template <typename Record> auto Make()
     return [] { return std::make_shared<Record>(); };
 }
 
+template <typename Device> void SetDevice(FamilyRecords& f)
+{
+    f.newDevice = Make<Device>();
+    f.newStoredDevice = [] { return std::make_shared<Device>(ClsDevInfo::ForStoredRow {}); };
+}
+
 // What every family shares until it says otherwise: the 740's records.
 FamilyRecords En740()
 {
     FamilyRecords f;
     f.newLoop = Make<ClsLoopInfoEn740>();
-    f.newDevice = Make<ClsDevInfoEn740>();
+    SetDevice<ClsDevInfoEn740>(f);
     f.newHandKey = Make<ClsKeyInfoEn740>();
     f.newZone = Make<ClsZoneInfoEn740>();
     f.newEquation = Make<ClsEquationInfoEn740>();
@@ -50,7 +56,7 @@ FamilyRecords Ch4600()
 {
     FamilyRecords f = En740();
     f.newLoop = Make<ClsLoopInfoCh4600>();
-    f.newDevice = Make<clsDevInfoCh4600>();
+    SetDevice<clsDevInfoCh4600>(f);
     f.newHandKey = Make<ClsKeyInfoCh4600>();
     f.newZone = Make<ClsZoneInfoCh4600>();
     f.newEquation = Make<ClsEquationInfoCh4600>();
@@ -65,7 +71,7 @@ FamilyRecords Ch4600()
 FamilyRecords TS4600()
 {
     FamilyRecords f = En740();
-    f.newDevice = Make<ClsDevInfoTS4600>();
+    SetDevice<ClsDevInfoTS4600>(f);
     f.loopPanels = false;
     return f;
 }
@@ -76,7 +82,7 @@ FamilyRecords Flat(bool va310)
     f.newHandKey = Make<ClsKeyInfoCh4600>();
     if (va310) {
         f.newLoop = Make<ClsLoopInfoVa310>();
-        f.newDevice = Make<ClsDevInfoVa310>();
+        SetDevice<ClsDevInfoVa310>(f);
         f.newHandKey = Make<ClsKeyInfoVa310>();
         f.newZone = Make<ClsZoneInfoVa310>();
         f.newEquation = Make<ClsEquationInfoVa310>();
@@ -169,7 +175,7 @@ const FamilyRecords& FamilyRecords::ForType(int controllerType)
     static const FamilyRecords nb4600 = [] {
         // The 310's records, with the gas controller's own device (type 201, unregistered).
         FamilyRecords f = Flat(true);
-        f.newDevice = Make<ClsDevInfoNB4600>();
+        SetDevice<ClsDevInfoNB4600>(f);
         return f;
     }();
     const QString family = ControllerDrivers::FamilyName(controllerType);

@@ -40,6 +40,8 @@ struct FamilyRecords {
 
     std::function<std::shared_ptr<ClsLoopInfo>()> newLoop;
     std::function<std::shared_ptr<ClsDevInfo>()> newDevice;
+    // A device of the same class without its defaults, about to take a whole stored row.
+    std::function<std::shared_ptr<ClsDevInfo>()> newStoredDevice;
     std::function<std::shared_ptr<ClsKeyInfo>()> newHandKey;
     std::function<std::shared_ptr<ClsZoneInfo>()> newZone;
     std::function<std::shared_ptr<ClsEquationInfo>()> newEquation;
