@@ -6,6 +6,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,9 +23,14 @@ enum class CollectionError {
 
 template <typename T> class Collection
 {
+    // A key is kept as its number when it is a number key ("key" and a plain decimal, as NumberKey
+    // writes it, in any case), else as its text; the records' collections hold number keys only, so an
+    // item costs no key text.
+    enum class KeyKind : std::uint8_t { None, Number, Text };
     struct Entry {
-        QString key;
         T value;
+        std::int32_t number = 0;
+        KeyKind kind = KeyKind::None;
     };
     using Entries = std::vector<std::unique_ptr<Entry>>;
 
@@ -34,8 +42,8 @@ public:
         if (this == &other)
             return *this;
         Clear();
-        for (const auto& e : other.m_entries)
-            Add(e->value, e->key);
+        for (int i = 1; i <= other.Count(); ++i)
+            Add(other.m_entries[i - 1]->value, other.KeyAt(i));
         return *this;
     }
     Collection(Collection&&) noexcept = default;
@@ -83,21 +91,21 @@ public:
     const T* Item(int index) const { return validIndex(index) ? &m_entries[index - 1]->value : nullptr; }
     T* Item(const QString& key)
     {
-        Entry* e = m_byKey.value(fold(key), nullptr);
+        Entry* e = find(key);
         return e ? &e->value : nullptr;
     }
     const T* Item(const QString& key) const
     {
-        Entry* e = m_byKey.value(fold(key), nullptr);
+        const Entry* e = find(key);
         return e ? &e->value : nullptr;
     }
 
-    bool Contains(const QString& key) const { return !key.isEmpty() && m_byKey.contains(fold(key)); }
+    bool Contains(const QString& key) const { return !key.isEmpty() && find(key) != nullptr; }
 
     // 1-based position of the item under `key`.
     std::optional<int> IndexOf(const QString& key) const
     {
-        const Entry* e = m_byKey.value(fold(key), nullptr);
+        const Entry* e = find(key);
         if (!e)
             return std::nullopt;
         for (std::size_t i = 0; i < m_entries.size(); ++i)
@@ -107,15 +115,35 @@ public:
     }
 
     // The key the item at `index` was added with ("" for an unkeyed item or a bad index).
-    QString KeyAt(int index) const { return validIndex(index) ? m_entries[index - 1]->key : QString(); }
+    QString KeyAt(int index) const
+    {
+        if (!validIndex(index))
+            return QString();
+        const Entry* e = m_entries[index - 1].get();
+        switch (e->kind) {
+        case KeyKind::None:
+            return QString();
+        case KeyKind::Number: {
+            const auto spelled = m_spelling.constFind(e);
+            return spelled != m_spelling.constEnd() ? *spelled : NumberKeyText(e->number);
+        }
+        case KeyKind::Text:
+            return m_spelling.value(e);
+        }
+        return QString();
+    }
 
     CollectionError Remove(int index)
     {
         if (!validIndex(index))
             return CollectionError::IndexOutOfRange;
         const auto it = m_entries.begin() + (index - 1);
-        if (!(*it)->key.isEmpty())
-            m_byKey.remove(fold((*it)->key));
+        const Entry* e = it->get();
+        if (e->kind == KeyKind::Number)
+            m_byNumber.remove(e->number);
+        else if (e->kind == KeyKind::Text)
+            m_byText.remove(fold(m_spelling.value(e)));
+        m_spelling.remove(e);
         m_entries.erase(it);
         return CollectionError::None;
     }
@@ -129,7 +157,9 @@ public:
 
     void Clear()
     {
-        m_byKey.clear();
+        m_byNumber.clear();
+        m_byText.clear();
+        m_spelling.clear();
         m_entries.clear();
     }
 
@@ -181,23 +211,86 @@ public:
 
 private:
     static QString fold(const QString& key) { return key.toCaseFolded(); }
+    static QString NumberKeyText(std::int32_t number) { return QStringLiteral("key") + QString::number(number); }
     bool validIndex(int index) const { return index >= 1 && index <= Count(); }
+
+    // The number of a number key: "key" in any case, then a plain decimal that fits 32 bits (an
+    // optional minus, no leading zero). Keys that fold to that form count as it too, as the
+    // comparison without regard to case sees them.
+    static std::optional<std::int32_t> numberOf(const QString& key)
+    {
+        if (const std::optional<std::int32_t> n = asciiNumberOf(key))
+            return n;
+        for (const QChar c : key)
+            if (c.unicode() >= 0x80)
+                return asciiNumberOf(fold(key));
+        return std::nullopt;
+    }
+    static std::optional<std::int32_t> asciiNumberOf(const QString& key)
+    {
+        constexpr int kPrefix = 3;
+        constexpr int kMostDigits = 10;
+        if (key.size() <= kPrefix || key.size() > kPrefix + 1 + kMostDigits
+            || key.left(kPrefix).compare(QLatin1String("key"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        const QStringView digits = QStringView(key).mid(kPrefix);
+        const bool negative = digits.front() == QLatin1Char('-');
+        const QStringView body = negative ? digits.mid(1) : digits;
+        if (body.isEmpty() || (body.front() == QLatin1Char('0') && (body.size() > 1 || negative)))
+            return std::nullopt;
+        long long n = 0;
+        for (const QChar c : body) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        n = negative ? -n : n;
+        if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+        return static_cast<std::int32_t>(n);
+    }
+
+    Entry* find(const QString& key) const
+    {
+        if (key.isEmpty())
+            return nullptr;
+        if (const std::optional<std::int32_t> n = numberOf(key))
+            return m_byNumber.value(*n, nullptr);
+        return m_byText.value(fold(key), nullptr);
+    }
 
     CollectionError insertAt(std::size_t pos, T item, const QString& key)
     {
-        if (!key.isEmpty() && m_byKey.contains(fold(key)))
-            return CollectionError::DuplicateKey;
-        auto entry = std::make_unique<Entry>(Entry { key, std::move(item) });
+        auto entry = std::make_unique<Entry>(Entry { std::move(item) });
+        const std::optional<std::int32_t> number = key.isEmpty() ? std::nullopt : numberOf(key);
+        if (number) {
+            if (m_byNumber.contains(*number))
+                return CollectionError::DuplicateKey;
+            entry->number = *number;
+            entry->kind = KeyKind::Number;
+        } else if (!key.isEmpty()) {
+            if (m_byText.contains(fold(key)))
+                return CollectionError::DuplicateKey;
+            entry->kind = KeyKind::Text;
+        }
         Entry* raw = entry.get();
         m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
-        if (!key.isEmpty())
-            m_byKey.insert(fold(key), raw);
+        if (number) {
+            m_byNumber.insert(*number, raw);
+            if (key != NumberKeyText(*number))
+                m_spelling.insert(raw, key);
+        } else if (!key.isEmpty()) {
+            m_byText.insert(fold(key), raw);
+            m_spelling.insert(raw, key);
+        }
         return CollectionError::None;
     }
 
-    // Entries are heap nodes so that the key index stays valid while items move in the vector.
+    // Entries are heap nodes so that the key indexes stay valid while items move in the vector.
     Entries m_entries;
-    QHash<QString, Entry*> m_byKey;
+    QHash<std::int32_t, Entry*> m_byNumber;
+    QHash<QString, Entry*> m_byText; // text keys, case-folded
+    QHash<const Entry*, QString> m_spelling; // text keys, and number keys not spelled as NumberKey does
 };
 
 // The key of a numbered item: "key" followed by the number in plain decimal ("key12").

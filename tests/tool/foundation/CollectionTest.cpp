@@ -92,4 +92,60 @@ TEST(Collection, CopiesAreIndependent)
     EXPECT_EQ(*b.Item("key1"), 9);
 }
 
+// Number keys are held as numbers and every other key as text: each key still finds only its own
+// item, collides only with keys equal to it without regard to case, and reads back as it was added.
+TEST(Collection, NumberAndTextKeysKeepTheirIdentityAndSpelling)
+{
+    struct Case {
+        const char* added;
+        const char* alsoFinds; // another spelling of the same key
+        const char* other; // a key that must not find it
+    };
+    const Case cases[] = {
+        { "key12", "KEY12", "key012" },
+        { "Key-7", "key-7", "key7" },
+        { "key0", "KEY0", "key-0" },
+        { "key012", "KEY012", "key12" },
+        { "key2147483647", "KEY2147483647", "key-2147483647" },
+        { "key2147483648", "KEY2147483648", "key-2147483648" }, // past 32 bits: a text key
+        { "key99999999999", "Key99999999999", "key9999999999" },
+        { "key", "KEY", "key0" },
+        { "key+5", "KEY+5", "key5" },
+        { "abc", "ABC", "key" },
+        { "\u212Aey5", "key5", "key05" }, // the Kelvin sign folds to k
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.added);
+        const QString added = QString::fromUtf8(c.added);
+        Collection<int> col;
+        col.Add(1, QStringLiteral("first"));
+        ASSERT_EQ(col.Add(2, added), CollectionError::None);
+        EXPECT_EQ(col.Add(3, QString::fromLatin1(c.alsoFinds)), CollectionError::DuplicateKey);
+        ASSERT_NE(col.Item(QString::fromLatin1(c.alsoFinds)), nullptr);
+        EXPECT_EQ(*col.Item(QString::fromLatin1(c.alsoFinds)), 2);
+        EXPECT_EQ(col.Item(QString::fromLatin1(c.other)), nullptr);
+        EXPECT_EQ(col.KeyAt(2), added);
+        EXPECT_EQ(col.IndexOf(QString::fromLatin1(c.alsoFinds)), 2);
+        const Collection<int> copy = col;
+        EXPECT_EQ(copy.KeyAt(2), added);
+        EXPECT_EQ(col.Remove(QString::fromLatin1(c.alsoFinds)), CollectionError::None);
+        EXPECT_FALSE(col.Contains(added));
+        EXPECT_EQ(col.Add(4, QString::fromLatin1(c.alsoFinds)), CollectionError::None);
+        EXPECT_EQ(col.KeyAt(2), QString::fromLatin1(c.alsoFinds));
+    }
+}
+
+TEST(Collection, NumberKeysOfEveryRecordSizeFindTheirItems)
+{
+    Collection<int> c;
+    for (int i = -3; i <= 300; ++i)
+        ASSERT_EQ(c.Add(i, NumberKey(i)), CollectionError::None);
+    for (int i = -3; i <= 300; ++i) {
+        ASSERT_NE(c.Item(NumberKey(i)), nullptr) << i;
+        EXPECT_EQ(*c.Item(NumberKey(i)), i);
+        EXPECT_EQ(c.KeyAt(i + 4), NumberKey(i));
+    }
+    EXPECT_EQ(c.Item(QStringLiteral("key301")), nullptr);
+}
+
 } // namespace
