@@ -492,32 +492,75 @@ enum KeyColumn {
 constexpr std::initializer_list<const char*> kKeyColumns = { "loopnum", "panelnum", "ID", "ControllerID",
     "Description", "DevAddress", "DeviceNumber", "Devtype", "KeyNum", "KeyType", "ZoneNum" };
 
-// A hand key of the row; nullptr when its ID does not convert.
-std::shared_ptr<ClsKeyInfo> ReadHandKey(
-    const FamilyRecords& records, const StoredRows& rs, const ColumnMap& c, SharedTexts& texts)
+// The hand keys of one read: a row whose fields are plain integers and texts goes into a key in one
+// step; any other row through the setters, which take any stored value as they always do.
+class HandKeyReader
 {
-    std::shared_ptr<ClsKeyInfo> key = records.newHandKey();
-    if (!key->SetID(c(rs, keyID)))
-        return nullptr;
-    key->SetControllerID(c(rs, keyControllerID));
-    key->SetDescription(texts.Shared(c(rs, keyDescription)));
-    key->SetDevAddress(c(rs, keyDevAddress));
-    key->SetDeviceNumber(texts.Shared(c(rs, keyDeviceNumber)));
-    key->SetDevtype(c(rs, keyDevtype));
-    key->SetKeyNum(c(rs, keyKeyNum));
-    key->SetKeyType(c(rs, keyKeyType));
-    key->Setloopnum(c(rs, keyLoopnum));
-    key->Setpanelnum(c(rs, keyPanelnum));
-    key->SetZoneNum(c(rs, keyZoneNum));
-    return key;
-}
+public:
+    explicit HandKeyReader(const FamilyRecords& records)
+        : m_records(records)
+        , m_defaults(records.newHandKey())
+    {
+    }
+
+    // The key of the row; nullptr when its ID does not convert.
+    std::shared_ptr<ClsKeyInfo> operator()(const StoredRows& rs, const ColumnMap& c)
+    {
+        if (m_records.newStoredHandKey) {
+            if (std::optional<ClsKeyInfo::StoredFields> row = plainRow(rs, c)) {
+                std::shared_ptr<ClsKeyInfo> key = m_records.newStoredHandKey();
+                key->TakeStored(std::move(*row), *m_defaults);
+                return key;
+            }
+        }
+        std::shared_ptr<ClsKeyInfo> key = m_records.newHandKey();
+        if (!key->SetID(c(rs, keyID)))
+            return nullptr;
+        key->SetControllerID(c(rs, keyControllerID));
+        key->SetDescription(m_texts.Shared(c(rs, keyDescription)));
+        key->SetDevAddress(c(rs, keyDevAddress));
+        key->SetDeviceNumber(m_texts.Shared(c(rs, keyDeviceNumber)));
+        key->SetDevtype(c(rs, keyDevtype));
+        key->SetKeyNum(c(rs, keyKeyNum));
+        key->SetKeyType(c(rs, keyKeyType));
+        key->Setloopnum(c(rs, keyLoopnum));
+        key->Setpanelnum(c(rs, keyPanelnum));
+        key->SetZoneNum(c(rs, keyZoneNum));
+        return key;
+    }
+
+private:
+    std::optional<ClsKeyInfo::StoredFields> plainRow(const StoredRows& rs, const ColumnMap& c)
+    {
+        ClsKeyInfo::StoredFields f;
+        const auto int16 = [&rs, &c](int column, std::int16_t& out) {
+            const std::optional<std::int16_t> v = c.Plain<std::int16_t>(rs, column);
+            out = v.value_or(0);
+            return v.has_value();
+        };
+        std::optional<QString> number = rs.TextAt(c.At(keyDeviceNumber));
+        std::optional<QString> description = rs.TextAt(c.At(keyDescription));
+        if (!number || !description || !int16(keyID, f.id) || !int16(keyControllerID, f.controllerId)
+            || !int16(keyDevAddress, f.devAddress) || !int16(keyDevtype, f.devtype) || !int16(keyKeyNum, f.keyNum)
+            || !int16(keyKeyType, f.keyType) || !int16(keyLoopnum, f.loopnum) || !int16(keyPanelnum, f.panelnum)
+            || !int16(keyZoneNum, f.zoneNum))
+            return std::nullopt;
+        f.deviceNumber = m_texts.Shared(*number);
+        f.description = m_texts.Shared(*description);
+        return f;
+    }
+
+    const FamilyRecords& m_records;
+    const std::shared_ptr<ClsKeyInfo> m_defaults; // what the family's new key holds
+    SharedTexts m_texts;
+};
 
 LoopRows<ClsKeyInfo> ReadHandKeys(
     const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
 {
-    SharedTexts texts;
+    HandKeyReader read(records);
     return ReadLoopRows<ClsKeyInfo>(db, controllerId, kSelectKeys, kKeyColumns, keyPanelnum, 0, problems,
-        [&records, &texts](const StoredRows& rs, const ColumnMap& c) { return ReadHandKey(records, rs, c, texts); });
+        [&read](const StoredRows& rs, const ColumnMap& c) { return read(rs, c); });
 }
 
 enum MultiKzColumn {
@@ -599,7 +642,7 @@ void LoadDevices(ClsLoopInfo& loop, LoopRows<ClsDevInfo>& rows, LoadProblems& pr
         if (!row.record)
             continue;
         // A duplicate address: the first device stays.
-        if (loop.Devices().Add(row.record, NumberKey(row.record->onecode())) != CollectionError::None) {
+        if (loop.Devices().AddNumbered(row.record, row.record->onecode()) != CollectionError::None) {
             problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 一次码 ")
                     + QString::number(row.record->onecode());
             continue;
@@ -627,7 +670,7 @@ void LoadHandKeysAtStoredNumbers(ClsLoopInfo& loop, const std::vector<LoopRows<C
         while (loop.handkeys().Count() < p)
             loop.handkeys().Add(std::make_shared<KeyPanel>());
         const std::shared_ptr<KeyPanel>& panel = *loop.handkeys().Item(p);
-        if (panel->Add(row.record, NumberKey(row.record->ID())) != CollectionError::None) {
+        if (panel->AddNumbered(row.record, row.record->ID()) != CollectionError::None) {
             problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 手动盘 ") + QString::number(p)
                     + QStringLiteral(" 的手动键 ") + QString::number(row.record->ID());
             continue;
@@ -651,7 +694,7 @@ void LoadHandKeys(ClsLoopInfo& loop, LoopRows<ClsKeyInfo>& rows, LoadProblems& p
         for (const auto& row : loopRows) {
             if (!row.record || StoredWholeNumber(row.panel) != std::optional<long long>(p))
                 continue;
-            if (panel->Add(row.record, NumberKey(row.record->ID())) != CollectionError::None) {
+            if (panel->AddNumbered(row.record, row.record->ID()) != CollectionError::None) {
                 problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 手动盘 ")
                         + QString::number(p) + QStringLiteral(" 的手动键 ")
                         + QString::number(row.record->ID());
@@ -675,7 +718,7 @@ void LoadMultiKzs(ClsLoopInfo& loop, LoopRows<ClsMultiKz>& rows, LoadProblems& p
         for (const auto& row : loopRows) {
             if (!row.record || !InPanel(row.panel, p))
                 continue;
-            if (panel->Add(row.record, NumberKey(row.record->KeyNo())) != CollectionError::None) {
+            if (panel->AddNumbered(row.record, row.record->KeyNo()) != CollectionError::None) {
                 problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 多线制盘 ")
                         + QString::number(p) + QStringLiteral(" 的点 ")
                         + QString::number(row.record->KeyNo());
@@ -696,7 +739,7 @@ void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblem
         for (const auto& row : loopRows) {
             if (!row.record || !InPanel(row.panel, p))
                 continue;
-            if (panel->Add(row.record, NumberKey(row.record->KeyNo())) != CollectionError::None)
+            if (panel->AddNumbered(row.record, row.record->KeyNo()) != CollectionError::None)
                 problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 消防广播/电话盘 ")
                         + QString::number(p) + QStringLiteral(" 的点 ")
                         + QString::number(row.record->KeyNo());
@@ -715,7 +758,7 @@ void LoadBroadCastsAtOwnNumber(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, 
         while (panels.Count() < *number)
             panels.Add(std::make_shared<BroadCastPanel>());
         const std::shared_ptr<BroadCastPanel>& panel = *panels.Item(static_cast<int>(*number));
-        if (panel->Add(row.record, NumberKey(row.record->KeyNo())) != CollectionError::None)
+        if (panel->AddNumbered(row.record, row.record->KeyNo()) != CollectionError::None)
             problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 消防广播/电话盘 ")
                     + QString::number(*number) + QStringLiteral(" 的点 ")
                     + QString::number(row.record->KeyNo());
@@ -781,12 +824,12 @@ void LoadFlatHandKeys(const QSqlDatabase& db, int cid, const FamilyRecords& reco
     if (!OpenRows(db, kSelectFlatKeys, { cid }, rs, problems))
         return;
     const ColumnMap columns(rs, kKeyColumns);
-    SharedTexts texts;
+    HandKeyReader read(records);
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        std::shared_ptr<ClsKeyInfo> key = ReadHandKey(records, rs, columns, texts);
+        std::shared_ptr<ClsKeyInfo> key = read(rs, columns);
         if (!key)
             continue;
-        if (keys.Add(key, NumberKey(key->ID())) != CollectionError::None) {
+        if (keys.AddNumbered(key, key->ID()) != CollectionError::None) {
             problems.duplicates << QStringLiteral("手动键 ") + QString::number(key->ID());
             continue;
         }
@@ -810,7 +853,7 @@ void LoadZones(const QSqlDatabase& db, int cid, const FamilyRecords& records, Zo
         zone->SetForeColor(columns(rs, 3));
         if (!zone->SetZoneNumber(columns(rs, 4)))
             continue;
-        if (zones.Add(zone, NumberKey(zone->ZoneNumber())) != CollectionError::None)
+        if (zones.AddNumbered(zone, zone->ZoneNumber()) != CollectionError::None)
             problems.duplicates << QStringLiteral("分区 ") + QString::number(zone->ZoneNumber());
     }
     rs.Close();
@@ -843,7 +886,7 @@ void LoadEquations(const QSqlDatabase& db, int cid, const FamilyRecords& records
         equation->SetEquationType(columns(rs, 5));
         equation->SetNodeName(columns(rs, 6));
         const QString item = kind + QString::number(equation->EquationID());
-        if (list.Add(equation, NumberKey(equation->EquationID())) != CollectionError::None) {
+        if (list.AddNumbered(equation, equation->EquationID()) != CollectionError::None) {
             problems.duplicates << item;
             continue;
         }

@@ -57,6 +57,11 @@ public:
     {
         return insertAt(m_entries.size(), std::move(item), key);
     }
+    // The same as Add(item, NumberKey(number)), without writing the key.
+    CollectionError AddNumbered(T item, std::int32_t number)
+    {
+        return insertEntry(m_entries.size(), std::move(item), number, QString());
+    }
     // Inserts `item` before the item at `index` (1-based) or before the item of `beforeKey`.
     CollectionError AddBefore(T item, const QString& key, int index)
     {
@@ -261,8 +266,12 @@ private:
 
     CollectionError insertAt(std::size_t pos, T item, const QString& key)
     {
+        return insertEntry(pos, std::move(item), key.isEmpty() ? std::nullopt : numberOf(key), key);
+    }
+    // Inserts under `number` when given (`key` is its spelling, "" for NumberKey's), else under `key`.
+    CollectionError insertEntry(std::size_t pos, T item, std::optional<std::int32_t> number, const QString& key)
+    {
         auto entry = std::make_unique<Entry>(Entry { std::move(item) });
-        const std::optional<std::int32_t> number = key.isEmpty() ? std::nullopt : numberOf(key);
         if (number) {
             if (m_byNumber.contains(*number))
                 return CollectionError::DuplicateKey;
@@ -277,7 +286,7 @@ private:
         m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
         if (number) {
             m_byNumber.insert(*number, raw);
-            if (key != NumberKeyText(*number))
+            if (!key.isEmpty() && key != NumberKeyText(*number))
                 m_spelling.insert(raw, key);
         } else if (!key.isEmpty()) {
             m_byText.insert(fold(key), raw);

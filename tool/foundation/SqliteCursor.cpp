@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace
@@ -160,11 +161,18 @@ double SqliteCursor::RealAt(int column) const
 
 QString SqliteCursor::TextAt(int column) const
 {
-    // Read in the file's own encoding (UTF-8) and converted once, instead of having the engine make
-    // a UTF-16 copy first.
+    // Plain ASCII (codes, numbers, most names) is taken from the file's own UTF-8 without a UTF-16
+    // copy in the engine; other text is asked for in UTF-16, which gives the exact length to keep.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    if (!text)
+        return QString();
     const int bytes = sqlite3_column_bytes(m_stmt, column);
-    return text ? QString::fromUtf8(text, bytes) : QString();
+    const bool ascii = std::all_of(text, text + bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return QString::fromLatin1(text, bytes);
+    const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, column));
+    const int wideBytes = sqlite3_column_bytes16(m_stmt, column);
+    return wide ? QString(wide, wideBytes / static_cast<int>(sizeof(QChar))) : QString();
 }
 
 QVariant SqliteCursor::Field(int column) const

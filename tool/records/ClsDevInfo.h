@@ -131,7 +131,11 @@ protected:
     static void CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device, HandKeyKind kind);
 
 private:
-    // Ordered to pack: a project holds a record per device.
+    // Ordered to pack (a project holds a record per device); the variants' own fields go into the
+    // space after the last one.
+    QString m_DeviceNumber;
+    QString m_Description;
+    QString m_DeviceTypeName;
     std::int32_t m_ControllerType = 0;
     int m_ModifyFlag = 0;
     std::int16_t m_ControllerID = 0;
@@ -146,7 +150,4 @@ private:
     std::int16_t m_ImageID = 0;
     std::uint8_t m_DeviceType = 0;
     bool m_RegisteredFlag = false;
-    QString m_DeviceNumber;
-    QString m_Description;
-    QString m_DeviceTypeName;
 };

@@ -105,7 +105,7 @@ private:
     void bindHandKey(const PanelContext& link, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
     bool sameAs(const ClsDevInfo& other) const;
 
-    const TransferPolicy* m_policy; // shared by the family's records
     // A record that only reads the panel for a comparison: it changes nothing outside itself.
     bool m_compareOnly = false;
+    const TransferPolicy* m_policy; // shared by the family's records
 };

@@ -162,3 +162,19 @@ bool ClsKeyInfo::SetID(const QVariant& v)
 {
     return Assign(m_ID, v);
 }
+
+void ClsKeyInfo::TakeStored(StoredFields&& row, const ClsKeyInfo& defaults)
+{
+    m_ID = row.id;
+    m_ControllerID = row.controllerId;
+    m_DeviceNumber = std::move(row.deviceNumber);
+    m_DevAddress = row.devAddress;
+    m_Devtype = row.devtype;
+    m_KeyNum = row.keyNum;
+    m_panelnum = row.panelnum;
+    m_loopnum = row.loopnum;
+    m_ZoneNum = row.zoneNum;
+    m_KeyType = row.keyType;
+    m_Description = std::move(row.description);
+    m_ModifyFlag = defaults.m_ModifyFlag;
+}

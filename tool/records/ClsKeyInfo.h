@@ -23,6 +23,25 @@ public:
     static constexpr int kKeyStartDevice = HandKeyCode::kStartDeviceKey;
     static constexpr int kKeySilence = HandKeyCode::kSilenceKey;
 
+    // The fields of a stored row in their own types, as the stored-item reader takes them in one step.
+    struct StoredFields {
+        std::int16_t id = 0;
+        std::int16_t controllerId = 0;
+        std::int16_t devAddress = 0;
+        std::int16_t devtype = 0;
+        std::int16_t keyNum = 0;
+        std::int16_t keyType = 0;
+        std::int16_t loopnum = 0;
+        std::int16_t panelnum = 0;
+        std::int16_t zoneNum = 0;
+        QString deviceNumber;
+        QString description;
+    };
+    // Picks the constructor that leaves every field at its initial value: the key is about to take a
+    // whole stored row (TakeStored).
+    struct ForStoredRow {
+    };
+
     ClsKeyInfo() = default;
     virtual ~ClsKeyInfo() = default;
     ClsKeyInfo(const ClsKeyInfo&) = delete;
@@ -65,6 +84,10 @@ public:
     void SetModifyFlag(int v) { m_ModifyFlag = v; }
     std::int16_t ID() const { return m_ID; }
     bool SetID(const QVariant& v);
+
+    // Takes `row` into the fields the table holds and the modified flag from `defaults`, a key of the
+    // same family made with its defaults.
+    void TakeStored(StoredFields&& row, const ClsKeyInfo& defaults);
 
 private:
     std::int16_t m_ID = 0;

@@ -19,6 +19,11 @@ ClsKeyInfoCh4600::ClsKeyInfoCh4600()
 {
 }
 
+ClsKeyInfoCh4600::ClsKeyInfoCh4600(ForStoredRow tag)
+    : ClsKeyInfoEn740(policy4600(), tag)
+{
+}
+
 std::unique_ptr<ClsKeyInfoEn740> ClsKeyInfoCh4600::NewScratch() const
 {
     return std::make_unique<ClsKeyInfoCh4600>();

@@ -11,6 +11,7 @@ public:
     static constexpr int kDownloadController = 1;
 
     ClsKeyInfoCh4600();
+    explicit ClsKeyInfoCh4600(ForStoredRow);
 
 protected:
     std::unique_ptr<ClsKeyInfoEn740> NewScratch() const override;

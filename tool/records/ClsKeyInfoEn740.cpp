@@ -19,6 +19,16 @@ ClsKeyInfoEn740::ClsKeyInfoEn740()
 {
 }
 
+ClsKeyInfoEn740::ClsKeyInfoEn740(ForStoredRow tag)
+    : ClsKeyInfoEn740(Policy {}, tag)
+{
+}
+
+ClsKeyInfoEn740::ClsKeyInfoEn740(const Policy& policy, ForStoredRow)
+    : m_policy(policy)
+{
+}
+
 ClsKeyInfoEn740::ClsKeyInfoEn740(const Policy& policy)
     : m_policy(policy)
 {

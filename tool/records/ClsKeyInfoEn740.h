@@ -20,6 +20,7 @@ public:
     };
 
     ClsKeyInfoEn740();
+    explicit ClsKeyInfoEn740(ForStoredRow);
 
     // Reads the key's device identifier; "FFFFFFFF" (no device) answers false and changes nothing.
     bool Upload(const PanelContext& link) override;
@@ -31,6 +32,7 @@ public:
 
 protected:
     explicit ClsKeyInfoEn740(const Policy& policy);
+    ClsKeyInfoEn740(const Policy& policy, ForStoredRow);
     virtual std::unique_ptr<ClsKeyInfoEn740> NewScratch() const;
 
 private:

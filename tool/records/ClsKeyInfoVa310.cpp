@@ -15,6 +15,10 @@ constexpr int kUploadKeyGroup = 0;
 constexpr int kNoDeviceOneCode = 0;
 } // namespace
 
+ClsKeyInfoVa310::ClsKeyInfoVa310(ForStoredRow)
+{
+}
+
 ClsKeyInfoVa310::ClsKeyInfoVa310()
 {
     SetControllerID(1);

@@ -12,6 +12,7 @@ public:
     static constexpr int kTransferRetries = 5;
 
     ClsKeyInfoVa310();
+    explicit ClsKeyInfoVa310(ForStoredRow);
 
     // Reads the key's one-code from the panel; "000" (no device) is a success that changes nothing.
     bool Upload(const PanelContext& link) override;

@@ -32,6 +32,12 @@ template <typename Record> auto Make()
     return [] { return std::make_shared<Record>(); };
 }
 
+template <typename Key> void SetHandKey(FamilyRecords& f)
+{
+    f.newHandKey = Make<Key>();
+    f.newStoredHandKey = [] { return std::make_shared<Key>(ClsKeyInfo::ForStoredRow {}); };
+}
+
 template <typename Device> void SetDevice(FamilyRecords& f)
 {
     f.newDevice = Make<Device>();
@@ -44,7 +50,7 @@ FamilyRecords En740()
     FamilyRecords f;
     f.newLoop = Make<ClsLoopInfoEn740>();
     SetDevice<ClsDevInfoEn740>(f);
-    f.newHandKey = Make<ClsKeyInfoEn740>();
+    SetHandKey<ClsKeyInfoEn740>(f);
     f.newZone = Make<ClsZoneInfoEn740>();
     f.newEquation = Make<ClsEquationInfoEn740>();
     f.newMultiKzPoint = Make<ClsMultiKz740Ch>();
@@ -57,7 +63,7 @@ FamilyRecords Ch4600()
     FamilyRecords f = En740();
     f.newLoop = Make<ClsLoopInfoCh4600>();
     SetDevice<clsDevInfoCh4600>(f);
-    f.newHandKey = Make<ClsKeyInfoCh4600>();
+    SetHandKey<ClsKeyInfoCh4600>(f);
     f.newZone = Make<ClsZoneInfoCh4600>();
     f.newEquation = Make<ClsEquationInfoCh4600>();
     // Loops 63-66 are short loops of 128 devices of type 40.
@@ -79,11 +85,11 @@ FamilyRecords TS4600()
 FamilyRecords Flat(bool va310)
 {
     FamilyRecords f = En740();
-    f.newHandKey = Make<ClsKeyInfoCh4600>();
+    SetHandKey<ClsKeyInfoCh4600>(f);
     if (va310) {
         f.newLoop = Make<ClsLoopInfoVa310>();
         SetDevice<ClsDevInfoVa310>(f);
-        f.newHandKey = Make<ClsKeyInfoVa310>();
+        SetHandKey<ClsKeyInfoVa310>(f);
         f.newZone = Make<ClsZoneInfoVa310>();
         f.newEquation = Make<ClsEquationInfoVa310>();
     }

@@ -43,6 +43,8 @@ struct FamilyRecords {
     // A device of the same class without its defaults, about to take a whole stored row.
     std::function<std::shared_ptr<ClsDevInfo>()> newStoredDevice;
     std::function<std::shared_ptr<ClsKeyInfo>()> newHandKey;
+    // A hand key of the same class without its defaults, about to take a whole stored row.
+    std::function<std::shared_ptr<ClsKeyInfo>()> newStoredHandKey;
     std::function<std::shared_ptr<ClsZoneInfo>()> newZone;
     std::function<std::shared_ptr<ClsEquationInfo>()> newEquation;
     std::function<std::shared_ptr<ClsMultiKz>()> newMultiKzPoint;
