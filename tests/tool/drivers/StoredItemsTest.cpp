@@ -22,6 +22,7 @@
 #include "clsDevInfoCh4600.h"
 
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 namespace
 {
@@ -173,12 +174,40 @@ TEST_F(StoredItemsTest, FamilyWithoutEquationsReadsNoneAndMoveIntoFillsTheContro
     EXPECT_EQ(controller.Repeaters().Count(), 1);
 }
 
-// Device rows are read straight from the engine; a value stored in another type than the field's (a
-// number as text, a real, a Null, a number out of range) is taken as the record's setter takes it,
-// and a value the setter refuses leaves the field at the record's default.
-TEST_F(StoredItemsTest, StoredValuesOfEveryTypeAreTakenAsTheSettersTakeThem)
+// Device and hand-key rows are read straight from the engine. A row of plain integers and texts goes
+// into a record made without the family's defaults; any other stored value (a number as text, a real,
+// a Null, a number out of range) is taken as the record's setter takes it, and a value the setter
+// refuses leaves the field at the record's default. Either way every family's record reads the same
+// as one made with its defaults and given each stored value through its setters.
+class StoredValuesTest : public StoredItemsTest, public ::testing::WithParamInterface<int>
 {
-    const char* const odd[] = {
+};
+
+std::string DeviceFields(const ClsDevInfo& x)
+{
+    return QStringList { QString::number(x.ControllerID()), x.Description(), x.DeviceNumber(),
+        QString::number(x.DeviceType()), x.DeviceTypeName(), QString::number(x.DevProperty()),
+        QString::number(x.ImageID()), QString::number(x.LoopNumber()), QString::number(x.RegisteredFlag()),
+        QString::number(x.traycode()), QString::number(x.traynum()), QString::number(x.trayroad()),
+        QString::number(x.ZoneNumber()), QString::number(x.ControllerType()), QString::number(x.TimeLapse()),
+        QString::number(x.ModifyFlag()), x.DeviceID() }
+        .join(QLatin1Char('|'))
+        .toStdString();
+}
+
+std::string KeyFields(const ClsKeyInfo& x)
+{
+    return QStringList { QString::number(x.ID()), QString::number(x.ControllerID()), x.Description(),
+        QString::number(x.DevAddress()), x.DeviceNumber(), QString::number(x.Devtype()),
+        QString::number(x.KeyNum()), QString::number(x.KeyType()), QString::number(x.loopnum()),
+        QString::number(x.panelnum()), QString::number(x.ZoneNum()), QString::number(x.ModifyFlag()) }
+        .join(QLatin1Char('|'))
+        .toStdString();
+}
+
+TEST_P(StoredValuesTest, StoredValuesOfEveryTypeAreTakenAsTheSettersTakeThem)
+{
+    const char* const rows[] = {
         "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, ZoneNumber, DevProperty, "
         "Description, DeviceTypeName, RegisteredFlag, ImageID, traycode, traynum, trayroad, DeviceNumber) "
         "values (4, 1, 10, '12', 2.5, 70000, 42, NULL, 'True', -1.5, ' 7 ', 3.5, 'x', 123456)",
@@ -187,23 +216,42 @@ TEST_F(StoredItemsTest, StoredValuesOfEveryTypeAreTakenAsTheSettersTakeThem)
         "values (4, 1, 11, 300, -32768, 32767, '', '感温', 5, 1e3)",
         "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, DeviceTypeName) "
         "values (4, 1, 12, 2, '感温')",
+        // Every field plain: one step.
+        "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, ZoneNumber, DevProperty, "
+        "Description, DeviceTypeName, RegisteredFlag, ImageID, traycode, traynum, trayroad, DeviceNumber) "
+        "values (4, 1, 13, 255, -32768, 32767, '二楼走廊 east', '感温', 2, 7, 5, 1, 1, '01020304')",
+        "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, ZoneNumber, DevProperty, "
+        "Description, DeviceTypeName, RegisteredFlag, ImageID, traycode, traynum, trayroad, DeviceNumber) "
+        "values (4, 1, 14, 3, 0, 0, '', '', 0, 0, 0, 0, 0, '')",
+        // One field out of its range: through the setters.
+        "insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceType, ZoneNumber, DevProperty, "
+        "Description, DeviceTypeName, RegisteredFlag, ImageID, traycode, traynum, trayroad, DeviceNumber) "
+        "values (4, 1, 15, 256, 1, 1, 'a', '感温', 1, 1, 1, 1, 1, '1')",
         // An address that does not convert: the row is not read.
         "insert into deviceinfo (ControllerID, LoopNumber, onecode) values (4, 1, 'abc')",
+        "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum, KeyType, Devtype, DevAddress, "
+        "ZoneNum, DeviceNumber, Description) values (20, 4, 1, 1, 20, 2, 3, 17, 5, '010203', '风机')",
+        "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum, KeyType, Devtype, DevAddress, "
+        "ZoneNum, DeviceNumber, Description) values (21, 4, 1, 1, 21, '2', 3.5, NULL, 70000, 10203, NULL)",
+        "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum, KeyType, Devtype, DevAddress, "
+        "ZoneNum, DeviceNumber, Description) values (22, 4, 1, 1, 22, 1, 0, 0, 0, '', '')",
     };
-    for (const char* sql : odd) {
-        QString error;
-        ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QString::fromUtf8(sql), {}, &error)) << error.toStdString();
-    }
-    const int type = ClsControlInfo::kTypeTS4600;
-    StoredItems items = Read(type, StoredItemRules {});
+    Run(rows);
+    const int type = GetParam();
+    const FamilyRecords& family = FamilyRecords::ForType(type);
+    StoredItemRules rules;
+    if (family.handKeys == FamilyRecords::HandKeyStorage::FlatList)
+        rules.equations = StoredItemRules::EquationLists::OneList;
+    StoredItems items = Read(type, rules);
     ClsLoopInfo& loop = **items.loops.Item(NumberKey(1));
-    EXPECT_EQ(loop.Devices().Count(), 4);
+    EXPECT_EQ(loop.Devices().Count(), 7);
 
     Recordset rs;
     ASSERT_TRUE(rs.Open(ModPublic::g_objDatabase().DbConnection(),
         "select * from deviceinfo where ControllerID = 4 and LoopNumber = 1 and onecode >= 10 order by onecode"));
+    int compared = 0;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const std::shared_ptr<ClsDevInfo> expected = FamilyRecords::ForType(type).newDevice();
+        const std::shared_ptr<ClsDevInfo> expected = family.newDevice();
         expected->SetControllerID(rs.Value("ControllerID"));
         expected->SetDescription(rs.Value("Description"));
         expected->SetDeviceNumber(rs.Value("DeviceNumber"));
@@ -221,22 +269,48 @@ TEST_F(StoredItemsTest, StoredValuesOfEveryTypeAreTakenAsTheSettersTakeThem)
             continue;
         const auto* read = loop.Devices().Item(NumberKey(expected->onecode()));
         ASSERT_NE(read, nullptr) << expected->onecode();
-        const ClsDevInfo& d = **read;
-        const auto fields = [](const ClsDevInfo& x) {
-            return QStringList { QString::number(x.ControllerID()), x.Description(), x.DeviceNumber(),
-                QString::number(x.DeviceType()), x.DeviceTypeName(), QString::number(x.DevProperty()),
-                QString::number(x.ImageID()), QString::number(x.LoopNumber()), QString::number(x.RegisteredFlag()),
-                QString::number(x.traycode()), QString::number(x.traynum()), QString::number(x.trayroad()),
-                QString::number(x.ZoneNumber()) }
-                .join(QLatin1Char('|'))
-                .toStdString();
-        };
-        EXPECT_EQ(fields(d), fields(*expected)) << "onecode " << d.onecode();
+        EXPECT_EQ(typeid(**read), typeid(*expected));
+        EXPECT_EQ(DeviceFields(**read), DeviceFields(*expected)) << "onecode " << expected->onecode();
+        ++compared;
     }
+    EXPECT_EQ(compared, 6);
+
+    ASSERT_TRUE(rs.Open(ModPublic::g_objDatabase().DbConnection(),
+        "select * from keyinfo where ControllerID = 4 and ID >= 20 order by ID"));
+    compared = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const std::shared_ptr<ClsKeyInfo> expected = family.newHandKey();
+        ASSERT_TRUE(expected->SetID(rs.Value("ID")));
+        expected->SetControllerID(rs.Value("ControllerID"));
+        expected->SetDescription(rs.Value("Description"));
+        expected->SetDevAddress(rs.Value("DevAddress"));
+        expected->SetDeviceNumber(rs.Value("DeviceNumber"));
+        expected->SetDevtype(rs.Value("Devtype"));
+        expected->SetKeyNum(rs.Value("KeyNum"));
+        expected->SetKeyType(rs.Value("KeyType"));
+        expected->Setloopnum(rs.Value("loopnum"));
+        expected->Setpanelnum(rs.Value("panelnum"));
+        expected->SetZoneNum(rs.Value("ZoneNum"));
+        const std::shared_ptr<ClsKeyInfo>* read = items.handKeys.Item(NumberKey(expected->ID()));
+        for (const std::shared_ptr<KeyPanel>& panel : loop.handkeys())
+            if (!read)
+                read = panel->Item(NumberKey(expected->ID()));
+        ASSERT_NE(read, nullptr) << expected->ID();
+        EXPECT_EQ(typeid(**read), typeid(*expected));
+        EXPECT_EQ(KeyFields(**read), KeyFields(*expected)) << "key " << expected->ID();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3);
 
     // A type name that repeats is kept once.
     const ClsDevInfo& first = **loop.Devices().Item(NumberKey(11));
     const ClsDevInfo& second = **loop.Devices().Item(NumberKey(12));
+    const ClsDevInfo& plain = **loop.Devices().Item(NumberKey(13));
     EXPECT_EQ(first.DeviceTypeName(), QStringLiteral("感温"));
     EXPECT_EQ(first.DeviceTypeName().constData(), second.DeviceTypeName().constData());
+    EXPECT_EQ(first.DeviceTypeName().constData(), plain.DeviceTypeName().constData());
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, StoredValuesTest,
+    ::testing::Values(ClsControlInfo::kType740, ClsControlInfo::kType4600, ClsControlInfo::kTypeTS4600,
+        ClsControlInfo::kType310, ClsControlInfo::kTypeNB4600));
