@@ -81,7 +81,11 @@ bool ClsDevInfo::SetControllerType(const QVariant& v)
 }
 bool ClsDevInfo::SetDeviceNumber(const QVariant& v)
 {
-    return RecordValue::Assign(m_DeviceNumber, v);
+    QString text;
+    if (!RecordValue::Assign(text, v))
+        return false;
+    m_DeviceNumber.Set(text);
+    return true;
 }
 bool ClsDevInfo::SetDeviceType(const QVariant& v)
 {
@@ -139,7 +143,7 @@ bool ClsDevInfo::SetImageID(const QVariant& v)
 void ClsDevInfo::TakeStored(StoredFields&& row, const ClsDevInfo& defaults)
 {
     m_ControllerID = row.controllerId;
-    m_DeviceNumber = std::move(row.deviceNumber);
+    m_DeviceNumber.Set(row.deviceNumber);
     m_DeviceType = row.deviceType;
     m_onecode = row.onecode;
     m_LoopNumber = row.loopNumber;
@@ -159,7 +163,7 @@ void ClsDevInfo::TakeStored(StoredFields&& row, const ClsDevInfo& defaults)
 
 QString ClsDevInfo::DeviceID() const
 {
-    return DeviceId::Compose(m_DeviceNumber, m_DeviceType);
+    return DeviceId::Compose(DeviceNumber(), m_DeviceType);
 }
 
 std::shared_ptr<ClsDevType> ClsDevInfo::CatalogueEntry(int type)
@@ -218,7 +222,7 @@ bool ClsDevInfo::Save()
     const bool ok = (found > 0 || rs.AddNew())
         && RecordRow::Write(rs,
             { { QStringLiteral("ControllerID"), m_ControllerID },
-                { QStringLiteral("DeviceNumber"), m_DeviceNumber },
+                { QStringLiteral("DeviceNumber"), DeviceNumber() },
                 { QStringLiteral("DeviceType"), m_DeviceType },
                 { QStringLiteral("DeviceTypeName"), storedName }, { QStringLiteral("onecode"), m_onecode },
                 { QStringLiteral("LoopNumber"), m_LoopNumber },
@@ -264,8 +268,13 @@ bool ClsDevInfo::Refresh()
         return false;
     }
     QString error;
+    QString number = DeviceNumber();
+    const auto takeNumber = [this, &number] {
+        m_DeviceNumber.Set(number);
+        return true;
+    };
     const bool ok = RecordRow::Read(rs, QStringLiteral("ControllerID"), m_ControllerID, error)
-        && RecordRow::Read(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber, error)
+        && RecordRow::Read(rs, QStringLiteral("DeviceNumber"), number, error) && takeNumber()
         && RecordRow::Read(rs, QStringLiteral("DeviceType"), m_DeviceType, error)
         && RecordRow::Read(rs, QStringLiteral("DeviceTypeName"), m_DeviceTypeName, error)
         && RecordRow::Read(rs, QStringLiteral("onecode"), m_onecode, error)

@@ -9,6 +9,7 @@
 // the bound key when it is marked modified. The five family variants add the panel transfers.
 #pragma once
 
+#include "CompactText.h"
 #include "PanelContext.h"
 
 #include <QString>
@@ -75,7 +76,7 @@ public:
     bool SetControllerID(const QVariant& v);
     std::int32_t ControllerType() const { return m_ControllerType; }
     bool SetControllerType(const QVariant& v);
-    QString DeviceNumber() const { return m_DeviceNumber; }
+    QString DeviceNumber() const { return m_DeviceNumber.Get(); }
     bool SetDeviceNumber(const QVariant& v);
     std::uint8_t DeviceType() const { return m_DeviceType; }
     bool SetDeviceType(const QVariant& v);
@@ -132,10 +133,10 @@ protected:
 
 private:
     // Ordered to pack (a project holds a record per device); the variants' own fields go into the
-    // space after the last one.
-    QString m_DeviceNumber;
+    // space after the last one. The device code is a few digits: it is kept inside the record.
     QString m_Description;
     QString m_DeviceTypeName;
+    CompactText m_DeviceNumber;
     std::int32_t m_ControllerType = 0;
     int m_ModifyFlag = 0;
     std::int16_t m_ControllerID = 0;

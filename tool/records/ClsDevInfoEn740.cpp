@@ -16,12 +16,15 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoEn740::FamilyPolicy()
 }
 
 ClsDevInfoEn740::ClsDevInfoEn740(ForStoredRow)
-    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoEn740>())
 {
 }
 
+const ClsDevInfoVariant::TransferPolicy& ClsDevInfoEn740::Policy() const
+{
+    return FamilyPolicyOf<ClsDevInfoEn740>();
+}
+
 ClsDevInfoEn740::ClsDevInfoEn740()
-    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoEn740>())
 {
     SetNewDeviceDefaults(QStringLiteral("00000000"), kDefaultType);
 }

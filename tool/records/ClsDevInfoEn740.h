@@ -12,6 +12,7 @@ public:
     ClsDevInfoEn740();
     explicit ClsDevInfoEn740(ForStoredRow);
     static TransferPolicy FamilyPolicy();
+    const TransferPolicy& Policy() const override;
 
 protected:
     std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;

@@ -14,12 +14,15 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoNB4600::FamilyPolicy()
 }
 
 ClsDevInfoNB4600::ClsDevInfoNB4600(ForStoredRow)
-    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoNB4600>())
 {
 }
 
+const ClsDevInfoVariant::TransferPolicy& ClsDevInfoNB4600::Policy() const
+{
+    return FamilyPolicyOf<ClsDevInfoNB4600>();
+}
+
 ClsDevInfoNB4600::ClsDevInfoNB4600()
-    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoNB4600>())
 {
     SetControllerID(1);
     SetDescription(QString());

@@ -11,6 +11,7 @@ public:
     ClsDevInfoNB4600();
     explicit ClsDevInfoNB4600(ForStoredRow);
     static TransferPolicy FamilyPolicy();
+    const TransferPolicy& Policy() const override;
 
 protected:
     std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;

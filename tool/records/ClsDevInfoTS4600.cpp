@@ -17,12 +17,15 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoTS4600::FamilyPolicy()
 }
 
 ClsDevInfoTS4600::ClsDevInfoTS4600(ForStoredRow)
-    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoTS4600>())
 {
 }
 
+const ClsDevInfoVariant::TransferPolicy& ClsDevInfoTS4600::Policy() const
+{
+    return FamilyPolicyOf<ClsDevInfoTS4600>();
+}
+
 ClsDevInfoTS4600::ClsDevInfoTS4600()
-    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoTS4600>())
 {
     SetControllerID(1);
     SetControllerType(kControllerType);

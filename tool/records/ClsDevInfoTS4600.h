@@ -15,6 +15,7 @@ public:
     ClsDevInfoTS4600();
     explicit ClsDevInfoTS4600(ForStoredRow);
     static TransferPolicy FamilyPolicy();
+    const TransferPolicy& Policy() const override;
 
 protected:
     std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;

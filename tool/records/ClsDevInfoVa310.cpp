@@ -18,12 +18,15 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoVa310::FamilyPolicy()
 }
 
 ClsDevInfoVa310::ClsDevInfoVa310(ForStoredRow)
-    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoVa310>())
 {
 }
 
+const ClsDevInfoVariant::TransferPolicy& ClsDevInfoVa310::Policy() const
+{
+    return FamilyPolicyOf<ClsDevInfoVa310>();
+}
+
 ClsDevInfoVa310::ClsDevInfoVa310()
-    : ClsDevInfoVariant(FamilyPolicyOf<ClsDevInfoVa310>())
 {
     SetNewDeviceDefaults(QStringLiteral("00000000"), kDefaultType);
 }

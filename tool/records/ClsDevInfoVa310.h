@@ -14,6 +14,7 @@ public:
     ClsDevInfoVa310();
     explicit ClsDevInfoVa310(ForStoredRow);
     static TransferPolicy FamilyPolicy();
+    const TransferPolicy& Policy() const override;
 
 protected:
     std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;

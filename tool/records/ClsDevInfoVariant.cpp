@@ -52,21 +52,16 @@ QString trimmedDescription(const QString& text)
 
 } // namespace
 
-ClsDevInfoVariant::ClsDevInfoVariant(const TransferPolicy& policy)
-    : m_policy(&policy)
-{
-}
-
 QString ClsDevInfoVariant::DeviceID() const
 {
-    const int type = m_policy->highTypes ? DeviceType() % kHighTypeBase : DeviceType();
+    const int type = Policy().highTypes ? DeviceType() % kHighTypeBase : DeviceType();
     return DeviceId::Compose(DeviceNumber(), type);
 }
 
 void ClsDevInfoVariant::TakeCatalogueNameAndIcon(int type)
 {
     const std::shared_ptr<ClsDevType> entry
-        = m_policy->highTypes ? HighCatalogueEntry(type) : CatalogueEntry(type);
+        = Policy().highTypes ? HighCatalogueEntry(type) : CatalogueEntry(type);
     if (!entry)
         return;
     SetDeviceTypeName(entry->mDeviceTypeName);
@@ -118,14 +113,14 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancell
 LinkResult ClsDevInfoVariant::Upload(const PanelContext& link)
 {
     LinkResult result { LinkResult::kNotSent };
-    for (int attempt = 0; attempt < m_policy->uploadTries; ++attempt) {
-        if (m_policy->highestUploadAddress && onecode() > *m_policy->highestUploadAddress)
+    for (int attempt = 0; attempt < Policy().uploadTries; ++attempt) {
+        if (Policy().highestUploadAddress && onecode() > *Policy().highestUploadAddress)
             return result;
         bool cancelled = false;
         result = uploadOnce(link, cancelled);
         if (cancelled)
             return result;
-        if (!result.Ok() || m_policy->yieldAfterEveryUpload)
+        if (!result.Ok() || Policy().yieldAfterEveryUpload)
             yieldToEvents();
         if (result.Ok())
             return result;
@@ -139,26 +134,26 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& devi
     // Each step that fails is skipped; applying never fails the upload.
     const std::optional<int> code = DeviceId::Type(deviceId);
     if (code) {
-        SetDeviceType(m_policy->highTypes ? kHighTypeBase + *code : *code);
+        SetDeviceType(Policy().highTypes ? kHighTypeBase + *code : *code);
     } else {
         SetDeviceType(0);
         QString line = QStringLiteral("上传设备定义：");
-        if (m_policy->messageNamesLoop)
+        if (Policy().messageNamesLoop)
             line += QStringLiteral("回路为") + QString::number(LoopNumber());
         line += QStringLiteral("一次码为") + QString::number(onecode()) + QStringLiteral("的设备的类型（")
             + DeviceId::TypeForMessage(deviceId) + QStringLiteral("）在数据库中不存在")
-            + m_policy->messageBreak
+            + Policy().messageBreak
             + QStringLiteral("请添加此设备类型或者进行更正,系统已经把这个设备的类型设为未定义");
         FrmMsgBox::SetMsgBoxText(line);
     }
     const std::shared_ptr<ClsDevType> entry
-        = m_policy->highTypes ? HighCatalogueEntry(DeviceType()) : CatalogueEntry(DeviceType());
+        = Policy().highTypes ? HighCatalogueEntry(DeviceType()) : CatalogueEntry(DeviceType());
     if (entry)
         SetDeviceTypeName(entry->mDeviceTypeName);
     SetDeviceNumber(DeviceId::Code(deviceId));
-    SetDescription(m_policy->trimDescription ? trimmedDescription(description) : description);
-    SetDevProperty(m_policy->propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
-    switch (m_policy->trays) {
+    SetDescription(Policy().trimDescription ? trimmedDescription(description) : description);
+    SetDevProperty(Policy().propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
+    switch (Policy().trays) {
     case TransferPolicy::Trays::Bind:
         bindHandKey(link, road, panel, key);
         break;
@@ -184,7 +179,7 @@ void ClsDevInfoVariant::bindHandKey(
 {
     if (key < kLowestKey || key > kKeysPerPanel || panel > kMaxPanelsPerLoop)
         return;
-    if (road >= m_policy->firstKeylessLoop && road <= m_policy->lastKeylessLoop)
+    if (road >= Policy().firstKeylessLoop && road <= Policy().lastKeylessLoop)
         return;
     Settrayroad(road);
     Settraynum(panel);
@@ -207,7 +202,7 @@ void ClsDevInfoVariant::bindHandKey(
     };
     std::shared_ptr<ClsKeyInfo> found = findKey();
     if (!found) {
-        CreateHandkeyPanels(**loop, *this, m_policy->createdKeys);
+        CreateHandkeyPanels(**loop, *this, Policy().createdKeys);
         found = findKey();
     }
     if (!found)
@@ -225,17 +220,17 @@ void ClsDevInfoVariant::bindHandKey(
 
 LinkResult ClsDevInfoVariant::Download(const PanelContext& link)
 {
-    if (m_policy->downloadRegisteredOnly && !RegisteredFlag())
+    if (Policy().downloadRegisteredOnly && !RegisteredFlag())
         return {};
     ClsComm* comm = peripherals::LinkClient(link);
     if (!comm)
         return { LinkResult::kNotSent };
     LinkResult result { LinkResult::kNotSent };
-    for (int attempt = 0; attempt < m_policy->downloadTries; ++attempt) {
+    for (int attempt = 0; attempt < Policy().downloadTries; ++attempt) {
         const bool ok = comm->DownloadDevice(link.ControllerAddress, LoopNumber(), onecode(), DeviceID(),
             Description(), DevProperty(), trayroad(), traynum(), traycode());
         result = { ok ? LinkResult::kOk : failureCode(*comm) };
-        if (!m_policy->downloadCancelAndYield)
+        if (!Policy().downloadCancelAndYield)
             continue;
         if (ok || ModPublic::g_bCancel)
             break;
@@ -273,7 +268,7 @@ bool ClsDevInfoVariant::sameAs(const ClsDevInfo& other) const
             == PanelPointReply::TrimPanelPadding(Description())
         && other.DeviceNumber() == DeviceNumber() && other.DeviceType() == DeviceType()
         && other.DevProperty() == DevProperty();
-    if (!five || !m_policy->compareTrays)
+    if (!five || !Policy().compareTrays)
         return five;
     return other.traycode() == traycode() && other.traynum() == traynum() && other.trayroad() == trayroad();
 }

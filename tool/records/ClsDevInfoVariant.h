@@ -80,11 +80,11 @@ public:
     CompareOutcome CompareWithPanel();
 
     QString DeviceID() const override;
-    const TransferPolicy& Policy() const { return *m_policy; }
+    // The family's policy, made once and shared by its records.
+    virtual const TransferPolicy& Policy() const = 0;
 
 protected:
-    // `policy` outlives every record: a family passes its own, made once (FamilyPolicyOf).
-    explicit ClsDevInfoVariant(const TransferPolicy& policy);
+    ClsDevInfoVariant() = default;
     template <typename Family> static const TransferPolicy& FamilyPolicyOf()
     {
         static const TransferPolicy policy = Family::FamilyPolicy();
@@ -107,5 +107,4 @@ private:
 
     // A record that only reads the panel for a comparison: it changes nothing outside itself.
     bool m_compareOnly = false;
-    const TransferPolicy* m_policy; // shared by the family's records
 };

@@ -19,12 +19,15 @@ ClsDevInfoVariant::TransferPolicy clsDevInfoCh4600::FamilyPolicy()
 }
 
 clsDevInfoCh4600::clsDevInfoCh4600(ForStoredRow)
-    : ClsDevInfoVariant(FamilyPolicyOf<clsDevInfoCh4600>())
 {
 }
 
+const ClsDevInfoVariant::TransferPolicy& clsDevInfoCh4600::Policy() const
+{
+    return FamilyPolicyOf<clsDevInfoCh4600>();
+}
+
 clsDevInfoCh4600::clsDevInfoCh4600()
-    : ClsDevInfoVariant(FamilyPolicyOf<clsDevInfoCh4600>())
 {
     SetNewDeviceDefaults(QStringLiteral("000000"), kDefaultType);
 }

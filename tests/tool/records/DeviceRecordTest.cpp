@@ -1,5 +1,8 @@
 #include "ClsDevInfoEn740.h"
+#include "ClsDevInfoNB4600.h"
 #include "ClsDevInfoTS4600.h"
+#include "ClsDevInfoVa310.h"
+#include "clsDevInfoCh4600.h"
 #include "ClsDevType.h"
 #include "ClsKeyInfoEn740.h"
 #include "ClsKeyInfoVa310.h"
@@ -49,6 +52,18 @@ protected:
             "select " + name + " from deviceinfo where LoopNumber = ? and onecode = ?", { loop, onecode });
     }
 };
+
+// A project holds a record per device: with the shared pointer's block each fits an allocation of
+// 128 bytes, the device code inside the record.
+TEST(DeviceRecordSize, EveryFamilysRecordIsSmall)
+{
+    constexpr std::size_t kMost = 104;
+    EXPECT_LE(sizeof(ClsDevInfoEn740), kMost);
+    EXPECT_LE(sizeof(clsDevInfoCh4600), kMost);
+    EXPECT_LE(sizeof(ClsDevInfoTS4600), kMost);
+    EXPECT_LE(sizeof(ClsDevInfoVa310), kMost);
+    EXPECT_LE(sizeof(ClsDevInfoNB4600), kMost);
+}
 
 TEST_F(DeviceRecordTest, SaveFollowsTheCurrentControllerAndKeepsLeadingZeros)
 {
