@@ -638,7 +638,9 @@ QString LoopItem(int loopNumber)
 
 void LoadDevices(ClsLoopInfo& loop, LoopRows<ClsDevInfo>& rows, LoadProblems& problems)
 {
-    for (auto& row : rows.Take(loop.LoopNumber())) {
+    std::vector<LoopRows<ClsDevInfo>::Row> loopRows = rows.Take(loop.LoopNumber());
+    loop.Devices().Reserve(loop.Devices().Count() + static_cast<int>(loopRows.size()));
+    for (auto& row : loopRows) {
         if (!row.record)
             continue;
         // A duplicate address: the first device stays.

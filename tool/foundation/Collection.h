@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -32,7 +33,7 @@ template <typename T> class Collection
         std::int32_t number = 0;
         KeyKind kind = KeyKind::None;
     };
-    using Entries = std::vector<std::unique_ptr<Entry>>;
+    using Entries = std::vector<Entry*>;
 
 public:
     Collection() = default;
@@ -46,11 +47,32 @@ public:
             Add(other.m_entries[i - 1]->value, other.KeyAt(i));
         return *this;
     }
-    Collection(Collection&&) noexcept = default;
-    Collection& operator=(Collection&&) noexcept = default;
+    Collection(Collection&& other) noexcept { *this = std::move(other); }
+    Collection& operator=(Collection&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        m_entries = std::exchange(other.m_entries, {});
+        m_byNumber = std::exchange(other.m_byNumber, {});
+        m_byText = std::exchange(other.m_byText, {});
+        m_spelling = std::exchange(other.m_spelling, {});
+        m_blocks = std::exchange(other.m_blocks, {});
+        m_free = std::exchange(other.m_free, {});
+        m_blockUsed = std::exchange(other.m_blockUsed, 0);
+        m_blockSize = std::exchange(other.m_blockSize, 0);
+        m_room = std::exchange(other.m_room, 0);
+        return *this;
+    }
 
     int Count() const { return static_cast<int>(m_entries.size()); }
     bool IsEmpty() const { return m_entries.empty(); }
+    // Makes room for `count` items in all, so that adding them takes no regrowth of the indexes.
+    void Reserve(int count)
+    {
+        m_entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        m_byNumber.reserve(count);
+        m_room = std::max(m_room, count - Count());
+    }
 
     // Appends `item` under `key` (no key when empty).
     CollectionError Add(T item, const QString& key = QString())
@@ -114,7 +136,7 @@ public:
         if (!e)
             return std::nullopt;
         for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].get() == e)
+            if (m_entries[i] == e)
                 return static_cast<int>(i + 1);
         return std::nullopt;
     }
@@ -124,7 +146,7 @@ public:
     {
         if (!validIndex(index))
             return QString();
-        const Entry* e = m_entries[index - 1].get();
+        const Entry* e = m_entries[index - 1];
         switch (e->kind) {
         case KeyKind::None:
             return QString();
@@ -143,13 +165,14 @@ public:
         if (!validIndex(index))
             return CollectionError::IndexOutOfRange;
         const auto it = m_entries.begin() + (index - 1);
-        const Entry* e = it->get();
+        Entry* e = *it;
         if (e->kind == KeyKind::Number)
             m_byNumber.remove(e->number);
         else if (e->kind == KeyKind::Text)
             m_byText.remove(fold(m_spelling.value(e)));
         m_spelling.remove(e);
         m_entries.erase(it);
+        releaseEntry(e);
         return CollectionError::None;
     }
     CollectionError Remove(const QString& key)
@@ -166,6 +189,11 @@ public:
         m_byText.clear();
         m_spelling.clear();
         m_entries.clear();
+        m_free.clear();
+        m_blocks.clear();
+        m_blockUsed = 0;
+        m_blockSize = 0;
+        m_room = 0;
     }
 
     // For-each in collection order over the items.
@@ -271,19 +299,16 @@ private:
     // Inserts under `number` when given (`key` is its spelling, "" for NumberKey's), else under `key`.
     CollectionError insertEntry(std::size_t pos, T item, std::optional<std::int32_t> number, const QString& key)
     {
-        auto entry = std::make_unique<Entry>(Entry { std::move(item) });
+        if (number ? m_byNumber.contains(*number) : (!key.isEmpty() && m_byText.contains(fold(key))))
+            return CollectionError::DuplicateKey;
+        Entry* raw = newEntry(std::move(item));
         if (number) {
-            if (m_byNumber.contains(*number))
-                return CollectionError::DuplicateKey;
-            entry->number = *number;
-            entry->kind = KeyKind::Number;
+            raw->number = *number;
+            raw->kind = KeyKind::Number;
         } else if (!key.isEmpty()) {
-            if (m_byText.contains(fold(key)))
-                return CollectionError::DuplicateKey;
-            entry->kind = KeyKind::Text;
+            raw->kind = KeyKind::Text;
         }
-        Entry* raw = entry.get();
-        m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
+        m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(pos), raw);
         if (number) {
             m_byNumber.insert(*number, raw);
             if (!key.isEmpty() && key != NumberKeyText(*number))
@@ -295,8 +320,45 @@ private:
         return CollectionError::None;
     }
 
-    // Entries are heap nodes so that the key indexes stay valid while items move in the vector.
+    // Entries live in blocks the collection owns, many to an allocation, and keep their place while
+    // their items are in the collection (the key indexes and callers' pointers rely on it); the order
+    // is a vector of their addresses. A removed entry is reused.
+    Entry* newEntry(T item)
+    {
+        constexpr int kFirstBlock = 4;
+        constexpr int kLargestBlock = 1024;
+        Entry* e = nullptr;
+        if (!m_free.empty()) {
+            e = m_free.back();
+            m_free.pop_back();
+        } else {
+            if (m_blocks.empty() || m_blockUsed == m_blockSize) {
+                // As many as were asked for, else as many as there are (capped): the entries grow as a
+                // vector does, without moving.
+                m_blockSize = m_room > 0 ? m_room : std::clamp(Count(), kFirstBlock, kLargestBlock);
+                m_blocks.push_back(std::make_unique<Entry[]>(static_cast<std::size_t>(m_blockSize)));
+                m_blockUsed = 0;
+            }
+            e = &m_blocks.back()[static_cast<std::size_t>(m_blockUsed++)];
+            m_room = std::max(m_room - 1, 0);
+        }
+        e->value = std::move(item);
+        return e;
+    }
+    void releaseEntry(Entry* e)
+    {
+        e->value = T();
+        e->number = 0;
+        e->kind = KeyKind::None;
+        m_free.push_back(e);
+    }
+
     Entries m_entries;
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;
+    std::vector<Entry*> m_free;
+    int m_blockUsed = 0;
+    int m_blockSize = 0;
+    int m_room = 0; // entries asked for with Reserve and not yet taken
     QHash<std::int32_t, Entry*> m_byNumber;
     QHash<QString, Entry*> m_byText; // text keys, case-folded
     QHash<const Entry*, QString> m_spelling; // text keys, and number keys not spelled as NumberKey does

@@ -90,9 +90,11 @@ public:
     void TakeStored(StoredFields&& row, const ClsKeyInfo& defaults);
 
 private:
+    // Ordered to pack: a project holds many keys.
+    QString m_DeviceNumber;
+    QString m_Description;
     std::int16_t m_ID = 0;
     std::int16_t m_ControllerID = 0;
-    QString m_DeviceNumber;
     std::int16_t m_DevAddress = 0;
     std::int16_t m_Devtype = 0;
     std::int16_t m_KeyNum = 0;
@@ -100,6 +102,5 @@ private:
     std::int16_t m_loopnum = 0;
     std::int16_t m_ZoneNum = 0;
     std::int16_t m_KeyType = 0;
-    QString m_Description;
     int m_ModifyFlag = RecordState::kUnchanged;
 };

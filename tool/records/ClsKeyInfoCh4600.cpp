@@ -2,15 +2,19 @@
 
 namespace
 {
-ClsKeyInfoEn740::Policy policy4600()
+// Made once and shared by every 4600 key.
+const ClsKeyInfoEn740::Policy& policy4600()
 {
-    ClsKeyInfoEn740::Policy p;
-    p.attempts = 1;
-    p.cancelOnDownload = false;
-    p.downloadController = ClsKeyInfoCh4600::kDownloadController;
-    p.skipUneditedEmptyKey = true;
-    p.yieldAfterUpload = true;
-    return p;
+    static const ClsKeyInfoEn740::Policy policy = [] {
+        ClsKeyInfoEn740::Policy p;
+        p.attempts = 1;
+        p.cancelOnDownload = false;
+        p.downloadController = ClsKeyInfoCh4600::kDownloadController;
+        p.skipUneditedEmptyKey = true;
+        p.yieldAfterUpload = true;
+        return p;
+    }();
+    return policy;
 }
 } // namespace
 

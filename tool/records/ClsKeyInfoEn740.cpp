@@ -14,23 +14,33 @@ const QString kEmptyKeyNumber = QStringLiteral("000000");
 constexpr int kDefaultDevtype = 3;
 } // namespace
 
+namespace
+{
+// The 740's policy, shared by its keys.
+const ClsKeyInfoEn740::Policy& policy740()
+{
+    static const ClsKeyInfoEn740::Policy policy;
+    return policy;
+}
+} // namespace
+
 ClsKeyInfoEn740::ClsKeyInfoEn740()
-    : ClsKeyInfoEn740(Policy {})
+    : ClsKeyInfoEn740(policy740())
 {
 }
 
 ClsKeyInfoEn740::ClsKeyInfoEn740(ForStoredRow tag)
-    : ClsKeyInfoEn740(Policy {}, tag)
+    : ClsKeyInfoEn740(policy740(), tag)
 {
 }
 
 ClsKeyInfoEn740::ClsKeyInfoEn740(const Policy& policy, ForStoredRow)
-    : m_policy(policy)
+    : m_policy(&policy)
 {
 }
 
 ClsKeyInfoEn740::ClsKeyInfoEn740(const Policy& policy)
-    : m_policy(policy)
+    : m_policy(&policy)
 {
     SetControllerID(1);
     SetDescription(QString());
@@ -61,7 +71,7 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject, bool
     bool callOk = false;
     bool noDevice = false;
     std::optional<HandKeyCode::DeviceIdReply> parsed;
-    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(m_policy.attempts, true, [&]() {
+    const peripherals::TransferOutcome outcome = peripherals::RunAttempts(m_policy->attempts, true, [&]() {
         QString reply;
         callOk
             = comm && comm->UploadManualKey(link.ControllerAddress, loopnum(), panelnum(), KeyNum(), reply);
@@ -91,21 +101,21 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject, bool
         }
         result = true;
     }
-    if (m_policy.yieldAfterUpload && outcome.ok)
+    if (m_policy->yieldAfterUpload && outcome.ok)
         peripherals::YieldToUserInterface(); // a failed attempt has yielded already
     return result; // "FFFFFFFF": no device on the key, the record stays as it was
 }
 
 bool ClsKeyInfoEn740::Download(const PanelContext& link)
 {
-    if (m_policy.skipUneditedEmptyKey && DeviceNumber() == kEmptyKeyNumber
+    if (m_policy->skipUneditedEmptyKey && DeviceNumber() == kEmptyKeyNumber
         && ModifyFlag() != RecordState::kModified)
         return true; // an empty key that was not edited is not sent
     ClsComm* comm = peripherals::LinkClient(link);
-    const int controller = m_policy.downloadController.value_or(link.ControllerAddress);
+    const int controller = m_policy->downloadController.value_or(link.ControllerAddress);
     const QString code = HandKeyCode::DeviceIdCode(DeviceNumber(), Devtype());
     const peripherals::TransferOutcome outcome
-        = peripherals::RunAttempts(m_policy.attempts, m_policy.cancelOnDownload, [&]() {
+        = peripherals::RunAttempts(m_policy->attempts, m_policy->cancelOnDownload, [&]() {
               if (!comm || !comm->DownloadManualKey(controller, loopnum(), panelnum(), KeyNum(), code))
                   return Attempt::Failed;
               return Attempt::Succeeded;

@@ -31,6 +31,7 @@ public:
     bool Compare(const PanelContext& link) override;
 
 protected:
+    // `policy` outlives every key: a family passes its own, made once.
     explicit ClsKeyInfoEn740(const Policy& policy);
     ClsKeyInfoEn740(const Policy& policy, ForStoredRow);
     virtual std::unique_ptr<ClsKeyInfoEn740> NewScratch() const;
@@ -39,5 +40,5 @@ private:
     // `noDeviceOnKey` (when given) tells whether the panel answered that no device is on the key.
     bool upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey = nullptr);
 
-    Policy m_policy;
+    const Policy* m_policy;
 };

@@ -148,4 +148,38 @@ TEST(Collection, NumberKeysOfEveryRecordSizeFindTheirItems)
     EXPECT_EQ(c.Item(QStringLiteral("key301")), nullptr);
 }
 
+// An item stays where it is while others come and go (the key index and callers' pointers rely on
+// it), a removed item is released at once, and a moved collection keeps its items in place.
+TEST(Collection, ItemsKeepTheirPlaceThroughAddsRemovesAndMoves)
+{
+    Collection<std::shared_ptr<int>> c;
+    c.Reserve(3);
+    std::vector<std::shared_ptr<int>*> places;
+    for (int i = 1; i <= 300; ++i) {
+        ASSERT_EQ(c.AddNumbered(std::make_shared<int>(i), i), CollectionError::None);
+        places.push_back(c.Item(i));
+    }
+    const std::weak_ptr<int> removed = *c.Item(NumberKey(7));
+    ASSERT_EQ(c.Remove(NumberKey(7)), CollectionError::None);
+    EXPECT_TRUE(removed.expired());
+    for (int i = 301; i <= 340; ++i)
+        ASSERT_EQ(c.AddBefore(std::make_shared<int>(i), NumberKey(i), 1), CollectionError::None);
+    Collection<std::shared_ptr<int>> moved = std::move(c);
+    for (int i = 1; i <= 300; ++i) {
+        if (i == 7)
+            continue;
+        ASSERT_EQ(moved.Item(NumberKey(i)), places[static_cast<std::size_t>(i - 1)]) << i;
+        EXPECT_EQ(**moved.Item(NumberKey(i)), i);
+    }
+    EXPECT_EQ(moved.Count(), 339);
+    EXPECT_EQ(**moved.Item(1), 340);
+    EXPECT_EQ(moved.Item(NumberKey(7)), nullptr);
+    EXPECT_EQ(c.Count(), 0); // NOLINT(bugprone-use-after-move): a moved-from collection is empty
+    EXPECT_EQ(c.Add(std::make_shared<int>(1), NumberKey(1)), CollectionError::None);
+    moved.Clear();
+    EXPECT_EQ(moved.Count(), 0);
+    EXPECT_EQ(moved.Add(std::make_shared<int>(5), NumberKey(5)), CollectionError::None);
+    EXPECT_EQ(**moved.Item(NumberKey(5)), 5);
+}
+
 } // namespace
