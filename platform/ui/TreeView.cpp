@@ -265,7 +265,7 @@ void TreeView::sortChildrenOf(QTreeWidgetItem* parent)
 TreeNode* TreeView::Add(const QString& relativeKey, int relationship, const QString& key, const QString& text,
     int image, int selectedImage)
 {
-    if (!key.isEmpty() && m_nodes.count(key))
+    if (!key.isEmpty() && m_nodes.contains(key))
         return nullptr;
     TreeNode* relative = nullptr;
     if (!relativeKey.isEmpty()) {
@@ -279,7 +279,7 @@ TreeNode* TreeView::Add(const QString& relativeKey, int relationship, const QStr
 TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key, const QString& text,
     int image, int selectedImage)
 {
-    if (!key.isEmpty() && m_nodes.count(key))
+    if (!key.isEmpty() && m_nodes.contains(key))
         return nullptr;
     if (relative && relative->m_tree != this)
         return nullptr;
@@ -332,7 +332,7 @@ TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key
     }
     node->updateIcon();
     if (!key.isEmpty())
-        m_nodes[key] = node;
+        m_nodes.insert(key, node);
     m_order.push_back(node);
     m_live.insert(node);
     return node;
@@ -344,7 +344,7 @@ void TreeView::forget(QTreeWidgetItem* item)
         forget(item->child(i));
     auto* node = static_cast<TreeNode*>(item);
     if (!node->m_key.isEmpty())
-        m_nodes.erase(node->m_key);
+        m_nodes.remove(node->m_key);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), node), m_order.end());
     m_live.erase(node);
     if (m_pressed == node)
@@ -389,8 +389,7 @@ void TreeView::Clear()
 
 TreeNode* TreeView::Node(const QString& key) const
 {
-    const auto it = m_nodes.find(key);
-    return it == m_nodes.end() ? nullptr : it->second;
+    return m_nodes.value(key, nullptr);
 }
 
 void TreeView::SetSorted(bool sorted)

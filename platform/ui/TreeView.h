@@ -9,10 +9,10 @@
 #include "Event.h"
 #include "UiUnits.h"
 
+#include <QHash>
 #include <QTreeWidget>
 #include <any>
 #include <functional>
-#include <map>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -143,7 +143,7 @@ private:
     static int sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* tree, const QString& text);
     void sortChildrenOf(QTreeWidgetItem* parent);
 
-    std::map<QString, TreeNode*> m_nodes;
+    QHash<QString, TreeNode*> m_nodes; // by key
     std::vector<TreeNode*> m_order; // collection order
     std::unordered_set<const TreeNode*> m_live; // the nodes of m_order, for look-ups
     const ImageList* m_images = nullptr;
