@@ -147,6 +147,13 @@ public:
             return std::nullopt;
         return static_cast<T>(*v);
     }
+    // The same into `out` (0 when the field is not such an integer); false when it is not.
+    template <typename T> bool PlainInto(const StoredRows& rs, int column, T& out) const
+    {
+        const std::optional<T> v = Plain<T>(rs, column);
+        out = v.value_or(T {});
+        return v.has_value();
+    }
 
 private:
     std::vector<int> m_at;
@@ -413,11 +420,7 @@ enum DeviceColumn {
 std::optional<ClsDevInfo::StoredFields> PlainDeviceRow(const StoredRows& rs, const ColumnMap& c, SharedTexts& texts)
 {
     ClsDevInfo::StoredFields f;
-    const auto int16 = [&rs, &c](int column, std::int16_t& out) {
-        const std::optional<std::int16_t> v = c.Plain<std::int16_t>(rs, column);
-        out = v.value_or(0);
-        return v.has_value();
-    };
+    const auto int16 = [&rs, &c](int column, std::int16_t& out) { return c.PlainInto(rs, column, out); };
     const std::optional<std::uint8_t> type = c.Plain<std::uint8_t>(rs, devDeviceType);
     const std::optional<qint64> registered = rs.IntegerAt(c.At(devRegisteredFlag));
     std::optional<QString> number = rs.TextAt(c.At(devDeviceNumber));
@@ -533,11 +536,7 @@ private:
     std::optional<ClsKeyInfo::StoredFields> plainRow(const StoredRows& rs, const ColumnMap& c)
     {
         ClsKeyInfo::StoredFields f;
-        const auto int16 = [&rs, &c](int column, std::int16_t& out) {
-            const std::optional<std::int16_t> v = c.Plain<std::int16_t>(rs, column);
-            out = v.value_or(0);
-            return v.has_value();
-        };
+        const auto int16 = [&rs, &c](int column, std::int16_t& out) { return c.PlainInto(rs, column, out); };
         std::optional<QString> number = rs.TextAt(c.At(keyDeviceNumber));
         std::optional<QString> description = rs.TextAt(c.At(keyDescription));
         if (!number || !description || !int16(keyID, f.id) || !int16(keyControllerID, f.controllerId)
