@@ -1,13 +1,17 @@
-// A text field of a record that a project holds many of (a device's code): a short Latin-1 text is
-// kept inside the field itself, any other text in a QString of its own. 16 bytes either way, and no
-// allocation for the usual code of a few digits. A null text stays null, an empty one empty.
+// A text field of a record that a project holds many of (a device's code and description), in `Size`
+// bytes: a text that fits is kept inside the field itself (Latin-1 text one byte a character, any
+// other two), a longer one in a QString of its own. No allocation for the usual code of a few digits
+// or a description of a few words. A null text stays null, an empty one empty.
 #pragma once
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 
-class CompactText
+template <std::size_t Size> class CompactText
 {
+    static_assert(Size >= 2 + sizeof(QString*) && Size - 2 <= 0xFF);
+
 public:
     CompactText() = default;
     explicit CompactText(const QString& text) { Set(text); }
@@ -20,19 +24,70 @@ public:
         return *this;
     }
 
-    void Set(const QString& text);
-    QString Get() const;
+    void Set(const QString& text)
+    {
+        release();
+        if (text.isNull())
+            return;
+        const qsizetype size = text.size();
+        bool latin1 = size <= kInline;
+        for (qsizetype i = 0; latin1 && i < size; ++i)
+            latin1 = text.at(i).unicode() < 0x100;
+        if (latin1) {
+            for (qsizetype i = 0; i < size; ++i)
+                m_bytes[i] = static_cast<char>(text.at(i).unicode());
+            m_size = static_cast<std::uint8_t>(size);
+            m_kind = Kind::Latin1;
+        } else if (size * 2 <= kInline) {
+            std::memcpy(m_bytes, text.utf16(), static_cast<std::size_t>(size) * 2);
+            m_size = static_cast<std::uint8_t>(size);
+            m_kind = Kind::Utf16;
+        } else {
+            auto* copy = new QString(text);
+            std::memcpy(m_bytes, &copy, sizeof copy);
+            m_kind = Kind::Heap;
+        }
+    }
+
+    QString Get() const
+    {
+        switch (m_kind) {
+        case Kind::Latin1:
+            return QString::fromLatin1(m_bytes, m_size);
+        case Kind::Utf16: {
+            QString text(m_size, Qt::Uninitialized);
+            std::memcpy(text.data(), m_bytes, static_cast<std::size_t>(m_size) * 2);
+            return text;
+        }
+        case Kind::Heap:
+            return *heap();
+        case Kind::Null:
+            break;
+        }
+        return QString();
+    }
 
 private:
-    static constexpr int kInline = 14;
-    enum class Kind : std::uint8_t { Null, Inline, Heap };
+    static constexpr qsizetype kInline = static_cast<qsizetype>(Size - 2);
+    enum class Kind : std::uint8_t { Null, Latin1, Utf16, Heap };
 
-    QString* heap() const;
-    void release();
+    QString* heap() const
+    {
+        QString* text = nullptr;
+        std::memcpy(&text, m_bytes, sizeof text);
+        return text;
+    }
+    void release()
+    {
+        if (m_kind == Kind::Heap)
+            delete heap();
+        m_kind = Kind::Null;
+        m_size = 0;
+    }
 
-    // Inline: the characters; Heap: the address of the QString (copied in, as the bytes may sit
-    // anywhere).
-    char m_bytes[kInline] = {};
+    // Latin1 and Utf16: the characters; Heap: the address of the QString (copied in, as the bytes may
+    // sit anywhere).
+    char m_bytes[Size - 2] = {};
     std::uint8_t m_size = 0;
     Kind m_kind = Kind::Null;
 };

@@ -109,7 +109,11 @@ bool ClsDevInfo::SetDevProperty(const QVariant& v)
 }
 bool ClsDevInfo::SetDescription(const QVariant& v)
 {
-    return RecordValue::Assign(m_Description, v);
+    QString text;
+    if (!RecordValue::Assign(text, v))
+        return false;
+    m_Description.Set(text);
+    return true;
 }
 bool ClsDevInfo::Settrayroad(const QVariant& v)
 {
@@ -149,7 +153,7 @@ void ClsDevInfo::TakeStored(StoredFields&& row, const ClsDevInfo& defaults)
     m_LoopNumber = row.loopNumber;
     m_ZoneNumber = row.zoneNumber;
     m_DevProperty = row.devProperty;
-    m_Description = std::move(row.description);
+    m_Description.Set(row.description);
     m_trayroad = row.trayroad;
     m_traynum = row.traynum;
     m_traycode = row.traycode;
@@ -228,7 +232,7 @@ bool ClsDevInfo::Save()
                 { QStringLiteral("LoopNumber"), m_LoopNumber },
                 { QStringLiteral("ZoneNumber"), m_ZoneNumber },
                 { QStringLiteral("DevProperty"), m_DevProperty },
-                { QStringLiteral("Description"), m_Description }, { QStringLiteral("trayroad"), m_trayroad },
+                { QStringLiteral("Description"), Description() }, { QStringLiteral("trayroad"), m_trayroad },
                 { QStringLiteral("traynum"), m_traynum }, { QStringLiteral("traycode"), m_traycode },
                 { QStringLiteral("RegisteredFlag"), m_RegisteredFlag }, { QStringLiteral("ImageID"), icon } },
             error)
@@ -269,19 +273,20 @@ bool ClsDevInfo::Refresh()
     }
     QString error;
     QString number = DeviceNumber();
-    const auto takeNumber = [this, &number] {
-        m_DeviceNumber.Set(number);
+    QString description = Description();
+    const auto take = [](auto& field, const QString& text) {
+        field.Set(text);
         return true;
     };
     const bool ok = RecordRow::Read(rs, QStringLiteral("ControllerID"), m_ControllerID, error)
-        && RecordRow::Read(rs, QStringLiteral("DeviceNumber"), number, error) && takeNumber()
+        && RecordRow::Read(rs, QStringLiteral("DeviceNumber"), number, error) && take(m_DeviceNumber, number)
         && RecordRow::Read(rs, QStringLiteral("DeviceType"), m_DeviceType, error)
         && RecordRow::Read(rs, QStringLiteral("DeviceTypeName"), m_DeviceTypeName, error)
         && RecordRow::Read(rs, QStringLiteral("onecode"), m_onecode, error)
         && RecordRow::Read(rs, QStringLiteral("LoopNumber"), m_LoopNumber, error)
         && RecordRow::Read(rs, QStringLiteral("ZoneNumber"), m_ZoneNumber, error)
         && RecordRow::Read(rs, QStringLiteral("DevProperty"), m_DevProperty, error)
-        && RecordRow::Read(rs, QStringLiteral("Description"), m_Description, error)
+        && RecordRow::Read(rs, QStringLiteral("Description"), description, error) && take(m_Description, description)
         && RecordRow::Read(rs, QStringLiteral("trayroad"), m_trayroad, error)
         && RecordRow::Read(rs, QStringLiteral("traynum"), m_traynum, error)
         && RecordRow::Read(rs, QStringLiteral("traycode"), m_traycode, error)

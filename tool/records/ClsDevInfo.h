@@ -88,7 +88,7 @@ public:
     bool SetZoneNumber(const QVariant& v);
     std::int16_t DevProperty() const { return m_DevProperty; }
     bool SetDevProperty(const QVariant& v);
-    QString Description() const { return m_Description; }
+    QString Description() const { return m_Description.Get(); }
     bool SetDescription(const QVariant& v);
     std::int16_t trayroad() const { return m_trayroad; }
     bool Settrayroad(const QVariant& v);
@@ -133,10 +133,11 @@ protected:
 
 private:
     // Ordered to pack (a project holds a record per device); the variants' own fields go into the
-    // space after the last one. The device code is a few digits: it is kept inside the record.
-    QString m_Description;
+    // space after the last one. The code (a few digits) and a description of a few words are kept
+    // inside the record.
     QString m_DeviceTypeName;
-    CompactText m_DeviceNumber;
+    CompactText<24> m_Description;
+    CompactText<16> m_DeviceNumber;
     std::int32_t m_ControllerType = 0;
     int m_ModifyFlag = 0;
     std::int16_t m_ControllerID = 0;
