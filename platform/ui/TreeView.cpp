@@ -346,7 +346,7 @@ void TreeView::forget(QTreeWidgetItem* item)
     if (!node->m_key.isEmpty())
         m_nodes.remove(node->m_key);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), node), m_order.end());
-    m_live.erase(node);
+    m_live.remove(node);
     if (m_pressed == node)
         m_pressed = nullptr;
 }

@@ -10,11 +10,11 @@
 #include "UiUnits.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTreeWidget>
 #include <any>
 #include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace ui
@@ -101,7 +101,7 @@ public:
     int Count() const { return static_cast<int>(m_order.size()); }
     const std::vector<TreeNode*>& NodesInOrder() const { return m_order; }
     // Whether the node is one of this tree's (not removed).
-    bool Holds(const TreeNode* node) const { return m_live.count(node) != 0; }
+    bool Holds(const TreeNode* node) const { return m_live.contains(node); }
     // The node at (x, y), a place in the tree as MouseDown reports it (the frame included); the expand
     // arrow counts as no node.
     TreeNode* HitTest(Twips x, Twips y) const;
@@ -145,7 +145,7 @@ private:
 
     QHash<QString, TreeNode*> m_nodes; // by key
     std::vector<TreeNode*> m_order; // collection order
-    std::unordered_set<const TreeNode*> m_live; // the nodes of m_order, for look-ups
+    QSet<const TreeNode*> m_live; // the nodes of m_order, for look-ups
     const ImageList* m_images = nullptr;
     bool m_sorted = false;
     bool m_quiet = false;
