@@ -8,6 +8,7 @@
 #include "CommandFrame.h"
 #include "DeviceDuplicates.h"
 #include "DevicePane.h"
+#include "EditedRecords.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -27,12 +28,6 @@ bool CompleteBinding(const ClsDevInfo& d)
     return d.traycode() != 0 && d.traynum() != 0 && d.trayroad() != 0;
 }
 
-void MarkModified(ClsKeyInfo& key)
-{
-    if (key.ModifyFlag() != kNew)
-        key.SetModifyFlag(kModified);
-    ModPublic::g_bModified = true;
-}
 } // namespace
 
 DeviceSave::DeviceSave(ClsControlInfoDriver& driver)
@@ -146,10 +141,7 @@ void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& devi
         key.SetDevtype(device.DeviceType());
         if (key.Description().isEmpty() && !device.Description().isEmpty())
             key.SetDescription(device.Description());
-        if (key.ModifyFlag() != kNew) {
-            key.SetModifyFlag(kModified);
-            ModPublic::g_bModified = true;
-        }
+        EditedRecords::MarkModified(key);
         key.Save();
     }
 }
@@ -169,7 +161,7 @@ void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& dev
                 key->SetDeviceNumber(kNoDevice);
                 key->SetDevtype(kReleasedKeyType);
                 if (key->ModifyFlag() != kNew) {
-                    MarkModified(*key);
+                    EditedRecords::MarkModified(*key);
                     key->Save();
                 }
             }

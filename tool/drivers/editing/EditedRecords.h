@@ -42,6 +42,14 @@ template <class Record> void MarkModified(Record& record)
         ModPublic::g_bModified = true;
     }
 }
+// ModifyFlag 2 unless the record is still new; the project is modified in any case (the commands'
+// steps that rewrite a key from its device).
+template <class Record> void MarkModifiedAndProject(Record& record)
+{
+    if (record.ModifyFlag() != RecordState::kNew)
+        record.SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+}
 
 // Visits Row..RowSel (read once), stepping towards RowSel, while `visit(row, first, last)` answers true;
 // redrawing off meanwhile.

@@ -11,6 +11,7 @@
 #include "DatabaseTransaction.h"
 #include "DevicePane.h"
 #include "DeviceTypeNames.h"
+#include "EditedRecords.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -38,13 +39,7 @@ QString TypeText(int type, const QString& name)
 }
 
 // A record changed by a command: modified (unless new) and the project with it.
-template <typename Record> void MarkModified(Record& record)
-{
-    if (record.ModifyFlag() == RecordState::kNew)
-        return;
-    record.SetModifyFlag(RecordState::kModified);
-    ModPublic::g_bModified = true;
-}
+using EditedRecords::MarkModified;
 
 std::shared_ptr<ClsDevInfo> DeviceAt(ClsLoopInfo* loop, int onecode)
 {

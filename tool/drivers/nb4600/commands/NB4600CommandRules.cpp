@@ -6,6 +6,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "CommandDisplay.h"
+#include "EditedRecords.h"
 #include "ModPublic.h"
 #include "Va310CommandRules.h"
 #include "Va310HandKeySteps.h"
@@ -45,12 +46,6 @@ QString DuplicateText(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse 
         + QString::number(b.onecode()) + QStringLiteral("行的设备相同，继续吗?");
 }
 
-template <typename Record> void MarkModified(Record& record)
-{
-    if (record.ModifyFlag() != RecordState::kNew)
-        record.SetModifyFlag(RecordState::kModified);
-    ModPublic::g_bModified = true;
-}
 
 // The device save's hand-key pass over the loop just saved (keys name devices of the first loop only):
 // the key a device names takes the device's code, type and address and is written; a key still naming
@@ -73,7 +68,7 @@ void SaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
                 key->SetDevtype(device->DeviceType());
                 key->SetDevAddress(device->onecode());
                 key->SetDeviceNumber(device->DeviceNumber());
-                MarkModified(*key);
+                EditedRecords::MarkModifiedAndProject(*key);
                 key->Save();
                 ++counter;
                 CommandDisplay::SetProgressValue(counter);
@@ -87,7 +82,7 @@ void SaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
             if (device->traycode() == 0 && key->DevAddress() == device->onecode()) {
                 key->SetDeviceNumber(kNoDevice);
                 key->SetDevAddress(0);
-                MarkModified(*key);
+                EditedRecords::MarkModifiedAndProject(*key);
                 key->Save();
             }
         }
