@@ -169,13 +169,9 @@ public:
     {
         if (value.typeId() != QMetaType::QString || value.isNull())
             return value;
-        const QString text = value.toString();
-        const auto found = m_texts.constFind(text);
-        if (found != m_texts.constEnd())
-            return QVariant(*found);
-        m_texts.insert(text);
-        return value;
+        return QVariant(Shared(value.toString()));
     }
+    // The shared copy of `text`.
     QString Shared(const QString& text)
     {
         const auto found = m_texts.constFind(text);
