@@ -5,6 +5,7 @@
 #include "ClsDevType.h"
 #include "ClsLoopInfo.h"
 #include "LegacyDbImport.h"
+#include "LoadedController.h"
 #include "OldDatabaseFixture.h"
 #include "SqliteTableSource.h"
 
@@ -69,8 +70,7 @@ protected:
 
     std::shared_ptr<ClsControlInfo> controller(int id)
     {
-        const std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
-        return c ? *c : nullptr;
+        return LoadedController(id);
     }
     // One stored device: number, type, type name, property, description, zone, tray road/num/code,
     // registered.

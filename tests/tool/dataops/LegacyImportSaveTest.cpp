@@ -3,6 +3,7 @@
 // controller in memory for the next save.
 #include "ClsControlInfo.h"
 #include "LegacyDbImport.h"
+#include "LoadedController.h"
 #include "OldDatabaseFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,7 @@ protected:
     }
     std::shared_ptr<ClsControlInfo> controller(int id)
     {
-        const std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
-        return c ? *c : nullptr;
+        return LoadedController(id);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "ClsControlInfoTS4600.h"
 #include "En740ViewsFixture.h"
+#include "LoadedController.h"
 
 class TS4600ViewsFixture : public En740ViewsFixture
 {
@@ -26,8 +27,7 @@ protected:
 
     static std::shared_ptr<ClsControlInfoTS4600> Unit(int id)
     {
-        std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
-        return c ? std::dynamic_pointer_cast<ClsControlInfoTS4600>(*c) : nullptr;
+        return LoadedController<ClsControlInfoTS4600>(id);
     }
     // Shows the pane of `kind` for the node (nodeKind, unit, number), as the tree routing does.
     static std::shared_ptr<ClsNodeType> ShowUnit(int id, const QString& kind, const QString& nodeKind, int number)

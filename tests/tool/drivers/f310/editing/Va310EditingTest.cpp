@@ -20,6 +20,7 @@
 #include "ControllerDrivers.h"
 #include "FlexGrid.h"
 #include "ImageCombo.h"
+#include "LoadedController.h"
 #include "MaskEdBox.h"
 #include "PopupMenu.h"
 #include "StartedWindowFixture.h"
@@ -106,8 +107,7 @@ protected:
 
     static std::shared_ptr<ClsControlInfoVa310> Driver(int id)
     {
-        std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
-        return c ? std::dynamic_pointer_cast<ClsControlInfoVa310>(*c) : nullptr;
+        return LoadedController<ClsControlInfoVa310>(id);
     }
     // Shows the pane of `kind` for the node (nodeKind, controller, number) as the tree routing does;
     // nothing is modified afterwards.

@@ -10,6 +10,7 @@
 #include "FlexGrid.h"
 #include "ImageCombo.h"
 #include "ListView.h"
+#include "LoadedController.h"
 #include "Recordset.h"
 #include "StartedWindowFixture.h"
 #include "TextBox.h"
@@ -94,8 +95,7 @@ protected:
 
     static std::shared_ptr<ClsControlInfoVa310> Driver(int id)
     {
-        std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
-        return c ? std::dynamic_pointer_cast<ClsControlInfoVa310>(*c) : nullptr;
+        return LoadedController<ClsControlInfoVa310>(id);
     }
     // Shows the pane of `kind` for the node (nodeKind, controller, number) as the tree routing does.
     static void Show(int id, const char* kind, const char* nodeKind, int number)

@@ -16,6 +16,7 @@
 #include "EditorHost.h"
 #include "FamilyGridEditing.h"
 #include "ImageCombo.h"
+#include "LoadedController.h"
 #include "MaskEdBox.h"
 #include "PopupMenu.h"
 #include "Recordset.h"
@@ -99,8 +100,7 @@ protected:
 
     static std::shared_ptr<ClsControlInfoCh4600> Driver(int id = 1)
     {
-        std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
-        return c ? std::dynamic_pointer_cast<ClsControlInfoCh4600>(*c) : nullptr;
+        return LoadedController<ClsControlInfoCh4600>(id);
     }
     // Shows the pane of `kind` for a node (kind, controller, number), as the tree routing does.
     static void Show(const char* kind, const char* nodeKind, int number, int id = 1)

@@ -11,6 +11,7 @@
 #include "FrmMain.h"
 #include "ImageCombo.h"
 #include "ListView.h"
+#include "LoadedController.h"
 #include "ProgressBar.h"
 #include "Recordset.h"
 #include "SeedRows.h"
@@ -69,8 +70,7 @@ protected:
     }
     static std::shared_ptr<ClsControlInfoCh4600> Driver(int id)
     {
-        std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
-        return c ? std::dynamic_pointer_cast<ClsControlInfoCh4600>(*c) : nullptr;
+        return LoadedController<ClsControlInfoCh4600>(id);
     }
     // Shows the pane of `kind` for a node (kind, controller, number) as the tree routing does.
     static void Show(int id, const char* kind, const char* nodeKind, int number)

@@ -11,6 +11,7 @@
 #include "FlexGrid.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
+#include "LoadedController.h"
 #include "ModPublic.h"
 #include "SeedRows.h"
 #include "StartedWindowFixture.h"
@@ -50,8 +51,7 @@ protected:
     // ---- driving
     static std::shared_ptr<ClsControlInfoEn740> Driver(int id)
     {
-        std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(id));
-        return c ? std::dynamic_pointer_cast<ClsControlInfoEn740>(*c) : nullptr;
+        return LoadedController<ClsControlInfoEn740>(id);
     }
     // Shows the pane of `kind` for a node (kind, controller, number) as the tree routing does.
     static std::shared_ptr<ClsNodeType> Show(int id, const QString& kind, const QString& nodeKind, int number)
