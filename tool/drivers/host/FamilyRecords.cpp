@@ -23,25 +23,26 @@
 #include "ClsZoneInfoVa310.h"
 #include "ControllerDrivers.h"
 #include "PanelKeys.h"
+#include "RecordAllocator.h"
 #include "clsDevInfoCh4600.h"
 
 namespace
 {
 template <typename Record> auto Make()
 {
-    return [] { return std::make_shared<Record>(); };
+    return [] { return MakeRecord<Record>(); };
 }
 
 template <typename Key> void SetHandKey(FamilyRecords& f)
 {
     f.newHandKey = Make<Key>();
-    f.newStoredHandKey = [] { return std::make_shared<Key>(ClsKeyInfo::ForStoredRow {}); };
+    f.newStoredHandKey = [] { return MakeRecord<Key>(ClsKeyInfo::ForStoredRow {}); };
 }
 
 template <typename Device> void SetDevice(FamilyRecords& f)
 {
     f.newDevice = Make<Device>();
-    f.newStoredDevice = [] { return std::make_shared<Device>(ClsDevInfo::ForStoredRow {}); };
+    f.newStoredDevice = [] { return MakeRecord<Device>(ClsDevInfo::ForStoredRow {}); };
 }
 
 // What every family shares until it says otherwise: the 740's records.
