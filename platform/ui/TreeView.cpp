@@ -199,14 +199,16 @@ int TreeView::CompareNodeTexts(const QString& a, const QString& b)
     return compareTexts(a, b);
 }
 
-int TreeView::sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* tree, const QString& text)
+int TreeView::sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* tree, const std::string& key)
 {
-    const std::string key = sortKey(text);
     const int n = parent ? parent->childCount() : tree->topLevelItemCount();
     if (parent && static_cast<const TreeNode*>(parent)->m_childrenInOrder) {
-        // Children in order: the first one after the text, found by halving.
+        // Children in order: after the last one (items mostly come in order), else the first one after
+        // the text, found by halving.
+        if (n == 0 || compareKeys(keyOf(parent->child(n - 1)), key) <= 0)
+            return n;
         int low = 0;
-        int high = n;
+        int high = n - 1;
         while (low < high) {
             const int mid = low + (high - low) / 2;
             if (compareKeys(keyOf(parent->child(mid)), key) > 0)
@@ -320,8 +322,12 @@ TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key
         }
     }
     const bool sorted = parent ? static_cast<TreeNode*>(parent)->m_sorted : m_sorted;
-    if (sorted)
-        position = sortedPosition(parent, this, text);
+    if (sorted) {
+        // The new node's sort key, worked out once for its place and kept for later comparisons.
+        node->m_sortText = text;
+        node->m_sortKey = ui::sortKey(text);
+        position = sortedPosition(parent, this, node->m_sortKey);
+    }
     if (parent) {
         parent->insertChild(position, node);
         // A sorted insertion keeps children in order; any other may not.

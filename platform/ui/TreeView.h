@@ -140,7 +140,7 @@ private:
     friend class TreeNode;
     TreeNode* nodeAtViewport(QPoint viewportPos) const;
     void forget(QTreeWidgetItem* item);
-    static int sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* tree, const QString& text);
+    static int sortedPosition(const QTreeWidgetItem* parent, const QTreeWidget* tree, const std::string& key);
     void sortChildrenOf(QTreeWidgetItem* parent);
 
     QHash<QString, TreeNode*> m_nodes; // by key

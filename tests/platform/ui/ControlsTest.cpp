@@ -21,7 +21,9 @@
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace ui;
 
@@ -96,6 +98,34 @@ TEST_F(TreeViewTest, SortedChildrenStayInOrder)
     r->SetSorted(true);
     tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("k2"), QStringLiteral("B"));
     EXPECT_EQ(childKeys(r), (QStringList { "k1", "k2", "k3" }));
+}
+
+// Sorted insertions in any order: appended after the last child when they sort last, put in by
+// halving otherwise; equal texts keep their insertion order.
+TEST_F(TreeViewTest, SortedInsertionsLandWhereASortOfAllWouldPutThem)
+{
+    tree.Add({}, tvwLast, QStringLiteral("r"), QStringLiteral("r"));
+    TreeNode* r = tree.Node(QStringLiteral("r"));
+    r->SetSorted(true);
+    const QStringList texts { "m", "n", "a", "m", "z", "B", "分区 0002", "分区 0010", "分区 0001", "zz", "A" };
+    QStringList keys;
+    for (int i = 0; i < texts.size(); ++i) {
+        keys << QStringLiteral("k%1").arg(i);
+        ASSERT_TRUE(tree.Add(QStringLiteral("r"), tvwChild, keys.back(), texts[i]));
+    }
+    std::vector<int> order(static_cast<std::size_t>(texts.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+        [&texts](int a, int b) { return TreeView::CompareNodeTexts(texts[a], texts[b]) < 0; });
+    QStringList expected;
+    for (int i : order)
+        expected << keys[i];
+    EXPECT_EQ(childKeys(r), expected);
+
+    // A child renamed after its sorted insertion sorts by its new text.
+    tree.Node(QStringLiteral("k4"))->SetText(QStringLiteral("0"));
+    r->SetSorted(true);
+    EXPECT_EQ(childKeys(r).first(), QStringLiteral("k4"));
 }
 
 TEST_F(TreeViewTest, RenamedChildrenAreSortedAgainAndLaterNodesLandInOrder)
