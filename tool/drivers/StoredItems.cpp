@@ -362,6 +362,10 @@ LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QS
     if (!OpenRows(db, sql, { controllerId }, rs, problems))
         return rows;
     const ColumnMap columns(rs, names);
+    // Rows come loop by loop: the current loop's list is kept at hand, and a new loop's list starts
+    // with room for as many rows as the last loop had.
+    std::vector<typename LoopRows<Record>::Row>* current = nullptr;
+    long long currentLoop = 0;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         QVariant loopValue;
         std::optional<long long> loop = rs.IntegerAt(columns.At(0));
@@ -373,9 +377,15 @@ LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QS
             continue;
         typename LoopRows<Record>::Row row { read(rs, columns),
             panelColumn >= 0 ? columns(rs, panelColumn) : QVariant() };
-        if (loop)
-            rows.byLoop[*loop].push_back(std::move(row));
-        else
+        if (loop) {
+            if (!current || currentLoop != *loop) {
+                const std::size_t room = current ? current->size() : 0;
+                current = &rows.byLoop[*loop];
+                currentLoop = *loop;
+                current->reserve(std::max(current->capacity(), room));
+            }
+            current->push_back(std::move(row));
+        } else
             AppendOnce(rows.otherLoops, LoopValueText(loopValue));
     }
     rs.Close();
