@@ -49,6 +49,14 @@ double peakMiB()
     return static_cast<double>(usage.ru_maxrss) / kKiBPerMiB; // ru_maxrss is in KiB on Linux
 }
 
+// Pages the process touched for the first time (minor faults): on a virtual machine each costs a trap.
+long minorFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 double ms(qint64 ns)
 {
     return static_cast<double>(ns) / kNsPerMs;
@@ -133,6 +141,7 @@ int main(int argc, char** argv)
     const PlainTiming plain = timePlain(&BenchProject::PlainReadProject);
     const PlainTiming plainDevices = timePlain(&BenchProject::PlainRead);
     const double rssBefore = peakMiB();
+    const long faultsBefore = minorFaults();
 
     QElapsedTimer clock;
     clock.start();
@@ -145,6 +154,7 @@ int main(int argc, char** argv)
     const qint64 readyNs = clock.nsecsElapsed();
     const qint64 readyCpuNs = cpuNs() - startCpuNs;
     const double peak = peakMiB();
+    const long faults = minorFaults() - faultsBefore;
 
     if (!loaded) {
         std::fprintf(stderr, "the main window did not load\n");
@@ -186,6 +196,7 @@ int main(int argc, char** argv)
     std::printf("device rows alone:   %.1f ms plain read of %lld rows (ratio %.2f)\n", ms(plainDevices.ns),
         plainDevices.rows, readyMs / std::max(ms(plainDevices.ns), 1e-3));
     std::printf("peak memory:         %.1f MiB (%.1f MiB before the start-up)\n", peak, rssBefore);
+    std::printf("page faults:         %ld minor faults to the ready window\n", faults);
 
     // Leave without the shut-down questions.
     main->m_bExceptExit = true;
