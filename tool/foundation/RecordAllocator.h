@@ -18,7 +18,7 @@ public:
 
     T* allocate(std::size_t n)
     {
-        static_assert(alignof(T) <= RecordArena::kAlignment, "the arena aligns to 16 bytes");
+        static_assert(alignof(T) <= RecordArena::kAlignment, "the arena aligns to 8 bytes");
         return static_cast<T*>(RecordArena::Allocate(n * sizeof(T)));
     }
     void deallocate(T* place, std::size_t n) noexcept { RecordArena::Release(place, n * sizeof(T)); }

@@ -12,7 +12,7 @@ class RecordArena
 {
 public:
     static constexpr std::size_t kLargest = 512;
-    static constexpr std::size_t kAlignment = 16;
+    static constexpr std::size_t kAlignment = 8; // records hold pointers and integers, nothing wider
 
     // Never null: throws std::bad_alloc as operator new does.
     static void* Allocate(std::size_t bytes);
