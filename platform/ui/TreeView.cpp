@@ -328,6 +328,9 @@ TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key
         node->m_sortKey = ui::sortKey(text);
         position = sortedPosition(parent, this, node->m_sortKey);
     }
+    // The picture is set before the node joins the model, so that setting it notifies no view (a new
+    // node is never the selected one).
+    node->updateIcon();
     if (parent) {
         parent->insertChild(position, node);
         // A sorted insertion keeps children in order; any other may not.
@@ -336,7 +339,6 @@ TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key
     } else {
         insertTopLevelItem(position, node);
     }
-    node->updateIcon();
     if (!key.isEmpty())
         m_nodes.insert(key, node);
     m_order.push_back(node);
