@@ -1,5 +1,7 @@
 #include "ReadAheadPool.h"
 
+#include "SqliteStatementCache.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -91,10 +93,14 @@ void ReadAheadPool::work(int worker)
         const bool open = db.open();
         if (open)
             QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kWorkerCacheKiB));
-        for (std::size_t job = take(); job < m_jobs.size(); job = take()) {
-            if (open)
-                m_jobs[job](db);
-            finish(job, open ? JobState::Done : JobState::NotRun);
+        {
+            // The jobs run the same statements controller after controller: each is prepared once.
+            const SqliteStatementCache statements;
+            for (std::size_t job = take(); job < m_jobs.size(); job = take()) {
+                if (open)
+                    m_jobs[job](db);
+                finish(job, open ? JobState::Done : JobState::NotRun);
+            }
         }
         db.close();
     }

@@ -1,5 +1,7 @@
 #include "SqliteCursor.h"
 
+#include "SqliteStatementCache.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -66,6 +68,7 @@ bool SqliteCursor::fail()
                    : QStringLiteral("The database connection is not open.");
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
+    m_cache = nullptr;
     m_onRow = false;
     return false;
 }
@@ -77,6 +80,32 @@ bool SqliteCursor::Open(const QSqlDatabase& db, const QString& sql, const QVaria
     m_db = EngineHandle(db);
     if (!m_db)
         return fail();
+    SqliteStatementCache* cache = SqliteStatementCache::Current();
+    if (cache) {
+        SqliteStatementCache::Statement kept = cache->Take(m_db, sql);
+        m_stmt = kept.stmt;
+        m_columns = std::move(kept.columns);
+    }
+    if (!m_stmt && !prepare(sql))
+        return false;
+    if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        m_error = QStringLiteral("Parameter count mismatch");
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        if (Bind(m_stmt, i + 1, params[i]) != SQLITE_OK)
+            return fail();
+    if (cache) {
+        m_cache = cache;
+        m_sql = sql;
+    }
+    return Next() || m_error.isEmpty();
+}
+
+bool SqliteCursor::prepare(const QString& sql)
+{
     const void* tail = nullptr;
     if (sqlite3_prepare16_v2(m_db, sql.utf16(), static_cast<int>(sql.size() * sizeof(QChar)), &m_stmt, &tail)
             != SQLITE_OK
@@ -89,27 +118,25 @@ bool SqliteCursor::Open(const QSqlDatabase& db, const QString& sql, const QVaria
         m_error = QStringLiteral("Unable to execute multiple statements at a time");
         return false;
     }
-    if (sqlite3_bind_parameter_count(m_stmt) != params.size()) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        m_error = QStringLiteral("Parameter count mismatch");
-        return false;
-    }
-    for (int i = 0; i < params.size(); ++i)
-        if (Bind(m_stmt, i + 1, params[i]) != SQLITE_OK)
-            return fail();
     const int count = sqlite3_column_count(m_stmt);
+    m_columns.clear();
     m_columns.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         m_columns.push_back(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(m_stmt, i))));
-    return Next() || m_error.isEmpty();
+    return true;
 }
 
 void SqliteCursor::Close()
 {
-    if (m_stmt)
+    // A statement goes back to the cache it came through only while that cache still serves this
+    // thread (a cache that went finalized what it held, not this one, which is finalized here).
+    if (m_stmt && m_cache && m_cache == SqliteStatementCache::Current())
+        m_cache->GiveBack(m_db, m_sql, { m_stmt, std::move(m_columns) });
+    else if (m_stmt)
         sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
+    m_cache = nullptr;
+    m_sql.clear();
     m_db = nullptr;
     m_onRow = false;
     m_columns.clear();

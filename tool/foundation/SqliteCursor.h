@@ -3,7 +3,8 @@
 // integer, a real, a text, bytes or Null) without going through a QVariant. Field(i) gives the value
 // as Qt's SQLite driver gives it, for callers that want a QVariant after all.
 // Only for a connection whose driver is Qt's SQLite driver (Supports); the cursor serves the thread
-// that owns the connection and must be closed (or destroyed) before the connection closes.
+// that owns the connection and must be closed (or destroyed) before the connection closes. While a
+// SqliteStatementCache lives on the thread, the cursor takes its statement from it and hands it back.
 #pragma once
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class SqliteStatementCache;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -52,9 +54,12 @@ public:
 
 private:
     bool fail();
+    bool prepare(const QString& sql);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    SqliteStatementCache* m_cache = nullptr; // where the statement goes back to on Close
+    QString m_sql;
     bool m_onRow = false;
     std::vector<QString> m_columns;
     QString m_error;

@@ -2,10 +2,13 @@
 
 #include "Recordset.h"
 #include "SqlFixture.h"
+#include "SqliteStatementCache.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -101,6 +104,53 @@ TEST_F(SqliteCursorTest, RefusesWhatItCannotRunAndSaysWhy)
     EXPECT_FALSE(cursor.Open(closed, "select 1", {}));
     closed = QSqlDatabase();
     QSqlDatabase::removeDatabase("cursor-closed");
+}
+
+// Statements the engine holds prepared on the connection.
+int PreparedStatements(const QSqlDatabase& db)
+{
+    sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+    int count = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+        ++count;
+    return count;
+}
+
+// Under a statement cache a text is prepared once: the next cursor takes the statement with fresh
+// bindings; cursors open together get one each; what is left when the cache goes is finalized, and
+// a cursor that outlives its cache finalizes its own.
+TEST_F(SqliteCursorTest, UnderAStatementCacheATextIsPreparedOnceAndBoundAfresh)
+{
+    const QString byController = QStringLiteral("select Name from other where ControllerID = ?");
+    SqliteCursor outliving;
+    {
+        const SqliteStatementCache cache;
+        for (const auto& [controller, name] : { std::pair { 1, "x" }, std::pair { 2, "" }, std::pair { 1, "x" } }) {
+            SqliteCursor cursor;
+            ASSERT_TRUE(cursor.Open(m_db, byController, { controller }));
+            EXPECT_EQ(cursor.OnRow() ? cursor.TextAt(0) : QString(), QString::fromUtf8(name));
+            EXPECT_EQ(cursor.Columns(), std::vector<QString> { "Name" });
+        }
+        EXPECT_EQ(cache.Idle(), 1);
+        EXPECT_EQ(PreparedStatements(m_db), 1);
+
+        // A wrong parameter count is refused with a kept statement too, and the next open works.
+        SqliteCursor cursor;
+        EXPECT_FALSE(cursor.Open(m_db, byController, {}));
+        EXPECT_EQ(cursor.Error(), "Parameter count mismatch");
+        {
+            SqliteCursor first;
+            SqliteCursor second;
+            ASSERT_TRUE(first.Open(m_db, byController, { 1 }));
+            ASSERT_TRUE(second.Open(m_db, byController, { 1 }));
+            EXPECT_TRUE(first.OnRow() && second.OnRow());
+        }
+        EXPECT_EQ(cache.Idle(), 2);
+        ASSERT_TRUE(outliving.Open(m_db, byController, { 1 }));
+    }
+    EXPECT_EQ(PreparedStatements(m_db), 1); // the outliving cursor's own
+    outliving.Close();
+    EXPECT_EQ(PreparedStatements(m_db), 0);
 }
 
 } // namespace
