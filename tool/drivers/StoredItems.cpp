@@ -20,6 +20,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -107,6 +110,13 @@ public:
             return std::nullopt;
         return m_cursor.TextAt(column);
     }
+    // The stored UTF-8 bytes of the same (valid until the walk moves on).
+    std::optional<std::string_view> Utf8At(int column) const
+    {
+        if (!m_native || column < 0 || m_cursor.KindAt(column) != SqliteCursor::Kind::Text)
+            return std::nullopt;
+        return m_cursor.Utf8At(column);
+    }
 
 private:
     bool m_native = false;
@@ -180,9 +190,31 @@ public:
         m_texts.insert(text);
         return text;
     }
+    // The shared copy of the text field at `column` (as StoredRows::TextAt reads it), found by its
+    // stored bytes so that a text seen before is not decoded again; nullopt as TextAt.
+    std::optional<QString> SharedTextAt(const StoredRows& rs, int column)
+    {
+        const std::optional<std::string_view> bytes = rs.Utf8At(column);
+        if (!bytes) {
+            std::optional<QString> text = rs.TextAt(column);
+            return text ? std::optional<QString>(Shared(*text)) : std::nullopt;
+        }
+        const auto found = m_byBytes.find(*bytes);
+        if (found != m_byBytes.end())
+            return found->second;
+        const std::string key(*bytes); // before TextAt, which may read the field again
+        const QString text = Shared(rs.TextAt(column).value_or(QString()));
+        m_byBytes.emplace(key, text);
+        return text;
+    }
 
 private:
+    struct BytesHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view> {}(bytes); }
+    };
     QSet<QString> m_texts;
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_byBytes;
 };
 
 // The whole number a stored value equals in a statement such as "LoopNumber = 3": an integer, or a
@@ -431,7 +463,7 @@ std::optional<ClsDevInfo::StoredFields> PlainDeviceRow(const StoredRows& rs, con
     const std::optional<qint64> registered = rs.IntegerAt(c.At(devRegisteredFlag));
     std::optional<QString> number = rs.TextAt(c.At(devDeviceNumber));
     std::optional<QString> description = rs.TextAt(c.At(devDescription));
-    std::optional<QString> typeName = rs.TextAt(c.At(devDeviceTypeName));
+    std::optional<QString> typeName = texts.SharedTextAt(rs, c.At(devDeviceTypeName));
     if (!type || !registered || !number || !description || !typeName || !int16(devControllerID, f.controllerId)
         || !int16(devOnecode, f.onecode) || !int16(devLoopNumber, f.loopNumber)
         || !int16(devZoneNumber, f.zoneNumber) || !int16(devDevProperty, f.devProperty)
@@ -442,7 +474,7 @@ std::optional<ClsDevInfo::StoredFields> PlainDeviceRow(const StoredRows& rs, con
     f.registered = *registered != 0;
     f.deviceNumber = std::move(*number);
     f.description = std::move(*description);
-    f.deviceTypeName = texts.Shared(*typeName);
+    f.deviceTypeName = std::move(*typeName);
     return f;
 }
 
@@ -543,15 +575,15 @@ private:
     {
         ClsKeyInfo::StoredFields f;
         const auto int16 = [&rs, &c](int column, std::int16_t& out) { return c.PlainInto(rs, column, out); };
-        std::optional<QString> number = rs.TextAt(c.At(keyDeviceNumber));
-        std::optional<QString> description = rs.TextAt(c.At(keyDescription));
+        std::optional<QString> number = m_texts.SharedTextAt(rs, c.At(keyDeviceNumber));
+        std::optional<QString> description = m_texts.SharedTextAt(rs, c.At(keyDescription));
         if (!number || !description || !int16(keyID, f.id) || !int16(keyControllerID, f.controllerId)
             || !int16(keyDevAddress, f.devAddress) || !int16(keyDevtype, f.devtype) || !int16(keyKeyNum, f.keyNum)
             || !int16(keyKeyType, f.keyType) || !int16(keyLoopnum, f.loopnum) || !int16(keyPanelnum, f.panelnum)
             || !int16(keyZoneNum, f.zoneNum))
             return std::nullopt;
-        f.deviceNumber = m_texts.Shared(*number);
-        f.description = m_texts.Shared(*description);
+        f.deviceNumber = std::move(*number);
+        f.description = std::move(*description);
         return f;
     }
 

@@ -202,6 +202,14 @@ QString SqliteCursor::TextAt(int column) const
     return wide ? QString(wide, wideBytes / static_cast<int>(sizeof(QChar))) : QString();
 }
 
+std::string_view SqliteCursor::Utf8At(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    if (!text)
+        return {};
+    return { text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)) };
+}
+
 QVariant SqliteCursor::Field(int column) const
 {
     switch (KindAt(column)) {
