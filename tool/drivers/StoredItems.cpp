@@ -455,16 +455,27 @@ enum DeviceColumn {
 // The device row when every field is stored in its plain type (integers in the field's range, texts):
 // the row goes into the record in one step. nullopt sends the row through the setters, which take
 // any stored value as they always do (Null, a real, a number written as text, a value out of range).
+// Reads the text field at `column` into `field` as StoredRows::TextAt reads it (plain ASCII that fits
+// the field straight from the stored bytes); false when the field holds no text.
+template <std::size_t Size> bool ReadText(const StoredRows& rs, int column, CompactText<Size>& field)
+{
+    const std::optional<std::string_view> bytes = rs.Utf8At(column);
+    if (!bytes)
+        return false;
+    if (!field.SetAscii(*bytes))
+        field.Set(rs.TextAt(column).value_or(QString()));
+    return true;
+}
+
 std::optional<ClsDevInfo::StoredFields> PlainDeviceRow(const StoredRows& rs, const ColumnMap& c, SharedTexts& texts)
 {
     ClsDevInfo::StoredFields f;
     const auto int16 = [&rs, &c](int column, std::int16_t& out) { return c.PlainInto(rs, column, out); };
     const std::optional<std::uint8_t> type = c.Plain<std::uint8_t>(rs, devDeviceType);
     const std::optional<qint64> registered = rs.IntegerAt(c.At(devRegisteredFlag));
-    std::optional<QString> number = rs.TextAt(c.At(devDeviceNumber));
-    std::optional<QString> description = rs.TextAt(c.At(devDescription));
     std::optional<QString> typeName = texts.SharedTextAt(rs, c.At(devDeviceTypeName));
-    if (!type || !registered || !number || !description || !typeName || !int16(devControllerID, f.controllerId)
+    if (!type || !registered || !ReadText(rs, c.At(devDeviceNumber), f.deviceNumber)
+        || !ReadText(rs, c.At(devDescription), f.description) || !typeName || !int16(devControllerID, f.controllerId)
         || !int16(devOnecode, f.onecode) || !int16(devLoopNumber, f.loopNumber)
         || !int16(devZoneNumber, f.zoneNumber) || !int16(devDevProperty, f.devProperty)
         || !int16(devTrayroad, f.trayroad) || !int16(devTraynum, f.traynum) || !int16(devTraycode, f.traycode)
@@ -472,8 +483,6 @@ std::optional<ClsDevInfo::StoredFields> PlainDeviceRow(const StoredRows& rs, con
         return std::nullopt;
     f.deviceType = *type;
     f.registered = *registered != 0;
-    f.deviceNumber = std::move(*number);
-    f.description = std::move(*description);
     f.deviceTypeName = std::move(*typeName);
     return f;
 }

@@ -1,12 +1,18 @@
 // A text field of a record that a project holds many of (a device's code and description), in `Size`
 // bytes: a text that fits is kept inside the field itself (Latin-1 text one byte a character, any
-// other two), a longer one in a QString of its own. No allocation for the usual code of a few digits
-// or a description of a few words. A null text stays null, an empty one empty.
+// other two), a longer one in a QString of its own (made in the record arena). No allocation for the
+// usual code of a few digits or a description of a few words. A null text stays null, an empty one
+// empty.
 #pragma once
+
+#include "RecordArena.h"
 
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <string_view>
+#include <utility>
 
 template <std::size_t Size> class CompactText
 {
@@ -22,6 +28,31 @@ public:
         if (this != &other)
             Set(other.Get());
         return *this;
+    }
+    // A move takes the other's text as it is kept (its string included) and leaves it null.
+    CompactText(CompactText&& other) noexcept { take(other); }
+    CompactText& operator=(CompactText&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+
+    // Sets plain ASCII `text` when it fits inside the field; false (and nothing changed) otherwise.
+    bool SetAscii(std::string_view text)
+    {
+        if (static_cast<qsizetype>(text.size()) > kInline)
+            return false;
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        release();
+        std::memcpy(m_bytes, text.data(), text.size());
+        m_size = static_cast<std::uint8_t>(text.size());
+        m_kind = Kind::Latin1;
+        return true;
     }
 
     void Set(const QString& text)
@@ -43,7 +74,7 @@ public:
             m_size = static_cast<std::uint8_t>(size);
             m_kind = Kind::Utf16;
         } else {
-            auto* copy = new QString(text);
+            auto* copy = new (RecordArena::Allocate(sizeof(QString))) QString(text);
             std::memcpy(m_bytes, &copy, sizeof copy);
             m_kind = Kind::Heap;
         }
@@ -79,10 +110,21 @@ private:
     }
     void release()
     {
-        if (m_kind == Kind::Heap)
-            delete heap();
+        if (m_kind == Kind::Heap) {
+            QString* text = heap();
+            text->~QString();
+            RecordArena::Release(text, sizeof(QString));
+        }
         m_kind = Kind::Null;
         m_size = 0;
+    }
+    void take(CompactText& other)
+    {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        m_size = other.m_size;
+        m_kind = other.m_kind;
+        other.m_kind = Kind::Null;
+        other.m_size = 0;
     }
 
     // Latin1 and Utf16: the characters; Heap: the address of the QString (copied in, as the bytes may

@@ -147,13 +147,13 @@ bool ClsDevInfo::SetImageID(const QVariant& v)
 void ClsDevInfo::TakeStored(StoredFields&& row, const ClsDevInfo& defaults)
 {
     m_ControllerID = row.controllerId;
-    m_DeviceNumber.Set(row.deviceNumber);
+    m_DeviceNumber = std::move(row.deviceNumber);
     m_DeviceType = row.deviceType;
     m_onecode = row.onecode;
     m_LoopNumber = row.loopNumber;
     m_ZoneNumber = row.zoneNumber;
     m_DevProperty = row.devProperty;
-    m_Description.Set(row.description);
+    m_Description = std::move(row.description);
     m_trayroad = row.trayroad;
     m_traynum = row.traynum;
     m_traycode = row.traycode;

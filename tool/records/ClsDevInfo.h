@@ -43,8 +43,8 @@ public:
         std::int16_t traynum = 0;
         std::int16_t traycode = 0;
         std::int16_t imageId = 0;
-        QString deviceNumber;
-        QString description;
+        CompactText<16> deviceNumber;
+        CompactText<24> description;
         QString deviceTypeName;
     };
     // Picks the constructor that leaves every field at its initial value: the record is about to

@@ -1,6 +1,9 @@
 #include "CompactText.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace
 {
@@ -39,6 +42,48 @@ template <typename Field> void EveryTextReadsBackAsSet()
         EXPECT_EQ(copy.Get(), field.Get());
         field.Set(text);
         EXPECT_EQ(field.Get(), text);
+    }
+}
+
+// Plain ASCII bytes are taken only when they fit inside the field; anything else leaves the field as
+// it was, for the caller to set the decoded text.
+TEST(CompactText, AsciiBytesAreTakenOnlyWhenTheyFit)
+{
+    const struct {
+        std::string_view bytes;
+        bool taken;
+    } cases[] = {
+        { "", true },
+        { "0102", true },
+        { "12345678901234", true }, // the longest kept inside 16 bytes
+        { "123456789012345", false },
+        { "\xe6\x84\x9f", false }, // UTF-8 of a Chinese character
+        { "a\x80", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bytes));
+        CompactText<16> field(QStringLiteral("before"));
+        EXPECT_EQ(field.SetAscii(c.bytes), c.taken);
+        EXPECT_EQ(field.Get(), c.taken ? QString::fromLatin1(c.bytes.data(), static_cast<qsizetype>(c.bytes.size()))
+                                       : QStringLiteral("before"));
+        EXPECT_FALSE(field.Get().isNull());
+    }
+}
+
+// A move hands the text over as it is kept, a long one included, and leaves the source null.
+TEST(CompactText, AMoveHandsTheTextOverAndLeavesTheSourceNull)
+{
+    for (const QString& text : { QStringLiteral("12"), QStringLiteral("1号楼10层100号感烟探测器"), QString() }) {
+        SCOPED_TRACE(text.toStdString());
+        CompactText<24> source(text);
+        CompactText<24> moved(std::move(source));
+        EXPECT_EQ(moved.Get(), text);
+        EXPECT_EQ(moved.Get().isNull(), text.isNull());
+        EXPECT_TRUE(source.Get().isNull()); // NOLINT(bugprone-use-after-move): a moved-from field is null
+        CompactText<24> target(QStringLiteral("另一个很长的文字，不在字段里"));
+        target = std::move(moved);
+        EXPECT_EQ(target.Get(), text);
+        EXPECT_TRUE(moved.Get().isNull()); // NOLINT(bugprone-use-after-move)
     }
 }
 
