@@ -267,8 +267,6 @@ void TreeView::sortChildrenOf(QTreeWidgetItem* parent)
 TreeNode* TreeView::Add(const QString& relativeKey, int relationship, const QString& key, const QString& text,
     int image, int selectedImage)
 {
-    if (!key.isEmpty() && m_nodes.contains(key))
-        return nullptr;
     TreeNode* relative = nullptr;
     if (!relativeKey.isEmpty()) {
         relative = Node(relativeKey);
@@ -281,8 +279,6 @@ TreeNode* TreeView::Add(const QString& relativeKey, int relationship, const QStr
 TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key, const QString& text,
     int image, int selectedImage)
 {
-    if (!key.isEmpty() && m_nodes.contains(key))
-        return nullptr;
     if (relative && relative->m_tree != this)
         return nullptr;
     if (relationship < tvwFirst || relationship > tvwChild)
@@ -290,9 +286,18 @@ TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key
     for (int picture : { image, selectedImage })
         if (picture != 0 && !(m_images && m_images->Has(picture)))
             return nullptr;
+    // The key's place in the index, taken in the same look-up that finds a duplicate.
+    TreeNode** slot = nullptr;
+    if (!key.isEmpty()) {
+        slot = &m_nodes[key];
+        if (*slot)
+            return nullptr;
+    }
 
     const QSignalBlocker blocker(this);
     auto* node = new TreeNode(this, key, text);
+    if (slot)
+        *slot = node;
     node->m_image = image;
     node->m_selectedImage = selectedImage;
     QTreeWidgetItem* parent = nullptr;
@@ -339,8 +344,6 @@ TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& key
     } else {
         insertTopLevelItem(position, node);
     }
-    if (!key.isEmpty())
-        m_nodes.insert(key, node);
     m_order.push_back(node);
     m_live.insert(node);
     return node;
