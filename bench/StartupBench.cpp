@@ -7,7 +7,8 @@
 // type, as the program registers them (ModelDrivers); a family without its own driver yet loads through
 // the pending one.
 // The controllers' stored items are read ahead on worker threads as the program reads them, so the
-// CPU time (all threads) is shown beside the wall-clock time.
+// CPU time (all threads) is shown beside the wall-clock time, and the pages touched for the first time
+// (minor faults, costly on a virtual machine) beside the peak memory.
 #include "AppInstance.h"
 #include "BenchProject.h"
 #include "ClsControlInfo.h"
