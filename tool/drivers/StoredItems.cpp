@@ -106,19 +106,24 @@ public:
     // The same for a field stored as text.
     std::optional<QString> TextAt(int column) const
     {
-        if (!m_native || column < 0 || m_cursor.KindAt(column) != SqliteCursor::Kind::Text)
+        if (!storedAsText(column))
             return std::nullopt;
         return m_cursor.TextAt(column);
     }
     // The stored UTF-8 bytes of the same (valid until the walk moves on).
     std::optional<std::string_view> Utf8At(int column) const
     {
-        if (!m_native || column < 0 || m_cursor.KindAt(column) != SqliteCursor::Kind::Text)
+        if (!storedAsText(column))
             return std::nullopt;
         return m_cursor.Utf8At(column);
     }
 
 private:
+    bool storedAsText(int column) const
+    {
+        return m_native && column >= 0 && m_cursor.KindAt(column) == SqliteCursor::Kind::Text;
+    }
+
     bool m_native = false;
     bool m_open = false;
     SqliteCursor m_cursor;
@@ -195,10 +200,8 @@ public:
     std::optional<QString> SharedTextAt(const StoredRows& rs, int column)
     {
         const std::optional<std::string_view> bytes = rs.Utf8At(column);
-        if (!bytes) {
-            std::optional<QString> text = rs.TextAt(column);
-            return text ? std::optional<QString>(Shared(*text)) : std::nullopt;
-        }
+        if (!bytes)
+            return std::nullopt; // no text: TextAt gives none either
         const auto found = m_byBytes.find(*bytes);
         if (found != m_byBytes.end())
             return found->second;
@@ -452,9 +455,6 @@ enum DeviceColumn {
     devZoneNumber,
 };
 
-// The device row when every field is stored in its plain type (integers in the field's range, texts):
-// the row goes into the record in one step. nullopt sends the row through the setters, which take
-// any stored value as they always do (Null, a real, a number written as text, a value out of range).
 // Reads the text field at `column` into `field` as StoredRows::TextAt reads it (plain ASCII that fits
 // the field straight from the stored bytes); false when the field holds no text.
 template <std::size_t Size> bool ReadText(const StoredRows& rs, int column, CompactText<Size>& field)
@@ -467,6 +467,9 @@ template <std::size_t Size> bool ReadText(const StoredRows& rs, int column, Comp
     return true;
 }
 
+// The device row when every field is stored in its plain type (integers in the field's range, texts):
+// the row goes into the record in one step. nullopt sends the row through the setters, which take
+// any stored value as they always do (Null, a real, a number written as text, a value out of range).
 std::optional<ClsDevInfo::StoredFields> PlainDeviceRow(const StoredRows& rs, const ColumnMap& c, SharedTexts& texts)
 {
     ClsDevInfo::StoredFields f;
