@@ -190,13 +190,13 @@ QString SqliteCursor::TextAt(int column) const
 {
     // Plain ASCII (codes, numbers, most names) is taken from the file's own UTF-8 without a UTF-16
     // copy in the engine; other text is asked for in UTF-16, which gives the exact length to keep.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    if (!text)
-        return QString();
-    const int bytes = sqlite3_column_bytes(m_stmt, column);
-    const bool ascii = std::all_of(text, text + bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string_view bytes = Utf8At(column);
+    if (!bytes.data())
+        return QString(); // Null
+    const bool ascii
+        = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
-        return QString::fromLatin1(text, bytes);
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     const auto* wide = static_cast<const QChar*>(sqlite3_column_text16(m_stmt, column));
     const int wideBytes = sqlite3_column_bytes16(m_stmt, column);
     return wide ? QString(wide, wideBytes / static_cast<int>(sizeof(QChar))) : QString();

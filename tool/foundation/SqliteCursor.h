@@ -49,7 +49,8 @@ public:
     qint64 IntegerAt(int column) const;
     double RealAt(int column) const;
     QString TextAt(int column) const;
-    // The stored UTF-8 bytes of a text field, valid until the cursor moves or the field is read again.
+    // The stored UTF-8 bytes of a text field, valid until the cursor moves or the field is read again
+    // (no data for a Null field).
     std::string_view Utf8At(int column) const;
     // The field as a QVariant, as Qt's SQLite driver reads it: Integer as qlonglong, Real as double,
     // Text as QString, bytes as QByteArray, Null as a null QVariant of type QString.
