@@ -21,6 +21,7 @@
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -191,6 +192,38 @@ TEST_F(TreeViewTest, HandlerSelectsOnMouseDownAndKeysRaiseClick)
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(&tree, &down);
     EXPECT_EQ(routed, (QStringList { "a", "b" }));
+}
+
+// A node shows its picture from the moment it is added and its selected picture while the user has it
+// selected (a press selects it through the handler, the arrow keys move on), in a sorted branch too.
+TEST_F(TreeViewTest, ANewNodeShowsItsPictureAndTheSelectedOneWhileTheUserHasItSelected)
+{
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    images.Add(red);
+    tree.Add({}, tvwLast, QStringLiteral("r"), QStringLiteral("r"));
+    TreeNode* r = tree.Node(QStringLiteral("r"));
+    r->SetSorted(true);
+    TreeNode* b = tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("b"), QStringLiteral("b"), 1, 2);
+    TreeNode* a = tree.Add(QStringLiteral("r"), tvwChild, QStringLiteral("a"), QStringLiteral("a"), 1, 2);
+    ASSERT_TRUE(a && b);
+    r->SetExpanded(true);
+    const qint64 plain = images.Icon(1).cacheKey();
+    const qint64 selected = images.Icon(2).cacheKey();
+    EXPECT_EQ(a->icon(0).cacheKey(), plain);
+    EXPECT_EQ(b->icon(0).cacheKey(), plain);
+
+    tree.onMouseDown = [&](int, int, Twips x, Twips y) {
+        if (TreeNode* hit = tree.HitTest(x, y))
+            tree.SetSelectedItem(hit);
+    };
+    ASSERT_TRUE(tree.clickNode(QStringLiteral("a")));
+    EXPECT_EQ(a->icon(0).cacheKey(), selected);
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.SelectedItem(), b);
+    EXPECT_EQ(b->icon(0).cacheKey(), selected);
+    EXPECT_EQ(a->icon(0).cacheKey(), plain);
 }
 
 // The place MouseDown reports, handed back to HitTest, is the node under the pointer wherever the node
