@@ -1,16 +1,13 @@
 // A text field of a record that a project holds many of (a device's code and description), in `Size`
 // bytes: a text that fits is kept inside the field itself (Latin-1 text one byte a character, any
-// other two), a longer one in a QString of its own (made in the record arena). No allocation for the
+// other two), a longer one in a QString of its own. No allocation for the
 // usual code of a few digits or a description of a few words. A null text stays null, an empty one
 // empty.
 #pragma once
 
-#include "RecordArena.h"
-
 #include <QString>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string_view>
 #include <utility>
 
@@ -74,7 +71,7 @@ public:
             m_size = static_cast<std::uint8_t>(size);
             m_kind = Kind::Utf16;
         } else {
-            auto* copy = new (RecordArena::Allocate(sizeof(QString))) QString(text);
+            auto* copy = new QString(text);
             std::memcpy(m_bytes, &copy, sizeof copy);
             m_kind = Kind::Heap;
         }
@@ -111,9 +108,7 @@ private:
     void release()
     {
         if (m_kind == Kind::Heap) {
-            QString* text = heap();
-            text->~QString();
-            RecordArena::Release(text, sizeof(QString));
+            delete heap();
         }
         m_kind = Kind::Null;
         m_size = 0;

@@ -4,7 +4,6 @@
 #include "ClsNodeType.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
-#include "RecordAllocator.h"
 #include "RecordValue.h"
 #include "RecordViews.h"
 
@@ -75,7 +74,7 @@ bool ClsZoneInfoVariant::ZoneAdd(ui::FlexGrid* msf, bool badd)
     const std::shared_ptr<RecordTreeNode> parent = views->ZoneTreeSelectedItem();
     if (!parent)
         return false;
-    auto tag = MakeRecord<ClsNodeType>();
+    auto tag = std::make_shared<ClsNodeType>();
     tag->SetNodeType(NodeKind::Zone, controller, ZoneNumber());
     const std::optional<QString> key = tag->Getkey();
     if (!key)

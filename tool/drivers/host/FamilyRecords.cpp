@@ -23,26 +23,25 @@
 #include "ClsZoneInfoVa310.h"
 #include "ControllerDrivers.h"
 #include "PanelKeys.h"
-#include "RecordAllocator.h"
 #include "clsDevInfoCh4600.h"
 
 namespace
 {
 template <typename Record> auto Make()
 {
-    return [] { return MakeRecord<Record>(); };
+    return [] { return std::make_shared<Record>(); };
 }
 
 template <typename Key> void SetHandKey(FamilyRecords& f)
 {
     f.newHandKey = Make<Key>();
-    f.newStoredHandKey = [] { return MakeRecord<Key>(ClsKeyInfo::ForStoredRow {}); };
+    f.newStoredHandKey = [] { return std::make_shared<Key>(ClsKeyInfo::ForStoredRow {}); };
 }
 
 template <typename Device> void SetDevice(FamilyRecords& f)
 {
     f.newDevice = Make<Device>();
-    f.newStoredDevice = [] { return MakeRecord<Device>(ClsDevInfo::ForStoredRow {}); };
+    f.newStoredDevice = [] { return std::make_shared<Device>(ClsDevInfo::ForStoredRow {}); };
 }
 
 // What every family shares until it says otherwise: the 740's records.

@@ -117,7 +117,7 @@ bool QueuesOnly(const QString& verb)
 {
     static const QStringList verbs { QStringLiteral("dialog"), QStringLiteral("answer"),
         QStringLiteral("file"), QStringLiteral("openfile"), QStringLiteral("printto"),
-        QStringLiteral("put") };
+        QStringLiteral("put"), QStringLiteral("color") };
     return verbs.contains(verb);
 }
 
@@ -400,6 +400,8 @@ bool ScenarioRunner::step(const QStringList& w)
         return stepWindow(w);
     if (verb == QStringLiteral("openfile"))
         return stepOpenFile(w);
+    if (verb == QStringLiteral("color"))
+        return stepColor(w);
     if (verb == QStringLiteral("put"))
         return stepPut(w);
     if (verb == QStringLiteral("printto"))
@@ -1302,6 +1304,22 @@ bool ScenarioRunner::stepOpenFile(const QStringList& w)
         m_prompter.cancelFile();
     else
         m_prompter.answerOpen(QDir(m_folder->path()).filePath(w[1]));
+    return true;
+}
+
+// color N|cancel
+bool ScenarioRunner::stepColor(const QStringList& w)
+{
+    if (w.size() < 2)
+        return fail(QStringLiteral("color N|cancel"));
+    if (w[1] == QStringLiteral("cancel")) {
+        m_prompter.cancelColor();
+        return true;
+    }
+    const std::optional<ui::VbColor> color = ColorNumber(w[1]);
+    if (!color)
+        return fail(QStringLiteral("color N|cancel (a colour number)"));
+    m_prompter.answerColor(*color);
     return true;
 }
 

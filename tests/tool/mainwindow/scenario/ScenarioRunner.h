@@ -62,6 +62,7 @@ private:
     bool stepDialog(const QStringList& w);
     bool stepWindow(const QStringList& w);
     bool stepOpenFile(const QStringList& w);
+    bool stepColor(const QStringList& w);
     bool stepPut(const QStringList& w);
     bool putSqlite(const QString& fixture, const QString& target);
     bool stepPrintTo(const QStringList& w);
