@@ -97,6 +97,8 @@ protected:
             if (f.type != 200)
                 seed << Equation(f.id, 1, 0, Content(f, QStringLiteral("01000107=0100020700")));
             if (f.type == 300)
+                seed << Zone(f.id, 31, "三一");
+            if (f.type == 300)
                 for (int r = 1; r <= 2; ++r)
                     seed << QStringLiteral(
                         "INSERT INTO repeaterinfo(ControllerID, SerialNumber, DeviceNumber, "
@@ -341,8 +343,8 @@ TEST_F(FamilyGridInputTest, EquationDialogStoresWhatIsTypedOrTakesNoTyping)
 
 // The NB4600's repeater list takes the secondary-code box and the description combo on a press, and its
 // count keeps 7 characters of each text in the cell and the record, as the save stores them. A right
-// press on an equation's term opens no menu.
-TEST_F(FamilyGridInputTest, NB4600PressesOnTheRepeaterAndEquationLists)
+// press on an equation's term opens no menu. A zone above 30 is not pasted, with its message.
+TEST_F(FamilyGridInputTest, NB4600PressesOnTheRepeaterEquationAndZoneLists)
 {
     Start("门9");
     const Family& nb = kFamilies[3];
@@ -369,6 +371,19 @@ TEST_F(FamilyGridInputTest, NB4600PressesOnTheRepeaterAndEquationLists)
     m_popups.names.clear();
     ASSERT_TRUE(ClickCell(*m_main->MSFEquationDetail, 1, 1, Qt::RightButton));
     EXPECT_TRUE(m_popups.names.empty());
+
+    ui::TreeView& zoneTree = *m_main->TVZone;
+    ASSERT_EQ(PressTreeNode(zoneTree, zoneTree.Node(QStringLiteral("key%1ZONES%1").arg(nb.id))), QString());
+    ui::FlexGrid& zones = *m_main->MSFGridZoneDetail;
+    ASSERT_EQ(Cell(zones, 2, 0), QStringLiteral("31"));
+    ASSERT_TRUE(ClickCell(zones, 2, 3));
+    m_popups.chosen = 1; // 拷贝
+    ASSERT_TRUE(ClickCell(zones, 2, 4, Qt::RightButton));
+    m_prompter->answerMsgBox(
+        QStringLiteral("The maximal zone number is 30, so the zone 31 will be ignored"), prompter::vbOK);
+    m_popups.chosen = 2; // 粘贴
+    ASSERT_TRUE(ClickCell(zones, 1, 4, Qt::RightButton));
+    EXPECT_EQ(m_prompter->shown().back().title, QStringLiteral("Information"));
 }
 
 } // namespace
