@@ -1,5 +1,6 @@
 #include "ComboBox.h"
 
+#include "FocusLeaveGuard.h"
 #include "KeyDownFilter.h"
 #include "KeyPressFilter.h"
 #include "QuietScope.h"
@@ -29,8 +30,12 @@ ComboBox::ComboBox(QWidget* parent, int style)
                 onChange();
         });
     }
-    // A pick from the list: Click only, also when the same item is picked again.
-    connect(this, &QComboBox::activated, this, [this](int) {
+    // A pick from the list: Click only, also when the same item is picked again. Losing the focus is
+    // no pick, even when Qt reports the edit text as one.
+    const FocusLeaveGuard* focus = new FocusLeaveGuard(this);
+    connect(this, &QComboBox::activated, this, [this, focus](int) {
+        if (focus->Leaving())
+            return;
         m_last = currentText();
         if (onClick)
             onClick();

@@ -1,5 +1,6 @@
 #include "ImageCombo.h"
 
+#include "FocusLeaveGuard.h"
 #include "ImageList.h"
 
 #include <QKeyEvent>
@@ -23,7 +24,11 @@ ImageCombo::ImageCombo(QWidget* parent)
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->setReadOnly(true);
-    connect(this, &QComboBox::activated, this, [this](int) {
+    // Losing the focus is no pick, even when Qt reports the shown text as one.
+    const FocusLeaveGuard* focus = new FocusLeaveGuard(this);
+    connect(this, &QComboBox::activated, this, [this, focus](int) {
+        if (focus->Leaving())
+            return;
         if (onClick)
             onClick();
     });

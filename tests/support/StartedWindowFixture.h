@@ -12,6 +12,7 @@
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "PrompterGuard.h"
+#include "Recordset.h"
 #include "SimProgramFolder.h"
 
 #include <QDir>
@@ -73,6 +74,18 @@ protected:
             ASSERT_TRUE(db.Execute(sql, {}, &error)) << sql.toStdString() << " " << error.toStdString();
         }
         db.CloseDb();
+    }
+
+    // The first column of the first row the statement selects on the project database ("(no row)" when
+    // none).
+    static QString Stored(const QString& sql)
+    {
+        Recordset rs;
+        QString value = QStringLiteral("(no row)");
+        if (ModPublic::g_objDatabase().OpenRecordSet(sql, rs) > 0 && !rs.FieldNames().empty())
+            value = rs.Value(rs.FieldNames().front()).toString();
+        ModPublic::g_objDatabase().CloseRecordSet(rs);
+        return value;
     }
 
     QTemporaryDir m_dir;

@@ -5,6 +5,11 @@
 #include "TextBox.h"
 #include "UpDown.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -153,6 +158,52 @@ TEST(ComboBoxEvents, EditableComboRaisesChangeForTextAndClickForPicks)
     combo.AddItem(QStringLiteral("z"));
     EXPECT_EQ(events, (QStringList { "Change abc", "Click 1", "Click 1", "Click 0", "Change 01-烟感x" }));
     EXPECT_EQ(combo.Text(), QString());
+}
+
+// A combo whose shown text names an item it has not selected (its text set before the item was added,
+// as an in-place editor's is) loses the focus: by a press elsewhere, by being hidden or disabled. None
+// of these is a pick of the user's, so neither combo raises Click; the user's pick still does.
+TEST(ComboBoxEvents, LosingTheFocusIsNoPick)
+{
+    const std::vector<std::pair<const char*, std::function<void(QWidget & combo, QLineEdit & other)>>> ways {
+        { "another control pressed",
+            [](QWidget&, QLineEdit& other) { other.setFocus(Qt::MouseFocusReason); } },
+        { "hidden", [](QWidget& combo, QLineEdit&) { combo.hide(); } },
+        { "disabled", [](QWidget& combo, QLineEdit&) { combo.setEnabled(false); } },
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        QWidget window;
+        ComboBox combo(&window, vbComboDropdown);
+        ImageCombo picker(&window);
+        QLineEdit other(&window);
+        picker.move(0, 40);
+        other.move(0, 80);
+        int clicks = 0;
+        combo.onClick = [&] { ++clicks; };
+        picker.onClick = [&] { ++clicks; };
+        combo.SetText(QStringLiteral("门9"));
+        combo.AddItem(QStringLiteral("门9"));
+        picker.AddItem(QStringLiteral("key1"), QStringLiteral("01-烟感"));
+        picker.SetText(QStringLiteral("01-烟感"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        for (QWidget* control : { static_cast<QWidget*>(&combo), static_cast<QWidget*>(&picker) }) {
+            control->setFocus(Qt::MouseFocusReason);
+            ASSERT_TRUE(control->hasFocus());
+            leave(*control, other);
+            EXPECT_FALSE(control->hasFocus());
+        }
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(combo.Text(), QStringLiteral("门9"));
+    }
+    ComboBox combo;
+    int clicks = 0;
+    combo.onClick = [&] { ++clicks; };
+    combo.AddItem(QStringLiteral("门9"));
+    combo.pickItem(0);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(ComboBoxEvents, ListStyleTextMustNameAnItem)

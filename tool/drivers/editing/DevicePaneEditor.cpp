@@ -98,7 +98,7 @@ void DevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g
 
 void DevicePaneEditor::DblClick(ui::FlexGrid& g, const EditorHost&)
 {
-    if (g.Row() != 1 || !ModPublic::g_curLoop)
+    if (!m_ctx.family.deviceDoubleClickSorts || g.Row() != 1 || !ModPublic::g_curLoop)
         return;
     // The column double-clicked chooses the order.
     const DeviceGridColumns& c = cols();

@@ -1,8 +1,8 @@
 // The device grid of a loop ("DEVICES"; its zone view offers nothing): device code, zone, type,
 // property and description commit into the devices of the selected rows; the three hand-key columns
 // bind a device to a key of a hand-key panel (creating missing panels) and free the key it had; a
-// double-click on the first row sorts the loop by the column; the block fill counts descriptions and
-// hand keys (a new panel starts its keys again) or clears them (releasing the keys).
+// double-click on the first row sorts the loop by the column (where the family does); the block fill counts
+// descriptions and hand keys (a new panel starts its keys again) or clears them (releasing the keys).
 #pragma once
 
 #include "PaneEditor.h"

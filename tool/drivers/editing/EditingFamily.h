@@ -219,6 +219,8 @@ struct EditingFamily {
     // A fill of a repeater's or network node's description keeps this many characters in the cell and
     // the record (0: all of it).
     int peripheralFillCut = 0;
+    // A count up from a cell reading exactly "0" starts at "1" (false: the first row gets "0").
+    bool fillUpFromZeroStartsAtOne = false;
 
     // A zone paste skips zones numbered above this, with a message (0: no limit).
     int maxPastedZone = 0;
@@ -227,8 +229,18 @@ struct EditingFamily {
     // what the user then types or picks commits).
     bool placementCommits = true;
 
+    // A double-click on the device grid's first row (or its header) sorts the loop by that column
+    // (false: a double-click there does nothing).
+    bool deviceDoubleClickSorts = true;
+
     // The equation editor: the number field's digits.
     int equationDigits = 3;
+    // The equation dialog shows the equation's text as the panel holds it and stores what the user
+    // typed (false: it shows the text laid out for reading, in a read-only box, and stores nothing).
+    bool equationDialogStoresText = false;
+    // A double-click on the header of the equation list's number column opens the dialog on the first
+    // row's equation (false: only an equation's own number cell opens it).
+    bool equationDialogFromHeader = false;
     // Before the equation dialog opens on equation `number`: the family may read it afresh from the
     // panel (empty: the list's text is shown as it is).
     std::function<void(ClsEquationInfo& equation, int number)> beforeEquationDialog;

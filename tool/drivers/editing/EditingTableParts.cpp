@@ -87,6 +87,16 @@ std::vector<PressRule> HandKeyDescriptionPresses(const HandKeyGridColumns& key, 
     };
 }
 
+std::vector<PressRule> PeripheralPresses(PaneKind pane, EditorControl code, EditorControl description)
+{
+    return {
+        Rule(pane, { 1 }, kLeft, A::PlaceRange, code),
+        Rule(pane, { 1 }, kRight, A::BlockMenu),
+        Added(Rule(pane, { 2 }, kLeft, A::PlaceCombo, description)),
+        HidingCombo(Rule(pane, { 2 }, kRight, A::CountMenu)),
+    };
+}
+
 void Join(std::vector<PressRule>& rules, std::vector<PressRule> more)
 {
     rules.insert(rules.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));

@@ -39,6 +39,9 @@ std::vector<PressRule> BroadCastPresses(const PointGridColumns& point);
 std::vector<PressRule> EquationPresses(bool blockMenu = true);
 // Hand-key list: the description combo and count menu.
 std::vector<PressRule> HandKeyDescriptionPresses(const HandKeyGridColumns& key, MenuHidesCombo hide);
+// Repeater or network-node list: the secondary code box and its block menu (column 1), the description
+// combo and its count menu (column 2).
+std::vector<PressRule> PeripheralPresses(PaneKind pane, EditorControl code, EditorControl description);
 
 // Appends `more` to `rules`.
 void Join(std::vector<PressRule>& rules, std::vector<PressRule> more);

@@ -46,9 +46,10 @@ struct EditorHost {
     std::function<void(ui::FlexGrid& grid, int row, int col)> setBlockCell;
     // FrmDevList.SetContent(grid, flag, col): the device picker, modal.
     std::function<void(ui::FlexGrid& grid, int flag, int col)> devicePicker;
-    // FrmEquInput: shows `readable` for `equation`, modal; answers the dialog's text after it closed
-    // ("" when it was closed with its close box).
-    std::function<QString(const QString& readable, const std::shared_ptr<ClsEquationInfo>& equation)>
+    // FrmEquInput: shows `text` for `equation`, modal, its box taking typing only when `editable`;
+    // answers the dialog's text after it closed ("" when it was closed with its close box).
+    std::function<QString(
+        const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable)>
         equationDialog;
 
     template <class Map>

@@ -101,7 +101,9 @@ void EquationPaneEditor::Click(ui::FlexGrid& g)
 
 void EquationPaneEditor::DblClick(ui::FlexGrid& g, const EditorHost& h)
 {
-    if (g.MouseRow() >= 1 && g.MouseCol() == 0 && !Cell(g, m_ctx.EditRow(), 0).isEmpty())
+    // A double-click on the header counts as one on the first row (the edited row is then 1).
+    const bool onRow = g.MouseRow() >= 1 || m_ctx.family.equationDialogFromHeader;
+    if (onRow && g.MouseCol() == 0 && !Cell(g, m_ctx.EditRow(), 0).isEmpty())
         equationDialog(g, h);
 }
 
@@ -118,17 +120,27 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
     const int n = Number(numberCell);
     if (m_ctx.family.beforeEquationDialog)
         m_ctx.family.beforeEquationDialog(*equation, n);
-    const QString typed = h.equationDialog(EquationTerm::Readable(equation->GetRealContent()), equation);
+    // A family whose dialog stores the text shows it as the panel holds it, and what the user typed is
+    // checked and stored; otherwise the text is shown laid out for reading and the equation's own text
+    // is checked and laid out again.
+    const bool stores = m_ctx.family.equationDialogStoresText;
+    const QString real = equation->GetRealContent();
+    const QString typed = h.equationDialog(stores ? real : EquationTerm::Readable(real), equation, stores);
     if (typed.isEmpty())
         return;
-    QString real = equation->GetRealContent().trimmed();
-    if (!equation->CheckEquationOk(real)) {
+    const QString text = (stores ? typed : real).trimmed();
+    QString checked = text;
+    if (!equation->CheckEquationOk(checked)) {
         prompter::MsgBox(kEquationInvalid, prompter::vbOKOnly, kPromptTitle);
         return;
     }
     const int digits = m_ctx.family.equationDigits;
     const QString content = ModPublic::PadString(QString::number(n), QStringLiteral("0"), digits, 1)
-        + QLatin1Char('\t') + equation->GetContentFromRealContent(equation->GetRealContent().trimmed());
+        + QLatin1Char('\t') + equation->GetContentFromRealContent(text);
+    // The equation lists are written whole at the save: a text the user changed marks the project
+    // modified.
+    if (stores && content != equation->Content())
+        ModPublic::g_bModified = true;
     equation->SetContent(content);
     // The row that holds the equation is replaced, whatever its place in the list.
     const int row = m_ctx.EditRow();

@@ -1,6 +1,7 @@
 // The equation list ("EQUATIONS"): a typed term is normalised and the row's equation rewritten; a
 // click lays the current equation out in the two equation editor grids; a double-click on an
-// equation's number opens the equation dialog and writes the row again from what it gives back.
+// equation's number opens the equation dialog and writes the row again: from what the user typed
+// where the family's dialog stores it, else from the equation's own text (the box is read-only).
 #pragma once
 
 #include "PaneEditor.h"

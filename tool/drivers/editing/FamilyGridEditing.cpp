@@ -19,12 +19,15 @@ std::function<void(EditorHost&)>& HostAdjust()
     return adjust;
 }
 
-// FrmEquInput over the main window: "确定" hides it with its text kept; the close box discards it.
-QString ShowEquationDialog(const QString& readable, const std::shared_ptr<ClsEquationInfo>& equation)
+// FrmEquInput over the main window: "确定" hides it with its text kept; the close box discards it. A
+// text the opener does not store is shown read-only, so nothing typed is lost unseen.
+QString ShowEquationDialog(
+    const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable)
 {
     DriverHost* host = DriverHost::Current();
     FrmEquInput dialog(host ? host->HostWindow() : nullptr);
-    dialog.Text1->setPlainText(readable);
+    dialog.Text1->setPlainText(text);
+    dialog.Text1->setReadOnly(!editable);
     dialog.SetEquation(equation);
     if (dialog.exec() != QDialog::Accepted)
         return QString();

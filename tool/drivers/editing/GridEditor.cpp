@@ -401,7 +401,10 @@ void GridEditor::FillSelectedCells(ui::FlexGrid& g, bool up, int maxLen, const Q
     PaneEditor& editor = current();
     editor.BeginFill();
     const int col = g.Col();
-    BlockCounter counter(clear ? QString() : g.Text(), extra);
+    QString start = clear ? QString() : g.Text();
+    if (up && start == kZero && m_family.fillUpFromZeroStartsAtOne)
+        start = QStringLiteral("1");
+    BlockCounter counter(start, extra);
     ForEachBlockRow(g, [&](int r, int, int) {
         const QString t = editor.FillText(g, r, col, counter, clear);
         if (t.size() <= maxLen) {

@@ -3,7 +3,7 @@
 // editor of the pane on show (g_curContainer), one PaneEditor per pane kind:
 //  - grid events: MouseDown hides the editors, marks the row and records the pressed cell, then the
 //    pane's editor places its editor or menu; Click marks the row (zone colours, equation layout);
-//    DblClick (device sort, equation dialog); Scroll hides the editors;
+//    DblClick (device sort where the family has it, equation dialog); Scroll hides the editors;
 //  - editor events: the list and image combos, the numeric box with its spinner, the device-code box
 //    and the text box commit into the selected rows (Row..RowSel), one row at a time by the pane's editor;
 //  - grid menus: count up, count down and clear of the selected cells; the pane's own commands (copy

@@ -32,18 +32,6 @@ constexpr int kTwoDigitTypes = 99;
 constexpr int kShortFill = 8;
 constexpr int kLongFill = 255;
 constexpr int kPeripheralFillCut = 7;
-
-// A repeater's or network node's secondary code (left) and description combo, with their menus.
-std::vector<PressRule> PeripheralPresses(PaneKind pane, EditorControl code, EditorControl description)
-{
-    using A = PressAction;
-    return {
-        Rule(pane, { 1 }, kLeft, A::PlaceRange, code),
-        Rule(pane, { 1 }, kRight, A::BlockMenu),
-        Added(Rule(pane, { 2 }, kLeft, A::PlaceCombo, description)),
-        HidingCombo(Rule(pane, { 2 }, kRight, A::CountMenu)),
-    };
-}
 } // namespace
 
 EditingFamily Va310EditingTables::Editing()
@@ -101,11 +89,13 @@ EditingFamily Va310EditingTables::Editing()
     f.shortFill = kShortFill;
     f.longFill = kLongFill;
     f.peripheralFillCut = kPeripheralFillCut;
+    f.fillUpFromZeroStartsAtOne = true;
     f.maxPastedZone = kMaxPastedZone;
 
     // Placing an editor on a cell changes nothing; spin steps and what is typed or picked commit.
     f.placementCommits = false;
     f.equationDigits = Va310CommandRules::Get().equations.numberDigits;
+    f.equationDialogFromHeader = true;
     f.newZone = [] { return std::make_shared<ClsZoneInfoVa310>(); };
     return f;
 }

@@ -35,6 +35,8 @@ EditingFamily NB4600EditingTables::Editing()
     using E = EditorControl;
     f.panes = PaneSetups(false, true);
     f.presses = ZonePresses(f.columns.zones, MenuHidesCombo::Yes);
+    Join(f.presses, PeripheralPresses(PaneKind::Repeaters, E::RepeaterCode, E::RepeaterDescription));
+    Join(f.presses, PeripheralPresses(PaneKind::NetNodes, E::NetNodeCode, E::NetNodeDescription));
     Join(f.presses,
         { Rule(kHandKeys, { key.key, key.type }, 0, A::EndHandler),
             Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode),
@@ -44,7 +46,7 @@ EditingFamily NB4600EditingTables::Editing()
     Join(f.presses,
         { Rule(kDevices, { dev.key }, kLeft, A::HandKeySelector),
             Rule(kDevices, { dev.key }, kRight, A::CountMenu) });
-    Join(f.presses, EquationPresses());
+    Join(f.presses, EquationPresses(false));
     f.spins = { { kDevices, dev.property, 1, kDeviceSpinMax } };
     f.typedMin = EditingFamily().typedMin;
     f.typedMax = EditingFamily().typedMax;
@@ -54,10 +56,10 @@ EditingFamily NB4600EditingTables::Editing()
     f.comboCut = kHandKeyCut;
     f.longCut = kHandKeyCut;
     f.handKeyCut = 0;
-    f.peripheralFillCut = 0;
-    f.maxPastedZone = 0;
     f.catalogue = DeviceCatalogue::Gas;
     f.equationDigits = NB4600CommandRules::Get().equations.numberDigits;
+    f.equationDialogStoresText = true;
+    f.deviceDoubleClickSorts = false;
     f.newZone = [] { return std::make_shared<ClsZoneInfoVa310>(); };
     return f;
 }

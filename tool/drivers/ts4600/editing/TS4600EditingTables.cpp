@@ -54,6 +54,7 @@ EditingFamily TS4600EditingTables::Editing()
     f.maxKey = kMaxHandKey;
     f.catalogue = DeviceCatalogue::High;
     f.propertyFromFirstDigit = true;
+    f.deviceDoubleClickSorts = false;
     f.newZone = [] { return std::make_shared<ClsZoneInfoEn740>(); };
     return f;
 }

@@ -131,16 +131,6 @@ protected:
         const auto* k = (*p)->Item(NumberKey(key));
         return k ? *k : nullptr;
     }
-    // The first column of the first row the statement gives ("(no row)" when none).
-    static QString Stored(const QString& sql)
-    {
-        Recordset rs;
-        QString value = QStringLiteral("(no row)");
-        if (ModPublic::g_objDatabase().OpenRecordSet(sql, rs) > 0 && !rs.FieldNames().empty())
-            value = rs.Value(rs.FieldNames().front()).toString();
-        ModPublic::g_objDatabase().CloseRecordSet(rs);
-        return value;
-    }
     // One key event carrying the whole text, as a paste or an input method's commit gives it.
     static void PasteText(QWidget* control, const QString& text)
     {
@@ -630,7 +620,7 @@ TEST_F(Ch4600EditingTest, EquationDialogRewritesTheRowOfTheEquation)
     Start(290);
     QString shown;
     FamilyGridEditing::SetHostAdjust([&](EditorHost& host) {
-        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&) {
+        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool) {
             shown = readable;
             return readable;
         };

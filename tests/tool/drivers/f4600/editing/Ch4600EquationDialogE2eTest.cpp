@@ -63,10 +63,11 @@ protected:
             m_driver->Equations().Add(e, NumberKey(n));
         }
         FamilyGridEditing::SetHostAdjust([this](EditorHost& host) {
-            host.equationDialog = [this](const QString& readable, const std::shared_ptr<ClsEquationInfo>&) {
-                m_shown << readable;
-                return readable;
-            };
+            host.equationDialog
+                = [this](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool) {
+                      m_shown << readable;
+                      return readable;
+                  };
         });
     }
 

@@ -866,7 +866,7 @@ TEST_F(En740EditingTest, DoubleClickOnAnEquationNumberLaysItOutAgain)
     QStringList shown;
     QString answer = QStringLiteral("typed");
     En740GridEditing::SetHostAdjust([&](EditorHost& host) {
-        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&) {
+        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool) {
             shown << readable;
             return answer;
         };

@@ -1,0 +1,389 @@
+// The input paths every family's detail grids share, in the started main window on a project with one
+// controller of each family, driven as a user does: presses on the cells, a drag over the rows, the
+// grid menus, double-clicks, keys typed into the equation dialog and the panes' saves; the grids, the
+// records and the rows the saves store are checked.
+#include "ClsControlInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ComboBox.h"
+#include "ControllerDrivers.h"
+#include "EquationText.h"
+#include "FlexGrid.h"
+#include "FrmEquInput.h"
+#include "LoadedController.h"
+#include "MaskEdBox.h"
+#include "ModPublic.h"
+#include "ModelDrivers.h"
+#include "PopupRecorder.h"
+#include "SeedRows.h"
+#include "StartedWindowFixture.h"
+#include "Toolbar.h"
+#include "TreeView.h"
+#include "UserInput.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace
+{
+using namespace userinput;
+
+constexpr int kDescription = 6;
+constexpr int kDeviceCode = 1;
+constexpr int kCountUp = 1;
+constexpr int kCountDown = 3;
+
+// One controller of a family: its number in the project, its type and a device type of its catalogue.
+struct Family {
+    const char* name;
+    int id;
+    int type;
+    int deviceType;
+    // The count up from "0" starts at "1".
+    bool zeroStartsAtOne;
+    // A double-click on the device grid's first row sorts the loop.
+    bool doubleClickSorts;
+    // The column of the device grid's one hand-key number (0: three hand-key columns or none).
+    int flatKeyColumn;
+    // A double-click on the header of the equation list's number column opens the equation dialog.
+    bool equationFromHeader;
+};
+
+const Family kFamilies[] = {
+    { "740", 1, 250, 7, false, true, 0, false },
+    { "4600", 2, 290, 7, false, true, 0, false },
+    { "310", 3, 220, 2, true, true, 7, true },
+    { "NB4600", 4, 300, 203, true, false, 7, true },
+    { "TS4600", 5, 200, 101, false, false, 0, false },
+};
+
+class FamilyGridInputTest : public StartedWindowFixture, protected SeedRows
+{
+protected:
+    void SetUp() override
+    {
+        StartedWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ModelDrivers::RegisterAll();
+        CopyIcons();
+    }
+    void ReleaseRegistrations() override
+    {
+        for (int type : { 20, 220, 50, 51, 150, 151, 250, 255, 190, 193, 290, 200, 300 })
+            ControllerDrivers::Unregister(type);
+    }
+
+    // Each family's controller with loop 1 of three devices (descriptions given; device codes out of
+    // order) and the equation 1 "01000107=0100020700"; the flat-key families have keys 1 to 4.
+    void Start(const char* first, const char* second = "", const char* third = "")
+    {
+        QStringList seed;
+        for (const Family& f : kFamilies) {
+            seed << Controller(f.id, f.type, f.id + 2) << Loop(f.id, 1, "回路 001")
+                 << Zone(f.id, 0, "分区 0");
+            seed << DeviceRow(f.id, { 1, 1, f.deviceType, 0, true, 1, "010102", first })
+                 << DeviceRow(f.id, { 1, 2, f.deviceType, 0, true, 1, "010101", second })
+                 << DeviceRow(f.id, { 1, 3, f.deviceType, 0, true, 1, "010103", third });
+            if (f.flatKeyColumn > 0)
+                for (int k = 1; k <= 4; ++k)
+                    seed << QStringLiteral("INSERT INTO keyinfo(ID, ControllerID, loopnum, panelnum, KeyNum, "
+                                           "Devtype, DeviceNumber, DevAddress) VALUES (%1, %2, 1, 0, %1, 0, "
+                                           "'000000', 0)")
+                                .arg(k)
+                                .arg(f.id);
+            if (f.type != 200)
+                seed << Equation(f.id, 1, 0, Content(f, QStringLiteral("01000107=0100020700")));
+            if (f.type == 300)
+                seed << Zone(f.id, 31, "三一");
+            if (f.type == 300)
+                for (int r = 1; r <= 2; ++r)
+                    seed << QStringLiteral(
+                        "INSERT INTO repeaterinfo(ControllerID, SerialNumber, DeviceNumber, "
+                        "Description) VALUES (%1, %2, '000000', '%3')")
+                                .arg(f.id)
+                                .arg(r)
+                                .arg(r == 1 ? QStringLiteral("ABCDEF9") : QString());
+        }
+        Seed(seed);
+        if (HasFatalFailure())
+            return;
+        m_main = new FrmMain;
+        ASSERT_TRUE(m_main->Form_Load());
+        m_main->resize(1400, 900);
+        m_main->show();
+        QApplication::setActiveWindow(m_main);
+        ModPublic::g_bModified = false;
+    }
+
+    static QString Content(const Family& f, const QString& real)
+    {
+        const int digits = f.type == 290 ? 4 : 3;
+        return QStringLiteral("%1").arg(1, digits, 10, QLatin1Char('0')) + QLatin1Char('\t')
+            + EquationText::GetContentFromRealContent(real);
+    }
+
+    // A press on the controller's node and then on its child `child` (a text beginning so).
+    void ShowNode(const Family& f, const QString& child)
+    {
+        ui::TreeView& tree = *m_main->TVController;
+        ui::TreeNode* controller = tree.Node(QStringLiteral("key%1CONTROLLER%1").arg(f.id));
+        ASSERT_NE(controller, nullptr);
+        ASSERT_EQ(PressTreeNode(tree, controller), QString());
+        ui::TreeNode* node = nullptr;
+        for (int c = 0; c < controller->childCount() && !node; ++c) {
+            auto* n = static_cast<ui::TreeNode*>(controller->child(c));
+            if (n->Text().startsWith(child))
+                node = n;
+        }
+        ASSERT_NE(node, nullptr) << child.toStdString();
+        ASSERT_EQ(PressTreeNode(tree, node), QString());
+        ModPublic::g_bModified = false;
+    }
+    ui::FlexGrid& ShowLoop(const Family& f)
+    {
+        ShowNode(f, QStringLiteral("回路"));
+        return *m_main->MSFGridDevicesDetail;
+    }
+
+    static QStringList StoredDescriptions(const Family& f)
+    {
+        QStringList texts;
+        for (int a = 1; a <= 3; ++a)
+            texts << Stored(QStringLiteral("SELECT Description FROM deviceinfo WHERE ControllerID = %1 AND "
+                                           "LoopNumber = 1 AND onecode = %2")
+                                .arg(f.id)
+                                .arg(a));
+        return texts;
+    }
+    static QStringList Column(const ui::FlexGrid& grid, int col)
+    {
+        QStringList texts;
+        for (int r = 1; r <= 3; ++r)
+            texts << Cell(grid, r, col);
+        return texts;
+    }
+
+    PopupRecorder m_popups;
+};
+
+// A description typed into the first row, the rows selected and counted: the counted texts stay in the
+// grid and are what the save stores, whether the user then presses another cell first or saves at once
+// (the pane's command hides the combo that still shows the typed text). The menu is given from the main
+// window as its popup gives it.
+TEST_F(FamilyGridInputTest, CountFillKeepsItsTextsThroughTheNextPressAndTheSave)
+{
+    struct Round {
+        const char* name;
+        int menu;
+        bool pressFirst;
+        const char* prefixes; // one a family
+        std::vector<int> counted;
+    };
+    const Round rounds[] = {
+        { "up, then a press", kCountUp, true, "甲乙丙丁戊", { 9, 10, 11 } },
+        { "down, then the save", kCountDown, false, "子丑寅卯辰", { 9, 8, 7 } },
+    };
+    Start("");
+    for (const Round& round : rounds) {
+        for (const Family& f : kFamilies) {
+            SCOPED_TRACE(std::string(f.name) + ", " + round.name);
+            const QString prefix = QString::fromUtf8(round.prefixes).mid(f.id - 1, 1);
+            QStringList counted;
+            for (int n : round.counted)
+                counted << prefix + QString::number(n);
+            ui::FlexGrid& grid = ShowLoop(f);
+            ASSERT_TRUE(ClickCell(grid, 1, kDescription));
+            ASSERT_EQ(
+                ReplaceText(m_main->CmbDevicesDetailDescription, prefix + QStringLiteral("9")), QString());
+            ASSERT_TRUE(SelectRows(grid, 1, 3, kDescription));
+            ASSERT_TRUE(m_main->CmbDevicesDetailDescription->isVisible());
+            m_main->menuCNIncrease_Click(round.menu);
+            EXPECT_EQ(Column(grid, kDescription), counted);
+            if (round.pressFirst) {
+                ASSERT_TRUE(ClickCell(grid, 3, kDeviceCode));
+                EXPECT_EQ(Column(grid, kDescription), counted);
+            }
+            ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+            EXPECT_EQ(StoredDescriptions(f), counted);
+        }
+    }
+}
+
+// A count up from a cell reading exactly "0", by the grid's menu on a right press: the families whose
+// count starts at "1" then bind the first device to key 1 on their hand-key column; the others write
+// "0" into the first row.
+TEST_F(FamilyGridInputTest, CountUpFromZero)
+{
+    Start("0");
+    m_popups.chosen = kCountUp;
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        ui::FlexGrid& grid = ShowLoop(f);
+        ASSERT_TRUE(SelectRows(grid, 1, 3, kDescription));
+        m_popups.names.clear();
+        ASSERT_TRUE(ClickCell(grid, 1, kDescription, Qt::RightButton));
+        ASSERT_EQ(m_popups.names, std::vector<QString> { QStringLiteral("menuChangeNumber") });
+        const QStringList expected
+            = f.zeroStartsAtOne ? QStringList { "1", "2", "3" } : QStringList { "0", "1", "2" };
+        EXPECT_EQ(Column(grid, kDescription), expected);
+        if (f.flatKeyColumn == 0)
+            continue;
+        ASSERT_EQ(Cell(grid, 1, f.flatKeyColumn), QStringLiteral("0"));
+        ASSERT_TRUE(SelectRows(grid, 1, 3, f.flatKeyColumn));
+        ASSERT_TRUE(ClickCell(grid, 1, f.flatKeyColumn, Qt::RightButton));
+        EXPECT_EQ(Column(grid, f.flatKeyColumn), (QStringList { "1", "2", "3" }));
+        const auto controller = LoadedController<ClsControlInfo>(f.id);
+        ASSERT_NE(controller, nullptr);
+        const auto* key = controller->handkeys().Item(NumberKey(1));
+        ASSERT_TRUE(key && *key);
+        EXPECT_EQ((*key)->DeviceNumber(), QStringLiteral("010102"));
+    }
+}
+
+// A double-click on the first device row: the families whose Parts sort the loop by the column do so
+// (the first row then holds another device); the TS4600 and the NB4600 leave the loop as it is.
+TEST_F(FamilyGridInputTest, DoubleClickOnTheDeviceGrid)
+{
+    Start("门9");
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        ui::FlexGrid& grid = ShowLoop(f);
+        ASSERT_EQ(Cell(grid, 1, 0), QStringLiteral("1"));
+        ASSERT_TRUE(DoubleClickCell(grid, 1, kDeviceCode));
+        ui::FlexGrid& shown = *m_main->MSFGridDevicesDetail;
+        if (f.doubleClickSorts)
+            EXPECT_NE(Cell(shown, 1, 0), QStringLiteral("1"));
+        else
+            EXPECT_EQ(Column(shown, 0), (QStringList { "1", "2", "3" }));
+    }
+}
+
+// The equation dialog on a double-click of an equation's number. The NB4600 stores what the user types:
+// an invalid text is refused with "联动公式无效" and changes nothing; a valid one becomes the equation's
+// text, its row and, after the pane's save, the stored row. The other families show the text laid out
+// for reading in a box that takes no typing, and the equation stays as it was.
+TEST_F(FamilyGridInputTest, EquationDialogStoresWhatIsTypedOrTakesNoTyping)
+{
+    struct Typed {
+        const char* text;
+        bool valid;
+    };
+    const Typed typings[] = { { "01000207=01000307", false }, { " 01000207=0100030700 ", true } };
+    Start("门9");
+    for (const Family& f : kFamilies) {
+        if (f.type == 200)
+            continue;
+        SCOPED_TRACE(f.name);
+        const bool stores = f.type == 300;
+        // A double-click on the number column's header: the dialog of the first row, or none.
+        ShowNode(f, QStringLiteral("联动公式"));
+        bool fromHeader = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<FrmEquInput*>(QApplication::activeModalWidget())) {
+                fromHeader = dialog->Text1->toPlainText().contains(QStringLiteral("01000107"));
+                ClickButton(dialog->Command1);
+            }
+        });
+        ASSERT_TRUE(DoubleClickCell(*m_main->MSFEquationDetail, 0, 0));
+        QApplication::processEvents();
+        EXPECT_EQ(fromHeader, f.equationFromHeader);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        for (const Typed& t : typings) {
+            ShowNode(f, QStringLiteral("联动公式"));
+            ui::FlexGrid& list = *m_main->MSFEquationDetail;
+            QString shown;
+            QString typing;
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<FrmEquInput*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                opened = true;
+                shown = dialog->Text1->toPlainText();
+                typing = ReplaceText(dialog->Text1, QString::fromUtf8(t.text));
+                ClickButton(dialog->Command1);
+            });
+            if (stores && !t.valid)
+                m_prompter->answerMsgBox(QStringLiteral("联动公式无效"), prompter::vbOK);
+            ASSERT_TRUE(DoubleClickCell(list, 1, 0));
+            ASSERT_TRUE(opened);
+            const auto controller = LoadedController<ClsControlInfo>(f.id);
+            const std::shared_ptr<ClsEquationInfo> equation = *controller->Equations().Item(NumberKey(1));
+            if (!stores) {
+                EXPECT_EQ(shown, QStringLiteral("01000107 = 0100020700"));
+                EXPECT_EQ(typing, QStringLiteral("read-only"));
+                EXPECT_EQ(equation->GetRealContent(), QStringLiteral("01000107=0100020700"));
+                EXPECT_FALSE(ModPublic::g_bModified);
+                continue;
+            }
+            EXPECT_EQ(typing, QString());
+            if (!t.valid) {
+                EXPECT_EQ(shown, QStringLiteral("01000107=0100020700"));
+                ASSERT_FALSE(m_prompter->shown().empty());
+                EXPECT_EQ(m_prompter->shown().back().title, QStringLiteral("提示"));
+                EXPECT_EQ(equation->GetRealContent(), QStringLiteral("01000107=0100020700"));
+                EXPECT_FALSE(ModPublic::g_bModified);
+                continue;
+            }
+            EXPECT_EQ(equation->GetRealContent(), QStringLiteral("01000207=0100030700"));
+            EXPECT_EQ(Cell(list, 1, 0), QStringLiteral("1"));
+            EXPECT_EQ(Cell(list, 1, 1), QStringLiteral("01000207"));
+            EXPECT_TRUE(ModPublic::g_bModified);
+            ASSERT_TRUE(PressToolbarButton(*m_main->TLBEquationDetail, QStringLiteral("save")));
+            EXPECT_EQ(Stored(QStringLiteral("SELECT Content FROM equationinfo WHERE ControllerID = %1 AND "
+                                            "EquationID = 1")
+                                 .arg(f.id)),
+                Content(f, QStringLiteral("01000207=0100030700")));
+        }
+    }
+}
+
+// The NB4600's repeater list takes the secondary-code box and the description combo on a press, and its
+// count keeps 7 characters of each text in the cell and the record, as the save stores them. A right
+// press on an equation's term opens no menu. A zone above 30 is not pasted, with its message.
+TEST_F(FamilyGridInputTest, NB4600PressesOnTheRepeaterEquationAndZoneLists)
+{
+    Start("门9");
+    const Family& nb = kFamilies[3];
+    ui::TreeView& tree = *m_main->TVController;
+    ASSERT_EQ(PressTreeNode(tree, tree.Node(QStringLiteral("key%1CONTROLLER%1").arg(nb.id))), QString());
+    ASSERT_EQ(PressTreeNode(tree, tree.Node(QStringLiteral("key%1REPEATERS%1").arg(nb.id))), QString());
+    ui::FlexGrid& grid = *m_main->MSFGridRepeaterDetail;
+    ASSERT_TRUE(ClickCell(grid, 1, 1));
+    EXPECT_TRUE(m_main->MEBRepeaterDetailDevNumber->isVisible());
+    ASSERT_TRUE(ClickCell(grid, 1, 2));
+    EXPECT_TRUE(m_main->CmbRepeaterDetailDescription->isVisible());
+    ASSERT_TRUE(SelectRows(grid, 1, 2, 2));
+    m_popups.chosen = kCountUp;
+    ASSERT_TRUE(ClickCell(grid, 1, 2, Qt::RightButton));
+    EXPECT_EQ(Cell(grid, 1, 2), QStringLiteral("ABCDEF9"));
+    EXPECT_EQ(Cell(grid, 2, 2), QStringLiteral("ABCDEF1"));
+    ASSERT_TRUE(PressToolbarButton(*m_main->TLBRepeaterDetail, QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("SELECT Description FROM repeaterinfo WHERE ControllerID = %1 AND "
+                                    "SerialNumber = 2")
+                         .arg(nb.id)),
+        QStringLiteral("ABCDEF1"));
+
+    ShowNode(nb, QStringLiteral("联动公式"));
+    m_popups.names.clear();
+    ASSERT_TRUE(ClickCell(*m_main->MSFEquationDetail, 1, 1, Qt::RightButton));
+    EXPECT_TRUE(m_popups.names.empty());
+
+    ui::TreeView& zoneTree = *m_main->TVZone;
+    ASSERT_EQ(PressTreeNode(zoneTree, zoneTree.Node(QStringLiteral("key%1ZONES%1").arg(nb.id))), QString());
+    ui::FlexGrid& zones = *m_main->MSFGridZoneDetail;
+    ASSERT_EQ(Cell(zones, 2, 0), QStringLiteral("31"));
+    ASSERT_TRUE(ClickCell(zones, 2, 3));
+    m_popups.chosen = 1; // 拷贝
+    ASSERT_TRUE(ClickCell(zones, 2, 4, Qt::RightButton));
+    m_prompter->answerMsgBox(
+        QStringLiteral("The maximal zone number is 30, so the zone 31 will be ignored"), prompter::vbOK);
+    m_popups.chosen = 2; // 粘贴
+    ASSERT_TRUE(ClickCell(zones, 1, 4, Qt::RightButton));
+    EXPECT_EQ(m_prompter->shown().back().title, QStringLiteral("Information"));
+}
+
+} // namespace
