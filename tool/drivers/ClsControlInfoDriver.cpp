@@ -103,7 +103,8 @@ QString ClsControlInfoDriver::NotAvailableLine()
 
 void ClsControlInfoDriver::AddController()
 {
-    FrmMsgBox::WriteLine(LoadingLine());
+    if (m_shape.loadingLine)
+        FrmMsgBox::WriteLine(LoadingLine());
     ModPublic::PacedDoEvents();
     LoadController();
     ModPublic::g_curController = shared_from_this();

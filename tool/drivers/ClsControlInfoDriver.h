@@ -70,6 +70,8 @@ struct DriverShape {
     // The broadcast and telephone panes' refresh shows each key's own type (two digits, "-" and its
     // catalogue name, with its icon) instead of the pane's fixed text.
     bool broadCastRefreshNamesKeyType = false;
+    // Loading the controller (AddController) starts with the wait line "正在调入控制器:…".
+    bool loadingLine = true;
 
     // The type a hand key holds for a device of `deviceType`.
     int KeyType(int deviceType) const { return keyTypeModulo > 0 ? deviceType % keyTypeModulo : deviceType; }

@@ -79,7 +79,8 @@ public:
     void TVZoneClick() override;
     void UpdataCmb() override;
     void TabControllersClick() override;
-    void myloopoptclick(std::int16_t& index) override;
+    // Runs the loop popup menu's command `index` on the selected node.
+    void myloopoptclick(std::int16_t& index);
     // Brings the container of a pane kind to the front ("CONTROLLERS" is the root pane).
     void ShowContainer(const QString& kind) override;
     // The container in front.
@@ -232,6 +233,8 @@ protected:
 private:
     // RecordViews
     std::shared_ptr<RecordTreeNode> ControllerTreeSelectedItem() override;
+    std::shared_ptr<RecordTreeNode> ControllerTreeNode(const QString& key) override;
+    void AddLoopPanel(const std::shared_ptr<RecordTreeNode>& loopNode, std::int16_t index) override;
     std::shared_ptr<RecordTreeNode> ControllerTreeAddChild(const std::shared_ptr<RecordTreeNode>& parent,
         const QString& text, int image, int selectedImage) override;
     std::shared_ptr<RecordTreeNode> ZoneTreeSelectedItem() override;
@@ -264,6 +267,8 @@ private:
     void controllerTreePopup(const std::shared_ptr<ClsNodeType>& tag);
     void zoneTreePopup(const std::shared_ptr<ClsNodeType>& tag);
     void addPanel(std::int16_t index);
+    // The panel of loop-menu command `index` added to the loop of `node`.
+    void addPanelTo(ui::TreeNode* node, std::int16_t index);
     void addControllerBroadcastPanel(bool telephone);
     void copyLoop();
     void pasteLoop();

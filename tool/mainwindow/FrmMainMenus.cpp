@@ -282,6 +282,11 @@ void FrmMain::addPanel(std::int16_t index)
     ui::TreeNode* node = TVController->SelectedItem();
     if (!node || ModPublic::IsOperationRunning())
         return;
+    addPanelTo(node, index);
+}
+
+void FrmMain::addPanelTo(ui::TreeNode* node, std::int16_t index)
+{
     const std::shared_ptr<ClsNodeType> tag = TagOf(node);
     if (!tag || !tag->controller || tag->nodetype != NodeKind::Loop)
         return;

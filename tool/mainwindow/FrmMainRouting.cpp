@@ -50,6 +50,18 @@ std::shared_ptr<RecordTreeNode> FrmMain::ControllerTreeSelectedItem()
     return MainTreeNode::Wrap(TVController, TVController->SelectedItem());
 }
 
+std::shared_ptr<RecordTreeNode> FrmMain::ControllerTreeNode(const QString& key)
+{
+    return MainTreeNode::Wrap(TVController, TVController->Node(key));
+}
+
+void FrmMain::AddLoopPanel(const std::shared_ptr<RecordTreeNode>& loopNode, std::int16_t index)
+{
+    const auto* main = dynamic_cast<const MainTreeNode*>(loopNode.get());
+    if (ui::TreeNode* node = main ? main->Node() : nullptr)
+        addPanelTo(node, index);
+}
+
 std::shared_ptr<RecordTreeNode> FrmMain::ControllerTreeAddChild(
     const std::shared_ptr<RecordTreeNode>& parent, const QString& text, int image, int selectedImage)
 {

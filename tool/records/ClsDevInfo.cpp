@@ -271,34 +271,53 @@ bool ClsDevInfo::Refresh()
         db.CloseRecordSet(rs);
         return false;
     }
+    // The row goes into a new record of the family first, so that a column that cannot be read leaves
+    // every field as it was; a Null column gives the field what a record loaded from the row holds.
+    using RecordRow::ReadUnlessNull;
+    const std::unique_ptr<ClsDevInfo> row = NewDefaultRecord();
+    QString number = row->DeviceNumber();
+    QString description = row->Description();
     QString error;
-    QString number = DeviceNumber();
-    QString description = Description();
-    const auto take = [](auto& field, const QString& text) {
-        field.Set(text);
-        return true;
-    };
-    const bool ok = RecordRow::Read(rs, QStringLiteral("ControllerID"), m_ControllerID, error)
-        && RecordRow::Read(rs, QStringLiteral("DeviceNumber"), number, error) && take(m_DeviceNumber, number)
-        && RecordRow::Read(rs, QStringLiteral("DeviceType"), m_DeviceType, error)
-        && RecordRow::Read(rs, QStringLiteral("DeviceTypeName"), m_DeviceTypeName, error)
-        && RecordRow::Read(rs, QStringLiteral("onecode"), m_onecode, error)
-        && RecordRow::Read(rs, QStringLiteral("LoopNumber"), m_LoopNumber, error)
-        && RecordRow::Read(rs, QStringLiteral("ZoneNumber"), m_ZoneNumber, error)
-        && RecordRow::Read(rs, QStringLiteral("DevProperty"), m_DevProperty, error)
-        && RecordRow::Read(rs, QStringLiteral("Description"), description, error) && take(m_Description, description)
-        && RecordRow::Read(rs, QStringLiteral("trayroad"), m_trayroad, error)
-        && RecordRow::Read(rs, QStringLiteral("traynum"), m_traynum, error)
-        && RecordRow::Read(rs, QStringLiteral("traycode"), m_traycode, error)
-        && RecordRow::Read(rs, QStringLiteral("RegisteredFlag"), m_RegisteredFlag, error)
-        && RecordRow::Read(rs, QStringLiteral("ImageID"), m_ImageID, error);
+    const bool ok = ReadUnlessNull(rs, QStringLiteral("ControllerID"), row->m_ControllerID, error)
+        && ReadUnlessNull(rs, QStringLiteral("DeviceNumber"), number, error)
+        && ReadUnlessNull(rs, QStringLiteral("DeviceType"), row->m_DeviceType, error)
+        && ReadUnlessNull(rs, QStringLiteral("DeviceTypeName"), row->m_DeviceTypeName, error)
+        && ReadUnlessNull(rs, QStringLiteral("onecode"), row->m_onecode, error)
+        && ReadUnlessNull(rs, QStringLiteral("LoopNumber"), row->m_LoopNumber, error)
+        && ReadUnlessNull(rs, QStringLiteral("ZoneNumber"), row->m_ZoneNumber, error)
+        && ReadUnlessNull(rs, QStringLiteral("DevProperty"), row->m_DevProperty, error)
+        && ReadUnlessNull(rs, QStringLiteral("Description"), description, error)
+        && ReadUnlessNull(rs, QStringLiteral("trayroad"), row->m_trayroad, error)
+        && ReadUnlessNull(rs, QStringLiteral("traynum"), row->m_traynum, error)
+        && ReadUnlessNull(rs, QStringLiteral("traycode"), row->m_traycode, error)
+        && ReadUnlessNull(rs, QStringLiteral("RegisteredFlag"), row->m_RegisteredFlag, error)
+        && ReadUnlessNull(rs, QStringLiteral("ImageID"), row->m_ImageID, error);
     db.CloseRecordSet(rs);
     if (!ok) {
         RecordRow::Report(error);
         return false;
     }
+    m_ControllerID = row->m_ControllerID;
+    m_DeviceNumber.Set(number);
+    m_DeviceType = row->m_DeviceType;
+    m_DeviceTypeName = std::move(row->m_DeviceTypeName);
+    m_onecode = row->m_onecode;
+    m_LoopNumber = row->m_LoopNumber;
+    m_ZoneNumber = row->m_ZoneNumber;
+    m_DevProperty = row->m_DevProperty;
+    m_Description.Set(description);
+    m_trayroad = row->m_trayroad;
+    m_traynum = row->m_traynum;
+    m_traycode = row->m_traycode;
+    m_RegisteredFlag = row->m_RegisteredFlag;
+    m_ImageID = row->m_ImageID;
     m_ModifyFlag = RecordState::kUnchanged;
     return true;
+}
+
+std::unique_ptr<ClsDevInfo> ClsDevInfo::NewDefaultRecord() const
+{
+    return std::make_unique<ClsDevInfo>();
 }
 
 std::shared_ptr<ClsKeyInfo> ClsDevInfo::BoundHandKey() const

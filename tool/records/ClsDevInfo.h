@@ -69,7 +69,9 @@ public:
     // Writes the row for every ModifyFlag but 0 (then 0). A database error is reported and answers
     // false with the flag unchanged.
     bool Save();
-    // Re-reads the row: false without reading for ModifyFlag 0 and 1, false when the row is missing.
+    // Re-reads the row: false without reading for ModifyFlag 0 and 1, false when the row is missing,
+    // false (reported, every field as it was) when a column cannot be read. A Null column gives its
+    // field the default of a new record of the same class, as loading the row does.
     bool Refresh();
 
     std::int16_t ControllerID() const { return m_ControllerID; }
@@ -126,6 +128,8 @@ public:
     std::shared_ptr<ClsKeyInfo> BoundHandKey() const;
 
 protected:
+    // A new record of this record's class, with the defaults a new one starts with.
+    virtual std::unique_ptr<ClsDevInfo> NewDefaultRecord() const;
     // Appends to `loop` the hand-key panels 1..device.traynum it lacks, each with 64 new keys of
     // `kind` and a tree node "手动盘 " + p under the loop's node. Only when device.trayroad is the
     // loop's number; a panel number above 4 creates nothing and is reported.

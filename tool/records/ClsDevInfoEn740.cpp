@@ -7,6 +7,7 @@
 ClsDevInfoVariant::TransferPolicy ClsDevInfoEn740::FamilyPolicy()
 {
     TransferPolicy p;
+    p.uploadRegisters = true;
     p.uploadTries = kTransferRetries;
     p.trays = TransferPolicy::Trays::Bind;
     p.createdKeys = HandKeyKind::En740;

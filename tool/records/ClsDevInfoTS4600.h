@@ -19,4 +19,5 @@ public:
 
 protected:
     std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;
+    std::unique_ptr<ClsDevInfo> NewDefaultRecord() const override { return std::make_unique<ClsDevInfoTS4600>(); }
 };

@@ -18,6 +18,8 @@
 namespace
 {
 
+// The description of a reply for an address that holds no device.
+const QString kNoDeviceDescription = QStringLiteral("未定义");
 // Values of the property byte and the type offset of the TS4600.
 constexpr int kPropertyOn = 1;
 constexpr int kHighTypeBase = 100;
@@ -105,9 +107,15 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancell
     const LinkResult result { ok ? LinkResult::kOk : failureCode(*comm) };
     // Cancelled: the call's result stands and nothing of the reply is taken.
     cancelled = ModPublic::g_bCancel;
-    if (ok && !cancelled)
+    if (ok && !cancelled && NamesDevice(deviceId, description))
         applyReply(link, deviceId, description, prop, road, panel, key);
     return result;
+}
+
+bool ClsDevInfoVariant::NamesDevice(const QString& deviceId, const QString& description)
+{
+    return deviceId.size() > DeviceId::kCodeLength
+        && PanelPointReply::TrimPanelPadding(description) != kNoDeviceDescription;
 }
 
 LinkResult ClsDevInfoVariant::Upload(const PanelContext& link)
@@ -169,6 +177,8 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& devi
         SetImageID(entry->mImageID);
     if (m_compareOnly)
         return;
+    if (Policy().uploadRegisters)
+        SetRegisteredFlag(true);
     if (ModifyFlag() != RecordState::kNew)
         SetModifyFlag(RecordState::kModified);
     ModPublic::g_bModified = true;

@@ -10,7 +10,10 @@
 // into the record (type from the last two characters of the DeviceID, name and icon from the
 // catalogue, device code from the first six, description, property, hand key of the context's
 // controller) and sets ModifyFlag 2
-// (a new record stays 1) and g_bModified. A type that is no number becomes 0 with a message-window line.
+// (a new record stays 1) and g_bModified; the family's policy says whether it registers the device.
+// A type that is no number becomes 0 with a message-window line. A reply that names no device at the
+// address (a code without type characters, or the description "未定义") is a successful read that
+// takes nothing: the record, its registration included, stays as it was.
 // Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
 // Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
 // binding, no panel, no modified flag) and compares the family's fields.
@@ -31,6 +34,8 @@ public:
         bool yieldAfterEveryUpload = false;
         // Highest address the variant uploads (nullopt: no bound).
         std::optional<int> highestUploadAddress;
+        // A read that names a device registers it (RegisteredFlag); otherwise the flag stays as it was.
+        bool uploadRegisters = false;
         // Types 100-199: the panel's code plus 100, named from g_colDevTypesHigh, sent mod 100.
         bool highTypes = false;
         // Description: spaces trimmed at both ends, then NUL characters removed.
@@ -100,6 +105,7 @@ protected:
 
 private:
     LinkResult uploadOnce(const PanelContext& link, bool& cancelled);
+    static bool NamesDevice(const QString& deviceId, const QString& description);
     void applyReply(const PanelContext& link, const QString& deviceId, const QString& description,
         std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
     void bindHandKey(const PanelContext& link, std::uint8_t road, std::uint8_t panel, std::uint8_t key);

@@ -155,6 +155,11 @@ bool ClsLoopInfo::LoopAdd(bool&)
     return true;
 }
 
+bool ClsLoopInfo::LoopAddUnder(bool&, const std::shared_ptr<RecordTreeNode>&)
+{
+    return true;
+}
+
 bool ClsLoopInfo::SortDevice(std::uint8_t& SortType)
 {
     if (SortType > SortByZone)

@@ -71,6 +71,9 @@ public:
     // Registers the loop with the current controller (badd) and gives it its tree node: nothing here,
     // the variants do it. False when a step fails (the loop number is already registered, ...).
     virtual bool LoopAdd(bool& badd);
+    // LoopAdd with the loop's node put under `parent` rather than under the node selected in the
+    // controller tree.
+    virtual bool LoopAddUnder(bool& badd, const std::shared_ptr<RecordTreeNode>& parent);
     // Re-orders tmpdevices by one device field, alternately descending and ascending (g_bSortToggle),
     // and has the main window show the pane again. False for an empty list or an unknown key.
     bool SortDevice(std::uint8_t& SortType);

@@ -22,6 +22,12 @@ ClsLoopInfoVariant::ClsLoopInfoVariant(bool firstLoopGetsPanels)
 
 bool ClsLoopInfoVariant::LoopAdd(bool& badd)
 {
+    RecordViews* views = RecordViews::Current();
+    return LoopAddUnder(badd, views ? views->ControllerTreeSelectedItem() : nullptr);
+}
+
+bool ClsLoopInfoVariant::LoopAddUnder(bool& badd, const std::shared_ptr<RecordTreeNode>& parent)
+{
     if (!ClsLoopInfo::LoopAdd(badd))
         return false;
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
@@ -35,7 +41,6 @@ bool ClsLoopInfoVariant::LoopAdd(bool& badd)
     RecordViews* views = RecordViews::Current();
     if (!views)
         return true;
-    const std::shared_ptr<RecordTreeNode> parent = views->ControllerTreeSelectedItem();
     if (!parent)
         return false;
     auto tag = std::make_shared<ClsNodeType>();
@@ -54,14 +59,9 @@ bool ClsLoopInfoVariant::LoopAdd(bool& badd)
     node->SetTag(tag);
 
     if (m_firstLoopGetsPanels && badd && controller && controller->loops().Count() == 1) {
-        node->Select();
-        std::int16_t command = kAddHandKeyPanel;
-        views->myloopoptclick(command);
-        if (controller->ControllerType() > ClsControlInfo::kNewStandardThreshold) {
-            command = kAddMultiKzPanel;
-            views->myloopoptclick(command);
-        }
-        parent->Select();
+        views->AddLoopPanel(node, kAddHandKeyPanel);
+        if (controller->ControllerType() > ClsControlInfo::kNewStandardThreshold)
+            views->AddLoopPanel(node, kAddMultiKzPanel);
     }
     parent->SetSorted(true);
     return true;

@@ -20,6 +20,17 @@ bool Read(const Recordset& rs, const QString& column, std::int32_t& field, QStri
 bool Read(const Recordset& rs, const QString& column, bool& field, QString& error);
 bool Read(const Recordset& rs, const QString& column, QString& field, QString& error);
 
+// As Read, but a Null column leaves `field` as it is: a record loaded from the row keeps its default
+// there.
+template <typename Field>
+bool ReadUnlessNull(const Recordset& rs, const QString& column, Field& field, QString& error)
+{
+    const std::optional<QVariant> value = rs.Field(column);
+    if (value && value->isNull())
+        return true;
+    return Read(rs, column, field, error);
+}
+
 // Writes the columns in the order given.
 bool Write(Recordset& rs, std::initializer_list<std::pair<QString, QVariant>> columns, QString& error);
 

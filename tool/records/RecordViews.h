@@ -35,6 +35,9 @@ public:
 
     // ---- controller tree (FrmMain.TVController)
     virtual std::shared_ptr<RecordTreeNode> ControllerTreeSelectedItem() = 0;
+    // The node under `key` (a controller's node: "key" ControllerID "CONTROLLER" ControllerID);
+    // nullptr when there is none.
+    virtual std::shared_ptr<RecordTreeNode> ControllerTreeNode(const QString& key) = 0;
     // Adds a child node without a node key under `parent`; nullptr when it cannot be added.
     virtual std::shared_ptr<RecordTreeNode> ControllerTreeAddChild(
         const std::shared_ptr<RecordTreeNode>& parent, const QString& text, int image, int selectedImage)
@@ -49,9 +52,10 @@ public:
         = 0;
 
     // ---- commands and panes
-    // Runs the loop popup menu's command `index` on the node selected in the controller tree
-    // (3 "添加手动盘", 5 "添加多线制").
-    virtual void myloopoptclick(std::int16_t& index) = 0;
+    // Gives the loop of `loopNode` the panel that the loop popup menu's command `index` adds (3
+    // "添加手动盘", 5 "添加多线制"), with its node, as that command does; it runs also while an
+    // operation holds the tool (a whole upload creating loops), which the menu refuses.
+    virtual void AddLoopPanel(const std::shared_ptr<RecordTreeNode>& loopNode, std::int16_t index) = 0;
     // Shows the pane of the selected tree node again.
     virtual void UpdataCmb() = 0;
     // Marks `row` of `grid` as the current one (red first cell); `keep` leaves other marks.

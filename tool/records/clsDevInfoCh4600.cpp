@@ -6,6 +6,7 @@
 ClsDevInfoVariant::TransferPolicy clsDevInfoCh4600::FamilyPolicy()
 {
     TransferPolicy p;
+    p.uploadRegisters = true;
     p.uploadTries = 1;
     p.yieldAfterEveryUpload = true;
     p.trays = TransferPolicy::Trays::Bind;

@@ -15,4 +15,5 @@ public:
 
 protected:
     std::unique_ptr<ClsDevInfoVariant> NewCompareRecord() const override;
+    std::unique_ptr<ClsDevInfo> NewDefaultRecord() const override { return std::make_unique<clsDevInfoCh4600>(); }
 };

@@ -105,6 +105,53 @@ TEST_F(DeviceRecordTest, RefreshRules)
     EXPECT_EQ(d->ModifyFlag(), 2);
 }
 
+TEST_F(DeviceRecordTest, RefreshTakesTheWholeRowOrNothing)
+{
+    makeCurrent(50, 2);
+    auto stored = device(1, 7, 1);
+    stored->SetDeviceType(5);
+    stored->SetZoneNumber(4);
+    stored->SetDescription(QStringLiteral("走廊"));
+    ASSERT_TRUE(stored->Save());
+    const auto edited = [](int onecode) {
+        auto d = std::make_shared<ClsDevInfoEn740>();
+        d->SetControllerID(2);
+        d->SetLoopNumber(1);
+        d->Setonecode(onecode);
+        d->SetDeviceNumber(QStringLiteral("999999"));
+        d->SetDeviceType(9);
+        d->SetZoneNumber(8);
+        d->SetDescription(QStringLiteral("改过"));
+        d->SetModifyFlag(2);
+        return d;
+    };
+
+    // Null columns: the rest of the row is taken, and they give what loading the row gives, the
+    // defaults of a new device of the family.
+    exec("update deviceinfo set DeviceType = NULL, Description = NULL where onecode = 7");
+    const ClsDevInfoEn740 fresh;
+    FrmMsgBox::Unload();
+    auto d = edited(7);
+    ASSERT_TRUE(d->Refresh()) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(d->DeviceNumber(), QStringLiteral("000123"));
+    EXPECT_EQ(d->ZoneNumber(), 4);
+    EXPECT_EQ(d->DeviceType(), fresh.DeviceType());
+    EXPECT_EQ(d->Description(), fresh.Description());
+    EXPECT_EQ(d->ModifyFlag(), 0);
+    EXPECT_EQ(FrmMsgBox::Text(), QString());
+
+    // A column that does not convert: reported, and no field taken.
+    exec("update deviceinfo set traynum = 'abc' where onecode = 7");
+    auto e = edited(7);
+    EXPECT_FALSE(e->Refresh());
+    EXPECT_TRUE(FrmMsgBox::Text().startsWith(QStringLiteral("数据库错误:")));
+    EXPECT_EQ(e->DeviceNumber(), QStringLiteral("999999"));
+    EXPECT_EQ(e->DeviceType(), 9);
+    EXPECT_EQ(e->ZoneNumber(), 8);
+    EXPECT_EQ(e->Description(), QStringLiteral("改过"));
+    EXPECT_EQ(e->ModifyFlag(), 2);
+}
+
 TEST_F(DeviceRecordTest, StoredNameAndIconComeFromTheCatalogue)
 {
     struct Case {

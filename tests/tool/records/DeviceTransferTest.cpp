@@ -284,6 +284,48 @@ TEST_F(DeviceTransferTest, ATypeThatIsNoNumberBecomesUndefinedWithTheFamilysMess
     EXPECT_EQ(d->ImageID(), 0);
 }
 
+TEST_F(DeviceTransferTest, AReplyNamingNoDeviceTakesNothing)
+{
+    // An address without a device: the code without type characters, or the text "未定义".
+    const std::u16string ids[] = { u"002009", u"00200903", u"002009" };
+    const std::u16string texts[] = { u"未定义", u"未定义 ", u"x" };
+    for (const Family& f : kFamilies) {
+        for (std::size_t i = 0; i < std::size(ids); ++i) {
+            SCOPED_TRACE(std::string(f.name) + " reply " + std::to_string(i));
+            auto d = device(f);
+            d->SetDeviceNumber(QStringLiteral("301009"));
+            d->SetDeviceType(3);
+            d->SetDescription(QStringLiteral("走廊"));
+            d->SetRegisteredFlag(false);
+            d->SetModifyFlag(0);
+            ModPublic::g_bModified = false;
+            reply(ids[i], texts[i], 1, 0, 0, 0);
+            EXPECT_TRUE(d->Upload());
+            EXPECT_EQ(d->DeviceNumber(), QStringLiteral("301009"));
+            EXPECT_EQ(d->DeviceType(), 3);
+            EXPECT_EQ(d->Description(), QStringLiteral("走廊"));
+            EXPECT_FALSE(d->RegisteredFlag());
+            EXPECT_EQ(d->ModifyFlag(), 0);
+            EXPECT_FALSE(ModPublic::g_bModified);
+        }
+    }
+}
+
+TEST_F(DeviceTransferTest, AReadDeviceIsRegisteredWhereTheFamilyRegistersOnUpload)
+{
+    // 740 and 4600 register what they read; the 310, NB4600 and TS4600 leave the flag as it was.
+    const bool registers[] = { true, true, false, false, false };
+    for (std::size_t i = 0; i < std::size(kFamilies); ++i) {
+        const Family& f = kFamilies[i];
+        auto d = device(f);
+        d->SetRegisteredFlag(false);
+        reply(u"12345603", u"x");
+        ASSERT_TRUE(d->Upload()) << f.name;
+        EXPECT_EQ(d->DeviceNumber(), QStringLiteral("123456")) << f.name;
+        EXPECT_EQ(d->RegisteredFlag(), registers[i]) << f.name;
+    }
+}
+
 TEST_F(DeviceTransferTest, NewRecordStaysNew)
 {
     auto d = device(kFamilies[0]);

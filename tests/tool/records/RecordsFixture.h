@@ -95,10 +95,23 @@ public:
         zoneSelected->children.push_back(node);
         return node;
     }
-    void myloopoptclick(std::int16_t& index) override
+    void AddLoopPanel(const std::shared_ptr<RecordTreeNode>& loopNode, std::int16_t index) override
     {
         loopCommands.push_back(index);
-        loopCommandNodes.push_back(controllerSelected);
+        loopCommandNodes.push_back(std::dynamic_pointer_cast<FakeTreeNode>(loopNode));
+    }
+    std::shared_ptr<RecordTreeNode> ControllerTreeNode(const QString& key) override
+    {
+        return find(controllerRoot, key);
+    }
+    static std::shared_ptr<FakeTreeNode> find(const std::shared_ptr<FakeTreeNode>& from, const QString& key)
+    {
+        if (from->key == key)
+            return from;
+        for (const auto& child : from->children)
+            if (auto found = find(child, key))
+                return found;
+        return nullptr;
     }
     void UpdataCmb() override { ++refreshes; }
     void MarkGridRow(ui::FlexGrid&, int row, bool keep) override { marks.push_back({ row, keep }); }

@@ -121,10 +121,7 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
     };
     p.uploadCode = [&link](ClsDevInfo& d) { return d.Upload(link); };
     p.compare = [&link](ClsDevInfo& d) { return CompareDevice(d, link); };
-    p.afterUpload = [this, &grid](int row, ClsDevInfo& d) {
-        d.SetRegisteredFlag(true);
-        m_rows.WriteDeviceRow(grid, row, d);
-    };
+    p.afterUpload = [this, &grid](int row, ClsDevInfo& d) { m_rows.WriteDeviceRow(grid, row, d); };
     if (rules.deviceTransferSteps)
         rules.deviceTransferSteps(m_driver, p);
     return p;

@@ -53,7 +53,8 @@ struct WholeUploadRules {
     // Loops are created up to the panel's loop total less this (the 740's panel counts one loop more
     // than it has).
     int loopsBelowTotal = 1;
-    // With the totals known, every device read is marked registered, also one whose read failed.
+    // With the totals known, a device whose read failed is marked registered too (a read registers a
+    // device as the family's device record says, an empty address never).
     bool registerUnreadDevices = false;
     // (Without the totals, a failed device, equation or hand key ends the command at once, without a
     // line, when the family's FamilyCommandRules::uploadFailureEndsCommand says so.)
@@ -66,6 +67,9 @@ struct WholeUploadRules {
     // A created multi-line panel is kept when its first point was read (true), or when any of its 14
     // points was (false).
     bool multiKzPanelNeedsFirstPoint = true;
+    // The word that names the equations of a one-list family in the equation stage's failure lines
+    // and status text ("上传出错: " word " " number, " " word ":").
+    QString oneListEquationWord = QStringLiteral("一般联动公式");
     // With the totals, every equation read is written to the project database at once.
     bool saveReadEquations = false;
     // Without the totals, the multi-line panels the project holds are read again too.

@@ -17,12 +17,15 @@
 #include "RecordViews.h"
 #include "RowTransferLoop.h"
 
+#include <algorithm>
+
 namespace
 {
 const QString kWord = RowTransfer::kWordUpload;
 const QString kFailure = QStringLiteral("上传出错: ");
 const QString kInLoop = QStringLiteral(" 在回路 ");
 const QString kMultiKzNode = QStringLiteral("MULTIKZ");
+const QString kControllerNode = QStringLiteral("CONTROLLER");
 constexpr int kHighestControllerDigit = 9;
 constexpr int kLoopDigits = 2;
 constexpr int kAddressDigits = 3;
@@ -165,6 +168,14 @@ void WholeUpload::Run()
 
 void WholeUpload::CreateUploadLoops(int count)
 {
+    // The new loops' nodes go under the controller's node, whichever node the command came from (the
+    // controller page or the controller list).
+    std::shared_ptr<RecordTreeNode> controllerNode;
+    if (RecordViews* views = RecordViews::Current()) {
+        ClsNodeType tag;
+        tag.SetNodeType(kControllerNode, m_driver.shared_from_this(), m_driver.ControllerID());
+        controllerNode = views->ControllerTreeNode(tag.Getkey().value_or(QString()));
+    }
     for (int l = 1; l <= count; ++l) {
         if (m_driver.loops().Count() >= kMaxLoops) {
             prompter::MsgBox(
@@ -191,7 +202,8 @@ void WholeUpload::CreateUploadLoops(int count)
             loop->Devices().Add(device, NumberKey(a));
         }
         bool badd = true;
-        loop->LoopAdd(badd);
+        loop->LoopAddUnder(badd, controllerNode);
+        m_createdLoops.push_back(loop.get());
     }
 }
 
@@ -206,10 +218,11 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         for (const auto& device : loop->Devices()) {
             if (!device)
                 continue;
-            if (!item([&] { return device->Upload(); }, [&] { device->SetRegisteredFlag(true); },
+            // The device's own read says whether it becomes registered (never for an empty address).
+            if (!item([&] { return device->Upload(); }, {},
                     kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:")))
                 return false;
-            if (withPanels && rules().registerUnreadDevices)
+            if (withPanels && rules().registerUnreadDevices && m_lastFailed)
                 device->SetRegisteredFlag(true);
         }
         if (!withPanels)
@@ -231,29 +244,38 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     MultiKzPanels* panels = loop.MultiKzs();
     if (!panels)
         return false;
-    if (panels->Item(panelNumber))
+    // A loop this command created holds only the empty panel its creation gave the first loop: it is
+    // read like a new one, but kept (with its node) when the panel holds no such panel.
+    const std::shared_ptr<MultiKzPanel>* known = panels->Item(panelNumber);
+    const bool created = std::find(m_createdLoops.begin(), m_createdLoops.end(), &loop) != m_createdLoops.end();
+    if (known && (!*known || !created))
         return true;
-    auto panel = std::make_shared<MultiKzPanel>();
-    for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
-        const std::shared_ptr<ClsMultiKz> point = m_driver.Records().newMultiKzPoint();
-        point->SetControllerID(m_driver.ControllerID());
-        point->SetMultiKzType(kUnreadPointType);
-        point->SetKeyNo(k);
-        point->SetPanelNo(panelNumber);
-        point->SetLoopNumber(loop.LoopNumber());
-        point->SetModifyFlag(RecordState::kNew);
-        ModPublic::g_bModified = true;
-        panel->Add(point, NumberKey(k));
+    std::shared_ptr<MultiKzPanel> panel = known ? *known : std::make_shared<MultiKzPanel>();
+    if (!known) {
+        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
+            const std::shared_ptr<ClsMultiKz> point = m_driver.Records().newMultiKzPoint();
+            point->SetControllerID(m_driver.ControllerID());
+            point->SetMultiKzType(kUnreadPointType);
+            point->SetKeyNo(k);
+            point->SetPanelNo(panelNumber);
+            point->SetLoopNumber(loop.LoopNumber());
+            point->SetModifyFlag(RecordState::kNew);
+            ModPublic::g_bModified = true;
+            panel->Add(point, NumberKey(k));
+        }
+        panels->Add(panel);
     }
-    panels->Add(panel);
+    const auto absent = [&] {
+        if (!known)
+            panels->Remove(panels->Count());
+        return false;
+    };
     int count = 0;
     int read = 0;
     for (const auto& point : *panel) {
         if (!point->Upload(link)) {
-            if (count == 0 && rules().multiKzPanelNeedsFirstPoint) {
-                panels->Remove(panels->Count());
-                return false;
-            }
+            if (count == 0 && rules().multiKzPanelNeedsFirstPoint)
+                return absent();
             ++count;
             continue;
         }
@@ -264,12 +286,10 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
             + QString::number(count) + QStringLiteral("/") + QString::number(kPointsPerMultiKzPanel));
     }
     // No point of the panel answered: the loop has no such panel.
-    if (read == 0) {
-        panels->Remove(panels->Count());
-        return false;
-    }
+    if (read == 0)
+        return absent();
     RecordViews* views = RecordViews::Current();
-    if (views && loop.treenode()) {
+    if (!known && views && loop.treenode()) {
         auto tag = std::make_shared<ClsNodeType>();
         tag->SetNodeType(kMultiKzNode, m_driver.shared_from_this(),
             static_cast<std::int16_t>(ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), panelNumber)));
@@ -286,7 +306,8 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
 {
     if (total <= 0)
         return true;
-    const QString kind = EquationListPane::KindName(gas);
+    const QString kind = oneList ? rules().oneListEquationWord : EquationListPane::KindName(gas);
+    const QString failurePrefix = kFailure + kind + QStringLiteral(" ");
     beginStage(total);
     for (int n = 1; n <= total; ++n) {
         EquationList& list = oneList ? m_driver.Equations()
@@ -296,8 +317,8 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
         equation->SetEquationID(n);
         equation->SetControllerID(m_driver.ControllerID());
         equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
-        // A read equation joins the list at its number or gives its text to the entry there; an empty
-        // slot changes nothing.
+        // A read equation gives its text to the entry of its number or joins the list under that
+        // number (the list's order says nothing about numbers); an empty slot changes nothing.
         const auto take = [&] {
             if (equation->Content().isEmpty())
                 return;
@@ -305,19 +326,22 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
                 equation->SetModifyFlag(RecordState::kNew);
                 equation->Save();
             }
-            if (const std::shared_ptr<ClsEquationInfo>* entry = list.Item(n)) {
-                if (*entry && (*entry)->Content() != equation->Content()) {
+            if (const std::shared_ptr<ClsEquationInfo>* entry = list.Item(NumberKey(n)); entry && *entry) {
+                if ((*entry)->Content() != equation->Content()) {
                     (*entry)->SetContent(equation->Content());
                     if ((*entry)->ModifyFlag() != RecordState::kNew)
                         (*entry)->SetModifyFlag(RecordState::kModified);
                     ModPublic::g_bModified = true;
                 }
-            } else if (list.Add(equation, NumberKey(n)) == CollectionError::None) {
+            } else if (!entry && list.Add(equation, NumberKey(n)) == CollectionError::None) {
                 ModPublic::g_bModified = true;
+            } else {
+                // The read text went nowhere: said as a failure of that equation.
+                m_allOk = false;
+                RowTransfer::WriteLine(failurePrefix + QString::number(n));
             }
         };
-        if (!item([&] { return equation->Upload(link); }, take,
-                kFailure + kind + QStringLiteral(" ") + QString::number(n),
+        if (!item([&] { return equation->Upload(link); }, take, failurePrefix + QString::number(n),
                 QStringLiteral(" ") + kind + QStringLiteral(":")))
             return false;
     }

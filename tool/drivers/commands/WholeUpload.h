@@ -7,15 +7,17 @@
 // holds are read again in place. Nothing is deleted and nothing is written to the database. Runs
 // inside the toolbar command frame.
 //
-// A record takes what was read only when its read succeeded and no cancel came during it: a device is
-// marked registered only when read, an equation that could not be read neither joins its list nor
-// replaces the text of the entry at its number.
+// A record takes what was read only when its read succeeded and no cancel came during it: a device
+// becomes registered only by a read that names a device (and only where its family's device record
+// registers on upload), an equation that could not be read neither joins its list nor replaces the
+// text of the entry of its number.
 #pragma once
 
 #include "WholeTransferRules.h"
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class ClsControlInfoDriver;
 class ClsLoopInfo;
@@ -34,14 +36,16 @@ public:
     void Run();
 
     // Creates the loops 1..count the controller lacks (looked up by number), each with its device slots as
-    // unregistered device records, and adds them to the controller and the tree. At 99 loops:
+    // unregistered device records, and adds them to the controller and, under the controller's node, to
+    // the tree (the first loop of the controller with its first panels). At 99 loops:
     // "系统最大回路数为99" and no further loop.
     void CreateUploadLoops(int count);
     // The code of a device record created for (loop, address): the controller digit (the panel address,
     // 9 above 9), the loop in two digits and the address in three.
     static QString PlaceholderDeviceNumber(int controllerAddress, int loop, int address);
     // Multi-line panel `panel` of `loop`: true when the loop has it or it was created and its first
-    // point read; false (the panel removed again) when the first point cannot be read.
+    // point read; false (the panel removed again) when the first point cannot be read. The empty panel
+    // that a loop created by this command got with its creation is read like a new one, and kept.
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
 
     // ---- for a family's own steps (WholeUploadRules::steps, while Run is running)
@@ -89,4 +93,6 @@ private:
     bool m_earlyEnd = false;
     bool m_lastFailed = false;
     const PanelContext* m_link = nullptr;
+    // The loops CreateUploadLoops made in this command.
+    std::vector<const ClsLoopInfo*> m_createdLoops;
 };

@@ -40,6 +40,7 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
     m_editing->Editor().SetPaneEditor(std::make_unique<Ch4600HandKeyPaneEditor>(m_editing->Editor().Context()));
     DriverShape shape;
     shape.broadCastRefreshNamesKeyType = true;
+    shape.loadingLine = false;
     SetShape(std::move(shape));
     SetCommandRules(Ch4600CommandRules::Get());
     // One list of equations, and a multi-line save status that names the panel.

@@ -164,7 +164,10 @@ TEST_F(Ch4600Test, RegisteredForItsThreeTypes)
 
 TEST_F(Ch4600Test, ControllerWithoutRowIsNewWithZoneZero)
 {
+    FrmMsgBox::Unload();
     auto c = Load(4, ClsControlInfo::kType4600Batch);
+    // Loading writes no wait line.
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("正在调入控制器"))) << FrmMsgBox::Text().toStdString();
     EXPECT_EQ(c->ModifyFlag(), 1);
     EXPECT_TRUE(ModPublic::g_bModified);
     EXPECT_TRUE(ModPublic::g_colControllers.Contains(NumberKey(4)));

@@ -94,7 +94,11 @@ TEST_F(En740Test, NewDriverDefaults)
 TEST_F(En740Test, ControllerWithoutRowIsNewWithZoneZero)
 {
     ModPublic::g_bModified = false;
+    FrmMsgBox::Unload();
     auto c = Load(4);
+    // The wait line names the controller by its number; the name is not known before loading.
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("正在调入控制器:4-的数据，请稍后")))
+        << FrmMsgBox::Text().toStdString();
     EXPECT_EQ(c->ModifyFlag(), 1);
     EXPECT_TRUE(ModPublic::g_bModified);
     EXPECT_TRUE(ModPublic::g_colControllers.Contains(NumberKey(4)));

@@ -123,6 +123,23 @@ TEST_F(TS4600TransfersE2eTest, DevicePaneDownloadsThePanelsCodesAndUploadsThemBa
     EXPECT_EQ(m_grid->TextMatrix(2, 5).value_or(QString()), QStringLiteral("0-允许"));
 }
 
+TEST_F(TS4600TransfersE2eTest, DevicePaneUploadLeavesTheRegistrationAsItWas)
+{
+    ModPublic::g_curLoop = m_loop;
+    BindGrid(kDevices, 7);
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kDevicePane);
+    // The panel holds address 2, which the project does not register.
+    Device(2).SetRegisteredFlag(false);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kDevicePane);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 设备成功"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(Device(2).DeviceNumber(), Code(2));
+    EXPECT_FALSE(Device(2).RegisteredFlag());
+    EXPECT_EQ(m_grid->TextMatrix(2, 3).value_or(QString()), QStringLiteral("???-未定义"));
+    EXPECT_TRUE(Device(1).RegisteredFlag());
+}
+
 TEST_F(TS4600TransfersE2eTest, HandKeysGoWithoutTheQuestionAndEachFailureIsReported)
 {
     m_driver->Sethandkeys(*m_loop->handkeys().Item(1));

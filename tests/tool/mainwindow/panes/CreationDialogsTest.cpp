@@ -281,8 +281,8 @@ TEST_F(AddControllerDialog, CancelCreatesNothing)
 
 // ---- loops
 
-// The controller tree as the loop records see it: nodes added under the selected one, loop-menu
-// commands logged with the node selected when they ran.
+// The controller tree as the loop records see it: nodes added under the selected one, the panels the
+// loop menu adds logged with the loop node they were given.
 class TreeViews : public RecordViews
 {
 public:
@@ -323,10 +323,12 @@ public:
     {
         return nullptr;
     }
-    void myloopoptclick(std::int16_t& index) override
+    std::shared_ptr<RecordTreeNode> ControllerTreeNode(const QString&) override { return nullptr; }
+    void AddLoopPanel(const std::shared_ptr<RecordTreeNode>& loopNode, std::int16_t index) override
     {
         commands.push_back(index);
-        commandNodes.push_back(selected ? selected->text : QString());
+        const auto* node = dynamic_cast<const Node*>(loopNode.get());
+        commandNodes.push_back(node ? node->text : QString());
     }
     void UpdataCmb() override { }
     void MarkGridRow(ui::FlexGrid&, int, bool) override { }

@@ -248,7 +248,7 @@ bool UploadDevices(WholeUpload& u)
             // Addresses above 242 are not on the link: passed over, not counted.
             if (!device || device->onecode() > kSentAddresses)
                 continue;
-            if (!u.Item([&] { return device->Upload(u.Link()).Ok(); }, [&] { device->SetRegisteredFlag(true); },
+            if (!u.Item([&] { return device->Upload(u.Link()).Ok(); }, {},
                     QStringLiteral("上传出错: 设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:")))
                 return false;
         }

@@ -23,7 +23,9 @@
 #include "CommandDisplay.h"
 #include "EquationText.h"
 #include "FamilyRecords.h"
+#include "ProgressBar.h"
 #include "Recordset.h"
+#include "StatusBar.h"
 #include "TransferE2eTest.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +308,41 @@ TEST_P(Va310TransfersE2eTest, WholeControllerDownloadThenUploadIntoAnEmptyContro
     const BroadCastPanel& keys = **Loop(*m_driver).BroadCasts().Item(1);
     for (int k = 1; k <= kBroadcastKeys; ++k)
         EXPECT_EQ((*keys.Item(NumberKey(k)))->BroadCastNumber(), QStringLiteral("503%1").arg(k, 3, 10, QLatin1Char('0'))) << k;
+}
+
+TEST_F(Va310TransfersE2e20, WholeUploadGivesEachEquationItsOwnNumberAndWord)
+{
+    DownloadWhole();
+    m_driver = NewDriver(2);
+    Fill(*m_driver, false);
+    // Only the last equation is stored, holding the first one's text: the list's first entry.
+    auto stored = m_driver->Records().newEquation();
+    stored->SetControllerID(2);
+    stored->SetEquationID(kEquations);
+    stored->SetContent(Content(1));
+    m_driver->Equations().Add(stored, NumberKey(kEquations));
+    ui::ProgressBar bar;
+    ui::StatusBar status;
+    status.Add(ui::Twips(1000));
+    status.Add(ui::Twips(1000));
+    status.SetRecordHistory(true);
+    CommandDisplay::Install(&bar, &status);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    CommandDisplay::Install(nullptr, nullptr);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+
+    ASSERT_EQ(m_driver->Equations().Count(), kEquations);
+    for (int n = 1; n <= kEquations; ++n)
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n)) << n;
+    EXPECT_EQ(*m_driver->Equations().Item(NumberKey(kEquations)), stored);
+    // The family calls them "联动公式".
+    QStringList texts;
+    for (const auto& [panel, text] : status.History())
+        if (panel == 1)
+            texts << text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("正在 上传 联动公式:%1/%1").arg(kEquations))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.join('|').contains(QStringLiteral("一般联动公式"))) << texts.join('|').toStdString();
 }
 
 TEST_P(Va310TransfersE2eTest, DeclinedDownloadSendsNothing)

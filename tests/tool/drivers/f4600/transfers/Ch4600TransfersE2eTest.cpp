@@ -13,11 +13,15 @@
 
 #include "CancelAfter.h"
 #include "ClsControlInfoCh4600.h"
+#include "ClsDatabase.h"
 #include "ClsEquationInfoCh4600.h"
+#include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "EquationText.h"
 #include "PanelLoopItems.h"
+#include "Recordset.h"
 #include "TransferE2eTest.h"
+#include "clsDevInfoCh4600.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -183,6 +187,104 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
     ASSERT_EQ(m_driver->Equations().Count(), kEquations);
     for (int i = 1; i <= kEquations; ++i)
         EXPECT_EQ((*m_driver->Equations().Item(i))->GetRealContent(), Real(i, 100 + i)) << i;
+}
+
+TEST_F(Ch4600TransfersE2eTest, WholeUploadTakesEachEquationByItsNumber)
+{
+    // The panel holds equations 1, 2 and 3.
+    constexpr int kHeld = 3;
+    for (int n = 1; n <= kHeld; ++n) {
+        auto e = std::make_shared<ClsEquationInfoCh4600>();
+        e->SetEquationID(n);
+        e->SetControllerID(m_driver->ControllerID());
+        e->SetContent(Content(n, Real(n, 100 + n)));
+        m_driver->Equations().Add(e, NumberKey(n));
+    }
+    SendTheBatch();
+    Click(QStringLiteral("download"), kController);
+    ASSERT_EQ(Count(QStringLiteral("formulas")), kHeld) << Log();
+
+    // The project holds equations 1 and 3 with other texts: equation 3 is the list's second entry.
+    NewClient(false);
+    m_driver = NewDriver(2);
+    std::shared_ptr<ClsEquationInfoCh4600> stored[2];
+    for (int i = 0; i < 2; ++i) {
+        const int n = 1 + 2 * i;
+        stored[i] = std::make_shared<ClsEquationInfoCh4600>();
+        stored[i]->SetEquationID(n);
+        stored[i]->SetControllerID(2);
+        stored[i]->SetContent(Content(n, Real(n, 900 + n)));
+        m_driver->Equations().Add(stored[i], NumberKey(n));
+    }
+    FrmMsgBox::Unload();
+    ReadThePanel();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+
+    ASSERT_EQ(m_driver->Equations().Count(), kHeld);
+    for (int n = 1; n <= kHeld; ++n)
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n, 100 + n)) << n;
+    EXPECT_EQ(*m_driver->Equations().Item(NumberKey(1)), stored[0]);
+    EXPECT_EQ(*m_driver->Equations().Item(NumberKey(3)), stored[1]);
+}
+
+TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersOnlyTheDevicesThePanelHolds)
+{
+    // The panel holds one device: loop 1, address 1.
+    auto loop = m_driver->Records().newLoop();
+    loop->SetLoopNumber(1);
+    loop->SetControllerID(1);
+    m_driver->loops().Add(loop, NumberKey(1));
+    auto device = m_driver->Records().newDevice();
+    device->SetControllerID(1);
+    device->SetLoopNumber(1);
+    device->Setonecode(1);
+    device->SetDeviceNumber(QStringLiteral("101001"));
+    device->SetDeviceType(2);
+    device->SetDescription(QStringLiteral("烟感"));
+    device->SetRegisteredFlag(true);
+    loop->Devices().Add(device, NumberKey(1));
+    SendTheBatch();
+    Click(QStringLiteral("download"), kController);
+
+    // A whole upload into an empty controller, then its save.
+    NewClient(false);
+    m_driver = NewDriver(2);
+    FrmMsgBox::Unload();
+    ReadThePanel();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
+    ASSERT_TRUE(m_driver->Save()) << Log();
+
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select onecode, DeviceNumber, DeviceType, Description, "
+                                              "RegisteredFlag from deviceinfo where ControllerID = ? "
+                                              "order by onecode"),
+                  rs, { 2 }),
+        PanelLoopItems::kDevicesReadBack);
+    int registered = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const int address = rs.Value(QStringLiteral("onecode")).toInt();
+        SCOPED_TRACE(address);
+        if (rs.Value(QStringLiteral("RegisteredFlag")).toInt() != 0)
+            ++registered;
+        if (address == 1) {
+            EXPECT_NE(rs.Value(QStringLiteral("RegisteredFlag")).toInt(), 0);
+            EXPECT_EQ(rs.Value(QStringLiteral("DeviceNumber")).toString(), QStringLiteral("101001"));
+            EXPECT_EQ(rs.Value(QStringLiteral("DeviceType")).toInt(), 2);
+            continue;
+        }
+        // An empty address takes nothing from the reply: the slot's own code and the family's type.
+        EXPECT_EQ(rs.Value(QStringLiteral("DeviceNumber")).toString(),
+            QStringLiteral("301%1").arg(address, 3, 10, QLatin1Char('0')));
+        EXPECT_EQ(rs.Value(QStringLiteral("DeviceType")).toInt(), clsDevInfoCh4600::kDefaultType);
+        EXPECT_NE(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("未定义"));
+        if (HasFailure())
+            break;
+    }
+    db.CloseRecordSet(rs);
+    EXPECT_EQ(registered, 1);
 }
 
 TEST_F(Ch4600TransfersE2eTest, CancelledDownloadLeavesTheLinkOpenSoNothingIsSent)

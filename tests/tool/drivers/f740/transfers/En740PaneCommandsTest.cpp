@@ -20,6 +20,7 @@
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "ListView.h"
+#include "MainTreeNode.h"
 #include "ModPublic.h"
 #include "OptionButton.h"
 #include "ProjectWindowFixture.h"
@@ -410,6 +411,46 @@ TEST_F(En740PaneCommandsTest, ModifyRefusesACharacterThePanelCannotShow)
 }
 
 // ---- whole upload: loop creation -----------------------------------------------------------------
+
+TEST_F(En740PaneCommandsTest, UploadFromTheControllerListPutsNewLoopsUnderTheController)
+{
+    // A controller without loops; the upload runs from the controller list (the root selected) and
+    // holds the tool as every command does.
+    m_driver->loops().Clear();
+    ModPublic::g_curController = m_driver;
+    m_main->TVController->SetSelectedItem(m_main->TVController->Node(QStringLiteral("ROOT")));
+    FrmMsgBox::Unload();
+    ModPublic::g_bOperating = true;
+    WholeUpload(*m_driver).CreateUploadLoops(2);
+    ModPublic::g_bOperating = false;
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("正在进行操作，请等候..."))) << FrmMsgBox::Text().toStdString();
+
+    std::vector<ui::TreeNode*> loopNodes;
+    for (int n : { 1, 2 }) {
+        SCOPED_TRACE(n);
+        const auto* wrapped = dynamic_cast<const MainTreeNode*>(LoopOf(n).treenode().get());
+        ASSERT_NE(wrapped, nullptr);
+        ui::TreeNode* node = wrapped->Node();
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->Parent(), nullptr);
+        EXPECT_EQ(node->Parent()->Key(), QStringLiteral("key3CONTROLLER3"));
+        loopNodes.push_back(node);
+    }
+    // The controller's first loop gets its first hand-key panel and (a type of the newer standard) its
+    // first multi-line panel, with their nodes; the second loop gets none.
+    ASSERT_EQ(m_driver->ControllerType(), ClsControlInfo::kType7400New);
+    ASSERT_EQ(LoopOf(1).handkeys().Count(), 1);
+    EXPECT_EQ((*LoopOf(1).handkeys().Item(1))->Count(), 64);
+    ASSERT_NE(LoopOf(1).MultiKzs(), nullptr);
+    EXPECT_EQ(LoopOf(1).MultiKzs()->Count(), 1);
+    EXPECT_EQ(LoopOf(2).handkeys().Count(), 0);
+    EXPECT_EQ(LoopOf(2).MultiKzs()->Count(), 0);
+    QStringList panelNodes;
+    for (int i = 0; i < loopNodes[0]->Children(); ++i)
+        panelNodes << loopNodes[0]->child(i)->text(0);
+    EXPECT_EQ(panelNodes, (QStringList { QStringLiteral("多线制 1"), QStringLiteral("手动盘 1") }));
+    EXPECT_EQ(loopNodes[1]->Children(), 0);
+}
 
 TEST_F(En740PaneCommandsTest, UploadCreatesEachMissingLoopByNumber)
 {
