@@ -18,7 +18,6 @@ const QString kDownloadFailure = QStringLiteral("下载出错: 设备 ");
 const QString kUploadFailure = QStringLiteral("上传出错: 设备 ");
 const QString kCompareFailure = QStringLiteral("比较出错: 设备 ");
 const QString kDeviceKind = QStringLiteral("设备 ");
-const QString kRefreshQuestion = QStringLiteral("确定吗？");
 const QString kRefreshWord = QStringLiteral("载入");
 const QString kSeparator = QStringLiteral(" - ");
 
@@ -183,7 +182,7 @@ bool DeviceCommands::checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid)
 
 void DeviceCommands::Refresh()
 {
-    if (prompter::MsgBox(kRefreshQuestion, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
+    if (prompter::MsgBox(m_driver.CommandRules().deviceRefreshQuestion, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
         return;
     ClsLoopInfo& loop = DevicePane::CurrentLoop();
     ui::FlexGrid& grid = DevicePane::Grid(m_driver);

@@ -122,6 +122,11 @@ struct FamilyCommandRules {
     std::function<QString(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> duplicateText;
     // The box after a check that found no duplicate.
     QString checkCorrectText = QStringLiteral("检查正确");
+    // The title of the "检测正常" box of the multi-line and broadcast/telephone checks; a null text
+    // gives the box no title of its own (the program's title shows).
+    QString checkClearTitle = QStringLiteral("提示");
+    // The question before the device pane's "refresh".
+    QString deviceRefreshQuestion = QStringLiteral("确定吗？");
     // The check also asks about two devices of the loop with different codes that name the same key
     // (Yes: the second device loses its key, an edit the next save writes; No: the check ends).
     bool checkAsksSharedHandKeys = false;

@@ -183,7 +183,7 @@ bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
     }
     CommandDisplay::Reset();
     if (!bSave && !duplicate)
-        prompter::MsgBox(QStringLiteral("检测正常"), prompter::vbOKOnly, kTitle);
+        prompter::MsgBox(QStringLiteral("检测正常"), prompter::vbOKOnly, m_driver.CommandRules().checkClearTitle);
     return true;
 }
 
@@ -233,7 +233,7 @@ bool MultiKzCommands::CheckPanel(MultiKzCollection& panel, bool bSave)
     }
     CommandDisplay::Reset();
     if (!bSave && !duplicate)
-        prompter::MsgBox(QStringLiteral("检测正常"), prompter::vbOKOnly, kTitle);
+        prompter::MsgBox(QStringLiteral("检测正常"), prompter::vbOKOnly, m_driver.CommandRules().checkClearTitle);
     return true;
 }
 

@@ -116,7 +116,7 @@ void ClsControlInfoVa310::SetEditing(
     EditingFamily tables, const GridRowWriters::Family& rows, const EquationGridRows::Family& equationRows)
 {
     if (!tables.showZoneGrid)
-        tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
+        tables.showZoneGrid = [this] { ZoneGridView::Show(*this, Va310ViewRules::Get()); };
     // The editing in place first lets the grid events go, so that the new one is the one bound.
     m_editing.reset();
     m_editing = std::make_unique<FamilyGridEditing>(*this, std::move(tables), rows, equationRows);

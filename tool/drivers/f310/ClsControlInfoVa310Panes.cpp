@@ -16,7 +16,7 @@ void ClsControlInfoVa310::registerPanes()
     const FamilyViewRules& rules = Va310ViewRules::Get();
     SetPaneViews({
         { K::Controller, [this, &rules](const auto&) { ControllerPageView::Show(*this, rules); } },
-        { K::Zones, [this](const auto&) { ZoneGridView::Show(*this); } },
+        { K::Zones, [this, &rules](const auto&) { ZoneGridView::Show(*this, rules); } },
         { K::HandKeys, [this, &rules](const auto&) { HandKeyGridView::Show(*this, rules); } },
         { K::Repeaters, [this](const auto&) { PeripheralGridView::ShowRepeaters(*this); } },
         { K::NetNodes, [this](const auto&) { PeripheralGridView::ShowNetNodes(*this); } },

@@ -35,6 +35,9 @@ FamilyViewRules Make()
     devices.key = 7;
     devices.count = 8;
     devices.countWithoutHandKeys = 8;
+    // The loop and the zone view share one layout.
+    rules.loopWidths = { 640, 1000, 600, 1500, 1800, 1000, 2000, 1100 };
+    rules.zoneViewAsLoopView = true;
     rules.loopCells = byStandard;
     rules.loopPicker = byStandard;
     rules.zoneCells = byStandard;
@@ -53,6 +56,12 @@ FamilyViewRules Make()
     rules.multiKzPickerOrder = { true, 13 };
     rules.multiKzWidths = { 600, 0, 0, 800, 1700, 1200, 800, 2000 };
 
+    rules.zoneGridFormat
+        = QStringLiteral("^分区 ID|^前景颜色    |^背景颜色    |<描述                           |^ 示例             ");
+
+    rules.equationConditionFormat = QStringLiteral("    |^设备         |^关系              ");
+    rules.equationActionFormat = QStringLiteral("    |^设备         |^延时              ");
+    rules.equationListFormat = QStringLiteral("^ID   |^设备       |^R  |^设备       ");
     rules.equationNumberWidth = 3;
     rules.equationKindChoice = false;
     rules.equationListUpload = false;

@@ -48,6 +48,8 @@ FamilyCommandRules Make()
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::CountAsSent;
     r.deviceAddress = kDeviceDownloadAddress;
     r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::CancelGoesOnInSave;
+    // The multi-line and broadcast/telephone checks' "检测正常" box has no title of its own.
+    r.checkClearTitle = QString();
     r.typeForStandard = &Ch4600CommandRules::TypeForStandard;
 
     EquationRules& e = r.equations;

@@ -34,7 +34,7 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
     : ClsControlInfoDriver(kType4600)
 {
     EditingFamily tables = Ch4600EditingTables::Editing();
-    tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
+    tables.showZoneGrid = [this] { ZoneGridView::Show(*this, Ch4600ViewRules::Get()); };
     m_editing = std::make_unique<FamilyGridEditing>(
         *this, std::move(tables), Ch4600EditingTables::Rows(), Ch4600EditingTables::EquationRows());
     m_editing->Editor().SetPaneEditor(std::make_unique<Ch4600HandKeyPaneEditor>(m_editing->Editor().Context()));
@@ -94,7 +94,7 @@ void ClsControlInfoCh4600::registerPanes()
     const FamilyViewRules& rules = Ch4600ViewRules::Get();
     SetPaneViews({
         { K::Controller, [this, &rules](const auto&) { ControllerPageView::Show(*this, rules); } },
-        { K::Zones, [this](const auto&) { ZoneGridView::Show(*this); } },
+        { K::Zones, [this, &rules](const auto&) { ZoneGridView::Show(*this, rules); } },
         { K::HandKeys, [this, &rules](const auto&) { HandKeyGridView::Show(*this, rules); } },
         { K::Equations, [this, &rules](const auto&) { EquationPageView::Show(*this, rules); } },
         { K::Devices, [this, &rules](const auto& nt) { DeviceGridView::ShowLoop(*this, rules, nt); } },

@@ -42,7 +42,9 @@ ClsControlInfoNB4600::ClsControlInfoNB4600()
     StoredItemRules stored = StoredRules();
     stored.typeKnown = [](int type) { return type >= kFirstGasType && type <= kLastGasType; };
     SetStoredItemRules(std::move(stored));
-    SetEditing(NB4600EditingTables::Editing(), NB4600EditingTables::Rows(), NB4600EditingTables::EquationRows());
+    EditingFamily tables = NB4600EditingTables::Editing();
+    tables.showZoneGrid = [this] { ZoneGridView::Show(*this, NB4600ViewRules::Get()); };
+    SetEditing(std::move(tables), NB4600EditingTables::Rows(), NB4600EditingTables::EquationRows());
     registerPanes();
     registerCommands();
 }
@@ -71,7 +73,7 @@ void ClsControlInfoNB4600::registerPanes()
     // No multi-line, broadcast or telephone pane: those kinds show nothing.
     SetPaneViews({
         { K::Controller, [this, &rules](const auto&) { ControllerPageView::Show(*this, rules); } },
-        { K::Zones, [this](const auto&) { ZoneGridView::Show(*this); } },
+        { K::Zones, [this, &rules](const auto&) { ZoneGridView::Show(*this, rules); } },
         { K::HandKeys, [this, &rules](const auto&) { HandKeyGridView::Show(*this, rules); } },
         { K::Repeaters, [this](const auto&) { PeripheralGridView::ShowRepeaters(*this); } },
         { K::NetNodes, [this](const auto&) { PeripheralGridView::ShowNetNodes(*this); } },

@@ -89,7 +89,7 @@ void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
     PanelNode::RemoveFromTree(*main, node);
 }
 
-bool BroadCastPaneCommands::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
+bool BroadCastPaneCommands::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet, const QString& clearTitle)
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     if (!controller)
@@ -106,7 +106,7 @@ bool BroadCastPaneCommands::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
     if (outcome == BroadCastDuplicateCheck::Outcome::Stopped)
         return false;
     if (!quiet && outcome == BroadCastDuplicateCheck::Outcome::NoDuplicate)
-        prompter::MsgBox(kCheckClear, prompter::vbOKOnly, kTitle);
+        prompter::MsgBox(kCheckClear, prompter::vbOKOnly, clearTitle);
     return true;
 }
 
@@ -170,7 +170,7 @@ void BroadCastPaneCommands::Save(
         CommandDisplay::Reset();
         return;
     }
-    if (!CheckBroadCastDevices(*loop, true))
+    if (!CheckBroadCastDevices(*loop, true, kTitle))
         return;
 
     CommandDisplay::SetProgressMax(BroadCastPanelReader::kKeysPerPanel);

@@ -4,6 +4,8 @@
 // the view left behind (g_curNode, g_curLoop, the pane's grid).
 #pragma once
 
+#include <QString>
+
 class BroadCastPaneKind;
 struct PointGridColumns;
 class ClsLoopInfo;
@@ -23,8 +25,9 @@ public:
 
     // The duplicate check of the loop's panels (BroadCastDuplicateCheck) with its questions: each
     // duplicate asks Yes/No/Cancel; No stops the check (progress and status reset) and answers false.
-    // Without any duplicate, "检测正常" is shown unless `quiet`. True when the check ran to its end.
-    static bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet);
+    // Without any duplicate, "检测正常" is shown unless `quiet`, titled `clearTitle` (a null text: the
+    // program's title). True when the check ran to its end.
+    static bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet, const QString& clearTitle);
 
     // After "确定吗?" answered Yes, re-reads the panel's 90 keys from the project database and rewrites
     // their device-code and type cells. A key whose type the catalogue lacks (or type 0) gets the

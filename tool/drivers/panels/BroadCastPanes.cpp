@@ -120,5 +120,5 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const 
 
 bool BroadCastPanes::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
 {
-    return BroadCastPaneCommands::CheckBroadCastDevices(loop, quiet);
+    return BroadCastPaneCommands::CheckBroadCastDevices(loop, quiet, m_driver.CommandRules().checkClearTitle);
 }

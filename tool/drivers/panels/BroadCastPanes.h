@@ -40,8 +40,9 @@ public:
     // The same over a given link (the whole-controller upload's).
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link);
 
-    // The duplicate check of the loop's panels with its questions; false when answered No.
-    static bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet);
+    // The duplicate check of the loop's panels with its questions (the closing box titled as the
+    // family's rules say); false when answered No.
+    bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet);
 
 private:
     ClsControlInfoDriver& m_driver;

@@ -50,7 +50,7 @@ ClsControlInfoTS4600::ClsControlInfoTS4600()
     stored.lastStoredPanel = kLastPanel;
     SetStoredItemRules(std::move(stored));
     EditingFamily tables = TS4600EditingTables::Editing();
-    tables.showZoneGrid = [this] { ZoneGridView::Show(*this); };
+    tables.showZoneGrid = [this] { ZoneGridView::Show(*this, TS4600ViewRules::Get()); };
     m_editing = std::make_unique<FamilyGridEditing>(
         *this, std::move(tables), TS4600EditingTables::Rows(), TS4600EditingTables::EquationRows());
     m_editing->Editor().SetPaneEditor(std::make_unique<TS4600HandKeyPaneEditor>(m_editing->Editor().Context()));
@@ -91,7 +91,7 @@ void ClsControlInfoTS4600::registerPanes()
     const FamilyViewRules& rules = TS4600ViewRules::Get();
     SetPaneViews({
         { K::Controller, [this, &rules](const auto&) { ControllerPageView::Show(*this, rules); } },
-        { K::Zones, [this](const auto&) { ZoneGridView::Show(*this); } },
+        { K::Zones, [this, &rules](const auto&) { ZoneGridView::Show(*this, rules); } },
         { K::HandKeys, [this, &rules](const auto&) { HandKeyGridView::Show(*this, rules); } },
         { K::Devices, [this, &rules](const auto& nt) { DeviceGridView::ShowLoop(*this, rules, nt); } },
         { K::Zone, [this, &rules](const auto& nt) { DeviceGridView::ShowZone(*this, rules, nt); } },

@@ -270,8 +270,10 @@ void DeviceGridView::ShowZone(
         return;
     const int zoneNumber = nt->number;
     const DeviceGridColumns& cols = rules.columns.devices;
-    ui::FlexGrid& grid
-        = Prepare(*main, driver, MakeLayout(kZoneHeaders, cols, cols.count, rules.zoneViewWidths));
+    ui::FlexGrid& grid = Prepare(*main, driver,
+        rules.zoneViewAsLoopView
+            ? MakeLayout(kLoopHeaders, cols, cols.count, rules.loopWidths, rules.loopTypeHeaderAfter)
+            : MakeLayout(kZoneHeaders, cols, cols.count, rules.zoneViewWidths));
     main->PicDevicesZoneInfor->raise();
     main->CmbDevicesInforZoneID->SetText(QString::number(zoneNumber));
     const std::shared_ptr<ClsZoneInfo>* zone = driver.zones().Item(NumberKey(zoneNumber));

@@ -25,23 +25,9 @@ constexpr int kListRows = 2;
 constexpr int kUploadButton = 1;
 constexpr int kSeparatorAfterDownload = 3;
 
-const GridLayout& ConditionLayout()
-{
-    static const GridLayout layout { 3, QStringLiteral("    |^设备             |^关系          "),
-        { 500, 1500, 1000 } };
-    return layout;
-}
-const GridLayout& ActionLayout()
-{
-    static const GridLayout layout { 3, QStringLiteral("    |^设备             |^延时          "),
-        { 500, 1500, 1000 } };
-    return layout;
-}
-const GridLayout& ListLayout()
-{
-    static const GridLayout layout { 4, QStringLiteral("^ID      |^设备       |^R  |^设备       "), {} };
-    return layout;
-}
+const std::vector<int> kEditorWidths { 500, 1500, 1000 };
+constexpr int kEditorCols = 3;
+constexpr int kListCols = 4;
 
 void ResetGrid(ui::FlexGrid& grid, const GridLayout& layout, const QWidget* rowHeightFrom, int rows)
 {
@@ -57,10 +43,12 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
     DriverHost* main = DriverHost::Current();
     if (!main)
         return;
-    ResetGrid(*main->MSFGridEquationInfor, ConditionLayout(), main->CmbEquationInforDevNumber, kEditorRows);
-    ResetGrid(*main->MSFGridEquationInforRight, ActionLayout(), main->CmbEquationInforDevNumber, kEditorRows);
+    ResetGrid(*main->MSFGridEquationInfor, { kEditorCols, rules.equationConditionFormat, kEditorWidths },
+        main->CmbEquationInforDevNumber, kEditorRows);
+    ResetGrid(*main->MSFGridEquationInforRight, { kEditorCols, rules.equationActionFormat, kEditorWidths },
+        main->CmbEquationInforDevNumber, kEditorRows);
     ui::FlexGrid& list = *main->MSFEquationDetail;
-    ResetGrid(list, ListLayout(), main->CmbEquationInforLoop, kListRows);
+    ResetGrid(list, { kListCols, rules.equationListFormat, {} }, main->CmbEquationInforLoop, kListRows);
     driver.m_detail.m_MSFDetailGrid.release();
     driver.m_detail.m_MSFDetailGrid.bind(&list);
     main->ComboActionMode->SetListIndex(0);

@@ -68,6 +68,8 @@ struct FamilyViewRules {
     // Column widths of the zone view (twips) from column 0; the columns after them are as wide as in
     // the loop view.
     std::vector<int> zoneViewWidths { 700 };
+    // The zone view has the loop view's headers and widths (zoneViewWidths unused).
+    bool zoneViewAsLoopView = false;
     // Whether the loop bar offers "delete" (and the loop list can be changed); without it only "modify".
     bool loopBarDeletes = true;
 
@@ -79,7 +81,15 @@ struct FamilyViewRules {
     std::vector<int> multiKzWidths { 800, 800, 800, 1000, 1700, 1200, 800, 2000 };
     int multiKzKeys = 14;
 
+    // ---- zone grid: its header (the FormatString: the column texts with the blanks that pad them)
+    QString zoneGridFormat
+        = QStringLiteral("^分区 ID|^前景颜色    |^背景颜色    |<描述                            |^ 示例                ");
+
     // ---- equation page
+    // The headers of the two editor grids and the list's header before any equation is listed.
+    QString equationConditionFormat = QStringLiteral("    |^设备             |^关系          ");
+    QString equationActionFormat = QStringLiteral("    |^设备             |^延时          ");
+    QString equationListFormat = QStringLiteral("^ID      |^设备       |^R  |^设备       ");
     // Digits of the equation number at the start of an equation's Content.
     int equationNumberWidth = 3;
     // Whether the page offers the choice between normal and gas equations (two lists) or shows the

@@ -4,6 +4,7 @@
 #include "ClsZoneInfo.h"
 #include "ComboBox.h"
 #include "DriverHost.h"
+#include "FamilyViewRules.h"
 #include "FlexGrid.h"
 #include "GridColumns.h"
 #include "GridLayout.h"
@@ -26,13 +27,9 @@ constexpr ZoneGridColumns kCols;
 // "uploadall", "downloadall" and the separator after "downloadall".
 constexpr int kHiddenButtons[] = { 1, 2, 3, 5, 6, 7 };
 
-const GridLayout& Layout()
+GridLayout Layout(const FamilyViewRules& rules)
 {
-    static const GridLayout layout { 0,
-        QStringLiteral(
-            "^分区 ID|^前景颜色    |^背景颜色    |<描述                            |^ 示例                "),
-        { 800, 1500, 1500, 3500, 3500 } };
-    return layout;
+    return GridLayout { 0, rules.zoneGridFormat, { 800, 1500, 1500, 3500, 3500 } };
 }
 
 void WriteCell(ui::FlexGrid& grid, int row, int col, const QString& text, ui::VbColor fore, ui::VbColor back)
@@ -45,13 +42,13 @@ void WriteCell(ui::FlexGrid& grid, int row, int col, const QString& text, ui::Vb
 }
 } // namespace
 
-void ZoneGridView::Show(ClsControlInfoDriver& driver)
+void ZoneGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules)
 {
     DriverHost* main = DriverHost::Current();
     if (!main)
         return;
     ui::FlexGrid& grid = *main->MSFGridZoneDetail;
-    Layout().ApplyTo(grid, main->CmbZoneDetailDescription);
+    Layout(rules).ApplyTo(grid, main->CmbZoneDetailDescription);
     ModPublic::ClearGrid(grid, kWhite, kBlack);
     driver.m_detail.m_MSFDetailGrid.bind(&grid);
     ModPublic::g_curContainer = kKind;

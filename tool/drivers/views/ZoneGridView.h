@@ -4,9 +4,11 @@
 #pragma once
 
 class ClsControlInfoDriver;
+struct FamilyViewRules;
 
 class ZoneGridView
 {
 public:
-    static void Show(ClsControlInfoDriver& driver);
+    // `rules`: the family's header of the grid.
+    static void Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules);
 };

@@ -21,6 +21,19 @@ std::vector<QString> RowTexts(const ui::FlexGrid& grid, int row)
     return out;
 }
 
+std::vector<int> Widths(const ui::FlexGrid& grid)
+{
+    std::vector<int> widths;
+    for (int c = 0; c < grid.Cols(); ++c)
+        widths.push_back(grid.ColWidth(c).value());
+    return widths;
+}
+
+// The device grid of both views.
+const QString kDeviceFormat = QStringLiteral(
+    "^一次码|^设备编码|^回路|^      分区       |^设备类型         |^属性    |<描述                    |^手动键");
+const std::vector<int> kDeviceWidths { 640, 1000, 600, 1500, 2000, 1000, 2000, 1100 };
+
 std::vector<QString> Texts(std::initializer_list<const char*> texts)
 {
     std::vector<QString> out;
@@ -62,6 +75,8 @@ TEST_F(NB4600PanesTest, EveryLoopNodeShowsTheFirstLoopWithGasTypesAsStored)
     EXPECT_EQ(ModPublic::g_curContainer, QStringLiteral("DEVICES"));
     ASSERT_EQ(ModPublic::g_curLoop, *Gas()->loops().Item(NumberKey(1)));
     ASSERT_EQ(grid.Cols(), 8);
+    EXPECT_EQ(grid.FormatString(), kDeviceFormat);
+    EXPECT_EQ(Widths(grid), kDeviceWidths);
     ASSERT_EQ(grid.Rows(), 5);
     EXPECT_EQ(RowTexts(grid, 1), Texts({ "1", "401001", "1", "005-一楼", "03-可燃气体探测器", "1", "探头", "2" }));
     // A type the catalogue lacks is shown as the panel's code alone; an unregistered device has no zone.
@@ -94,6 +109,8 @@ TEST_F(NB4600PanesTest, ZoneViewListsTheZonesRegisteredDevicesReadOnly)
     ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
     EXPECT_TRUE(Gas()->m_bZoneView);
     EXPECT_FALSE(m_main->TLBDevicesDetail->isEnabled());
+    EXPECT_EQ(grid.FormatString(), kDeviceFormat);
+    EXPECT_EQ(Widths(grid), kDeviceWidths);
     std::vector<QString> codes;
     for (int r = 1; r < grid.Rows(); ++r)
         codes.push_back(grid.TextMatrix(r, 1).value_or(QString()));
@@ -126,6 +143,9 @@ TEST_F(NB4600PanesTest, HandKeyRepeaterNodeZoneAndEquationPanes)
 
     ShowGas(QStringLiteral("ZONES"), QStringLiteral("ZONES"), 1);
     ui::FlexGrid& zones = *m_main->MSFGridZoneDetail;
+    EXPECT_EQ(zones.FormatString(),
+        QStringLiteral("^分区 ID|^前景颜色    |^背景颜色    |<描述                           |^ 示例             "));
+    EXPECT_EQ(Widths(zones), (std::vector<int> { 800, 1500, 1500, 3500, 3500 }));
     ASSERT_EQ(zones.Rows(), 4);
     EXPECT_EQ(zones.TextMatrix(2, 3).value_or(QString()), QStringLiteral("一楼"));
 
@@ -133,6 +153,8 @@ TEST_F(NB4600PanesTest, HandKeyRepeaterNodeZoneAndEquationPanes)
     ui::FlexGrid& equations = *m_main->MSFEquationDetail;
     EXPECT_EQ(ModPublic::g_curContainer, QStringLiteral("EQUATIONS"));
     ASSERT_EQ(equations.Rows(), 4); // two equations and the empty row
+    EXPECT_EQ(m_main->MSFGridEquationInfor->FormatString(), QStringLiteral("    |^设备         |^关系              "));
+    EXPECT_EQ(m_main->MSFGridEquationInforRight->FormatString(), QStringLiteral("    |^设备         |^延时              "));
     EXPECT_EQ(equations.TextMatrix(1, 0).value_or(QString()), QStringLiteral("1"));
     EXPECT_EQ(equations.TextMatrix(2, 0).value_or(QString()), QStringLiteral("7"));
     EXPECT_EQ(equations.TextMatrix(2, 3).value_or(QString()), QStringLiteral("40100403"));

@@ -44,6 +44,7 @@ FamilyCommandRules Va310CommandRules::Make()
             + QStringLiteral("与在第") + QString::number(b.onecode()) + QStringLiteral("行的设备相同");
     };
     r.checkCorrectText = QStringLiteral("检测正常");
+    r.deviceRefreshQuestion = QStringLiteral("确定吗?");
     r.saveChecksSharedHandKeys = true;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
@@ -83,6 +84,7 @@ FamilyCommandRules Va310CommandRules::Make()
     r.tooManyZonesText = QStringLiteral("最大分区数是255");
     r.zoneCompareAll = true;
     r.startZoneNotNumberText = QStringLiteral("提示");
+    r.loopDefaultName = QStringLiteral("Loop ");
     r.typeForStandard = &Va310CommandRules::TypeForStandard;
     // A controller switched to the newer standard gets its multi-line panel before it is written.
     r.beforeControllerSave = [](ClsControlInfoDriver& driver) {

@@ -41,7 +41,7 @@ bool ShortLoop(const QString& loopCell)
 }
 
 // The equation is read afresh from the panel when the controller has reported normal equations; a
-// read that fails leaves the list's text as it was.
+// read that fails, or a link that does not open, leaves the list's text as it was.
 void ReadEquationFromPanel(ClsEquationInfo& equation, int number)
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
@@ -52,7 +52,10 @@ void ReadEquationFromPanel(ClsEquationInfo& equation, int number)
         return;
     read->SetEquationID(number);
     read->SetControllerID(controller->ControllerID());
-    CommandLink::Open();
+    // A link that does not open reads nothing (the client has said why): the dialog shows the list's
+    // text.
+    if (!CommandLink::Open())
+        return;
     bool ok = false;
     {
         const CurrentPanelContext link;

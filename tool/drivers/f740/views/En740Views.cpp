@@ -21,7 +21,7 @@ void En740Views::ShowControllerPage()
 
 void En740Views::ShowZoneGrid()
 {
-    ZoneGridView::Show(m_driver);
+    ZoneGridView::Show(m_driver, En740ViewRules::Get());
 }
 
 void En740Views::ShowHandKeyGrid()

@@ -135,7 +135,6 @@ FamilyCommandRules Make()
     r.beforeControllerSave = {};
     r.multiKzPanel = {};
     r.zoneCompareAll = false;
-    r.loopDefaultName = QStringLiteral("Loop ");
     r.maxZones = 256;
     r.tooManyZonesText = QStringLiteral("最大分区数是255");
     r.catalogue = DeviceCatalogue::Gas;

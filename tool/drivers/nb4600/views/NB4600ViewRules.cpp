@@ -14,6 +14,8 @@ FamilyViewRules Make()
     rules.handKeyCells = { true, {} };
     // The keys' descriptions are on show.
     rules.handKeyWidths = { 500, 1100, 2000, 1100, 4000 };
+    // The type column is wider than the 310's.
+    rules.loopWidths = { 640, 1000, 600, 1500, 2000, 1000, 2000, 1100 };
     rules.loopCells = { true, {} };
     rules.loopPicker = { true, {} };
     rules.zoneCells = { true, {} };

@@ -221,10 +221,11 @@ TEST_F(Va310ViewsTest, DeviceGridShowsALoopAndAZone)
     Show(3, "DEVICES", "LOOP", 1);
     const ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
     EXPECT_EQ(m_main->CurrentContainer(), m_main->PicDevicesContainer);
-    EXPECT_EQ(grid.FormatString(),
-        QStringLiteral("^一次码|^设备编码|^回路|^      分区       |^设备类型         |^属性    "
-                       "|<描述                    |^手动键"));
-    EXPECT_EQ(Widths(grid), (std::vector<int> { 600, 1000, 600, 1500, 1800, 1000, 2000, 1100 }));
+    const QString format = QStringLiteral("^一次码|^设备编码|^回路|^      分区       |^设备类型         |^属性    "
+                                          "|<描述                    |^手动键");
+    const std::vector<int> widths { 640, 1000, 600, 1500, 1800, 1000, 2000, 1100 };
+    EXPECT_EQ(grid.FormatString(), format);
+    EXPECT_EQ(Widths(grid), widths);
     ASSERT_EQ(grid.Rows(), 3);
     EXPECT_EQ(Cell(grid, 1, 0), QStringLiteral("1"));
     EXPECT_EQ(Cell(grid, 1, 3), QStringLiteral("005-一楼"));
@@ -245,8 +246,10 @@ TEST_F(Va310ViewsTest, DeviceGridShowsALoopAndAZone)
             EXPECT_FALSE(picker.ItemText(i).startsWith(QString::fromLatin1(left)))
                 << picker.ItemText(i).toStdString();
 
-    // A zone: its registered devices from every loop of this controller.
+    // A zone: its registered devices from every loop of this controller, in the loop view's layout.
     Show(3, "ZONE", "ZONE", 5);
+    EXPECT_EQ(grid.FormatString(), format);
+    EXPECT_EQ(Widths(grid), widths);
     ASSERT_EQ(grid.Rows(), 3);
     EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("501001"));
     EXPECT_EQ(Cell(grid, 2, 1), QStringLiteral("502009"));
@@ -264,6 +267,10 @@ TEST_F(Va310ViewsTest, EquationPageListsTheOneList)
     const ui::FlexGrid& grid = *m_main->MSFEquationDetail;
     EXPECT_EQ(m_main->CurrentContainer(), m_main->PicEquationContainer);
     EXPECT_EQ(driver->EquationsRef(), list); // not exchanged for a normal or gas list
+    EXPECT_EQ(m_main->MSFGridEquationInfor->FormatString(), QStringLiteral("    |^设备         |^关系              "));
+    EXPECT_EQ(m_main->MSFGridEquationInforRight->FormatString(), QStringLiteral("    |^设备         |^延时              "));
+    for (ui::FlexGrid* editor : { m_main->MSFGridEquationInfor, m_main->MSFGridEquationInforRight })
+        EXPECT_EQ(Widths(*editor), (std::vector<int> { 500, 1500, 1000 }));
     ASSERT_EQ(grid.Rows(), 4);
     EXPECT_EQ(Cell(grid, 1, 0), QStringLiteral("1"));
     EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("=x"));
@@ -274,6 +281,11 @@ TEST_F(Va310ViewsTest, EquationPageListsTheOneList)
     EXPECT_FALSE(m_main->TLBEquationDetail->ButtonVisible(1));
     EXPECT_FALSE(m_main->TLBEquationDetail->ButtonVisible(3));
     EXPECT_TRUE(m_main->TLBEquationDetail->ButtonVisible(2));
+
+    // A controller without equations: the list's own header.
+    Show(4, "EQUATIONS", "EQUATIONS", 4);
+    ASSERT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.FormatString(), QStringLiteral("^ID   |^设备       |^R  |^设备       "));
 }
 
 TEST_F(Va310ViewsTest, ZoneGridListsTheZones)
@@ -281,6 +293,9 @@ TEST_F(Va310ViewsTest, ZoneGridListsTheZones)
     Show(3, "ZONES", "ZONES", 3);
     const ui::FlexGrid& grid = *m_main->MSFGridZoneDetail;
     EXPECT_EQ(m_main->CurrentContainer(), m_main->PicZonesContainer);
+    EXPECT_EQ(grid.FormatString(),
+        QStringLiteral("^分区 ID|^前景颜色    |^背景颜色    |<描述                           |^ 示例             "));
+    EXPECT_EQ(Widths(grid), (std::vector<int> { 800, 1500, 1500, 3500, 3500 }));
     ASSERT_EQ(grid.Rows(), 3);
     EXPECT_EQ(Cell(grid, 2, 0), QStringLiteral("5"));
     EXPECT_EQ(Cell(grid, 2, 1), QStringLiteral("255"));

@@ -135,3 +135,22 @@ TEST_F(Ch4600EquationDialogE2eTest, ReportedEquationsAreReadAfreshBeforeTheDialo
     EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("0101020305"));
     EXPECT_EQ(grid.TextMatrix(1, 0), QStringLiteral("1"));
 }
+
+// A link that does not open: only the client's box; nothing is read or asked, and the dialog shows the
+// project's text.
+TEST_F(Ch4600EquationDialogE2eTest, ALinkThatDoesNotOpenReadsNothingBeforeTheDialog)
+{
+    ui::FlexGrid& grid = ShowList();
+    m_driver->SetTotalEquNormal(2);
+    const QString before = (*m_driver->Equations().Item(NumberKey(2)))->Content();
+    ModPublic::g_nComPort = 2; // leads nowhere
+    FrmMsgBox::Unload();
+    m_prompter->answerMsgBox(QStringLiteral("串口打开失败，请检查！"), prompter::vbOK);
+    ASSERT_TRUE(userinput::DoubleClickCell(grid, 2, 0));
+    ModPublic::g_nComPort = kPort;
+    EXPECT_EQ(m_prompter->shownTexts(), QStringList { QStringLiteral("串口打开失败，请检查！") });
+    EXPECT_TRUE(FrmMsgBox::Text().isEmpty()) << FrmMsgBox::Text().toStdString();
+    ASSERT_EQ(m_shown.size(), 1);
+    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->Content(), before);
+    EXPECT_TRUE(m_line.WithPanel([](panelsim::SimPanel& p) { return p.Received().empty(); }));
+}
