@@ -3,6 +3,7 @@
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
+#include "CodePairing.h"
 #include "CommandDisplay.h"
 #include "DevicePane.h"
 #include "Prompter.h"
@@ -17,13 +18,9 @@ QString StandardQuestion(const ClsDevInfo& a, const ClsDevInfo& b)
         + QString::number(b.onecode()) + QStringLiteral("行的设备相同，继续吗?");
 }
 
-bool SameCodeOncePerPair(const ClsDevInfo& a, const ClsDevInfo& b)
+bool OncePerPair(const ClsDevInfo& a, const ClsDevInfo& b)
 {
-    if (b.DeviceNumber() != a.DeviceNumber() || b.DeviceType() != a.DeviceType())
-        return false;
-    if (b.LoopNumber() == a.LoopNumber())
-        return b.onecode() > a.onecode();
-    return true;
+    return b.LoopNumber() != a.LoopNumber() || b.onecode() > a.onecode();
 }
 } // namespace
 
@@ -32,7 +29,8 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
 {
     using namespace DevicePane;
     const auto isDuplicate = [&rules, style](const ClsDevInfo& a, const ClsDevInfo& b) {
-        return rules.isDuplicate ? rules.isDuplicate(a, b, style) : SameCodeOncePerPair(a, b);
+        return CodePairing::Pairs(CodePairing::Of(a), CodePairing::Of(b))
+            && (rules.reportsPair ? rules.reportsPair(a, b, style) : OncePerPair(a, b));
     };
     using Question = FamilyCommandRules::DuplicateQuestion;
     const Question question = rules.duplicateQuestion;

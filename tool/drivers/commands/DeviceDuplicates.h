@@ -1,9 +1,9 @@
 // The duplicate device-code check of the device pane, shared by the pane's "check" and "save": every
-// device A of the loop on show against every device B of the controller; B is a duplicate of A by the
-// family's rule (FamilyCommandRules::isDuplicate; by default code and type equal and, within A's own
-// loop, B's address the higher one: each pair of the loop once, A never against itself). For each
-// duplicate the grid row of B is marked (when B is
-// in the loop on show) and the user is asked
+// device A of the loop on show against every device B of the controller; B is a duplicate of A when
+// the two pair by code (CodePairing: two different devices with the same code and type, neither at the
+// free code) and the family's check reports that pair (FamilyCommandRules::reportsPair; by default
+// each pair of the loop once, B's address the higher one). For each duplicate the grid row of B is
+// marked (when B is in the loop on show) and the user is asked
 //   "在回路" A.loop "中第" A.onecode "行的设备:" A.code "与在回路" B.loop "中第" B.onecode
 //   "行的设备相同，继续吗?"
 // Progress and status ("正在 检查 设备:i/max") for every tenth device of the loop; the message loop

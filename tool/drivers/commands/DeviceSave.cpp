@@ -4,6 +4,7 @@
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
+#include "CodePairing.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
 #include "DeviceDuplicates.h"
@@ -17,7 +18,6 @@ namespace
 {
 const QString kSaveWord = QStringLiteral("保存");
 const QString kKeyLabel = QStringLiteral(" 手动键:");
-const QString kNoDevice = QStringLiteral("000000");
 constexpr int kReleasedKeyType = 3;
 constexpr int kNew = 1;
 constexpr int kModified = 2;
@@ -139,8 +139,6 @@ void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& devi
             continue;
         key.SetDeviceNumber(device.DeviceNumber());
         key.SetDevtype(device.DeviceType());
-        if (key.Description().isEmpty() && !device.Description().isEmpty())
-            key.SetDescription(device.Description());
         EditedRecords::MarkModified(key);
         key.Save();
     }
@@ -155,10 +153,11 @@ void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& dev
             if (!panel)
                 continue;
             for (const auto& key : *panel) {
-                if (!key || key->DeviceNumber() != device.DeviceNumber()
+                // A device at the free code names no key.
+                if (!key || !CodePairing::Binds(device.DeviceNumber(), key->DeviceNumber())
                     || key->Devtype() != device.DeviceType())
                     continue;
-                key->SetDeviceNumber(kNoDevice);
+                key->SetDeviceNumber(CodePairing::kFreeCode);
                 key->SetDevtype(kReleasedKeyType);
                 if (key->ModifyFlag() != kNew) {
                     EditedRecords::MarkModified(*key);

@@ -14,6 +14,7 @@
 #include "Prompter.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -102,9 +103,11 @@ bool EquationListPane::WriteLists(ClsControlInfo& controller, const EquationRule
     bool ok = transaction.Began()
         && db.Execute(
             kDeleteEquations, { static_cast<int>(controller.ControllerID()) }, transaction.ErrorSink());
+    // The two-list families store the list an equation stands in as its type; a one-list family's
+    // equations keep each its own.
     struct Pass {
         EquationList* list;
-        int type;
+        std::optional<int> type;
         QString label;
     };
     std::vector<Pass> passes;
@@ -114,7 +117,7 @@ bool EquationListPane::WriteLists(ClsControlInfo& controller, const EquationRule
             { &controller.GasEquations(), ClsEquationInfo::kGasEquation, QStringLiteral(" 气体联动公式:") } };
     else
         passes
-            = { { &controller.Equations(), ClsEquationInfo::kNormalEquation, QStringLiteral(" 联动公式:") } };
+            = { { &controller.Equations(), std::nullopt, QStringLiteral(" 联动公式:") } };
     for (const auto& [list, type, label] : passes) {
         if (!ok || list->Count() == 0)
             continue;
@@ -124,7 +127,8 @@ bool EquationListPane::WriteLists(ClsControlInfo& controller, const EquationRule
             if (!equation)
                 continue;
             equation->SetModifyFlag(RecordState::kNew);
-            equation->SetEquationType(type);
+            if (type)
+                equation->SetEquationType(*type);
             // A failed write has reported itself; the transaction then takes nothing.
             if (!equation->Save()) {
                 ok = false;

@@ -101,9 +101,10 @@ struct FamilyCommandRules {
 
     // Duplicate device codes ("check" and the first pass of "save").
     enum class DuplicateUse { Check, Save };
-    // Whether `b` is reported as a duplicate of `a` (a: a device of the loop on show, b: any device
-    // of the controller); empty: same code and type, within a's loop only when b's address is higher.
-    std::function<bool(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> isDuplicate;
+    // Which pairs by code (CodePairing: two different devices with the same code and type, neither at
+    // the free code) the check reports (a: a device of the loop on show, b: any device of the
+    // controller); empty: each pair once, within a's loop when b's address is the higher.
+    std::function<bool(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> reportsPair;
     // How a duplicate is put to the user.
     enum class DuplicateQuestion {
         // Yes/No/Cancel within the loop (check) or always (save); Cancel goes on like Yes, and in a

@@ -7,6 +7,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
+#include "CodePairing.h"
 #include "CurrentPanelContext.h"
 #include "DatabaseTransaction.h"
 #include "DriverHost.h"
@@ -253,9 +254,10 @@ void HandKeyCommands::save()
                     continue;
                 const bool bound = device->traycode() == key->KeyNum() && device->traynum() == key->panelnum()
                     && device->trayroad() == key->loopnum();
-                // The key holds the type in the family's key form (the TS4600's: the panel's code).
+                // The key holds the type in the family's key form (the TS4600's: the panel's code). A key
+                // at the free code names no device: it binds none, and a device bound to it is released.
                 const DriverShape& shape = m_driver.Shape();
-                const bool same = device->DeviceNumber() == key->DeviceNumber()
+                const bool same = CodePairing::Binds(key->DeviceNumber(), device->DeviceNumber())
                     && shape.KeyType(device->DeviceType()) == shape.KeyType(key->Devtype());
                 if (bound && !same) {
                     Unbind(*device);

@@ -9,6 +9,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
+#include "CodePairing.h"
 #include "CurrentPanelContext.h"
 #include "DriverHost.h"
 #include "FlexGrid.h"
@@ -29,7 +30,6 @@ namespace
 {
 const QString kTitle = QStringLiteral("提示");
 const QString kSure = QStringLiteral("确定吗?");
-const QString kNoDevice = QStringLiteral("000000");
 const QString kUndefined = QStringLiteral("未定义");
 const QString kKindLabel = QStringLiteral(" 多线制:");
 const QString kSaveLabel = QStringLiteral(" 多线制设备:");
@@ -50,12 +50,6 @@ std::shared_ptr<MultiKzPanel> PanelAt(ClsLoopInfo& loop, int position)
     MultiKzPanels* panels = loop.MultiKzs();
     const std::shared_ptr<MultiKzPanel>* panel = panels ? panels->Item(position) : nullptr;
     return panel ? *panel : nullptr;
-}
-
-// The number and type as the check compares them: the number followed by the type in decimal.
-QString Identity(const QString& number, int type)
-{
-    return number + QString::number(type);
 }
 
 // The catalogue entry of a point's type; a type the catalogue lacks becomes 0 first.
@@ -143,13 +137,12 @@ bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
                 + QStringLiteral("中第") + QString::number(a->PanelNo()) + QStringLiteral("号盘第")
                 + QString::number(a->KeyNo()) + QStringLiteral("号设备:") + a->MultiKzNumber()
                 + QStringLiteral("与在回路");
-            const bool controlsDevice = a->MultiKzNumber() != kNoDevice;
-            const QString identity = Identity(a->MultiKzNumber(), a->MultiKzType());
+            const CodePairing::Point pa = CodePairing::Of(*a);
             for (const auto& l : m_driver.loops()) {
                 if (!l)
                     continue;
                 for (const auto& d : l->Devices()) {
-                    if (!d || !controlsDevice || identity != Identity(d->DeviceNumber(), d->DeviceType()))
+                    if (!d || !CodePairing::Pairs(pa, CodePairing::Of(*d)))
                         continue;
                     if (!ask(head + QString::number(d->LoopNumber()) + QStringLiteral("中第")
                             + QString::number(d->onecode()) + QStringLiteral("行的总线设备相同，继续吗?")))
@@ -162,12 +155,7 @@ bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
                     if (!q)
                         continue;
                     for (const auto& b : *q) {
-                        if (!b || !controlsDevice
-                            || identity != Identity(b->MultiKzNumber(), b->MultiKzType()))
-                            continue;
-                        // The point itself is the one at the same loop, panel and key.
-                        if (b->KeyNo() == a->KeyNo() && b->PanelNo() == a->PanelNo()
-                            && b->LoopNumber() == a->LoopNumber())
+                        if (!b || !CodePairing::Pairs(pa, CodePairing::Of(*b)))
                             continue;
                         if (!ask(head + QString::number(b->LoopNumber()) + QStringLiteral("中第")
                                 + QString::number(b->PanelNo()) + QStringLiteral("号盘第")
@@ -214,20 +202,20 @@ bool MultiKzCommands::CheckPanel(MultiKzCollection& panel, bool bSave)
     };
     for (const auto& a : panel) {
         ++n;
-        if (!a || a->MultiKzNumber() == kNoDevice)
+        if (!a || CodePairing::IsFree(a->MultiKzNumber()))
             continue;
-        const QString identity = Identity(a->MultiKzNumber(), a->MultiKzType());
+        const CodePairing::Point pa = CodePairing::Of(*a);
         for (const auto& l : m_driver.loops()) {
             if (!l)
                 continue;
             for (const auto& d : l->Devices())
-                if (d && identity == Identity(d->DeviceNumber(), d->DeviceType())
-                    && rules.multiKzDeviceQuestion && !ask(rules.multiKzDeviceQuestion(*a, *d)))
+                if (d && CodePairing::Pairs(pa, CodePairing::Of(*d)) && rules.multiKzDeviceQuestion
+                    && !ask(rules.multiKzDeviceQuestion(*a, *d)))
                     return false;
         }
         for (const auto& b : panel)
-            if (b && b->KeyNo() != a->KeyNo() && identity == Identity(b->MultiKzNumber(), b->MultiKzType())
-                && rules.multiKzPointQuestion && !ask(rules.multiKzPointQuestion(*a, *b)))
+            if (b && CodePairing::Pairs(pa, CodePairing::Of(*b)) && rules.multiKzPointQuestion
+                && !ask(rules.multiKzPointQuestion(*a, *b)))
                 return false;
         CommandDisplay::SetProgressValue(n);
     }

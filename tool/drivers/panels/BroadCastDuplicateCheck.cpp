@@ -2,21 +2,20 @@
 
 #include "ClsBroadCast.h"
 #include "ClsLoopInfo.h"
+#include "CodePairing.h"
 
 namespace
 {
-const QString kNoDevice = QStringLiteral("000000");
-
 BroadCastDuplicateCheck::KeyRef RefOf(const ClsBroadCast& key)
 {
     return { key.LoopNumber(), key.PanelNo(), key.KeyNo(), key.BroadCastNumber() };
 }
+
 } // namespace
 
 bool BroadCastDuplicateCheck::IsDuplicate(const ClsBroadCast& a, const ClsBroadCast& b)
 {
-    return a.BroadCastNumber() != kNoDevice && b.BroadCastNumber() == a.BroadCastNumber()
-        && (a.KeyNo() != b.KeyNo() || a.PanelNo() != b.PanelNo());
+    return CodePairing::Pairs(CodePairing::Of(a), CodePairing::Of(b));
 }
 
 BroadCastDuplicateCheck::Outcome BroadCastDuplicateCheck::Run(

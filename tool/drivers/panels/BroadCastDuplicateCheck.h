@@ -1,9 +1,9 @@
 // The duplicate check of the broadcast and telephone panels: every key of every panel of one loop is
 // compared with every key of every panel of every loop of the controller (the key itself included).
-// Two keys are a duplicate when the first holds a device code other than "000000", the second holds
-// the same code, and they differ in key number or panel number. Loop number and key type are not
-// compared: the same code at the same panel and key of two loops is no duplicate, a broadcast and a
-// telephone key sharing a code are. A pair within the loop is met from both sides.
+// Two keys are a duplicate when they pair by code (CodePairing): two different keys that hold the same
+// code other than "000000", whatever their loop, panel and key number. The key type is not compared:
+// a broadcast and a telephone key sharing a code are a duplicate. A pair within the loop is met from
+// both sides.
 //
 // The walk itself is pure: the caller answers each duplicate (go on or stop) and shows the progress.
 #pragma once

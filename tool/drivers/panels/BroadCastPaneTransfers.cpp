@@ -15,7 +15,6 @@
 #include "RowTransferLoop.h"
 #include "TransferButton.h"
 
-#include <map>
 #include <memory>
 
 namespace
@@ -88,8 +87,8 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
     }
     const CurrentPanelContext link;
     const RowTransfer::Mode mode = command.mode;
-    // Upload: the readings of the walk, in row order, applied when the walk has come to its end.
-    std::vector<PanelReading> readings;
+    // Upload: each key takes its reading as soon as it has been read, so that a cancel or a failure
+    // later in the walk keeps the keys read before it.
     PanelReading pending;
 
     RowTransfer::Policy<ClsBroadCast> p;
@@ -127,7 +126,7 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
         if (pending.key != &key)
             return;
         pending.row = row;
-        readings.push_back(pending);
+        ApplyReading(grid, cols, pending);
         pending = {};
     };
     p.compare = [&link](ClsBroadCast& key) {
@@ -148,9 +147,6 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
     const RowTransfer::Result result = RowTransfer::Run(grid, command.op, mode, p);
     if (result.cancelled || result.declined || result.linkFailed)
         return;
-    for (const PanelReading& reading : readings)
-        if (reading.key)
-            ApplyReading(grid, cols, reading);
     // The selected-rows form shows the pane again (refused while the command still runs).
     if (mode == RowTransfer::Mode::SelectedRows)
         if (DriverHost* main = DriverHost::Current())

@@ -20,10 +20,18 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& 
         = records.NewBroadCastPanel(controllerId, loopNumber, panelNo, ClsBroadCast::kBroadcastType);
     int done = 0;
     int failed = 0;
+    int read = 0;
     std::vector<ClsBroadCast*> unread;
+    bool cancelled = false;
     for (const auto& key : *panel) {
-        if (key->Upload(link)) {
+        if (cancelled) {
+            unread.push_back(key.get());
+            continue;
+        }
+        // A reply that came with a cancel was not taken: the key counts as not read.
+        if (key->Upload(link) && !ModPublic::g_bCancel) {
             ++done;
+            ++read;
             if (onKeyRead)
                 onKeyRead(done);
         } else {
@@ -34,9 +42,12 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& 
                 return nullptr;
             ++done;
         }
-        // A cancel ends the read; the keys read so far are not kept.
-        if (ModPublic::g_bCancel)
-            return nullptr;
+        // A cancel ends the read and keeps the keys read before it; the keys after it stay unread.
+        if (ModPublic::g_bCancel) {
+            if (read == 0)
+                return nullptr;
+            cancelled = true;
+        }
     }
     // The panel's kind is that of its first key; a key that could not be read takes it now, so that
     // the panel is whole when its pane first shows it.

@@ -3,8 +3,8 @@
 // number, panel number, loop number, new).
 // A key that uploads takes the panel's device code and type; a key that does not keeps its creation
 // values but for its type, which is the panel's kind (its first key's type: broadcast or telephone). When the
-// first three keys all fail, or a cancel is requested, the panel is abandoned: the project never sees a
-// half-read panel (the caller adds a panel only when it is complete).
+// first three keys all fail the panel is abandoned. A cancel ends the read: the panel is kept with the
+// keys read before it (the rest unread), or abandoned when no key had been read.
 #pragma once
 
 #include "FamilyRecords.h"

@@ -50,6 +50,23 @@ namespace
         EXPECT_EQ(grid.Row(), 5);
     }
 
+    // Devices still at the free code name no device: two of them are no duplicate.
+    TEST_F(En740DeviceCheckTest, DevicesAtTheFreeCodeAreNoDuplicate)
+    {
+        Load();
+        ShowLoop(1);
+        for (int a : { 5, 6 }) {
+            DeviceOf(1, a).SetDeviceNumber(QStringLiteral("000000"));
+            DeviceOf(1, a).SetDeviceType(3);
+        }
+        DeviceOf(2, 3).SetDeviceNumber(QStringLiteral("000000"));
+        DeviceOf(2, 3).SetDeviceType(3);
+        m_prompter->answerMsgBox(kCheckOk, prompter::vbOK);
+        Click(QStringLiteral("check"), kDetail);
+        ASSERT_EQ(m_prompter->shown().size(), 1u);
+        EXPECT_EQ(m_prompter->shown()[0].text, kCheckOk);
+    }
+
     TEST_F(En740DeviceCheckTest, DuplicateInAnotherLoopAsksYesNoAndMarksNoRowOfThisGrid)
     {
         Load();

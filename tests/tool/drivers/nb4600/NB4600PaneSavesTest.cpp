@@ -255,3 +255,16 @@ TEST_F(NB4600PaneSavesTest, EquationEditorLimitAndAdd)
     EXPECT_EQ(list.TextMatrix(3, 0).value_or(QString()), QStringLiteral("3"));
     EXPECT_TRUE(ModPublic::g_bModified);
 }
+
+// The equation list's "save" writes each equation with its own type: a gas equation stays a gas one.
+TEST_F(NB4600PaneSavesTest, EquationListSaveKeepsEachEquationsType)
+{
+    StartGas();
+    ShowGas(QStringLiteral("EQUATIONS"), QStringLiteral("EQUATIONS"), 1);
+    ASSERT_EQ(Gas()->Equations().Count(), 2);
+    (*Gas()->Equations().Item(2))->SetEquationType(1);
+    Click(m_main->TLBEquationDetail, "save");
+    const QString type = QStringLiteral("select * from equationinfo where controllerid = 1 and EquationID = ?");
+    EXPECT_EQ(Stored(type, QStringLiteral("EquationType"), { 7 }), QStringLiteral("1"));
+    EXPECT_EQ(Stored(type, QStringLiteral("EquationType"), { 1 }), QStringLiteral("0"));
+}

@@ -32,12 +32,8 @@ FamilyCommandRules Va310CommandRules::Make()
     r.deviceTransfers.successAll = QStringLiteral("  设备成功");
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::SendAll;
     r.deviceTransferSteps = Va310HandKeySteps::DeviceTransferSteps;
-    // Duplicates within the loop on show, each pair from both sides; the check reports them in OK
-    // boxes.
-    r.isDuplicate = [](const ClsDevInfo& a, const ClsDevInfo& b, FamilyCommandRules::DuplicateUse) {
-        return a.LoopNumber() == b.LoopNumber() && a.onecode() != b.onecode()
-            && a.DeviceNumber() == b.DeviceNumber() && a.DeviceType() == b.DeviceType();
-    };
+    // Every pair by code, from both sides; the check reports them in OK boxes.
+    r.reportsPair = [](const ClsDevInfo&, const ClsDevInfo&, FamilyCommandRules::DuplicateUse) { return true; };
     r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::ReportInCheck;
     r.duplicateText = [](const ClsDevInfo& a, const ClsDevInfo& b, FamilyCommandRules::DuplicateUse) {
         return QStringLiteral("在第 ") + QString::number(a.onecode()) + QStringLiteral("行的设备 ") + a.DeviceNumber()

@@ -6,6 +6,7 @@
 #include "ClsDevType.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
+#include "CodePairing.h"
 #include "CommandDisplay.h"
 #include "CurrentPanelContext.h"
 #include "DatabaseTransaction.h"
@@ -141,10 +142,10 @@ std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfoDriver& driver)
 bool AddressCheck(ClsControlInfoDriver& driver)
 {
     for (const auto& a : driver.handkeys()) {
-        if (!a || a->DevAddress() <= 0)
+        if (!a)
             continue;
         for (const auto& b : driver.handkeys()) {
-            if (!b || b->DevAddress() <= 0 || b->DevAddress() != a->DevAddress() || b->KeyNum() == a->KeyNum())
+            if (!b || !CodePairing::Pairs(CodePairing::Of(*a), CodePairing::Of(*b)))
                 continue;
             prompter::MsgBox(QStringLiteral("手动键:") + QString::number(a->KeyNum()) + QStringLiteral(" 与手动键:")
                     + QString::number(b->KeyNum()) + QStringLiteral(" 的一次码重复，一次码为：")

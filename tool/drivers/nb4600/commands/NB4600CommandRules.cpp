@@ -21,15 +21,13 @@ using R = FamilyCommandRules;
 constexpr int kSlotsPerLoop = 242;
 const QString kNoDevice = QStringLiteral("000000");
 
-// Check: a device of a zone (zone 0 included) against a device of another address in a zone above 0
-// with the same code and type. Save: two devices in zones above 0 with the same code and type, each
-// pair of one loop once.
-bool IsDuplicate(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse use)
+// Of the devices pairing by code, the check reports a device of a zone (zone 0 included) against a
+// device in a zone above 0; the save two devices in zones above 0, each pair of one loop once.
+bool ReportsPair(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse use)
 {
-    const bool same = a.DeviceNumber() == b.DeviceNumber() && a.DeviceType() == b.DeviceType();
     if (use == R::DuplicateUse::Check)
-        return a.ZoneNumber() >= 0 && b.ZoneNumber() > 0 && a.onecode() != b.onecode() && same;
-    if (a.ZoneNumber() <= 0 || b.ZoneNumber() <= 0 || !same)
+        return a.ZoneNumber() >= 0 && b.ZoneNumber() > 0;
+    if (a.ZoneNumber() <= 0 || b.ZoneNumber() <= 0)
         return false;
     return a.LoopNumber() != b.LoopNumber() || b.onecode() > a.onecode();
 }
@@ -119,7 +117,7 @@ FamilyCommandRules Make()
     r.handKeyTransfers.askDownload = false;
     r.equationTransfers.askDownload = false;
     // Duplicate codes across the controller's loops, zones above 0 only in the save.
-    r.isDuplicate = IsDuplicate;
+    r.reportsPair = ReportsPair;
     r.duplicateText = DuplicateText;
     r.duplicateQuestion = R::DuplicateQuestion::ReportInCheck;
     r.checkAsksSharedHandKeys = true;

@@ -122,9 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DuplicateScanTest,
         // Within the loop a pair is met from both sides.
         ScanCase { "SameLoopTwoPanels", { { 1, 1, 3, "123456" }, { 1, 2, 5, "123456" } }, 1,
             { kQ13_25, kQ25_13 }, BroadCastDuplicateCheck::Outcome::Reported },
-        // Same panel and key in two loops: the loop number is not compared.
-        ScanCase { "SameAddressTwoLoops", { { 1, 1, 3, "123456" }, { 2, 1, 3, "123456" } }, 1, {},
-            BroadCastDuplicateCheck::Outcome::NoDuplicate },
+        // Same panel and key in two loops: two keys holding one code, whatever their place.
+        ScanCase { "SameAddressTwoLoops", { { 1, 1, 3, "123456" }, { 2, 1, 3, "123456" } }, 1,
+            { QStringLiteral(
+                "在回路1中第1号盘第3号设备:123456与在回路2中第1号盘第3号设备:123456设备相同，继续吗?") },
+            BroadCastDuplicateCheck::Outcome::Reported },
         // Another loop's key sharing the code is asked about once, from the checked loop's side.
         ScanCase { "OtherLoop", { { 1, 1, 3, "123456" }, { 2, 2, 5, "123456" } }, 1,
             { QStringLiteral(

@@ -213,7 +213,7 @@ TEST_F(BroadCastPaneFixture, DeleteOfANodeOfTheOtherKindDeletesNothing)
 
 TEST_F(BroadCastPaneFixture, CheckWithoutDuplicatesSaysSo)
 {
-    Load({ { { 1, 1, 3 }, QStringLiteral("123456") }, { { 2, 1, 3 }, QStringLiteral("123456") } });
+    Load({ { { 1, 1, 3 }, QStringLiteral("123456") }, { { 2, 1, 3 }, QStringLiteral("123457") } });
     Show(kTelephone, 1, 2);
     m_prompter->answerMsgBox(QStringLiteral("检测正常"), prompter::vbOK);
     Click(QStringLiteral("check"), kTelephone);

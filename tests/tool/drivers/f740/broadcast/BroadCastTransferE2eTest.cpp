@@ -4,7 +4,9 @@
 // (protocol 150) answers at the other end.
 
 #include "BroadCastPaneFixture.h"
+#include "BroadCastPanelReader.h"
 #include "BroadCastPanes.h"
+#include "CurrentPanelContext.h"
 #include "ClsComm.h"
 #include "ProgressBar.h"
 #include "SimPanelLine.h"
@@ -243,13 +245,16 @@ TEST_F(BroadCastE2eTest, DownloadAnsweredNoTransfersNothing)
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
-TEST_F(BroadCastE2eTest, CancelledUploadLeavesEveryKeyAsItWas)
+// A cancel ends the upload and keeps what was read before it: each key read has taken the panel's
+// code (the project marked modified), the keys after it are as they were.
+TEST_F(BroadCastE2eTest, CancelledUploadKeepsTheKeysReadBeforeIt)
 {
     Load(SomeCodes(1, 1));
     ui::FlexGrid& grid = Show(kBroadCast, 1, 1);
     downloadAll(kBroadCast);
-    for (int key : { 1, 2, 3 })
-        KeyOf(1, 1, key).SetBroadCastNumber(QStringLiteral("55555") + QString::number(key));
+    const auto before = [](int key) { return QStringLiteral("5555") + QString::number(key + 10); };
+    for (int key = 1; key <= kKeys; ++key)
+        KeyOf(1, 1, key).SetBroadCastNumber(before(key));
     FrmMsgBox::Unload();
     ModPublic::g_bModified = false;
 
@@ -258,21 +263,28 @@ TEST_F(BroadCastE2eTest, CancelledUploadLeavesEveryKeyAsItWas)
 
     EXPECT_EQ(Lines().first(), kCancelled);
     EXPECT_FALSE(Lines().join(QLatin1Char('|')).contains(QStringLiteral("成功")));
-    for (int key : { 1, 2, 3 })
-        EXPECT_EQ(KeyOf(1, 1, key).BroadCastNumber(), QStringLiteral("55555") + QString::number(key));
-    EXPECT_FALSE(ModPublic::g_bModified);
+    // The cancel came after at least one key had been read, and before the last; the walk stopped at
+    // the current row.
+    const int stoppedAt = grid.Row();
+    ASSERT_GE(stoppedAt, 2);
+    ASSERT_LT(stoppedAt, kKeys);
+    EXPECT_EQ(KeyOf(1, 1, 1).BroadCastNumber(), QStringLiteral("100001"));
+    EXPECT_EQ(grid.TextMatrix(1, 5).value_or(QString()), QStringLiteral("100001"));
+    EXPECT_EQ(KeyOf(1, 1, 1).ModifyFlag(), RecordState::kModified);
+    for (int key = 2; key < stoppedAt; ++key)
+        EXPECT_EQ(KeyOf(1, 1, key).BroadCastNumber(), kNoDevice) << key;
+    for (int key = stoppedAt; key <= kKeys; ++key)
+        EXPECT_EQ(KeyOf(1, 1, key).BroadCastNumber(), before(key)) << key;
+    EXPECT_TRUE(ModPublic::g_bModified);
     EXPECT_FALSE(ModPublic::g_bCancel);
     EXPECT_FALSE(ModPublic::g_bOperating);
     EXPECT_EQ(m_main->ProgressBar->Value(), 0);
-    // The cancel came after at least one key had been read, and before the last.
-    EXPECT_GE(grid.Row(), 2);
-    EXPECT_LT(grid.Row(), kKeys);
 
     // The next command is not stopped by anything left over.
     FrmMsgBox::Unload();
     Click(QStringLiteral("uploadall"), kBroadCast);
     EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传 消防广播成功") });
-    EXPECT_EQ(KeyOf(1, 1, 1).BroadCastNumber(), QStringLiteral("100001"));
+    EXPECT_EQ(KeyOf(1, 1, 45).BroadCastNumber(), QStringLiteral("100045"));
 }
 
 TEST_F(BroadCastE2eTest, CancelLeftOverFromBeforeDoesNotStopTheNextCommand)
@@ -318,12 +330,37 @@ TEST_F(BroadCastE2eTest, WholeControllerUploadReadsAPanelAndAddsItsNode)
     EXPECT_EQ(loop.BroadCasts().Count(), 1);
     EXPECT_EQ(PanelNode(kBroadCast, 2, 2), nullptr);
 
-    // A cancel abandons the panel being read: the loop is left as it was.
+    // A cancel before any key has been read abandons the panel: the loop is left as it was.
     loop.BroadCasts().Clear();
     ModPublic::g_bCancel = true;
     EXPECT_FALSE(panels.UploadBroadCastPanel(loop, 1));
     EXPECT_EQ(loop.BroadCasts().Count(), 0);
     ModPublic::g_bCancel = false;
+}
+
+// A cancel during a panel's read keeps the keys read before it; the keys after it stay unread.
+TEST_F(BroadCastE2eTest, CancelledPanelReadKeepsTheKeysReadBeforeIt)
+{
+    Load(SomeCodes(2, 1));
+    Show(kBroadCast, 2, 1);
+    downloadAll(kBroadCast);
+    ModPublic::g_objComm->StartComm(kPort, m_driver);
+    const CurrentPanelContext link;
+    constexpr int kCancelAfter = 5;
+    const std::shared_ptr<BroadCastPanel> panel = BroadCastPanelReader::Read(
+        m_driver->Records(), kControllerId, 2, 1, link, [](int keysDone) {
+            if (keysDone == kCancelAfter)
+                ModPublic::g_bCancel = true;
+        });
+    ModPublic::g_bCancel = false;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->Count(), kKeys);
+    EXPECT_EQ((*panel->Item(QStringLiteral("key1")))->BroadCastNumber(), QStringLiteral("100001"));
+    // Key 45 was never read: it keeps the values it was created with.
+    const ClsBroadCast& unread = **panel->Item(QStringLiteral("key45"));
+    EXPECT_EQ(unread.BroadCastNumber(), kNoDevice);
+    EXPECT_EQ(unread.BroadCastType(), ClsBroadCast::kBroadcastType);
+    EXPECT_EQ(unread.ModifyFlag(), RecordState::kNew);
 }
 
 } // namespace

@@ -146,6 +146,16 @@ protected:
         return grid;
     }
 
+    // The hand-key pane of panel node `number` (loop × 10 + panel), as a tree click shows it.
+    void ShowHandKeys(int number)
+    {
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->SetNodeType(QStringLiteral("HANDKEYS"), m_driver, static_cast<std::int16_t>(number));
+        ModPublic::g_curNode = tag;
+        ModPublic::g_curLoop = *m_driver->loops().Item(NumberKey(number / 10));
+        m_driver->SetContainer(QStringLiteral("HANDKEYS"), tag);
+    }
+
     std::shared_ptr<ClsControlInfoEn740> m_driver;
 };
 
@@ -310,6 +320,70 @@ TEST_F(En740PaneCommandsTest, HandKeyPanelDeleteThatFailsKeepsPanelAndBindings)
     EXPECT_EQ(DeviceOf(1, 2).traynum(), 2);
     EXPECT_NE(PanelNode(NodeKind::HandKeys, 12), nullptr);
     EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// ---- hand-key save and the device save's key pass --------------------------------------------------
+
+// Saving a panel of empty keys binds no device: the free code names none, so the unconfigured devices
+// of the loop stay unbound, in memory and in the database.
+TEST_F(En740PaneCommandsTest, HandKeySaveBindsNoDeviceToAnEmptyKey)
+{
+    for (int a : { 4, 5 })
+        Exec(QStringLiteral("insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceNumber, DeviceType, "
+                            "RegisteredFlag, trayroad, traynum, traycode) values (?, 1, ?, '000000', 3, 0, 0, 0, 0)"),
+            { kControllerId, a });
+    m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
+    ShowHandKeys(11);
+    Click(QStringLiteral("save"), QStringLiteral("TLBHandKeyDetail"));
+    for (int a : { 4, 5 }) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(DeviceOf(1, a).traycode(), 0);
+        EXPECT_EQ(DeviceOf(1, a).traynum(), 0);
+        EXPECT_EQ(DeviceOf(1, a).trayroad(), 0);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select * from deviceinfo where controllerid = ? and traycode <> 0"),
+                  { kControllerId }),
+        1); // device 2, bound to key 5 of panel 2 before
+    // A key holding a device's code still takes that device over.
+    ClsKeyInfo& key = **(*LoopOf(1).handkeys().Item(1))->Item(NumberKey(7));
+    key.SetDeviceNumber(QStringLiteral("101003"));
+    key.SetDevtype(2);
+    key.SetModifyFlag(2);
+    ShowHandKeys(11);
+    Click(QStringLiteral("save"), QStringLiteral("TLBHandKeyDetail"));
+    EXPECT_EQ(Value(QStringLiteral("select traycode from deviceinfo where controllerid = ? and onecode = 3"),
+                  QStringLiteral("traycode"), { kControllerId })
+                  .toInt(),
+        7);
+    EXPECT_EQ(DeviceOf(1, 4).traycode(), 0);
+}
+
+// The device save brings a bound key up to date with the device's code and type only (an empty key
+// description stays empty), and a device at the free code releases no key.
+TEST_F(En740PaneCommandsTest, DeviceSaveSyncsTheBoundKeysCodeAndTypeOnly)
+{
+    Exec(QStringLiteral("insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceNumber, DeviceType, "
+                        "RegisteredFlag, Description) values (?, 1, 4, '000000', 5, 0, '')"),
+        { kControllerId });
+    // Key 9 of panel 1: no device, but a type other than the released key's 3.
+    Exec(QStringLiteral("update keyinfo set Devtype = 5 where controllerid = ? and panelnum = 1 and KeyNum = 9"),
+        { kControllerId });
+    m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
+    ClsDevInfo& bound = DeviceOf(1, 2);
+    bound.SetDeviceNumber(QStringLiteral("102002"));
+    bound.SetDescription(QStringLiteral("一楼大厅"));
+    bound.SetModifyFlag(2);
+    ModPublic::g_curLoop = *m_driver->loops().Item(NumberKey(1));
+    auto tag = std::make_shared<ClsNodeType>();
+    tag->SetNodeType(QStringLiteral("LOOP"), m_driver, 1);
+    m_driver->SetContainer(QStringLiteral("DEVICES"), tag);
+    Click(QStringLiteral("save"), QStringLiteral("TLBDevicesDetail"));
+    const QString key = QStringLiteral("select * from keyinfo where controllerid = ? and panelnum = ? and KeyNum = ?");
+    EXPECT_EQ(Value(key, QStringLiteral("DeviceNumber"), { kControllerId, 2, 5 }).toString(),
+        QStringLiteral("102002"));
+    EXPECT_EQ(Value(key, QStringLiteral("Description"), { kControllerId, 2, 5 }).toString(), QString());
+    EXPECT_EQ(Value(key, QStringLiteral("Devtype"), { kControllerId, 1, 9 }).toInt(), 5);
+    EXPECT_EQ((*(*LoopOf(1).handkeys().Item(1))->Item(NumberKey(9)))->Devtype(), 5);
 }
 
 // ---- multi-line check and save -------------------------------------------------------------------
