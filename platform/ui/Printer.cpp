@@ -61,6 +61,14 @@ Printer::~Printer()
         m_painter->end();
 }
 
+void Printer::SetDocName(const QString& name)
+{
+    if (auto* printer = dynamic_cast<QPrinter*>(m_device))
+        printer->setDocName(name);
+    else if (auto* pdf = dynamic_cast<QPdfWriter*>(m_device))
+        pdf->setTitle(name);
+}
+
 bool Printer::SetPaperSize(int code)
 {
     if (code != vbPRPSA4)

@@ -36,6 +36,10 @@ public:
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
 
+    // Whether the job goes anywhere (false: no printer is installed, the texts are only recorded).
+    bool HasDevice() const { return m_device != nullptr; }
+    // The document's name as the print queue shows it; set before the first text is printed.
+    void SetDocName(const QString& name);
     void SetFontSize(double points) { m_fontSize = points; }
     double FontSize() const { return m_fontSize; }
     void SetFontName(const QString& name) { m_fontName = name; }

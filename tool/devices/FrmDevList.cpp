@@ -428,11 +428,9 @@ void FrmDevList::CheckFuzzy_Click()
     CmbDevType->setEnabled(on);
     for (ui::ComboBox* digit : Combo1)
         digit->setEnabled(on);
-    if (on) {
-        ListView1->setEnabled(false);
-        return;
-    }
-    ListView1->setEnabled(State().col < kFirstCodeColumn || broadcastPane());
+    // Without the fuzzy selection the list is where the devices are picked, in every pane: a hand-key
+    // pane opens on the fuzzy selection, and clearing it must leave the user a list to pick from.
+    ListView1->setEnabled(!on);
 }
 
 void FrmDevList::Combo1_Click(int)
@@ -488,6 +486,8 @@ void FrmDevList::CmdOk_Click()
         return;
     if (fuzzy() && CmbDevType->Text().isEmpty()) {
         prompter::MsgBox(QStringLiteral("请选择设备类型"), prompter::vbOKOnly, QStringLiteral("提示"));
+        // The list that lacks the choice takes the focus.
+        CmbDevType->setFocus();
         return;
     }
     rememberFilters();

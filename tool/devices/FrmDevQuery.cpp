@@ -23,8 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QVBoxLayout>
 
 namespace
@@ -64,17 +62,6 @@ ui::ComboBox* NamedCombo(QWidget* parent, const char* name)
 }
 } // namespace
 
-std::function<std::unique_ptr<QPagedPaintDevice>()>& FrmDevQuery::PrintTarget()
-{
-    static std::function<std::unique_ptr<QPagedPaintDevice>()> target = []() -> std::unique_ptr<QPagedPaintDevice> {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return nullptr;
-        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    };
-    return target;
-}
-
 int FrmDevQuery::LastLoop()
 {
     return LastClicked().loop;
@@ -101,6 +88,10 @@ FrmDevQuery* FrmDevQuery::ShowWindow()
     auto* window = new FrmDevQuery;
     Instance() = window;
     window->Form_Load();
+    // It has no owner window, so nothing places it: it opens centred on the main window, as the
+    // program's dialogs do.
+    if (const FrmMain* main = FrmMain::Instance())
+        window->move(main->frameGeometry().center() - window->rect().center());
     window->show();
     return window;
 }
@@ -346,14 +337,13 @@ void FrmDevQuery::CmdPrint_Click()
         rows.push_back({ item->Text(), item->SubItem(1), item->SubItem(2), item->SubItem(3), item->SubItem(4),
             item->SubItem(5) });
     }
-    std::unique_ptr<QPagedPaintDevice> device = PrintTarget() ? PrintTarget()() : nullptr;
-    if (!device) {
+    // The program's one print path: the default printer, or where a scripted run sends the job.
+    ui::Printer printer;
+    if (!printer.HasDevice()) {
         FrmMsgBox::WriteLine(QStringLiteral("设备列表没有打印：没有安装打印机"));
         return;
     }
-    ui::Printer printer(device.get());
-    if (auto* pdf = dynamic_cast<QPrinter*>(device.get()))
-        pdf->setDocName(windowTitle());
+    printer.SetDocName(windowTitle());
     DevQueryPrint::Print(printer, rows);
 }
 

@@ -29,9 +29,6 @@ public:
     static FrmDevQuery* ShowWindow();
     // The loaded window, nullptr when none.
     static FrmDevQuery* Loaded();
-    // Where "打印" prints: the system's default printer (nullptr when none is installed). Tests print
-    // into a PDF writer.
-    static std::function<std::unique_ptr<QPagedPaintDevice>()>& PrintTarget();
     // Loop and address of the row clicked last (kept for the whole run).
     static int LastLoop();
     static int LastOneCode();

@@ -5,8 +5,10 @@
 #include "ModPublic.h"
 #include "ProjectSchema.h"
 #include "Prompter.h"
+#include "SaveDialog.h"
 #include "ShellFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <atomic>
 #include <mdbtools.h>
 #include <mutex>
@@ -47,6 +50,7 @@ const QString kRestoreFilter = QStringLiteral("Database File(*.db;*.mdb)|*.db;*.
 constexpr int kDialogFlags = 12; // read-only box hidden, current folder left unchanged
 const QString kBackupDone = QStringLiteral("数据库备份成功!");
 const QString kRestoreDone = QStringLiteral("数据库已经恢复，项目已从恢复的数据库重新载入!");
+const QString kRestoreKept = QStringLiteral("\n恢复前的项目文件保存在 ");
 const QString kOlderFormatRefused = QStringLiteral("数据库选择错误，选择的是1.5版之前的数据库！");
 const QString kAccessRefused
     = QStringLiteral("数据库选择错误，选择的是Access格式(.mdb)"
@@ -115,16 +119,17 @@ bool accessFileHasTable(const QString& path, const QString& table)
     return found;
 }
 
-// A scratch read-only connection on a file, removed when it goes out of scope.
+// A scratch connection on a file, removed when it goes out of scope. Read-only unless `writable`.
 class ScratchConnection
 {
 public:
-    explicit ScratchConnection(const QString& path)
+    explicit ScratchConnection(const QString& path, bool writable = false)
         : m_name(newConnectionName())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
-        db.setConnectOptions(ClsDatabase::ReadOnlyConnectOptions());
+        db.setConnectOptions(writable ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs)
+                                      : ClsDatabase::ReadOnlyConnectOptions());
         m_open = db.open();
         if (!m_open)
             m_error = errorText(db.lastError());
@@ -154,6 +159,123 @@ bool tableExistsOn(const QSqlDatabase& db, const QString& table)
     q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     q.addBindValue(table);
     return q.exec() && q.next();
+}
+
+// The journal the engine keeps beside a file during a save. One left behind with content is a save that
+// was cut off (the program or the computer stopped): opening the file for writing rolls it back.
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+bool hasJournal(const QString& path)
+{
+    const QFileInfo journal(journalOf(path));
+    return journal.isFile() && journal.size() > 0;
+}
+
+// A name in the backup folder no file has yet: "<stem>.<what>.<date-time>[-n].db".
+QString freeBackupName(const QString& path, const QString& what)
+{
+    const QString stem = ClsDatabase::BackupFolder() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
+        + QLatin1Char('.') + what + QLatin1Char('.')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(journalOf(name)); ++n)
+        name = stem + QStringLiteral("-%1.db").arg(n);
+    return name;
+}
+
+bool copyFile(const QString& from, const QString& to, QString* why)
+{
+    std::error_code ec;
+    if (shell::ReplaceCopy(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), &ec))
+        return true;
+    if (why)
+        *why = QString::fromLocal8Bit(ec.message().c_str());
+    return false;
+}
+
+// Copies a file whose save was cut off, with its journal, into the backup folder as they are; answers
+// the copy's path (empty when it could not be made).
+QString keepInterruptedSave(const QString& path)
+{
+    QDir().mkpath(ClsDatabase::BackupFolder());
+    const QString copy = freeBackupName(path, QStringLiteral("interrupted"));
+    if (copyFile(path, copy, nullptr) && copyFile(journalOf(path), journalOf(copy), nullptr))
+        return copy;
+    QFile::remove(copy);
+    return QString();
+}
+
+// A column of a project table and whether it holds whole numbers.
+struct SchemaColumn {
+    QString name;
+    bool integer = false;
+};
+struct SchemaTable {
+    QString name;
+    std::vector<SchemaColumn> columns;
+};
+
+// The columns every project table has, taken from the schema of a new project (less those the in-place
+// upgrades add).
+const std::vector<SchemaTable>& requiredColumns()
+{
+    static const std::vector<SchemaTable> tables = [] {
+        std::vector<SchemaTable> result;
+        ScratchConnection scratch(QStringLiteral(":memory:"), true);
+        QSqlQuery q(scratch.db());
+        for (const QString& statement : ProjectSchema::CreateStatements())
+            q.exec(statement);
+        const auto upgrades = ProjectSchema::UpgradeColumns();
+        for (const QString& table : ProjectSchema::RequiredTables()) {
+            SchemaTable t { table, {} };
+            q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+            while (q.next()) {
+                const QString column = q.value(1).toString();
+                if (std::find(upgrades.begin(), upgrades.end(), std::pair(table, column)) == upgrades.end())
+                    t.columns.push_back({ column, q.value(2).toString() == QLatin1String("INTEGER") });
+            }
+            result.push_back(std::move(t));
+        }
+        return result;
+    }();
+    return tables;
+}
+
+// The first required column a table of `db` lacks; empty when none.
+QString missingColumn(const QSqlDatabase& db, const SchemaTable& table)
+{
+    QSqlQuery q(db);
+    QStringList present;
+    if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table.name)))
+        while (q.next())
+            present << q.value(1).toString();
+    for (const SchemaColumn& c : table.columns)
+        if (!present.contains(c.name, Qt::CaseInsensitive))
+            return c.name;
+    return QString();
+}
+
+// Reads every row of every project table as the loaders take it: a whole-number column must hold a whole
+// number (or nothing). The first value that would not load is described; empty when all load.
+QString rowThatWouldNotLoad(const QSqlDatabase& db)
+{
+    for (const SchemaTable& table : requiredColumns())
+        for (const SchemaColumn& c : table.columns) {
+            if (!c.integer)
+                continue;
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE typeof(\"%2\") NOT IN ('integer', 'null') "
+                                       "LIMIT 1")
+                         .arg(table.name, c.name)))
+                return QStringLiteral("表 %1 不能读取：%2").arg(table.name, errorText(q.lastError()));
+            if (q.next())
+                return QStringLiteral("表 %1 的列 %2 有不是整数的值 “%3”")
+                    .arg(table.name, c.name, q.value(0).toString());
+        }
+    return QString();
 }
 
 } // namespace
@@ -378,6 +500,12 @@ bool ClsDatabase::OpenProject(QString* problem)
         return true;
     }
 
+    // A save cut off in the middle (the program or the computer stopped) left its journal beside the
+    // file. The file and the journal are kept in the backup folder as they are; the examination then
+    // rolls the unfinished save back, and only a file still damaged after that is refused.
+    const bool interrupted = hasJournal(m_path);
+    const QString keptCopy = interrupted ? keepInterruptedSave(m_path) : QString();
+
     QString detail;
     NotProjectReason reason = NotProjectReason::NotDatabase;
     switch (ExamineFile(m_path, &detail, &reason, true)) {
@@ -412,6 +540,13 @@ bool ClsDatabase::OpenProject(QString* problem)
     }
     if (State() != adStateOpen)
         return refuse(QStringLiteral("不能打开：") + error);
+    if (interrupted && !hasJournal(m_path))
+        FrmMsgBox::WriteLine(QStringLiteral("项目文件 %1 上次的保存没有完成（程序或电脑中途停止），"
+                                            "项目已退回到那次保存之前的内容。")
+                                 .arg(file)
+            + (keptCopy.isEmpty() ? QString()
+                                  : QStringLiteral("中断时的文件和日志已复制到 %1。")
+                                        .arg(QDir::toNativeSeparators(keptCopy))));
     return true;
 }
 
@@ -798,6 +933,8 @@ bool ClsDatabase::askAndSaveControllers()
     return true;
 }
 
+// A project has the required tables with their columns, and (unless `quick`) every stored whole-number
+// value reads as one. A journal left beside the file by a save that was cut off is rolled back first.
 ClsDatabase::FileKind ClsDatabase::ExamineFile(
     const QString& path, QString* detail, NotProjectReason* reason, bool quick)
 {
@@ -821,7 +958,9 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
     if (!head.startsWith(kSqliteHeader))
         return notProject(NotProjectReason::NotDatabase, QStringLiteral("不是数据库文件"));
 
-    ScratchConnection scratch(path);
+    // A save cut off in the middle left its journal: a writable connection rolls it back, so the file is
+    // judged as it was before that save.
+    ScratchConnection scratch(path, hasJournal(path));
     if (!scratch.open())
         return notProject(NotProjectReason::Damaged, scratch.error());
     const QSqlDatabase db = scratch.db();
@@ -838,6 +977,17 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
     for (const QString& table : ProjectSchema::RequiredTables())
         if (!tableExistsOn(db, table))
             return notProject(NotProjectReason::ForeignSchema, QStringLiteral("缺少表 %1").arg(table));
+    for (const SchemaTable& table : requiredColumns()) {
+        const QString column = missingColumn(db, table);
+        if (!column.isEmpty())
+            return notProject(
+                NotProjectReason::ForeignSchema, QStringLiteral("表 %1 缺少列 %2").arg(table.name, column));
+    }
+    if (!quick) {
+        const QString bad = rowThatWouldNotLoad(db);
+        if (!bad.isEmpty())
+            return notProject(NotProjectReason::ForeignSchema, bad);
+    }
     return FileKind::CurrentProject;
 }
 
@@ -858,7 +1008,7 @@ bool ClsDatabase::BackUp(const QString& source)
     request.title = kBackupTitle;
     request.filter = kBackupFilter;
     request.flags = kDialogFlags;
-    const std::optional<QString> chosen = prompter::current().ShowSave(request);
+    const std::optional<QString> chosen = SaveDialog::Show(request, QStringLiteral("db"));
     if (!chosen || chosen->isEmpty()) {
         reopenQuietly();
         return false;
@@ -912,39 +1062,46 @@ bool ClsDatabase::Restore(const QString& target)
         return false;
     }
     CloseDb();
-    QString detail;
-    FileKind kind = ExamineFile(picked, &detail);
-    // An Access project file is converted first; the converted copy is what is restored.
-    QString source = picked;
-    QString converted;
-    if (kind == FileKind::AccessFile && HasAccessConverter()) {
-        QTemporaryFile file(BackupFolder() + QStringLiteral("/.restore-XXXXXX.db"));
-        file.setAutoRemove(false);
-        if (file.open()) {
-            converted = file.fileName();
-            file.close();
-            QFile::remove(converted);
-            QString error;
-            if (accessConverter()(picked, converted, &error)) {
-                source = converted;
-                kind = ExamineFile(source, &detail);
-            } else {
-                QFile::remove(converted);
-                converted.clear();
-                reopenQuietly();
-                prompter::MsgBox(kAccessConversionFailed + error, prompter::vbOKOnly);
-                return false;
+    // The chosen file is examined and read on trial as a copy beside the target (with the journal a save
+    // cut off in its middle may have left beside it): the chosen file stays as it is, and the copy takes
+    // the target's place only once it proved a project.
+    struct Candidate {
+        QString path;
+        ~Candidate()
+        {
+            if (!path.isEmpty()) {
+                QFile::remove(path);
+                QFile::remove(journalOf(path));
             }
         }
+    } candidate;
+    {
+        QTemporaryFile file(QFileInfo(to).absolutePath() + QStringLiteral("/.restore-XXXXXX.db"));
+        file.setAutoRemove(false);
+        if (file.open())
+            candidate.path = file.fileName();
     }
-    struct RemoveConverted {
-        QString path;
-        ~RemoveConverted()
-        {
-            if (!path.isEmpty())
-                QFile::remove(path);
+    QString detail;
+    FileKind kind = FileKind::NotProject;
+    if (candidate.path.isEmpty())
+        detail = QStringLiteral("不能在文件夹 %1 中建立临时文件")
+                     .arg(QDir::toNativeSeparators(QFileInfo(to).absolutePath()));
+    else if (!copyFile(picked, candidate.path, &detail)
+        || (hasJournal(picked) && !copyFile(journalOf(picked), journalOf(candidate.path), &detail)))
+        kind = FileKind::NotProject;
+    else
+        kind = ExamineFile(candidate.path, &detail);
+    // An Access project file is converted first; the converted copy is what is restored.
+    if (kind == FileKind::AccessFile && HasAccessConverter()) {
+        QFile::remove(candidate.path);
+        QString error;
+        if (!accessConverter()(picked, candidate.path, &error)) {
+            reopenQuietly();
+            prompter::MsgBox(kAccessConversionFailed + error, prompter::vbOKOnly);
+            return false;
         }
-    } removeConverted { converted };
+        kind = ExamineFile(candidate.path, &detail);
+    }
     switch (kind) {
     case FileKind::OlderFormat:
         reopenQuietly();
@@ -962,25 +1119,35 @@ bool ClsDatabase::Restore(const QString& target)
     case FileKind::CurrentProject:
         break;
     }
-    std::error_code ec;
-    const bool copied = shell::ReplaceCopy(
-        QFile::encodeName(source).toStdString(), QFile::encodeName(to).toStdString(), &ec);
-    if (copied) {
-        // A journal left beside the old file belongs to the old content: applied to the restored
-        // file at the next open it would damage it.
-        for (const char* suffix : { "-journal", "-wal", "-shm" })
-            QFile::remove(to + QLatin1String(suffix));
-    }
-    reopenQuietly();
-    if (!copied) {
+    auto fail = [this](const QString& description) {
+        reopenQuietly();
         OperationScope scope(QStringLiteral("恢复"));
-        ReportError(QStringLiteral("来源文件 ") + QDir::toNativeSeparators(source) + QStringLiteral("：")
-            + QString::fromLocal8Bit(ec.message().c_str()));
+        ReportError(description);
         return false;
+    };
+    // The project the restore replaces stays in the backup folder.
+    QString kept;
+    if (QFileInfo(to).isFile()) {
+        QDir().mkpath(BackupFolder());
+        kept = freeBackupName(to, QStringLiteral("before-restore"));
+        QString why;
+        if (!copyFile(to, kept, &why))
+            return fail(QStringLiteral("复制恢复前的项目文件到 ") + QDir::toNativeSeparators(kept)
+                + QStringLiteral("：") + why);
     }
+    QString why;
+    if (!copyFile(candidate.path, to, &why))
+        return fail(QStringLiteral("来源文件 ") + QDir::toNativeSeparators(picked) + QStringLiteral("：") + why);
+    // A journal left beside the old file belongs to the old content: applied to the restored file at the
+    // next open it would damage it.
+    for (const char* suffix : { "-journal", "-wal", "-shm" })
+        QFile::remove(to + QLatin1String(suffix));
+    reopenQuietly();
     // Nothing loaded from the old file may be saved over the restored one.
     if (m_hooks.reloadProject)
         m_hooks.reloadProject();
-    prompter::MsgBox(kRestoreDone, prompter::vbOKOnly, kPromptTitle);
+    prompter::MsgBox(kRestoreDone
+            + (kept.isEmpty() ? QString() : kRestoreKept + QDir::toNativeSeparators(kept)),
+        prompter::vbOKOnly, kPromptTitle);
     return true;
 }

@@ -2,7 +2,9 @@
 
 #include "ModPublic.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -22,6 +24,76 @@ constexpr int kWindowHeight = 237;
 constexpr int kButtonWidth = 73;
 constexpr int kButtonHeight = 24;
 const QString kLineBreak = QStringLiteral("\r\n");
+
+// Watches the modal dialog the message window was handed to: when the dialog goes, the window goes back
+// to the window that held it before, as it was (shown or not).
+class ModalDialogWatch : public QObject
+{
+public:
+    ModalDialogWatch(QWidget* dialog, FrmMsgBox* box, QWidget* previous)
+        : QObject(box)
+        , m_dialog(dialog)
+        , m_box(box)
+        , m_previous(previous)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Hide) {
+            m_dialog->removeEventFilter(this);
+            const bool shown = m_box->isVisible();
+            m_box->setParent(m_previous.data(), m_box->windowFlags());
+            if (shown)
+                m_box->show();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_dialog;
+    FrmMsgBox* m_box;
+    QPointer<QWidget> m_previous;
+};
+
+// Puts the window beside the dialog (right, else left, else below it) where the screen has room, so that
+// it covers none of the dialog's buttons.
+void PlaceBeside(QWidget& window, const QWidget& dialog)
+{
+    const QScreen* screen = dialog.screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect d = dialog.frameGeometry();
+    const QSize size = window.frameGeometry().size();
+    const QPoint candidates[] = { { d.right() + 1, d.top() }, { d.left() - size.width(), d.top() },
+        { d.left(), d.bottom() + 1 } };
+    for (const QPoint& at : candidates) {
+        if (free.contains(QRect(at, size))) {
+            window.move(at);
+            return;
+        }
+    }
+}
+
+// A window under a modal dialog takes no input: while one is open the message window belongs to it,
+// beside it and usable, until the dialog closes.
+void FollowModalDialog(FrmMsgBox& box)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == &box || box.parentWidget() == modal)
+        return;
+    const bool shown = box.isVisible();
+    QWidget* previous = box.parentWidget();
+    box.setParent(modal, box.windowFlags());
+    new ModalDialogWatch(modal, &box, previous);
+    PlaceBeside(box, *modal);
+    if (shown)
+        box.show();
+}
 } // namespace
 
 FrmMsgBox::FrmMsgBox(QWidget* owner)
@@ -106,6 +178,7 @@ void FrmMsgBox::SetMsgBoxText(QString& text)
     if (!s_instance)
         s_instance = new FrmMsgBox(s_owner.data());
     FrmMsgBox* w = s_instance.data();
+    FollowModalDialog(*w);
     if (!w->isVisible()) {
         w->show();
         QCoreApplication::processEvents();

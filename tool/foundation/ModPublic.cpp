@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ModPublic
 {
@@ -196,12 +197,15 @@ void SetProgressResetter(std::function<void()> reset)
 
 QString GetMyDocumentsPath()
 {
+    // The file dialogs start here. A folder that does not exist would leave the dialog in whatever
+    // folder it showed last: the program folder stands in for it.
     const std::filesystem::path p = shell::DocumentsFolder();
     if (p.empty()) {
         prompter::MsgBox(QStringLiteral("The documents folder cannot be found."), prompter::vbOKOnly);
-        return QString();
+        return ProgramFolder();
     }
-    return QFile::decodeName(QByteArray::fromStdString(p.string()));
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(p.string()));
+    return QFileInfo(folder).isDir() ? folder : ProgramFolder();
 }
 
 QString ProgramFolder()

@@ -92,6 +92,14 @@ QStringList CreateStatements()
     };
 }
 
+std::vector<std::pair<QString, QString>> UpgradeColumns()
+{
+    return { { QStringLiteral("controllerinfo"), QStringLiteral("Principle") },
+        { QStringLiteral("equationinfo"), QStringLiteral("Principle") },
+        { QStringLiteral("equationinfo"), QStringLiteral("contentadd") },
+        { QStringLiteral("DeviceType"), QStringLiteral("DeviceTypeNewName") } };
+}
+
 QStringList RequiredTables()
 {
     return { QStringLiteral("controllerinfo"), QStringLiteral("loopinfo"), QStringLiteral("zoneinfo"),

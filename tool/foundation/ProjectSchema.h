@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace ProjectSchema
 {
@@ -14,6 +16,9 @@ QStringList CreateStatements();
 
 // Tables a file must have to be taken for a project database (the ones no upgrade creates).
 QStringList RequiredTables();
+
+// The columns the in-place upgrades add (table, column): an older project file may still lack them.
+std::vector<std::pair<QString, QString>> UpgradeColumns();
 
 // Statements of the in-place upgrades.
 QString CreateMultiKzinfo();

@@ -19,6 +19,7 @@
 #include "PaneToolbars.h"
 #include "PopupMenu.h"
 #include "Prompter.h"
+#include "SaveDialog.h"
 #include "StatusBar.h"
 #include "TextExport.h"
 #include "Toolbar.h"
@@ -525,7 +526,7 @@ bool FrmMain::exportLines(bool devices)
     request.kind = prompter::DialogKind::FileSave;
     request.filter = kExportFilter;
     request.initDir = ModPublic::GetMyDocumentsPath();
-    const std::optional<QString> path = prompter::current().ShowSave(request);
+    const std::optional<QString> path = SaveDialog::Show(request, QStringLiteral("txt"));
     if (!path || path->isEmpty()) {
         prompter::MsgBox(devices ? QStringLiteral("请输入一个文件名称") : QStringLiteral("请输入文件名称"),
             prompter::vbOKOnly, kTitle);

@@ -152,11 +152,11 @@ void LoadControllers()
         g_curController = *g_colControllers.Item(1);
     // The message window stays open when something was reported that the user must read: a database
     // error (a damaged project), a row of unknown type, a family whose panes are not available yet,
-    // stored rows a loader could not take as they are.
+    // stored rows a loader could not take as they are, a save of the last run that was rolled back.
     const QString log = FrmMsgBox::Text();
     if (!log.contains(QStringLiteral("数据库错误:")) && !log.contains(QStringLiteral(" 不能识别，没有调入"))
         && !log.contains(QStringLiteral("的配置窗格尚未提供"))
-        && !log.contains(QStringLiteral(" 的数据有误:")))
+        && !log.contains(QStringLiteral(" 的数据有误:")) && !log.contains(QStringLiteral("上次的保存没有完成")))
         FrmMsgBox::Unload();
 }
 } // namespace ModPublic

@@ -4,12 +4,14 @@
 #include "ClsDevInfo.h"
 #include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
+#include "FileWriteReason.h"
 #include "Gbk.h"
 #include "StatusBar.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
 
 namespace
 {
@@ -143,26 +145,24 @@ QByteArray Encode(const QStringList& lines)
 
 bool WriteFile(const QString& path, const QStringList& lines, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The lines go to a temporary file beside the target, which takes the target's name only when all
+    // of them were written: a failure (a full disk) leaves an older file of that name as it was. The
+    // writes are unbuffered, so that the error number is that of the failed write.
+    QSaveFile file(path);
+    auto fail = [&](int code) {
+        file.cancelWriting();
         if (error)
-            *error = file.errorString();
+            *error = FileWriteReason::Text(code);
         return false;
-    }
-    for (const QString& line : lines) {
-        const QByteArray bytes
-            = QByteArray::fromStdString(codepage::Utf16ToGbk(line.toStdU16String())) + kLineEnd;
-        if (file.write(bytes) != bytes.size()) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-    }
-    if (!file.flush()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(errno);
+    const QByteArray bytes = Encode(lines);
+    if (file.write(bytes) != bytes.size())
+        return fail(errno);
+    if (!file.commit())
+        return fail(errno);
     return true;
 }
 

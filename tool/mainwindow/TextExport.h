@@ -39,7 +39,8 @@ QStringList DeviceLines(ClsControlInfo& controller, const QString& dateText);
 QStringList EquationLines(ClsControlInfo& controller, const QString& dateText);
 // The lines in GBK, each ended by CR LF.
 QByteArray Encode(const QStringList& lines);
-// Writes (replaces) the file; false with `error` on failure, leaving what was written in the file.
+// Writes (replaces) the file whole or not at all; false with the reason (in Chinese) in `error`, an
+// older file of that name left as it was.
 bool WriteFile(const QString& path, const QStringList& lines, QString* error);
 // Today's date as the status bar shows it (yyyy/M/d, whatever the machine's locale).
 QString TodayText();

@@ -6,6 +6,7 @@
 #include "FrmMenuOpt.h"
 
 #include "CheckBox.h"
+#include "ClsBroadCast.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -14,9 +15,11 @@
 #include "ListView.h"
 #include "MaskEdBox.h"
 #include "MenuScript.h"
+#include "Printer.h"
 #include "TextBox.h"
 #include "TreeView.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -117,6 +120,109 @@ TEST_F(DeviceWindowsTest, PickerFromTheEquationEditor)
     EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("1*****03"));
 }
 
+// The hand-key pane opens the picker on the fuzzy selection with the list disabled. Clearing 模糊设备
+// makes the list usable: the row clicked and 确定 bind the key to that device. 确定 on the fuzzy selection
+// without a type asks for the type and puts the focus on its list.
+TEST_F(DeviceWindowsTest, PickerFromTheHandKeyPaneBindsTheClickedDevice)
+{
+    QStringList seed = Seed(1);
+    seed << Key(1, 1, 1, 1, 3) << Key(1, 1, 1, 2, 3);
+    Start(seed);
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 11);
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    grid.clickCell(1, 5);
+    ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    bool shown = false;
+    FrmDevList::OnShown() = [&](FrmDevList& d) {
+        shown = true;
+        EXPECT_TRUE(d.CheckFuzzy->isChecked());
+        EXPECT_FALSE(d.ListView1->isEnabled());
+        EXPECT_TRUE(d.Combo1[0]->isEnabled());
+        m_prompter->answerMsgBox(QStringLiteral("请选择设备类型"), prompter::vbOK);
+        QTest::keyClick(&d, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), d.CmbDevType);
+        // Cleared: the fuzzy lists go, the list comes.
+        QTest::mouseClick(d.CheckFuzzy, Qt::LeftButton, {}, QPoint(6, d.CheckFuzzy->height() / 2));
+        EXPECT_FALSE(d.CheckFuzzy->isChecked());
+        EXPECT_TRUE(d.ListView1->isEnabled());
+        EXPECT_FALSE(d.Combo1[0]->isEnabled());
+        EXPECT_EQ(Codes(*d.ListView1), QStringList({ "123456", "223456" }));
+        ClickRow(*d.ListView1, 2);
+        QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+    };
+    QTest::mouseDClick(&box, Qt::LeftButton);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Cell(grid, 1, 5), QStringLiteral("223456"));
+    EXPECT_EQ(Cell(grid, 1, 4),
+        QStringLiteral("03-") + (*ModPublic::g_colDevTypes.Item(QStringLiteral("key3")))->mDeviceTypeName);
+    const std::shared_ptr<ClsKeyInfo>* key = Driver(1)->handkeys().Item(QStringLiteral("key1"));
+    ASSERT_TRUE(key && *key);
+    EXPECT_EQ((*key)->DeviceNumber(), QStringLiteral("223456"));
+    EXPECT_EQ((*key)->Devtype(), 3);
+    EXPECT_EQ((*key)->ModifyFlag(), RecordState::kModified);
+    const std::shared_ptr<ClsLoopInfo>* loop = Driver(1)->loops().Item(QStringLiteral("key1"));
+    ASSERT_TRUE(loop && *loop);
+    const ClsDevInfo& device = **(*loop)->Devices().Item(QStringLiteral("key2"));
+    EXPECT_EQ(device.traycode(), 1);
+    EXPECT_EQ(device.traynum(), 1);
+    EXPECT_EQ(device.trayroad(), 1);
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
+// The broadcast and telephone panes open the picker on the list of their own point type; the row clicked
+// and 确定 give the panel's entry that device.
+TEST_F(DeviceWindowsTest, PickerFromTheBroadcastAndTelephonePanesBindsTheClickedPoint)
+{
+    struct Case {
+        const char* kind;
+        int node;
+        int panel;
+        const char* code;
+        int type;
+    };
+    const Case cases[] = {
+        { "BROADCAST", 11, 1, "612000", 12 },
+        { "TELEPHONE", 12, 2, "714000", 14 },
+    };
+    QStringList seed { Controller(1, 250, 1), Loop(1, 1, "一回路") };
+    seed << DeviceRow(1, { 1, 1, 12, 0, true, 1, "612000" }) << DeviceRow(1, { 1, 2, 14, 0, true, 1, "714000" })
+         << DeviceRow(1, { 1, 3, 3, 0, true, 1, "300000" });
+    for (int k = 1; k <= 2; ++k)
+        seed << BroadCastKey(1, 1, 1, k, 12) << BroadCastKey(1, 1, 2, k, 14);
+    Start(seed);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Show(1, QString::fromLatin1(c.kind), QString::fromLatin1(c.kind), c.node);
+        ui::FlexGrid& grid = QByteArray(c.kind) == "BROADCAST" ? *m_main->MSFGridBroadCastDetail : *m_main->MSFGridTelDetail;
+        ui::TextBox& box = QByteArray(c.kind) == "BROADCAST" ? *m_main->TxtBroadCastDetailDeviceNumber
+                                                             : *m_main->TxtTelephoneDetailDeviceNumber;
+        grid.clickCell(2, 5);
+        ASSERT_TRUE(box.isVisible());
+        bool shown = false;
+        FrmDevList::OnShown() = [&](FrmDevList& d) {
+            shown = true;
+            EXPECT_FALSE(d.CheckFuzzy->isChecked());
+            EXPECT_TRUE(d.ListView1->isEnabled());
+            EXPECT_FALSE(d.CmbType->isEnabled());
+            EXPECT_EQ(Codes(*d.ListView1), QStringList({ QString::fromLatin1(c.code) }));
+            ClickRow(*d.ListView1, 1);
+            QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+        };
+        QTest::mouseDClick(&box, Qt::LeftButton);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(Cell(grid, 2, 5), QString::fromLatin1(c.code));
+        auto& loop = **Driver(1)->loops().Item(QStringLiteral("key1"));
+        const auto& entry = **(*loop.BroadCasts().Item(c.panel))->Item(QStringLiteral("key2"));
+        EXPECT_EQ(entry.BroadCastNumber(), QString::fromLatin1(c.code));
+        EXPECT_EQ(entry.BroadCastType(), c.type);
+        EXPECT_EQ(entry.ModifyFlag(), RecordState::kModified);
+    }
+}
+
 TEST_F(DeviceWindowsTest, QueryJumpsToTheDeviceOfTheListedController)
 {
     Start(Seed(2));
@@ -126,6 +232,8 @@ TEST_F(DeviceWindowsTest, QueryJumpsToTheDeviceOfTheListedController)
     FrmDevQuery* q = FrmDevQuery::Loaded();
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->windowTitle(), QStringLiteral("设备查询[控制器:2 类型:QEL740CH]"));
+    // Centred on the main window, as the dialogs are.
+    EXPECT_LE((q->frameGeometry().center() - m_main->frameGeometry().center()).manhattanLength(), 4);
     EXPECT_EQ(q->LabLp->text(), QStringLiteral("回路数量：2"));
     EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：2"));
     EXPECT_TRUE(q->CmdPrint->isEnabled());
@@ -153,6 +261,27 @@ TEST_F(DeviceWindowsTest, QueryJumpsToTheDeviceOfTheListedController)
     QTest::mouseClick(q->cmdExit, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FrmDevQuery::Loaded(), nullptr);
+}
+
+// "打印" of the device query goes where every print of the program goes: here the PDF file a scripted
+// run names for the next job.
+TEST_F(DeviceWindowsTest, QueryPrintsThroughTheProgramsPrintPath)
+{
+    Start(Seed(1));
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 1);
+    m_main->menuControllerOperator_Click(16);
+    FrmDevQuery* q = FrmDevQuery::Loaded();
+    ASSERT_NE(q, nullptr);
+    const QString pdf = file("query.pdf");
+    ui::Printer::SendNextJobToPdf(pdf);
+    QTest::mouseClick(q->CmdPrint, Qt::LeftButton);
+    EXPECT_EQ(ui::Printer::PendingPdfJob(), QString());
+    ui::Printer::SendNextJobToPdf(QString());
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(5) == "%PDF-");
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("没有打印"))) << FrmMsgBox::Text().toStdString();
 }
 
 TEST_F(DeviceWindowsTest, BlockModifyAndClearFromTheGridMenus)

@@ -3,12 +3,14 @@
 #include "DatabaseTransaction.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "ProjectSchema.h"
 #include "ScriptedPrompter.h"
 #include "SqlFixture.h"
 #include "TestProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace
@@ -463,6 +465,29 @@ TEST_F(ClsDatabaseTest, UpgradesOnACurrentDatabaseChangeNothing)
 
 // ---- Backup and restore ----
 
+// The nine project tables, each with columns of another program.
+QStringList ForeignColumns()
+{
+    QStringList sql;
+    for (const char* table : { "controllerinfo", "loopinfo", "zoneinfo", "deviceinfo", "DeviceType", "KeyInfo",
+             "equationinfo", "repeaterinfo", "netnodeinfo" })
+        sql << QString("CREATE TABLE %1(a INTEGER, b TEXT)").arg(table);
+    return sql;
+}
+
+// The schema of a new project with the given rows.
+QStringList ProjectShape(const QStringList& rows)
+{
+    return ProjectSchema::CreateStatements() + rows;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+
 class BackupRestoreTest : public ClsDatabaseTest
 {
 protected:
@@ -520,6 +545,17 @@ TEST_F(BackupRestoreTest, BackUpCopiesTheProjectAndSavesOnlyWhenAskedAndModified
     EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
 }
 
+// A name typed without an extension gets ".db", so that the restore dialog's filter shows the backup.
+TEST_F(BackupRestoreTest, BackUpNamedWithoutAnExtensionIsWrittenAsADbFile)
+{
+    m_prompter.answerMsgBox(prompter::vbNo)
+        .answerSave(m_folder.file("Backup/backup1"))
+        .answerMsgBox("数据库备份成功!", prompter::vbOK);
+    EXPECT_TRUE(m_db->BackUp());
+    EXPECT_EQ(QDir(m_folder.file("Backup")).entryList(QDir::Files), QStringList { "backup1.db" });
+    EXPECT_EQ(zoneText(m_folder.file("Backup/backup1.db")), "project");
+}
+
 TEST_F(BackupRestoreTest, BackUpReplacesAnExistingBackupAndRefusesTheProjectItself)
 {
     const QString target = makeProjectCopy("Backup/old.db", "old backup");
@@ -553,9 +589,7 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheProjectAndReloadsIt)
     ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
     journal.write(QByteArray(512, 'j'));
     journal.close();
-    m_prompter.answerMsgBox(prompter::vbNo)
-        .answerOpen(source)
-        .answerMsgBox("数据库已经恢复，项目已从恢复的数据库重新载入!", prompter::vbOK);
+    m_prompter.answerMsgBox(prompter::vbNo).answerOpen(source).answerMsgBox(prompter::vbOK);
     EXPECT_TRUE(m_db->Restore());
     EXPECT_EQ(m_reloads, 1);
     EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
@@ -563,6 +597,53 @@ TEST_F(BackupRestoreTest, RestoreReplacesTheProjectAndReloadsIt)
     ASSERT_EQ(m_db->OpenRecordSet("select * from zoneinfo", rs), 1);
     EXPECT_EQ(rs.Value("Description").toString(), "restored");
     EXPECT_EQ(m_prompter.shown().at(1).file.title, "restore database from...");
+    EXPECT_FALSE(QFile::exists(dbPath() + "-journal"));
+    // The replaced project stays in the backup folder, and the message says where.
+    const QStringList kept
+        = QDir(m_folder.file("Backup")).entryList({ "QelFireSystem.before-restore.*.db" }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptPath = m_folder.file("Backup/" + kept[0]);
+    EXPECT_EQ(zoneText(keptPath), "project");
+    EXPECT_EQ(m_prompter.shown().at(2).text,
+        "数据库已经恢复，项目已从恢复的数据库重新载入!\n恢复前的项目文件保存在 "
+            + QDir::toNativeSeparators(keptPath));
+    EXPECT_EQ(m_prompter.shown().at(2).title, "提示");
+    // Nothing else is left behind.
+    EXPECT_EQ(QDir(m_folder.file("Project")).entryList(QDir::Files | QDir::Hidden),
+        QStringList { "QelFireSystem.db" });
+}
+
+// A backup copied while a save ran (its journal beside it) is restored as it was before that save; the
+// chosen file and its journal stay as they are.
+TEST_F(BackupRestoreTest, RestoreOfACopyTakenDuringASaveTakesItBeforeThatSave)
+{
+    const QString source = m_folder.file("Backup/during-save.db");
+    {
+        ClsDatabase saving(m_folder.file("saving.db"));
+        ASSERT_TRUE(saving.OpenDb());
+        ASSERT_TRUE(saving.Execute(
+            "INSERT INTO zoneinfo (ControllerID, ZoneNumber, Description) VALUES (1, 1, ?)", { "before" }));
+        // A small page cache: the save writes into the file before it commits.
+        ASSERT_TRUE(saving.Execute("PRAGMA cache_size = 8"));
+        ASSERT_TRUE(saving.BeginTrans());
+        ASSERT_TRUE(saving.Execute("UPDATE zoneinfo SET Description = ?", { "half saved" }));
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_TRUE(saving.Execute("INSERT INTO deviceinfo (ControllerID, Description) VALUES (1, ?)",
+                { QString("row %1 ").arg(i).repeated(10) }));
+        ASSERT_GT(QFileInfo(m_folder.file("saving.db-journal")).size(), 0);
+        QDir().mkpath(m_folder.file("Backup"));
+        ASSERT_TRUE(QFile::copy(m_folder.file("saving.db"), source));
+        ASSERT_TRUE(QFile::copy(m_folder.file("saving.db-journal"), source + "-journal"));
+        saving.RollbackTrans();
+    }
+    const QByteArray file = Bytes(source);
+    const QByteArray journal = Bytes(source + "-journal");
+    m_prompter.answerMsgBox(prompter::vbNo).answerOpen(source).answerMsgBox(prompter::vbOK);
+    EXPECT_TRUE(m_db->Restore()) << m_prompter.shown().back().text.toStdString();
+    EXPECT_EQ(zoneText(dbPath()), "before");
+    EXPECT_EQ(Scalar(dbPath(), "SELECT count(*) FROM deviceinfo").toInt(), 0);
+    EXPECT_EQ(Bytes(source), file);
+    EXPECT_EQ(Bytes(source + "-journal"), journal);
     EXPECT_FALSE(QFile::exists(dbPath() + "-journal"));
 }
 
@@ -584,6 +665,13 @@ TEST_F(BackupRestoreTest, RestoreRefusesEveryOtherFileAndLosesNothing)
         { "junk.db", {}, QByteArray(2048, 'j'), "数据库选择错误，选择的文件不是有效的项目数据库！" },
         { "other.db", { "CREATE TABLE something(a INTEGER)" }, {},
             "数据库选择错误，选择的文件不是有效的项目数据库！" },
+        // The project's table names with columns of another program.
+        { "names-only.db", ForeignColumns(), {},
+            "数据库选择错误，选择的文件不是有效的项目数据库！\n表 controllerinfo 缺少列 ID" },
+        // A real backup with a value no loader can take.
+        { "abc.db", ProjectShape({ "INSERT INTO controllerinfo (ID, ControllerID, ControllerType) VALUES (1, 1, 50)",
+                        "INSERT INTO controllerinfo (ID, ControllerID, ControllerType) VALUES (2, 2, 'abc')" }),
+            {}, "数据库选择错误，选择的文件不是有效的项目数据库！\n表 controllerinfo 的列 ControllerType 有不是整数的值 “abc”" },
     };
     for (const RefusedCase& c : cases) {
         const QString path = m_folder.file(QString("Backup/") + c.name);
@@ -604,6 +692,8 @@ TEST_F(BackupRestoreTest, RestoreRefusesEveryOtherFileAndLosesNothing)
         EXPECT_EQ(m_prompter.shown()[2].title, "QelCfg");
         EXPECT_EQ(zoneText(dbPath()), "project") << c.name;
         EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+        EXPECT_EQ(QDir(m_folder.file("Project")).entryList(QDir::Files | QDir::Hidden),
+            QStringList { "QelFireSystem.db" });
     }
     EXPECT_EQ(m_reloads, 0);
 }

@@ -11,11 +11,15 @@
 #include "TestProgramFolder.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace
@@ -75,6 +79,49 @@ TEST(FrmMsgBoxTest, StaysAboveItsOwner)
     FrmMsgBox::SetOwner(&owner);
     FrmMsgBox::WriteLine("x");
     EXPECT_EQ(FrmMsgBox::Loaded()->parentWidget(), &owner);
+    FrmMsgBox::Unload();
+    FrmMsgBox::SetOwner(nullptr);
+}
+
+// Opened while a modal dialog is on show, the message window stands beside the dialog and takes the
+// mouse (a window under a modal dialog would take none); when the dialog closes it goes back to its owner
+// with its lines.
+TEST(FrmMsgBoxTest, UsableBesideAModalDialogAndBackWithItsOwnerAfterIt)
+{
+    FrmMsgBox::Unload();
+    QWidget owner;
+    owner.setGeometry(QRect(QPoint(0, 0), QSize(200, 150)));
+    owner.show();
+    FrmMsgBox::SetOwner(&owner);
+    QDialog dialog(&owner);
+    dialog.setGeometry(QRect(QPoint(20, 20), QSize(300, 200)));
+    bool ran = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ran = true;
+        FrmMsgBox::WriteLine("under the dialog");
+        FrmMsgBox* box = FrmMsgBox::Loaded();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->parentWidget(), &dialog);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->frameGeometry().intersects(dialog.frameGeometry()));
+        // 清除 takes the mouse through the window system.
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+            box->CmdClear->mapTo(box, box->CmdClear->rect().center()));
+        EXPECT_EQ(FrmMsgBox::Text(), "");
+        FrmMsgBox::WriteLine("kept");
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(ran);
+    FrmMsgBox* box = FrmMsgBox::Loaded();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), &owner);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(FrmMsgBox::Text(), "kept");
+    // 关闭 closes it.
+    QTest::mouseClick(
+        box->windowHandle(), Qt::LeftButton, {}, box->CmdClose->mapTo(box, box->CmdClose->rect().center()));
+    EXPECT_EQ(FrmMsgBox::Loaded(), nullptr);
     FrmMsgBox::Unload();
     FrmMsgBox::SetOwner(nullptr);
 }

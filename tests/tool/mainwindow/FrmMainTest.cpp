@@ -17,8 +17,14 @@
 #include "TreeView.h"
 #include "UserInput.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <csignal>
+#include <sys/resource.h>
 
 using prompter::vbCancel;
 using prompter::vbNo;
@@ -561,6 +567,70 @@ TEST_F(MainWindowFixture, ExportDialogCancelAndWriteFailureAreReported)
     const auto& dialog = m_prompter->shown().front();
     EXPECT_EQ(dialog.kind, prompter::DialogKind::FileSave);
     EXPECT_EQ(dialog.file.filter, QStringLiteral("Text (*.txt)|*.txt"));
+}
+
+// A name typed without an extension is written as a .txt file; the dialog starts in the user's documents
+// folder, or in the program folder where there is none (not in whatever folder a dialog showed last).
+TEST_F(MainWindowFixture, ExportGetsItsExtensionAndStartsInTheDocumentsFolder)
+{
+    StartDefault();
+    const QByteArray oldDocuments = qgetenv("XDG_DOCUMENTS_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DOCUMENTS_DIR", oldDocuments); });
+    qputenv("XDG_DOCUMENTS_DIR", file("Documents").toLocal8Bit());
+    m_prompter->answerSave(file("devs")).answerMsgBox(QStringLiteral("导出设备完成!"), vbOK);
+    m_main->ExportDevices();
+    EXPECT_TRUE(QFileInfo::exists(file("devs.txt")));
+    EXPECT_FALSE(QFileInfo::exists(file("devs")));
+    EXPECT_EQ(QDir(m_prompter->shown().front().file.initDir), QDir(ModPublic::ProgramFolder()));
+
+    ASSERT_TRUE(QDir().mkpath(file("Documents")));
+    m_prompter->clear();
+    m_prompter->answerSave(file("eqs.txt")).answerMsgBox(QStringLiteral("联动公式导出完毕!"), vbOK);
+    m_main->ExportEquations();
+    EXPECT_TRUE(QFileInfo::exists(file("eqs.txt")));
+    EXPECT_EQ(QDir(m_prompter->shown().front().file.initDir), QDir(file("Documents")));
+}
+
+// A write that fails part-way (the disk is full; here the process may write no more than 40 bytes to a
+// file) leaves the older export of that name as it was and no part-written file, and says why in Chinese.
+TEST_F(MainWindowFixture, AnExportThatCannotBeWrittenWholeKeepsTheOlderFile)
+{
+    StartDefault();
+    const QString path = file("devices.txt");
+    const QByteArray older = QByteArray("an older export, kept whole\r\n").repeated(10);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(older);
+    }
+    m_prompter->answerSave(path).answerMsgBox(vbOK);
+    {
+        struct LimitedFileSize {
+            rlimit saved {};
+            void (*handler)(int) = nullptr;
+            LimitedFileSize()
+            {
+                getrlimit(RLIMIT_FSIZE, &saved);
+                handler = std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limited = saved;
+                limited.rlim_cur = 40;
+                setrlimit(RLIMIT_FSIZE, &limited);
+            }
+            ~LimitedFileSize()
+            {
+                setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, handler);
+            }
+        } limit;
+        m_main->ExportDevices();
+    }
+    ASSERT_FALSE(m_prompter->shown().empty());
+    EXPECT_EQ(m_prompter->shown().back().text, QStringLiteral("导出文件写入失败: 文件超过了允许的大小"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), older);
+    EXPECT_EQ(QDir(file("")).entryList({ QStringLiteral("devices*") }, QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("devices.txt") });
 }
 
 // ---- equation editors -----------------------------------------------------------------------------

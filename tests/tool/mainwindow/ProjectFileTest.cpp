@@ -6,8 +6,11 @@
 #include "PanelContext.h"
 #include "Recordset.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
+#include <QProcess>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -197,6 +200,69 @@ TEST_F(ProjectFileTest, AReadOnlyProjectSaysSoAndAFailedSaveAtExitKeepsTheProgra
     EXPECT_TRUE(m_main->RequestClose());
     EXPECT_FALSE(m_main->isVisible());
     EXPECT_EQ(Bytes(project), before);
+}
+
+// A save killed in its middle (a power cut, the program ended) leaves the project file with the engine's
+// journal. The next start keeps file and journal in Backup/, rolls the save back and opens the project as
+// it was before that save, and says so.
+TEST_F(ProjectFileTest, ASaveKilledInItsMiddleIsRolledBackAtTheNextStart)
+{
+    CopyIcons();
+    QStringList sql { Controller(1, 50, "一号", 1), Loop(1, 1), Zone(1, 1) };
+    for (int i = 1; i <= 50; ++i)
+        sql << QStringLiteral("INSERT INTO deviceinfo (ControllerID, DeviceNumber, DeviceType, onecode, "
+                              "LoopNumber, ZoneNumber, Description) VALUES (1, '%1', 3, %2, 1, 1, '保存前')")
+                   .arg(i, 6, 10, QLatin1Char('0'))
+                   .arg(i);
+    Seed(sql);
+    const QString project = Project();
+    const QByteArray before = Bytes(project);
+
+    const QString ready = file("save-is-running");
+    QProcess save;
+    save.start(QStringLiteral(QEL_INTERRUPTED_SAVE), { project, ready });
+    ASSERT_TRUE(save.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(ready) && save.state() == QProcess::Running && waited.elapsed() < 60000)
+        save.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(ready)) << "the save ended with " << save.exitCode();
+    save.kill();
+    ASSERT_TRUE(save.waitForFinished());
+    // The kill left what a power cut leaves: a journal, and a project file the save had written into.
+    const QString journal = project + QStringLiteral("-journal");
+    ASSERT_GT(QFileInfo(journal).size(), 0);
+    ASSERT_NE(Bytes(project), before);
+    const QByteArray killedFile = Bytes(project);
+    const QByteArray killedJournal = Bytes(journal);
+
+    ASSERT_TRUE(Start()) << (m_prompter->shown().empty() ? std::string()
+                                                         : m_prompter->shown().back().text.toStdString());
+    EXPECT_TRUE(m_prompter->shown().empty());
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 1);
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_EQ(ClsDatabase::ExamineFile(project), ClsDatabase::FileKind::CurrentProject);
+    Recordset rs;
+    EXPECT_EQ(ModPublic::g_objDatabase().OpenRecordSet(
+                  QStringLiteral("select * from deviceinfo where Description = '保存前'"), rs),
+        50);
+    rs.Close();
+    EXPECT_EQ(ModPublic::g_objDatabase().OpenRecordSet(QStringLiteral("select * from deviceinfo"), rs), 50);
+    rs.Close();
+
+    // The file and the journal as the kill left them, side by side in the backup folder.
+    const QStringList kept = QDir(file("Backup")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(kept[0].startsWith(QStringLiteral("QelFireSystem.interrupted.")) && kept[0].endsWith(".db"));
+    EXPECT_EQ(kept[1], kept[0] + QStringLiteral("-journal"));
+    EXPECT_EQ(Bytes(file("Backup/") + kept[0]), killedFile);
+    EXPECT_EQ(Bytes(file("Backup/") + kept[1]), killedJournal);
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("项目文件 ") + QDir::toNativeSeparators(project)
+        + QStringLiteral(" 上次的保存没有完成（程序或电脑中途停止），项目已退回到那次保存之前的内容。"
+                         "中断时的文件和日志已复制到 ")
+        + QDir::toNativeSeparators(file("Backup/") + kept[0]) + QStringLiteral("。")))
+        << FrmMsgBox::Text().toStdString();
+    EXPECT_NE(FrmMsgBox::Loaded(), nullptr);
 }
 
 // The first start: the window takes the whole screen, and the controller list shows a controller's
