@@ -1,13 +1,17 @@
 // panelsim --socket PATH --protocol CODE --address N [--state FILE] [--fault NAME]...
 //
 // Plays one panel of the family the protocol code selects on the simulated line at PATH. The state file,
-// when given, is loaded at the start (when it exists) and written back when the program ends.
+// when given, is loaded at the start (when it exists), written again shortly after each change the
+// panel accepted (whole, through a temporary file) and once more when the program ends.
 
 #include "PanelFaults.h"
 #include "SimLineServer.h"
 #include "SimPanel.h"
+#include "StateSaver.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <optional>
 #include <QFileInfo>
 #include <csignal>
 #include <cstdlib>
@@ -102,10 +106,20 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::optional<panelsim::StateSaver> saver;
+    if (!statePath.empty())
+        saver.emplace(panel.Store(), state);
+    QElapsedTimer clock;
+    clock.start();
+    bool reportedWriteFailure = false;
     while (!g_stop) {
         if (!server->Poll(panel, kPollMs)) {
             std::cerr << "panelsim: the line failed" << std::endl;
             break;
+        }
+        if (saver && !saver->Tick(clock.elapsed()) && !reportedWriteFailure) {
+            std::cerr << "panelsim: cannot write the state file " << statePath << std::endl;
+            reportedWriteFailure = true;
         }
     }
     if (!statePath.empty() && !panel.Store().Dump(state)) {

@@ -17,6 +17,7 @@ void DefinitionStore::Set(const QString& section, const QString& key, const QJso
     QJsonObject entries = m_root.value(section).toObject();
     entries.insert(key, value);
     m_root.insert(section, entries);
+    ++m_revision;
 }
 
 void DefinitionStore::Remove(const QString& section, const QString& key)
@@ -24,11 +25,13 @@ void DefinitionStore::Remove(const QString& section, const QString& key)
     QJsonObject entries = m_root.value(section).toObject();
     entries.remove(key);
     m_root.insert(section, entries);
+    ++m_revision;
 }
 
 void DefinitionStore::ClearSection(const QString& section)
 {
     m_root.remove(section);
+    ++m_revision;
 }
 
 int DefinitionStore::Count(const QString& section) const

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <cstdint>
 
 namespace panelsim
 {
@@ -22,16 +23,25 @@ public:
     int Count(const QString& section) const;
 
     const QJsonObject& Root() const { return m_root; }
-    void SetRoot(const QJsonObject& root) { m_root = root; }
+    void SetRoot(const QJsonObject& root)
+    {
+        m_root = root;
+        ++m_revision;
+    }
+    // Counts the changes made through Set, Remove, ClearSection and SetRoot (Load is no change: the
+    // content is what the file holds).
+    std::uint64_t Revision() const { return m_revision; }
 
     // Replaces the content with the file's object; false (content unchanged) when the file cannot be
     // read or holds no JSON object.
     bool Load(const QString& path);
-    // Writes the content as indented JSON; false when the file cannot be written.
+    // Writes the content as indented JSON to a temporary file renamed over `path`, so that a reader
+    // never finds half a file; false when the file cannot be written.
     bool Dump(const QString& path) const;
 
 private:
     QJsonObject m_root;
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace panelsim

@@ -148,10 +148,18 @@ void ScriptedPrompter::fail(const QString& error)
 std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(DialogKind kind, const ShownDialog& dialog)
 {
     m_shown.push_back(dialog);
-    if (m_whileOpen)
-        m_whileOpen(dialog);
     const QString what = kindName(kind) + QStringLiteral(" \"") + dialog.title + QStringLiteral("\": \"")
         + dialog.text + QLatin1Char('"');
+    // A dialog nobody answers is reported before anything runs while it is open, so that the errors
+    // stand in the order the dialogs came.
+    if (m_answers.empty()) {
+        fail(QStringLiteral("unexpected ") + what);
+        if (m_whileOpen)
+            m_whileOpen(dialog);
+        return std::nullopt;
+    }
+    if (m_whileOpen)
+        m_whileOpen(dialog);
     if (m_answers.empty()) {
         fail(QStringLiteral("unexpected ") + what);
         return std::nullopt;

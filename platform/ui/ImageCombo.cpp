@@ -14,7 +14,21 @@ namespace ui
 namespace
 {
     constexpr int kKeyRole = Qt::UserRole + 1;
-}
+    constexpr qint64 kTypingPauseMs = 1000; // digits further apart start a new number
+
+    // The number an item's text begins with ("07-感烟": "07"), or empty.
+    QString NumberPart(const QString& text)
+    {
+        const qsizetype dash = text.indexOf(QLatin1Char('-'));
+        if (dash <= 0)
+            return {};
+        const QString digits = text.left(dash);
+        for (const QChar c : digits)
+            if (!c.isDigit())
+                return {};
+        return digits;
+    }
+} // namespace
 
 ImageCombo::ImageCombo(QWidget* parent)
     : QComboBox(parent)
@@ -134,9 +148,67 @@ void ImageCombo::showPopup()
         QComboBox::showPopup();
 }
 
+int ImageCombo::numberedItem(int number) const
+{
+    for (int i = 1; i <= count(); ++i) {
+        const QString digits = NumberPart(ItemText(i));
+        if (!digits.isEmpty() && digits.toInt() == number)
+            return i;
+    }
+    return 0;
+}
+
+bool ImageCombo::longerNumberFollows(const QString& digits) const
+{
+    for (int i = 1; i <= count(); ++i) {
+        const QString number = NumberPart(ItemText(i));
+        if (number.size() > digits.size() && number.startsWith(digits))
+            return true;
+    }
+    return false;
+}
+
+bool ImageCombo::typeDigit(QChar digit)
+{
+    if (!m_lastDigit.isValid() || m_lastDigit.elapsed() > kTypingPauseMs)
+        m_typed.clear();
+    m_lastDigit.start();
+    m_typed += digit;
+    int item = numberedItem(m_typed.toInt());
+    if (item == 0 && m_typed.size() > 1) {
+        // No item has the number so far: the digit starts a new one.
+        m_typed = digit;
+        item = numberedItem(m_typed.toInt());
+    }
+    if (item == 0)
+        return false;
+    if (longerNumberFollows(m_typed)) {
+        SetSelectedIndex(item);
+        m_typedShown = true;
+        return true;
+    }
+    m_typed.clear();
+    m_typedShown = false;
+    return pickItem(item);
+}
+
 void ImageCombo::keyPressEvent(QKeyEvent* event)
 {
     if (m_locked && (MovesTheItem(event->key()) || (event->modifiers() & Qt::AltModifier))) {
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (!m_locked && isEnabled() && text.size() == 1 && text.at(0).isDigit()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        typeDigit(text.at(0));
+        event->accept();
+        return;
+    }
+    if (m_typedShown && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        m_typedShown = false;
+        m_typed.clear();
+        pickItem(SelectedIndex());
         event->accept();
         return;
     }

@@ -1,11 +1,15 @@
 // The image combo: items with a key, a text and a picture from an ImageList. Selecting an item from
 // code (by key or index) and setting Text are silent; only a pick by the user raises Click. The user
-// cannot type into it.
+// cannot type text into it, but digits typed pick the item numbered so: an item whose text begins
+// with a number and "-" ("07-感烟") is that number's. The digits typed within a moment make one number;
+// while a further digit could still name another item ("1": 10 to 19), the item is only shown and
+// Enter picks it; otherwise it is picked at once.
 #pragma once
 
 #include "Event.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <functional>
 
 namespace ui
@@ -54,8 +58,17 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The item numbered `number` (1-based index, 0 = none), and whether an item's number as written
+    // begins with `digits` and is longer.
+    int numberedItem(int number) const;
+    bool longerNumberFollows(const QString& digits) const;
+    bool typeDigit(QChar digit);
+
     const ImageList* m_images = nullptr;
     bool m_locked = false;
+    QString m_typed; // the digits typed so far
+    QElapsedTimer m_lastDigit;
+    bool m_typedShown = false; // the item on show was selected by typing and is not yet picked
 };
 
 } // namespace ui

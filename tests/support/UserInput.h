@@ -6,6 +6,7 @@
 
 #include "FlexGrid.h"
 #include "ListView.h"
+#include "MaskEdBox.h"
 #include "Toolbar.h"
 #include "TreeView.h"
 
@@ -239,7 +240,25 @@ inline void TypeText(QWidget* control, const QString& text)
     }
 }
 
-// Replaces a text box's (or an editable combo's) text: select all with the keys, then type.
+// Whether the box shows none of the user's characters: empty, or in a masked box nothing but the
+// prompts and the literals.
+inline bool ShowsNothingTyped(const QLineEdit& edit)
+{
+    const auto* masked = qobject_cast<const ui::MaskEdBox*>(&edit);
+    if (!masked || masked->Mask().isEmpty())
+        return edit.text().isEmpty();
+    const QString mask = masked->Mask();
+    const QString text = masked->Text();
+    for (qsizetype i = 0; i < mask.size() && i < text.size(); ++i)
+        if (ui::MaskEdBox::IsPlaceholder(mask.at(i)) && text.at(i) != masked->PromptChar())
+            return false;
+    return true;
+}
+
+// Replaces a text box's (or an editable combo's) text as a user does: selects the whole text with the
+// keys (Ctrl+A in a multi-line box; Home and Shift+End in a one-line box, which a masked box takes as
+// well) and types the new text over it (an empty text: Delete). Answers why not when the old text cannot be selected, so
+// that what is typed never lands beside an old text; a list that takes no typing is refused.
 inline QString ReplaceText(QWidget* control, const QString& text)
 {
     if (!control || !control->isVisible() || !control->isEnabled())
@@ -249,14 +268,17 @@ inline QString ReplaceText(QWidget* control, const QString& text)
             return QStringLiteral("read-only");
         multi->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(multi, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(multi, Qt::Key_Delete);
+        if (multi->textCursor().selectedText().size() != multi->toPlainText().size())
+            return QStringLiteral("its text \"%1\" could not be selected").arg(multi->toPlainText());
+        if (text.isEmpty())
+            QTest::keyClick(multi, Qt::Key_Delete);
         TypeText(multi, text);
         return {};
     }
     QWidget* target = control;
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (!combo->isEditable())
-            return QStringLiteral("a list that takes no typing");
+            return QStringLiteral("a list that takes no typing (use choose)");
         target = combo->lineEdit();
     }
     auto* edit = qobject_cast<QLineEdit*>(target);
@@ -265,8 +287,12 @@ inline QString ReplaceText(QWidget* control, const QString& text)
     if (edit->isReadOnly())
         return QStringLiteral("read-only");
     edit->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    if (edit->hasSelectedText())
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+    if (!ShowsNothingTyped(*edit) && edit->selectedText() != edit->text())
+        return QStringLiteral("its text \"%1\" could not be selected").arg(edit->text());
+    // The first character typed replaces the selection; only an empty text is deleted.
+    if (text.isEmpty() && edit->hasSelectedText())
         QTest::keyClick(edit, Qt::Key_Delete);
     TypeText(edit, text);
     return {};

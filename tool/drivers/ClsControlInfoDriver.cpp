@@ -388,7 +388,8 @@ void ClsControlInfoDriver::showPane(PaneKind kind, const std::shared_ptr<ClsNode
     // A family without views of its own shows the controller page and the (empty) pane of the other
     // kinds that have one; a kind without a pane ("LOOPS") changes nothing.
     if (kind == PaneKind::Controller) {
-        ControllerPageView::Show(*this, FamilyViewRules {});
+        static const FamilyViewRules kNoViewRules;
+        ControllerPageView::Show(*this, kNoViewRules);
         return;
     }
     // The zone view is a view of the device pane.

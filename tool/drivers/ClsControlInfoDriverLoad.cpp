@@ -32,7 +32,8 @@ bool ClsControlInfoDriver::LoadStoredItems()
     for (const QString& error : items->errors)
         ClsDatabase::ReportError(error);
     items->MoveInto(*this);
+    // The controller is named as the tree shows it.
     for (const QString& line : items->problems)
-        FrmMsgBox::WriteLine(line);
+        FrmMsgBox::WriteLine(QStringLiteral("控制器 ") + ControllerName() + QStringLiteral(" 的数据有误:") + line);
     return items->errors.isEmpty();
 }

@@ -311,17 +311,15 @@ struct LoadProblems {
     }
 
     // The lines, in a fixed order; none when nothing was found.
-    QStringList Lines(int controllerId) const
+    QStringList Lines() const
     {
-        const QString head
-            = QStringLiteral("控制器 ") + QString::number(controllerId) + QStringLiteral(" 的数据有误:");
         QStringList lines;
         if (!missingLoops.isEmpty())
-            lines << head + QStringLiteral("回路 ") + NameItems(missingLoops)
+            lines << QStringLiteral("回路 ") + NameItems(missingLoops)
                     + QStringLiteral(" 不存在，属于这些回路的") + missingLoopKinds.join(QStringLiteral("、"))
                     + QStringLiteral("没有调入");
         if (!duplicates.isEmpty())
-            lines << head + NameItems(duplicates) + QStringLiteral(" 重复，只调入了第一个");
+            lines << NameItems(duplicates) + QStringLiteral(" 重复，只调入了第一个");
         if (!unknownTypes.empty()) {
             QStringList types;
             int places = 0;
@@ -329,14 +327,14 @@ struct LoadProblems {
                 types << QString::number(type);
                 places += count;
             }
-            lines << head + QStringLiteral("设备类型库中没有类型 ") + NameItems(types)
+            lines << QStringLiteral("设备类型库中没有类型 ") + NameItems(types)
                     + QStringLiteral("（共 ") + QString::number(places)
                     + QStringLiteral(" 处），按存储的类型显示");
         }
         if (!badEquations.isEmpty())
-            lines << head + NameItems(badEquations) + QStringLiteral(" 的内容不能解析，按存储的内容显示");
+            lines << NameItems(badEquations) + QStringLiteral(" 的内容不能解析，按存储的内容显示");
         if (!badPanels.isEmpty())
-            lines << head + NameItems(badPanels) + QStringLiteral(" 的盘号无效，没有调入");
+            lines << NameItems(badPanels) + QStringLiteral(" 的盘号无效，没有调入");
         return lines;
     }
 };
@@ -979,7 +977,7 @@ StoredItems StoredItems::Read(
         break;
     }
     items.errors = problems.databaseErrors;
-    items.problems = problems.Lines(controllerId);
+    items.problems = problems.Lines();
     if (rules.readMore)
         rules.readMore(db, controllerId, controllerType, items);
     return items;

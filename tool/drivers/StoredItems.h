@@ -26,7 +26,8 @@ struct StoredItems {
     NetNodeCollection netNodes;
     // Reads that failed, as the database words them (the items read before stay).
     QStringList errors;
-    // One line per kind of problem found in the stored rows ("控制器 N 的数据有误:…").
+    // One line per kind of problem found in the stored rows ("回路 7 不存在，…"); the controller's
+    // load writes each after "控制器 " NAME " 的数据有误:".
     QStringList problems;
 
     static StoredItems Read(

@@ -48,6 +48,11 @@ int ControllerNumber(const std::shared_ptr<ClsControlInfo>& c)
 {
     return c ? c->ControllerID() : 0;
 }
+
+int PanelAddress(const std::shared_ptr<ClsControlInfo>& c)
+{
+    return c ? c->ID : 0;
+}
 } // namespace
 
 std::span<const FrmAddController::Model> FrmAddController::Models()
@@ -147,8 +152,10 @@ void FrmAddController::Form_Load()
     for (int a = 1; a <= kMaxAddress; ++a)
         CmbComtrolsAddress->AddItem(QString::number(a));
     CmbComtrolsAddress->SetListIndex(0);
-    const int firstFree = ModPublic::FirstFreeControllerID(ModPublic::g_colControllers, ControllerNumber);
-    CmbComtrolsAddress->SetText(QString::number(firstFree)); // 256 is no item: the first one stays
+    // The lowest address no controller has (the record number is chosen apart, when the dialog is
+    // accepted); with every address in use, 256 is no item and the first one stays.
+    const int firstFree = ModPublic::FirstFreeControllerID(ModPublic::g_colControllers, PanelAddress);
+    CmbComtrolsAddress->SetText(QString::number(firstFree));
 
     for (const Model& m : kModels)
         CmbControlsMT->AddItem(QString::fromUtf8(m.name));

@@ -284,6 +284,36 @@ TEST(ImageComboEvents, CodeSelectionIsSilentUserPickRaisesClick)
     EXPECT_EQ(combo.Text(), QStringLiteral("乙"));
 }
 
+// Digits typed into the picker pick the item of that number, as the user enters a device type by its
+// code; a number that a further digit could still lengthen is shown and waits for that digit or Enter.
+TEST(ImageComboEvents, TypedDigitsPickTheNumberedItem)
+{
+    struct Case {
+        const char* keys; // digits typed; "\n" is Enter
+        const char* selected; // the key of the item on show afterwards ("" none)
+        int clicks;
+    };
+    const Case cases[] = { { "7", "k07", 1 }, { "19", "k19", 1 }, { "1", "k01", 0 }, { "1\n", "k01", 1 },
+        { "10", "k10", 1 }, { "07", "k07", 1 }, { "5", "", 0 }, { "55", "", 0 } };
+    for (const Case& c : cases) {
+        ImageCombo combo;
+        for (const char* text : { "01-感烟", "07-感温", "10-手报", "19-模块", "?\?\?-未定义" })
+            combo.AddItem(QStringLiteral("k") + QString::fromUtf8(text).left(2), QString::fromUtf8(text));
+        combo.SetSelectedIndex(0);
+        combo.show();
+        int clicks = 0;
+        combo.onClick = [&] { ++clicks; };
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\n')
+                QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+            else
+                QTest::keyClicks(combo.lineEdit(), QString(QLatin1Char(*k)));
+        }
+        EXPECT_EQ(combo.SelectedKey().toStdString(), c.selected) << c.keys;
+        EXPECT_EQ(clicks, c.clicks) << c.keys;
+    }
+}
+
 TEST(UpDownEvents, ClicksStepTheValueAndRaiseTheirEvents)
 {
     UpDown spin;

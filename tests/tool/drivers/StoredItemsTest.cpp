@@ -120,8 +120,8 @@ TEST_F(StoredItemsTest, FlatFamilyReadsKeysAsOneListEquationsAsOneAndItsOwnTable
     EXPECT_EQ((*items.repeaters.Item(1))->SerialNumber(), 2);
     // (The test texts are no equations: they are named as such too.)
     EXPECT_EQ(items.problems,
-        QStringList({ QStringLiteral("控制器 4 的数据有误:手动键 7 重复，只调入了第一个"),
-            QStringLiteral("控制器 4 的数据有误:联动公式 1、联动公式 2 的内容不能解析，按存储的内容显示"),
+        QStringList({ QStringLiteral("手动键 7 重复，只调入了第一个"),
+            QStringLiteral("联动公式 1、联动公式 2 的内容不能解析，按存储的内容显示"),
             QStringLiteral("family") }));
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ClsControlInfo;
 class ClsControlInfoDriver;
@@ -45,14 +46,22 @@ struct FamilyCommandRules {
         // The selected-rows download asks the question a second time after a Yes (a No to either ends
         // the command).
         bool askDownloadTwiceSelected = false;
+
+        // The defaults with these closing lines.
+        static RowTransfers Closing(QString selected, QString all)
+        {
+            RowTransfers pane;
+            pane.successSelected = std::move(selected);
+            pane.successAll = std::move(all);
+            return pane;
+        }
     };
 
-    RowTransfers deviceTransfers { .successSelected = QStringLiteral("设备成功"),
-        .successAll = QStringLiteral(" 设备成功") };
-    RowTransfers handKeyTransfers { .successSelected = QStringLiteral(" 手动盘成功"),
-        .successAll = QStringLiteral(" 手动盘成功") };
-    RowTransfers multiKzTransfers { .successSelected = QStringLiteral(" 多线制成功"),
-        .successAll = QStringLiteral(" 多线制成功") };
+    RowTransfers deviceTransfers = RowTransfers::Closing(QStringLiteral("设备成功"), QStringLiteral(" 设备成功"));
+    RowTransfers handKeyTransfers
+        = RowTransfers::Closing(QStringLiteral(" 手动盘成功"), QStringLiteral(" 手动盘成功"));
+    RowTransfers multiKzTransfers
+        = RowTransfers::Closing(QStringLiteral(" 多线制成功"), QStringLiteral(" 多线制成功"));
 
     // Hand-key pane: the failure line of a key (empty: "下载出错: 手动键 " KeyNum / "上传出错: 手动键 " ID,
     // " - ", description), and a check before "save" and "downloadall" that ends the command when it
@@ -169,11 +178,8 @@ struct FamilyCommandRules {
     // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)
     EquationRules equations;
     // The equation list's row transfers (its "uploadall" writes successAll too).
-    RowTransfers equationTransfers { .askDownload = true,
-        .failureStops = {},
-        .statusInSelectedMode = true,
-        .successSelected = QStringLiteral(" 联动公式成功"),
-        .successAll = QStringLiteral(" 联动公式成功") };
+    RowTransfers equationTransfers
+        = RowTransfers::Closing(QStringLiteral(" 联动公式成功"), QStringLiteral(" 联动公式成功"));
     WholeDownloadRules wholeDownload;
     WholeUploadRules wholeUpload;
 };

@@ -37,7 +37,7 @@ std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::controllerPoint(const QString& ke
     return point ? *point : nullptr;
 }
 
-std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::pointAtRow(ui::FlexGrid& g, int r, int panel) const
+std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::pointAtRow(ui::FlexGrid&, int r, int panel) const
 {
     if (m_ctx.family.controllerMultiKz)
         return controllerPoint(NumberKey(r));

@@ -25,13 +25,17 @@ FamilyCommandRules Make()
         .failureStops = [](Op, Mode) { return true; },
         .statusInSelectedMode = false,
         .successSelected = std::nullopt,
-        .successAll = std::nullopt };
+        .successAll = std::nullopt,
+        .uploadFailureMayEnd = true,
+        .askDownloadTwiceSelected = false };
     // Hand-key pane: as the device pane, but a failed read of a selected row goes on with the next.
     r.handKeyTransfers = { .askDownload = false,
         .failureStops = [](Op op, Mode mode) { return op != Op::Upload || mode == Mode::AllRows; },
         .statusInSelectedMode = false,
         .successSelected = std::nullopt,
-        .successAll = std::nullopt };
+        .successAll = std::nullopt,
+        .uploadFailureMayEnd = true,
+        .askDownloadTwiceSelected = false };
     // Multi-line pane: the question (twice for the selected rows), every failure goes on, the closing
     // line; no early end on a read.
     r.multiKzTransfers = { .askDownload = true,
@@ -64,7 +68,9 @@ FamilyCommandRules Make()
         .failureStops = {},
         .statusInSelectedMode = true,
         .successSelected = std::nullopt,
-        .successAll = std::nullopt };
+        .successAll = std::nullopt,
+        .uploadFailureMayEnd = true,
+        .askDownloadTwiceSelected = false };
 
     WholeDownloadRules& d = r.wholeDownload;
     d.askDownload = false;

@@ -259,7 +259,8 @@ const std::vector<std::string> kFullController = {
     "values (3, 2, 1, '', '气体', '002\t03010102\t=\t0301163700\t')",
 };
 
-const QString kProblemHead = QStringLiteral("控制器 3 的数据有误:");
+// The controller is named as the tree shows it, not by its record number.
+const QString kProblemHead = QStringLiteral("控制器 全部 的数据有误:");
 
 // Rows that a controller stores wrongly, and the one line the message window gets about them.
 struct LoadProblemCase {

@@ -107,12 +107,33 @@ TEST_F(AddControllerDialog, EmptyProjectProposesTheFirstModelAndCreatesIt)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
+// The address proposed is the lowest one no controller has, whatever their record numbers.
+TEST_F(AddControllerDialog, TheProposedAddressIsTheLowestFree)
+{
+    struct Case {
+        std::vector<std::pair<int, int>> existing; // record number, address
+        const char* proposed;
+    };
+    const std::vector<Case> cases { { {}, "1" }, { { { 1, 1 }, { 2, 3 } }, "2" },
+        { { { 1, 1 }, { 2, 2 }, { 3, 3 } }, "4" }, { { { 1, 10 }, { 3, 30 } }, "1" },
+        { { { 2, 1 }, { 1, 2 } }, "3" } };
+    for (const Case& c : cases) {
+        ResetProject();
+        for (const auto& [record, address] : c.existing)
+            AddExisting(record, address, 50);
+        FrmAddController dlg(nullptr, Factory());
+        EXPECT_EQ(dlg.CmbComtrolsAddress->Text().toStdString(), c.proposed) << c.existing.size();
+        EXPECT_EQ(dlg.TxtControlsName->Text(),
+            FrmAddController::DefaultName(QString::fromLatin1(c.proposed), QStringLiteral("QEL310CH")));
+    }
+}
+
 TEST_F(AddControllerDialog, RecordNumberIsTheLowestFreeWhateverTheAddress)
 {
     AddExisting(1, 10, 50);
     AddExisting(3, 30, 50);
     FrmAddController dlg(nullptr, Factory());
-    EXPECT_EQ(dlg.CmbComtrolsAddress->Text(), QStringLiteral("2"));
+    EXPECT_EQ(dlg.CmbComtrolsAddress->Text(), QStringLiteral("1"));
     ASSERT_TRUE(dlg.CmbComtrolsAddress->SetText(QStringLiteral("7")));
     ASSERT_TRUE(dlg.ComboNet->SetListIndex(1));
     dlg.CmdOK_Click();
@@ -127,7 +148,7 @@ TEST_F(AddControllerDialog, AnAddressInUseIsRefusedAndTheDialogKeepsItsInputs)
 {
     AddExisting(1, 2, 50);
     FrmAddController dlg(nullptr, Factory());
-    ASSERT_EQ(dlg.CmbComtrolsAddress->Text(), QStringLiteral("2")); // the proposal is an address in use
+    ASSERT_TRUE(dlg.CmbComtrolsAddress->SetText(QStringLiteral("2")));
     dlg.TxtControlsName->SetText(QStringLiteral("Hall"));
     prompts->answerMsgBox(QStringLiteral("这个控制器已经存在"), prompter::vbOK);
     dlg.CmdOK_Click();

@@ -45,8 +45,10 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -140,6 +142,38 @@ QWidget* FindIn(QWidget* root, const QString& name)
     return nullptr;
 }
 
+// The name a failure line gives a control: its registered name, or its class.
+QString WidgetName(const QWidget* control)
+{
+    return control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                           : control->objectName();
+}
+
+// Replaces the box's text by typing TEXT; answers why not. A box that takes none of the characters
+// typed fails as well: what the step claims to have typed never arrived.
+QString TypeOver(QWidget* control, const QString& text)
+{
+    const QString problem = userinput::ReplaceText(control, text);
+    if (!problem.isEmpty() || text.isEmpty())
+        return problem;
+    QWidget* box = control;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        box = combo->lineEdit();
+    // Nothing arrived when the box is still empty, or its old text is still selected whole (the first
+    // character taken would have replaced it).
+    bool nothing = false;
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        nothing = userinput::ShowsNothingTyped(*line) || (line->hasSelectedText() && line->selectedText() == line->text());
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(box))
+        nothing = multi->toPlainText().isEmpty()
+            || (multi->textCursor().hasSelection()
+                && multi->textCursor().selectedText().size() == multi->toPlainText().size());
+    // A box the typing closed (Enter on an in-place editor) has done what it was typed for.
+    if (nothing && box->isVisible())
+        return QStringLiteral("it took none of \"%1\"").arg(text);
+    return {};
+}
+
 // A colour number as scripts write it: decimal or 0x hexadecimal (0x00BBGGRR).
 std::optional<ui::VbColor> ColorNumber(const QString& word)
 {
@@ -196,7 +230,7 @@ ScenarioRunner::ScenarioRunner(QString builtProgramDir, QString scriptDir)
     };
     ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
         m_lastPopup = menu.Name();
-        return std::nullopt;
+        return pickWhileOpen(menu);
     });
     m_showWatcher = std::make_unique<ShowWatcher>([this](QWidget* window) {
         QPointer<QWidget> dialog(window);
@@ -294,6 +328,7 @@ bool ScenarioRunner::fail(const QString& message)
 
 bool ScenarioRunner::Run(const QStringList& lines)
 {
+    m_lines = lines;
     for (m_line = 1; m_line <= lines.size(); ++m_line) {
         const QString line = lines[m_line - 1].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -302,7 +337,8 @@ bool ScenarioRunner::Run(const QStringList& lines)
         if (!words)
             return fail(QStringLiteral("unbalanced quotes"));
         const qsizetype errorsBefore = m_prompter.errors().size();
-        if (!step(*words))
+        m_openPopupFailed = false;
+        if (!step(*words) || m_openPopupFailed)
             return false;
         Pump();
         // As a window manager does when a dialog closes: the main window is active again.
@@ -310,8 +346,9 @@ bool ScenarioRunner::Run(const QStringList& lines)
             FrmMain::Instance()->activateWindow();
             Pump();
         }
+        // The first dialog nobody answered is named: those after it follow from its default answer.
         if (m_prompter.errors().size() > errorsBefore)
-            return fail(QStringLiteral("unexpected dialog: ") + m_prompter.errors().last());
+            return fail(QStringLiteral("unexpected dialog: ") + m_prompter.errors().at(errorsBefore));
         if (!words->isEmpty() && !QueuesOnly(words->first()) && !checkDialogScripts())
             return false;
     }
@@ -328,6 +365,17 @@ bool ScenarioRunner::Run(const QStringList& lines)
 bool ScenarioRunner::needMain()
 {
     return FrmMain::Instance() && FrmMain::Instance()->isVisible();
+}
+
+// A user's press on the main window makes it the active window (a modeless window such as the message
+// window may have been active), so that a control the press places takes the keyboard focus.
+void ScenarioRunner::activateMain()
+{
+    FrmMain* main = FrmMain::Instance();
+    if (!main || !main->isVisible() || QApplication::activeWindow() == main)
+        return;
+    main->activateWindow();
+    Pump();
 }
 
 QString ScenarioRunner::resolve(const QString& path) const
@@ -557,6 +605,7 @@ bool ScenarioRunner::stepClick(const QStringList& w, int button)
     if (!node)
         return fail(QStringLiteral("no node \"%1\"").arg(w[2]));
     m_lastPopup.clear();
+    activateMain();
     const QString blocked
         = userinput::PressTreeNode(*tree, node, button == 1 ? Qt::LeftButton : Qt::RightButton);
     if (!blocked.isEmpty())
@@ -573,6 +622,7 @@ bool ScenarioRunner::stepToolbar(const QStringList& w)
     ui::Toolbar* toolbar = w[1] == QStringLiteral("Toolbar") ? main->Toolbar : main->PaneToolbar(w[1]);
     if (!toolbar)
         return fail(QStringLiteral("no toolbar \"%1\"").arg(w[1]));
+    activateMain();
     if (!toolbar->clickButton(w[2]))
         return fail(QStringLiteral("button \"%1\" of %2 cannot be clicked").arg(w[2], w[1]));
     return true;
@@ -587,6 +637,44 @@ ui::PopupMenu* ScenarioRunner::findMenu(const QString& name) const
         if (menu->Name() == name)
             return menu;
     return nullptr;
+}
+
+// While a popup is open, as a user reads it and reaches for an item: the steps after the one that
+// opened it run as long as they only queue answers and dialog scripts or check something; a following
+// "menu" step on this popup picks its item from the open popup (the item's Click runs before the
+// popup returns, as the product expects). Any other step closes the popup without a choice.
+std::optional<int> ScenarioRunner::pickWhileOpen(ui::PopupMenu& menu)
+{
+    for (int next = m_line + 1; next <= m_lines.size(); ++next) {
+        const QString line = m_lines[next - 1].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const std::optional<QStringList> words = Split(line);
+        if (!words || words->isEmpty())
+            return std::nullopt;
+        const QString& verb = words->first();
+        if (verb == QStringLiteral("menu")) {
+            if (words->size() < 3 || words->at(1) != menu.Name())
+                return std::nullopt;
+            m_line = next;
+            const int index = words->at(2).toInt();
+            if (!menu.Has(index) || !menu.ItemVisible(index) || !menu.ItemEnabled(index)
+                || menu.Caption(index) == QStringLiteral("-")) {
+                m_openPopupFailed = true;
+                fail(QStringLiteral("item %1 of %2 is not offered").arg(words->at(2), menu.Name()));
+                return std::nullopt;
+            }
+            return index;
+        }
+        if (!QueuesOnly(verb) && verb != QStringLiteral("expect"))
+            return std::nullopt;
+        m_line = next;
+        if (!step(*words)) {
+            m_openPopupFailed = true;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 // menu MENUNAME INDEX
@@ -612,6 +700,7 @@ bool ScenarioRunner::stepCell(const QStringList& w)
         return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
     const int row = w[2].toInt();
     const int col = w[3].toInt();
+    activateMain();
     if (!userinput::ClickCell(*grid, row, col))
         return fail(QStringLiteral("cell %1,%2 of %3 cannot be clicked").arg(row).arg(col).arg(w[1]));
     m_lastGrid = w[1];
@@ -627,6 +716,7 @@ bool ScenarioRunner::stepSelect(const QStringList& w)
     auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(FrmMain::Instance(), w[1]));
     if (!grid)
         return fail(QStringLiteral("no grid \"%1\"").arg(w[1]));
+    activateMain();
     if (!userinput::SelectRows(*grid, w[2].toInt(), w[3].toInt()))
         return fail(QStringLiteral("rows %1 to %2 of %3 cannot be selected").arg(w[2], w[3], w[1]));
     m_lastGrid = w[1];
@@ -680,32 +770,43 @@ bool ScenarioRunner::stepType(const QStringList& w)
     if (!main)
         return fail(QStringLiteral("the main window is not open"));
     const QString text = w.size() > 1 ? w[1] : QString();
-    QWidget* focus = QApplication::focusWidget();
-    auto typeInto = [&](QWidget* editor) {
-        if (auto* t = qobject_cast<ui::TextBox*>(editor)) {
-            t->selectAll();
-            t->typeText(text);
-            return true;
-        }
-        if (auto* m = qobject_cast<ui::MaskEdBox*>(editor)) {
-            m->selectAll();
-            m->typeText(text);
-            return true;
-        }
-        if (auto* c = qobject_cast<ui::ComboBox*>(editor)) {
-            c->typeText(text);
-            return true;
-        }
-        return false;
+    auto isEditor = [](QWidget* control) {
+        return qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)
+            || qobject_cast<QPlainTextEdit*>(control);
     };
-    if (focus && main->isAncestorOf(focus) && typeInto(focus))
+    QWidget* editor = QApplication::focusWidget();
+    // The line edit of an editable combo stands for its combo.
+    if (editor && qobject_cast<QComboBox*>(editor->parentWidget())
+        && static_cast<QComboBox*>(editor->parentWidget())->lineEdit() == editor)
+        editor = editor->parentWidget();
+    if (!editor || !main->isAncestorOf(editor) || !isEditor(editor)) {
+        editor = nullptr;
+        for (QWidget* placed : { static_cast<QWidget*>(main->TxtEquationInforDevNumber),
+                 static_cast<QWidget*>(main->MedEquationInforCount),
+                 static_cast<QWidget*>(main->CmbEquationInforCondition) })
+            if (!editor && placed->isVisible())
+                editor = placed;
+    }
+    if (!editor)
+        return fail(QStringLiteral("no editor is on show"));
+    // The type picker takes a type's number typed as digits; a number that could still grow waits for
+    // the next step's Enter.
+    if (auto* picker = qobject_cast<ui::ImageCombo*>(editor)) {
+        bool number = false;
+        const int wanted = text.toInt(&number);
+        if (!number || !picker->isVisible() || !picker->isEnabled())
+            return fail(QStringLiteral("%1 takes a number typed").arg(WidgetName(editor)));
+        activateMain();
+        userinput::TypeText(picker, text);
+        const QString shown = picker->SelectedIndex() > 0 ? picker->ItemText(picker->SelectedIndex()) : QString();
+        if (shown.section(QLatin1Char('-'), 0, 0).toInt() != wanted)
+            return fail(QStringLiteral("%1 has no item numbered %2").arg(WidgetName(editor), text));
         return true;
-    for (QWidget* editor : { static_cast<QWidget*>(main->TxtEquationInforDevNumber),
-             static_cast<QWidget*>(main->MedEquationInforCount),
-             static_cast<QWidget*>(main->CmbEquationInforCondition) })
-        if (editor->isVisible() && typeInto(editor))
-            return true;
-    return fail(QStringLiteral("no editor is on show"));
+    }
+    const QString problem = TypeOver(editor, text);
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("cannot type into %1: %2").arg(WidgetName(editor), problem));
+    return true;
 }
 
 // key KEYNAME
@@ -1140,7 +1241,7 @@ QString ScenarioRunner::RunActions(QWidget* window, const WindowScript& script)
                 problem = QStringLiteral("not a list");
             }
         } else if (verb == QStringLiteral("type")) {
-            problem = userinput::ReplaceText(control, action[2]);
+            problem = TypeOver(control, action[2]);
         } else if (verb == QStringLiteral("click")) {
             problem = qobject_cast<QAbstractButton*>(control) ? userinput::ClickButton(control)
                                                               : QStringLiteral("not a button");
@@ -1256,6 +1357,7 @@ bool ScenarioRunner::stepChoose(const QStringList& w)
     auto* combo = qobject_cast<QComboBox*>(FindIn(FrmMain::Instance(), w[1]));
     if (!combo)
         return fail(QStringLiteral("no combo \"%1\"").arg(w[1]));
+    activateMain();
     const QString problem = userinput::PickComboItem(*combo, w[2]);
     if (!problem.isEmpty())
         return fail(QStringLiteral("cannot choose \"%1\" in %2: %3").arg(w[2], w[1], problem));
@@ -1270,7 +1372,8 @@ bool ScenarioRunner::stepSetText(const QStringList& w)
     QWidget* control = FindIn(FrmMain::Instance(), w[1]);
     if (!control)
         return fail(QStringLiteral("no text box \"%1\"").arg(w[1]));
-    const QString problem = userinput::ReplaceText(control, w.size() > 2 ? w[2] : QString());
+    activateMain();
+    const QString problem = TypeOver(control, w.size() > 2 ? w[2] : QString());
     if (!problem.isEmpty())
         return fail(QStringLiteral("cannot type into %1: %2").arg(w[1], problem));
     return true;
@@ -1287,6 +1390,7 @@ bool ScenarioRunner::stepGridPress(const QStringList& w, bool doubleClick)
     const int row = w[2].toInt();
     const int col = w[3].toInt();
     m_lastPopup.clear();
+    activateMain();
     const bool pressed = doubleClick ? userinput::DoubleClickCell(*grid, row, col)
                                      : userinput::ClickCell(*grid, row, col, Qt::RightButton);
     if (!pressed)

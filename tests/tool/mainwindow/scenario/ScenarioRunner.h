@@ -40,6 +40,7 @@ private:
     bool step(const QStringList& w);
     bool fail(const QString& message);
     bool needMain();
+    void activateMain();
 
     bool stepFolder(const QStringList& w);
     bool stepPanel(const QStringList& w);
@@ -87,6 +88,7 @@ private:
     bool restartPanel(const QString& com);
     QString resolve(const QString& path) const;
     ui::PopupMenu* findMenu(const QString& name) const;
+    std::optional<int> pickWhileOpen(ui::PopupMenu& menu);
 
     struct Panel {
         std::unique_ptr<QProcess> process;
@@ -105,5 +107,7 @@ private:
     QString m_lastPopup;
     QString m_lastGrid;
     QString m_error;
+    QStringList m_lines;
     int m_line = 0;
+    bool m_openPopupFailed = false; // a step run while a popup was open failed
 };
