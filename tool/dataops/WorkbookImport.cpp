@@ -437,8 +437,11 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
             return fail(where);
         key->SetDeviceNumber(code);
         key->SetDevtype(*type);
-        // The first device of that code and type, in loop order, is bound to the key.
-        if (const auto found = firstDevice.constFind(bindingKey(code, *type)); found != firstDevice.cend()) {
+        // The first device of that code and type, in loop order, is bound to the key; the free code
+        // binds nothing.
+        if (const auto found
+            = code == kFreeCode ? firstDevice.cend() : firstDevice.constFind(bindingKey(code, *type));
+            found != firstDevice.cend()) {
             ClsDevInfo& device = **found;
             device.Settrayroad(key->loopnum());
             device.Settraynum(key->panelnum());
@@ -541,11 +544,12 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
     return true;
 }
 
-// The rows come in blocks of 14, one block a panel: the block's first row names its loop and panel
-// (columns 2-4 of the other rows are not read) and row k of the block is the point of key k. A block
-// ends early only where the sheet does, which is an error of the block; a row inside a block that
-// names another loop or panel (a panel written with fewer than 14 rows) is refused rather than read
-// into the wrong panel. A controller that keeps its multi-line points itself has one panel.
+// The rows come in blocks of 14, one block a panel: the block's first row names its loop and panel,
+// and row k of the block is the point of key k. Columns 1-4 of the other rows are not taken; only a
+// loop or panel written there that differs from the block's (a panel exported with fewer than 14
+// rows) refuses the block rather than reading it into the wrong panel. A block that ends early fails
+// at its first empty row (it has no type). A controller that keeps its multi-line points itself has
+// one panel.
 bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
@@ -587,8 +591,6 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
         const int panelOfPoints = controllerLevel ? 1 : *panelNumber;
         auto panel = std::make_shared<MultiKzPanel>();
         for (int k = 1; k <= kPointsPerMultiKzPanel; ++k, ++row) {
-            if (endOfData(sheet, row))
-                return fail(where(row));
             if (k > 1) {
                 const std::optional<int> rowLoop = number(sheet, row, 2);
                 const std::optional<int> rowPanel = number(sheet, row, 3);

@@ -287,6 +287,13 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "广播电话盘定义导入出错，出错位置:3行\n盘号应为1-2", failed } },
         { "mkz-code.xlsx", cell("多线制定义", 5, 5, "abc"), {},
             { "多线制定义导入出错，出错位置:3行\n第5列“abc”：设备编码应为6位数字", failed } },
+        // The last block ends after 13 rows.
+        { "mkz-short.xlsx",
+            [](Workbook& b) {
+                for (int col = 1; col <= 8; ++col)
+                    b.Sheet(QStringLiteral("多线制定义"))->SetText(30, col, QString());
+            },
+            {}, { "多线制定义导入出错，出错位置:28行", failed } },
         { "mkz-panel.xlsx", cell("多线制定义", 17, 3, "5"), {},
             { "多线制定义导入出错，出错位置:15行\n盘号应为1-4", failed } },
         { "equation-emoji.xlsx", cell("联动公式定义", 3, 2, "0100😀01"), {},
@@ -480,7 +487,8 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
 }
 
 // A workbook whose heading rows differ from the template (another program's, or none at all) is read by
-// its data rows; an empty code cell of a key is the free code.
+// its data rows; an empty code cell of a key or an unregistered device is the free code, which binds
+// nothing.
 TEST_F(FrmDataOperatorTest, HeadingRowsAreNotJudgedAndAnEmptyKeyCodeIsTheFreeCode)
 {
     int keyLoop = 0;
@@ -496,6 +504,11 @@ TEST_F(FrmDataOperatorTest, HeadingRowsAreNotJudgedAndAnEmptyKeyCodeIsTheFreeCod
         keyPanel = keys.Cell(3, 3).toInt();
         keyNumber = keys.Cell(3, 4).toInt();
         keys.SetText(3, 5, QString());
+        // A device without a code, of the key's type: the free code binds it to no key.
+        WorkbookSheet& devices = *b.Sheet(QStringLiteral("设备定义"));
+        devices.SetText(4, 4, QString());
+        devices.SetText(4, 5, keys.Cell(3, 6));
+        devices.SetText(4, 8, QStringLiteral("否"));
     });
     Click(m_dialog->Op7400);
     m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
@@ -507,6 +520,11 @@ TEST_F(FrmDataOperatorTest, HeadingRowsAreNotJudgedAndAnEmptyKeyCodeIsTheFreeCod
     const auto& loop = *ModPublic::g_curController->loops().Item(NumberKey(keyLoop));
     const auto& key = *(*loop->handkeys().Item(keyPanel))->Item(NumberKey(keyNumber));
     EXPECT_EQ(key->DeviceNumber(), "000000");
+    const auto& device
+        = *(*ModPublic::g_curController->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(2));
+    EXPECT_EQ(device->DeviceNumber(), "000000");
+    EXPECT_FALSE(device->RegisteredFlag());
+    EXPECT_EQ(device->traycode(), 0);
 }
 
 // Thirty rows of a type the catalogue lacks: one message names them, the rows come in as type 0.
