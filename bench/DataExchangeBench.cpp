@@ -112,7 +112,7 @@ int main(int argc, char* argv[])
         imported->ID = 2;
         imported->SetControllerID(2);
         imported->SetControllerType(type);
-        WorkbookImport importer(frame, family, *imported, *templ);
+        WorkbookImport importer(frame, family, *imported);
         ok = importer.Check(*read) && importer.Run(*read) == WorkbookImport::Outcome::Done;
         return t.elapsed();
     };

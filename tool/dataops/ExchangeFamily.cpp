@@ -44,6 +44,9 @@ ExchangeFamily family310()
     f.repeaterSheet = true;
     f.controllerMultiKz = true;
     f.oneLoop = true;
+    f.maxDeviceProperty = 9;
+    f.pointDescriptionLength = 8;
+    f.peripheralTextLength = 7;
     return f;
 }
 

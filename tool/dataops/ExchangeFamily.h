@@ -25,6 +25,12 @@ struct ExchangeFamily {
     // The family's controllers have one loop: every device row goes into loop 1, whatever loop it
     // names, and a new controller has that loop with its default devices before any row is read.
     bool oneLoop = false;
+    // The highest device property the family's device grid takes (from 0).
+    int maxDeviceProperty = 6;
+    // The longest multi-line point description and repeater or network-node text the family's panels
+    // take (0: the family sets no length of its own).
+    int pointDescriptionLength = 0;
+    int peripheralTextLength = 0;
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);

@@ -9,6 +9,7 @@
 #include "FrmMain.h"
 #include "Label.h"
 #include "ModPublic.h"
+#include "NewControllerNumbers.h"
 #include "OptionButton.h"
 #include "PanelContext.h"
 #include "ProgressBar.h"
@@ -368,18 +369,14 @@ void FrmDataOperator::cmdImportExcel_Click()
         say(family.caption + QStringLiteral("的配置功能尚未提供，不能导入为该型号的控制器"));
         return;
     }
-    const int number = ModPublic::FirstFreeControllerID(ModPublic::g_colControllers,
-        [](const std::shared_ptr<ClsControlInfo>& c) { return c ? c->ControllerID() : 0; });
-    if (number > ModPublic::kMaxControllerID) {
+    // The record number takes over no stored rows; the address is one no controller uses.
+    const int number = NewControllerNumbers().RecordNumber();
+    const int address = NewControllerNumbers::Address();
+    if (number > ModPublic::kMaxControllerID || address > ModPublic::kMaxControllerID) {
         say(QStringLiteral("控制器编号1-255都已使用，不能再导入控制器"));
         return;
     }
     QString error;
-    const std::optional<Workbook> templ = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
-    if (!templ) {
-        say(error);
-        return;
-    }
     const std::unique_ptr<WorkbookInput> book = WorkbookFiles::OpenForReading(*chosen, &error);
     if (!book) {
         say(QStringLiteral("不能读取Excel文件") + *chosen + QStringLiteral("：") + error);
@@ -390,19 +387,15 @@ void FrmDataOperator::cmdImportExcel_Click()
     const std::shared_ptr<ClsControlInfo> controller = ControllerDrivers::Create(type);
     if (!controller)
         return;
-    controller->ID = number;
+    controller->ID = address;
     controller->SetControllerID(number);
-    // Numbers of three digits keep all of them.
-    controller->SetControllerName(
-        (number < 100 ? ModPublic::PadString(QString::number(number), QStringLiteral("0"), 2, 1)
-                      : QString::number(number))
-        + QStringLiteral("_") + family.typeString);
+    controller->SetControllerName(NewControllerNumbers::Name(address, family.typeString));
     controller->SetControllerType(type);
     controller->SetDescription(controller->ControllerName());
     controller->SetStartZone(0);
     controller->SetModifyFlag(RecordState::kNew);
 
-    WorkbookImport importer(*m_excelFrame, family, *controller, *templ);
+    WorkbookImport importer(*m_excelFrame, family, *controller);
     if (!WorkbookFiles::OlderFormat(*chosen) && !importer.Check(*book))
         return;
     BeginRun();

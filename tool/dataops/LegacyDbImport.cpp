@@ -17,6 +17,7 @@
 #include "LegacyTableSource.h"
 #include "MdbTableSource.h"
 #include "ModPublic.h"
+#include "NewControllerNumbers.h"
 #include "PanelContext.h"
 #include "Prompter.h"
 #include "SqliteTableSource.h"
@@ -56,10 +57,6 @@ const QString kEquationTable = QStringLiteral("equation");
 const QString kHandKeyTable = QStringLiteral("Hand_Control_Info");
 const QString kRepeaterTable = QStringLiteral("repeater_info");
 const QString kNetNodeTable = QStringLiteral("Network_Node");
-
-// Tables of the project database that hold rows of a controller number.
-const char* const kProjectTables[] = { "controllerinfo", "loopinfo", "zoneinfo", "deviceinfo", "KeyInfo",
-    "equationinfo", "repeaterinfo", "netnodeinfo", "MultiKzinfo", "BroadCastinfo" };
 
 // Readers' texts.
 const QString kDeviceProgress = QStringLiteral("导入设备定义:(");
@@ -253,8 +250,6 @@ private:
     const LegacyTable& table(const QString& name);
     std::vector<std::size_t> rowsOf(const LegacyTable& t, const QString& conuidColumn, int conuid) const;
     void sortRows(const LegacyTable& t, std::vector<std::size_t>& rows, const QStringList& columns) const;
-    std::set<int> storedControllerNumbers() const;
-    int firstFreeNumber() const;
 
     bool cancelled() const { return m_frame.cancelRequested && m_frame.cancelRequested(); }
     void showProgress(bool shown) const
@@ -281,7 +276,7 @@ private:
     const LegacyDbImport::RunFrame& m_frame;
     std::map<QString, std::optional<LegacyTable>> m_tables;
     std::map<QString, QString> m_tableErrors;
-    std::set<int> m_storedNumbers;
+    std::optional<NewControllerNumbers> m_numbers;
     bool m_readerErrors = false;
 };
 
@@ -328,37 +323,6 @@ void Session::sortRows(const LegacyTable& t, std::vector<std::size_t>& rows, con
     });
 }
 
-std::set<int> Session::storedControllerNumbers() const
-{
-    // A number that any table of the project database still uses is not free: a new controller must
-    // not take over rows it did not write.
-    std::set<int> used;
-    const QSqlDatabase db = ModPublic::g_objDatabase().DbConnection();
-    for (const char* name : kProjectTables) {
-        const QString t = QString::fromLatin1(name);
-        if (!ModPublic::g_objDatabase().TableExists(t))
-            continue;
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT DISTINCT ControllerID FROM %1").arg(t)))
-            continue;
-        while (q.next())
-            used.insert(q.value(0).toInt());
-    }
-    return used;
-}
-
-int Session::firstFreeNumber() const
-{
-    for (int n = 1; n <= ModPublic::kMaxControllerID; ++n) {
-        bool taken = m_storedNumbers.contains(n);
-        for (const auto& c : ModPublic::g_colControllers)
-            taken = taken || (c && c->ControllerID() == n);
-        if (!taken)
-            return n;
-    }
-    return ModPublic::kMaxControllerID + 1;
-}
-
 void Session::progress(const QString& text, int count) const
 {
     if (count % kProgressEvery != 1)
@@ -397,7 +361,7 @@ Staged Session::stage(int commuType, const QString& oldName)
     else
         Fail(QStringLiteral("控制器的通讯类型 CommuType %1 不能识别").arg(commuType));
 
-    const int number = firstFreeNumber();
+    const int number = m_numbers->RecordNumber();
     if (number > ModPublic::kMaxControllerID)
         Fail(QStringLiteral("系统最大控制器数为255，没有空闲的控制器编号"));
     // Two digits at least; a number of three digits is written whole.
@@ -651,8 +615,9 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
             const QString laidOut = equation->GetContentFromRealContent(plain);
             if (laidOut.isEmpty())
                 Fail(QStringLiteral("第 %1 条联动公式“%2”不完整").arg(i).arg(plain));
+            // A number wider than the field keeps every digit, as the workbook import writes it.
             equation->SetContent(
-                ModPublic::PadString(QString::number(id), QStringLiteral("0"), width, 1) + QLatin1Char('\t') + laidOut);
+                QString::number(id).rightJustified(width, QLatin1Char('0')) + QLatin1Char('\t') + laidOut);
             // The gas list is stored with its own equation type.
             if (is740)
                 equation->SetEquationType(gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
@@ -810,7 +775,7 @@ ReaderEnd Session::readPeripherals(Staged& s, int conuid, bool repeaters)
 
 bool Session::Read()
 {
-    m_storedNumbers = storedControllerNumbers();
+    m_numbers.emplace();
     const LegacyTable& controllers = table(kControllerTable);
     std::vector<std::size_t> rows(controllers.rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)

@@ -87,7 +87,14 @@ std::optional<int> ToInt16(const QString& text)
 
 std::optional<int> TypeCode(const QString& text)
 {
-    return ToInt16(text.trimmed().left(2));
+    // One or two digits: "7.5" or "-5" names no type.
+    const QString code = text.trimmed().left(2);
+    if (code.isEmpty())
+        return std::nullopt;
+    for (const QChar c : code)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return code.toInt();
 }
 
 QString Digits(int value, int digits)

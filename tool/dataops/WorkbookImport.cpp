@@ -14,6 +14,7 @@
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
+#include "ImportedCell.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "PanelText.h"
@@ -21,6 +22,8 @@
 #include "RunFrame.h"
 
 #include <QHash>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,12 +31,14 @@
 namespace
 {
 
-const QString kFreeCode = QStringLiteral("000000");
+const QString& kFreeCode = ImportedCell::kFreeCode;
 constexpr int kMaxLoopNumber = 99;
 constexpr int kMaxOneCode = 255;
 constexpr int kKeysPerBroadCastPanel = FamilyRecords::kKeysPerBroadCastPanel;
-constexpr int kPointsPerMultiKzPanel = 14;
+constexpr int kPointsPerMultiKzPanel = FamilyRecords::kPointsPerMultiKzPanel;
 constexpr int kDescriptionLength = 16;
+// A repeater's or network node's number is sent as eight characters.
+constexpr int kPeripheralCodeLength = 8;
 constexpr int kMaxSheetsOldStandard = 7;
 
 // Column 1 of a data row ends the sheet when it is empty (blanks count as filled).
@@ -65,13 +70,14 @@ template <typename Panel> struct PanelCursor {
     std::shared_ptr<Panel> panel;
 };
 
-// Finds the panel a row names. `loopOf(number, &otherLoop)` gives the row's loop (none when the
-// controller has no such loop), `panelsOf(loop)` the loop's list of panels, and `make(loop, p)` a new
-// panel p for a loop that has fewer panels than the row names. Answers why the row has no panel, or
+// Finds the panel a row names (1 to `maxPanel`, what a loop holds). `loopOf(number, &otherLoop)`
+// gives the row's loop (none when the controller has no such loop), `panelsOf(loop)` the loop's list
+// of panels, and `make(loop, p)` a new panel p for a loop that has fewer panels than the row names. Answers
+// why the row has no panel, or
 // "" when cursor.panel is the row's panel.
 template <typename Panel, typename LoopOf, typename PanelsOf, typename Make>
-QString rowPanel(
-    PanelCursor<Panel>& cursor, int loopNumber, int panelNumber, LoopOf loopOf, PanelsOf panelsOf, Make make)
+QString rowPanel(PanelCursor<Panel>& cursor, int loopNumber, int panelNumber, int maxPanel, LoopOf loopOf,
+    PanelsOf panelsOf, Make make)
 {
     bool otherLoop = false;
     const std::shared_ptr<ClsLoopInfo> loop = loopOf(loopNumber, &otherLoop);
@@ -79,8 +85,8 @@ QString rowPanel(
         cursor = {};
     if (!loop)
         return QStringLiteral("\n设备定义中没有回路") + QString::number(loopNumber);
-    if (panelNumber < 1)
-        return QStringLiteral("\n盘号应从1开始");
+    if (panelNumber < 1 || panelNumber > maxPanel)
+        return QStringLiteral("\n盘号应为1-") + QString::number(maxPanel);
     if (panelNumber != cursor.number) {
         auto& panels = panelsOf(*loop);
         for (int p = panels.Count() + 1; p <= panelNumber; ++p)
@@ -93,13 +99,11 @@ QString rowPanel(
 
 } // namespace
 
-WorkbookImport::WorkbookImport(
-    RunFrame& frame, const ExchangeFamily& family, ClsControlInfo& controller, const Workbook& templ)
+WorkbookImport::WorkbookImport(RunFrame& frame, const ExchangeFamily& family, ClsControlInfo& controller)
     : m_frame(frame)
     , m_family(family)
     , m_controller(controller)
     , m_records(FamilyRecords::ForType(controller.ControllerType()))
-    , m_template(templ)
 {
 }
 
@@ -125,32 +129,18 @@ bool WorkbookImport::unreadable(const QString& sheet, const QString& reason)
     return fail(QStringLiteral("不能读取Excel文件中的") + sheet + QStringLiteral("表单：") + reason);
 }
 
-// A sheet the workbook lacks is said when the import reaches it (Run); the sheets there must carry
-// the template's headings.
+// A sheet the workbook lacks is said when the import reaches it (Run). The sheets are found by name
+// and their rows above the data are not judged: a workbook another program made or saved is read as
+// long as its data are right. A sheet that cannot be read is said before anything is read.
 bool WorkbookImport::Check(WorkbookInput& book)
 {
     for (const DefinitionSheet* expected : DefinitionSheet::Imported(m_family, TypeFor(m_family, book))) {
-        const QString& name = expected->name;
-        const SheetInput* sheet = book.InputSheet(name);
-        const WorkbookSheet* heads = m_template.Sheet(name);
-        if (!sheet || !heads)
+        const SheetInput* sheet = book.InputSheet(expected->name);
+        if (!sheet)
             continue;
-        QString wrong;
-        heads->ForEachCell([&](int r, int c, const WorkbookCell& cell) {
-            if (!wrong.isEmpty() || r < 2 || r >= expected->firstDataRow || cell.text.isEmpty())
-                return;
-            if (sheet->Cell(r, c).trimmed() != cell.text)
-                wrong = QStringLiteral("Excel文件中") + name + QStringLiteral("表单的表头不正确：第")
-                    + QString::number(r) + QStringLiteral("行第") + QString::number(c)
-                    + QStringLiteral("列应为“") + cell.text + QStringLiteral("”");
-        });
-        // A sheet that cannot be read shows no headings: say why.
+        sheet->Cell(expected->firstDataRow, 1);
         if (!book.ReadError().isEmpty())
-            return unreadable(name, book.ReadError());
-        if (!wrong.isEmpty()) {
-            prompter::MsgBox(wrong, prompter::vbOKOnly, QStringLiteral("提示"));
-            return false;
-        }
+            return unreadable(expected->name, book.ReadError());
     }
     return true;
 }
@@ -281,46 +271,81 @@ std::shared_ptr<BroadCastPanel> WorkbookImport::newBroadCastPanel(
     return m_records.NewBroadCastPanel(m_controller.ControllerID(), loopNumber, panelNumber, type);
 }
 
+namespace
+{
+// The rows of unknown types in one message: the first ones listed, the others counted.
+QString unknownTypesText(const QStringList& rows)
+{
+    constexpr int kListed = 10;
+    QString text = QStringLiteral("请检查以下") + QString::number(rows.size())
+        + QStringLiteral("个设备定义或添加新的设备类型（已按类型0导入）：\n")
+        + rows.mid(0, kListed).join(QStringLiteral("\n"));
+    if (rows.size() > kListed)
+        text += QStringLiteral("\n……等") + QString::number(rows.size()) + QStringLiteral("个设备");
+    return text;
+}
+} // namespace
+
 bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
     if (sheet.Cell(1, 1).contains(QStringLiteral("联网")))
         m_controller.SetStartZone(1);
     std::map<std::pair<int, int>, int> seen; // (loop, one-code) -> row
+    // Rows whose type the catalogue lacks: imported as type 0 and named in one message at the end.
+    QStringList unknownTypes;
+    QString firstUnknown;
     LastLoop last;
     int n = 0;
     for (int row = 3;; ++row) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
             break;
-        const QString code = sheet.Cell(row, 4).trimmed();
+        QString code = sheet.Cell(row, 4).trimmed();
         const QString where
             = QStringLiteral("设备定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> onecode = number(sheet, row, 3);
         const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 5));
         const std::optional<int> property = number(sheet, row, 6);
-        if (!loopNumber || !onecode || !type || !property)
+        if (!loopNumber || !onecode)
             return fail(where + code + QStringLiteral("号设备"));
+        const QString rowText = where + code + QStringLiteral("号设备");
+        if (!type)
+            return fail(rowText
+                + ImportedCell::Refusal(
+                    5, sheet.Cell(row, 5).trimmed(), QStringLiteral("：设备类型应以两位数字开头")));
+        if (!inRange(property, 0, m_family.maxDeviceProperty))
+            return fail(rowText
+                + ImportedCell::Refusal(6, sheet.Cell(row, 6).trimmed(),
+                    QStringLiteral("：设备属性应为0-") + QString::number(m_family.maxDeviceProperty)));
         const int loopOfRow = m_family.oneLoop ? 1 : *loopNumber;
         if (!inRange(loopOfRow, 1, kMaxLoopNumber) || !inRange(onecode, 0, kMaxOneCode))
-            return fail(where + code + QStringLiteral("号设备")
-                + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
+            return fail(rowText + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
         const auto [it, fresh] = seen.emplace(std::make_pair(loopOfRow, *onecode), row);
         if (!fresh)
-            return fail(where + code + QStringLiteral("号设备") + QStringLiteral("\n与第")
-                + QString::number(it->second) + QStringLiteral("行的回路和一次码相同"));
+            return fail(rowText + QStringLiteral("\n与第") + QString::number(it->second)
+                + QStringLiteral("行的回路和一次码相同"));
+        const bool registered = sheet.Cell(row, 8).trimmed() == QStringLiteral("是");
+        // An empty code is the free code; a registered device needs its own.
+        if (code.isEmpty() && registered)
+            return fail(rowText + ImportedCell::Refusal(4, code, QStringLiteral("：登记的设备应有设备编码")));
+        if (code.isEmpty())
+            code = ImportedCell::kFreeCode;
+        else if (!ImportedCell::IsDeviceCode(code))
+            return fail(rowText + ImportedCell::Refusal(4, code, ImportedCell::CodeProblem(code)));
         const QString description = sheet.Cell(row, 7).trimmed().left(kDescriptionLength);
         // The description goes to the panel: a character its code page lacks refuses the import.
-        if (const QString refused = PanelText::FirstUnencodable(description); !refused.isEmpty())
-            return fail(where + code + QStringLiteral("号设备\n") + PanelText::RefusalMessage(refused));
-        const bool registered = sheet.Cell(row, 8).trimmed() == QStringLiteral("是");
+        if (const QString problem = ImportedCell::PanelTextProblem(description, 0); !problem.isEmpty())
+            return fail(rowText + ImportedCell::Refusal(7, description, problem));
 
         int deviceType = *type;
         const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
         if (!entry || !*entry) {
-            prompter::MsgBox(QStringLiteral("请检查") + code + QStringLiteral("号设备定义")
-                    + QStringLiteral("或添加新的设备类型") + QString::number(deviceType),
-                prompter::vbOKOnly, QStringLiteral("导入有误"));
+            unknownTypes << QStringLiteral("第") + QString::number(row) + QStringLiteral("行") + code
+                    + QStringLiteral("号设备(类型") + QString::number(deviceType) + QStringLiteral(")");
+            if (unknownTypes.size() == 1)
+                firstUnknown = QStringLiteral("请检查") + code + QStringLiteral("号设备定义")
+                    + QStringLiteral("或添加新的设备类型") + QString::number(deviceType);
             deviceType = 0;
             entry = ModPublic::g_colDevTypes.Item(NumberKey(0));
         }
@@ -349,6 +374,9 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         m_frame.Step(QStringLiteral("导入设备定义:("), n);
     }
     m_frame.ShowProgress(false);
+    if (!unknownTypes.isEmpty() && !m_frame.Cancelled())
+        prompter::MsgBox(unknownTypes.size() == 1 ? firstUnknown : unknownTypesText(unknownTypes),
+            prompter::vbOKOnly, QStringLiteral("导入有误"));
     return true;
 }
 
@@ -383,17 +411,20 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         const std::optional<int> keyNumber = number(sheet, row, 4);
         const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
         QString code = sheet.Cell(row, 5).trimmed();
-        if (code.isEmpty())
-            code = QStringLiteral("00000000");
         if (!loopNumber || !panelNumber || !keyNumber || !type)
             return fail(where);
+        // An empty code is the free code, which binds nothing.
+        if (ImportedCell::IsFree(code))
+            code = ImportedCell::kFreeCode;
+        else if (!ImportedCell::IsDeviceCode(code))
+            return fail(where + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
         std::shared_ptr<ClsKeyInfo> key;
         if (flat) {
             if (const auto* k = m_controller.handkeys().Item(NumberKey(*keyNumber)))
                 key = *k;
         } else {
             const QString why = rowPanel(
-                cursor, *loopNumber, *panelNumber,
+                cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxHandKeyPanelsPerLoop,
                 [&](int number, bool* otherLoop) { return loopNumbered(last, number, false, otherLoop); },
                 [](ClsLoopInfo& loop) -> KeyPanels& { return loop.handkeys(); },
                 [&](ClsLoopInfo& loop, int p) { return newHandKeyPanel(loop.LoopNumber(), p, 3); });
@@ -406,8 +437,11 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
             return fail(where);
         key->SetDeviceNumber(code);
         key->SetDevtype(*type);
-        // The first device of that code and type, in loop order, is bound to the key.
-        if (const auto found = firstDevice.constFind(bindingKey(code, *type)); found != firstDevice.cend()) {
+        // The first device of that code and type, in loop order, is bound to the key; the free code
+        // binds nothing.
+        if (const auto found
+            = code == kFreeCode ? firstDevice.cend() : firstDevice.constFind(bindingKey(code, *type));
+            found != firstDevice.cend()) {
             ClsDevInfo& device = **found;
             device.Settrayroad(key->loopnum());
             device.Settraynum(key->panelnum());
@@ -438,15 +472,17 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
         const std::optional<int> keyNumber = number(sheet, row, 4);
         const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
         QString code = sheet.Cell(row, 5).trimmed();
-        if (code.isEmpty())
-            code = QStringLiteral("000000");
         if (!loopNumber || !panelNumber || !keyNumber || !inRange(type, 0, 255))
             return fail(where);
+        if (code.isEmpty())
+            code = ImportedCell::kFreeCode;
+        else if (!ImportedCell::IsDeviceCode(code))
+            return fail(where + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
         if (!inRange(keyNumber, 1, kKeysPerBroadCastPanel))
             return fail(where);
         // Panels made for the row take its type, the lower ones it names too.
         const QString why = rowPanel(
-            cursor, *loopNumber, *panelNumber,
+            cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxBroadCastPanelsPerLoop,
             [&](int number, bool* otherLoop) { return loopNumbered(last, number, false, otherLoop); },
             [](ClsLoopInfo& loop) -> BroadCastPanels& { return loop.BroadCasts(); },
             [&](ClsLoopInfo& loop, int p) { return newBroadCastPanel(loop.LoopNumber(), p, *type); });
@@ -475,27 +511,30 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
             break;
         QString text = sheet.Cell(row, 2).trimmed();
         text.remove(QLatin1Char(' '));
+        const QString failure = QStringLiteral("导入联动公式出错，出错原因:") + QStringLiteral("第")
+            + QString::number(row) + QStringLiteral("行");
         if (text.isEmpty())
-            return fail(QStringLiteral("导入联动公式出错，出错原因:") + QStringLiteral("第")
-                + QString::number(row) + QStringLiteral("行的联动公式为空"));
+            return fail(failure + QStringLiteral("的联动公式为空"));
+        if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty())
+            return fail(failure + ImportedCell::Refusal(2, text, problem));
         const std::shared_ptr<ClsEquationInfo> equation = m_records.newEquation();
         equation->SetModifyFlag(RecordState::kNew);
         equation->SetControllerID(m_controller.ControllerID());
         ++n;
         const QString laidOut = equation->GetContentFromRealContent(text);
+        // One gas test decides both the number and the list of a family that files gas equations apart.
+        const bool isGas = m_family.gasEquations && EquationSheetForm::IsGasEquation(laidOut);
+        const int id = !m_family.gasEquations ? n : (isGas ? ++gas : ++normal);
+        // The number must fit the equation's number field.
+        if (!equation->SetEquationID(id))
+            return fail(failure + QStringLiteral("：联动公式的条数超出了编号的范围(1-")
+                + QString::number(std::numeric_limits<std::int16_t>::max()) + QStringLiteral(")"));
+        equation->SetContent(CellValue::Digits(id, m_family.equationDigits) + QLatin1Char('\t') + laidOut);
         if (!m_family.gasEquations) {
-            equation->SetEquationID(n);
-            equation->SetContent(CellValue::Digits(n, m_family.equationDigits) + QLatin1Char('\t') + laidOut);
-            m_controller.Equations().Add(equation, NumberKey(n));
+            m_controller.Equations().Add(equation, NumberKey(id));
         } else {
-            // One gas test decides both the number and the list.
-            const bool isGas = EquationSheetForm::IsGasEquation(laidOut);
-            const int id = isGas ? ++gas : ++normal;
-            equation->SetEquationID(id);
             equation->SetEquationType(
                 isGas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
-            equation->SetContent(
-                CellValue::Digits(id, m_family.equationDigits) + QLatin1Char('\t') + laidOut);
             (isGas ? m_controller.GasEquations() : m_controller.NormalEquations())
                 .Add(equation, NumberKey(id));
         }
@@ -505,9 +544,12 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
     return true;
 }
 
-// A block is the run of rows naming the same loop and panel (at most 14); each row is the point of
-// its key number (column 4). Keys the block does not name are the panel's unregistered points, as the
-// export leaves them out.
+// The rows come in blocks of 14, one block a panel: the block's first row names its loop and panel,
+// and row k of the block is the point of key k. Columns 1-4 of the other rows are not taken; only a
+// loop or panel written there that differs from the block's (a panel exported with fewer than 14
+// rows) refuses the block rather than reading it into the wrong panel. A block that ends early fails
+// at its first empty row (it has no type). A controller that keeps its multi-line points itself has
+// one panel.
 bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
@@ -525,66 +567,63 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             break;
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> panelNumber = number(sheet, row, 3);
-        if (!loopNumber || !panelNumber)
+        if (!loopNumber || !panelNumber || !number(sheet, row, 4) || !number(sheet, row, 7)
+            || !CellValue::TypeCode(sheet.Cell(row, 6)))
             return fail(where(row));
-        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, false);
-        if (!controllerLevel) {
+        std::shared_ptr<ClsLoopInfo> loop;
+        if (controllerLevel) {
+            if (blocks > 0)
+                return fail(where(row) + QStringLiteral("\n控制器只有一个多线制盘(")
+                    + QString::number(kPointsPerMultiKzPanel) + QStringLiteral("行)"));
+        } else {
+            loop = loopNumbered(last, *loopNumber, false);
             if (!loop)
                 return fail(
                     where(row) + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
-            if (!inRange(panelNumber, 1, 255))
-                return fail(where(row) + QStringLiteral("\n盘号应为1-255"));
+            if (!inRange(panelNumber, 1, FamilyRecords::kMaxMultiKzPanelsPerLoop))
+                return fail(where(row) + QStringLiteral("\n盘号应为1-")
+                    + QString::number(FamilyRecords::kMaxMultiKzPanelsPerLoop));
             if (!panelsRead.insert({ *loopNumber, *panelNumber }).second)
                 return fail(where(row) + QStringLiteral("\n回路") + QString::number(*loopNumber)
-                    + QStringLiteral("的多线制盘") + QString::number(*panelNumber)
-                    + QStringLiteral("重复或超过14行"));
+                    + QStringLiteral("的多线制盘") + QString::number(*panelNumber) + QStringLiteral("重复"));
         }
         const int loopOfPoints = controllerLevel ? 1 : loop->LoopNumber();
         const int panelOfPoints = controllerLevel ? 1 : *panelNumber;
-        std::map<int, std::shared_ptr<ClsMultiKz>> points;
-        for (int taken = 0; taken < kPointsPerMultiKzPanel && !endOfData(sheet, row); ++taken, ++row) {
-            if (taken > 0 && (number(sheet, row, 2) != loopNumber || number(sheet, row, 3) != panelNumber))
-                break;
-            const std::optional<int> key = number(sheet, row, 4);
+        auto panel = std::make_shared<MultiKzPanel>();
+        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k, ++row) {
+            if (k > 1) {
+                const std::optional<int> rowLoop = number(sheet, row, 2);
+                const std::optional<int> rowPanel = number(sheet, row, 3);
+                if ((rowLoop && rowLoop != loopNumber) || (rowPanel && rowPanel != panelNumber))
+                    return fail(where(row) + QStringLiteral("\n多线制盘应为")
+                        + QString::number(kPointsPerMultiKzPanel) + QStringLiteral("行"));
+            }
             const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
             const std::optional<int> property = number(sheet, row, 7);
-            if (!inRange(key, 1, kPointsPerMultiKzPanel) || points.count(*key) || !inRange(type, 0, 255)
-                || !property)
+            if (!inRange(type, 0, 255) || !property)
                 return fail(where(row));
+            const QString code = sheet.Cell(row, 5).trimmed();
+            if (!code.isEmpty() && !ImportedCell::IsDeviceCode(code))
+                return fail(where(row) + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
             const QString description = sheet.Cell(row, 8).trimmed();
-            if (const QString refused = PanelText::FirstUnencodable(description); !refused.isEmpty())
-                return fail(where(row) + QStringLiteral("\n") + PanelText::RefusalMessage(refused));
+            if (const QString problem
+                = ImportedCell::PanelTextProblem(description, m_family.pointDescriptionLength);
+                !problem.isEmpty())
+                return fail(where(row) + ImportedCell::Refusal(8, description, problem));
             const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
             point->SetDescription(description);
             point->SetControllerID(m_controller.ControllerID());
             point->SetMultiKzType(*type);
-            point->SetKeyNo(*key);
+            point->SetKeyNo(k);
             point->SetPanelNo(panelOfPoints);
             point->SetLoopNumber(loopOfPoints);
             point->SetModifyFlag(RecordState::kNew);
             point->SetmkzProperty(*property);
-            point->SetMultiKzNumber(sheet.Cell(row, 5).trimmed());
-            points.emplace(*key, point);
-        }
-        auto panel = std::make_shared<MultiKzPanel>();
-        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
-            std::shared_ptr<ClsMultiKz> point;
-            if (const auto it = points.find(k); it != points.end()) {
-                point = it->second;
-            } else {
-                point = m_records.newMultiKzPoint();
-                point->SetControllerID(m_controller.ControllerID());
-                point->SetKeyNo(k);
-                point->SetPanelNo(panelOfPoints);
-                point->SetLoopNumber(loopOfPoints);
-                point->SetRegisteredFlag(false);
-                point->SetModifyFlag(RecordState::kNew);
-            }
+            point->SetMultiKzNumber(code);
             panel->Add(point, NumberKey(k));
         }
         if (controllerLevel) {
-            for (const auto& point : *panel)
-                m_controller.MultiKzs().Add(point);
+            m_controller.MultiKzs() = std::move(*panel);
         } else {
             if (!loop->MultiKzs())
                 loop->SetMultiKzs(std::make_shared<MultiKzPanels>());
@@ -622,6 +661,19 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
             const QString text = sheet.Cell(row, col).trimmed();
             return text.isEmpty() ? QStringLiteral("00000000") : text;
         };
+        // Numbers and texts go to the panel.
+        for (int col : { 1, 4 }) {
+            if (sheet.Cell(row, col).isEmpty())
+                continue;
+            const QString number = code(col + 1);
+            if (const QString problem = ImportedCell::PanelTextProblem(number, kPeripheralCodeLength);
+                !problem.isEmpty())
+                return fail(where + ImportedCell::Refusal(col + 1, number, problem));
+            const QString text = sheet.Cell(row, col + 2).trimmed();
+            if (const QString problem = ImportedCell::PanelTextProblem(text, m_family.peripheralTextLength);
+                !problem.isEmpty())
+                return fail(where + ImportedCell::Refusal(col + 2, text, problem));
+        }
         if (hasRepeater) {
             const std::optional<int> serial = number(sheet, row, 1);
             const auto* repeater = serial ? m_controller.Repeaters().Item(NumberKey(*serial)) : nullptr;

@@ -1,8 +1,8 @@
 // The sheet procedures of the workbook import. They read a workbook into a new controller that is not
 // yet part of the project: the caller adds the controller (and so its loops, panels and tree nodes)
 // only when every sheet was read, so an import that fails or is cancelled half-way leaves the project
-// as it was. Before anything is read, the sheets the import needs are checked to be there with the
-// template's headings. The sheets are read from the top down, a row at a time, as a streamed file
+// as it was. Before anything is read, the sheets the import needs are checked to be readable; they
+// are found by name, and only their data rows are read and judged. The sheets are read from the top down, a row at a time, as a streamed file
 // gives them; a sheet that cannot be read to its end fails the import.
 #pragma once
 
@@ -23,9 +23,7 @@ class WorkbookImport
 public:
     enum class Outcome { Done, Failed, Cancelled };
 
-    // `templ` is the definition template (its heading rows are what a sheet must carry).
-    WorkbookImport(
-        RunFrame& frame, const ExchangeFamily& family, ClsControlInfo& controller, const Workbook& templ);
+    WorkbookImport(RunFrame& frame, const ExchangeFamily& family, ClsControlInfo& controller);
 
     // The controller type an import of `book` creates (raised for more than seven sheets).
     static int TypeFor(const ExchangeFamily& family, const WorkbookInput& book);
@@ -33,7 +31,7 @@ public:
     static QStringList SheetsFor(const ExchangeFamily& family, int controllerType);
     static QString MissingSheetText(const QString& sheet);
 
-    // Checks the workbook's sheets and headings; false after the message was shown.
+    // Checks that the workbook's sheets can be read; false after the message was shown.
     bool Check(WorkbookInput& book);
     // Reads every sheet. Failed after a sheet's failure message, Cancelled when the cancel flag ended it.
     Outcome Run(WorkbookInput& book);
@@ -68,6 +66,5 @@ private:
     const ExchangeFamily& m_family;
     ClsControlInfo& m_controller;
     const FamilyRecords& m_records; // the controller's family
-    const Workbook& m_template;
     bool m_firstLoopCreated = false;
 };

@@ -33,10 +33,10 @@ const QString kExportFilter = QStringLiteral("Text (*.txt)|*.txt");
 constexpr int kPanelsPerNumber = 10;
 // Device type of the keys of a panel the loop menu adds.
 constexpr int kMenuKeyDevtype = 0;
-constexpr int kMultiKzPerPanel = 14;
-constexpr int kMaxHandKeyPanels = 4;
-constexpr int kMaxMultiKzPanels = 4;
-constexpr int kMaxBroadCastPanels = 2;
+constexpr int kMultiKzPerPanel = FamilyRecords::kPointsPerMultiKzPanel;
+constexpr int kMaxHandKeyPanels = FamilyRecords::kMaxHandKeyPanelsPerLoop;
+constexpr int kMaxMultiKzPanels = FamilyRecords::kMaxMultiKzPanelsPerLoop;
+constexpr int kMaxBroadCastPanels = FamilyRecords::kMaxBroadCastPanelsPerLoop;
 constexpr int kPanelImage = 10;
 constexpr int kTelephoneType = 14;
 constexpr int kBroadCastPointType = 12;

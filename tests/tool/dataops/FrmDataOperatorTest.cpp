@@ -5,6 +5,9 @@
 #include "ClsControlInfoCh4600.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsDatabase.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
@@ -14,6 +17,7 @@
 #include "ProgressBar.h"
 #include "RunFrame.h"
 #include "Toolbar.h"
+#include "TreeView.h"
 #include "UiControl.h"
 #include "WorkbookExport.h"
 #include "XlsxFile.h"
@@ -60,12 +64,18 @@ protected:
     // A workbook of a one-loop 740 controller, changed by `edit`, written to `name`.
     QString Workbook740(const QString& name, const std::function<void(Workbook&)>& edit = {})
     {
+        return WorkbookOf(*FullController::Make740(1, 4), name, edit);
+    }
+
+    // The workbook the export makes of `c`, changed by `edit`, written to `name`.
+    QString WorkbookOf(
+        const ClsControlInfo& c, const QString& name, const std::function<void(Workbook&)>& edit = {})
+    {
         QString error;
         std::optional<Workbook> book = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
         EXPECT_TRUE(book.has_value());
-        const auto c = FullController::Make740(1, 4);
         QuietRunFrame frame;
-        WorkbookExport exporter(frame, *c);
+        WorkbookExport exporter(frame, c);
         bool cancelled = false;
         exporter.Run(*book, cancelled);
         if (edit)
@@ -230,8 +240,6 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     };
     const QString failed = "导入未完成，项目没有改变，共用时：…";
     const BadCase cases[] = {
-        { "heading.xlsx", cell("设备定义", 2, 3, "地址"), {},
-            { "Excel文件中设备定义表单的表头不正确：第2行第3列应为“一次码”" } },
         { "number.xlsx", cell("设备定义", 5, 3, "三"), {},
             { "设备定义导入出错，出错位置:5行010003号设备", failed } },
         { "range.xlsx", cell("设备定义", 4, 2, "100"), {},
@@ -251,9 +259,58 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "手动键定义导入出错，出错位置:3行\n设备定义中没有回路7", failed } },
         { "bckey.xlsx", cell("广播电话盘定义", 4, 4, "91"), {},
             { "广播电话盘定义导入出错，出错位置:4行", failed } },
-        // Row 17 names panel 1 again after its 14 points.
+        // Row 17 begins the second block and names panel 1 again.
         { "mkzpanel.xlsx", cell("多线制定义", 17, 3, "1"), {},
-            { "多线制定义导入出错，出错位置:15行\n回路1的多线制盘1重复或超过14行", failed } },
+            { "多线制定义导入出错，出错位置:15行\n回路1的多线制盘1重复", failed } },
+        // Cells the grid editors would refuse: the refusal names the row, the column and the value.
+        { "code-emoji.xlsx", cell("设备定义", 3, 4, "51🔥01"), {},
+            { "设备定义导入出错，出错位置:3行51🔥01号设备\n第4列“51🔥01”：设备编码应为6位数字", failed } },
+        { "code-long.xlsx", cell("设备定义", 3, 4, "1234567890123456789012"), {},
+            { "设备定义导入出错，出错位置:3行1234567890123456789012号设备\n"
+              "第4列“1234567890123456789012”：设备编码应为6位数字",
+                failed } },
+        { "code-letters.xlsx", cell("设备定义", 4, 4, "abc"), {},
+            { "设备定义导入出错，出错位置:4行abc号设备\n第4列“abc”：设备编码应为6位数字", failed } },
+        { "code-empty.xlsx", cell("设备定义", 3, 4, ""), {},
+            { "设备定义导入出错，出错位置:3行号设备\n第4列“”：登记的设备应有设备编码", failed } },
+        { "property.xlsx", cell("设备定义", 3, 6, "-5"), {},
+            { "设备定义导入出错，出错位置:3行010001号设备\n第6列“-5”：设备属性应为0-6", failed } },
+        { "type-fraction.xlsx", cell("设备定义", 3, 5, "7.5"), {},
+            { "设备定义导入出错，出错位置:3行010001号设备\n第5列“7.5”：设备类型应以两位数字开头", failed } },
+        { "type-negative.xlsx", cell("设备定义", 3, 5, "-5"), {},
+            { "设备定义导入出错，出错位置:3行010001号设备\n第5列“-5”：设备类型应以两位数字开头", failed } },
+        { "key-code.xlsx", cell("手动键定义", 3, 5, "0100😀1"), {},
+            { "手动键定义导入出错，出错位置:3行\n第5列“0100😀1”：设备编码应为6位数字", failed } },
+        { "key-panel.xlsx", cell("手动键定义", 3, 3, "32767"), {},
+            { "手动键定义导入出错，出错位置:3行\n盘号应为1-4", failed } },
+        { "bc-panel.xlsx", cell("广播电话盘定义", 3, 3, "3"), {},
+            { "广播电话盘定义导入出错，出错位置:3行\n盘号应为1-2", failed } },
+        { "mkz-code.xlsx", cell("多线制定义", 5, 5, "abc"), {},
+            { "多线制定义导入出错，出错位置:3行\n第5列“abc”：设备编码应为6位数字", failed } },
+        // The last block ends after 13 rows.
+        { "mkz-short.xlsx",
+            [](Workbook& b) {
+                for (int col = 1; col <= 8; ++col)
+                    b.Sheet(QStringLiteral("多线制定义"))->SetText(30, col, QString());
+            },
+            {}, { "多线制定义导入出错，出错位置:28行", failed } },
+        { "mkz-panel.xlsx", cell("多线制定义", 17, 3, "5"), {},
+            { "多线制定义导入出错，出错位置:15行\n盘号应为1-4", failed } },
+        { "equation-emoji.xlsx", cell("联动公式定义", 3, 2, "0100😀01"), {},
+            { "导入联动公式出错，出错原因:第3行\n第2列“0100😀01”：字符“😀”(U+1F600)不能下载到控制器: "
+              "控制器的字符集中没有它",
+                failed } },
+        // More equations than their numbers can hold.
+        { "equations.xlsx",
+            [](Workbook& b) {
+                WorkbookSheet& sheet = *b.Sheet(QStringLiteral("联动公式定义"));
+                const QString text = sheet.Cell(3, 2);
+                for (int row = 3; row <= 32770; ++row) {
+                    sheet.SetNumber(row, 1, row - 2);
+                    sheet.SetText(row, 2, text);
+                }
+            },
+            {}, { "导入联动公式出错，出错原因:第32770行：联动公式的条数超出了编号的范围(1-32767)", failed } },
         // A sheet larger than any controller's is refused before anything is read.
         { "huge.xlsx", [](Workbook&) {}, {}, { "不能读取Excel文件中的设备定义表单：Excel工作簿过大" },
             "b' ' * (65 * 1024 * 1024)" },
@@ -308,6 +365,216 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     }
 }
 
+// The multi-line sheet in blocks of 14 rows: the loop and panel on a block's first row only, the key
+// the row's place in its block. Each block is a panel of its loop; the points reach the database with
+// their keys.
+TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSavedWithItsKeys)
+{
+    const auto blocks = [](int count, int loop) {
+        return [=](Workbook& b) {
+            WorkbookSheet& sheet = *b.Sheet(QStringLiteral("多线制定义"));
+            for (int row = 3; row <= 60; ++row)
+                for (int col = 1; col <= 8; ++col)
+                    sheet.SetText(row, col, QString());
+            for (int p = 1; p <= count; ++p)
+                for (int k = 1; k <= 14; ++k) {
+                    const int row = 3 + (p - 1) * 14 + (k - 1);
+                    sheet.SetNumber(row, 1, row - 2);
+                    if (k == 1) {
+                        sheet.SetNumber(row, 2, loop);
+                        sheet.SetNumber(row, 3, p);
+                        sheet.SetNumber(row, 4, 9); // not the key: the key is the row's place
+                    }
+                    sheet.SetText(row, 5, CellValue::Digits(500000 + p * 100 + k, 6));
+                    sheet.SetText(row, 6, QStringLiteral("03"));
+                    sheet.SetNumber(row, 7, k % 2);
+                    sheet.SetText(row, 8, QStringLiteral("点%1").arg(k));
+                }
+        };
+    };
+    const auto savedPoints = [this](int controller) {
+        return std::make_pair(
+            Value("select count(*) as n from MultiKzinfo where ControllerID = ?", "n", { controller })
+                .toInt(),
+            Value("select count(*) as n from (select distinct LoopNumber, PanelNo, KeyNo from MultiKzinfo "
+                  "where ControllerID = ?)",
+                "n", { controller })
+                .toInt());
+    };
+    const auto saveProject = [this] {
+        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
+            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+        EXPECT_FALSE(m_main->Form_QueryUnload());
+    };
+
+    // A 740 of the newer standard: two blocks are panels 1 and 2 of loop 1.
+    Click(m_dialog->Op7400);
+    m_prompter->answerOpen(Workbook740("mkz740.xlsx", blocks(2, 1))).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    const std::shared_ptr<ClsControlInfo> c740 = ModPublic::g_curController;
+    const MultiKzPanels* panels = (*c740->loops().Item(NumberKey(1)))->MultiKzs();
+    ASSERT_NE(panels, nullptr);
+    ASSERT_EQ(panels->Count(), 2);
+    for (int p = 1; p <= 2; ++p)
+        for (int k = 1; k <= 14; ++k) {
+            const auto* point = (*panels->Item(p))->Item(NumberKey(k));
+            ASSERT_TRUE(point && *point) << p << "/" << k;
+            EXPECT_EQ((*point)->KeyNo(), k);
+            EXPECT_EQ((*point)->PanelNo(), p);
+            EXPECT_EQ((*point)->MultiKzNumber(), CellValue::Digits(500000 + p * 100 + k, 6));
+        }
+    QStringList nodes;
+    for (ui::TreeNode* n : m_main->TVController->NodesInOrder())
+        nodes << n->Text();
+    EXPECT_TRUE(nodes.contains("多线制 2"));
+
+    // A 310 of the newer standard keeps its one panel itself, its points under their keys.
+    ClsControlInfoVa310::RegisterDriver();
+    const auto c310 = FullController::Make({ ClsControlInfo::kType310New, { 1 }, 6, false, 3 });
+    Click(m_dialog->Op310);
+    m_prompter->answerOpen(WorkbookOf(*c310, "mkz310.xlsx", blocks(1, 1))).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+    const std::shared_ptr<ClsControlInfo> imported310 = ModPublic::g_curController;
+    ASSERT_EQ(imported310->ControllerType(), ClsControlInfo::kType310New);
+    EXPECT_EQ(imported310->MultiKzs().Count(), 14);
+    for (int k = 1; k <= 14; ++k) {
+        const auto* point = imported310->MultiKzs().Item(NumberKey(k));
+        ASSERT_TRUE(point && *point) << k;
+        EXPECT_EQ((*point)->MultiKzNumber(), CellValue::Digits(500100 + k, 6));
+    }
+    // A second block would be a second panel, which the controller does not have.
+    m_prompter->answerOpen(WorkbookOf(*c310, "mkz310x2.xlsx", blocks(2, 1)))
+        .answerMsgBox(prompter::vbOK)
+        .answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    shown = Shown().mid(1);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "多线制定义导入出错，出错位置:15行\n控制器只有一个多线制盘(14行)");
+    EXPECT_TRUE(shown[1].startsWith("导入未完成，项目没有改变")) << shown[1].toStdString();
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
+    // A repeater's text longer than the 310's panels take.
+    m_prompter
+        ->answerOpen(WorkbookOf(*c310, "rpt310.xlsx",
+            [](Workbook& b) {
+                b.Sheet(QStringLiteral("显示盘和网络节点"))
+                    ->SetText(4, 3, QStringLiteral("一二三四五六七八"));
+            }))
+        .answerMsgBox(prompter::vbOK)
+        .answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    shown = Shown().mid(1);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "导入火灾显示盘导入出错，出错位置:4行\n第3列“一二三四五六七八”：超过7个字符");
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
+    ControllerDrivers::Unregister(ClsControlInfo::kType310);
+    ControllerDrivers::Unregister(ClsControlInfo::kType310New);
+
+    saveProject();
+    EXPECT_EQ(savedPoints(c740->ControllerID()), std::make_pair(28, 28));
+    EXPECT_EQ(Value("select MultiKzNumber from MultiKzinfo where ControllerID = ? and LoopNumber = 1 and "
+                    "PanelNo = 2 and KeyNo = 14",
+                  "MultiKzNumber", { c740->ControllerID() })
+                  .toString(),
+        "500214");
+    EXPECT_EQ(savedPoints(imported310->ControllerID()), std::make_pair(14, 14));
+}
+
+// A workbook whose heading rows differ from the template (another program's, or none at all) is read by
+// its data rows; an empty code cell of a key or an unregistered device is the free code, which binds
+// nothing.
+TEST_F(FrmDataOperatorTest, HeadingRowsAreNotJudgedAndAnEmptyKeyCodeIsTheFreeCode)
+{
+    int keyLoop = 0;
+    int keyPanel = 0;
+    int keyNumber = 0;
+    const QString path = Workbook740("headings.xlsx", [&](Workbook& b) {
+        for (WorkbookSheet* sheet :
+            { b.Sheet(QStringLiteral("设备定义")), b.Sheet(QStringLiteral("手动键定义")) })
+            for (int col = 1; col <= 8; ++col)
+                sheet->SetText(2, col, QStringLiteral("列%1").arg(col));
+        WorkbookSheet& keys = *b.Sheet(QStringLiteral("手动键定义"));
+        keyLoop = keys.Cell(3, 2).toInt();
+        keyPanel = keys.Cell(3, 3).toInt();
+        keyNumber = keys.Cell(3, 4).toInt();
+        keys.SetText(3, 5, QString());
+        // A device without a code, of the key's type: the free code binds it to no key.
+        WorkbookSheet& devices = *b.Sheet(QStringLiteral("设备定义"));
+        devices.SetText(4, 4, QString());
+        devices.SetText(4, 5, keys.Cell(3, 6));
+        devices.SetText(4, 8, QStringLiteral("否"));
+    });
+    Click(m_dialog->Op7400);
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    const auto& loop = *ModPublic::g_curController->loops().Item(NumberKey(keyLoop));
+    const auto& key = *(*loop->handkeys().Item(keyPanel))->Item(NumberKey(keyNumber));
+    EXPECT_EQ(key->DeviceNumber(), "000000");
+    const auto& device
+        = *(*ModPublic::g_curController->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(2));
+    EXPECT_EQ(device->DeviceNumber(), "000000");
+    EXPECT_FALSE(device->RegisteredFlag());
+    EXPECT_EQ(device->traycode(), 0);
+}
+
+// Thirty rows of a type the catalogue lacks: one message names them, the rows come in as type 0.
+TEST_F(FrmDataOperatorTest, RowsOfUnknownTypesAreNamedInOneMessage)
+{
+    if (const std::optional<int> at = ModPublic::g_colDevTypes.IndexOf(NumberKey(99)))
+        ModPublic::g_colDevTypes.Remove(*at);
+    const QString path = Workbook740("types.xlsx", [](Workbook& b) {
+        for (int row = 3; row < 33; ++row)
+            b.Sheet(QStringLiteral("设备定义"))->SetText(row, 5, QStringLiteral("99未知"));
+    });
+    Click(m_dialog->Op7400);
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    const QStringList shown = Shown().mid(1);
+    ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown[0].startsWith("请检查以下30个设备定义或添加新的设备类型（已按类型0导入）：\n"
+                                    "第3行010001号设备(类型99)\n"))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith("……等30个设备")) << shown[0].toStdString();
+    EXPECT_EQ(m_prompter->shown().at(m_prompter->shown().size() - 2).title, "导入有误");
+    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+    const auto& loop = *ModPublic::g_curController->loops().Item(NumberKey(1));
+    EXPECT_EQ((*loop->Devices().Item(NumberKey(30)))->DeviceType(), 0);
+}
+
+// With controllers at addresses 1, 3 and 4 (record numbers 1-3) and rows of number 4 left in the
+// database, the new controller gets the free address 2 and the record number 5, and its name follows
+// the address.
+TEST_F(FrmDataOperatorTest, AnImportTakesAFreeAddressAndARecordNumberNoTableUses)
+{
+    const int addresses[] = { 1, 3, 4 };
+    for (int n = 1; n <= 3; ++n) {
+        auto c = std::make_shared<ClsControlInfo>();
+        c->SetControllerID(n);
+        c->ID = addresses[n - 1];
+        ModPublic::g_colControllers.Add(c, NumberKey(n));
+    }
+    Exec("insert into loopinfo (ControllerID, LoopNumber, Description) values (4, 1, '留下的')");
+    Click(m_dialog->Op7400);
+    m_prompter->answerOpen(Workbook740("numbers.xlsx")).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 4);
+    const std::shared_ptr<ClsControlInfo> created = ModPublic::g_curController;
+    EXPECT_EQ(created->ID, 2);
+    EXPECT_EQ(created->ControllerID(), 5);
+    EXPECT_EQ(created->ControllerName(), "02_QEL7400CH");
+    EXPECT_EQ(created->Description(), "02_QEL7400CH");
+}
+
 TEST_F(FrmDataOperatorTest, CommandsThatCannotStartSayWhy)
 {
     // No current controller; a cancelled save or open dialog; a missing file; a family without driver.
@@ -337,6 +604,7 @@ TEST_F(FrmDataOperatorTest, ControllerNumbersOfThreeDigitsKeepThemAndAFullProjec
     for (int n = 1; n <= 99; ++n) {
         auto c = std::make_shared<ClsControlInfo>();
         c->SetControllerID(n);
+        c->ID = n;
         ModPublic::g_colControllers.Add(c, NumberKey(n));
     }
     const QString path = Workbook740("good.xlsx");
@@ -350,6 +618,7 @@ TEST_F(FrmDataOperatorTest, ControllerNumbersOfThreeDigitsKeepThemAndAFullProjec
     for (int n = 101; n <= 255; ++n) {
         auto c = std::make_shared<ClsControlInfo>();
         c->SetControllerID(n);
+        c->ID = n;
         ModPublic::g_colControllers.Add(c, NumberKey(n));
     }
     Shown();

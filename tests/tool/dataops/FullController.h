@@ -150,14 +150,14 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
         point->SetMultiKzType(types[k % types.size()]);
         point->SetmkzProperty(k % 2);
         point->SetDescription(QStringLiteral("多线%1-%2").arg(p).arg(k));
-        // The last points of panel 2 are unregistered (the workbook leaves them out).
-        point->SetRegisteredFlag(!(p == 2 && k >= 12));
+        // Every point registered: a panel is written as a block of 14 rows.
+        point->SetRegisteredFlag(true);
         return point;
     };
     if (shape.type > ClsControlInfo::kNewStandardThreshold && records.loopPanels) {
         if (flatKeys) {
             for (int k = 1; k <= 14; ++k)
-                c->MultiKzs().Add(point(1, 1, k));
+                c->MultiKzs().Add(point(1, 1, k), NumberKey(k));
         } else {
             for (const auto& loop : c->loops()) {
                 if (!loop->MultiKzs())

@@ -3,6 +3,7 @@
 // after the project's own save.
 #include "ClsControlInfo.h"
 #include "ClsDevType.h"
+#include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
 #include "LegacyDbImport.h"
 #include "LoadedController.h"
@@ -583,4 +584,23 @@ TEST_F(LegacyDbImportTest, TheDataDialogsButtonRunsTheImportInTheDialogsFrame)
     EXPECT_EQ(labels, QStringList({ "导入设备定义:(1)" })) << "the last progress step shown";
     EXPECT_TRUE(dialog.cmdImportExcel->isEnabled());
     EXPECT_TRUE(dialog.cmdImportOldDB->isEnabled());
+}
+
+// An equation numbered 1000 or more keeps every digit in front of its content.
+TEST_F(LegacyDbImportTest, EquationNumbersWiderThanTheirFieldKeepEveryDigit)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "一号楼", 11);
+    old.exec("BEGIN");
+    for (int i = 1; i <= 1000; ++i)
+        old.insert("equation", { 1, "01001003=0100200501", 1 });
+    old.exec("COMMIT");
+    m_prompter->answerMsgBox(prompter::vbOK);
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    const std::shared_ptr<ClsControlInfo> c = *ModPublic::g_colControllers.Item(1);
+    ASSERT_EQ(c->NormalEquations().Count(), 1000);
+    EXPECT_TRUE((*c->NormalEquations().Item(NumberKey(999)))->Content().startsWith("999\t"));
+    EXPECT_TRUE((*c->NormalEquations().Item(NumberKey(1000)))->Content().startsWith("1000\t"));
 }

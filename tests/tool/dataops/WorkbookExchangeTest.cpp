@@ -75,12 +75,11 @@ TEST_F(WorkbookExchangeTest, AFull740ControllerComesBackTheSame)
 
     // Imported straight from the file, a row at a time.
     const auto imported = NewController(book);
-    const Workbook templ = Template();
     QuietRunFrame frame;
     QString error;
     const std::unique_ptr<XlsxReader> file = XlsxReader::Open(File("round.xlsx"), &error);
     ASSERT_NE(file, nullptr) << error.toStdString();
-    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported);
     ASSERT_TRUE(importer.Check(*file));
     ASSERT_EQ(importer.Run(*file), WorkbookImport::Outcome::Done);
     EXPECT_EQ(FullController::Dump(*imported), FullController::Dump(*original));
@@ -107,9 +106,8 @@ TEST_F(WorkbookExchangeTest, AWorkbookWrittenByAnotherProgramImportsTheSame)
     std::optional<Workbook> book = XlsxFile::Read(File("other.xlsx"), &error);
     ASSERT_TRUE(book.has_value()) << error.toStdString();
     const auto imported = NewController(*book);
-    const Workbook templ = Template();
     QuietRunFrame frame;
-    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported);
     ASSERT_TRUE(importer.Check(*book));
     ASSERT_EQ(importer.Run(*book), WorkbookImport::Outcome::Done);
     EXPECT_EQ(FullController::Dump(*imported), FullController::Dump(*original));
@@ -121,7 +119,6 @@ TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheIm
 {
     const auto original = FullController::Make740(1);
     const Workbook clean = ExportAndReadBack(*original);
-    const Workbook templ = Template();
     const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
     struct Case {
         QString sheet;
@@ -133,10 +130,12 @@ TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheIm
         { QStringLiteral("设备定义"), 3, 7,
             QStringLiteral("设备定义导入出错，出错位置:3行")
                 + clean.Sheet(QStringLiteral("设备定义"))->Cell(3, 4)
-                + QStringLiteral("号设备\n字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它") },
+                + QStringLiteral("号设备\n第7列“一楼😀”：字符“😀”(U+1F600)不能下载到控制器: "
+                                 "控制器的字符集中没有它") },
         { QStringLiteral("多线制定义"), 3, 8,
-            QStringLiteral("多线制定义导入出错，出错位置:1行\n字符“😀”(U+1F600)不能下载到控制器: "
-                           "控制器的字符集中没有它") },
+            QStringLiteral(
+                "多线制定义导入出错，出错位置:1行\n第8列“一楼😀”：字符“😀”(U+1F600)不能下载到控制器: "
+                "控制器的字符集中没有它") },
     };
     for (const Case& c : cases) {
         Workbook book = clean;
@@ -144,7 +143,7 @@ TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheIm
         book.Sheet(c.sheet)->SetText(c.row, c.col, QStringLiteral("一楼😀"));
         const auto imported = NewController(book);
         QuietRunFrame frame;
-        WorkbookImport importer(frame, family, *imported, templ);
+        WorkbookImport importer(frame, family, *imported);
         ASSERT_TRUE(importer.Check(book));
         m_prompter->answerMsgBox(c.message, prompter::vbOK);
         EXPECT_EQ(importer.Run(book), WorkbookImport::Outcome::Failed) << c.sheet.toStdString();
@@ -166,10 +165,9 @@ TEST_F(WorkbookExchangeTest, SevenSheetsKeepTheOlderStandardAndACancelStopsTheIm
         QStringList({ "设备定义", "手动键定义", "广播电话盘定义", "联动公式定义" }));
 
     const auto imported = NewController(nine);
-    const Workbook templ = Template();
     QuietRunFrame frame;
     frame.cancelAt = 3;
-    WorkbookImport importer(frame, family, *imported, templ);
+    WorkbookImport importer(frame, family, *imported);
     EXPECT_EQ(importer.Run(nine), WorkbookImport::Outcome::Cancelled);
 }
 
@@ -181,9 +179,8 @@ TEST_F(WorkbookExchangeTest, ATypeTheCatalogueLacksIsReportedAndImportedAsUndefi
     book.Sheet("设备定义")->SetText(3, 5, "99未知");
     book.Sheet("设备定义")->SetText(4, 7, "一二三四五六七八九十一二三四五六七八"); // cut to 16 characters
     const auto imported = NewController(book);
-    const Workbook templ = Template();
     QuietRunFrame frame;
-    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported, templ);
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported);
     m_prompter->answerMsgBox("请检查010001号设备定义或添加新的设备类型99", prompter::vbOK);
     ASSERT_EQ(importer.Run(book), WorkbookImport::Outcome::Done);
     EXPECT_EQ(m_prompter->shown().at(0).title, "导入有误");
@@ -306,8 +303,7 @@ TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
     EXPECT_EQ(sheet.Cell(2, 1), "显示盘"); // the template's rows stay
 
     const auto imported = defaults();
-    const Workbook templ = Template();
-    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *imported, templ);
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *imported);
     ASSERT_TRUE(importer.ImportRepeaterNodeSheet(sheet));
     const auto dump = [](ClsControlInfo& c) {
         QStringList out;
@@ -323,7 +319,7 @@ TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
     // made first, and the sheet's rows describe them.
     auto bare = std::make_shared<ClsControlInfo>();
     bare->SetControllerType(ClsControlInfo::kType310);
-    WorkbookImport intoNew(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *bare, templ);
+    WorkbookImport intoNew(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *bare);
     ASSERT_TRUE(intoNew.ImportRepeaterNodeSheet(sheet));
     EXPECT_EQ(dump(*bare), dump(*original));
 }

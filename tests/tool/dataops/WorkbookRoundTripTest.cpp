@@ -113,9 +113,8 @@ protected:
         c->ID = 1;
         c->SetControllerID(1);
         c->SetControllerType(type);
-        const Workbook templ = Template();
         QuietRunFrame frame;
-        WorkbookImport importer(frame, family, *c, templ);
+        WorkbookImport importer(frame, family, *c);
         EXPECT_TRUE(WorkbookFiles::OlderFormat(path) || importer.Check(*book));
         EXPECT_EQ(importer.Run(*book), WorkbookImport::Outcome::Done);
         return c;

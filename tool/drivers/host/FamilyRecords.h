@@ -32,6 +32,13 @@ struct FamilyRecords {
     // Keys of a hand-key panel of a loop, and of a broadcast or telephone panel.
     static constexpr int kKeysPerHandKeyPanel = PanelKeys::kHandKeysPerPanel;
     static constexpr int kKeysPerBroadCastPanel = PanelKeys::kBroadCastKeysPerPanel;
+    // Points of a multi-line panel.
+    static constexpr int kPointsPerMultiKzPanel = 14;
+    // The panels a loop holds at most: hand-key and multi-line panels, broadcast and telephone panels
+    // together.
+    static constexpr int kMaxHandKeyPanelsPerLoop = 4;
+    static constexpr int kMaxMultiKzPanelsPerLoop = 4;
+    static constexpr int kMaxBroadCastPanelsPerLoop = 2;
 
     enum class HandKeyStorage {
         PanelsPerLoop, // hand-key panels under each loop (740, 4600, TS4600)

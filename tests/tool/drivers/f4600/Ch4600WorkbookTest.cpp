@@ -81,7 +81,6 @@ TEST_F(Ch4600WorkbookTest, ExportedAndImportedAsANewControllerOfTheFamily)
     QString error;
     std::optional<Workbook> book = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
     ASSERT_TRUE(book.has_value()) << error.toStdString();
-    const Workbook templ = *book;
     QuietRunFrame frame;
     WorkbookExport exporter(frame, *original);
     exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
@@ -98,7 +97,7 @@ TEST_F(Ch4600WorkbookTest, ExportedAndImportedAsANewControllerOfTheFamily)
     imported->SetControllerType(type);
     imported->SetControllerName(QStringLiteral("05_QEL4600CH"));
     imported->SetModifyFlag(1);
-    WorkbookImport importer(frame, family, *imported, templ);
+    WorkbookImport importer(frame, family, *imported);
     ASSERT_TRUE(importer.Check(*book));
     ASSERT_EQ(importer.Run(*book), WorkbookImport::Outcome::Done);
     imported->AddController();

@@ -1,0 +1,48 @@
+#include "ImportedCell.h"
+
+#include "PanelText.h"
+
+namespace ImportedCell
+{
+
+namespace
+{
+    constexpr int kCodeLength = 6;
+}
+
+bool IsFree(const QString& code)
+{
+    return code.isEmpty() || code == QStringLiteral("00000000");
+}
+
+QString Refusal(int col, const QString& value, const QString& reason)
+{
+    return QStringLiteral("\n第") + QString::number(col) + QStringLiteral("列“") + value + QStringLiteral("”")
+        + reason;
+}
+
+bool IsDeviceCode(const QString& code)
+{
+    if (code.size() != kCodeLength)
+        return false;
+    for (const QChar c : code)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString CodeProblem(const QString& code)
+{
+    return IsDeviceCode(code) ? QString() : QStringLiteral("：设备编码应为6位数字");
+}
+
+QString PanelTextProblem(const QString& text, int length)
+{
+    if (const QString refused = PanelText::FirstUnencodable(text); !refused.isEmpty())
+        return QStringLiteral("：") + PanelText::RefusalMessage(refused);
+    if (length > 0 && text.size() > length)
+        return QStringLiteral("：超过") + QString::number(length) + QStringLiteral("个字符");
+    return QString();
+}
+
+} // namespace ImportedCell

@@ -1,0 +1,24 @@
+// The checks a workbook import makes on a cell before it takes the value, the ones the grid editors
+// make where the value is typed: a device code is six digits, a text that goes to a panel fits its code
+// page and its length. A refusal names the column and the value.
+#pragma once
+
+#include <QString>
+
+namespace ImportedCell
+{
+// The free code: a key or device that binds nothing.
+inline const QString kFreeCode = QStringLiteral("000000");
+
+// An empty code cell, or the eight zeros earlier versions stored for one: the free code.
+bool IsFree(const QString& code);
+// "\n第<col>列“<value>”" followed by the reason.
+QString Refusal(int col, const QString& value, const QString& reason);
+// Six decimal digits, as the code editor ("###-###") takes them.
+bool IsDeviceCode(const QString& code);
+// The reason a code cell is refused ("" when it is a device code).
+QString CodeProblem(const QString& code);
+// The reason a text cannot go to a panel: a character the panels' code page lacks, or more than
+// `length` characters (0: any length); "" when it can.
+QString PanelTextProblem(const QString& text, int length);
+} // namespace ImportedCell

@@ -1,0 +1,52 @@
+#include "NewControllerNumbers.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ModPublic.h"
+
+#include <QSqlQuery>
+
+namespace
+{
+
+const char* const kProjectTables[] = { "controllerinfo", "loopinfo", "zoneinfo", "deviceinfo", "KeyInfo",
+    "equationinfo", "repeaterinfo", "netnodeinfo", "MultiKzinfo", "BroadCastinfo" };
+
+} // namespace
+
+NewControllerNumbers::NewControllerNumbers()
+{
+    const QSqlDatabase db = ModPublic::g_objDatabase().DbConnection();
+    for (const char* name : kProjectTables) {
+        const QString t = QString::fromLatin1(name);
+        if (!ModPublic::g_objDatabase().TableExists(t))
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT DISTINCT ControllerID FROM %1").arg(t)))
+            continue;
+        while (q.next())
+            m_stored.insert(q.value(0).toInt());
+    }
+}
+
+int NewControllerNumbers::RecordNumber() const
+{
+    std::set<int> used = m_stored;
+    for (const std::shared_ptr<ClsControlInfo>& c : ModPublic::g_colControllers)
+        if (c)
+            used.insert(c->ControllerID());
+    return ModPublic::FirstFreeNumber(
+        1, ModPublic::kMaxControllerID, [&](int n) { return used.contains(n); });
+}
+
+int NewControllerNumbers::Address()
+{
+    return ModPublic::FirstFreeControllerID(
+        ModPublic::g_colControllers, [](const std::shared_ptr<ClsControlInfo>& c) { return c ? c->ID : 0; });
+}
+
+QString NewControllerNumbers::Name(int address, const QString& text)
+{
+    // Two digits at least; a number of three digits is written whole.
+    return QString::number(address).rightJustified(2, QLatin1Char('0')) + QLatin1Char('_') + text;
+}

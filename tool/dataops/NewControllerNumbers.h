@@ -1,0 +1,25 @@
+// The numbers of a controller an import adds to the project. Its record number is the lowest 1-255
+// that neither a controller of the project nor a row of any project table uses, so that it takes over
+// no rows it did not write. Its address is the lowest 1-255 that no controller of the project has as
+// its address (as the add-controller dialog refuses an address in use); the two may differ.
+#pragma once
+
+#include <QString>
+#include <set>
+
+class NewControllerNumbers
+{
+public:
+    // Reads the record numbers the project tables hold.
+    NewControllerNumbers();
+
+    // The lowest free record number; above 255 when every one is used.
+    int RecordNumber() const;
+    // The lowest free address; above 255 when every one is used.
+    static int Address();
+    // The name a new controller gets: its address of two digits at least, "_" and the text.
+    static QString Name(int address, const QString& text);
+
+private:
+    std::set<int> m_stored;
+};
