@@ -446,6 +446,31 @@ const SheetInput* XlsxReader::InputSheet(const QString& name)
     return m_open.get();
 }
 
+std::optional<XlsxReader::RowCount> XlsxReader::CountRows(const QString& name, QString* error)
+{
+    const qsizetype at = m_names.indexOf(name);
+    if (at < 0) {
+        *error = kDamaged;
+        return std::nullopt;
+    }
+    m_open.reset();
+    m_readError.clear();
+    Sheet reading(*this, m_entries[at]);
+    Sheet::Row row;
+    RowCount count;
+    while (reading.NextRow(row)) {
+        if (std::any_of(row.cells.begin(), row.cells.end(), [](const QString& c) { return !c.isEmpty(); })) {
+            ++count.rows;
+            count.lastRow = row.number;
+        }
+    }
+    if (!m_readError.isEmpty()) {
+        *error = m_readError;
+        return std::nullopt;
+    }
+    return count;
+}
+
 bool XlsxReader::ReadAll(Workbook& into, QString* error)
 {
     for (qsizetype i = 0; i < m_names.size(); ++i) {

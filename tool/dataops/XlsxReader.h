@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class Workbook;
 
@@ -35,6 +36,14 @@ public:
 
     // Every sheet read whole into memory; nullopt-like false with the reason in *error.
     bool ReadAll(Workbook& into, QString* error);
+
+    // The rows of a sheet that hold a cell with a value, and the last of them.
+    struct RowCount {
+        int rows = 0;
+        int lastRow = 0;
+    };
+    // The sheet read through to its end; nullopt with the reason in *error (no such sheet, damaged).
+    std::optional<RowCount> CountRows(const QString& name, QString* error);
 
 private:
     class Zip;
