@@ -1,8 +1,9 @@
 // Reads an .xlsx workbook a row at a time: the zip container through minizip, the sheet list and the
 // shared strings when the workbook is opened, and a sheet's cells as the reader asks for them, parsed
 // from the compressed sheet with QXmlStreamReader while it is inflated. Only the row asked for and the
-// one after it are held, so reading a large sheet costs no more memory than a small one (the shared
-// strings, which files of other programs carry, are held whole). Numbers read as their decimal text,
+// one after it are held, so reading a large sheet costs no more memory than a small one. The shared
+// strings, which files of other programs carry, are parsed as they are inflated into one buffer of their
+// characters, so they cost about their text in memory. Numbers read as their decimal text,
 // booleans as 0/1, inline and formula strings as their text. Rows are best read from the top down; a
 // row above the last one read makes the sheet read again from its top.
 #pragma once
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Workbook;
 
@@ -54,7 +56,11 @@ private:
     std::unique_ptr<Zip> m_zip;
     QStringList m_names;
     QStringList m_entries; // the zip entry of each sheet, in the order of m_names
-    QStringList m_strings; // shared strings
+    // The shared strings, one after the other in one buffer (the workbook's entries are limited far
+    // below 4G characters): string i ends where m_sharedEnds[i] says, and starts where string i - 1 ends.
+    QString sharedString(std::size_t index) const;
+    QString m_sharedText;
+    std::vector<quint32> m_sharedEnds;
     std::unique_ptr<Sheet> m_open;
     QString m_readError;
 };
