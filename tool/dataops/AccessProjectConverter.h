@@ -14,7 +14,7 @@ namespace AccessProjectConverter
 {
 // Converts the open source into a SQLite project at `target`. False with the reason in *error.
 bool Convert(const LegacyTableSource& source, const QString& target, QString* error = nullptr);
-// Opens `accessFile` with libmdb and converts it. False with the reason in *error.
+// Reads `accessFile` (see AccessFileReader) and converts it. False with the reason in *error.
 bool ConvertFile(const QString& accessFile, const QString& target, QString* error = nullptr);
 // Installs ConvertFile as the project database's converter for Access project files (restore of an
 // .mdb file, and start-up with Project/QelFireSystem.mdb but no .db).

@@ -23,6 +23,7 @@
 #include "SqliteTableSource.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
@@ -37,6 +38,7 @@ const QString LegacyDbImport::kTitle = QStringLiteral("提示");
 const QString LegacyDbImport::kNoFileName = QStringLiteral("请选择要导入的数据库文件名称");
 const QString LegacyDbImport::kFileMissing = QStringLiteral("要导入的数据库文件不存在");
 const QString LegacyDbImport::kNotOlderDatabase = QStringLiteral("不能导入2.0版以后的数据库，请重新输入旧版数据库");
+const QString LegacyDbImport::kUnreadable = QStringLiteral("不能读取要导入的数据库文件 %1：%2");
 const QString LegacyDbImport::kFailedPrefix = QStringLiteral("导入旧版数据库时发生错误，错误原因为：");
 const QString LegacyDbImport::kSucceededPrefix = QStringLiteral("导入成功，共用时：");
 const QString LegacyDbImport::kWithErrorsPrefix = QStringLiteral("导入完成，但部分数据导入出错，共用时：");
@@ -889,9 +891,16 @@ LegacyDbImport::Result LegacyDbImport::Run(const QString& path)
         prompter::MsgBox(kFileMissing, prompter::vbOKOnly, kTitle);
         return Result::Refused;
     }
-    const std::unique_ptr<LegacyTableSource> source = OpenSource(path);
-    if (!source || !source->ReadTable(kMarkerTable)) {
+    // A file that cannot be read is named with what is wrong with it; a readable database without the
+    // older format's marker table is of a later version.
+    QString error;
+    const std::unique_ptr<LegacyTableSource> source = OpenSource(path, &error);
+    if (source && !source->HasTable(kMarkerTable)) {
         prompter::MsgBox(kNotOlderDatabase, prompter::vbOKOnly, kTitle);
+        return Result::Refused;
+    }
+    if (!source || !source->ReadTable(kMarkerTable, &error)) {
+        prompter::MsgBox(kUnreadable.arg(QDir::toNativeSeparators(path), error), prompter::vbOKOnly, kTitle);
         return Result::Refused;
     }
     return Import(*source);

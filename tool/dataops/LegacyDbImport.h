@@ -4,8 +4,8 @@
 // type 190), filled from the old tables in this order: devices and loops, equations, hand keys, zones
 // and, for the 310 family, repeaters and network nodes.
 //
-// The old file is read whole through a LegacyTableSource (libmdb for .mdb files, Qt Sql for SQLite
-// files); rows are selected and ordered in C++, so nothing of the file reaches a query. Each new
+// The old file is read whole through a LegacyTableSource (MdbTableSource for .mdb files, Qt Sql
+// for SQLite files); rows are selected and ordered in C++, so nothing of the file reaches a query. Each new
 // controller is the family's driver with the family's new-controller items, filled by the readers apart
 // from the project; once read whole it joins the project (AddController), marked new with the
 // project-modified flag set, and the next save of the project writes it like any edit (one transaction
@@ -69,7 +69,7 @@ public:
     // The import from an open source whose file passed the checks.
     Result Import(const LegacyTableSource& source);
 
-    // The source that reads the file: SQLite files through Qt Sql, anything else through libmdb.
+    // The source that reads the file: SQLite files through Qt Sql, anything else as an Access file.
     static std::unique_ptr<LegacyTableSource> OpenSource(const QString& path, QString* error = nullptr);
     // Whether the file is an older database: it opens and its table building_struct can be read.
     static bool IsOlderDatabase(const QString& path);
@@ -79,6 +79,7 @@ public:
     static const QString kNoFileName; // "请选择要导入的数据库文件名称"
     static const QString kFileMissing; // "要导入的数据库文件不存在"
     static const QString kNotOlderDatabase; // "不能导入2.0版以后的数据库，请重新输入旧版数据库"
+    static const QString kUnreadable; // "不能读取要导入的数据库文件 %1：%2" (the path, what is wrong)
     static const QString kFailedPrefix; // "导入旧版数据库时发生错误，错误原因为："
     static const QString kSucceededPrefix; // "导入成功，共用时："
     static const QString kWithErrorsPrefix;

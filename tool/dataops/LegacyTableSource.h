@@ -1,7 +1,7 @@
 // Reading the tables of another project file, whatever engine holds it: the older-format import and
 // the Access project converter read whole tables through this interface and do every selection and
 // ordering in C++, so no value of the file ever reaches a query. Two implementations: MdbTableSource
-// (Access .mdb files, read with libmdb) and SqliteTableSource (SQLite files, through Qt Sql).
+// (Access .mdb files, read by the reader program into a SQLite copy) and SqliteTableSource (SQLite files, through Qt Sql).
 #pragma once
 
 #include <QString>

@@ -4,8 +4,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -76,7 +78,7 @@ bool SqliteTableSource::Open(const QString& path, QString* error)
     }
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        setError(error, errorText(probe.lastError()));
+        setError(error, QStringLiteral("数据库文件已损坏（%1）").arg(errorText(probe.lastError())));
         probe = QSqlQuery();
         close();
         return false;
@@ -119,14 +121,23 @@ std::optional<LegacyTable> SqliteTableSource::ReadTable(const QString& name, QSt
     LegacyTable out;
     out.name = table;
     const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
+    // Columns declared BOOLEAN (the Yes/No columns of an Access file's copy) give bools.
+    std::vector<bool> yesNo;
+    for (int i = 0; i < record.count(); ++i) {
         out.columns << record.fieldName(i);
+        yesNo.push_back(record.field(i).metaType().id() == QMetaType::Bool);
+    }
     while (q.next()) {
         QVariantList row;
         row.reserve(record.count());
         for (int i = 0; i < record.count(); ++i) {
             const QVariant v = q.value(i);
-            row << (v.isNull() ? QVariant() : v);
+            if (v.isNull())
+                row << QVariant();
+            else if (yesNo[static_cast<std::size_t>(i)] && v.typeId() != QMetaType::QString)
+                row << QVariant(v.toLongLong() != 0);
+            else
+                row << v;
         }
         out.rows.push_back(std::move(row));
     }

@@ -1,5 +1,6 @@
 // The tables of a SQLite file, read through Qt Sql on a read-only connection of its own (the tests'
-// older-format fixtures and converted project files).
+// older-format fixtures, converted project files and the copies of Access files). Columns declared
+// BOOLEAN give bools.
 #pragma once
 
 #include "LegacyTableSource.h"

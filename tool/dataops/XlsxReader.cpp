@@ -309,11 +309,12 @@ private:
                     if (type == QLatin1String("s")) {
                         bool ok = false;
                         const int index = v.trimmed().toInt(&ok);
-                        if (!ok || index < 0 || index >= m_owner.m_strings.size()) {
+                        if (!ok || index < 0
+                            || static_cast<std::size_t>(index) >= m_owner.m_sharedEnds.size()) {
                             fail(kDamaged);
                             return false;
                         }
-                        value = m_owner.m_strings[index];
+                        value = m_owner.sharedString(static_cast<std::size_t>(index));
                     } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
                         value = v;
                     } else {
@@ -415,25 +416,34 @@ std::unique_ptr<XlsxReader> XlsxReader::Open(const QString& path, QString* error
         target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
         reader->m_entries << QDir::cleanPath(target);
     }
+    // The shared strings are parsed as they are inflated, into the one buffer.
     bool missing = false;
-    const std::optional<QByteArray> shared
-        = zip.Entry(QStringLiteral("xl/sharedStrings.xml"), error, &missing);
-    if (shared) {
-        QXmlStreamReader xml(*shared);
+    if (zip.OpenEntry(QStringLiteral("xl/sharedStrings.xml"), error, &missing)) {
+        QXmlStreamReader xml(&zip);
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-                reader->m_strings.append(richText(xml));
+            if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+                reader->m_sharedText += richText(xml);
+                reader->m_sharedEnds.push_back(static_cast<quint32>(reader->m_sharedText.size()));
+            }
         }
-        if (xml.hasError()) {
-            *error = kDamaged;
+        const QString entryError = zip.EntryError();
+        if (xml.hasError() || !entryError.isEmpty() || !zip.closeEntry()) {
+            *error = entryError.isEmpty() ? kDamaged : entryError;
             return nullptr;
         }
+        reader->m_sharedText.squeeze();
     } else if (!missing) {
         return nullptr;
     }
     error->clear();
     return reader;
+}
+
+QString XlsxReader::sharedString(std::size_t index) const
+{
+    const quint32 start = index == 0 ? 0 : m_sharedEnds[index - 1];
+    return m_sharedText.mid(start, m_sharedEnds[index] - start);
 }
 
 const SheetInput* XlsxReader::InputSheet(const QString& name)
@@ -444,6 +454,31 @@ const SheetInput* XlsxReader::InputSheet(const QString& name)
         return nullptr;
     m_open = std::make_unique<Sheet>(*this, m_entries[at]);
     return m_open.get();
+}
+
+std::optional<XlsxReader::RowCount> XlsxReader::CountRows(const QString& name, QString* error)
+{
+    const qsizetype at = m_names.indexOf(name);
+    if (at < 0) {
+        *error = kDamaged;
+        return std::nullopt;
+    }
+    m_open.reset();
+    m_readError.clear();
+    Sheet reading(*this, m_entries[at]);
+    Sheet::Row row;
+    RowCount count;
+    while (reading.NextRow(row)) {
+        if (std::any_of(row.cells.begin(), row.cells.end(), [](const QString& c) { return !c.isEmpty(); })) {
+            ++count.rows;
+            count.lastRow = row.number;
+        }
+    }
+    if (!m_readError.isEmpty()) {
+        *error = m_readError;
+        return std::nullopt;
+    }
+    return count;
 }
 
 bool XlsxReader::ReadAll(Workbook& into, QString* error)

@@ -1,8 +1,9 @@
 // Reads an .xlsx workbook a row at a time: the zip container through minizip, the sheet list and the
 // shared strings when the workbook is opened, and a sheet's cells as the reader asks for them, parsed
 // from the compressed sheet with QXmlStreamReader while it is inflated. Only the row asked for and the
-// one after it are held, so reading a large sheet costs no more memory than a small one (the shared
-// strings, which files of other programs carry, are held whole). Numbers read as their decimal text,
+// one after it are held, so reading a large sheet costs no more memory than a small one. The shared
+// strings, which files of other programs carry, are parsed as they are inflated into one buffer of their
+// characters, so they cost about their text in memory. Numbers read as their decimal text,
 // booleans as 0/1, inline and formula strings as their text. Rows are best read from the top down; a
 // row above the last one read makes the sheet read again from its top.
 #pragma once
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class Workbook;
 
@@ -36,6 +39,14 @@ public:
     // Every sheet read whole into memory; nullopt-like false with the reason in *error.
     bool ReadAll(Workbook& into, QString* error);
 
+    // The rows of a sheet that hold a cell with a value, and the last of them.
+    struct RowCount {
+        int rows = 0;
+        int lastRow = 0;
+    };
+    // The sheet read through to its end; nullopt with the reason in *error (no such sheet, damaged).
+    std::optional<RowCount> CountRows(const QString& name, QString* error);
+
 private:
     class Zip;
     class Sheet;
@@ -45,7 +56,11 @@ private:
     std::unique_ptr<Zip> m_zip;
     QStringList m_names;
     QStringList m_entries; // the zip entry of each sheet, in the order of m_names
-    QStringList m_strings; // shared strings
+    // The shared strings, one after the other in one buffer (the workbook's entries are limited far
+    // below 4G characters): string i ends where m_sharedEnds[i] says, and starts where string i - 1 ends.
+    QString sharedString(std::size_t index) const;
+    QString m_sharedText;
+    std::vector<quint32> m_sharedEnds;
     std::unique_ptr<Sheet> m_open;
     QString m_readError;
 };

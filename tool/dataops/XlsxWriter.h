@@ -4,9 +4,13 @@
 // layout's cells, which the cells written through OutputSheet complete or replace; the layout's text
 // columns are formatted as text, and text cells are string cells whatever they hold, so codes keep their
 // leading zeros. Rows go down only: a cell for a row above the one being written is refused (the
-// workbook then fails at Commit). The file is written under a temporary name beside the target and
-// renamed over it only by Commit, so a failed or cancelled export never leaves a half-written workbook
-// (nor destroys an older one).
+// workbook then fails at Commit). The file is written under a temporary name beside the target, with
+// libxlsxwriter's own temporary files in a folder beside it too (so a full temporary folder elsewhere
+// cannot empty its parts), every write checked; Commit reads the finished file's sheets and their rows
+// back and renames it over the target only when they are what was written, so a failed or cancelled
+// export never leaves a half-written workbook (nor destroys an older one). The new file gets the mode
+// of the file it replaces, or that of any new file under the process's umask. Every error names the
+// file and says what is wrong in Chinese.
 #pragma once
 
 #include "SheetIo.h"
@@ -16,6 +20,7 @@
 #include <vector>
 
 class Workbook;
+class QTemporaryDir;
 class QTemporaryFile;
 struct lxw_format;
 struct lxw_workbook;
@@ -40,8 +45,15 @@ public:
 private:
     class Sheet;
 
+    // The read-back of the finished file: false with the reason in m_error.
+    bool verify();
+    // Gives the finished file the mode the target should have.
+    bool setMode();
+    void failWith(const QString& reason);
+
     QString m_path;
     std::unique_ptr<QTemporaryFile> m_tmp;
+    std::unique_ptr<QTemporaryDir> m_parts;
     lxw_workbook* m_book = nullptr;
     lxw_format* m_textFormat = nullptr;
     std::vector<std::unique_ptr<Sheet>> m_sheets;

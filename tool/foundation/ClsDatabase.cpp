@@ -1,5 +1,6 @@
 #include "ClsDatabase.h"
 
+#include "AccessFileReader.h"
 #include "DeviceTypeCatalogue.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
@@ -15,11 +16,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <atomic>
-#include <mdbtools.h>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -95,28 +97,6 @@ QByteArray fileHead(const QString& path, int bytes)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.read(bytes);
-}
-
-// True when the Access file has a table of that name (names compared without case).
-bool accessFileHasTable(const QString& path, const QString& table)
-{
-    const QByteArray native = QFile::encodeName(path);
-    MdbHandle* mdb = mdb_open(native.constData(), MDB_NOFLAGS);
-    if (!mdb)
-        return false;
-    bool found = false;
-    if (mdb_read_catalog(mdb, MDB_TABLE)) {
-        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (entry->object_type == MDB_TABLE
-                && QString::fromUtf8(entry->object_name).compare(table, Qt::CaseInsensitive) == 0) {
-                found = true;
-                break;
-            }
-        }
-    }
-    mdb_close(mdb);
-    return found;
 }
 
 // A scratch connection on a file, removed when it goes out of scope. Read-only unless `writable`.
@@ -276,6 +256,23 @@ QString rowThatWouldNotLoad(const QSqlDatabase& db)
                     .arg(table.name, c.name, q.value(0).toString());
         }
     return QString();
+}
+
+// Whether the Access file has a table of that name (names compared without case); nullopt with the
+// reason in *error when the file cannot be read.
+std::optional<bool> accessFileHasTable(const QString& path, const QString& table, QString* error)
+{
+    const QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("catalogue.db"));
+    const AccessFileReader::Result read
+        = AccessFileReader::Copy(path, copy, AccessFileReader::Content::Catalogue);
+    if (!read.ok) {
+        if (error)
+            *error = read.error;
+        return std::nullopt;
+    }
+    const ScratchConnection scratch(copy);
+    return scratch.open() && tableExistsOn(scratch.db(), table);
 }
 
 } // namespace
@@ -953,8 +950,13 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
     if (head.size() < kSqliteHeader.size())
         return notProject(NotProjectReason::NotDatabase, QStringLiteral("不是数据库文件"));
     if (head.mid(kAccessSignatureOffset, kJetSignature.size()) == kJetSignature
-        || head.mid(kAccessSignatureOffset, kAceSignature.size()) == kAceSignature)
-        return accessFileHasTable(path, kOlderFormatTable) ? FileKind::OlderFormat : FileKind::AccessFile;
+        || head.mid(kAccessSignatureOffset, kAceSignature.size()) == kAceSignature) {
+        QString error;
+        const std::optional<bool> older = accessFileHasTable(path, kOlderFormatTable, &error);
+        if (!older)
+            return notProject(NotProjectReason::Damaged, error);
+        return *older ? FileKind::OlderFormat : FileKind::AccessFile;
+    }
     if (!head.startsWith(kSqliteHeader))
         return notProject(NotProjectReason::NotDatabase, QStringLiteral("不是数据库文件"));
 

@@ -1,10 +1,13 @@
 // The Access project converter: a project of the current schema read through a table source becomes a
 // SQLite project; the project database converts an Access project file at start-up and on restore.
 // Access files cannot be written here, so the current-schema source is a SQLite file and the
-// database's converter is pointed at it; the libmdb path is tried on a real Access file without project
-// tables.
+// database's converter is pointed at it; the reading of Access files is tried on a real Access file
+// without project tables and on damaged copies of it.
+#include "AccessFileReader.h"
 #include "AccessProjectConverter.h"
+#include "AccessReaderProgram.h"
 #include "ClsDatabase.h"
+#include "DamagedAccessFiles.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "OldDatabaseFixture.h"
@@ -12,6 +15,7 @@
 #include "SqliteTableSource.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -45,7 +49,14 @@ void WriteCurrentProject(OldDatabase& db)
             "Description TEXT)");
 }
 
-// A file the project database takes for an Access file (its signature), without the older table.
+// A real Access file without the older table, which the project database takes for an Access project.
+bool CopyAccessSample(const QString& path)
+{
+    const QString sample = damaged_access::Sample("DateTestDatabase.mdb");
+    return !sample.isEmpty() && QFile::copy(sample, path);
+}
+
+// A file with the signature of an Access file, for the start-up conversion (which reads nothing else).
 void WriteAccessLookalike(const QString& path)
 {
     QFile f(path);
@@ -176,7 +187,8 @@ TEST_F(AccessProjectConverterTest, RestoreOfAnAccessProjectRestoresItsConversion
     WriteCurrentProject(access);
     convertFrom(access.path());
     const QString chosen = oldPath("backup.mdb");
-    WriteAccessLookalike(chosen);
+    if (!CopyAccessSample(chosen))
+        GTEST_SKIP() << "the sample Access files are not beside the checkout";
     m_prompter->answerMsgBox("保存当前的定义吗?", prompter::vbNo);
     m_prompter->answerOpen(chosen);
     m_prompter->answerMsgBox("数据库已经恢复，项目已从恢复的数据库重新载入!", prompter::vbOK);
@@ -193,10 +205,64 @@ TEST_F(AccessProjectConverterTest, RestoreOfAnAccessFileThatIsNoProjectIsRefused
     convertFrom(other.path());
     Exec("INSERT INTO controllerinfo (ID, ControllerID, ControllerName) VALUES (1, 1, 'kept')");
     const QString chosen = oldPath("other.mdb");
-    WriteAccessLookalike(chosen);
+    if (!CopyAccessSample(chosen))
+        GTEST_SKIP() << "the sample Access files are not beside the checkout";
     m_prompter->answerMsgBox("保存当前的定义吗?", prompter::vbNo);
     m_prompter->answerOpen(chosen);
     m_prompter->answerMsgBox("Access格式的项目数据库转换失败：文件中没有项目数据表 controllerinfo", prompter::vbOK);
     EXPECT_FALSE(ModPublic::g_objDatabase().Restore());
     EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo").toString(), "kept");
+}
+
+// A damaged Access file makes the reader loop: it is stopped at its time limit, the file is called
+// damaged in one message, and the project and the program go on.
+class DamagedAccessProjectTest : public AccessProjectConverterTest
+{
+protected:
+    void SetUp() override
+    {
+        AccessProjectConverterTest::SetUp();
+        if (!damaged_access::SamplesPresent())
+            GTEST_SKIP() << "the sample Access files are not beside the checkout";
+        AccessProjectConverter::Install();
+        m_clock.start();
+    }
+    // Within the reader's time limit, with a margin for the rest.
+    void expectAnsweredInTime()
+    {
+        EXPECT_LT(m_clock.elapsed(), damaged_access::ShortReaderLimits::kAnswerMilliseconds);
+    }
+
+    damaged_access::ShortReaderLimits m_limits;
+    QElapsedTimer m_clock;
+};
+
+TEST_F(DamagedAccessProjectTest, RestoreSaysTheFileIsDamagedAndKeepsTheProject)
+{
+    Exec("INSERT INTO controllerinfo (ID, ControllerID, ControllerName) VALUES (1, 1, 'kept')");
+    const QString chosen = oldPath("endless.mdb");
+    ASSERT_TRUE(damaged_access::Write(damaged_access::kEndless, chosen));
+    m_prompter->answerMsgBox("保存当前的定义吗?", prompter::vbNo);
+    m_prompter->answerOpen(chosen);
+    m_prompter->answerMsgBox(
+        QStringLiteral("数据库选择错误，选择的文件不是有效的项目数据库！\n") + AccessFileReader::kDamaged,
+        prompter::vbOK);
+    EXPECT_FALSE(ModPublic::g_objDatabase().Restore());
+    expectAnsweredInTime();
+    EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo").toString(), "kept");
+}
+
+TEST_F(DamagedAccessProjectTest, StartUpSaysTheAccessProjectIsDamagedAndStartsEmpty)
+{
+    ModPublic::ReleaseDatabase();
+    ASSERT_TRUE(QFile::remove(ClsDatabase::DefaultDatabasePath()));
+    ASSERT_TRUE(damaged_access::Write(damaged_access::kEndless, ClsDatabase::AccessProjectPath()));
+    ASSERT_TRUE(ModPublic::g_objDatabase().OpenDb());
+    expectAnsweredInTime();
+    const QString expected = QStringLiteral("Access格式的项目数据库转换失败：")
+        + QDir::toNativeSeparators(ClsDatabase::AccessProjectPath()) + QStringLiteral(": ")
+        + AccessFileReader::kDamaged;
+    EXPECT_TRUE(FrmMsgBox::Text().contains(expected)) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(count("controllerinfo"), 0);
+    EXPECT_TRUE(QFile::exists(ClsDatabase::AccessProjectPath())) << "the Access file is left as it was";
 }

@@ -1,10 +1,13 @@
 // The older-format import end to end: an old project written as a SQLite file of the old tables, the
 // import through the table-source interface, the new controllers in memory, and the project database
 // after the project's own save.
+#include "AccessFileReader.h"
+#include "AccessReaderProgram.h"
 #include "ClsControlInfo.h"
 #include "ClsDevType.h"
 #include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
+#include "DamagedAccessFiles.h"
 #include "LegacyDbImport.h"
 #include "LoadedController.h"
 #include "OldDatabaseFixture.h"
@@ -15,6 +18,7 @@
 #include "Label.h"
 #include "ProgressBar.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -316,15 +320,35 @@ TEST_F(LegacyDbImportTest, FilesThatAreNoOlderDatabaseAreRefusedWithoutTouchingA
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("Standard Jet DB? no, just text");
     text.close();
-    const struct {
+    QFile brokenSqlite(oldPath("broken.db"));
+    ASSERT_TRUE(brokenSqlite.open(QIODevice::WriteOnly));
+    brokenSqlite.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4096, 'x'));
+    brokenSqlite.close();
+    auto unreadable = [](const QString& path, const QString& reason) {
+        return LegacyDbImport::kUnreadable.arg(QDir::toNativeSeparators(path), reason);
+    };
+    struct Case {
         QString path;
         QString message;
-    } cases[] = {
+    };
+    std::vector<Case> cases {
         { QString(), LegacyDbImport::kNoFileName },
         { oldPath("missing.mdb"), LegacyDbImport::kFileMissing },
         { current.path(), LegacyDbImport::kNotOlderDatabase },
-        { text.fileName(), LegacyDbImport::kNotOlderDatabase },
+        { text.fileName(), unreadable(text.fileName(), AccessFileReader::kNotAccess) },
+        { brokenSqlite.fileName(), unreadable(brokenSqlite.fileName(), "数据库文件已损坏（file is not a database）") },
     };
+    const damaged_access::ShortReaderLimits limits;
+    if (damaged_access::SamplesPresent()) {
+        // An Access file of another program, a cut one and one on which the reader never ends.
+        const QString cut = oldPath("cut.mdb");
+        const QString endless = oldPath("endless.mdb");
+        ASSERT_TRUE(damaged_access::Write({ "cut", "nwind.mdb", 1000000, {} }, cut));
+        ASSERT_TRUE(damaged_access::Write(damaged_access::kEndless, endless));
+        cases.push_back({ damaged_access::Sample("DateTestDatabase.mdb"), LegacyDbImport::kNotOlderDatabase });
+        cases.push_back({ cut, unreadable(cut, AccessFileReader::kTruncated) });
+        cases.push_back({ endless, unreadable(endless, AccessFileReader::kDamaged) });
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         m_prompter->clear();
@@ -338,6 +362,7 @@ TEST_F(LegacyDbImportTest, FilesThatAreNoOlderDatabaseAreRefusedWithoutTouchingA
     EXPECT_EQ(LegacyDbImport::kNoFileName, "请选择要导入的数据库文件名称");
     EXPECT_EQ(LegacyDbImport::kFileMissing, "要导入的数据库文件不存在");
     EXPECT_EQ(LegacyDbImport::kNotOlderDatabase, "不能导入2.0版以后的数据库，请重新输入旧版数据库");
+    EXPECT_EQ(LegacyDbImport::kUnreadable, "不能读取要导入的数据库文件 %1：%2");
 }
 
 TEST_F(LegacyDbImportTest, AFailureThatEndsTheImportLeavesOutTheControllerBeingRead)

@@ -1,5 +1,6 @@
-// The two table sources: the SQLite one on a written file, the libmdb one on public sample Access files
+// The two table sources: the SQLite one on a written file, the Access one on public sample Access files
 // (a Jet 3 file whose texts are decoded from code page 936, and a Jet 4 file).
+#include "DamagedAccessFiles.h"
 #include "GbkQt.h"
 #include "MdbTableSource.h"
 #include "OldDatabaseFixture.h"
@@ -11,15 +12,10 @@
 
 namespace
 {
+// The public sample Access files (empty when they are not beside the checkout).
 QString MdbFixture(const char* name)
 {
-#ifdef QEL_MDB_FIXTURES
-    const QString path = QDir(QStringLiteral(QEL_MDB_FIXTURES)).filePath(QString::fromLatin1(name));
-    return QFile::exists(path) ? path : QString();
-#else
-    Q_UNUSED(name);
-    return {};
-#endif
+    return damaged_access::Sample(name);
 }
 } // namespace
 
@@ -88,6 +84,12 @@ TEST(MdbTableSourceTest, Jet3TextsAreDecodedFromCodePage936)
     EXPECT_EQ(shippers->rows[0].at(0).toLongLong(), 1);
     EXPECT_EQ(shippers->rows[0].at(1).typeId(), QMetaType::QString);
     EXPECT_FALSE(shippers->rows[0].at(1).toString().isEmpty());
+
+    // A Yes/No column reads as bools.
+    const std::optional<LegacyTable> products = source.ReadTable("Products", &error);
+    ASSERT_TRUE(products.has_value()) << error.toStdString();
+    ASSERT_FALSE(products->rows.empty());
+    EXPECT_EQ(products->Value(0, "Discontinued").typeId(), QMetaType::Bool);
 
     EXPECT_FALSE(source.ReadTable("building_struct", &error).has_value());
 }

@@ -17,6 +17,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -380,7 +383,9 @@ TEST(XlsxFileTest, StreamedRowsGoDownAndAreReadInAnyOrder)
         out->SetText(3, 1, "三");
         QString error;
         EXPECT_FALSE(writer.Commit(&error));
-        EXPECT_EQ(error, "表单表的第3行写在了第5行之后");
+        EXPECT_EQ(error,
+            "不能写入文件 " + QDir::toNativeSeparators(dir.filePath("up.xlsx"))
+                + "：表单表的第3行写在了第5行之后");
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
@@ -412,6 +417,82 @@ TEST(XlsxFileTest, StreamedRowsGoDownAndAreReadInAnyOrder)
     for (const auto& r : reads)
         EXPECT_EQ(in->Cell(r.row, r.col), QString::fromUtf8(r.text)) << r.row << "," << r.col;
     EXPECT_EQ(reader->ReadError(), "");
+}
+
+// Writes `rows` rows of text into the one sheet of a new workbook at `path`.
+bool WriteRows(const QString& path, int rows, QString* error)
+{
+    Workbook layout;
+    layout.AddSheet("设备定义");
+    XlsxWriter writer(layout, path);
+    SheetOutput* out = writer.OutputSheet("设备定义");
+    if (!out)
+        return false;
+    for (int r = 1; r <= rows; ++r)
+        out->SetText(
+            r, 1, QStringLiteral("设备%1，一层东侧走廊的感烟探测器").arg(r, 6, 10, QLatin1Char('0')));
+    return writer.Commit(error);
+}
+
+// While files may not grow past a size (as on a full disk), the parts of a large sheet are cut: the
+// workbook's own check passes, but the sheet read back is not what was written. The old file stays,
+// and the message names the file and says what went wrong.
+TEST(XlsxFileTest, AWorkbookThatDoesNotReadBackAsWrittenIsRefusedAndTheOldFileKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.xlsx");
+    QString error;
+    ASSERT_TRUE(WriteRows(path, 3, &error)) << error.toStdString();
+    const QByteArray good = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(good.isEmpty());
+
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small { 512 * 1024, saved.rlim_max };
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteRows(path, 20000, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith("不能写入文件 " + QDir::toNativeSeparators(path) + "："))
+        << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), good) << "the old workbook is kept";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "full.xlsx" }))
+        << "nothing is left behind";
+}
+
+// A new workbook gets the mode of any new file under the umask; a replaced one keeps its mode. A target
+// that cannot be replaced is named, with the reason in Chinese.
+TEST(XlsxFileTest, TheWorkbookGetsTheModeOfANewFileOrOfTheFileItReplaces)
+{
+    QTemporaryDir dir;
+    const mode_t savedMask = ::umask(022);
+    QString error;
+    const QString fresh = dir.filePath("new.xlsx");
+    const bool written = WriteRows(fresh, 5, &error);
+    ::umask(savedMask);
+    ASSERT_TRUE(written) << error.toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(fresh).constData(), 0640), 0);
+    ASSERT_TRUE(WriteRows(fresh, 6, &error)) << error.toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    const QString folder = dir.filePath("folder.xlsx");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(WriteRows(folder, 2, &error));
+    EXPECT_EQ(error, "不能写入文件 " + QDir::toNativeSeparators(folder) + "：目标是一个文件夹");
 }
 
 TEST(XlsxFileTest, AFailedWriteLeavesTheOldFileWhole)

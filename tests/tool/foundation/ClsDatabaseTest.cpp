@@ -1,5 +1,6 @@
 #include "ClsDatabase.h"
 
+#include "AccessReaderProgram.h"
 #include "DatabaseTransaction.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
@@ -661,7 +662,8 @@ TEST_F(BackupRestoreTest, RestoreRefusesEveryOtherFileAndLosesNothing)
     const RefusedCase cases[] = {
         { "older.db", { "CREATE TABLE building_struct(ID INTEGER)" }, {},
             "数据库选择错误，选择的是1.5版之前的数据库！" },
-        { "access.mdb", {}, access, "数据库选择错误，选择的是Access格式(.mdb)的数据库！" },
+        // An Access signature and nothing of an Access file behind it: a damaged file.
+        { "access.mdb", {}, access, "数据库选择错误，选择的文件不是有效的项目数据库！\nAccess数据库文件" },
         { "junk.db", {}, QByteArray(2048, 'j'), "数据库选择错误，选择的文件不是有效的项目数据库！" },
         { "other.db", { "CREATE TABLE something(a INTEGER)" }, {},
             "数据库选择错误，选择的文件不是有效的项目数据库！" },

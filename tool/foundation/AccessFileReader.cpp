@@ -1,0 +1,154 @@
+#include "AccessFileReader.h"
+
+#include "AccessReadStatus.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <sys/resource.h>
+
+namespace AccessFileReader
+{
+const QString kNotAccess = QStringLiteral("不是Access数据库文件");
+const QString kUnreadable = QStringLiteral("不能读取文件：");
+const QString kBadHeader = QStringLiteral("Access数据库文件的文件头已损坏或版本不能识别");
+const QString kTruncated = QStringLiteral("Access数据库文件不完整，文件的后一部分已缺失");
+const QString kBadCatalogue = QStringLiteral("Access数据库文件已损坏：不能读取表目录");
+const QString kBadTable = QStringLiteral("Access数据库文件已损坏：不能读取表 %1");
+const QString kDamaged
+    = QStringLiteral("Access数据库文件已损坏：读取它的程序没有在限定的时间和内存内正常结束");
+const QString kNoScratchFile = QStringLiteral("不能写入临时文件 %1");
+const QString kNoReader = QStringLiteral("找不到读取Access数据库文件的程序 %1");
+
+namespace
+{
+    const QString kReaderName = QStringLiteral("qel-mdbread");
+    // Where the SQLite header keeps its user_version (4 bytes, big-endian).
+    constexpr int kUserVersionOffset = 60;
+
+    Limits& limits()
+    {
+        static Limits current;
+        return current;
+    }
+
+    QString& programOverride()
+    {
+        static QString path;
+        return path;
+    }
+
+    int userVersion(const QString& sqliteFile)
+    {
+        QFile f(sqliteFile);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(kUserVersionOffset))
+            return 0;
+        const QByteArray bytes = f.read(4);
+        if (bytes.size() != 4)
+            return 0;
+        int version = 0;
+        for (const char b : bytes)
+            version = (version << 8) | static_cast<unsigned char>(b);
+        return version;
+    }
+
+    QString reasonFor(int status, const QString& output, const QString& target)
+    {
+        switch (status) {
+        case access_read::NotAccess:
+            return kNotAccess;
+        case access_read::CannotOpen:
+            return kBadHeader;
+        case access_read::Truncated:
+            return kTruncated;
+        case access_read::CatalogUnreadable:
+            return kBadCatalogue;
+        case access_read::TableUnreadable:
+            return kBadTable.arg(output);
+        case access_read::WriteFailed:
+            return kNoScratchFile.arg(QDir::toNativeSeparators(target));
+        default:
+            return kDamaged;
+        }
+    }
+} // namespace
+
+Limits CurrentLimits()
+{
+    return limits();
+}
+
+void SetLimits(const Limits& l)
+{
+    limits() = l;
+}
+
+QString Program()
+{
+    if (!programOverride().isEmpty())
+        return programOverride();
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + kReaderName;
+}
+
+void SetProgram(const QString& path)
+{
+    programOverride() = path;
+}
+
+Result Copy(const QString& path, const QString& target, Content content)
+{
+    Result result;
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        result.error = kUnreadable + source.errorString();
+        return result;
+    }
+    source.close();
+    QFile::remove(target);
+    const QString program = Program();
+    if (!QFileInfo(program).isExecutable()) {
+        result.error = kNoReader.arg(QDir::toNativeSeparators(program));
+        return result;
+    }
+
+    QProcess reader;
+    reader.setProgram(program);
+    QStringList arguments;
+    if (content == Content::Catalogue)
+        arguments << QString::fromLatin1(access_read::kCatalogOnly);
+    reader.setArguments(arguments << path << target);
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.setProcessChannelMode(QProcess::SeparateChannels);
+    const Limits l = limits();
+    // Set in the reader before it starts: memory libmdb would take without end fails there.
+    reader.setChildProcessModifier([bytes = static_cast<rlim_t>(l.addressSpaceBytes)] {
+        const rlimit space { bytes, bytes };
+        ::setrlimit(RLIMIT_AS, &space);
+        const rlimit core { 0, 0 };
+        ::setrlimit(RLIMIT_CORE, &core);
+    });
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted()) {
+        result.error = kNoReader.arg(QDir::toNativeSeparators(program));
+        return result;
+    }
+    const bool finished = reader.waitForFinished(static_cast<int>(l.time.count()));
+    if (!finished) {
+        reader.kill();
+        reader.waitForFinished();
+    }
+    const QString output = QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+    if (!finished || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != access_read::Ok) {
+        result.error = finished && reader.exitStatus() == QProcess::NormalExit
+            ? reasonFor(reader.exitCode(), output, target)
+            : kDamaged;
+        QFile::remove(target);
+        return result;
+    }
+    result.ok = true;
+    result.jet3 = userVersion(target) == access_read::kJet3;
+    return result;
+}
+} // namespace AccessFileReader
