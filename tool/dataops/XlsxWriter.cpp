@@ -77,11 +77,29 @@ QString engineErrorText(lxw_error rc, int systemError)
 }
 
 // The mode a new file gets under the process's umask.
-QFileDevice::Permissions newFilePermissions()
+// The process's umask: read from the kernel's status of the process where it says it, so that no
+// other thread creates a file while the mask is changed to learn it.
+mode_t processUmask()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask);
+            }
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
+    return mask;
+}
+
+QFileDevice::Permissions newFilePermissions()
+{
+    const mode_t mode = 0666 & ~processUmask();
     QFileDevice::Permissions p;
     const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
         { S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser },

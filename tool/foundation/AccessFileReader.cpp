@@ -120,7 +120,9 @@ Result Copy(const QString& path, const QString& target, Content content)
         arguments << QString::fromLatin1(access_read::kCatalogOnly);
     reader.setArguments(arguments << path << target);
     reader.setStandardInputFile(QProcess::nullDevice());
-    reader.setProcessChannelMode(QProcess::SeparateChannels);
+    // libmdb's notes (a damaged file can bring them without end) go nowhere: a full pipe would stop
+    // the reader of a good file.
+    reader.setStandardErrorFile(QProcess::nullDevice());
     const Limits l = limits();
     // Set in the reader before it starts: memory libmdb would take without end fails there.
     reader.setChildProcessModifier([bytes = static_cast<rlim_t>(l.addressSpaceBytes)] {
