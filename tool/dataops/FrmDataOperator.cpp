@@ -13,6 +13,7 @@
 #include "PanelContext.h"
 #include "ProgressBar.h"
 #include "Prompter.h"
+#include "SaveDialog.h"
 #include "UiControl.h"
 #include "WorkbookExport.h"
 #include "WorkbookFiles.h"
@@ -306,7 +307,7 @@ void FrmDataOperator::cmdExportExcel_Click()
     request.kind = prompter::DialogKind::FileSave;
     request.filter = kExcelFilter;
     request.initDir = ModPublic::GetMyDocumentsPath();
-    const std::optional<QString> chosen = prompter::current().ShowSave(request);
+    const std::optional<QString> chosen = SaveDialog::Show(request, QStringLiteral("xlsx"));
     if (!chosen || chosen->isEmpty()) {
         say(QStringLiteral("请选择要导出的Excel文件名称"));
         return;
