@@ -14,6 +14,7 @@
 #include "PanelContext.h"
 #include "ProgressBar.h"
 #include "Prompter.h"
+#include "SaveDialog.h"
 #include "UiControl.h"
 #include "WorkbookExport.h"
 #include "WorkbookFiles.h"
@@ -307,7 +308,7 @@ void FrmDataOperator::cmdExportExcel_Click()
     request.kind = prompter::DialogKind::FileSave;
     request.filter = kExcelFilter;
     request.initDir = ModPublic::GetMyDocumentsPath();
-    const std::optional<QString> chosen = prompter::current().ShowSave(request);
+    const std::optional<QString> chosen = SaveDialog::Show(request, QStringLiteral("xlsx"));
     if (!chosen || chosen->isEmpty()) {
         say(QStringLiteral("请选择要导出的Excel文件名称"));
         return;

@@ -185,7 +185,8 @@ void SetProgressResetter(std::function<void()> reset);
 
 // ---- Files, folders, settings ---------------------------------------------------------------
 
-// The user's documents folder ("" with a message box when it cannot be found).
+// The user's documents folder, where the file dialogs start; the program folder when it does not exist (with
+// a message box when it cannot be found at all).
 QString GetMyDocumentsPath();
 // The program folder (QELCFG_HOME, else the executable's folder) as text, without a trailing separator.
 QString ProgramFolder();

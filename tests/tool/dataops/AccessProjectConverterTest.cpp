@@ -191,8 +191,9 @@ TEST_F(AccessProjectConverterTest, RestoreOfAnAccessProjectRestoresItsConversion
         GTEST_SKIP() << "the sample Access files are not beside the checkout";
     m_prompter->answerMsgBox("保存当前的定义吗?", prompter::vbNo);
     m_prompter->answerOpen(chosen);
-    m_prompter->answerMsgBox("数据库已经恢复，项目已从恢复的数据库重新载入!", prompter::vbOK);
+    m_prompter->answerMsgBox(prompter::vbOK);
     EXPECT_TRUE(ModPublic::g_objDatabase().Restore());
+    EXPECT_TRUE(m_prompter->shown().back().text.startsWith("数据库已经恢复，项目已从恢复的数据库重新载入!"));
     EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo").toString(), "03_一号机");
     EXPECT_EQ(QDir(ClsDatabase::BackupFolder()).entryList(QDir::Files | QDir::Hidden).filter(".restore").size(), 0)
         << "the converted copy is removed";

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -108,8 +109,10 @@ TEST_F(FrmDataOperatorTest, ExportThenImportMakesTheSameControllerAndAddsItToThe
     const auto original = FullController::Make740(2);
     ModPublic::g_curController = original;
     const QString path = File("export.xlsx");
-    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+    // The name typed without an extension gets ".xlsx".
+    m_prompter->answerSave(File("export")).answerMsgBox(prompter::vbOK);
     Click(m_dialog->cmdExportExcel);
+    EXPECT_TRUE(QFileInfo::exists(path));
     QStringList shown = Shown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].startsWith("导出成功，共用时：")) << shown[1].toStdString();
@@ -681,10 +684,10 @@ TEST_F(FrmDataOperatorTest, BackupAndRestoreRoundTripAndADamagedBackupIsRefused)
     EXPECT_EQ(Value("select * from zoneinfo", "Description").toString(), "备份后");
 
     m_dialog->show();
-    m_prompter->answerMsgBox(prompter::vbNo)
-        .answerOpen(backup)
-        .answerMsgBox("数据库已经恢复，项目已从恢复的数据库重新载入!", prompter::vbOK);
+    m_prompter->answerMsgBox(prompter::vbNo).answerOpen(backup).answerMsgBox(prompter::vbOK);
     Click(m_dialog->cmdRestoreDB);
+    // The message names where the replaced project was kept.
+    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("数据库已经恢复，项目已从恢复的数据库重新载入!\n"));
     EXPECT_FALSE(m_dialog->isVisible());
     EXPECT_EQ(Value("select * from zoneinfo", "Description").toString(), "备份时");
 }
