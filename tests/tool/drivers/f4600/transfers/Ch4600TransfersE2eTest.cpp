@@ -142,6 +142,14 @@ protected:
             .answerMsgBox(kAskUploadState, prompter::vbYes)
             .answerMsgBox(kUploadDone, prompter::vbOK);
     }
+    // A whole upload on the current driver, the message window emptied first: the server's questions
+    // before the read answered.
+    void UploadWhole()
+    {
+        FrmMsgBox::Unload();
+        ReadThePanel();
+        Click(QStringLiteral("upload"), kController);
+    }
     // A new panel-link client (a server without cache), the old one released; a cache the old one
     // still holds unsent is offered once more and declined.
     void NewClient(bool offersUnsent)
@@ -173,9 +181,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
     // An empty controller on a new client reads the whole panel after the server's questions.
     NewClient(false);
     m_driver = NewDriver(2);
-    FrmMsgBox::Unload();
-    ReadThePanel();
-    Click(QStringLiteral("upload"), kController);
+    UploadWhole();
     EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
     EXPECT_TRUE(ModPublic::g_bModified);
@@ -216,9 +222,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadTakesEachEquationByItsNumber)
         stored[i]->SetContent(Content(n, Real(n, 900 + n)));
         m_driver->Equations().Add(stored[i], NumberKey(n));
     }
-    FrmMsgBox::Unload();
-    ReadThePanel();
-    Click(QStringLiteral("upload"), kController);
+    UploadWhole();
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
 
     ASSERT_EQ(m_driver->Equations().Count(), kHeld);
@@ -250,9 +254,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersOnlyTheDevicesThePanelHolds)
     // A whole upload into an empty controller, then its save.
     NewClient(false);
     m_driver = NewDriver(2);
-    FrmMsgBox::Unload();
-    ReadThePanel();
-    Click(QStringLiteral("upload"), kController);
+    UploadWhole();
     EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
     ASSERT_TRUE(m_driver->Save()) << Log();
 
