@@ -40,26 +40,27 @@ CodePairing::Point DevicePoint(const Spec& s)
     return CodePairing::Of(d);
 }
 
+// A point of a panel kind: its place, then its code and type through the kind's own setters.
+template <typename Record, typename Base>
+CodePairing::Point PanelPoint(const Spec& s, bool (Base::*setCode)(const QVariant&), bool (Base::*setType)(const QVariant&))
+{
+    Record r;
+    r.SetLoopNumber(s.loop);
+    r.SetPanelNo(s.panel);
+    r.SetKeyNo(s.key);
+    (r.*setCode)(QString::fromLatin1(s.code));
+    (r.*setType)(s.type);
+    return CodePairing::Of(r);
+}
+
 CodePairing::Point MultiKzPoint(const Spec& s)
 {
-    ClsMultiKz740Ch p;
-    p.SetLoopNumber(s.loop);
-    p.SetPanelNo(s.panel);
-    p.SetKeyNo(s.key);
-    p.SetMultiKzNumber(QString::fromLatin1(s.code));
-    p.SetMultiKzType(s.type);
-    return CodePairing::Of(p);
+    return PanelPoint<ClsMultiKz740Ch>(s, &ClsMultiKz::SetMultiKzNumber, &ClsMultiKz::SetMultiKzType);
 }
 
 CodePairing::Point BroadCastPoint(const Spec& s)
 {
-    ClsBroadCast740Ch k;
-    k.SetLoopNumber(s.loop);
-    k.SetPanelNo(s.panel);
-    k.SetKeyNo(s.key);
-    k.SetBroadCastNumber(QString::fromLatin1(s.code));
-    k.SetBroadCastType(s.type);
-    return CodePairing::Of(k);
+    return PanelPoint<ClsBroadCast740Ch>(s, &ClsBroadCast::SetBroadCastNumber, &ClsBroadCast::SetBroadCastType);
 }
 
 // A hand key pairs by the address of the device it names; the free code stands for no address.

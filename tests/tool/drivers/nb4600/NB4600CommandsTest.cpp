@@ -62,6 +62,19 @@ TEST_F(NB4600CommandsTest, CheckReportsEachDuplicateAndSaysWhenThereIsNone)
     EXPECT_EQ(Shown(), (std::vector<QString> { QStringLiteral("检测正常") }));
 }
 
+// A device of another loop at the same address holding the same code is another device: reported.
+TEST_F(NB4600CommandsTest, CheckReportsTheSameCodeAtTheSameAddressOfAnotherLoop)
+{
+    StartGas();
+    Device(2, 1).SetDeviceNumber(QStringLiteral("401001"));
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    m_prompter->clear();
+    const QString report = QStringLiteral("在第 1行的设备 401001与在第1行的设备相同");
+    m_prompter->answerMsgBox(report, prompter::vbOK);
+    Gas()->TLBButtonClick(QStringLiteral("check"), kDevicePane);
+    EXPECT_EQ(Shown(), (std::vector<QString> { report }));
+}
+
 TEST_F(NB4600CommandsTest, SaveAsksAboutDuplicatesAndNoSavesNothing)
 {
     StartWithTwins();
