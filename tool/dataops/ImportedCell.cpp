@@ -1,5 +1,6 @@
 #include "ImportedCell.h"
 
+#include "ModPublic.h"
 #include "PanelText.h"
 
 namespace ImportedCell
@@ -23,12 +24,7 @@ QString Refusal(int col, const QString& value, const QString& reason)
 
 bool IsDeviceCode(const QString& code)
 {
-    if (code.size() != kCodeLength)
-        return false;
-    for (const QChar c : code)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    return code.size() == kCodeLength && ModPublic::IsAllDigits(code);
 }
 
 QString CodeProblem(const QString& code)

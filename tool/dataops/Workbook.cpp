@@ -1,5 +1,7 @@
 #include "Workbook.h"
 
+#include "ModPublic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -89,11 +91,8 @@ std::optional<int> TypeCode(const QString& text)
 {
     // One or two digits: "7.5" or "-5" names no type.
     const QString code = text.trimmed().left(2);
-    if (code.isEmpty())
+    if (code.isEmpty() || !ModPublic::IsAllDigits(code))
         return std::nullopt;
-    for (const QChar c : code)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
     return code.toInt();
 }
 

@@ -545,11 +545,10 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
 }
 
 // The rows come in blocks of 14, one block a panel: the block's first row names its loop and panel,
-// and row k of the block is the point of key k. Columns 1-4 of the other rows are not taken; only a
-// loop or panel written there that differs from the block's (a panel exported with fewer than 14
-// rows) refuses the block rather than reading it into the wrong panel. A block that ends early fails
-// at its first empty row (it has no type). A controller that keeps its multi-line points itself has
-// one panel.
+// and row k of the block is the point of key k. Columns 1-4 of the other rows are not taken, except
+// that a block ends early where the sheet ends or a row names another loop or panel (a panel whose
+// points were not all written, as this tool exports it); its other keys are free, unregistered
+// points. A controller that keeps its multi-line points itself has one panel.
 bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
@@ -590,13 +589,15 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
         const int loopOfPoints = controllerLevel ? 1 : loop->LoopNumber();
         const int panelOfPoints = controllerLevel ? 1 : *panelNumber;
         auto panel = std::make_shared<MultiKzPanel>();
-        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k, ++row) {
+        int k = 1;
+        for (; k <= kPointsPerMultiKzPanel; ++k, ++row) {
+            // A panel written with fewer points ends where the sheet does or the next panel begins.
             if (k > 1) {
                 const std::optional<int> rowLoop = number(sheet, row, 2);
                 const std::optional<int> rowPanel = number(sheet, row, 3);
-                if ((rowLoop && rowLoop != loopNumber) || (rowPanel && rowPanel != panelNumber))
-                    return fail(where(row) + QStringLiteral("\n多线制盘应为")
-                        + QString::number(kPointsPerMultiKzPanel) + QStringLiteral("行"));
+                if (endOfData(sheet, row) || (rowLoop && rowLoop != loopNumber)
+                    || (rowPanel && rowPanel != panelNumber))
+                    break;
             }
             const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
             const std::optional<int> property = number(sheet, row, 7);
@@ -620,6 +621,17 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             point->SetModifyFlag(RecordState::kNew);
             point->SetmkzProperty(*property);
             point->SetMultiKzNumber(code);
+            panel->Add(point, NumberKey(k));
+        }
+        // The keys the block does not reach are the panel's free, unregistered points.
+        for (; k <= kPointsPerMultiKzPanel; ++k) {
+            const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
+            point->SetControllerID(m_controller.ControllerID());
+            point->SetKeyNo(k);
+            point->SetPanelNo(panelOfPoints);
+            point->SetLoopNumber(loopOfPoints);
+            point->SetRegisteredFlag(false);
+            point->SetModifyFlag(RecordState::kNew);
             panel->Add(point, NumberKey(k));
         }
         if (controllerLevel) {

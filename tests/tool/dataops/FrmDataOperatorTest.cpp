@@ -290,13 +290,6 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "广播电话盘定义导入出错，出错位置:3行\n盘号应为1-2", failed } },
         { "mkz-code.xlsx", cell("多线制定义", 5, 5, "abc"), {},
             { "多线制定义导入出错，出错位置:3行\n第5列“abc”：设备编码应为6位数字", failed } },
-        // The last block ends after 13 rows.
-        { "mkz-short.xlsx",
-            [](Workbook& b) {
-                for (int col = 1; col <= 8; ++col)
-                    b.Sheet(QStringLiteral("多线制定义"))->SetText(30, col, QString());
-            },
-            {}, { "多线制定义导入出错，出错位置:28行", failed } },
         { "mkz-panel.xlsx", cell("多线制定义", 17, 3, "5"), {},
             { "多线制定义导入出错，出错位置:15行\n盘号应为1-4", failed } },
         { "equation-emoji.xlsx", cell("联动公式定义", 3, 2, "0100😀01"), {},
