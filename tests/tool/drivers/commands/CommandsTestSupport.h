@@ -44,7 +44,7 @@ protected:
                                   ++opens;
                                   return linkOpens;
                               },
-            [this] { ++closes; } });
+            [this] { ++closes; }, {} });
         ModPublic::g_strDownloadPrompt = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
     }
     void TearDown() override

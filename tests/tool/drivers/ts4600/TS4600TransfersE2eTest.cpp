@@ -136,7 +136,7 @@ TEST_F(TS4600TransfersE2eTest, DevicePaneUploadLeavesTheRegistrationAsItWas)
     EXPECT_TRUE(Logged(QStringLiteral("上传 设备成功"))) << FrmMsgBox::Text().toStdString();
     EXPECT_EQ(Device(2).DeviceNumber(), Code(2));
     EXPECT_FALSE(Device(2).RegisteredFlag());
-    EXPECT_EQ(m_grid->TextMatrix(2, 3).value_or(QString()), QStringLiteral("???-未定义"));
+    EXPECT_EQ(m_grid->TextMatrix(2, 3).value_or(QString()), QStringLiteral("?\?\?-未定义"));
     EXPECT_TRUE(Device(1).RegisteredFlag());
 }
 

@@ -105,7 +105,7 @@ TEST_F(TS4600ViewsTest, LoopViewShowsSevenColumnsWithThePanelsTypeCodes)
     EXPECT_EQ(Row(grid, 2), Texts({ "2", "010002", "1", "007-走廊", "02-温度探测器", "0-允许", "温度" }));
     // Unregistered, and of a type the catalogue lacks: shown as stored, black on white; the record
     // keeps its type.
-    EXPECT_EQ(Row(grid, 3), Texts({ "3", "010003", "1", "???-未定义", "50-", "0-允许", "" }));
+    EXPECT_EQ(Row(grid, 3), Texts({ "3", "010003", "1", "?\?\?-未定义", "50-", "0-允许", "" }));
     EXPECT_EQ(DeviceOf(1, 3)->DeviceType(), 150);
     EXPECT_EQ(DeviceOf(1, 3)->ModifyFlag(), RecordState::kUnchanged);
     EXPECT_FALSE(ModPublic::g_bModified);

@@ -276,8 +276,9 @@ TEST_P(Va310TransfersE2eTest, WholeControllerDownloadThenUploadIntoAnEmptyContro
         EXPECT_EQ(u.DeviceType(), TypeOf(a));
         EXPECT_EQ(u.Description().trimmed(), QStringLiteral("烟感%1").arg(a));
     }
-    if (NewStandard())
+    if (NewStandard()) {
         EXPECT_EQ(Device(*m_driver, kHighAddress).DeviceNumber(), QStringLiteral("000000"));
+    }
     for (int s = 1; s <= kRepeaters; ++s) {
         const ClsRptInfo& u = **m_driver->Repeaters().Item(NumberKey(s));
         EXPECT_EQ(u.DeviceNumber(), QStringLiteral("50100%1").arg(s)) << s;

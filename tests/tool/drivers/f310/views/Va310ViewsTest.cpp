@@ -232,7 +232,7 @@ TEST_F(Va310ViewsTest, DeviceGridShowsALoopAndAZone)
     EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("02-新二"));
     EXPECT_EQ(Cell(grid, 1, 5), QStringLiteral("4")); // the property as stored
     EXPECT_EQ(Cell(grid, 1, 7), QStringLiteral("7"));
-    EXPECT_EQ(Cell(grid, 2, 3), QStringLiteral("???-未定义"));
+    EXPECT_EQ(Cell(grid, 2, 3), QStringLiteral("?\?\?-未定义"));
     EXPECT_EQ(ModPublic::g_curLoop, *Driver(3)->loops().Item(1));
     // Only "modify" on the loop bar; the loop list fixed.
     EXPECT_FALSE(m_main->TLBDevicesInfor->ButtonVisible(QStringLiteral("delete")));

@@ -426,8 +426,9 @@ TEST_F(Ch4600TransfersE2eTest, MultiKzSelectedRowsDownloadAsksTheQuestionTwice)
         const QStringList shown = m_prompter->shownTexts().mid(static_cast<int>(before));
         EXPECT_EQ(shown, expected);
         for (std::size_t i = before; i < m_prompter->shown().size(); ++i)
-            if (m_prompter->shown()[i].text == kDownloadPrompt)
+            if (m_prompter->shown()[i].text == kDownloadPrompt) {
                 EXPECT_EQ(m_prompter->shown()[i].title, QStringLiteral("提示"));
+            }
         EXPECT_EQ(Logged(QStringLiteral("下载 多线制成功")), c.sent) << Log();
         EXPECT_EQ(PanelPoints(), c.sent ? 1 : 0);
         EXPECT_FALSE(ModPublic::g_bOperating);

@@ -196,8 +196,9 @@ TEST_F(Ch4600Views, LoopViewOfAFullLoopAndOfLoop63)
     EXPECT_TRUE(picker.ItemText(1).startsWith(QStringLiteral("99-")));
     EXPECT_TRUE(picker.ItemText(2).startsWith(QStringLiteral("01-")));
     for (int i = 1; i <= picker.ComboCount(); ++i)
-        if (picker.ItemKey(i) == QStringLiteral("key07-旧七"))
+        if (picker.ItemKey(i) == QStringLiteral("key07-旧七")) {
             EXPECT_EQ(picker.ItemText(i), QStringLiteral("07-新七"));
+        }
 
     // Loop 63: seven columns, no hand-key binding; its 128th slot is listed.
     Show(1, "DEVICES", "LOOP", 63);
@@ -272,8 +273,9 @@ TEST_F(Ch4600Views, MultiKzPanelWithTheFamilysWidths)
     ui::ImageCombo& picker = *m_main->ImgCmbMultiKzDevType;
     EXPECT_TRUE(picker.ItemText(1).startsWith(QStringLiteral("99-")));
     for (int i = 1; i <= picker.ComboCount(); ++i)
-        if (picker.ItemKey(i) == QStringLiteral("key60-旧六十"))
+        if (picker.ItemKey(i) == QStringLiteral("key60-旧六十")) {
             EXPECT_EQ(picker.ItemText(i), QStringLiteral("60-新六十"));
+        }
 }
 
 TEST_F(Ch4600Views, BroadCastAndTelephonePanels)
