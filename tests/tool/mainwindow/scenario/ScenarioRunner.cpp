@@ -1206,6 +1206,8 @@ std::optional<QList<QStringList>> ScenarioRunner::ParseActions(const QStringList
 
 QString ScenarioRunner::RunActions(QWidget* window, const WindowScript& script)
 {
+    // A window that closes with WA_DeleteOnClose is gone after the events of its closing action.
+    const QPointer<QWidget> alive(window);
     for (const QStringList& action : script.actions) {
         const QString& verb = action[0];
         if (verb == QStringLiteral("expectcaption")) {
@@ -1257,7 +1259,7 @@ QString ScenarioRunner::RunActions(QWidget* window, const WindowScript& script)
         if (!problem.isEmpty())
             return QStringLiteral("%1 %2: %3").arg(verb, action[1], problem);
         Pump();
-        if (!window->isVisible())
+        if (!alive || !alive->isVisible())
             break; // the action closed it (OK, Cancel): later actions have nothing to act on
     }
     return {};
