@@ -821,6 +821,60 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------- painting
 
+QRect FlexGrid::pictureRect(int row, int col) const
+{
+    const Cell& cell = m_cells[row][col];
+    if (cell.picture.isNull())
+        return {};
+    const QRect inner = cellRectInViewport(row, col).adjusted(kCellTextMarginPx, 0, -kCellTextMarginPx, 0);
+    const QSize size = cell.picture.deviceIndependentSize().toSize();
+    return QStyle::alignedRect(
+        Qt::LeftToRight, Qt::Alignment(alignmentFlags(cell.pictureAlignment)), size, inner);
+}
+
+QRect FlexGrid::cellTextRect(int row, int col) const
+{
+    QRect textRect = cellRectInViewport(row, col).adjusted(kCellTextMarginPx, 0, -kCellTextMarginPx, 0);
+    const Cell& cell = m_cells[row][col];
+    if (!cell.picture.isNull() && (alignmentFlags(cell.pictureAlignment) & Qt::AlignLeft))
+        textRect.setLeft(pictureRect(row, col).right() + 1 + kCellTextMarginPx);
+    return textRect;
+}
+
+int FlexGrid::shownAlignment(int row, int col) const
+{
+    const int align = effectiveAlignment(row, col);
+    if (align != flexAlignGeneral)
+        return align;
+    bool number = false;
+    m_cells[row][col].text.toDouble(&number);
+    return number ? flexAlignRightCenter : flexAlignLeftCenter;
+}
+
+QString FlexGrid::shownText(int row, int col) const
+{
+    const QString& text = m_cells[row][col].text;
+    const int room = cellTextRect(row, col).width();
+    if (fontMetrics().horizontalAdvance(text) <= room)
+        return text;
+    // Blanks that pad a caption for a narrower font give way before its letters do.
+    QString trimmed = text;
+    while (trimmed.endsWith(QLatin1Char(' ')) && fontMetrics().horizontalAdvance(trimmed) > room)
+        trimmed.chop(1);
+    while (trimmed.startsWith(QLatin1Char(' ')) && fontMetrics().horizontalAdvance(trimmed) > room)
+        trimmed.remove(0, 1);
+    return trimmed;
+}
+
+bool FlexGrid::cellTextFits(int row, int col) const
+{
+    if (row < 0 || row >= Rows() || col < 0 || col >= m_cols)
+        return false;
+    if (cellRectInViewport(row, col).width() <= 0)
+        return true; // a hidden column shows nothing to cut
+    return fontMetrics().horizontalAdvance(shownText(row, col)) <= cellTextRect(row, col).width();
+}
+
 void FlexGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
@@ -851,23 +905,17 @@ void FlexGrid::paintEvent(QPaintEvent*)
         painter.setPen(gridLine);
         painter.drawLine(rect.topRight(), rect.bottomRight());
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        QRect textRect = rect.adjusted(kCellTextMarginPx, 0, -kCellTextMarginPx, 0);
-        if (!cell.picture.isNull()) {
-            const QSize size = cell.picture.deviceIndependentSize().toSize();
-            const int flags = alignmentFlags(cell.pictureAlignment);
-            QRect picRect = QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(flags), size, textRect);
-            painter.drawPixmap(picRect, cell.picture);
-            if (flags & Qt::AlignLeft)
-                textRect.setLeft(picRect.right() + 1 + kCellTextMarginPx);
-        }
-        int align = effectiveAlignment(r, c);
-        if (align == flexAlignGeneral) {
-            bool number = false;
-            cell.text.toDouble(&number);
-            align = number ? flexAlignRightCenter : flexAlignLeftCenter;
-        }
+        if (!cell.picture.isNull())
+            painter.drawPixmap(pictureRect(r, c), cell.picture);
+        const QRect textRect = cellTextRect(r, c);
+        const int align = shownAlignment(r, c);
         painter.setPen(fore);
-        painter.drawText(textRect, alignmentFlags(align) | Qt::TextSingleLine, cell.text);
+        const QString text = shownText(r, c);
+        // A text wider than its cell shows its beginning, as a text box does.
+        const int flags = fontMetrics().horizontalAdvance(text) > textRect.width()
+            ? (alignmentFlags(align) & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft
+            : alignmentFlags(align);
+        painter.drawText(textRect, flags | Qt::TextSingleLine, text);
         if (r == m_row && c == m_col && !fixed && hasFocus()) {
             painter.setPen(QPen(fore, 1, Qt::DotLine));
             painter.drawRect(rect.adjusted(1, 1, -2, -2));

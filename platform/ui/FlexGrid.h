@@ -164,6 +164,8 @@ public:
     void doubleClickCell(int row, int col);
     void sendMouse(QEvent::Type type, QPoint viewportPos, Qt::MouseButton button, Qt::MouseButtons buttons,
         Qt::KeyboardModifiers modifiers);
+    // Whether a cell's text is drawn whole in its column (not cut at the column's edge), for tests.
+    bool cellTextFits(int row, int col) const;
     // The back colour a cell is painted with (stored colour, or the default), for tests.
     QColor paintedBackColor(int row, int col) const;
 
@@ -242,6 +244,13 @@ private:
     void refresh();
     std::pair<int, int> hitTest(QPoint viewportPos) const;
     int effectiveAlignment(int row, int col) const;
+    // The alignment a cell is drawn with (general: numbers right, texts left).
+    int shownAlignment(int row, int col) const;
+    // Where a cell's picture and its text are drawn, viewport coordinates.
+    QRect pictureRect(int row, int col) const;
+    QRect cellTextRect(int row, int col) const;
+    // A cell's text as drawn: padding blanks dropped while the text is wider than its cell.
+    QString shownText(int row, int col) const;
     void applyPress(int row, int col, bool shift);
     void dragTo(QPoint viewportPos);
     void raiseMouse(const MouseEvent& handler, int button, int shift, QPoint viewportPos);

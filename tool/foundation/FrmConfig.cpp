@@ -3,6 +3,8 @@
 #include "ModPublic.h"
 #include "Prompter.h"
 
+#include "SongTi.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,9 +29,7 @@ FrmConfig::FrmConfig(QWidget* owner)
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("设置串口号"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(kFontPoints);
-    setFont(f);
+    setFont(ui::SongTi(kFontPoints));
 
     auto* frame = new QGroupBox(QStringLiteral("串口"), this);
     auto* label = new QLabel(QStringLiteral("串口号:"), frame);

@@ -5,6 +5,8 @@
 #include "ModPublic.h"
 #include "Prompter.h"
 
+#include "SongTi.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -34,9 +36,7 @@ FrmDownChinese::FrmDownChinese(Source source, QWidget* owner)
     , m_source(std::move(source))
 {
     setWindowTitle(QStringLiteral("汉字下载"));
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(kFontPoints);
-    setFont(f);
+    setFont(ui::SongTi(kFontPoints));
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     CmdExcuteCn = new QPushButton(QStringLiteral("自动生成下载字库"), this);

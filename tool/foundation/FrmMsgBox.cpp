@@ -1,6 +1,7 @@
 #include "FrmMsgBox.h"
 
 #include "ModPublic.h"
+#include "SongTi.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ namespace
 {
 // Sizes of the window in pixels (its design sizes in twips at 15 twips a pixel).
 constexpr int kWindowWidth = 335;
+constexpr qreal kFontPoints = 9;
 constexpr int kWindowHeight = 237;
 constexpr int kButtonWidth = 73;
 constexpr int kButtonHeight = 24;
@@ -103,10 +105,12 @@ FrmMsgBox::FrmMsgBox(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("信息"));
+    setFont(ui::SongTi(kFontPoints));
 
     TextBox = new QPlainTextEdit(this);
     TextBox->setReadOnly(true);
-    TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line longer than the box continues on the next row: a warning is read without scrolling.
+    TextBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     TextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette pal = TextBox->palette();

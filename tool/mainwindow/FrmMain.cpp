@@ -24,6 +24,7 @@
 #include "PopupMenu.h"
 #include "ProgressBar.h"
 #include "Prompter.h"
+#include "SongTi.h"
 #include "StartupRegistries.h"
 #include "StatusBar.h"
 #include "TabStrip.h"
@@ -54,11 +55,38 @@
 
 namespace
 {
+// The loop bar and the zone bar share one place; the one the views raise is the one shown, and only it,
+// so the other's labels never show through.
+class RaisedPageShows : public QObject
+{
+public:
+    explicit RaisedPageShows(QStackedLayout* stack)
+        : QObject(stack)
+        , m_stack(stack)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* page = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::ZOrderChange && page && page->parentWidget()
+            && page->parentWidget()->children().constLast() == page && m_stack->currentWidget() != page)
+            m_stack->setCurrentWidget(page);
+        return false;
+    }
+
+private:
+    QStackedLayout* m_stack;
+};
+
 QPointer<FrmMain> g_instance;
 
 const QString kRoot = QStringLiteral("ROOT");
 const QString kRootText = QStringLiteral("控制器");
 const QString kRootDescription = QStringLiteral("Qel FACP config tools");
+// The form font of a Chinese desktop.
+constexpr qreal kFontPoints = 9;
 constexpr int kRootImage = 17;
 constexpr int kTreeIconCount = 17;
 constexpr int kMaxComPort = 9;
@@ -157,6 +185,7 @@ FrmMain::FrmMain(QWidget* parent)
     g_instance = this;
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QString::fromUtf8(kCaption));
+    setFont(ui::SongTi(kFontPoints));
     buildUi();
     wirePaneHandlers();
     installSeams();
@@ -418,7 +447,6 @@ void FrmMain::buildContainers()
     ui::SetControlName(devicesSplit, QStringLiteral("ImageSplitterW"), 3);
     auto* bars = new QWidget(devicesSplit);
     auto* barStack = new QStackedLayout(bars);
-    barStack->setStackingMode(QStackedLayout::StackAll);
     PicDevicesInfor = Named(new QWidget(bars), "PicDevicesInfor");
     auto* loopBar = new QHBoxLayout(PicDevicesInfor);
     CmbDevicesInforLoopID = NewCombo(PicDevicesInfor, "CmbDevicesInforLoopID");
@@ -443,6 +471,9 @@ void FrmMain::buildContainers()
     zoneBar->addWidget(TxtDevicesZoneInforDescription, 1);
     barStack->addWidget(PicDevicesZoneInfor);
     barStack->addWidget(PicDevicesInfor);
+    barStack->setStackingMode(QStackedLayout::StackOne);
+    PicDevicesZoneInfor->installEventFilter(new RaisedPageShows(barStack));
+    PicDevicesInfor->installEventFilter(new RaisedPageShows(barStack));
     PicDevicesInfor->raise();
     auto* devicesHolder = new QWidget(devicesSplit);
     auto* holderLayout = new QVBoxLayout(devicesHolder);

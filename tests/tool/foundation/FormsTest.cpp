@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -39,6 +40,21 @@ TEST(FrmMsgBoxTest, NewestLineOnTopSeparatedByCrLf)
     FrmMsgBox::SetMsgBoxText(b);
     EXPECT_EQ(FrmMsgBox::Text(), "b\r\na");
     EXPECT_EQ(FrmMsgBox::Loaded()->TextBox->toPlainText(), "b\na");
+    FrmMsgBox::Unload();
+}
+
+// The longest line the start-up writes is read whole in the window's place, without scrolling sideways.
+TEST(FrmMsgBoxTest, AOneLineWarningIsReadWithoutScrollingSideways)
+{
+    FrmMsgBox::Unload();
+    QString line = QStringLiteral(
+        "控制器 2-01_QEL4600 的数据有误:设备类型库中没有类型 100（共 1 处），按存储的类型显示");
+    FrmMsgBox::SetMsgBoxText(line);
+    ASSERT_NE(FrmMsgBox::Loaded(), nullptr);
+    QPlainTextEdit* box = FrmMsgBox::Loaded()->TextBox;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(box->toPlainText(), line);
     FrmMsgBox::Unload();
 }
 
