@@ -1,13 +1,11 @@
 // The panes as a user first sees them: the started main window at its default size on a project with
 // one controller of each family, every node of each controller pressed in turn; no two visible controls
 // of a pane lie over each other and no header or cell text of a shown grid is cut at its column's edge.
-#include "ControllerDrivers.h"
 #include "EquationText.h"
+#include "FamilyWindowFixture.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
-#include "ModelDrivers.h"
 #include "SeedRows.h"
-#include "StartedWindowFixture.h"
 #include "TreeView.h"
 #include "UserInput.h"
 
@@ -114,23 +112,9 @@ QStringList CutTexts(QWidget* window)
     return found;
 }
 
-class PaneLayoutTest : public StartedWindowFixture, protected SeedRows
+class PaneLayoutTest : public FamilyWindowFixture, protected SeedRows
 {
 protected:
-    void SetUp() override
-    {
-        StartedWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ModelDrivers::RegisterAll();
-        CopyIcons();
-    }
-    void ReleaseRegistrations() override
-    {
-        for (int type : { 20, 220, 50, 51, 150, 151, 250, 255, 190, 193, 290, 200, 300 })
-            ControllerDrivers::Unregister(type);
-    }
-
     // Each family's controller with a loop of devices with the longest texts the editors take, its zone,
     // hand keys, multi-line points, broadcast and telephone keys and a long equation.
     void Start()
