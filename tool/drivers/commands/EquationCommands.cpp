@@ -97,6 +97,10 @@ void EquationCommands::insertDevice()
         return;
     }
     grid->AddItem(QString());
+    if (EquationListPane(m_driver).Rules().insertedRowCurrent) {
+        grid->SetRow(grid->Rows() - 1);
+        grid->SetCol(kCodeColumn);
+    }
 }
 
 void EquationCommands::deleteDevice()
@@ -106,14 +110,17 @@ void EquationCommands::deleteDevice()
         ModPublic::g_bOperating = false;
         return;
     }
+    const EquationRules& rules = EquationListPane(m_driver).Rules();
     const bool condition = grid == DriverHost::Current()->MSFGridEquationInfor;
     if (grid->Rows() < 3) {
         grid->SetTextMatrix(1, kNumberColumn, QString());
         grid->SetTextMatrix(1, kCodeColumn, QString());
-        grid->SetTextMatrix(1, kSecondColumn, condition ? QString() : kEmptyDelay);
+        grid->SetTextMatrix(1, kSecondColumn, !condition && rules.emptiedDelayReadsZero ? kEmptyDelay : QString());
         return;
     }
     grid->RemoveItem(grid->Row());
+    if (!rules.deleteRenumbers)
+        return;
     for (int r = grid->Row(); r <= grid->Rows() - 1; ++r)
         grid->SetTextMatrix(r, kNumberColumn, QString::number(r));
 }

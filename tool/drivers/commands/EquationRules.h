@@ -25,4 +25,16 @@ struct EquationRules {
     // With one list: a download of the selected rows is refused while an equation of the list names
     // a gas action device ("联动公式 n 不能包含气体设备").
     bool oneListRefusesGas = false;
+
+    // The equation editor grids (condition and action side):
+    //  - the number a row laid out from the list shows in column 0: "n", " n" or none;
+    enum class RowNumber { Plain, LeadingBlank, None };
+    RowNumber editorRowNumber = RowNumber::Plain;
+    //  - "insertdevice" makes the new last row current at its device column (false: the current
+    //    cell stays);
+    bool insertedRowCurrent = false;
+    //  - "deletedevice" on the only data row leaves "0" in the action grid's delay (false: empty);
+    bool emptiedDelayReadsZero = true;
+    //  - "deletedevice" writes the numbers of the rows from the removed one on again.
+    bool deleteRenumbers = true;
 };

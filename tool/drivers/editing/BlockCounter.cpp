@@ -11,6 +11,7 @@ bool IsDigit(QChar c)
 } // namespace
 
 BlockCounter::BlockCounter(const QString& start, const QString& extra)
+    : m_start(start)
 {
     int last = -1;
     for (int i = static_cast<int>(start.size()) - 1; i >= 0; --i) {

@@ -15,6 +15,8 @@ public:
 
     // The text of the current step.
     QString Text() const { return m_prefix + m_counter + m_suffix; }
+    // The start text the counter was taken from.
+    QString Start() const { return m_start; }
     QString Counter() const { return m_counter; }
     void SetCounter(const QString& counter) { m_counter = counter; }
     // Caps the counter at `cap` (when it reads above it).
@@ -26,6 +28,7 @@ public:
     static QString Next(const QString& counter, bool up);
 
 private:
+    QString m_start;
     QString m_prefix;
     QString m_counter;
     QString m_suffix;

@@ -381,19 +381,22 @@ void DevicePaneEditor::countHandKey(
         counter.SetCounter(kZero);
         g.SetTextMatrix(r, c.key, kZero);
     }
-    if (device.traycode() != 0) {
-        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(loop, panel, device.traycode())) {
+    // The panel whose keys move: the device's own where only bound devices move keys, else the one the
+    // row names.
+    const bool boundOnly = m_ctx.family.fillMovesBoundKeysOnly;
+    const bool moves = !boundOnly || device.traycode() != 0;
+    const int keyLoop = boundOnly ? device.trayroad() : loop;
+    const int keyPanel = boundOnly ? device.traynum() : panel;
+    if (moves && device.traycode() != 0) {
+        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(keyLoop, keyPanel, device.traycode())) {
             previous->SetDeviceNumber(kFreeKeyNumber);
             previous->SetDevAddress(0);
             previous->SetDevtype(kReleasedKeyDevtype);
             MarkModified(*previous);
         }
     }
-    device.Settraycode(Number(Cell(g, r, c.key)));
-    device.Settraynum(panel);
-    device.Settrayroad(loop);
-    if (counter.Counter() != kZero) {
-        if (const std::shared_ptr<ClsKeyInfo> key = HandKey(loop, panel, Number(counter.Counter()))) {
+    if (moves && counter.Counter() != kZero) {
+        if (const std::shared_ptr<ClsKeyInfo> key = HandKey(keyLoop, keyPanel, Number(counter.Counter()))) {
             key->SetDeviceNumber(device.DeviceNumber());
             key->SetDevAddress(device.onecode());
             key->SetDevtype(device.DeviceType());
@@ -402,6 +405,11 @@ void DevicePaneEditor::countHandKey(
             MarkModified(*key);
         }
     }
-    m_nPrevTrayRoad = device.trayroad();
-    m_nPrevTrayNum = device.traynum();
+    if (moves) {
+        m_nPrevTrayRoad = keyLoop;
+        m_nPrevTrayNum = keyPanel;
+    }
+    device.Settraycode(Number(Cell(g, r, c.key)));
+    device.Settraynum(panel);
+    device.Settrayroad(loop);
 }

@@ -2,7 +2,8 @@
 // property and description commit into the devices of the selected rows; the three hand-key columns
 // bind a device to a key of a hand-key panel (creating missing panels) and free the key it had; a
 // double-click on the first row sorts the loop by the column (where the family does); the block fill counts
-// descriptions and hand keys (a new panel starts its keys again) or clears them (releasing the keys).
+// descriptions and hand keys (a new panel starts its keys again; where the family says so only the keys
+// of bound devices move) or clears them (releasing the keys).
 #pragma once
 
 #include "PaneEditor.h"
@@ -40,7 +41,7 @@ private:
     static void freeKey(const std::shared_ptr<ClsKeyInfo>& key);
     void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
 
-    // The panel of the previous row of a hand-key count.
+    // The panel of the last row of a hand-key count that moved a key.
     int m_nPrevTrayRoad = 0;
     int m_nPrevTrayNum = 0;
 };

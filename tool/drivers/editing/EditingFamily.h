@@ -221,6 +221,25 @@ struct EditingFamily {
     int peripheralFillCut = 0;
     // A count up from a cell reading exactly "0" starts at "1" (false: the first row gets "0").
     bool fillUpFromZeroStartsAtOne = false;
+    // A count of the device grid's key column moves keys only for a device bound to one (traycode not
+    // 0), within the device's own panel, and only such a device is the panel a new panel is told from
+    // (false: every row binds the key its cells name and is that panel).
+    bool fillMovesBoundKeysOnly = false;
+    // The block fill of a flat-key device grid (FlatKeyDevicePaneEditor).
+    struct FlatKeyFill {
+        // The characters of a filled description the device keeps (its cell shows shortCut).
+        int descriptionKept = 6;
+        // The key a device leaves is released ("000000", 0, 0), a cleared key column reads "0" and a
+        // key that takes a device takes its description when it has none (false: a key keeps its
+        // fields and description, a cleared key cell is empty).
+        bool keysReleased = true;
+        // A count of the key column that comes to 0 ends the fill at that row.
+        bool endsAtZeroKey = false;
+        // A column other than the description and the key takes the start text in every row (empty
+        // when clearing) and binds the row's key again (false: its cells stay as they are).
+        bool otherColumnsTakeStart = false;
+    };
+    FlatKeyFill flatKeyFill;
 
     // A zone paste skips zones numbered above this, with a message (0: no limit).
     int maxPastedZone = 0;

@@ -6,6 +6,8 @@
 #include "ComboBox.h"
 #include "EditedRecords.h"
 #include "EquationGridRows.h"
+#include "EquationRules.h"
+#include "FamilyCommandRules.h"
 #include "EquationTerm.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
@@ -23,6 +25,20 @@ const QString kPromptTitle = QStringLiteral("提示");
 const QString kEquationCaption = QStringLiteral("  Equation:");
 constexpr int kTypeDigits = 2;
 constexpr int kConditionCodeLength = 8;
+
+// The number cell of an editor row as the family writes it.
+QString RowNumberText(EquationRules::RowNumber style, int row)
+{
+    switch (style) {
+    case EquationRules::RowNumber::LeadingBlank:
+        return QLatin1Char(' ') + QString::number(row);
+    case EquationRules::RowNumber::None:
+        return QString();
+    case EquationRules::RowNumber::Plain:
+        break;
+    }
+    return QString::number(row);
+}
 } // namespace
 
 void EquationPaneEditor::Click(ui::FlexGrid& g)
@@ -45,6 +61,7 @@ void EquationPaneEditor::Click(ui::FlexGrid& g)
     ui::FlexGrid* action = h.actionGrid;
     if (!condition || !action)
         return;
+    const EquationRules::RowNumber numbers = driver.CommandRules().equations.editorRowNumber;
     QString text;
     condition->SetRedraw(false);
     action->SetRedraw(false);
@@ -68,7 +85,7 @@ void EquationPaneEditor::Click(ui::FlexGrid& g)
                     h.actionMode->SetText(QLatin1Char(' ') + t);
             } else if (actionSide) {
                 if (i == 1 && !t.isEmpty()) {
-                    target->SetTextMatrix(k, 0, QString::number(k));
+                    target->SetTextMatrix(k, 0, RowNumberText(numbers, k));
                     target->SetTextMatrix(k, 1, cell.left(kConditionCodeLength));
                     target->SetTextMatrix(k, 2, QString::number(cell.right(kTypeDigits).toInt()));
                 }
@@ -80,7 +97,7 @@ void EquationPaneEditor::Click(ui::FlexGrid& g)
                 }
             } else {
                 if (i == 1)
-                    target->SetTextMatrix(k, 0, QString::number(k));
+                    target->SetTextMatrix(k, 0, RowNumberText(numbers, k));
                 target->SetTextMatrix(k, i, cell);
                 if (++i == 3) {
                     target->AddItem(QString());

@@ -52,17 +52,17 @@ void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::Flex
     ModPublic::PlaceCellEditor(g, *combo, m_ctx.EditRow(), m_ctx.EditCol());
 }
 
-void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number)
+void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysReleased)
 {
     // Releasing comes first: choosing the number the device already has binds the same key again.
-    if (device.traycode() != 0)
+    if (keysReleased && device.traycode() != 0)
         if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device.traycode()))
             ReleaseKey(*previous);
     if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(number)) {
         key->SetDeviceNumber(device.DeviceNumber());
         key->SetDevAddress(device.onecode());
         key->SetDevtype(m_ctx.driver.Shape().KeyType(device.DeviceType()));
-        if (key->Description().isEmpty())
+        if (keysReleased && key->Description().isEmpty())
             key->SetDescription(device.Description());
         MarkModified(*key);
     }
@@ -82,7 +82,7 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
     if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r)) {
         // A text that is no number (an emptied box) binds no key.
         const int number = Number(Cell(g, r, cols().key));
-        bindKey(*device, number);
+        bindKey(*device, number, true);
         g.SetTextMatrix(r, cols().key, QString::number(number));
     }
 }
@@ -103,45 +103,57 @@ void FlatKeyDevicePaneEditor::CommitTypeRow(
 
 QString FlatKeyDevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear)
 {
+    const DeviceGridColumns& c = cols();
+    const EditingFamily::FlatKeyFill& fill = m_ctx.family.flatKeyFill;
     m_cellBefore = Cell(g, r, col);
-    if (col == cols().key)
-        return clear ? kZero : counter.Text();
-    if (col == cols().description)
-        return clear ? QString() : counter.Text();
-    // The menu offers the fill on these two columns only: any other column keeps its cells.
-    return m_cellBefore;
+    if (col == c.key || col == c.description) {
+        if (!clear)
+            return counter.Text();
+        return col == c.key && fill.keysReleased ? kZero : QString();
+    }
+    if (!fill.otherColumnsTakeStart)
+        return m_cellBefore;
+    return clear ? QString() : counter.Start();
 }
 
 bool FlatKeyDevicePaneEditor::CommitFillRow(
     ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool, bool clear)
 {
     const DeviceGridColumns& c = cols();
-    if (col != c.key && col != c.description)
+    const EditingFamily::FlatKeyFill& fill = m_ctx.family.flatKeyFill;
+    const bool keyColumn = col == c.key;
+    if (!keyColumn && col != c.description && !fill.otherColumnsTakeStart)
         return true;
-    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
-    if (!device)
-        return false;
-    if (col == c.description) {
-        // What is shown is what is stored.
-        const QString shown = text.left(m_ctx.family.shortCut);
-        g.SetTextMatrix(r, col, shown);
-        device->SetDescription(shown);
-        MarkModified(*device);
-        return true;
-    }
-    // A count past the last key, or a cell that is no key number, ends the fill at this row.
-    if ((!clear && Number(counter.Counter()) > m_ctx.family.maxKey) || !IsNumber(text)) {
+    // A count past the last key ends the fill before this row.
+    if (keyColumn && !clear && Number(counter.Counter()) > m_ctx.family.maxKey) {
         g.SetTextMatrix(r, col, m_cellBefore);
         return false;
     }
-    const int number = Number(text);
-    if (number == 0) {
-        if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device->traycode()))
-            ReleaseKey(*previous);
+    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
+    if (!device)
+        return false;
+    MarkModified(*device);
+    if (col == c.description)
+        device->SetDescription(text.left(fill.descriptionKept));
+    g.SetTextMatrix(r, col, text.left(m_ctx.family.shortCut));
+
+    // The device's key follows the row's key cell as it now reads, whatever the column filled.
+    const QString keyCell = Cell(g, r, c.key).trimmed();
+    const bool number = IsNumber(keyCell);
+    if (keyCell.isEmpty() || (number && Number(keyCell) == 0)) {
+        if (fill.keysReleased && device->traycode() > 0)
+            if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device->traycode()))
+                ReleaseKey(*previous);
         device->Settraycode(0);
-        MarkModified(*device);
-        return true;
+        // A count of the key column that has come to 0 has no key left to give.
+        return !(keyColumn && !clear && fill.endsAtZeroKey);
     }
-    bindKey(*device, number);
+    // A cell that names no key of the controller ends the fill at this row; the row keeps its key.
+    if (!number || !FlatKey(Number(keyCell))) {
+        if (keyColumn)
+            g.SetTextMatrix(r, col, m_cellBefore);
+        return false;
+    }
+    bindKey(*device, Number(keyCell), fill.keysReleased);
     return true;
 }

@@ -1,10 +1,12 @@
 // The device grid of a family whose hand keys are one flat list on the controller (the 310 and the
 // NB4600): its one hand-key column takes a key number from a list of "0" and 1..maxKey. Picking a
 // number releases the key the device had and binds the key of that number to the device (0 binds
-// none); a type pick also updates the type its bound key notes. The block fill counts or clears the
-// description and hand-key columns only; in the hand-key column a count past maxKey ends the fill, and
-// every key a fill moves a device away from is released first. The other columns are the device
-// grid's (DevicePaneEditor).
+// none); a type pick also updates the type its bound key notes. The block fill writes the description
+// (the device keeps fewer characters than the cell shows) or the key column, and the family's other
+// columns as its rules say; after every row the device's key follows the row's key cell (0 or empty:
+// none). A count past maxKey, or a key cell that names no key, ends the fill at that row. Whether keys
+// are released and take descriptions, and whether a count that comes to 0 ends the fill, are the
+// family's (EditingFamily::FlatKeyFill). The other columns are the device grid's (DevicePaneEditor).
 #pragma once
 
 #include "DevicePaneEditor.h"
@@ -30,8 +32,9 @@ protected:
 
 private:
     const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
-    // Releases the device's key (when it has one), then binds key `number` to it (none for 0).
-    void bindKey(ClsDevInfo& device, int number);
+    // Binds key `number` to the device (none for 0). `keysReleased`: the key the device had is
+    // released first, and the key takes the device's description when it has none.
+    void bindKey(ClsDevInfo& device, int number, bool keysReleased);
     // The cell of the row before a fill wrote it (put back when the fill ends at the row).
     QString m_cellBefore;
 };

@@ -63,6 +63,7 @@ FamilyCommandRules Make()
     e.maxDevices = kEquationDevices;
     e.openingRecord = false;
     e.compare = false;
+    e.editorRowNumber = EquationRules::RowNumber::LeadingBlank;
     // Equation list: no question, no closing line.
     r.equationTransfers = { .askDownload = false,
         .failureStops = {},

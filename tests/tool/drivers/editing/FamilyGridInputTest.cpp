@@ -4,7 +4,9 @@
 // records and the rows the saves store are checked.
 #include "ClsControlInfo.h"
 #include "ClsEquationInfo.h"
+#include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
 #include "ComboBox.h"
 #include "ControllerDrivers.h"
 #include "EquationText.h"
@@ -243,6 +245,98 @@ TEST_F(FamilyGridInputTest, CountUpFromZero)
     }
 }
 
+// The block fill on the device grid of the flat-key families, one step after another on the same loop:
+// keys counted up from "0" bind keys 1-3; a description count shows 7 characters and keeps 6, and binds
+// each row's key again (the 310's keys take the description they lack, the NB4600's keep theirs); a
+// count down of the key column to 0 releases the keys on the 310 and ends the NB4600's fill at that
+// row; a clear of the key column gives "0" and releases the key on the 310, an empty cell and the key
+// left as it is on the NB4600; a count on the device-code column (rows selected there, the menu opened
+// over the description) keeps the cells on the 310 and writes the first row's text into every row on
+// the NB4600, the devices keeping their codes. The save stores what the steps left.
+TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
+{
+    struct Expected {
+        const char* name;
+        int id;
+        QStringList keyDescriptions; // keys 1-3 after the description count
+        QStringList keysAfterCountDown; // the key column after the count down from row 1
+        QStringList keyDevices; // keys 1-3 after the clear of row 3
+        const char* clearedCell;
+        QStringList codeCells; // the device-code column after the count on it
+        QStringList storedTraycodes;
+    };
+    const Expected families[] = {
+        { "310", 3, { "ABCDE9", "ABCDE1", "ABCDE1" }, { "1", "0", "0" }, { "010102", "000000", "000000" }, "0",
+            { "010102", "010101", "010103" }, { "1", "0", "0" } },
+        { "NB4600", 4, { "", "", "" }, { "1", "0", "3" }, { "010102", "010101", "010103" }, "",
+            { "010102", "010102", "010102" }, { "1", "0", "0" } },
+    };
+    Start("");
+    for (const Expected& e : families) {
+        SCOPED_TRACE(e.name);
+        const Family& f = kFamilies[e.id - 1];
+        const int key = f.flatKeyColumn;
+        ui::FlexGrid& grid = ShowLoop(f);
+        const auto controller = LoadedController<ClsControlInfo>(f.id);
+        ASSERT_NE(controller, nullptr);
+        const auto keyOf = [&](int k) { return *controller->handkeys().Item(NumberKey(k)); };
+        const auto fill = [&](int from, int to, int col, int menu, int menuCol) {
+            m_popups.chosen = menu;
+            m_popups.names.clear();
+            ASSERT_TRUE(SelectRows(grid, from, to, col));
+            ASSERT_TRUE(ClickCell(grid, from, menuCol, Qt::RightButton));
+            ASSERT_EQ(m_popups.names, std::vector<QString> { QStringLiteral("menuChangeNumber") });
+        };
+
+        fill(1, 3, key, kCountUp, key);
+        ASSERT_EQ(Column(grid, key), (QStringList { "1", "2", "3" }));
+
+        ASSERT_TRUE(ClickCell(grid, 1, kDescription));
+        ASSERT_EQ(ReplaceText(m_main->CmbDevicesDetailDescription, QStringLiteral("ABCDE9")), QString());
+        fill(1, 3, kDescription, kCountUp, kDescription);
+        EXPECT_EQ(Column(grid, kDescription), (QStringList { "ABCDE9", "ABCDE10", "ABCDE11" }));
+        QStringList kept;
+        QStringList keyTexts;
+        for (int k = 1; k <= 3; ++k) {
+            kept << (*controller->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(k))->get()->Description();
+            keyTexts << keyOf(k)->Description();
+        }
+        EXPECT_EQ(kept, (QStringList { "ABCDE9", "ABCDE1", "ABCDE1" }));
+        EXPECT_EQ(keyTexts, e.keyDescriptions);
+
+        fill(1, 3, key, kCountDown, key);
+        EXPECT_EQ(Column(grid, key), e.keysAfterCountDown);
+
+        fill(3, 3, key, 5, key);
+        EXPECT_EQ(Cell(grid, 3, key), QString::fromUtf8(e.clearedCell));
+        QStringList keyDevices;
+        for (int k = 1; k <= 3; ++k)
+            keyDevices << keyOf(k)->DeviceNumber();
+        EXPECT_EQ(keyDevices, e.keyDevices);
+
+        fill(1, 3, kDeviceCode, kCountUp, kDescription);
+        EXPECT_EQ(Column(grid, kDeviceCode), e.codeCells);
+
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+        QStringList traycodes;
+        QStringList codes;
+        for (int a = 1; a <= 3; ++a) {
+            const QString where = QStringLiteral(" FROM deviceinfo WHERE ControllerID = %1 AND LoopNumber = 1 AND "
+                                                 "onecode = %2")
+                                      .arg(f.id)
+                                      .arg(a);
+            traycodes << Stored(QStringLiteral("SELECT traycode") + where);
+            codes << Stored(QStringLiteral("SELECT DeviceNumber") + where);
+        }
+        EXPECT_EQ(traycodes, e.storedTraycodes);
+        EXPECT_EQ(codes, (QStringList { "010102", "010101", "010103" }));
+        EXPECT_EQ(StoredDescriptions(f), (QStringList { "ABCDE9", "ABCDE1", "ABCDE1" }));
+        EXPECT_EQ(Stored(QStringLiteral("SELECT Description FROM keyinfo WHERE ControllerID = %1 AND KeyNum = 1")
+                             .arg(f.id)),
+            e.keyDescriptions.front());
+    }
+}
+
 // A double-click on the first device row: the families whose Parts sort the loop by the column do so
 // (the first row then holds another device); the TS4600 and the NB4600 leave the loop as it is.
 TEST_F(FamilyGridInputTest, DoubleClickOnTheDeviceGrid)
@@ -338,6 +432,64 @@ TEST_F(FamilyGridInputTest, EquationDialogStoresWhatIsTypedOrTakesNoTyping)
                                  .arg(f.id)),
                 Content(f, QStringLiteral("01000207=0100030700")));
         }
+    }
+}
+
+// The equation editor grids, as the user works them: a click on an equation's term lays it out with the
+// family's row numbers ("1", " 1" on the 4600, none on the NB4600); after a press in the condition grid
+// "插入设备" appends a row, which the 310 and the NB4600 make current at its device column; "删除设备"
+// on the pressed first row removes it, and the rows after it are numbered again except on the NB4600;
+// on the action grid's only row it empties the row, the 740 and the 4600 leaving "0" as its delay.
+TEST_F(FamilyGridInputTest, EquationEditorGridsFollowTheFamilysRules)
+{
+    struct Expected {
+        const char* name;
+        int id;
+        const char* rowNumber;
+        bool insertedRowCurrent;
+        const char* renumbered; // the first condition row's number after the delete
+        const char* emptiedDelay;
+    };
+    const Expected families[] = {
+        { "740", 1, "1", false, "1", "0" },
+        { "4600", 2, " 1", false, "1", "0" },
+        { "310", 3, "1", true, "1", "" },
+        { "NB4600", 4, "", true, "", "" },
+    };
+    Start("门9");
+    ui::FlexGrid& condition = *m_main->MSFGridEquationInfor;
+    ui::FlexGrid& action = *m_main->MSFGridEquationInforRight;
+    ui::Toolbar& editor = *m_main->TLBEquationInfor;
+    for (const Expected& e : families) {
+        const Family& f = kFamilies[e.id - 1];
+        SCOPED_TRACE(e.name);
+        ShowNode(f, QStringLiteral("联动公式"));
+        ASSERT_TRUE(ClickCell(*m_main->MSFEquationDetail, 1, 1));
+        EXPECT_EQ(Cell(condition, 1, 0), QString::fromUtf8(e.rowNumber));
+        EXPECT_EQ(Cell(condition, 1, 1), QStringLiteral("01000107"));
+        EXPECT_EQ(Cell(action, 1, 0), QString::fromUtf8(e.rowNumber));
+        EXPECT_EQ(Cell(action, 1, 1), QStringLiteral("01000207"));
+        ASSERT_EQ(condition.Rows(), 2);
+        ASSERT_EQ(action.Rows(), 2);
+
+        ASSERT_TRUE(ClickCell(condition, 1, 1));
+        ASSERT_TRUE(PressToolbarButton(editor, QStringLiteral("insertdevice")));
+        ASSERT_EQ(condition.Rows(), 3);
+        EXPECT_EQ(condition.Row(), e.insertedRowCurrent ? 2 : 1);
+        EXPECT_EQ(condition.Col(), 1);
+
+        ASSERT_TRUE(ClickCell(condition, 1, 1));
+        ASSERT_TRUE(PressToolbarButton(editor, QStringLiteral("deletedevice")));
+        ASSERT_EQ(condition.Rows(), 2);
+        EXPECT_EQ(Cell(condition, 1, 1), QString());
+        EXPECT_EQ(Cell(condition, 1, 0), QString::fromUtf8(e.renumbered));
+
+        ASSERT_TRUE(ClickCell(action, 1, 2));
+        ASSERT_TRUE(PressToolbarButton(editor, QStringLiteral("deletedevice")));
+        ASSERT_EQ(action.Rows(), 2);
+        EXPECT_EQ(Cell(action, 1, 0), QString());
+        EXPECT_EQ(Cell(action, 1, 1), QString());
+        EXPECT_EQ(Cell(action, 1, 2), QString::fromUtf8(e.emptiedDelay));
     }
 }
 

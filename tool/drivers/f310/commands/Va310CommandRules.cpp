@@ -96,6 +96,9 @@ FamilyCommandRules Va310CommandRules::Make()
     r.equations.compare = true;
     r.equations.uploadSlots = kEquationSlots;
     r.equations.oneListRefusesGas = true;
+    // The editor's new row is made current; a row emptied by "deletedevice" keeps no delay.
+    r.equations.insertedRowCurrent = true;
+    r.equations.emptiedDelayReadsZero = false;
 
     // ---- whole controller
     r.wholeDownload.highestAddress = kHighestSentAddress;

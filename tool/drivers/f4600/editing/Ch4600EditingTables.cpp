@@ -129,6 +129,8 @@ EditingFamily Ch4600EditingTables::Editing()
     // A device whose key is set to 0 no longer names that key: the key is freed (else it would keep
     // naming a device that is not bound to it).
     f.handKeyReleasedOnZero = true;
+    // A count of the key column leaves the keys of unbound devices alone.
+    f.fillMovesBoundKeysOnly = true;
     f.handKeyLoopListed = &HandKeyLoopListed;
     f.typePickerExcluded = &TypePickerExcluded;
     f.equationDigits = Ch4600CommandRules::Get().equations.numberDigits;

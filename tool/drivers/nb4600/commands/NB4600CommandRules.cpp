@@ -144,6 +144,9 @@ FamilyCommandRules Make()
     r.equations.openingRecord = true;
     r.equations.compare = false;
     r.equations.oneListRefusesGas = false;
+    // The editor grids show no row numbers, so "deletedevice" writes none.
+    r.equations.editorRowNumber = EquationRules::RowNumber::None;
+    r.equations.deleteRenumbers = false;
     // The whole download sends the repeaters, the equations and the keys; the whole upload reads the
     // repeaters, network nodes, devices, equations (in place) and keys.
     r.wholeDownload.steps = {

@@ -60,6 +60,11 @@ EditingFamily NB4600EditingTables::Editing()
     f.equationDigits = NB4600CommandRules::Get().equations.numberDigits;
     f.equationDialogStoresText = true;
     f.deviceDoubleClickSorts = false;
+    // The block fill of the device grid leaves the keys' own fields alone, ends when a count of the key
+    // column comes to 0 and writes the start text into the other columns.
+    f.flatKeyFill.keysReleased = false;
+    f.flatKeyFill.endsAtZeroKey = true;
+    f.flatKeyFill.otherColumnsTakeStart = true;
     f.newZone = [] { return std::make_shared<ClsZoneInfoVa310>(); };
     return f;
 }

@@ -613,6 +613,72 @@ TEST_F(Ch4600EditingTest, BlockCountAndClearOfTheSelectedCells)
     }
 }
 
+// A count of the hand-key column over devices of which only some are bound to keys (loop 2, panels 1 and
+// 2 of its own): a device bound to no key takes the number as its key cell and traycode, but no key is
+// bound to it, and it is not the panel that the next rows are told from, so the bound device after it on
+// another panel starts again at 1. The save then asks about the two devices that name one key.
+TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
+{
+    QStringList more;
+    for (int p = 1; p <= 2; ++p)
+        for (int k = 1; k <= 8; ++k)
+            more << Key(1, 2, p, k, 7, p == 1 && k == 5 ? "020001" : p == 2 && k == 6 ? "020004" : "000000");
+    struct Bound {
+        const char* code;
+        const char* description;
+        int panel;
+        int key;
+    };
+    const Bound devices[] = { { "020001", "甲", 1, 5 }, { "020002", "乙", 1, 0 }, { "020003", "丙", 2, 0 },
+        { "020004", "丁", 2, 6 } };
+    for (int a = 1; a <= 4; ++a) {
+        const Bound& d = devices[a - 1];
+        more << DeviceRow(1, { 2, a, 7, 1, true, 1, d.code, d.description, 2, d.panel, d.key });
+    }
+    Start(290, more);
+    ui::FlexGrid& grid = ShowLoop(2);
+    ASSERT_TRUE(SelectRows(grid, 1, 4, 9));
+    chosen = 1; // 递增
+    ASSERT_TRUE(ClickCell(grid, 1, 9, Qt::RightButton));
+    const std::vector<QString> cells { "5", "6", "1", "1" };
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(grid.TextMatrix(r, 9), cells[r - 1]) << r;
+    const auto keyOf = [](int panel, int key) { return PanelKey(2, panel, key); };
+    struct KeyAfter {
+        int panel;
+        int key;
+        const char* device;
+        int address;
+    };
+    const KeyAfter keys[] = { { 1, 5, "020001", 1 }, { 1, 6, "000000", 0 }, { 2, 1, "020004", 4 },
+        { 2, 2, "000000", 0 }, { 2, 6, "000000", 0 } };
+    for (const KeyAfter& k : keys) {
+        SCOPED_TRACE(QStringLiteral("key %1 of panel %2").arg(k.key).arg(k.panel).toStdString());
+        ASSERT_NE(keyOf(k.panel, k.key), nullptr);
+        EXPECT_EQ(keyOf(k.panel, k.key)->DeviceNumber(), QString::fromUtf8(k.device));
+        EXPECT_EQ(keyOf(k.panel, k.key)->DevAddress(), k.address);
+    }
+    EXPECT_EQ(keyOf(1, 6)->Description(), QString());
+    EXPECT_EQ(Device(2, 2).traycode(), 6);
+    EXPECT_EQ(Device(3, 2).traycode(), 1);
+
+    m_prompter->answerMsgBox(
+        QStringLiteral("在回路2中，地址为3的设备的手动键和地址为4的设备的手动键相同 ,继续吗?"), prompter::vbYes);
+    ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+    const std::vector<QString> stored { "5", "6", "1", "0" };
+    for (int a = 1; a <= 4; ++a)
+        EXPECT_EQ(Stored(QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and LoopNumber = 2 "
+                                        "and onecode = %1")
+                             .arg(a)),
+            stored[a - 1])
+            << a;
+    // The save binds key 6 to the device that names it; the count gave it neither address nor text.
+    const QString key6
+        = QStringLiteral("select %1 from keyinfo where ControllerID = 1 and loopnum = 2 and panelnum = 1 and KeyNum = 6");
+    EXPECT_EQ(Stored(key6.arg(QStringLiteral("DevAddress"))), QStringLiteral("0"));
+    EXPECT_EQ(Stored(key6.arg(QStringLiteral("Description"))), QString());
+}
+
 // The equation dialog on a number cell: the text is laid out again with the 4-digit number, and the
 // row that holds the equation is the one rewritten (not the row of the equation's number).
 TEST_F(Ch4600EditingTest, EquationDialogRewritesTheRowOfTheEquation)
