@@ -5,6 +5,7 @@
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
 #include "ClsEquationInfo.h"
+#include "ClsEquationInfoFamily.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNetNodeInfo.h"
@@ -14,6 +15,7 @@
 #include "FamilyRecords.h"
 #include "FrmDataOperator.h"
 #include "FrmMsgBox.h"
+#include "ImportedCell.h"
 #include "LegacyTableSource.h"
 #include "MdbTableSource.h"
 #include "ModPublic.h"
@@ -363,14 +365,14 @@ Staged Session::stage(int commuType, const QString& oldName)
     else
         Fail(QStringLiteral("控制器的通讯类型 CommuType %1 不能识别").arg(commuType));
 
+    // The record number takes over no stored rows; the panel address is one no controller has, and
+    // the name follows it.
     const int number = m_numbers->RecordNumber();
-    if (number > ModPublic::kMaxControllerID)
+    const int address = NewControllerNumbers::Address();
+    if (number > ModPublic::kMaxControllerID || address > ModPublic::kMaxControllerID)
         Fail(QStringLiteral("系统最大控制器数为255，没有空闲的控制器编号"));
-    // Two digits at least; a number of three digits is written whole.
-    const QString numberText = number < 10 ? ModPublic::PadString(QString::number(number), QStringLiteral("0"), 2, 1)
-                                           : QString::number(number);
     const QString name
-        = numberText + QLatin1Char('_') + (oldName.isEmpty() ? QString::fromLatin1(model.typeText) : oldName);
+        = NewControllerNumbers::Name(address, oldName.isEmpty() ? QString::fromLatin1(model.typeText) : oldName);
 
     Staged s;
     s.family = FamilyOf(model.type);
@@ -379,7 +381,7 @@ Staged Session::stage(int commuType, const QString& oldName)
     if (!s.controller)
         Fail(QStringLiteral("控制器类型 %1 没有驱动").arg(model.type));
     ClsControlInfo& c = *s.controller;
-    c.ID = number;
+    c.ID = address;
     c.SetControllerID(number);
     c.SetControllerName(name);
     c.SetControllerType(model.type);
@@ -582,6 +584,13 @@ QString PlainEquation(const QString& old)
     return t;
 }
 
+// The digits of the number in front of an equation's content, as the family's records write it.
+int NumberDigits(const ClsEquationInfo& equation)
+{
+    const auto* family = dynamic_cast<const ClsEquationInfoFamily*>(&equation);
+    return family ? family->Family().numberDigits : EquationFamily().numberDigits;
+}
+
 ReaderEnd Session::readEquations(Staged& s, int conuid)
 {
     ClsControlInfo& c = *s.controller;
@@ -591,7 +600,6 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
         const std::vector<std::size_t> rows = rowsOf(t, QStringLiteral("conuid"), conuid);
         const int type = c.ControllerType();
         const bool is740 = s.family == Family::F740;
-        const int width = s.family == Family::F4600 ? 4 : 3;
         int i = 0;
         for (const std::size_t r : rows) {
             if (cancelled()) {
@@ -611,13 +619,17 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
             equation->SetModifyFlag(RecordState::kNew);
             equation->SetControllerID(c.ControllerID());
             const int id = list.Count() + 1;
+            // The number is written in front of the content in the digits the family's records read
+            // back (GetRealContent drops that many): a list cannot hold more equations than those count.
+            const int width = NumberDigits(*equation);
+            if (id > ImportedCell::HighestNumber(width))
+                Fail(QStringLiteral("第 %1 条联动公式超出了编号的范围(1-%2)").arg(i).arg(ImportedCell::HighestNumber(width)));
             equation->SetEquationID(id);
             if (plain.isEmpty())
                 Fail(QStringLiteral("第 %1 条联动公式的内容为空").arg(i));
             const QString laidOut = equation->GetContentFromRealContent(plain);
             if (laidOut.isEmpty())
                 Fail(QStringLiteral("第 %1 条联动公式“%2”不完整").arg(i).arg(plain));
-            // A number wider than the field keeps every digit, as the workbook import writes it.
             equation->SetContent(
                 QString::number(id).rightJustified(width, QLatin1Char('0')) + QLatin1Char('\t') + laidOut);
             // The gas list is stored with its own equation type.

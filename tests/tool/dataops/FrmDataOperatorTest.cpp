@@ -8,6 +8,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
+#include "ClsNodeType.h"
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
@@ -296,17 +297,24 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "导入联动公式出错，出错原因:第3行\n第2列“0100😀01”：字符“😀”(U+1F600)不能下载到控制器: "
               "控制器的字符集中没有它",
                 failed } },
-        // More equations than their numbers can hold.
+        // Texts the equation editor refuses: a condition code cut short, no relation mark, a letter.
+        { "equation-short.xlsx", cell("联动公式定义", 4, 2, "0100100 = 0100200501"), {},
+            { "导入联动公式出错，出错原因:第4行\n第2列“0100100=0100200501”：联动公式无效", failed } },
+        { "equation-mark.xlsx", cell("联动公式定义", 4, 2, "01001003 0100200501"), {},
+            { "导入联动公式出错，出错原因:第4行\n第2列“010010030100200501”：联动公式无效", failed } },
+        { "equation-letter.xlsx", cell("联动公式定义", 3, 2, "0100100Q= 0100200501"), {},
+            { "导入联动公式出错，出错原因:第3行\n第2列“0100100Q=0100200501”：联动公式无效", failed } },
+        // More equations of one list than their three digits number: the thousandth normal one.
         { "equations.xlsx",
             [](Workbook& b) {
                 WorkbookSheet& sheet = *b.Sheet(QStringLiteral("联动公式定义"));
                 const QString text = sheet.Cell(3, 2);
-                for (int row = 3; row <= 32770; ++row) {
+                for (int row = 3; row <= 1002; ++row) {
                     sheet.SetNumber(row, 1, row - 2);
                     sheet.SetText(row, 2, text);
                 }
             },
-            {}, { "导入联动公式出错，出错原因:第32770行：联动公式的条数超出了编号的范围(1-32767)", failed } },
+            {}, { "导入联动公式出错，出错原因:第1002行：联动公式的条数超出了编号的范围(1-999)", failed } },
         // A sheet larger than any controller's is refused before anything is read.
         { "huge.xlsx", [](Workbook&) {}, {}, { "不能读取Excel文件中的设备定义表单：Excel工作簿过大" },
             "b' ' * (65 * 1024 * 1024)" },
@@ -361,32 +369,42 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     }
 }
 
+// A multi-line sheet of blocks of 14 rows, one block for each (loop, panel) given, in that order: the
+// loop and panel on a block's first row, the code of key k of panel p 500000 + p * 100 + k.
+std::function<void(Workbook&)> MultiKzBlocks(const QList<std::pair<int, int>>& panels)
+{
+    return [=](Workbook& b) {
+        WorkbookSheet& sheet = *b.Sheet(QStringLiteral("多线制定义"));
+        for (int row = 3; !sheet.Cell(row, 1).isEmpty(); ++row)
+            for (int col = 1; col <= 8; ++col)
+                sheet.SetText(row, col, QString());
+        int row = 3;
+        for (const auto& [loop, p] : panels)
+            for (int k = 1; k <= 14; ++k, ++row) {
+                sheet.SetNumber(row, 1, row - 2);
+                if (k == 1) {
+                    sheet.SetNumber(row, 2, loop);
+                    sheet.SetNumber(row, 3, p);
+                    sheet.SetNumber(row, 4, 9); // not the key: the key is the row's place
+                }
+                sheet.SetText(row, 5, CellValue::Digits(500000 + p * 100 + k, 6));
+                sheet.SetText(row, 6, QStringLiteral("03"));
+                sheet.SetNumber(row, 7, k % 2);
+                sheet.SetText(row, 8, QStringLiteral("点%1").arg(k));
+            }
+    };
+}
+
 // The multi-line sheet in blocks of 14 rows: the loop and panel on a block's first row only, the key
 // the row's place in its block. Each block is a panel of its loop; the points reach the database with
 // their keys.
 TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSavedWithItsKeys)
 {
     const auto blocks = [](int count, int loop) {
-        return [=](Workbook& b) {
-            WorkbookSheet& sheet = *b.Sheet(QStringLiteral("多线制定义"));
-            for (int row = 3; row <= 60; ++row)
-                for (int col = 1; col <= 8; ++col)
-                    sheet.SetText(row, col, QString());
-            for (int p = 1; p <= count; ++p)
-                for (int k = 1; k <= 14; ++k) {
-                    const int row = 3 + (p - 1) * 14 + (k - 1);
-                    sheet.SetNumber(row, 1, row - 2);
-                    if (k == 1) {
-                        sheet.SetNumber(row, 2, loop);
-                        sheet.SetNumber(row, 3, p);
-                        sheet.SetNumber(row, 4, 9); // not the key: the key is the row's place
-                    }
-                    sheet.SetText(row, 5, CellValue::Digits(500000 + p * 100 + k, 6));
-                    sheet.SetText(row, 6, QStringLiteral("03"));
-                    sheet.SetNumber(row, 7, k % 2);
-                    sheet.SetText(row, 8, QStringLiteral("点%1").arg(k));
-                }
-        };
+        QList<std::pair<int, int>> panels;
+        for (int p = 1; p <= count; ++p)
+            panels.append({ loop, p });
+        return MultiKzBlocks(panels);
     };
     const auto savedPoints = [this](int controller) {
         return std::make_pair(
@@ -480,6 +498,71 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
                   .toString(),
         "500214");
     EXPECT_EQ(savedPoints(imported310->ControllerID()), std::make_pair(14, 14));
+}
+
+// Each block is placed at its panel's number, whatever the order of the blocks: a block of panel 2
+// before the one of panel 1 keeps both, and panel 2 of a loop without panel 1 is the loop's second
+// panel, its node "多线制 2" numbered loop x 10 + 2. The points reach the database under their panels.
+TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<int, int>> blocks; // (loop, panel) in sheet order
+        int loop; // the loop looked at
+        QList<int> panels; // the panels of that loop the sheet fills
+        QStringList nodes; // the loop's multi-line nodes: text and number
+    };
+    const Case cases[] = {
+        { "two-then-one", { { 2, 2 }, { 2, 1 } }, 2, { 1, 2 }, { "多线制 1/21", "多线制 2/22" } },
+        { "only-two", { { 3, 2 } }, 3, { 2 }, { "多线制 1/31", "多线制 2/32" } },
+    };
+    Click(m_dialog->Op7400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompter->answerOpen(WorkbookOf(*FullController::Make740(3, 4), QString::fromLatin1(c.name) + ".xlsx",
+                                   MultiKzBlocks(c.blocks)))
+            .answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+        const std::shared_ptr<ClsControlInfo> created = ModPublic::g_curController;
+        ASSERT_TRUE(created);
+        const MultiKzPanels* panels = (*created->loops().Item(NumberKey(c.loop)))->MultiKzs();
+        ASSERT_NE(panels, nullptr);
+        for (int p : c.panels)
+            for (int k = 1; k <= 14; ++k) {
+                const auto* panel = panels->Item(p);
+                ASSERT_TRUE(panel && *panel) << p;
+                const auto* point = (*panel)->Item(NumberKey(k));
+                ASSERT_TRUE(point && *point) << p << "/" << k;
+                EXPECT_EQ((*point)->MultiKzNumber(), CellValue::Digits(500000 + p * 100 + k, 6));
+                EXPECT_EQ((*point)->PanelNo(), p);
+                EXPECT_EQ((*point)->LoopNumber(), c.loop);
+            }
+        QStringList nodes;
+        const QString loopText = QStringLiteral("回路 ") + CellValue::Digits(c.loop, 3);
+        for (ui::TreeNode* n : m_main->TVController->NodesInOrder()) {
+            const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&n->Tag);
+            if (tag && *tag && (*tag)->nodetype == "MULTIKZ" && (*tag)->controller == created && n->Parent()
+                && n->Parent()->Text() == loopText)
+                nodes << n->Text() + "/" + QString::number((*tag)->number);
+        }
+        nodes.sort();
+        EXPECT_EQ(nodes, c.nodes);
+
+        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
+            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+        EXPECT_FALSE(m_main->Form_QueryUnload());
+        Shown();
+        for (int p : c.panels)
+            EXPECT_EQ(Value("select MultiKzNumber from MultiKzinfo where ControllerID = ? and LoopNumber = ? "
+                            "and PanelNo = ? and KeyNo = 14",
+                          "MultiKzNumber", { created->ControllerID(), c.loop, p })
+                          .toString(),
+                CellValue::Digits(500000 + p * 100 + 14, 6))
+                << p;
+    }
 }
 
 // A workbook whose heading rows differ from the template (another program's, or none at all) is read by
