@@ -164,6 +164,13 @@ QString Text(const QVariant& v, const QString& column)
     return v.toString();
 }
 
+// A device code of a device or hand-key row; an empty one is the free code, which binds nothing.
+QString CodeOrFree(const QVariant& v)
+{
+    const QString code = Text(v, QStringLiteral("DeviceNumber"));
+    return code.trimmed().isEmpty() ? ImportedCell::kFreeCode : code;
+}
+
 bool Flag(const QVariant& v, const QString& column)
 {
     if (!v.isValid() || v.isNull())
@@ -467,7 +474,7 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
             const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("Loop")), QStringLiteral("Loop"));
             if (loopNumber != 0) {
                 const std::int16_t onecode = Int16(t.Value(r, QStringLiteral("onecode")), QStringLiteral("onecode"));
-                const QString number = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber"));
+                const QString number = CodeOrFree(t.Value(r, QStringLiteral("DeviceNumber")));
                 std::int16_t type = Int16(t.Value(r, QStringLiteral("DeviceTypeID")), QStringLiteral("DeviceTypeID"));
                 const std::int16_t trayRoad = Int16(t.Value(r, QStringLiteral("hTrayRoad")), QStringLiteral("hTrayRoad"));
                 const std::int16_t trayNum = Int16(t.Value(r, QStringLiteral("hTrayNum")), QStringLiteral("hTrayNum"));
@@ -688,7 +695,7 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
             const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("ZoneNum")), QStringLiteral("ZoneNum"));
             const std::int16_t panelNumber = Int16(onecodeCell, QStringLiteral("onecode"));
             const std::int16_t keyNumber = Int16(t.Value(r, QStringLiteral("handctrlkey")), QStringLiteral("handctrlkey"));
-            const QString deviceNumber = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber"));
+            const QString deviceNumber = CodeOrFree(t.Value(r, QStringLiteral("DeviceNumber")));
             std::int16_t type = HexDigitsAsDecimal(t.Value(r, QStringLiteral("KeyType")), QStringLiteral("KeyType"));
             const QVariant text = t.Value(r, QStringLiteral("Description"));
             const QString description = IsNull(text) ? QString() : text.toString();

@@ -362,6 +362,35 @@ TEST_F(LegacyDbImportTest, NewControllersTakeAFreeAddressApartFromTheirRecordNum
     EXPECT_EQ(made, QStringList({ "2 4 02_甲", "5 5 05_QEL4600CH" }));
 }
 
+// An empty code of a device or a hand key is the free code "000000", stored so.
+TEST_F(LegacyDbImportTest, EmptyCodesOfDevicesAndHandKeysAreTheFreeCode)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    old.device(1, 1, 1, "", 3, 1, "无编码");
+    old.device(1, 1, 2, " ", 3, 1, "空格");
+    old.device(1, 1, 3, "110103", 3, 1, "有编码");
+    old.insert("Hand_Control_Info", { 1, 1, 1, 1, "", 3, "无编码键" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 2, "110103", 3, "有编码键" });
+    importThroughDialog(old.path(), { QString() });
+    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(LegacyDbImport::kSucceededPrefix));
+    saveProject();
+    const int id = ModPublic::g_curController->ControllerID();
+    const auto codes = [&](const QString& sql) {
+        QStringList out;
+        for (const QVariantList& row : rows(sql, { id }))
+            out << row.value(0).toString() + " " + row.value(1).toString();
+        return out;
+    };
+    EXPECT_EQ(codes("SELECT onecode, DeviceNumber FROM deviceinfo WHERE ControllerID = ? AND LoopNumber = 1 "
+                    "AND onecode <= 3 ORDER BY onecode"),
+        QStringList({ "1 000000", "2 000000", "3 110103" }));
+    EXPECT_EQ(codes("SELECT ID, DeviceNumber FROM KeyInfo WHERE ControllerID = ? AND loopnum = 1 AND panelnum = 1 "
+                    "AND ID <= 2 ORDER BY ID"),
+        QStringList({ "1 000000", "2 110103" }));
+}
+
 TEST_F(LegacyDbImportTest, FilesThatAreNoOlderDatabaseAreRefusedWithoutTouchingAnything)
 {
     OldDatabase current(oldPath("current.db"));
