@@ -565,6 +565,33 @@ TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
     }
 }
 
+// A 310 of the newer standard keeps its broadcast and telephone panels on loop 1 and shows them under
+// its own node: an imported one shows them at once, each under its number and kind.
+TEST_F(FrmDataOperatorTest, AnImported220ShowsItsBroadcastAndTelephonePanels)
+{
+    ClsControlInfoVa310::RegisterDriver();
+    const auto c310 = FullController::Make({ ClsControlInfo::kType310New, { 1 }, 6, false, 3 });
+    Click(m_dialog->Op310);
+    m_prompter->answerOpen(WorkbookOf(*c310, "panels220.xlsx")).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+    const std::shared_ptr<ClsControlInfo> created = ModPublic::g_curController;
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->ControllerType(), ClsControlInfo::kType310New);
+    QStringList nodes;
+    for (ui::TreeNode* n : m_main->TVController->NodesInOrder()) {
+        const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&n->Tag);
+        if (tag && *tag && (*tag)->controller == created
+            && ((*tag)->nodetype == "BROADCAST" || (*tag)->nodetype == "TELEPHONE"))
+            nodes << n->Parent()->Text() + "/" + n->Text() + "/" + QString::number((*tag)->number);
+    }
+    EXPECT_EQ(nodes, QStringList({ "01_QEL310CH/消防广播盘 1/11", "01_QEL310CH/消防电话盘 2/12" }));
+    ControllerDrivers::Unregister(ClsControlInfo::kType310);
+    ControllerDrivers::Unregister(ClsControlInfo::kType310New);
+}
+
 // A workbook whose heading rows differ from the template (another program's, or none at all) is read by
 // its data rows; an empty code cell of a key or an unregistered device is the free code, which binds
 // nothing.
