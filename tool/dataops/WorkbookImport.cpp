@@ -22,7 +22,6 @@
 #include "RunFrame.h"
 
 #include <QHash>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -295,7 +294,6 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
     m_frame.ShowProgress(true);
     if (sheet.Cell(1, 1).contains(QStringLiteral("联网")))
         m_controller.SetStartZone(1);
-    std::map<std::pair<int, int>, int> seen; // (loop, one-code) -> row
     // Rows whose type the catalogue lacks: imported as type 0 and named in one message at the end.
     QStringList unknownTypes;
     QString firstUnknown;
@@ -325,10 +323,6 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         const int loopOfRow = m_family.oneLoop ? 1 : *loopNumber;
         if (!inRange(loopOfRow, 1, kMaxLoopNumber) || !inRange(onecode, 0, kMaxOneCode))
             return fail(rowText + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
-        const auto [it, fresh] = seen.emplace(std::make_pair(loopOfRow, *onecode), row);
-        if (!fresh)
-            return fail(rowText + QStringLiteral("\n与第") + QString::number(it->second)
-                + QStringLiteral("行的回路和一次码相同"));
         const bool registered = sheet.Cell(row, 8).trimmed() == QStringLiteral("是");
         // An empty code is the free code; a registered device needs its own.
         if (code.isEmpty() && registered)

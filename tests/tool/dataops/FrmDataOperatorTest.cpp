@@ -248,8 +248,6 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "设备定义导入出错，出错位置:5行010003号设备", failed } },
         { "range.xlsx", cell("设备定义", 4, 2, "100"), {},
             { "设备定义导入出错，出错位置:4行010002号设备\n回路号应为1-99，一次码应为0-255", failed } },
-        { "duplicate.xlsx", cell("设备定义", 6, 3, "1"), {},
-            { "设备定义导入出错，出错位置:6行010004号设备\n与第3行的回路和一次码相同", failed } },
         { "handkey.xlsx", cell("手动键定义", 3, 4, "65"), {},
             { "手动键定义导入出错，出错位置:3行", failed } },
         { "equation.xlsx", cell("联动公式定义", 4, 2, " "), {},
@@ -563,6 +561,38 @@ TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
                 CellValue::Digits(500000 + p * 100 + 14, 6))
                 << p;
     }
+}
+
+// Two rows of the same loop and one-code describe the same device: the later row wins.
+TEST_F(FrmDataOperatorTest, TheLaterOfTwoRowsForOneDeviceWins)
+{
+    QString later;
+    const QString path = Workbook740("twice.xlsx", [&](Workbook& b) {
+        WorkbookSheet& devices = *b.Sheet(QStringLiteral("设备定义"));
+        devices.SetText(6, 3, QStringLiteral("1"));
+        devices.SetText(6, 7, QStringLiteral("后一行"));
+        later = devices.Cell(6, 4);
+    });
+    Click(m_dialog->Op7400);
+    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdImportExcel);
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
+    const std::shared_ptr<ClsControlInfo> created = ModPublic::g_curController;
+    ASSERT_TRUE(created);
+    m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
+        .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+    EXPECT_FALSE(m_main->Form_QueryUnload());
+    EXPECT_EQ(Value("select count(*) as n from deviceinfo where ControllerID = ? and LoopNumber = 1 and onecode = 1",
+                  "n", { created->ControllerID() })
+                  .toInt(),
+        1);
+    EXPECT_EQ(Value("select DeviceNumber || ' ' || Description as d from deviceinfo where ControllerID = ? and "
+                    "LoopNumber = 1 and onecode = 1",
+                  "d", { created->ControllerID() })
+                  .toString(),
+        later + " 后一行");
 }
 
 // A 310 of the newer standard keeps its broadcast and telephone panels on loop 1 and shows them under
