@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -84,6 +85,39 @@ protected:
             edit(*book);
         EXPECT_TRUE(XlsxFile::Write(*book, File(name), &error)) << error.toStdString();
         return File(name);
+    }
+
+    // Imports the workbook at `path` with the family option chosen: the import must succeed. The new
+    // controller.
+    std::shared_ptr<ClsControlInfo> ImportSucceeds(const QString& path)
+    {
+        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown();
+        EXPECT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown.value(1).startsWith("导入成功，共用时：")) << shown.value(1).toStdString();
+        return ModPublic::g_curController;
+    }
+
+    // The project saved as the user saves it on the way out, the window kept open.
+    void SaveProject()
+    {
+        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
+            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+        EXPECT_FALSE(m_main->Form_QueryUnload());
+        Shown();
+    }
+
+    // The controller's tree nodes of the kinds given, each as "parent/text/number", in tree order.
+    QStringList NodesOf(const std::shared_ptr<ClsControlInfo>& c, const QStringList& kinds) const
+    {
+        QStringList nodes;
+        for (ui::TreeNode* n : m_main->TVController->NodesInOrder()) {
+            const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&n->Tag);
+            if (tag && *tag && (*tag)->controller == c && kinds.contains((*tag)->nodetype) && n->Parent())
+                nodes << n->Parent()->Text() + "/" + n->Text() + "/" + QString::number((*tag)->number);
+        }
+        return nodes;
     }
 
     std::unique_ptr<FrmDataOperator> m_dialog;
@@ -413,11 +447,6 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
                 "n", { controller })
                 .toInt());
     };
-    const auto saveProject = [this] {
-        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
-            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
-        EXPECT_FALSE(m_main->Form_QueryUnload());
-    };
 
     // A 740 of the newer standard: two blocks are panels 1 and 2 of loop 1.
     Click(m_dialog->Op7400);
@@ -488,7 +517,7 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
     ControllerDrivers::Unregister(ClsControlInfo::kType310);
     ControllerDrivers::Unregister(ClsControlInfo::kType310New);
 
-    saveProject();
+    SaveProject();
     EXPECT_EQ(savedPoints(c740->ControllerID()), std::make_pair(28, 28));
     EXPECT_EQ(Value("select MultiKzNumber from MultiKzinfo where ControllerID = ? and LoopNumber = 1 and "
                     "PanelNo = 2 and KeyNo = 14",
@@ -511,20 +540,14 @@ TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
         QStringList nodes; // the loop's multi-line nodes: text and number
     };
     const Case cases[] = {
-        { "two-then-one", { { 2, 2 }, { 2, 1 } }, 2, { 1, 2 }, { "多线制 1/21", "多线制 2/22" } },
-        { "only-two", { { 3, 2 } }, 3, { 2 }, { "多线制 1/31", "多线制 2/32" } },
+        { "two-then-one", { { 2, 2 }, { 2, 1 } }, 2, { 1, 2 }, { "回路 002/多线制 1/21", "回路 002/多线制 2/22" } },
+        { "only-two", { { 3, 2 } }, 3, { 2 }, { "回路 003/多线制 1/31", "回路 003/多线制 2/32" } },
     };
     Click(m_dialog->Op7400);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_prompter->answerOpen(WorkbookOf(*FullController::Make740(3, 4), QString::fromLatin1(c.name) + ".xlsx",
-                                   MultiKzBlocks(c.blocks)))
-            .answerMsgBox(prompter::vbOK);
-        Click(m_dialog->cmdImportExcel);
-        const QStringList shown = Shown();
-        ASSERT_EQ(shown.size(), 2);
-        EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
-        const std::shared_ptr<ClsControlInfo> created = ModPublic::g_curController;
+        const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(WorkbookOf(
+            *FullController::Make740(3, 4), QString::fromLatin1(c.name) + ".xlsx", MultiKzBlocks(c.blocks)));
         ASSERT_TRUE(created);
         const MultiKzPanels* panels = (*created->loops().Item(NumberKey(c.loop)))->MultiKzs();
         ASSERT_NE(panels, nullptr);
@@ -538,21 +561,12 @@ TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
                 EXPECT_EQ((*point)->PanelNo(), p);
                 EXPECT_EQ((*point)->LoopNumber(), c.loop);
             }
-        QStringList nodes;
-        const QString loopText = QStringLiteral("回路 ") + CellValue::Digits(c.loop, 3);
-        for (ui::TreeNode* n : m_main->TVController->NodesInOrder()) {
-            const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&n->Tag);
-            if (tag && *tag && (*tag)->nodetype == "MULTIKZ" && (*tag)->controller == created && n->Parent()
-                && n->Parent()->Text() == loopText)
-                nodes << n->Text() + "/" + QString::number((*tag)->number);
-        }
+        QStringList nodes
+            = NodesOf(created, { "MULTIKZ" }).filter(QRegularExpression("^回路 " + CellValue::Digits(c.loop, 3) + "/"));
         nodes.sort();
         EXPECT_EQ(nodes, c.nodes);
 
-        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
-            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
-        EXPECT_FALSE(m_main->Form_QueryUnload());
-        Shown();
+        SaveProject();
         for (int p : c.panels)
             EXPECT_EQ(Value("select MultiKzNumber from MultiKzinfo where ControllerID = ? and LoopNumber = ? "
                             "and PanelNo = ? and KeyNo = 14",
@@ -574,16 +588,9 @@ TEST_F(FrmDataOperatorTest, TheLaterOfTwoRowsForOneDeviceWins)
         later = devices.Cell(6, 4);
     });
     Click(m_dialog->Op7400);
-    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
-    Click(m_dialog->cmdImportExcel);
-    const QStringList shown = Shown();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
-    const std::shared_ptr<ClsControlInfo> created = ModPublic::g_curController;
+    const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(path);
     ASSERT_TRUE(created);
-    m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
-        .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
-    EXPECT_FALSE(m_main->Form_QueryUnload());
+    SaveProject();
     EXPECT_EQ(Value("select count(*) as n from deviceinfo where ControllerID = ? and LoopNumber = 1 and onecode = 1",
                   "n", { created->ControllerID() })
                   .toInt(),
@@ -602,22 +609,11 @@ TEST_F(FrmDataOperatorTest, AnImported220ShowsItsBroadcastAndTelephonePanels)
     ClsControlInfoVa310::RegisterDriver();
     const auto c310 = FullController::Make({ ClsControlInfo::kType310New, { 1 }, 6, false, 3 });
     Click(m_dialog->Op310);
-    m_prompter->answerOpen(WorkbookOf(*c310, "panels220.xlsx")).answerMsgBox(prompter::vbOK);
-    Click(m_dialog->cmdImportExcel);
-    const QStringList shown = Shown();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[1].startsWith("导入成功，共用时：")) << shown[1].toStdString();
-    const std::shared_ptr<ClsControlInfo> created = ModPublic::g_curController;
+    const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(WorkbookOf(*c310, "panels220.xlsx"));
     ASSERT_TRUE(created);
     EXPECT_EQ(created->ControllerType(), ClsControlInfo::kType310New);
-    QStringList nodes;
-    for (ui::TreeNode* n : m_main->TVController->NodesInOrder()) {
-        const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&n->Tag);
-        if (tag && *tag && (*tag)->controller == created
-            && ((*tag)->nodetype == "BROADCAST" || (*tag)->nodetype == "TELEPHONE"))
-            nodes << n->Parent()->Text() + "/" + n->Text() + "/" + QString::number((*tag)->number);
-    }
-    EXPECT_EQ(nodes, QStringList({ "01_QEL310CH/消防广播盘 1/11", "01_QEL310CH/消防电话盘 2/12" }));
+    EXPECT_EQ(NodesOf(created, { "BROADCAST", "TELEPHONE" }),
+        QStringList({ "01_QEL310CH/消防广播盘 1/11", "01_QEL310CH/消防电话盘 2/12" }));
     ControllerDrivers::Unregister(ClsControlInfo::kType310);
     ControllerDrivers::Unregister(ClsControlInfo::kType310New);
 }
