@@ -41,4 +41,12 @@ QString PanelTextProblem(const QString& text, int length)
     return QString();
 }
 
+int HighestNumber(int digits)
+{
+    int highest = 0;
+    for (int d = 0; d < digits; ++d)
+        highest = highest * 10 + 9;
+    return highest;
+}
+
 } // namespace ImportedCell

@@ -21,4 +21,6 @@ QString CodeProblem(const QString& code);
 // The reason a text cannot go to a panel: a character the panels' code page lacks, or more than
 // `length` characters (0: any length); "" when it can.
 QString PanelTextProblem(const QString& text, int length);
+// The highest number a field of `digits` decimal digits holds (999 for three).
+int HighestNumber(int digits);
 } // namespace ImportedCell

@@ -5,6 +5,7 @@
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
 #include "ClsEquationInfo.h"
+#include "ClsEquationInfoFamily.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNetNodeInfo.h"
@@ -14,6 +15,7 @@
 #include "FamilyRecords.h"
 #include "FrmDataOperator.h"
 #include "FrmMsgBox.h"
+#include "ImportedCell.h"
 #include "LegacyTableSource.h"
 #include "MdbTableSource.h"
 #include "ModPublic.h"
@@ -160,6 +162,13 @@ QString Text(const QVariant& v, const QString& column)
     if (!v.isValid() || v.isNull())
         Fail(QStringLiteral("%1 没有值").arg(column));
     return v.toString();
+}
+
+// A device code of a device or hand-key row; an empty one is the free code, which binds nothing.
+QString CodeOrFree(const QVariant& v)
+{
+    const QString code = Text(v, QStringLiteral("DeviceNumber"));
+    return code.trimmed().isEmpty() ? ImportedCell::kFreeCode : code;
 }
 
 bool Flag(const QVariant& v, const QString& column)
@@ -363,14 +372,14 @@ Staged Session::stage(int commuType, const QString& oldName)
     else
         Fail(QStringLiteral("控制器的通讯类型 CommuType %1 不能识别").arg(commuType));
 
+    // The record number takes over no stored rows; the panel address is one no controller has, and
+    // the name follows it.
     const int number = m_numbers->RecordNumber();
-    if (number > ModPublic::kMaxControllerID)
+    const int address = NewControllerNumbers::Address();
+    if (number > ModPublic::kMaxControllerID || address > ModPublic::kMaxControllerID)
         Fail(QStringLiteral("系统最大控制器数为255，没有空闲的控制器编号"));
-    // Two digits at least; a number of three digits is written whole.
-    const QString numberText = number < 10 ? ModPublic::PadString(QString::number(number), QStringLiteral("0"), 2, 1)
-                                           : QString::number(number);
     const QString name
-        = numberText + QLatin1Char('_') + (oldName.isEmpty() ? QString::fromLatin1(model.typeText) : oldName);
+        = NewControllerNumbers::Name(address, oldName.isEmpty() ? QString::fromLatin1(model.typeText) : oldName);
 
     Staged s;
     s.family = FamilyOf(model.type);
@@ -379,7 +388,7 @@ Staged Session::stage(int commuType, const QString& oldName)
     if (!s.controller)
         Fail(QStringLiteral("控制器类型 %1 没有驱动").arg(model.type));
     ClsControlInfo& c = *s.controller;
-    c.ID = number;
+    c.ID = address;
     c.SetControllerID(number);
     c.SetControllerName(name);
     c.SetControllerType(model.type);
@@ -465,7 +474,7 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
             const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("Loop")), QStringLiteral("Loop"));
             if (loopNumber != 0) {
                 const std::int16_t onecode = Int16(t.Value(r, QStringLiteral("onecode")), QStringLiteral("onecode"));
-                const QString number = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber"));
+                const QString number = CodeOrFree(t.Value(r, QStringLiteral("DeviceNumber")));
                 std::int16_t type = Int16(t.Value(r, QStringLiteral("DeviceTypeID")), QStringLiteral("DeviceTypeID"));
                 const std::int16_t trayRoad = Int16(t.Value(r, QStringLiteral("hTrayRoad")), QStringLiteral("hTrayRoad"));
                 const std::int16_t trayNum = Int16(t.Value(r, QStringLiteral("hTrayNum")), QStringLiteral("hTrayNum"));
@@ -582,6 +591,13 @@ QString PlainEquation(const QString& old)
     return t;
 }
 
+// The digits of the number in front of an equation's content, as the family's records write it.
+int NumberDigits(const ClsEquationInfo& equation)
+{
+    const auto* family = dynamic_cast<const ClsEquationInfoFamily*>(&equation);
+    return family ? family->Family().numberDigits : EquationFamily().numberDigits;
+}
+
 ReaderEnd Session::readEquations(Staged& s, int conuid)
 {
     ClsControlInfo& c = *s.controller;
@@ -591,7 +607,6 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
         const std::vector<std::size_t> rows = rowsOf(t, QStringLiteral("conuid"), conuid);
         const int type = c.ControllerType();
         const bool is740 = s.family == Family::F740;
-        const int width = s.family == Family::F4600 ? 4 : 3;
         int i = 0;
         for (const std::size_t r : rows) {
             if (cancelled()) {
@@ -611,13 +626,17 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
             equation->SetModifyFlag(RecordState::kNew);
             equation->SetControllerID(c.ControllerID());
             const int id = list.Count() + 1;
+            // The number is written in front of the content in the digits the family's records read
+            // back (GetRealContent drops that many): a list cannot hold more equations than those count.
+            const int width = NumberDigits(*equation);
+            if (id > ImportedCell::HighestNumber(width))
+                Fail(QStringLiteral("第 %1 条联动公式超出了编号的范围(1-%2)").arg(i).arg(ImportedCell::HighestNumber(width)));
             equation->SetEquationID(id);
             if (plain.isEmpty())
                 Fail(QStringLiteral("第 %1 条联动公式的内容为空").arg(i));
             const QString laidOut = equation->GetContentFromRealContent(plain);
             if (laidOut.isEmpty())
                 Fail(QStringLiteral("第 %1 条联动公式“%2”不完整").arg(i).arg(plain));
-            // A number wider than the field keeps every digit, as the workbook import writes it.
             equation->SetContent(
                 QString::number(id).rightJustified(width, QLatin1Char('0')) + QLatin1Char('\t') + laidOut);
             // The gas list is stored with its own equation type.
@@ -676,7 +695,7 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
             const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("ZoneNum")), QStringLiteral("ZoneNum"));
             const std::int16_t panelNumber = Int16(onecodeCell, QStringLiteral("onecode"));
             const std::int16_t keyNumber = Int16(t.Value(r, QStringLiteral("handctrlkey")), QStringLiteral("handctrlkey"));
-            const QString deviceNumber = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber"));
+            const QString deviceNumber = CodeOrFree(t.Value(r, QStringLiteral("DeviceNumber")));
             std::int16_t type = HexDigitsAsDecimal(t.Value(r, QStringLiteral("KeyType")), QStringLiteral("KeyType"));
             const QVariant text = t.Value(r, QStringLiteral("Description"));
             const QString description = IsNull(text) ? QString() : text.toString();

@@ -22,9 +22,6 @@
 #include "RunFrame.h"
 
 #include <QHash>
-#include <cstdint>
-#include <limits>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -245,17 +242,23 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
         return;
     if (!loop.MultiKzs())
         loop.SetMultiKzs(std::make_shared<MultiKzPanels>());
+    loop.MultiKzs()->Add(newMultiKzPanel(loop.LoopNumber(), 1));
+}
+
+// A multi-line panel of new points, as a panel added by hand holds.
+std::shared_ptr<MultiKzPanel> WorkbookImport::newMultiKzPanel(int loopNumber, int panelNumber) const
+{
     auto points = std::make_shared<MultiKzPanel>();
     for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
         const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
         point->SetControllerID(m_controller.ControllerID());
         point->SetKeyNo(k);
-        point->SetPanelNo(1);
-        point->SetLoopNumber(loop.LoopNumber());
+        point->SetPanelNo(panelNumber);
+        point->SetLoopNumber(loopNumber);
         point->SetModifyFlag(RecordState::kNew);
         points->Add(point, NumberKey(k));
     }
-    loop.MultiKzs()->Add(points);
+    return points;
 }
 
 // A hand-key panel of the family's free keys of the type given.
@@ -291,7 +294,6 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
     m_frame.ShowProgress(true);
     if (sheet.Cell(1, 1).contains(QStringLiteral("联网")))
         m_controller.SetStartZone(1);
-    std::map<std::pair<int, int>, int> seen; // (loop, one-code) -> row
     // Rows whose type the catalogue lacks: imported as type 0 and named in one message at the end.
     QStringList unknownTypes;
     QString firstUnknown;
@@ -321,10 +323,6 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         const int loopOfRow = m_family.oneLoop ? 1 : *loopNumber;
         if (!inRange(loopOfRow, 1, kMaxLoopNumber) || !inRange(onecode, 0, kMaxOneCode))
             return fail(rowText + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
-        const auto [it, fresh] = seen.emplace(std::make_pair(loopOfRow, *onecode), row);
-        if (!fresh)
-            return fail(rowText + QStringLiteral("\n与第") + QString::number(it->second)
-                + QStringLiteral("行的回路和一次码相同"));
         const bool registered = sheet.Cell(row, 8).trimmed() == QStringLiteral("是");
         // An empty code is the free code; a registered device needs its own.
         if (code.isEmpty() && registered)
@@ -518,6 +516,9 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
         if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty())
             return fail(failure + ImportedCell::Refusal(2, text, problem));
         const std::shared_ptr<ClsEquationInfo> equation = m_records.newEquation();
+        // The check of the equation editor: a text it would refuse is not taken either.
+        if (QString checked = text; !equation->CheckEquationOk(checked))
+            return fail(failure + ImportedCell::Refusal(2, text, QStringLiteral("：联动公式无效")));
         equation->SetModifyFlag(RecordState::kNew);
         equation->SetControllerID(m_controller.ControllerID());
         ++n;
@@ -525,10 +526,12 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
         // One gas test decides both the number and the list of a family that files gas equations apart.
         const bool isGas = m_family.gasEquations && EquationSheetForm::IsGasEquation(laidOut);
         const int id = !m_family.gasEquations ? n : (isGas ? ++gas : ++normal);
-        // The number must fit the equation's number field.
-        if (!equation->SetEquationID(id))
+        // The number is written in front of the content in the family's digits, which is all the
+        // records read back of it: a list holds no more equations than those count.
+        const int highest = ImportedCell::HighestNumber(m_family.equationDigits);
+        if (id > highest || !equation->SetEquationID(id))
             return fail(failure + QStringLiteral("：联动公式的条数超出了编号的范围(1-")
-                + QString::number(std::numeric_limits<std::int16_t>::max()) + QStringLiteral(")"));
+                + QString::number(highest) + QStringLiteral(")"));
         equation->SetContent(CellValue::Digits(id, m_family.equationDigits) + QLatin1Char('\t') + laidOut);
         if (!m_family.gasEquations) {
             m_controller.Equations().Add(equation, NumberKey(id));
@@ -640,7 +643,10 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             if (!loop->MultiKzs())
                 loop->SetMultiKzs(std::make_shared<MultiKzPanels>());
             MultiKzPanels& panels = *loop->MultiKzs();
-            // A panel already at that place is replaced where it stands; another one is added at the end.
+            // Panel n is item n of the list: the lower panels a loop lacks are added as new ones, and
+            // the block's panel takes the place of its number.
+            for (int p = panels.Count() + 1; p < *panelNumber; ++p)
+                panels.Add(newMultiKzPanel(loop->LoopNumber(), p));
             if (std::shared_ptr<MultiKzPanel>* existing = panels.Item(*panelNumber))
                 *existing = panel;
             else

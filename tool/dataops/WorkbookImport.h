@@ -61,6 +61,7 @@ private:
     void addFirstLoopPanels(ClsLoopInfo& loop);
     std::shared_ptr<KeyPanel> newHandKeyPanel(int loopNumber, int panelNumber, int devtype) const;
     std::shared_ptr<BroadCastPanel> newBroadCastPanel(int loopNumber, int panelNumber, int type) const;
+    std::shared_ptr<MultiKzPanel> newMultiKzPanel(int loopNumber, int panelNumber) const;
 
     RunFrame& m_frame;
     const ExchangeFamily& m_family;

@@ -8,6 +8,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
+#include "ClsNodeType.h"
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -83,6 +85,39 @@ protected:
             edit(*book);
         EXPECT_TRUE(XlsxFile::Write(*book, File(name), &error)) << error.toStdString();
         return File(name);
+    }
+
+    // Imports the workbook at `path` with the family option chosen: the import must succeed. The new
+    // controller.
+    std::shared_ptr<ClsControlInfo> ImportSucceeds(const QString& path)
+    {
+        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown();
+        EXPECT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown.value(1).startsWith("导入成功，共用时：")) << shown.value(1).toStdString();
+        return ModPublic::g_curController;
+    }
+
+    // The project saved as the user saves it on the way out, the window kept open.
+    void SaveProject()
+    {
+        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
+            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+        EXPECT_FALSE(m_main->Form_QueryUnload());
+        Shown();
+    }
+
+    // The controller's tree nodes of the kinds given, each as "parent/text/number", in tree order.
+    QStringList NodesOf(const std::shared_ptr<ClsControlInfo>& c, const QStringList& kinds) const
+    {
+        QStringList nodes;
+        for (ui::TreeNode* n : m_main->TVController->NodesInOrder()) {
+            const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&n->Tag);
+            if (tag && *tag && (*tag)->controller == c && kinds.contains((*tag)->nodetype) && n->Parent())
+                nodes << n->Parent()->Text() + "/" + n->Text() + "/" + QString::number((*tag)->number);
+        }
+        return nodes;
     }
 
     std::unique_ptr<FrmDataOperator> m_dialog;
@@ -247,8 +282,6 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "设备定义导入出错，出错位置:5行010003号设备", failed } },
         { "range.xlsx", cell("设备定义", 4, 2, "100"), {},
             { "设备定义导入出错，出错位置:4行010002号设备\n回路号应为1-99，一次码应为0-255", failed } },
-        { "duplicate.xlsx", cell("设备定义", 6, 3, "1"), {},
-            { "设备定义导入出错，出错位置:6行010004号设备\n与第3行的回路和一次码相同", failed } },
         { "handkey.xlsx", cell("手动键定义", 3, 4, "65"), {},
             { "手动键定义导入出错，出错位置:3行", failed } },
         { "equation.xlsx", cell("联动公式定义", 4, 2, " "), {},
@@ -296,17 +329,24 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "导入联动公式出错，出错原因:第3行\n第2列“0100😀01”：字符“😀”(U+1F600)不能下载到控制器: "
               "控制器的字符集中没有它",
                 failed } },
-        // More equations than their numbers can hold.
+        // Texts the equation editor refuses: a condition code cut short, no relation mark, a letter.
+        { "equation-short.xlsx", cell("联动公式定义", 4, 2, "0100100 = 0100200501"), {},
+            { "导入联动公式出错，出错原因:第4行\n第2列“0100100=0100200501”：联动公式无效", failed } },
+        { "equation-mark.xlsx", cell("联动公式定义", 4, 2, "01001003 0100200501"), {},
+            { "导入联动公式出错，出错原因:第4行\n第2列“010010030100200501”：联动公式无效", failed } },
+        { "equation-letter.xlsx", cell("联动公式定义", 3, 2, "0100100Q= 0100200501"), {},
+            { "导入联动公式出错，出错原因:第3行\n第2列“0100100Q=0100200501”：联动公式无效", failed } },
+        // More equations of one list than their three digits number: the thousandth normal one.
         { "equations.xlsx",
             [](Workbook& b) {
                 WorkbookSheet& sheet = *b.Sheet(QStringLiteral("联动公式定义"));
                 const QString text = sheet.Cell(3, 2);
-                for (int row = 3; row <= 32770; ++row) {
+                for (int row = 3; row <= 1002; ++row) {
                     sheet.SetNumber(row, 1, row - 2);
                     sheet.SetText(row, 2, text);
                 }
             },
-            {}, { "导入联动公式出错，出错原因:第32770行：联动公式的条数超出了编号的范围(1-32767)", failed } },
+            {}, { "导入联动公式出错，出错原因:第1002行：联动公式的条数超出了编号的范围(1-999)", failed } },
         // A sheet larger than any controller's is refused before anything is read.
         { "huge.xlsx", [](Workbook&) {}, {}, { "不能读取Excel文件中的设备定义表单：Excel工作簿过大" },
             "b' ' * (65 * 1024 * 1024)" },
@@ -361,32 +401,42 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     }
 }
 
+// A multi-line sheet of blocks of 14 rows, one block for each (loop, panel) given, in that order: the
+// loop and panel on a block's first row, the code of key k of panel p 500000 + p * 100 + k.
+std::function<void(Workbook&)> MultiKzBlocks(const QList<std::pair<int, int>>& panels)
+{
+    return [=](Workbook& b) {
+        WorkbookSheet& sheet = *b.Sheet(QStringLiteral("多线制定义"));
+        for (int row = 3; !sheet.Cell(row, 1).isEmpty(); ++row)
+            for (int col = 1; col <= 8; ++col)
+                sheet.SetText(row, col, QString());
+        int row = 3;
+        for (const auto& [loop, p] : panels)
+            for (int k = 1; k <= 14; ++k, ++row) {
+                sheet.SetNumber(row, 1, row - 2);
+                if (k == 1) {
+                    sheet.SetNumber(row, 2, loop);
+                    sheet.SetNumber(row, 3, p);
+                    sheet.SetNumber(row, 4, 9); // not the key: the key is the row's place
+                }
+                sheet.SetText(row, 5, CellValue::Digits(500000 + p * 100 + k, 6));
+                sheet.SetText(row, 6, QStringLiteral("03"));
+                sheet.SetNumber(row, 7, k % 2);
+                sheet.SetText(row, 8, QStringLiteral("点%1").arg(k));
+            }
+    };
+}
+
 // The multi-line sheet in blocks of 14 rows: the loop and panel on a block's first row only, the key
 // the row's place in its block. Each block is a panel of its loop; the points reach the database with
 // their keys.
 TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSavedWithItsKeys)
 {
     const auto blocks = [](int count, int loop) {
-        return [=](Workbook& b) {
-            WorkbookSheet& sheet = *b.Sheet(QStringLiteral("多线制定义"));
-            for (int row = 3; row <= 60; ++row)
-                for (int col = 1; col <= 8; ++col)
-                    sheet.SetText(row, col, QString());
-            for (int p = 1; p <= count; ++p)
-                for (int k = 1; k <= 14; ++k) {
-                    const int row = 3 + (p - 1) * 14 + (k - 1);
-                    sheet.SetNumber(row, 1, row - 2);
-                    if (k == 1) {
-                        sheet.SetNumber(row, 2, loop);
-                        sheet.SetNumber(row, 3, p);
-                        sheet.SetNumber(row, 4, 9); // not the key: the key is the row's place
-                    }
-                    sheet.SetText(row, 5, CellValue::Digits(500000 + p * 100 + k, 6));
-                    sheet.SetText(row, 6, QStringLiteral("03"));
-                    sheet.SetNumber(row, 7, k % 2);
-                    sheet.SetText(row, 8, QStringLiteral("点%1").arg(k));
-                }
-        };
+        QList<std::pair<int, int>> panels;
+        for (int p = 1; p <= count; ++p)
+            panels.append({ loop, p });
+        return MultiKzBlocks(panels);
     };
     const auto savedPoints = [this](int controller) {
         return std::make_pair(
@@ -396,11 +446,6 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
                   "where ControllerID = ?)",
                 "n", { controller })
                 .toInt());
-    };
-    const auto saveProject = [this] {
-        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
-            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
-        EXPECT_FALSE(m_main->Form_QueryUnload());
     };
 
     // A 740 of the newer standard: two blocks are panels 1 and 2 of loop 1.
@@ -472,7 +517,7 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
     ControllerDrivers::Unregister(ClsControlInfo::kType310);
     ControllerDrivers::Unregister(ClsControlInfo::kType310New);
 
-    saveProject();
+    SaveProject();
     EXPECT_EQ(savedPoints(c740->ControllerID()), std::make_pair(28, 28));
     EXPECT_EQ(Value("select MultiKzNumber from MultiKzinfo where ControllerID = ? and LoopNumber = 1 and "
                     "PanelNo = 2 and KeyNo = 14",
@@ -480,6 +525,97 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
                   .toString(),
         "500214");
     EXPECT_EQ(savedPoints(imported310->ControllerID()), std::make_pair(14, 14));
+}
+
+// Each block is placed at its panel's number, whatever the order of the blocks: a block of panel 2
+// before the one of panel 1 keeps both, and panel 2 of a loop without panel 1 is the loop's second
+// panel, its node "多线制 2" numbered loop x 10 + 2. The points reach the database under their panels.
+TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<int, int>> blocks; // (loop, panel) in sheet order
+        int loop; // the loop looked at
+        QList<int> panels; // the panels of that loop the sheet fills
+        QStringList nodes; // the loop's multi-line nodes: text and number
+    };
+    const Case cases[] = {
+        { "two-then-one", { { 2, 2 }, { 2, 1 } }, 2, { 1, 2 }, { "回路 002/多线制 1/21", "回路 002/多线制 2/22" } },
+        { "only-two", { { 3, 2 } }, 3, { 2 }, { "回路 003/多线制 1/31", "回路 003/多线制 2/32" } },
+    };
+    Click(m_dialog->Op7400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(WorkbookOf(
+            *FullController::Make740(3, 4), QString::fromLatin1(c.name) + ".xlsx", MultiKzBlocks(c.blocks)));
+        ASSERT_TRUE(created);
+        const MultiKzPanels* panels = (*created->loops().Item(NumberKey(c.loop)))->MultiKzs();
+        ASSERT_NE(panels, nullptr);
+        for (int p : c.panels)
+            for (int k = 1; k <= 14; ++k) {
+                const auto* panel = panels->Item(p);
+                ASSERT_TRUE(panel && *panel) << p;
+                const auto* point = (*panel)->Item(NumberKey(k));
+                ASSERT_TRUE(point && *point) << p << "/" << k;
+                EXPECT_EQ((*point)->MultiKzNumber(), CellValue::Digits(500000 + p * 100 + k, 6));
+                EXPECT_EQ((*point)->PanelNo(), p);
+                EXPECT_EQ((*point)->LoopNumber(), c.loop);
+            }
+        QStringList nodes
+            = NodesOf(created, { "MULTIKZ" }).filter(QRegularExpression("^回路 " + CellValue::Digits(c.loop, 3) + "/"));
+        nodes.sort();
+        EXPECT_EQ(nodes, c.nodes);
+
+        SaveProject();
+        for (int p : c.panels)
+            EXPECT_EQ(Value("select MultiKzNumber from MultiKzinfo where ControllerID = ? and LoopNumber = ? "
+                            "and PanelNo = ? and KeyNo = 14",
+                          "MultiKzNumber", { created->ControllerID(), c.loop, p })
+                          .toString(),
+                CellValue::Digits(500000 + p * 100 + 14, 6))
+                << p;
+    }
+}
+
+// Two rows of the same loop and one-code describe the same device: the later row wins.
+TEST_F(FrmDataOperatorTest, TheLaterOfTwoRowsForOneDeviceWins)
+{
+    QString later;
+    const QString path = Workbook740("twice.xlsx", [&](Workbook& b) {
+        WorkbookSheet& devices = *b.Sheet(QStringLiteral("设备定义"));
+        devices.SetText(6, 3, QStringLiteral("1"));
+        devices.SetText(6, 7, QStringLiteral("后一行"));
+        later = devices.Cell(6, 4);
+    });
+    Click(m_dialog->Op7400);
+    const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(path);
+    ASSERT_TRUE(created);
+    SaveProject();
+    EXPECT_EQ(Value("select count(*) as n from deviceinfo where ControllerID = ? and LoopNumber = 1 and onecode = 1",
+                  "n", { created->ControllerID() })
+                  .toInt(),
+        1);
+    EXPECT_EQ(Value("select DeviceNumber || ' ' || Description as d from deviceinfo where ControllerID = ? and "
+                    "LoopNumber = 1 and onecode = 1",
+                  "d", { created->ControllerID() })
+                  .toString(),
+        later + " 后一行");
+}
+
+// A 310 of the newer standard keeps its broadcast and telephone panels on loop 1 and shows them under
+// its own node: an imported one shows them at once, each under its number and kind.
+TEST_F(FrmDataOperatorTest, AnImported220ShowsItsBroadcastAndTelephonePanels)
+{
+    ClsControlInfoVa310::RegisterDriver();
+    const auto c310 = FullController::Make({ ClsControlInfo::kType310New, { 1 }, 6, false, 3 });
+    Click(m_dialog->Op310);
+    const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(WorkbookOf(*c310, "panels220.xlsx"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->ControllerType(), ClsControlInfo::kType310New);
+    EXPECT_EQ(NodesOf(created, { "BROADCAST", "TELEPHONE" }),
+        QStringList({ "01_QEL310CH/消防广播盘 1/11", "01_QEL310CH/消防电话盘 2/12" }));
+    ControllerDrivers::Unregister(ClsControlInfo::kType310);
+    ControllerDrivers::Unregister(ClsControlInfo::kType310New);
 }
 
 // A workbook whose heading rows differ from the template (another program's, or none at all) is read by

@@ -72,6 +72,32 @@ protected:
             Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
     }
     void expectMessage(const QString& text) { m_prompter->answerMsgBox(text, prompter::vbOK); }
+    // A controller of the project with its record number and panel address.
+    static void projectController(int controllerId, int address)
+    {
+        auto c = std::make_shared<ClsControlInfo>();
+        c->SetControllerID(controllerId);
+        c->ID = address;
+        ModPublic::g_colControllers.Add(c, NumberKey(controllerId));
+    }
+    // The import as the user starts it: the data dialog's button "导入旧版数据库", the file chosen in
+    // the open dialog, then the messages shown, each answered OK and checked against its text (any
+    // text where it is empty).
+    void importThroughDialog(const QString& path, const QStringList& messages)
+    {
+        LegacyDbImport::Install();
+        FrmDataOperator dialog(m_main);
+        dialog.show();
+        m_prompter->answerOpen(path);
+        for (const QString& m : messages) {
+            if (m.isEmpty())
+                m_prompter->answerMsgBox(prompter::vbOK);
+            else
+                expectMessage(m);
+        }
+        QTest::mouseClick(dialog.cmdImportOldDB, Qt::LeftButton, {}, dialog.cmdImportOldDB->rect().center());
+        FrmDataOperator::OldDbImport() = nullptr;
+    }
 
     std::shared_ptr<ClsControlInfo> controller(int id)
     {
@@ -312,6 +338,59 @@ TEST_F(LegacyDbImportTest, NumbersStillUsedByStoredRowsAreNotTaken)
     EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 1);
 }
 
+// With controllers at addresses 1, 3 and 4 (record numbers 1-3), the first old controller gets the free
+// address 2 and the record number 4, the next one address and record number 5; each name follows its
+// address.
+TEST_F(LegacyDbImportTest, NewControllersTakeAFreeAddressApartFromTheirRecordNumber)
+{
+    const int addresses[] = { 1, 3, 4 };
+    for (int n = 1; n <= 3; ++n)
+        projectController(n, addresses[n - 1]);
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    old.controller(2, QVariant(), 12);
+    importThroughDialog(old.path(), { QString() });
+    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(LegacyDbImport::kSucceededPrefix));
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 5);
+    QStringList made;
+    for (int n : { 4, 5 }) {
+        const std::shared_ptr<ClsControlInfo> c = controller(n);
+        ASSERT_TRUE(c) << n;
+        made << QStringLiteral("%1 %2 %3").arg(c->ID).arg(c->ControllerID()).arg(c->ControllerName());
+    }
+    EXPECT_EQ(made, QStringList({ "2 4 02_甲", "5 5 05_QEL4600CH" }));
+}
+
+// An empty code of a device or a hand key is the free code "000000", stored so.
+TEST_F(LegacyDbImportTest, EmptyCodesOfDevicesAndHandKeysAreTheFreeCode)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11);
+    old.device(1, 1, 1, "", 3, 1, "无编码");
+    old.device(1, 1, 2, " ", 3, 1, "空格");
+    old.device(1, 1, 3, "110103", 3, 1, "有编码");
+    old.insert("Hand_Control_Info", { 1, 1, 1, 1, "", 3, "无编码键" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 2, "110103", 3, "有编码键" });
+    importThroughDialog(old.path(), { QString() });
+    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(LegacyDbImport::kSucceededPrefix));
+    saveProject();
+    const int id = ModPublic::g_curController->ControllerID();
+    const auto codes = [&](const QString& sql) {
+        QStringList out;
+        for (const QVariantList& row : rows(sql, { id }))
+            out << row.value(0).toString() + " " + row.value(1).toString();
+        return out;
+    };
+    EXPECT_EQ(codes("SELECT onecode, DeviceNumber FROM deviceinfo WHERE ControllerID = ? AND LoopNumber = 1 "
+                    "AND onecode <= 3 ORDER BY onecode"),
+        QStringList({ "1 000000", "2 000000", "3 110103" }));
+    EXPECT_EQ(codes("SELECT ID, DeviceNumber FROM KeyInfo WHERE ControllerID = ? AND loopnum = 1 AND panelnum = 1 "
+                    "AND ID <= 2 ORDER BY ID"),
+        QStringList({ "1 000000", "2 110103" }));
+}
+
 TEST_F(LegacyDbImportTest, FilesThatAreNoOlderDatabaseAreRefusedWithoutTouchingAnything)
 {
     OldDatabase current(oldPath("current.db"));
@@ -544,9 +623,11 @@ TEST_F(LegacyDbImportTest, ProgressStepsAtOneElevenTwentyOneWithTheBarModuloHund
 
 TEST_F(LegacyDbImportTest, ControllerNumbersOfThreeDigitsAreWrittenWhole)
 {
-    for (int n = 1; n <= 99; ++n)
+    for (int n = 1; n <= 99; ++n) {
         Exec("INSERT INTO controllerinfo (ID, ControllerID, ControllerType, ControllerName) VALUES (?, ?, 50, ?)",
             { n, n, QStringLiteral("c%1").arg(n) });
+        projectController(n, n);
+    }
     OldDatabase old(oldPath());
     old.createSchema();
     old.controller(1, QVariant(), 12);
@@ -611,21 +692,53 @@ TEST_F(LegacyDbImportTest, TheDataDialogsButtonRunsTheImportInTheDialogsFrame)
     EXPECT_TRUE(dialog.cmdImportOldDB->isEnabled());
 }
 
-// An equation numbered 1000 or more keeps every digit in front of its content.
-TEST_F(LegacyDbImportTest, EquationNumbersWiderThanTheirFieldKeepEveryDigit)
+// An equation list holds as many equations as the family's digits number (999, 9999 for the 4600): the
+// number is written in front of the content in those digits, and the text that goes to the panel is
+// the content without them. A list that needs more is refused with the reader's failure line; the
+// equations before it stay whole.
+TEST_F(LegacyDbImportTest, EquationListsHoldWhatTheFamilysNumbersCount)
 {
-    OldDatabase old(oldPath());
-    old.createSchema();
-    old.controller(1, "一号楼", 11);
-    old.exec("BEGIN");
-    for (int i = 1; i <= 1000; ++i)
-        old.insert("equation", { 1, "01001003=0100200501", 1 });
-    old.exec("COMMIT");
-    m_prompter->answerMsgBox(prompter::vbOK);
-    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
-    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
-    const std::shared_ptr<ClsControlInfo> c = *ModPublic::g_colControllers.Item(1);
-    ASSERT_EQ(c->NormalEquations().Count(), 1000);
-    EXPECT_TRUE((*c->NormalEquations().Item(NumberKey(999)))->Content().startsWith("999\t"));
-    EXPECT_TRUE((*c->NormalEquations().Item(NumberKey(1000)))->Content().startsWith("1000\t"));
+    struct Case {
+        const char* name;
+        int commuType;
+        int rows;
+        int kept;
+        QString lastNumber; // in front of the last equation kept
+        QStringList messages; // before the closing message
+    };
+    const Case cases[] = {
+        { "740", 11, 1000, 999, "999\t",
+            { "导入联动公式出错，出错原因:第 1000 条联动公式超出了编号的范围(1-999)" } },
+        { "4600", 12, 1000, 1000, "1000\t", {} },
+    };
+    const QString plain = QStringLiteral("01001003=0100200501");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearProject();
+        m_prompter->clear();
+        OldDatabase old(oldPath(QString::fromLatin1(c.name) + ".db"));
+        old.createSchema();
+        old.controller(1, "一号楼", c.commuType);
+        old.exec("BEGIN");
+        for (int i = 1; i <= c.rows; ++i)
+            old.insert("equation", { 1, plain, 1 });
+        old.exec("COMMIT");
+        importThroughDialog(old.path(), c.messages + QStringList { QString() });
+        QStringList shown = m_prompter->shownTexts().mid(1);
+        ASSERT_EQ(shown.size(), c.messages.size() + 1) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown.takeLast().startsWith(
+            c.messages.isEmpty() ? LegacyDbImport::kSucceededPrefix : LegacyDbImport::kWithErrorsPrefix));
+        ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+        const std::shared_ptr<ClsControlInfo> imported = ModPublic::g_curController;
+        EquationCollection& list = c.commuType == 11 ? imported->NormalEquations() : imported->Equations();
+        ASSERT_EQ(list.Count(), c.kept);
+        for (const auto& e : list)
+            ASSERT_EQ(e->GetRealContent(), plain) << e->Content().toStdString();
+        EXPECT_TRUE((*list.Item(NumberKey(c.kept)))->Content().startsWith(c.lastNumber));
+
+        saveProject();
+        EXPECT_EQ(scalar("SELECT count(*) FROM equationinfo WHERE ControllerID = ?", { imported->ControllerID() })
+                      .toInt(),
+            c.kept);
+    }
 }

@@ -138,7 +138,9 @@ void ClsControlInfoVa310::LoadController()
             addDefaultMultiKzPoints(RecordState::kUnchanged);
         break;
     case RowRead::Missing:
+        // A new controller may come with panels already (an import fills it before adding it).
         addNewControllerItems();
+        notePanelTypes();
         break;
     case RowRead::Failed:
         // Not a new controller: the stored one could not be read. It is shown as far as it is known,
