@@ -1,17 +1,14 @@
 // Backup and restore from the started main window with the 740 driver: the main toolbar's "数据库" pressed
 // with the mouse, the data dialog's buttons clicked, the questions and file dialogs answered by the
 // scripted prompter; the project file, the backup folder, the tree and the loaded controllers checked.
-#include "ClsControlInfoEn740.h"
 #include "ClsDatabase.h"
 #include "CommandButton.h"
-#include "ControllerDrivers.h"
+#include "En740ViewsFixture.h"
 #include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "LoadedController.h"
 #include "ModPublic.h"
-#include "SeedRows.h"
-#include "StartedWindowFixture.h"
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "UserInput.h"
@@ -36,34 +33,27 @@ QByteArray Bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ProjectBackupRestoreTest : public StartedWindowFixture, protected SeedRows
+class ProjectBackupRestoreTest : public En740ViewsFixture
 {
 protected:
-    static constexpr int kFamilyTypes[] = { 50, 51, 150, 151, 250, 255 };
-
     void SetUp() override
     {
-        StartedWindowFixture::SetUp();
+        En740ViewsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ClsControlInfoEn740::RegisterDriver();
         FrmDataOperator::InstallHook();
-        CopyIcons();
-        Seed({ Controller(1, 50, 1, 0, "一号"), Loop(1, 1, "一回路"), Zone(1, 1, "一楼"),
+        Start({ Controller(1, 50, 1, 0, "一号"), Loop(1, 1, "一回路"), Zone(1, 1, "一楼"),
             DeviceRow(1, { 1, 1, 3, 1, true, 1, "101001", "大厅" }), Controller(2, 50, 2, 0, "二号"),
             Loop(2, 1, "二号回路") });
         if (HasFatalFailure())
             return;
-        m_main = new FrmMain;
-        ASSERT_TRUE(m_main->Form_Load());
         m_main->show();
     }
 
     void ReleaseRegistrations() override
     {
         FrmMain::Hooks().dataOperator = nullptr;
-        for (int type : kFamilyTypes)
-            ControllerDrivers::Unregister(type);
+        En740ViewsFixture::ReleaseRegistrations();
     }
 
     QString Project() const { return ClsDatabase::DefaultDatabasePath(); }
@@ -86,6 +76,18 @@ protected:
         ASSERT_TRUE(userinput::PressToolbarButton(*m_main->Toolbar, QStringLiteral("database")));
         ASSERT_TRUE(opened);
         EXPECT_TRUE(closedItself); // the dialog closes after a backup or a restore, whatever came of it
+    }
+
+    // A backup through the data dialog (the save question answered No) to `name` in the backup folder.
+    QString BackUpTo(const char* name)
+    {
+        const QString backup = BackupFile(name);
+        m_prompter->answerMsgBox(kSaveQuestion, vbNo)
+            .answerSave(backup)
+            .answerMsgBox(QStringLiteral("数据库备份成功!"), vbOK);
+        PressInDataDialog(&FrmDataOperator::cmdBackupDB);
+        EXPECT_TRUE(QFile::exists(backup));
+        return backup;
     }
 
     // The controller nodes of the controller tree, in tree order.
@@ -115,12 +117,8 @@ TEST_F(ProjectBackupRestoreTest, ARestoreThroughTheDataDialogReloadsTheTreeFromT
 {
     const QStringList before = ControllerNodes();
     ASSERT_EQ(before, QStringList({ "key1CONTROLLER1", "key2CONTROLLER2" }));
-    const QString backup = BackupFile("before.db");
-    m_prompter->answerMsgBox(kSaveQuestion, vbNo)
-        .answerSave(backup)
-        .answerMsgBox(QStringLiteral("数据库备份成功!"), vbOK);
-    PressInDataDialog(&FrmDataOperator::cmdBackupDB);
-    ASSERT_TRUE(QFile::exists(backup));
+    const QString backup = BackUpTo("before.db");
+    ASSERT_FALSE(HasFailure());
 
     // Controller 2 deleted through its menu; controller 1 renamed in memory, not saved.
     ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, m_main->TVController->Node("key2CONTROLLER2")),
@@ -168,12 +166,8 @@ TEST_F(ProjectBackupRestoreTest, ARestoreThroughTheDataDialogReloadsTheTreeFromT
 TEST_F(ProjectBackupRestoreTest, AFailedSaveStopsTheBackupAndTheRestore)
 {
     // A good backup to restore from, taken before anything failed.
-    const QString backup = BackupFile("good.db");
-    m_prompter->answerMsgBox(kSaveQuestion, vbNo)
-        .answerSave(backup)
-        .answerMsgBox(QStringLiteral("数据库备份成功!"), vbOK);
-    PressInDataDialog(&FrmDataOperator::cmdBackupDB);
-    ASSERT_TRUE(QFile::exists(backup));
+    BackUpTo("good.db");
+    ASSERT_FALSE(HasFailure());
     // From now on the engine refuses every change of a controller's row.
     {
         QString error;
