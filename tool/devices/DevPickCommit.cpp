@@ -145,26 +145,36 @@ void DevPickCommit::renumber()
 
 void DevPickCommit::codeCellOk(const ClsDevInfo& device)
 {
-    const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
     // The device the previous double-click placed one row up is not written twice.
-    if (cell(m_state.row - 1, m_state.col) == code)
+    if (cell(m_state.row - 1, m_state.col) == ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1))
         return;
-    if (m_container == kHandKeys && m_controller && DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys)
-        releaseShownDevice();
-    write(m_state.row, m_state.col, code);
+    placeCode(device);
 }
 
-// 310 family: the device the row showed so far is no longer bound to the row's key.
+// The code cell of a hand-key, broadcast or telephone row takes the device's code; in the 310 family the
+// device the row showed so far loses its key first.
+void DevPickCommit::placeCode(const ClsDevInfo& device)
+{
+    if (m_container == kHandKeys && m_controller && DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys)
+        releaseShownDevice();
+    write(m_state.row, m_state.col, ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1));
+}
+
+// 310 family: the device the row showed so far is no longer bound to the row's key. It is looked for in
+// the controller's own loops: the hand-key pane does not make any loop current, so the current loop may
+// be another controller's or none.
 void DevPickCommit::releaseShownDevice()
 {
-    if (!ModPublic::g_curLoop)
-        return;
     const QString shown = cell(m_state.row, m_state.col);
-    for (const std::shared_ptr<ClsDevInfo>& device : ModPublic::g_curLoop->Devices()) {
-        if (device && device->DeviceNumber() == shown) {
-            device->Settraycode(0);
-            ApplyModifyRule(*device);
-            return;
+    for (const std::shared_ptr<ClsLoopInfo>& loop : m_controller->loops()) {
+        if (!loop)
+            continue;
+        for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices()) {
+            if (device && device->DeviceNumber() == shown) {
+                device->Settraycode(0);
+                ApplyModifyRule(*device);
+                return;
+            }
         }
     }
 }
@@ -242,7 +252,7 @@ DevPickCommit::DoubleClickResult DevPickCommit::CommitDoubleClick(const std::vec
             write(m_state.row, 0, QString::number(m_state.row));
             writeTerm(device);
         } else {
-            write(m_state.row, m_state.col, ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1));
+            placeCode(device);
         }
         takeLoopAndZone(pick);
         if (!equationCell())

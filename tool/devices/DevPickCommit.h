@@ -67,6 +67,7 @@ private:
     void writeTerm(const ClsDevInfo& device);
     void takeLoopAndZone(const Pick& pick);
     void codeCellOk(const ClsDevInfo& device);
+    void placeCode(const ClsDevInfo& device);
     void bind(ClsDevInfo& device);
     void bindKey(ClsDevInfo& device);
     void bindEntry(ClsDevInfo& device);

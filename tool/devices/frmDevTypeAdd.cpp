@@ -27,9 +27,7 @@
 namespace
 {
 constexpr int kHighBase = 100;
-// The gas controller's types: 200 + the panel's code, in their own catalogue under the whole type.
-constexpr int kGasBase = 200;
-constexpr int kGasEnd = 300;
+constexpr int kHighEnd = 200; // the TS4600 types are 101-199 (the rows above belong to other catalogues)
 constexpr int kMaxNameLength = 50;
 constexpr int kIconNameLength = 6;
 constexpr int kLowestType = 1;
@@ -47,22 +45,9 @@ bool TS4600View()
     return ModPublic::g_curController && ModPublic::g_curController->ControllerType() == ClsControlInfo::kTypeTS4600;
 }
 
-bool GasView()
-{
-    return ModPublic::g_curController && ModPublic::g_curController->ControllerType() == ClsControlInfo::kTypeNB4600;
-}
-
 Collection<std::shared_ptr<ClsDevType>>& CatalogueOf(int typeNumber)
 {
-    if (typeNumber > kGasBase)
-        return ModPublic::g_colDevTypesGas;
     return typeNumber >= kHighBase ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
-}
-
-// The key of a type in its catalogue: the shown code, or the whole type in the gas catalogue.
-QString CatalogueKey(int typeNumber, int shown)
-{
-    return NumberKey(typeNumber > kGasBase ? typeNumber : shown);
 }
 
 QString TwoDigits(int n)
@@ -166,16 +151,13 @@ void frmDevTypeAdd::buildUi()
 
 int frmDevTypeAdd::typeNumber(int shown) const
 {
-    if (GasView())
-        return shown + kGasBase;
     return TS4600View() ? shown + kHighBase : shown;
 }
 
-// The new-standard name above type 200 (the gas controller's types have only their name), the name
-// otherwise (also with no controller).
+// The new-standard name above type 200, the name otherwise (also with no controller).
 QString frmDevTypeAdd::nameColumn() const
 {
-    const bool newName = ModPublic::g_curController && !GasView()
+    const bool newName = ModPublic::g_curController
         && ModPublic::g_curController->ControllerType() > ClsControlInfo::kNewStandardThreshold;
     return newName ? QStringLiteral("DeviceTypenewName") : QStringLiteral("DeviceTypeName");
 }
@@ -187,7 +169,6 @@ void frmDevTypeAdd::Form_Load()
         QStringLiteral("select * from DeviceType order by devicetypeid"), rs);
     const bool plain = !ModPublic::g_curController;
     const bool ts4600 = TS4600View();
-    const bool gas = GasView();
     int last = 0;
     for (int i = 0; i < count; ++i) {
         bool ok = false;
@@ -196,11 +177,8 @@ void frmDevTypeAdd::Form_Load()
             if (plain) {
                 if (id < kHighBase)
                     Combo1->AddItem(QString::number(id));
-            } else if (gas) {
-                if (id > kGasBase && id < kGasEnd)
-                    Combo1->AddItem(QString::number(id - kGasBase));
             } else if (ts4600) {
-                if (id > kHighBase && id < kGasBase)
+                if (id > kHighBase && id < kHighEnd)
                     Combo1->AddItem(QString::number(id % kHighBase));
             } else if (id < kHighBase) {
                 while (last + 1 < id)
@@ -320,7 +298,7 @@ void frmDevTypeAdd::Command1_Click()
         return;
     }
     Collection<std::shared_ptr<ClsDevType>>& catalogue = CatalogueOf(type);
-    const QString key = CatalogueKey(type, shown);
+    const QString key = NumberKey(shown);
     std::shared_ptr<ClsDevType> entry;
     if (const std::shared_ptr<ClsDevType>* held = catalogue.Item(key))
         entry = *held;

@@ -59,6 +59,11 @@ const QString kAccessRefused
                      "的数据库！本程序目前不能还原这种格式的数据库，请选择本程序备份的数据库文件(.db)。");
 const QString kAccessConversionFailed = QStringLiteral("Access格式的项目数据库转换失败：");
 const QString kNotProjectRefused = QStringLiteral("数据库选择错误，选择的文件不是有效的项目数据库！");
+const QString kBackupOntoProject
+    = QStringLiteral("备份文件选择错误，不能备份到当前的项目数据库上，请选择另外的文件名！");
+const QString kRestoreOfProject = QStringLiteral("数据库选择错误，选择的是当前的项目数据库，不需要还原！");
+const QString kBackupNotDone = QStringLiteral("数据库没有备份。");
+const QString kRestoreNotDone = QStringLiteral("数据库没有还原，修改仍然保留。");
 
 // The error lines name what was being done (the innermost OperationScope) and to which file (the project
 // database last opened).
@@ -922,12 +927,26 @@ void ClsDatabase::reopenQuietly()
     }
 }
 
-bool ClsDatabase::askAndSaveControllers()
+const QString ClsDatabase::kSaveFailedTitle = QStringLiteral("保存失败");
+
+QString ClsDatabase::SaveFailedText(const QString& reason)
+{
+    return QStringLiteral("保存失败，修改过的数据没有保存到项目文件。")
+        + (reason.isEmpty() ? QString() : QStringLiteral("\n原因：") + reason);
+}
+
+bool ClsDatabase::askAndSaveControllers(const QString& notDone)
 {
     const int answer = prompter::MsgBox(kSaveQuestion, prompter::vbYesNo, kPromptTitle);
-    if (answer == prompter::vbYes && ModPublic::g_bModified && m_hooks.saveControllers)
-        m_hooks.saveControllers();
-    return true;
+    if (answer != prompter::vbYes || !ModPublic::g_bModified || !m_hooks.saveControllers)
+        return true;
+    QString reason;
+    if (m_hooks.saveControllers(&reason))
+        return true;
+    // Going on would copy or replace a project file without the edits the user asked to keep.
+    prompter::MsgBox(SaveFailedText(reason) + QStringLiteral("\n\n") + notDone,
+        prompter::vbOKOnly + prompter::vbExclamation, kSaveFailedTitle);
+    return false;
 }
 
 // A project has the required tables with their columns, and (unless `quick`) every stored whole-number
@@ -995,7 +1014,8 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
 
 bool ClsDatabase::BackUp(const QString& source)
 {
-    askAndSaveControllers();
+    if (!askAndSaveControllers(kBackupNotDone))
+        return false;
     const QString backupFolder = BackupFolder();
     const QString from = source.isEmpty() ? m_path : source;
     QDir().mkpath(backupFolder);
@@ -1019,6 +1039,7 @@ bool ClsDatabase::BackUp(const QString& source)
     // Copying the file onto itself would gain nothing and risk it: refused without touching it.
     if (shell::SamePath(QFile::encodeName(from).toStdString(), QFile::encodeName(target).toStdString())) {
         reopenQuietly();
+        prompter::MsgBox(kBackupOntoProject, prompter::vbOKOnly);
         return false;
     }
     CloseDb();
@@ -1039,7 +1060,8 @@ bool ClsDatabase::BackUp(const QString& source)
 
 bool ClsDatabase::Restore(const QString& target)
 {
-    askAndSaveControllers();
+    if (!askAndSaveControllers(kRestoreNotDone))
+        return false;
     const QString to = target.isEmpty() ? m_path : target;
     QDir().mkpath(ProjectFolder());
     QDir().mkpath(BackupFolder());
@@ -1061,6 +1083,7 @@ bool ClsDatabase::Restore(const QString& target)
     const QString picked = *chosen;
     if (shell::SamePath(QFile::encodeName(picked).toStdString(), QFile::encodeName(to).toStdString())) {
         reopenQuietly();
+        prompter::MsgBox(kRestoreOfProject, prompter::vbOKOnly);
         return false;
     }
     CloseDb();

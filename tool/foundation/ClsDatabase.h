@@ -28,8 +28,9 @@ public:
     // The calls backup and restore make into the rest of the tool.
     struct ProjectHooks {
         // Saves every loaded controller (each made current first). Called when the user answers Yes
-        // to "保存当前的定义吗?" while the project is modified.
-        std::function<void()> saveControllers;
+        // to "保存当前的定义吗?" while the project is modified. False when a save failed, with the
+        // reason (the first database error) in *reason; the backup or restore then does not go on.
+        std::function<bool(QString* reason)> saveControllers;
         // Reloads the project (catalogue and controllers) from the database after a restore.
         std::function<void()> reloadProject;
     };
@@ -134,9 +135,12 @@ public:
 
     // Backup of `source` (default: the project database) to a file chosen in a save dialog.
     // While a transaction is open (a save still running) no dialog is shown and the answer is false.
+    // A save of the edits that fails first, or a target that is the source itself, ends it with a
+    // message.
     bool BackUp(const QString& source = QString());
     // Restore of a file chosen in an open dialog over `target` (default: the project database).
-    // While a transaction is open, as BackUp.
+    // While a transaction is open, as BackUp; a failed save of the edits, or the target itself chosen,
+    // ends it with a message.
     bool Restore(const QString& target = QString());
 
     // In-place schema upgrades; each answers true.
@@ -149,6 +153,11 @@ public:
     bool ModifyDevTypeTable();
 
     void SetProjectHooks(ProjectHooks hooks) { m_hooks = std::move(hooks); }
+
+    // The message of a save whose edits did not reach the project file: what happened, then the
+    // reason where there is one. Every place that saves the whole project shows it (title below).
+    static QString SaveFailedText(const QString& reason);
+    static const QString kSaveFailedTitle;
 
     // Writes "数据库错误:" + DescribeError(description) to the message window, and keeps the line for
     // LastReportedError.
@@ -184,7 +193,9 @@ private:
     QString connectOptions() const;
     bool engineSaysReadOnly() const;
     void reopenQuietly();
-    bool askAndSaveControllers();
+    // The save question; false when the edits were to be saved and were not (the user was told,
+    // `notDone` saying what did not happen).
+    bool askAndSaveControllers(const QString& notDone);
     bool setCatalogueMark();
     void writeCatalogueListA(Recordset& rs);
     void writeCatalogueListB(Recordset& rs);

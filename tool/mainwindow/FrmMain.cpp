@@ -102,9 +102,8 @@ constexpr int kClockMs = 1000;
 constexpr ui::Twips kEquationFrameTwips(1545);
 constexpr ui::Twips kListColumnTwips(1440);
 const QString kReadOnlyCaption = QStringLiteral(" [只读]");
-const QString kSaveFailedText
-    = QStringLiteral("保存失败，修改过的数据没有保存到项目文件。\n原因：%1\n\n"
-                     "是否放弃这些修改并退出程序？\n选择“否”回到程序，修改仍然保留。");
+const QString kQuitWithoutEdits
+    = QStringLiteral("\n\n是否放弃这些修改并退出程序？\n选择“否”回到程序，修改仍然保留。");
 constexpr int kControllerNameLength = 20;
 constexpr int kListNameColumn = 1; // columns of the controller list, from 0
 constexpr int kListTypeColumn = 2;
@@ -751,7 +750,7 @@ void FrmMain::installSeams()
     FrmMsgBox::SetOwner(this);
     ModPublic::SetProgressResetter([this] { ResetProgress(); });
     ModPublic::g_objDatabase().SetProjectHooks(
-        { [this] { saveAllControllers(); }, [this] { reloadProject(); } });
+        { [this](QString* reason) { return saveAllControllers(reason); }, [this] { reloadProject(); } });
 }
 
 void FrmMain::ResetProgress()
@@ -760,19 +759,21 @@ void FrmMain::ResetProgress()
     StatusBar->SetPanelText(1, QString());
 }
 
-QString FrmMain::saveAllControllers()
+bool FrmMain::saveAllControllers(QString* reason)
 {
-    // A controller whose save ran into a database error keeps its edits in memory; the first error is
-    // the answer ("" when every save went through).
+    // A controller whose save failed keeps its edits in memory; the first database error is the reason.
     ClsDatabase::OperationScope saving(QStringLiteral("保存"));
-    QString failure;
+    bool saved = true;
     for (const auto& controller : ModPublic::g_colControllers) {
         ModPublic::g_curController = controller;
         ClsDatabase::ClearReportedError();
-        if (!controller->Save() && failure.isEmpty())
-            failure = ClsDatabase::LastReportedError();
+        if (!controller->Save() && saved) {
+            saved = false;
+            if (reason)
+                *reason = ClsDatabase::LastReportedError();
+        }
     }
-    return failure;
+    return saved;
 }
 
 void FrmMain::reloadProject()
@@ -931,12 +932,12 @@ bool FrmMain::Form_QueryUnload()
         const int answer = prompter::MsgBox(
             QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYesNoCancel, QStringLiteral("提示"));
         if (answer == prompter::vbYes) {
-            const QString failure = saveAllControllers();
-            if (!failure.isEmpty()) {
+            QString failure;
+            if (!saveAllControllers(&failure)) {
                 // The edits are still in memory: quitting without them is the user's explicit choice.
-                return prompter::MsgBox(kSaveFailedText.arg(failure),
+                return prompter::MsgBox(ClsDatabase::SaveFailedText(failure) + kQuitWithoutEdits,
                            prompter::vbYesNo + prompter::vbExclamation + prompter::vbDefaultButton2,
-                           QStringLiteral("保存失败"))
+                           ClsDatabase::kSaveFailedTitle)
                     == prompter::vbYes;
             }
         } else if (answer == prompter::vbCancel) {

@@ -256,8 +256,8 @@ private:
     void fitControllerListColumns();
     void installSeams();
     void reloadProject();
-    // Saves every controller; answers the first database error met ("" when all saved).
-    QString saveAllControllers();
+    // Saves every controller; false when one failed, the first database error met in *reason.
+    bool saveAllControllers(QString* reason);
 
     void routeControllerTree();
     void routeZoneTree();

@@ -103,6 +103,11 @@ void FrmMain::Toolbar_ButtonClick(const QString& key)
 {
     if (ModPublic::g_bSaving)
         return;
+    // A click that reaches the window while a command runs (it lets the window process events between
+    // items) starts nothing beside it: a backup, an exit or a dialog would meet the command's open
+    // transaction and half-done state. Only "cancel" acts then.
+    if (key != QStringLiteral("cancel") && ModPublic::IsOperationRunning())
+        return;
     if (key == QStringLiteral("about")) {
         FrmAbout::ShowModal(this);
     } else if (key == QStringLiteral("test")) {

@@ -7,6 +7,7 @@
 
 #include "CheckBox.h"
 #include "ClsBroadCast.h"
+#include "ClsControlInfoVa310.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -34,6 +35,12 @@ protected:
         DeviceWindows::Install();
         ModPublic::g_nDevListLoopIndex = 0;
         ModPublic::g_nDevListZoneIndex = 0;
+    }
+    void ReleaseRegistrations() override
+    {
+        En740ViewsFixture::ReleaseRegistrations();
+        ControllerDrivers::Unregister(20); // the 310 family, where a test registers it
+        ControllerDrivers::Unregister(220);
     }
     void TearDown() override
     {
@@ -221,6 +228,71 @@ TEST_F(DeviceWindowsTest, PickerFromTheBroadcastAndTelephonePanesBindsTheClicked
         EXPECT_EQ(entry.BroadCastType(), c.type);
         EXPECT_EQ(entry.ModifyFlag(), RecordState::kModified);
     }
+}
+
+// A 310 hand key takes a picked device the same way through 确定 and through a double-click on the list:
+// the device the row showed before is no longer bound to a key, the picked one is bound to the row's key.
+TEST_F(DeviceWindowsTest, Picker310HandKeyReleasesTheShownDeviceOnOkAndOnDoubleClick)
+{
+    ClsControlInfoVa310::RegisterDriver();
+    QStringList seed { Controller(3, 220, 5), Loop(3, 1, "一回路") };
+    seed << DeviceRow(3, { 1, 1, 2, 0, true, 1, "501001", "", 1, 0, 1 })
+         << DeviceRow(3, { 1, 2, 3, 0, true, 1, "501002" }) << DeviceRow(3, { 1, 3, 3, 0, true, 1, "501003" })
+         << Key(3, 1, 0, 1, 2, "501001") << Key(3, 1, 0, 2, 3);
+    Start(seed);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto driver = LoadedController<ClsControlInfoVa310>(3);
+    ASSERT_NE(driver, nullptr);
+    auto device = [&driver](int onecode) -> ClsDevInfo& {
+        return **(*driver->loops().Item(QStringLiteral("key1")))->Devices().Item(NumberKey(onecode));
+    };
+    struct Case {
+        const char* name;
+        const char* picked; // the list row taken
+        bool doubleClick;
+    };
+    // Key 1 shows 501001 first, then what the case before it bound.
+    const Case cases[] = { { "ok", "501002", false }, { "double-click", "501003", true } };
+    int shownOnKey = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The hand-key pane, as the tree routing shows it.
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->SetNodeType(QStringLiteral("HANDKEYS"), driver, 3);
+        ModPublic::g_curController = driver;
+        driver->SetContainer(QStringLiteral("HANDKEYS"), tag);
+        ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+        const QString before = Cell(grid, 1, 3);
+        grid.clickCell(1, 3);
+        ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
+        ASSERT_TRUE(box.isVisible());
+        bool shown = false;
+        FrmDevList::OnShown() = [&](FrmDevList& d) {
+            shown = true;
+            if (d.CheckFuzzy->isChecked())
+                QTest::mouseClick(d.CheckFuzzy, Qt::LeftButton, {}, QPoint(6, d.CheckFuzzy->height() / 2));
+            ASSERT_TRUE(d.ListView1->isEnabled());
+            const int row = static_cast<int>(Codes(*d.ListView1).indexOf(QString::fromLatin1(c.picked))) + 1;
+            ASSERT_GE(row, 1);
+            ClickRow(*d.ListView1, row, c.doubleClick);
+            if (c.doubleClick)
+                QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+            else
+                QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+        };
+        QTest::mouseDClick(&box, Qt::LeftButton);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(Cell(grid, 1, 3), QString::fromLatin1(c.picked));
+        const ClsKeyInfo& key = **driver->handkeys().Item(QStringLiteral("key1"));
+        EXPECT_EQ(key.DeviceNumber(), QString::fromLatin1(c.picked));
+        // The device the row showed has no key any more; the picked one has key 1.
+        const int released = before.right(1).toInt();
+        EXPECT_EQ(device(released).traycode(), 0) << before.toStdString();
+        EXPECT_EQ(device(QByteArray(c.picked).right(1).toInt()).traycode(), 1);
+        EXPECT_EQ(released, shownOnKey);
+        shownOnKey = QByteArray(c.picked).right(1).toInt();
+    }
+    EXPECT_EQ(device(2).traycode(), 0);
 }
 
 TEST_F(DeviceWindowsTest, QueryJumpsToTheDeviceOfTheListedController)

@@ -81,7 +81,7 @@ protected:
 TEST_F(frmDevTypeAddTest, ListsTheNumbersOfTheView)
 {
     Table({ { 1, "感烟", "感烟N", 1 }, { 2, "感温", "感温N", 2 }, { 5, "手报", "手报N", 0 }, { 100, "x", "", 0 },
-        { 101, "漏电", "", 3 }, { 102, "温度", "", 4 } });
+        { 101, "漏电", "", 3 }, { 102, "温度", "", 4 }, { 201, "可燃气", "", 0 } });
     Current(50);
     frmDevTypeAdd& d = Open();
     EXPECT_EQ(Numbers(d), QStringList({ "1", "2", "3", "4", "5" }));
@@ -95,21 +95,34 @@ TEST_F(frmDevTypeAddTest, ListsTheNumbersOfTheView)
     EXPECT_EQ(&Open(), &d);
     delete &d;
 
-    Current(200);
-    frmDevTypeAdd& ts = Open();
-    EXPECT_EQ(Numbers(ts), QStringList({ "1", "2" }));
-    Choose(ts, QStringLiteral("2"));
-    EXPECT_EQ(ts.Text1->Text(), QStringLiteral("温度"));
-    delete &ts;
-
-    Current(220);
-    frmDevTypeAdd& n = Open();
-    EXPECT_EQ(n.Text1->Text(), QStringLiteral("感烟N"));
-    delete &n;
-
-    ModPublic::g_curController.reset();
-    frmDevTypeAdd& plain = Open();
-    EXPECT_EQ(Numbers(plain), QStringList({ "1", "2", "5" }));
+    // The numbers each view offers, and the name a chosen number shows.
+    struct View {
+        const char* name;
+        int type; // 0: no current controller
+        QStringList numbers;
+        const char* chosen;
+        const char* shows;
+    };
+    const View views[] = {
+        { "TS4600", 200, { "1", "2" }, "2", "温度" },
+        { "new standard", 220, { "1", "2", "3", "4", "5" }, "1", "感烟N" },
+        // The gas controller has the plain view of every other controller type, new-standard names
+        // (its type is above 200).
+        { "NB4600", 300, { "1", "2", "3", "4", "5" }, "2", "感温N" },
+        { "no controller", 0, { "1", "2", "5" }, "5", "手报" },
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        if (v.type)
+            Current(v.type);
+        else
+            ModPublic::g_curController.reset();
+        frmDevTypeAdd& view = Open();
+        EXPECT_EQ(Numbers(view), v.numbers);
+        Choose(view, QString::fromLatin1(v.chosen));
+        EXPECT_EQ(view.Text1->Text(), QString::fromUtf8(v.shows));
+        delete &view;
+    }
 }
 
 TEST_F(frmDevTypeAddTest, SaveChecksItsInputWithExactMessages)

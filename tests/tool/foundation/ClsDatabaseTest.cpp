@@ -499,7 +499,11 @@ protected:
         ASSERT_TRUE(m_db->OpenDb());
         ASSERT_TRUE(m_db->Execute(
             "INSERT INTO zoneinfo (ControllerID, ZoneNumber, Description) VALUES (1, 1, ?)", { "project" }));
-        m_db->SetProjectHooks({ [this] { ++m_saves; }, [this] { ++m_reloads; } });
+        m_db->SetProjectHooks({ [this](QString*) {
+            ++m_saves;
+            return true;
+        },
+            [this] { ++m_reloads; } });
     }
     QString zoneText(const QString& path)
     {
@@ -566,7 +570,10 @@ TEST_F(BackupRestoreTest, BackUpReplacesAnExistingBackupAndRefusesTheProjectItse
     EXPECT_TRUE(m_db->BackUp());
     EXPECT_EQ(zoneText(target), "project");
 
-    m_prompter.answerMsgBox(prompter::vbNo).answerSave(m_folder.file("Project/../Project/QelFireSystem.db"));
+    // The project file itself is refused with a word, and nothing is copied.
+    m_prompter.answerMsgBox(prompter::vbNo)
+        .answerSave(m_folder.file("Project/../Project/QelFireSystem.db"))
+        .answerMsgBox("备份文件选择错误，不能备份到当前的项目数据库上，请选择另外的文件名！", prompter::vbOK);
     EXPECT_FALSE(m_db->BackUp());
     EXPECT_EQ(zoneText(dbPath()), "project");
     EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
