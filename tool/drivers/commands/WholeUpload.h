@@ -9,8 +9,9 @@
 //
 // A record takes what was read only when its read succeeded and no cancel came during it: a device
 // becomes registered only by a read that names a device (and only where its family's device record
-// registers on upload), an equation that could not be read neither joins its list nor replaces the
-// text of the entry of its number.
+// registers on upload) or, where the family's rules say so, by a failed read with the totals known;
+// without the totals the family may keep every registration as it was. An equation that could not be
+// read, or was read empty, neither joins its list nor replaces the text of the entry of its number.
 #pragma once
 
 #include "WholeTransferRules.h"
