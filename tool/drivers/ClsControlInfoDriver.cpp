@@ -80,12 +80,9 @@ QString ClsControlInfoDriver::LoadingLine() const
         + ControllerName() + QStringLiteral("的数据，请稍后");
 }
 
-int ClsControlInfoDriver::SlotsOfAllLoops()
+int ClsControlInfoDriver::DeviceProgressMax()
 {
-    int slotCount = 0;
-    for (const auto& loop : loops())
-        slotCount += Records().SlotsPerLoop(loop ? loop->LoopNumber() : 0);
-    return slotCount;
+    return loops().Count() * kDevicesCountedPerLoop;
 }
 
 const FamilyCommandRules& ClsControlInfoDriver::DefaultCommandRules()

@@ -133,8 +133,9 @@ ItemKind HandKeyPanelItems();
 // Multi-line panels under each loop (with a node "多线制 p" each); `statusNamesPanel`: the save's
 // status names the panel after the loop (" 中多线制盘 " and its position).
 ItemKind MultiKzPanelItems(bool statusNamesPanel = false);
-// Broadcast and telephone panels under each loop; `loopNodes` adds a node per panel under its loop.
-ItemKind BroadCastPanelItems(bool loopNodes = true);
+// Broadcast and telephone panels under each loop; `loopNodes` adds a node per panel under its loop,
+// `statusNamesLoop` ends the save's status with " 在回路 " and the loop number.
+ItemKind BroadCastPanelItems(bool loopNodes = true, bool statusNamesLoop = true);
 // Normal and gas equations, rewritten in full (740); with `oneList` the one list (Equations) stored as
 // normal equations (4600).
 ItemKind NormalAndGasEquations(bool oneList = false);
@@ -186,8 +187,10 @@ public:
     // What the family's pane commands do differently (the base's defaults until the family gives its
     // own).
     const FamilyCommandRules& CommandRules() const { return *m_commandRules; }
-    // Device slots of every loop together (progress maximum of a pass over all devices).
-    int SlotsOfAllLoops();
+    // The progress maximum of a pass over the devices of every loop: 242 a loop, whatever the loop
+    // holds (a loop of 128 addresses, or of more than 242, counts 242 all the same).
+    static constexpr int kDevicesCountedPerLoop = 242;
+    int DeviceProgressMax();
 
     // The wait line of AddController.
     QString LoadingLine() const;

@@ -175,15 +175,17 @@ ItemKind MultiKzPanelItems(bool statusNamesPanel)
     return k;
 }
 
-ItemKind BroadCastPanelItems(bool loopNodes)
+ItemKind BroadCastPanelItems(bool loopNodes, bool statusNamesLoop)
 {
     ItemKind k = PanelKind(
         "BroadCastinfo", [](ClsLoopInfo& loop) { return &loop.BroadCasts(); }, kBroadCastPerPanel,
-        [](SaveProgress& progress, const ClsBroadCast& point, int count, int, const ClsLoopInfo& loop) {
+        [statusNamesLoop](
+            SaveProgress& progress, const ClsBroadCast& point, int count, int, const ClsLoopInfo& loop) {
+            const QString tail = statusNamesLoop ? InLoop(loop) : QString();
             if (point.BroadCastType() == kBroadCastKind)
-                progress.Show(count, QStringLiteral(" 消防广播:"), InLoop(loop));
+                progress.Show(count, QStringLiteral(" 消防广播:"), tail);
             else if (point.BroadCastType() == kTelephoneKind)
-                progress.Show(count, QStringLiteral(" 消防电话:"), InLoop(loop));
+                progress.Show(count, QStringLiteral(" 消防电话:"), tail);
         });
     if (!loopNodes)
         return k;
@@ -363,12 +365,12 @@ ItemKind Devices()
 {
     ItemKind devices = DevicesBase();
     // The loops' rows and their devices, loop by loop, with the hand key each device is bound to; the
-    // progress counts every loop's device slots, whatever the loops hold.
+    // progress counts 242 a loop, whatever the loops hold.
     devices.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
         if (d.loops().Count() == 0)
             return true;
         const HandKeyStore& keys = HandKeyStore::Of(d.Records());
-        progress.Start(d.SlotsOfAllLoops());
+        progress.Start(d.DeviceProgressMax());
         int counter = 0;
         for (const auto& loop : d.loops()) {
             if (!loop || !loop->Save())

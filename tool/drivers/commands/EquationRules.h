@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 struct EquationRules {
     // Normal and gas equations in two lists (the pane's OptionGas chooses the one on show), each
@@ -22,6 +23,11 @@ struct EquationRules {
     // "uploadall" reads the panel's slots 1..n until the first empty one (0: slots 1..the panel's
     // equation total).
     int uploadSlots = 0;
+    // "uploadall": a slot read as empty still makes the row of its number (false: no row, no record).
+    bool uploadAllListsEmptySlots = true;
+    // "uploadall" when the panel's totals cannot be read or name no equation: this line (nullopt: the
+    // command ends without one).
+    std::optional<QString> uploadAllNothingLine = QStringLiteral("控制器没有联动公式定义或者通讯不正常");
     // With one list: a download of the selected rows is refused while an equation of the list names
     // a gas action device ("联动公式 n 不能包含气体设备").
     bool oneListRefusesGas = false;

@@ -198,7 +198,8 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     if (last <= 0) {
         CommandDisplay::SetProgressValue(0);
         ModPublic::g_bOperating = false;
-        RowTransfer::WriteLine(QStringLiteral("控制器没有联动公式定义或者通讯不正常"));
+        if (const std::optional<QString>& line = pane.Rules().uploadAllNothingLine)
+            RowTransfer::WriteLine(*line);
         return;
     }
     CommandDisplay::SetProgressMax(last);
@@ -240,10 +241,13 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             CommandDisplay::Reset();
             break;
         }
-        // An empty slot ends the walk: the slots after it are not read.
-        if (slotWalk > 0 && equation->Content().isEmpty())
+        // An empty slot ends the slot walk: the slots after it are not read. Otherwise it makes the
+        // row of its number only where the family lists empty slots.
+        const bool empty = equation->Content().isEmpty();
+        if (slotWalk > 0 && empty)
             break;
-        read.push_back(equation);
+        if (!empty || pane.Rules().uploadAllListsEmptySlots)
+            read.push_back(equation);
         CommandDisplay::SetProgressValue(i);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(RowTransfer::kWordUpload, kKindLabel, i, last));
         CommandDisplay::DoEvents();
@@ -252,9 +256,15 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
         auto list = std::make_shared<EquationList>();
         const EquationGridRows rows = pane.Rows();
+        const int digits = pane.Rules().numberDigits;
+        int i = 0;
         for (const auto& equation : read) {
-            const int i = equation->EquationID();
-            pane.WriteRow(grid, equation->Content(), i, false);
+            // Row i holds equation i: where a slot read empty made no row, the equations after it
+            // take the numbers of their rows.
+            ++i;
+            const QString content
+                = QStringLiteral("%1").arg(i, digits, 10, QLatin1Char('0')) + equation->Content().mid(digits);
+            pane.WriteRow(grid, content, i, false);
             if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, i))
                 list->Add(fromRow, NumberKey(i));
             RowTransfer::ScrollAfter(grid, i);

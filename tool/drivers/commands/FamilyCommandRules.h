@@ -46,6 +46,8 @@ struct FamilyCommandRules {
         // The selected-rows download asks the question a second time after a Yes (a No to either ends
         // the command).
         bool askDownloadTwiceSelected = false;
+        // The every-row download asks its question before the link is opened (a No leaves it closed).
+        bool askDownloadAllBeforeOpen = false;
 
         // The defaults with these closing lines.
         static RowTransfers Closing(QString selected, QString all)
@@ -132,6 +134,13 @@ struct FamilyCommandRules {
     std::function<QString(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> duplicateText;
     // The box after a check that found no duplicate.
     QString checkCorrectText = QStringLiteral("检查正确");
+    // The broadcast and telephone panes' "save": the status label both panes show and whether they
+    // count a key before showing it (1..90) or after (0..89); nullopt: each pane's own.
+    struct BroadCastSave {
+        QString statusLabel;
+        bool countsAfterKey = false;
+    };
+    std::optional<BroadCastSave> broadCastSave;
     // The title of the "检测正常" box of the multi-line and broadcast/telephone checks; a null text
     // gives the box no title of its own (the program's title shows).
     QString checkClearTitle = QStringLiteral("提示");
@@ -192,6 +201,7 @@ void ApplyRowTransferRules(RowTransfer::Policy<Item>& p, const FamilyCommandRule
 {
     p.askDownload = pane.askDownload;
     p.askDownloadTwiceSelected = pane.askDownloadTwiceSelected;
+    p.askDownloadAllBeforeOpen = pane.askDownloadAllBeforeOpen;
     p.failureStops = pane.failureStops;
     p.statusInSelectedMode = pane.statusInSelectedMode;
     p.successSelected = pane.successSelected;

@@ -111,8 +111,7 @@ bool WholeDownload::Devices()
     PanelContext link = Link();
     if (const std::optional<int> address = m_driver.CommandRules().deviceAddress)
         link.ControllerAddress = *address;
-    BeginPhase(rules.deviceSlotsPerLoop > 0 ? rules.deviceSlotsPerLoop * m_driver.loops().Count()
-                                            : m_driver.SlotsOfAllLoops());
+    BeginPhase(m_driver.DeviceProgressMax());
     const bool sendUnregistered = m_driver.CommandRules().unregisteredDownload
         == FamilyCommandRules::UnregisteredDownload::SendAll;
     for (const auto& loop : m_driver.loops()) {

@@ -33,8 +33,6 @@ struct WholeDownloadRules {
     bool handKeyStatus = true;
     // Devices above this address are passed over: not sent, not counted (0: none).
     int highestAddress = 0;
-    // The progress maximum of the devices counts this many a loop (0: each loop's slots).
-    int deviceSlotsPerLoop = 0;
     // The failure line of a device; empty: "下载出错: 提示 " DeviceNumber "-" Description.
     std::function<QString(const ClsDevInfo& device)> deviceFailureLine;
     // The words between the loop number and the panel number of a multi-line point's texts.
@@ -56,6 +54,9 @@ struct WholeUploadRules {
     // With the totals known, a device whose read failed is marked registered too (a read registers a
     // device as the family's device record says, an empty address never).
     bool registerUnreadDevices = false;
+    // Without the totals, a device walked keeps its registration as it was, whether its read succeeded
+    // or not.
+    bool knownDevicesKeepRegistration = false;
     // (Without the totals, a failed device, equation or hand key ends the command at once, without a
     // line, when the family's FamilyCommandRules::uploadFailureEndsCommand says so.)
     // Panels tried on each loop when the totals are known.
@@ -67,9 +68,14 @@ struct WholeUploadRules {
     // A created multi-line panel is kept when its first point was read (true), or when any of its 14
     // points was (false).
     bool multiKzPanelNeedsFirstPoint = true;
+    // A created multi-line panel's read writes its status text after each point read.
+    bool multiKzPanelStatus = true;
     // The word that names the equations of a one-list family in the equation stage's failure lines
     // and status text ("上传出错: " word " " number, " " word ":").
     QString oneListEquationWord = QStringLiteral("一般联动公式");
+    // Without the totals, the formula type the equations of a one-list family are read with (0 normal,
+    // 1 gas).
+    int knownOneListFormulaType = 0;
     // With the totals, every equation read is written to the project database at once.
     bool saveReadEquations = false;
     // Without the totals, the multi-line panels the project holds are read again too.

@@ -67,7 +67,7 @@ void WholeUpload::endStage()
 }
 
 bool WholeUpload::item(const std::function<bool()>& read, const std::function<void()>& onRead,
-    const QString& failure, const QString& label, const QString& tail)
+    const QString& failure, const QString& label, const QString& tail, const std::function<bool()>& endsGroup)
 {
     const auto endOnCancel = [] {
         ModPublic::g_bOperating = false;
@@ -98,6 +98,8 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     }
     if (ok && onRead)
         onRead();
+    if (!ok && endsGroup && endsGroup())
+        return true;
     if (m_countCap <= 0 || m_count < m_countCap)
         ++m_count;
     CommandDisplay::SetProgressValue(m_count);
@@ -211,19 +213,29 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
 {
     if (m_driver.loops().Count() == 0)
         return true;
-    beginStage(m_driver.SlotsOfAllLoops());
+    beginStage(m_driver.DeviceProgressMax());
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;
         for (const auto& device : loop->Devices()) {
             if (!device)
                 continue;
-            // The device's own read says whether it becomes registered (never for an empty address).
-            if (!item([&] { return device->Upload(); }, {},
-                    kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:")))
+            // The device's own read says whether it becomes registered (never for an empty address),
+            // unless the family keeps the registration of the devices walked without the totals.
+            const bool keepRegistration = !withPanels && rules().knownDevicesKeepRegistration;
+            const bool wasRegistered = device->RegisteredFlag();
+            const bool goesOn = item([&] { return device->Upload(); }, {},
+                kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:"));
+            if (keepRegistration)
+                device->SetRegisteredFlag(wasRegistered);
+            if (!goesOn)
                 return false;
-            if (withPanels && rules().registerUnreadDevices && m_lastFailed)
+            if (withPanels && rules().registerUnreadDevices && m_lastFailed && !device->RegisteredFlag()) {
                 device->SetRegisteredFlag(true);
+                if (device->ModifyFlag() != RecordState::kNew)
+                    device->SetModifyFlag(RecordState::kModified);
+                ModPublic::g_bModified = true;
+            }
         }
         if (!withPanels)
             continue;
@@ -281,9 +293,10 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
         }
         ++count;
         ++read;
-        CommandDisplay::SetStatus(QStringLiteral("正在上传回路") + QString::number(loop.LoopNumber())
-            + QStringLiteral("盘") + QString::number(panelNumber) + QStringLiteral(" 多线制:")
-            + QString::number(count) + QStringLiteral("/") + QString::number(kPointsPerMultiKzPanel));
+        if (rules().multiKzPanelStatus)
+            CommandDisplay::SetStatus(QStringLiteral("正在上传回路") + QString::number(loop.LoopNumber())
+                + QStringLiteral("盘") + QString::number(panelNumber) + QStringLiteral(" 多线制:")
+                + QString::number(count) + QStringLiteral("/") + QString::number(kPointsPerMultiKzPanel));
     }
     // No point of the panel answered: the loop has no such panel.
     if (read == 0)
@@ -357,12 +370,15 @@ bool WholeUpload::knownEquations(bool gas, bool oneList, const PanelContext& lin
     if (list.Count() == 0)
         return true;
     const QString kind = oneList ? QStringLiteral("联动公式") : EquationListPane::KindName(gas);
+    const int formulaType = oneList ? rules().knownOneListFormulaType
+        : gas                       ? ClsEquationInfo::kGasEquation
+                                    : ClsEquationInfo::kNormalEquation;
     beginStage(list.Count());
     for (const auto& equation : list) {
         if (!equation)
             continue;
         const auto read = [&] {
-            equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+            equation->mequtype = static_cast<std::int16_t>(formulaType);
             return equation->Upload(link);
         };
         if (!item(read, {}, kFailure + kind + QStringLiteral(" ") + QString::number(equation->EquationID()),

@@ -9,8 +9,9 @@
 //
 // A record takes what was read only when its read succeeded and no cancel came during it: a device
 // becomes registered only by a read that names a device (and only where its family's device record
-// registers on upload), an equation that could not be read neither joins its list nor replaces the
-// text of the entry of its number.
+// registers on upload) or, where the family's rules say so, by a failed read with the totals known;
+// without the totals the family may keep every registration as it was. An equation that could not be
+// read, or was read empty, neither joins its list nor replaces the text of the entry of its number.
 #pragma once
 
 #include "WholeTransferRules.h"
@@ -49,11 +50,13 @@ public:
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
 
     // ---- for a family's own steps (WholeUploadRules::steps, while Run is running)
-    // One item as the standard kinds read it (false: the command has ended on cancel).
+    // One item as the standard kinds read it (false: the command has ended on cancel). When the read
+    // failed and `endsGroup` answers true (asked once the failure line is written), the item ends its
+    // group (a panel) and takes no progress step.
     bool Item(const std::function<bool()>& read, const std::function<void()>& onRead, const QString& failure,
-        const QString& label, const QString& tail = QString())
+        const QString& label, const QString& tail = QString(), const std::function<bool()>& endsGroup = {})
     {
-        return item(read, onRead, failure, label, tail);
+        return item(read, onRead, failure, label, tail, endsGroup);
     }
     // Whether the read of the last item failed.
     bool LastFailed() const { return m_lastFailed; }
@@ -72,7 +75,7 @@ private:
     // that succeeded without a cancel coming during it, the progress and (with a label) the status of
     // the stage. False when the command has ended on cancel.
     bool item(const std::function<bool()>& read, const std::function<void()>& onRead, const QString& failure,
-        const QString& label, const QString& tail = QString());
+        const QString& label, const QString& tail = QString(), const std::function<bool()>& endsGroup = {});
     void beginStage(int max);
     void endStage();
     bool devices(bool withPanels, const PanelContext& link);

@@ -55,12 +55,12 @@ ItemKind ControllerMultiKzKind()
     return k;
 }
 
-// The broadcast and telephone panels of loop 1: saved as every family's loop panels are, with one
-// node per stored panel under the controller, named by the panel's own number and kind (the kind of
-// its last point; a panel of another kind gets no node).
+// The broadcast and telephone panels of loop 1: saved as every family's loop panels are, the status
+// naming no loop, with one node per stored panel under the controller, named by the panel's own number
+// and kind (the kind of its last point; a panel of another kind gets no node).
 ItemKind LoopOnePanelsKind()
 {
-    ItemKind k = ItemKinds::BroadCastPanelItems(false);
+    ItemKind k = ItemKinds::BroadCastPanelItems(false, false);
     k.addControllerNodes = [](ClsControlInfoDriver& d, ui::TreeNode* controllerNode) {
         const auto* driver = dynamic_cast<const ClsControlInfoVa310*>(&d);
         if (!driver || !ClsControlInfoVa310::HasPeripheralPanels(d.ControllerType()))

@@ -64,10 +64,14 @@ FamilyCommandRules Make()
     e.openingRecord = false;
     e.compare = false;
     e.editorRowNumber = EquationRules::RowNumber::LeadingBlank;
-    // Equation list: no question, no closing line.
+    // An empty slot read by "uploadall" makes no row; a panel without equations (or without totals)
+    // ends it without a line.
+    e.uploadAllListsEmptySlots = false;
+    e.uploadAllNothingLine = std::nullopt;
+    // Equation list: no question, no status in the selected-rows form, no closing line.
     r.equationTransfers = { .askDownload = false,
         .failureStops = {},
-        .statusInSelectedMode = true,
+        .statusInSelectedMode = false,
         .successSelected = std::nullopt,
         .successAll = std::nullopt,
         .uploadFailureMayEnd = true,
@@ -92,9 +96,16 @@ FamilyCommandRules Make()
 
     WholeUploadRules& u = r.wholeUpload;
     u.loopsBelowTotal = 0;
-    // A device whose read failed stays unregistered (else later downloads would send a placeholder).
-    u.registerUnreadDevices = false;
+    // With the panel's totals every device walked becomes registered, also one whose read failed (an
+    // address the reply names no device at stays unregistered all the same).
+    u.registerUnreadDevices = true;
+    // Without the totals the walk reads what the project holds and leaves every registration alone.
+    u.knownDevicesKeepRegistration = true;
     u.multiKzPanelNeedsFirstPoint = false;
+    // The created multi-line panels are read without a status text of their own.
+    u.multiKzPanelStatus = false;
+    // Without the totals the one list is read with formula type 1.
+    u.knownOneListFormulaType = 1;
     u.saveReadEquations = true;
     u.readKnownMultiKzs = true;
     return r;

@@ -154,8 +154,8 @@ void BroadCastPaneCommands::Refresh(
     }
 }
 
-void BroadCastPaneCommands::Save(
-    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols)
+void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
+    const QString& statusLabel, bool countsAfterKey)
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
@@ -204,14 +204,14 @@ void BroadCastPaneCommands::Save(
             break;
         }
         const int max = BroadCastPanelReader::kKeysPerPanel;
-        if (kind.saveCountsAfterKey) {
+        if (countsAfterKey) {
             ++n;
             CommandDisplay::SetProgressValue(n);
-            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kind.saveStatusLabel, n, max));
+            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, statusLabel, n, max));
             CommandDisplay::DoEvents();
         } else {
             CommandDisplay::SetProgressValue(n);
-            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kind.saveStatusLabel, n, max));
+            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, statusLabel, n, max));
             if (n < max)
                 ++n;
         }

@@ -40,5 +40,7 @@ public:
     // questions ends the save before anything is written). A controller whose row was never stored is
     // saved whole instead. A failed write rolls every row of the save back and leaves the keys' flags
     // as they were, so that the next save writes them again.
-    static void Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols);
+    // The status shows `statusLabel`; with `countsAfterKey` the count 1..90, else 0..89.
+    static void Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
+        const QString& statusLabel, bool countsAfterKey);
 };

@@ -287,7 +287,7 @@ void DeviceGridView::ShowZone(
     FillEditorLists(*main, driver, rules, rules.zonePicker.UsesCatalogueName(driver.ControllerType()));
     main->TLBDevicesDetail->setEnabled(false);
     if (driver.loops().Count() >= 1)
-        main->ProgressBar->SetMax(driver.SlotsOfAllLoops());
+        main->ProgressBar->SetMax(driver.DeviceProgressMax());
 
     const bool catalogueName = rules.zoneCells.UsesCatalogueName(driver.ControllerType());
     int counted = 0;

@@ -162,12 +162,19 @@ bool PanelKeys(Pass& pass, ClsLoopInfo& first)
             const QString word = PanelWord(key->BroadCastType());
             const QString head = word.isEmpty() ? QString() : word + QString::number(position) + QStringLiteral("键");
             // A key of another type fails without a line and shows no status.
-            if (!PassItem(pass, [&] { return Transfer(pass, *key); },
-                    head.isEmpty() ? QString() : FailureWord<Pass>() + head + QString::number(key->KeyNo()),
-                    head.isEmpty() ? QString() : QStringLiteral(" ") + head))
-                return false;
-            if constexpr (!kDownload<Pass>) {
-                if (pass.LastFailed() && !Va310WholeTransfers::PanelGoesOn(failed, done))
+            const QString failure
+                = head.isEmpty() ? QString() : FailureWord<Pass>() + head + QString::number(key->KeyNo());
+            const QString label = head.isEmpty() ? QString() : QStringLiteral(" ") + head;
+            const auto transfer = [&] { return Transfer(pass, *key); };
+            if constexpr (kDownload<Pass>) {
+                if (!pass.Item(transfer, failure, label))
+                    return false;
+            } else {
+                // A failed key that gives its panel up takes no progress step.
+                const auto givesUp = [&] { return !Va310WholeTransfers::PanelGoesOn(failed, done); };
+                if (!pass.Item(transfer, {}, failure, label, QString(), givesUp))
+                    return false;
+                if (pass.LastFailed() && givesUp())
                     break;
                 if (pass.LastFailed())
                     ++failed;
@@ -216,11 +223,14 @@ bool UploadPanels(WholeUpload& u)
         return true;
     if (first->BroadCasts().Count() > 0)
         return PanelKeys(u, *first);
-    // The panels the project lacks are made from what the controller holds: panel 1, then 2.
+    // The panels the project lacks are made from what the controller holds: panel 1, then 2, the bar
+    // counting the 90 keys of each.
     BroadCastPanes panes(driver);
-    for (int p = 1; p <= kPanelsRead; ++p)
+    for (int p = 1; p <= kPanelsRead; ++p) {
+        CommandDisplay::SetProgressMax(kPanelKeys);
         if (!panes.UploadBroadCastPanel(*first, p, u.Link()))
             break;
+    }
     if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))
         va310->PlaceUploadedPanels();
     // A cancel during the panels' read ends the command as at any other item.

@@ -6,7 +6,9 @@
 //    every item compared;
 //  - a cancel in the middle, a declined question, a panel that stops answering;
 //  - the pane rules: addresses above 242 off the link, the key sent after its device, the hand-key
-//    address check and write-back, the equation slot walk, the zone compare-all.
+//    address check and write-back, the equation slot walk and its download question, the zone
+//    compare-all;
+//  - the broadcast keys' progress in a whole upload, the status texts of their saves.
 #include "CancelAfter.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoVa310.h"
@@ -21,6 +23,7 @@
 #include "ClsRptInfo.h"
 #include "ClsZoneInfo.h"
 #include "CommandDisplay.h"
+#include "DisplayRecorder.h"
 #include "EquationText.h"
 #include "FamilyRecords.h"
 #include "ProgressBar.h"
@@ -28,6 +31,7 @@
 #include "StatusBar.h"
 #include "TransferE2eTest.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -633,4 +637,128 @@ TEST_F(Va310TransfersE2e220, BroadCastToolbarSendsReadsAndComparesItsPanel)
     EXPECT_TRUE(Logged(QStringLiteral("上传出错: 消防电话 2 - 电话2"))) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("消防电话成功"))) << Log();
     EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The broadcast keys of a whole upload, with their progress: a panel the project holds reads its keys
+// while they answer, and the key that gives the panel up (the panel holds 5, the project 8) takes no
+// progress step; a panel the project lacks is read under a bar of 90.
+TEST_F(Va310TransfersE2e220, WholeUploadCountsTheBroadCastKeysItReads)
+{
+    struct Case {
+        const char* name;
+        int keysHeld; // keys of panel 1 in the project before the upload (0: no panel)
+    };
+    const Case cases[] = { { "a panel the project holds", kBroadcastKeys + 3 }, { "a panel the project lacks", 0 } };
+    DownloadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+    int controllerId = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_driver = NewDriver(++controllerId);
+        Fill(*m_driver, false);
+        if (c.keysHeld > 0) {
+            auto panel = std::make_shared<BroadCastPanel>();
+            for (int k = 1; k <= c.keysHeld; ++k) {
+                auto b = m_driver->Records().newBroadCastKey();
+                b->SetControllerID(controllerId);
+                b->SetLoopNumber(1);
+                b->SetPanelNo(1);
+                b->SetKeyNo(k);
+                b->SetBroadCastType(ClsBroadCast::kBroadcastType);
+                panel->Add(b, NumberKey(k));
+            }
+            Loop(*m_driver).BroadCasts().Add(panel);
+        }
+        const DisplayRecorder display;
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("upload"), kController);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        const BroadCastPanel& keys = **Loop(*m_driver).BroadCasts().Item(1);
+        EXPECT_EQ((*keys.Item(NumberKey(kBroadcastKeys)))->BroadCastNumber(), QStringLiteral("503005"));
+        bool counted90 = false;
+        double highest = 0;
+        for (const ui::ProgressBar::State& s : display.Progress())
+            if (s.max == 90) {
+                counted90 = counted90 || s.value >= 1;
+                highest = std::max(highest, s.value);
+            }
+        EXPECT_TRUE(counted90);
+        const QString shown = display.ShownTexts().join('|');
+        if (c.keysHeld > 0) {
+            EXPECT_TRUE(Logged(QStringLiteral("上传出错: 消防广播盘 1键6"))) << Log();
+            EXPECT_FALSE(Logged(QStringLiteral("上传出错: 消防广播盘 1键7"))) << Log();
+            EXPECT_FALSE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+            EXPECT_EQ(highest, kBroadcastKeys);
+            EXPECT_TRUE(shown.contains(QStringLiteral("正在 上传 消防广播盘 1键5/90"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("键6/90"))) << shown.toStdString();
+        } else {
+            EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+        }
+    }
+}
+
+// The broadcast panel's saves: the controller's save shows each key under " 消防广播:" without naming
+// a loop; the pane's "save" shows " 消防电话设备:" counting 0..4 for its 5 keys, and writes them.
+TEST_F(Va310TransfersE2e220, BroadCastSavesShowTheirStatus)
+{
+    {
+        SCOPED_TRACE("controller save");
+        const DisplayRecorder display;
+        ASSERT_TRUE(m_driver->Save()) << Log();
+        const QStringList shown = display.ShownTexts();
+        EXPECT_TRUE(shown.contains(QStringLiteral("正在 检查保存修改过的 消防广播:1/90"))) << shown.join('|').toStdString();
+        EXPECT_FALSE(shown.join('|').contains(QStringLiteral("在回路"))) << shown.join('|').toStdString();
+    }
+    {
+        SCOPED_TRACE("pane save");
+        ModPublic::g_curLoop = *m_driver->loops().Item(1);
+        auto node = std::make_shared<ClsNodeType>();
+        node->SetNodeType(QStringLiteral("BROADCAST"), m_driver, 11);
+        ModPublic::g_curNode = node;
+        ui::FlexGrid& grid = BindGrid({ 1, 2, 3, 4, 5 }, 8);
+        grid.SetTextMatrix(1, 2, QStringLiteral("1"));
+        BroadCastPanel& panel = **Loop(*m_driver).BroadCasts().Item(1);
+        (*panel.Item(NumberKey(2)))->SetBroadCastNumber(QStringLiteral("503092"));
+        const DisplayRecorder display;
+        m_driver->TLBButtonClickAdd(QStringLiteral("save"), QStringLiteral("TLBBroadCastDetail"));
+        QStringList expected;
+        for (int n = 0; n < kBroadcastKeys; ++n)
+            expected << QStringLiteral("正在 保存 消防电话设备:%1/90").arg(n);
+        EXPECT_EQ(display.ShownTexts(), expected) << display.ShownTexts().join('|').toStdString();
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        Recordset rs;
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select BroadCastNumber from BroadCastinfo where ControllerID = ? "
+                                                  "and PanelNo = ? and KeyNo = ?"),
+                      rs, { 1, 1, 2 }),
+            1);
+        EXPECT_EQ(rs.Value(QStringLiteral("BroadCastNumber")).toString(), QStringLiteral("503092"));
+        db.CloseRecordSet(rs);
+    }
+}
+
+// The equation list's "downloadall" asks its question before the link is opened: a No leaves it
+// closed and sends nothing; a Yes sends the list.
+TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksBeforeTheLinkOpens)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool sent;
+    };
+    const Case cases[] = { { "no", prompter::vbNo, false }, { "yes", prompter::vbYes, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BindGrid({ 1, 2, 3 }, 6).SetRows(5);
+        ModPublic::g_objComm->StopComm(kPort);
+        ASSERT_FALSE(ModPublic::g_objComm->IsOpened());
+        FrmMsgBox::Unload();
+        m_prompter->answerMsgBox(kQuestion, c.answer);
+        Click(QStringLiteral("downloadall"), kEquationList);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(ModPublic::g_objComm->IsOpened(), false);
+        EXPECT_EQ(Count(QStringLiteral("formulas0")), c.sent ? kEquations : 0);
+        EXPECT_EQ(Logged(QStringLiteral("下载 联动公式成功")), c.sent) << Log();
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
 }

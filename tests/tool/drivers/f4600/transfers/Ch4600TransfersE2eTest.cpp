@@ -9,7 +9,9 @@
 //  - a download declined at the server's question, and a panel that stops answering before the
 //    batch goes out: reported, never a success;
 //  - the family's pane rules on the multi-line pane (question, asked twice for the selected rows,
-//    closing line), and a panel of which only some points are stored.
+//    closing line), and a panel of which only some points are stored;
+//  - the whole upload with and without the panel's totals: registrations, progress, formula type;
+//  - the equation list's reads: status, a panel without totals, a slot read empty.
 
 #include "CancelAfter.h"
 #include "ClsControlInfoCh4600.h"
@@ -17,6 +19,7 @@
 #include "ClsEquationInfoCh4600.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
+#include "DisplayRecorder.h"
 #include "EquationText.h"
 #include "PanelLoopItems.h"
 #include "Recordset.h"
@@ -34,14 +37,18 @@ constexpr int kPanelAddress = 3;
 constexpr int kType = ClsControlInfo::kType4600New; // batch family, multi-line and broadcast panels
 constexpr int kDevices = 6;
 constexpr int kEquations = 2;
+// GetControllerInformation's attempts on this controller type.
+constexpr int kTotalsAttempts = 4;
 const QString kController = QStringLiteral("TLBControllerInfor");
 const QString kMultiKz = QStringLiteral("TLBMultiKzDetail");
+const QString kEquationList = QStringLiteral("TLBEquationDetail");
 
 // The driver's own question and the server's questions and notices.
 const QString kDownloadPrompt = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
 const QString kAskUpload = QStringLiteral("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?");
 const QString kAskUploadState = QStringLiteral("控制器是否已处于<上传设备定义数据>状态?");
 const QString kUploadDone = QStringLiteral("<上传设备定义数据>成功!");
+const QString kUploadNotDone = QStringLiteral("<上传设备定义数据>没有进行!");
 const QString kAskDownload = QStringLiteral("是否将数据下载到控制器中?");
 const QString kAskDownloadState = QStringLiteral("控制器是否处于<下载设备定义数据>状态?");
 const QString kDownloadDone = QStringLiteral("<下载设备定义数据>成功!");
@@ -150,6 +157,37 @@ protected:
         ReadThePanel();
         Click(QStringLiteral("upload"), kController);
     }
+    // The panel's totals asked for and the server's read declined at each attempt: the command goes on
+    // without the totals.
+    void DeclineTheTotals()
+    {
+        for (int attempt = 0; attempt < kTotalsAttempts; ++attempt)
+            m_prompter->answerMsgBox(kAskUpload, prompter::vbNo).answerMsgBox(kUploadNotDone, prompter::vbOK);
+    }
+    // The equation list on show: the rows of the driver's equations and the blank last row.
+    ui::FlexGrid& ShowEquationList()
+    {
+        const int n = m_driver->Equations().Count();
+        auto grid = NumberedGrid(Numbers(n), 2);
+        grid->SetRows(n + 2);
+        return ShowGrid(m_driver, std::move(grid));
+    }
+    // The controller's RegisteredFlag and DeviceNumber of (loop, address) as stored.
+    static std::pair<int, QString> StoredDevice(int controllerId, int loop, int address)
+    {
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        Recordset rs;
+        std::pair<int, QString> stored { -1, QString() };
+        if (db.OpenRecordSet(QStringLiteral("select RegisteredFlag, DeviceNumber from deviceinfo where "
+                                            "ControllerID = ? and LoopNumber = ? and onecode = ?"),
+                rs, { controllerId, loop, address })
+            == 1)
+            stored = { rs.Value(QStringLiteral("RegisteredFlag")).toInt(),
+                rs.Value(QStringLiteral("DeviceNumber")).toString() };
+        db.CloseRecordSet(rs);
+        return stored;
+    }
+
     // A new panel-link client (a server without cache), the old one released; a cache the old one
     // still holds unsent is offered once more and declined.
     void NewClient(bool offersUnsent)
@@ -178,13 +216,17 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
     EXPECT_GE(Count(QStringLiteral("devices")), kDevices);
     EXPECT_EQ(Count(QStringLiteral("formulas")), kEquations);
 
-    // An empty controller on a new client reads the whole panel after the server's questions.
+    // An empty controller on a new client reads the whole panel after the server's questions; the
+    // multi-line panels it makes are read without a status text of their own.
     NewClient(false);
     m_driver = NewDriver(2);
+    const DisplayRecorder display;
     UploadWhole();
     EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
     EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_FALSE(display.ShownTexts().join('|').contains(QStringLiteral("多线制")))
+        << display.ShownTexts().join('|').toStdString();
 
     ASSERT_EQ(m_driver->loops().Count(), 1);
     ASSERT_NO_FATAL_FAILURE(PanelLoopItems::ExpectSameItems(
@@ -440,4 +482,197 @@ TEST_F(Ch4600TransfersE2eTest, MultiKzSelectedRowsDownloadAsksTheQuestionTwice)
     m_prompter->answerMsgBox(kDownloadPrompt, prompter::vbNo);
     Click(QStringLiteral("downloadall"), kMultiKz);
     EXPECT_EQ(m_prompter->shownTexts().mid(static_cast<int>(before)), QStringList { kDownloadPrompt });
+}
+
+// A whole upload into a stored controller that holds loop 1 (addresses 1-3, unregistered, empty) and,
+// where the case says, loop 63 (addresses 1-2, unregistered), which the panel does not have, and two
+// equations. With the panel's totals every device walked becomes registered, also one whose read
+// failed, and the next save stores it so; without them the registrations stay as they were and the
+// equations are read with formula type 1; a failed read ends that walk without a line. The devices of
+// the upload and of the save count 242 a loop, loop 63's 128 addresses too.
+TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
+{
+    struct Case {
+        const char* name;
+        bool totals;
+        bool loop63;
+        bool closes; // the closing line is written
+        int registered; // RegisteredFlag of every device walked afterwards
+    };
+    const Case cases[] = {
+        { "with the totals, a loop the panel lacks", true, true, true, 1 },
+        { "without the totals", false, false, true, 0 },
+        { "without the totals, a loop the panel lacks", false, true, false, 0 },
+    };
+    FillController(*m_driver);
+    SendTheBatch();
+    Click(QStringLiteral("download"), kController);
+    ASSERT_FALSE(Logged(kUnsent)) << Log();
+
+    int controllerId = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewClient(false);
+        m_driver = NewDriver(++controllerId);
+        const std::vector<std::pair<int, int>> loops = c.loop63
+            ? std::vector<std::pair<int, int>> { { 1, 3 }, { 63, 2 } }
+            : std::vector<std::pair<int, int>> { { 1, 3 } };
+        for (const auto& [number, devices] : loops) {
+            auto loop = m_driver->Records().newLoop();
+            loop->SetLoopNumber(number);
+            loop->SetControllerID(controllerId);
+            loop->SetModifyFlag(RecordState::kNew);
+            m_driver->loops().Add(loop, NumberKey(number));
+            for (int a = 1; a <= devices; ++a) {
+                auto d = m_driver->Records().newDevice();
+                d->SetControllerID(controllerId);
+                d->SetLoopNumber(number);
+                d->Setonecode(a);
+                d->SetDeviceNumber(QStringLiteral("000000"));
+                d->SetRegisteredFlag(false);
+                d->SetModifyFlag(RecordState::kNew);
+                loop->Devices().Add(d, NumberKey(a));
+            }
+        }
+        for (int n = 1; n <= kEquations; ++n) {
+            auto e = std::make_shared<ClsEquationInfoCh4600>();
+            e->SetEquationID(n);
+            e->SetControllerID(controllerId);
+            e->SetContent(Content(n, Real(n, 900 + n)));
+            m_driver->Equations().Add(e, NumberKey(n));
+        }
+        const int max = static_cast<int>(loops.size()) * 242;
+        {
+            const DisplayRecorder save;
+            ASSERT_TRUE(m_driver->Save()) << Log();
+            EXPECT_TRUE(save.ShownTexts().contains(QStringLiteral("正在 检查保存修改过的 设备:1/%1").arg(max)))
+                << save.ShownTexts().join('|').toStdString();
+        }
+
+        const DisplayRecorder display;
+        FrmMsgBox::Unload();
+        if (!c.totals)
+            DeclineTheTotals();
+        ReadThePanel();
+        Click(QStringLiteral("upload"), kController);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(Logged(QStringLiteral("上传 控制器完成")), c.closes) << Log();
+        // Only with the totals does a failed read get its line.
+        EXPECT_EQ(Logged(QStringLiteral("上传出错: 设备 ")), c.totals && c.loop63) << Log();
+        const QStringList shown = display.ShownTexts();
+        EXPECT_TRUE(shown.contains(QStringLiteral("正在 上传 设备:1/%1").arg(max))) << shown.join('|').toStdString();
+
+        // Loop 1 holds what the panel held.
+        EXPECT_EQ((*(*m_driver->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(1)))->DeviceNumber(),
+            QStringLiteral("101001"));
+        if (!c.totals && c.closes) {
+            EXPECT_TRUE(shown.contains(QStringLiteral("正在 上传 联动公式:%1/%1").arg(kEquations)))
+                << shown.join('|').toStdString();
+            for (int n = 1; n <= kEquations; ++n) {
+                const ClsEquationInfo& e = **m_driver->Equations().Item(NumberKey(n));
+                EXPECT_EQ(e.mequtype, 1) << n;
+                EXPECT_EQ(e.GetRealContent(), Real(n, 100 + n)) << n;
+            }
+        }
+        ASSERT_TRUE(m_driver->Save()) << Log();
+        for (const auto& [number, devices] : loops)
+            for (int a = 1; a <= devices; ++a)
+                EXPECT_EQ(StoredDevice(controllerId, number, a).first, c.registered) << number << "-" << a;
+        EXPECT_EQ(StoredDevice(controllerId, 1, 1).second, QStringLiteral("101001"));
+    }
+}
+
+// The equation list's reads: the selected rows read without a status text; "uploadall" on a panel whose
+// totals cannot be read ends without a line and leaves the list; a slot read empty makes no row and no
+// record, the rows after it following on; nor does a whole upload store it.
+TEST_F(Ch4600TransfersE2eTest, EquationListReadsAsTheFamilySays)
+{
+    constexpr int kHeld = 3;
+    for (int n = 1; n <= kHeld; ++n) {
+        auto e = std::make_shared<ClsEquationInfoCh4600>();
+        e->SetEquationID(n);
+        e->SetControllerID(1);
+        e->SetContent(Content(n, Real(n, 100 + n)));
+        m_driver->Equations().Add(e, NumberKey(n));
+    }
+    SendTheBatch();
+    Click(QStringLiteral("download"), kController);
+    ASSERT_EQ(Count(QStringLiteral("formulas")), kHeld) << Log();
+    for (const auto& e : m_driver->Equations())
+        e->SetContent(QStringLiteral("%1\t").arg(e->EquationID(), 4, 10, QLatin1Char('0')));
+
+    {
+        SCOPED_TRACE("selected rows");
+        NewClient(false);
+        ui::FlexGrid& grid = ShowEquationList();
+        grid.SetRow(1);
+        grid.SetRowSel(2);
+        const DisplayRecorder display;
+        FrmMsgBox::Unload();
+        ReadThePanel();
+        Click(QStringLiteral("upload"), kEquationList);
+        EXPECT_EQ(display.ShownTexts(), QStringList()) << display.ShownTexts().join('|').toStdString();
+        EXPECT_EQ(FrmMsgBox::Text(), QString());
+        for (int n = 1; n <= 2; ++n)
+            EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n, 100 + n)) << n;
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+    {
+        SCOPED_TRACE("every row without the totals");
+        NewClient(false);
+        ShowEquationList();
+        const std::shared_ptr<ClsEquationInfo> first = *m_driver->Equations().Item(NumberKey(1));
+        FrmMsgBox::Unload();
+        DeclineTheTotals();
+        Click(QStringLiteral("uploadall"), kEquationList);
+        EXPECT_EQ(FrmMsgBox::Text(), QString());
+        EXPECT_EQ(m_driver->Equations().Count(), kHeld);
+        EXPECT_EQ(*m_driver->Equations().Item(NumberKey(1)), first);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+    {
+        SCOPED_TRACE("every row, slot 2 read empty");
+        // The panel's second formula holds no text (its record's length names no byte of it).
+        m_line.WithPanel([](panelsim::SimPanel& panel) {
+            const QStringList keys
+                = panel.Store().Root().value(QStringLiteral("formulas")).toObject().keys();
+            const QString record = panel.Store().Get(QStringLiteral("formulas"), keys.at(1)).toString();
+            panel.Store().Set(QStringLiteral("formulas"), keys.at(1), QStringLiteral("04") + record.mid(2));
+        });
+        NewClient(false);
+        ui::FlexGrid& grid = ShowEquationList();
+        FrmMsgBox::Unload();
+        ReadThePanel();
+        Click(QStringLiteral("uploadall"), kEquationList);
+        EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
+        ASSERT_EQ(m_driver->Equations().Count(), kHeld - 1);
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(1)))->GetRealContent(), Real(1, 101));
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(3, 103));
+        EXPECT_EQ(grid.TextMatrix(2, 0).value_or(QString()), QStringLiteral("2"));
+        // The blank row stays last.
+        EXPECT_EQ(grid.Rows(), kHeld + 1);
+        EXPECT_EQ(grid.TextMatrix(kHeld, 0).value_or(QString()), QString());
+    }
+    {
+        SCOPED_TRACE("whole upload, slot 2 read empty");
+        // The equations read with the panel's totals are stored at once; the empty one is not.
+        NewClient(false);
+        m_driver = NewDriver(2);
+        UploadWhole();
+        EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
+        EXPECT_EQ(m_driver->Equations().Count(), kHeld - 1);
+        EXPECT_FALSE(m_driver->Equations().Contains(NumberKey(2)));
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        Recordset rs;
+        EXPECT_EQ(db.OpenRecordSet(QStringLiteral("select EquationID from equationinfo where ControllerID = ? "
+                                                  "order by EquationID"),
+                      rs, { 2 }),
+            kHeld - 1);
+        QList<int> stored;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            stored << rs.Value(QStringLiteral("EquationID")).toInt();
+        db.CloseRecordSet(rs);
+        EXPECT_EQ(stored, (QList<int> { 1, 3 }));
+    }
 }

@@ -379,10 +379,10 @@ TEST_F(Ch4600Views, SaveShowsEachPassWithTheFamilysTexts)
     for (const auto& [panel, text] : m_main->StatusBar->History())
         if (panel == 1 && !text.isEmpty())
             texts.push_back(text);
-    // Devices of a 242-slot loop and of loop 63 (128 slots); the multi-line status names its panel;
-    // the one list of equations.
-    const std::vector<QString> expected { QStringLiteral("正在 检查保存修改过的 设备:1/370"),
-        QStringLiteral("正在 检查保存修改过的 设备:11/370"),
+    // Devices of a 242-slot loop and of loop 63 (128 slots), counted 242 a loop all the same; the
+    // multi-line status names its panel; the one list of equations.
+    const std::vector<QString> expected { QStringLiteral("正在 检查保存修改过的 设备:1/484"),
+        QStringLiteral("正在 检查保存修改过的 设备:11/484"),
         QStringLiteral("正在 检查保存修改过的 手动键:1/64 在手动盘 1 在回路 1"),
         QStringLiteral("正在 检查保存修改过的 多线制:1/14 在回路 1 中多线制盘 1"),
         QStringLiteral("正在 检查保存修改过的 多线制:1/14 在回路 1 中多线制盘 2"),
