@@ -365,8 +365,11 @@ void GridEditor::TxtDetailMove_Change()
 void GridEditor::TxtDetailMove_DblClick()
 {
     ui::FlexGrid* g = grid();
+    // With the header row current the double-click does nothing, not even hide the editors.
+    if (!m_family.textBoxDoubleClick || (g && g->Row() == 0))
+        return;
     const EditorHost h = host();
-    if (g && g->Row() != 0)
+    if (g)
         current().TextDblClick(*g, h);
     hideEditors(h);
 }
