@@ -348,7 +348,8 @@ void GridEditor::TxtDetailMove_Change()
         return;
     ui::FlexGrid* g = grid();
     ui::TextBox* box = m_driver.m_detail.m_TxtDetailMove.get();
-    if (!g || !box)
+    // A read-only box changes only by its placement: nothing to commit.
+    if (!g || !box || box->Locked())
         return;
     const QString text = box->Text();
     const int c = m_driver.m_nEditCol;

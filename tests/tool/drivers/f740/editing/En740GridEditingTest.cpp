@@ -368,6 +368,7 @@ TEST_F(En740EditingTest, TypedCharacterThePanelCannotShowIsRefusedWithAMessage)
 TEST_F(En740EditingTest, HandKeyCodeBoxTakesNoTyping)
 {
     AddPanel(1);
+    Key(1, 1, 1).SetModifyFlag(RecordState::kUnchanged);
     ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
     main->ShowContainer(QStringLiteral("HANDKEYS"));
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
@@ -386,6 +387,7 @@ TEST_F(En740EditingTest, HandKeyCodeBoxTakesNoTyping)
     QTest::keyClicks(&box, QStringLiteral("12"));
     EXPECT_EQ(box.Text(), QStringLiteral("000000"));
     EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("000000"));
+    EXPECT_EQ(Key(1, 1, 1).ModifyFlag(), RecordState::kUnchanged);
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
