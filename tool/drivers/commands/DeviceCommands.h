@@ -40,10 +40,11 @@ public:
     static QString FailureLine(RowTransfer::Op op, const ClsDevInfo& device);
     static QString DifferenceLine(const ClsDevInfo& device);
 
-private:
     // Devices of the loop with different codes naming one key, asked about one pair at a time (false:
     // answered No).
-    bool checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid);
+    static bool checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid);
+
+private:
 
     ClsControlInfoDriver& m_driver;
     const GridRowWriters& m_rows;

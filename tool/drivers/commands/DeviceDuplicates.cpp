@@ -55,6 +55,8 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
         ++counter;
         ShowCheckProgress(counter, max, kDeviceLabel);
         for (const auto& other : controller.loops()) {
+            if (!other || (rules.duplicatesWithinLoop && other.get() != &loop))
+                continue;
             for (const auto& b : other->Devices()) {
                 if (a && b && isDuplicate(*a, *b)) {
                     outcome.found = true;

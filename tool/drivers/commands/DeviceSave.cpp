@@ -7,6 +7,7 @@
 #include "CodePairing.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
+#include "DeviceCommands.h"
 #include "DeviceDuplicates.h"
 #include "DevicePane.h"
 #include "EditedRecords.h"
@@ -52,8 +53,12 @@ void DeviceSave::Run()
         controller->Save();
         return;
     }
-    if (rules.saveChecksSharedHandKeys && !checkHandKeyBindings(*controller, loop, grid))
-        return;
+    if (rules.saveChecksSharedHandKeys) {
+        const bool goOn = rules.saveSharedKeysAsCheck ? DeviceCommands::checkSharedHandKeys(loop, grid)
+                                                      : checkHandKeyBindings(*controller, loop, grid);
+        if (!goOn)
+            return;
+    }
     saveLoopAndDevices(*controller, loop, rules.saveSyncsBoundKeys);
     if (rules.saveWritesPanelKeys)
         savePanelKeys(loop);

@@ -116,6 +116,9 @@ struct FamilyCommandRules {
     // the free code) the check reports (a: a device of the loop on show, b: any device of the
     // controller); empty: each pair once, within a's loop when b's address is the higher.
     std::function<bool(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> reportsPair;
+    // The duplicate pass pairs the devices of the loop on show among themselves (false: each with the
+    // devices of every loop of the controller).
+    bool duplicatesWithinLoop = false;
     // How a duplicate is put to the user.
     enum class DuplicateQuestion {
         // Yes/No/Cancel within the loop (check) or always (save); Cancel goes on like Yes, and in a
@@ -153,6 +156,9 @@ struct FamilyCommandRules {
     // The device pane's save after the duplicate pass: the check of devices sharing a hand key, the
     // bound keys brought up to date, and the hand-key panels of the loop saved.
     bool saveChecksSharedHandKeys = true;
+    // The save's shared-key question is the check's: devices of the loop on show with different codes
+    // naming one key number (false: devices of every loop bound to the same loop, panel and key).
+    bool saveSharedKeysAsCheck = false;
     bool saveSyncsBoundKeys = true;
     bool saveWritesPanelKeys = true;
     // The family's own hand-key pass of the device save, after the loop's devices (empty: none).

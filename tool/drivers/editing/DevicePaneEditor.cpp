@@ -35,6 +35,14 @@ constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr int kFreedKeyDevtype = 3; // a key freed by the combo editor
 constexpr int kReleasedKeyDevtype = 0; // a key released by a fill
 constexpr int kZoneDigits = 3;
+constexpr int kOneCodeDigits = 3;
+const QString kDefaultCodeLine = QStringLiteral("01");
+
+// The code of a device in no zone: the controller's address, "01" and the one-code in three digits.
+QString defaultCode(int address, const QString& onecode)
+{
+    return QString::number(address) + kDefaultCodeLine + ModPublic::PadString(onecode, kZero, kOneCodeDigits, 1);
+}
 } // namespace
 
 DevicePaneEditor::DevicePaneEditor(const EditingContext& context, PaneKind pane)
@@ -167,6 +175,8 @@ void DevicePaneEditor::CommitComboRow(
             return;
         if (cell.startsWith(kUnregistered)) {
             ModPublic::ColorGridRow(g, r, col, kBlack, kWhite);
+            if (m_ctx.family.noZoneGivesDefaultCode && ModPublic::g_curController)
+                g.SetTextMatrix(r, c.number, defaultCode(ModPublic::g_curController->ID, Cell(g, r, 0)));
             device->SetRegisteredFlag(false);
             device->SetZoneNumber(0);
         } else {

@@ -79,6 +79,9 @@ struct PressRule {
     EditorControl spin = EditorControl::None; // the numeric box of PropertyRule and PlaceSpin
     bool addText = false;
     bool hideCombo = false;
+    // PlaceText: the box is read-only (its double-click still acts); a family whose grid keeps nothing
+    // typed there takes no typing.
+    bool locked = false;
 };
 
 // Builders the families' editing tables write their press rules with.
@@ -114,6 +117,12 @@ inline PressRule Added(PressRule rule)
 inline PressRule HidingCombo(PressRule rule)
 {
     rule.hideCombo = true;
+    return rule;
+}
+
+inline PressRule Locked(PressRule rule)
+{
+    rule.locked = true;
     return rule;
 }
 
@@ -206,6 +215,16 @@ struct EditingFamily {
     bool handKeyBindsFirstKey = true;
     bool handKeyZeroKeyClears = false;
     bool handKeyReleasedOnZero = false;
+    // A code typed into the hand-key grid goes to each selected row's own key (false: to the first
+    // selected row's key only).
+    bool handKeyCodeEverySelectedRow = false;
+    // The typed code also binds the key to the device of the controller's first loop that holds it
+    // (the key takes its address and type, the device the key's number); the device the key named
+    // before is released. The free code binds nothing.
+    bool handKeyCodeBindsDevice = false;
+    // Taking a device out of every zone ("???-未定义") gives it the default code: the controller's
+    // address, "01" and the one-code in three digits (false: the code stays).
+    bool noZoneGivesDefaultCode = false;
     // The loop numbers the hand-key loop list offers.
     std::function<bool(int loopNumber)> handKeyLoopListed;
     // True when the type picker is not offered for a row (pane, controller type, the row's loop cell).
@@ -243,6 +262,10 @@ struct EditingFamily {
 
     // A zone paste skips zones numbered above this, with a message (0: no limit).
     int maxPastedZone = 0;
+
+    // A double-click in the placed text box acts: the pane's device picker (hand keys, broadcast and
+    // telephone points), then the editors hidden (false: the text box takes no double-click).
+    bool textBoxDoubleClick = true;
 
     // Whether the text an editor takes from its cell when it is placed counts as an edit (false: only
     // what the user then types or picks commits).

@@ -121,6 +121,7 @@ GridRowWriters::Family RowsOf(const FamilyViewRules& view, std::function<bool(in
     f.catalogue = view.catalogue;
     f.typeCodeInCatalogue = view.loopTypeCodeInCatalogue;
     f.propertyTexts = view.propertyTexts;
+    f.propertyTextsAboveTypeLimit = view.propertyTextsAboveFlagType;
     return f;
 }
 

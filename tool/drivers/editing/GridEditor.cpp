@@ -348,7 +348,8 @@ void GridEditor::TxtDetailMove_Change()
         return;
     ui::FlexGrid* g = grid();
     ui::TextBox* box = m_driver.m_detail.m_TxtDetailMove.get();
-    if (!g || !box)
+    // A read-only box changes only by its placement: nothing to commit.
+    if (!g || !box || box->Locked())
         return;
     const QString text = box->Text();
     const int c = m_driver.m_nEditCol;
@@ -365,8 +366,11 @@ void GridEditor::TxtDetailMove_Change()
 void GridEditor::TxtDetailMove_DblClick()
 {
     ui::FlexGrid* g = grid();
+    // With the header row current the double-click does nothing, not even hide the editors.
+    if (!m_family.textBoxDoubleClick || (g && g->Row() == 0))
+        return;
     const EditorHost h = host();
-    if (g && g->Row() != 0)
+    if (g)
         current().TextDblClick(*g, h);
     hideEditors(h);
 }

@@ -84,7 +84,8 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
     grid.SetTextMatrix(row, cols.number, device.DeviceNumber());
     grid.SetTextMatrix(row, cols.loop, QString::number(device.LoopNumber()));
     const QStringList& properties = m_family.propertyTexts;
-    if (properties.size() > 1)
+    const bool lowType = m_family.propertyTextsAboveTypeLimit && device.DeviceType() <= kPropertyTypeLimit;
+    if (properties.size() > 1 && !lowType)
         grid.SetTextMatrix(row, cols.property, properties.at(device.DevProperty() == 1 ? 1 : 0));
     else if (device.DeviceType() > kPropertyTypeLimit)
         grid.SetTextMatrix(

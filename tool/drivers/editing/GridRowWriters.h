@@ -45,6 +45,8 @@ public:
         // The property cell's texts of 0 and 1 (1 gives the second, every other value the first); empty:
         // the number, or the flag for a type above 10.
         QStringList propertyTexts;
+        // The texts are for a type above 10 only; a lower type shows the number itself.
+        bool propertyTextsAboveTypeLimit = false;
         // The zone cell as the zone list writes it (the three digits alone for a zone without a
         // description); otherwise always the digits, "-" and the description.
         bool zoneTextAsListed = false;

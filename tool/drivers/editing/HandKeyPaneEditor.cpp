@@ -1,12 +1,20 @@
 #include "HandKeyPaneEditor.h"
 
 #include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
+#include "ClsLoopInfo.h"
 #include "ClsKeyInfo.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 
 using namespace EditedRecords;
+
+namespace
+{
+constexpr int kCodeLength = 6;
+const QString kFreeCode = QStringLiteral("000000");
+}
 
 HandKeyPaneEditor::HandKeyPaneEditor(const EditingContext& context, PaneKind pane)
     : PaneEditor(context, pane)
@@ -34,9 +42,58 @@ void HandKeyPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const Q
         key->SetDescription(Cell(g, r, description));
 }
 
-bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid&, int, int, const QString&)
+QString HandKeyPaneEditor::DeviceCodeForm(const QString& text)
 {
-    return false; // the first row only; keys take a device through the device picker
+    return ModPublic::MaskNonDigits(ModPublic::PadString(text, QStringLiteral("0"), kCodeLength, 1));
+}
+
+bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
+{
+    const bool nextRow = m_ctx.family.handKeyCodeEverySelectedRow;
+    if (c != m_ctx.Columns().handKeys.device)
+        return nextRow;
+    // A row without a key keeps the typed text in its cell and changes no record.
+    if (const std::shared_ptr<ClsKeyInfo> key = changedKeyOfRow(g, r)) {
+        key->SetDeviceNumber(DeviceCodeForm(Cell(g, r, c)));
+        g.SetTextMatrix(r, c, key->DeviceNumber());
+        if (m_ctx.family.handKeyCodeBindsDevice)
+            bindDeviceOfCode(*key);
+    }
+    return nextRow;
+}
+
+void HandKeyPaneEditor::bindDeviceOfCode(ClsKeyInfo& key)
+{
+    std::shared_ptr<ClsLoopInfo> first;
+    for (const auto& loop : ModPublic::g_curController->loops())
+        if (loop) {
+            first = loop;
+            break;
+        }
+    if (!first)
+        return;
+    // Every keystroke commits: the device an earlier text named gives the key back.
+    if (key.DevAddress() != 0) {
+        const std::shared_ptr<ClsDevInfo>* named = first->Devices().Item(NumberKey(key.DevAddress()));
+        if (named && *named && (*named)->traycode() == key.KeyNum()) {
+            (*named)->Settraycode(0);
+            MarkModified(**named);
+        }
+    }
+    key.SetDevAddress(0);
+    if (key.DeviceNumber() == kFreeCode)
+        return;
+    for (const auto& device : first->Devices()) {
+        if (!device || device->DeviceNumber() != key.DeviceNumber())
+            continue;
+        key.SetDevAddress(device->onecode());
+        key.SetDevtype(device->DeviceType());
+        device->Settraycode(key.KeyNum());
+        device->Settrayroad(1);
+        device->Settraynum(1);
+        MarkModified(*device);
+        return;
+    }
 }
 
 void HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)

@@ -1,6 +1,7 @@
-// The hand keys the pane lists ("HANDKEYS"; the controller's handkeys): the device-code box shows what
-// is typed in the edited row only (a key takes its device through the device picker, opened by a
-// double-click on the box); the description combo and the block fill write the keys' descriptions.
+// The hand keys the pane lists ("HANDKEYS"; the controller's handkeys): a code typed into the device-code
+// box goes to the row's key in device-code form (to the first selected row's key, or to each selected
+// row's own key where the family says so); a double-click on the box opens the device picker; the
+// description combo and the block fill write the keys' descriptions.
 #pragma once
 
 #include "PaneEditor.h"
@@ -20,7 +21,13 @@ public:
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
 
+    // The device-code form: left-padded with "0" to 6 characters, every character other than a digit,
+    // "&" or "#" written "*".
+    static QString DeviceCodeForm(const QString& text);
+
 private:
     // The key of row `r` (keyed by its column-0 number), flagged changed; nullptr when there is none.
     static std::shared_ptr<ClsKeyInfo> changedKeyOfRow(const ui::FlexGrid& g, int r);
+    // Binds `key` to the first loop's device holding its code (handKeyCodeBindsDevice).
+    static void bindDeviceOfCode(ClsKeyInfo& key);
 };

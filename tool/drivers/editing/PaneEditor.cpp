@@ -168,7 +168,10 @@ void PaneEditor::runPress(const PressRule& rule, const EditorHost& h, ui::FlexGr
         return;
     case PressAction::PlaceText:
         d.m_TxtDetailMove.bind(EditorHost::Lookup(h.texts, rule.control));
-        if (!d.m_TxtDetailMove.with([&](ui::TextBox& t) { ModPublic::PlaceCellEditor(g, t, row, col); }))
+        if (!d.m_TxtDetailMove.with([&](ui::TextBox& t) {
+                t.SetLocked(rule.locked);
+                ModPublic::PlaceCellEditor(g, t, row, col);
+            }))
             g.SetRow(row), g.SetCol(col);
         return;
     case PressAction::PlaceRange:

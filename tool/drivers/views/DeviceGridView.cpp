@@ -131,13 +131,20 @@ struct RowRules {
     DeviceCatalogue catalogue;
     bool typeCodeInCatalogue = false;
     const QStringList* propertyTexts = nullptr; // the texts of 0 and 1 (loop view)
+    int textsAboveType = -1; // the texts for a type above this one only (< 0: for every type)
 };
+
+int TextsAboveType(const FamilyViewRules& rules)
+{
+    return rules.propertyTextsAboveFlagType ? rules.propertyFlagAboveType : -1;
+}
 
 QString PropertyText(const ClsDevInfo& device, const RowRules& rules)
 {
     constexpr int kFlagSet = 1;
     const int flagAboveType = rules.propertyFlagAboveType;
-    if (rules.propertyTexts && rules.propertyTexts->size() > kFlagSet)
+    const bool lowType = rules.textsAboveType >= 0 && device.DeviceType() <= rules.textsAboveType;
+    if (rules.propertyTexts && rules.propertyTexts->size() > kFlagSet && !lowType)
         return rules.propertyTexts->at(device.DevProperty() == kFlagSet ? kFlagSet : 0);
     if (flagAboveType >= 0 && device.DeviceType() > flagAboveType)
         return device.DevProperty() == kFlagSet ? QStringLiteral("1") : QStringLiteral("0");
@@ -251,7 +258,8 @@ void DeviceGridView::ShowLoop(
     }
 
     const RowRules rowRules { cols, loopNumber, rules.loopCells.UsesCatalogueName(driver.ControllerType()),
-        rules.propertyFlagAboveType, rules.catalogue, rules.loopTypeCodeInCatalogue, &rules.propertyTexts };
+        rules.propertyFlagAboveType, rules.catalogue, rules.loopTypeCodeInCatalogue, &rules.propertyTexts,
+        TextsAboveType(rules) };
     int written = 0;
     for (const auto& device : loop->tmpdevices()) {
         if (!device)
@@ -286,13 +294,25 @@ void DeviceGridView::ShowZone(
     grid.SetRedraw(false);
     FillEditorLists(*main, driver, rules, rules.zonePicker.UsesCatalogueName(driver.ControllerType()));
     main->TLBDevicesDetail->setEnabled(false);
-    if (driver.loops().Count() >= 1)
+    std::shared_ptr<ClsLoopInfo> firstLoop;
+    for (const auto& loop : driver.loops())
+        if (loop) {
+            firstLoop = loop;
+            break;
+        }
+    const bool firstLoopOnly = rules.zoneViewFirstLoopOnly;
+    if (firstLoopOnly) {
+        ModPublic::g_curLoop = firstLoop;
+        if (firstLoop && firstLoop->Devices().Count() >= 1)
+            main->ProgressBar->SetMax(firstLoop->Devices().Count());
+    } else if (driver.loops().Count() >= 1) {
         main->ProgressBar->SetMax(driver.DeviceProgressMax());
+    }
 
     const bool catalogueName = rules.zoneCells.UsesCatalogueName(driver.ControllerType());
     int counted = 0;
     for (const auto& loop : driver.loops()) {
-        if (!loop)
+        if (!loop || (firstLoopOnly && loop != firstLoop))
             continue;
         for (const auto& device : loop->Devices()) {
             if (!device)
@@ -302,7 +322,7 @@ void DeviceGridView::ShowZone(
                 WriteDeviceRow(*main, driver, grid, *device,
                     { cols, device->LoopNumber(), catalogueName, -1, rules.catalogue,
                         rules.zoneTypeCodeInCatalogue,
-                        rules.zoneViewPropertyTexts ? &rules.propertyTexts : nullptr });
+                        rules.zoneViewPropertyTexts ? &rules.propertyTexts : nullptr, TextsAboveType(rules) });
             main->ProgressBar->SetValue(counted);
         }
     }

@@ -56,6 +56,8 @@ struct FamilyViewRules {
     // second, every other value the first). Empty: the number itself, or the flag above
     // propertyFlagAboveType, and the list "0", "1".
     QStringList propertyTexts;
+    // The texts are for a type above propertyFlagAboveType only; a lower type shows the number itself.
+    bool propertyTextsAboveFlagType = false;
     // The property editor's list when its order differs from propertyTexts (empty: propertyTexts).
     QStringList propertyChoices;
     // The zone view writes its type cells as the loop view's loopTypeCodeInCatalogue does, and its
@@ -68,6 +70,9 @@ struct FamilyViewRules {
     // Column widths of the zone view (twips) from column 0; the columns after them are as wide as in
     // the loop view.
     std::vector<int> zoneViewWidths { 700 };
+    // The zone view lists the devices of the controller's first loop only and makes that loop the
+    // current one (false: the devices of every loop).
+    bool zoneViewFirstLoopOnly = false;
     // The zone view has the loop view's headers and widths (zoneViewWidths unused).
     bool zoneViewAsLoopView = false;
     // Whether the loop bar offers "delete" (and the loop list can be changed); without it only "modify".

@@ -8,6 +8,8 @@
 #include "ClsZoneInfo.h"
 #include "NB4600PanesFixture.h"
 #include "Recordset.h"
+#include "Toolbar.h"
+#include "UserInput.h"
 
 namespace
 {
@@ -34,6 +36,18 @@ protected:
         const QString code = rs.IsEOF() ? QString() : rs.Value(QStringLiteral("DeviceNumber")).toString();
         ModPublic::g_objDatabase().CloseRecordSet(rs);
         return code;
+    }
+    static QString StoredDescription(int onecode) { return Stored(onecode, QStringLiteral("Description")).toString(); }
+    static int StoredTraycode(int onecode) { return Stored(onecode, QStringLiteral("traycode")).toInt(); }
+    static QVariant Stored(int onecode, const QString& column)
+    {
+        Recordset rs;
+        ModPublic::g_objDatabase().OpenRecordSet(
+            QStringLiteral("select * from deviceinfo where controllerid = 1 and loopnumber = 1 and onecode = ?"), rs,
+            { onecode });
+        const QVariant value = rs.IsEOF() ? QVariant() : rs.Value(column);
+        ModPublic::g_objDatabase().CloseRecordSet(rs);
+        return value;
     }
     std::vector<QString> Shown()
     {
@@ -62,17 +76,63 @@ TEST_F(NB4600CommandsTest, CheckReportsEachDuplicateAndSaysWhenThereIsNone)
     EXPECT_EQ(Shown(), (std::vector<QString> { QStringLiteral("检测正常") }));
 }
 
-// A device of another loop at the same address holding the same code is another device: reported.
-TEST_F(NB4600CommandsTest, CheckReportsTheSameCodeAtTheSameAddressOfAnotherLoop)
+// The check and the save walk the loop on show: a device of another loop holding the same code, or
+// naming the same key with another code, is asked about by neither.
+TEST_F(NB4600CommandsTest, CheckAndSaveLeaveTheOtherLoopsOut)
 {
     StartGas();
+    // Loop 2's device 1: device 1's code and type, and device 1's key 2.
     Device(2, 1).SetDeviceNumber(QStringLiteral("401001"));
+    for (ClsDevInfo* d : { &Device(2, 1), &Device(1, 1) }) {
+        d->Settraycode(2);
+        d->Settrayroad(1);
+        d->Settraynum(1);
+    }
     ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    Device(1, 1).SetDescription(QStringLiteral("改过"));
+    Device(1, 1).SetModifyFlag(RecordState::kModified);
     m_prompter->clear();
-    const QString report = QStringLiteral("在第 1行的设备 401001与在第1行的设备相同");
-    m_prompter->answerMsgBox(report, prompter::vbOK);
-    Gas()->TLBButtonClick(QStringLiteral("check"), kDevicePane);
-    EXPECT_EQ(Shown(), (std::vector<QString> { report }));
+    m_prompter->answerMsgBox(QStringLiteral("检测正常"), prompter::vbOK);
+    ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("check")));
+    EXPECT_EQ(Shown(), (std::vector<QString> { QStringLiteral("检测正常") }));
+
+    m_prompter->clear();
+    ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+    EXPECT_EQ(Shown(), std::vector<QString> {});
+    EXPECT_EQ(StoredDescription(1), QStringLiteral("改过"));
+    EXPECT_EQ(Device(2, 1).traycode(), 2);
+}
+
+// The save asks about two devices of the loop naming one key only when their codes differ; Yes takes
+// the key from the second device, and the save writes that.
+TEST_F(NB4600CommandsTest, SaveAsksAboutASharedKeyOnlyWhenTheCodesDiffer)
+{
+    const QString question = QStringLiteral("在回路1中，地址为1的设备的手动键和地址为3的设备的手动键相同 ,继续吗?");
+    struct Case {
+        const char* code; // device 3's code (device 1 holds 401001 and key 2)
+        bool asked;
+    };
+    StartGas();
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    Device(1, 1).Settrayroad(1);
+    Device(1, 1).Settraynum(1);
+    for (const Case c : { Case { "401001", false }, Case { "123456", true } }) {
+        SCOPED_TRACE(c.code);
+        // Device 3 (type 205, zone 6: no duplicate of device 1) gets key 2 as the key editor gives it.
+        ClsDevInfo& third = Device(1, 3);
+        third.SetDeviceNumber(QString::fromUtf8(c.code));
+        third.Settraycode(2);
+        third.Settrayroad(1);
+        third.Settraynum(1);
+        third.SetModifyFlag(RecordState::kModified);
+        m_prompter->clear();
+        m_prompter->answerMsgBox(question, prompter::vbYes);
+        ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+        EXPECT_EQ(Shown(), c.asked ? std::vector<QString> { question } : std::vector<QString> {});
+        EXPECT_EQ(StoredCode(3), QString::fromUtf8(c.code));
+        EXPECT_EQ(StoredTraycode(3), c.asked ? 0 : 2);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
 }
 
 TEST_F(NB4600CommandsTest, SaveAsksAboutDuplicatesAndNoSavesNothing)

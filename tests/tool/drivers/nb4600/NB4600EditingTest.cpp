@@ -8,7 +8,10 @@
 #include "ClsZoneInfo.h"
 #include "ComboBox.h"
 #include "ImageCombo.h"
+#include "MaskEdBox.h"
 #include "NB4600PanesFixture.h"
+#include "TextBox.h"
+#include "UpDown.h"
 #include "UserInput.h"
 
 namespace
@@ -24,6 +27,13 @@ protected:
         ModPublic::g_bModified = false;
         return *m_main->MSFGridDevicesDetail;
     }
+    ui::FlexGrid& ShowKeys()
+    {
+        ShowGas(QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 1);
+        ModPublic::g_bModified = false;
+        return *m_main->MSFGridHandKeyDetail;
+    }
+    static ClsKeyInfo& HandKey(int number) { return **Gas()->handkeys().Item(NumberKey(number)); }
     void StartShown()
     {
         StartGas();
@@ -68,5 +78,100 @@ TEST_F(NB4600EditingTest, ZoneViewPlacesNoEditor)
     EXPECT_FALSE(m_main->CmbDevicesDetailDescription->isVisible());
     ASSERT_TRUE(ClickCell(grid, 1, 4));
     EXPECT_FALSE(m_main->ImgCmbDevicesDetailDevType->isVisible());
+    EXPECT_FALSE(ModPublic::g_bModified);
+}
+
+// A device code typed into the hand-key grid goes to each selected row's own key in its six-character
+// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*".
+TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
+{
+    StartShown();
+    ui::FlexGrid& grid = ShowKeys();
+    ASSERT_EQ(grid.Rows(), 4);
+    ASSERT_TRUE(ClickCell(grid, 1, 3));
+    ASSERT_TRUE(SelectRows(grid, 1, 2, 3));
+    ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    for (const Case c : { Case { "12", "000012" }, Case { "", "000000" }, Case { "1a", "00001*" },
+             Case { "&#1", "000&#1" }, Case { "401002", "401002" } }) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ReplaceText(&box, QString::fromUtf8(c.typed)), QString());
+        for (int r : { 1, 2 }) {
+            EXPECT_EQ(grid.TextMatrix(r, 3), QString::fromUtf8(c.stored)) << r;
+            EXPECT_EQ(HandKey(r).DeviceNumber(), QString::fromUtf8(c.stored)) << r;
+            EXPECT_EQ(HandKey(r).ModifyFlag(), RecordState::kModified) << r;
+        }
+    }
+    EXPECT_EQ(HandKey(3).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(HandKey(3).ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
+// The property box of a type of 10 or less takes 0 to 6 (an emptied box is 0); the spinner cycles 1-6.
+TEST_F(NB4600EditingTest, PropertyBoxTakesZeroToSix)
+{
+    StartShown();
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_TRUE(ClickCell(grid, 1, 5));
+    ui::MaskEdBox& box = *m_main->MebDevicesDetailCtrl;
+    ASSERT_TRUE(box.isVisible());
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    for (const Case c : { Case { "9", 6 }, Case { "", 0 }, Case { "004", 4 }, Case { "0", 0 } }) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ReplaceText(&box, QString::fromUtf8(c.typed)), QString());
+        EXPECT_EQ(grid.TextMatrix(1, 5), QString::number(c.stored));
+        EXPECT_EQ(Device(1, 1).DevProperty(), c.stored);
+    }
+    ASSERT_EQ(ReplaceText(&box, QStringLiteral("6")), QString());
+    m_main->UpdDevicesDetailCtrl->clickUp();
+    EXPECT_EQ(box.Text(), QStringLiteral("001"));
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("1"));
+    m_main->UpdDevicesDetailCtrl->clickDown();
+    EXPECT_EQ(box.Text(), QStringLiteral("006"));
+    EXPECT_EQ(Device(1, 1).DevProperty(), 6);
+}
+
+// "???-未定义" takes the device out of every zone and gives it the default code: the controller's
+// address, "01" and the one-code in three digits (an address of 10 or more gives seven characters).
+TEST_F(NB4600EditingTest, NoZoneGivesTheDefaultDeviceCode)
+{
+    StartShown();
+    ui::FlexGrid& grid = ShowLoop();
+    struct Case {
+        int address;
+        int row;
+        const char* code;
+    };
+    for (const Case c : { Case { 4, 3, "401003" }, Case { 12, 4, "1201004" } }) {
+        SCOPED_TRACE(c.address);
+        Gas()->ID = c.address;
+        ASSERT_TRUE(ClickCell(grid, c.row, 3));
+        EXPECT_EQ(PickComboItem(*m_main->CmbDevicesDetailZones, QStringLiteral("?\?\?-未定义")), QString());
+        EXPECT_EQ(grid.TextMatrix(c.row, 1), QString::fromUtf8(c.code));
+        EXPECT_EQ(Device(1, c.row).DeviceNumber(), QString::fromUtf8(c.code));
+        EXPECT_FALSE(Device(1, c.row).RegisteredFlag());
+        EXPECT_EQ(Device(1, c.row).ZoneNumber(), 0);
+        EXPECT_EQ(grid.cellState(c.row, 1)->backColor, 0xFFFFFFu);
+    }
+}
+
+// The placed text boxes take typing and Enter only: a double-click opens no picker and leaves the box.
+TEST_F(NB4600EditingTest, TextBoxTakesNoDoubleClick)
+{
+    StartShown();
+    ui::FlexGrid& grid = ShowKeys();
+    ASSERT_TRUE(ClickCell(grid, 1, 3));
+    ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    QTest::mouseDClick(&box, Qt::LeftButton);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(HandKey(1).DeviceNumber(), QStringLiteral("000000"));
     EXPECT_FALSE(ModPublic::g_bModified);
 }

@@ -268,3 +268,17 @@ TEST_F(NB4600PaneSavesTest, EquationListSaveKeepsEachEquationsType)
     EXPECT_EQ(Stored(type, QStringLiteral("EquationType"), { 7 }), QStringLiteral("1"));
     EXPECT_EQ(Stored(type, QStringLiteral("EquationType"), { 1 }), QStringLiteral("0"));
 }
+
+// The device pane's reload writes each row's zone as the zone list names it: the three digits alone
+// for a zone without a description.
+TEST_F(NB4600PaneSavesTest, DeviceReloadWritesTheZonesAsListed)
+{
+    StartGas();
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+    Click(m_main->TLBDevicesDetail, "refresh");
+    ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
+    EXPECT_EQ(grid.TextMatrix(1, 3).value_or(QString()), QStringLiteral("005-一楼"));
+    EXPECT_EQ(grid.TextMatrix(2, 3).value_or(QString()), QStringLiteral("?\?\?-未定义"));
+    EXPECT_EQ(grid.TextMatrix(3, 3).value_or(QString()), QStringLiteral("006"));
+}

@@ -102,9 +102,26 @@ TEST_F(NB4600PanesTest, EveryLoopNodeShowsTheFirstLoopWithGasTypesAsStored)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
+// The property cell: "1" or "2-Pulse" for a type above 10, the number itself for a lower type, in both
+// views and in the row the device pane's reload writes.
+TEST_F(NB4600PanesTest, PropertyOfALowTypeShowsItsNumber)
+{
+    StartGas();
+    Device(1, 1).SetDeviceType(5);
+    Device(1, 1).SetDevProperty(3);
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
+    EXPECT_EQ(grid.TextMatrix(1, 5).value_or(QString()), QStringLiteral("3"));
+    EXPECT_EQ(grid.TextMatrix(3, 5).value_or(QString()), QStringLiteral("2-Pulse"));
+    ShowGas(QStringLiteral("ZONE"), QStringLiteral("ZONE"), 5);
+    EXPECT_EQ(grid.TextMatrix(1, 5).value_or(QString()), QStringLiteral("3"));
+    EXPECT_EQ(grid.TextMatrix(2, 5).value_or(QString()), QStringLiteral("1"));
+}
+
 TEST_F(NB4600PanesTest, ZoneViewListsTheZonesRegisteredDevicesReadOnly)
 {
     StartGas();
+    ModPublic::g_curLoop = *Gas()->loops().Item(NumberKey(2));
     ShowGas(QStringLiteral("ZONE"), QStringLiteral("ZONE"), 5);
     ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
     EXPECT_TRUE(Gas()->m_bZoneView);
@@ -114,7 +131,9 @@ TEST_F(NB4600PanesTest, ZoneViewListsTheZonesRegisteredDevicesReadOnly)
     std::vector<QString> codes;
     for (int r = 1; r < grid.Rows(); ++r)
         codes.push_back(grid.TextMatrix(r, 1).value_or(QString()));
-    EXPECT_EQ(codes, Texts({ "401001", "401004", "402001" }));
+    // The first loop's devices only (loop 2's device of zone 5 is not listed); that loop is current.
+    EXPECT_EQ(codes, Texts({ "401001", "401004" }));
+    EXPECT_EQ(ModPublic::g_curLoop, *Gas()->loops().Item(NumberKey(1)));
     EXPECT_EQ(grid.TextMatrix(1, 4).value_or(QString()), QStringLiteral("03-可燃气体探测器"));
     EXPECT_EQ(grid.TextMatrix(1, 5).value_or(QString()), QStringLiteral("1"));
 }

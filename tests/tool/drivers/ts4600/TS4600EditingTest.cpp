@@ -177,6 +177,23 @@ TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     EXPECT_EQ(box.Text(), QStringLiteral("1A"));
 }
 
+// A double-click in the placed code box while the grid's current row is the header does nothing: the
+// box stays, no picker opens and the key keeps its code.
+TEST_F(TS4600EditingTest, CodeBoxDoubleClickWithTheHeaderRowCurrentDoesNothing)
+{
+    StartUnit();
+    ui::FlexGrid& grid = ShowPanel();
+    ASSERT_TRUE(ClickCell(grid, 2, 5));
+    ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    ModPublic::g_bModified = false;
+    grid.SetRow(0);
+    QTest::mouseDClick(&box, Qt::LeftButton);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(PanelKey(2).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_FALSE(ModPublic::g_bModified);
+}
+
 TEST_F(TS4600EditingTest, KeyNumbersOutsideTheirRangesAreRefused)
 {
     StartUnit();

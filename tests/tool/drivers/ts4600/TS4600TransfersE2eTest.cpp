@@ -185,3 +185,34 @@ TEST_F(TS4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoClearedRecor
     EXPECT_TRUE(Logged(QStringLiteral("下载出错: 手动键 1"))) << FrmMsgBox::Text().toStdString();
     EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
 }
+
+// A panel that answers only the repetition of each frame: a device transfer is one try (the link
+// repeats no frame of its own), so every other device fails. Each failure has its line, no success is
+// claimed, and a device whose read failed keeps what it held.
+TEST_F(TS4600TransfersE2eTest, APanelAnsweringOnlyRepeatsFailsWithALineADevice)
+{
+    ModPublic::g_curLoop = m_loop;
+    BindGrid(kDevices, 7);
+    m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::AnswerOnlyRetry, 0); });
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kDevicePane);
+    EXPECT_FALSE(Logged(QStringLiteral("设备成功"))) << Log();
+    int failed = 0;
+    for (int a = 1; a <= kDevices; ++a)
+        failed += Logged(QStringLiteral("下载出错: 设备 %1 - 柜A%1").arg(a)) ? 1 : 0;
+    EXPECT_EQ(failed, 3) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    ClearDevices();
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kDevicePane);
+    EXPECT_FALSE(Logged(QStringLiteral("设备成功"))) << Log();
+    failed = 0;
+    for (int a = 1; a <= kDevices; ++a) {
+        SCOPED_TRACE(a);
+        const bool lined = Logged(QStringLiteral("上传出错: 设备 %1 - ").arg(a));
+        failed += lined ? 1 : 0;
+        EXPECT_EQ(Device(a).DeviceNumber(), lined ? QStringLiteral("000000") : Code(a));
+    }
+    EXPECT_EQ(failed, 2) << Log();
+}

@@ -40,7 +40,8 @@ EditingFamily En740EditingTables::Editing()
     f.presses = ZonePresses(f.columns.zones, MenuHidesCombo::Yes);
     Join(f.presses,
         { Rule(kHandKeys, { key.type }, 0, A::EndHandler),
-            Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode),
+            // A key takes its device through the picker (a double-click in the box), not by typing.
+            Locked(Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode)),
             Rule(kHandKeys, { key.device }, kRight, A::ClearBlockMenu) });
     Join(f.presses, BroadCastPresses(f.columns.points));
     Join(f.presses, MultiKzPresses(f.columns.points, MenuHidesCombo::Yes));

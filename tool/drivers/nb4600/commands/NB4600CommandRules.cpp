@@ -116,13 +116,16 @@ FamilyCommandRules Make()
     r.deviceTransfers.askDownload = false;
     r.handKeyTransfers.askDownload = false;
     r.equationTransfers.askDownload = false;
-    // Duplicate codes across the controller's loops, zones above 0 only in the save.
+    r.wholeDownload.askDownload = false;
+    // Duplicate codes within the loop on show, zones above 0 only in the save.
     r.reportsPair = ReportsPair;
+    r.duplicatesWithinLoop = true;
     r.duplicateText = DuplicateText;
     r.duplicateQuestion = R::DuplicateQuestion::ReportInCheck;
     r.checkAsksSharedHandKeys = true;
     // The device save: devices sharing a key asked about, then the keys brought up to date.
     r.saveChecksSharedHandKeys = true;
+    r.saveSharedKeysAsCheck = true;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.saveKeyPass = SaveKeyPass;

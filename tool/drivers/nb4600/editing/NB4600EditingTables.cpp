@@ -47,15 +47,23 @@ EditingFamily NB4600EditingTables::Editing()
         { Rule(kDevices, { dev.key }, kLeft, A::HandKeySelector),
             Rule(kDevices, { dev.key }, kRight, A::CountMenu) });
     Join(f.presses, EquationPresses(false));
-    f.spins = { { kDevices, dev.property, 1, kDeviceSpinMax } };
-    f.typedMin = EditingFamily().typedMin;
-    f.typedMax = EditingFamily().typedMax;
+    // Typed 0..6 (an emptied box is 0), stepped 1..6.
+    SpinRule deviceSpin { kDevices, dev.property, 1, kDeviceSpinMax };
+    deviceSpin.zeroKept = true;
+    f.spins = { deviceSpin };
+    f.typedMin = 0;
+    f.typedMax = kDeviceSpinMax;
     f.spinTypeLimit = nullptr;
     f.oldTypeNames = nullptr;
     f.comboTextFits = [](const QString& text) { return text.size() <= kHandKeyCut; };
     f.comboCut = kHandKeyCut;
     f.longCut = kHandKeyCut;
     f.handKeyCut = 0;
+    f.handKeyCodeEverySelectedRow = true;
+    f.handKeyCodeBindsDevice = false;
+    // The text boxes (hand-key codes, equation terms) take typing and Enter only.
+    f.textBoxDoubleClick = false;
+    f.noZoneGivesDefaultCode = true;
     f.catalogue = DeviceCatalogue::Gas;
     f.equationDigits = NB4600CommandRules::Get().equations.numberDigits;
     f.equationDialogStoresText = true;
@@ -71,7 +79,10 @@ EditingFamily NB4600EditingTables::Editing()
 
 GridRowWriters::Family NB4600EditingTables::Rows()
 {
-    return RowsOf(NB4600ViewRules::Get(), [](int) { return true; });
+    GridRowWriters::Family f = RowsOf(NB4600ViewRules::Get(), [](int) { return true; });
+    // A zone without a description shows its three digits alone.
+    f.zoneTextAsListed = true;
+    return f;
 }
 
 EquationGridRows::Family NB4600EditingTables::EquationRows()

@@ -23,8 +23,12 @@ FamilyViewRules Make()
     rules.loopTypeCodeInCatalogue = true;
     rules.zoneTypeCodeInCatalogue = true;
     rules.zoneViewPropertyTexts = true;
-    // Property 1 reads "1", any other "2-Pulse"; the list offers "1" first.
+    rules.zoneViewFirstLoopOnly = true;
+    // Property 1 reads "1", any other "2-Pulse" (a type of 10 or less shows its number); the list
+    // offers "1" first.
     rules.propertyTexts = { QStringLiteral("2-Pulse"), QStringLiteral("1") };
+    rules.propertyTextsAboveFlagType = true;
+    rules.propertyFlagAboveType = 10;
     rules.propertyChoices = { QStringLiteral("1"), QStringLiteral("2-Pulse") };
     rules.loopListMax = 99;
     rules.zoneViewLoopListMax = 99;

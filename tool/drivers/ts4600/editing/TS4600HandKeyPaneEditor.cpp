@@ -6,6 +6,7 @@
 #include "DeviceTypeNames.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
+#include "HandKeyPaneEditor.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -37,11 +38,6 @@ std::shared_ptr<ClsKeyInfo> TS4600HandKeyPaneEditor::KeyOfRow(const ui::FlexGrid
     return key ? *key : nullptr;
 }
 
-QString TS4600HandKeyPaneEditor::DeviceCodeForm(const QString& text)
-{
-    return ModPublic::MaskNonDigits(ModPublic::PadString(text, QStringLiteral("0"), kCodeLength, 1));
-}
-
 void TS4600HandKeyPaneEditor::CommitComboRow(
     ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
 {
@@ -59,7 +55,7 @@ bool TS4600HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const
     const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
     if (!key || c != cols().device)
         return true;
-    key->SetDeviceNumber(DeviceCodeForm(Cell(g, r, c)));
+    key->SetDeviceNumber(HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, c)));
     g.SetTextMatrix(r, c, key->DeviceNumber());
     MarkModified(*key);
     return true;
@@ -78,7 +74,7 @@ void TS4600HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
     const int type = picked.right(kTypeDigits).toInt(&ok);
     if (picked.size() != kPickedCellLength || !ok)
         return;
-    key->SetDeviceNumber(DeviceCodeForm(picked.left(kCodeLength)));
+    key->SetDeviceNumber(HandKeyPaneEditor::DeviceCodeForm(picked.left(kCodeLength)));
     key->SetDevtype(type);
     g.SetTextMatrix(row, col, key->DeviceNumber());
     if (const ClsDevType* entry = DeviceTypeNames::Entry(type, DeviceCatalogue::High))

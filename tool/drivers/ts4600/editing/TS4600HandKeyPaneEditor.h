@@ -23,10 +23,6 @@ public:
         bool clear) override;
     bool CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& box) override;
 
-    // The device-code form: left-padded with "0" to 6 characters, every character other than a digit,
-    // "&" or "#" written "*".
-    static QString DeviceCodeForm(const QString& text);
-
 private:
     const HandKeyGridColumns& cols() const { return m_ctx.Columns().handKeys; }
     static std::shared_ptr<ClsKeyInfo> KeyOfRow(const ui::FlexGrid& g, int row);

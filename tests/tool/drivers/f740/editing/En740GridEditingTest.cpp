@@ -363,6 +363,34 @@ TEST_F(En740EditingTest, TypedCharacterThePanelCannotShowIsRefusedWithAMessage)
     EXPECT_EQ(m_unexpected->shown().back().icon, prompter::vbExclamation);
 }
 
+// A key takes its device through the picker: the code box placed on a key's device cell takes no typing,
+// so nothing typed there is shown and then dropped.
+TEST_F(En740EditingTest, HandKeyCodeBoxTakesNoTyping)
+{
+    AddPanel(1);
+    Key(1, 1, 1).SetModifyFlag(RecordState::kUnchanged);
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    main->ShowContainer(QStringLiteral("HANDKEYS"));
+    ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
+    grid.SetCols(6);
+    grid.SetRows(3);
+    for (int r : { 1, 2 }) {
+        grid.SetTextMatrix(r, 0, QString::number(r));
+        grid.SetTextMatrix(r, 5, QStringLiteral("000000"));
+    }
+    driver->m_detail.m_MSFDetailGrid.bind(&grid);
+    QApplication::processEvents();
+    grid.clickCell(1, 5);
+    ui::TextBox& box = *main->TxtHandKeyDetailDeviceNumber;
+    ASSERT_TRUE(box.isVisible());
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("12"));
+    EXPECT_EQ(box.Text(), QStringLiteral("000000"));
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("000000"));
+    EXPECT_EQ(Key(1, 1, 1).ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_FALSE(ModPublic::g_bModified);
+}
+
 TEST_F(En740EditingTest, HandKeyColumnsWithoutPanelsWriteTheMessage)
 {
     ui::FlexGrid& grid = ShowDevices(1);
