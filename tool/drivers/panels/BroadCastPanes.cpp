@@ -85,7 +85,7 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     if (button == PaneButton::Refresh)
         BroadCastPaneCommands::Refresh(*kind, *grid, m_columns, m_driver.Shape().broadCastRefreshNamesKeyType);
     else if (button == PaneButton::Save)
-        BroadCastPaneCommands::Save(*kind, *grid, m_columns);
+        BroadCastPaneCommands::Save(*kind, *grid, m_columns, m_driver.CommandRules());
     else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))
         BroadCastPaneTransfers::Run(*kind, *grid, m_columns, *transfer);
 }
@@ -120,5 +120,5 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const 
 
 bool BroadCastPanes::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
 {
-    return BroadCastPaneCommands::CheckBroadCastDevices(loop, quiet, m_driver.CommandRules().checkClearTitle);
+    return BroadCastPaneCommands::CheckBroadCastDevices(loop, quiet, m_driver.CommandRules());
 }

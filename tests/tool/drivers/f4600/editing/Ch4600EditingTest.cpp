@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <functional>
 
 namespace
@@ -297,6 +298,47 @@ TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
     EXPECT_EQ(zones.TextMatrix(2, 3), QStringLiteral("0123456"));
     EXPECT_EQ(zones.TextMatrix(2, 4), QStringLiteral("0123456"));
     EXPECT_EQ((*Driver()->zones().Item(NumberKey(7)))->Description(), QStringLiteral("0123456"));
+}
+
+// The spinner of a device's property (a type of 10 or less) steps within 1 to 6 and wraps; a number
+// outside the bounds, or none, is first brought into them.
+TEST_F(Ch4600EditingTest, DevicePropertySpinnerStepsWithinOneToSix)
+{
+    struct Case {
+        const char* typed; // into the box first; empty: the box emptied
+        bool up;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "003", true, "4" },
+        { "003", false, "2" },
+        { "006", true, "1" },
+        { "001", false, "6" },
+        { "", true, "2" },
+        { "", false, "6" },
+        { "009", true, "1" },
+        { "009", false, "5" },
+    };
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ui::MaskEdBox& box = *m_main->MebDevicesDetailCtrl;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.up ? " up" : " down"));
+        ASSERT_TRUE(ClickCell(grid, 2, 5));
+        ASSERT_TRUE(m_main->UpdDevicesDetailCtrl->isVisible());
+        box.selectAll();
+        if (*c.typed)
+            box.typeText(QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(&box, Qt::Key_Delete);
+        if (c.up)
+            m_main->UpdDevicesDetailCtrl->clickUp();
+        else
+            m_main->UpdDevicesDetailCtrl->clickDown();
+        EXPECT_EQ(box.Text(), QStringLiteral("%1").arg(QString::fromLatin1(c.shown), 3, QLatin1Char('0')));
+        EXPECT_EQ(grid.TextMatrix(2, 5), QString::fromLatin1(c.shown));
+        EXPECT_EQ(Device(2).DevProperty(), QByteArray(c.shown).toInt());
+    }
 }
 
 // The type picker is not offered on the short loops of a 190 and a 290; a 193 offers it.
