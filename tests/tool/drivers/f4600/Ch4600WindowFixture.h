@@ -1,7 +1,7 @@
 // The 4600 family's driver in a main window started as the program starts it (StartedWindowFixture) on
 // a project seeded with SQL (SeedRows): the driver registered for the family's controller types and
-// the device icons laid out; the test's popup menus answered by `chosen` (none: closed without a
-// choice). Start seeds the project and starts the window.
+// the device icons laid out; the test's popup menus recorded by name in `popups` and answered by
+// `chosen` (none: closed without a choice). Start seeds the project and starts the window.
 #pragma once
 
 #include "ClsControlInfoCh4600.h"
@@ -11,7 +11,9 @@
 #include "SeedRows.h"
 #include "StartedWindowFixture.h"
 
+#include <QString>
 #include <optional>
+#include <vector>
 
 class Ch4600WindowFixture : public StartedWindowFixture, protected SeedRows
 {
@@ -23,7 +25,10 @@ protected:
             return;
         ClsControlInfoCh4600::RegisterDriver();
         CopyIcons();
-        ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu&) -> std::optional<int> { return chosen; });
+        ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
+            popups.push_back(menu.Name());
+            return chosen;
+        });
     }
     void ReleaseRegistrations() override
     {
@@ -49,5 +54,6 @@ protected:
         return LoadedController<ClsControlInfoCh4600>(id);
     }
 
+    std::vector<QString> popups;
     std::optional<int> chosen;
 };

@@ -4,12 +4,14 @@
 #include "Ch4600WindowFixture.h"
 #include "ClsBroadCast.h"
 #include "ClsDatabase.h"
+#include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsZoneInfo.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
 #include "Toolbar.h"
 #include "TreeView.h"
+#include "FlexGrid.h"
 #include "UserInput.h"
 
 #include <QTimer>
@@ -304,6 +306,79 @@ TEST_F(Ch4600PaneCommandsTest, BroadcastPanelDeleteLeavesTheTelephoneRowsOfItsNu
     EXPECT_EQ(Stored(count, { 1, 12 }), QString::number(kKeys));
     EXPECT_EQ(Node(QStringLiteral("key1CONTROLLER1"), QStringLiteral("消防广播盘 2")), nullptr);
     EXPECT_EQ((*Driver()->loops().Item(NumberKey(1)))->BroadCasts().Count(), 1);
+}
+
+// The zone pane: "new" takes the lowest free number and its row; "delete" on a row removes that zone and
+// moves its devices to zone 0; "保存" rewrites the controller's zones; "载入" reads them back.
+TEST_F(Ch4600PaneCommandsTest, ZonePaneNewDeleteSaveAndRefresh)
+{
+    QStringList rows = Controller290();
+    rows << Zone(1, 0, "分区 0") << Zone(1, 1, "一楼") << Zone(1, 3, "三楼")
+         << DeviceRow(1, { 1, 1, 7, 1, true, 1, "010101", "烟感" });
+    StartShown(rows);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(PressTreeNode(*m_main->TVZone, m_main->TVZone->Node(QStringLiteral("key1ZONES1"))), QString());
+    ui::FlexGrid& grid = *m_main->MSFGridZoneDetail;
+
+    Press(*m_main->TLBZoneDetail, "new");
+    EXPECT_EQ(grid.TextMatrix(3, 0), QStringLiteral("2"));
+    EXPECT_EQ(grid.TextMatrix(4, 0), QStringLiteral("3"));
+    EXPECT_NE(m_main->TVZone->Node(QStringLiteral("key1ZONE2")), nullptr);
+    EXPECT_EQ((*Driver()->zones().Item(NumberKey(2)))->ModifyFlag(), RecordState::kNew);
+
+    ASSERT_TRUE(ClickCell(grid, 2, 3));
+    Press(*m_main->TLBZoneDetail, "delete");
+    EXPECT_FALSE(Driver()->zones().Contains(NumberKey(1)));
+    EXPECT_EQ(m_main->TVZone->Node(QStringLiteral("key1ZONE1")), nullptr);
+    EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("2"));
+    const ClsDevInfo& device = **(*Driver()->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(1));
+    EXPECT_EQ(device.ZoneNumber(), 0);
+    EXPECT_EQ(device.ModifyFlag(), RecordState::kModified);
+
+    m_main->StatusBar->ClearHistory();
+    Press(*m_main->TLBZoneDetail, "Save");
+    const QString numbers = QStringLiteral(
+        "select group_concat(ZoneNumber) from (select ZoneNumber from zoneinfo where ControllerID = 1 "
+        "order by ZoneNumber)");
+    EXPECT_EQ(Stored(numbers, {}), QStringLiteral("0,2,3"));
+    const QStringList texts = StatusTexts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts.first(), QStringLiteral("正在 保存 分区:1/3"));
+    EXPECT_EQ(texts.last(), QStringLiteral("正在 保存 分区:3/3"));
+    EXPECT_EQ(m_main->StatusBar->PanelText(1), QString());
+
+    // A change not saved is dropped by "载入" answered Yes.
+    (*Driver()->zones().Item(NumberKey(3)))->SetDescription(QStringLiteral("改过"));
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+    Press(*m_main->TLBZoneDetail, "refresh");
+    ASSERT_EQ(Driver()->zones().Count(), 3);
+    EXPECT_EQ((*Driver()->zones().Item(NumberKey(3)))->Description(), QStringLiteral("三楼"));
+    EXPECT_NE(m_main->TVZone->Node(QStringLiteral("key1ZONE3")), nullptr);
+}
+
+// The hand-key save: a device whose code and type a later key holds is bound to that key (taken from
+// the key it was bound to), at once in the database; a device at the free code binds to no key.
+TEST_F(Ch4600PaneCommandsTest, HandKeySaveBindsTheDeviceTheKeyNamesButNotTheFreeCode)
+{
+    QStringList rows = Controller290();
+    rows << DeviceRow(1, { 1, 1, 7, 0, true, 1, "001101", "烟感", 1, 1, 3 })
+         << DeviceRow(1, { 1, 2, 3, 0, true, 1, "000000" });
+    for (int k = 1; k <= 8; ++k)
+        rows << Key(1, 1, 1, k, k == 3 || k == 5 ? 7 : 3, k == 3 || k == 5 ? "001101" : "000000");
+    StartShown(rows);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(Node(QStringLiteral("key1CONTROLLER1"), QStringLiteral("手动盘 1")));
+    m_main->StatusBar->ClearHistory();
+    Press(*m_main->TLBHandKeyDetail, "save");
+    const QString binding = QStringLiteral(
+        "select trayroad || '-' || traynum || '-' || traycode from deviceinfo where ControllerID = 1 and "
+        "LoopNumber = 1 and onecode = ?");
+    EXPECT_EQ(Stored(binding, { 1 }), QStringLiteral("1-1-5"));
+    EXPECT_EQ(Stored(binding, { 2 }), QStringLiteral("0-0-0"));
+    const QStringList texts = StatusTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last(), QStringLiteral("正在 保存 手动键:8/8"));
+    EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
 } // namespace

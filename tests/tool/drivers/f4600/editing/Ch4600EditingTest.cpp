@@ -2,6 +2,7 @@
 // does: presses on the cells, typed keys, picks from the lists, the grid menus; the records, their
 // flags and the rows the panes' saves store are checked.
 #include "Ch4600EditingTables.h"
+#include "Ch4600WindowFixture.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoCh4600.h"
 #include "ClsDevInfo.h"
@@ -42,27 +43,13 @@ constexpr ui::VbColor kRed = 255;
 constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr ui::VbColor kGreen = 0x00FF00;
 
-class Ch4600EditingTest : public StartedWindowFixture, protected SeedRows
+class Ch4600EditingTest : public Ch4600WindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StartedWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ClsControlInfoCh4600::RegisterDriver();
-        CopyIcons();
-        ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
-            popups.push_back(menu.Name());
-            return chosen;
-        });
-    }
     void ReleaseRegistrations() override
     {
-        ui::PopupMenu::SetPopupChooser(nullptr);
         FamilyGridEditing::SetHostAdjust(nullptr);
-        for (int type : { 190, 193, 290 })
-            ControllerDrivers::Unregister(type);
+        Ch4600WindowFixture::ReleaseRegistrations();
     }
 
     // Controller 1 of `type`: loops 1, 2 and 63; zones 1, 7 and 8; eight devices on loop 1 (device 1
@@ -89,20 +76,12 @@ protected:
         seed << Equation(1, 2, 0, QStringLiteral("0002\t01000107\t=\t0100020700"))
              << Equation(1, 3, 0, QStringLiteral("0003\t01000307\t=\t0100040700"));
         seed << more;
-        Seed(seed);
+        Ch4600WindowFixture::Start(seed, true);
         if (HasFatalFailure())
             return;
-        m_main = new FrmMain;
-        ASSERT_TRUE(m_main->Form_Load());
-        m_main->resize(1400, 900);
-        m_main->show();
         ModPublic::g_bModified = false;
     }
 
-    static std::shared_ptr<ClsControlInfoCh4600> Driver(int id = 1)
-    {
-        return LoadedController<ClsControlInfoCh4600>(id);
-    }
     // Shows the pane of `kind` for a node (kind, controller, number), as the tree routing does.
     static void Show(const char* kind, const char* nodeKind, int number, int id = 1)
     {
@@ -143,8 +122,6 @@ protected:
         QApplication::sendEvent(target, &press);
     }
 
-    std::vector<QString> popups;
-    std::optional<int> chosen;
 };
 } // namespace
 
