@@ -258,13 +258,17 @@ protected:
     //    bSaved set, the controller entered into g_colControllers. A controller without its row is a
     //    new one (ModifyFlag 1) that holds zone 0 "分区 0" only; false then, and false when the row
     //    cannot be read (a "数据库错误:" line; the controller is then neither new nor entered, so that
-    //    no save writes over its rows). True when the family's items are to be read.
+    //    no save writes over its rows), and false for a ControllerID that g_colControllers already
+    //    holds (the same line; nothing else is loaded). True when the family's items are to be read.
     //  - ReadControllerRow: the row's fields alone, telling a row found, a missing row (a new
     //    controller) and a failed read (reported) apart; nothing else is changed.
     void ReadChineses();
     bool LoadControllerRow();
     enum class RowRead { Found, Missing, Failed };
     RowRead ReadControllerRow();
+    // Adds the driver to g_colControllers; a ControllerID the project already holds is reported
+    // ("数据库错误:") and answers false.
+    bool enterIntoProject();
     // The controller type of a stored row (its code and Principle): the older code's new-standard type
     // when Principle is set, unless the family says otherwise.
     virtual int TypeOfStoredRow(int code, bool principle) const { return FromStored(code, principle); }

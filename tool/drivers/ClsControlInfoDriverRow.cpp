@@ -87,8 +87,7 @@ bool ClsControlInfoDriver::LoadControllerRow()
 {
     switch (ReadControllerRow()) {
     case RowRead::Found:
-        ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
-        return true;
+        return enterIntoProject();
     case RowRead::Failed:
         // Reported; not taken for a new controller, so that nothing is written over its rows.
         return false;
@@ -98,9 +97,21 @@ bool ClsControlInfoDriver::LoadControllerRow()
     // A controller without its row is a new one: it holds the family's new-controller items (zone 0).
     SetModifyFlag(RecordState::kNew);
     ModPublic::g_bModified = true;
-    ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
-    AddNewControllerItems();
+    if (enterIntoProject())
+        AddNewControllerItems();
     return false;
+}
+
+bool ClsControlInfoDriver::enterIntoProject()
+{
+    // A second object for a controller already loaded would write over the first one's rows at its
+    // save: it is reported and loads nothing.
+    if (ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID())) != CollectionError::None) {
+        FrmMsgBox::WriteLine(QStringLiteral("数据库错误:控制器 ") + QString::number(ControllerID())
+            + QStringLiteral(" 已经调入"));
+        return false;
+    }
+    return true;
 }
 
 void ClsControlInfoDriver::AddNewControllerItems()

@@ -10,6 +10,7 @@
 #include "ClsZoneInfo.h"
 #include "EquationText.h"
 #include "FamilyRecords.h"
+#include "HandKeyCode.h"
 #include "Recordset.h"
 #include "SqliteCursor.h"
 
@@ -308,6 +309,15 @@ struct LoadProblems {
                      .first;
         if (!it->second)
             ++unknownTypes[type];
+    }
+
+    // A hand key's type: a key bound to a pattern of any type holds the type the link writes "**",
+    // which no catalogue of 0-99 lists; it is no problem there.
+    void CheckKeyType(int devtype)
+    {
+        if (devtype == HandKeyCode::kCodedDeviceType && !(rules && rules->typeKnown))
+            return;
+        CheckType(devtype);
     }
 
     // The lines, in a fixed order; none when nothing was found.
@@ -724,7 +734,7 @@ void LoadHandKeysAtStoredNumbers(ClsLoopInfo& loop, const std::vector<LoopRows<C
                     + QStringLiteral(" 的手动键 ") + QString::number(row.record->ID());
             continue;
         }
-        problems.CheckType(row.record->Devtype());
+        problems.CheckKeyType(row.record->Devtype());
     }
 }
 
@@ -749,7 +759,7 @@ void LoadHandKeys(ClsLoopInfo& loop, LoopRows<ClsKeyInfo>& rows, LoadProblems& p
                         + QString::number(row.record->ID());
                 continue;
             }
-            problems.CheckType(row.record->Devtype());
+            problems.CheckKeyType(row.record->Devtype());
         }
     }
 }
@@ -882,7 +892,7 @@ void LoadFlatHandKeys(const QSqlDatabase& db, int cid, const FamilyRecords& reco
             problems.duplicates << QStringLiteral("手动键 ") + QString::number(key->ID());
             continue;
         }
-        problems.CheckType(key->Devtype());
+        problems.CheckKeyType(key->Devtype());
     }
     rs.Close();
 }

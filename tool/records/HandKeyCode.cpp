@@ -88,6 +88,10 @@ std::optional<DeviceIdReply> ParseDeviceId(const QString& reply)
     if (n && *n >= std::numeric_limits<std::int16_t>::min() && *n <= std::numeric_limits<std::int16_t>::max())
         r.devtype = static_cast<int>(*n);
     r.typeText = last.toUpper().replace(QLatin1Char('A'), QLatin1Char('*'));
+    // "**" (the server may hand the pattern's "A"s back) is the type a download writes for type 100:
+    // the key reads back as it was sent.
+    if (r.typeText == TypeCharacters(kCodedDeviceType))
+        r.devtype = kCodedDeviceType;
     return r;
 }
 

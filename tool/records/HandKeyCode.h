@@ -51,7 +51,8 @@ bool IsNoDeviceReply(const QString& reply);
 // A 740/4600 upload reply that names a device.
 struct DeviceIdReply {
     QString deviceNumber; // the first 6 characters
-    std::optional<int> devtype; // the last 2 characters as a decimal number; nullopt when they are none
+    // The last 2 characters as a decimal number, 100 for "**" (any type); nullopt when they are neither.
+    std::optional<int> devtype;
     QString typeText; // the last 2 characters upper-cased, "A" written "*" (for the message)
 };
 // nullopt for a reply too short to hold 8 characters.

@@ -83,13 +83,21 @@ TEST(HandKeyCodeTest, DeviceIdReplies)
         "请添加此设备类型或者进行更正,系统已经把这个设备的类型设为未定义");
 }
 
-TEST(HandKeyCodeTest, DeviceIdRoundTripsForEveryTwoDigitType)
+// Every type a download writes reads back as itself: the two-digit types and the any type (100, "**",
+// which the server may hand back as "AA"), a key bound to a pattern keeping its pattern.
+TEST(HandKeyCodeTest, DeviceIdRoundTripsForEveryTypeTheLinkWrites)
 {
-    for (int type = 0; type <= 99; ++type) {
+    for (int type = 0; type <= HandKeyCode::kCodedDeviceType; ++type) {
         const auto r = HandKeyCode::ParseDeviceId(HandKeyCode::DeviceIdCode("0A1B2C", type));
         ASSERT_TRUE(r) << type;
         EXPECT_EQ(r->deviceNumber, "0A1B2C");
         EXPECT_EQ(r->devtype, type);
+    }
+    for (const QString reply : { "001*****", "001***AA", "001***aa" }) {
+        const auto r = HandKeyCode::ParseDeviceId(reply);
+        ASSERT_TRUE(r) << reply.toStdString();
+        EXPECT_EQ(r->deviceNumber, "001***");
+        EXPECT_EQ(r->devtype, HandKeyCode::kCodedDeviceType);
     }
 }
 

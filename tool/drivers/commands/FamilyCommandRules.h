@@ -164,6 +164,16 @@ struct FamilyCommandRules {
     // The family's own hand-key pass of the device save, after the loop's devices (empty: none).
     std::function<void(ClsControlInfoDriver& driver, ClsLoopInfo& loop)> saveKeyPass;
 
+    // ---- Broadcast and telephone panes ----
+    // "check": the progress bar counts the keys of the loop's panels (90 a panel, one step a key);
+    // false: the panels (one step a panel).
+    bool broadCastCheckCountsKeys = false;
+    // "save" of the telephone pane runs the duplicate check first, as the broadcast pane's does.
+    bool telephoneSaveChecks = true;
+    // "save": both panes count every key alike, "if n < 90, n = n + 1" before the key's status text
+    // (1..90); false: each kind's own counter (BroadCastPaneKind::saveCountsAfterKey).
+    bool panelSaveCountsAlike = false;
+
     // ---- Zone pane, controller page ----
     // Zones a controller holds at most ("new"/"add" of the zone pane), and the box past it.
     int maxZones = 256;

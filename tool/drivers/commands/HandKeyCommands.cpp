@@ -77,6 +77,8 @@ HandKeyCommands::HandKeyCommands(ClsControlInfoDriver& driver, const GridRowWrit
 
 QString HandKeyCommands::TypeText(const ClsKeyInfo& key, DeviceCatalogue catalogue)
 {
+    if (DeviceTypeNames::IsAnyKeyType(key.Devtype(), catalogue))
+        return DeviceTypeNames::kAnyKeyType;
     const ClsDevType* entry = DeviceTypeNames::Entry(key.Devtype(), catalogue);
     const QString name = entry ? entry->mDeviceTypeName : QString();
     return QStringLiteral("%1").arg(key.Devtype(), kTypeDigits, 10, QLatin1Char('0')) + QStringLiteral("-")
@@ -156,7 +158,8 @@ void HandKeyCommands::deletePanel()
     DriverHost* main = DriverHost::Current();
     ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
     const std::shared_ptr<ClsNodeType> tag = node ? TagOf(node) : nullptr;
-    if (!tag)
+    // Only a hand-key panel node names a panel: the number of any other node is no panel's.
+    if (!tag || tag->nodetype != NodeKind::HandKeys)
         return;
     const int loopNumber = tag->number / ClsControlInfoDriver::kPanelsPerLoopNumber;
     const int panelNumber = tag->number % ClsControlInfoDriver::kPanelsPerLoopNumber;

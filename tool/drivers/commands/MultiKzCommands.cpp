@@ -34,6 +34,7 @@ const QString kUndefined = QStringLiteral("未定义");
 const QString kKindLabel = QStringLiteral(" 多线制:");
 const QString kSaveLabel = QStringLiteral(" 多线制设备:");
 const QString kSaveWord = QStringLiteral("保存");
+const QString kPanelNode = QStringLiteral("MULTIKZ"); // the node kind of a multi-line panel
 const QString kDeletePanel
     = QStringLiteral("delete from multikzinfo where controllerid = ? and LoopNumber = ? and PanelNo= ?");
 constexpr int kPointsPerPanel = 14;
@@ -230,7 +231,8 @@ void MultiKzCommands::deletePanel()
     DriverHost* main = DriverHost::Current();
     ui::TreeNode* node = main ? main->TVController->SelectedItem() : nullptr;
     const std::shared_ptr<ClsNodeType> tag = node ? TagOf(node) : nullptr;
-    if (!tag)
+    // Only a multi-line panel node names a panel: the number of any other node is no panel's.
+    if (!tag || tag->nodetype != kPanelNode)
         return;
     const int loopNumber = tag->number / ClsControlInfoDriver::kPanelsPerLoopNumber;
     const int panelNumber = tag->number % ClsControlInfoDriver::kPanelsPerLoopNumber;

@@ -14,6 +14,7 @@ using After = WholeDownloadRules::AfterFailure;
 constexpr int kDeviceDownloadAddress = 1;
 constexpr int kEquationNumberDigits = 4;
 constexpr int kEquationDevices = 24;
+constexpr int kMaxZones = 255;
 
 FamilyCommandRules Make()
 {
@@ -55,6 +56,13 @@ FamilyCommandRules Make()
     // The multi-line and broadcast/telephone checks' "检测正常" box has no title of its own.
     r.checkClearTitle = QString();
     r.typeForStandard = &Ch4600CommandRules::TypeForStandard;
+    // Broadcast and telephone panes: the check counts keys; the two saves count alike, and only the
+    // broadcast save checks first.
+    r.broadCastCheckCountsKeys = true;
+    r.telephoneSaveChecks = false;
+    r.panelSaveCountsAlike = true;
+    // "new" refuses once the controller holds 255 zones.
+    r.maxZones = kMaxZones;
 
     EquationRules& e = r.equations;
     e.normalAndGasLists = false;

@@ -18,11 +18,12 @@ bool BroadCastDuplicateCheck::IsDuplicate(const ClsBroadCast& a, const ClsBroadC
     return CodePairing::Pairs(CodePairing::Of(a), CodePairing::Of(b));
 }
 
-BroadCastDuplicateCheck::Outcome BroadCastDuplicateCheck::Run(
-    const LoopCollection& loops, ClsLoopInfo& loop, const Answer& goOn, const Progress& progress)
+BroadCastDuplicateCheck::Outcome BroadCastDuplicateCheck::Run(const LoopCollection& loops, ClsLoopInfo& loop,
+    const Answer& goOn, const Progress& progress, const KeyProgress& keyProgress)
 {
     bool reported = false;
     int panelsDone = 0;
+    int keysDone = 0;
     for (const auto& panel : loop.BroadCasts()) {
         if (panel) {
             for (const auto& a : *panel) {
@@ -43,6 +44,9 @@ BroadCastDuplicateCheck::Outcome BroadCastDuplicateCheck::Run(
                         }
                     }
                 }
+                ++keysDone;
+                if (keyProgress)
+                    keyProgress(keysDone);
             }
         }
         ++panelsDone;

@@ -38,9 +38,11 @@ public:
     using Answer = std::function<bool(const Duplicate&)>;
     // Called after each panel of the checked loop with the number of its panels done.
     using Progress = std::function<void(int panelsDone)>;
+    // Called after each key of the checked loop with the number of its keys done.
+    using KeyProgress = std::function<void(int keysDone)>;
 
-    static Outcome Run(
-        const LoopCollection& loops, ClsLoopInfo& loop, const Answer& goOn, const Progress& progress);
+    static Outcome Run(const LoopCollection& loops, ClsLoopInfo& loop, const Answer& goOn,
+        const Progress& progress, const KeyProgress& keyProgress = {});
     static bool IsDuplicate(const ClsBroadCast& a, const ClsBroadCast& b);
     // The question shown for a duplicate (numbers without leading zeros, codes as stored).
     static QString Question(const Duplicate& duplicate);

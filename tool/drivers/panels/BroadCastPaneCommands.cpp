@@ -14,6 +14,7 @@
 #include "CommandDisplay.h"
 #include "DatabaseTransaction.h"
 #include "DriverHost.h"
+#include "FamilyCommandRules.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
@@ -33,8 +34,8 @@ const QString kSure = QStringLiteral("确定吗?");
 const QString kCheckClear = QStringLiteral("检测正常");
 const QString kDatabaseError = QStringLiteral("数据库错误:");
 const QString kSaveWord = QStringLiteral("保存");
-const QString kDeletePanel
-    = QStringLiteral("delete from BroadCastinfo where controllerid = ? and LoopNumber = ? and PanelNo = ?");
+const QString kDeletePanel = QStringLiteral("delete from BroadCastinfo where controllerid = ? and LoopNumber = ? "
+                                            "and PanelNo = ? and BroadCastType = ?");
 constexpr int kTypeDigits = 2;
 
 // The panel at the position the current node names, in the current loop.
@@ -76,11 +77,11 @@ void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
         = PanelNode::LoopNumbered(controller->loops(), address.LoopNumber());
     if (!loop)
         return;
-    // Every row of the panel goes, whatever kind its keys carry: rows of the other kind left behind
-    // would bring the panel back at the next load.
+    // The rows of the pane's kind go; rows of the other kind under the same panel number stay.
     QString error;
     if (!ModPublic::g_objDatabase().Execute(kDeletePanel,
-            { static_cast<int>(controller->ControllerID()), address.LoopNumber(), address.PanelNumber() },
+            { static_cast<int>(controller->ControllerID()), address.LoopNumber(), address.PanelNumber(),
+                kind.pointType },
             &error)) {
         FrmMsgBox::WriteLine(kDatabaseError + error);
         return;
@@ -89,24 +90,29 @@ void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
     PanelNode::RemoveFromTree(*main, node);
 }
 
-bool BroadCastPaneCommands::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet, const QString& clearTitle)
+bool BroadCastPaneCommands::CheckBroadCastDevices(
+    ClsLoopInfo& loop, bool quiet, const FamilyCommandRules& rules)
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     if (!controller)
         return true;
-    CommandDisplay::SetProgressMax(loop.BroadCasts().Count());
+    const bool countsKeys = rules.broadCastCheckCountsKeys;
+    const int panels = loop.BroadCasts().Count();
+    CommandDisplay::SetProgressMax(countsKeys ? panels * BroadCastPanelReader::kKeysPerPanel : panels);
+    const auto show = [](int done) { CommandDisplay::SetProgressValue(done); };
     const BroadCastDuplicateCheck::Outcome outcome = BroadCastDuplicateCheck::Run(
         controller->loops(), loop,
         [](const BroadCastDuplicateCheck::Duplicate& d) {
             return prompter::MsgBox(BroadCastDuplicateCheck::Question(d), prompter::vbYesNoCancel, kTitle)
                 != prompter::vbNo;
         },
-        [](int panelsDone) { CommandDisplay::SetProgressValue(panelsDone); });
+        countsKeys ? BroadCastDuplicateCheck::Progress() : BroadCastDuplicateCheck::Progress(show),
+        countsKeys ? BroadCastDuplicateCheck::KeyProgress(show) : BroadCastDuplicateCheck::KeyProgress());
     CommandDisplay::Reset();
     if (outcome == BroadCastDuplicateCheck::Outcome::Stopped)
         return false;
     if (!quiet && outcome == BroadCastDuplicateCheck::Outcome::NoDuplicate)
-        prompter::MsgBox(kCheckClear, prompter::vbOKOnly, clearTitle);
+        prompter::MsgBox(kCheckClear, prompter::vbOKOnly, rules.checkClearTitle);
     return true;
 }
 
@@ -154,8 +160,8 @@ void BroadCastPaneCommands::Refresh(
     }
 }
 
-void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
-    const QString& statusLabel, bool countsAfterKey)
+void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid,
+    const PointGridColumns& cols, const FamilyCommandRules& rules)
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
@@ -170,7 +176,8 @@ void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& gr
         CommandDisplay::Reset();
         return;
     }
-    if (!CheckBroadCastDevices(*loop, true, kTitle))
+    const bool telephone = kind.pointType == BroadCastPaneKind::Telephone().pointType;
+    if ((!telephone || rules.telephoneSaveChecks) && !CheckBroadCastDevices(*loop, true, rules))
         return;
 
     CommandDisplay::SetProgressMax(BroadCastPanelReader::kKeysPerPanel);
@@ -189,9 +196,20 @@ void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& gr
         return;
     }
     // The flags as they were: a save that rolls back leaves them so, and the next save writes the keys.
+    // Nothing lets the window handle events while the transaction is open: no other command may write
+    // into it or close the project under it.
     std::vector<std::function<void()>> restoreFlags;
     bool ok = true;
     int n = 0;
+    const int max = BroadCastPanelReader::kKeysPerPanel;
+    // The family may give the save its own label and count (else the pane kind's).
+    const std::optional<FamilyCommandRules::BroadCastSave>& familySave = rules.broadCastSave;
+    const QString statusLabel = familySave ? familySave->statusLabel : kind.saveStatusLabel;
+    const bool countsAfterKey = familySave ? familySave->countsAfterKey : kind.saveCountsAfterKey;
+    const auto show = [&] {
+        CommandDisplay::SetProgressValue(n);
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, statusLabel, n, max));
+    };
     for (const auto& key : **panel) {
         if (!key)
             continue;
@@ -203,15 +221,15 @@ void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& gr
             ok = false;
             break;
         }
-        const int max = BroadCastPanelReader::kKeysPerPanel;
-        if (countsAfterKey) {
+        if (rules.panelSaveCountsAlike) {
+            if (n < max)
+                ++n;
+            show();
+        } else if (countsAfterKey) {
             ++n;
-            CommandDisplay::SetProgressValue(n);
-            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, statusLabel, n, max));
-            CommandDisplay::DoEvents();
+            show();
         } else {
-            CommandDisplay::SetProgressValue(n);
-            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, statusLabel, n, max));
+            show();
             if (n < max)
                 ++n;
         }

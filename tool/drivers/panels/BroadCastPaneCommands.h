@@ -7,6 +7,7 @@
 #include <QString>
 
 class BroadCastPaneKind;
+struct FamilyCommandRules;
 struct PointGridColumns;
 class ClsLoopInfo;
 namespace ui
@@ -18,16 +19,17 @@ class BroadCastPaneCommands
 {
 public:
     // Removes the panel of the controller tree's selected node (when it is of the toolbar's kind) from
-    // the project database (every row at its controller, loop and panel), from its loop and from the
-    // tree, then shows the parent node's pane. A database error changes nothing and writes the
-    // "数据库错误:" line.
+    // the project database (the rows of the toolbar's kind at its controller, loop and panel; rows of
+    // the other kind stay), from its loop and from the tree, then shows the parent node's pane. A
+    // database error changes nothing and writes the "数据库错误:" line.
     static void Delete(const BroadCastPaneKind& kind);
 
     // The duplicate check of the loop's panels (BroadCastDuplicateCheck) with its questions: each
     // duplicate asks Yes/No/Cancel; No stops the check (progress and status reset) and answers false.
-    // Without any duplicate, "检测正常" is shown unless `quiet`, titled `clearTitle` (a null text: the
-    // program's title). True when the check ran to its end.
-    static bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet, const QString& clearTitle);
+    // Without any duplicate, "检测正常" is shown unless `quiet`, titled by the family's checkClearTitle
+    // (a null text: the program's title). The progress bar counts panels or keys as the family's rules
+    // say. True when the check ran to its end.
+    static bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet, const FamilyCommandRules& rules);
 
     // After "确定吗?" answered Yes, re-reads the panel's 90 keys from the project database and rewrites
     // their device-code and type cells. A key whose type the catalogue lacks (or type 0) gets the
@@ -37,10 +39,11 @@ public:
         bool namesKeyType = false);
 
     // Saves the panel's keys in one transaction after the quiet duplicate check (a No to one of its
-    // questions ends the save before anything is written). A controller whose row was never stored is
-    // saved whole instead. A failed write rolls every row of the save back and leaves the keys' flags
-    // as they were, so that the next save writes them again.
-    // The status shows `statusLabel`; with `countsAfterKey` the count 1..90, else 0..89.
+    // questions ends the save before anything is written; the family's rules say whether the
+    // telephone pane checks). A controller whose row was never stored is saved whole instead. A failed
+    // write rolls every row of the save back and leaves the keys' flags as they were, so that the next
+    // save writes them again. The status text counts the keys as the family's rules say; the window
+    // handles no event while the save runs.
     static void Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
-        const QString& statusLabel, bool countsAfterKey);
+        const FamilyCommandRules& rules);
 };

@@ -32,8 +32,8 @@ public:
     QString nodeText; // text of the panel's tree node before its number: "消防广播盘 " / "消防电话盘 "
     // Refresh: the broadcast pane always shows "12-消防广播"; the telephone pane shows the key's type.
     bool refreshShowsKeyType = false;
-    // Save: the broadcast pane counts 1..90 and lets the window process events after each key; the
-    // telephone pane shows 0..89 and does not.
+    // Save, unless the family's rules count both panes alike: the broadcast pane counts each key
+    // before its status text (1..90), the telephone pane after it (0..89).
     bool saveCountsAfterKey = false;
     // Transfer texts.
     QString statusLabel; // " 消防广播:"

@@ -2,10 +2,9 @@
 // (g_curNode, number loop x 10 + panel) names, one row per key (rows 1-90 hold keys 1-90).
 //
 // Building the view lays out the grid, binds it as the driver's detail grid, makes the panel's loop
-// current (g_curLoop), fills the rows from the key records and brings the pane to the front. The pane
-// decides the kind of its keys: a key whose BroadCastType is not the pane's (12 broadcast, 14
-// telephone) gets the pane's type, and that change is a change like any other (ModifyFlag 2 unless 1,
-// project modified); keys already of the pane's kind are left as they are.
+// current (g_curLoop), fills the rows from the key records and brings the pane to the front. It
+// changes no record: a key whose BroadCastType is not the pane's (12 broadcast, 14 telephone) keeps
+// its type and flags, and its type cell shows the pane's kind.
 //
 // Columns, as the family's point-grid descriptor (PointGridColumns) names them: key number, loop,
 // panel, KeyNo, type cell (icon and "NN-name" of the catalogue entry of the pane's kind), device code,

@@ -82,15 +82,12 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
     if (!grid)
         return;
-    if (button == PaneButton::Refresh) {
+    if (button == PaneButton::Refresh)
         BroadCastPaneCommands::Refresh(*kind, *grid, m_columns, m_driver.Shape().broadCastRefreshNamesKeyType);
-    } else if (button == PaneButton::Save) {
-        const std::optional<FamilyCommandRules::BroadCastSave>& save = m_driver.CommandRules().broadCastSave;
-        BroadCastPaneCommands::Save(*kind, *grid, m_columns, save ? save->statusLabel : kind->saveStatusLabel,
-            save ? save->countsAfterKey : kind->saveCountsAfterKey);
-    } else if (const std::optional<TransferButton> transfer = TransferButton::Of(button)) {
+    else if (button == PaneButton::Save)
+        BroadCastPaneCommands::Save(*kind, *grid, m_columns, m_driver.CommandRules());
+    else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))
         BroadCastPaneTransfers::Run(*kind, *grid, m_columns, *transfer);
-    }
 }
 
 bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)
@@ -123,5 +120,5 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const 
 
 bool BroadCastPanes::CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet)
 {
-    return BroadCastPaneCommands::CheckBroadCastDevices(loop, quiet, m_driver.CommandRules().checkClearTitle);
+    return BroadCastPaneCommands::CheckBroadCastDevices(loop, quiet, m_driver.CommandRules());
 }

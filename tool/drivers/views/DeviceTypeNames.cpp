@@ -2,6 +2,7 @@
 
 #include "ClsDevType.h"
 #include "Collection.h"
+#include "HandKeyCode.h"
 #include "ImageCombo.h"
 #include "ImageList.h"
 #include "ModPublic.h"
@@ -48,6 +49,18 @@ QString DeviceTypeNames::CellText(
     if (!entry)
         return code(type) + kSeparator;
     return code(entry->mDeviceTypeID) + kSeparator + Name(*entry, catalogueName);
+}
+
+const QString DeviceTypeNames::kAnyKeyType = QStringLiteral("**-任何类型");
+
+bool DeviceTypeNames::IsAnyKeyType(int devtype, DeviceCatalogue catalogue)
+{
+    return catalogue == DeviceCatalogue::Low && devtype == HandKeyCode::kCodedDeviceType;
+}
+
+QString DeviceTypeNames::KeyCellText(int devtype, bool catalogueName, DeviceCatalogue catalogue)
+{
+    return IsAnyKeyType(devtype, catalogue) ? kAnyKeyType : CellText(devtype, catalogueName, catalogue);
 }
 
 QPixmap DeviceTypeNames::CellPicture(const ui::ImageList* icons, int type, DeviceCatalogue catalogue)

@@ -85,7 +85,7 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
         grid.SetTextMatrix(r, cols.key, QString::number(key->KeyNum()));
         grid.SetTextMatrix(r, cols.device, key->DeviceNumber());
         grid.SetTextMatrix(
-            r, cols.type, DeviceTypeNames::CellText(key->Devtype(), catalogueName, rules.catalogue));
+            r, cols.type, DeviceTypeNames::KeyCellText(key->Devtype(), catalogueName, rules.catalogue));
         if (rules.handKeyDescription || cols.description < cols.count)
             grid.SetTextMatrix(r, cols.description, key->Description());
     }

@@ -1381,9 +1381,22 @@ bool ScenarioRunner::stepSetText(const QStringList& w)
     return true;
 }
 
-// dblclick GRID ROW COL | rcell GRID ROW COL
+// dblclick GRID ROW COL | dblclick CONTROL | rcell GRID ROW COL
 bool ScenarioRunner::stepGridPress(const QStringList& w, bool doubleClick)
 {
+    if (doubleClick && w.size() == 2 && needMain()) {
+        // A double-click at the middle of a control of the main window (an in-place text box).
+        QWidget* control = FindIn(FrmMain::Instance(), w[1]);
+        if (!control || qobject_cast<ui::FlexGrid*>(control))
+            return fail(QStringLiteral("no control \"%1\" (a grid takes ROW COL)").arg(w[1]));
+        if (!control->isVisible() || !control->isEnabled())
+            return fail(QStringLiteral("%1 is not on show or disabled").arg(w[1]));
+        activateMain();
+        const QPoint at = control->rect().center();
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(control, Qt::LeftButton, Qt::NoModifier, at);
+        return true;
+    }
     if (!needMain() || w.size() < 4)
         return fail(QStringLiteral("%1 GRID ROW COL (with the main window open)").arg(w[0]));
     auto* grid = qobject_cast<ui::FlexGrid*>(ui::FindControl(FrmMain::Instance(), w[1]));

@@ -2,6 +2,7 @@
 // does: presses on the cells, typed keys, picks from the lists, the grid menus; the records, their
 // flags and the rows the panes' saves store are checked.
 #include "Ch4600EditingTables.h"
+#include "Ch4600WindowFixture.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoCh4600.h"
 #include "ClsDevInfo.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <functional>
 
 namespace
@@ -41,27 +43,13 @@ constexpr ui::VbColor kRed = 255;
 constexpr ui::VbColor kWhite = 0xFFFFFF;
 constexpr ui::VbColor kGreen = 0x00FF00;
 
-class Ch4600EditingTest : public StartedWindowFixture, protected SeedRows
+class Ch4600EditingTest : public Ch4600WindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StartedWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ClsControlInfoCh4600::RegisterDriver();
-        CopyIcons();
-        ui::PopupMenu::SetPopupChooser([this](ui::PopupMenu& menu) -> std::optional<int> {
-            popups.push_back(menu.Name());
-            return chosen;
-        });
-    }
     void ReleaseRegistrations() override
     {
-        ui::PopupMenu::SetPopupChooser(nullptr);
         FamilyGridEditing::SetHostAdjust(nullptr);
-        for (int type : { 190, 193, 290 })
-            ControllerDrivers::Unregister(type);
+        Ch4600WindowFixture::ReleaseRegistrations();
     }
 
     // Controller 1 of `type`: loops 1, 2 and 63; zones 1, 7 and 8; eight devices on loop 1 (device 1
@@ -88,20 +76,12 @@ protected:
         seed << Equation(1, 2, 0, QStringLiteral("0002\t01000107\t=\t0100020700"))
              << Equation(1, 3, 0, QStringLiteral("0003\t01000307\t=\t0100040700"));
         seed << more;
-        Seed(seed);
+        Ch4600WindowFixture::Start(seed, true);
         if (HasFatalFailure())
             return;
-        m_main = new FrmMain;
-        ASSERT_TRUE(m_main->Form_Load());
-        m_main->resize(1400, 900);
-        m_main->show();
         ModPublic::g_bModified = false;
     }
 
-    static std::shared_ptr<ClsControlInfoCh4600> Driver(int id = 1)
-    {
-        return LoadedController<ClsControlInfoCh4600>(id);
-    }
     // Shows the pane of `kind` for a node (kind, controller, number), as the tree routing does.
     static void Show(const char* kind, const char* nodeKind, int number, int id = 1)
     {
@@ -142,8 +122,6 @@ protected:
         QApplication::sendEvent(target, &press);
     }
 
-    std::vector<QString> popups;
-    std::optional<int> chosen;
 };
 } // namespace
 
@@ -297,6 +275,47 @@ TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
     EXPECT_EQ(zones.TextMatrix(2, 3), QStringLiteral("0123456"));
     EXPECT_EQ(zones.TextMatrix(2, 4), QStringLiteral("0123456"));
     EXPECT_EQ((*Driver()->zones().Item(NumberKey(7)))->Description(), QStringLiteral("0123456"));
+}
+
+// The spinner of a device's property (a type of 10 or less) steps within 1 to 6 and wraps; a number
+// outside the bounds, or none, is first brought into them.
+TEST_F(Ch4600EditingTest, DevicePropertySpinnerStepsWithinOneToSix)
+{
+    struct Case {
+        const char* typed; // into the box first; empty: the box emptied
+        bool up;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "003", true, "4" },
+        { "003", false, "2" },
+        { "006", true, "1" },
+        { "001", false, "6" },
+        { "", true, "2" },
+        { "", false, "6" },
+        { "009", true, "1" },
+        { "009", false, "5" },
+    };
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ui::MaskEdBox& box = *m_main->MebDevicesDetailCtrl;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.up ? " up" : " down"));
+        ASSERT_TRUE(ClickCell(grid, 2, 5));
+        ASSERT_TRUE(m_main->UpdDevicesDetailCtrl->isVisible());
+        box.selectAll();
+        if (*c.typed)
+            box.typeText(QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(&box, Qt::Key_Delete);
+        if (c.up)
+            m_main->UpdDevicesDetailCtrl->clickUp();
+        else
+            m_main->UpdDevicesDetailCtrl->clickDown();
+        EXPECT_EQ(box.Text(), QStringLiteral("%1").arg(QString::fromLatin1(c.shown), 3, QLatin1Char('0')));
+        EXPECT_EQ(grid.TextMatrix(2, 5), QString::fromLatin1(c.shown));
+        EXPECT_EQ(Device(2).DevProperty(), QByteArray(c.shown).toInt());
+    }
 }
 
 // The type picker is not offered on the short loops of a 190 and a 290; a 193 offers it.

@@ -2,20 +2,16 @@
 // the controller page, the loop view (loops 63-66 without hand-key columns) and the zone view of the
 // device grid, a hand-key panel, a multi-line panel, the broadcast and telephone panels, the one list
 // of equations and the zone grid; the tree nodes and the list row; the save's status texts.
-#include "ClsControlInfoCh4600.h"
+#include "Ch4600WindowFixture.h"
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
-#include "ControllerDrivers.h"
 #include "FrmMain.h"
 #include "ImageCombo.h"
 #include "ListView.h"
-#include "LoadedController.h"
 #include "ProgressBar.h"
 #include "Recordset.h"
-#include "SeedRows.h"
-#include "StartedWindowFixture.h"
 #include "StatusBar.h"
 #include "TextBox.h"
 #include "Toolbar.h"
@@ -44,34 +40,9 @@ std::vector<int> Widths(const ui::FlexGrid& grid)
     return widths;
 }
 
-class Ch4600Views : public StartedWindowFixture, protected SeedRows
+class Ch4600Views : public Ch4600WindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        StartedWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ClsControlInfoCh4600::RegisterDriver();
-        CopyIcons();
-    }
-    void ReleaseRegistrations() override
-    {
-        for (int type : { 190, 193, 290 })
-            ControllerDrivers::Unregister(type);
-    }
-    void Start(const QStringList& statements)
-    {
-        Seed(statements);
-        if (HasFatalFailure())
-            return;
-        m_main = new FrmMain;
-        ASSERT_TRUE(m_main->Form_Load());
-    }
-    static std::shared_ptr<ClsControlInfoCh4600> Driver(int id)
-    {
-        return LoadedController<ClsControlInfoCh4600>(id);
-    }
     // Shows the pane of `kind` for a node (kind, controller, number) as the tree routing does.
     static void Show(int id, const char* kind, const char* nodeKind, int number)
     {

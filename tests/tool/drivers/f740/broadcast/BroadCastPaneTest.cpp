@@ -170,10 +170,10 @@ TEST_F(BroadCastPaneFixture, OtherKeysAndToolbarsRunTheFrameAlone)
 
 // ---- Delete --------------------------------------------------------------------------------------
 
-TEST_F(BroadCastPaneFixture, DeleteRemovesEveryRowOfThePanelAndItsNode)
+TEST_F(BroadCastPaneFixture, DeleteRemovesThePanelsRowsOfItsKindAndItsNode)
 {
     Load();
-    // A stray broadcast row at the telephone panel's address goes as well.
+    // A broadcast row at the telephone panel's address is of the other kind: it stays.
     Exec(QStringLiteral(
              "update BroadCastinfo set BroadCastType = 12 where controllerid = ? and LoopNumber = 1 "
              "and PanelNo = 2 and KeyNo = 9"),
@@ -185,9 +185,9 @@ TEST_F(BroadCastPaneFixture, DeleteRemovesEveryRowOfThePanelAndItsNode)
 
     Click(QStringLiteral("delete"), kTelephone);
 
-    EXPECT_EQ(
-        CountRows(QStringLiteral("controllerid = ? and LoopNumber = 1 and PanelNo = 2"), { kControllerId }),
-        0);
+    const QString panel2 = QStringLiteral("controllerid = ? and LoopNumber = 1 and PanelNo = 2 and BroadCastType = ?");
+    EXPECT_EQ(CountRows(panel2, { kControllerId, ClsBroadCast::kTelephoneType }), 0);
+    EXPECT_EQ(CountRows(panel2, { kControllerId, ClsBroadCast::kBroadcastType }), 1);
     EXPECT_EQ(
         CountRows(QStringLiteral("controllerid = ? and LoopNumber = 1 and PanelNo = 1"), { kControllerId }),
         kKeys);

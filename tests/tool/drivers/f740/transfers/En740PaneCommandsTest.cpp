@@ -332,6 +332,8 @@ TEST_F(En740PaneCommandsTest, HandKeySaveBindsNoDeviceToAnEmptyKey)
         Exec(QStringLiteral("insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceNumber, DeviceType, "
                             "RegisteredFlag, trayroad, traynum, traycode) values (?, 1, ?, '000000', 3, 0, 0, 0, 0)"),
             { kControllerId, a });
+    // Loaded again with the rows above: the controller loaded before goes first.
+    ModPublic::g_colControllers.Remove(NumberKey(kControllerId));
     m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
     ShowHandKeys(11);
     Click(QStringLiteral("save"), QStringLiteral("TLBHandKeyDetail"));
@@ -368,6 +370,8 @@ TEST_F(En740PaneCommandsTest, DeviceSaveSyncsTheBoundKeysCodeAndTypeOnly)
     // Key 9 of panel 1: no device, but a type other than the released key's 3.
     Exec(QStringLiteral("update keyinfo set Devtype = 5 where controllerid = ? and panelnum = 1 and KeyNum = 9"),
         { kControllerId });
+    // Loaded again with the rows above: the controller loaded before goes first.
+    ModPublic::g_colControllers.Remove(NumberKey(kControllerId));
     m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
     ClsDevInfo& bound = DeviceOf(1, 2);
     bound.SetDeviceNumber(QStringLiteral("102002"));

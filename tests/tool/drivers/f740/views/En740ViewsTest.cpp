@@ -416,7 +416,7 @@ TEST_F(HandKeyGridTest, ShowsThePanelOfTheNodeAndMakesItTheKeyList)
 {
     QStringList seed { Controller(1, 50, 1), Loop(1, 1), Loop(1, 3) };
     for (int k = 1; k <= 64; ++k)
-        seed << Key(1, 3, 2, k, k == 5 ? 100 : 3, "030101");
+        seed << Key(1, 3, 2, k, k == 5 ? 150 : k == 6 ? 100 : 3, "030101");
     seed << Key(1, 3, 1, 1, 3);
     Start(seed);
     auto driver = Driver(1);
@@ -437,9 +437,12 @@ TEST_F(HandKeyGridTest, ShowsThePanelOfTheNodeAndMakesItTheKeyList)
     EXPECT_EQ(Row(grid, 1),
         (std::vector<QString> { QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"),
             QStringLiteral("1"), type3, QStringLiteral("030101") }));
-    // A key type the catalogue lacks is shown as stored and kept.
-    EXPECT_EQ(Cell(grid, 5, 4), QStringLiteral("100-"));
-    EXPECT_EQ((*driver->handkeys().Item(NumberKey(5)))->Devtype(), 100);
+    // A key type the catalogue lacks is shown as stored and kept; a key of any type (100) as the
+    // device picker names it.
+    EXPECT_EQ(Cell(grid, 5, 4), QStringLiteral("150-"));
+    EXPECT_EQ((*driver->handkeys().Item(NumberKey(5)))->Devtype(), 150);
+    EXPECT_EQ(Cell(grid, 6, 4), QStringLiteral("**-任何类型"));
+    EXPECT_EQ((*driver->handkeys().Item(NumberKey(6)))->Devtype(), 100);
     EXPECT_EQ(grid.cellState(1, 3)->backColor, kWhite);
     for (const char* key : { "add", "delete", "sp1" })
         EXPECT_FALSE(m_main->TLBHandKeyDetail->ButtonVisible(QString::fromLatin1(key))) << key;
