@@ -20,7 +20,6 @@ constexpr int kNumberColumn = 0;
 constexpr int kCodeColumn = 1;
 constexpr int kSecondColumn = 2;
 const QString kConditionTag = QStringLiteral("1");
-const QString kEmptyDelay = QStringLiteral("0");
 
 QString Cell(const ui::FlexGrid& grid, int row, int col)
 {
@@ -97,6 +96,10 @@ void EquationCommands::insertDevice()
         return;
     }
     grid->AddItem(QString());
+    if (m_driver.CommandRules().equations.insertedRowCurrent) {
+        grid->SetRow(grid->Rows() - 1);
+        grid->SetCol(kCodeColumn);
+    }
 }
 
 void EquationCommands::deleteDevice()
@@ -110,7 +113,8 @@ void EquationCommands::deleteDevice()
     if (grid->Rows() < 3) {
         grid->SetTextMatrix(1, kNumberColumn, QString());
         grid->SetTextMatrix(1, kCodeColumn, QString());
-        grid->SetTextMatrix(1, kSecondColumn, condition ? QString() : kEmptyDelay);
+        grid->SetTextMatrix(
+            1, kSecondColumn, condition ? QString() : m_driver.CommandRules().equations.emptiedDelay);
         return;
     }
     grid->RemoveItem(grid->Row());

@@ -25,4 +25,8 @@ struct EquationRules {
     // With one list: a download of the selected rows is refused while an equation of the list names
     // a gas action device ("联动公式 n 不能包含气体设备").
     bool oneListRefusesGas = false;
+    // The editor's "insertdevice" makes the appended row the grid's current row, column 1 current.
+    bool insertedRowCurrent = false;
+    // The delay cell of the action grid's only data row that "deletedevice" empties.
+    QString emptiedDelay = QStringLiteral("0");
 };

@@ -131,6 +131,7 @@ struct RowRules {
     DeviceCatalogue catalogue;
     bool typeCodeInCatalogue = false;
     const QStringList* propertyTexts = nullptr; // the texts of 0 and 1 (loop view)
+    bool missingZoneShowsNumber = true; // a registered device of a zone the controller lacks
 };
 
 QString PropertyText(const ClsDevInfo& device, const RowRules& rules)
@@ -174,7 +175,7 @@ void WriteDeviceRow(DriverHost& main, ClsControlInfoDriver& driver, ui::FlexGrid
                zone && *zone) {
         grid.SetTextMatrix(r, cols.zone, ZoneText::Of(**zone));
         ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
-    } else {
+    } else if (rules.missingZoneShowsNumber) {
         // A zone the controller does not have: its number, in the colours of a row without a zone.
         grid.SetTextMatrix(r, cols.zone, ZoneText::Number(device.ZoneNumber()));
         ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, kBlack, kWhite);
@@ -251,7 +252,8 @@ void DeviceGridView::ShowLoop(
     }
 
     const RowRules rowRules { cols, loopNumber, rules.loopCells.UsesCatalogueName(driver.ControllerType()),
-        rules.propertyFlagAboveType, rules.catalogue, rules.loopTypeCodeInCatalogue, &rules.propertyTexts };
+        rules.propertyFlagAboveType, rules.catalogue, rules.loopTypeCodeInCatalogue, &rules.propertyTexts,
+        rules.missingZoneShowsNumber };
     int written = 0;
     for (const auto& device : loop->tmpdevices()) {
         if (!device)
