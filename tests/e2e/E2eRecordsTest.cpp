@@ -289,6 +289,10 @@ public:
         return Device { QStringLiteral("001005"), 3 };
     }
     std::optional<Device> Keyed(int oneCode) const override { return FirstWithOneCode(oneCode); }
+    std::optional<int> OneCodeOf(const QString& deviceNumber) const override
+    {
+        return deviceNumber == QStringLiteral("001005") ? std::optional<int>(kOneCode) : std::nullopt;
+    }
     void SetTrayCode(int oneCode, int keyNum) override { trayCodes.push_back({ oneCode, keyNum }); }
     std::vector<std::pair<int, int>> trayCodes;
 };
@@ -319,7 +323,9 @@ TEST_F(E2eRecordsTest, HandKey310)
     loop.trayCodes.clear();
     sent.SetModifyFlag(RecordState::kUnchanged);
     EXPECT_TRUE(sent.Compare(m_link));
+    // A key naming a device the first loop lacks (address and code) is not what the panel holds.
     sent.SetDevAddress(6);
+    sent.SetDeviceNumber(QStringLiteral("001006"));
     EXPECT_FALSE(sent.Compare(m_link));
     EXPECT_EQ(sent.DevAddress(), 6);
     EXPECT_EQ(sent.ModifyFlag(), RecordState::kUnchanged);

@@ -337,7 +337,7 @@ void ClsControlInfoDriver::CopyLoops()
 {
     const std::shared_ptr<ClsControlInfo> current = ModPublic::g_curController;
     const std::shared_ptr<ClsLoopInfo> target = ModPublic::g_curLoop;
-    if (!current || current->cloneloops().Count() == 0)
+    if (!m_shape.pastesLoops || !current || current->cloneloops().Count() == 0)
         return;
     const int passes = current->cloneloops().Count();
     for (int n = 0; n < passes; ++n) {

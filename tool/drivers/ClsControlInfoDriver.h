@@ -60,6 +60,9 @@ private:
 struct DriverShape {
     // The controller node has the equation-list node "联动公式".
     bool equationsNode = true;
+    // A loop paste copies the copied loop's device settings into the current loop (false: a paste
+    // changes nothing).
+    bool pastesLoops = true;
     // A loop paste copies the devices' zones with their types and descriptions.
     bool copyLoopZones = true;
     // The word of the save's status texts.
@@ -67,6 +70,9 @@ struct DriverShape {
     // Above 0: a hand key holds the type of its device modulo this (the panel's own type code), and a
     // device and its key are compared so.
     int keyTypeModulo = 0;
+    // Every broadcast and telephone panel hangs on loop 1, its node numbered by the panel alone (10 +
+    // the panel for a node an upload made): the loop is never taken from the node's number.
+    bool panelsOnLoopOne = false;
     // The broadcast and telephone panes' refresh shows each key's own type (two digits, "-" and its
     // catalogue name, with its icon) instead of the pane's fixed text.
     bool broadCastRefreshNamesKeyType = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ClsBroadCast.h"
+#include "CompareOutcome.h"
 
 class ClsBroadCast740Ch : public ClsBroadCast
 {
@@ -20,7 +21,7 @@ public:
     // no text); nothing in the project changes.
     bool Compare(const PanelContext& link) override;
     // Compare telling "differs" from "could not be read" (a failed read, or a cancel during it).
-    enum class CompareOutcome { Same, Differs, NotRead };
+    using CompareOutcome = ::CompareOutcome;
     CompareOutcome CompareWithPanel(const PanelContext& link);
 
 private:

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "ClsDevInfo.h"
+#include "CompareOutcome.h"
 
 #include <optional>
 
@@ -72,7 +73,7 @@ public:
     };
 
     // The outcome of a comparison with the panel.
-    enum class CompareOutcome { Same, Differs, NotRead };
+    using CompareOutcome = ::CompareOutcome;
 
     using ClsDevInfo::Compare;
     using ClsDevInfo::Download;

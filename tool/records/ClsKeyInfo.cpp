@@ -35,9 +35,9 @@ std::shared_ptr<ClsKeyInfo> ClsKeyInfo::CreateForControllerType(int controllerTy
     return std::make_shared<ClsKeyInfoEn740>();
 }
 
-bool ClsKeyInfo::Compare(const PanelContext&)
+CompareOutcome ClsKeyInfo::CompareWithPanel(const PanelContext&)
 {
-    return false;
+    return CompareOutcome::NotRead;
 }
 bool ClsKeyInfo::Download(const PanelContext&)
 {

@@ -1,12 +1,14 @@
 // One key of a controller's manual-control panel (手动盘) and its row in the project table KeyInfo.
 // The family variants (ClsKeyInfoVa310, ClsKeyInfoEn740, ClsKeyInfoCh4600) set their defaults and add
-// the panel transfers; here Upload, Download and Compare do nothing and answer false.
+// the panel transfers; here Upload and Download do nothing and answer false, and nothing is read for a
+// comparison.
 //
 // Setters take a loosely typed value (a number, a text, a database field) and convert it to the
 // stored type; a value that does not convert (text that is no number, a number outside the 16-bit
 // range, Null) is refused: the setter answers false and the field keeps its value.
 #pragma once
 
+#include "CompareOutcome.h"
 #include "HandKeyCode.h"
 #include "PanelContext.h"
 
@@ -51,7 +53,9 @@ public:
     // ClsKeyInfoCh4600; every other type -> ClsKeyInfoEn740.
     static std::shared_ptr<ClsKeyInfo> CreateForControllerType(int controllerType);
 
-    virtual bool Compare(const PanelContext& link);
+    // Whether the panel's key equals this one (Same), differs from it, or could not be read.
+    virtual CompareOutcome CompareWithPanel(const PanelContext& link);
+    bool Compare(const PanelContext& link) { return CompareWithPanel(link) == CompareOutcome::Same; }
     virtual bool Download(const PanelContext& link);
     virtual bool Upload(const PanelContext& link);
 

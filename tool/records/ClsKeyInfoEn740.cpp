@@ -123,7 +123,7 @@ bool ClsKeyInfoEn740::Download(const PanelContext& link)
     return outcome.ok;
 }
 
-bool ClsKeyInfoEn740::Compare(const PanelContext& link)
+CompareOutcome ClsKeyInfoEn740::CompareWithPanel(const PanelContext& link)
 {
     const std::unique_ptr<ClsKeyInfoEn740> scratch = NewScratch();
     scratch->SetControllerID(ControllerID());
@@ -131,10 +131,14 @@ bool ClsKeyInfoEn740::Compare(const PanelContext& link)
     scratch->Setpanelnum(panelnum());
     scratch->SetKeyNum(KeyNum());
     bool noDevice = false;
-    if (!scratch->upload(link, false, &noDevice))
-        // A panel key without a device matches a project key that names none.
-        return noDevice && DeviceNumber() == kEmptyKeyNumber;
+    const bool read = scratch->upload(link, false, &noDevice);
+    if (peripherals::CancelRequested() || (!read && !noDevice))
+        return CompareOutcome::NotRead;
+    // A panel key without a device matches a project key that names none.
+    if (!read)
+        return DeviceNumber() == kEmptyKeyNumber ? CompareOutcome::Same : CompareOutcome::Differs;
     // The reply carries the device number and type.
-    return scratch->ControllerID() == ControllerID() && scratch->KeyNum() == KeyNum()
+    const bool same = scratch->ControllerID() == ControllerID() && scratch->KeyNum() == KeyNum()
         && scratch->DeviceNumber() == DeviceNumber() && scratch->Devtype() == Devtype();
+    return same ? CompareOutcome::Same : CompareOutcome::Differs;
 }

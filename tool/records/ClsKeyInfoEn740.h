@@ -28,7 +28,7 @@ public:
     bool Download(const PanelContext& link) override;
     // Reads the panel's key into a scratch key and compares DeviceNumber and Devtype, the fields the
     // reply carries. Nothing in the project changes.
-    bool Compare(const PanelContext& link) override;
+    CompareOutcome CompareWithPanel(const PanelContext& link) override;
 
 protected:
     // `policy` outlives every key: a family passes its own, made once.

@@ -13,6 +13,8 @@ constexpr int kUploadLoop = 0;
 constexpr int kUploadKeyGroup = 0;
 // One-code of the reply "000": no device bound to the key.
 constexpr int kNoDeviceOneCode = 0;
+// The device number of a key without a device.
+const QString kNoDeviceNumber = QStringLiteral("000000");
 } // namespace
 
 ClsKeyInfoVa310::ClsKeyInfoVa310(ForStoredRow)
@@ -75,19 +77,42 @@ bool ClsKeyInfoVa310::upload(const PanelContext& link, bool applyToProject)
     return true;
 }
 
+std::optional<ClsKeyInfoVa310::StartedDevice> ClsKeyInfoVa310::startedDevice(const PanelContext& link) const
+{
+    const bool namesCode = DeviceNumber() != kNoDeviceNumber;
+    if (!namesCode && DevAddress() == 0)
+        return StartedDevice {};
+    if (!link.FirstLoop)
+        return std::nullopt;
+    if (DevAddress() != 0) {
+        const auto device = link.FirstLoop->Keyed(DevAddress());
+        if (device && (!namesCode || device->DeviceNumber == DeviceNumber()))
+            return StartedDevice { DevAddress(), device->DeviceNumber };
+        if (!namesCode)
+            return std::nullopt;
+    }
+    // The key was given its device by code (the picker): the device with that code, wherever it lies.
+    const std::optional<int> oneCode = link.FirstLoop->OneCodeOf(DeviceNumber());
+    if (!oneCode || *oneCode == kNoDeviceOneCode)
+        return std::nullopt;
+    return StartedDevice { *oneCode, DeviceNumber() };
+}
+
 bool ClsKeyInfoVa310::Download(const PanelContext& link)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kTransferRetries, true, [&]() {
+        int address = DevAddress();
         QString boundDevice;
-        if (KeyType() == kKeyStartDevice && DevAddress() != 0) {
-            // The bound device must be in the controller's first loop; without it nothing is sent.
-            const auto device = link.FirstLoop ? link.FirstLoop->Keyed(DevAddress()) : std::nullopt;
+        if (KeyType() == kKeyStartDevice) {
+            // A device the panel cannot hold is never replaced by another one, nor by an empty key.
+            const std::optional<StartedDevice> device = startedDevice(link);
             if (!device)
                 return Attempt::Abandoned;
-            boundDevice = device->DeviceNumber;
+            address = device->oneCode;
+            boundDevice = device->deviceNumber;
         }
-        const auto code = HandKeyCode::Code310(KeyType(), ZoneNum(), DevAddress(), Devtype(), boundDevice);
+        const auto code = HandKeyCode::Code310(KeyType(), ZoneNum(), address, Devtype(), boundDevice);
         if (!code)
             return Attempt::Failed; // a key without a function has no code and is never sent
         if (!comm
@@ -99,16 +124,25 @@ bool ClsKeyInfoVa310::Download(const PanelContext& link)
     return outcome.ok;
 }
 
-bool ClsKeyInfoVa310::Compare(const PanelContext& link)
+CompareOutcome ClsKeyInfoVa310::CompareWithPanel(const PanelContext& link)
 {
     ClsKeyInfoVa310 scratch;
     scratch.SetControllerID(ControllerID());
     scratch.Setloopnum(loopnum());
     scratch.Setpanelnum(panelnum());
     scratch.SetKeyNum(KeyNum());
-    if (!scratch.upload(link, false))
-        return false;
+    // A reply that came with a cancel was not taken into the scratch key: nothing was read.
+    if (!scratch.upload(link, false) || peripherals::CancelRequested())
+        return CompareOutcome::NotRead;
     // The reply carries the one-code only: KeyType and ZoneNum are not on the link.
-    return scratch.ControllerID() == ControllerID() && scratch.KeyNum() == KeyNum()
-        && scratch.DevAddress() == DevAddress();
+    int expected = DevAddress();
+    if (KeyType() == kKeyStartDevice) {
+        const std::optional<StartedDevice> device = startedDevice(link);
+        if (!device)
+            return CompareOutcome::Differs;
+        expected = device->oneCode;
+    }
+    const bool same = scratch.ControllerID() == ControllerID() && scratch.KeyNum() == KeyNum()
+        && scratch.DevAddress() == expected;
+    return same ? CompareOutcome::Same : CompareOutcome::Differs;
 }

@@ -15,9 +15,9 @@ const PanelPointReply::PointTable kTable { QStringLiteral("MultiKzinfo"), QStrin
 const QString kEmptyDescription = QStringLiteral(" ");
 } // namespace
 
-bool ClsMultiKz::Compare(const PanelContext&)
+CompareOutcome ClsMultiKz::CompareWithPanel(const PanelContext&)
 {
-    return false;
+    return CompareOutcome::NotRead;
 }
 bool ClsMultiKz::Download(const PanelContext&)
 {

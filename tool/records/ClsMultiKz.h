@@ -1,11 +1,12 @@
 // One key of a multi-line control panel (多线制): the key at (loop, panel, key number) wired to one
 // controlled device, and its row in the project table MultiKzinfo. ClsMultiKz740Ch adds the panel
-// transfers; here Upload, Download and Compare do nothing and answer false.
+// transfers; here Upload and Download do nothing and answer false, and nothing is read for a comparison.
 //
 // Setters convert a loosely typed value to the stored type and answer false (field unchanged) for a
 // value that does not convert or fit; SetDescription keeps the old text for a value that is no text.
 #pragma once
 
+#include "CompareOutcome.h"
 #include "PanelContext.h"
 #include "PanelPointReply.h"
 
@@ -21,7 +22,9 @@ public:
     ClsMultiKz(const ClsMultiKz&) = delete;
     ClsMultiKz& operator=(const ClsMultiKz&) = delete;
 
-    virtual bool Compare(const PanelContext& link);
+    // Whether the panel's point equals this one (Same), differs from it, or could not be read.
+    virtual CompareOutcome CompareWithPanel(const PanelContext& link);
+    bool Compare(const PanelContext& link) { return CompareWithPanel(link) == CompareOutcome::Same; }
     virtual bool Download(const PanelContext& link);
     virtual bool Upload(const PanelContext& link);
 

@@ -8,13 +8,15 @@ namespace
 {
 constexpr int kDefaultProperty = 1;
 constexpr int kDefaultLoop = 1;
+// The device number of a point without a device.
+const QString kNoDeviceNumber = QStringLiteral("000000");
 } // namespace
 
 ClsMultiKz740Ch::ClsMultiKz740Ch()
 {
     SetControllerID(1);
     SetDescription(QString());
-    SetMultiKzNumber(QStringLiteral("000000"));
+    SetMultiKzNumber(kNoDeviceNumber);
     SetMultiKzType(kDefaultType);
     // Without catalogue entry 3 the name stays empty.
     SetMultiKzTypeName(PanelPointReply::CatalogueTypeName(kDefaultType).value_or(QString()));
@@ -30,7 +32,7 @@ bool ClsMultiKz740Ch::Upload(const PanelContext& link)
     return upload(link, true);
 }
 
-bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject)
+bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     std::uint8_t property = 0;
@@ -42,6 +44,8 @@ bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject)
                   && comm->UploadMultikz(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), property,
                       deviceId, description);
           });
+    if (noDeviceOnKey)
+        *noDeviceOnKey = reply.noDevice;
     if (!reply.Apply())
         return reply.outcome.ok;
     SetMultiKzType(reply.device->type);
@@ -68,17 +72,22 @@ bool ClsMultiKz740Ch::Download(const PanelContext& link)
     });
 }
 
-bool ClsMultiKz740Ch::Compare(const PanelContext& link)
+CompareOutcome ClsMultiKz740Ch::CompareWithPanel(const PanelContext& link)
 {
     ClsMultiKz740Ch scratch;
     scratch.SetControllerID(ControllerID());
     scratch.SetLoopNumber(LoopNumber());
     scratch.SetPanelNo(PanelNo());
     scratch.SetKeyNo(KeyNo());
-    if (!scratch.upload(link, false))
-        return false;
-    return scratch.ControllerID() == ControllerID()
+    bool noDevice = false;
+    const bool read = scratch.upload(link, false, &noDevice);
+    if (peripherals::CancelRequested() || (!read && !noDevice))
+        return CompareOutcome::NotRead;
+    if (!read)
+        return MultiKzNumber() == kNoDeviceNumber ? CompareOutcome::Same : CompareOutcome::Differs;
+    const bool same = scratch.ControllerID() == ControllerID()
         && PanelPointReply::SamePanelText(scratch.Description(), Description())
         && scratch.MultiKzNumber() == MultiKzNumber() && scratch.MultiKzType() == MultiKzType()
         && scratch.mkzProperty() == mkzProperty();
+    return same ? CompareOutcome::Same : CompareOutcome::Differs;
 }

@@ -19,9 +19,11 @@ public:
     // Writes them (up to 5 tries); the record does not change.
     bool Download(const PanelContext& link) override;
     // Reads the panel's point into a scratch point and compares number, type, property and text (the
-    // text as the panel can hold it); nothing in the project changes.
-    bool Compare(const PanelContext& link) override;
+    // text as the panel can hold it); nothing in the project changes. A panel point that names no
+    // device matches a point without a device number ("000000").
+    CompareOutcome CompareWithPanel(const PanelContext& link) override;
 
 private:
-    bool upload(const PanelContext& link, bool applyToProject);
+    // `noDeviceOnKey` (when given) tells whether the panel answered that no device is on the point.
+    bool upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey = nullptr);
 };

@@ -15,9 +15,9 @@ bool ClsNetNodeInfoVa310::Download(const PanelContext& link)
     return DownloadToPanel(link);
 }
 
-bool ClsNetNodeInfoVa310::Compare(const PanelContext& link)
+CompareOutcome ClsNetNodeInfoVa310::CompareWithPanel(const PanelContext& link)
 {
-    return CompareWithPanel(link);
+    return ComparePanelCopy(link);
 }
 
 std::unique_ptr<ClsPeripheralInfo> ClsNetNodeInfoVa310::NewScratch() const

@@ -43,9 +43,9 @@ void ClsPeripheralInfo::SetVariantDefaults()
     SetModifyFlag(RecordState::kUnchanged);
 }
 
-bool ClsPeripheralInfo::Compare(const PanelContext&)
+CompareOutcome ClsPeripheralInfo::CompareWithPanel(const PanelContext&)
 {
-    return false;
+    return CompareOutcome::NotRead;
 }
 bool ClsPeripheralInfo::Download(const PanelContext&)
 {
@@ -139,17 +139,19 @@ bool ClsPeripheralInfo::DownloadToPanel(const PanelContext& link)
     return outcome.ok;
 }
 
-bool ClsPeripheralInfo::CompareWithPanel(const PanelContext& link)
+CompareOutcome ClsPeripheralInfo::ComparePanelCopy(const PanelContext& link)
 {
     const std::unique_ptr<ClsPeripheralInfo> scratch = NewScratch();
     scratch->m_ControllerID = m_ControllerID;
     scratch->m_SerialNumber = m_SerialNumber;
-    if (!scratch->UploadFromPanel(link, false))
-        return false;
+    // A reply that came with a cancel was not taken into the scratch record: nothing was read.
+    if (!scratch->UploadFromPanel(link, false) || peripherals::CancelRequested())
+        return CompareOutcome::NotRead;
     // The upload strips every blank from the panel's text; the record's text is read the same way.
-    return scratch->m_ControllerID == m_ControllerID
+    const bool same = scratch->m_ControllerID == m_ControllerID
         && scratch->m_Description == peripherals::RemoveBlanks(m_Description)
         && scratch->m_DeviceNumber == m_DeviceNumber && scratch->m_SerialNumber == m_SerialNumber;
+    return same ? CompareOutcome::Same : CompareOutcome::Differs;
 }
 
 bool ClsPeripheralInfo::SetControllerID(const QVariant& v)

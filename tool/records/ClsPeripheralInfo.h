@@ -8,6 +8,7 @@
 // value that does not convert.
 #pragma once
 
+#include "CompareOutcome.h"
 #include "PanelContext.h"
 
 #include <QString>
@@ -26,8 +27,9 @@ public:
 
     Kind PeripheralKind() const { return m_kind; }
 
-    // The records do no transfers: false.
-    virtual bool Compare(const PanelContext& link);
+    // The records do no transfers: false, and nothing is read for a comparison.
+    virtual CompareOutcome CompareWithPanel(const PanelContext& link);
+    bool Compare(const PanelContext& link) { return CompareWithPanel(link) == CompareOutcome::Same; }
     virtual bool Download(const PanelContext& link);
     virtual bool Upload(const PanelContext& link);
 
@@ -54,7 +56,7 @@ protected:
     static constexpr int kTransferRetries = 5;
     bool UploadFromPanel(const PanelContext& link, bool applyToProject);
     bool DownloadToPanel(const PanelContext& link);
-    bool CompareWithPanel(const PanelContext& link);
+    CompareOutcome ComparePanelCopy(const PanelContext& link);
     // A scratch record of the same variant for Compare.
     virtual std::unique_ptr<ClsPeripheralInfo> NewScratch() const = 0;
     // The variant defaults: ControllerID 1, DeviceNumber "000000", the rest empty or 0.

@@ -15,9 +15,9 @@ bool ClsRptInfoVa310::Download(const PanelContext& link)
     return DownloadToPanel(link);
 }
 
-bool ClsRptInfoVa310::Compare(const PanelContext& link)
+CompareOutcome ClsRptInfoVa310::CompareWithPanel(const PanelContext& link)
 {
-    return CompareWithPanel(link);
+    return ComparePanelCopy(link);
 }
 
 std::unique_ptr<ClsPeripheralInfo> ClsRptInfoVa310::NewScratch() const

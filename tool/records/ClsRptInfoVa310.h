@@ -13,7 +13,7 @@ public:
     // Writes them (up to 5 attempts); the record does not change.
     bool Download(const PanelContext& link) override;
     // Reads the panel's copy into a scratch record and compares; nothing in the project changes.
-    bool Compare(const PanelContext& link) override;
+    CompareOutcome CompareWithPanel(const PanelContext& link) override;
 
 protected:
     std::unique_ptr<ClsPeripheralInfo> NewScratch() const override;

@@ -17,6 +17,8 @@ public:
     virtual std::optional<Device> FirstWithOneCode(int oneCode) const = 0;
     // The device kept under the key "key" & `oneCode`.
     virtual std::optional<Device> Keyed(int oneCode) const = 0;
+    // The one-code of the first device in collection order whose DeviceNumber is `deviceNumber`.
+    virtual std::optional<int> OneCodeOf(const QString& deviceNumber) const = 0;
     // Sets the hand-key number (traycode) of the first device in collection order whose one-code is
     // `oneCode`. A device whose traycode changes is marked modified (ModifyFlag 2 unless it is new)
     // and so is the project, so that the device's own Save writes the new key.

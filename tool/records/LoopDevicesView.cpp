@@ -43,6 +43,16 @@ std::optional<FirstLoopDevices::Device> LoopDevicesView::Keyed(int oneCode) cons
     return device ? describe(*device) : std::nullopt;
 }
 
+std::optional<int> LoopDevicesView::OneCodeOf(const QString& deviceNumber) const
+{
+    if (!m_loop)
+        return std::nullopt;
+    for (const std::shared_ptr<ClsDevInfo>& device : m_loop->Devices())
+        if (device && device->DeviceNumber() == deviceNumber)
+            return device->onecode();
+    return std::nullopt;
+}
+
 void LoopDevicesView::SetTrayCode(int oneCode, int keyNum)
 {
     if (!m_loop)

@@ -15,6 +15,7 @@ public:
 
     std::optional<Device> FirstWithOneCode(int oneCode) const override;
     std::optional<Device> Keyed(int oneCode) const override;
+    std::optional<int> OneCodeOf(const QString& deviceNumber) const override;
     void SetTrayCode(int oneCode, int keyNum) override;
 
 private:

@@ -48,6 +48,14 @@ std::optional<Device> ParseDeviceId(const QString& deviceId)
     return Device { deviceId.left(kDeviceNumberLength), static_cast<int>(*type) };
 }
 
+bool NamesNoDevice(const QString& deviceId)
+{
+    if (deviceId.isEmpty() || deviceId.right(kTypeCharacters) == kNoDeviceEnding)
+        return true;
+    const std::optional<long long> type = RecordValue::ToWholeNumber(deviceId.right(kTypeCharacters));
+    return type && *type == 0;
+}
+
 std::optional<QString> CatalogueTypeName(int type)
 {
     const auto* entry = ModPublic::g_colDevTypes.Item(NumberKey(type));
@@ -149,9 +157,11 @@ UploadResult UploadDevice(int tries, const std::function<bool(QString& deviceId)
     UploadResult result;
     result.outcome = peripherals::RunAttempts(tries, true, [&]() {
         QString deviceId;
+        result.noDevice = false;
         if (!ask(deviceId))
             return peripherals::Attempt::Failed;
         result.device = ParseDeviceId(deviceId);
+        result.noDevice = NamesNoDevice(deviceId);
         return result.device ? peripherals::Attempt::Succeeded : peripherals::Attempt::Failed;
     });
     return result;

@@ -31,6 +31,8 @@ struct Device {
 // The device a reply names. No device on the key (an empty text, a text ending in "ff", type 0) and a
 // text whose last two characters are no decimal number both give nullopt: a failed try.
 std::optional<Device> ParseDeviceId(const QString& deviceId);
+// Whether the reply says that no device is on the key: an empty text, a text ending in "ff", type 0.
+bool NamesNoDevice(const QString& deviceId);
 
 // The name of catalogue entry "key" & type (g_colDevTypes); nullopt when there is none.
 std::optional<QString> CatalogueTypeName(int type);
@@ -82,6 +84,7 @@ bool RefreshPoint(const PointTable& table, const PointFields& point, const Extra
 struct UploadResult {
     peripherals::TransferOutcome outcome;
     std::optional<Device> device; // set when outcome.ok
+    bool noDevice = false; // the last call was answered, naming no device on the key
     // The reply may be applied: the tries succeeded and no cancel came.
     bool Apply() const { return outcome.ok && !outcome.cancelled; }
 };

@@ -347,6 +347,52 @@ TEST_F(ClsKeyInfoTest, Download310WithoutCodeOrDeviceSendsNothing)
     EXPECT_EQ(takeCalls().size(), 5u);
 }
 
+// A start-device key reaches the panel as it is set, or not at all: a code the panel cannot hold (a
+// pattern, a code no device of the first loop has) sends nothing, and the key compares as different
+// whatever the panel holds; a key given its device by code goes as that device, wherever the key's
+// old address pointed, and compares by that device's address.
+TEST_F(ClsKeyInfoTest, Download310SendsTheKeyAsSetOrNothing)
+{
+    firstLoop.devices = { { 1, { "501001", 2 } }, { 3, { "501003", 2 } } };
+    link.FirstLoop = &firstLoop;
+    const struct {
+        const char* number;
+        int devAddress;
+        int devtype;
+        const char* call; // nullptr: nothing sent
+        const char16_t* panel;
+        CompareOutcome outcome;
+    } cases[] = {
+        { "******", 0, 16, nullptr, u"000", CompareOutcome::Differs },
+        { "******", 1, 16, nullptr, u"001", CompareOutcome::Differs },
+        { "501009", 0, 2, nullptr, u"000", CompareOutcome::Differs },
+        { "501003", 1, 2, "DownManualKey(7,0,0,5,50100302)", u"003", CompareOutcome::Same },
+        { "501003", 0, 2, "DownManualKey(7,0,0,5,50100302)", u"001", CompareOutcome::Differs },
+        { "501001", 1, 2, "DownManualKey(7,0,0,5,50100102)", u"001", CompareOutcome::Same },
+        { "000000", 0, 0, "DownManualKey(7,0,0,5,00000003)", u"000", CompareOutcome::Same },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " at " + std::to_string(c.devAddress));
+        auto k = key<ClsKeyInfoVa310>(5, RecordState::kUnchanged);
+        k->SetKeyType(ClsKeyInfo::kKeyStartDevice);
+        k->SetDeviceNumber(c.number);
+        k->SetDevAddress(c.devAddress);
+        k->SetDevtype(c.devtype);
+        EXPECT_EQ(k->Download(link), c.call != nullptr);
+        EXPECT_EQ(takeCalls(), c.call ? Calls { c.call } : Calls {});
+        state->text1 = c.panel;
+        EXPECT_EQ(k->CompareWithPanel(link), c.outcome);
+        takeCalls();
+        EXPECT_EQ(k->DevAddress(), c.devAddress);
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+    // A panel that does not answer: the key is not read, which is no difference.
+    auto k = key<ClsKeyInfoVa310>(5, RecordState::kUnchanged);
+    k->SetDevAddress(1);
+    answer("UpManualKey", 6, ClsKeyInfoVa310::kTransferRetries);
+    EXPECT_EQ(k->CompareWithPanel(link), CompareOutcome::NotRead);
+}
+
 TEST_F(ClsKeyInfoTest, Compare310ComparesTheOneCodeAndChangesNothing)
 {
     firstLoop.devices = { { 17, { "171717", 9 } } };

@@ -160,6 +160,39 @@ TEST_F(ClsMultiKzTest, DownloadSendsDeviceIdPropertyAndText)
     EXPECT_EQ(p->ModifyFlag(), RecordState::kModified);
 }
 
+// A comparison tells a point that differs from one the panel did not give: a panel point without a
+// device matches a point without a device number, and differs from one with a device; a panel that
+// does not answer leaves the point not read.
+TEST_F(ClsMultiKzTest, CompareTellsDifferentFromNotRead)
+{
+    const struct {
+        const char* number;
+        const char16_t* panelText;
+        bool panelSilent;
+        CompareOutcome outcome;
+    } cases[] = {
+        { "000000", u"00000000", false, CompareOutcome::Same },
+        { "000000", u"000000ff", false, CompareOutcome::Same },
+        { "123456", u"00000000", false, CompareOutcome::Differs },
+        { "123456", u"12345608", false, CompareOutcome::Same },
+        { "123456", u"12345608", true, CompareOutcome::NotRead },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " " + QString::fromUtf16(c.panelText).toStdString());
+        auto p = point(5, RecordState::kUnchanged);
+        p->SetMultiKzNumber(c.number);
+        p->SetMultiKzType(8);
+        p->SetmkzProperty(6);
+        state->text1 = c.panelText;
+        state->numbers[0] = 6;
+        state->text2 = u"";
+        if (c.panelSilent)
+            answer("UpMultiKz", 6, ClsMultiKz740Ch::kUploadRetries);
+        EXPECT_EQ(p->CompareWithPanel(link), c.outcome);
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+}
+
 TEST_F(ClsMultiKzTest, CompareMatchesTheTextAsThePanelKeepsIt)
 {
     auto p = point(5, RecordState::kUnchanged);

@@ -135,6 +135,13 @@ public:
         return std::nullopt;
     }
     std::optional<Device> Keyed(int oneCode) const override { return FirstWithOneCode(oneCode); }
+    std::optional<int> OneCodeOf(const QString& deviceNumber) const override
+    {
+        for (const Entry& e : devices)
+            if (e.device.DeviceNumber == deviceNumber)
+                return e.oneCode;
+        return std::nullopt;
+    }
     void SetTrayCode(int oneCode, int keyNum) override
     {
         for (Entry& e : devices)

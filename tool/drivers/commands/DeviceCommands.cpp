@@ -26,15 +26,7 @@ RowTransfer::Comparison CompareDevice(ClsDevInfo& device, const PanelContext& li
     auto* variant = dynamic_cast<ClsDevInfoVariant*>(&device);
     if (!variant)
         return device.Compare(link) ? RowTransfer::Comparison::Same : RowTransfer::Comparison::Differs;
-    switch (variant->CompareWithPanel(link)) {
-    case ClsDevInfoVariant::CompareOutcome::Same:
-        return RowTransfer::Comparison::Same;
-    case ClsDevInfoVariant::CompareOutcome::Differs:
-        return RowTransfer::Comparison::Differs;
-    case ClsDevInfoVariant::CompareOutcome::NotRead:
-        break;
-    }
-    return RowTransfer::Comparison::NotRead;
+    return variant->CompareWithPanel(link);
 }
 } // namespace
 

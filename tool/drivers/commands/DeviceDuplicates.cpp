@@ -63,8 +63,9 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
                     const bool sameLoop = b->LoopNumber() == a->LoopNumber();
                     MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
                     if (style == Style::Check || standingAnswer != kAskNoMore) {
-                        const QString text = rules.duplicateText ? rules.duplicateText(*a, *b, style)
-                                                                 : StandardQuestion(*a, *b);
+                        const QString own
+                            = rules.duplicateText ? rules.duplicateText(*a, *b, style) : QString();
+                        const QString text = own.isEmpty() ? StandardQuestion(*a, *b) : own;
                         const int answer = prompter::MsgBox(text, buttonsFor(sameLoop), kTitle);
                         if (answer == prompter::vbNo) {
                             CommandDisplay::Reset();
@@ -86,4 +87,11 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
     if (style == Style::Save)
         standingAnswer = 0;
     return outcome;
+}
+
+QString DeviceDuplicates::PairReport(const ClsDevInfo& a, const ClsDevInfo& b)
+{
+    return QStringLiteral("在第 ") + QString::number(a.onecode()) + QStringLiteral("行的设备 ")
+        + a.DeviceNumber() + QStringLiteral("与在第") + QString::number(b.onecode())
+        + QStringLiteral("行的设备相同");
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class ClsControlInfo;
+class ClsDevInfo;
 class ClsLoopInfo;
 namespace ui
 {
@@ -25,8 +26,8 @@ class FlexGrid;
 class DeviceDuplicates
 {
 public:
-    // The question's text and buttons follow the family (FamilyCommandRules::duplicateText,
-    // duplicateQuestion); by default:
+    // The question's text and buttons follow the family (FamilyCommandRules::duplicateText, whose empty
+    // text stands for the question above; duplicateQuestion); by default:
     //  - "check": Yes/No/Cancel within the loop, Yes/No for another loop; Cancel goes on like Yes;
     //  - "save": Yes/No/Cancel always; Cancel asks no more in this run (the driver's standing answer).
     using Style = FamilyCommandRules::DuplicateUse;
@@ -40,4 +41,8 @@ public:
         ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer);
 
     static constexpr std::int16_t kAskNoMore = 2;
+
+    // The report of a pair that a check shows in an OK box: "在第 " A.onecode "行的设备 " A.code "与在第"
+    // B.onecode "行的设备相同".
+    static QString PairReport(const ClsDevInfo& a, const ClsDevInfo& b);
 };

@@ -132,8 +132,8 @@ struct FamilyCommandRules {
         ReportInCheck,
     };
     DuplicateQuestion duplicateQuestion = DuplicateQuestion::CancelAsksNoMore;
-    // The text of the question (empty: "在回路" a.loop "中第" a.onecode "行的设备:" a.code "与在回路"
-    // b.loop "中第" b.onecode "行的设备相同，继续吗?").
+    // The text of the question (unset, or an empty text: "在回路" a.loop "中第" a.onecode "行的设备:" a.code
+    // "与在回路" b.loop "中第" b.onecode "行的设备相同，继续吗?").
     std::function<QString(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> duplicateText;
     // The box after a check that found no duplicate.
     QString checkCorrectText = QStringLiteral("检查正确");

@@ -134,6 +134,9 @@ void HandKeyCommands::Run(PaneButton button)
         if (o == Op::Upload)
             return QStringLiteral("上传出错: 手动键 ") + QString::number(k.ID()) + QStringLiteral(" - ")
                 + k.Description();
+        if (o == Op::Compare)
+            return QStringLiteral("比较出错: 手动键 ") + QString::number(k.KeyNum()) + QStringLiteral(" - ")
+                + k.Description();
         return QStringLiteral("下载出错: 手动键 ") + QString::number(k.KeyNum()) + QStringLiteral(" - ")
             + k.Description();
     };

@@ -403,8 +403,10 @@ void MultiKzCommands::transfer(PaneButton button)
     p.allRowsMax = [] { return kPointsPerPanel; };
     p.kindLabel = kKindLabel;
     p.failureLine = [](Op o, const ClsMultiKz& k) {
-        return (o == Op::Upload ? QStringLiteral("上传出错: 多线制 ") : QStringLiteral("下载出错: 多线制 "))
-            + QString::number(k.KeyNo()) + QStringLiteral(" - ") + k.Description();
+        const QString prefix = o == Op::Upload ? QStringLiteral("上传出错: 多线制 ")
+            : o == Op::Compare                 ? QStringLiteral("比较出错: 多线制 ")
+                                               : QStringLiteral("下载出错: 多线制 ");
+        return prefix + QString::number(k.KeyNo()) + QStringLiteral(" - ") + k.Description();
     };
     p.differenceLine = [](const ClsMultiKz& k) {
         return RowTransfer::kDifferencePrefix + QStringLiteral("多线制 ") + QString::number(k.KeyNo())

@@ -1,7 +1,8 @@
 // The row-transfer hooks shared by the panel-point records (keys, multi-line points ...): a row
 // without a number (key "key") stands for a blank record that is counted and passed over, any other
 // row is looked up by the pane; download, upload and compare are the record's own calls over the
-// panel link (compare: a record that differs, or that the panel cannot give, is reported); a failed
+// panel link (compare: a record that differs is reported as a difference, one that the panel did not
+// give as a failure); a failed
 // transfer carries the link client's result code of its last call.
 #pragma once
 
@@ -34,6 +35,6 @@ void UsePanelRecordCalls(Policy<Item>& p, const PanelContext& link, Lookup looku
     };
     p.downloadCode = [&link, answer](Item& item) { return answer(item.Download(link)); };
     p.uploadCode = [&link, answer](Item& item) { return answer(item.Upload(link)); };
-    p.compare = [&link](Item& item) { return item.Compare(link) ? Comparison::Same : Comparison::Differs; };
+    p.compare = [&link](Item& item) { return item.CompareWithPanel(link); };
 }
 } // namespace RowTransfer

@@ -138,7 +138,6 @@ void PeripheralCommands::save()
 
 void PeripheralCommands::transfer(PaneButton button)
 {
-    using RowTransfer::Comparison;
     using RowTransfer::Op;
     const std::optional<TransferButton> pressed = TransferButton::Of(button);
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
@@ -166,9 +165,7 @@ void PeripheralCommands::transfer(PaneButton button)
     p.successAll = p.successSelected;
     p.download = [&link](ClsPeripheralInfo& unit) { return unit.Download(link); };
     p.upload = [&link](ClsPeripheralInfo& unit) { return unit.Upload(link); };
-    p.compare = [&link](ClsPeripheralInfo& unit) {
-        return unit.Compare(link) ? Comparison::Same : Comparison::Differs;
-    };
+    p.compare = [&link](ClsPeripheralInfo& unit) { return unit.CompareWithPanel(link); };
     p.afterUpload = [grid](int row, ClsPeripheralInfo& unit) { WriteUnitCells(*grid, row, unit); };
     const bool modifiedBefore = ModPublic::g_bModified;
     RowTransfer::Run(*grid, pressed->op, pressed->mode, p);

@@ -37,6 +37,7 @@
 
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
+#include "CompareOutcome.h"
 #include "PanelContext.h"
 
 #include <QString>
@@ -57,7 +58,7 @@ enum class Op { Compare, Download, Upload };
 enum class Mode { SelectedRows, AllRows };
 enum class Mark { BeforeTransfer, AfterTransfer, Never };
 // The outcome of a comparison with the panel.
-enum class Comparison { Same, Differs, NotRead };
+using Comparison = ::CompareOutcome;
 
 // The operation words of the status and success lines.
 inline const QString kWordDownload = QStringLiteral("下载");

@@ -104,6 +104,12 @@ ClsControlInfoVa310::ClsControlInfoVa310(int controllerType)
     : ClsControlInfoDriver(controllerType)
 {
     SetbSaved(false);
+    // A loop pasted onto a 310 controller changes none of its devices; its broadcast and telephone
+    // panels are all on loop 1.
+    DriverShape shape;
+    shape.pastesLoops = false;
+    shape.panelsOnLoopOne = true;
+    SetShape(std::move(shape));
     SetItemKinds(Va310ItemKinds());
     SetStoredItemRules(StoredRules());
     SetEditing(Va310EditingTables::Editing(), Va310EditingTables::Rows(), Va310EditingTables::EquationRows());

@@ -47,14 +47,27 @@ void ClsControlInfoVa310::registerCommands()
     using G = PaneCommandGroup;
     SetPaneCommands({
         { G::Repeaters,
-            [this](PaneToolbar, PaneButton b) { PeripheralCommands(*this, PeripheralCommands::Kind::Repeaters).Run(b); } },
+            [this](PaneToolbar, PaneButton b) {
+                PeripheralCommands(*this, PeripheralCommands::Kind::Repeaters).Run(b);
+            } },
         { G::NetNodes,
-            [this](PaneToolbar, PaneButton b) { PeripheralCommands(*this, PeripheralCommands::Kind::NetNodes).Run(b); } },
+            [this](PaneToolbar, PaneButton b) {
+                PeripheralCommands(*this, PeripheralCommands::Kind::NetNodes).Run(b);
+            } },
         { G::MultiKz, [this](PaneToolbar, PaneButton b) { MultiKzCommands(*this, RowWriters()).Run(b); } },
-        { G::HandKeys, [this](PaneToolbar, PaneButton b) { HandKeyCommands(*this, RowWriters()).Run(b); } },
+        // The one flat key list has no panel to delete, nor the loop bar a loop: those deletes do nothing.
+        { G::HandKeys,
+            [this](PaneToolbar, PaneButton b) {
+                if (b != PaneButton::Delete)
+                    HandKeyCommands(*this, RowWriters()).Run(b);
+            } },
         { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, RowWriters()).Run(b); } },
         { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
-        { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, RowWriters()).Run(b); } },
+        { G::LoopBar,
+            [this](PaneToolbar, PaneButton b) {
+                if (b != PaneButton::Delete)
+                    LoopCommands(*this, RowWriters()).Run(b);
+            } },
         { G::Controller,
             [this](PaneToolbar, PaneButton b) {
                 ControllerCommands(*this, { [this] { WholeDownload(*this).Run(); }, [this] { WholeUpload(*this).Run(); } })
@@ -64,7 +77,9 @@ void ClsControlInfoVa310::registerCommands()
         { G::EquationEditor, [this](PaneToolbar, PaneButton b) { EquationCommands(*this).Run(b); } },
         { G::Zone, [this](PaneToolbar, PaneButton b) { ZoneCommands(*this, RowWriters()).Run(b); } },
         { G::BroadCastPanel,
-            [this](PaneToolbar t, PaneButton b) { BroadCastPanes(*this, RowWriters().Columns().points).Run(t, b); } },
+            [this](PaneToolbar t, PaneButton b) {
+                BroadCastPanes(*this, RowWriters().Columns().points).Run(t, b);
+            } },
     });
 }
 

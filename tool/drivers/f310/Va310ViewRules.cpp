@@ -48,6 +48,8 @@ FamilyViewRules Make()
     rules.zoneViewLoopListMax = 99;
     rules.propertyFlagAboveType = -1; // the property as stored
     rules.loopBarDeletes = false;
+    // A device of a zone the controller lacks: an empty zone cell, the row not coloured.
+    rules.missingZoneShowsNumber = false;
 
     // Multi-line: catalogue names in the cells; the picker offers the last entry, then positions
     // 13 onwards; loop and panel columns kept out of sight.

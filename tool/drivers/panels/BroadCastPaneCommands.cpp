@@ -61,7 +61,7 @@ QString TwoDigits(int n)
 }
 } // namespace
 
-void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
+void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind, bool panelsOnLoopOne)
 {
     DriverHost* main = DriverHost::Current();
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
@@ -72,7 +72,7 @@ void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind)
     const ClsNodeType* tag = held ? held->get() : nullptr;
     if (!tag || tag->nodetype != kind.container)
         return;
-    const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(tag->number);
+    const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(tag->number, panelsOnLoopOne);
     const std::shared_ptr<ClsLoopInfo> loop
         = PanelNode::LoopNumbered(controller->loops(), address.LoopNumber());
     if (!loop)

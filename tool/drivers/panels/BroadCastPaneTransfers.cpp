@@ -131,17 +131,7 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
     };
     p.compare = [&link](ClsBroadCast& key) {
         auto* variant = dynamic_cast<ClsBroadCast740Ch*>(&key);
-        if (!variant)
-            return RowTransfer::Comparison::NotRead;
-        switch (variant->CompareWithPanel(link)) {
-        case ClsBroadCast740Ch::CompareOutcome::Same:
-            return RowTransfer::Comparison::Same;
-        case ClsBroadCast740Ch::CompareOutcome::Differs:
-            return RowTransfer::Comparison::Differs;
-        case ClsBroadCast740Ch::CompareOutcome::NotRead:
-            break;
-        }
-        return RowTransfer::Comparison::NotRead;
+        return variant ? variant->CompareWithPanel(link) : RowTransfer::Comparison::NotRead;
     };
 
     const RowTransfer::Result result = RowTransfer::Run(grid, command.op, mode, p);

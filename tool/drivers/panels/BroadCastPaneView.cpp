@@ -89,7 +89,8 @@ void BroadCastPaneView::Show(
     const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
     if (!node)
         return;
-    const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(node->number);
+    const BroadCastPanelAddress address
+        = BroadCastPanelAddress::FromNodeNumber(node->number, driver.Shape().panelsOnLoopOne);
     ModPublic::g_curContainer = kind.container;
     grid->SetRedraw(false);
 

@@ -70,7 +70,7 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     if (!kind)
         return;
     if (button == PaneButton::Delete) {
-        BroadCastPaneCommands::Delete(*kind);
+        BroadCastPaneCommands::Delete(*kind, m_driver.Shape().panelsOnLoopOne);
         return;
     }
     if (button == PaneButton::Check) {

@@ -132,6 +132,7 @@ struct RowRules {
     bool typeCodeInCatalogue = false;
     const QStringList* propertyTexts = nullptr; // the texts of 0 and 1 (loop view)
     int textsAboveType = -1; // the texts for a type above this one only (< 0: for every type)
+    bool missingZoneShowsNumber = true; // a registered device of a zone the controller lacks
 };
 
 int TextsAboveType(const FamilyViewRules& rules)
@@ -181,7 +182,7 @@ void WriteDeviceRow(DriverHost& main, ClsControlInfoDriver& driver, ui::FlexGrid
                zone && *zone) {
         grid.SetTextMatrix(r, cols.zone, ZoneText::Of(**zone));
         ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
-    } else {
+    } else if (rules.missingZoneShowsNumber) {
         // A zone the controller does not have: its number, in the colours of a row without a zone.
         grid.SetTextMatrix(r, cols.zone, ZoneText::Number(device.ZoneNumber()));
         ModPublic::ColorGridRow(grid, r, driver.m_nEditCol, kBlack, kWhite);
@@ -259,7 +260,7 @@ void DeviceGridView::ShowLoop(
 
     const RowRules rowRules { cols, loopNumber, rules.loopCells.UsesCatalogueName(driver.ControllerType()),
         rules.propertyFlagAboveType, rules.catalogue, rules.loopTypeCodeInCatalogue, &rules.propertyTexts,
-        TextsAboveType(rules) };
+        TextsAboveType(rules), rules.missingZoneShowsNumber };
     int written = 0;
     for (const auto& device : loop->tmpdevices()) {
         if (!device)

@@ -75,6 +75,9 @@ struct FamilyViewRules {
     bool zoneViewFirstLoopOnly = false;
     // The zone view has the loop view's headers and widths (zoneViewWidths unused).
     bool zoneViewAsLoopView = false;
+    // A registered device whose zone the controller lacks shows the zone's number, black on white;
+    // false: its zone cell stays empty and its row is not coloured.
+    bool missingZoneShowsNumber = true;
     // Whether the loop bar offers "delete" (and the loop list can be changed); without it only "modify".
     bool loopBarDeletes = true;
 

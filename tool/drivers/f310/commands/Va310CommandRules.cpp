@@ -4,6 +4,7 @@
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsMultiKz.h"
+#include "DeviceDuplicates.h"
 #include "Va310HandKeySteps.h"
 #include "Va310WholeTransfers.h"
 
@@ -32,14 +33,16 @@ FamilyCommandRules Va310CommandRules::Make()
     r.deviceTransfers.successAll = QStringLiteral("  设备成功");
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::SendAll;
     r.deviceTransferSteps = Va310HandKeySteps::DeviceTransferSteps;
-    // Every pair by code, from both sides; the check reports them in OK boxes.
+    // Every pair by code, from both sides; the check reports them in OK boxes, the save asks whether to
+    // go on (No ends the save).
     r.reportsPair = [](const ClsDevInfo&, const ClsDevInfo&, FamilyCommandRules::DuplicateUse) { return true; };
     r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::ReportInCheck;
-    r.duplicateText = [](const ClsDevInfo& a, const ClsDevInfo& b, FamilyCommandRules::DuplicateUse) {
-        return QStringLiteral("在第 ") + QString::number(a.onecode()) + QStringLiteral("行的设备 ") + a.DeviceNumber()
-            + QStringLiteral("与在第") + QString::number(b.onecode()) + QStringLiteral("行的设备相同");
+    r.duplicateText = [](const ClsDevInfo& a, const ClsDevInfo& b, FamilyCommandRules::DuplicateUse use) {
+        return use == FamilyCommandRules::DuplicateUse::Check ? DeviceDuplicates::PairReport(a, b)
+                                                              : QString();
     };
     r.checkCorrectText = QStringLiteral("检测正常");
+    r.checkAsksSharedHandKeys = true;
     r.deviceRefreshQuestion = QStringLiteral("确定吗?");
     r.saveChecksSharedHandKeys = true;
     r.saveSyncsBoundKeys = false;

@@ -46,8 +46,8 @@ void SaveHandKeys(ClsControlInfoDriver& driver);
 // The device save's hand-key pass: for each device of `loop` with a key number, the first key of that
 // number takes the device's code, type and address, and is written.
 void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop);
-// The device pane's transfers: addresses above 242 are passed over by "downloadall" and "uploadall";
-// the key in a row's key column is sent after its device; the keys are saved before the first upload;
-// the key a device names is read after the device.
+// The device pane's transfers: addresses above 242 are passed over by "downloadall", "uploadall" and
+// "compareall"; the key in a row's key column is sent after its device; the keys are saved before the
+// first upload; the key a device names is read after the device.
 void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDevInfo>& policy);
 } // namespace Va310HandKeySteps

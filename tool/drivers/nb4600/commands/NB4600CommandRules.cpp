@@ -6,6 +6,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "CommandDisplay.h"
+#include "DeviceDuplicates.h"
 #include "EditedRecords.h"
 #include "ModPublic.h"
 #include "Va310CommandRules.h"
@@ -32,16 +33,10 @@ bool ReportsPair(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse use)
     return a.LoopNumber() != b.LoopNumber() || b.onecode() > a.onecode();
 }
 
+// The check reports the pair; the save asks the shared question.
 QString DuplicateText(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse use)
 {
-    if (use == R::DuplicateUse::Check)
-        return QStringLiteral("在第 ") + QString::number(a.onecode()) + QStringLiteral("行的设备 ")
-            + a.DeviceNumber() + QStringLiteral("与在第") + QString::number(b.onecode())
-            + QStringLiteral("行的设备相同");
-    return QStringLiteral("在回路") + QString::number(a.LoopNumber()) + QStringLiteral("中第")
-        + QString::number(a.onecode()) + QStringLiteral("行的设备:") + a.DeviceNumber()
-        + QStringLiteral("与在回路") + QString::number(b.LoopNumber()) + QStringLiteral("中第")
-        + QString::number(b.onecode()) + QStringLiteral("行的设备相同，继续吗?");
+    return use == R::DuplicateUse::Check ? DeviceDuplicates::PairReport(a, b) : QString();
 }
 
 

@@ -16,6 +16,7 @@
 #include "TextBox.h"
 #include "Toolbar.h"
 #include "TreeView.h"
+#include "UserInput.h"
 
 #include <QGroupBox>
 
@@ -327,6 +328,49 @@ TEST_F(Va310ViewsTest, BroadcastAndTelephonePanesShowLoopOnePanels)
         << Cell(*m_main->MSFGridTelDetail, 1, 5).toStdString();
     Show(3, "BROADCAST", "BROADCAST", ClsControlInfoDriver::PanelNodeNumber(1, 1));
     EXPECT_EQ(m_main->CurrentContainer(), m_main->PicBroadCastContainer);
+}
+
+// The deletes this family has no use for (the loop bar's, which the loop menu sends, and the hand-key
+// list's, whose toolbar hides it) do nothing: no question, no line, the loops and keys and their rows
+// kept.
+TEST_F(Va310ViewsTest, LoopAndHandKeyDeletesDoNothing)
+{
+    auto driver = Driver(3);
+    ASSERT_NE(driver, nullptr);
+    const struct {
+        const char* node;
+        const char* toolbar;
+    } cases[] = {
+        { "key3CONTROLLER3/回路 002", "TLBDevicesInfor" },
+        { "key3HANDKEYS3", "TLBHandKeyDetail" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toolbar);
+        const QString path = QString::fromUtf8(c.node);
+        ui::TreeNode* node = m_main->TVController->Node(path.section(QLatin1Char('/'), 0, 0));
+        ASSERT_NE(node, nullptr);
+        if (path.contains(QLatin1Char('/')))
+            for (node = node->Child(); node && node->Text() != path.section(QLatin1Char('/'), 1);
+                 node = node->Next()) { }
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, node), QString());
+        m_prompter->clear();
+        FrmMsgBox::Unload();
+        // A question would take this answer and go on.
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+        driver->TLBButtonClick(QStringLiteral("delete"), QString::fromLatin1(c.toolbar));
+        EXPECT_TRUE(m_prompter->shownTexts().isEmpty()) << m_prompter->shownTexts().join('|').toStdString();
+        EXPECT_EQ(FrmMsgBox::Text().trimmed(), QString()) << FrmMsgBox::Text().toStdString();
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        m_prompter->clear();
+        EXPECT_EQ(driver->loops().Count(), 2);
+        EXPECT_EQ(driver->handkeys().Count(), 2);
+        EXPECT_EQ(Stored(QStringLiteral("select count(*) from loopinfo where ControllerID = 3")),
+            QStringLiteral("2"));
+        EXPECT_EQ(Stored(QStringLiteral("select count(*) from keyinfo where ControllerID = 3")),
+            QStringLiteral("2"));
+        EXPECT_NE(m_main->TVController->Node(QStringLiteral("key3HANDKEYS3")), nullptr);
+    }
 }
 
 // The repeater list's toolbar reaches the family's commands: "save" writes every unit of the list.
