@@ -18,7 +18,7 @@
 #include "ModelDrivers.h"
 #include "PopupRecorder.h"
 #include "SeedRows.h"
-#include "StartedWindowFixture.h"
+#include "FamilyWindowFixture.h"
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "UserInput.h"
@@ -61,23 +61,9 @@ const Family kFamilies[] = {
     { "TS4600", 5, 200, 101, false, false, 0, false },
 };
 
-class FamilyGridInputTest : public StartedWindowFixture, protected SeedRows
+class FamilyGridInputTest : public FamilyWindowFixture, protected SeedRows
 {
 protected:
-    void SetUp() override
-    {
-        StartedWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ModelDrivers::RegisterAll();
-        CopyIcons();
-    }
-    void ReleaseRegistrations() override
-    {
-        for (int type : { 20, 220, 50, 51, 150, 151, 250, 255, 190, 193, 290, 200, 300 })
-            ControllerDrivers::Unregister(type);
-    }
-
     // Each family's controller with loop 1 of three devices (descriptions given; device codes out of
     // order) and the equation 1 "01000107=0100020700"; the flat-key families have keys 1 to 4.
     void Start(const char* first, const char* second = "", const char* third = "")
