@@ -254,6 +254,8 @@ TEST_F(DeviceWindowsTest, Picker310HandKeyReleasesTheShownDeviceOnOkAndOnDoubleC
     // Key 1 shows 501001 first, then what the case before it bound.
     const Case cases[] = { { "ok", "501002", false }, { "double-click", "501003", true } };
     int shownOnKey = 1;
+    // The 310's hand-key grid leaves the picker's hand-key mode as it was: devices only, no points.
+    ModPublic::g_bHandKeyPick = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The hand-key pane, as the tree routing shows it.
@@ -269,6 +271,7 @@ TEST_F(DeviceWindowsTest, Picker310HandKeyReleasesTheShownDeviceOnOkAndOnDoubleC
         bool shown = false;
         FrmDevList::OnShown() = [&](FrmDevList& d) {
             shown = true;
+            EXPECT_FALSE(ModPublic::g_bHandKeyPick);
             if (d.CheckFuzzy->isChecked())
                 QTest::mouseClick(d.CheckFuzzy, Qt::LeftButton, {}, QPoint(6, d.CheckFuzzy->height() / 2));
             ASSERT_TRUE(d.ListView1->isEnabled());

@@ -222,6 +222,9 @@ struct EditingFamily {
     // (the key takes its address and type, the device the key's number); the device the key named
     // before is released. The free code binds nothing.
     bool handKeyCodeBindsDevice = false;
+    // The device picker opened from the hand-key grid is told it picks for a hand key (multi-line
+    // points listed as well); false: the picker keeps what it was told last.
+    bool handKeyPickMarked = true;
     // Taking a device out of every zone ("???-未定义") gives it the default code: the controller's
     // address, "01" and the one-code in three digits (false: the code stays).
     bool noZoneGivesDefaultCode = false;

@@ -98,7 +98,7 @@ void HandKeyPaneEditor::bindDeviceOfCode(ClsKeyInfo& key)
 
 void HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
 {
-    OpenDevicePicker(g, h, true);
+    OpenDevicePicker(g, h, m_ctx.family.handKeyPickMarked || ModPublic::g_bHandKeyPick);
 }
 
 QString HandKeyPaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear)

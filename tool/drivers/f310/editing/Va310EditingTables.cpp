@@ -86,6 +86,7 @@ EditingFamily Va310EditingTables::Editing()
     f.maxKey = kMaxHandKey;
     // A code typed into the key list binds the key to the first loop's device holding it.
     f.handKeyCodeBindsDevice = true;
+    f.handKeyPickMarked = false;
 
     f.shortFillPanes = { kZones, kRepeaters, kNetNodes };
     f.shortFill = kShortFill;

@@ -61,6 +61,7 @@ EditingFamily NB4600EditingTables::Editing()
     f.handKeyCut = 0;
     f.handKeyCodeEverySelectedRow = true;
     f.handKeyCodeBindsDevice = false;
+    f.handKeyPickMarked = false;
     // The text boxes (hand-key codes, equation terms) take typing and Enter only.
     f.textBoxDoubleClick = false;
     f.noZoneGivesDefaultCode = true;
