@@ -21,6 +21,7 @@
 #include "ProjectWindowFixture.h"
 #include "Recordset.h"
 #include "StatusBar.h"
+#include "StatusTexts.h"
 #include "TreeView.h"
 
 #include <algorithm>
@@ -139,14 +140,7 @@ protected:
         return lines;
     }
     // Status texts of panel 1 written so far (empty ones left out).
-    QStringList StatusTexts() const
-    {
-        QStringList texts;
-        for (const auto& [panel, text] : m_main->StatusBar->History())
-            if (panel == 1 && !text.isEmpty())
-                texts << text;
-        return texts;
-    }
+    QStringList StatusTexts() const { return PanelTextsShown(*m_main->StatusBar); }
     bool Marked(const ui::FlexGrid& grid, int row) const
     {
         const auto state = grid.cellState(row, 0);

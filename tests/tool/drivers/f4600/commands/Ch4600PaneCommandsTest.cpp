@@ -9,6 +9,7 @@
 #include "ClsZoneInfo.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
+#include "StatusTexts.h"
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "FlexGrid.h"
@@ -89,15 +90,8 @@ protected:
         ModPublic::g_objDatabase().CloseRecordSet(rs);
         return value;
     }
-    // The texts status panel 1 showed, empty ones left out.
-    QStringList StatusTexts() const
-    {
-        QStringList texts;
-        for (const auto& [panel, text] : m_main->StatusBar->History())
-            if (panel == 1 && !text.isEmpty())
-                texts << text;
-        return texts;
-    }
+    // Status texts of panel 1 written so far (empty ones left out).
+    QStringList StatusTexts() const { return PanelTextsShown(*m_main->StatusBar); }
 };
 
 // "new" on the zone pane: the 4600 holds 255 zones at most (numbers 0 to 254); the 255th is still made.
