@@ -3,6 +3,8 @@
 #include "ModPublic.h"
 #include "PanelText.h"
 
+#include <algorithm>
+
 namespace ImportedCell
 {
 
@@ -25,6 +27,12 @@ QString Refusal(int col, const QString& value, const QString& reason)
 bool IsDeviceCode(const QString& code)
 {
     return code.size() == kCodeLength && ModPublic::IsAllDigits(code);
+}
+
+bool IsKeyCode(const QString& code)
+{
+    return code.size() == kCodeLength
+        && std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit() || c == QLatin1Char('*'); });
 }
 
 QString CodeProblem(const QString& code)

@@ -14,6 +14,7 @@
 #include "DefinitionSheets.h"
 #include "EquationSheetForm.h"
 #include "FamilyRecords.h"
+#include "HandKeyCode.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "RunFrame.h"
@@ -229,7 +230,11 @@ bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
         sheet.SetNumber(row, 3, key->panelnum());
         sheet.SetNumber(row, 4, key->KeyNum());
         sheet.SetText(row, 5, key->DeviceNumber());
-        sheet.SetText(row, 6, typeText(key->Devtype()));
+        // A key bound to a pattern of any type is written as the grids show it, so that the import
+        // reads it back as that type (its number has three digits).
+        sheet.SetText(row, 6,
+            key->Devtype() == HandKeyCode::kCodedDeviceType ? HandKeyCode::kAnyTypeText
+                                                            : typeText(key->Devtype()));
         m_frame.Step(QStringLiteral("导出手动键定义:("), n);
         ++row;
     });

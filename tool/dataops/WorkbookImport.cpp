@@ -14,6 +14,7 @@
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
+#include "HandKeyCode.h"
 #include "ImportedCell.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
@@ -407,14 +408,18 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> panelNumber = number(sheet, row, 3);
         const std::optional<int> keyNumber = number(sheet, row, 4);
-        const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
+        // "**" is the type of a key bound to a pattern of any type.
+        const QString typeCell = sheet.Cell(row, 6).trimmed();
+        const std::optional<int> type = typeCell.startsWith(QStringLiteral("**"))
+            ? std::optional<int>(HandKeyCode::kCodedDeviceType)
+            : CellValue::TypeCode(typeCell);
         QString code = sheet.Cell(row, 5).trimmed();
         if (!loopNumber || !panelNumber || !keyNumber || !type)
             return fail(where);
         // An empty code is the free code, which binds nothing.
         if (ImportedCell::IsFree(code))
             code = ImportedCell::kFreeCode;
-        else if (!ImportedCell::IsDeviceCode(code))
+        else if (!ImportedCell::IsKeyCode(code))
             return fail(where + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
         std::shared_ptr<ClsKeyInfo> key;
         if (flat) {

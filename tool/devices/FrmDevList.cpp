@@ -13,6 +13,7 @@
 #include "FlexGrid.h"
 #include "Frame.h"
 #include "FrmMain.h"
+#include "HandKeyCode.h"
 #include "ImageList.h"
 #include "ListView.h"
 #include "ModPublic.h"
@@ -33,7 +34,7 @@ const QString kEquations = QStringLiteral("EQUATIONS");
 const QString kBroadCast = QStringLiteral("BROADCAST");
 const QString kTelephone = QStringLiteral("TELEPHONE");
 const QString kAllEntry = QStringLiteral("***-所有");
-const QString kAnyType = QStringLiteral("**-任何类型");
+const QString kAnyType = HandKeyCode::kAnyTypeText;
 constexpr int kListWidthTwips = 10770;
 constexpr int kLoopWidth = 3;
 constexpr int kTypeWidth = 2;

@@ -3,6 +3,7 @@
 #include "ClsControlInfo.h"
 #include "ClsDevType.h"
 #include "ClsLoopInfo.h"
+#include "HandKeyCode.h"
 #include "ClsNodeType.h"
 #include "ClsZoneInfo.h"
 #include "ComboBox.h"
@@ -28,7 +29,7 @@
 namespace
 {
 const QString kAllEntry = QStringLiteral("***-所有");
-const QString kAnyType = QStringLiteral("**-任何类型");
+const QString kAnyType = HandKeyCode::kAnyTypeText;
 constexpr int kListWidthTwips = 11130;
 constexpr int kLoopWidth = 3;
 constexpr int kTypeWidth = 2;

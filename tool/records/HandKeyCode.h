@@ -23,6 +23,8 @@ inline constexpr int kDeviceNumberLength = 6;
 inline constexpr int kOneCodeReplyLength = 3;
 // The device type written "**" on the link.
 inline constexpr int kCodedDeviceType = 100;
+// The type text of that type where a user reads it (the grids, the picker, the workbook).
+inline const QString kAnyTypeText = QStringLiteral("**-任何类型");
 
 // The last two characters of a key's code: the device type, "**" for type 100, else two digits (a
 // type above 100 by its code, the type mod 100).

@@ -448,4 +448,28 @@ TEST_F(WorkbookRoundTripTest, A310TakesEveryDeviceRowIntoItsOneLoop)
     EXPECT_FALSE(extra.RegisteredFlag());
 }
 
+// A hand key bound to a pattern of any type (a fuzzy pick: "*" digits, type 100, "**" on the link)
+// goes into the workbook as the grid shows it and comes back the same key: the type is not cut to its
+// first two digits, the pattern is not refused as a code.
+TEST_F(WorkbookRoundTripTest, AKeyOfAnyTypeComesBackAsItWas)
+{
+    const auto original = FullController::Make({ CT::kType4600New, { 1 }, 3, false, 4 });
+    ClsKeyInfo& key = **(*(*original->loops().Item(1))->handkeys().Item(1))->Item(NumberKey(2));
+    key.SetDeviceNumber(QStringLiteral("01***5"));
+    key.SetDevtype(100);
+    const QString path = File("anytype.xlsx");
+    Export(*original, path);
+    QString error;
+    const std::optional<Workbook> book = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    EXPECT_TRUE(Rows(*book, "手动键定义", 6).contains(QStringLiteral("1|1|2|01***5|**-任何类型")));
+
+    const auto created = Import(path, ExchangeFamily::Option::F4600);
+    ASSERT_NE(created, nullptr);
+    const ClsKeyInfo& back = **(*(*created->loops().Item(1))->handkeys().Item(1))->Item(NumberKey(2));
+    EXPECT_EQ(back.DeviceNumber(), "01***5");
+    EXPECT_EQ(back.Devtype(), 100);
+    EXPECT_EQ(m_prompter->shown().size(), 0u);
+}
+
 } // namespace

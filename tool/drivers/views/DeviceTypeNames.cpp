@@ -51,7 +51,7 @@ QString DeviceTypeNames::CellText(
     return code(entry->mDeviceTypeID) + kSeparator + Name(*entry, catalogueName);
 }
 
-const QString DeviceTypeNames::kAnyKeyType = QStringLiteral("**-任何类型");
+const QString DeviceTypeNames::kAnyKeyType = HandKeyCode::kAnyTypeText;
 
 bool DeviceTypeNames::IsAnyKeyType(int devtype, DeviceCatalogue catalogue)
 {
