@@ -20,6 +20,7 @@
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "RecordViews.h"
+#include "Toolbar.h"
 #include "TreeView.h"
 
 #include <functional>
@@ -374,8 +375,31 @@ void ClsControlInfoDriver::SetContainer(const QString& strCtnType, const std::sh
     showPane(kind, nt);
 }
 
+void ClsControlInfoDriver::offerFamilyButtons()
+{
+    DriverHost* main = DriverHost::Current();
+    if (!main)
+        return;
+    const QString compareAll = QStringLiteral("compareall");
+    for (ui::Toolbar* toolbar : { main->TLBDevicesDetail, main->TLBHandKeyDetail, main->TLBMultiKzDetail,
+             main->TLBRepeaterDetail, main->TLBNetNodeDetail, main->TLBZoneDetail, main->TLBEquationDetail })
+        if (toolbar)
+            toolbar->SetButtonVisible(compareAll, m_shape.offersCompare);
+    for (ui::Toolbar* toolbar : { main->TBLControllerInfor, main->TLBControlsDetail })
+        if (toolbar)
+            toolbar->SetButtonVisible(QStringLiteral("compare"), m_shape.offersCompare);
+    if (main->TBLControllerInfor)
+        main->TBLControllerInfor->SetButtonVisible(QStringLiteral("modify"), m_shape.offersControllerModify);
+    if (main->TLBEquationDetail)
+        main->TLBEquationDetail->SetButtonVisible(
+            QStringLiteral("download"), m_shape.offersEquationListDownload);
+    if (main->TLBZoneDetail)
+        main->TLBZoneDetail->SetButtonVisible(QStringLiteral("add"), m_shape.offersZoneAdd);
+}
+
 void ClsControlInfoDriver::showPane(PaneKind kind, const std::shared_ptr<ClsNodeType>& nt)
 {
+    offerFamilyButtons();
     if (m_paneViews) {
         const auto view = m_paneViews->find(kind);
         if (view != m_paneViews->end() && view->second)

@@ -78,6 +78,13 @@ struct DriverShape {
     bool broadCastRefreshNamesKeyType = false;
     // Loading the controller (AddController) starts with the wait line "正在调入控制器:…".
     bool loadingLine = true;
+    // The toolbar buttons the family's panes offer beyond the common ones (a family without them keeps
+    // them hidden): "compareall" of every pane toolbar and "compare" of both controller toolbars,
+    // "modify" of the controller page, "download" of the equation list, "add" of the zone pane.
+    bool offersCompare = true;
+    bool offersControllerModify = true;
+    bool offersEquationListDownload = true;
+    bool offersZoneAdd = true;
 
     // The type a hand key holds for a device of `deviceType`.
     int KeyType(int deviceType) const { return keyTypeModulo > 0 ? deviceType % keyTypeModulo : deviceType; }
@@ -290,6 +297,8 @@ private:
     // Shows the pane of the kind (after SetContainer's common steps): the family's view, or by default
     // the controller page and the (empty) pane of any other kind that has one.
     void showPane(PaneKind kind, const std::shared_ptr<ClsNodeType>& nt);
+    // Shows or hides the toolbar buttons that only some families offer, as this family does.
+    void offerFamilyButtons();
     void runPaneCommand(PaneCommandGroup group, PaneToolbar toolbar, PaneButton button);
 
     // Writes every item of the controller (inside Save's transaction); false on the first failure.

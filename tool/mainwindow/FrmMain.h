@@ -163,12 +163,10 @@ public:
 
     QWidget* PicContainerControllers = nullptr;
     QWidget* PicControllersDetail = nullptr;
-    ui::Toolbar* TLBControlsDetail = nullptr;
 
     QWidget* PicControllerContainer = nullptr;
     QWidget* PicControllerInfor = nullptr;
     QWidget* PicControllerDetail = nullptr;
-    ui::Toolbar* TBLControllerInfor = nullptr;
     QLabel* ImgControllerDetail = nullptr;
 
     QWidget* PicDevicesContainer = nullptr;

@@ -407,9 +407,8 @@ void FrmMain::pasteLoop()
     controller->Setcloneloops(
         ClonedLoops() ? ClonedLoops() : std::make_shared<LoopCollection>(ModPublic::g_colCloneLoops));
     if (controller->cloneloops().Count() > 0) {
+        // The driver marks the project modified when the paste changed a device.
         controller->CopyLoops();
-        // A paste changes the target loop's devices: the project is modified.
-        ModPublic::g_bModified = true;
         controller->SetContainer(QStringLiteral("DEVICES"), tag);
     }
     menuLoopOpt->SetItemEnabled(kCopyLoop, true);

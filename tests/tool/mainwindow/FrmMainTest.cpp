@@ -521,9 +521,12 @@ TEST_F(MainWindowFixture, CopyAndPasteAlternateAndRunCopyLoops)
     EXPECT_TRUE(m_main->menuLoopOpt->ItemEnabled(12));
     RightClick(m_main->TVController, Child(controllerNode, QStringLiteral("回路 001")));
     RecordingDriver::Calls().clear();
+    ModPublic::g_bModified = false;
     std::int16_t paste = 12;
     m_main->myloopoptclick(paste);
     EXPECT_EQ(CallsOf(QStringLiteral("CopyLoops")).size(), 1u);
+    // Whether the paste changed anything is the driver's to say (a 220 takes no paste).
+    EXPECT_FALSE(ModPublic::g_bModified);
     EXPECT_EQ(CallsOf(QStringLiteral("SetContainer")).back().a, QStringLiteral("DEVICES"));
     EXPECT_TRUE(m_main->menuLoopOpt->ItemEnabled(11));
     EXPECT_FALSE(m_main->menuLoopOpt->ItemEnabled(12));

@@ -117,9 +117,8 @@ void ControllerCommands::modify(bool save)
     if (rules.typeForStandard) {
         const int before = m_driver.ControllerType();
         m_driver.SetControllerType(rules.typeForStandard(main->CmbControlsPrinciple->Text(), before));
-        // A switch to the newer standard goes one way: the page locks the choice, as it does when it
-        // shows a controller of that standard.
-        if (m_driver.ControllerType() != before && ControllerPage::AllNewStandards().count(m_driver.ControllerType()))
+        if (rules.standardSwitchLocksChoice && m_driver.ControllerType() != before
+            && ControllerPage::AllNewStandards().count(m_driver.ControllerType()))
             main->CmbControlsPrinciple->setEnabled(false);
     }
     ModPublic::g_bModified = true;

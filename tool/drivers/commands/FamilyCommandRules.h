@@ -195,6 +195,10 @@ struct FamilyCommandRules {
     // The controller type after the page's standard choice ("旧国标", "新国标", ...); empty: the
     // type stays.
     std::function<int(const QString& standard, int controllerType)> typeForStandard;
+    // A save that switched the controller to the newer standard locks the page's choice at once, as
+    // the page does when it shows such a controller (false: the choice can be switched back until the
+    // page is shown again).
+    bool standardSwitchLocksChoice = false;
 
     // The catalogue of the family's device types (the hand-key pane's type cells).
     DeviceCatalogue catalogue = DeviceCatalogue::Low;

@@ -250,6 +250,8 @@ void ZoneCommands::Delete()
             DetachDevices(*controller, number);
             main->TVZone->Remove(ZoneNodeKey(number));
             controller->zones().Remove(NumberKey(number));
+            // The zone's row goes at the next save: the project has changed.
+            ModPublic::g_bModified = true;
             if (grid.Rows() > 2)
                 grid.RemoveItem(grid.Row());
             else
@@ -263,6 +265,7 @@ void ZoneCommands::Delete()
             main->TVZone->SetSelectedItem(parent);
         main->TVZone->Remove(ZoneNodeKey(number));
         controller->zones().Remove(NumberKey(number));
+        ModPublic::g_bModified = true;
         main->TVZoneClick();
     }
     m_driver.DisableAllEvnentControl();

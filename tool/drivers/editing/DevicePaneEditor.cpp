@@ -82,10 +82,12 @@ void DevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g
     } else if (col == c.keyPanel) {
         const std::shared_ptr<ClsLoopInfo> loop
             = GridRowWriters::GetLoopByNumber(Number(Cell(g, row, c.keyLoop)));
+        bool reset = false;
         if (!loop) {
             g.SetTextMatrix(row, c.key, kZero);
             g.SetTextMatrix(row, c.keyPanel, kZero);
             g.SetTextMatrix(row, c.keyLoop, kZero);
+            reset = true;
         } else {
             const int n = loop->handkeys().Count();
             for (int p = 1; p <= n; ++p)
@@ -93,6 +95,21 @@ void DevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g
             if (Number(Cell(g, row, c.keyPanel)) > n) {
                 g.SetTextMatrix(row, c.key, kZero);
                 g.SetTextMatrix(row, c.keyPanel, kZero);
+                reset = true;
+            }
+        }
+        // A binding to a loop or panel that is not there is cleared in the device as in its cells, so
+        // that what the grid shows is what the save stores.
+        const std::shared_ptr<ClsDevInfo> device = reset ? DeviceOfRow(g, row) : nullptr;
+        if (device) {
+            const int road = Number(Cell(g, row, c.keyLoop));
+            const int panel = Number(Cell(g, row, c.keyPanel));
+            const int key = Number(Cell(g, row, c.key));
+            if (device->trayroad() != road || device->traynum() != panel || device->traycode() != key) {
+                device->Settrayroad(road);
+                device->Settraynum(panel);
+                device->Settraycode(key);
+                MarkModifiedAndProject(*device);
             }
         }
     } else if (col == c.key) {

@@ -130,5 +130,7 @@ int Ch4600CommandRules::TypeForStandard(const QString& standard, int controllerT
 {
     if (standard == QStringLiteral("新国标") && controllerType == C::kType4600)
         return C::kType4600New;
+    if (standard == QStringLiteral("旧国标") && controllerType == C::kType4600New)
+        return C::kType4600;
     return controllerType;
 }

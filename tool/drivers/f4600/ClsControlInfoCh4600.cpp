@@ -3,7 +3,6 @@
 #include "BroadCastPanes.h"
 #include "Ch4600CommandRules.h"
 #include "Ch4600EditingTables.h"
-#include "Ch4600HandKeyPaneEditor.h"
 #include "Ch4600ViewRules.h"
 #include "ControllerCommands.h"
 #include "ControllerDrivers.h"
@@ -37,10 +36,13 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
     tables.showZoneGrid = [this] { ZoneGridView::Show(*this, Ch4600ViewRules::Get()); };
     m_editing = std::make_unique<FamilyGridEditing>(
         *this, std::move(tables), Ch4600EditingTables::Rows(), Ch4600EditingTables::EquationRows());
-    m_editing->Editor().SetPaneEditor(std::make_unique<Ch4600HandKeyPaneEditor>(m_editing->Editor().Context()));
     DriverShape shape;
     shape.broadCastRefreshNamesKeyType = true;
     shape.loadingLine = false;
+    shape.offersCompare = false;
+    shape.offersControllerModify = false;
+    shape.offersEquationListDownload = false;
+    shape.offersZoneAdd = false;
     SetShape(std::move(shape));
     SetCommandRules(Ch4600CommandRules::Get());
     // One list of equations, and a multi-line save status that names the panel.

@@ -70,6 +70,10 @@ public:
     ui::ProgressBar* ProgressBar = nullptr;
     ui::ImageList* ilsSmallDev = nullptr;
 
+    // ---- controller page and controller list toolbars
+    ui::Toolbar* TBLControllerInfor = nullptr;
+    ui::Toolbar* TLBControlsDetail = nullptr;
+
     // ---- controller page
     ui::ComboBox* CmbComtrolsAddress = nullptr;
     ui::ComboBox* CmbControlsMT = nullptr;

@@ -40,6 +40,10 @@ ClsControlInfoTS4600::ClsControlInfoTS4600()
     shape.copyLoopZones = false;
     shape.saveWord = QStringLiteral("保存");
     shape.keyTypeModulo = 100;
+    shape.offersCompare = false;
+    shape.offersControllerModify = false;
+    shape.offersEquationListDownload = false;
+    shape.offersZoneAdd = false;
     SetShape(std::move(shape));
     SetCommandRules(TS4600CommandRules::Get());
     SetItemKinds(ItemKindsOfUnit());

@@ -138,7 +138,8 @@ namespace
         EXPECT_EQ(ZoneNumbers(), (QStringList { QStringLiteral("0"), QStringLiteral("1") }));
         EXPECT_EQ(m_main->TVZone->Node(QStringLiteral("key3ZONE3")), nullptr);
         EXPECT_EQ(m_main->TVZone->SelectedItem(), m_main->TVZone->Node(QStringLiteral("key3ZONES3")));
-        EXPECT_FALSE(ModPublic::g_bModified) << "no device was in zone 3";
+        // No device was in zone 3, but the zone itself goes at the next save: exit must offer it.
+        EXPECT_TRUE(ModPublic::g_bModified);
     }
 
 } // namespace

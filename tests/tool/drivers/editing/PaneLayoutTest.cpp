@@ -6,6 +6,7 @@
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "SeedRows.h"
+#include "Toolbar.h"
 #include "TreeView.h"
 #include "UserInput.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QToolBar>
+#include <map>
 
 namespace
 {
@@ -171,6 +173,44 @@ TEST_F(PaneLayoutTest, EveryPaneShowsItsControlsApartAndItsTextsWhole)
     }
     // Every family's controller, loop, zone, hand-key, multi-line and equation panes at least.
     EXPECT_GE(panes, 25);
+}
+
+// The buttons only some families offer: the 740 and the 310 keep the compare buttons, the controller
+// page's "modify", the equation list's "download" and the zone pane's "add"; the 4600, NB4600 and
+// TS4600 never show them (the NB4600 keeps "modify"). Each pane a user opens shows them as its own
+// family does, also after a pane of another family.
+TEST_F(PaneLayoutTest, EachFamilyOffersOnlyItsOwnToolbarButtons)
+{
+    Start();
+    struct Offer {
+        bool compare, modify, equationDownload, zoneAdd;
+    };
+    const std::map<std::string, Offer> offers { { "740", { true, true, true, true } },
+        { "4600", { false, false, false, false } }, { "310", { true, true, true, true } },
+        { "NB4600", { false, true, false, false } }, { "TS4600", { false, false, false, false } } };
+    ui::TreeView& tree = *m_main->TVController;
+    for (const Family& f : kFamilies) {
+        const Offer offer = offers.at(f.name);
+        ui::TreeNode* controller = tree.Node(QStringLiteral("key%1CONTROLLER%1").arg(f.id));
+        ASSERT_NE(controller, nullptr) << f.name;
+        std::vector<ui::TreeNode*> nodes { controller };
+        for (int c = 0; c < controller->childCount(); ++c)
+            nodes.push_back(static_cast<ui::TreeNode*>(controller->child(c)));
+        for (ui::TreeNode* node : nodes) {
+            SCOPED_TRACE(std::string(f.name) + " " + node->Text().toStdString());
+            ASSERT_EQ(PressTreeNode(tree, node), QString());
+            for (ui::Toolbar* toolbar : { m_main->TLBDevicesDetail, m_main->TLBHandKeyDetail,
+                     m_main->TLBMultiKzDetail, m_main->TLBRepeaterDetail, m_main->TLBNetNodeDetail,
+                     m_main->TLBZoneDetail, m_main->TLBEquationDetail })
+                EXPECT_EQ(toolbar->ButtonVisible(QStringLiteral("compareall")), offer.compare)
+                    << toolbar->objectName().toStdString();
+            EXPECT_EQ(m_main->TBLControllerInfor->ButtonVisible(QStringLiteral("compare")), offer.compare);
+            EXPECT_EQ(m_main->TLBControlsDetail->ButtonVisible(QStringLiteral("compare")), offer.compare);
+            EXPECT_EQ(m_main->TBLControllerInfor->ButtonVisible(QStringLiteral("modify")), offer.modify);
+            EXPECT_EQ(m_main->TLBEquationDetail->ButtonVisible(QStringLiteral("download")), offer.equationDownload);
+            EXPECT_EQ(m_main->TLBZoneDetail->ButtonVisible(QStringLiteral("add")), offer.zoneAdd);
+        }
+    }
 }
 
 } // namespace

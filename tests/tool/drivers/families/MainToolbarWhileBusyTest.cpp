@@ -23,11 +23,13 @@ const QString kBusy = QStringLiteral("正在进行操作，请等候...");
 const QStringList kRefusedKeys { QStringLiteral("about"), QStringLiteral("test"), QStringLiteral("config"),
     QStringLiteral("database"), QStringLiteral("devtype"), QStringLiteral("exit") };
 
-// A family of the fixture (its position there) and the boxes its comparison shows (questions answered
-// Yes, other boxes OK).
+// A family of the fixture (its position there), the device pane command that walks the loop against the
+// panel (a comparison where the family offers one, else an upload) and the boxes it shows (questions
+// answered Yes, other boxes OK).
 struct FamilyCase {
     int family;
     const char* name;
+    const char* command;
     QStringList questions;
     QStringList boxes;
 };
@@ -109,7 +111,7 @@ TEST_P(MainToolbarWhileBusyTest, EveryButtonButCancelIsRefusedWithTheBusyLine)
         m_prompter->answerMsgBox(question, prompter::vbYes);
     for (const QString& box : param.boxes)
         m_prompter->answerMsgBox(box, prompter::vbOK);
-    ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("compareall")));
+    ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QString::fromLatin1(param.command)));
     closer.stop();
 
     EXPECT_TRUE(runningWhenPressed);
@@ -126,10 +128,10 @@ TEST_P(MainToolbarWhileBusyTest, EveryButtonButCancelIsRefusedWithTheBusyLine)
 
 // The families with a panel link (the gas controller has none, so no command of its runs against a panel).
 INSTANTIATE_TEST_SUITE_P(Families, MainToolbarWhileBusyTest,
-    ::testing::Values(FamilyCase { 0, "F740", {}, {} },
-        FamilyCase { 1, "F4600",
+    ::testing::Values(FamilyCase { 0, "F740", "compareall", {}, {} },
+        FamilyCase { 1, "F4600", "uploadall",
             { QStringLiteral("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?"),
                 QStringLiteral("控制器是否已处于<上传设备定义数据>状态?") },
             { QStringLiteral("<上传设备定义数据>成功!") } },
-        FamilyCase { 2, "F310", {}, {} }, FamilyCase { 3, "TS4600", {}, {} }),
+        FamilyCase { 2, "F310", "compareall", {}, {} }, FamilyCase { 3, "TS4600", "uploadall", {}, {} }),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });

@@ -85,6 +85,7 @@ FamilyCommandRules Va310CommandRules::Make()
     r.startZoneNotNumberText = QStringLiteral("提示");
     r.loopDefaultName = QStringLiteral("Loop ");
     r.typeForStandard = &Va310CommandRules::TypeForStandard;
+    r.standardSwitchLocksChoice = true;
     // A controller switched to the newer standard gets its multi-line panel before it is written.
     r.beforeControllerSave = [](ClsControlInfoDriver& driver) {
         if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))

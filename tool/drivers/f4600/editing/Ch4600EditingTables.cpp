@@ -109,7 +109,8 @@ EditingFamily Ch4600EditingTables::Editing()
     f.panes = PaneSetups(true, false);
     f.presses = ZonePresses(f.columns.zones, MenuHidesCombo::No);
     Join(f.presses,
-        { Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode),
+        // The code box shows the key's code; a key takes a device only from the picker (a double-click).
+        { Locked(Rule(kHandKeys, { key.device }, kLeft, A::PlaceText, E::HandKeyCode)),
             Rule(kHandKeys, { key.device }, kRight, A::ClearBlockMenu) });
     Join(f.presses, BroadCastPresses(point));
     Join(f.presses, MultiKzPresses(point, MenuHidesCombo::No));

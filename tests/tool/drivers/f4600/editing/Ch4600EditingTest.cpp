@@ -202,6 +202,41 @@ TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
         QStringLiteral("000000"));
 }
 
+// A device bound to a panel its loop lacks, or to a loop the controller lacks: pressing its panel cell
+// shows the binding cleared, and the device holds what the cells show (stored by the save).
+TEST_F(Ch4600EditingTest, ABindingToAMissingPanelOrLoopIsClearedWhereItIsShown)
+{
+    Start(290,
+        { DeviceRow(1, { 2, 1, 7, 1, true, 1, "020001", "无盘", 1, 3, 5 }),
+            DeviceRow(1, { 2, 2, 7, 1, true, 1, "020002", "无回路", 9, 1, 2 }) });
+    ui::FlexGrid& grid = ShowLoop(2);
+    struct Case {
+        int row;
+        const char* loop;
+    };
+    for (const Case& c : { Case { 1, "1" }, Case { 2, "0" } }) {
+        SCOPED_TRACE(c.row);
+        ModPublic::g_bModified = false;
+        ASSERT_TRUE(ClickCell(grid, c.row, 8));
+        EXPECT_EQ(grid.TextMatrix(c.row, 7), QString::fromLatin1(c.loop));
+        EXPECT_EQ(grid.TextMatrix(c.row, 8), QStringLiteral("0"));
+        EXPECT_EQ(grid.TextMatrix(c.row, 9), QStringLiteral("0"));
+        const ClsDevInfo& device = Device(c.row, 2);
+        EXPECT_EQ(device.trayroad(), QByteArray(c.loop).toInt());
+        EXPECT_EQ(device.traynum(), 0);
+        EXPECT_EQ(device.traycode(), 0);
+        EXPECT_EQ(device.ModifyFlag(), RecordState::kModified);
+        EXPECT_TRUE(ModPublic::g_bModified);
+    }
+    ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and "
+                                    "LoopNumber = 2 and onecode = 1")),
+        QStringLiteral("0"));
+    EXPECT_EQ(Stored(QStringLiteral("select trayroad from deviceinfo where ControllerID = 1 and "
+                                    "LoopNumber = 2 and onecode = 2")),
+        QStringLiteral("0"));
+}
+
 TEST_F(Ch4600EditingTest, KeyAboveSixtyFourIsRefusedWithTheMessage)
 {
     Start(290);
@@ -407,9 +442,10 @@ TEST_F(Ch4600EditingTest, MultiKzTypePropertyAndCodeAreStored)
     EXPECT_EQ(Stored(point.arg(QStringLiteral("MultiKzType")).arg(6)), QStringLiteral("23"));
 }
 
-// A hand key's typed device code is what the key stores (the first selected row only); the clear
-// menu of the column, closed without a choice, leaves the block modify as it was.
-TEST_F(Ch4600EditingTest, HandKeyTypedCodeGoesToTheFirstRowsKey)
+// A hand key's code box shows the key's code and takes no typing (a key takes a device from the
+// picker only): what the grid shows is what the key holds. The clear menu of the column, closed without
+// a choice, leaves the block modify as it was.
+TEST_F(Ch4600EditingTest, HandKeyCodeBoxTakesNoTyping)
 {
     Start(290);
     Show("HANDKEYS", "HANDKEYS", 11);
@@ -417,23 +453,18 @@ TEST_F(Ch4600EditingTest, HandKeyTypedCodeGoesToTheFirstRowsKey)
     ASSERT_TRUE(SelectRows(grid, 1, 3, 5));
     ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
     ASSERT_TRUE(box.isVisible());
-    EXPECT_EQ(ReplaceText(&box, QStringLiteral("1A")), QString());
-    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("00001*"));
-    EXPECT_EQ(PanelKey(1, 1, 1)->DeviceNumber(), QStringLiteral("00001*"));
-    EXPECT_EQ(PanelKey(1, 1, 1)->ModifyFlag(), RecordState::kModified);
-    EXPECT_EQ(PanelKey(1, 1, 2)->DeviceNumber(), QStringLiteral("000000"));
-    EXPECT_EQ(grid.TextMatrix(2, 5), QStringLiteral("000000"));
-    EXPECT_TRUE(ModPublic::g_bModified);
+    box.setFocus();
+    QTest::keyClicks(&box, QStringLiteral("12"));
+    EXPECT_EQ(box.Text(), QStringLiteral("000000"));
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("000000"));
+    EXPECT_EQ(PanelKey(1, 1, 1)->DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(PanelKey(1, 1, 1)->ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_FALSE(ModPublic::g_bModified);
 
     ASSERT_TRUE(ClickCell(grid, 2, 5, Qt::RightButton));
     ASSERT_EQ(popups, std::vector<QString> { QStringLiteral("menublockmodify") });
     EXPECT_FALSE(ModPublic::g_bClearHandKeys);
     EXPECT_EQ(m_main->menublockmodify->Caption(1), QStringLiteral("按块修改"));
-
-    ASSERT_TRUE(m_main->TLBHandKeyDetail->clickButton(QStringLiteral("save")));
-    EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber from keyinfo where ControllerID = 1 and loopnum = 1 "
-                                    "and panelnum = 1 and KeyNum = 1")),
-        QStringLiteral("00001*"));
 }
 
 TEST_F(Ch4600EditingTest, ZoneColourChosenOrCancelled)
