@@ -7,6 +7,7 @@ namespace panelsim
 
 FakePortPanel::FakePortPanel(serial::FakeSerialPort& port, SimPanel& panel)
     : m_port(port)
+    , m_portAlive(port.Alive())
 {
     m_port.SetResponder([this, &panel](serial::FakeSerialPort&, uint8_t byte, serial::Parity parity) {
         panel.OnChar(serial::EncodeSimChar(byte, parity), *this);
@@ -15,7 +16,8 @@ FakePortPanel::FakePortPanel(serial::FakeSerialPort& port, SimPanel& panel)
 
 FakePortPanel::~FakePortPanel()
 {
-    m_port.SetResponder({});
+    if (*m_portAlive)
+        m_port.SetResponder({});
 }
 
 void FakePortPanel::Send(uint8_t byte, serial::Parity /*parity*/)

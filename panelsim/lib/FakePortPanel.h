@@ -3,6 +3,8 @@
 #include "FakeSerialPort.h"
 #include "FamilyPanel.h"
 
+#include <memory>
+
 namespace panelsim
 {
 
@@ -13,7 +15,8 @@ class SimPanel;
 class FakePortPanel final : public PanelLine
 {
 public:
-    // Both must outlive this object, which installs itself as the port's responder.
+    // The panel must outlive this object, which installs itself as the port's responder; the port may
+    // go first (its owner closes it), and is then left alone.
     FakePortPanel(serial::FakeSerialPort& port, SimPanel& panel);
     ~FakePortPanel() override;
 
@@ -22,6 +25,7 @@ public:
 
 private:
     serial::FakeSerialPort& m_port;
+    std::shared_ptr<const bool> m_portAlive;
 };
 
 } // namespace panelsim

@@ -8,6 +8,11 @@ FakeSerialPort::FakeSerialPort(const timing::IClock& clock)
 {
 }
 
+FakeSerialPort::~FakeSerialPort()
+{
+    *m_alive = false;
+}
+
 void FakeSerialPort::Note(Call call, uint8_t byte)
 {
     m_records.push_back({ call, byte, m_settings.parity, m_settings.baud, m_clock.TickCount() });

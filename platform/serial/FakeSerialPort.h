@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace serial
@@ -31,6 +32,7 @@ public:
 
     // The clock stamps each record; it must outlive the port.
     explicit FakeSerialPort(const timing::IClock& clock);
+    ~FakeSerialPort() override;
 
     bool Configure(const PortSettings& settings) override;
     PortSettings Settings() const override { return m_settings; }
@@ -47,6 +49,9 @@ public:
     void QueueInput(std::initializer_list<uint8_t> bytes);
     std::size_t PendingInput() const { return m_input.size(); }
     void SetResponder(Responder responder) { m_responder = std::move(responder); }
+    // False once the port is gone: whoever set a responder and may outlive the port (the port's owner
+    // can close it at any time) looks here before touching the port again.
+    std::shared_ptr<const bool> Alive() const { return m_alive; }
     // The next `count` writes end as `status` with nothing written.
     void FailWrites(WriteStatus status, int count = 1);
     void FailConfigure(bool fail) { m_failConfigure = fail; }
@@ -68,6 +73,7 @@ private:
     std::deque<uint8_t> m_input;
     std::vector<Record> m_records;
     Responder m_responder;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     WriteStatus m_failStatus = WriteStatus::Done;
     int m_failCount = 0;
     bool m_failConfigure = false;

@@ -123,6 +123,22 @@ namespace
         EXPECT_EQ(port.PendingInput(), 2u); // 0x11 and its sum
     }
 
+    // The server owns the port and frees it when it closes the link; the panel played on it may be
+    // dropped later (when the next port opens) and must then leave the freed port alone (the address
+    // sanitizer build sees a touch).
+    TEST(FakePortPanel, OutlivesThePortItWasPlayedOn)
+    {
+        timing::ManualClock clock;
+        SimPanel panel(50, 1, std::make_unique<EchoPanel>());
+        auto port = std::make_unique<serial::FakeSerialPort>(clock);
+        auto attached = std::make_unique<FakePortPanel>(*port, panel);
+        const std::shared_ptr<const bool> alive = port->Alive();
+        EXPECT_TRUE(*alive);
+        port.reset();
+        EXPECT_FALSE(*alive);
+        attached.reset();
+    }
+
     class SimLineServerTest : public ::testing::Test
     {
     protected:

@@ -124,10 +124,16 @@ Result Copy(const QString& path, const QString& target, Content content)
     // the reader of a good file.
     reader.setStandardErrorFile(QProcess::nullDevice());
     const Limits l = limits();
-    // Set in the reader before it starts: memory libmdb would take without end fails there.
+    // Set in the reader before it starts: memory libmdb would take without end fails there. A
+    // sanitizer build maps its shadow memory at start-up, far beyond any such limit: there the reader
+    // runs with the time limit alone.
     reader.setChildProcessModifier([bytes = static_cast<rlim_t>(l.addressSpaceBytes)] {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         const rlimit space { bytes, bytes };
         ::setrlimit(RLIMIT_AS, &space);
+#else
+        (void)bytes;
+#endif
         const rlimit core { 0, 0 };
         ::setrlimit(RLIMIT_CORE, &core);
     });

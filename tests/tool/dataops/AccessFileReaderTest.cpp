@@ -66,6 +66,8 @@ TEST_F(AccessFileReaderTest, DamagedFilesAreRefusedInTimeWithWhatIsWrong)
     };
     for (const auto& [d, message] : cases) {
         SCOPED_TRACE(d.name);
+        if (QByteArray(d.name) == damaged_access::kEndless.name && !damaged_access::kEndlessAsShipped)
+            continue;
         const QString path = m_dir.filePath(QString::fromLatin1(d.name) + QStringLiteral(".mdb"));
         ASSERT_TRUE(damaged_access::Write(d, path));
         MdbTableSource source;

@@ -44,6 +44,15 @@ struct Damage {
 inline const Damage kEndless { "endless", "DateTestDatabase.mdb", -1, { { 71076, 46 } } };
 inline const Damage kGrowing { "growing", "DateTestDatabase.mdb", -1, { { 71052, 127 } } };
 
+// Whether libmdb meets kEndless here as in the shipped program. A sanitizer build runs the reader with
+// other heap contents (libmdb reads memory it never wrote on that file) and without the address-space
+// limit, and there the file can come to an end.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kEndlessAsShipped = false;
+#else
+inline constexpr bool kEndlessAsShipped = true;
+#endif
+
 // A short time limit for the reader while it lives, so that a file on which libmdb never ends costs
 // the test seconds; such a file meets it as it would the default.
 class ShortReaderLimits

@@ -426,7 +426,8 @@ TEST_F(LegacyDbImportTest, FilesThatAreNoOlderDatabaseAreRefusedWithoutTouchingA
         ASSERT_TRUE(damaged_access::Write(damaged_access::kEndless, endless));
         cases.push_back({ damaged_access::Sample("DateTestDatabase.mdb"), LegacyDbImport::kNotOlderDatabase });
         cases.push_back({ cut, unreadable(cut, AccessFileReader::kTruncated) });
-        cases.push_back({ endless, unreadable(endless, AccessFileReader::kDamaged) });
+        if (damaged_access::kEndlessAsShipped)
+            cases.push_back({ endless, unreadable(endless, AccessFileReader::kDamaged) });
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
