@@ -104,7 +104,7 @@ bool EquationListPane::WriteLists(ClsControlInfo& controller, const EquationRule
         && db.Execute(
             kDeleteEquations, { static_cast<int>(controller.ControllerID()) }, transaction.ErrorSink());
     // The two-list families store the list an equation stands in as its type; a one-list family's
-    // equations keep each its own.
+    // equations take the family's type, or keep each its own.
     struct Pass {
         EquationList* list;
         std::optional<int> type;
@@ -117,7 +117,7 @@ bool EquationListPane::WriteLists(ClsControlInfo& controller, const EquationRule
             { &controller.GasEquations(), ClsEquationInfo::kGasEquation, QStringLiteral(" 气体联动公式:") } };
     else
         passes
-            = { { &controller.Equations(), std::nullopt, QStringLiteral(" 联动公式:") } };
+            = { { &controller.Equations(), rules.oneListSavedType, QStringLiteral(" 联动公式:") } };
     for (const auto& [list, type, label] : passes) {
         if (!ok || list->Count() == 0)
             continue;

@@ -7,9 +7,12 @@
 
 struct EquationRules {
     // Normal and gas equations in two lists (the pane's OptionGas chooses the one on show), each
-    // keeping the gas rule (a normal equation names no gas action device, a gas equation names one);
-    // false: one list (Equations) without a gas rule, saved with EquationType 0.
+    // keeping the gas rule (a normal equation names no gas action device, a gas equation names one),
+    // each saved with its list's EquationType; false: one list (Equations) without a gas rule.
     bool normalAndGasLists = true;
+    // The EquationType the list's "save" gives every equation of the one list (nullopt: each keeps
+    // its own).
+    std::optional<int> oneListSavedType;
     // Digits of the equation number at the head of Content (3, or 4 for the 4600 family).
     int numberDigits = 3;
     // Whether a Content made from a list row keeps the Tab after its last cell.

@@ -14,9 +14,7 @@
 #include "RowTransferLoop.h"
 #include "TransferButton.h"
 
-#include <tuple>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -204,9 +202,14 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     }
     CommandDisplay::SetProgressMax(last);
     const CurrentPanelContext link;
-    // Every slot is read before anything changes: the list and the grid are replaced only when all
-    // of them were read.
-    std::vector<std::shared_ptr<ClsEquationInfo>> read;
+    // The list on show is replaced at once; each slot read joins it (and the grid) as soon as it is
+    // read, so a failure or a cancel keeps what was read before it.
+    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    auto list = std::make_shared<EquationList>();
+    pane.ReplaceShownList(list);
+    const EquationGridRows rows = pane.Rows();
+    const int digits = pane.Rules().numberDigits;
+    int row = 0;
     bool allOk = true;
     for (int i = 1; i <= last; ++i) {
         if (RowTransfer::CancelRequested()) {
@@ -230,7 +233,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         }
         if (!ok) {
             // The family's upload-failure rule: the command ends here, the link left open, nothing
-            // written or reset.
+            // more written or reset.
             const FamilyCommandRules& rules = m_driver.CommandRules();
             if (rules.uploadFailureEndsCommand && rules.uploadFailureEndsCommand(m_driver)) {
                 ModPublic::g_bOperating = false;
@@ -246,31 +249,21 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         const bool empty = equation->Content().isEmpty();
         if (slotWalk > 0 && empty)
             break;
-        if (!empty || pane.Rules().uploadAllListsEmptySlots)
-            read.push_back(equation);
+        if (!empty || pane.Rules().uploadAllListsEmptySlots) {
+            // Row n holds equation n: where a slot read empty made no row, the equations after it
+            // take the numbers of their rows.
+            ++row;
+            const QString content
+                = QStringLiteral("%1").arg(row, digits, 10, QLatin1Char('0')) + equation->Content().mid(digits);
+            pane.WriteRow(grid, content, row, false);
+            if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row))
+                list->Add(fromRow, NumberKey(row));
+            RowTransfer::ScrollAfter(grid, row);
+            RowTransfer::MarkRow(grid, row);
+        }
         CommandDisplay::SetProgressValue(i);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(RowTransfer::kWordUpload, kKindLabel, i, last));
         CommandDisplay::DoEvents();
-    }
-    if (allOk) {
-        ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
-        auto list = std::make_shared<EquationList>();
-        const EquationGridRows rows = pane.Rows();
-        const int digits = pane.Rules().numberDigits;
-        int i = 0;
-        for (const auto& equation : read) {
-            // Row i holds equation i: where a slot read empty made no row, the equations after it
-            // take the numbers of their rows.
-            ++i;
-            const QString content
-                = QStringLiteral("%1").arg(i, digits, 10, QLatin1Char('0')) + equation->Content().mid(digits);
-            pane.WriteRow(grid, content, i, false);
-            if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, i))
-                list->Add(fromRow, NumberKey(i));
-            RowTransfer::ScrollAfter(grid, i);
-            RowTransfer::MarkRow(grid, i);
-        }
-        pane.ReplaceShownList(list);
     }
     CommandDisplay::Reset();
     CommandLink::Close();

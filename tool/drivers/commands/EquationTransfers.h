@@ -8,8 +8,8 @@
 //    every equation, the first with download type 0 and the others with 1.
 //  - "compareall" reads each equation from the panel and compares the equation texts: a different
 //    text writes a "比较不同" line, an equation that cannot be read a "比较出错" line.
-//  - "uploadall" reads every slot into a new list first: only a complete read replaces the list and
-//    the grid; a failure or a cancel keeps both as they were.
+//  - "uploadall" empties the list on show and its grid once the panel names a count, then adds each
+//    slot as soon as it is read: a failure or a cancel keeps the equations read before it.
 #pragma once
 
 #include "PaneKind.h"

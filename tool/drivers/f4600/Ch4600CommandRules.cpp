@@ -2,6 +2,7 @@
 
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
 
 namespace
 {
@@ -66,6 +67,8 @@ FamilyCommandRules Make()
 
     EquationRules& e = r.equations;
     e.normalAndGasLists = false;
+    // The list's save stores every equation as a normal one, as the controller's save does.
+    e.oneListSavedType = ClsEquationInfo::kNormalEquation;
     e.numberDigits = kEquationNumberDigits;
     e.trailingTab = true;
     e.maxDevices = kEquationDevices;

@@ -7,6 +7,7 @@
 #include "EquationGridRows.h"
 #include "FamilyViewRules.h"
 #include "FlexGrid.h"
+#include "FrmMsgBox.h"
 #include "GridLayout.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -64,6 +65,7 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         driver.SetEquations(normal ? driver.NormalEquationsRef() : driver.GasEquationsRef());
     }
     const EquationList& equations = driver.Equations();
+    QStringList unnumbered;
     for (int i = equations.Count(); i >= 1; --i) {
         const std::shared_ptr<ClsEquationInfo>* equation = equations.Item(i);
         if (!equation || !*equation)
@@ -71,13 +73,23 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         const QString content = (*equation)->Content();
         EquationGridRows::SetEquationGridHeader(list, content);
         bool isNumber = false;
-        const int number = content.left(rules.equationNumberWidth).trimmed().toInt(&isNumber);
-        if (!isNumber)
-            continue;
-        list.AddItem(QString::number(number) + content.mid(rules.equationNumberWidth), 1);
+        int number = content.left(rules.equationNumberWidth).trimmed().toInt(&isNumber);
+        QString cells = content.mid(rules.equationNumberWidth);
+        if (!isNumber) {
+            // A text that does not begin with its number is listed under the equation's own number,
+            // every cell after the number kept: the list's commands rebuild the equations from the
+            // rows, so a row left out would be an equation lost.
+            number = (*equation)->EquationID();
+            const qsizetype tab = content.indexOf(QLatin1Char('\t'));
+            cells = tab >= 0 ? content.mid(tab) : QStringLiteral("\t") + content;
+            unnumbered.prepend(QString::number(number));
+        }
+        list.AddItem(QString::number(number) + cells, 1);
         EquationGridRows::MarkRelationCell(list);
     }
     list.SetRedraw(true);
+    for (const QString& number : unnumbered)
+        FrmMsgBox::WriteLine(QStringLiteral("联动公式 %1 的编号不正确，已按 %1 号列出").arg(number));
     main->FrameEquType->setVisible(rules.equationKindChoice);
     main->TLBEquationDetail->SetButtonVisible(kUploadButton, rules.equationListUpload);
     main->TLBEquationDetail->SetButtonVisible(kSeparatorAfterDownload, rules.equationListUpload);

@@ -11,6 +11,7 @@ class EquationPageView
 {
 public:
     // One row per equation in list order, then the blank row for a new equation. An equation whose
-    // Content does not begin with its number gets no row.
+    // Content does not begin with its number is listed under its EquationID, with a message-window
+    // line naming it.
     static void Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules);
 };

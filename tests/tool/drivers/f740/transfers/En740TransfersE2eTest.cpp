@@ -252,7 +252,9 @@ TEST_F(En740TransfersE2eTest, EquationListDownloadCompareUploadAll)
     Q_UNUSED(original);
 }
 
-TEST_F(En740TransfersE2eTest, EquationUploadAllKeepsTheListWhenASlotFails)
+// Upload all takes each slot as it is read: a slot that cannot be read ends the walk, and the list on
+// show holds the equations read before it, in place of the list it had.
+TEST_F(En740TransfersE2eTest, EquationUploadAllKeepsTheSlotsReadBeforeAFailure)
 {
     FillController(*m_driver);
     ShowEquationList();
@@ -260,16 +262,27 @@ TEST_F(En740TransfersE2eTest, EquationUploadAllKeepsTheListWhenASlotFails)
     Click(QStringLiteral("downloadall"), kEquationList);
     ASSERT_TRUE(Logged(QStringLiteral("下载 联动公式成功")));
 
-    // The panel claims three equations but holds two: slot 3 cannot be read.
+    // The project's equation 2 differs from the panel's; the panel claims three equations but holds
+    // two: slot 3 cannot be read.
+    (*m_driver->NormalEquations().Item(NumberKey(2)))->SetContent(Content(2, Real(9, 109, false)));
     SetSystemTotal("totalEquNormal", 3);
     const std::shared_ptr<EquationList> before = m_driver->NormalEquationsRef();
+    ModPublic::g_bModified = false;
     FrmMsgBox::Unload();
     Click(QStringLiteral("uploadall"), kEquationList);
     EXPECT_TRUE(Logged(QStringLiteral("上传出错: 联动公式 3"))) << FrmMsgBox::Text().toStdString();
     EXPECT_FALSE(Logged(QStringLiteral("联动公式成功")));
-    EXPECT_EQ(m_driver->NormalEquationsRef(), before);
-    EXPECT_EQ(m_driver->NormalEquations().Count(), 2);
+    EXPECT_NE(m_driver->NormalEquationsRef(), before);
+    EXPECT_EQ(m_driver->EquationsRef(), m_driver->NormalEquationsRef());
+    ASSERT_EQ(m_driver->NormalEquations().Count(), 2);
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_EQ((*m_driver->NormalEquations().Item(NumberKey(n)))->GetRealContent(), Real(n, 100 + n, false))
+            << n;
     EXPECT_EQ(m_grid->Rows(), 4);
+    EXPECT_EQ(m_grid->TextMatrix(2, 0).value_or(QString()), QStringLiteral("2"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+    // The gas list is another list: untouched.
+    EXPECT_EQ(m_driver->GasEquations().Count(), 1);
 }
 
 TEST_F(En740TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyController)
