@@ -38,6 +38,7 @@ DetailControls::DetailControls(DetailEvents& events)
 
 void DetailControls::DisableAll()
 {
+    editorEvents().TxtDetailMove_EditEnded();
     m_CmbDetailMove.hide();
     m_UpdDetailMove.hide();
     m_EdbDetailMove.hide();

@@ -37,6 +37,9 @@ public:
     virtual void TxtDetailMove_Change() { }
     virtual void TxtDetailMove_DblClick() { }
     virtual void TxtDetailMove_KeyDown(int& /*keyCode*/, int /*shift*/) { }
+    // The editors are being hidden (a press elsewhere, Enter, a command, a pane switch): what was typed
+    // into the text box since it was placed is complete.
+    virtual void TxtDetailMove_EditEnded() { }
 };
 
 class DetailControls
@@ -46,7 +49,8 @@ public:
     DetailControls(const DetailControls&) = delete;
     DetailControls& operator=(const DetailControls&) = delete;
 
-    // Hides the bound editors in the fixed order (grid and list view left alone, bindings kept).
+    // Ends the text box's edit, then hides the bound editors in the fixed order (grid and list view
+    // left alone, bindings kept).
     void DisableAll();
     // Releases all ten bindings (the controls themselves are not touched).
     void NullAll();

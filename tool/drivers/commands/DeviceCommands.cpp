@@ -138,14 +138,27 @@ void DeviceCommands::Check()
         = DeviceDuplicates::Run(rules, *controller, loop, grid, DeviceDuplicates::Style::Check, ignored);
     if (outcome.stopped)
         return;
-    if (rules.checkAsksSharedHandKeys && !checkSharedHandKeys(loop, grid))
-        return;
-    if (!outcome.found)
+    bool found = outcome.found;
+    if (rules.checkAsksSharedHandKeys) {
+        const DeviceDuplicates::Outcome keys = checkSharedHandKeys(rules, loop, grid);
+        if (keys.stopped)
+            return;
+        found = found || (keys.found && rules.sharedKeyYesIsFinding);
+    }
+    if (!found)
         prompter::MsgBox(rules.checkCorrectText, prompter::vbOKOnly, DevicePane::kTitle);
 }
 
-bool DeviceCommands::checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid)
+DeviceDuplicates::Outcome DeviceCommands::checkSharedHandKeys(
+    const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid)
 {
+    // Two devices are one device to this question when their codes (and, where the family says so,
+    // their types) are equal.
+    const auto same = [&rules](const ClsDevInfo& a, const ClsDevInfo& b) {
+        return a.DeviceNumber() == b.DeviceNumber()
+            && (!rules.sharedKeysCompareTypes || a.DeviceType() == b.DeviceType());
+    };
+    DeviceDuplicates::Outcome outcome;
     const int max = loop.Devices().Count();
     DevicePane::BeginCheckProgress(max);
     int counter = 0;
@@ -155,11 +168,14 @@ bool DeviceCommands::checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid)
         if (!a || a->traycode() == 0 || a->ZoneNumber() < 0)
             continue;
         for (const auto& b : loop.Devices()) {
-            if (!b || b == a || b->traycode() != a->traycode() || b->DeviceNumber() == a->DeviceNumber())
+            if (!b || b == a || b->traycode() != a->traycode() || same(*a, *b))
                 continue;
             DevicePane::MarkDeviceRow(grid, b->onecode(), true);
-            if (!DevicePane::GoOnWithSharedKey(loop.LoopNumber(), a->onecode(), b->onecode()))
-                return false;
+            if (!DevicePane::GoOnWithSharedKey(loop.LoopNumber(), a->onecode(), b->onecode())) {
+                outcome.stopped = true;
+                return outcome;
+            }
+            outcome.found = true;
             // The cleared key is an edit of B: the next save writes it.
             b->Settraycode(0);
             if (b->ModifyFlag() != RecordState::kNew)
@@ -169,7 +185,7 @@ bool DeviceCommands::checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid)
         CommandDisplay::DoEvents();
     }
     CommandDisplay::Reset();
-    return true;
+    return outcome;
 }
 
 void DeviceCommands::Refresh()

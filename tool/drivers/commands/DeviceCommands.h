@@ -6,6 +6,7 @@
 // devices, the panel address of the transfers, the duplicate rule and the text of a clean check.
 #pragma once
 
+#include "DeviceDuplicates.h"
 #include "PaneKind.h"
 #include "RowTransferLoop.h"
 
@@ -40,9 +41,10 @@ public:
     static QString FailureLine(RowTransfer::Op op, const ClsDevInfo& device);
     static QString DifferenceLine(const ClsDevInfo& device);
 
-    // Devices of the loop with different codes naming one key, asked about one pair at a time (false:
-    // answered No).
-    static bool checkSharedHandKeys(ClsLoopInfo& loop, ui::FlexGrid& grid);
+    // Devices of the loop with different codes (or types, where the family compares them) naming one
+    // key, asked about one pair at a time (stopped: answered No; found: a Yes cleared a key).
+    static DeviceDuplicates::Outcome checkSharedHandKeys(
+        const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid);
 
 private:
 

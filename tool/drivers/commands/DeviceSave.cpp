@@ -49,16 +49,19 @@ void DeviceSave::Run()
         rules, *controller, loop, grid, DeviceDuplicates::Style::Save, m_driver.m_nCheckAnswer);
     if (codes.stopped)
         return;
+    const auto sharedKeysAnswered = [&] {
+        return rules.saveSharedKeysAsCheck ? !DeviceCommands::checkSharedHandKeys(rules, loop, grid).stopped
+                                           : checkHandKeyBindings(*controller, loop, grid);
+    };
+    const bool keysFirst = rules.saveChecksSharedHandKeys && rules.saveSharedKeysFirst;
+    if (keysFirst && !sharedKeysAnswered())
+        return;
     if (!controller->bSaved().toBool()) {
         controller->Save();
         return;
     }
-    if (rules.saveChecksSharedHandKeys) {
-        const bool goOn = rules.saveSharedKeysAsCheck ? DeviceCommands::checkSharedHandKeys(loop, grid)
-                                                      : checkHandKeyBindings(*controller, loop, grid);
-        if (!goOn)
-            return;
-    }
+    if (rules.saveChecksSharedHandKeys && !keysFirst && !sharedKeysAnswered())
+        return;
     saveLoopAndDevices(*controller, loop, rules.saveSyncsBoundKeys);
     if (rules.saveWritesPanelKeys)
         savePanelKeys(loop);

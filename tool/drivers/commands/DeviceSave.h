@@ -2,7 +2,8 @@
 // family's rule; two devices bound to one hand key), each finding put to the user, then the loop on
 // show with its devices, the hand keys the devices name (synchronised with the device's code and type,
 // or released when the device has no complete binding) and the keys of the loop's own panels. A
-// controller never stored is saved whole instead (after the first check). A No to any question ends
+// controller never stored is saved whole instead (after the first check, or after both where the
+// family asks about shared keys first, saveSharedKeysFirst). A No to any question ends
 // the save before anything is written. The family's CommandRules() say which of the hand-key steps it
 // has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveWritesPanelKeys).
 #pragma once

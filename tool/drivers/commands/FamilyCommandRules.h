@@ -152,6 +152,10 @@ struct FamilyCommandRules {
     // The check also asks about two devices of the loop with different codes that name the same key
     // (Yes: the second device loses its key, an edit the next save writes; No: the check ends).
     bool checkAsksSharedHandKeys = false;
+    // That question also pairs two devices with one code but different types (false: devices with
+    // one code never pair), and a Yes to it counts as a finding: no all-clear box follows.
+    bool sharedKeysCompareTypes = false;
+    bool sharedKeyYesIsFinding = false;
 
     // The device pane's save after the duplicate pass: the check of devices sharing a hand key, the
     // bound keys brought up to date, and the hand-key panels of the loop saved.
@@ -159,6 +163,9 @@ struct FamilyCommandRules {
     // The save's shared-key question is the check's: devices of the loop on show with different codes
     // naming one key number (false: devices of every loop bound to the same loop, panel and key).
     bool saveSharedKeysAsCheck = false;
+    // The save asks about shared keys right after its duplicate pass, also before a controller never
+    // stored is saved whole (false: only for a stored controller).
+    bool saveSharedKeysFirst = false;
     bool saveSyncsBoundKeys = true;
     bool saveWritesPanelKeys = true;
     // The family's own hand-key pass of the device save, after the loop's devices (empty: none).

@@ -203,6 +203,9 @@ struct EditingFamily {
     // One flat list of keys on the controller: the device grid's one hand-key column takes a key
     // number 0..maxKey (FlatKeyDevicePaneEditor).
     bool flatHandKeys = false;
+    // A key picked in that column takes the device's description when it has none (the block fill
+    // follows FlatKeyFill::keysReleased instead).
+    bool handKeyPickGivesDescription = true;
     // The device grid's hand-key combo (the defaults are the 740's rules):
     //  - handKeyClampsNumbersOnly: a typed loop, panel or key is held to its bound only when it is a
     //    number (rounded); other texts pass to the commit, which reads them as "0" (else they take the

@@ -52,7 +52,7 @@ void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::Flex
     ModPublic::PlaceCellEditor(g, *combo, m_ctx.EditRow(), m_ctx.EditCol());
 }
 
-void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysReleased)
+void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription)
 {
     // Releasing comes first: choosing the number the device already has binds the same key again.
     if (keysReleased && device.traycode() != 0)
@@ -62,7 +62,7 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysR
         key->SetDeviceNumber(device.DeviceNumber());
         key->SetDevAddress(device.onecode());
         key->SetDevtype(m_ctx.driver.Shape().KeyType(device.DeviceType()));
-        if (keysReleased && key->Description().isEmpty())
+        if (takesDescription && key->Description().isEmpty())
             key->SetDescription(device.Description());
         MarkModified(*key);
     }
@@ -82,7 +82,7 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
     if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r)) {
         // A text that is no number (an emptied box) binds no key.
         const int number = Number(Cell(g, r, cols().key));
-        bindKey(*device, number, true);
+        bindKey(*device, number, true, m_ctx.family.handKeyPickGivesDescription);
         g.SetTextMatrix(r, cols().key, QString::number(number));
     }
 }
@@ -154,6 +154,6 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
             g.SetTextMatrix(r, col, m_cellBefore);
         return false;
     }
-    bindKey(*device, Number(keyCell), fill.keysReleased);
+    bindKey(*device, Number(keyCell), fill.keysReleased, fill.keysReleased);
     return true;
 }

@@ -33,8 +33,8 @@ protected:
 private:
     const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
     // Binds key `number` to the device (none for 0). `keysReleased`: the key the device had is
-    // released first, and the key takes the device's description when it has none.
-    void bindKey(ClsDevInfo& device, int number, bool keysReleased);
+    // released first; `takesDescription`: the key takes the device's description when it has none.
+    void bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription);
     // The cell of the row before a fill wrote it (put back when the fill ends at the row).
     QString m_cellBefore;
 };

@@ -25,6 +25,7 @@
 #include "ZonePaneEditor.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace EditedRecords;
 
@@ -71,6 +72,7 @@ void GridEditor::SetPaneEditor(std::unique_ptr<PaneEditor> editor)
 {
     if (!editor)
         return;
+    m_textEditor = nullptr;
     std::erase_if(
         m_editors, [&](const std::unique_ptr<PaneEditor>& e) { return e->Pane() == editor->Pane(); });
     m_editors.push_back(std::move(editor));
@@ -361,6 +363,13 @@ void GridEditor::TxtDetailMove_Change()
         g->SetTextMatrix(i, c, ModPublic::TruncateString(text, m_family.textCut));
         return editor.CommitTextRow(*g, i, c, before);
     });
+    m_textEditor = &editor;
+}
+
+void GridEditor::TxtDetailMove_EditEnded()
+{
+    if (PaneEditor* editor = std::exchange(m_textEditor, nullptr))
+        editor->EndTextEdit();
 }
 
 void GridEditor::TxtDetailMove_DblClick()
@@ -379,6 +388,7 @@ void GridEditor::TxtDetailMove_KeyDown(int& keyCode, int)
 {
     if (keyCode != kEnterKey)
         return;
+    TxtDetailMove_EditEnded();
     m_driver.m_detail.m_TxtDetailMove.hide();
     Click();
 }

@@ -62,6 +62,7 @@ public:
     void TxtDetailMove_Change() override;
     void TxtDetailMove_DblClick() override;
     void TxtDetailMove_KeyDown(int& keyCode, int shift) override;
+    void TxtDetailMove_EditEnded() override;
 
     // ---- grid menus (1 count up, 3 count down, 5 clear, 6 copy zones, 7 paste zones)
     void MenuClick(std::int16_t index);
@@ -90,4 +91,6 @@ private:
     int m_nSavedRowSel = 0;
     // True while a press places an editor whose loaded text is not to commit.
     bool m_placing = false;
+    // The pane editor that took text from the text box since the box was placed (nullptr: none).
+    PaneEditor* m_textEditor = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "FlexGrid.h"
 #include "ModPublic.h"
 
+#include <utility>
+
 using namespace EditedRecords;
 
 namespace
@@ -56,29 +58,45 @@ bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QStri
     if (const std::shared_ptr<ClsKeyInfo> key = changedKeyOfRow(g, r)) {
         key->SetDeviceNumber(DeviceCodeForm(Cell(g, r, c)));
         g.SetTextMatrix(r, c, key->DeviceNumber());
-        if (m_ctx.family.handKeyCodeBindsDevice)
-            bindDeviceOfCode(*key);
+        // Every keystroke commits the text; the binding waits for the whole code.
+        if (m_ctx.family.handKeyCodeBindsDevice) {
+            m_typedKey = key;
+            m_typedController = ModPublic::g_curController;
+        }
     }
     return nextRow;
 }
 
-void HandKeyPaneEditor::bindDeviceOfCode(ClsKeyInfo& key)
+void HandKeyPaneEditor::EndTextEdit()
+{
+    const std::shared_ptr<ClsKeyInfo> key = std::exchange(m_typedKey, {}).lock();
+    const std::shared_ptr<ClsControlInfo> controller = std::exchange(m_typedController, {}).lock();
+    if (key && controller)
+        bindDeviceOfCode(*controller, *key);
+}
+
+void HandKeyPaneEditor::bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo& key)
 {
     std::shared_ptr<ClsLoopInfo> first;
-    for (const auto& loop : ModPublic::g_curController->loops())
+    for (const auto& loop : controller.loops())
         if (loop) {
             first = loop;
             break;
         }
     if (!first)
         return;
-    // Every keystroke commits: the device an earlier text named gives the key back.
-    if (key.DevAddress() != 0) {
-        const std::shared_ptr<ClsDevInfo>* named = first->Devices().Item(NumberKey(key.DevAddress()));
-        if (named && *named && (*named)->traycode() == key.KeyNum()) {
-            (*named)->Settraycode(0);
-            MarkModified(**named);
-        }
+    const auto deviceAt = [&first](int onecode) {
+        const std::shared_ptr<ClsDevInfo>* found = first->Devices().Item(NumberKey(onecode));
+        return found ? *found : nullptr;
+    };
+    // The key still names the device that holds its code: nothing to do.
+    const std::shared_ptr<ClsDevInfo> named = key.DevAddress() != 0 ? deviceAt(key.DevAddress()) : nullptr;
+    if (named && named->DeviceNumber() == key.DeviceNumber())
+        return;
+    // The device the key named before gives the key back.
+    if (named && named->traycode() == key.KeyNum()) {
+        named->Settraycode(0);
+        MarkModified(*named);
     }
     key.SetDevAddress(0);
     if (key.DeviceNumber() == kFreeCode)
@@ -88,16 +106,23 @@ void HandKeyPaneEditor::bindDeviceOfCode(ClsKeyInfo& key)
             continue;
         key.SetDevAddress(device->onecode());
         key.SetDevtype(device->DeviceType());
-        device->Settraycode(key.KeyNum());
-        device->Settrayroad(1);
-        device->Settraynum(1);
-        MarkModified(*device);
+        // A device bound to another key keeps it: the two keys then name one address, which the
+        // pane's save and whole download refuse with their address message until one is mended.
+        if (device->traycode() == 0 || device->traycode() == key.KeyNum()) {
+            device->Settraycode(key.KeyNum());
+            device->Settrayroad(1);
+            device->Settraynum(1);
+            MarkModified(*device);
+        }
         return;
     }
 }
 
 void HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
 {
+    // The picker's choice replaces what was typed before it.
+    m_typedKey.reset();
+    m_typedController.reset();
     OpenDevicePicker(g, h, m_ctx.family.handKeyPickMarked || ModPublic::g_bHandKeyPick);
 }
 

@@ -1,11 +1,15 @@
 // The hand keys the pane lists ("HANDKEYS"; the controller's handkeys): a code typed into the device-code
 // box goes to the row's key in device-code form (to the first selected row's key, or to each selected
-// row's own key where the family says so); a double-click on the box opens the device picker; the
+// row's own key where the family says so); where the family binds by code, the key is bound once the
+// edit is complete, never to a text on its way; a double-click on the box opens the device picker; the
 // description combo and the block fill write the keys' descriptions.
 #pragma once
 
 #include "PaneEditor.h"
 
+#include <memory>
+
+class ClsControlInfo;
 class ClsKeyInfo;
 
 class HandKeyPaneEditor : public PaneEditor
@@ -16,6 +20,7 @@ public:
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
+    void EndTextEdit() override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
     bool CommitFillRow(
@@ -28,6 +33,10 @@ public:
 private:
     // The key of row `r` (keyed by its column-0 number), flagged changed; nullptr when there is none.
     static std::shared_ptr<ClsKeyInfo> changedKeyOfRow(const ui::FlexGrid& g, int r);
-    // Binds `key` to the first loop's device holding its code (handKeyCodeBindsDevice).
-    static void bindDeviceOfCode(ClsKeyInfo& key);
+    // Binds `key` to the first loop's device of `controller` holding its code (handKeyCodeBindsDevice).
+    static void bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo& key);
+
+    // The key that took a typed code, bound when the edit ends, and its controller.
+    std::weak_ptr<ClsKeyInfo> m_typedKey;
+    std::weak_ptr<ClsControlInfo> m_typedController;
 };

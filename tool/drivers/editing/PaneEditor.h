@@ -100,6 +100,8 @@ public:
         return true;
     }
     virtual void TextDblClick(ui::FlexGrid&, const EditorHost&) { }
+    // The text box's edit is complete (after one or more CommitTextRow).
+    virtual void EndTextEdit() { }
 
     // ---- block fill and grid menus
     // The longest text a block fill writes in this pane; nullopt: the pane has no block fill.

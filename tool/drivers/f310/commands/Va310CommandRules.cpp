@@ -33,18 +33,25 @@ FamilyCommandRules Va310CommandRules::Make()
     r.deviceTransfers.successAll = QStringLiteral("  设备成功");
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::SendAll;
     r.deviceTransferSteps = Va310HandKeySteps::DeviceTransferSteps;
-    // Every pair by code, from both sides; the check reports them in OK boxes, the save asks whether to
-    // go on (No ends the save).
+    // Every pair by code, from both sides; the check reports them in OK boxes, the save puts the same
+    // report as a question whether to go on (No ends the save).
     r.reportsPair = [](const ClsDevInfo&, const ClsDevInfo&, FamilyCommandRules::DuplicateUse) { return true; };
     r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::ReportInCheck;
     r.duplicateText = [](const ClsDevInfo& a, const ClsDevInfo& b, FamilyCommandRules::DuplicateUse use) {
-        return use == FamilyCommandRules::DuplicateUse::Check ? DeviceDuplicates::PairReport(a, b)
-                                                              : QString();
+        const QString report = DeviceDuplicates::PairReport(a, b);
+        return use == FamilyCommandRules::DuplicateUse::Check ? report : report + QStringLiteral("，继续吗?");
     };
     r.checkCorrectText = QStringLiteral("检测正常");
+    // Devices of the loop on show that name one key are asked about unless they are one device (code
+    // and type); a Yes takes the key from the second and is a finding. The save asks the same before
+    // anything is written, a controller never stored included.
     r.checkAsksSharedHandKeys = true;
+    r.sharedKeysCompareTypes = true;
+    r.sharedKeyYesIsFinding = true;
     r.deviceRefreshQuestion = QStringLiteral("确定吗?");
     r.saveChecksSharedHandKeys = true;
+    r.saveSharedKeysAsCheck = true;
+    r.saveSharedKeysFirst = true;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.saveKeyPass = Va310HandKeySteps::DeviceSaveKeyPass;

@@ -79,6 +79,8 @@ EditingFamily Va310EditingTables::Editing()
     f.controllerMultiKz = true;
 
     f.flatHandKeys = true;
+    // A key picked for a device keeps its own description; only the block fill gives it the device's.
+    f.handKeyPickGivesDescription = false;
     // An emptied or non-numeric key text binds no key (it is how a number is typed anew); a number
     // above 64 is refused.
     f.handKeyClampsNumbersOnly = true;

@@ -62,6 +62,7 @@ EditingFamily NB4600EditingTables::Editing()
     f.handKeyCodeEverySelectedRow = true;
     f.handKeyCodeBindsDevice = false;
     f.handKeyPickMarked = false;
+    f.handKeyPickGivesDescription = true;
     // The text boxes (hand-key codes, equation terms) take typing and Enter only.
     f.textBoxDoubleClick = false;
     f.noZoneGivesDefaultCode = true;
