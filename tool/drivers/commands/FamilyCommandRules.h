@@ -48,9 +48,6 @@ struct FamilyCommandRules {
         bool askDownloadTwiceSelected = false;
         // The every-row download asks its question before the link is opened (a No leaves it closed).
         bool askDownloadAllBeforeOpen = false;
-        // A row whose first cell is empty is counted and not transferred (false: like any row whose
-        // key names no item, it ends the command as an unexpected failure).
-        bool blankRowsSkipped = false;
 
         // The defaults with these closing lines.
         static RowTransfers Closing(QString selected, QString all)
@@ -231,7 +228,6 @@ void ApplyRowTransferRules(RowTransfer::Policy<Item>& p, const FamilyCommandRule
     p.statusInSelectedMode = pane.statusInSelectedMode;
     p.successSelected = pane.successSelected;
     p.successAll = pane.successAll;
-    p.skipBlankRows = pane.blankRowsSkipped;
     if (rules.uploadFailureEndsCommand && pane.uploadFailureMayEnd)
         p.failureEndsCommand = [&rules, &controller](RowTransfer::Op op) {
             return op == RowTransfer::Op::Upload && rules.uploadFailureEndsCommand(controller);

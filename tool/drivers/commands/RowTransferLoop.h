@@ -165,9 +165,6 @@ template <typename Item> struct Policy {
     // A row whose key names no item (an empty first cell, a point the project does not hold) is
     // counted and not transferred, instead of an unexpected failure.
     bool skipRowsWithoutItem = false;
-    // A row whose first cell is empty is counted and not transferred (a row whose non-empty key names
-    // no item is still an unexpected failure).
-    bool skipBlankRows = false;
     // Whether a failed item ends the loop (the normal end follows) instead of going on with the next
     // row, per operation and mode; empty: the loop goes on.
     std::function<bool(Op, Mode)> failureStops;
@@ -266,10 +263,9 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             MarkRow(grid, i);
         if (!p.cancelBeforeMark && cancelled())
             return result;
-        const QString keyText = RowKeyText(grid, i);
-        const QString key = QStringLiteral("key") + keyText;
+        const QString key = QStringLiteral("key") + RowKeyText(grid, i);
         std::shared_ptr<Item> item = p.find ? p.find(key) : nullptr;
-        if (!item && !p.skipRowsWithoutItem && !(p.skipBlankRows && keyText.isEmpty()))
+        if (!item && !p.skipRowsWithoutItem)
             ThrowMissingItem(i, key);
         if (item && p.stop && p.stop(op, mode, *item)) {
             allOk = false;

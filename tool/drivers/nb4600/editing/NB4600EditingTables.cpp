@@ -75,7 +75,7 @@ EditingFamily NB4600EditingTables::Editing()
     f.flatKeyFill.endsAtZeroKey = true;
     f.flatKeyFill.otherColumnsTakeStart = true;
     // A key picked or typed in the device grid's hand-key column is written to the device alone, as
-    // typed: no bound, no message, a text that is no number leaves the device's key as it was.
+    // typed: no range check, no message; a text that is no number leaves the device's key as it was.
     f.flatKeyPick.bindsKeys = false;
     f.flatKeyPick.nonNumberKeepsKey = true;
     f.handKeyTypedKeyChecked = false;

@@ -18,8 +18,6 @@ FamilyCommandRules Make()
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.handKeyTransfers.askDownload = false;
-    // The blank row of an empty panel's grid is passed over.
-    r.handKeyTransfers.blankRowsSkipped = true;
     r.catalogue = DeviceCatalogue::High;
     // No broadcast or telephone panes: their toolbars' clicks do nothing.
     r.panelToolbarCommands = false;
