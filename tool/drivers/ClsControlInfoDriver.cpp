@@ -445,6 +445,8 @@ void ClsControlInfoDriver::TLBButtonClick(const QString& buttonKey, const QStrin
 
 void ClsControlInfoDriver::TLBButtonClickAdd(const QString& buttonKey, const QString& strType)
 {
+    if (!CommandRules().panelToolbarCommands)
+        return;
     const PaneToolbar toolbar = Panes::ToolbarOf(strType);
     const PaneButton button = Panes::ButtonOf(buttonKey);
     const PaneCommandGroup group = PaneCommandRoutes::GroupOf(toolbar, button);

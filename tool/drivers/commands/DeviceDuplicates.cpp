@@ -17,12 +17,12 @@ QString StandardQuestion(const ClsDevInfo& a, const ClsDevInfo& b)
         + QStringLiteral("与在回路") + QString::number(b.LoopNumber()) + QStringLiteral("中第")
         + QString::number(b.onecode()) + QStringLiteral("行的设备相同，继续吗?");
 }
+} // namespace
 
-bool OncePerPair(const ClsDevInfo& a, const ClsDevInfo& b)
+bool DeviceDuplicates::OncePerPair(const ClsDevInfo& a, const ClsDevInfo& b)
 {
     return b.LoopNumber() != a.LoopNumber() || b.onecode() > a.onecode();
 }
-} // namespace
 
 DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules, ClsControlInfo& controller,
     ClsLoopInfo& loop, ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer)

@@ -42,6 +42,10 @@ public:
 
     static constexpr std::int16_t kAskNoMore = 2;
 
+    // The default of which pairs are met: each pair of one loop once, from its lower address; a device
+    // of another loop whatever its address.
+    static bool OncePerPair(const ClsDevInfo& a, const ClsDevInfo& b);
+
     // The report of a pair that a check shows in an OK box: "在第 " A.onecode "行的设备 " A.code "与在第"
     // B.onecode "行的设备相同".
     static QString PairReport(const ClsDevInfo& a, const ClsDevInfo& b);

@@ -172,6 +172,9 @@ struct FamilyCommandRules {
     std::function<void(ClsControlInfoDriver& driver, ClsLoopInfo& loop)> saveKeyPass;
 
     // ---- Broadcast and telephone panes ----
+    // The panes' toolbars run their commands in the command frame (false: the family has no such panes
+    // and a click of those toolbars returns at once, without the frame).
+    bool panelToolbarCommands = true;
     // "check": the progress bar counts the keys of the loop's panels (90 a panel, one step a key);
     // false: the panels (one step a panel).
     bool broadCastCheckCountsKeys = false;
@@ -194,6 +197,9 @@ struct FamilyCommandRules {
     QString startZoneNotNumberText = QStringLiteral("无效的起始分区号");
     // The name a loop renamed to nothing on the loop bar gets, followed by its number.
     QString loopDefaultName = QStringLiteral("回路 ");
+    // The loop bar's "modify" flags every device of the loop modified and rewrites their grid cells
+    // (false: the devices and the grid stay as they are and the loop itself is flagged modified).
+    bool loopRenameFlagsDevices = true;
     // Runs right before "save" of the controller page writes the controller (empty: nothing).
     std::function<void(ClsControlInfoDriver& driver)> beforeControllerSave;
     // Controller addresses the controller page accepts.

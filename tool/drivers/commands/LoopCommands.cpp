@@ -217,11 +217,20 @@ void LoopCommands::Modify()
         }
     }
 
+    const bool flagDevices = m_driver.CommandRules().loopRenameFlagsDevices;
+    if (!flagDevices) {
+        if (loop.ModifyFlag() != kNew)
+            loop.SetModifyFlag(kModified);
+        ModPublic::g_bModified = true;
+    }
     ui::FlexGrid* grid = m_driver.m_detail.m_MSFDetailGrid.get();
     for (const auto& device : loop.Devices()) {
         if (!device)
             continue;
+        // The rows moved with the loop: the records follow.
         device->SetLoopNumber(newNumber);
+        if (!flagDevices)
+            continue;
         if (device->ModifyFlag() != kNew) {
             device->SetModifyFlag(kModified);
             ModPublic::g_bModified = true;

@@ -164,7 +164,7 @@ void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
         const int loops = ModPublic::g_curController->loops().Count();
         if (!ok || n > loops)
             combo.SetText(QString::number(loops));
-    } else if (col == c.key && (!ok || n > m_ctx.family.maxKey)) {
+    } else if (col == c.key && m_ctx.family.handKeyTypedKeyChecked && (!ok || n > m_ctx.family.maxKey)) {
         prompter::MsgBox(kKeyTooHigh, prompter::vbOKOnly);
         combo.SetText(kZero);
     }

@@ -215,6 +215,9 @@ struct EditingFamily {
     //  - handKeyZeroKeyClears: a key set to "0" sets loop and panel to "0" as well;
     //  - handKeyReleasedOnZero: a device whose key becomes 0 frees the key it was bound to.
     bool handKeyClampsNumbersOnly = false;
+    // A typed key above maxKey (or, unless handKeyClampsNumbersOnly, a text that is no number) is
+    // refused with a message and becomes "0" (false: the typed key goes to the commit as it is).
+    bool handKeyTypedKeyChecked = true;
     bool handKeyBindsFirstKey = true;
     bool handKeyZeroKeyClears = false;
     bool handKeyReleasedOnZero = false;
@@ -265,6 +268,17 @@ struct EditingFamily {
         bool otherColumnsTakeStart = false;
     };
     FlatKeyFill flatKeyFill;
+    // A key picked or typed in the hand-key column of a flat-key device grid.
+    struct FlatKeyPick {
+        // The key the device had is released and the picked key takes the device's code, address and
+        // type; a type pick gives the device's key the new type (false: the device alone changes; the
+        // keys follow it at the device's save).
+        bool bindsKeys = true;
+        // A text that is no number leaves the device's key as it is and stays in the cell (false: it
+        // reads as 0 and the cell shows "0").
+        bool nonNumberKeepsKey = false;
+    };
+    FlatKeyPick flatKeyPick;
 
     // A zone paste skips zones numbered above this, with a message (0: no limit).
     int maxPastedZone = 0;

@@ -11,6 +11,7 @@
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
+#include "RecordValue.h"
 
 using namespace EditedRecords;
 
@@ -66,8 +67,14 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysR
             key->SetDescription(device.Description());
         MarkModified(*key);
     }
+    setDeviceKey(device, number);
+}
+
+void FlatKeyDevicePaneEditor::setDeviceKey(ClsDevInfo& device, std::optional<int> number)
+{
     device.Settrayroad(1);
-    device.Settraycode(number);
+    if (number)
+        device.Settraycode(*number);
     device.Settraynum(1);
     MarkModified(device);
 }
@@ -79,12 +86,24 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         DevicePaneEditor::CommitComboRow(g, r, first, last, old, typed);
         return;
     }
-    if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r)) {
-        // A text that is no number (an emptied box) binds no key.
-        const int number = Number(Cell(g, r, cols().key));
-        bindKey(*device, number, true, m_ctx.family.handKeyPickGivesDescription);
-        g.SetTextMatrix(r, cols().key, QString::number(number));
-    }
+    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
+    if (!device)
+        return;
+    const EditingFamily::FlatKeyPick& pick = m_ctx.family.flatKeyPick;
+    const QString cell = Cell(g, r, cols().key);
+    // The cell's key number: a text that is no number (an emptied box) binds no key, or, where the cell
+    // keeps what was typed, leaves the device's key as it is.
+    std::optional<int> number;
+    if (!pick.nonNumberKeepsKey)
+        number = Number(cell);
+    else if (const std::optional<std::int16_t> typed = RecordValue::ToInt16(cell))
+        number = *typed;
+    if (pick.bindsKeys && number)
+        bindKey(*device, *number, true, m_ctx.family.handKeyPickGivesDescription);
+    else
+        setDeviceKey(*device, number);
+    if (!pick.nonNumberKeepsKey)
+        g.SetTextMatrix(r, cols().key, QString::number(*number));
 }
 
 void FlatKeyDevicePaneEditor::CommitTypeRow(
@@ -95,6 +114,8 @@ void FlatKeyDevicePaneEditor::CommitTypeRow(
     if (!device)
         return;
     // The key bound to the device notes its type; flagged, so that its save writes it.
+    if (!m_ctx.family.flatKeyPick.bindsKeys)
+        return;
     if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(Number(Cell(g, r, cols().key)))) {
         key->SetDevtype(m_ctx.driver.Shape().KeyType(device->DeviceType()));
         MarkModified(*key);

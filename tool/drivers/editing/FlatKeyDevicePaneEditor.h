@@ -11,6 +11,8 @@
 
 #include "DevicePaneEditor.h"
 
+#include <optional>
+
 class FlatKeyDevicePaneEditor : public DevicePaneEditor
 {
 public:
@@ -35,6 +37,8 @@ private:
     // Binds key `number` to the device (none for 0). `keysReleased`: the key the device had is
     // released first; `takesDescription`: the key takes the device's description when it has none.
     void bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription);
+    // The device's key is `number` on the one panel of the first loop (no number: its key stays).
+    static void setDeviceKey(ClsDevInfo& device, std::optional<int> number);
     // The cell of the row before a fill wrote it (put back when the fill ends at the row).
     QString m_cellBefore;
 };

@@ -6,6 +6,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsZoneInfo.h"
+#include "ComboBox.h"
 #include "NB4600PanesFixture.h"
 #include "Recordset.h"
 #include "Toolbar.h"
@@ -213,4 +214,31 @@ TEST_F(NB4600CommandsTest, LoopBarAndHandKeyPaneDeleteDoNothing)
     EXPECT_EQ(Gas()->loops().Count(), 2);
     EXPECT_TRUE(FrmMsgBox::Text().isEmpty()) << FrmMsgBox::Text().toStdString();
     EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The broadcast and telephone toolbars' entry does nothing at all on a controller without those panes:
+// no command frame, so a placed editor stays on show, a cancel stays asked and a running operation
+// gets no busy line.
+TEST_F(NB4600CommandsTest, PanelToolbarEntryReturnsAtOnce)
+{
+    StartGas();
+    m_main->resize(1400, 900);
+    m_main->show();
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    ASSERT_TRUE(userinput::ClickCell(*m_main->MSFGridDevicesDetail, 1, 6));
+    ASSERT_TRUE(m_main->CmbDevicesDetailDescription->isVisible());
+    FrmMsgBox::Unload();
+    ModPublic::g_bCancel = true;
+    for (const char* toolbar : { "TLBBroadCastDetail", "TLBTelephoneDetail" }) {
+        SCOPED_TRACE(toolbar);
+        Gas()->TLBButtonClickAdd(QStringLiteral("check"), QString::fromLatin1(toolbar));
+        EXPECT_TRUE(m_main->CmbDevicesDetailDescription->isVisible());
+        EXPECT_TRUE(ModPublic::g_bCancel);
+        ModPublic::g_bOperating = true;
+        Gas()->TLBButtonClickAdd(QStringLiteral("save"), QString::fromLatin1(toolbar));
+        EXPECT_TRUE(ModPublic::g_bOperating);
+        ModPublic::g_bOperating = false;
+    }
+    ModPublic::g_bCancel = false;
+    EXPECT_TRUE(FrmMsgBox::Text().isEmpty()) << FrmMsgBox::Text().toStdString();
 }

@@ -68,6 +68,53 @@ TEST_F(NB4600EditingTest, TypePickGivesTheSelectionTwoHundredPlusThePanelsCode)
     EXPECT_TRUE(ModPublic::g_bModified);
 }
 
+// A key picked or typed in the device grid's hand-key column is the device's alone: trayroad 1, the
+// typed number (no bound, no message), traynum 1. No key is released or bound, and a text that is no
+// number stays in the cell and leaves the device's key as it was. A type pick leaves the bound key too.
+TEST_F(NB4600EditingTest, HandKeyColumnWritesTheDeviceAlone)
+{
+    StartShown();
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_EQ(grid.TextMatrix(1, 7), QStringLiteral("2"));
+    ASSERT_TRUE(ClickCell(grid, 1, 7));
+    ui::ComboBox& keys = *m_main->CmbDevicesDetailSwitchs;
+    ASSERT_TRUE(keys.isVisible());
+    ASSERT_EQ(keys.ListCount(), 65);
+    EXPECT_EQ(PickComboItem(keys, QStringLiteral("3")), QString());
+    EXPECT_EQ(grid.TextMatrix(1, 7), QStringLiteral("3"));
+    EXPECT_EQ(Device(1, 1).traycode(), 3);
+    EXPECT_EQ(Device(1, 1).ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    struct Case {
+        const char* typed;
+        int traycode;
+    };
+    for (const Case c : { Case { "70", 70 }, Case { "ab", 70 }, Case { "", 70 }, Case { "0", 0 },
+             Case { "12", 12 }, Case { "9x", 9 } }) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ReplaceText(&keys, QString::fromUtf8(c.typed)), QString());
+        EXPECT_EQ(grid.TextMatrix(1, 7), QString::fromUtf8(c.typed));
+        EXPECT_EQ(Device(1, 1).traycode(), c.traycode);
+        EXPECT_EQ(Device(1, 1).trayroad(), 1);
+        EXPECT_EQ(Device(1, 1).traynum(), 1);
+    }
+
+    ASSERT_TRUE(ClickCell(grid, 1, 4));
+    ASSERT_EQ(PickComboItem(*m_main->ImgCmbDevicesDetailDevType, QStringLiteral("05-电磁阀")), QString());
+    ASSERT_EQ(Device(1, 1).DeviceType(), 205);
+    // The keys are as they were loaded: key 2 still names device 1, key 3 names none.
+    EXPECT_EQ(HandKey(2).DeviceNumber(), QStringLiteral("401001"));
+    EXPECT_EQ(HandKey(2).Devtype(), 203);
+    for (int k : { 1, 2, 3 }) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(HandKey(k).ModifyFlag(), RecordState::kUnchanged);
+        EXPECT_EQ(HandKey(k).Description(), QString());
+    }
+    EXPECT_EQ(HandKey(3).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(HandKey(3).DevAddress(), 0);
+}
+
 // The zone view's grid takes no edits.
 TEST_F(NB4600EditingTest, ZoneViewPlacesNoEditor)
 {

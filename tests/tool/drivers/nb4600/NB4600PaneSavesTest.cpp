@@ -11,6 +11,7 @@
 #include "ClsRptInfo.h"
 #include "NB4600PanesFixture.h"
 #include "Recordset.h"
+#include "TextBox.h"
 #include "Toolbar.h"
 #include "UserInput.h"
 
@@ -221,6 +222,36 @@ TEST_F(NB4600PaneSavesTest, LoopBarRenamesTheLoopOnShow)
     EXPECT_EQ(m_main->TxtDevicesInforDescription->Text(), QStringLiteral("Loop 1"));
     EXPECT_EQ(Stored(sql, QStringLiteral("Description"), {}), QStringLiteral("Loop 1"));
     EXPECT_EQ((*Gas()->loops().Item(NumberKey(2)))->Description(), QStringLiteral("二号回路"));
+}
+
+// The rename writes the loop alone: the devices keep their flags and the grid its cells, while the
+// loop is flagged and the project marked modified.
+TEST_F(NB4600PaneSavesTest, LoopRenameLeavesTheDevicesAsTheyAre)
+{
+    StartGas();
+    m_main->resize(1400, 900);
+    m_main->show();
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    ModPublic::g_bModified = false;
+    ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
+    const QString codeCell = grid.TextMatrix(3, 1).value_or(QString());
+    Device(1, 3).SetDeviceNumber(QStringLiteral("654321"));
+    ASSERT_EQ(userinput::ReplaceText(m_main->TxtDevicesInforDescription, QStringLiteral("锅炉回路")), QString());
+    Click(m_main->TLBDevicesInfor, "modify");
+    ClsLoopInfo& loop = **Gas()->loops().Item(NumberKey(1));
+    EXPECT_EQ(loop.Description(), QStringLiteral("锅炉回路"));
+    EXPECT_EQ(loop.ModifyFlag(), 2);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    for (int a = 1; a <= 4; ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(Device(1, a).ModifyFlag(), 0);
+        EXPECT_EQ(Device(1, a).LoopNumber(), 1);
+    }
+    // The grid shows what it showed: the code cell is not rewritten from the record.
+    EXPECT_EQ(grid.TextMatrix(3, 1).value_or(QString()), codeCell);
+    EXPECT_EQ(Stored(QStringLiteral("select * from loopinfo where controllerid = 1 and loopnumber = 1"),
+                  QStringLiteral("Description"), {}),
+        QStringLiteral("锅炉回路"));
 }
 
 // The equation editor takes at most 17 terms; "保存新建" adds the edited equation after the selected one

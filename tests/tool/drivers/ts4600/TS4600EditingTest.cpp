@@ -194,7 +194,11 @@ TEST_F(TS4600EditingTest, CodeBoxDoubleClickWithTheHeaderRowCurrentDoesNothing)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
-TEST_F(TS4600EditingTest, KeyNumbersOutsideTheirRangesAreRefused)
+// The loop, panel and key numbers are taken as typed within 0 to 255 (empty: 0, more: 255), whether or
+// not such a loop, panel or key exists. A number that would put the key where another key of the panel
+// is (the same loop, panel and key number) is refused with a message, the cell showing the key's own
+// number again. The spinners cycle from 0: up from the top gives 0, down from 0 the top.
+TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
 {
     StartUnit();
     ui::FlexGrid& grid = ShowPanel();
@@ -203,26 +207,51 @@ TEST_F(TS4600EditingTest, KeyNumbersOutsideTheirRangesAreRefused)
     ASSERT_TRUE(box.isVisible());
     ASSERT_TRUE(m_main->UpdHandKeyDetailCtrl->isVisible());
     struct Case {
+        int col;
         const char* typed;
         const char* cell;
-        int keyNum;
     };
-    for (const Case& c : { Case { "012", "12", 12 }, Case { "300", "12", 12 }, Case { "000", "12", 12 },
-             Case { "064", "64", 64 } }) {
-        ASSERT_TRUE(box.SetText(QString::fromLatin1(c.typed)));
-        EXPECT_EQ(grid.TextMatrix(2, 3), QString::fromLatin1(c.cell)) << c.typed;
-        EXPECT_EQ(PanelKey(2).KeyNum(), c.keyNum) << c.typed;
+    const Case cases[] = { { 3, "70", "70" }, { 3, "0", "0" }, { 3, "999", "255" }, { 3, "", "0" },
+        { 1, "0", "0" }, { 1, "300", "255" }, { 2, "0", "0" }, { 2, "9", "9" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(ClickCell(grid, 2, c.col));
+        EXPECT_EQ(ReplaceText(&box, QString::fromLatin1(c.typed)), QString());
+        EXPECT_EQ(grid.TextMatrix(2, c.col), QString::fromLatin1(c.cell));
     }
-    // The panel column cycles 1..4 with the spinner.
+    EXPECT_EQ(PanelKey(2).KeyNum(), 0);
+    EXPECT_EQ(PanelKey(2).loopnum(), 255);
+    EXPECT_EQ(PanelKey(2).panelnum(), 9);
+    EXPECT_EQ(PanelKey(2).ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+
+    // Key 3 cannot take key 4's number; it keeps its own.
+    ASSERT_TRUE(ClickCell(grid, 3, 3));
+    m_prompter->answerMsgBox(QStringLiteral("这个手动键已经存在"), prompter::vbOK);
+    EXPECT_EQ(ReplaceText(&box, QStringLiteral("4")), QString());
+    EXPECT_EQ(grid.TextMatrix(3, 3), QStringLiteral("3"));
+    EXPECT_EQ(PanelKey(3).KeyNum(), 3);
+    EXPECT_EQ(PanelKey(4).KeyNum(), 4);
+
+    // The panel column: 9 is first brought to 4, then the arrows cycle 0..4.
     ASSERT_TRUE(ClickCell(grid, 2, 2));
-    box.SetText(QStringLiteral("004"));
     m_main->UpdHandKeyDetailCtrl->clickUp();
-    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("1"));
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("0"));
     m_main->UpdHandKeyDetailCtrl->clickDown();
     EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("4"));
-    EXPECT_EQ(PanelKey(2).panelnum(), 4);
-    box.SetText(QStringLiteral("005"));
-    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("4"));
+    m_main->UpdHandKeyDetailCtrl->clickDown();
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("3"));
+    EXPECT_EQ(PanelKey(2).panelnum(), 3);
+    // The loop and key columns cycle 0..64.
+    for (int col : { 1, 3 }) {
+        SCOPED_TRACE(col);
+        ASSERT_TRUE(ClickCell(grid, 2, col));
+        ASSERT_EQ(ReplaceText(&box, QStringLiteral("64")), QString());
+        m_main->UpdHandKeyDetailCtrl->clickUp();
+        EXPECT_EQ(grid.TextMatrix(2, col), QStringLiteral("0"));
+        m_main->UpdHandKeyDetailCtrl->clickDown();
+        EXPECT_EQ(grid.TextMatrix(2, col), QStringLiteral("64"));
+    }
 }
 
 // Block fill of the description column by the "Change Number" menu.

@@ -91,6 +91,7 @@ FamilyCommandRules Va310CommandRules::Make()
     r.zoneCompareAll = true;
     r.startZoneNotNumberText = QStringLiteral("提示");
     r.loopDefaultName = QStringLiteral("Loop ");
+    r.loopRenameFlagsDevices = false;
     r.typeForStandard = &Va310CommandRules::TypeForStandard;
     r.standardSwitchLocksChoice = true;
     // A controller switched to the newer standard gets its multi-line panel before it is written.

@@ -136,6 +136,8 @@ FamilyCommandRules Make()
     r.beforeControllerSave = {};
     r.multiKzPanel = {};
     r.zoneCompareAll = false;
+    // No broadcast or telephone panes: their toolbars' clicks do nothing.
+    r.panelToolbarCommands = false;
     r.maxZones = 256;
     r.tooManyZonesText = QStringLiteral("最大分区数是255");
     r.catalogue = DeviceCatalogue::Gas;

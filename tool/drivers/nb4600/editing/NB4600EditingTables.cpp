@@ -75,6 +75,11 @@ EditingFamily NB4600EditingTables::Editing()
     f.flatKeyFill.keysReleased = false;
     f.flatKeyFill.endsAtZeroKey = true;
     f.flatKeyFill.otherColumnsTakeStart = true;
+    // A key picked or typed in the device grid's hand-key column is written to the device alone, as
+    // typed: no range check, no message; a text that is no number leaves the device's key as it was.
+    f.flatKeyPick.bindsKeys = false;
+    f.flatKeyPick.nonNumberKeepsKey = true;
+    f.handKeyTypedKeyChecked = false;
     f.newZone = [] { return std::make_shared<ClsZoneInfoVa310>(); };
     return f;
 }

@@ -1,6 +1,7 @@
 #include "TS4600CommandRules.h"
 
 #include "ClsDevInfo.h"
+#include "DeviceDuplicates.h"
 
 namespace
 {
@@ -9,11 +10,17 @@ FamilyCommandRules Make()
     FamilyCommandRules r;
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::CountAsSent;
     r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::YesNo;
+    // A device in a zone below 0 counts as empty in both searches: it pairs with no other.
+    r.reportsPair = [](const ClsDevInfo& a, const ClsDevInfo& b, FamilyCommandRules::DuplicateUse) {
+        return a.ZoneNumber() >= 0 && b.ZoneNumber() >= 0 && DeviceDuplicates::OncePerPair(a, b);
+    };
     r.saveChecksSharedHandKeys = false;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.handKeyTransfers.askDownload = false;
     r.catalogue = DeviceCatalogue::High;
+    // No broadcast or telephone panes: their toolbars' clicks do nothing.
+    r.panelToolbarCommands = false;
     r.wholeDownload.deviceFailureLine = [](const ClsDevInfo& device) {
         return QStringLiteral("下载出错: 设备 ") + device.DeviceNumber() + QStringLiteral("-") + device.Description();
     };

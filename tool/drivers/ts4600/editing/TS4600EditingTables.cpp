@@ -41,9 +41,9 @@ EditingFamily TS4600EditingTables::Editing()
             Rule(kHandKeys, { key.device }, kRight, A::BlockMenu) });
     Join(f.presses, HandKeyDescriptionPresses(key, MenuHidesCombo::Yes));
     Join(f.presses, DevicePresses(dev, MenuHidesCombo::Yes, PropertyEditor::List));
-    // The spinners cycle through the numbers a key may take (0 names no loop, panel or key).
-    f.spins = { { kHandKeys, key.loop, 1, kSpinLoopMax }, { kHandKeys, key.panel, 1, kMaxHandKeyPanel },
-        { kHandKeys, key.key, 1, kMaxHandKey } };
+    // The spinners cycle from 0 through the numbers a key may take.
+    f.spins = { { kHandKeys, key.loop, 0, kSpinLoopMax }, { kHandKeys, key.panel, 0, kMaxHandKeyPanel },
+        { kHandKeys, key.key, 0, kMaxHandKey } };
     f.shortCutPanes = { kZones };
     f.shortCut = kZoneCut;
     f.longCut = kDescriptionCut;

@@ -14,10 +14,9 @@ public:
     static GridRowWriters::Family Rows();
     static EquationGridRows::Family EquationRows();
 
-    // Typed hand-key numbers: a panel of a loop, a panel number, a key number.
-    static constexpr int kMaxHandKeyLoop = 99;
+    // The hand-key panels of a loop and the keys of a panel; the spinners cycle from 0 to these (to
+    // kSpinLoopMax in the loop column).
     static constexpr int kMaxHandKeyPanel = 4;
     static constexpr int kMaxHandKey = 64;
-    // The spinner cycles of the loop and key columns.
     static constexpr int kSpinLoopMax = 64;
 };

@@ -3,6 +3,7 @@
 #include "ClsControlInfo.h"
 #include "ClsDevType.h"
 #include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
 #include "DeviceTypeNames.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
@@ -10,6 +11,7 @@
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
+#include "Prompter.h"
 #include "TS4600EditingTables.h"
 
 using namespace EditedRecords;
@@ -21,6 +23,7 @@ constexpr int kPickedCellLength = 8; // a device code and its two-digit type, as
 constexpr int kTypeDigits = 2;
 constexpr int kNumberDigits = 3;
 constexpr int kTypedMax = 255;
+const QString kKeyExists = QStringLiteral("这个手动键已经存在");
 } // namespace
 
 TS4600HandKeyPaneEditor::TS4600HandKeyPaneEditor(const EditingContext& context)
@@ -93,48 +96,73 @@ bool TS4600HandKeyPaneEditor::CommitFillRow(
     return true;
 }
 
-int TS4600HandKeyPaneEditor::maxOf(int col) const
+bool TS4600HandKeyPaneEditor::takenByAnother(const ClsKeyInfo& key, int loop, int panel, int number)
 {
-    const HandKeyGridColumns& c = cols();
-    if (col == c.loop)
-        return TS4600EditingTables::kMaxHandKeyLoop;
-    if (col == c.panel)
-        return TS4600EditingTables::kMaxHandKeyPanel;
-    if (col == c.key)
-        return TS4600EditingTables::kMaxHandKey;
-    return 0;
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return false;
+    // A key is stored under its loop, panel and ID and sent under its loop, panel and number: a second
+    // key at either place would overwrite the first.
+    const auto clashes = [&](const std::shared_ptr<ClsKeyInfo>& other) {
+        return other && other.get() != &key && other->loopnum() == loop && other->panelnum() == panel
+            && (other->KeyNum() == number || other->ID() == key.ID());
+    };
+    for (const auto& k : controller->handkeys())
+        if (clashes(k))
+            return true;
+    for (const auto& l : controller->loops()) {
+        if (!l)
+            continue;
+        for (const auto& keys : l->handkeys()) {
+            if (!keys)
+                continue;
+            for (const auto& k : *keys)
+                if (clashes(k))
+                    return true;
+        }
+    }
+    return false;
 }
 
 bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& box)
 {
     const HandKeyGridColumns& c = cols();
     const int col = m_ctx.EditCol();
-    const int max = maxOf(col);
-    if (max == 0)
+    if (col != c.loop && col != c.panel && col != c.key)
         return true;
+    // Taken as typed within 0 to 255 (empty: 0), whether or not such a loop, panel or key exists.
     const std::optional<QString> typed
         = ModPublic::ClampMaskedNumber(box, kNumberDigits, QStringLiteral("0"), QString::number(kTypedMax));
     const int value = typed ? typed->toInt() : 0;
-    // A number that names no panel or key of the ranges is refused: the cell shows the key's own value.
-    const bool accepted = value >= 1 && value <= max;
+    bool refused = false;
     ForEachBlockRow(g, [&](int r, int, int) {
         const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
         if (!key)
             return true;
-        if (!accepted) {
+        // The key's numbers as the row will read: the edited column's value, the others as they stand
+        // (a cell that is no number keeps the key's own value).
+        const auto number = [&](int column, int own) {
+            if (column == col)
+                return value;
+            return IsNumber(Cell(g, r, column)) ? Number(Cell(g, r, column)) : own;
+        };
+        const int loop = number(c.loop, key->loopnum());
+        const int panel = number(c.panel, key->panelnum());
+        const int keyNum = number(c.key, key->KeyNum());
+        if (takenByAnother(*key, loop, panel, keyNum)) {
             const int own = col == c.loop ? key->loopnum() : col == c.panel ? key->panelnum() : key->KeyNum();
             g.SetTextMatrix(r, col, QString::number(own));
+            refused = true;
             return true;
         }
         MarkModified(*key);
         g.SetTextMatrix(r, col, QString::number(value));
-        if (IsNumber(Cell(g, r, c.key)))
-            key->SetKeyNum(Number(Cell(g, r, c.key)));
-        if (IsNumber(Cell(g, r, c.panel)))
-            key->Setpanelnum(Number(Cell(g, r, c.panel)));
-        if (IsNumber(Cell(g, r, c.loop)))
-            key->Setloopnum(Number(Cell(g, r, c.loop)));
+        key->SetKeyNum(keyNum);
+        key->Setpanelnum(panel);
+        key->Setloopnum(loop);
         return true;
     });
+    if (refused)
+        prompter::MsgBox(kKeyExists, prompter::vbOKOnly);
     return true;
 }

@@ -1,7 +1,10 @@
 // The TS4600's editing of one hand-key panel ("HANDKEYS"): the key's device code typed into the text
 // box (each selected row's own key takes it, in device-code form), the device picker on a double-click,
 // the description combo and block fill, and the loop, panel and key numbers in the number box with its
-// spinner (a number outside the panel's ranges is refused and the cell shows the key's value again).
+// spinner, taken as typed within 0 to 255. A number that would put the key where another key of the
+// controller already is (same loop and panel, and same key number or ID) is refused with a message,
+// the cell showing the key's own value again: the two keys would overwrite each other when stored or
+// sent.
 #pragma once
 
 #include "PaneEditor.h"
@@ -26,6 +29,7 @@ public:
 private:
     const HandKeyGridColumns& cols() const { return m_ctx.Columns().handKeys; }
     static std::shared_ptr<ClsKeyInfo> KeyOfRow(const ui::FlexGrid& g, int row);
-    // The highest number a typed value of the column may have (loop, panel, key); 0 for another column.
-    int maxOf(int col) const;
+    // Whether another key of the controller's panels already sits at that loop and panel under the
+    // key's ID or with that key number.
+    static bool takenByAnother(const ClsKeyInfo& key, int loop, int panel, int number);
 };
