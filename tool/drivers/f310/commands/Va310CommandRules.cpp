@@ -94,6 +94,7 @@ FamilyCommandRules Va310CommandRules::Make()
     r.loopRenameFlagsDevices = false;
     r.typeForStandard = &Va310CommandRules::TypeForStandard;
     r.standardSwitchLocksChoice = true;
+    r.broadCastCheckCountsKeys = true;
     // A controller switched to the newer standard gets its multi-line panel before it is written.
     r.beforeControllerSave = [](ClsControlInfoDriver& driver) {
         if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))

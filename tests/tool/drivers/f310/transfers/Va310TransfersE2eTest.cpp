@@ -737,6 +737,29 @@ TEST_F(Va310TransfersE2e220, BroadCastSavesShowTheirStatus)
     }
 }
 
+// "check" of the broadcast pane: the bar holds 90 a panel and steps once a key; nothing found gives
+// "检测正常".
+TEST_F(Va310TransfersE2e220, BroadCastCheckCountsTheKeys)
+{
+    ModPublic::g_curLoop = *m_driver->loops().Item(1);
+    auto node = std::make_shared<ClsNodeType>();
+    node->SetNodeType(QStringLiteral("BROADCAST"), m_driver, 11);
+    ModPublic::g_curNode = node;
+    BindGrid({ 1, 2, 3, 4, 5 }, 8);
+    const DisplayRecorder display;
+    m_prompter->answerMsgBox(QStringLiteral("检测正常"), prompter::vbOK);
+    m_driver->TLBButtonClickAdd(QStringLiteral("check"), QStringLiteral("TLBBroadCastDetail"));
+    double max = 0;
+    double highest = 0;
+    for (const ui::ProgressBar::State& s : display.Progress()) {
+        max = std::max(max, s.max);
+        highest = std::max(highest, s.value);
+    }
+    EXPECT_EQ(max, 90);
+    EXPECT_EQ(highest, kBroadcastKeys);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
 // The equation list's "downloadall" asks its question before the link is opened: a No leaves it
 // closed and sends nothing; a Yes sends the list.
 TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksBeforeTheLinkOpens)
