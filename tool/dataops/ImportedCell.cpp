@@ -32,7 +32,10 @@ bool IsDeviceCode(const QString& code)
 bool IsKeyCode(const QString& code)
 {
     return code.size() == kCodeLength
-        && std::all_of(code.begin(), code.end(), [](QChar c) { return c.isDigit() || c == QLatin1Char('*'); });
+        && std::all_of(code.begin(), code.end(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*')
+                   || c == QLatin1Char('&') || c == QLatin1Char('#');
+           });
 }
 
 QString CodeProblem(const QString& code)

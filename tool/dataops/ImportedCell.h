@@ -16,8 +16,8 @@ bool IsFree(const QString& code);
 QString Refusal(int col, const QString& value, const QString& reason);
 // Six decimal digits, as the code editor ("###-###") takes them.
 bool IsDeviceCode(const QString& code);
-// A hand key's code: six characters, each a digit or "*" (a key bound to every device the pattern
-// matches, as the device picker's fuzzy pick leaves it).
+// A hand key's code: six characters, each a digit or "*", "&" or "#" (a key bound to every device the
+// pattern matches, as the device picker's fuzzy pick or the key's code box leaves it).
 bool IsKeyCode(const QString& code);
 // The reason a code cell is refused ("" when it is a device code).
 QString CodeProblem(const QString& code);

@@ -385,11 +385,10 @@ void ClsControlInfoDriver::offerFamilyButtons()
              main->TLBRepeaterDetail, main->TLBNetNodeDetail, main->TLBZoneDetail, main->TLBEquationDetail })
         if (toolbar)
             toolbar->SetButtonVisible(compareAll, m_shape.offersCompare);
-    for (ui::Toolbar* toolbar : { main->TBLControllerInfor, main->TLBControlsDetail })
-        if (toolbar)
-            toolbar->SetButtonVisible(QStringLiteral("compare"), m_shape.offersCompare);
-    if (main->TBLControllerInfor)
+    if (main->TBLControllerInfor) {
+        main->TBLControllerInfor->SetButtonVisible(QStringLiteral("compare"), m_shape.offersCompare);
         main->TBLControllerInfor->SetButtonVisible(QStringLiteral("modify"), m_shape.offersControllerModify);
+    }
     if (main->TLBEquationDetail)
         main->TLBEquationDetail->SetButtonVisible(
             QStringLiteral("download"), m_shape.offersEquationListDownload);

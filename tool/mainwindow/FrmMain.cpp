@@ -389,6 +389,8 @@ void FrmMain::buildContainers()
         = newContainer(QStringLiteral("PicContainerControllers"), QStringLiteral("CONTROLLERS"));
     PicControllersDetail = newDetailPane(PicContainerControllers, QStringLiteral("PicControllersDetail"),
         QStringLiteral("TLBControlsDetail"), 7, QString(), TLBControlsDetail, nullptr);
+    // The list's "compare" starts nothing in any family, and the list belongs to none: it is not shown.
+    TLBControlsDetail->SetButtonVisible(QStringLiteral("compare"), false);
     LVControlsDetail = Named(new ui::ListView(PicControllersDetail), "LVControlsDetail");
     for (const char* column : { "控制器地址", "名称", "控制器类型", "联网情况" })
         LVControlsDetail->AddColumn(QString::fromUtf8(column), kListColumnTwips);
@@ -761,6 +763,8 @@ void FrmMain::ResetProgress()
 
 bool FrmMain::saveAllControllers(QString* reason)
 {
+    // An edit still open (a code typed and not yet left) ends first, so that the save stores it whole.
+    releaseCurrentEditors();
     // A controller whose save failed keeps its edits in memory; the first database error is the reason.
     ClsDatabase::OperationScope saving(QStringLiteral("保存"));
     bool saved = true;

@@ -457,6 +457,10 @@ TEST_F(WorkbookRoundTripTest, AKeyOfAnyTypeComesBackAsItWas)
     ClsKeyInfo& key = **(*(*original->loops().Item(1))->handkeys().Item(1))->Item(NumberKey(2));
     key.SetDeviceNumber(QStringLiteral("01***5"));
     key.SetDevtype(100);
+    // A pattern typed into a key's code box, of one type.
+    ClsKeyInfo& typed = **(*(*original->loops().Item(1))->handkeys().Item(1))->Item(NumberKey(4));
+    typed.SetDeviceNumber(QStringLiteral("0012&#"));
+    typed.SetDevtype(7);
     const QString path = File("anytype.xlsx");
     Export(*original, path);
     QString error;
@@ -469,6 +473,9 @@ TEST_F(WorkbookRoundTripTest, AKeyOfAnyTypeComesBackAsItWas)
     const ClsKeyInfo& back = **(*(*created->loops().Item(1))->handkeys().Item(1))->Item(NumberKey(2));
     EXPECT_EQ(back.DeviceNumber(), "01***5");
     EXPECT_EQ(back.Devtype(), 100);
+    const ClsKeyInfo& typedBack = **(*(*created->loops().Item(1))->handkeys().Item(1))->Item(NumberKey(4));
+    EXPECT_EQ(typedBack.DeviceNumber(), "0012&#");
+    EXPECT_EQ(typedBack.Devtype(), 7);
     EXPECT_EQ(m_prompter->shown().size(), 0u);
 }
 

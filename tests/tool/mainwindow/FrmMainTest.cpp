@@ -299,7 +299,13 @@ TEST_F(MainWindowFixture, EveryPaneToolbarForwardsWithItsName)
         ui::Toolbar* toolbar = m_main->PaneToolbar(pane.control);
         ASSERT_NE(toolbar, nullptr) << pane.control.toStdString();
         ASSERT_EQ(toolbar->ButtonCount(), static_cast<int>(pane.buttons.size()));
-        const QString key = pane.buttons.front().key;
+        // The first button on show (the controller list never shows its "compare").
+        QString key;
+        for (const PaneToolbars::Button& b : pane.buttons)
+            if (!b.separator && toolbar->ButtonVisible(b.key)) {
+                key = b.key;
+                break;
+            }
         RecordingDriver::Calls().clear();
         ASSERT_TRUE(toolbar->clickButton(key)) << pane.control.toStdString();
         ASSERT_EQ(RecordingDriver::Calls().size(), 1u);

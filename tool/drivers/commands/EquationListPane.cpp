@@ -57,9 +57,7 @@ QString EquationListPane::KindName(bool gas)
 
 QString EquationListPane::RowText(const QString& content, int equationId, int numberDigits)
 {
-    bool ok = false;
-    const int number = content.left(numberDigits).toInt(&ok);
-    return QString::number(ok ? number : equationId) + content.mid(numberDigits);
+    return EquationGridRows::ListRowText(content, numberDigits, equationId);
 }
 
 void EquationListPane::WriteRow(

@@ -65,6 +65,26 @@ std::shared_ptr<ClsEquationInfo> EquationGridRows::EquationFromGridRow(
     return equation;
 }
 
+QString EquationGridRows::ListRowText(const QString& content, int numberDigits, int equationId, bool* numbered)
+{
+    const QString head = content.left(numberDigits);
+    const bool ends = content.size() == numberDigits
+        || (content.size() > numberDigits && content.at(numberDigits) == QLatin1Char('\t'));
+    bool isNumber = false;
+    const int number = head.trimmed().toInt(&isNumber);
+    if (numbered)
+        *numbered = isNumber && ends;
+    if (isNumber && ends)
+        return QString::number(number) + content.mid(numberDigits);
+    // A first field too short for a device's code is a damaged number and goes; a longer one is a
+    // term of the equation and stays.
+    constexpr int kDeviceCodeLength = 8;
+    const qsizetype tab = content.indexOf(QLatin1Char('\t'));
+    const QString first = tab >= 0 ? content.left(tab) : content;
+    const bool damagedNumber = tab >= 0 && first.size() < kDeviceCodeLength;
+    return QString::number(equationId) + (damagedNumber ? content.mid(tab) : QStringLiteral("\t") + content);
+}
+
 void EquationGridRows::SetEquationGridHeader(ui::FlexGrid& grid, const QString& text)
 {
     const int tabs = static_cast<int>(text.count(kTab));

@@ -40,6 +40,13 @@ public:
     // A new equation record from `row` (ControllerID of g_curController, EquationID the number cell,
     // Content the row text, ModifyFlag 1) and g_bModified set; nullptr for an empty first cell.
     std::shared_ptr<ClsEquationInfo> EquationFromGridRow(const ui::FlexGrid& grid, int row) const;
+    // The list row of an equation: its number, then the cells of its Content after the number. A
+    // Content that does not begin with a number of `numberDigits` digits and a Tab (or its end) is listed
+    // under `equationId`: a first field too short for a device's code (a damaged number) is dropped, a
+    // longer one is kept as the first cell, so that no device of it is lost. `numbered` (when given)
+    // tells which it was.
+    static QString ListRowText(
+        const QString& content, int numberDigits, int equationId, bool* numbered = nullptr);
     // Raises Cols to (Tabs in text) + 1 when lower and sets the captions "ID", "设备", "R", ...
     static void SetEquationGridHeader(ui::FlexGrid& grid, const QString& text);
     // Colours the first cell of the current row that begins with "=" red and makes it current.

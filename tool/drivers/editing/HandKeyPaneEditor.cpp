@@ -120,9 +120,9 @@ void HandKeyPaneEditor::bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo&
 
 void HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
 {
-    // The picker's choice replaces what was typed before it.
-    m_typedKey.reset();
-    m_typedController.reset();
+    // What was typed before is bound first, so that a picker closed without a choice leaves the key
+    // whole; a choice then replaces it.
+    EndTextEdit();
     OpenDevicePicker(g, h, m_ctx.family.handKeyPickMarked || ModPublic::g_bHandKeyPick);
 }
 

@@ -72,19 +72,15 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
             continue;
         const QString content = (*equation)->Content();
         EquationGridRows::SetEquationGridHeader(list, content);
-        bool isNumber = false;
-        int number = content.left(rules.equationNumberWidth).trimmed().toInt(&isNumber);
-        QString cells = content.mid(rules.equationNumberWidth);
-        if (!isNumber) {
-            // A text that does not begin with its number is listed under the equation's own number,
-            // every cell after the number kept: the list's commands rebuild the equations from the
-            // rows, so a row left out would be an equation lost.
-            number = (*equation)->EquationID();
-            const qsizetype tab = content.indexOf(QLatin1Char('\t'));
-            cells = tab >= 0 ? content.mid(tab) : QStringLiteral("\t") + content;
-            unnumbered.prepend(QString::number(number));
-        }
-        list.AddItem(QString::number(number) + cells, 1);
+        // A text that does not begin with its number is listed under the equation's own number, no
+        // cell of it lost: the list's commands rebuild the equations from the rows, so a row left out
+        // would be an equation lost.
+        bool numbered = true;
+        list.AddItem(EquationGridRows::ListRowText(
+                         content, rules.equationNumberWidth, (*equation)->EquationID(), &numbered),
+            1);
+        if (!numbered)
+            unnumbered.prepend(QString::number((*equation)->EquationID()));
         EquationGridRows::MarkRelationCell(list);
     }
     list.SetRedraw(true);

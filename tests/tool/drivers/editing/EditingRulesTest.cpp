@@ -235,3 +235,31 @@ INSTANTIATE_TEST_SUITE_P(Gas, GasTermTest,
         GasCase { "0100", false, "0100" }, GasCase { "01000101=******3700", true, "01000101=" },
         GasCase { "01000101=0000013700#100020101", false, "01000101=0000013700#100020101" }));
 } // namespace
+
+// The list row of a stored equation: a text that does not begin with its number and a Tab is listed
+// under the equation's own number without losing a term (a short damaged number is dropped).
+TEST(EquationGridRows, ListRowTextKeepsEveryTerm)
+{
+    struct Case {
+        const char* content;
+        int digits;
+        const char* row;
+        bool numbered;
+    };
+    const Case cases[] = {
+        { "001\t50100102\t=\t5020010200", 3, "1\t50100102\t=\t5020010200", true },
+        { "0012\t50100102\t=\t5020010200", 4, "12\t50100102\t=\t5020010200", true },
+        { "50100102\t=\t5020010200", 3, "7\t50100102\t=\t5020010200", false },
+        { "12\t50100102\t=\t5020010200", 3, "7\t50100102\t=\t5020010200", false },
+        { "x2\t50100102\t=\t5020010200", 3, "7\t50100102\t=\t5020010200", false },
+        { "0012\t50100102\t=\t5020010200", 3, "7\t50100102\t=\t5020010200", false },
+        { "", 3, "7\t", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        bool numbered = !c.numbered;
+        EXPECT_EQ(EquationGridRows::ListRowText(QString::fromUtf8(c.content), c.digits, 7, &numbered),
+            QString::fromUtf8(c.row));
+        EXPECT_EQ(numbered, c.numbered);
+    }
+}

@@ -205,7 +205,8 @@ TEST_F(PaneLayoutTest, EachFamilyOffersOnlyItsOwnToolbarButtons)
                 EXPECT_EQ(toolbar->ButtonVisible(QStringLiteral("compareall")), offer.compare)
                     << toolbar->objectName().toStdString();
             EXPECT_EQ(m_main->TBLControllerInfor->ButtonVisible(QStringLiteral("compare")), offer.compare);
-            EXPECT_EQ(m_main->TLBControlsDetail->ButtonVisible(QStringLiteral("compare")), offer.compare);
+            // The controller list belongs to no family, and its "compare" starts nothing in any.
+            EXPECT_FALSE(m_main->TLBControlsDetail->ButtonVisible(QStringLiteral("compare")));
             EXPECT_EQ(m_main->TBLControllerInfor->ButtonVisible(QStringLiteral("modify")), offer.modify);
             EXPECT_EQ(m_main->TLBEquationDetail->ButtonVisible(QStringLiteral("download")), offer.equationDownload);
             EXPECT_EQ(m_main->TLBZoneDetail->ButtonVisible(QStringLiteral("add")), offer.zoneAdd);
