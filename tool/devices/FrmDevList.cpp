@@ -34,7 +34,6 @@ const QString kEquations = QStringLiteral("EQUATIONS");
 const QString kBroadCast = QStringLiteral("BROADCAST");
 const QString kTelephone = QStringLiteral("TELEPHONE");
 const QString kAllEntry = QStringLiteral("***-所有");
-const QString kAnyType = HandKeyCode::kAnyTypeText;
 constexpr int kListWidthTwips = 10770;
 constexpr int kLoopWidth = 3;
 constexpr int kTypeWidth = 2;
@@ -232,7 +231,7 @@ void FrmDevList::Form_Load()
     CmbZone->Clear();
     CmbType->Clear();
     CmbZone->AddItem(kAllEntry);
-    CmbType->AddItem(kAnyType);
+    CmbType->AddItem(HandKeyCode::kAnyTypeText);
     if (controller) {
         for (const std::shared_ptr<ClsLoopInfo>& loop : controller->loops())
             if (loop)
@@ -255,8 +254,8 @@ void FrmDevList::Form_Load()
 
     CmbDevType->Clear();
     CmbType->Clear();
-    CmbDevType->AddItem(kAnyType);
-    CmbType->AddItem(kAnyType);
+    CmbDevType->AddItem(HandKeyCode::kAnyTypeText);
+    CmbType->AddItem(HandKeyCode::kAnyTypeText);
     const int controllerType = controller ? controller->ControllerType() : 0;
     for (const std::shared_ptr<ClsDevType>& entry : ModPublic::g_colDevTypes) {
         if (!entry)

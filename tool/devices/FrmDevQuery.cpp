@@ -3,7 +3,6 @@
 #include "ClsControlInfo.h"
 #include "ClsDevType.h"
 #include "ClsLoopInfo.h"
-#include "HandKeyCode.h"
 #include "ClsNodeType.h"
 #include "ClsZoneInfo.h"
 #include "ComboBox.h"
@@ -14,6 +13,7 @@
 #include "FlexGrid.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
+#include "HandKeyCode.h"
 #include "ListView.h"
 #include "ModPublic.h"
 #include "Printer.h"
@@ -29,7 +29,6 @@
 namespace
 {
 const QString kAllEntry = QStringLiteral("***-所有");
-const QString kAnyType = HandKeyCode::kAnyTypeText;
 constexpr int kListWidthTwips = 11130;
 constexpr int kLoopWidth = 3;
 constexpr int kTypeWidth = 2;
@@ -188,7 +187,7 @@ void FrmDevQuery::Form_Load()
     CmbZone->Clear();
     CmbType->Clear();
     CmbZone->AddItem(kAllEntry);
-    CmbType->AddItem(kAnyType);
+    CmbType->AddItem(HandKeyCode::kAnyTypeText);
     const int controllerType = controller ? controller->ControllerType() : 0;
     if (controller) {
         for (const std::shared_ptr<ClsLoopInfo>& loop : controller->loops())

@@ -163,6 +163,7 @@ public:
 
     QWidget* PicContainerControllers = nullptr;
     QWidget* PicControllersDetail = nullptr;
+    ui::Toolbar* TLBControlsDetail = nullptr;
 
     QWidget* PicControllerContainer = nullptr;
     QWidget* PicControllerInfor = nullptr;

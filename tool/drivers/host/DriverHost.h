@@ -70,9 +70,8 @@ public:
     ui::ProgressBar* ProgressBar = nullptr;
     ui::ImageList* ilsSmallDev = nullptr;
 
-    // ---- controller page and controller list toolbars
+    // ---- controller page toolbar (the family's own buttons are shown on it)
     ui::Toolbar* TBLControllerInfor = nullptr;
-    ui::Toolbar* TLBControlsDetail = nullptr;
 
     // ---- controller page
     ui::ComboBox* CmbComtrolsAddress = nullptr;
