@@ -108,20 +108,24 @@ TEST_F(CatalogueTest, PickerOrdersAndItems)
 {
     ui::ImageCombo picker;
     struct Case {
-        PickerOrder order;
+        bool lastFirst;
+        int firstPosition;
         bool catalogueName;
         std::vector<const char*> texts;
     };
     const Case cases[] = {
-        { { false, 1 }, true, { "00-未定义", "03-感烟", "07-旧七", "99-九九" } },
-        { { false, 1 }, false, { "00-", "03-点型感烟", "07-新七", "99-新九九" } },
+        { false, 1, true, { "00-未定义", "03-感烟", "07-旧七", "99-九九" } },
+        { false, 1, false, { "00-", "03-点型感烟", "07-新七", "99-新九九" } },
         // The last entry first, then positions 2 .. Count - 1 (type 0 left out).
-        { { true, 2 }, true, { "99-九九", "03-感烟", "07-旧七" } },
+        { true, 2, true, { "99-九九", "03-感烟", "07-旧七" } },
         // The last entry first, then positions 3 .. Count - 1.
-        { { true, 3 }, false, { "99-新九九", "07-新七" } },
+        { true, 3, false, { "99-新九九", "07-新七" } },
     };
     for (const Case& c : cases) {
-        DeviceTypeNames::FillPicker(picker, c.order, c.catalogueName);
+        PickerOrder order;
+        order.lastFirst = c.lastFirst;
+        order.firstPosition = c.firstPosition;
+        DeviceTypeNames::FillPicker(picker, order, c.catalogueName);
         ASSERT_EQ(picker.ComboCount(), static_cast<int>(c.texts.size()));
         for (int i = 0; i < picker.ComboCount(); ++i)
             EXPECT_EQ(picker.ItemText(i + 1), QString::fromUtf8(c.texts[static_cast<std::size_t>(i)]));
