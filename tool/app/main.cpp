@@ -1,12 +1,11 @@
 #include "AccessProjectConverter.h"
-#include "DeviceWindows.h"
-#include "FrmDataOperator.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
 #include "LegacyDbImport.h"
 #include "ModelDrivers.h"
 #include "Prompter.h"
 #include "QtPrompter.h"
+#include "ToolWindows.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -45,11 +44,11 @@ int main(int argc, char* argv[])
     // over to the next window.
     QApplication::setQuitOnLastWindowClosed(false);
     ModelDrivers::RegisterAll();
-    FrmDataOperator::InstallHook();
+    ToolWindows::InstallDataOperator();
     LegacyDbImport::Install();
     // Access project files of the earlier program become SQLite projects on restore and at start-up.
     AccessProjectConverter::Install();
-    DeviceWindows::Install();
+    ToolWindows::InstallDeviceWindows();
 
     FrmPasswd::onLoggedIn = [] {
         auto* main = new FrmMain;

@@ -6,7 +6,6 @@
 #include "ControllerDrivers.h"
 #include "DefineTemplate.h"
 #include "Frame.h"
-#include "FrmMain.h"
 #include "Label.h"
 #include "ModPublic.h"
 #include "NewControllerNumbers.h"
@@ -87,14 +86,6 @@ FrmDataOperator::FrmDataOperator(QWidget* owner)
 }
 
 FrmDataOperator::~FrmDataOperator() = default;
-
-void FrmDataOperator::InstallHook()
-{
-    FrmMain::Hooks().dataOperator = [](QWidget* owner) {
-        FrmDataOperator dialog(owner);
-        dialog.exec();
-    };
-}
 
 std::function<void(FrmDataOperator&)>& FrmDataOperator::OldDbImport()
 {

@@ -28,8 +28,6 @@ public:
     explicit FrmDataOperator(QWidget* owner = nullptr);
     ~FrmDataOperator() override;
 
-    // Makes the main toolbar's "数据库" button open this dialog modally.
-    static void InstallHook();
     // The older-database import, installed by the code that provides it; the button says that the
     // import is not available while none is installed. It runs inside the button's handler and uses
     // BeginRun/EndRun, OldDbFrame and Cancelled.

@@ -10,9 +10,9 @@
 #include "CommandButton.h"
 #include "DeviceFamilyData.h"
 #include "DeviceListWalk.h"
+#include "DriverHost.h"
 #include "FlexGrid.h"
 #include "Frame.h"
-#include "FrmMain.h"
 #include "HandKeyCode.h"
 #include "ImageList.h"
 #include "ListView.h"
@@ -85,7 +85,8 @@ void FrmDevList::SetContent(ui::FlexGrid& msf, int flag, int thiscol, const QStr
     s.row = msf.Row();
     s.col = thiscol;
     s.flag = flag;
-    FrmDevList dialog(devicenumber, FrmMain::Instance());
+    DriverHost* host = DriverHost::Current();
+    FrmDevList dialog(devicenumber, host ? host->HostWindow() : nullptr);
     dialog.Form_Load();
     if (OnShown())
         QTimer::singleShot(0, &dialog, [&dialog] {
@@ -204,8 +205,8 @@ void FrmDevList::Form_Load()
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     const DevPickCommit::State& s = State();
     CheckFuzzy_Click();
-    if (FrmMain* main = FrmMain::Instance())
-        ListView1->SetSmallIcons(main->ilsSmallDev);
+    if (DriverHost* host = DriverHost::Current())
+        ListView1->SetSmallIcons(host->ilsSmallDev);
     if (controller)
         setWindowTitle(QStringLiteral("设备列表[控制器:%1 类型:%2]")
                            .arg(controller->ControllerID())
@@ -514,8 +515,8 @@ void FrmDevList::ListView1_DblClick()
         return;
     rememberFilters();
     bool gasEquations = false;
-    if (FrmMain* main = FrmMain::Instance(); main && main->OptionGas[1])
-        gasEquations = main->OptionGas[1]->Value();
+    if (DriverHost* host = DriverHost::Current(); host && host->OptionGas[1])
+        gasEquations = host->OptionGas[1]->Value();
     DevPickCommit commit(State(), ModPublic::g_curContainer, ModPublic::g_curController);
     switch (commit.CommitDoubleClick(selectedPicks(), gasEquations)) {
     case DevPickCommit::DoubleClickResult::GasRefused:

@@ -10,12 +10,13 @@
 #include "DevQueryPrint.h"
 #include "DeviceFamilyData.h"
 #include "DeviceListWalk.h"
+#include "DriverHost.h"
 #include "FlexGrid.h"
-#include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "HandKeyCode.h"
 #include "ListView.h"
 #include "ModPublic.h"
+#include "NodeTag.h"
 #include "Printer.h"
 #include "TextBox.h"
 #include "TreeView.h"
@@ -90,8 +91,8 @@ FrmDevQuery* FrmDevQuery::ShowWindow()
     window->Form_Load();
     // It has no owner window, so nothing places it: it opens centred on the main window, as the
     // program's dialogs do.
-    if (const FrmMain* main = FrmMain::Instance())
-        window->move(main->frameGeometry().center() - window->rect().center());
+    if (DriverHost* host = DriverHost::Current(); host && host->HostWindow())
+        window->move(host->HostWindow()->frameGeometry().center() - window->rect().center());
     window->show();
     return window;
 }
@@ -168,8 +169,8 @@ void FrmDevQuery::buildUi()
 void FrmDevQuery::Form_Load()
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    if (FrmMain* main = FrmMain::Instance())
-        ListView->SetSmallIcons(main->ilsSmallDev);
+    if (DriverHost* host = DriverHost::Current())
+        ListView->SetSmallIcons(host->ilsSmallDev);
     if (controller)
         setWindowTitle(QStringLiteral("设备查询[控制器:%1 类型:%2]")
                            .arg(controller->ControllerID())
@@ -290,13 +291,13 @@ void FrmDevQuery::ListView_DblClick()
     // The main window refuses its tree clicks while an operation runs or a save holds its lock.
     if (ModPublic::IsOperationRunning() || ModPublic::g_bSaving)
         return;
-    FrmMain* main = FrmMain::Instance();
+    DriverHost* host = DriverHost::Current();
     const std::shared_ptr<ClsControlInfo> listed = ModPublic::g_curController;
-    if (!main || !main->TVController || !listed)
+    if (!host || !host->TVController || !listed)
         return;
     ui::TreeNode* found = nullptr;
     std::shared_ptr<ClsNodeType> tag;
-    for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
+    for (ui::TreeNode* node : host->TVController->NodesInOrder()) {
         const std::shared_ptr<ClsNodeType> t = TagOf(node);
         if (t && t->nodetype == NodeKind::Loop && t->number == LastClicked().loop && t->controller == listed) {
             found = node;
@@ -306,10 +307,10 @@ void FrmDevQuery::ListView_DblClick()
     }
     if (!found)
         return;
-    main->TVController->SetSelectedItem(found);
+    host->TVController->SetSelectedItem(found);
     ModPublic::g_curController = tag->controller;
     tag->controller->SetContainer(QStringLiteral("DEVICES"), tag);
-    ui::FlexGrid* grid = main->MSFGridDevicesDetail;
+    ui::FlexGrid* grid = host->MSFGridDevicesDetail;
     if (!grid)
         return;
     // A multi-line point (address 0) shows its loop; row 0 is the header.
@@ -319,8 +320,10 @@ void FrmDevQuery::ListView_DblClick()
         grid->SetRow(row);
         grid->SetCol(1);
     }
-    main->raise();
-    main->activateWindow();
+    if (QWidget* window = host->HostWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
     grid->setFocus();
 }
 

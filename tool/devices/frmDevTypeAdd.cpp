@@ -7,7 +7,7 @@
 #include "ClsLoopInfo.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
-#include "FrmMain.h"
+#include "DriverHost.h"
 #include "FrmMsgBox.h"
 #include "ImageList.h"
 #include "ModPublic.h"
@@ -240,8 +240,8 @@ void frmDevTypeAdd::cmdBrowser_Click()
     QString name = *chosen;
     name = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
     int images = 0;
-    if (FrmMain* main = FrmMain::Instance(); main && main->ilsSmallDev)
-        images = main->ilsSmallDev->Count();
+    if (DriverHost* host = DriverHost::Current(); host && host->ilsSmallDev)
+        images = host->ilsSmallDev->Count();
     const QString digits = name.left(2);
     const int number = digits.toInt();
     if (name.size() != kIconNameLength || digits.size() != 2 || !ModPublic::IsAllDigits(digits) || number < 1

@@ -18,6 +18,7 @@
 #include "ProgressBar.h"
 #include "RunFrame.h"
 #include "Toolbar.h"
+#include "ToolWindows.h"
 #include "TreeView.h"
 #include "UiControl.h"
 #include "WorkbookExport.h"
@@ -843,7 +844,7 @@ TEST_F(FrmDataOperatorTest, TheOlderDatabaseImportRunsInTheDialogsFrame)
 TEST_F(FrmDataOperatorTest, TheMainToolbarsDatabaseButtonOpensTheDialog)
 {
     m_dialog.reset();
-    FrmDataOperator::InstallHook();
+    ToolWindows::InstallDataOperator();
     QString caption;
     QTimer::singleShot(0, [&] {
         auto* shown = dynamic_cast<FrmDataOperator*>(QApplication::activeModalWidget());

@@ -10,6 +10,7 @@
 #include "LoadedController.h"
 #include "ModPublic.h"
 #include "Toolbar.h"
+#include "ToolWindows.h"
 #include "TreeView.h"
 #include "UserInput.h"
 
@@ -41,7 +42,7 @@ protected:
         En740ViewsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        FrmDataOperator::InstallHook();
+        ToolWindows::InstallDataOperator();
         Start({ Controller(1, 50, 1, 0, "一号"), Loop(1, 1, "一回路"), Zone(1, 1, "一楼"),
             DeviceRow(1, { 1, 1, 3, 1, true, 1, "101001", "大厅" }), Controller(2, 50, 2, 0, "二号"),
             Loop(2, 1, "二号回路") });

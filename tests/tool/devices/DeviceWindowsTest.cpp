@@ -1,5 +1,5 @@
 // The device dialogs reached from the started main window with the 740 driver, driven by mouse and keys.
-#include "DeviceWindows.h"
+#include "ToolWindows.h"
 #include "En740ViewsFixture.h"
 #include "FrmDevList.h"
 #include "FrmDevQuery.h"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         En740ViewsFixture::SetUp();
-        DeviceWindows::Install();
+        ToolWindows::InstallDeviceWindows();
         ModPublic::g_nDevListLoopIndex = 0;
         ModPublic::g_nDevListZoneIndex = 0;
     }

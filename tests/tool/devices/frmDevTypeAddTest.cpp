@@ -8,7 +8,7 @@
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
 #include "ClsLoopInfo.h"
-#include "DeviceWindows.h"
+#include "ToolWindows.h"
 
 #include <QImage>
 #include <QLabel>
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ProjectWindowFixture::SetUp();
-        DeviceWindows::Install();
+        ToolWindows::InstallDeviceWindows();
     }
     void TearDown() override
     {

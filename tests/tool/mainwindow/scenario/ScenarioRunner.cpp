@@ -5,7 +5,7 @@
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
 #include "ComboBox.h"
-#include "DeviceWindows.h"
+#include "ToolWindows.h"
 #include "FlexGrid.h"
 #include "FrmConfig.h"
 #include "FrmDataOperator.h"
@@ -399,9 +399,9 @@ bool ScenarioRunner::step(const QStringList& w)
     if (verb == QStringLiteral("drivers")) {
         // The model drivers the program ships, instead of the placeholder driver, for this run.
         ModelDrivers::RegisterAll();
-        FrmDataOperator::InstallHook();
+        ToolWindows::InstallDataOperator();
         LegacyDbImport::Install();
-        DeviceWindows::Install();
+        ToolWindows::InstallDeviceWindows();
         return true;
     }
     if (verb == QStringLiteral("answer"))

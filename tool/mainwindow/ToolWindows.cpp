@@ -1,16 +1,25 @@
-#include "DeviceWindows.h"
+#include "ToolWindows.h"
 
 #include "FlexGrid.h"
+#include "FrmDataOperator.h"
 #include "FrmDevList.h"
 #include "FrmDevQuery.h"
 #include "FrmMain.h"
 #include "FrmMenuOpt.h"
 #include "frmDevTypeAdd.h"
 
-namespace DeviceWindows
+namespace ToolWindows
 {
 
-void Install()
+void InstallDataOperator()
+{
+    FrmMain::Hooks().dataOperator = [](QWidget* owner) {
+        FrmDataOperator dialog(owner);
+        dialog.exec();
+    };
+}
+
+void InstallDeviceWindows()
 {
     FrmMain::Windows& hooks = FrmMain::Hooks();
     hooks.devList = [](ui::FlexGrid& grid, int side, int col, const QString& deviceNumber) {
@@ -23,4 +32,4 @@ void Install()
     hooks.menuOptCell = [](ui::FlexGrid& grid, int row, int col) { FrmMenuOpt::SetMsf(grid, row, col); };
 }
 
-} // namespace DeviceWindows
+} // namespace ToolWindows
