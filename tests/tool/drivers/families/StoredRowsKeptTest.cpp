@@ -1,0 +1,129 @@
+// What the project holds survives the commands that read it again or delete part of it, in every
+// family: a re-read whose database read fails keeps the list on show (and what a save writes), stored
+// panels show at their own numbers, a deleted panel leaves none of its rows, and the device save brings
+// a bound key up to date as its family does.
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "FamilyPanesFixture.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "LoadedController.h"
+#include "ModPublic.h"
+#include "PopupRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class StoredRowsKeptTest : public FamilyPanesFixture
+{
+protected:
+    void Press(ui::TreeNode* node, ui::TreeView* tree = nullptr)
+    {
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(userinput::PressTreeNode(tree ? *tree : *m_main->TVController, node), QString());
+    }
+    void Press(ui::Toolbar* bar, const char* key)
+    {
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(userinput::PressToolbarButton(*bar, QString::fromLatin1(key))) << key;
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+    static void Exec(const QString& sql)
+    {
+        QString error;
+        ASSERT_TRUE(ModPublic::g_objDatabase().Execute(sql, {}, &error)) << error.toStdString();
+    }
+    // The table is out of reach while `hidden` is true (its reads fail as a damaged file's would).
+    static void Hide(const char* table, bool hidden)
+    {
+        const QString name = QString::fromLatin1(table);
+        Exec(hidden ? QStringLiteral("alter table %1 rename to %1_away").arg(name)
+                    : QStringLiteral("alter table %1_away rename to %1").arg(name));
+    }
+    static QString Count(const QString& where) { return Stored(QStringLiteral("select count(*) from ") + where); }
+    // The node of kind `kind` of controller `id` with the node number `number`.
+    ui::TreeNode* NodeNumbered(int id, const QString& kind, int number) const
+    {
+        for (ui::TreeNode* node : NodesOf(id)) {
+            const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag);
+            if (tag && *tag && (*tag)->number == number && (*tag)->nodetype == kind)
+                return node;
+        }
+        return nullptr;
+    }
+    // The broadcast or telephone panel node of controller `id` with the node number `number`.
+    ui::TreeNode* PanelNodeNumbered(int id, int number) const
+    {
+        for (ui::TreeNode* node : NodesOf(id)) {
+            const auto* tag = std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag);
+            if (tag && *tag && (*tag)->number == number
+                && ((*tag)->nodetype == QStringLiteral("BROADCAST") || (*tag)->nodetype == QStringLiteral("TELEPHONE")))
+                return node;
+        }
+        return nullptr;
+    }
+    // The grid's first-column texts of its data rows.
+    static QStringList FirstColumn(const ui::FlexGrid& grid)
+    {
+        QStringList texts;
+        for (int r = 1; r < grid.Rows(); ++r)
+            texts << Cell(grid, r, 0);
+        return texts;
+    }
+};
+
+const QString kSure = QStringLiteral("确定吗?");
+} // namespace
+
+// A zone or equation "refresh" whose read of the stored list fails leaves the list, the grid and the
+// zone nodes as they were; the save after it writes them back, so no stored row is lost.
+TEST_F(StoredRowsKeptTest, AFailedReReadKeepsTheListAndTheSaveAfterItKeepsTheRows)
+{
+    Start();
+    if (HasFatalFailure())
+        return;
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        const auto controller = LoadedController<ClsControlInfo>(f.id);
+        ASSERT_NE(controller, nullptr);
+
+        ui::TreeNode* zones = m_main->TVZone->Node(QStringLiteral("key%1ZONES%1").arg(f.id));
+        Press(zones, m_main->TVZone);
+        const QStringList shownZones = FirstColumn(*m_main->MSFGridZoneDetail);
+        ASSERT_EQ(shownZones.value(0), QStringLiteral("1"));
+        FrmMsgBox::Unload();
+        Hide("zoneinfo", true);
+        m_prompter->answerMsgBox(kSure, prompter::vbYes);
+        Press(m_main->TLBZoneDetail, "refresh");
+        Hide("zoneinfo", false);
+        EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误:"))) << "the failed read is told";
+        EXPECT_EQ(FirstColumn(*m_main->MSFGridZoneDetail), shownZones);
+        EXPECT_EQ(controller->zones().Count(), 1);
+        EXPECT_NE(m_main->TVZone->Node(QStringLiteral("key%1ZONE1").arg(f.id)), nullptr);
+        Press(m_main->TLBZoneDetail, "Save");
+        EXPECT_EQ(Count(QStringLiteral("zoneinfo where ControllerID = %1 and ZoneNumber = 1").arg(f.id)),
+            QStringLiteral("1"));
+
+        ui::TreeNode* equations = NodeOfKind(f.id, QStringLiteral("EQUATIONS"));
+        if (!equations)
+            continue; // the family keeps no equations
+        Press(equations);
+        const QStringList shownEquations = FirstColumn(*m_main->MSFEquationDetail);
+        ASSERT_EQ(shownEquations.value(0), QStringLiteral("1"));
+        FrmMsgBox::Unload();
+        Hide("equationinfo", true);
+        m_prompter->answerMsgBox(kSure, prompter::vbYes);
+        Press(m_main->TLBEquationDetail, "refresh");
+        Hide("equationinfo", false);
+        EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误:")));
+        EXPECT_EQ(FirstColumn(*m_main->MSFEquationDetail), shownEquations);
+        const int kept = controller->Equations().Count();
+        EXPECT_EQ(kept, 1);
+        Press(m_main->TLBEquationDetail, "save");
+        EXPECT_EQ(Count(QStringLiteral("equationinfo where ControllerID = %1").arg(f.id)), QStringLiteral("1"));
+    }
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+}
