@@ -113,7 +113,6 @@ StoredItemRules ClsControlInfoVa310::StoredRules()
         StoredItemRules::LoopPanels panels;
         panels.broadCast = HasPeripheralPanels(type);
         panels.onlyLoop = kPanelLoop;
-        panels.broadCastAtOwnNumber = true;
         return panels;
     };
     rules.equations = StoredItemRules::EquationLists::OneList;

@@ -127,3 +127,65 @@ TEST_F(StoredRowsKeptTest, AFailedReReadKeepsTheListAndTheSaveAfterItKeepsTheRow
     }
     EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
 }
+
+// Stored panels with a gap in their numbers show at their own numbers: the rows of hand-key panel 3,
+// multi-line panel 3 and a telephone panel 2 of a loop without panel 1 are shown, kept by the saves and
+// not written over by a panel added later; a panel number no panel can have is named, not dropped
+// without a word.
+TEST_F(StoredRowsKeptTest, StoredPanelsShowAtTheirOwnNumbers)
+{
+    struct Case {
+        int id;
+        bool multiKz; // the family has multi-line and broadcast/telephone panels on every loop
+    };
+    const Case cases[] = { { 1, true }, { 2, true } };
+    QStringList extra;
+    for (const Case& c : cases)
+        extra << Key(c.id, 1, 3, 1, 3, "300301") << MultiKz(c.id, 1, 3, 1, 3, "300302") << Loop(c.id, 2, "二号")
+              << BroadCastKey(c.id, 2, 2, 1, 14, "300303") << Key(c.id, 1, 12, 1, 3, "301201");
+    Start(extra);
+    if (HasFatalFailure())
+        return;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto controller = LoadedController<ClsControlInfo>(c.id);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("回路 1 手动盘 12 的盘号无效，没有调入")))
+            << FrmMsgBox::Text().toStdString();
+
+        ui::TreeNode* loopNode = NodeNumbered(c.id, QStringLiteral("LOOP"), 1);
+        ASSERT_NE(loopNode, nullptr);
+        QStringList panelNodes;
+        for (ui::TreeNode* n = loopNode->Child(); n; n = n->Next())
+            panelNodes << n->Text();
+        EXPECT_TRUE(panelNodes.contains(QStringLiteral("手动盘 3"))) << panelNodes.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(panelNodes.contains(QStringLiteral("多线制 3"))) << panelNodes.join(QLatin1Char(',')).toStdString();
+        ClsLoopInfo& loop2 = **controller->loops().Item(NumberKey(2));
+        ASSERT_EQ(loop2.BroadCasts().Count(), 2);
+        EXPECT_EQ((*loop2.BroadCasts().Item(2))->Count(), 1) << "the telephone panel 2 of loop 2";
+
+        // Hand-key panel 3 on show, saved as it is.
+        Press(NodeNumbered(c.id, QStringLiteral("HANDKEYS"), 13));
+        EXPECT_EQ(Cell(*m_main->MSFGridHandKeyDetail, 1, 5), QStringLiteral("300301"));
+        Press(m_main->TLBHandKeyDetail, "save");
+        // A panel added to the loop is panel 4: the stored panel 3 keeps its key.
+        PopupRecorder popup;
+        popup.chosen = 3; // "添加手动盘"
+        Press(loopNode);
+        ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, loopNode, Qt::RightButton), QString());
+        EXPECT_EQ((*controller->loops().Item(NumberKey(1)))->handkeys().Count(), 4);
+        ASSERT_TRUE(controller->Save());
+        const QString keyRow = QStringLiteral(
+            "keyinfo where ControllerID = %1 and loopnum = 1 and panelnum = %2 and DeviceNumber = '%3'");
+        EXPECT_EQ(Count(keyRow.arg(c.id).arg(3).arg(QStringLiteral("300301"))), QStringLiteral("1"));
+        EXPECT_EQ(Count(QStringLiteral("keyinfo where ControllerID = %1 and panelnum = 4").arg(c.id)),
+            QStringLiteral("64"));
+        EXPECT_EQ(Count(QStringLiteral("multikzinfo where ControllerID = %1 and PanelNo = 3 and MultiKzNumber = "
+                                       "'300302'")
+                            .arg(c.id)),
+            QStringLiteral("1"));
+        EXPECT_EQ(Count(QStringLiteral("BroadCastinfo where ControllerID = %1 and LoopNumber = 2 and PanelNo = 2")
+                            .arg(c.id)),
+            QStringLiteral("1"));
+    }
+}
