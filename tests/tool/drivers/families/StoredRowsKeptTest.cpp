@@ -189,3 +189,38 @@ TEST_F(StoredRowsKeptTest, StoredPanelsShowAtTheirOwnNumbers)
             QStringLiteral("1"));
     }
 }
+
+// Deleting a broadcast or telephone panel deletes every stored row of its loop and panel number,
+// whatever the rows' type, so that the panel does not come back half empty at the next start.
+TEST_F(StoredRowsKeptTest, ADeletedPanelLeavesNoRowOfEitherType)
+{
+    // Telephone panel 2 of loop 1 holds a broadcast key too.
+    const int ids[] = { 1, 2, 3 };
+    QStringList extra;
+    for (int id : ids)
+        extra << BroadCastKey(id, 1, 2, 2, 12, "400202");
+    Start(extra);
+    if (HasFatalFailure())
+        return;
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        ui::TreeNode* panel2 = PanelNodeNumbered(id, 12);
+        ASSERT_NE(panel2, nullptr);
+        Press(panel2);
+        PopupRecorder popup;
+        popup.chosen = 1; // "删除消防电话盘" (the 310 names the panel by its last key: "删除消防广播盘")
+        m_prompter->answerMsgBox(kSure, prompter::vbYes);
+        ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, panel2, Qt::RightButton), QString());
+        EXPECT_EQ(PanelNodeNumbered(id, 12), nullptr);
+        EXPECT_EQ(Count(QStringLiteral("BroadCastinfo where ControllerID = %1 and LoopNumber = 1 and PanelNo = 2")
+                            .arg(id)),
+            QStringLiteral("0"));
+        EXPECT_EQ(Count(QStringLiteral("BroadCastinfo where ControllerID = %1 and PanelNo = 1").arg(id)),
+            QStringLiteral("1"))
+            << "the other panel stays";
+        const auto controller = LoadedController<ClsControlInfo>(id);
+        ASSERT_TRUE(controller->Save());
+        EXPECT_EQ(Count(QStringLiteral("BroadCastinfo where ControllerID = %1 and PanelNo = 2").arg(id)),
+            QStringLiteral("0"));
+    }
+}
