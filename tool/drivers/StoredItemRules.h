@@ -17,9 +17,6 @@ struct StoredItemRules {
         // Only the loop of this number holds them; the rows of other loops stay in the database
         // unread (0: every loop).
         int onlyLoop = 0;
-        // Each broadcast/telephone panel at the place of its own PanelNo (a number no row has leaves an
-        // empty panel there); otherwise the distinct numbers make panels 1..n.
-        bool broadCastAtOwnNumber = false;
     };
 
     enum class EquationLists {
@@ -37,10 +34,10 @@ struct StoredItemRules {
     // Whether the family's catalogue holds a device type (empty: the low catalogue g_colDevTypes); a
     // stored type it lacks is named once in the message window.
     std::function<bool(int type)> typeKnown;
-    // Above 0: a loop's hand-key panels are placed by their stored numbers, 1 to this (panel v is item
-    // v, a gap giving an empty panel; another number is named and not loaded). 0: the distinct stored
-    // numbers give panels 1 to n in their order.
-    int lastStoredPanel = 0;
+    // A loop's panels (hand-key, multi-line, broadcast/telephone) are placed by their stored numbers,
+    // 1 to this: panel v is item v, a gap giving an empty panel; another number is named and its rows
+    // are not loaded. Four panels of a kind is what a loop holds.
+    int lastStoredPanel = 4;
     // Reads what only the family stores (its own tables) into the items, after the shared tables;
     // it adds its read failures to `errors` and its problem lines to `problems` of the items.
     std::function<void(const QSqlDatabase& db, int controllerId, int controllerType, StoredItems& items)>

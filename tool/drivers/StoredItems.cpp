@@ -20,7 +20,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -242,21 +241,6 @@ std::optional<long long> StoredWholeNumber(const QVariant& v)
     }
 }
 
-// What tells stored values apart as "select DISTINCT" does: one Null, numbers by value, texts as
-// they are.
-QString DistinctKey(const QVariant& v)
-{
-    if (v.isNull())
-        return QStringLiteral("n");
-    if (const std::optional<long long> n = StoredWholeNumber(v))
-        return QStringLiteral("i") + QString::number(*n);
-    if (v.typeId() == QMetaType::Double)
-        return QStringLiteral("r") + QString::number(v.toDouble(), 'g', 17);
-    if (v.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("b") + QString::fromLatin1(v.toByteArray().toHex());
-    return QStringLiteral("t") + v.toString();
-}
-
 // The loop value of a row as a problem line names it.
 QString LoopValueText(const QVariant& v)
 {
@@ -292,7 +276,7 @@ struct LoadProblems {
     std::map<int, int> unknownTypes; // device type the catalogue lacks -> items of that type
     QStringList badEquations; // equations whose text does not parse
     QStringList databaseErrors; // reads that failed, as the database words them
-    QStringList badPanels; // hand-key panel numbers no panel can have
+    QStringList badPanels; // panel numbers no panel can have
     std::map<int, bool> knownTypes; // catalogue look-ups made so far
     const StoredItemRules* rules = nullptr;
 
@@ -433,15 +417,6 @@ LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QS
     }
     rs.Close();
     return rows;
-}
-
-// The number of panels of a loop: the number of distinct stored panel values of its rows.
-template <typename Row> int PanelCount(const std::vector<Row>& rows)
-{
-    std::set<QString> seen;
-    for (const Row& row : rows)
-        seen.insert(DistinctKey(row.panel));
-    return static_cast<int>(seen.size());
 }
 
 // ---- the tables
@@ -681,13 +656,6 @@ LoopRows<ClsBroadCast> ReadBroadCasts(const QSqlDatabase& db, int controllerId, 
         });
 }
 
-// Whether a multi-line or broadcast row belongs to panel p: its PanelNo reads as the number p.
-bool InPanel(const QVariant& panelNo, int p)
-{
-    bool ok = false;
-    return !panelNo.isNull() && panelNo.toInt(&ok) == p && ok;
-}
-
 QString LoopItem(int loopNumber)
 {
     return QStringLiteral("回路 ") + QString::number(loopNumber);
@@ -710,58 +678,44 @@ void LoadDevices(ClsLoopInfo& loop, LoopRows<ClsDevInfo>& rows, LoadProblems& pr
     }
 }
 
-// The keys of a loop's panels by their stored panel numbers: panel v is item v of the loop's panel
-// list (a gap in the numbers gives an empty panel), so that a device's panel number finds it.
-void LoadHandKeysAtStoredNumbers(ClsLoopInfo& loop, const std::vector<LoopRows<ClsKeyInfo>::Row>& loopRows,
+// The rows of a loop's panels of one kind, each panel at the place of its stored number: panel v is
+// item v of the loop's list (a number no row has leaves an empty panel there), so that a panel keeps
+// its number through load, save and delete, a device's panel number finds its panel, and a panel added
+// later takes the next number instead of one that stored rows hold. A number no panel can have (not a
+// whole number from 1 to the rules' last panel) is named, and its rows are not loaded.
+template <typename Panel, typename Record, typename Panels, typename KeyOf, typename Loaded>
+void LoadPanelsAtStoredNumbers(const ClsLoopInfo& loop, const std::vector<typename LoopRows<Record>::Row>& rows,
+    Panels& panels, const QString& panelWord, const QString& pointWord, KeyOf keyOf, Loaded loaded,
     LoadProblems& problems)
 {
-    const int last = problems.rules->lastStoredPanel;
-    for (const auto& row : loopRows) {
+    const int last = problems.rules ? problems.rules->lastStoredPanel : StoredItemRules {}.lastStoredPanel;
+    for (const auto& row : rows) {
         if (!row.record)
             continue;
         const std::optional<long long> number = StoredWholeNumber(row.panel);
         if (!number || *number < 1 || *number > last) {
-            AppendOnce(problems.badPanels,
-                LoopItem(loop.LoopNumber()) + QStringLiteral(" 手动盘 ") + LoopValueText(row.panel));
+            AppendOnce(problems.badPanels, LoopItem(loop.LoopNumber()) + panelWord + LoopValueText(row.panel));
             continue;
         }
         const int p = static_cast<int>(*number);
-        while (loop.handkeys().Count() < p)
-            loop.handkeys().Add(std::make_shared<KeyPanel>());
-        const std::shared_ptr<KeyPanel>& panel = *loop.handkeys().Item(p);
-        if (panel->AddNumbered(row.record, row.record->ID()) != CollectionError::None) {
-            problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 手动盘 ") + QString::number(p)
-                    + QStringLiteral(" 的手动键 ") + QString::number(row.record->ID());
+        while (panels.Count() < p)
+            panels.Add(std::make_shared<Panel>());
+        const std::shared_ptr<Panel>& panel = *panels.Item(p);
+        const int key = keyOf(*row.record);
+        if (panel->AddNumbered(row.record, key) != CollectionError::None) {
+            problems.duplicates << LoopItem(loop.LoopNumber()) + panelWord + QString::number(p) + pointWord
+                    + QString::number(key);
             continue;
         }
-        problems.CheckKeyType(row.record->Devtype());
+        loaded(*row.record);
     }
 }
 
 void LoadHandKeys(ClsLoopInfo& loop, LoopRows<ClsKeyInfo>& rows, LoadProblems& problems)
 {
-    const auto loopRows = rows.Take(loop.LoopNumber());
-    if (problems.rules && problems.rules->lastStoredPanel > 0) {
-        LoadHandKeysAtStoredNumbers(loop, loopRows, problems);
-        return;
-    }
-    // Panels are numbered 1..n, n being the number of distinct stored panel numbers.
-    const int panels = PanelCount(loopRows);
-    for (int p = 1; p <= panels; ++p) {
-        auto panel = std::make_shared<KeyPanel>();
-        loop.handkeys().Add(panel);
-        for (const auto& row : loopRows) {
-            if (!row.record || StoredWholeNumber(row.panel) != std::optional<long long>(p))
-                continue;
-            if (panel->AddNumbered(row.record, row.record->ID()) != CollectionError::None) {
-                problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 手动盘 ")
-                        + QString::number(p) + QStringLiteral(" 的手动键 ")
-                        + QString::number(row.record->ID());
-                continue;
-            }
-            problems.CheckKeyType(row.record->Devtype());
-        }
-    }
+    LoadPanelsAtStoredNumbers<KeyPanel, ClsKeyInfo>(loop, rows.Take(loop.LoopNumber()), loop.handkeys(),
+        QStringLiteral(" 手动盘 "), QStringLiteral(" 的手动键 "), [](const ClsKeyInfo& key) { return key.ID(); },
+        [&problems](const ClsKeyInfo& key) { problems.CheckKeyType(key.Devtype()); }, problems);
 }
 
 void LoadMultiKzs(ClsLoopInfo& loop, LoopRows<ClsMultiKz>& rows, LoadProblems& problems)
@@ -770,58 +724,16 @@ void LoadMultiKzs(ClsLoopInfo& loop, LoopRows<ClsMultiKz>& rows, LoadProblems& p
     MultiKzPanels* panels = loop.MultiKzs();
     if (!panels)
         return;
-    const int count = PanelCount(loopRows);
-    for (int p = 1; p <= count; ++p) {
-        auto panel = std::make_shared<MultiKzPanel>();
-        panels->Add(panel);
-        for (const auto& row : loopRows) {
-            if (!row.record || !InPanel(row.panel, p))
-                continue;
-            if (panel->AddNumbered(row.record, row.record->KeyNo()) != CollectionError::None) {
-                problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 多线制盘 ")
-                        + QString::number(p) + QStringLiteral(" 的点 ")
-                        + QString::number(row.record->KeyNo());
-                continue;
-            }
-            problems.CheckType(row.record->MultiKzType());
-        }
-    }
+    LoadPanelsAtStoredNumbers<MultiKzPanel, ClsMultiKz>(loop, loopRows, *panels, QStringLiteral(" 多线制盘 "),
+        QStringLiteral(" 的点 "), [](const ClsMultiKz& point) { return point.KeyNo(); },
+        [&problems](const ClsMultiKz& point) { problems.CheckType(point.MultiKzType()); }, problems);
 }
 
 void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblems& problems)
 {
-    const auto loopRows = rows.Take(loop.LoopNumber());
-    const int count = PanelCount(loopRows);
-    for (int p = 1; p <= count; ++p) {
-        auto panel = std::make_shared<BroadCastPanel>();
-        loop.BroadCasts().Add(panel);
-        for (const auto& row : loopRows) {
-            if (!row.record || !InPanel(row.panel, p))
-                continue;
-            if (panel->AddNumbered(row.record, row.record->KeyNo()) != CollectionError::None)
-                problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 消防广播/电话盘 ")
-                        + QString::number(p) + QStringLiteral(" 的点 ")
-                        + QString::number(row.record->KeyNo());
-        }
-    }
-}
-
-// The same with each panel at the place of its own number.
-void LoadBroadCastsAtOwnNumber(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblems& problems)
-{
-    BroadCastPanels& panels = loop.BroadCasts();
-    for (const auto& row : rows.Take(loop.LoopNumber())) {
-        const std::optional<long long> number = StoredWholeNumber(row.panel);
-        if (!row.record || !number || *number < 1 || *number != row.record->PanelNo())
-            continue;
-        while (panels.Count() < *number)
-            panels.Add(std::make_shared<BroadCastPanel>());
-        const std::shared_ptr<BroadCastPanel>& panel = *panels.Item(static_cast<int>(*number));
-        if (panel->AddNumbered(row.record, row.record->KeyNo()) != CollectionError::None)
-            problems.duplicates << LoopItem(loop.LoopNumber()) + QStringLiteral(" 消防广播/电话盘 ")
-                    + QString::number(*number) + QStringLiteral(" 的点 ")
-                    + QString::number(row.record->KeyNo());
-    }
+    LoadPanelsAtStoredNumbers<BroadCastPanel, ClsBroadCast>(loop, rows.Take(loop.LoopNumber()),
+        loop.BroadCasts(), QStringLiteral(" 消防广播/电话盘 "), QStringLiteral(" 的点 "),
+        [](const ClsBroadCast& point) { return point.KeyNo(); }, [](const ClsBroadCast&) {}, problems);
 }
 
 void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
@@ -862,9 +774,7 @@ void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
             LoadHandKeys(*loop, keys, problems);
         if (panels.multiKz)
             LoadMultiKzs(*loop, multiKzs, problems);
-        if (panels.broadCast && panels.broadCastAtOwnNumber)
-            LoadBroadCastsAtOwnNumber(*loop, broadCasts, problems);
-        else if (panels.broadCast)
+        if (panels.broadCast)
             LoadBroadCasts(*loop, broadCasts, problems);
     }
     rs.Close();

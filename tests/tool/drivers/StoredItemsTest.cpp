@@ -141,8 +141,10 @@ TEST_F(StoredItemsTest, PanelsPerLoopFamilyUsesItsRecordClassesAndOneEquationLis
     EXPECT_EQ(loop2.BroadCasts().Count(), 1);
     ASSERT_NE(loop2.MultiKzs(), nullptr);
     EXPECT_EQ(loop2.MultiKzs()->Count(), 1);
-    // Keys stored with panel 0 make one panel 0 that no panel number 1 takes: an empty panel.
-    ASSERT_EQ((*items.loops.Item(1))->handkeys().Count(), 1);
+    // Keys stored with panel 0 belong to no panel: they are named, not loaded.
+    EXPECT_EQ((*items.loops.Item(1))->handkeys().Count(), 0);
+    EXPECT_TRUE(items.problems.contains(QStringLiteral("回路 1 手动盘 0 的盘号无效，没有调入")))
+        << items.problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(items.handKeys.Count(), 0);
     ASSERT_EQ(items.equations.Count(), 2);
     EXPECT_EQ((*items.equations.Item(1))->Content(), QStringLiteral("AB"));
@@ -314,3 +316,51 @@ TEST_P(StoredValuesTest, StoredValuesOfEveryTypeAreTakenAsTheSettersTakeThem)
 INSTANTIATE_TEST_SUITE_P(Families, StoredValuesTest,
     ::testing::Values(ClsControlInfo::kType740, ClsControlInfo::kType4600, ClsControlInfo::kTypeTS4600,
         ClsControlInfo::kType310, ClsControlInfo::kTypeNB4600));
+
+// Every kind of loop panel is placed at its stored number, a gap giving an empty panel, so that no
+// stored row is left out because an earlier number is missing; a number no panel can have is named
+// with its kind and its rows are not loaded.
+TEST_F(StoredItemsTest, LoopPanelsLoadAtTheirStoredNumbers)
+{
+    struct Case {
+        const char* table;
+        const char* insert; // %1: panel number, %2: point number
+        const char* word; // the kind's word in the problem line
+    };
+    const Case cases[] = {
+        { "keyinfo", "insert into keyinfo (ID, ControllerID, loopnum, panelnum, KeyNum) values (%2, 5, 1, %1, %2)",
+            "手动盘" },
+        { "multikzinfo",
+            "insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo) values (5, 1, %1, %2)", "多线制盘" },
+        { "BroadCastinfo",
+            "insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastType) "
+            "values (5, 1, %1, %2, 14)",
+            "消防广播/电话盘" },
+    };
+    StoredItemRules rules;
+    rules.loopPanels = [](int) { return StoredItemRules::LoopPanels { .multiKz = true, .broadCast = true }; };
+    Run({ QStringLiteral("insert into loopinfo (ControllerID, LoopNumber) values (5, 1)") });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString insert = QString::fromUtf8(c.insert);
+        // Panels 1 and 3 (two points), none stored for 2; panel 5 is beyond what a loop holds.
+        Run({ insert.arg(1).arg(1), insert.arg(3).arg(1), insert.arg(3).arg(2), insert.arg(5).arg(1) });
+        StoredItems items
+            = StoredItems::Read(ModPublic::g_objDatabase().DbConnection(), 5, ClsControlInfo::kType4600New, rules);
+        ClsLoopInfo& loop = **items.loops.Item(1);
+        std::vector<int> counts;
+        if (QString::fromLatin1(c.table) == QStringLiteral("keyinfo"))
+            for (const auto& panel : loop.handkeys())
+                counts.push_back(panel->Count());
+        else if (QString::fromLatin1(c.table) == QStringLiteral("multikzinfo"))
+            for (const auto& panel : *loop.MultiKzs())
+                counts.push_back(panel->Count());
+        else
+            for (const auto& panel : loop.BroadCasts())
+                counts.push_back(panel->Count());
+        EXPECT_EQ(counts, (std::vector<int> { 1, 0, 2 }));
+        EXPECT_EQ(items.problems,
+            QStringList { QStringLiteral("回路 1 %1 5 的盘号无效，没有调入").arg(QString::fromUtf8(c.word)) });
+        Run({ QStringLiteral("delete from %1 where ControllerID = 5").arg(QString::fromLatin1(c.table)) });
+    }
+}

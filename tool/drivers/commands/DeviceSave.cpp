@@ -62,7 +62,7 @@ void DeviceSave::Run()
     }
     if (rules.saveChecksSharedHandKeys && !keysFirst && !sharedKeysAnswered())
         return;
-    saveLoopAndDevices(*controller, loop, rules.saveSyncsBoundKeys);
+    saveLoopAndDevices(*controller, loop, rules);
     if (rules.saveWritesPanelKeys)
         savePanelKeys(loop);
     if (rules.saveKeyPass)
@@ -103,7 +103,7 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
     return true;
 }
 
-void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, bool syncKeys)
+void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, const FamilyCommandRules& rules)
 {
     CommandDisplay::Reset();
     loop.Save();
@@ -120,17 +120,17 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(
             CommandDisplay::StatusText(kSaveWord, DevicePane::kDeviceLabel, counter, max));
-        if (!syncKeys)
+        if (!rules.saveSyncsBoundKeys)
             continue;
         if (CompleteBinding(*a))
-            syncBoundKey(controller, *a);
+            syncBoundKey(controller, *a, rules.saveSyncCopiesDescription);
         else
             releaseKeysOf(controller, *a);
     }
     CommandDisplay::Reset();
 }
 
-void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
+void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device, bool copyDescription)
 {
     for (const auto& l : controller.loops()) {
         if (!l || l->LoopNumber() != device.trayroad() || l->handkeys().Count() < device.traynum())
@@ -147,6 +147,8 @@ void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& devi
             continue;
         key.SetDeviceNumber(device.DeviceNumber());
         key.SetDevtype(device.DeviceType());
+        if (copyDescription && key.Description().isEmpty() && !device.Description().isEmpty())
+            key.SetDescription(device.Description());
         EditedRecords::MarkModified(key);
         key.Save();
     }

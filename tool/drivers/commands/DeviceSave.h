@@ -1,17 +1,19 @@
 // The device pane's "save": two consistency checks over the whole controller (duplicate devices by the
 // family's rule; two devices bound to one hand key), each finding put to the user, then the loop on
 // show with its devices, the hand keys the devices name (synchronised with the device's code and type,
-// or released when the device has no complete binding) and the keys of the loop's own panels. A
+// and its description where the key has none and the family says so; or released when the device has
+// no complete binding) and the keys of the loop's own panels. A
 // controller never stored is saved whole instead (after the first check, or after both where the
 // family asks about shared keys first, saveSharedKeysFirst). A No to any question ends
 // the save before anything is written. The family's CommandRules() say which of the hand-key steps it
-// has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveWritesPanelKeys).
+// has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveSyncCopiesDescription, saveWritesPanelKeys).
 #pragma once
 
 class ClsControlInfoDriver;
 class ClsControlInfo;
 class ClsDevInfo;
 class ClsLoopInfo;
+struct FamilyCommandRules;
 namespace ui
 {
 class FlexGrid;
@@ -26,9 +28,9 @@ public:
 private:
     // Step 4: false when the user answered No.
     bool checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid);
-    // Step 5: the loop, each device and (`syncKeys`) the keys it names.
-    void saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, bool syncKeys);
-    void syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device);
+    // Step 5: the loop, each device and (saveSyncsBoundKeys) the keys it names.
+    void saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, const FamilyCommandRules& rules);
+    void syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device, bool copyDescription);
     void releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device);
     // Step 6: the keys of the loop's panels.
     void savePanelKeys(ClsLoopInfo& loop);

@@ -15,6 +15,7 @@
 #include "TransferButton.h"
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -202,11 +203,17 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     }
     CommandDisplay::SetProgressMax(last);
     const CurrentPanelContext link;
-    // The list on show is replaced at once; each slot read joins it (and the grid) as soon as it is
-    // read, so a failure or a cancel keeps what was read before it.
-    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
-    auto list = std::make_shared<EquationList>();
-    pane.ReplaceShownList(list);
+    // The list on show is replaced once the panel has answered for the first slot; each slot read then
+    // joins the new list (and the grid) as soon as it is read, so a failure or a cancel keeps what was
+    // read before it. A panel that answers nothing for the first slot leaves the list as it was.
+    std::shared_ptr<EquationList> list;
+    const auto replaceList = [&] {
+        if (list)
+            return;
+        ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+        list = std::make_shared<EquationList>();
+        pane.ReplaceShownList(list);
+    };
     const EquationGridRows rows = pane.Rows();
     const int digits = pane.Rules().numberDigits;
     int row = 0;
@@ -244,6 +251,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             CommandDisplay::Reset();
             break;
         }
+        replaceList();
         // An empty slot ends the slot walk: the slots after it are not read. Otherwise it makes the
         // row of its number only where the family lists empty slots.
         const bool empty = equation->Content().isEmpty();
@@ -279,9 +287,6 @@ void EquationTransfers::refresh(ui::FlexGrid& grid)
         return;
     EquationListPane pane(m_driver);
     const bool gas = pane.GasShown();
-    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
-    auto list = std::make_shared<EquationList>();
-    pane.ReplaceShownList(list);
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
     // With two lists the list on show is read; with one list every stored equation.
@@ -290,19 +295,32 @@ void EquationTransfers::refresh(ui::FlexGrid& grid)
         ? db.OpenRecordSet(kSelectStored, rs,
             { controllerId, gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation })
         : db.OpenRecordSet(kSelectAllStored, rs, { controllerId });
+    // A read that fails (reported by the database) leaves the list on show as it was, so a later save
+    // loses nothing.
+    if (!rs.IsOpen())
+        return;
+    std::vector<std::pair<QString, int>> stored;
+    for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
+        stored.emplace_back(rs.Value(QStringLiteral("Content")).toString()
+                + rs.Value(QStringLiteral("contentadd")).toString(),
+            rs.Value(QStringLiteral("EquationID")).toInt());
+        rs.MoveNext();
+    }
+    db.CloseRecordSet(rs);
+
+    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    auto list = std::make_shared<EquationList>();
+    pane.ReplaceShownList(list);
     const EquationGridRows rows = pane.Rows();
     // Each stored equation goes into the row of its position; its number stays in column 0.
-    for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
-        const QString content = rs.Value(QStringLiteral("Content")).toString()
-            + rs.Value(QStringLiteral("contentadd")).toString();
-        const int id = rs.Value(QStringLiteral("EquationID")).toInt();
+    int i = 0;
+    for (const auto& [content, id] : stored) {
+        ++i;
         EquationGridRows::SetEquationGridHeader(grid, content);
         grid.AddItem(EquationListPane::RowText(content, id, pane.Rules().numberDigits), i);
         grid.SetRow(i);
         EquationGridRows::MarkRelationCell(grid);
         if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i))
             list->Add(equation, NumberKey(equation->EquationID()));
-        rs.MoveNext();
     }
-    db.CloseRecordSet(rs);
 }

@@ -167,6 +167,9 @@ struct FamilyCommandRules {
     // stored is saved whole (false: only for a stored controller).
     bool saveSharedKeysFirst = false;
     bool saveSyncsBoundKeys = true;
+    // A bound key brought up to date also takes the device's description when its own is empty
+    // (false: the key keeps its description).
+    bool saveSyncCopiesDescription = true;
     bool saveWritesPanelKeys = true;
     // The family's own hand-key pass of the device save, after the loop's devices (empty: none).
     std::function<void(ClsControlInfoDriver& driver, ClsLoopInfo& loop)> saveKeyPass;

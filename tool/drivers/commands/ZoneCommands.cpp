@@ -24,6 +24,8 @@
 #include "Recordset.h"
 #include "TreeView.h"
 
+#include <vector>
+
 namespace
 {
 const QString kSure = QStringLiteral("确定吗?");
@@ -183,19 +185,16 @@ void ZoneCommands::Refresh()
     if (prompter::MsgBox(kSure, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
         return;
     const std::shared_ptr<ClsControlInfo> controller = CurrentController();
-    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
-    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
-    controller->Setzones(std::make_shared<ZoneCollection>());
-    if (DriverHost* main = DriverHost::Current()) {
-        if (ui::TreeNode* selected = main->TVZone->SelectedItem())
-            while (selected->Children() > 0)
-                main->TVZone->Remove(selected->Child());
-    }
+    // The stored zones are read into a new list first: a read that fails (reported by the database)
+    // leaves the list, the grid and the zone nodes as they were, so a later save loses nothing.
     Recordset rs;
     ClsDatabase& db = ModPublic::g_objDatabase();
     const int count = db.OpenRecordSet(
         QStringLiteral("select * from zoneinfo where controllerid = ? order by zonenumber"), rs,
         { static_cast<int>(controller->ControllerID()) });
+    if (!rs.IsOpen())
+        return;
+    std::vector<std::shared_ptr<ClsZoneInfo>> read;
     for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
         auto zone = m_driver.Records().newZone();
         zone->SetZoneNumber(rs.Value(QStringLiteral("ZoneNumber")));
@@ -204,6 +203,22 @@ void ZoneCommands::Refresh()
         zone->SetForeColor(rs.Value(QStringLiteral("ForeColor")));
         zone->SetDescription(rs.Value(QStringLiteral("Description")));
         zone->SetModifyFlag(kUnchanged);
+        read.push_back(std::move(zone));
+        rs.MoveNext();
+    }
+    db.CloseRecordSet(rs);
+
+    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
+    ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
+    controller->Setzones(std::make_shared<ZoneCollection>());
+    if (DriverHost* main = DriverHost::Current()) {
+        if (ui::TreeNode* selected = main->TVZone->SelectedItem())
+            while (selected->Children() > 0)
+                main->TVZone->Remove(selected->Child());
+    }
+    int i = 0;
+    for (const auto& zone : read) {
+        ++i;
         controller->zones().Add(zone, NumberKey(zone->ZoneNumber()));
         grid.AddItem(QString());
         grid.SetRow(i);
@@ -211,9 +226,7 @@ void ZoneCommands::Refresh()
         m_rows.WriteZoneRow(grid, i, *zone);
         if (i == 1)
             grid.RemoveItem(2);
-        rs.MoveNext();
     }
-    db.CloseRecordSet(rs);
 }
 
 void ZoneCommands::DetachDevices(ClsControlInfo& controller, int zoneNumber)

@@ -33,6 +33,8 @@ const QString kSelectNetNodes
     = QStringLiteral("select * from netnodeinfo where controllerid = ? order by SerialNumber");
 
 constexpr int kPanelLoop = 1;
+// The highest stored broadcast/telephone panel number placed: one digit of the node number.
+constexpr int kLastStoredPanel = 9;
 constexpr int kPanelNo = 1;
 constexpr int kMultiKzPoints = 14;
 constexpr int kLoopDigits = 2;
@@ -113,9 +115,10 @@ StoredItemRules ClsControlInfoVa310::StoredRules()
         StoredItemRules::LoopPanels panels;
         panels.broadCast = HasPeripheralPanels(type);
         panels.onlyLoop = kPanelLoop;
-        panels.broadCastAtOwnNumber = true;
         return panels;
     };
+    // A panel of loop 1 is found by the last digit of its node number (loop × 10 + panel).
+    rules.lastStoredPanel = kLastStoredPanel;
     rules.equations = StoredItemRules::EquationLists::OneList;
     rules.contentAdd = true;
     rules.readMore = ReadFamilyTables;

@@ -54,6 +54,8 @@ FamilyCommandRules Make()
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::CountAsSent;
     r.deviceAddress = kDeviceDownloadAddress;
     r.duplicateQuestion = FamilyCommandRules::DuplicateQuestion::CancelGoesOnInSave;
+    // The device save brings a bound key's code and type up to date and leaves its description.
+    r.saveSyncCopiesDescription = false;
     // The multi-line and broadcast/telephone checks' "检测正常" box has no title of its own.
     r.checkClearTitle = QString();
     r.typeForStandard = &Ch4600CommandRules::TypeForStandard;

@@ -34,8 +34,8 @@ const QString kSure = QStringLiteral("确定吗?");
 const QString kCheckClear = QStringLiteral("检测正常");
 const QString kDatabaseError = QStringLiteral("数据库错误:");
 const QString kSaveWord = QStringLiteral("保存");
-const QString kDeletePanel = QStringLiteral("delete from BroadCastinfo where controllerid = ? and LoopNumber = ? "
-                                            "and PanelNo = ? and BroadCastType = ?");
+const QString kDeletePanel
+    = QStringLiteral("delete from BroadCastinfo where controllerid = ? and LoopNumber = ? and PanelNo = ?");
 constexpr int kTypeDigits = 2;
 
 // The panel at the position the current node names, in the current loop.
@@ -77,11 +77,11 @@ void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind, bool panelsOnL
         = PanelNode::LoopNumbered(controller->loops(), address.LoopNumber());
     if (!loop)
         return;
-    // The rows of the pane's kind go; rows of the other kind under the same panel number stay.
+    // Every row of the panel goes, whatever its kind: a row left behind would bring the panel back at
+    // the next start.
     QString error;
     if (!ModPublic::g_objDatabase().Execute(kDeletePanel,
-            { static_cast<int>(controller->ControllerID()), address.LoopNumber(), address.PanelNumber(),
-                kind.pointType },
+            { static_cast<int>(controller->ControllerID()), address.LoopNumber(), address.PanelNumber() },
             &error)) {
         FrmMsgBox::WriteLine(kDatabaseError + error);
         return;

@@ -304,16 +304,17 @@ TEST_F(Ch4600Test, StoredTypeAndPrincipleChooseTypeAndPanels)
     }
 }
 
-TEST_F(Ch4600Test, HandKeyPanelsAreNumberedOneToTheirCount)
+TEST_F(Ch4600Test, HandKeyPanelsLoadAtTheirStoredNumbers)
 {
     Run(FullController());
     Run({ QStringLiteral("update keyinfo set panelnum = 3 where controllerid = 3 and ID = 2") });
     auto c = Load(kId);
     ClsLoopInfo& loop1 = **c->loops().Item(NumberKey(1));
-    // Panels 1 and 3 stored: panel 1 and an empty panel 2; the keys of panel 3 are not loaded.
-    ASSERT_EQ(loop1.handkeys().Count(), 2);
+    // Panels 1 and 3 stored: each at its number, an empty panel 2 between.
+    ASSERT_EQ(loop1.handkeys().Count(), 3);
     EXPECT_EQ((*loop1.handkeys().Item(1))->Count(), 1);
     EXPECT_EQ((*loop1.handkeys().Item(2))->Count(), 0);
+    EXPECT_EQ((*loop1.handkeys().Item(3))->Count(), 1);
 }
 
 // A save that fails half-way writes nothing: the equations and zones it had deleted are back, and the

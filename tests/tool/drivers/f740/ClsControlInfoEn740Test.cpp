@@ -66,9 +66,11 @@ void ExpectFixtureLoaded(ClsControlInfo& c)
     ASSERT_EQ(c.loops().Count(), 2);
     ClsLoopInfo& loop1 = **c.loops().Item(NumberKey(1));
     EXPECT_EQ(loop1.Devices().Count(), 2); // no address filled in
-    ASSERT_EQ(loop1.handkeys().Count(), 2); // panels 1 and 3 stored: panel 1 and an empty panel 2
+    // Panels 1 and 3 stored: each at its number, an empty panel 2 between.
+    ASSERT_EQ(loop1.handkeys().Count(), 3);
     EXPECT_EQ((*loop1.handkeys().Item(1))->Count(), 1);
     EXPECT_EQ((*loop1.handkeys().Item(2))->Count(), 0);
+    EXPECT_EQ((*loop1.handkeys().Item(3))->Count(), 1);
     ClsLoopInfo& loop2 = **c.loops().Item(NumberKey(2));
     ASSERT_NE(loop2.MultiKzs(), nullptr);
     EXPECT_EQ(loop2.MultiKzs()->Count(), 1);

@@ -58,8 +58,8 @@ protected:
             ControllerDrivers::Unregister(type);
     }
 
-    // Seeds the project and starts the main window.
-    void Start()
+    // Seeds the project (with `extra` rows after the standard ones) and starts the main window.
+    void Start(const QStringList& extra = {})
     {
         QStringList seed;
         for (const Family& f : kFamilies) {
@@ -90,6 +90,7 @@ protected:
                                        "values (%1, 1, '000001')")
                             .arg(id);
         }
+        seed << extra;
         Seed(seed);
         if (HasFatalFailure())
             return;

@@ -277,9 +277,9 @@ TEST_F(Ch4600PaneCommandsTest, PanelCheckCountsTheKeysOfTheLoopsPanels)
     EXPECT_EQ(m_main->ProgressBar->Value(), 0);
 }
 
-// "删除消防广播盘" from the panel node's popup: the panel's broadcast rows go at once; a telephone row
-// under the same panel number stays.
-TEST_F(Ch4600PaneCommandsTest, BroadcastPanelDeleteLeavesTheTelephoneRowsOfItsNumber)
+// "删除消防广播盘" from the panel node's popup: every row of the panel's number goes at once, a telephone
+// row under that number too.
+TEST_F(Ch4600PaneCommandsTest, BroadcastPanelDeleteLeavesNoRowOfItsNumber)
 {
     QStringList rows = Controller290();
     rows << PanelKeys(1, 1, 12);
@@ -296,7 +296,7 @@ TEST_F(Ch4600PaneCommandsTest, BroadcastPanelDeleteLeavesTheTelephoneRowsOfItsNu
         "select count(*) from BroadCastinfo where ControllerID = 1 and LoopNumber = 1 and PanelNo = ? and "
         "BroadCastType = ?");
     EXPECT_EQ(Stored(count, { 2, 12 }), QStringLiteral("0"));
-    EXPECT_EQ(Stored(count, { 2, 14 }), QStringLiteral("1"));
+    EXPECT_EQ(Stored(count, { 2, 14 }), QStringLiteral("0"));
     EXPECT_EQ(Stored(count, { 1, 12 }), QString::number(kKeys));
     EXPECT_EQ(Node(QStringLiteral("key1CONTROLLER1"), QStringLiteral("消防广播盘 2")), nullptr);
     EXPECT_EQ((*Driver()->loops().Item(NumberKey(1)))->BroadCasts().Count(), 1);

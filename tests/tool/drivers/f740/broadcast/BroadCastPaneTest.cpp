@@ -170,10 +170,11 @@ TEST_F(BroadCastPaneFixture, OtherKeysAndToolbarsRunTheFrameAlone)
 
 // ---- Delete --------------------------------------------------------------------------------------
 
-TEST_F(BroadCastPaneFixture, DeleteRemovesThePanelsRowsOfItsKindAndItsNode)
+TEST_F(BroadCastPaneFixture, DeleteRemovesEveryRowOfThePanelAndItsNode)
 {
     Load();
-    // A broadcast row at the telephone panel's address is of the other kind: it stays.
+    // A broadcast row at the telephone panel's address goes with the panel: left behind, it would
+    // bring the panel back at the next start.
     Exec(QStringLiteral(
              "update BroadCastinfo set BroadCastType = 12 where controllerid = ? and LoopNumber = 1 "
              "and PanelNo = 2 and KeyNo = 9"),
@@ -187,7 +188,7 @@ TEST_F(BroadCastPaneFixture, DeleteRemovesThePanelsRowsOfItsKindAndItsNode)
 
     const QString panel2 = QStringLiteral("controllerid = ? and LoopNumber = 1 and PanelNo = 2 and BroadCastType = ?");
     EXPECT_EQ(CountRows(panel2, { kControllerId, ClsBroadCast::kTelephoneType }), 0);
-    EXPECT_EQ(CountRows(panel2, { kControllerId, ClsBroadCast::kBroadcastType }), 1);
+    EXPECT_EQ(CountRows(panel2, { kControllerId, ClsBroadCast::kBroadcastType }), 0);
     EXPECT_EQ(
         CountRows(QStringLiteral("controllerid = ? and LoopNumber = 1 and PanelNo = 1"), { kControllerId }),
         kKeys);

@@ -360,9 +360,9 @@ TEST_F(En740PaneCommandsTest, HandKeySaveBindsNoDeviceToAnEmptyKey)
     EXPECT_EQ(DeviceOf(1, 4).traycode(), 0);
 }
 
-// The device save brings a bound key up to date with the device's code and type only (an empty key
-// description stays empty), and a device at the free code releases no key.
-TEST_F(En740PaneCommandsTest, DeviceSaveSyncsTheBoundKeysCodeAndTypeOnly)
+// The device save brings a bound key up to date with the device's code and type, and gives a key
+// without a description the device's; a device at the free code releases no key.
+TEST_F(En740PaneCommandsTest, DeviceSaveSyncsTheBoundKeysCodeTypeAndEmptyDescription)
 {
     Exec(QStringLiteral("insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceNumber, DeviceType, "
                         "RegisteredFlag, Description) values (?, 1, 4, '000000', 5, 0, '')"),
@@ -385,7 +385,8 @@ TEST_F(En740PaneCommandsTest, DeviceSaveSyncsTheBoundKeysCodeAndTypeOnly)
     const QString key = QStringLiteral("select * from keyinfo where controllerid = ? and panelnum = ? and KeyNum = ?");
     EXPECT_EQ(Value(key, QStringLiteral("DeviceNumber"), { kControllerId, 2, 5 }).toString(),
         QStringLiteral("102002"));
-    EXPECT_EQ(Value(key, QStringLiteral("Description"), { kControllerId, 2, 5 }).toString(), QString());
+    EXPECT_EQ(Value(key, QStringLiteral("Description"), { kControllerId, 2, 5 }).toString(),
+        QStringLiteral("一楼大厅"));
     EXPECT_EQ(Value(key, QStringLiteral("Devtype"), { kControllerId, 1, 9 }).toInt(), 5);
     EXPECT_EQ((*(*LoopOf(1).handkeys().Item(1))->Item(NumberKey(9)))->Devtype(), 5);
 }
