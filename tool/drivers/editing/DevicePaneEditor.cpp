@@ -158,13 +158,20 @@ void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
             return;
         n = std::llround(value);
     }
+    // The panel holds loops, panels and keys from 0 (none) up: a number below 0 is never taken.
+    const bool belowZero = ok && n < 0;
     if (col == c.keyPanel && (!ok || n > m_ctx.family.maxPanel)) {
         combo.SetText(QString::number(m_ctx.family.maxPanel));
+    } else if (col == c.keyPanel && belowZero) {
+        combo.SetText(kZero);
     } else if (col == c.keyLoop && ModPublic::g_curController) {
         const int loops = ModPublic::g_curController->loops().Count();
         if (!ok || n > loops)
             combo.SetText(QString::number(loops));
-    } else if (col == c.key && m_ctx.family.handKeyTypedKeyChecked && (!ok || n > m_ctx.family.maxKey)) {
+        else if (belowZero)
+            combo.SetText(kZero);
+    } else if (col == c.key && m_ctx.family.handKeyTypedKeyChecked
+        && (!ok || n > m_ctx.family.maxKey || belowZero)) {
         prompter::MsgBox(kKeyTooHigh, prompter::vbOKOnly);
         combo.SetText(kZero);
     }

@@ -253,6 +253,63 @@ TEST_F(Ch4600EditingTest, KeyAboveSixtyFourIsRefusedWithTheMessage)
     EXPECT_EQ(PanelKey(1, 1, 7)->DeviceNumber(), QStringLiteral("000000"));
 }
 
+// A hand-key number below 0 is never taken: the panel holds loops, panels and keys from 0 up. A key
+// below 0 is refused as one above 64 is (the message, then "0"); a loop or a panel below 0 becomes 0.
+// Typed a key at a time and pasted whole alike; nothing below 0 reaches the record or the stored row.
+TEST_F(Ch4600EditingTest, NegativeHandKeyNumbersAreNeverTaken)
+{
+    struct Case {
+        int row;
+        int col;
+        const char* text;
+        bool pasted;
+        bool refusedWithMessage;
+    };
+    const Case cases[] = {
+        { 2, 9, "-5", false, true },
+        { 3, 7, "-1", false, false },
+        { 4, 8, "-2", false, false },
+        { 5, 9, "-5", true, true },
+        { 6, 7, "-1", true, false },
+        { 7, 8, "-3", true, false },
+        // Device 1, bound to key 3 of panel 1 of loop 1: its loop typed below 0 releases the key.
+        { 1, 7, "-1", false, false },
+    };
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ui::ComboBox& combo = *m_main->CmbDevicesDetailSwitchs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col << " " << c.text
+                                        << (c.pasted ? " pasted" : " typed"));
+        ASSERT_TRUE(ClickCell(grid, c.row, c.col));
+        ASSERT_TRUE(combo.isVisible());
+        if (c.refusedWithMessage)
+            m_prompter->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
+        if (c.pasted) {
+            combo.lineEdit()->selectAll();
+            PasteText(&combo, QString::fromLatin1(c.text));
+        } else {
+            EXPECT_EQ(ReplaceText(&combo, QString::fromLatin1(c.text)), QString());
+        }
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0);
+        EXPECT_EQ(combo.Text(), QStringLiteral("0"));
+        for (int col : { 7, 8, 9 })
+            EXPECT_EQ(grid.TextMatrix(c.row, col), QStringLiteral("0")) << col;
+        const ClsDevInfo& device = Device(c.row);
+        EXPECT_EQ(device.trayroad(), 0);
+        EXPECT_EQ(device.traynum(), 0);
+        EXPECT_EQ(device.traycode(), 0);
+    }
+    EXPECT_EQ(PanelKey(1, 1, 3)->DevAddress(), 0);
+    ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from deviceinfo where trayroad < 0 or traynum < 0 "
+                                    "or traycode < 0")),
+        QStringLiteral("0"));
+    EXPECT_EQ(Stored(QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and "
+                                    "LoopNumber = 1 and onecode = 1")),
+        QStringLiteral("0"));
+}
+
 TEST_F(Ch4600EditingTest, HandKeyLoopListLeavesOutTheShortLoops)
 {
     Start(290);
