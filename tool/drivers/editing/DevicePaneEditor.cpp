@@ -255,8 +255,7 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     device.Settraynum(Number(cells.P));
     device.Settrayroad(Number(cells.L));
     // A new binding is a change of the stored row even for a new device.
-    device.SetModifyFlag(RecordState::kModified);
-    ModPublic::g_bModified = true;
+    MarkRewritten(device);
     const bool changed
         = device.trayroad() != oldRoad || device.traynum() != oldNum || device.traycode() != oldCode;
     if (device.traycode() <= 0 && changed && m_ctx.family.handKeyReleasedOnZero)
@@ -275,8 +274,7 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         key->SetDevAddress(device.onecode());
         key->SetDevtype(device.DeviceType());
         key->SetDescription(device.Description());
-        key->SetModifyFlag(RecordState::kModified);
-        ModPublic::g_bModified = true;
+        MarkRewritten(*key);
     }
     if (oldRoad > 0 && oldNum > 0 && oldCode > 0) {
         if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode); previous != key)
@@ -292,8 +290,7 @@ void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
     key->SetDevAddress(0);
     key->SetDevtype(kFreedKeyDevtype);
     key->SetDescription(QString());
-    key->SetModifyFlag(RecordState::kModified);
-    ModPublic::g_bModified = true;
+    MarkRewritten(*key);
 }
 
 // ---- type picker, property box, device-code box -------------------------------------------------------
