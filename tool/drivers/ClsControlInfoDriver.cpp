@@ -386,7 +386,6 @@ void ClsControlInfoDriver::offerFamilyButtons()
         if (toolbar)
             toolbar->SetButtonVisible(compareAll, m_shape.offersCompare);
     if (main->TBLControllerInfor) {
-        main->TBLControllerInfor->SetButtonVisible(QStringLiteral("compare"), m_shape.offersCompare);
         main->TBLControllerInfor->SetButtonVisible(QStringLiteral("modify"), m_shape.offersControllerModify);
     }
     if (main->TLBEquationDetail)

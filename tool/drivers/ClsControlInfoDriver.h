@@ -79,8 +79,9 @@ struct DriverShape {
     // Loading the controller (AddController) starts with the wait line "正在调入控制器:…".
     bool loadingLine = true;
     // The toolbar buttons the family's panes offer beyond the common ones (a family without them keeps
-    // them hidden): "compareall" of every pane toolbar and "compare" of the controller page,
-    // "modify" of the controller page, "download" of the equation list, "add" of the zone pane.
+    // them hidden): "compareall" of every pane toolbar, "modify" of the controller page, "download" of
+    // the equation list, "add" of the zone pane. The controller page's "compare" starts nothing in any
+    // family: the main window never shows it.
     bool offersCompare = true;
     bool offersControllerModify = true;
     bool offersEquationListDownload = true;

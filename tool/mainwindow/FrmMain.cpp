@@ -408,6 +408,8 @@ void FrmMain::buildContainers()
     auto* inforLayout = new QVBoxLayout(PicControllerInfor);
     inforLayout->setContentsMargins(0, 0, 0, 0);
     TBLControllerInfor = newPaneToolbar(PicControllerInfor, QStringLiteral("TBLControllerInfor"));
+    // The controller page's "compare" starts nothing in any family: it is not shown.
+    TBLControllerInfor->SetButtonVisible(QStringLiteral("compare"), false);
     inforLayout->addWidget(TBLControllerInfor);
     auto* fields = new QFormLayout;
     CmbComtrolsAddress = NewCombo(PicControllerInfor, "CmbComtrolsAddress");

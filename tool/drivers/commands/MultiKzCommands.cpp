@@ -53,17 +53,6 @@ std::shared_ptr<MultiKzPanel> PanelAt(ClsLoopInfo& loop, int position)
     return panel ? *panel : nullptr;
 }
 
-// The catalogue entry of a point's type; a type the catalogue lacks becomes 0 first.
-std::shared_ptr<ClsDevType> PointTypeEntry(ClsMultiKz& point)
-{
-    std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(point.MultiKzType());
-    if (!entry) {
-        point.SetMultiKzType(0);
-        entry = ClsDevInfo::CatalogueEntry(0);
-    }
-    return entry;
-}
-
 int IntCell(const ui::FlexGrid& grid, int row, int col)
 {
     bool ok = false;
@@ -271,7 +260,7 @@ void MultiKzCommands::refresh()
         p.Refresh();
         grid->SetTextMatrix(i, cols.code, p.MultiKzNumber());
         grid->SetTextMatrix(i, cols.description, p.Description());
-        PointTypeEntry(p);
+        // The point's own type and name, also a type the catalogue lacks (it stays as stored).
         if (p.MultiKzType() == 0)
             p.SetMultiKzTypeName(kUndefined);
         grid->SetRow(i);
@@ -414,10 +403,11 @@ void MultiKzCommands::transfer(PaneButton button)
     };
     p.afterUpload = [grid, cols = m_rows.Columns().points](int row, ClsMultiKz& k) {
         grid->SetTextMatrix(row, cols.code, k.MultiKzNumber());
-        const std::shared_ptr<ClsDevType> entry = PointTypeEntry(k);
+        // The catalogue's name of the type read; a type the catalogue lacks is shown and kept as read.
+        const std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(k.MultiKzType());
         if (grid->SetRow(k.KeyNo()) && grid->SetCol(cols.type))
-            WriteTypeCell(
-                *grid, entry ? entry->mDeviceTypeID : 0, entry ? entry->mDeviceTypeName : QString());
+            WriteTypeCell(*grid, entry ? entry->mDeviceTypeID : k.MultiKzType(),
+                entry ? entry->mDeviceTypeName : k.MultiKzTypeName());
         grid->SetTextMatrix(row, cols.property, QString::number(k.mkzProperty()));
         grid->SetTextMatrix(row, cols.description, k.Description());
     };

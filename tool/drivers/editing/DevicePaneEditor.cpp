@@ -158,13 +158,20 @@ void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
             return;
         n = std::llround(value);
     }
+    // The panel holds loops, panels and keys from 0 (none) up: a number below 0 is never taken.
+    const bool belowZero = ok && n < 0;
     if (col == c.keyPanel && (!ok || n > m_ctx.family.maxPanel)) {
         combo.SetText(QString::number(m_ctx.family.maxPanel));
+    } else if (col == c.keyPanel && belowZero) {
+        combo.SetText(kZero);
     } else if (col == c.keyLoop && ModPublic::g_curController) {
         const int loops = ModPublic::g_curController->loops().Count();
         if (!ok || n > loops)
             combo.SetText(QString::number(loops));
-    } else if (col == c.key && m_ctx.family.handKeyTypedKeyChecked && (!ok || n > m_ctx.family.maxKey)) {
+        else if (belowZero)
+            combo.SetText(kZero);
+    } else if (col == c.key && m_ctx.family.handKeyTypedKeyChecked
+        && (!ok || n > m_ctx.family.maxKey || belowZero)) {
         prompter::MsgBox(kKeyTooHigh, prompter::vbOKOnly);
         combo.SetText(kZero);
     }
@@ -248,8 +255,7 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     device.Settraynum(Number(cells.P));
     device.Settrayroad(Number(cells.L));
     // A new binding is a change of the stored row even for a new device.
-    device.SetModifyFlag(RecordState::kModified);
-    ModPublic::g_bModified = true;
+    MarkRewritten(device);
     const bool changed
         = device.trayroad() != oldRoad || device.traynum() != oldNum || device.traycode() != oldCode;
     if (device.traycode() <= 0 && changed && m_ctx.family.handKeyReleasedOnZero)
@@ -268,8 +274,7 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         key->SetDevAddress(device.onecode());
         key->SetDevtype(device.DeviceType());
         key->SetDescription(device.Description());
-        key->SetModifyFlag(RecordState::kModified);
-        ModPublic::g_bModified = true;
+        MarkRewritten(*key);
     }
     if (oldRoad > 0 && oldNum > 0 && oldCode > 0) {
         if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode); previous != key)
@@ -285,8 +290,7 @@ void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
     key->SetDevAddress(0);
     key->SetDevtype(kFreedKeyDevtype);
     key->SetDescription(QString());
-    key->SetModifyFlag(RecordState::kModified);
-    ModPublic::g_bModified = true;
+    MarkRewritten(*key);
 }
 
 // ---- type picker, property box, device-code box -------------------------------------------------------

@@ -2,6 +2,7 @@
 // key in column 0 or by number), flagging a record changed, and walking the selected rows.
 #pragma once
 
+#include "FlagJournal.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
@@ -38,6 +39,7 @@ bool KnownType(int type);
 template <class Record> void MarkModified(Record& record)
 {
     if (record.ModifyFlag() != RecordState::kNew) {
+        FlagJournal::Note(record);
         record.SetModifyFlag(RecordState::kModified);
         ModPublic::g_bModified = true;
     }
@@ -46,8 +48,17 @@ template <class Record> void MarkModified(Record& record)
 // steps that rewrite a key from its device).
 template <class Record> void MarkModifiedAndProject(Record& record)
 {
+    FlagJournal::Note(record);
     if (record.ModifyFlag() != RecordState::kNew)
         record.SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+}
+// ModifyFlag 2 also for a new record, and the project modified (a hand-key binding changes the stored
+// rows of the device and its keys).
+template <class Record> void MarkRewritten(Record& record)
+{
+    FlagJournal::Note(record);
+    record.SetModifyFlag(RecordState::kModified);
     ModPublic::g_bModified = true;
 }
 

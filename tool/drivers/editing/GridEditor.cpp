@@ -10,6 +10,7 @@
 #include "DevicePaneEditor.h"
 #include "EditedRecords.h"
 #include "EquationPaneEditor.h"
+#include "FlagJournal.h"
 #include "FlatKeyDevicePaneEditor.h"
 #include "FlexGrid.h"
 #include "HandKeyPaneEditor.h"
@@ -43,6 +44,16 @@ constexpr int kHighTypeBase = 100; // a type of the high catalogue is 100 + its 
 constexpr int kGasTypeBase = 200; // a type of the gas catalogue is 200 + its code
 constexpr int kPictureLeftCentre = 1;
 constexpr int kAlignCentreCentre = 4;
+
+// Every cell's text, row by row.
+QStringList GridTexts(const ui::FlexGrid& g)
+{
+    QStringList texts;
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c)
+            texts << g.TextMatrix(r, c).value_or(QString());
+    return texts;
+}
 } // namespace
 
 GridEditor::GridEditor(ClsControlInfoDriver& driver, const EditingFamily& family, const GridRowWriters& rows,
@@ -119,7 +130,15 @@ void GridEditor::MouseDown(int button, int shift)
     if (button == kLeft)
         ModPublic::MarkGridRow(*g, g->Row(), keep);
     m_placing = !m_family.placementCommits;
-    current().Press(button, h, *g);
+    {
+        // The editor placed takes its cell's own text: a commit of it that leaves the grid as it was
+        // changed nothing, and marks nothing modified.
+        const QStringList before = button == kLeft ? GridTexts(*g) : QStringList();
+        FlagJournal placement;
+        current().Press(button, h, *g);
+        if (button == kLeft && GridTexts(*g) == before)
+            placement.Undo();
+    }
     m_placing = false;
 }
 

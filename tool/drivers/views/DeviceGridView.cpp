@@ -251,8 +251,10 @@ void DeviceGridView::ShowLoop(
     if (loop->Devices().Count() >= 1)
         main->ProgressBar->SetMax(loop->Devices().Count());
     if (loop->tmpdevices().Count() == 0) {
-        // The loop view lists at most the loop's device slots.
-        const int slotCount = driver.Records().SlotsPerLoop(loopNumber);
+        // The loop view lists the loop's devices up to the addresses of the family's widest loop,
+        // whatever the loop's number: a loop renumbered into the short loops keeps its devices beyond
+        // the short count, and they stay on show.
+        const int slotCount = driver.Records().slotsPerLoop;
         for (int i = 1; i <= slotCount; ++i)
             if (const std::shared_ptr<ClsDevInfo>* device = loop->Devices().Item(i))
                 loop->tmpdevices().Add(*device);

@@ -175,10 +175,11 @@ TEST_F(PaneLayoutTest, EveryPaneShowsItsControlsApartAndItsTextsWhole)
     EXPECT_GE(panes, 25);
 }
 
-// The buttons only some families offer: the 740 and the 310 keep the compare buttons, the controller
+// The buttons only some families offer: the 740 and the 310 keep the panes' "compareall", the controller
 // page's "modify", the equation list's "download" and the zone pane's "add"; the 4600, NB4600 and
-// TS4600 never show them (the NB4600 keeps "modify"). Each pane a user opens shows them as its own
-// family does, also after a pane of another family.
+// TS4600 never show them (the NB4600 keeps "modify"). The controller page's "compare" starts nothing in
+// any family and is shown in none. Each pane a user opens shows them as its own family does, also after
+// a pane of another family.
 TEST_F(PaneLayoutTest, EachFamilyOffersOnlyItsOwnToolbarButtons)
 {
     Start();
@@ -204,7 +205,7 @@ TEST_F(PaneLayoutTest, EachFamilyOffersOnlyItsOwnToolbarButtons)
                      m_main->TLBZoneDetail, m_main->TLBEquationDetail })
                 EXPECT_EQ(toolbar->ButtonVisible(QStringLiteral("compareall")), offer.compare)
                     << toolbar->objectName().toStdString();
-            EXPECT_EQ(m_main->TBLControllerInfor->ButtonVisible(QStringLiteral("compare")), offer.compare);
+            EXPECT_FALSE(m_main->TBLControllerInfor->ButtonVisible(QStringLiteral("compare")));
             // The controller list belongs to no family, and its "compare" starts nothing in any.
             EXPECT_FALSE(m_main->TLBControlsDetail->ButtonVisible(QStringLiteral("compare")));
             EXPECT_EQ(m_main->TBLControllerInfor->ButtonVisible(QStringLiteral("modify")), offer.modify);

@@ -77,13 +77,14 @@ TEST_F(TS4600EditingTest, PropertyPressPicksTheCellsEntryAndAPickSetsTheSelectio
 {
     StartUnit();
     ui::FlexGrid& grid = ShowLoop();
-    // Row 1 holds property 1: its entry is picked, which commits the cell's own value.
+    // Row 1 holds property 1: its entry is picked, which commits the cell's own value and so changes
+    // nothing.
     ASSERT_TRUE(ClickCell(grid, 1, 5));
     ui::ComboBox& combo = *m_main->CmbDevicesDetailProp;
     ASSERT_TRUE(combo.isVisible());
     EXPECT_EQ(combo.Text(), QStringLiteral("1-禁止"));
-    EXPECT_EQ(Device(1).ModifyFlag(), RecordState::kModified);
-    EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_EQ(Device(1).ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_FALSE(ModPublic::g_bModified);
 
     ASSERT_TRUE(SelectRows(grid, 2, 4, 5));
     ASSERT_EQ(grid.Row(), 2);

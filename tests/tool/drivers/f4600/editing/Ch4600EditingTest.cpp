@@ -253,6 +253,141 @@ TEST_F(Ch4600EditingTest, KeyAboveSixtyFourIsRefusedWithTheMessage)
     EXPECT_EQ(PanelKey(1, 1, 7)->DeviceNumber(), QStringLiteral("000000"));
 }
 
+// A hand-key number below 0 is never taken: the panel holds loops, panels and keys from 0 up. A key
+// below 0 is refused as one above 64 is (the message, then "0"); a loop or a panel below 0 becomes 0.
+// Typed a key at a time and pasted whole alike; nothing below 0 reaches the record or the stored row.
+TEST_F(Ch4600EditingTest, NegativeHandKeyNumbersAreNeverTaken)
+{
+    struct Case {
+        int row;
+        int col;
+        const char* text;
+        bool pasted;
+        bool refusedWithMessage;
+    };
+    const Case cases[] = {
+        { 2, 9, "-5", false, true },
+        { 3, 7, "-1", false, false },
+        { 4, 8, "-2", false, false },
+        { 5, 9, "-5", true, true },
+        { 6, 7, "-1", true, false },
+        { 7, 8, "-3", true, false },
+        // Device 1, bound to key 3 of panel 1 of loop 1: its loop typed below 0 releases the key.
+        { 1, 7, "-1", false, false },
+    };
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ui::ComboBox& combo = *m_main->CmbDevicesDetailSwitchs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col << " " << c.text
+                                        << (c.pasted ? " pasted" : " typed"));
+        ASSERT_TRUE(ClickCell(grid, c.row, c.col));
+        ASSERT_TRUE(combo.isVisible());
+        if (c.refusedWithMessage)
+            m_prompter->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
+        if (c.pasted) {
+            combo.lineEdit()->selectAll();
+            PasteText(&combo, QString::fromLatin1(c.text));
+        } else {
+            EXPECT_EQ(ReplaceText(&combo, QString::fromLatin1(c.text)), QString());
+        }
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0);
+        EXPECT_EQ(combo.Text(), QStringLiteral("0"));
+        for (int col : { 7, 8, 9 })
+            EXPECT_EQ(grid.TextMatrix(c.row, col), QStringLiteral("0")) << col;
+        const ClsDevInfo& device = Device(c.row);
+        EXPECT_EQ(device.trayroad(), 0);
+        EXPECT_EQ(device.traynum(), 0);
+        EXPECT_EQ(device.traycode(), 0);
+    }
+    EXPECT_EQ(PanelKey(1, 1, 3)->DevAddress(), 0);
+    ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from deviceinfo where trayroad < 0 or traynum < 0 "
+                                    "or traycode < 0")),
+        QStringLiteral("0"));
+    EXPECT_EQ(Stored(QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and "
+                                    "LoopNumber = 1 and onecode = 1")),
+        QStringLiteral("0"));
+}
+
+// Placing an editor is no change: a press on a cell that places its editor, then Escape and a press
+// elsewhere, leave every record and the project unmodified, so that exit asks nothing about saving;
+// what the user then types is a change, and exit asks. Every pane with editors, opened from the trees.
+TEST_F(Ch4600EditingTest, PlacingAnEditorChangesNothingTypingDoes)
+{
+    struct Place {
+        const char* tree; // "zone" for the zone tree
+        const char* node; // a node key, or the text of a node of the controller tree
+        const char* grid;
+        int row;
+        int col;
+    };
+    const Place places[] = {
+        { "", "回路 001", "MSFGridDevicesDetail", 1, 1 }, // device code box
+        { "", "回路 001", "MSFGridDevicesDetail", 1, 3 }, // zone list
+        { "", "回路 001", "MSFGridDevicesDetail", 1, 4 }, // type picker
+        { "", "回路 001", "MSFGridDevicesDetail", 1, 5 }, // property box (type 7)
+        { "", "回路 001", "MSFGridDevicesDetail", 1, 6 }, // description
+        { "", "回路 001", "MSFGridDevicesDetail", 1, 7 }, // hand-key loop (bound device)
+        { "", "回路 001", "MSFGridDevicesDetail", 1, 8 }, // hand-key panel
+        { "", "回路 001", "MSFGridDevicesDetail", 1, 9 }, // hand key
+        { "", "回路 001", "MSFGridDevicesDetail", 2, 9 }, // hand key of an unbound device
+        { "", "多线制 1", "MSFGridMultiKzDetail", 1, 5 }, // point code box
+        { "", "多线制 1", "MSFGridMultiKzDetail", 1, 6 }, // point property list
+        { "", "多线制 1", "MSFGridMultiKzDetail", 2, 6 }, // point property box (type 5)
+        { "", "多线制 1", "MSFGridMultiKzDetail", 1, 7 }, // point description
+        { "zone", "key1ZONES1", "MSFGridZoneDetail", 1, 3 }, // zone description
+        { "", "key1EQUATIONS1", "MSFEquationDetail", 1, 1 }, // equation term
+        { "", "key1EQUATIONS1", "MSFEquationDetail", 1, 3 }, // equation action term
+    };
+    Start(290);
+    ASSERT_FALSE(HasFatalFailure());
+    auto node = [this](const Place& p) -> ui::TreeNode* {
+        ui::TreeView& tree = QByteArray(p.tree) == "zone" ? *m_main->TVZone : *m_main->TVController;
+        if (ui::TreeNode* keyed = tree.Node(QString::fromUtf8(p.node)))
+            return keyed;
+        for (ui::TreeNode* n : tree.NodesInOrder())
+            if (n->Text() == QString::fromUtf8(p.node))
+                return n;
+        return nullptr;
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << p.node << " " << p.row << "," << p.col);
+        ui::TreeView& tree = QByteArray(p.tree) == "zone" ? *m_main->TVZone : *m_main->TVController;
+        ASSERT_EQ(PressTreeNode(tree, node(p)), QString());
+        auto* grid = m_main->findChild<ui::FlexGrid*>(QString::fromLatin1(p.grid));
+        ASSERT_NE(grid, nullptr);
+        const QString before = grid->TextMatrix(p.row, p.col).value_or(QString());
+        ASSERT_TRUE(ClickCell(*grid, p.row, p.col));
+        if (QWidget* focused = QApplication::focusWidget())
+            QTest::keyClick(focused, Qt::Key_Escape);
+        ASSERT_TRUE(ClickCell(*grid, p.row + 1, 0));
+        EXPECT_EQ(grid->TextMatrix(p.row, p.col).value_or(QString()), before);
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+    for (int a = 1; a <= 8; ++a)
+        EXPECT_EQ(Device(a).ModifyFlag(), RecordState::kUnchanged) << a;
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(PanelKey(1, 1, k)->ModifyFlag(), RecordState::kUnchanged) << k;
+    for (int k = 1; k <= 14; ++k)
+        EXPECT_EQ((*(*LoopOf(1).MultiKzs()->Item(1))->Item(NumberKey(k)))->ModifyFlag(), RecordState::kUnchanged)
+            << k;
+    EXPECT_EQ((*Driver()->zones().Item(NumberKey(1)))->ModifyFlag(), RecordState::kUnchanged);
+    // Exit asks only whether to quit.
+    m_prompter->answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+    EXPECT_FALSE(m_main->RequestClose());
+
+    // A description typed into the device grid is a change: the device and the project are modified.
+    ASSERT_EQ(PressTreeNode(*m_main->TVController, node(places[0])), QString());
+    ASSERT_TRUE(ClickCell(*m_main->MSFGridDevicesDetail, 2, 6));
+    EXPECT_EQ(ReplaceText(m_main->CmbDevicesDetailDescription, QStringLiteral("二号")), QString());
+    EXPECT_EQ(Device(2).Description(), QStringLiteral("二号"));
+    EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbCancel);
+    EXPECT_FALSE(m_main->RequestClose());
+}
+
 TEST_F(Ch4600EditingTest, HandKeyLoopListLeavesOutTheShortLoops)
 {
     Start(290);

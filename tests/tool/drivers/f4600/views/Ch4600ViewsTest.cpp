@@ -16,6 +16,7 @@
 #include "TextBox.h"
 #include "Toolbar.h"
 #include "TreeView.h"
+#include "UserInput.h"
 
 #include <QGroupBox>
 
@@ -183,6 +184,49 @@ TEST_F(Ch4600Views, LoopViewOfAFullLoopAndOfLoop63)
     EXPECT_EQ(Cell(grid, 1, 3), QStringLiteral("008-二楼"));
     EXPECT_EQ(Cell(grid, 1, 6), QStringLiteral("六十三"));
     EXPECT_EQ(Cell(grid, 2, 0), QStringLiteral("128"));
+}
+
+// A loop lists every device it holds, up to the 242 addresses of the family's widest loop: a loop
+// renumbered into 63-66 keeps its devices beyond 128, and they stay on show (and so are edited and
+// transferred with the rest) after the project is loaded again. Pressed in the tree as a user does.
+TEST_F(Ch4600Views, LoopViewListsEveryDeviceTheLoopHolds)
+{
+    struct Case {
+        int loop;
+        int devices;
+    };
+    const Case cases[] = { { 63, 200 }, { 66, 242 }, { 1, 242 } };
+    auto nodeText = [](int loop) { return QStringLiteral("回路 %1").arg(loop, 3, 10, QLatin1Char('0')); };
+    QStringList seed { Controller(1, 290, 9, 1) };
+    for (const Case& c : cases) {
+        seed << Loop(1, c.loop, nodeText(c.loop).toUtf8().constData());
+        // One statement for the loop's devices (the rows of DeviceRow, unregistered type 7).
+        QStringList values;
+        for (int a = 1; a <= c.devices; ++a)
+            values << QStringLiteral("(1, %1, %2, 7, 0, 0, 1, '010001', '', 0, 0, 0)").arg(c.loop).arg(a);
+        seed << QStringLiteral("INSERT INTO deviceinfo(ControllerID, LoopNumber, onecode, DeviceType, "
+                               "ZoneNumber, RegisteredFlag, DevProperty, DeviceNumber, Description, "
+                               "trayroad, traynum, traycode) VALUES ")
+                + values.join(QLatin1Char(','));
+    }
+    Start(seed, true);
+    ASSERT_FALSE(HasFatalFailure());
+    ui::TreeView& tree = *m_main->TVController;
+    ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        ui::TreeNode* node = nullptr;
+        for (ui::TreeNode* n : tree.NodesInOrder())
+            if (n->Text() == nodeText(c.loop))
+                node = n;
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(userinput::PressTreeNode(tree, node), QString());
+        ASSERT_EQ(ModPublic::g_curContainer, QStringLiteral("DEVICES"));
+        EXPECT_EQ(grid.Rows(), c.devices + 1);
+        EXPECT_EQ(Cell(grid, c.devices, 0), QString::number(c.devices));
+        EXPECT_EQ(Cell(grid, c.devices, 2), QString::number(c.loop));
+        EXPECT_EQ((*Driver()->loops().Item(NumberKey(c.loop)))->tmpdevices().Count(), c.devices);
+    }
 }
 
 TEST_F(Ch4600Views, ZoneViewListsTheZonesRegisteredDevicesOfEveryLoop)

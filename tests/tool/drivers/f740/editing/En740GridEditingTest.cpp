@@ -178,9 +178,9 @@ TEST_F(En740EditingTest, PropertyCellOfALowTypeGetsTheSpinEditorAndCommitsOnChan
     EXPECT_EQ(driver->m_detail.m_EdbDetailMove.get(), &box);
     EXPECT_EQ(grid.Row(), 2);
     EXPECT_EQ(grid.Col(), 5);
-    // Placing commits the cell's own value (the record is flagged).
-    EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
-    EXPECT_TRUE(ModPublic::g_bModified);
+    // Placing commits the cell's own value, which changes nothing: the record is not flagged.
+    EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_FALSE(ModPublic::g_bModified);
 
     struct Case {
         const char* typed;
@@ -439,10 +439,12 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     // A key set to 0 binds nothing and the key bound before keeps its device.
     EXPECT_EQ(Key(1, 1, 5).DevAddress(), 1);
 
-    // A new device in a hand-key column ends modified.
+    // A new device in a hand-key column: placing the editor leaves it new, a binding ends it modified.
     Device(2).SetModifyFlag(RecordState::kNew);
     grid.clickCell(2, 8);
     EXPECT_EQ(combo.ListCount(), 1); // loop cell reads 0: "0" alone
+    EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kNew);
+    combo.SetText(QStringLiteral("1"));
     EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
 }
 
