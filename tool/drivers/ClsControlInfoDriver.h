@@ -96,8 +96,12 @@ class FlagSnapshot
 public:
     template <typename Record> void Keep(Record* record)
     {
-        if (record)
-            m_restore.push_back([record, flag = record->ModifyFlag()] { record->SetModifyFlag(flag); });
+        if (!record)
+            return;
+        m_restore.push_back([record, flag = record->ModifyFlag()] { record->SetModifyFlag(flag); });
+        // A record that moves its stored row on a save (a hand key) is told again where the row is.
+        if constexpr (requires { record->StoredRowPlace(); })
+            m_restore.push_back([record, place = record->StoredRowPlace()] { record->SetStoredRowPlace(place); });
     }
     void Restore();
 
