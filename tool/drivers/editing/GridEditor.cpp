@@ -414,10 +414,8 @@ void GridEditor::FillSelectedCells(ui::FlexGrid& g, bool up, int maxLen, const Q
     ModPublic::SetBusyCursor(true);
     PaneEditor& editor = current();
     editor.BeginFill();
-    // The column the menu was opened over, counted from its cell in the row where the selection
-    // began: a selection made in another column does not move the count there.
-    const int col = m_driver.m_nEditCol;
-    QString start = clear ? QString() : Cell(g, g.Row(), col);
+    const int col = g.Col();
+    QString start = clear ? QString() : g.Text();
     if (up && start == kZero && m_family.fillUpFromZeroStartsAtOne)
         start = QStringLiteral("1");
     BlockCounter counter(start, extra);
