@@ -222,8 +222,25 @@ void ClsControlInfoDriver::addListRow()
 
 // ---- Save
 
+QString ClsControlInfoDriver::NotLoadedLine() const
+{
+    return QStringLiteral("控制器 ") + QString::number(ControllerID())
+        + QStringLiteral(" 的数据没有完整调入，为保护已存储的定义，没有保存");
+}
+
+void ClsControlInfoDriver::SetLoadFailed(bool failed)
+{
+    m_loadFailed = failed;
+    if (failed)
+        SetbSaved(false);
+}
+
 bool ClsControlInfoDriver::Save()
 {
+    if (m_loadFailed) {
+        ClsDatabase::ReportError(NotLoadedLine());
+        return false;
+    }
     ClsDatabase::OperationScope scope(QStringLiteral("保存"));
     DatabaseTransaction transaction(ModPublic::g_objDatabase());
     if (!transaction.Began()) {

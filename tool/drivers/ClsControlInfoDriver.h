@@ -97,8 +97,12 @@ class FlagSnapshot
 public:
     template <typename Record> void Keep(Record* record)
     {
-        if (record)
-            m_restore.push_back([record, flag = record->ModifyFlag()] { record->SetModifyFlag(flag); });
+        if (!record)
+            return;
+        m_restore.push_back([record, flag = record->ModifyFlag()] { record->SetModifyFlag(flag); });
+        // A record that moves its stored row on a save (a hand key) is told again where the row is.
+        if constexpr (requires { record->StoredRowPlace(); })
+            m_restore.push_back([record, place = record->StoredRowPlace()] { record->SetStoredRowPlace(place); });
     }
     void Restore();
 
@@ -176,8 +180,15 @@ public:
     // Zone 0 "分区 0" (a family adds its own defaults over it).
     void AddNewControllerItems() override;
     void DelController() override;
+    // Refuses a controller whose stored items could not all be read (LoadFailed), reporting it as a
+    // database error, so that the exit asks before it quits without this one.
     bool Save() override;
     bool Delete(QString* error = nullptr) override;
+    // Whether a read of the stored controller failed while loading: it is shown as far as it was read
+    // and never saved over its rows.
+    bool LoadFailed() const { return m_loadFailed; }
+    // The text of the report of a refused save.
+    QString NotLoadedLine() const;
     void CopyLoops() override;
     void SetContainer(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt) final;
     // A pane toolbar's button: the family's command group runs inside the command frame. A family
@@ -293,6 +304,9 @@ protected:
     // failure is what the user sees), then reports the failed reads and the problems found in the rows.
     // False when a read failed (the items read before stay).
     bool LoadStoredItems();
+    // Marks whether the controller was read whole. One that was not is taken for a controller not
+    // saved yet, so that every pane's save goes to the whole save, which refuses it.
+    void SetLoadFailed(bool failed);
 
 private:
     // Shows the pane of the kind (after SetContainer's common steps): the family's view, or by default
@@ -313,6 +327,7 @@ private:
     static const FamilyCommandRules& DefaultCommandRules();
     std::shared_ptr<const StoredItemRules> m_storedItemRules;
     std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
+    bool m_loadFailed = false;
 
     void addTreeNodes();
     void addListRow();

@@ -54,11 +54,16 @@ bool ClsKeyInfo::Save()
         return true;
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
-    const int rows = db.OpenRecordSet(kSelectById, rs, { m_ControllerID, m_loopnum, m_panelnum, m_ID });
+    const bool moved = m_rowPlace.loop != kAtOwnPlace;
+    const int rows = db.OpenRecordSet(kSelectById, rs,
+        { m_ControllerID, moved ? m_rowPlace.loop : m_loopnum, moved ? m_rowPlace.panel : m_panelnum, m_ID });
 
     // No part of the tool marks a key deleted; a key that is marked so loses its row.
     if (m_ModifyFlag == RecordState::kDeleted) {
-        return peripherals::DeleteRowIfAny(db, rs, rows);
+        const bool deleted = peripherals::DeleteRowIfAny(db, rs, rows);
+        if (deleted)
+            m_rowPlace = RowPlace {};
+        return deleted;
     }
 
     if (!peripherals::BeginRowWrite(db, rs, rows))
@@ -86,8 +91,19 @@ bool ClsKeyInfo::Save()
         return false;
     }
     m_ModifyFlag = RecordState::kUnchanged;
+    m_rowPlace = RowPlace {};
     db.CloseRecordSet(rs);
     return true;
+}
+
+void ClsKeyInfo::MoveTo(int loop, int panel)
+{
+    if (m_rowPlace.loop == kAtOwnPlace && m_ModifyFlag != RecordState::kNew)
+        m_rowPlace = RowPlace { m_loopnum, m_panelnum };
+    Setloopnum(loop);
+    Setpanelnum(panel);
+    if (m_rowPlace.loop == m_loopnum && m_rowPlace.panel == m_panelnum)
+        m_rowPlace = RowPlace {};
 }
 
 bool ClsKeyInfo::Refresh()

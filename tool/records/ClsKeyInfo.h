@@ -59,7 +59,9 @@ public:
     virtual bool Download(const PanelContext& link);
     virtual bool Upload(const PanelContext& link);
 
-    // Writes the key's row (found by controller, loop, panel and ID); nothing to do for ModifyFlag 0.
+    // Writes the key's row (found by controller, loop, panel and ID; for a key moved since its row was
+    // written, by the loop and panel the row is under, so that the row moves with it); nothing to do
+    // for ModifyFlag 0.
     bool Save();
     // Re-reads the key's row (found by controller, loop, panel and KeyNum); false for ModifyFlag 0/1.
     bool Refresh();
@@ -89,6 +91,18 @@ public:
     std::int16_t ID() const { return m_ID; }
     bool SetID(const QVariant& v);
 
+    // Gives the key another loop and panel. A key that has a stored row remembers where the row is
+    // until its next save moves it.
+    void MoveTo(int loop, int panel);
+    // The loop and panel its stored row is under (its own while it has not moved), and setting them
+    // back (a save that rolled back).
+    struct RowPlace {
+        std::int16_t loop = kAtOwnPlace;
+        std::int16_t panel = kAtOwnPlace;
+    };
+    RowPlace StoredRowPlace() const { return m_rowPlace; }
+    void SetStoredRowPlace(RowPlace place) { m_rowPlace = place; }
+
     // Takes `row` into the fields the table holds and the modified flag from `defaults`, a key of the
     // same family made with its defaults.
     void TakeStored(StoredFields&& row, const ClsKeyInfo& defaults);
@@ -106,5 +120,7 @@ private:
     std::int16_t m_loopnum = 0;
     std::int16_t m_ZoneNum = 0;
     std::int16_t m_KeyType = 0;
+    static constexpr std::int16_t kAtOwnPlace = -1;
+    RowPlace m_rowPlace; // where the stored row is, while the key has moved away from it
     int m_ModifyFlag = RecordState::kUnchanged;
 };

@@ -18,6 +18,7 @@
 #include "ModPublicGrid.h"
 #include "Prompter.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace EditedRecords;
@@ -38,10 +39,14 @@ constexpr int kZoneDigits = 3;
 constexpr int kOneCodeDigits = 3;
 const QString kDefaultCodeLine = QStringLiteral("01");
 
-// The code of a device in no zone: the controller's address, "01" and the one-code in three digits.
+constexpr int kLargestAddressDigit = 9;
+
+// The code of a device in no zone: the controller's address as one digit (9 for an address above 9,
+// as a new loop's codes have it), "01" and the one-code in three digits.
 QString defaultCode(int address, const QString& onecode)
 {
-    return QString::number(address) + kDefaultCodeLine + ModPublic::PadString(onecode, kZero, kOneCodeDigits, 1);
+    return QString::number(std::min(address, kLargestAddressDigit)) + kDefaultCodeLine
+        + ModPublic::PadString(onecode, kZero, kOneCodeDigits, 1);
 }
 } // namespace
 

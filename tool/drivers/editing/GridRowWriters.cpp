@@ -84,10 +84,14 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
     grid.SetTextMatrix(row, cols.number, device.DeviceNumber());
     grid.SetTextMatrix(row, cols.loop, QString::number(device.LoopNumber()));
     const QStringList& properties = m_family.propertyTexts;
-    const bool lowType = m_family.propertyTextsAboveTypeLimit && device.DeviceType() <= kPropertyTypeLimit;
+    // The limit is on the panel's code: a gas type held as 200 + code is low by its code.
+    const int code = m_family.propertyTextsAboveTypeLimit
+        ? DeviceTypeNames::CodeInCatalogue(device.DeviceType(), m_family.catalogue)
+        : device.DeviceType();
+    const bool lowType = m_family.propertyTextsAboveTypeLimit && code <= kPropertyTypeLimit;
     if (properties.size() > 1 && !lowType)
         grid.SetTextMatrix(row, cols.property, properties.at(device.DevProperty() == 1 ? 1 : 0));
-    else if (device.DeviceType() > kPropertyTypeLimit)
+    else if (code > kPropertyTypeLimit)
         grid.SetTextMatrix(
             row, cols.property, device.DevProperty() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     else

@@ -4,6 +4,7 @@
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsKeyInfo.h"
+#include "DeviceTypeNames.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
@@ -62,6 +63,7 @@ bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QStri
         if (m_ctx.family.handKeyCodeBindsDevice) {
             m_typedKey = key;
             m_typedController = ModPublic::g_curController;
+            m_typedRow = r;
         }
     }
     return nextRow;
@@ -71,8 +73,18 @@ void HandKeyPaneEditor::EndTextEdit()
 {
     const std::shared_ptr<ClsKeyInfo> key = std::exchange(m_typedKey, {}).lock();
     const std::shared_ptr<ClsControlInfo> controller = std::exchange(m_typedController, {}).lock();
-    if (key && controller)
-        bindDeviceOfCode(*controller, *key);
+    if (!key || !controller)
+        return;
+    bindDeviceOfCode(*controller, *key);
+    // The row shows the type the binding gave the key.
+    ui::FlexGrid* g = m_ctx.Grid();
+    const HandKeyGridColumns& cols = m_ctx.Columns().handKeys;
+    if (!g || cols.type < 0 || Cell(*g, m_typedRow, cols.id) != QString::number(key->ID()))
+        return;
+    const auto& oldNames = m_ctx.family.oldTypeNames;
+    const bool catalogueName = !oldNames || oldNames(controller->ControllerType());
+    g->SetTextMatrix(
+        m_typedRow, cols.type, DeviceTypeNames::KeyCellText(key->Devtype(), catalogueName, m_ctx.family.catalogue));
 }
 
 void HandKeyPaneEditor::bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo& key)

@@ -39,4 +39,5 @@ private:
     // The key that took a typed code, bound when the edit ends, and its controller.
     std::weak_ptr<ClsKeyInfo> m_typedKey;
     std::weak_ptr<ClsControlInfo> m_typedController;
+    int m_typedRow = 0; // the grid row the code was typed into
 };

@@ -236,6 +236,13 @@ void PaneEditor::runPress(const PressRule& rule, const EditorHost& h, ui::FlexGr
         return;
     case PressAction::CountMenu:
     case PressAction::CopyMenu:
+        // The menu works on the column it is opened over: the current column moves there, the rows
+        // selected stay selected.
+        if (rule.action == PressAction::CountMenu && g.Col() != col) {
+            const int rowSel = g.RowSel();
+            g.SetCol(col);
+            g.SetRowSel(rowSel);
+        }
         if (rule.hideCombo)
             d.m_CmbDetailMove.hide();
         Popup(rule.action == PressAction::CountMenu ? h.countMenu : h.copyMenu);

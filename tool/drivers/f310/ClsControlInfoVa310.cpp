@@ -127,18 +127,3 @@ void ClsControlInfoVa310::RegisterDriver()
         });
 }
 
-QString ClsControlInfoVa310::NotLoadedLine() const
-{
-    return QStringLiteral("控制器 ") + QString::number(ControllerID())
-        + QStringLiteral(" 的数据没有完整调入，为保护已存储的定义，没有保存");
-}
-
-bool ClsControlInfoVa310::Save()
-{
-    if (m_loadFailed) {
-        // Reported as the save's failure, so that the exit asks before it quits without this one.
-        ClsDatabase::ReportError(NotLoadedLine());
-        return false;
-    }
-    return ClsControlInfoDriver::Save();
-}

@@ -29,19 +29,12 @@ public:
 
     // Device addresses of a loop as loaded: 242, or 248 for type 220.
     int MaxDevices() const { return m_nMaxDevices; }
-    // Whether a read of the stored controller failed while loading.
-    bool LoadFailed() const { return m_loadFailed; }
     // The BroadCastType (12 broadcast, 14 telephone) of each loop-1 panel, by panel number.
     const std::map<int, int>& PanelTypes() const { return m_colPanelTypes; }
 
     // Zone 0, loop 1 with its 242 devices (248 on type 220), the 64 hand keys, the repeaters and
     // network nodes, and on type 220 the multi-line panel: each marked new where the controller lacks it.
     void AddNewControllerItems() override;
-
-    // Refuses to save a controller that did not load completely, reporting it as a database error.
-    bool Save() override;
-    // The text of that report.
-    QString NotLoadedLine() const;
 
     // A controller of type 220 without its multi-line panel gets the panel's 14 points (new) and its
     // "多线制" node under the controller node (the controller page's save after a switch to the newer
@@ -87,6 +80,5 @@ private:
 
     std::map<int, int> m_colPanelTypes;
     int m_nMaxDevices = kDefaultMaxDevicesPerLoop;
-    bool m_loadFailed = false;
     std::unique_ptr<FamilyGridEditing> m_editing;
 };

@@ -128,16 +128,16 @@ StoredItemRules ClsControlInfoVa310::StoredRules()
 void ClsControlInfoVa310::LoadController()
 {
     m_colPanelTypes.clear();
-    m_loadFailed = false;
+    SetLoadFailed(false);
     switch (ReadControllerRow()) {
     case RowRead::Found:
         ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
         if (ControllerType() == kType310New)
             m_nMaxDevices = FamilyRecords::kSlots310New;
-        m_loadFailed = !LoadStoredItems();
+        SetLoadFailed(!LoadStoredItems());
         notePanelTypes();
         // A stored 220 without points gets the panel's defaults, not marked new.
-        if (!m_loadFailed && HasPeripheralPanels(ControllerType()) && MultiKzs().Count() == 0)
+        if (!LoadFailed() && HasPeripheralPanels(ControllerType()) && MultiKzs().Count() == 0)
             addDefaultMultiKzPoints(RecordState::kUnchanged);
         break;
     case RowRead::Missing:
@@ -148,7 +148,7 @@ void ClsControlInfoVa310::LoadController()
     case RowRead::Failed:
         // Not a new controller: the stored one could not be read. It is shown as far as it is known,
         // and never saved over its rows.
-        m_loadFailed = true;
+        SetLoadFailed(true);
         ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
         break;
     }

@@ -85,8 +85,10 @@ std::vector<ItemKind> ClsControlInfoTS4600::ItemKindsOfUnit()
 void ClsControlInfoTS4600::LoadController()
 {
     ReadChineses();
+    // A unit whose stored items could not all be read is kept as far as it was read, never saved over
+    // its rows (its save rewrites the zones from memory).
     if (LoadControllerRow())
-        LoadStoredItems();
+        SetLoadFailed(!LoadStoredItems());
 }
 
 void ClsControlInfoTS4600::registerPanes()

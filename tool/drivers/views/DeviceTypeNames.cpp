@@ -12,6 +12,7 @@ namespace
 constexpr int kCodeDigits = 2;
 constexpr int kHighCatalogueBase = 100;
 constexpr int kGasCatalogueBase = 200;
+constexpr int kLargestHeldType = 255; // a device's type is one byte
 const QString kSeparator = QStringLiteral("-");
 } // namespace
 
@@ -89,7 +90,8 @@ void DeviceTypeNames::FillPicker(
         const bool high = catalogue == DeviceCatalogue::High;
         const int base = high ? kHighCatalogueBase : kGasCatalogueBase;
         for (const auto& entry : high ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypesGas) {
-            if (!entry || entry->mDeviceTypeID <= base)
+            // A type a device cannot hold (above 255) is not offered.
+            if (!entry || entry->mDeviceTypeID <= base || entry->mDeviceTypeID > kLargestHeldType)
                 continue;
             picker.AddItem(PickerKey(*entry),
                 TypeCode(entry->mDeviceTypeID - base) + kSeparator + Name(*entry, catalogueName),

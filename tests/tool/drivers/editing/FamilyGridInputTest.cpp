@@ -236,9 +236,9 @@ TEST_F(FamilyGridInputTest, CountUpFromZero)
 // each row's key again (the 310's keys take the description they lack, the NB4600's keep theirs); a
 // count down of the key column to 0 releases the keys on the 310 and ends the NB4600's fill at that
 // row; a clear of the key column gives "0" and releases the key on the 310, an empty cell and the key
-// left as it is on the NB4600; a count on the device-code column (rows selected there, the menu opened
-// over the description) keeps the cells on the 310 and writes the first row's text into every row on
-// the NB4600, the devices keeping their codes. The save stores what the steps left.
+// left as it is on the NB4600; a count with the rows selected in the device-code column and the menu
+// opened over the description counts the descriptions and keeps the code cells, in both families. The
+// save stores what the steps left.
 TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
 {
     struct Expected {
@@ -255,7 +255,7 @@ TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
         { "310", 3, { "ABCDE9", "ABCDE1", "ABCDE1" }, { "1", "0", "0" }, { "010102", "000000", "000000" }, "0",
             { "010102", "010101", "010103" }, { "1", "0", "0" } },
         { "NB4600", 4, { "", "", "" }, { "1", "0", "3" }, { "010102", "010101", "010103" }, "",
-            { "010102", "010102", "010102" }, { "1", "0", "0" } },
+            { "010102", "010101", "010103" }, { "1", "0", "0" } },
     };
     Start("");
     for (const Expected& e : families) {
@@ -302,6 +302,7 @@ TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
 
         fill(1, 3, kDeviceCode, kCountUp, kDescription);
         EXPECT_EQ(Column(grid, kDeviceCode), e.codeCells);
+        EXPECT_EQ(Column(grid, kDescription), (QStringList { "ABCDE9", "ABCDE10", "ABCDE11" }));
 
         ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
         QStringList traycodes;

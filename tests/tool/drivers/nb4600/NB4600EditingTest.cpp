@@ -9,6 +9,8 @@
 #include "ComboBox.h"
 #include "ImageCombo.h"
 #include "MaskEdBox.h"
+#include "PopupMenu.h"
+#include "Toolbar.h"
 #include "NB4600PanesFixture.h"
 #include "TextBox.h"
 #include "UpDown.h"
@@ -186,7 +188,8 @@ TEST_F(NB4600EditingTest, PropertyBoxTakesZeroToSix)
 }
 
 // "???-未定义" takes the device out of every zone and gives it the default code: the controller's
-// address, "01" and the one-code in three digits (an address of 10 or more gives seven characters).
+// address (9 for an address above 9, as a new loop's codes have it), "01" and the one-code in three
+// digits: always six characters.
 TEST_F(NB4600EditingTest, NoZoneGivesTheDefaultDeviceCode)
 {
     StartShown();
@@ -196,7 +199,7 @@ TEST_F(NB4600EditingTest, NoZoneGivesTheDefaultDeviceCode)
         int row;
         const char* code;
     };
-    for (const Case c : { Case { 4, 3, "401003" }, Case { 12, 4, "1201004" } }) {
+    for (const Case c : { Case { 4, 3, "401003" }, Case { 9, 1, "901001" }, Case { 12, 4, "901004" } }) {
         SCOPED_TRACE(c.address);
         Gas()->ID = c.address;
         ASSERT_TRUE(ClickCell(grid, c.row, 3));
@@ -221,4 +224,111 @@ TEST_F(NB4600EditingTest, TextBoxTakesNoDoubleClick)
     EXPECT_TRUE(box.isVisible());
     EXPECT_EQ(HandKey(1).DeviceNumber(), QStringLiteral("000000"));
     EXPECT_FALSE(ModPublic::g_bModified);
+}
+
+// The property of a gas type whose panel code is 10 or less is a number: the cell shows it, the number
+// box placed over it stores what is typed, and the restarted tool shows it again.
+TEST_F(NB4600EditingTest, PropertyTypedForALowGasCodeIsStoredAndShown)
+{
+    StartShown();
+    ui::FlexGrid& grid = ShowLoop();
+    struct Case {
+        int row;
+        const char* shown; // as loaded
+        const char* typed;
+        int stored;
+    };
+    const Case cases[] = { { 3, "0", "4", 4 }, { 1, "1", "0", 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(grid.TextMatrix(c.row, 5), QString::fromLatin1(c.shown));
+        ASSERT_TRUE(ClickCell(grid, c.row, 5));
+        ASSERT_TRUE(m_main->MebDevicesDetailCtrl->isVisible());
+        EXPECT_EQ(ReplaceText(m_main->MebDevicesDetailCtrl, QString::fromLatin1(c.typed)), QString());
+        EXPECT_EQ(grid.TextMatrix(c.row, 5), QString::number(c.stored));
+        EXPECT_EQ(Device(1, c.row).DevProperty(), c.stored);
+    }
+    ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+    Restart();
+    ASSERT_NE(Gas(), nullptr);
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(Device(1, c.row).DevProperty(), c.stored);
+        EXPECT_EQ(m_main->MSFGridDevicesDetail->TextMatrix(c.row, 5), QString::number(c.stored));
+    }
+}
+
+// A gas type above 255 cannot be held by a device: the picker does not offer it.
+TEST_F(NB4600EditingTest, TypePickerOffersNoTypeADeviceCannotHold)
+{
+    StartGas({ QStringLiteral("INSERT INTO devicetype(DeviceTypeID, DeviceTypeName, ImageID) VALUES "
+                              "(255, '末位阀', 9), (256, '高位阀', 9), (299, '末位探头', 7)") });
+    m_main->resize(1400, 900);
+    m_main->show();
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_TRUE(ClickCell(grid, 1, 4));
+    ui::ImageCombo& picker = *m_main->ImgCmbDevicesDetailDevType;
+    ASSERT_TRUE(picker.isVisible());
+    QStringList items;
+    for (int i = 0; i < picker.count(); ++i)
+        items << picker.itemText(i);
+    EXPECT_EQ(items, (QStringList { QStringLiteral("03-可燃气体探测器"), QStringLiteral("05-电磁阀"),
+                         QStringLiteral("55-末位阀") }));
+    EXPECT_EQ(PickComboItem(picker, QStringLiteral("55-末位阀")), QString());
+    EXPECT_EQ(Device(1, 1).DeviceType(), 255);
+}
+
+// The count menu counts the column it was opened over: with rows selected in the code column and the
+// menu opened over the descriptions, the descriptions are counted and the codes keep their texts, in
+// the grid and in the save.
+TEST_F(NB4600EditingTest, CountMenuCountsTheColumnItWasOpenedOver)
+{
+    StartShown();
+    ui::FlexGrid& grid = ShowLoop();
+    std::vector<QString> popups;
+    ui::PopupMenu::SetPopupChooser([&popups](ui::PopupMenu& menu) -> std::optional<int> {
+        popups.push_back(menu.Name());
+        return 1; // count up
+    });
+    ASSERT_TRUE(SelectRows(grid, 1, 3, 1));
+    ASSERT_EQ(grid.Col(), 1);
+    ASSERT_EQ(grid.RowSel(), 3);
+    ASSERT_TRUE(ClickCell(grid, 1, 6, Qt::RightButton));
+    ui::PopupMenu::SetPopupChooser(nullptr);
+    ASSERT_EQ(popups.size(), 1u);
+    const char* codes[] = { "401001", "401002", "123456" };
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        const QString counted = QStringLiteral("探头") + QString::number(r);
+        EXPECT_EQ(grid.TextMatrix(r, 1), QString::fromLatin1(codes[r - 1]));
+        EXPECT_EQ(Device(1, r).DeviceNumber(), QString::fromLatin1(codes[r - 1]));
+        EXPECT_EQ(grid.TextMatrix(r, 6), counted);
+        EXPECT_EQ(Device(1, r).Description(), counted);
+    }
+    ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select Description from deviceinfo where controllerid = 1 and loopnumber = 1 "
+                                    "and onecode = 3")),
+        QStringLiteral("探头3"));
+    EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber from deviceinfo where controllerid = 1 and loopnumber = 1 "
+                                    "and onecode = 3")),
+        QStringLiteral("123456"));
+}
+
+// A device registered in zone 0 shows the controller's zone 0 like any other zone.
+TEST_F(NB4600EditingTest, DeviceInZoneZeroShowsTheZone)
+{
+    for (const char* registered : { "1", "-1" }) {
+        SCOPED_TRACE(registered);
+        if (m_main)
+            Restart();
+        else
+            StartGas({ QStringLiteral("UPDATE zoneinfo SET Description = '分区 0' WHERE ZoneNumber = 0") });
+        Seed({ QStringLiteral("UPDATE deviceinfo SET ZoneNumber = 0, RegisteredFlag = %1 WHERE onecode = 3")
+                   .arg(QString::fromLatin1(registered)) });
+        Restart();
+        ui::FlexGrid& grid = ShowLoop();
+        EXPECT_TRUE(Device(1, 3).RegisteredFlag());
+        EXPECT_EQ(grid.TextMatrix(3, 3), QStringLiteral("000-分区 0"));
+    }
 }

@@ -313,3 +313,50 @@ TEST_F(NB4600PaneSavesTest, DeviceReloadWritesTheZonesAsListed)
     EXPECT_EQ(grid.TextMatrix(2, 3).value_or(QString()), QStringLiteral("?\?\?-未定义"));
     EXPECT_EQ(grid.TextMatrix(3, 3).value_or(QString()), QStringLiteral("006"));
 }
+
+// A controller whose stored items could not all be read is kept as far as it was read, and no save
+// writes it over its rows: the pane's "save" and the controller page's "save" alike leave every stored
+// row as it was, and the message window says why.
+TEST_F(NB4600PaneSavesTest, ControllerNotReadWholeIsNeverSavedOverItsRows)
+{
+    struct Case {
+        const char* table;
+        const char* kind;
+        ui::Toolbar* DriverHost::*toolbar;
+        const char* button;
+        int rows;
+    };
+    const Case cases[] = {
+        { "zoneinfo", "ZONES", &DriverHost::TLBZoneDetail, "Save", 3 },
+        { "equationinfo", "EQUATIONS", &DriverHost::TLBEquationDetail, "save", 2 },
+        { "zoneinfo", "CONTROLLER", &DriverHost::TBLControllerInfor, "save", 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString table = QString::fromLatin1(c.table);
+        if (!m_main) {
+            StartGas();
+            m_main->resize(1400, 900);
+            m_main->show();
+        }
+        // The table cannot be read while the controller is loaded again, and can afterwards.
+        ModPublic::g_objDatabase().Execute(QStringLiteral("alter table %1 rename to away").arg(table));
+        ModPublic::g_colControllers.Remove(NumberKey(1));
+        auto reloaded = std::make_shared<ClsControlInfoNB4600>();
+        reloaded->SetControllerID(1);
+        reloaded->AddController();
+        ASSERT_EQ(Gas(), reloaded);
+        EXPECT_TRUE(Gas()->LoadFailed());
+        ModPublic::g_objDatabase().Execute(QStringLiteral("alter table away rename to %1").arg(table));
+        FrmMsgBox::Unload();
+        const QString kind = QString::fromLatin1(c.kind);
+        ShowGas(kind, kind, 1);
+        ui::Toolbar* toolbar = m_main->*(c.toolbar);
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+        Click(toolbar, c.button);
+        EXPECT_EQ(::StartedWindowFixture::Stored(QStringLiteral("select count(*) from %1 where controllerid = 1").arg(table)),
+            QString::number(c.rows));
+        EXPECT_TRUE(FrmMsgBox::Text().contains(Gas()->NotLoadedLine())) << FrmMsgBox::Text().toStdString();
+        m_prompter->clear();
+    }
+}

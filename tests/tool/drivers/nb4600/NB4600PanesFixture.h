@@ -28,9 +28,9 @@ protected:
     // Controller 1, the NB4600 at address 4: loops 1 and 2 (the panes show loop 1), zones 0, 5 and 6,
     // devices of gas types, keys 1-3 (key 2 bound to device 1), two repeaters, one node, two equations.
     // Controller 2, a 740 with its own name, is shown first by the tests that need another page before.
-    void StartGas()
+    void StartGas(const QStringList& more = {})
     {
-        Start({ Controller(1, kType, 4, 1, "燃气", "锅炉房"), Controller(2, 50, 7, 0, "火警", "别的"),
+        Start(QStringList { Controller(1, kType, 4, 1, "燃气", "锅炉房"), Controller(2, 50, 7, 0, "火警", "别的"),
             Loop(1, 1, "一号回路"), Loop(1, 2, "二号回路"), Zone(1, 0, "", 0, 0xFFFFFF),
             Zone(1, 5, "一楼", 255, 0xFFFFFF), Zone(1, 6, "", 0, 0x00FF00),
             DeviceRow(1, { 1, 1, 203, 5, true, 1, "401001", "探头", 1, 1, 2 }),
@@ -46,8 +46,31 @@ protected:
             Equation(1, 1, 0, QStringLiteral("001\t40100103\t=\t4010030300")),
             Equation(1, 7, 0, QStringLiteral("007\t40100103\t+\t40100403\t=\t4010030300")),
             QStringLiteral("INSERT INTO devicetype(DeviceTypeID, DeviceTypeName, ImageID) VALUES "
-                           "(203, '可燃气体探测器', 7), (205, '电磁阀', 9)") });
+                           "(203, '可燃气体探测器', 7), (205, '电磁阀', 9)") }
+            + more);
         ASSERT_NE(Gas(), nullptr);
+    }
+
+    // Closes the main window and starts it again on the same project database, as a user's restart
+    // does: the controllers are loaded afresh from the stored rows.
+    void Restart()
+    {
+        delete m_main;
+        m_main = nullptr;
+        ModPublic::g_colControllers.Clear();
+        ModPublic::g_curController = nullptr;
+        ModPublic::g_curLoop = nullptr;
+        ModPublic::g_curNode = nullptr;
+        ModPublic::g_curContainer.clear();
+        ModPublic::g_colControllerTypes.Clear();
+        ModPublic::g_bModified = false;
+        ModPublic::g_objComm.reset();
+        ModPublic::ReleaseDatabase();
+        AppInstance::ReleaseLock();
+        m_main = new FrmMain;
+        ASSERT_TRUE(m_main->Form_Load());
+        m_main->resize(1400, 900);
+        m_main->show();
     }
 
     static std::shared_ptr<ClsControlInfoNB4600> Gas()

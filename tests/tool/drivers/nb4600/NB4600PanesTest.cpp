@@ -81,7 +81,8 @@ TEST_F(NB4600PanesTest, EveryLoopNodeShowsTheFirstLoopWithGasTypesAsStored)
     EXPECT_EQ(RowTexts(grid, 1), Texts({ "1", "401001", "1", "005-一楼", "03-可燃气体探测器", "1", "探头", "2" }));
     // A type the catalogue lacks is shown as the panel's code alone; an unregistered device has no zone.
     EXPECT_EQ(RowTexts(grid, 2), Texts({ "2", "401002", "1", "?\?\?-未定义", "50-", "2-Pulse", "", "0" }));
-    EXPECT_EQ(RowTexts(grid, 3), Texts({ "3", "123456", "1", "006", "05-电磁阀", "2-Pulse", "阀门", "0" }));
+    // Type 205 is the panel's code 5: its property shows as a number.
+    EXPECT_EQ(RowTexts(grid, 3), Texts({ "3", "123456", "1", "006", "05-电磁阀", "0", "阀门", "0" }));
     EXPECT_EQ(RowTexts(grid, 4)[4], QStringLiteral("01-"));
     EXPECT_EQ(m_main->CmbDevicesInforLoopID->Text(), QStringLiteral("1"));
     EXPECT_FALSE(m_main->CmbDevicesInforLoopID->isEnabled());
@@ -102,8 +103,8 @@ TEST_F(NB4600PanesTest, EveryLoopNodeShowsTheFirstLoopWithGasTypesAsStored)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
-// The property cell: "1" or "2-Pulse" for a type above 10, the number itself for a lower type, in both
-// views and in the row the device pane's reload writes.
+// The property cell: "1" or "2-Pulse" for a panel code above 10, the number itself for a lower code
+// (gas type 205 is code 5), in both views and in the row the device pane's reload writes.
 TEST_F(NB4600PanesTest, PropertyOfALowTypeShowsItsNumber)
 {
     StartGas();
@@ -112,7 +113,8 @@ TEST_F(NB4600PanesTest, PropertyOfALowTypeShowsItsNumber)
     ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
     ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
     EXPECT_EQ(grid.TextMatrix(1, 5).value_or(QString()), QStringLiteral("3"));
-    EXPECT_EQ(grid.TextMatrix(3, 5).value_or(QString()), QStringLiteral("2-Pulse"));
+    EXPECT_EQ(grid.TextMatrix(3, 5).value_or(QString()), QStringLiteral("0"));
+    EXPECT_EQ(grid.TextMatrix(2, 5).value_or(QString()), QStringLiteral("2-Pulse")); // code 50
     ShowGas(QStringLiteral("ZONE"), QStringLiteral("ZONE"), 5);
     EXPECT_EQ(grid.TextMatrix(1, 5).value_or(QString()), QStringLiteral("3"));
     EXPECT_EQ(grid.TextMatrix(2, 5).value_or(QString()), QStringLiteral("1"));

@@ -295,3 +295,101 @@ TEST_F(TS4600EditingTest, CountMenuFillsTheSelectedDescriptions)
         }
     }
 }
+
+// A key given another loop or panel takes its stored row along: after the save the key's ID is stored
+// once, under its new place, whether the pane's "save" or the unit's whole save wrote it, and the
+// restarted tool finds it there alone.
+TEST_F(TS4600EditingTest, AKeyMovedToAnotherLoopOrPanelMovesItsRow)
+{
+    struct Case {
+        const char* how;
+        int col; // 1 loop, 2 panel
+        const char* typed;
+        int loop;
+        int panel;
+        bool wholeSave;
+    };
+    const Case cases[] = {
+        { "loop, pane save", 1, "2", 2, 1, false },
+        { "loop, whole save", 1, "2", 2, 1, true },
+        { "panel, pane save", 2, "2", 1, 2, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Loop(1, 2, "二号回路"),
+            Zone(1, 0, "", 0, 0xFFFFFF), DeviceRow(1, { 1, 1, 101, 0, true, 1, "010001", "漏电" }) };
+        for (int k = 1; k <= 4; ++k)
+            seed << Key(1, 1, 1, k, 1, "000000");
+        // A second panel on loop 1 and one on loop 2, whose keys have other IDs.
+        for (int k = 5; k <= 6; ++k)
+            seed << Key(1, 1, 2, k, 1, "000000") << Key(1, 2, 1, k, 1, "000000");
+        StartAfresh(seed);
+        ASSERT_NE(Unit(1), nullptr);
+        ui::FlexGrid& grid = ShowPanel();
+        ASSERT_EQ(grid.TextMatrix(2, 0), QStringLiteral("2"));
+        ASSERT_TRUE(ClickCell(grid, 2, c.col));
+        EXPECT_EQ(ReplaceText(m_main->MebHandKeyDetailCtrl, QString::fromLatin1(c.typed)), QString());
+        ASSERT_EQ(PanelKey(2).loopnum(), c.loop);
+        ASSERT_EQ(PanelKey(2).panelnum(), c.panel);
+        if (c.wholeSave)
+            ASSERT_TRUE(Unit(1)->Save());
+        else
+            ASSERT_TRUE(PressToolbarButton(*m_main->TLBHandKeyDetail, QStringLiteral("save")));
+        const auto rowsOfKey2 = [] {
+            return Stored(QStringLiteral("select count(*) from keyinfo where controllerid = 1 and id = 2"));
+        };
+        EXPECT_EQ(rowsOfKey2(), QStringLiteral("1"));
+        EXPECT_EQ(Stored(QStringLiteral("select loopnum * 10 + panelnum from keyinfo where controllerid = 1 and id = 2")),
+            QString::number(c.loop * 10 + c.panel));
+        EXPECT_EQ(Stored(QStringLiteral("select count(*) from keyinfo where controllerid = 1")), QStringLiteral("8"));
+
+        // After a restart the key is found at its new place only; a save changes nothing more.
+        Restart();
+        ASSERT_NE(Unit(1), nullptr);
+        const auto keyOfPanel = [](int loop, int panel, int id) -> std::shared_ptr<ClsKeyInfo> {
+            const std::shared_ptr<ClsLoopInfo>* l = Unit(1)->loops().Item(NumberKey(loop));
+            if (!l || !*l || (*l)->handkeys().Count() < panel)
+                return nullptr;
+            const auto* found = (*(*l)->handkeys().Item(panel))->Item(NumberKey(id));
+            return found ? *found : nullptr;
+        };
+        EXPECT_NE(keyOfPanel(c.loop, c.panel, 2), nullptr);
+        EXPECT_EQ(keyOfPanel(1, 1, 2), nullptr);
+        ASSERT_TRUE(Unit(1)->Save());
+        EXPECT_EQ(rowsOfKey2(), QStringLiteral("1"));
+    }
+}
+
+// The count menu counts the column it was opened over, whatever column the selection was made in:
+// with rows selected in the code column and the menu opened over a description, the descriptions are
+// counted into the cells and the devices, the codes stay as they were, and the save stores just that.
+TEST_F(TS4600EditingTest, CountMenuCountsTheColumnItWasOpenedOver)
+{
+    QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Zone(1, 0, "", 0, 0xFFFFFF) };
+    for (int a = 1; a <= 4; ++a)
+        seed << DeviceRow(1, { 1, a, 101, 0, true, 1, qPrintable(QStringLiteral("01000%1").arg(a)), "漏电" });
+    StartAfresh(seed);
+    ui::FlexGrid& grid = ShowLoop();
+    ASSERT_TRUE(SelectRows(grid, 1, 3, 1));
+    ASSERT_EQ(grid.Col(), 1);
+    ASSERT_EQ(grid.RowSel(), 3);
+    chosen = 1;
+    popups.clear();
+    ASSERT_TRUE(ClickCell(grid, 1, 6, Qt::RightButton));
+    ASSERT_EQ(popups.size(), 1u);
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        const QString counted = QStringLiteral("漏电") + QString::number(r);
+        const QString code = QStringLiteral("01000%1").arg(r);
+        EXPECT_EQ(grid.TextMatrix(r, 1), code);
+        EXPECT_EQ(grid.TextMatrix(r, 6), counted);
+        EXPECT_EQ(Device(r).Description(), counted);
+        EXPECT_EQ(Device(r).DeviceNumber(), code);
+    }
+    EXPECT_EQ(grid.TextMatrix(4, 6), QStringLiteral("漏电"));
+    ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select Description from deviceinfo where controllerid = 1 and onecode = 2")),
+        QStringLiteral("漏电2"));
+    EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber from deviceinfo where controllerid = 1 and onecode = 2")),
+        QStringLiteral("010002"));
+}

@@ -25,6 +25,46 @@ protected:
         ControllerDrivers::Unregister(kType);
     }
 
+    // Closes the main window as the program's end does and lets go of the project database.
+    void Close()
+    {
+        delete m_main;
+        m_main = nullptr;
+        ModPublic::g_colControllers.Clear();
+        ModPublic::g_curController = nullptr;
+        ModPublic::g_curLoop = nullptr;
+        ModPublic::g_curNode = nullptr;
+        ModPublic::g_curContainer.clear();
+        ModPublic::g_colControllerTypes.Clear();
+        ModPublic::g_bModified = false;
+        ModPublic::g_objComm.reset();
+        ModPublic::ReleaseDatabase();
+        AppInstance::ReleaseLock();
+    }
+    // Starts the main window again on the same project database, as a user's restart does: every
+    // controller is loaded afresh from the stored rows.
+    void Restart()
+    {
+        Close();
+        m_main = new FrmMain;
+        ASSERT_TRUE(m_main->Form_Load());
+        m_main->resize(1400, 900);
+        m_main->show();
+    }
+    // A new project database with `statements`, after the window on the last one was closed.
+    void StartAfresh(const QStringList& statements)
+    {
+        if (m_main)
+            Close();
+        QFile::remove(ClsDatabase::DefaultDatabasePath());
+        Start(statements);
+        if (!m_main)
+            return;
+        m_main->resize(1400, 900);
+        m_main->show();
+        ModPublic::g_bModified = false;
+    }
+
     static std::shared_ptr<ClsControlInfoTS4600> Unit(int id)
     {
         return LoadedController<ClsControlInfoTS4600>(id);

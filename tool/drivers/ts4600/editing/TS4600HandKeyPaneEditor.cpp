@@ -158,8 +158,8 @@ bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& bo
         MarkModified(*key);
         g.SetTextMatrix(r, col, QString::number(value));
         key->SetKeyNum(keyNum);
-        key->Setpanelnum(panel);
-        key->Setloopnum(loop);
+        // Another loop or panel moves the key's stored row at the next save.
+        key->MoveTo(loop, panel);
         return true;
     });
     if (refused)
