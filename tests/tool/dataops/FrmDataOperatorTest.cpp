@@ -279,25 +279,25 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     const QString failed = "导入未完成，项目没有改变，共用时：…";
     const BadCase cases[] = {
         { "number.xlsx", cell("设备定义", 5, 3, "三"), {},
-            { "设备定义导入出错，出错位置:5行010003号设备", failed } },
+            { "设备定义导入出错，出错位置:5行010003号设备\n第3列“三”：一次码应为0-255", failed } },
         { "range.xlsx", cell("设备定义", 4, 2, "100"), {},
-            { "设备定义导入出错，出错位置:4行010002号设备\n回路号应为1-99，一次码应为0-255", failed } },
+            { "设备定义导入出错，出错位置:4行010002号设备\n第2列“100”：回路号应为1-99", failed } },
         { "handkey.xlsx", cell("手动键定义", 3, 4, "65"), {},
-            { "手动键定义导入出错，出错位置:3行", failed } },
+            { "手动键定义导入出错，出错位置:3行\n第4列“65”：键号应为1-64", failed } },
         { "equation.xlsx", cell("联动公式定义", 4, 2, " "), {},
             { "导入联动公式出错，出错原因:第4行的联动公式为空", failed } },
         { "multikz.xlsx", cell("多线制定义", 17, 6, "xx"), {},
-            { "多线制定义导入出错，出错位置:15行", failed } },
+            { "多线制定义导入出错，出错位置:17行\n第6列“xx”：设备类型应以两位数字开头", failed } },
         { "text.xlsx", {}, QByteArray("这不是工作簿"),
             { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "empty.xlsx", {}, QByteArray(), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "noloop.xlsx", cell("手动键定义", 3, 2, "7"), {},
             { "手动键定义导入出错，出错位置:3行\n设备定义中没有回路7", failed } },
         { "bckey.xlsx", cell("广播电话盘定义", 4, 4, "91"), {},
-            { "广播电话盘定义导入出错，出错位置:4行", failed } },
+            { "广播电话盘定义导入出错，出错位置:4行\n第4列“91”：键号应为1-90", failed } },
         // Row 17 begins the second block and names panel 1 again.
         { "mkzpanel.xlsx", cell("多线制定义", 17, 3, "1"), {},
-            { "多线制定义导入出错，出错位置:15行\n回路1的多线制盘1重复", failed } },
+            { "多线制定义导入出错，出错位置:17行\n回路1的多线制盘1重复", failed } },
         // Cells the grid editors would refuse: the refusal names the row, the column and the value.
         { "code-emoji.xlsx", cell("设备定义", 3, 4, "51🔥01"), {},
             { "设备定义导入出错，出错位置:3行51🔥01号设备\n第4列“51🔥01”：设备编码应为6位数字", failed } },
@@ -322,9 +322,9 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
         { "bc-panel.xlsx", cell("广播电话盘定义", 3, 3, "3"), {},
             { "广播电话盘定义导入出错，出错位置:3行\n盘号应为1-2", failed } },
         { "mkz-code.xlsx", cell("多线制定义", 5, 5, "abc"), {},
-            { "多线制定义导入出错，出错位置:3行\n第5列“abc”：设备编码应为6位数字", failed } },
+            { "多线制定义导入出错，出错位置:5行\n第5列“abc”：设备编码应为6位数字", failed } },
         { "mkz-panel.xlsx", cell("多线制定义", 17, 3, "5"), {},
-            { "多线制定义导入出错，出错位置:15行\n盘号应为1-4", failed } },
+            { "多线制定义导入出错，出错位置:17行\n盘号应为1-4", failed } },
         { "equation-emoji.xlsx", cell("联动公式定义", 3, 2, "0100😀01"), {},
             { "导入联动公式出错，出错原因:第3行\n第2列“0100😀01”：字符“😀”(U+1F600)不能下载到控制器: "
               "控制器的字符集中没有它",
@@ -497,7 +497,7 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
     Click(m_dialog->cmdImportExcel);
     shown = Shown().mid(1);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], "多线制定义导入出错，出错位置:15行\n控制器只有一个多线制盘(14行)");
+    EXPECT_EQ(shown[0], "多线制定义导入出错，出错位置:17行\n控制器只有一个多线制盘(14行)");
     EXPECT_TRUE(shown[1].startsWith("导入未完成，项目没有改变")) << shown[1].toStdString();
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     // A repeater's text longer than the 310's panels take.
