@@ -401,6 +401,70 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     }
 }
 
+// Cells as another program writes them (openpyxl): a true/false or a number where "是"/"否" belong, a
+// true/false where a type belongs, a date where a text belongs and a control character in a text are
+// refused naming the column and the value; the escapes a spreadsheet writes for characters are read as
+// those characters.
+TEST_F(FrmDataOperatorTest, CellsAnotherProgramWroteAreReadAsThatProgramMeantThem)
+{
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), { "-c", "import openpyxl" }) != 0)
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
+    const QString failed = "导入未完成，项目没有改变，共用时：…";
+    const QString row3 = "设备定义导入出错，出错位置:3行010001号设备\n";
+    struct Case {
+        const char* name;
+        const char* python; // statements on `ws`, the device sheet
+        QStringList messages; // exact, or a prefix when it ends in "…"
+    };
+    const Case cases[] = {
+        { "true.xlsx", "ws.cell(3, 8).value = True", { row3 + "第8列“TRUE”：注册应为“是”或“否”", failed } },
+        { "one.xlsx", "ws.cell(3, 8).value = 1", { row3 + "第8列“1”：注册应为“是”或“否”", failed } },
+        { "typebool.xlsx", "ws.cell(3, 5).value = True",
+            { row3 + "第5列“TRUE”：设备类型应以两位数字开头", failed } },
+        { "date.xlsx", "ws.cell(3, 7).value = datetime.datetime(2024, 1, 1)",
+            { row3 + "第7列“45292”：描述是日期，应为文字", failed } },
+        { "tab.xlsx", "ws.cell(3, 7).value = '一\\t楼'",
+            { row3 + "第7列“一\t楼”：含有控制字符(U+0009)，不能下载到控制器", failed } },
+        { "del.xlsx", "ws.cell(3, 7).value = '一楼\\x7f'",
+            { row3 + "第7列“一楼\x7f”：含有控制字符(U+007F)，不能下载到控制器", failed } },
+    };
+    Click(m_dialog->Op7400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Workbook740(c.name);
+        const QString script = QStringLiteral("import datetime, openpyxl\n"
+                                              "book = openpyxl.load_workbook('%1')\n"
+                                              "ws = book['设备定义']\n%2\n"
+                                              "book.save('%1')\n")
+                                   .arg(path, QString::fromUtf8(c.python));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), { "-c", script }), 0);
+        m_prompter->answerOpen(path);
+        for (int i = 0; i < c.messages.size(); ++i)
+            m_prompter->answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown().mid(1);
+        ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(" | ").toStdString();
+        for (int i = 0; i < shown.size(); ++i) {
+            if (c.messages[i].endsWith("…"))
+                EXPECT_TRUE(shown[i].startsWith(c.messages[i].chopped(1))) << shown[i].toStdString();
+            else
+                EXPECT_EQ(shown[i], c.messages[i]);
+        }
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+    }
+
+    // The escapes: "_x0041_" is an A, "_x005F_" the "_" of a text that reads "_x0042_" itself.
+    const QString path = Workbook740("escapes.xlsx", [](Workbook& b) {
+        b.Sheet(QStringLiteral("设备定义"))->SetText(3, 7, QStringLiteral("一_x0041_"));
+        b.Sheet(QStringLiteral("设备定义"))->SetText(4, 7, QStringLiteral("_x005F_x0042_"));
+    });
+    const auto created = ImportSucceeds(path);
+    ASSERT_NE(created, nullptr);
+    ClsLoopInfo& loop = **created->loops().Item(1);
+    EXPECT_EQ((*loop.Devices().Item(NumberKey(1)))->Description(), "一A");
+    EXPECT_EQ((*loop.Devices().Item(NumberKey(2)))->Description(), "_x0042_");
+}
+
 // A multi-line sheet of blocks of 14 rows, one block for each (loop, panel) given, in that order: the
 // loop and panel on a block's first row, the code of key k of panel p 500000 + p * 100 + k.
 std::function<void(Workbook&)> MultiKzBlocks(const QList<std::pair<int, int>>& panels)
