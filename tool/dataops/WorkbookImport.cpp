@@ -776,6 +776,12 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
             if (const QString problem = ImportedCell::PanelTextProblem(number, kPeripheralCodeLength);
                 !problem.isEmpty())
                 return fail(where + ImportedCell::Refusal(col + 1, number, problem));
+            // The panel takes the number as digits, as the code box types it.
+            if (!ModPublic::IsAllDigits(number))
+                return fail(where
+                    + ImportedCell::Refusal(col + 1, number,
+                        QStringLiteral("：编号应为1-") + QString::number(kPeripheralCodeLength)
+                            + QStringLiteral("位数字")));
             const QString text = sheet.Cell(row, col + 2).trimmed();
             if (const QString problem = ImportedCell::PanelTextProblem(text, m_family.peripheralTextLength);
                 !problem.isEmpty())
