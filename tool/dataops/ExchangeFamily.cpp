@@ -29,6 +29,7 @@ ExchangeFamily family7400()
     f.typeString = QStringLiteral("QEL7400CH");
     f.equationDigits = 3;
     f.gasEquations = true;
+    f.deviceDescriptionLength = 7;
     return f;
 }
 
@@ -45,6 +46,7 @@ ExchangeFamily family310()
     f.controllerMultiKz = true;
     f.oneLoop = true;
     f.maxDeviceProperty = 9;
+    f.deviceDescriptionLength = 7;
     f.pointDescriptionLength = 8;
     f.peripheralTextLength = 7;
     return f;

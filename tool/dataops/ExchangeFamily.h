@@ -27,6 +27,8 @@ struct ExchangeFamily {
     bool oneLoop = false;
     // The highest device property the family's device grid takes (from 0).
     int maxDeviceProperty = 6;
+    // The part of a device's description the family's panels keep (the grid cuts a typed one there).
+    int deviceDescriptionLength = 16;
     // The longest multi-line point description and repeater or network-node text the family's panels
     // take (0: the family sets no length of its own).
     int pointDescriptionLength = 0;

@@ -45,6 +45,11 @@ QString CodeProblem(const QString& code)
 
 QString PanelTextProblem(const QString& text, int length)
 {
+    // A control character (tab, line break, DEL ...) would reach the panel as it is.
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("：含有控制字符(U+%1)，不能下载到控制器")
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
     if (const QString refused = PanelText::FirstUnencodable(text); !refused.isEmpty())
         return QStringLiteral("：") + PanelText::RefusalMessage(refused);
     if (length > 0 && text.size() > length)

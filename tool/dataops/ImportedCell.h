@@ -21,7 +21,8 @@ bool IsDeviceCode(const QString& code);
 bool IsKeyCode(const QString& code);
 // The reason a code cell is refused ("" when it is a device code).
 QString CodeProblem(const QString& code);
-// The reason a text cannot go to a panel: a character the panels' code page lacks, or more than
+// The reason a text cannot go to a panel: a control character (U+0000-U+001F, DEL), a character the
+// panels' code page lacks, or more than
 // `length` characters (0: any length); "" when it can.
 QString PanelTextProblem(const QString& text, int length);
 // The highest number a field of `digits` decimal digits holds (999 for three).

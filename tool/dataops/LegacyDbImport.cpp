@@ -14,6 +14,7 @@
 #include "ControllerDrivers.h"
 #include "FamilyRecords.h"
 #include "FrmDataOperator.h"
+#include "ExchangeFamily.h"
 #include "FrmMsgBox.h"
 #include "ImportedCell.h"
 #include "LegacyTableSource.h"
@@ -92,6 +93,7 @@ constexpr int kPropertyForZero = 6; // types 0-10: a stored 0 becomes 6
 constexpr int kPropertyZeroHigh = 2; // types from 11: a stored 0 becomes 2, anything else 1
 constexpr int kPropertyOtherHigh = 1;
 constexpr int kMaxAddressDigit = 9;
+constexpr int kMaxLoopNumber = 99; // as the workbook import and the loop dialog take it
 
 // A failure inside the import; the reader that meets it decides whether it ends the reader or the
 // whole import.
@@ -238,6 +240,45 @@ struct Staged {
     const FamilyRecords* records = nullptr;
 };
 
+// The limits the family's editors and its workbook import hold: an old value outside them is stored
+// as the nearest one they allow, with a line in the message window.
+const ExchangeFamily& LimitsOf(Family family)
+{
+    switch (family) {
+    case Family::F310:
+        return ExchangeFamily::Of(ExchangeFamily::Option::F310);
+    case Family::F740:
+        return ExchangeFamily::Of(ExchangeFamily::Option::F7400);
+    case Family::F4600:
+        break;
+    }
+    return ExchangeFamily::Of(ExchangeFamily::Option::F4600);
+}
+
+// `text` cut to `length` characters; a cut one is named in the message window after `what`.
+QString Fitted(const QString& text, int length, const QString& what)
+{
+    if (length <= 0 || text.size() <= length)
+        return text;
+    const QString cut = text.left(length);
+    FrmMsgBox::WriteLine(what + QStringLiteral("的描述“") + text + QStringLiteral("”超过") + QString::number(length)
+        + QStringLiteral("个字符，已截为“") + cut + QStringLiteral("”"));
+    return cut;
+}
+
+// A whole 16-bit number in a cell (a number, or a text of one); nullopt for anything else.
+std::optional<std::int16_t> Whole16(const QVariant& v)
+{
+    if (IsNull(v) || v.typeId() == QMetaType::Bool)
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || std::nearbyint(d) != d || d < std::numeric_limits<std::int16_t>::min()
+        || d > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return static_cast<std::int16_t>(d);
+}
+
 enum class ReaderEnd { Done, Reported, Cancelled };
 
 // The work of one import: the source, the frame, the controllers made so far.
@@ -277,6 +318,8 @@ private:
     std::shared_ptr<ClsLoopInfo> makeLoop(Staged& s, int loopNumber, int zoneNumber);
     std::shared_ptr<KeyPanel> makePanel(Staged& s, ClsLoopInfo& loop, int panelNumber, int devtype);
 
+    // Names the device rows whose controller number no controller can have (one line each).
+    void reportOrphanDevices();
     ReaderEnd readDevices(Staged& s, int conuid);
     ReaderEnd readZones(Staged& s, int conuid);
     ReaderEnd readEquations(Staged& s, int conuid);
@@ -449,6 +492,21 @@ std::shared_ptr<KeyPanel> Session::makePanel(Staged& s, ClsLoopInfo& loop, int p
 
 // ---- readers
 
+void Session::reportOrphanDevices()
+{
+    if (!m_source.HasTable(kDeviceTable))
+        return;
+    const LegacyTable& t = table(kDeviceTable);
+    if (!t.HasColumn(QStringLiteral("conuid")))
+        return;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const QVariant conuid = t.Value(r, QStringLiteral("conuid"));
+        if (!Whole16(conuid))
+            FrmMsgBox::WriteLine(QStringLiteral("旧版数据库设备表第") + QString::number(r + 1)
+                + QStringLiteral("行的控制器号“") + Shown(conuid) + QStringLiteral("”不是有效的控制器号，这一行没有导入"));
+    }
+}
+
 ReaderEnd Session::readDevices(Staged& s, int conuid)
 {
     ClsControlInfo& c = *s.controller;
@@ -459,10 +517,11 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
         const LegacyTable& t = table(kDeviceTable);
         std::vector<std::size_t> rows = rowsOf(t, QStringLiteral("conuid"), conuid);
         sortRows(t, rows, { QStringLiteral("Loop"), QStringLiteral("onecode") });
-        const int width = (c.ControllerType() == ClsControlInfo::kType4600
-                              || c.ControllerType() == ClsControlInfo::kType4600New)
-            ? kDescriptionLength4600
-            : kDescriptionLength;
+        const ExchangeFamily& limits = LimitsOf(s.family);
+        const int width = std::min(limits.deviceDescriptionLength,
+            (c.ControllerType() == ClsControlInfo::kType4600 || c.ControllerType() == ClsControlInfo::kType4600New)
+                ? kDescriptionLength4600
+                : kDescriptionLength);
         int counter = 0;
         int lastLoop = 0;
         std::shared_ptr<ClsLoopInfo> loop;
@@ -472,8 +531,16 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                 return ReaderEnd::Cancelled;
             }
             const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("Loop")), QStringLiteral("Loop"));
-            if (loopNumber != 0) {
-                const std::int16_t onecode = Int16(t.Value(r, QStringLiteral("onecode")), QStringLiteral("onecode"));
+            const QVariant onecodeCell = t.Value(r, QStringLiteral("onecode"));
+            if (loopNumber != 0 && !Whole16(onecodeCell)) {
+                // No device has such an address: the row is named and passed over.
+                FrmMsgBox::WriteLine(QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("：旧版数据库设备表第")
+                    + QString::number(r + 1) + QStringLiteral("行的一次码“") + Shown(onecodeCell)
+                    + QStringLiteral("”不是数字，这一行没有导入"));
+            } else if (loopNumber != 0) {
+                if (loopNumber < 1 || loopNumber > kMaxLoopNumber)
+                    Fail(QStringLiteral("Loop 的值 %1 超出范围（回路号应为1-%2）").arg(loopNumber).arg(kMaxLoopNumber));
+                const std::int16_t onecode = Int16(onecodeCell, QStringLiteral("onecode"));
                 const QString number = CodeOrFree(t.Value(r, QStringLiteral("DeviceNumber")));
                 std::int16_t type = Int16(t.Value(r, QStringLiteral("DeviceTypeID")), QStringLiteral("DeviceTypeID"));
                 const std::int16_t trayRoad = Int16(t.Value(r, QStringLiteral("hTrayRoad")), QStringLiteral("hTrayRoad"));
@@ -500,8 +567,20 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                         ? kPropertyZeroHigh
                         : kPropertyOtherHigh;
                 }
-                const QString description
-                    = Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed().left(width);
+                const QString where = QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的设备（回路 ")
+                    + QString::number(loopNumber) + QStringLiteral("，一次码 ") + QString::number(onecode)
+                    + QStringLiteral("）");
+                if (property < 0 || property > limits.maxDeviceProperty) {
+                    const std::int16_t nearest
+                        = static_cast<std::int16_t>(std::clamp<int>(property, 0, limits.maxDeviceProperty));
+                    FrmMsgBox::WriteLine(where + QStringLiteral("的属性 ") + QString::number(property)
+                        + QStringLiteral(" 超出范围(0-") + QString::number(limits.maxDeviceProperty)
+                        + QStringLiteral(")，已改为 ") + QString::number(nearest));
+                    property = nearest;
+                }
+                const QString description = Fitted(
+                    Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed(), width,
+                    where);
                 const bool registered = Flag(t.Value(r, QStringLiteral("RegisteredFlag")), QStringLiteral("RegisteredFlag"));
 
                 if (loopNumber != lastLoop || !loop) {
@@ -769,7 +848,11 @@ ReaderEnd Session::readPeripherals(Staged& s, int conuid, bool repeaters)
             ++i;
             const std::int16_t serial = Int16(t.Value(r, QStringLiteral("SerialNumber")), QStringLiteral("SerialNumber"));
             const QString number = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber")).trimmed();
-            const QString description = Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed();
+            const QString description = Fitted(
+                Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed(),
+                LimitsOf(s.family).peripheralTextLength,
+                QStringLiteral("控制器") + c.ControllerName() + (repeaters ? QStringLiteral("的显示盘 ") : QStringLiteral("的网络节点 "))
+                    + QString::number(serial));
             if (repeaters) {
                 const std::shared_ptr<ClsRptInfo>* entry = c.Repeaters().Item(NumberKey(serial));
                 if (!entry || !*entry)
@@ -802,6 +885,7 @@ bool Session::Read()
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = i;
     sortRows(controllers, rows, { QStringLiteral("CONUID") });
+    reportOrphanDevices();
     for (const std::size_t r : rows) {
         const int conuid = Int16(controllers.Value(r, QStringLiteral("CONUID")), QStringLiteral("CONUID"));
         const LegacyTable& loops = table(kLoopTable);

@@ -15,12 +15,18 @@ public:
     virtual void SetNumber(int row, int col, long long value) = 0;
 };
 
+// What a cell read holds besides its text: a spreadsheet keeps true/false and dates as numbers, which
+// read as "1" or "0" and as a count of days.
+enum class CellKind { Text, Number, Boolean, Date };
+
 class SheetInput
 {
 public:
     virtual ~SheetInput() = default;
     // The cell's text ("" for an empty cell), untrimmed.
     virtual QString Cell(int row, int col) const = 0;
+    // The kind of value the cell holds (an empty cell is Text).
+    virtual CellKind Kind(int, int) const { return CellKind::Text; }
 };
 
 class WorkbookOutput

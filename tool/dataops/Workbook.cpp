@@ -40,6 +40,22 @@ void WorkbookSheet::SetNumber(int row, int col, long long value)
     at(row, col) = WorkbookCell { QString(), value, true, true };
 }
 
+CellKind WorkbookSheet::Kind(int row, int col) const
+{
+    if (row < 1 || col < 1 || static_cast<std::size_t>(row) > m_rows.size())
+        return CellKind::Text;
+    const std::vector<WorkbookCell>& cells = m_rows[static_cast<std::size_t>(row - 1)];
+    if (static_cast<std::size_t>(col) > cells.size())
+        return CellKind::Text;
+    const WorkbookCell& cell = cells[static_cast<std::size_t>(col - 1)];
+    return cell.number ? CellKind::Number : cell.kind;
+}
+
+void WorkbookSheet::SetKind(int row, int col, CellKind kind)
+{
+    at(row, col).kind = kind;
+}
+
 long WorkbookSheet::CellCount() const
 {
     long n = 0;

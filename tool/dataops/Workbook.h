@@ -17,6 +17,7 @@ struct WorkbookCell {
     long long value = 0; // a number cell's value
     bool number = false;
     bool set = false; // written (an unset cell is empty and not written out)
+    CellKind kind = CellKind::Text; // what a text cell read from a file held
 };
 
 class WorkbookSheet : public SheetOutput, public SheetInput
@@ -32,6 +33,9 @@ public:
     QString Cell(int row, int col) const override;
     void SetText(int row, int col, const QString& text) override;
     void SetNumber(int row, int col, long long value) override;
+    CellKind Kind(int row, int col) const override;
+    // The kind of value a cell read from a file held (its text stays as it is).
+    void SetKind(int row, int col, CellKind kind);
     // Columns the template formats as text, so that codes typed in later keep their leading zeros.
     void SetTextColumn(int col) { m_textColumns.insert(col); }
     const std::set<int>& TextColumns() const { return m_textColumns; }

@@ -14,6 +14,7 @@
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
+#include "FrmMsgBox.h"
 #include "HandKeyCode.h"
 #include "ImportedCell.h"
 #include "ModPublic.h"
@@ -34,7 +35,6 @@ constexpr int kMaxLoopNumber = 99;
 constexpr int kMaxOneCode = 255;
 constexpr int kKeysPerBroadCastPanel = FamilyRecords::kKeysPerBroadCastPanel;
 constexpr int kPointsPerMultiKzPanel = FamilyRecords::kPointsPerMultiKzPanel;
-constexpr int kDescriptionLength = 16;
 // A repeater's or network node's number is sent as eight characters.
 constexpr int kPeripheralCodeLength = 8;
 constexpr int kMaxSheetsOldStandard = 7;
@@ -59,6 +59,57 @@ QString bindingKey(const QString& code, int type)
 bool inRange(const std::optional<int>& v, int low, int high)
 {
     return v && *v >= low && *v <= high;
+}
+
+// A cell's value as the user sees it in the spreadsheet: true and false as TRUE and FALSE.
+QString shown(const SheetInput& sheet, int row, int col)
+{
+    const QString text = sheet.Cell(row, col).trimmed();
+    if (sheet.Kind(row, col) == CellKind::Boolean)
+        return text == QLatin1String("0") ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+    return text;
+}
+
+// The refusal of a cell that must hold a whole number ("" when it does).
+QString numberProblem(const SheetInput& sheet, int row, int col, const QString& what)
+{
+    if (number(sheet, row, col) && sheet.Kind(row, col) != CellKind::Boolean)
+        return QString();
+    return ImportedCell::Refusal(col, shown(sheet, row, col), QStringLiteral("：") + what + QStringLiteral("应为数字"));
+}
+
+// The refusal of a cell that must hold a whole number from `low` to `high` ("" when it does).
+QString rangeProblem(const SheetInput& sheet, int row, int col, const QString& what, int low, int high)
+{
+    if (inRange(number(sheet, row, col), low, high) && sheet.Kind(row, col) != CellKind::Boolean)
+        return QString();
+    return ImportedCell::Refusal(col, shown(sheet, row, col),
+        QStringLiteral("：") + what + QStringLiteral("应为") + QString::number(low) + QLatin1Char('-')
+            + QString::number(high));
+}
+
+// The type code of a "NN-name" cell; nullopt for a cell that names no type (true and false included).
+std::optional<int> typeCode(const SheetInput& sheet, int row, int col)
+{
+    if (sheet.Kind(row, col) == CellKind::Boolean)
+        return std::nullopt;
+    return CellValue::TypeCode(sheet.Cell(row, col));
+}
+
+QString typeProblem(const SheetInput& sheet, int row, int col)
+{
+    return typeCode(sheet, row, col)
+        ? QString()
+        : ImportedCell::Refusal(col, shown(sheet, row, col), QStringLiteral("：设备类型应以两位数字开头"));
+}
+
+// The first of several refusals ("" when there is none).
+QString firstProblem(std::initializer_list<QString> problems)
+{
+    for (const QString& p : problems)
+        if (!p.isEmpty())
+            return p;
+    return QString();
 }
 
 // The panel that the rows of the hand-key or the broadcast sheet fill, remembered from the row before:
@@ -168,7 +219,11 @@ WorkbookImport::Outcome WorkbookImport::Run(WorkbookInput& book)
             return Outcome::Failed;
         }
     }
-    return m_frame.Cancelled() ? Outcome::Cancelled : Outcome::Done;
+    if (m_frame.Cancelled())
+        return Outcome::Cancelled;
+    for (const QString& line : m_notes)
+        FrmMsgBox::WriteLine(line);
+    return Outcome::Done;
 }
 
 bool WorkbookImport::fail(const QString& text)
@@ -308,23 +363,30 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
             = QStringLiteral("设备定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> onecode = number(sheet, row, 3);
-        const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 5));
-        const std::optional<int> property = number(sheet, row, 6);
-        if (!loopNumber || !onecode)
-            return fail(where + code + QStringLiteral("号设备"));
+        const std::optional<int> type = typeCode(sheet, row, 5);
         const QString rowText = where + code + QStringLiteral("号设备");
-        if (!type)
-            return fail(rowText
-                + ImportedCell::Refusal(
-                    5, sheet.Cell(row, 5).trimmed(), QStringLiteral("：设备类型应以两位数字开头")));
-        if (!inRange(property, 0, m_family.maxDeviceProperty))
-            return fail(rowText
-                + ImportedCell::Refusal(6, sheet.Cell(row, 6).trimmed(),
-                    QStringLiteral("：设备属性应为0-") + QString::number(m_family.maxDeviceProperty)));
+        // A family of one loop takes every row into loop 1, but the cell is still a number.
+        if (const QString problem = firstProblem({
+                m_family.oneLoop ? numberProblem(sheet, row, 2, QStringLiteral("回路号"))
+                                 : rangeProblem(sheet, row, 2, QStringLiteral("回路号"), 1, kMaxLoopNumber),
+                rangeProblem(sheet, row, 3, QStringLiteral("一次码"), 0, kMaxOneCode),
+                typeProblem(sheet, row, 5),
+                rangeProblem(sheet, row, 6, QStringLiteral("设备属性"), 0, m_family.maxDeviceProperty),
+            });
+            !problem.isEmpty())
+            return fail(rowText + problem);
+        const std::optional<int> property = number(sheet, row, 6);
         const int loopOfRow = m_family.oneLoop ? 1 : *loopNumber;
-        if (!inRange(loopOfRow, 1, kMaxLoopNumber) || !inRange(onecode, 0, kMaxOneCode))
-            return fail(rowText + QStringLiteral("\n回路号应为1-99，一次码应为0-255"));
-        const bool registered = sheet.Cell(row, 8).trimmed() == QStringLiteral("是");
+        // "是" registers the device, anything else does not; true, false and numbers a spreadsheet
+        // made of the column say neither.
+        const QString registeredCell = sheet.Cell(row, 8).trimmed();
+        if (sheet.Kind(row, 8) == CellKind::Boolean || sheet.Kind(row, 8) == CellKind::Number
+            || CellValue::ToInt16(registeredCell)
+            || registeredCell.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+            || registeredCell.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return fail(rowText
+                + ImportedCell::Refusal(8, shown(sheet, row, 8), QStringLiteral("：注册应为“是”或“否”")));
+        const bool registered = registeredCell == QStringLiteral("是");
         // An empty code is the free code; a registered device needs its own.
         if (code.isEmpty() && registered)
             return fail(rowText + ImportedCell::Refusal(4, code, QStringLiteral("：登记的设备应有设备编码")));
@@ -332,10 +394,19 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
             code = ImportedCell::kFreeCode;
         else if (!ImportedCell::IsDeviceCode(code))
             return fail(rowText + ImportedCell::Refusal(4, code, ImportedCell::CodeProblem(code)));
-        const QString description = sheet.Cell(row, 7).trimmed().left(kDescriptionLength);
-        // The description goes to the panel: a character its code page lacks refuses the import.
-        if (const QString problem = ImportedCell::PanelTextProblem(description, 0); !problem.isEmpty())
-            return fail(rowText + ImportedCell::Refusal(7, description, problem));
+        if (sheet.Kind(row, 7) == CellKind::Date)
+            return fail(rowText
+                + ImportedCell::Refusal(7, shown(sheet, row, 7), QStringLiteral("：描述是日期，应为文字")));
+        const QString wholeDescription = sheet.Cell(row, 7).trimmed();
+        // The description goes to the panel: a character its code page lacks refuses the import; the
+        // panel keeps the family's length of it, and so does the project.
+        if (const QString problem = ImportedCell::PanelTextProblem(wholeDescription, 0); !problem.isEmpty())
+            return fail(rowText + ImportedCell::Refusal(7, wholeDescription, problem));
+        const QString description = wholeDescription.left(m_family.deviceDescriptionLength);
+        if (description != wholeDescription)
+            m_notes << QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行的描述“")
+                    + wholeDescription + QStringLiteral("”超过") + QString::number(m_family.deviceDescriptionLength)
+                    + QStringLiteral("个字符，已截为“") + description + QStringLiteral("”");
 
         int deviceType = *type;
         const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
@@ -412,17 +483,22 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         const QString typeCell = sheet.Cell(row, 6).trimmed();
         const std::optional<int> type = typeCell.startsWith(QStringLiteral("**"))
             ? std::optional<int>(HandKeyCode::kCodedDeviceType)
-            : CellValue::TypeCode(typeCell);
+            : typeCode(sheet, row, 6);
         QString code = sheet.Cell(row, 5).trimmed();
-        if (!loopNumber || !panelNumber || !keyNumber || !type)
-            return fail(where);
+        if (const QString problem = firstProblem({ numberProblem(sheet, row, 2, QStringLiteral("回路号")),
+                numberProblem(sheet, row, 3, QStringLiteral("盘号")),
+                numberProblem(sheet, row, 4, QStringLiteral("键号")), type ? QString() : typeProblem(sheet, row, 6) });
+            !problem.isEmpty())
+            return fail(where + problem);
         // An empty code is the free code, which binds nothing.
         if (ImportedCell::IsFree(code))
             code = ImportedCell::kFreeCode;
         else if (!ImportedCell::IsKeyCode(code))
             return fail(where + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
         std::shared_ptr<ClsKeyInfo> key;
+        int keys = 0; // the keys the row's list holds
         if (flat) {
+            keys = m_controller.handkeys().Count();
             if (const auto* k = m_controller.handkeys().Item(NumberKey(*keyNumber)))
                 key = *k;
         } else {
@@ -433,11 +509,12 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
                 [&](ClsLoopInfo& loop, int p) { return newHandKeyPanel(loop.LoopNumber(), p, 3); });
             if (!why.isEmpty())
                 return fail(where + why);
+            keys = cursor.panel->Count();
             if (const auto* k = cursor.panel->Item(NumberKey(*keyNumber)))
                 key = *k;
         }
         if (!key)
-            return fail(where);
+            return fail(where + rangeProblem(sheet, row, 4, QStringLiteral("键号"), 1, keys));
         key->SetDeviceNumber(code);
         key->SetDevtype(*type);
         // The first device of that code and type, in loop order, is bound to the key; the free code
@@ -473,16 +550,18 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> panelNumber = number(sheet, row, 3);
         const std::optional<int> keyNumber = number(sheet, row, 4);
-        const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
+        const std::optional<int> type = typeCode(sheet, row, 6);
         QString code = sheet.Cell(row, 5).trimmed();
-        if (!loopNumber || !panelNumber || !keyNumber || !inRange(type, 0, 255))
-            return fail(where);
+        if (const QString problem = firstProblem({ numberProblem(sheet, row, 2, QStringLiteral("回路号")),
+                numberProblem(sheet, row, 3, QStringLiteral("盘号")),
+                rangeProblem(sheet, row, 4, QStringLiteral("键号"), 1, kKeysPerBroadCastPanel),
+                typeProblem(sheet, row, 6) });
+            !problem.isEmpty())
+            return fail(where + problem);
         if (code.isEmpty())
             code = ImportedCell::kFreeCode;
         else if (!ImportedCell::IsDeviceCode(code))
             return fail(where + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
-        if (!inRange(keyNumber, 1, kKeysPerBroadCastPanel))
-            return fail(where);
         // Panels made for the row take its type, the lower ones it names too.
         const QString why = rowPanel(
             cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxBroadCastPanelsPerLoop,
@@ -493,7 +572,7 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
             return fail(where + why);
         const auto* key = cursor.panel->Item(NumberKey(*keyNumber));
         if (!key || !*key)
-            return fail(where);
+            return fail(where + rangeProblem(sheet, row, 4, QStringLiteral("键号"), 1, cursor.panel->Count()));
         (*key)->SetBroadCastNumber(code);
         (*key)->SetBroadCastType(*type);
         ++n;
@@ -566,7 +645,7 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
     int blocks = 0;
     int row = 3;
     const auto where = [](int r) {
-        return QStringLiteral("多线制定义导入出错，出错位置:") + QString::number(r - 2)
+        return QStringLiteral("多线制定义导入出错，出错位置:") + QString::number(r)
             + QStringLiteral("行");
     };
     for (;;) {
@@ -574,9 +653,12 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             break;
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> panelNumber = number(sheet, row, 3);
-        if (!loopNumber || !panelNumber || !number(sheet, row, 4) || !number(sheet, row, 7)
-            || !CellValue::TypeCode(sheet.Cell(row, 6)))
-            return fail(where(row));
+        if (const QString problem = firstProblem({ numberProblem(sheet, row, 2, QStringLiteral("回路号")),
+                numberProblem(sheet, row, 3, QStringLiteral("盘号")),
+                numberProblem(sheet, row, 4, QStringLiteral("键号")), typeProblem(sheet, row, 6),
+                numberProblem(sheet, row, 7, QStringLiteral("属性")) });
+            !problem.isEmpty())
+            return fail(where(row) + problem);
         std::shared_ptr<ClsLoopInfo> loop;
         if (controllerLevel) {
             if (blocks > 0)
@@ -607,10 +689,12 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
                     || (rowPanel && rowPanel != panelNumber))
                     break;
             }
-            const std::optional<int> type = CellValue::TypeCode(sheet.Cell(row, 6));
+            const std::optional<int> type = typeCode(sheet, row, 6);
             const std::optional<int> property = number(sheet, row, 7);
-            if (!inRange(type, 0, 255) || !property)
-                return fail(where(row));
+            if (const QString problem
+                = firstProblem({ typeProblem(sheet, row, 6), numberProblem(sheet, row, 7, QStringLiteral("属性")) });
+                !problem.isEmpty())
+                return fail(where(row) + problem);
             const QString code = sheet.Cell(row, 5).trimmed();
             if (!code.isEmpty() && !ImportedCell::IsDeviceCode(code))
                 return fail(where(row) + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
@@ -692,6 +776,12 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
             if (const QString problem = ImportedCell::PanelTextProblem(number, kPeripheralCodeLength);
                 !problem.isEmpty())
                 return fail(where + ImportedCell::Refusal(col + 1, number, problem));
+            // The panel takes the number as digits, as the code box types it.
+            if (!ModPublic::IsAllDigits(number))
+                return fail(where
+                    + ImportedCell::Refusal(col + 1, number,
+                        QStringLiteral("：编号应为1-") + QString::number(kPeripheralCodeLength)
+                            + QStringLiteral("位数字")));
             const QString text = sheet.Cell(row, col + 2).trimmed();
             if (const QString problem = ImportedCell::PanelTextProblem(text, m_family.peripheralTextLength);
                 !problem.isEmpty())
@@ -701,7 +791,8 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
             const std::optional<int> serial = number(sheet, row, 1);
             const auto* repeater = serial ? m_controller.Repeaters().Item(NumberKey(*serial)) : nullptr;
             if (!repeater || !*repeater)
-                return fail(where);
+                return fail(where
+                    + rangeProblem(sheet, row, 1, QStringLiteral("显示盘编号"), 1, m_controller.Repeaters().Count()));
             (*repeater)->SetDeviceNumber(code(2));
             (*repeater)->SetDescription(sheet.Cell(row, 3).trimmed());
         }
@@ -709,7 +800,8 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
             const std::optional<int> serial = number(sheet, row, 4);
             const auto* node = serial ? m_controller.NetNodes().Item(NumberKey(*serial)) : nullptr;
             if (!node || !*node)
-                return fail(where);
+                return fail(where
+                    + rangeProblem(sheet, row, 4, QStringLiteral("网络节点编号"), 1, m_controller.NetNodes().Count()));
             (*node)->SetDeviceNumber(code(5));
             (*node)->SetDescription(sheet.Cell(row, 6).trimmed());
         }

@@ -67,5 +67,8 @@ private:
     const ExchangeFamily& m_family;
     ClsControlInfo& m_controller;
     const FamilyRecords& m_records; // the controller's family
+    // Lines for the message window, written when the import is complete: the texts cut to what the
+    // panel keeps.
+    QStringList m_notes;
     bool m_firstLoopCreated = false;
 };

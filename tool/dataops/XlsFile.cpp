@@ -34,6 +34,21 @@ QString cellText(const FreeXL_CellValue& value)
     }
 }
 
+CellKind cellKind(const FreeXL_CellValue& value)
+{
+    switch (value.type) {
+    case FREEXL_CELL_INT:
+    case FREEXL_CELL_DOUBLE:
+        return CellKind::Number;
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return CellKind::Date;
+    default:
+        return CellKind::Text;
+    }
+}
+
 struct Closer {
     void operator()(const void* handle) const { freexl_close(handle); }
 };
@@ -99,8 +114,10 @@ std::optional<Workbook> Read(const QString& path, QString* error)
                     return std::nullopt;
                 }
                 const QString text = cellText(value);
-                if (!text.isEmpty())
-                    sheet.SetText(static_cast<int>(r + 1), c + 1, text);
+                if (text.isEmpty())
+                    continue;
+                sheet.SetText(static_cast<int>(r + 1), c + 1, text);
+                sheet.SetKind(static_cast<int>(r + 1), c + 1, cellKind(value));
             }
     }
     return book;

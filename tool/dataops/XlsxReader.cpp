@@ -44,6 +44,59 @@ std::optional<std::pair<int, int>> cellAddress(QStringView ref)
 }
 
 // The text of an <si> or <is> element: every <t> inside it, phonetic runs left out.
+// Text with the escapes spreadsheets write for characters XML cannot carry ("_x0009_" for a tab,
+// "_x005F_" for the "_" of a literal "_x...._") turned back into the characters, as Excel reads them.
+QString decodeEscapes(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i) == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
+            && text.at(i + 6) == QLatin1Char('_')) {
+            const QString hex = text.mid(i + 2, 4);
+            bool ok = std::all_of(hex.begin(), hex.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; });
+            const ushort code = ok ? hex.toUShort(&ok, 16) : 0;
+            if (ok) {
+                out += QChar(code);
+                i += 7;
+                continue;
+            }
+        }
+        out += text.at(i);
+        ++i;
+    }
+    return out;
+}
+
+// Whether a number format shows a date or a time: the built-in ones, or a format of its own with a
+// day, month, year, hour or second outside its quoted texts, escapes and [colour] sections.
+bool isDateFormat(int id, const QString& code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    bool quoted = false;
+    bool bracket = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (quoted) {
+            quoted = c != QLatin1Char('"');
+        } else if (bracket) {
+            bracket = c != QLatin1Char(']');
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('[')) {
+            bracket = true;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (QStringLiteral("dmyhsDMYHS").contains(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString richText(QXmlStreamReader& xml)
 {
     const QString end = xml.name().toString();
@@ -55,7 +108,7 @@ QString richText(QXmlStreamReader& xml)
             if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText();
+                text += decodeEscapes(xml.readElementText());
         } else if (xml.isEndElement()) {
             if (xml.name() == QLatin1String("rPh"))
                 --phonetic;
@@ -192,6 +245,7 @@ public:
     struct Row {
         int number = 0; // 0: no row
         std::vector<QString> cells; // [col - 1]
+        std::vector<CellKind> kinds; // [col - 1]
     };
 
     Sheet(XlsxReader& owner, QString entry)
@@ -211,6 +265,16 @@ public:
         return m_current.cells[static_cast<std::size_t>(col - 1)];
     }
 
+    CellKind Kind(int row, int col) const override
+    {
+        if (row < 1 || col < 1)
+            return CellKind::Text;
+        advance(row);
+        if (m_current.number != row || static_cast<std::size_t>(col) > m_current.kinds.size())
+            return CellKind::Text;
+        return m_current.kinds[static_cast<std::size_t>(col - 1)];
+    }
+
     // The next row of the sheet; false at its end (or where it could not be read: ReadError says so).
     bool NextRow(Row& row) const
     {
@@ -223,6 +287,7 @@ public:
                 const int r = m_xml.attributes().value(QLatin1String("r")).toInt(&ok);
                 row.number = ok && r > m_lastRow ? r : m_lastRow + 1;
                 row.cells.clear();
+                row.kinds.clear();
                 if (!readCells(row))
                     break;
                 m_lastRow = row.number;
@@ -295,6 +360,14 @@ private:
                 col = at->second;
             }
             const QString type = attrs.value(QLatin1String("t")).toString();
+            CellKind kind = CellKind::Text;
+            if (type == QLatin1String("b"))
+                kind = CellKind::Boolean;
+            else if (type == QLatin1String("d"))
+                kind = CellKind::Date;
+            else if (type.isEmpty() || type == QLatin1String("n"))
+                kind = m_owner.isDateStyle(attrs.value(QLatin1String("s")).toInt()) ? CellKind::Date
+                                                                                      : CellKind::Number;
             QString value;
             bool hasValue = false;
             while (!m_xml.atEnd()) {
@@ -315,7 +388,9 @@ private:
                             return false;
                         }
                         value = m_owner.sharedString(static_cast<std::size_t>(index));
-                    } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                    } else if (type == QLatin1String("str")) {
+                        value = decodeEscapes(v);
+                    } else if (type == QLatin1String("e")) {
                         value = v;
                     } else {
                         value = v.trimmed();
@@ -333,9 +408,12 @@ private:
                 }
             }
             if (hasValue) {
-                if (row.cells.size() < static_cast<std::size_t>(col))
+                if (row.cells.size() < static_cast<std::size_t>(col)) {
                     row.cells.resize(static_cast<std::size_t>(col));
+                    row.kinds.resize(static_cast<std::size_t>(col));
+                }
                 row.cells[static_cast<std::size_t>(col - 1)] = value;
+                row.kinds[static_cast<std::size_t>(col - 1)] = kind;
             }
         }
         return false;
@@ -436,8 +514,42 @@ std::unique_ptr<XlsxReader> XlsxReader::Open(const QString& path, QString* error
     } else if (!missing) {
         return nullptr;
     }
+    // The cell styles that show a date: such a number cell holds a date, not a number.
+    missing = false;
+    if (const std::optional<QByteArray> styles = zip.Entry(QStringLiteral("xl/styles.xml"), error, &missing)) {
+        QHash<int, QString> formats;
+        QXmlStreamReader xml(*styles);
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("numFmt")) {
+                formats.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
+                    xml.attributes().value(QLatin1String("formatCode")).toString());
+            } else if (xml.isStartElement() && xml.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+                inCellXfs = false;
+            } else if (inCellXfs && xml.isStartElement() && xml.name() == QLatin1String("xf")) {
+                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                reader->m_dateStyles.push_back(isDateFormat(id, formats.value(id)));
+                xml.skipCurrentElement();
+            }
+        }
+        if (xml.hasError()) {
+            *error = kDamaged;
+            return nullptr;
+        }
+    } else if (!missing) {
+        return nullptr;
+    }
     error->clear();
     return reader;
+}
+
+bool XlsxReader::isDateStyle(int style) const
+{
+    return style >= 0 && static_cast<std::size_t>(style) < m_dateStyles.size()
+        && m_dateStyles[static_cast<std::size_t>(style)];
 }
 
 QString XlsxReader::sharedString(std::size_t index) const
@@ -490,8 +602,10 @@ bool XlsxReader::ReadAll(Workbook& into, QString* error)
         Sheet::Row row;
         while (reading.NextRow(row))
             for (std::size_t c = 0; c < row.cells.size(); ++c)
-                if (!row.cells[c].isEmpty())
+                if (!row.cells[c].isEmpty()) {
                     sheet.SetText(row.number, static_cast<int>(c + 1), row.cells[c]);
+                    sheet.SetKind(row.number, static_cast<int>(c + 1), row.kinds[c]);
+                }
         if (!m_readError.isEmpty()) {
             *error = m_readError;
             return false;

@@ -60,6 +60,9 @@ private:
     // below 4G characters): string i ends where m_sharedEnds[i] says, and starts where string i - 1 ends.
     QString sharedString(std::size_t index) const;
     QString m_sharedText;
+    // Whether each cell style (by its index) shows a date.
+    bool isDateStyle(int style) const;
+    std::vector<bool> m_dateStyles;
     std::vector<quint32> m_sharedEnds;
     std::unique_ptr<Sheet> m_open;
     QString m_readError;

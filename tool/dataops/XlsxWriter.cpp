@@ -46,6 +46,8 @@ QString systemErrorText(int code)
         return QStringLiteral("文件正被其他程序使用");
     case EIO:
         return QStringLiteral("磁盘读写出错");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
     default:
         return QStringLiteral("系统错误 %1").arg(code);
     }

@@ -280,25 +280,25 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     const QString failed = "导入未完成，项目没有改变，共用时：…";
     const BadCase cases[] = {
         { "number.xlsx", cell("设备定义", 5, 3, "三"), {},
-            { "设备定义导入出错，出错位置:5行010003号设备", failed } },
+            { "设备定义导入出错，出错位置:5行010003号设备\n第3列“三”：一次码应为0-255", failed } },
         { "range.xlsx", cell("设备定义", 4, 2, "100"), {},
-            { "设备定义导入出错，出错位置:4行010002号设备\n回路号应为1-99，一次码应为0-255", failed } },
+            { "设备定义导入出错，出错位置:4行010002号设备\n第2列“100”：回路号应为1-99", failed } },
         { "handkey.xlsx", cell("手动键定义", 3, 4, "65"), {},
-            { "手动键定义导入出错，出错位置:3行", failed } },
+            { "手动键定义导入出错，出错位置:3行\n第4列“65”：键号应为1-64", failed } },
         { "equation.xlsx", cell("联动公式定义", 4, 2, " "), {},
             { "导入联动公式出错，出错原因:第4行的联动公式为空", failed } },
         { "multikz.xlsx", cell("多线制定义", 17, 6, "xx"), {},
-            { "多线制定义导入出错，出错位置:15行", failed } },
+            { "多线制定义导入出错，出错位置:17行\n第6列“xx”：设备类型应以两位数字开头", failed } },
         { "text.xlsx", {}, QByteArray("这不是工作簿"),
             { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "empty.xlsx", {}, QByteArray(), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "noloop.xlsx", cell("手动键定义", 3, 2, "7"), {},
             { "手动键定义导入出错，出错位置:3行\n设备定义中没有回路7", failed } },
         { "bckey.xlsx", cell("广播电话盘定义", 4, 4, "91"), {},
-            { "广播电话盘定义导入出错，出错位置:4行", failed } },
+            { "广播电话盘定义导入出错，出错位置:4行\n第4列“91”：键号应为1-90", failed } },
         // Row 17 begins the second block and names panel 1 again.
         { "mkzpanel.xlsx", cell("多线制定义", 17, 3, "1"), {},
-            { "多线制定义导入出错，出错位置:15行\n回路1的多线制盘1重复", failed } },
+            { "多线制定义导入出错，出错位置:17行\n回路1的多线制盘1重复", failed } },
         // Cells the grid editors would refuse: the refusal names the row, the column and the value.
         { "code-emoji.xlsx", cell("设备定义", 3, 4, "51🔥01"), {},
             { "设备定义导入出错，出错位置:3行51🔥01号设备\n第4列“51🔥01”：设备编码应为6位数字", failed } },
@@ -323,9 +323,9 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
         { "bc-panel.xlsx", cell("广播电话盘定义", 3, 3, "3"), {},
             { "广播电话盘定义导入出错，出错位置:3行\n盘号应为1-2", failed } },
         { "mkz-code.xlsx", cell("多线制定义", 5, 5, "abc"), {},
-            { "多线制定义导入出错，出错位置:3行\n第5列“abc”：设备编码应为6位数字", failed } },
+            { "多线制定义导入出错，出错位置:5行\n第5列“abc”：设备编码应为6位数字", failed } },
         { "mkz-panel.xlsx", cell("多线制定义", 17, 3, "5"), {},
-            { "多线制定义导入出错，出错位置:15行\n盘号应为1-4", failed } },
+            { "多线制定义导入出错，出错位置:17行\n盘号应为1-4", failed } },
         { "equation-emoji.xlsx", cell("联动公式定义", 3, 2, "0100😀01"), {},
             { "导入联动公式出错，出错原因:第3行\n第2列“0100😀01”：字符“😀”(U+1F600)不能下载到控制器: "
               "控制器的字符集中没有它",
@@ -400,6 +400,70 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
         EXPECT_EQ(m_main->TVController->NodesInOrder().size(), 1u);
         EXPECT_TRUE(m_dialog->cmdImportExcel->isEnabled());
     }
+}
+
+// Cells as another program writes them (openpyxl): a true/false or a number where "是"/"否" belong, a
+// true/false where a type belongs, a date where a text belongs and a control character in a text are
+// refused naming the column and the value; the escapes a spreadsheet writes for characters are read as
+// those characters.
+TEST_F(FrmDataOperatorTest, CellsAnotherProgramWroteAreReadAsThatProgramMeantThem)
+{
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), { "-c", "import openpyxl" }) != 0)
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
+    const QString failed = "导入未完成，项目没有改变，共用时：…";
+    const QString row3 = "设备定义导入出错，出错位置:3行010001号设备\n";
+    struct Case {
+        const char* name;
+        const char* python; // statements on `ws`, the device sheet
+        QStringList messages; // exact, or a prefix when it ends in "…"
+    };
+    const Case cases[] = {
+        { "true.xlsx", "ws.cell(3, 8).value = True", { row3 + "第8列“TRUE”：注册应为“是”或“否”", failed } },
+        { "one.xlsx", "ws.cell(3, 8).value = 1", { row3 + "第8列“1”：注册应为“是”或“否”", failed } },
+        { "typebool.xlsx", "ws.cell(3, 5).value = True",
+            { row3 + "第5列“TRUE”：设备类型应以两位数字开头", failed } },
+        { "date.xlsx", "ws.cell(3, 7).value = datetime.datetime(2024, 1, 1)",
+            { row3 + "第7列“45292”：描述是日期，应为文字", failed } },
+        { "tab.xlsx", "ws.cell(3, 7).value = '一\\t楼'",
+            { row3 + "第7列“一\t楼”：含有控制字符(U+0009)，不能下载到控制器", failed } },
+        { "del.xlsx", "ws.cell(3, 7).value = '一楼\\x7f'",
+            { row3 + "第7列“一楼\x7f”：含有控制字符(U+007F)，不能下载到控制器", failed } },
+    };
+    Click(m_dialog->Op7400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Workbook740(c.name);
+        const QString script = QStringLiteral("import datetime, openpyxl\n"
+                                              "book = openpyxl.load_workbook('%1')\n"
+                                              "ws = book['设备定义']\n%2\n"
+                                              "book.save('%1')\n")
+                                   .arg(path, QString::fromUtf8(c.python));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), { "-c", script }), 0);
+        m_prompter->answerOpen(path);
+        for (int i = 0; i < c.messages.size(); ++i)
+            m_prompter->answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown().mid(1);
+        ASSERT_EQ(shown.size(), c.messages.size()) << shown.join(" | ").toStdString();
+        for (int i = 0; i < shown.size(); ++i) {
+            if (c.messages[i].endsWith("…"))
+                EXPECT_TRUE(shown[i].startsWith(c.messages[i].chopped(1))) << shown[i].toStdString();
+            else
+                EXPECT_EQ(shown[i], c.messages[i]);
+        }
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+    }
+
+    // The escapes: "_x0041_" is an A, "_x005F_" the "_" of a text that reads "_x0042_" itself.
+    const QString path = Workbook740("escapes.xlsx", [](Workbook& b) {
+        b.Sheet(QStringLiteral("设备定义"))->SetText(3, 7, QStringLiteral("一_x0041_"));
+        b.Sheet(QStringLiteral("设备定义"))->SetText(4, 7, QStringLiteral("_x005F_x0042_"));
+    });
+    const auto created = ImportSucceeds(path);
+    ASSERT_NE(created, nullptr);
+    ClsLoopInfo& loop = **created->loops().Item(1);
+    EXPECT_EQ((*loop.Devices().Item(NumberKey(1)))->Description(), "一A");
+    EXPECT_EQ((*loop.Devices().Item(NumberKey(2)))->Description(), "_x0042_");
 }
 
 // A multi-line sheet of blocks of 14 rows, one block for each (loop, panel) given, in that order: the
@@ -498,7 +562,7 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
     Click(m_dialog->cmdImportExcel);
     shown = Shown().mid(1);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], "多线制定义导入出错，出错位置:15行\n控制器只有一个多线制盘(14行)");
+    EXPECT_EQ(shown[0], "多线制定义导入出错，出错位置:17行\n控制器只有一个多线制盘(14行)");
     EXPECT_TRUE(shown[1].startsWith("导入未完成，项目没有改变")) << shown[1].toStdString();
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     // A repeater's text longer than the 310's panels take.
@@ -515,6 +579,23 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], "导入火灾显示盘导入出错，出错位置:4行\n第3列“一二三四五六七八”：超过7个字符");
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
+    // A repeater's and a node's number goes to the panel as digits.
+    for (const int col : { 2, 5 }) {
+        m_prompter
+            ->answerOpen(WorkbookOf(*c310, "rptcode310.xlsx",
+                [col](Workbook& b) {
+                    b.Sheet(QStringLiteral("显示盘和网络节点"))->SetText(4, col - 1, QStringLiteral("1"));
+                    b.Sheet(QStringLiteral("显示盘和网络节点"))->SetText(4, col, QStringLiteral("abc"));
+                }))
+            .answerMsgBox(prompter::vbOK)
+            .answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        shown = Shown().mid(1);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[0],
+            QStringLiteral("导入火灾显示盘导入出错，出错位置:4行\n第%1列“abc”：编号应为1-8位数字").arg(col));
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
+    }
     ControllerDrivers::Unregister(ClsControlInfo::kType310);
     ControllerDrivers::Unregister(ClsControlInfo::kType310New);
 

@@ -88,7 +88,8 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
             d->SetDeviceType(type);
             d->SetDeviceTypeName(TypeName(type));
             d->SetDevProperty(a % 3);
-            d->SetDescription(QStringLiteral("回路%1设备%2").arg(l).arg(a));
+            // What every family's panel keeps: seven characters at most.
+            d->SetDescription(QStringLiteral("回%1设%2").arg(l).arg(a));
             d->SetRegisteredFlag(true);
             loop->Devices().Add(d, NumberKey(a));
         }

@@ -7,6 +7,10 @@
 #include "ClsDevType.h"
 #include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
+#include "ClsDevInfo.h"
+#include "ClsRptInfo.h"
+#include "FrmMsgBox.h"
+#include "OptionButton.h"
 #include "DamagedAccessFiles.h"
 #include "LegacyDbImport.h"
 #include "LoadedController.h"
@@ -223,8 +227,12 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
 
     // 310: default loop 1 (242 devices), 64 keys, 64 repeaters, 32 nodes; the old values over them.
     EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 242);
+    // The 310's panel keeps seven characters of a description: the cut is named.
     EXPECT_EQ(device(1, 1, 5),
-        QVariantList({ "10105", 5, CatalogueName(5), 6, "烟感探测器一层东", 3, 0, 0, 7, 1 }));
+        QVariantList({ "10105", 5, CatalogueName(5), 6, "烟感探测器一层", 3, 0, 0, 7, 1 }));
+    EXPECT_TRUE(FrmMsgBox::Text().contains(
+        "控制器01_一号楼的设备（回路 1，一次码 5）的描述“烟感探测器一层东侧走廊”超过7个字符，已截为“烟感探测器一层”"))
+        << FrmMsgBox::Text().toStdString();
     EXPECT_EQ(device(1, 1, 6), QVariantList({ "101006", 3, CatalogueName(3), 1, "", 0, 0, 0, 0, 1 }))
         << "a generated device: address digit, loop, address";
     EXPECT_EQ(scalar("SELECT count(*) FROM KeyInfo WHERE ControllerID = 1").toInt(), 64);
@@ -742,4 +750,83 @@ TEST_F(LegacyDbImportTest, EquationListsHoldWhatTheFamilysNumbersCount)
                       .toInt(),
             c.kept);
     }
+}
+
+// An older database's values outside what the editors take come in as the nearest ones they allow,
+// one line each in the message window, so that the controllers go out into a workbook through the
+// data dialog and come back from it; rows no controller can take are named; a loop outside 1-99 is
+// refused naming the value.
+TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAndExportAndImportBack)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11); // 740
+    old.device(1, 1, 1, "110101", 3, 8, "一二三四五六七八");
+    old.device(1, 1, 2, "110102", 3, 2, "二楼");
+    old.device(1, 1, "abc", "110103", 3, 2, "无址");
+    old.device(70000, 1, 1, "990101", 3, 2, "无主");
+    old.controller(2, "乙", 6); // 310
+    old.device(2, 1, 1, "210101", 3, 2, "一楼");
+    old.insert("repeater_info", { 2, 1, "12345678", "一二三四五六七八" });
+    FrmMsgBox::Unload();
+    importThroughDialog(old.path(), { kOk });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
+    const std::shared_ptr<ClsControlInfo> f740 = *ModPublic::g_colControllers.Item(1);
+    const std::shared_ptr<ClsControlInfo> f310 = *ModPublic::g_colControllers.Item(2);
+    const ClsDevInfo& first = **(*f740->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(1));
+    EXPECT_EQ(first.DevProperty(), 6);
+    EXPECT_EQ(first.Description(), "一二三四五六七");
+    EXPECT_EQ((*f310->Repeaters().Item(NumberKey(1)))->Description(), "一二三四五六七");
+    const QString lines = FrmMsgBox::Text();
+    for (const char* line : {
+             "旧版数据库设备表第4行的控制器号“70000”不是有效的控制器号，这一行没有导入",
+             "控制器01_甲：旧版数据库设备表第3行的一次码“abc”不是数字，这一行没有导入",
+             "控制器01_甲的设备（回路 1，一次码 1）的属性 8 超出范围(0-6)，已改为 6",
+             "控制器01_甲的设备（回路 1，一次码 1）的描述“一二三四五六七八”超过7个字符，已截为“一二三四五六七”",
+             "控制器02_乙的显示盘 1的描述“一二三四五六七八”超过7个字符，已截为“一二三四五六七”",
+         })
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\nin:\n" << lines.toStdString();
+
+    // Each controller out into a workbook and back in as a new one, as the user does it.
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define")));
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const struct {
+        std::shared_ptr<ClsControlInfo> controller;
+        ui::OptionButton* option;
+    } trips[] = { { f740, dialog.Op7400 }, { f310, dialog.Op310 } };
+    for (const auto& trip : trips) {
+        SCOPED_TRACE(trip.controller->ControllerName().toStdString());
+        ModPublic::g_curController = trip.controller;
+        const QString path = m_oldDir.filePath(trip.controller->ControllerName() + ".xlsx");
+        m_prompter->clear();
+        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+        click(dialog.cmdExportExcel);
+        ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导出成功，共用时："))
+            << m_prompter->shownTexts().join(" | ").toStdString();
+        click(trip.option);
+        m_prompter->clear();
+        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+        click(dialog.cmdImportExcel);
+        EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
+            << m_prompter->shownTexts().join(" | ").toStdString();
+    }
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 4);
+    const std::shared_ptr<ClsControlInfo> back = ModPublic::g_curController;
+    EXPECT_EQ((*back->Repeaters().Item(NumberKey(1)))->Description(), "一二三四五六七");
+
+    // A loop no loop dialog takes ends the device reader with its value.
+    clearProject();
+    OldDatabase far(oldPath("far.db"));
+    far.createSchema();
+    far.controller(1, "丙", 11);
+    far.device(1, 32767, 1, "110101", 3, 2, "远");
+    importThroughDialog(far.path(),
+        { QStringLiteral("导入设备定义出错，出错原因:Loop 的值 32767 超出范围（回路号应为1-99）"),
+            LegacyDbImport::kWithErrorsPrefix + "0秒" });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    EXPECT_EQ((*ModPublic::g_colControllers.Item(1))->loops().Item(NumberKey(32767)), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "DefineTemplate.h"
 #include "EquationSheetForm.h"
 #include "ExchangeFamily.h"
+#include "FrmMsgBox.h"
 #include "FullController.h"
 #include "RunFrame.h"
 #include "WorkbookExport.h"
@@ -137,7 +138,7 @@ TEST_F(WorkbookExchangeTest, ADescriptionWithACharacterThePanelLacksRefusesTheIm
                                  "控制器的字符集中没有它") },
         { QStringLiteral("多线制定义"), 3, 8,
             QStringLiteral(
-                "多线制定义导入出错，出错位置:1行\n第8列“一楼😀”：字符“😀”(U+1F600)不能下载到控制器: "
+                "多线制定义导入出错，出错位置:3行\n第8列“一楼😀”：字符“😀”(U+1F600)不能下载到控制器: "
                 "控制器的字符集中没有它") },
     };
     for (const Case& c : cases) {
@@ -180,7 +181,8 @@ TEST_F(WorkbookExchangeTest, ATypeTheCatalogueLacksIsReportedAndImportedAsUndefi
         ModPublic::g_colDevTypes.Remove(*at);
     Workbook book = ExportAndReadBack(*FullController::Make740(1, 0));
     book.Sheet("设备定义")->SetText(3, 5, "99未知");
-    book.Sheet("设备定义")->SetText(4, 7, "一二三四五六七八九十一二三四五六七八"); // cut to 16 characters
+    // The 740's panel keeps seven characters of it, and so does the project: one line says so.
+    book.Sheet("设备定义")->SetText(4, 7, "一二三四五六七八九十一二三四五六七八");
     const auto imported = NewController(book);
     QuietRunFrame frame;
     WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F7400), *imported);
@@ -189,7 +191,10 @@ TEST_F(WorkbookExchangeTest, ATypeTheCatalogueLacksIsReportedAndImportedAsUndefi
     EXPECT_EQ(m_prompter->shown().at(0).title, "导入有误");
     const auto& loop = *imported->loops().Item(1);
     EXPECT_EQ((*loop->Devices().Item(NumberKey(1)))->DeviceType(), 0);
-    EXPECT_EQ((*loop->Devices().Item(NumberKey(2)))->Description(), "一二三四五六七八九十一二三四五六");
+    EXPECT_EQ((*loop->Devices().Item(NumberKey(2)))->Description(), "一二三四五六七");
+    EXPECT_TRUE(FrmMsgBox::Text().contains(
+        "设备定义第4行的描述“一二三四五六七八九十一二三四五六七八”超过7个字符，已截为“一二三四五六七”"))
+        << FrmMsgBox::Text().toStdString();
 }
 
 TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)

@@ -480,3 +480,17 @@ TEST_F(WorkbookRoundTripTest, AKeyOfAnyTypeComesBackAsItWas)
 }
 
 } // namespace
+
+namespace
+{
+// A file name longer than the file system takes is said as such, not as a system error number.
+TEST_F(WorkbookRoundTripTest, AFileNameTooLongIsSaidInWords)
+{
+    const QString path = File(QString(300, QLatin1Char('a')) + QStringLiteral(".xlsx"));
+    XlsxWriter out(Template(), path);
+    QString error;
+    EXPECT_FALSE(out.Commit(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("文件名太长"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("系统错误"))) << error.toStdString();
+}
+} // namespace

@@ -98,11 +98,15 @@ void MultiKzPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code
 }
 
 bool MultiKzPaneEditor::CommitFillRow(
-    ui::FlexGrid& g, int r, int, const QString& text, BlockCounter&, bool, bool)
+    ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool, bool)
 {
+    // The cell and the point keep what a typed description keeps.
+    const int cut = m_ctx.family.pointDescriptionCut;
+    const QString kept = cut > 0 ? text.left(cut) : text;
+    g.SetTextMatrix(r, col, kept);
     if (const std::shared_ptr<ClsMultiKz> point = pointOfRow(g, r)) {
         MarkModified(*point);
-        point->SetDescription(text);
+        point->SetDescription(kept);
     }
     return true;
 }

@@ -338,6 +338,26 @@ TEST_F(Va310EditingTest, RepeaterCodesAndDescriptionsAreEdited)
     EXPECT_EQ(popups, (std::vector<QString> { QStringLiteral("menublockmodify") }));
 }
 
+// A count down the multi-line descriptions keeps what a typed one keeps, 8 characters, in the cell
+// and the point, so that what the grid holds goes to the panel and into a workbook and back.
+TEST_F(Va310EditingTest, ACountOfMultiLineDescriptionsKeepsEightCharacters)
+{
+    Show(3, "MULTIKZ", "MULTIKZ", 3);
+    ui::FlexGrid& points = *m_main->MSFGridMultiKzDetail;
+    ASSERT_TRUE(ClickCell(points, 1, 7));
+    // A picked text shows whole in the cell (the point keeps 8 characters of it).
+    const QString nine = QStringLiteral("一二三四五六七八9");
+    m_main->CmbMultiKzDetailDescription->AddItem(nine);
+    EXPECT_EQ(PickComboItem(*m_main->CmbMultiKzDetailDescription, nine), QString());
+    ASSERT_TRUE(SelectRows(points, 1, 1, 7));
+    chosen = 1; // 递增
+    ASSERT_TRUE(ClickCell(points, 1, 7, Qt::RightButton));
+    const ClsMultiKz& point = **Driver(3)->MultiKzs().Item(NumberKey(1));
+    EXPECT_EQ(Cell(points, 1, 7), nine.left(8));
+    EXPECT_EQ(point.Description(), nine.left(8));
+    EXPECT_EQ(point.ModifyFlag(), RecordState::kModified);
+}
+
 // The equation list opens no menu; its odd columns take the term editor.
 TEST_F(Va310EditingTest, EquationListOpensNoMenu)
 {
