@@ -1,4 +1,5 @@
 #include "AccessProjectConverter.h"
+#include "FileSizeLimit.h"
 #include "FrmMain.h"
 #include "FrmPasswd.h"
 #include "LegacyDbImport.h"
@@ -35,6 +36,8 @@ int main(int argc, char* argv[])
             "Run it from a desktop session, or under Xvfb (xvfb-run).\n");
         return 1;
     }
+    // A save that meets the file-size limit fails with a message instead of ending the program.
+    FileSizeLimit::IgnoreSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QelCfg"));
     prompter::setApplicationTitle(QStringLiteral("QelCfg"));

@@ -25,6 +25,7 @@ const QString kNoReader = QStringLiteral("找不到读取Access数据库文件�
 namespace
 {
     const QString kReaderName = QStringLiteral("qel-mdbread");
+    const char* const kProgramDirVariable = "QEL_PROGRAM_DIR";
     // Where the SQLite header keeps its user_version (4 bytes, big-endian).
     constexpr int kUserVersionOffset = 60;
 
@@ -89,6 +90,11 @@ QString Program()
 {
     if (!programOverride().isEmpty())
         return programOverride();
+    // A program started from outside the program folder (the scenario runner, a tool of the build) is
+    // told where that folder is.
+    const QString programDir = qEnvironmentVariable(kProgramDirVariable);
+    if (!programDir.isEmpty())
+        return programDir + QLatin1Char('/') + kReaderName;
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + kReaderName;
 }
 

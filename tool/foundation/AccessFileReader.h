@@ -44,7 +44,8 @@ struct Limits {
 // The limits of one copy; the defaults suit the project files of any size the earlier program wrote.
 Limits CurrentLimits();
 void SetLimits(const Limits& limits);
-// The reader program: qel-mdbread beside the executable unless set otherwise (tests).
+// The reader program: qel-mdbread in the folder named by QEL_PROGRAM_DIR when that is set, else beside
+// the executable, unless set otherwise (tests).
 QString Program();
 void SetProgram(const QString& path);
 } // namespace AccessFileReader

@@ -2,6 +2,7 @@
 
 #include "AccessFileReader.h"
 #include "DeviceTypeCatalogue.h"
+#include "FileWriteReason.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "ProjectSchema.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,7 +24,9 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -62,6 +66,8 @@ const QString kNotProjectRefused = QStringLiteral("数据库选择错误，选�
 const QString kBackupOntoProject
     = QStringLiteral("备份文件选择错误，不能备份到当前的项目数据库上，请选择另外的文件名！");
 const QString kRestoreOfProject = QStringLiteral("数据库选择错误，选择的是当前的项目数据库，不需要还原！");
+const QString kBackupFailed = QStringLiteral("数据库备份失败：不能写入备份文件 %1（%2）。");
+const QString kBackupSourceFailed = QStringLiteral("数据库备份失败：不能读取项目文件 %1（%2）。");
 const QString kBackupNotDone = QStringLiteral("数据库没有备份。");
 const QString kRestoreNotDone = QStringLiteral("数据库没有还原，修改仍然保留。");
 
@@ -70,6 +76,7 @@ const QString kRestoreNotDone = QStringLiteral("数据库没有还原，修改�
 QString s_operation;
 QString s_reportedPath;
 QString s_lastReported;
+QString s_firstReported;
 std::function<bool(const QString&)> s_writableCheck;
 
 bool mayWrite(const QString& path)
@@ -177,8 +184,41 @@ bool copyFile(const QString& from, const QString& to, QString* why)
     if (shell::ReplaceCopy(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), &ec))
         return true;
     if (why)
-        *why = QString::fromLocal8Bit(ec.message().c_str());
+        *why = FileWriteReason::Text(ec.value());
     return false;
+}
+
+// What is wrong with a path given as a file, in the user's words; empty for a regular file.
+QString notAFile(const QString& path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? QStringLiteral("文件不存在") : FileWriteReason::Text(errno);
+    if (S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("这是一个文件夹，不是文件");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("这是一个命名管道，不是普通文件");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("这是一个套接字，不是普通文件");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("这是一个设备，不是普通文件");
+    return QStringLiteral("不是普通文件");
+}
+
+// Removes the hidden copies an interrupted backup or restore left in `folder`: the temporary file of a
+// copy (".<name>.db.XXXXXX") and the trial copy of a restore (".restore-XXXXXX.db", with its journal).
+// Only this program writes such names, and only one instance runs per program folder.
+void removeStaleCopies(const QString& folder)
+{
+    static const QRegularExpression stale(
+        QStringLiteral("^\\.(restore-[A-Za-z0-9]{6}\\.db(-journal)?|.+\\.db\\.[A-Za-z0-9]{6})$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (stale.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
 }
 
 // Copies a file whose save was cut off, with its journal, into the backup folder as they are; answers
@@ -243,23 +283,50 @@ QString missingColumn(const QSqlDatabase& db, const SchemaTable& table)
     return QString();
 }
 
-// Reads every row of every project table as the loaders take it: a whole-number column must hold a whole
-// number (or nothing). The first value that would not load is described; empty when all load.
+// Whether a stored value reads as a whole number the way the loaders take it: a number, or a text that
+// holds one (blanks around it allowed); Null reads as nothing.
+bool readsAsNumber(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    const int type = value.typeId();
+    if (type != QMetaType::QString && type != QMetaType::QByteArray)
+        return true;
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    text.toLongLong(&ok);
+    if (!ok)
+        text.toDouble(&ok);
+    return ok && !text.isEmpty();
+}
+
+// Reads every row of every project table as the loaders take it: a whole-number column must hold a number
+// (or nothing). The first value that would not load is described; empty when all load.
 QString rowThatWouldNotLoad(const QSqlDatabase& db)
 {
-    for (const SchemaTable& table : requiredColumns())
-        for (const SchemaColumn& c : table.columns) {
-            if (!c.integer)
-                continue;
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("SELECT \"%2\" FROM \"%1\" WHERE typeof(\"%2\") NOT IN ('integer', 'null') "
-                                       "LIMIT 1")
-                         .arg(table.name, c.name)))
-                return QStringLiteral("表 %1 不能读取：%2").arg(table.name, errorText(q.lastError()));
-            if (q.next())
-                return QStringLiteral("表 %1 的列 %2 有不是整数的值 “%3”")
-                    .arg(table.name, c.name, q.value(0).toString());
-        }
+    for (const SchemaTable& table : requiredColumns()) {
+        QStringList columns;
+        QStringList stored;
+        for (const SchemaColumn& c : table.columns)
+            if (c.integer) {
+                columns << c.name;
+                stored << QStringLiteral("typeof(\"%1\") IN ('text', 'blob')").arg(c.name);
+            }
+        if (columns.isEmpty())
+            continue;
+        // One pass over the table: only rows with a text in a whole-number column come back.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE %3")
+                         .arg(columns.join(QStringLiteral("\", \"")), table.name,
+                             stored.join(QStringLiteral(" OR ")))))
+            return QStringLiteral("表 %1 不能读取：%2").arg(table.name, errorText(q.lastError()));
+        while (q.next())
+            for (int i = 0; i < columns.size(); ++i)
+                if (!readsAsNumber(q.value(i)))
+                    return QStringLiteral("表 %1 的列 %2 有不是整数的值 “%3”")
+                        .arg(table.name, columns[i], q.value(i).toString());
+    }
     return QString();
 }
 
@@ -439,6 +506,8 @@ QString ClsDatabase::DescribeError(const QString& engineText)
 void ClsDatabase::ReportError(const QString& description)
 {
     s_lastReported = DescribeError(description);
+    if (s_firstReported.isEmpty())
+        s_firstReported = s_lastReported;
     FrmMsgBox::WriteLine(kDbErrorPrefix + s_lastReported);
 }
 
@@ -447,9 +516,15 @@ QString ClsDatabase::LastReportedError()
     return s_lastReported;
 }
 
+QString ClsDatabase::FirstReportedError()
+{
+    return s_firstReported;
+}
+
 void ClsDatabase::ClearReportedError()
 {
     s_lastReported.clear();
+    s_firstReported.clear();
 }
 
 QString ClsDatabase::connectOptions() const
@@ -485,6 +560,8 @@ bool ClsDatabase::OpenProject(QString* problem)
     m_readOnly = false;
     s_reportedPath = m_path;
     QDir().mkpath(folder);
+    removeStaleCopies(folder);
+    removeStaleCopies(BackupFolder());
     const bool empty = info.exists() && info.isFile() && info.size() == 0;
     // No project file but the Access project of the earlier program beside it: its conversion is the
     // project.
@@ -525,8 +602,14 @@ bool ClsDatabase::OpenProject(QString* problem)
             return refuse(QStringLiteral("不是数据库文件。"));
         case NotProjectReason::Damaged:
             return refuse(QStringLiteral("已损坏：") + detail);
+        case NotProjectReason::InUse:
+            return refuse(QStringLiteral("不能读取（文件正被其他程序使用）：") + detail);
         case NotProjectReason::ForeignSchema:
             return refuse(QStringLiteral("不是本程序的项目数据库（") + detail + QStringLiteral("）。"));
+        case NotProjectReason::BadValue:
+            // Loading the rest would leave the rows of that controller out of memory, and a save would
+            // then overwrite or delete them.
+            return refuse(QStringLiteral("中有程序不能读取的数据：") + detail + QStringLiteral("。"));
         }
         break;
     }
@@ -949,8 +1032,8 @@ bool ClsDatabase::askAndSaveControllers(const QString& notDone)
     return false;
 }
 
-// A project has the required tables with their columns, and (unless `quick`) every stored whole-number
-// value reads as one. A journal left beside the file by a save that was cut off is rolled back first.
+// A project has the required tables with their columns, and every stored whole-number value reads as
+// one. A journal left beside the file by a save that was cut off is rolled back first.
 ClsDatabase::FileKind ClsDatabase::ExamineFile(
     const QString& path, QString* detail, NotProjectReason* reason, bool quick)
 {
@@ -962,8 +1045,8 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
         return FileKind::NotProject;
     };
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return notProject(NotProjectReason::Missing, QStringLiteral("文件不存在"));
+    if (const QString problem = notAFile(path); !problem.isEmpty())
+        return notProject(NotProjectReason::Missing, problem);
     constexpr int kHeadBytes = 32;
     const QByteArray head = fileHead(path, kHeadBytes);
     if (head.size() < kSqliteHeader.size())
@@ -988,8 +1071,14 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
     {
         QSqlQuery q(db);
         if (!q.exec(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"))
-            || !q.next())
-            return notProject(NotProjectReason::Damaged, errorText(q.lastError()));
+            || !q.next()) {
+            // A check that could not run says nothing about the file's pages: a lock held by another
+            // program is no damage.
+            const QString error = errorText(q.lastError());
+            const int code = q.lastError().nativeErrorCode().toInt();
+            const bool locked = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+            return notProject(locked ? NotProjectReason::InUse : NotProjectReason::Damaged, error);
+        }
         if (q.value(0).toString() != QLatin1String("ok"))
             return notProject(NotProjectReason::Damaged, q.value(0).toString());
     }
@@ -1004,11 +1093,9 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
             return notProject(
                 NotProjectReason::ForeignSchema, QStringLiteral("表 %1 缺少列 %2").arg(table.name, column));
     }
-    if (!quick) {
-        const QString bad = rowThatWouldNotLoad(db);
-        if (!bad.isEmpty())
-            return notProject(NotProjectReason::ForeignSchema, bad);
-    }
+    const QString bad = rowThatWouldNotLoad(db);
+    if (!bad.isEmpty())
+        return notProject(NotProjectReason::BadValue, bad);
     return FileKind::CurrentProject;
 }
 
@@ -1036,6 +1123,8 @@ bool ClsDatabase::BackUp(const QString& source)
         return false;
     }
     const QString target = *chosen;
+    removeStaleCopies(backupFolder);
+    removeStaleCopies(QFileInfo(target).absolutePath());
     // Copying the file onto itself would gain nothing and risk it: refused without touching it.
     if (shell::SamePath(QFile::encodeName(from).toStdString(), QFile::encodeName(target).toStdString())) {
         reopenQuietly();
@@ -1049,9 +1138,11 @@ bool ClsDatabase::BackUp(const QString& source)
         QFile::encodeName(from).toStdString(), QFile::encodeName(target).toStdString(), &ec);
     reopenQuietly();
     if (!copied) {
-        OperationScope scope(QStringLiteral("备份"));
-        ReportError(QStringLiteral("备份文件 ") + QDir::toNativeSeparators(target) + QStringLiteral("：")
-            + QString::fromLocal8Bit(ec.message().c_str()));
+        const QString unreadable = notAFile(from);
+        prompter::MsgBox(unreadable.isEmpty()
+                ? kBackupFailed.arg(QDir::toNativeSeparators(target), FileWriteReason::Text(ec.value()))
+                : kBackupSourceFailed.arg(QDir::toNativeSeparators(from), unreadable),
+            prompter::vbOKOnly);
         return false;
     }
     prompter::MsgBox(kBackupDone, prompter::vbOKOnly, kPromptTitle);
@@ -1081,6 +1172,7 @@ bool ClsDatabase::Restore(const QString& target)
         return false;
     }
     const QString picked = *chosen;
+    removeStaleCopies(QFileInfo(to).absolutePath());
     if (shell::SamePath(QFile::encodeName(picked).toStdString(), QFile::encodeName(to).toStdString())) {
         reopenQuietly();
         prompter::MsgBox(kRestoreOfProject, prompter::vbOKOnly);
@@ -1108,7 +1200,9 @@ bool ClsDatabase::Restore(const QString& target)
     }
     QString detail;
     FileKind kind = FileKind::NotProject;
-    if (candidate.path.isEmpty())
+    if (const QString problem = notAFile(picked); !problem.isEmpty())
+        detail = QDir::toNativeSeparators(picked) + QStringLiteral("：") + problem;
+    else if (candidate.path.isEmpty())
         detail = QStringLiteral("不能在文件夹 %1 中建立临时文件")
                      .arg(QDir::toNativeSeparators(QFileInfo(to).absolutePath()));
     else if (!copyFile(picked, candidate.path, &detail)

@@ -57,7 +57,9 @@ public:
         Missing, // no such file, or not a regular file
         NotDatabase, // not a SQLite file at all
         Damaged, // a SQLite file that cannot be read whole (the engine's check fails)
+        InUse, // another program holds the file locked: it cannot be read now
         ForeignSchema, // a sound SQLite file without the project tables
+        BadValue, // a project file with a stored value the loaders cannot take
     };
 
     // What the program was doing to the project file while an error line was written; the line names
@@ -169,11 +171,14 @@ public:
     static QString ErrorCause(const QString& engineText);
     // The last line ReportError wrote (without the prefix); empty after ClearReportedError.
     static QString LastReportedError();
+    // The first line ReportError wrote since ClearReportedError: the cause, where later lines are only
+    // its consequences.
+    static QString FirstReportedError();
     static void ClearReportedError();
 
     // Examines a file: what a restore would make of it. `detail` receives the reason for NotProject
     // (the engine's text where it gave one), `reason` its kind. `quick` checks the pages without the
-    // index cross-check (the start-up check of a large project).
+    // index cross-check (the start-up check of a large project); the stored values are checked either way.
     static FileKind ExamineFile(const QString& path, QString* detail = nullptr,
         NotProjectReason* reason = nullptr, bool quick = false);
 

@@ -195,13 +195,16 @@ void SetProgressResetter(std::function<void()> reset)
 
 // ---- Files, folders, settings ---------------------------------------------------------------
 
+const QString kNoDocumentsFolder
+    = QStringLiteral("找不到用户的文档文件夹（没有设置主目录），文件对话框将从程序文件夹开始。");
+
 QString GetMyDocumentsPath()
 {
     // The file dialogs start here. A folder that does not exist would leave the dialog in whatever
     // folder it showed last: the program folder stands in for it.
     const std::filesystem::path p = shell::DocumentsFolder();
     if (p.empty()) {
-        prompter::MsgBox(QStringLiteral("The documents folder cannot be found."), prompter::vbOKOnly);
+        prompter::MsgBox(kNoDocumentsFolder, prompter::vbOKOnly);
         return ProgramFolder();
     }
     const QString folder = QFile::decodeName(QByteArray::fromStdString(p.string()));

@@ -188,6 +188,7 @@ void SetProgressResetter(std::function<void()> reset);
 // The user's documents folder, where the file dialogs start; the program folder when it does not exist (with
 // a message box when it cannot be found at all).
 QString GetMyDocumentsPath();
+extern const QString kNoDocumentsFolder; // the text of that message box
 // The program folder (QELCFG_HOME, else the executable's folder) as text, without a trailing separator.
 QString ProgramFolder();
 

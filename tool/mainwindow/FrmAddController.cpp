@@ -6,6 +6,7 @@
 #include "ControllerDrivers.h"
 #include "Label.h"
 #include "ModPublic.h"
+#include "NewControllerNumbers.h"
 #include "PanelContext.h"
 #include "PanelText.h"
 #include "Prompter.h"
@@ -43,11 +44,6 @@ const QString kAddressInUse = QStringLiteral("这个控制器已经存在");
 const QString kNoFreeRecordNumber = QStringLiteral("系统最大控制器数为255");
 constexpr int kAddressDigits = 2;
 constexpr int kFirstPrintableKey = 32;
-
-int ControllerNumber(const std::shared_ptr<ClsControlInfo>& c)
-{
-    return c ? c->ControllerID() : 0;
-}
 
 int PanelAddress(const std::shared_ptr<ClsControlInfo>& c)
 {
@@ -234,7 +230,9 @@ void FrmAddController::CmdOK_Click()
             return;
         }
     }
-    const int recordNumber = ModPublic::FirstFreeControllerID(ModPublic::g_colControllers, ControllerNumber);
+    // A number no stored row uses: a row the start-up did not load (of a type no driver knows) keeps its
+    // number, and the new controller takes over none of its rows.
+    const int recordNumber = NewControllerNumbers().RecordNumber();
     if (recordNumber > ModPublic::kMaxControllerID) {
         prompter::MsgBox(kNoFreeRecordNumber, prompter::vbOKOnly, kTitle);
         return;

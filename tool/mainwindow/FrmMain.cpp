@@ -776,7 +776,7 @@ bool FrmMain::saveAllControllers(QString* reason)
         if (!controller->Save() && saved) {
             saved = false;
             if (reason)
-                *reason = ClsDatabase::LastReportedError();
+                *reason = ClsDatabase::FirstReportedError();
         }
     }
     return saved;

@@ -14,6 +14,7 @@
 // (AccessReadStatus.h).
 #include "AccessReadStatus.h"
 
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <mdbtools.h>
 #include <memory>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -162,7 +164,9 @@ Status copyTable(MdbHandle* mdb, MdbCatalogEntry* entry, sqlite3* db, unsigned l
         insertSql += i ? ", ?" : "?";
     }
     if (!exec(db, create + ")"))
-        return access_read::WriteFailed;
+        // The engine refuses a definition it cannot take (a column name twice, a name it cannot hold):
+        // the table's definition is damaged. Any other failure is the copy's own.
+        return sqlite3_errcode(db) == SQLITE_ERROR ? access_read::TableUnreadable : access_read::WriteFailed;
     if (!withRows || columnCount == 0)
         return access_read::Ok;
 
@@ -238,11 +242,18 @@ Status copy(const char* source, const char* target, bool withRows, FILE* report)
     if (!exec(db.get(), "PRAGMA journal_mode = OFF") || !exec(db.get(), "PRAGMA synchronous = OFF")
         || !exec(db.get(), "BEGIN"))
         return access_read::WriteFailed;
+    // Table names are unique in a sound catalogue (compared without case, as both engines do).
+    std::set<std::string> names;
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type != MDB_TABLE
             || strncasecmp(entry->object_name, kSystemTablePrefix, std::strlen(kSystemTablePrefix)) == 0)
             continue;
+        std::string folded(entry->object_name);
+        for (char& c : folded)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (folded.empty() || !names.insert(folded).second)
+            return access_read::CatalogUnreadable;
         const Status status = copyTable(mdb.get(), entry, db.get(), pages, withRows);
         if (status != access_read::Ok) {
             if (status == access_read::TableUnreadable)

@@ -8,6 +8,7 @@
 #include "MdbTableSource.h"
 #include "SqliteTableSource.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,6 +64,8 @@ TEST_F(AccessFileReaderTest, DamagedFilesAreRefusedInTimeWithWhatIsWrong)
         { { "catalogue", "DateTestDatabase.mdb", -1, { { 8788, 243 } } }, AccessFileReader::kBadCatalogue },
         { { "version", "DateTestDatabase.mdb", -1, { { 20, 178 } } }, AccessFileReader::kBadHeader },
         { damaged_access::kEndless, AccessFileReader::kDamaged },
+        // The damage is named, not the temporary copy.
+        { damaged_access::kTwoTablesOneName, AccessFileReader::kBadCatalogue },
     };
     for (const auto& [d, message] : cases) {
         SCOPED_TRACE(d.name);
@@ -124,6 +127,25 @@ TEST_F(AccessFileReaderTest, WithoutTheReaderProgramNothingIsReadAndTheMessageSa
     EXPECT_EQ(read.error,
         AccessFileReader::kNoReader.arg(QDir::toNativeSeparators(m_dir.filePath("no-such-reader"))));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("a.db")));
+}
+
+// A program started outside the program folder finds the reader in the folder QEL_PROGRAM_DIR names.
+TEST_F(AccessFileReaderTest, TheReaderIsFoundInTheProgramFolderTheEnvironmentNames)
+{
+    const QString saved = AccessFileReader::Program();
+    AccessFileReader::SetProgram(QString());
+    const QByteArray before = qgetenv("QEL_PROGRAM_DIR");
+    qputenv("QEL_PROGRAM_DIR", QByteArray(QEL_BUILT_PROGRAM_DIR));
+    const QString found = AccessFileReader::Program();
+    const AccessFileReader::Result read = AccessFileReader::Copy(Sample("nwind.mdb"), m_dir.filePath("a.db"));
+    qunsetenv("QEL_PROGRAM_DIR");
+    const QString beside = AccessFileReader::Program();
+    if (!before.isNull())
+        qputenv("QEL_PROGRAM_DIR", before);
+    AccessFileReader::SetProgram(saved);
+    EXPECT_EQ(found, QStringLiteral(QEL_BUILT_PROGRAM_DIR "/qel-mdbread"));
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(beside, QCoreApplication::applicationDirPath() + QStringLiteral("/qel-mdbread"));
 }
 
 TEST_F(AccessFileReaderTest, TheCatalogueAloneHasTheTablesAndColumnsWithoutRows)

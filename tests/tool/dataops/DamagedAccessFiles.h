@@ -44,6 +44,11 @@ struct Damage {
 inline const Damage kEndless { "endless", "DateTestDatabase.mdb", -1, { { 71076, 46 } } };
 inline const Damage kGrowing { "growing", "DateTestDatabase.mdb", -1, { { 71052, 127 } } };
 
+// A catalogue that names two tables alike ("Employees" read as "Customers").
+inline const Damage kTwoTablesOneName { "two-tables-one-name", "nwind.mdb", -1,
+    { { 1461549, 'C' }, { 1461550, 'u' }, { 1461551, 's' }, { 1461552, 't' }, { 1461553, 'o' },
+        { 1461554, 'm' }, { 1461556, 'r' } } };
+
 // Whether libmdb meets kEndless here as in the shipped program. A sanitizer build runs the reader with
 // other heap contents (libmdb reads memory it never wrote on that file) and without the address-space
 // limit, and there the file can come to an end.

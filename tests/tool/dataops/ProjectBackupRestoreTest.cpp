@@ -8,6 +8,7 @@
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "LoadedController.h"
+#include "ClsZoneInfo.h"
 #include "ModPublic.h"
 #include "Toolbar.h"
 #include "ToolWindows.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -262,4 +265,42 @@ TEST_F(ProjectBackupRestoreTest, TheProjectFileItselfIsRefusedWithAMessage)
         EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     }
 }
+// Another program holds the project file locked while the user saves at exit: the failure names the first
+// cause (the file is in use), not what the later steps of the same save ran into.
+TEST_F(ProjectBackupRestoreTest, ASaveIntoAFileHeldByAnotherProgramNamesTheLock)
+{
+    const std::shared_ptr<ClsControlInfo> one = LoadedController(1);
+    ASSERT_NE(one, nullptr);
+    ASSERT_GE(one->zones().Count(), 1);
+    const std::shared_ptr<ClsZoneInfo> zone = *one->zones().begin();
+    zone->SetDescription(QStringLiteral("改过的"));
+    zone->SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+    const QByteArray before = Bytes(Project());
+    FrmMsgBox::Unload();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(Project());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        const QString reason = QStringLiteral("保存项目文件 ") + QDir::toNativeSeparators(Project())
+            + QStringLiteral(" 时出错（文件正被其他程序使用）：database is locked");
+        m_prompter->clear();
+        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), vbYes)
+            .answerMsgBox(QStringLiteral("保存失败，修改过的数据没有保存到项目文件。\n原因：") + reason
+                    + QStringLiteral("\n\n是否放弃这些修改并退出程序？\n选择“否”回到程序，修改仍然保留。"),
+                vbNo);
+        EXPECT_FALSE(m_main->RequestClose());
+        EXPECT_EQ(ReportedError(), reason) << FrmMsgBox::Text().toStdString();
+        q.exec(QStringLiteral("ROLLBACK"));
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    EXPECT_EQ(Bytes(Project()), before);
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
 } // namespace

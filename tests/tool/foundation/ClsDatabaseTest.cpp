@@ -2,6 +2,7 @@
 
 #include "AccessReaderProgram.h"
 #include "DatabaseTransaction.h"
+#include "FileSizeLimit.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "ProjectSchema.h"
@@ -12,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -579,14 +583,176 @@ TEST_F(BackupRestoreTest, BackUpReplacesAnExistingBackupAndRefusesTheProjectItse
     EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
 }
 
+// Every failed backup says why in a message box, in Chinese; the old backup of that name stays whole.
 TEST_F(BackupRestoreTest, AFailedBackUpKeepsTheOldBackupAndSaysWhy)
 {
     const QString target = makeProjectCopy("Backup/keep.db", "old backup");
-    m_prompter.answerMsgBox(prompter::vbNo).answerSave(target);
-    EXPECT_FALSE(m_db->BackUp(m_folder.file("Project/missing.db")));
-    EXPECT_EQ(zoneText(target), "old backup");
-    EXPECT_TRUE(FrmMsgBox::Text().startsWith(kDbError));
-    EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+    QDir().mkpath(m_folder.file("Backup/folder.db"));
+    // The project file grows past the limit: a copy of it cannot be written whole.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(m_db->Execute("INSERT INTO deviceinfo (ControllerID, Description) VALUES (1, ?)",
+            { QString("row %1 ").arg(i).repeated(20) }));
+    const qint64 projectSize = QFileInfo(dbPath()).size();
+    struct Case {
+        const char* name;
+        QString source; // empty: the project file
+        QString target;
+        rlim_t fileSizeLimit; // 0: none
+        QString message;
+    };
+    const auto native = [](const QString& p) { return QDir::toNativeSeparators(p); };
+    const Case cases[] = {
+        { "missing project file", m_folder.file("Project/missing.db"), target, 0,
+            "数据库备份失败：不能读取项目文件 " + native(m_folder.file("Project/missing.db")) + "（文件不存在）。" },
+        { "a folder of that name", {}, m_folder.file("Backup/folder.db"), 0,
+            "数据库备份失败：不能写入备份文件 " + native(m_folder.file("Backup/folder.db")) + "（这个名称是一个文件夹）。" },
+        { "past the file-size limit", {}, target, static_cast<rlim_t>(projectSize / 2),
+            "数据库备份失败：不能写入备份文件 " + native(target) + "（文件超过了允许的大小）。" },
+    };
+    // A write past the limit fails instead of ending the program, as the program's start arranges.
+    FileSizeLimit::IgnoreSignal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompter.clear();
+        m_prompter.answerMsgBox(prompter::vbNo).answerSave(c.target).answerMsgBox(c.message, prompter::vbOK);
+        rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        if (c.fileSizeLimit) {
+            const rlimit low { c.fileSizeLimit, old.rlim_max };
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+        }
+        const bool done = m_db->BackUp(c.source);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_FALSE(done);
+        ASSERT_EQ(m_prompter.shown().size(), 3u);
+        EXPECT_EQ(m_prompter.shown()[2].text, c.message);
+        EXPECT_EQ(zoneText(target), "old backup");
+        EXPECT_FALSE(FrmMsgBox::Text().contains(kDbError)) << FrmMsgBox::Text().toStdString();
+        EXPECT_EQ(m_db->State(), ClsDatabase::adStateOpen);
+        EXPECT_EQ(QDir(m_folder.file("Backup")).entryList(QDir::Files | QDir::Hidden), QStringList { "keep.db" });
+    }
+}
+
+// A save that meets the file-size limit fails and is rolled back; the program goes on.
+TEST_F(BackupRestoreTest, ASavePastTheFileSizeLimitFailsInsteadOfEndingTheProgram)
+{
+    FileSizeLimit::IgnoreSignal();
+    const QByteArray before = Bytes(dbPath());
+    ASSERT_TRUE(m_db->Execute("PRAGMA cache_size = 8"));
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit low { static_cast<rlim_t>(before.size()), old.rlim_max };
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    QString error;
+    bool written = m_db->BeginTrans(&error);
+    for (int i = 0; written && i < 2000; ++i)
+        written = m_db->Execute("INSERT INTO deviceinfo (ControllerID, Description) VALUES (1, ?)",
+            { QString("row %1 ").arg(i).repeated(20) }, &error);
+    if (written)
+        written = m_db->CommitTrans(&error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(written);
+    m_db->RollbackTrans();
+    // The file holds what it held before the save.
+    m_db->CloseDb();
+    ASSERT_TRUE(m_db->OpenDb());
+    Recordset rs;
+    EXPECT_EQ(m_db->OpenRecordSet("select * from deviceinfo", rs), 0);
+    rs.Close();
+    ASSERT_EQ(m_db->OpenRecordSet("select Description from zoneinfo", rs), 1);
+    EXPECT_EQ(rs.Value("Description").toString(), "project");
+}
+
+// A file that is no regular file, chosen for a restore, is named for what it is.
+TEST_F(BackupRestoreTest, RestoreNamesWhatAChosenPathIs)
+{
+    QDir().mkpath(m_folder.file("Backup"));
+    const QString fifo = m_folder.file("Backup/pipe.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = m_folder.file("Backup/gone.db");
+    const struct {
+        QString path;
+        const char* what;
+    } cases[] = { { fifo, "这是一个命名管道，不是普通文件" }, { missing, "文件不存在" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.clear();
+        const QString message = "数据库选择错误，选择的文件不是有效的项目数据库！\n" + QDir::toNativeSeparators(c.path)
+            + "：" + QString::fromUtf8(c.what);
+        m_prompter.answerMsgBox(prompter::vbNo).answerOpen(c.path).answerMsgBox(message, prompter::vbOK);
+        EXPECT_FALSE(m_db->Restore());
+        ASSERT_EQ(m_prompter.shown().size(), 3u);
+        EXPECT_EQ(m_prompter.shown()[2].text, message);
+        EXPECT_EQ(zoneText(dbPath()), "project");
+    }
+}
+
+// Hidden copies an interrupted backup or restore left behind (a killed program, a power cut) go at the
+// next start, backup or restore; other files stay.
+TEST_F(BackupRestoreTest, StaleCopiesOfAnInterruptedBackupOrRestoreAreRemoved)
+{
+    QDir().mkpath(m_folder.file("Backup"));
+    const QStringList stale { "Project/.restore-Ab12Cd.db", "Project/.restore-Ab12Cd.db-journal",
+        "Project/.QelFireSystem.db.x9Y8z7", "Backup/.b1.db.Qw12Er" };
+    const QStringList kept { "Project/.hidden-note", "Backup/b1.db", "Backup/.b1.db.note", "Project/x.db.Qw12Er" };
+    const auto lay = [&] {
+        for (const QString& name : stale + kept) {
+            QFile f(m_folder.file(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("copy");
+        }
+    };
+    const auto remaining = [&] {
+        QStringList left;
+        for (const QString& name : stale + kept)
+            if (QFile::exists(m_folder.file(name)))
+                left << name;
+        return left;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QStringList left;
+    };
+    const Case cases[] = {
+        { "start",
+            [&] {
+                m_db->CloseDb();
+                ClsDatabase start;
+                QString problem;
+                EXPECT_TRUE(start.OpenProject(&problem)) << problem.toStdString();
+            },
+            kept },
+        { "backup",
+            [&] {
+                m_prompter.answerMsgBox(prompter::vbNo)
+                    .answerSave(m_folder.file("Backup/b1.db"))
+                    .answerMsgBox("数据库备份成功!", prompter::vbOK);
+                EXPECT_TRUE(m_db->BackUp());
+            },
+            QStringList { "Project/.restore-Ab12Cd.db", "Project/.restore-Ab12Cd.db-journal",
+                "Project/.QelFireSystem.db.x9Y8z7" }
+                + kept },
+        { "restore",
+            [&] {
+                m_prompter.answerMsgBox(prompter::vbNo).cancelFile();
+                m_db->Restore();
+                m_prompter.answerMsgBox(prompter::vbNo)
+                    .answerOpen(makeProjectCopy("other.db", "restored"))
+                    .answerMsgBox(prompter::vbOK);
+                EXPECT_TRUE(m_db->Restore());
+            },
+            QStringList { "Backup/.b1.db.Qw12Er" } + kept },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lay();
+        c.run();
+        EXPECT_EQ(remaining(), c.left);
+        if (m_db->State() != ClsDatabase::adStateOpen) {
+            ASSERT_TRUE(m_db->OpenDb());
+        }
+    }
 }
 
 TEST_F(BackupRestoreTest, RestoreReplacesTheProjectAndReloadsIt)

@@ -3,6 +3,7 @@
 #include "ClsDatabase.h"
 #include "FrmMsgBox.h"
 #include "ModSort.h"
+#include "ScriptedPrompter.h"
 #include "TestProgramFolder.h"
 
 #include <QElapsedTimer>
@@ -296,6 +297,33 @@ TEST(ModPublicBusy, BusyCursorOnAndOff)
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     ModPublic::SetBusyCursor(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Without a home folder there is no documents folder: the message says so in Chinese, and the dialogs
+// start in the program folder.
+TEST(ModPublicFiles, NoDocumentsFolderIsSaidInChinese)
+{
+    TestProgramFolder folder;
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray documents = qgetenv("XDG_DOCUMENTS_DIR");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    qunsetenv("XDG_CONFIG_HOME");
+    prompter::ScriptedPrompter prompts;
+    prompter::ScopedPrompter scope(prompts);
+    prompts.setErrorHandler([](const QString& e) { ADD_FAILURE() << e.toStdString(); });
+    prompts.answerMsgBox(QStringLiteral("找不到用户的文档文件夹（没有设置主目录），文件对话框将从程序文件夹开始。"),
+        prompter::vbOK);
+    const QString path = GetMyDocumentsPath();
+    qputenv("HOME", home);
+    if (!documents.isNull())
+        qputenv("XDG_DOCUMENTS_DIR", documents);
+    if (!config.isNull())
+        qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(path, ProgramFolder());
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.pendingAnswers(), 0u);
 }
 
 } // namespace

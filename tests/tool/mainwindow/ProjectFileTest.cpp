@@ -286,3 +286,80 @@ TEST_F(ProjectFileTest, TheFirstStartFillsTheScreenAndShowsWholeNames)
     for (const QString& model : ModPublic::g_colControllerTypes)
         EXPECT_GT(list->columnWidth(2), metrics.horizontalAdvance(model)) << model.toStdString();
 }
+
+// A stored value the loaders cannot take would leave its controller out of memory, and a save would then
+// overwrite or delete its rows: the start-up refuses the file, naming the table, the column and the value,
+// and leaves it as it was. Values the loaders read as numbers open as before.
+TEST_F(ProjectFileTest, AStoredValueNoLoaderCanTakeRefusesTheProjectNamingIt)
+{
+    CopyIcons();
+    struct Case {
+        const char* name;
+        QStringList sql;
+        QString what; // empty: the project opens
+    };
+    const Case cases[] = {
+        { "text in a controller's type", { Controller(1, 50, "一号", 1), Controller(2, 50, "二号", 2),
+              QStringLiteral("UPDATE controllerinfo SET ControllerType = 'abc' WHERE ControllerID = 1") },
+            QStringLiteral("中有程序不能读取的数据：表 controllerinfo 的列 ControllerType 有不是整数的值 “abc”。") },
+        { "text in a device's loop number", { Controller(1, 50, "一号", 1), Loop(1, 1),
+              QStringLiteral("INSERT INTO deviceinfo (ControllerID, DeviceNumber, DeviceType, onecode, LoopNumber) "
+                             "VALUES (1, '101001', 3, 1, '一')") },
+            QStringLiteral("中有程序不能读取的数据：表 deviceinfo 的列 LoopNumber 有不是整数的值 “一”。") },
+        { "a fraction, read rounded", { Controller(1, 50, "一号", 1),
+              QStringLiteral("UPDATE controllerinfo SET StartZone = 0.5 WHERE ControllerID = 1") },
+            QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Project());
+        Seed(c.sql);
+        const QByteArray before = Bytes(Project());
+        m_prompter->clear();
+        if (c.what.isEmpty()) {
+            EXPECT_TRUE(Start());
+            EXPECT_TRUE(m_prompter->shown().empty());
+            EXPECT_GE(ModPublic::g_colControllers.Count(), 1);
+            ModPublic::g_bModified = false;
+            m_prompter->answerMsgBox(QStringLiteral("确定吗？"), vbYes);
+            EXPECT_TRUE(m_main->RequestClose());
+        } else {
+            m_prompter->answerMsgBox(vbOK);
+            EXPECT_FALSE(Start());
+            ASSERT_EQ(m_prompter->shown().size(), 1u);
+            EXPECT_EQ(m_prompter->shown().back().text, Refusal(c.what));
+            EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+            EXPECT_EQ(Bytes(Project()), before);
+        }
+        delete m_main;
+        m_main = nullptr;
+        ModPublic::g_colControllers.Clear();
+        AppInstance::ReleaseLock();
+    }
+}
+
+// Another program holding the project file locked is no damage: the start-up says the file is in use.
+TEST_F(ProjectFileTest, AProjectHeldByAnotherProgramIsCalledInUseNotDamaged)
+{
+    CopyIcons();
+    Seed({ Controller(1, 50, "一号", 1) });
+    const QByteArray before = Bytes(Project());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(Project());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        m_prompter->answerMsgBox(vbOK);
+        EXPECT_FALSE(Start());
+        ASSERT_EQ(m_prompter->shown().size(), 1u);
+        EXPECT_EQ(m_prompter->shown().back().text,
+            Refusal(QStringLiteral("不能读取（文件正被其他程序使用）：database is locked")));
+        q.exec(QStringLiteral("ROLLBACK"));
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    EXPECT_EQ(Bytes(Project()), before);
+}

@@ -29,6 +29,9 @@ int main(int argc, char* argv[])
     const QString programDir = qEnvironmentVariableIsSet("QEL_PROGRAM_DIR")
         ? qEnvironmentVariable("QEL_PROGRAM_DIR")
         : QStringLiteral(QEL_BUILT_PROGRAM_DIR);
+    // The program's helpers (the Access file reader) are found in the program folder, not beside the
+    // runner.
+    qputenv("QEL_PROGRAM_DIR", QFile::encodeName(programDir));
     bool ok = false;
     QString error;
     {

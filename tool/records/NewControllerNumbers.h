@@ -1,4 +1,4 @@
-// The numbers of a controller an import adds to the project. Its record number is the lowest 1-255
+// The numbers of a controller the user or an import adds to the project. Its record number is the lowest 1-255
 // that neither a controller of the project nor a row of any project table uses, so that it takes over
 // no rows it did not write. Its address is the lowest 1-255 that no controller of the project has as
 // its address (as the add-controller dialog refuses an address in use); the two may differ.
