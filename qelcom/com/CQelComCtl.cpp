@@ -284,7 +284,8 @@ HRESULT CQelComCtl::Operate(const Frame& frame, LONG* pResult, const Procedure& 
         *pResult = kResultInvalidParameter;
     } else {
         const Route route = RouteOf(frame.operation, m_values.protocol);
-        if (route == Route::NotSupported) {
+        if (route == Route::NotSupported
+            || (route == Route::Nothing && frame.unservedWithoutPortFails && !m_values.portOpen)) {
             *pResult = kResultNotSupported;
         } else if (route != Route::Nothing) {
             FamilyProcedures& family = *FamilyFor(route);
@@ -441,7 +442,8 @@ HRESULT CQelComCtl::StartQuery(BYTE /*nControllerID*/, BYTE nType, BYTE /*Reserv
     if (!pResult)
         return comlite::E_POINTER;
     if (!m_values.portOpen || !m_testDialog) {
-        *pResult = nType == kQueryOff ? kResultSuccess : kResultInternalError;
+        // Nothing to switch without a port: not even switching polling off is reported as done.
+        *pResult = nType == kQueryOff ? kResultNotSupported : kResultInternalError;
         return *pResult;
     }
     switch (nType) {
@@ -746,8 +748,8 @@ HRESULT CQelComCtl::UpFormula(
     BYTE nControllerID, BYTE nFormulaType, SHORT nIndex, BSTR* pbstrFormula, LONG* pResult)
 {
     std::string formula;
-    const Frame frame
-        = CacheReadFrame(Operation::UpFormula, "UpFormula", PromptOrder::Formula, nControllerID);
+    Frame frame = CacheReadFrame(Operation::UpFormula, "UpFormula", PromptOrder::Formula, nControllerID);
+    frame.unservedWithoutPortFails = true;
     return OperateRead(
         frame, pResult,
         [&](FamilyProcedures& f) { return f.UpFormula(nControllerID, nFormulaType, nIndex, formula); },

@@ -154,6 +154,9 @@ private:
         // A text argument holds a character the panels' code page cannot hold: a bad argument, and
         // nothing is sent (the character would go out as '?').
         bool unencodableText = false;
+        // A read that no procedure serves for the code answers 255 while no port is open, instead of
+        // leaving the caller's value (which would read as success although nothing was read).
+        bool unservedWithoutPortFails = false;
     };
     using Procedure = std::function<long(FamilyProcedures& family, Route route)>;
 

@@ -6,6 +6,7 @@
 #include "FrmMsgBox.h"
 #include "IQelComCtl.h"
 #include "ModPublic.h"
+#include "PanelText.h"
 #include "Prompter.h"
 
 #include <initializer_list>
@@ -365,7 +366,7 @@ bool ClsComm::UploadDevice(int nControlroID, int nloop, int nAddress, QString& s
     if (!allBytes({ prop, road, no, code }))
         return false;
     strDevice = device.Text();
-    strDescription = description.Text();
+    strDescription = PanelText::WithoutPadding(description.Text());
     Prop = static_cast<std::uint8_t>(prop);
     trayroad = static_cast<std::uint8_t>(road);
     TrayNo = static_cast<std::uint8_t>(no);
@@ -460,7 +461,7 @@ bool ClsComm::UploadAddressed(
     if (!CheckResult(result))
         return false;
     strDevice = device.Text();
-    strDescription = description.Text();
+    strDescription = PanelText::WithoutPadding(description.Text());
     return true;
 }
 
@@ -540,7 +541,7 @@ bool ClsComm::UploadMultikz(int nIndex, int nloop, int nKeyGroup, int nKeyAddres
             device.Put(), description.Put(), r);
     });
     pbstrDevice = device.Text();
-    strDescription = description.Text();
+    strDescription = PanelText::WithoutPadding(description.Text());
     if (!CheckResult(result) || !isByte(prop))
         return false;
     Prop = static_cast<std::uint8_t>(prop);

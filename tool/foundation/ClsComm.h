@@ -6,7 +6,9 @@
 //  - numbers the component takes as 8 bits (controller address, loop, address, key, panel, kind) are
 //    checked first: a value outside 0..255 fails that operation and sends nothing;
 //  - outputs are written on success only (the texts of UploadMultikz and UploadBroadCast hold what
-//    the component left in them).
+//    the component left in them);
+//  - the descriptions a panel sends back (devices, multi-line points, repeaters, network nodes) come
+//    without the padding of the panel's fixed-width field (PanelText::WithoutPadding), for every family.
 // The client does not retry, wait, test the cancel flag or touch the database.
 #pragma once
 

@@ -62,4 +62,12 @@ bool Accept(const QString& text)
     return false;
 }
 
+QString WithoutPadding(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && (text.at(n - 1) == QLatin1Char(' ') || text.at(n - 1) == QChar(u'\0')))
+        --n;
+    return text.left(n);
+}
+
 } // namespace PanelText

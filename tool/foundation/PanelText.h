@@ -1,6 +1,7 @@
 // Names and descriptions that go to a panel travel in the panels' code page (GBK). A character outside
 // it cannot reach a panel (it would arrive as "?", and the communication server refuses such a text),
-// so the tool refuses it where it is typed or taken in, with a message naming the character.
+// so the tool refuses it where it is typed or taken in, with a message naming the character. A text a
+// panel sends back fills its fixed-width field with blanks or zeros; the tool keeps it without them.
 #pragma once
 
 #include <QString>
@@ -22,5 +23,9 @@ QString RefusalMessage(const QString& character);
 // otherwise shows RefusalMessage for the first character that does not (one message box) and answers
 // false, so that the caller keeps its text as it was (or takes WithoutUnencodable of it).
 bool Accept(const QString& text);
+
+// A text read from a panel without the padding of its fixed-width field: trailing blanks and NULs.
+// Leading blanks and blanks inside the text are the user's and stay.
+QString WithoutPadding(const QString& text);
 
 } // namespace PanelText

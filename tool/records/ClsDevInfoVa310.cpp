@@ -8,7 +8,6 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoVa310::FamilyPolicy()
     TransferPolicy p;
     p.uploadTries = kTransferRetries;
     p.highestUploadAddress = kHighestAddress;
-    p.trimDescription = true;
     p.trays = TransferPolicy::Trays::Keep;
     p.messageBreak = QStringLiteral("\r\n");
     p.downloadTries = kTransferRetries;

@@ -20,6 +20,8 @@ namespace
 
 // The description of a reply for an address that holds no device.
 const QString kNoDeviceDescription = QStringLiteral("未定义");
+// A read of an address that holds nothing fails with the code of a reply the tool cannot take.
+constexpr long kEmptySlotResult = 5;
 // Values of the property byte and the type offset of the TS4600.
 constexpr int kPropertyOn = 1;
 constexpr int kHighTypeBase = 100;
@@ -36,20 +38,6 @@ long failureCode(const ClsComm& comm)
 {
     const long code = comm.LastResult();
     return code == LinkResult::kOk ? LinkResult::kNotSent : code;
-}
-
-// Spaces trimmed at both ends, then NUL characters removed.
-QString trimmedDescription(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    QString result = text.mid(begin, end - begin);
-    result.remove(QChar(u'\0'));
-    return result;
 }
 
 } // namespace
@@ -89,7 +77,7 @@ void ClsDevInfoVariant::SetNewDeviceDefaults(const QString& deviceNumber, int ty
     SetModifyFlag(RecordState::kUnchanged);
 }
 
-LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancelled)
+LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancelled, bool& emptySlot)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     QString deviceId;
@@ -104,10 +92,13 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancell
     }
     const bool ok = comm->UploadDevice(
         link.ControllerAddress, LoopNumber(), onecode(), deviceId, description, prop, road, panel, key);
-    const LinkResult result { ok ? LinkResult::kOk : failureCode(*comm) };
+    // The panel's answer for an address that holds nothing is a failed read: nothing is taken.
+    if (ok && DeviceId::IsEmptySlot(deviceId))
+        emptySlot = true;
+    const LinkResult result { !ok ? failureCode(*comm) : emptySlot ? kEmptySlotResult : LinkResult::kOk };
     // Cancelled: the call's result stands and nothing of the reply is taken.
     cancelled = ModPublic::g_bCancel;
-    if (ok && !cancelled && NamesDevice(deviceId, description))
+    if (result.Ok() && !cancelled && NamesDevice(deviceId, description))
         applyReply(link, deviceId, description, prop, road, panel, key);
     return result;
 }
@@ -125,9 +116,10 @@ LinkResult ClsDevInfoVariant::Upload(const PanelContext& link)
         if (Policy().highestUploadAddress && onecode() > *Policy().highestUploadAddress)
             return result;
         bool cancelled = false;
-        result = uploadOnce(link, cancelled);
-        if (cancelled)
-            return result;
+        bool emptySlot = false;
+        result = uploadOnce(link, cancelled, emptySlot);
+        if (cancelled || emptySlot)
+            return result; // an answered empty slot is not asked again
         if (!result.Ok() || Policy().yieldAfterEveryUpload)
             yieldToEvents();
         if (result.Ok())
@@ -159,7 +151,7 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& devi
     if (entry)
         SetDeviceTypeName(entry->mDeviceTypeName);
     SetDeviceNumber(DeviceId::Code(deviceId));
-    SetDescription(Policy().trimDescription ? trimmedDescription(description) : description);
+    SetDescription(description);
     SetDevProperty(Policy().propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
     switch (Policy().trays) {
     case TransferPolicy::Trays::Bind:

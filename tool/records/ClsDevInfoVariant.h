@@ -8,12 +8,15 @@
 // Upload: up to `uploadTries` calls of ClsComm::UploadDevice; g_bCancel is tested right after every
 // call (a cancelled upload answers that call's result and takes nothing); a successful reply is taken
 // into the record (type from the last two characters of the DeviceID, name and icon from the
-// catalogue, device code from the first six, description, property, hand key of the context's
-// controller) and sets ModifyFlag 2
+// catalogue, device code from the first six, description as the client hands it over - without the
+// panel's padding, in every family -, property, hand key of the context's controller) and sets
+// ModifyFlag 2
 // (a new record stays 1) and g_bModified; the family's policy says whether it registers the device.
 // A type that is no number becomes 0 with a message-window line. A reply that names no device at the
 // address (a code without type characters, or the description "未定义") is a successful read that
-// takes nothing: the record, its registration included, stays as it was.
+// takes nothing: the record, its registration included, stays as it was. The empty slot's answer
+// (every device byte 0xFF, DeviceId::IsEmptySlot) is a failed read, not asked again, that takes
+// nothing either.
 // Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
 // Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
 // binding, no panel, no modified flag) and compares the family's fields.
@@ -39,8 +42,6 @@ public:
         bool uploadRegisters = false;
         // Types 100-199: the panel's code plus 100, named from g_colDevTypesHigh, sent mod 100.
         bool highTypes = false;
-        // Description: spaces trimmed at both ends, then NUL characters removed.
-        bool trimDescription = false;
         // Property: 1 when the panel says 1, else 0.
         bool propertyAsFlag = false;
         // What the reply's three hand-key bytes do.
@@ -105,7 +106,7 @@ protected:
     void SetNewDeviceDefaults(const QString& deviceNumber, int type);
 
 private:
-    LinkResult uploadOnce(const PanelContext& link, bool& cancelled);
+    LinkResult uploadOnce(const PanelContext& link, bool& cancelled, bool& emptySlot);
     static bool NamesDevice(const QString& deviceId, const QString& description);
     void applyReply(const PanelContext& link, const QString& deviceId, const QString& description,
         std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);

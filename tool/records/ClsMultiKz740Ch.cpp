@@ -32,7 +32,7 @@ bool ClsMultiKz740Ch::Upload(const PanelContext& link)
     return upload(link, true);
 }
 
-bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey)
+bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     std::uint8_t property = 0;
@@ -44,8 +44,6 @@ bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject, bool
                   && comm->UploadMultikz(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), property,
                       deviceId, description);
           });
-    if (noDeviceOnKey)
-        *noDeviceOnKey = reply.noDevice;
     if (!reply.Apply())
         return reply.outcome.ok;
     SetMultiKzType(reply.device->type);
@@ -79,12 +77,10 @@ CompareOutcome ClsMultiKz740Ch::CompareWithPanel(const PanelContext& link)
     scratch.SetLoopNumber(LoopNumber());
     scratch.SetPanelNo(PanelNo());
     scratch.SetKeyNo(KeyNo());
-    bool noDevice = false;
-    const bool read = scratch.upload(link, false, &noDevice);
-    if (peripherals::CancelRequested() || (!read && !noDevice))
+    // A key the panel reports without a device is a failed read here as in the upload, whatever the
+    // point holds: the compare and the upload agree on what an empty point is.
+    if (!scratch.upload(link, false) || peripherals::CancelRequested())
         return CompareOutcome::NotRead;
-    if (!read)
-        return MultiKzNumber() == kNoDeviceNumber ? CompareOutcome::Same : CompareOutcome::Differs;
     const bool same = scratch.ControllerID() == ControllerID()
         && PanelPointReply::SamePanelText(scratch.Description(), Description())
         && scratch.MultiKzNumber() == MultiKzNumber() && scratch.MultiKzType() == MultiKzType()

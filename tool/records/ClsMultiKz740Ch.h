@@ -20,10 +20,9 @@ public:
     bool Download(const PanelContext& link) override;
     // Reads the panel's point into a scratch point and compares number, type, property and text (the
     // text as the panel can hold it); nothing in the project changes. A panel point that names no
-    // device matches a point without a device number ("000000").
+    // device is not read, as in the upload, whatever the point holds.
     CompareOutcome CompareWithPanel(const PanelContext& link) override;
 
 private:
-    // `noDeviceOnKey` (when given) tells whether the panel answered that no device is on the point.
-    bool upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey = nullptr);
+    bool upload(const PanelContext& link, bool applyToProject);
 };

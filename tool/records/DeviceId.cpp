@@ -31,4 +31,11 @@ QString TypeForMessage(const QString& deviceId)
     return deviceId.right(kTypeLength).toUpper().replace(QLatin1Char('A'), QLatin1Char('*'));
 }
 
+bool IsEmptySlot(const QString& deviceId)
+{
+    const QString lastByte = deviceId.mid(kCodeLength);
+    return deviceId.left(kCodeLength).compare(QStringLiteral("FFFFFF"), Qt::CaseInsensitive) == 0
+        && (lastByte.compare(QStringLiteral("FF"), Qt::CaseInsensitive) == 0 || lastByte == QStringLiteral("255"));
+}
+
 } // namespace DeviceId

@@ -20,5 +20,8 @@ QString Code(const QString& deviceId);
 std::optional<int> Type(const QString& deviceId);
 // The last 2 characters as an upload message shows them: upper-cased, every "A" made "*".
 QString TypeForMessage(const QString& deviceId);
+// True for a panel's answer from a slot that holds nothing: every device byte 0xFF, whatever digits the
+// last byte is formatted with ("FFFFFFFF", "FFFFFFff", "FFFFFF255"; any letter case). Such a read fails.
+bool IsEmptySlot(const QString& deviceId);
 
 } // namespace DeviceId

@@ -1,5 +1,6 @@
 #include "HandKeyCode.h"
 
+#include "DeviceId.h"
 #include "ModPublic.h"
 #include "PeripheralValues.h"
 
@@ -74,7 +75,7 @@ QString DeviceIdCode(const QString& deviceNumber, int devtype)
 
 bool IsNoDeviceReply(const QString& reply)
 {
-    return reply.compare(kNoDeviceReply, Qt::CaseInsensitive) == 0;
+    return reply.compare(kNoDeviceReply, Qt::CaseInsensitive) == 0 || DeviceId::IsEmptySlot(reply);
 }
 
 std::optional<DeviceIdReply> ParseDeviceId(const QString& reply)

@@ -48,7 +48,8 @@ std::optional<int> ParseOneCode(const QString& reply);
 // longer), then the type characters.
 QString DeviceIdCode(const QString& deviceNumber, int devtype);
 
-// True for the reply "FFFFFFFF" in any letter case: no device on the key.
+// True for the reply "FFFFFFFF" in any letter case, or any other form of the empty slot's answer
+// (DeviceId::IsEmptySlot): no device on the key.
 bool IsNoDeviceReply(const QString& reply);
 // A 740/4600 upload reply that names a device.
 struct DeviceIdReply {

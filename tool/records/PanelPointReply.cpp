@@ -1,7 +1,9 @@
 #include "PanelPointReply.h"
 
 #include "ClsDatabase.h"
+#include "DeviceId.h"
 #include "ModPublic.h"
+#include "PanelText.h"
 #include "PanelContext.h"
 #include "PeripheralValues.h"
 
@@ -30,7 +32,7 @@ QString DeviceIdText(const QString& deviceNumber, int type)
 
 std::optional<Device> ParseDeviceId(const QString& deviceId)
 {
-    if (deviceId.isEmpty())
+    if (NamesNoDevice(deviceId))
         return std::nullopt;
     const QString last = deviceId.right(kTypeCharacters);
     if (last == kNoDeviceEnding)
@@ -50,7 +52,8 @@ std::optional<Device> ParseDeviceId(const QString& deviceId)
 
 bool NamesNoDevice(const QString& deviceId)
 {
-    if (deviceId.isEmpty() || deviceId.right(kTypeCharacters) == kNoDeviceEnding)
+    if (deviceId.isEmpty() || deviceId.right(kTypeCharacters) == kNoDeviceEnding
+        || DeviceId::IsEmptySlot(deviceId))
         return true;
     const std::optional<long long> type = RecordValue::ToWholeNumber(deviceId.right(kTypeCharacters));
     return type && *type == 0;
@@ -77,10 +80,7 @@ QString MissingTypeMessage(int keyNo, int type)
 
 QString TrimPanelPadding(const QString& text)
 {
-    qsizetype n = text.size();
-    while (n > 0 && (text.at(n - 1) == QLatin1Char(' ') || text.at(n - 1) == QChar(u'\0')))
-        --n;
-    return text.left(n);
+    return PanelText::WithoutPadding(text);
 }
 
 bool SamePanelText(const QString& panelText, const QString& recordText)

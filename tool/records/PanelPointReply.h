@@ -31,7 +31,8 @@ struct Device {
 // The device a reply names. No device on the key (an empty text, a text ending in "ff", type 0) and a
 // text whose last two characters are no decimal number both give nullopt: a failed try.
 std::optional<Device> ParseDeviceId(const QString& deviceId);
-// Whether the reply says that no device is on the key: an empty text, a text ending in "ff", type 0.
+// Whether the reply says that no device is on the key: an empty text, a text ending in "ff", type 0,
+// the empty slot's answer in any form (DeviceId::IsEmptySlot).
 bool NamesNoDevice(const QString& deviceId);
 
 // The name of catalogue entry "key" & type (g_colDevTypes); nullopt when there is none.

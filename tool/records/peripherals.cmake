@@ -9,6 +9,7 @@ set(QEL_PERIPHERALS_SOURCES
   ${QEL_PERIPHERALS_DIR}/FirstLoopDevices.h
   ${QEL_PERIPHERALS_DIR}/PeripheralFamily.h
   ${QEL_PERIPHERALS_DIR}/RecordValue.cpp ${QEL_PERIPHERALS_DIR}/RecordValue.h
+  ${QEL_PERIPHERALS_DIR}/DeviceId.cpp ${QEL_PERIPHERALS_DIR}/DeviceId.h
   ${QEL_PERIPHERALS_DIR}/RecordRow.cpp ${QEL_PERIPHERALS_DIR}/RecordRow.h
   ${QEL_PERIPHERALS_DIR}/PeripheralValues.cpp ${QEL_PERIPHERALS_DIR}/PeripheralValues.h
   ${QEL_PERIPHERALS_DIR}/TransferAttempts.cpp ${QEL_PERIPHERALS_DIR}/TransferAttempts.h

@@ -69,11 +69,26 @@ namespace
         return reader.Covers(length) && CheckReply(traits.code, reply, 1, length - 3) && reader.Is(0, tag);
     }
 
-    // The device text of a manual key or a multi-line point. The download writes the type pair as a
-    // decimal number under every code, so it is read back as one: a type of 10 or more keeps its value.
+    // A panel answers a slot that holds nothing with every device byte 0xFF.
+    bool EmptySlot(std::span<const uint8_t, 4> bytes)
+    {
+        return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+    }
+
+    // The device text of a reply. The download writes the type pair as a decimal number under every
+    // code, so it is read back as one: a type of 10 or more keeps its value. The empty answer keeps its
+    // hexadecimal form (`emptyForm`) under every code, so that it reads as the empty slot and never as
+    // a device of type 255.
+    std::string SlotDeviceText(std::span<const uint8_t> bytes, LastPair emptyForm, bool aToStar)
+    {
+        const std::span<const uint8_t, 4> four = bytes.first<4>();
+        return DeviceBytesToText(four, EmptySlot(four) ? emptyForm : LastPair::Decimal, aToStar);
+    }
+
+    // The device text of a manual key or a multi-line point; the empty slot reads "FFFFFFff".
     std::string KeyDeviceText(std::span<const uint8_t> bytes)
     {
-        return DeviceBytesToText(bytes.first<4>(), LastPair::Decimal, true);
+        return SlotDeviceText(bytes, LastPair::Lower, true);
     }
 
 } // namespace
@@ -323,8 +338,8 @@ long ParseDeviceReply(const CodeTraits& traits, std::span<const uint8_t> reply, 
         || !reader.Is(2, address))
         return kResultWrongReply;
     DeviceDefinition d = out; // under 200 the tray number and code are not read
-    // The type pair comes back as the decimal number the download wrote (see KeyDeviceText).
-    d.device = DeviceBytesToText(reader.Bytes(kReplyDeviceAt, 4).first<4>(), LastPair::Decimal, false);
+    // The type pair comes back as the decimal number the download wrote; the empty slot "FFFFFFFF".
+    d.device = SlotDeviceText(reader.Bytes(kReplyDeviceAt, 4), LastPair::Upper, false);
     d.prop = traits.monitorUnit ? reader.At(7) : reader.At(8);
     std::size_t trays = 0;
     if (traits.longFrames) {

@@ -87,7 +87,7 @@ namespace
             LONG result;
         };
         for (const Case c :
-            { Case { 0, 0 }, Case { 1, 4 }, Case { 2, 4 }, Case { 3, 4 }, Case { 4, 4 }, Case { 9, 4 } }) {
+            { Case { 0, 255 }, Case { 1, 4 }, Case { 2, 4 }, Case { 3, 4 }, Case { 4, 4 }, Case { 9, 4 } }) {
             LONG result = -1;
             EXPECT_EQ(m_control->StartQuery(1, c.type, 0, &result), c.result);
             EXPECT_EQ(result, c.result);

@@ -7,6 +7,7 @@
 #include "CSerialLink.h"
 #include "HandshakeFamily.h"
 #include "HandshakePanel.h"
+#include "HsCodec.h"
 #include "HsOperationTable.h"
 #include "ManualClock.h"
 #include "ProtocolSession.h"
@@ -105,6 +106,37 @@ namespace
                 ASSERT_EQ(m_family->UpMultiKz(kId, 1, 1, key, point), kResultSuccess);
                 EXPECT_EQ(point.device, keyDevice);
             }
+        }
+    }
+
+    // A slot that holds nothing answers every device byte 0xFF. That answer reads as the empty slot under
+    // every code ("FFFFFFFF" for a device, "FFFFFFff" for a key or a multi-line point), never as a device
+    // "FFFFFF" of type 255 or 55.
+    TEST_P(HsTypeRoundTripTest, EmptySlotsReadAsEmptyUnderEveryCode)
+    {
+        const int code = GetParam();
+        const uint8_t loop = 1;
+        const uint8_t address = 9;
+        const auto seed = [&](const char* section, uint8_t second) {
+            m_panel.Store().Set(QString::fromLatin1(section),
+                QStringLiteral("%1-%2").arg(loop, 2, 16, QLatin1Char('0')).arg(second, 2, 16, QLatin1Char('0')),
+                QStringLiteral("0000ffffffff"));
+        };
+        seed("devices", address);
+        DeviceDefinition up;
+        ASSERT_EQ(m_family->UpDevice(kId, loop, address, up), kResultSuccess);
+        EXPECT_EQ(up.device, "FFFFFFFF");
+        if (hs::HasFrame(hs::HsRow::UpManualKey, code)) {
+            seed("manualKeys", hs::ManualKeyByte(1, address));
+            std::string key;
+            ASSERT_EQ(m_family->UpManualKey(kId, loop, 1, address, key), kResultSuccess);
+            EXPECT_EQ(key, "FFFFFFff");
+        }
+        if (hs::HasFrame(hs::HsRow::MultiKz, code)) {
+            seed("multiKz", hs::MultiKzKeyByte(1, address));
+            MultiKzPoint point;
+            ASSERT_EQ(m_family->UpMultiKz(kId, loop, 1, address, point), kResultSuccess);
+            EXPECT_EQ(point.device, "FFFFFFff");
         }
     }
 

@@ -242,6 +242,56 @@ namespace
         EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);
     }
 
+    // A key and a multi-line point that hold nothing (every device byte 0xFF on the panel) read back
+    // as the empty answer under every code that serves them, as a developer sees it with qelcom-call.
+    TEST_F(QelComCallTest, EmptyKeyAndPointReadBackAsEmpty)
+    {
+        struct Case {
+            int code;
+            const char* expected;
+        };
+        const char* keyLine = "UpManualKey result=0 pbstrDeviceID=FFFFFFff\n";
+        const std::string pointLine = "UpMultiKz result=0 pProp=0 pbstrDeviceID=FFFFFFff pbstrDescription=\n";
+        for (const Case c : { Case { 50, "point" }, Case { 51, "" }, Case { 55, "" }, Case { 150, "point" },
+                 Case { 151, "" }, Case { 155, "" } }) {
+            SCOPED_TRACE(c.code);
+            const auto socket = m_folder / "panel.sock";
+            std::ofstream(m_folder / "QelComPorts.ini") << "[Ports]\r\nCOM1=sim:" << socket.string() << "\r\n";
+            auto server = panelsim::SimLineServer::Listen(socket.string());
+            ASSERT_NE(server, nullptr);
+            panelsim::SimPanel panel(c.code, 1, panelsim::MakeFamilyPanel(c.code));
+            // Loop 1, key 9 of group 1: the manual key byte 0x09, the multi-line key byte 0x19.
+            panel.Store().Set(QStringLiteral("manualKeys"), QStringLiteral("01-09"), QStringLiteral("0000ffffffff"));
+            panel.Store().Set(QStringLiteral("multiKz"), QStringLiteral("01-19"), QStringLiteral("0000ffffffff"));
+            std::atomic<bool> stop { false };
+            std::thread line([&] {
+                while (!stop)
+                    server->Poll(panel, 10);
+            });
+            const bool points = std::string(c.expected) == "point";
+            const std::string code = std::to_string(c.code);
+            const ToolRun run = Call("OpenQelCom 1 1 " + code + " 0 -- UpManualKey 1 1 1 9 -- "
+                + (points ? "UpMultiKz 1 1 1 9 -- " : "") + "CloseQelCom 1");
+            stop = true;
+            line.join();
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.out,
+                "OpenQelCom result=0\n" + std::string(keyLine) + (points ? pointLine : std::string())
+                    + "CloseQelCom result=0\n");
+        }
+    }
+
+    // With no port open nothing is read: the formula upload and the polling switch answer 255 as the
+    // other operations do, never success.
+    TEST_F(QelComCallTest, OperationsWithoutAnOpenPortAnswer255)
+    {
+        EXPECT_EQ(Call("UpFormula 1 0 1 -- StartQuery 1 0 0 -- UpManualKey 1 1 1 1 -- IsOpened").out,
+            "UpFormula result=255 pbstrFormula=\n"
+            "StartQuery result=255\n"
+            "UpManualKey result=255 pbstrDeviceID=\n"
+            "IsOpened result=0\n");
+    }
+
     TEST_F(QelComCallTest, PortWithoutListenerAnswers10)
     {
         std::ofstream(m_folder / "QelComPorts.ini")

@@ -213,6 +213,40 @@ TEST_F(ClsCommTest, UploadDeviceWritesOutputsOnSuccessOnly)
     EXPECT_EQ(prop, 1);
 }
 
+// The descriptions a panel sends back come without the blanks and NULs that pad its fixed-width
+// field, through every operation that reads one; blanks before and inside the text stay.
+TEST_F(ClsCommTest, UploadedDescriptionsComeWithoutThePanelsPadding)
+{
+    struct Case {
+        std::u16string sent;
+        QString kept;
+    };
+    const Case cases[] = {
+        { u"点3     ", QStringLiteral("点3") },
+        { std::u16string(u" 一楼 大厅\0\0 ", 9), QStringLiteral(" 一楼 大厅") },
+        { u"       ", QString() },
+        { u"", QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.sent).toStdString());
+        state->text2 = c.sent;
+        QString device;
+        QString description;
+        std::uint8_t prop = 0, road = 0, no = 0, code = 0;
+        ASSERT_TRUE(comm->UploadDevice(1, 1, 1, device, description, prop, road, no, code));
+        EXPECT_EQ(description, c.kept);
+        description = "x";
+        ASSERT_TRUE(comm->UploadMultikz(1, 1, 1, 1, prop, device, description));
+        EXPECT_EQ(description, c.kept);
+        description = "x";
+        ASSERT_TRUE(comm->UploadRepeater(1, 1, device, description));
+        EXPECT_EQ(description, c.kept);
+        description = "x";
+        ASSERT_TRUE(comm->UploadNetNode(1, 1, device, description));
+        EXPECT_EQ(description, c.kept);
+    }
+}
+
 struct MarkCase {
     int type;
     long code;

@@ -116,11 +116,11 @@ TEST_F(ClsMultiKzTest, UploadTakesOnlyAnAnswerNamingADevice)
     EXPECT_EQ(p->MultiKzType(), 78);
     EXPECT_EQ(p->MultiKzTypeName(), catalogueName(78));
     EXPECT_EQ(p->mkzProperty(), 6);
-    EXPECT_EQ(p->Description(), "一号泵  ");
+    EXPECT_EQ(p->Description(), "一号泵"); // without the blanks that pad the panel's field
     EXPECT_EQ(p->ModifyFlag(), RecordState::kModified);
     EXPECT_TRUE(ModPublic::g_bModified);
 
-    for (const std::u16string reply : { u"123456ff", u"", u"12345600", u"1234560x" }) {
+    for (const std::u16string reply : { u"123456ff", u"", u"12345600", u"1234560x", u"FFFFFF255" }) {
         state->text1 = reply;
         EXPECT_FALSE(p->Upload(link));
         EXPECT_EQ(takeCalls().size(), 2u);
@@ -160,9 +160,9 @@ TEST_F(ClsMultiKzTest, DownloadSendsDeviceIdPropertyAndText)
     EXPECT_EQ(p->ModifyFlag(), RecordState::kModified);
 }
 
-// A comparison tells a point that differs from one the panel did not give: a panel point without a
-// device matches a point without a device number, and differs from one with a device; a panel that
-// does not answer leaves the point not read.
+// A comparison tells a point that differs from one the panel did not give. A panel key without a
+// device (type 0, an "ff" ending, the empty slot) is a failed read, as it is for the upload, whatever
+// the point holds; so is a panel that does not answer.
 TEST_F(ClsMultiKzTest, CompareTellsDifferentFromNotRead)
 {
     const struct {
@@ -171,9 +171,12 @@ TEST_F(ClsMultiKzTest, CompareTellsDifferentFromNotRead)
         bool panelSilent;
         CompareOutcome outcome;
     } cases[] = {
-        { "000000", u"00000000", false, CompareOutcome::Same },
-        { "000000", u"000000ff", false, CompareOutcome::Same },
-        { "123456", u"00000000", false, CompareOutcome::Differs },
+        { "000000", u"00000000", false, CompareOutcome::NotRead },
+        { "000000", u"000000ff", false, CompareOutcome::NotRead },
+        { "000000", u"FFFFFFff", false, CompareOutcome::NotRead },
+        { "000000", u"FFFFFF255", false, CompareOutcome::NotRead },
+        { "123456", u"00000000", false, CompareOutcome::NotRead },
+        { "123456", u"12345600", false, CompareOutcome::NotRead },
         { "123456", u"12345608", false, CompareOutcome::Same },
         { "123456", u"12345608", true, CompareOutcome::NotRead },
     };

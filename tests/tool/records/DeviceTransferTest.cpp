@@ -184,12 +184,14 @@ TEST_F(DeviceTransferTest, UploadTakesTheReplyByFamily)
         QString expectedDescription;
         int expectedProp;
     };
+    // Every family stores the text without the blanks and NULs that pad the panel's field; blanks
+    // before and inside the text are the user's and stay.
     const Case cases[] = {
-        { kFamilies[0], u"12345640", u" 前室 ", 2, 40, " 前室 ", 2 },
-        { kFamilies[1], u"65432107", u16(u"前室\u0000", 3), 0, 7, q16(u"前室\u0000", 3), 0 },
-        { kFamilies[2], u"12345607", u16(u"  abc  \u0000\u0000", 9), 2, 7, "abc  ", 2 },
-        { kFamilies[3], u"12345607", u"  gas ", 2, 7, "gas", 2 },
-        { kFamilies[4], u"12345602", u16(u"x \u0000", 3), 1, 102, q16(u"x \u0000", 3), 1 },
+        { kFamilies[0], u"12345640", u" 前室 ", 2, 40, " 前室", 2 },
+        { kFamilies[1], u"65432107", u16(u"前室\u0000", 3), 0, 7, "前室", 0 },
+        { kFamilies[2], u"12345607", u16(u"  a c  \u0000\u0000", 9), 2, 7, "  a c", 2 },
+        { kFamilies[3], u"12345607", u"  gas ", 2, 7, "  gas", 2 },
+        { kFamilies[4], u"12345602", u16(u"x \u0000", 3), 1, 102, "x", 1 },
         { kFamilies[4], u"12345603", u"x", 2, 103, "x", 0 },
         { kFamilies[4], u"12345601", u"x", 0, 101, "x", 0 },
     };
@@ -307,6 +309,35 @@ TEST_F(DeviceTransferTest, AReplyNamingNoDeviceTakesNothing)
             EXPECT_FALSE(d->RegisteredFlag());
             EXPECT_EQ(d->ModifyFlag(), 0);
             EXPECT_FALSE(ModPublic::g_bModified);
+        }
+    }
+}
+
+TEST_F(DeviceTransferTest, TheEmptySlotsAnswerIsAFailedReadThatTakesNothing)
+{
+    // Every device byte 0xFF: the panel holds nothing at the address. One call, a failed read, and the
+    // record - its registration included - stays as it was, in every family and letter case.
+    for (const Family& f : kFamilies) {
+        for (const std::u16string id : { u"FFFFFFFF", u"FFFFFFff", u"ffffffff", u"FFFFFF255" }) {
+            SCOPED_TRACE(std::string(f.name) + " " + QString::fromStdU16String(id).toStdString());
+            auto d = device(f);
+            d->SetDeviceNumber(QStringLiteral("301009"));
+            d->SetDeviceType(f.controllerType == 200 ? 103 : 3);
+            d->SetDescription(QStringLiteral("走廊"));
+            d->SetRegisteredFlag(false);
+            d->SetModifyFlag(0);
+            ModPublic::g_bModified = false;
+            reply(id, u"", 1, 0, 0, 0);
+            takeCalls();
+            EXPECT_FALSE(d->Upload());
+            EXPECT_EQ(takeCalls().size(), 1u);
+            EXPECT_EQ(d->DeviceNumber(), QStringLiteral("301009"));
+            EXPECT_EQ(d->DeviceType(), f.controllerType == 200 ? 103 : 3);
+            EXPECT_EQ(d->Description(), QStringLiteral("走廊"));
+            EXPECT_FALSE(d->RegisteredFlag());
+            EXPECT_EQ(d->ModifyFlag(), 0);
+            EXPECT_FALSE(ModPublic::g_bModified);
+            EXPECT_EQ(d->CompareWithPanel(), ClsDevInfoVariant::CompareOutcome::NotRead);
         }
     }
 }
@@ -494,9 +525,18 @@ TEST_F(DeviceTransferTest, CompareIsExactAboutTexts)
     d->SetDeviceType(3);
     d->SetDescription(QStringLiteral("abc"));
     d->SetDevProperty(1);
-    reply(u"12345603", u"  abc ", 1); // the 310 upload trims the panel's text
+    reply(u"12345603", u"abc   ", 1); // the padding of the panel's field is no difference
     EXPECT_TRUE(d->Compare());
     reply(u"12345603", u"ABC", 1);
+    EXPECT_FALSE(d->Compare());
+    // A text that begins with a blank: the upload keeps the blank, and the compare finds it equal.
+    d->SetDescription(QStringLiteral(" abc"));
+    reply(u"12345603", u" abc  ", 1);
+    EXPECT_TRUE(d->Compare());
+    auto uploaded = device(kFamilies[2]);
+    ASSERT_TRUE(uploaded->Upload());
+    EXPECT_EQ(uploaded->Description(), QStringLiteral(" abc"));
+    reply(u"12345603", u"abc", 1);
     EXPECT_FALSE(d->Compare());
     // Blanks a panel pads a text with are no difference, on either side.
     d->SetDescription(QStringLiteral("abc  "));

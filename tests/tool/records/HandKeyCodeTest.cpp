@@ -65,6 +65,12 @@ TEST(HandKeyCodeTest, DeviceIdReplies)
     EXPECT_TRUE(HandKeyCode::IsNoDeviceReply("FFFFFFFF"));
     EXPECT_TRUE(HandKeyCode::IsNoDeviceReply("ffffffff"));
     EXPECT_FALSE(HandKeyCode::IsNoDeviceReply("FFFFFFF0"));
+    // The empty slot (every device byte 0xFF) in whatever digits its last byte is written: no device,
+    // never device FFFFFF of type 55 or 25.
+    for (const QString empty : { "FFFFFFff", "FFFFFF255", "ffffff255" })
+        EXPECT_TRUE(HandKeyCode::IsNoDeviceReply(empty)) << empty.toStdString();
+    for (const QString device : { "FFFFFF25", "FFFFFE255", "0FFFFFFF", "FFFFFF2550" })
+        EXPECT_FALSE(HandKeyCode::IsNoDeviceReply(device)) << device.toStdString();
 
     const auto r = HandKeyCode::ParseDeviceId("12345608");
     ASSERT_TRUE(r);
