@@ -69,6 +69,11 @@ bool ClsKeyInfoVa310::upload(const PanelContext& link, bool applyToProject)
         SetDevtype(device->DeviceType);
         if (applyToProject)
             link.FirstLoop->SetTrayCode(*oneCode, KeyNum());
+    } else {
+        // The panel named an address where the first loop has no device: the key binds none, so no
+        // later download can send the device it held before.
+        SetDeviceNumber(kNoDeviceNumber);
+        SetDevtype(0);
     }
     if (applyToProject && ModifyFlag() != RecordState::kNew) {
         SetModifyFlag(RecordState::kModified);

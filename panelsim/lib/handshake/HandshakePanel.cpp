@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace panelsim
 {
 
@@ -557,6 +559,14 @@ std::optional<std::vector<uint8_t>> HandshakePanel::BuildReply(
     case kReqSystemData: {
         const QJsonObject system = store.Root().value(kSystem).toObject();
         const auto total = [&](const char* name, int counted) { return system.value(name).toInt(counted); };
+        // The panel's loop total is the number of loops it has: the highest loop holding a device.
+        int highestLoop = 0;
+        const QJsonObject devicesHeld = store.Root().value(kDevices).toObject();
+        for (const QString& key : devicesHeld.keys()) {
+            const std::vector<uint8_t> loopByte = FromHex(key.left(2));
+            if (!loopByte.empty())
+                highestLoop = std::max<int>(highestLoop, loopNumber(loopByte[0]));
+        }
         const int devices = total("totalDev", store.Count(kDevices));
         const int repeaters = total("totalRepeater", 0);
         const int normal = total("totalEquNormal", store.Count(QStringLiteral("formulas1")));
@@ -565,7 +575,7 @@ std::optional<std::vector<uint8_t>> HandshakePanel::BuildReply(
         body[0] = kTagSystemData;
         body[3] = static_cast<uint8_t>(total("machineType", 0));
         body[4] = static_cast<uint8_t>(total("linkageFlag", 0));
-        body[6] = static_cast<uint8_t>(total("totalLoop", 0));
+        body[6] = static_cast<uint8_t>(total("totalLoop", highestLoop));
         body[7] = static_cast<uint8_t>(devices % kHundred);
         body[8] = static_cast<uint8_t>(devices / kHundred);
         body[9] = static_cast<uint8_t>(repeaters % kHundred);

@@ -16,7 +16,8 @@
 //   deviceStates "device bytes": the state byte sent; controller: "flags", "clock", "delay" (frame bytes)
 //   commands    "reset", "mute", "clearController": counts (numbers)
 //   system      "machineType", "linkageFlag", "totalLoop", "totalDev", "totalRepeater", "totalNode",
-//               "totalEquNormal", "totalEquGas" (numbers; missing totals are counted from the store)
+//               "totalEquNormal", "totalEquGas" (numbers; missing totals are counted from the store, the
+//               loop total as the highest loop holding a device)
 //   currents    "loop-address" (decimal): milliamperes (number)
 //   events      "000001" ...: whole event records in send order, taken when acknowledged
 //   isolated    "0001" ...: the 4 device bytes of isolated-device record n

@@ -232,15 +232,21 @@ TEST_F(ClsKeyInfoTest, Upload310BindsTheDeviceOfTheFirstLoop)
     EXPECT_EQ(fresh->ModifyFlag(), RecordState::kNew);
     EXPECT_FALSE(ModPublic::g_bModified);
 
-    // An address no device has: DevAddress changes, number and type stay.
+    // An address no device has: the key takes the address and binds no device, so its next download
+    // sends nothing (not the device it held before, which the first loop still has).
+    firstLoop.devices.push_back({ 18, { "999999", 2 } });
     state->text1 = u"042";
     auto unknown = key<ClsKeyInfoVa310>(7);
+    unknown->SetDevAddress(18);
     unknown->SetDeviceNumber("999999");
     unknown->SetDevtype(2);
     EXPECT_TRUE(unknown->Upload(link));
     EXPECT_EQ(unknown->DevAddress(), 42);
-    EXPECT_EQ(unknown->DeviceNumber(), "999999");
-    EXPECT_EQ(unknown->Devtype(), 2);
+    EXPECT_EQ(unknown->DeviceNumber(), "000000");
+    EXPECT_EQ(unknown->Devtype(), 0);
+    takeCalls();
+    EXPECT_FALSE(unknown->Download(link));
+    EXPECT_EQ(takeCalls(), Calls {});
 }
 
 TEST_F(ClsKeyInfoTest, Upload310RetriesBadAndFailedReplies)

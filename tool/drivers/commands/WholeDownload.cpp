@@ -184,56 +184,83 @@ bool WholeDownload::equationList(bool gas, bool oneList)
 
 bool WholeDownload::Panels()
 {
-    for (const auto& loop : m_driver.loops())
-        if (loop && !loopPanels(*loop))
-            return false;
+    using Kind = bool (WholeDownload::*)(ClsLoopInfo&);
+    const Kind kinds[] = { &WholeDownload::handKeyPanels, &WholeDownload::multiKzPanels,
+        &WholeDownload::broadCastPanels };
+    if (Rules().panelsLoopByLoop) {
+        for (const auto& loop : m_driver.loops())
+            if (loop)
+                for (const Kind kind : kinds)
+                    if (!(this->*kind)(*loop))
+                        return false;
+        return true;
+    }
+    for (const Kind kind : kinds)
+        for (const auto& loop : m_driver.loops())
+            if (loop && !(this->*kind)(*loop))
+                return false;
     return true;
 }
 
-bool WholeDownload::loopPanels(ClsLoopInfo& loop)
+namespace
 {
-    using PanelWalk::Step;
+// After an item: a failure ends its panel unless the kind goes on with the next item.
+PanelWalk::Step NextStep(bool sent, bool failed, AfterFailure afterFailure)
+{
+    if (!sent)
+        return PanelWalk::Step::End;
+    return failed && afterFailure != AfterFailure::NextItem ? PanelWalk::Step::LeavePanel
+                                                            : PanelWalk::Step::Next;
+}
+} // namespace
+
+bool WholeDownload::handKeyPanels(ClsLoopInfo& loop)
+{
     const WholeDownloadRules& rules = Rules();
     const PanelContext& link = Link();
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
-    const auto begin = [this](int items) { BeginPhase(items); };
-    const auto end = [this] { EndPhase(); };
-    // After an item: a failure ends its panel unless the kind goes on with the next item.
-    const auto next = [this](bool sent, AfterFailure afterFailure) {
-        if (!sent)
-            return Step::End;
-        return LastFailed() && afterFailure != AfterFailure::NextItem ? Step::LeavePanel : Step::Next;
-    };
-    const bool keysSent = PanelWalk::Run(
-        loop.handkeys(), begin,
+    return PanelWalk::Run(
+        loop.handkeys(), [this](int items) { BeginPhase(items); },
         [&](auto& key, int ordinal) {
             const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
-            return next(Item([&] { return key.Download(link); },
-                            kFailure + QStringLiteral("手动键 ") + QString::number(key.ID())
-                                + QStringLiteral("-") + key.Description() + tail,
-                            rules.handKeyStatus ? QStringLiteral(" 手动键:") : QString(), tail),
-                rules.handKeys);
+            const bool sent = Item([&] { return key.Download(link); },
+                kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
+                    + key.Description() + tail,
+                rules.handKeyStatus ? QStringLiteral(" 手动键:") : QString(), tail);
+            return NextStep(sent, LastFailed(), rules.handKeys);
         },
-        end);
-    if (!keysSent)
-        return false;
+        [this] { EndPhase(); });
+}
+
+bool WholeDownload::multiKzPanels(ClsLoopInfo& loop)
+{
     MultiKzPanels* multi = loop.MultiKzs();
-    if (multi
-        && !PanelWalk::Run(
-            *multi, begin,
-            [&](auto& point, int ordinal) {
-                const QString number = QString::number(ordinal);
-                return next(Item([&] { return point.Download(link); },
-                                kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo())
-                                    + QStringLiteral("-") + point.Description() + kInLoop
-                                    + QString::number(point.LoopNumber()) + rules.multiKzPanelWord + number,
-                                QStringLiteral(" 多线制:"), loopText + rules.multiKzPanelWord + number),
-                    rules.multiKzs);
-            },
-            end))
-        return false;
+    if (!multi)
+        return true;
+    const WholeDownloadRules& rules = Rules();
+    const PanelContext& link = Link();
+    const QString loopText = kInLoop + QString::number(loop.LoopNumber());
     return PanelWalk::Run(
-        loop.BroadCasts(), begin,
+        *multi, [this](int items) { BeginPhase(items); },
+        [&](auto& point, int ordinal) {
+            const QString number = QString::number(ordinal);
+            const bool sent = Item([&] { return point.Download(link); },
+                kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral("-")
+                    + point.Description() + kInLoop + QString::number(point.LoopNumber())
+                    + rules.multiKzPanelWord + number,
+                QStringLiteral(" 多线制:"), loopText + rules.multiKzPanelWord + number);
+            return NextStep(sent, LastFailed(), rules.multiKzs);
+        },
+        [this] { EndPhase(); });
+}
+
+bool WholeDownload::broadCastPanels(ClsLoopInfo& loop)
+{
+    const WholeDownloadRules& rules = Rules();
+    const PanelContext& link = Link();
+    const QString loopText = kInLoop + QString::number(loop.LoopNumber());
+    return PanelWalk::Run(
+        loop.BroadCasts(), [this](int items) { BeginPhase(items); },
         [&](auto& point, int ordinal) {
             const QString number = QString::number(ordinal);
             const int type = point.BroadCastType();
@@ -245,10 +272,10 @@ bool WholeDownload::loopPanels(ClsLoopInfo& loop)
                     + QStringLiteral("-") + point.Description() + kInLoop
                     + QString::number(point.LoopNumber()) + QStringLiteral(" 中") + kind + QStringLiteral(" ")
                     + number;
-            return next(Item([&] { return point.Download(link); }, failure,
-                            QStringLiteral(" ") + kind + QStringLiteral(":"),
-                            loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number),
-                rules.broadCasts);
+            const bool sent = Item([&] { return point.Download(link); }, failure,
+                QStringLiteral(" ") + kind + QStringLiteral(":"),
+                loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number);
+            return NextStep(sent, LastFailed(), rules.broadCasts);
         },
-        end);
+        [this] { EndPhase(); });
 }

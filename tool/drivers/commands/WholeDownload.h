@@ -1,7 +1,8 @@
 // The whole-controller download (toolbar "TLBControllerInfor", key "download"): every definition the
 // controller holds in memory goes to its panel in one command - by default the devices of all loops,
 // the equations (normal then gas, or the one list), then loop by loop the hand-key, multi-line and
-// broadcast/telephone panels - with progress, status text, cancel before every item and one line per
+// broadcast/telephone panels (or, where the family's rules say so, the hand-key panels of every loop,
+// then the multi-line panels of every loop, then the broadcast/telephone panels) - with progress, status text, cancel before every item and one line per
 // failed item. Nothing in the project changes. Runs inside the toolbar command frame.
 //
 // The family's WholeDownloadRules say whether the question is asked, what a failed item ends, the texts
@@ -45,11 +46,14 @@ public:
     // The standard kinds; false when the command has ended.
     bool Devices();
     bool Equations();
-    bool Panels(); // hand-key, multi-line and broadcast/telephone panels, loop by loop
+    bool Panels(); // hand-key, multi-line and broadcast/telephone panels, in the family's order
 
 private:
     bool equationList(bool gas, bool oneList);
-    bool loopPanels(ClsLoopInfo& loop);
+    // One kind of panel of one loop; false when the command has ended.
+    bool handKeyPanels(ClsLoopInfo& loop);
+    bool multiKzPanels(ClsLoopInfo& loop);
+    bool broadCastPanels(ClsLoopInfo& loop);
 
     ClsControlInfoDriver& m_driver;
     std::unique_ptr<CurrentPanelContext> m_link;

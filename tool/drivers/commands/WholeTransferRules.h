@@ -37,10 +37,14 @@ struct WholeDownloadRules {
     std::function<QString(const ClsDevInfo& device)> deviceFailureLine;
     // The words between the loop number and the panel number of a multi-line point's texts.
     QString multiKzPanelWord = QStringLiteral(" 中多线制 ");
+    // The panels go loop by loop, each loop's hand-key, multi-line and broadcast/telephone panels
+    // together (true); false: the hand-key panels of every loop, then the multi-line panels of every
+    // loop, then the broadcast/telephone panels of every loop.
+    bool panelsLoopByLoop = true;
     // The line after a download in which every item went through; nullopt: none.
     std::optional<QString> successLine = QStringLiteral("下载 控制器成功");
-    // The kinds in the order they are sent; empty: devices, equations, then loop by loop the hand-key,
-    // multi-line and broadcast/telephone panels. A step answers false when the command has ended.
+    // The kinds in the order they are sent; empty: devices, equations, then the hand-key, multi-line and
+    // broadcast/telephone panels (panelsLoopByLoop). A step answers false when the command has ended.
     std::vector<std::function<bool(WholeDownload& download)>> steps;
 };
 
@@ -48,12 +52,6 @@ struct WholeUploadRules {
     // Whether the panel's totals decide what is read (loops created up to its loop total, panels tried,
     // equations 1..n read); false: only the items the project holds are read again.
     bool useTotals = true;
-    // Loops are created up to the panel's loop total less this (the 740's panel counts one loop more
-    // than it has).
-    int loopsBelowTotal = 1;
-    // With the totals known, a device whose read failed is marked registered too (a read registers a
-    // device as the family's device record says, an empty address never).
-    bool registerUnreadDevices = false;
     // Without the totals, a device walked keeps its registration as it was, whether its read succeeded
     // or not.
     bool knownDevicesKeepRegistration = false;
@@ -62,7 +60,8 @@ struct WholeUploadRules {
     // Panels tried on each loop when the totals are known.
     int broadCastPanelsPerLoop = 2;
     int multiKzPanelsPerLoop = 4;
-    // The closing line; with closingOnlyWhenAllOk it is written only when every item was read.
+    // The closing line; with closingOnlyWhenAllOk it is written only when every item was read. An upload
+    // that read no item at all writes WholeUpload::kNothingReadLine instead.
     QString closingLine = QStringLiteral("上传 控制器完成");
     bool closingOnlyWhenAllOk = false;
     // A created multi-line panel is kept when its first point was read (true), or when any of its 14

@@ -96,6 +96,8 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         endOnCancel();
         return false;
     }
+    if (ok)
+        ++m_itemsRead;
     if (ok && onRead)
         onRead();
     if (!ok && endsGroup && endsGroup())
@@ -112,6 +114,7 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
 void WholeUpload::Run()
 {
     m_allOk = true;
+    m_itemsRead = 0;
     // A port that does not open ends the command (the client has said why).
     if (!CommandLink::Open()) {
         CommandDisplay::Reset();
@@ -124,15 +127,15 @@ void WholeUpload::Run()
             if (step && !step(*this))
                 return;
         CommandLink::Close();
-        if (m_allOk || !rules().closingOnlyWhenAllOk)
-            RowTransfer::WriteLine(rules().closingLine);
+        writeClosingLine();
         return;
     }
     const bool oneList = !m_driver.CommandRules().equations.normalAndGasLists;
     const bool totals = m_driver.GetControllerInformation();
     if (totals && rules().useTotals) {
         if (m_driver.TotalLoop() > 0) {
-            CreateUploadLoops(m_driver.TotalLoop() - rules().loopsBelowTotal);
+            // The panel's loop total is the number of loops it has: each of them is read.
+            CreateUploadLoops(m_driver.TotalLoop());
             if (!devices(true, link))
                 return;
         }
@@ -164,8 +167,21 @@ void WholeUpload::Run()
                     return;
     }
     CommandLink::Close();
-    if (m_allOk || !rules().closingOnlyWhenAllOk)
+    writeClosingLine();
+}
+
+void WholeUpload::writeClosingLine()
+{
+    // A command that read nothing from the panel claims nothing.
+    if (m_itemsRead == 0)
+        RowTransfer::WriteLine(kNothingReadLine);
+    else if (m_allOk || !rules().closingOnlyWhenAllOk)
         RowTransfer::WriteLine(rules().closingLine);
+}
+
+void WholeUpload::NoteRead(int items)
+{
+    m_itemsRead += items;
 }
 
 void WholeUpload::CreateUploadLoops(int count)
@@ -220,8 +236,9 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         for (const auto& device : loop->Devices()) {
             if (!device)
                 continue;
-            // The device's own read says whether it becomes registered (never for an empty address),
-            // unless the family keeps the registration of the devices walked without the totals.
+            // The device's own read says whether it becomes registered (never for an empty address, nor
+            // by a read that failed), unless the family keeps the registration of the devices walked
+            // without the totals.
             const bool keepRegistration = !withPanels && rules().knownDevicesKeepRegistration;
             const bool wasRegistered = device->RegisteredFlag();
             const bool goesOn = item([&] { return device->Upload(); }, {},
@@ -230,19 +247,18 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
                 device->SetRegisteredFlag(wasRegistered);
             if (!goesOn)
                 return false;
-            if (withPanels && rules().registerUnreadDevices && m_lastFailed && !device->RegisteredFlag()) {
-                device->SetRegisteredFlag(true);
-                if (device->ModifyFlag() != RecordState::kNew)
-                    device->SetModifyFlag(RecordState::kModified);
-                ModPublic::g_bModified = true;
-            }
         }
         if (!withPanels)
             continue;
         BroadCastPanes broadcasts(m_driver);
-        for (int p = 1; p <= rules().broadCastPanelsPerLoop; ++p)
+        for (int p = 1; p <= rules().broadCastPanelsPerLoop; ++p) {
+            const int known = loop->BroadCasts().Count();
             if (!broadcasts.UploadBroadCastPanel(*loop, p, link))
                 break;
+            // A panel made from what the panel holds was read.
+            if (loop->BroadCasts().Count() > known)
+                NoteRead(1);
+        }
         for (int p = 1; p <= rules().multiKzPanelsPerLoop; ++p)
             if (!UploadMultiKzPanel(*loop, p, link))
                 break;
@@ -301,6 +317,7 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     // No point of the panel answered: the loop has no such panel.
     if (read == 0)
         return absent();
+    m_itemsRead += read;
     RecordViews* views = RecordViews::Current();
     if (!known && views && loop.treenode()) {
         auto tag = std::make_shared<ClsNodeType>();

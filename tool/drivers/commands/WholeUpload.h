@@ -1,7 +1,7 @@
 // The whole-controller upload (toolbar "TLBControllerInfor", key "upload"): the controller's definition
 // is read back from its panel into the project in memory. When the panel reports its totals (and the
-// family's WholeUploadRules use them), the loops up to its loop total less one are created where
-// missing, every device of every loop is read, each loop's broadcast/telephone and multi-line panels
+// family's WholeUploadRules use them), the loops up to its loop total (the number of loops it has) are
+// created where missing, every device of every loop is read, each loop's broadcast/telephone and multi-line panels
 // are tried (as many as the rules say), and the equations 1..n are read by number (normal and gas, or
 // the one list). Otherwise the devices, equations, hand keys and broadcast/telephone keys the project
 // holds are read again in place. Nothing is deleted and nothing is written to the database. Runs
@@ -9,8 +9,9 @@
 //
 // A record takes what was read only when its read succeeded and no cancel came during it: a device
 // becomes registered only by a read that names a device (and only where its family's device record
-// registers on upload) or, where the family's rules say so, by a failed read with the totals known;
-// without the totals the family may keep every registration as it was. An equation that could not be
+// registers on upload); a failed read leaves it as it was; without the totals the family may keep
+// every registration as it was. An upload that read no item at all says so (kNothingReadLine) instead
+// of its closing line. An equation that could not be
 // read, or was read empty, neither joins its list nor replaces the text of the entry of its number.
 #pragma once
 
@@ -31,6 +32,8 @@ public:
     static constexpr int kPointsPerMultiKzPanel = 14;
     // The type a created multi-line point holds until it is read.
     static constexpr int kUnreadPointType = 99;
+    // The line of an upload that read no item from the panel.
+    static inline const QString kNothingReadLine = QStringLiteral("上传出错: 没有从控制器读到任何定义");
 
     explicit WholeUpload(ClsControlInfoDriver& driver);
 
@@ -60,6 +63,8 @@ public:
     }
     // Whether the read of the last item failed.
     bool LastFailed() const { return m_lastFailed; }
+    // `items` read by a family's step outside Item (a panel made from what the panel holds).
+    void NoteRead(int items);
     void BeginStage(int max) { beginStage(max); }
     // The stage's item counter stops at `cap` (progress and status no further), whatever the maximum.
     void CapCount(int cap) { m_countCap = cap; }
@@ -82,6 +87,8 @@ private:
     // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list).
     bool panelEquations(bool gas, bool oneList, int total, const PanelContext& link);
     bool knownEquations(bool gas, bool oneList, const PanelContext& link);
+    // The closing line, or the line of an upload that read nothing.
+    void writeClosingLine();
     const WholeUploadRules& rules() const;
     bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
     // The multi-line points of the loop's panels, 14 a panel.
@@ -92,6 +99,8 @@ private:
     int m_max = 0;
     int m_countCap = 0; // 0: none
     bool m_allOk = true;
+    // Items read from the panel in this command.
+    int m_itemsRead = 0;
     // The stage is one where the family's upload-failure rule may end the command.
     bool m_earlyEnd = false;
     bool m_lastFailed = false;

@@ -105,13 +105,11 @@ FamilyCommandRules Make()
             + device.Description();
     };
     d.multiKzPanelWord = QStringLiteral(" 多线制盘 ");
+    // Hand keys of every loop, then the multi-line keys of every loop, then the broadcast/telephone keys.
+    d.panelsLoopByLoop = false;
     d.successLine = std::nullopt;
 
     WholeUploadRules& u = r.wholeUpload;
-    u.loopsBelowTotal = 0;
-    // With the panel's totals every device walked becomes registered, also one whose read failed (an
-    // address the reply names no device at stays unregistered all the same).
-    u.registerUnreadDevices = true;
     // Without the totals the walk reads what the project holds and leaves every registration alone.
     u.knownDevicesKeepRegistration = true;
     u.multiKzPanelNeedsFirstPoint = false;

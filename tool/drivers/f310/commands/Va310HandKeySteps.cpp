@@ -286,10 +286,10 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
-    // Every row of a download, an upload or a comparison stops at address 242: higher addresses are
-    // counted only (the panel has no slot for them).
+    // Every row of a download, an upload or a comparison stops at address 242, selected rows and all
+    // rows alike: higher addresses are counted only (the panel has no slot for them).
     p.skip = [skip = p.skip](Op op, Mode mode, const ClsDevInfo& d) {
-        if (mode == Mode::AllRows && d.onecode() > kHighestSentAddress)
+        if (d.onecode() > kHighestSentAddress)
             return true;
         return skip && skip(op, mode, d);
     };

@@ -230,6 +230,7 @@ bool UploadPanels(WholeUpload& u)
         CommandDisplay::SetProgressMax(kPanelKeys);
         if (!panes.UploadBroadCastPanel(*first, p, u.Link()))
             break;
+        u.NoteRead(1);
     }
     if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))
         va310->PlaceUploadedPanels();

@@ -31,6 +31,7 @@
 #include "StatusBar.h"
 #include "TransferE2eTest.h"
 
+#include <QJsonObject>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -400,6 +401,65 @@ TEST_F(Va310TransfersE2e220, DevicePaneKeepsAddressesAbove242OffTheLink)
     EXPECT_EQ(Device(*m_driver, 7).DeviceNumber(), Code(7));
     EXPECT_EQ(grid.TextMatrix(7, 1).value_or(QString()), Code(7));
     EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// Selected rows at an address above 242 are passed over as in the every-row form: no line, nothing
+// sent, and the closing line stands when every other row went.
+TEST_F(Va310TransfersE2e220, SelectedRowsKeepAddressesAbove242OffTheLink)
+{
+    ui::FlexGrid& grid = ShowDevices();
+    for (const QString& button : { QStringLiteral("download"), QStringLiteral("upload") }) {
+        SCOPED_TRACE(button.toStdString());
+        const bool download = button == QStringLiteral("download");
+        grid.SetRow(kDevices);
+        grid.SetRowSel(kDevices + 1);
+        if (download)
+            m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+        FrmMsgBox::Unload();
+        Click(button, kDevicePane);
+        EXPECT_TRUE(Logged((download ? QStringLiteral("下载") : QStringLiteral("上传")) + QStringLiteral("  设备成功")))
+            << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+        EXPECT_EQ(Count(QStringLiteral("devices")), 1);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+}
+
+// A key the panel holds at an address where the project's first loop has no device: the whole upload
+// binds the key to no device, so the next whole download cannot send the device the key named before;
+// the key fails with its line and the panel keeps what it holds.
+TEST_F(Va310TransfersE2e20, WholeUploadOfAKeyAtAnEmptyAddressBindsNoDevice)
+{
+    Key(2).SetDevAddress(kDevices);
+    Key(2).SetDeviceNumber(Code(kDevices));
+    Key(2).SetDevtype(TypeOf(kDevices));
+    DownloadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+    const auto panelKeys = [this] {
+        return m_line.WithPanel([](panelsim::SimPanel& panel) {
+            return panel.Store().Root().value(QStringLiteral("manualKeys")).toObject();
+        });
+    };
+    const QJsonObject held = panelKeys();
+
+    // The project loses the device at that address and takes key 2 for device 2 again.
+    Loop(*m_driver).Devices().Remove(NumberKey(kDevices));
+    Key(2).SetDevAddress(2);
+    Key(2).SetDeviceNumber(Code(2));
+    Key(2).SetDevtype(TypeOf(2));
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+    EXPECT_EQ(Key(2).DevAddress(), kDevices);
+    EXPECT_EQ(Key(2).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(Key(2).Devtype(), 0);
+
+    FrmMsgBox::Unload();
+    DownloadWhole();
+    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 手动键 2"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器成功"))) << Log();
+    EXPECT_EQ(panelKeys(), held);
 }
 
 TEST_F(Va310TransfersE2e20, PanelThatStopsAnsweringGivesEachRowItsLine)

@@ -26,6 +26,7 @@
 #include "TransferE2eTest.h"
 #include "clsDevInfoCh4600.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -486,10 +487,11 @@ TEST_F(Ch4600TransfersE2eTest, MultiKzSelectedRowsDownloadAsksTheQuestionTwice)
 
 // A whole upload into a stored controller that holds loop 1 (addresses 1-3, unregistered, empty) and,
 // where the case says, loop 63 (addresses 1-2, unregistered), which the panel does not have, and two
-// equations. With the panel's totals every device walked becomes registered, also one whose read
-// failed, and the next save stores it so; without them the registrations stay as they were and the
-// equations are read with formula type 1; a failed read ends that walk without a line. The devices of
-// the upload and of the save count 242 a loop, loop 63's 128 addresses too.
+// equations. With the panel's totals every device read becomes registered, and the next save stores it
+// so; a device whose read failed keeps what it held (unregistered, its code: a download passes over
+// it); without the totals the registrations stay as they were and the equations are read
+// with formula type 1; a failed read ends that walk without a line. The devices of the upload and of
+// the save count 242 a loop, loop 63's 128 addresses too.
 TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
 {
     struct Case {
@@ -497,7 +499,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         bool totals;
         bool loop63;
         bool closes; // the closing line is written
-        int registered; // RegisteredFlag of every device walked afterwards
+        int registered; // RegisteredFlag of every device of loop 1 afterwards (loop 63's stay 0)
     };
     const Case cases[] = {
         { "with the totals, a loop the panel lacks", true, true, true, 1 },
@@ -577,8 +579,12 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         }
         ASSERT_TRUE(m_driver->Save()) << Log();
         for (const auto& [number, devices] : loops)
-            for (int a = 1; a <= devices; ++a)
-                EXPECT_EQ(StoredDevice(controllerId, number, a).first, c.registered) << number << "-" << a;
+            for (int a = 1; a <= devices; ++a) {
+                EXPECT_EQ(StoredDevice(controllerId, number, a).first, number == 1 ? c.registered : 0)
+                    << number << "-" << a;
+                if (number != 1)
+                    EXPECT_EQ(StoredDevice(controllerId, number, a).second, QStringLiteral("000000")) << a;
+            }
         EXPECT_EQ(StoredDevice(controllerId, 1, 1).second, QStringLiteral("101001"));
     }
 }
@@ -675,4 +681,56 @@ TEST_F(Ch4600TransfersE2eTest, EquationListReadsAsTheFamilySays)
         db.CloseRecordSet(rs);
         EXPECT_EQ(stored, (QList<int> { 1, 3 }));
     }
+}
+
+// The whole download sends the panels kind by kind over every loop: the multi-line keys of loop 1 and
+// then of loop 2, and only then the broadcast keys of loop 1 and of loop 2 (the status texts, in the
+// order they were shown).
+TEST_F(Ch4600TransfersE2eTest, WholeDownloadSendsThePanelsKindByKind)
+{
+    FillController(*m_driver);
+    const FamilyRecords& records = m_driver->Records();
+    auto loop2 = records.newLoop();
+    loop2->SetLoopNumber(2);
+    loop2->SetControllerID(1);
+    m_driver->loops().Add(loop2, NumberKey(2));
+    auto points = std::make_shared<MultiKzPanel>();
+    auto keys = std::make_shared<BroadCastPanel>();
+    for (int k = 1; k <= 2; ++k) {
+        auto p = records.newMultiKzPoint();
+        p->SetControllerID(1);
+        p->SetLoopNumber(2);
+        p->SetPanelNo(1);
+        p->SetKeyNo(k);
+        p->SetMultiKzNumber(QStringLiteral("20200%1").arg(k));
+        p->SetMultiKzType(3);
+        points->Add(p, NumberKey(k));
+        auto b = records.newBroadCastKey();
+        b->SetControllerID(1);
+        b->SetLoopNumber(2);
+        b->SetPanelNo(1);
+        b->SetKeyNo(k);
+        b->SetBroadCastType(ClsBroadCast::kBroadcastType);
+        b->SetBroadCastNumber(QStringLiteral("40400%1").arg(k));
+        keys->Add(b, NumberKey(k));
+    }
+    loop2->MultiKzs()->Add(points);
+    loop2->BroadCasts().Add(keys);
+
+    const DisplayRecorder display;
+    SendTheBatch();
+    Click(QStringLiteral("download"), kController);
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    // Each status text as its kind and loop, runs of the same one taken once.
+    const QRegularExpression panelText(QStringLiteral("^正在 下载 (\\S+):\\d+/\\d+ 在回路 (\\d+)"));
+    QStringList order;
+    for (const QString& text : display.ShownTexts()) {
+        const QRegularExpressionMatch m = panelText.match(text);
+        const QString step = m.hasMatch() ? m.captured(1) + QLatin1Char('@') + m.captured(2) : QString();
+        if (!step.isEmpty() && (order.isEmpty() || order.back() != step))
+            order << step;
+    }
+    EXPECT_EQ(order,
+        (QStringList { QStringLiteral("多线制@1"), QStringLiteral("多线制@2"), QStringLiteral("消防广播@1"),
+            QStringLiteral("消防广播@2") }));
 }

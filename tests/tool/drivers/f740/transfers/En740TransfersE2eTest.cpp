@@ -293,8 +293,7 @@ TEST_F(En740TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControll
     Click(QStringLiteral("download"), kController);
     ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << FrmMsgBox::Text().toStdString();
 
-    // The panel reports one loop more than it has (the panel's convention).
-    SetSystemTotal("totalLoop", 2);
+    // The panel reports the loops it has (one): that loop is created and read.
     m_driver = NewDriver(2);
     FrmMsgBox::Unload();
     Click(QStringLiteral("upload"), kController);
@@ -455,4 +454,61 @@ TEST_F(En740TransfersE2eTest, WholeUploadWithoutTotalsEndsOnTheFamilysFailureRul
     EXPECT_FALSE(Logged(QStringLiteral("控制器完成")));
     EXPECT_TRUE((*loop.Devices().Item(NumberKey(3)))->Description().isEmpty());
     EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// An upload that reads nothing from the panel says so and claims no success: a panel that reports no
+// loop and no equation, and a panel that does not report its totals while the project holds nothing.
+TEST_F(En740TransfersE2eTest, WholeUploadThatReadsNothingSaysSo)
+{
+    const struct {
+        const char* name;
+        int totalsUnanswered; // tries of the totals request that go unanswered
+    } cases[] = {
+        { "an empty panel", 0 },
+        { "no totals, an empty project", 4 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.totalsUnanswered > 0)
+            ArmNoAnswer(c.totalsUnanswered);
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("upload"), kController);
+        ClearFaults();
+        EXPECT_TRUE(Logged(QStringLiteral("上传出错: 没有从控制器读到任何定义"))) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("控制器完成"))) << Log();
+        EXPECT_EQ(m_driver->loops().Count(), 0);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+}
+
+// The panel's loop total is the number of loops it has: a panel holding loops 1 and 2 gives a project
+// that knows loop 1 only its loop 2, read with the rest.
+TEST_F(En740TransfersE2eTest, WholeUploadReadsEveryLoopThePanelHas)
+{
+    FillController(*m_driver);
+    auto loop2 = m_driver->Records().newLoop();
+    loop2->SetLoopNumber(2);
+    loop2->SetControllerID(m_driver->ControllerID());
+    m_driver->loops().Add(loop2, NumberKey(2));
+    auto device = m_driver->Records().newDevice();
+    device->SetControllerID(m_driver->ControllerID());
+    device->SetLoopNumber(2);
+    device->Setonecode(7);
+    device->SetDeviceNumber(QStringLiteral("102007"));
+    device->SetDeviceType(2);
+    device->SetDescription(QStringLiteral("二楼烟感"));
+    device->SetRegisteredFlag(true);
+    loop2->Devices().Add(device, NumberKey(7));
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
+
+    m_driver->loops().Remove(NumberKey(2));
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    ASSERT_EQ(m_driver->loops().Count(), 2) << Log();
+    const ClsDevInfo& read = **(*m_driver->loops().Item(NumberKey(2)))->Devices().Item(NumberKey(7));
+    EXPECT_EQ(read.DeviceNumber(), QStringLiteral("102007"));
+    EXPECT_EQ(read.Description().trimmed(), QStringLiteral("二楼烟感"));
+    EXPECT_TRUE(read.RegisteredFlag());
 }
