@@ -262,7 +262,8 @@ void FrmMenuOpt::writeBack(int r, const QString& before)
             return;
         const auto known = [](int type) { return ModPublic::g_colDevTypes.Contains(NumberKey(type)); };
         g.SetTextMatrix(r, col,
-            EquationTerm::Normalise(Cell(g, r, col), before, ModPublic::HasRelationMark(g, r, col), known));
+            EquationTerm::Normalise(Cell(g, r, col), before, ModPublic::HasRelationMark(g, r, col), known,
+                [&controller](const QString& code) { return DeviceTerm::TypeIn(*controller, code); }));
         const std::shared_ptr<ClsEquationInfo>* equation = controller->Equations().Item(key);
         if (!equation || !*equation)
             return;

@@ -4,11 +4,9 @@
 
 namespace
 {
-constexpr int kPlaceLength = 6; // loop and address part of a code
 constexpr int kTypeLength = 2;
 constexpr int kDelayLength = 3;
 const QString kUnknownType = QStringLiteral("**");
-const QString kDefaultType = QStringLiteral("01");
 const QString kDefaultDelay = QStringLiteral("001");
 
 QString Pad(const QString& s, int length)
@@ -48,23 +46,13 @@ EquationEditorRules::Type20Cells SCode(const QString& ll, const QString& delay)
 
 namespace EquationEditorRules
 {
-QString DeviceCode(const QString& typed, const QString& previous, const KnownType& known)
+QString DeviceCode(
+    const QString& typed, const QString& previous, const KnownType& known, const DeviceType& deviceType)
 {
     const QString t = ModPublic::TruncateString(typed, kCodeLength);
     if (t.isEmpty())
         return previous;
-    const int n = static_cast<int>(t.size());
-    if (n <= kPlaceLength)
-        return ModPublic::MaskNonDigits(Pad(t, kPlaceLength)) + kDefaultType;
-    const QString place = ModPublic::MaskNonDigits(t.left(kPlaceLength));
-    if (n == kPlaceLength + 1) {
-        const QString last = t.right(1);
-        return place + (Digits(last) && known(last.toInt()) ? QStringLiteral("0") + last : kDefaultType);
-    }
-    const QString tt = t.right(kTypeLength);
-    if (Digits(tt))
-        return place + (known(tt.toInt()) ? tt : kDefaultType);
-    return ModPublic::MaskNonDigits(t);
+    return DeviceTerm::FromTyped(t, known, deviceType);
 }
 
 Type20Cells DeviceCode20(

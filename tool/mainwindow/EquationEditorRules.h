@@ -3,19 +3,22 @@
 // and the delay box. Pure functions; `known(type)` answers whether the device-type catalogue holds a type.
 #pragma once
 
+#include "DeviceTerm.h"
+
 #include <QString>
-#include <functional>
 
 namespace EquationEditorRules
 {
-using KnownType = std::function<bool(int type)>;
+using KnownType = DeviceTerm::KnownType;
+using DeviceType = DeviceTerm::DeviceType;
 
 constexpr int kCodeLength = 8;
 constexpr int kMaxDelay = 99;
 
-// The device cell for a typed text under the general rules (every controller type but 20). An empty
-// text gives `previous` (emptying the box never empties the cell).
-QString DeviceCode(const QString& typed, const QString& previous, const KnownType& known);
+// The device cell for a typed text under the general rules (every controller type but 20): the device
+// term of DeviceTerm. An empty text gives `previous` (emptying the box never empties the cell).
+QString DeviceCode(
+    const QString& typed, const QString& previous, const KnownType& known, const DeviceType& deviceType);
 
 // Type 20: the device cell and the delay cell of the same row.
 struct Type20Cells {

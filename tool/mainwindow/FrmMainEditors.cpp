@@ -102,7 +102,8 @@ void FrmMain::m_txtBox_Change()
             grid->SetTextMatrix(row, col, cells.device);
             grid->SetTextMatrix(row, kSecondColumn, cells.delay);
         } else {
-            grid->SetTextMatrix(row, col, EquationEditorRules::DeviceCode(typed, previous, KnownType));
+            grid->SetTextMatrix(
+                row, col, EquationEditorRules::DeviceCode(typed, previous, KnownType, DeviceTerm::TypeInCurrent));
         }
     });
     m_inTxtChange = false;

@@ -8,6 +8,7 @@ EquationFamily ClsEquationInfoCh4600::Policy()
     f.uploadIndexOffset = -1; // equation 1 is the panel's formula 0
     f.walkPastEnd = true;
     f.yieldAfterUpload = true;
+    f.maxDevices = 24;
     return f;
 }
 

@@ -97,6 +97,10 @@ bool ClsEquationInfoFamily::Upload(const PanelContext& link)
 bool ClsEquationInfoFamily::Download(const PanelContext& link)
 {
     QString text = GetRealContent();
+    // The panel would keep a damaged text as a broken or empty formula, and a too long one holds the
+    // link until every attempt has timed out.
+    if (!EquationText::FitsFormula(text, m_family.maxDevices))
+        return false;
     if (m_family.downloadThroughLayout)
         text = peripherals::RemoveBlanks(GetContentFromRealContent(text));
     const int kind = m_family.kindFromEquationType ? EquationType() : mequtype;

@@ -15,6 +15,7 @@ struct EquationFamily {
     bool downloadThroughLayout = false; // the download text passes the layout walk once more
     bool kindFromEquationType = false; // the download's formula kind is EquationType (else mequtype)
     bool yieldAfterUpload = false; // one pass of pending events before the upload returns
+    int maxDevices = 17; // devices (condition and action codes) the panel's formula holds
 };
 
 class ClsEquationInfoFamily : public ClsEquationInfo
@@ -25,7 +26,8 @@ public:
     // Reads formula EquationID (+ offset) of kind mequtype into Content.
     bool Upload(const PanelContext& link) override;
     // Writes the record's RealContent as a formula; the record does not change (but EquationType in
-    // the families with the gas rule).
+    // the families with the gas rule). A text the equation check refuses, or one naming more devices
+    // than the panel's formula holds, is not sent: false before any call.
     bool Download(const PanelContext& link) override;
     // Equations offer no comparison: false, with no transfer.
     bool Compare(const PanelContext& link) override;

@@ -3,6 +3,8 @@
 #include "ModPublic.h"
 #include "PeripheralValues.h"
 
+#include <optional>
+
 namespace EquationText
 {
 
@@ -52,43 +54,69 @@ QString FromInternalMarks(const QString& text)
     return s;
 }
 
+namespace
+{
+    // The devices a text rewritten by CheckEquationOk names, or nullopt when it is no well-formed
+    // RealContent. A formula names at least one action device, and every condition code but the
+    // last is followed by "+" or "x" (none after the last): a text without action part, or with an
+    // operator before the mark, would reach the panel as an empty or broken formula.
+    std::optional<int> checkedDevices(const QString& text)
+    {
+        const qsizetype bang = text.indexOf(QLatin1Char('!'));
+        const qsizetype equal = text.indexOf(QLatin1Char('='));
+        const qsizetype dash = text.indexOf(QLatin1Char('-'));
+        qsizetype mark = -1;
+        qsizetype markLength = 1;
+        if (bang >= 0) {
+            mark = bang;
+            markLength = kTwoCharacterMark;
+        } else if (equal >= 0) {
+            mark = equal;
+        } else if (dash >= 0) {
+            mark = dash;
+        } else {
+            return std::nullopt;
+        }
+        const QString condition = text.left(mark);
+        const QString action = text.mid(mark + markLength);
+        if (action.isEmpty())
+            return std::nullopt;
+
+        int devices = 0;
+        for (qsizetype pos = 0; pos < condition.size(); pos += kConditionCodeLength + 1) {
+            QString code = condition.mid(pos, kConditionCodeLength);
+            if (code.size() != kConditionCodeLength || !ModPublic::IsValidEquationCode(code))
+                return std::nullopt;
+            ++devices;
+            const QString after = condition.mid(pos + kConditionCodeLength, 1);
+            if (!after.isEmpty() && !isSeparator(after.at(0)))
+                return std::nullopt;
+            if (!after.isEmpty() && pos + kConditionCodeLength + 1 >= condition.size())
+                return std::nullopt; // an operator with no condition code after it
+        }
+        for (qsizetype pos = 0; pos < action.size(); pos += kActionCodeLength) {
+            QString code = action.mid(pos, kActionCodeLength);
+            if (code.size() != kActionCodeLength || !ModPublic::IsValidEquationCode(code))
+                return std::nullopt;
+            ++devices;
+        }
+        return devices;
+    }
+} // namespace
+
 bool CheckEquationOk(QString& text)
 {
     text.replace(QLatin1Char('X'), QLatin1Char('x'));
     text = ToInternalMarks(text);
+    return checkedDevices(text).has_value();
+}
 
-    const qsizetype bang = text.indexOf(QLatin1Char('!'));
-    const qsizetype equal = text.indexOf(QLatin1Char('='));
-    const qsizetype dash = text.indexOf(QLatin1Char('-'));
-    qsizetype mark = -1;
-    qsizetype markLength = 1;
-    if (bang >= 0) {
-        mark = bang;
-        markLength = kTwoCharacterMark;
-    } else if (equal >= 0) {
-        mark = equal;
-    } else if (dash >= 0) {
-        mark = dash;
-    } else {
-        return false;
-    }
-    const QString condition = text.left(mark);
-    const QString action = text.mid(mark + markLength);
-
-    for (qsizetype pos = 0; pos < condition.size(); pos += kConditionCodeLength + 1) {
-        QString code = condition.mid(pos, kConditionCodeLength);
-        if (code.size() != kConditionCodeLength || !ModPublic::IsValidEquationCode(code))
-            return false;
-        const QString after = condition.mid(pos + kConditionCodeLength, 1);
-        if (!after.isEmpty() && !isSeparator(after.at(0)))
-            return false;
-    }
-    for (qsizetype pos = 0; pos < action.size(); pos += kActionCodeLength) {
-        QString code = action.mid(pos, kActionCodeLength);
-        if (code.size() != kActionCodeLength || !ModPublic::IsValidEquationCode(code))
-            return false;
-    }
-    return true;
+bool FitsFormula(const QString& text, int maxDevices)
+{
+    QString checked = text;
+    checked.replace(QLatin1Char('X'), QLatin1Char('x'));
+    const std::optional<int> devices = checkedDevices(ToInternalMarks(checked));
+    return devices && *devices <= maxDevices;
 }
 
 bool IsGasActionCode(const QString& actionCode)

@@ -29,9 +29,14 @@ inline constexpr char kGasDeviceType[] = "37";
 QString ToInternalMarks(const QString& text);
 QString FromInternalMarks(const QString& text);
 
-// True when `text` is a well-formed RealContent. `text` comes back with "X" written "x" and its marks
-// in internal markers.
+// True when `text` is a well-formed RealContent that names at least one action device, with no
+// operator left after its last condition code. `text` comes back with "X" written "x" and its marks in
+// internal markers.
 bool CheckEquationOk(QString& text);
+
+// True when `text` passes CheckEquationOk (on a copy) and names at most `maxDevices` devices, condition
+// and action codes together: what a panel's formula holds.
+bool FitsFormula(const QString& text, int maxDevices);
 
 // The layout walk over a text whose marks are internal markers: every token followed by a Tab, an
 // action token also by a space and a Tab. With `walkPastEnd` the walk takes one more position past

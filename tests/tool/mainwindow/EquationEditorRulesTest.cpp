@@ -12,6 +12,16 @@ bool Known(int type)
     return type == 0 || type == 3 || type == 5 || type == 13;
 }
 
+// The project's devices: 001001 of type 3, 510102 of type 23 (not in the catalogue).
+std::optional<int> ProjectDevice(const QString& code)
+{
+    if (code == QStringLiteral("001001"))
+        return 3;
+    if (code == QStringLiteral("510102"))
+        return 23;
+    return std::nullopt;
+}
+
 struct CodeCase {
     const char* typed;
     const char* previous;
@@ -48,9 +58,18 @@ TEST(EquationEditorRules, GeneralDeviceCode)
         { "12345600", "", "12345600" }, // type 00 is known through entry 0
         { "", "01001003", "01001003" }, // emptying keeps the cell
         { "123456789", "", "12345601" }, // cut to 8 characters first ("12345678", type 78 unknown)
+        // A code that names a device gets the device's type, as the picker writes it; a type the
+        // catalogue holds, typed, stands.
+        { "001001", "", "00100103" },
+        { "1001", "", "00100103" },
+        { "0010017", "", "00100103" }, // one-digit type 7 unknown
+        { "00100199", "", "00100103" }, // type 99 unknown
+        { "00100105", "", "00100105" }, // type 5 known
+        { "510102", "", "51010223" },
+        { "00100*", "", "00100*01" }, // a pattern names no device
     };
     for (const CodeCase& c : cases)
-        EXPECT_EQ(DeviceCode(QString::fromUtf8(c.typed), QString::fromUtf8(c.previous), Known),
+        EXPECT_EQ(DeviceCode(QString::fromUtf8(c.typed), QString::fromUtf8(c.previous), Known, ProjectDevice),
             QString::fromUtf8(c.cell))
             << c.typed;
 }

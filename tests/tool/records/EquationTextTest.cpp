@@ -3,6 +3,7 @@
 #include "PeripheralValues.h"
 #include "QStringPrinter.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace
@@ -28,10 +29,16 @@ struct CheckCase {
 TEST(EquationTextTest, CheckEquationOkAcceptsWellFormedTextsAndRewritesThem)
 {
     const CheckCase cases[] = {
-        { "mark alone", "=", true, "=" },
-        { "condition only", C1 + "=", true, C1 + "=" },
+        // A formula names an action device, and no operator stands after its last condition code: the
+        // panel would keep these as empty or broken formulas.
+        { "mark alone", "=", false, "=" },
+        { "condition only", C1 + "=", false, C1 + "=" },
+        { "condition only, mark =x", "51010107=x", false, "51010107!=" },
         { "action only", "=" + A1, true, "=" + A1 },
-        { "operator after last condition", C1 + "+=" + A1, true, C1 + "+=" + A1 },
+        { "operator after last condition", C1 + "+=" + A1, false, C1 + "+=" + A1 },
+        { "x after last condition", C1 + "x" + C2 + "x==" + A1, false, C1 + "x" + C2 + "x-" + A1 },
+        { "operator at the end", "a+", false, "a+" },
+        { "letters", "ABCDEFGH=XYZ", false, "ABCDEFGH!=YZ" },
         { "two conditions and two actions", C1 + "+" + C2 + "x" + C3 + "=" + A1 + A2, true,
             C1 + "+" + C2 + "x" + C3 + "=" + A1 + A2 },
         { "mark ==", C1 + "==" + A1, true, C1 + "-" + A1 },
@@ -222,3 +229,44 @@ TEST(EquationTextTest, SplitForStorageAt255Characters)
 }
 
 } // namespace
+
+namespace
+{
+struct FitCase {
+    const char* name;
+    QString text;
+    int maxDevices;
+    bool fits;
+};
+
+QString Repeated(const QString& code, int n, const QString& joiner = QString())
+{
+    QStringList codes;
+    for (int i = 0; i < n; ++i)
+        codes << code;
+    return codes.join(joiner);
+}
+} // namespace
+
+// What a panel's formula holds: a text the check passes, naming no more devices than the family's
+// formula has room for (condition and action codes together).
+TEST(EquationTextTest, FitsFormulaTakesCheckedTextsUpToThePanelsDevices)
+{
+    const FitCase cases[] = {
+        { "one condition, one action", C1 + "=" + A1, 17, true },
+        { "upper-case X", C1 + "X" + C2 + "==X" + A1, 17, true },
+        { "17 action devices", "=" + Repeated(A1, 17), 17, true },
+        { "9 conditions and 8 actions", Repeated(C1, 9, "+") + "=x" + Repeated(A2, 8), 17, true },
+        { "18 devices", C1 + "=" + Repeated(A1, 17), 17, false },
+        { "18 devices where 24 fit", C1 + "=" + Repeated(A1, 17), 24, true },
+        { "25 devices where 24 fit", C1 + "=" + Repeated(A1, 24), 24, false },
+        { "mark alone", "=", 17, false },
+        { "no action", "51010107=x", 17, false },
+        { "operator before the mark", C1 + "+=" + A1, 17, false },
+        { "letters", "ABCDEFGH=XYZ", 17, false },
+        { "10 000 characters", C1 + "=" + Repeated(A1, 1000), 17, false },
+    };
+    for (const FitCase& c : cases) {
+        EXPECT_EQ(EquationText::FitsFormula(c.text, c.maxDevices), c.fits) << c.name;
+    }
+}

@@ -34,13 +34,14 @@ bool EquationListPane::GasListShown()
     return main && main->OptionGas[0] && !main->OptionGas[0]->Value();
 }
 
-std::optional<QString> EquationListPane::GasRuleBreak(const EquationList& list, bool gasList)
+std::optional<QString> EquationListPane::GasRuleBreak(
+    const EquationList& list, bool gasList, bool ampersandInTerms)
 {
     for (const auto& equation : list) {
         if (!equation)
             continue;
         QString real = equation->GetRealContent();
-        const bool gas = EquationGridRows::HasGasDeviceTerm(real);
+        const bool gas = EquationGridRows::HasGasDeviceTerm(real, ampersandInTerms);
         const QString head = QStringLiteral("联动公式 ") + QString::number(equation->EquationID());
         if (!gasList && gas)
             return head + QStringLiteral(" 不能包含气体设备");
@@ -190,7 +191,8 @@ void EquationListPane::Save()
 {
     // A list that breaks the gas rule is not saved; nothing is removed from it.
     if (Rules().normalAndGasLists)
-        if (const std::optional<QString> message = GasRuleBreak(m_driver.Equations(), GasListShown())) {
+        if (const std::optional<QString> message = GasRuleBreak(
+                m_driver.Equations(), GasListShown(), Rules().gasTermsHoldAmpersand)) {
             prompter::MsgBox(*message, prompter::vbOKOnly);
             ModPublic::g_bOperating = false;
             return;

@@ -34,8 +34,9 @@ public:
     static QString KindName(bool gas);
     // The message for the first equation of `list` that breaks the gas rule: a normal equation with a
     // gas action device ("联动公式 n 不能包含气体设备"), a gas equation without one ("联动公式 n 应包含
-    // 气体设备"); nullopt when every equation keeps it.
-    static std::optional<QString> GasRuleBreak(const EquationList& list, bool gasList);
+    // 气体设备"); nullopt when every equation keeps it. `ampersandInTerms`: the family's gas test reads
+    // "&" inside an action term.
+    static std::optional<QString> GasRuleBreak(const EquationList& list, bool gasList, bool ampersandInTerms);
     // The text of a list row for an equation: its number (the first `numberDigits` characters) without
     // leading zeros, then Content after the number. A text without a number gets `equationId`.
     static QString RowText(const QString& content, int equationId, int numberDigits);

@@ -34,6 +34,9 @@ struct EquationRules {
     // With one list: a download of the selected rows is refused while an equation of the list names
     // a gas action device ("联动公式 n 不能包含气体设备").
     bool oneListRefusesGas = false;
+    // The gas test reads action terms of digits, "*" and "&" (false: "&" ends the walk, as any other
+    // character but a digit or "*" does).
+    bool gasTermsHoldAmpersand = true;
 
     // The equation editor grids (condition and action side):
     //  - the number a row laid out from the list shows in column 0: "n", " n" or none;

@@ -70,14 +70,19 @@ bool EquationTransfers::Run(PaneButton button)
     return false;
 }
 
-bool EquationTransfers::gasCheck()
+bool EquationTransfers::gasCheck(RowTransfer::Mode mode)
 {
     const EquationRules& rules = EquationListPane(m_driver).Rules();
-    if (!rules.normalAndGasLists && !rules.oneListRefusesGas)
+    // Two lists: every download keeps the rule of the list on show. One list: only the download of the
+    // selected rows is checked; "downloadall" sends the list as the whole-controller download does.
+    const bool checked = rules.normalAndGasLists
+        || (rules.oneListRefusesGas && mode == RowTransfer::Mode::SelectedRows);
+    if (!checked)
         return true;
     // One list holds normal equations only: no hidden choice decides the rule.
     const std::optional<QString> message = EquationListPane::GasRuleBreak(
-        m_driver.Equations(), rules.normalAndGasLists && EquationListPane::GasListShown());
+        m_driver.Equations(), rules.normalAndGasLists && EquationListPane::GasListShown(),
+        rules.gasTermsHoldAmpersand);
     if (!message)
         return true;
     prompter::MsgBox(*message, prompter::vbOKOnly);
@@ -94,7 +99,7 @@ void EquationTransfers::transfer(const TransferButton& button)
         return;
     const Op op = button.op;
     const Mode mode = button.mode;
-    if (op == Op::Download && !gasCheck())
+    if (op == Op::Download && !gasCheck(mode))
         return;
 
     const EquationListPane pane(m_driver);

@@ -3,7 +3,8 @@
 // "refresh" from the project database. The row commands use the row transfer loop with the list's
 // policy; a row without an equation (the trailing empty row, the header row of an empty list) is
 // counted and passed over. The family's EquationRules say how its lists are kept.
-//  - A download is refused while an equation of the list on show breaks the gas rule (two lists).
+//  - A download is refused while an equation of the list on show breaks the gas rule (two lists; one
+//    list where the family refuses gas: the selected-rows download only).
 //  - "downloadall" opens the panel's list with an empty record (when the family does), then sends
 //    every equation, the first with download type 0 and the others with 1.
 //  - "compareall" reads each equation from the panel and compares the equation texts: a different
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "PaneKind.h"
+#include "RowTransferLoop.h"
 
 #include <QString>
 
@@ -41,7 +43,7 @@ private:
     void uploadAll(ui::FlexGrid& grid);
     void refresh(ui::FlexGrid& grid);
     // The gas check of a download; false (the message shown) when the list breaks the rule.
-    bool gasCheck();
+    bool gasCheck(RowTransfer::Mode mode);
 
     ClsControlInfoDriver& m_driver;
 };

@@ -19,9 +19,10 @@ const QString kCaptionNumber = QStringLiteral("^ID      ");
 const QString kCaptionDevice = QStringLiteral("|^设备       ");
 const QString kCaptionRelation = QStringLiteral("|^R  ");
 
-bool IsCodeChar(QChar c)
+bool IsCodeChar(QChar c, bool ampersand)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*') || c == QLatin1Char('&');
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*')
+        || (ampersand && c == QLatin1Char('&'));
 }
 } // namespace
 
@@ -108,12 +109,12 @@ void EquationGridRows::MarkRelationCell(ui::FlexGrid& grid)
     }
 }
 
-bool EquationGridRows::HasGasDeviceTerm(QString& text)
+bool EquationGridRows::HasGasDeviceTerm(QString& text, bool ampersand)
 {
     bool found = false;
     while (text.size() >= kActionCodeLength) {
         const QString code = text.right(kActionCodeLength);
-        if (!std::all_of(code.begin(), code.end(), IsCodeChar))
+        if (!std::all_of(code.begin(), code.end(), [ampersand](QChar c) { return IsCodeChar(c, ampersand); }))
             break;
         if (code.mid(kGasTypeOffset, kGasType.size()) == kGasType)
             found = true;

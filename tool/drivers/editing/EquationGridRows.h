@@ -51,9 +51,9 @@ public:
     static void SetEquationGridHeader(ui::FlexGrid& grid, const QString& text);
     // Colours the first cell of the current row that begins with "=" red and makes it current.
     static void MarkRelationCell(ui::FlexGrid& grid);
-    // Walks the 10-character codes from the end of `text` (while every character is a digit, "*" or
-    // "&"), cutting each off `text`; true when one of them has type "37".
-    static bool HasGasDeviceTerm(QString& text);
+    // Walks the 10-character codes from the end of `text` (while every character is a digit, "*" or,
+    // with `ampersand`, "&"), cutting each off `text`; true when one of them has type "37".
+    static bool HasGasDeviceTerm(QString& text, bool ampersand);
 
 private:
     Family m_family;

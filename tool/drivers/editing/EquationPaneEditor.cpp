@@ -169,7 +169,8 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
 bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)
 {
     const bool action = ModPublic::HasRelationMark(g, r, c);
-    g.SetTextMatrix(r, c, EquationTerm::Normalise(Cell(g, r, c), before, action, KnownType));
+    g.SetTextMatrix(
+        r, c, EquationTerm::Normalise(Cell(g, r, c), before, action, KnownType, DeviceTerm::TypeInCurrent));
     if (!ModPublic::g_curController)
         return true;
     if (const std::shared_ptr<ClsEquationInfo>* equation

@@ -4,21 +4,13 @@
 
 namespace
 {
-constexpr int kCodeLength = 6;
-constexpr int kTypeDigits = 2;
-constexpr int kSingleTypeLength = 7; // a code and a one-digit type
+constexpr int kDelayDigits = 2;
 constexpr int kActionCodeLength = 10;
-const QString kDefaultType = QStringLiteral("01");
 const QString kDefaultSuffix = QStringLiteral("00");
 
 bool AllDigits(const QString& s)
 {
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    return !s.isEmpty() && ModPublic::IsAllDigits(s);
 }
 
 // The relation marks, longest first, and the joiner "x" between condition codes.
@@ -26,41 +18,29 @@ const QString kMarks[]
     = { QStringLiteral("==x"), QStringLiteral("=="), QStringLiteral("=x"), QStringLiteral("=") };
 } // namespace
 
-QString EquationTerm::Normalise(
-    const QString& typed, const QString& previous, bool action, const KnownType& known)
+QString EquationTerm::Normalise(const QString& typed, const QString& previous, bool action, const KnownType& known,
+    const DeviceType& deviceType)
 {
     QString s = typed;
     QString suffix;
     if (action) {
-        suffix = s.right(kTypeDigits);
-        if (AllDigits(suffix))
-            s.chop(suffix.size());
-        else
-            suffix = kDefaultSuffix;
-        // A single digit is its own suffix and keeps its character (nothing more to cut).
-        if (typed.size() < kTypeDigits && AllDigits(typed))
-            s = typed;
+        if (s.size() <= kDelayDigits && AllDigits(s)) {
+            // One or two digits over an action term: the term keeps its device and takes them as delay.
+            if (previous.size() == kActionCodeLength)
+                return previous.left(kActionCodeLength - kDelayDigits)
+                    + ModPublic::PadString(s, QStringLiteral("0"), kDelayDigits, 1);
+            suffix = kDefaultSuffix; // no term yet: the digits name a device
+        } else {
+            suffix = s.right(kDelayDigits);
+            if (AllDigits(suffix))
+                s.chop(kDelayDigits);
+            else
+                suffix = kDefaultSuffix;
+        }
     }
-    const auto isKnown = [&known](int type) { return known && known(type); };
-    QString cell;
-    const int length = static_cast<int>(s.size());
-    if (length == 0) {
+    if (s.isEmpty())
         return previous;
-    } else if (length <= kCodeLength) {
-        cell = ModPublic::MaskNonDigits(ModPublic::PadString(s, QStringLiteral("0"), kCodeLength, 1))
-            + kDefaultType;
-    } else if (length == kSingleTypeLength) {
-        const QString digit = s.mid(kCodeLength, 1);
-        cell = ModPublic::MaskNonDigits(s.left(kCodeLength))
-            + ((AllDigits(digit) && isKnown(digit.toInt())) ? QStringLiteral("0") + digit : kDefaultType);
-    } else {
-        const QString last = s.right(kTypeDigits);
-        if (AllDigits(last))
-            cell = ModPublic::MaskNonDigits(s.left(kCodeLength))
-                + (isKnown(last.toInt()) ? last : kDefaultType);
-        else
-            cell = ModPublic::MaskNonDigits(s.left(kCodeLength + kTypeDigits));
-    }
+    const QString cell = DeviceTerm::FromTyped(s, known, deviceType);
     return action ? cell + suffix : cell;
 }
 

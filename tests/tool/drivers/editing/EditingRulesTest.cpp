@@ -61,8 +61,19 @@ bool KnownTypes(int type)
     return type == 1 || type == 7;
 }
 
+// The project's devices: 001001 of type 3 and 002002 of type 23, neither type in the catalogue.
+std::optional<int> ProjectDevice(const QString& code)
+{
+    if (code == QStringLiteral("001001"))
+        return 3;
+    if (code == QStringLiteral("002002"))
+        return 23;
+    return std::nullopt;
+}
+
 struct TermCase {
     const char* typed;
+    const char* previous;
     bool action;
     const char* expected;
 };
@@ -74,18 +85,28 @@ class EquationTermTest : public ::testing::TestWithParam<TermCase>
 TEST_P(EquationTermTest, Normalises)
 {
     const TermCase& c = GetParam();
-    EXPECT_EQ(
-        EquationTerm::Normalise(QString::fromUtf8(c.typed), QStringLiteral("PREV"), c.action, KnownTypes),
+    EXPECT_EQ(EquationTerm::Normalise(
+                  QString::fromUtf8(c.typed), QString::fromUtf8(c.previous), c.action, KnownTypes, ProjectDevice),
         QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, EquationTermTest,
-    ::testing::Values(TermCase { "123", false, "00012301" }, TermCase { "1234567", false, "12345607" },
-        TermCase { "1234568", false, "12345601" }, TermCase { "123456**", false, "123456**" },
-        TermCase { "12A4", false, "0012*401" }, TermCase { "12345699", false, "12345601" },
-        TermCase { "0000010105", true, "0000010105" }, TermCase { "00000101", true, "0000010101" },
-        TermCase { "123456**", true, "123456**00" }, TermCase { "12345678AB", true, "1234567800" },
-        TermCase { "5", true, "000005015" }, TermCase { "", false, "PREV" }, TermCase { "", true, "PREV" }));
+    ::testing::Values(TermCase { "123", "PREV", false, "00012301" }, TermCase { "1234567", "PREV", false, "12345607" },
+        TermCase { "1234568", "PREV", false, "12345601" }, TermCase { "123456**", "PREV", false, "123456**" },
+        TermCase { "12A4", "PREV", false, "0012*401" }, TermCase { "12345699", "PREV", false, "12345601" },
+        TermCase { "0000010105", "PREV", true, "0000010105" }, TermCase { "00000101", "PREV", true, "0000010101" },
+        TermCase { "123456**", "PREV", true, "123456**00" }, TermCase { "12345678AB", "PREV", true, "1234567800" },
+        TermCase { "", "PREV", false, "PREV" }, TermCase { "", "PREV", true, "PREV" },
+        // A code that names a device takes the device's type, unless a type the catalogue holds is typed.
+        TermCase { "001001", "PREV", false, "00100103" }, TermCase { "1001", "PREV", false, "00100103" },
+        TermCase { "0010019", "PREV", false, "00100103" }, TermCase { "00100199", "PREV", false, "00100103" },
+        TermCase { "00100107", "PREV", false, "00100107" }, TermCase { "002002", "PREV", false, "00200223" },
+        TermCase { "00100110", "PREV", true, "0010010310" }, TermCase { "0010019905", "PREV", true, "0010010305" },
+        // An action cell always holds a 10-character term: one or two digits over a term are its delay,
+        // without a term they name a device.
+        TermCase { "5", "PREV", true, "0000050100" }, TermCase { "5", "0010010300", true, "0010010305" },
+        TermCase { "05", "0010010300", true, "0010010305" }, TermCase { "42", "0010010307", true, "0010010342" },
+        TermCase { "05", "", true, "0000050100" }));
 
 TEST(EquationTerm, ReadableLayout)
 {
@@ -214,6 +235,7 @@ TEST_F(EquationRowsTest, RelationCellIsMarkedRed)
 
 struct GasCase {
     const char* text;
+    bool ampersand; // the family's gas test reads "&" inside a term
     bool found;
     const char* left;
 };
@@ -225,15 +247,22 @@ class GasTermTest : public ::testing::TestWithParam<GasCase>
 TEST_P(GasTermTest, WalksActionCodesFromTheEnd)
 {
     QString text = QString::fromUtf8(GetParam().text);
-    EXPECT_EQ(EquationGridRows::HasGasDeviceTerm(text), GetParam().found);
+    EXPECT_EQ(EquationGridRows::HasGasDeviceTerm(text, GetParam().ampersand), GetParam().found);
     EXPECT_EQ(text, QString::fromUtf8(GetParam().left));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gas, GasTermTest,
-    ::testing::Values(GasCase { "01000101+01000201=01000301010000013700", true, "01000101+01000201=" },
-        GasCase { "01000101=0100030101", false, "01000101=" }, GasCase { "", false, "" },
-        GasCase { "0100", false, "0100" }, GasCase { "01000101=******3700", true, "01000101=" },
-        GasCase { "01000101=0000013700#100020101", false, "01000101=0000013700#100020101" }));
+    ::testing::Values(GasCase { "01000101+01000201=01000301010000013700", true, true, "01000101+01000201=" },
+        GasCase { "01000101=0100030101", true, false, "01000101=" }, GasCase { "", true, false, "" },
+        GasCase { "0100", true, false, "0100" }, GasCase { "01000101=******3700", true, true, "01000101=" },
+        GasCase { "01000101=0000013700#100020101", true, false, "01000101=0000013700#100020101" },
+        GasCase { "01000101=0000013700#100020101", false, false, "01000101=0000013700#100020101" },
+        GasCase { "01000101=0000013700", false, true, "01000101=" },
+        // "&" inside a term: read over where the family's test takes it, else it ends the walk.
+        GasCase { "01000101=0000013700&100020101", true, true, "01000101=" },
+        GasCase { "01000101=0000013700&100020101", false, false, "01000101=0000013700&100020101" },
+        GasCase { "01000101=00&0013700", true, true, "01000101=" },
+        GasCase { "01000101=00&0013700", false, false, "01000101=00&0013700" }));
 } // namespace
 
 // The list row of a stored equation: a text that does not begin with its number and a Tab is listed

@@ -109,6 +109,7 @@ FamilyCommandRules Va310CommandRules::Make()
     r.equations.compare = true;
     r.equations.uploadSlots = kEquationSlots;
     r.equations.oneListRefusesGas = true;
+    r.equations.gasTermsHoldAmpersand = false;
     // The editor's new row is made current; a row emptied by "deletedevice" keeps no delay.
     r.equations.insertedRowCurrent = true;
     r.equations.emptiedDelayReadsZero = false;

@@ -149,6 +149,7 @@ FamilyCommandRules Make()
     r.equations.openingRecord = true;
     r.equations.compare = false;
     r.equations.oneListRefusesGas = false;
+    r.equations.gasTermsHoldAmpersand = false;
     // The editor grids show no row numbers, so "deletedevice" writes none.
     r.equations.editorRowNumber = EquationRules::RowNumber::None;
     r.equations.deleteRenumbers = false;

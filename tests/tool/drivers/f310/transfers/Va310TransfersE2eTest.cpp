@@ -579,6 +579,90 @@ TEST_F(Va310TransfersE2e20, SelectedEquationDownloadRefusesAGasActionDevice)
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
+// The whole list goes as the whole-controller download sends it: "downloadall" looks for no gas term.
+// The gas equation reaches the panel's gas formulas (its kind follows the gas term), the others its
+// normal ones, which the list's upload reads back.
+TEST_F(Va310TransfersE2e20, EquationDownloadAllSendsAGasActionDevice)
+{
+    const QString gas = QStringLiteral("50100102=5020033700");
+    (*m_driver->Equations().Item(NumberKey(3)))
+        ->SetContent(QStringLiteral("003\t") + EquationText::GetContentFromRealContent(gas));
+    BindGrid({ 1, 2, 3 }, 6).SetRows(5);
+    FrmMsgBox::Unload();
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kEquationList);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(Count(QStringLiteral("formulas0")), kEquations - 1);
+    EXPECT_EQ(Count(QStringLiteral("formulas1")), 1);
+    EXPECT_TRUE(Logged(QStringLiteral("下载 联动公式成功"))) << Log();
+
+    m_driver->SetEquations(std::make_shared<EquationList>());
+    BindGrid({}, 2).SetRows(2);
+    Click(QStringLiteral("uploadall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 联动公式成功"))) << Log();
+    ASSERT_EQ(m_driver->Equations().Count(), kEquations - 1);
+    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(2));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// An equation the check refuses, or one naming more devices than the panel's formula holds, is not
+// sent: its failure line at once, no closing success line; the good equations around it go, and the
+// panel gives back exactly those.
+TEST_F(Va310TransfersE2e20, EquationDownloadAllSendsNoDamagedEquation)
+{
+    QString tooLong = QStringLiteral("50100102=");
+    for (int i = 0; i < 1000; ++i)
+        tooLong += QStringLiteral("5020010305");
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        { "letters", QStringLiteral("ABCDEFGH = XYZ") },
+        { "no action devices", QStringLiteral("51010107 =x") },
+        { "mark alone", QStringLiteral("=") },
+        { "operator before the mark", QStringLiteral("50100102+=5020110305") },
+        { "18 devices", QStringLiteral("50100102=") + tooLong.mid(9, 170) },
+        { "10 000 characters", tooLong },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_line.WithPanel([](panelsim::SimPanel& panel) {
+            panel.Store().ClearSection(QStringLiteral("formulas0"));
+            return 0;
+        });
+        for (int n = 1; n <= kEquations; ++n)
+            (*m_driver->Equations().Item(NumberKey(n)))->SetContent(Content(n));
+        (*m_driver->Equations().Item(NumberKey(2)))->SetContent(QStringLiteral("002\t") + c.text);
+        BindGrid({ 1, 2, 3 }, 6).SetRows(5);
+        FrmMsgBox::Unload();
+        m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+        Click(QStringLiteral("downloadall"), kEquationList);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_TRUE(Logged(QStringLiteral("下载出错: 联动公式 2"))) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("下载出错: 联动公式 1"))) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("下载出错: 联动公式 3"))) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("下载 联动公式成功"))) << Log();
+        EXPECT_EQ(Count(QStringLiteral("formulas0")), kEquations - 1);
+
+        m_driver->SetEquations(std::make_shared<EquationList>());
+        BindGrid({}, 2).SetRows(2);
+        Click(QStringLiteral("uploadall"), kEquationList);
+        ASSERT_EQ(m_driver->Equations().Count(), kEquations - 1);
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(1)))->GetRealContent(), Real(1));
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(3));
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        // The next case starts from the whole list again.
+        auto list = std::make_shared<EquationList>();
+        for (int n = 1; n <= kEquations; ++n) {
+            auto e = m_driver->Records().newEquation();
+            e->SetControllerID(1);
+            e->SetEquationID(n);
+            list->Add(e, NumberKey(n));
+        }
+        m_driver->SetEquations(list);
+    }
+}
+
 // The device check reports every pair of equal devices of the loop from both sides in OK boxes and no
 // all-clear; a loop without one ends with "检测正常".
 TEST_F(Va310TransfersE2e20, DeviceCheckReportsEachPairFromBothSides)
