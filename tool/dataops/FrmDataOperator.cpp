@@ -432,8 +432,9 @@ void FrmDataOperator::cmdImportExcel_Click()
     const WorkbookImport::Outcome outcome = importer.Run(*book);
     if (outcome != WorkbookImport::Outcome::Done) {
         const qint64 s = EndRun();
-        say((outcome == WorkbookImport::Outcome::Cancelled ? kImportCancelledPrefix
-                                                           : QStringLiteral("导入未完成，项目没有改变，共用时："))
+        say((outcome == WorkbookImport::Outcome::Cancelled
+                    ? kImportCancelledPrefix
+                    : QStringLiteral("导入未完成，项目没有改变，共用时："))
             + seconds(s));
         return;
     }

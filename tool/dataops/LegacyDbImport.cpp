@@ -917,7 +917,8 @@ LegacyDbImport::Result LegacyDbImport::Run(const QString& path)
     const std::unique_ptr<LegacyTableSource> source = OpenSource(path, &error);
     // The user ended the read of the file: nothing was imported.
     if (!source && m_frame.cancelRequested && m_frame.cancelRequested()) {
-        prompter::MsgBox(FrmDataOperator::kImportCancelledPrefix + Seconds(start, now()), prompter::vbOKOnly, kTitle);
+        prompter::MsgBox(
+            FrmDataOperator::kImportCancelledPrefix + Seconds(start, now()), prompter::vbOKOnly, kTitle);
         return Result::Cancelled;
     }
     if (source && !source->HasTable(kMarkerTable)) {

@@ -196,7 +196,8 @@ TEST_F(AccessFileReaderTest, AWaiterSeesTheReadGoOnAndItsCancelEndsIt)
         AccessFileReader::Waiter waiter;
         waiter.running = [&](bool on) { running.push_back(on); };
         waiter.step = [&](std::chrono::milliseconds elapsed) { steps.push_back(elapsed); };
-        waiter.cancelled = [&] { return c.cancelAtStep > 0 && static_cast<int>(steps.size()) >= c.cancelAtStep; };
+        waiter.cancelled
+            = [&] { return c.cancelAtStep > 0 && static_cast<int>(steps.size()) >= c.cancelAtStep; };
         const QString copy = m_dir.filePath("copy.db");
         AccessFileReader::Result read;
         {
@@ -210,11 +211,13 @@ TEST_F(AccessFileReaderTest, AWaiterSeesTheReadGoOnAndItsCancelEndsIt)
         EXPECT_EQ(running, std::vector<bool>({ true, false }));
         EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
         if (c.cancelAtStep > 0)
-            EXPECT_EQ(static_cast<int>(steps.size()), c.cancelAtStep) << "the cancel is seen at the next tick";
+            EXPECT_EQ(static_cast<int>(steps.size()), c.cancelAtStep)
+                << "the cancel is seen at the next tick";
 
         // The scope has ended: the next copy tells nobody.
         const std::size_t told = running.size() + steps.size();
-        EXPECT_TRUE(AccessFileReader::Copy(Sample("nwind.mdb"), copy, AccessFileReader::Content::Catalogue).ok);
+        EXPECT_TRUE(
+            AccessFileReader::Copy(Sample("nwind.mdb"), copy, AccessFileReader::Content::Catalogue).ok);
         EXPECT_EQ(running.size() + steps.size(), told);
     }
 }
