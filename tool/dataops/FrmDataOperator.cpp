@@ -1,5 +1,6 @@
 #include "FrmDataOperator.h"
 
+#include "AccessFileReader.h"
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
 #include "CommandButton.h"
@@ -26,6 +27,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -46,6 +48,8 @@ QString seconds(qint64 s)
 }
 
 } // namespace
+
+const QString FrmDataOperator::kImportCancelledPrefix = QStringLiteral("导入已取消，项目没有改变，共用时：");
 
 // One progress pair (label and bar) of the dialog as the procedures see it.
 class FrmDataOperator::PairFrame : public RunFrame
@@ -284,7 +288,32 @@ void FrmDataOperator::cmdImportOldDB_Click()
         say(QStringLiteral("导入旧版数据库的功能尚未提供"));
         return;
     }
+    // An Access file is read by the reader program while the dialog stays alive: the action buttons
+    // are disabled, the older-database pair shows how long the read has run against the reader's time
+    // limit, and the exit button ends the read.
+    AccessFileReader::Waiter waiter;
+    waiter.running = [this, enabledBefore = true](bool running) mutable {
+        if (running) {
+            enabledBefore = cmdImportOldDB->isEnabled();
+            setActionsEnabled(false);
+            showReading(std::chrono::milliseconds(0));
+        } else {
+            setActionsEnabled(enabledBefore);
+        }
+        m_oldDbFrame->ShowProgress(running);
+    };
+    waiter.step = [this](std::chrono::milliseconds elapsed) { showReading(elapsed); };
+    waiter.cancelled = [this] { return m_bCancel; };
+    const AccessFileReader::WaitingWith waiting(std::move(waiter));
     OldDbImport()(*this);
+}
+
+void FrmDataOperator::showReading(std::chrono::milliseconds elapsed)
+{
+    const qint64 s = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+    Label2->SetCaption(QStringLiteral("读取数据库文件：") + seconds(s));
+    const qint64 limit = std::max<qint64>(1, AccessFileReader::CurrentLimits().time.count());
+    ProgressBar2->SetValue(static_cast<double>(std::min<qint64>(100, elapsed.count() * 100 / limit)));
 }
 
 void FrmDataOperator::cmdExportExcel_Click()
@@ -394,9 +423,10 @@ void FrmDataOperator::cmdImportExcel_Click()
     const WorkbookImport::Outcome outcome = importer.Run(*book);
     if (outcome != WorkbookImport::Outcome::Done) {
         const qint64 s = EndRun();
-        say((outcome == WorkbookImport::Outcome::Cancelled ? QStringLiteral("导入已取消")
-                                                           : QStringLiteral("导入未完成"))
-            + QStringLiteral("，项目没有改变，共用时：") + seconds(s));
+        say((outcome == WorkbookImport::Outcome::Cancelled
+                    ? kImportCancelledPrefix
+                    : QStringLiteral("导入未完成，项目没有改变，共用时："))
+            + seconds(s));
         return;
     }
     // Only a complete import becomes part of the project.

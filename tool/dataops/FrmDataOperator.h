@@ -10,6 +10,7 @@
 #include "RunFrame.h"
 
 #include <QDialog>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,10 @@ public:
     RunFrame& ExcelFrame();
     RunFrame& OldDbFrame();
     bool Cancelled() const { return m_bCancel; }
+
+    // The closing message of an import cancelled before it changed the project, followed by the
+    // seconds it ran: "导入已取消，项目没有改变，共用时：".
+    static const QString kImportCancelledPrefix;
 
     // ---- event handlers
     void Form_Load();
@@ -88,6 +93,9 @@ private:
 
     void buildControls();
     void setActionsEnabled(bool enabled);
+    // The older-database pair while an Access file is read: the seconds so far, the bar filling
+    // towards the reader's time limit.
+    void showReading(std::chrono::milliseconds elapsed);
 
     std::unique_ptr<PairFrame> m_excelFrame;
     std::unique_ptr<PairFrame> m_oldDbFrame;

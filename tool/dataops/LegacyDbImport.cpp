@@ -996,8 +996,15 @@ LegacyDbImport::Result LegacyDbImport::Run(const QString& path)
     }
     // A file that cannot be read is named with what is wrong with it; a readable database without the
     // older format's marker table is of a later version.
+    const QDateTime start = now();
     QString error;
     const std::unique_ptr<LegacyTableSource> source = OpenSource(path, &error);
+    // The user ended the read of the file: nothing was imported.
+    if (!source && m_frame.cancelRequested && m_frame.cancelRequested()) {
+        prompter::MsgBox(
+            FrmDataOperator::kImportCancelledPrefix + Seconds(start, now()), prompter::vbOKOnly, kTitle);
+        return Result::Cancelled;
+    }
     if (source && !source->HasTable(kMarkerTable)) {
         prompter::MsgBox(kNotOlderDatabase, prompter::vbOKOnly, kTitle);
         return Result::Refused;
@@ -1009,9 +1016,13 @@ LegacyDbImport::Result LegacyDbImport::Run(const QString& path)
     return Import(*source);
 }
 
+QDateTime LegacyDbImport::now() const
+{
+    return m_frame.now ? m_frame.now() : QDateTime::currentDateTime();
+}
+
 LegacyDbImport::Result LegacyDbImport::Import(const LegacyTableSource& source)
 {
-    auto now = [this] { return m_frame.now ? m_frame.now() : QDateTime::currentDateTime(); };
     auto busy = [this](bool on) {
         if (m_frame.setBusy)
             m_frame.setBusy(on);

@@ -15,7 +15,8 @@
 // import goes on with what was read.
 //
 // Every message goes through the prompter; the data dialog gives the run frame (progress pair,
-// cancel flag, busy buttons).
+// cancel flag, busy buttons). A cancel while the file is read (the dialog keeps its window alive during
+// the read of an Access file) imports nothing and says so.
 #pragma once
 
 #include <QDateTime>
@@ -48,7 +49,8 @@ public:
         Refused, // no file, a missing file, or not an older database: nothing happened
         Imported, // every table read without error
         ImportedWithErrors, // a table reader reported a bad row or table
-        Cancelled, // the user cancelled: the controller being read was left out
+        Cancelled, // the user cancelled: the controller being read was left out (nothing, when the
+                   // cancel ended the read of the file)
         Failed, // the import ended with an error: the controller being read was left out
     };
 
@@ -88,5 +90,7 @@ public:
     static const QString kOpenFilter; // "Access (*.mdb)|*.mdb"
 
 private:
+    QDateTime now() const;
+
     RunFrame m_frame;
 };

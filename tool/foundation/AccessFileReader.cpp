@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <sys/resource.h>
 
 namespace AccessFileReader
@@ -21,6 +24,7 @@ const QString kDamaged
     = QStringLiteral("Access数据库文件已损坏：读取它的程序没有在限定的时间和内存内正常结束");
 const QString kNoScratchFile = QStringLiteral("不能写入临时文件 %1");
 const QString kNoReader = QStringLiteral("找不到读取Access数据库文件的程序 %1");
+const QString kCancelled = QStringLiteral("读取已取消");
 
 namespace
 {
@@ -39,6 +43,46 @@ namespace
     {
         static QString path;
         return path;
+    }
+
+    thread_local const Waiter* currentWaiter = nullptr;
+
+    enum class WaitEnd { Finished, TimedOut, Cancelled };
+
+    // Waits for the running reader in an event loop, ticking the waiter, until the reader ends, its
+    // time is up or the waiter cancels.
+    WaitEnd waitServingEvents(QProcess& reader, std::chrono::milliseconds limit, const Waiter& waiter)
+    {
+        QEventLoop loop;
+        WaitEnd end = WaitEnd::TimedOut;
+        QObject::connect(&reader, &QProcess::finished, &loop, [&] {
+            end = WaitEnd::Finished;
+            loop.quit();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QTimer tick;
+        tick.setInterval(kWaitTick);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (waiter.cancelled && waiter.cancelled()) {
+                end = WaitEnd::Cancelled;
+                loop.quit();
+                return;
+            }
+            const std::chrono::milliseconds elapsed { clock.elapsed() };
+            if (elapsed >= limit) {
+                end = WaitEnd::TimedOut;
+                loop.quit();
+                return;
+            }
+            if (waiter.step)
+                waiter.step(elapsed);
+        });
+        if (reader.state() == QProcess::NotRunning)
+            return WaitEnd::Finished;
+        tick.start();
+        loop.exec();
+        return end;
     }
 
     int userVersion(const QString& sqliteFile)
@@ -103,6 +147,18 @@ void SetProgram(const QString& path)
     programOverride() = path;
 }
 
+WaitingWith::WaitingWith(Waiter waiter)
+    : m_before(currentWaiter)
+    , m_waiter(std::move(waiter))
+{
+    currentWaiter = &m_waiter;
+}
+
+WaitingWith::~WaitingWith()
+{
+    currentWaiter = m_before;
+}
+
 Result Copy(const QString& path, const QString& target, Content content)
 {
     Result result;
@@ -148,10 +204,29 @@ Result Copy(const QString& path, const QString& target, Content content)
         result.error = kNoReader.arg(QDir::toNativeSeparators(program));
         return result;
     }
-    const bool finished = reader.waitForFinished(static_cast<int>(l.time.count()));
+    bool finished = false;
+    bool cancelled = false;
+    const Waiter* waiter = currentWaiter;
+    if (waiter) {
+        if (waiter->running)
+            waiter->running(true);
+        const WaitEnd end = waitServingEvents(reader, l.time, *waiter);
+        finished = end == WaitEnd::Finished;
+        cancelled = end == WaitEnd::Cancelled;
+    } else {
+        finished = reader.waitForFinished(static_cast<int>(l.time.count()));
+    }
     if (!finished) {
         reader.kill();
         reader.waitForFinished();
+    }
+    if (waiter && waiter->running)
+        waiter->running(false);
+    if (cancelled) {
+        result.cancelled = true;
+        result.error = kCancelled;
+        QFile::remove(target);
+        return result;
     }
     const QString output = QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
     if (!finished || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != access_read::Ok) {

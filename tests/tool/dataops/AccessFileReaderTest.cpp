@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include <utility>
 #include <vector>
@@ -162,4 +163,61 @@ TEST_F(AccessFileReaderTest, TheCatalogueAloneHasTheTablesAndColumnsWithoutRows)
     ASSERT_TRUE(orders.has_value()) << error.toStdString();
     EXPECT_TRUE(orders->HasColumn("OrderID"));
     EXPECT_TRUE(orders->rows.empty());
+}
+
+// With a waiter the copy waits for the reader in an event loop, telling the waiter how long it has
+// run: a cancel kills the reader and leaves no copy behind, a file the reader ends on gives what it
+// gives without a waiter. Without the waiter (its scope ended) nothing more is told.
+TEST_F(AccessFileReaderTest, AWaiterSeesTheReadGoOnAndItsCancelEndsIt)
+{
+    // A time limit far away: only the cancel ends the endless file in time.
+    AccessFileReader::SetLimits({ std::chrono::seconds(60), 512ULL << 20 });
+    const QString endless = m_dir.filePath("endless.mdb");
+    const QString cut = m_dir.filePath("cut.mdb");
+    ASSERT_TRUE(damaged_access::Write(damaged_access::kEndless, endless));
+    ASSERT_TRUE(damaged_access::Write({ "cut", "nwind.mdb", 1000000, {} }, cut));
+    const struct {
+        const char* name;
+        QString path;
+        int cancelAtStep; // the waiter answers "cancelled" from this step on (0: never)
+        bool ok;
+        QString error;
+    } cases[] = {
+        { "sound", Sample("nwind.mdb"), 0, true, {} },
+        { "cut", cut, 0, false, AccessFileReader::kTruncated },
+        { "endless, cancelled", endless, 2, false, AccessFileReader::kCancelled },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == endless && !damaged_access::kEndlessAsShipped)
+            continue;
+        std::vector<bool> running;
+        std::vector<std::chrono::milliseconds> steps;
+        AccessFileReader::Waiter waiter;
+        waiter.running = [&](bool on) { running.push_back(on); };
+        waiter.step = [&](std::chrono::milliseconds elapsed) { steps.push_back(elapsed); };
+        waiter.cancelled
+            = [&] { return c.cancelAtStep > 0 && static_cast<int>(steps.size()) >= c.cancelAtStep; };
+        const QString copy = m_dir.filePath("copy.db");
+        AccessFileReader::Result read;
+        {
+            const AccessFileReader::WaitingWith waiting(waiter);
+            read = AccessFileReader::Copy(c.path, copy);
+        }
+        EXPECT_EQ(read.ok, c.ok) << read.error.toStdString();
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.cancelled, c.error == AccessFileReader::kCancelled);
+        EXPECT_EQ(QFile::exists(copy), c.ok);
+        EXPECT_EQ(running, std::vector<bool>({ true, false }));
+        EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+        if (c.cancelAtStep > 0)
+            EXPECT_EQ(static_cast<int>(steps.size()), c.cancelAtStep)
+                << "the cancel is seen at the next tick";
+
+        // The scope has ended: the next copy tells nobody.
+        const std::size_t told = running.size() + steps.size();
+        EXPECT_TRUE(
+            AccessFileReader::Copy(Sample("nwind.mdb"), copy, AccessFileReader::Content::Catalogue).ok);
+        EXPECT_EQ(running.size() + steps.size(), told);
+    }
 }

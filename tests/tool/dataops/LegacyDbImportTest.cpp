@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -699,6 +700,83 @@ TEST_F(LegacyDbImportTest, TheDataDialogsButtonRunsTheImportInTheDialogsFrame)
     EXPECT_EQ(labels, QStringList({ "导入设备定义:(1)" })) << "the last progress step shown";
     EXPECT_TRUE(dialog.cmdImportExcel->isEnabled());
     EXPECT_TRUE(dialog.cmdImportOldDB->isEnabled());
+}
+
+// An Access file is read while the data dialog stays alive: the older-database pair shows the read
+// going on with the action buttons disabled, and the exit button ends the read of a file the reader
+// would take its whole time limit over. The import then says it was cancelled, the project stays as it
+// was and the buttons are enabled again. A sound Access file is read through the same wait afterwards.
+TEST_F(LegacyDbImportTest, TheExitButtonEndsTheReadOfAnAccessFileAndTheProjectStaysAsItWas)
+{
+    if (!damaged_access::SamplesPresent() || !damaged_access::kEndlessAsShipped)
+        GTEST_SKIP() << "the sample Access files are not beside the checkout, or the reader comes to an end here";
+    const QString endless = oldPath("endless.mdb");
+    ASSERT_TRUE(damaged_access::Write(damaged_access::kEndless, endless));
+    LegacyDbImport::Install();
+    auto actionsEnabled = [](const FrmDataOperator& d) {
+        return d.cmdImportExcel->isEnabled() && d.cmdBackupDB->isEnabled() && d.cmdExportExcel->isEnabled()
+            && d.cmdImportOldDB->isEnabled() && d.cmdRestoreDB->isEnabled();
+    };
+
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    // The user watches the pair until the bar has moved, then presses the exit button.
+    QStringList readCaptions;
+    std::vector<double> readValues;
+    bool buttonsWhileReading = true;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!dialog.ProgressBar2->isVisible())
+            return;
+        buttonsWhileReading = buttonsWhileReading && !dialog.cmdImportOldDB->isEnabled()
+            && !dialog.cmdImportExcel->isEnabled() && dialog.Command3->isEnabled();
+        if (readValues.empty() || readValues.back() != dialog.ProgressBar2->Value()) {
+            readCaptions << dialog.Label2->text();
+            readValues.push_back(dialog.ProgressBar2->Value());
+        }
+        if (readValues.size() < 2)
+            return;
+        user.stop();
+        QTest::mouseClick(dialog.Command3, Qt::LeftButton, {}, dialog.Command3->rect().center());
+    });
+    user.start();
+    m_prompter->answerOpen(endless);
+    m_prompter->answerMsgBox(prompter::vbOK);
+    QTest::mouseClick(dialog.cmdImportOldDB, Qt::LeftButton, {}, dialog.cmdImportOldDB->rect().center());
+    user.stop();
+
+    ASSERT_EQ(m_prompter->shown().size(), 2u);
+    const prompter::ShownDialog& said = m_prompter->shown()[1];
+    EXPECT_TRUE(QRegularExpression("^导入已取消，项目没有改变，共用时：\\d+秒$").match(said.text).hasMatch())
+        << said.text.toStdString();
+    EXPECT_TRUE(said.text.startsWith(FrmDataOperator::kImportCancelledPrefix));
+    EXPECT_EQ(said.title, "提示");
+    ASSERT_GE(readValues.size(), 2u) << "the bar moved while the reader ran";
+    EXPECT_TRUE(readCaptions.front().startsWith("读取数据库文件：")) << readCaptions.front().toStdString();
+    EXPECT_TRUE(buttonsWhileReading) << "the action buttons are disabled during the read, the exit button not";
+    EXPECT_FALSE(dialog.isVisible()) << "the exit button closes the dialog";
+    EXPECT_FALSE(dialog.ProgressBar2->isVisible());
+    EXPECT_FALSE(dialog.Label2->isVisible());
+    EXPECT_TRUE(actionsEnabled(dialog));
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_EQ(count("controllerinfo"), 0);
+
+    // The dialog opened again reads a sound Access file of another program to its end and refuses it
+    // as no older database.
+    FrmDataOperator again(m_main);
+    again.show();
+    m_prompter->clear();
+    m_prompter->answerOpen(damaged_access::Sample("DateTestDatabase.mdb"));
+    expectMessage(LegacyDbImport::kNotOlderDatabase);
+    QTest::mouseClick(again.cmdImportOldDB, Qt::LeftButton, {}, again.cmdImportOldDB->rect().center());
+    FrmDataOperator::OldDbImport() = nullptr;
+    EXPECT_EQ(m_prompter->shown().size(), 2u);
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_FALSE(again.ProgressBar2->isVisible());
+    EXPECT_TRUE(actionsEnabled(again));
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
 }
 
 // An equation list holds as many equations as the family's digits number (999, 9999 for the 4600): the
