@@ -302,7 +302,8 @@ protected:
     void SetStoredItemRules(StoredItemRules rules);
     // Moves the controller's stored items into it (those read ahead for its type, or read now, where a
     // failure is what the user sees), then reports the failed reads and the problems found in the rows.
-    // False when a read failed (the items read before stay).
+    // False when a read failed (the items read before stay); the controller is then marked as not read
+    // whole (SetLoadFailed).
     bool LoadStoredItems();
     // Marks whether the controller was read whole. One that was not is taken for a controller not
     // saved yet, so that every pane's save goes to the whole save, which refuses it.

@@ -35,5 +35,9 @@ bool ClsControlInfoDriver::LoadStoredItems()
     // The controller is named as the tree shows it.
     for (const QString& line : items->problems)
         FrmMsgBox::WriteLine(QStringLiteral("控制器 ") + ControllerName() + QStringLiteral(" 的数据有误:") + line);
-    return items->errors.isEmpty();
+    // A controller not read whole is never saved over its rows, in every family.
+    const bool whole = items->errors.isEmpty();
+    if (!whole)
+        SetLoadFailed(true);
+    return whole;
 }

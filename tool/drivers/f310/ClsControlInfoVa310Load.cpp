@@ -134,7 +134,7 @@ void ClsControlInfoVa310::LoadController()
         ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
         if (ControllerType() == kType310New)
             m_nMaxDevices = FamilyRecords::kSlots310New;
-        SetLoadFailed(!LoadStoredItems());
+        LoadStoredItems();
         notePanelTypes();
         // A stored 220 without points gets the panel's defaults, not marked new.
         if (!LoadFailed() && HasPeripheralPanels(ControllerType()) && MultiKzs().Count() == 0)

@@ -86,9 +86,9 @@ void ClsControlInfoTS4600::LoadController()
 {
     ReadChineses();
     // A unit whose stored items could not all be read is kept as far as it was read, never saved over
-    // its rows (its save rewrites the zones from memory).
+    // its rows (its save rewrites the zones from memory): LoadStoredItems marks it so.
     if (LoadControllerRow())
-        SetLoadFailed(!LoadStoredItems());
+        LoadStoredItems();
 }
 
 void ClsControlInfoTS4600::registerPanes()

@@ -3,6 +3,7 @@
 // panels show at their own numbers, a deleted panel leaves none of its rows, and the device save brings
 // a bound key up to date as its family does.
 #include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -261,4 +262,39 @@ TEST_F(StoredRowsKeptTest, TheDeviceSaveBringsTheBoundKeyUpToDate)
         EXPECT_EQ(stored(1, "DeviceNumber"), QStringLiteral("400105"));
         EXPECT_EQ(stored(1, "Description"), QStringLiteral("一号键"));
     }
+}
+
+// A controller whose stored items could not all be read is shown as far as it was read and never saved
+// over its rows, in every family: the controller page's "save" (which rewrites the zones) leaves every
+// stored zone row as it was, and the message window says why.
+TEST_F(StoredRowsKeptTest, AControllerNotReadWholeIsNeverSavedOverItsRows)
+{
+    Start();
+    if (HasFatalFailure())
+        return;
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        const QString rows = QStringLiteral("zoneinfo where ControllerID = %1").arg(f.id);
+        ASSERT_EQ(Count(rows), QStringLiteral("1"));
+        // The zones cannot be read while the controller is loaded again, and can by the time it is saved.
+        Hide("zoneinfo", true);
+        ModPublic::g_colControllers.Remove(NumberKey(f.id));
+        const std::shared_ptr<ClsControlInfo> reloaded = ControllerDrivers::Create(f.type);
+        ASSERT_NE(reloaded, nullptr);
+        reloaded->SetControllerID(f.id);
+        reloaded->AddController();
+        Hide("zoneinfo", false);
+        ASSERT_EQ(LoadedController<ClsControlInfo>(f.id), reloaded);
+        EXPECT_EQ(reloaded->zones().Count(), 0);
+        FrmMsgBox::Unload();
+        ShowPane(f.id, "CONTROLLER", f.id);
+        Press(m_main->TBLControllerInfor, "save");
+        EXPECT_EQ(Count(rows), QStringLiteral("1"));
+        EXPECT_EQ(Stored(QStringLiteral("select Description from ") + rows), QStringLiteral("一楼"));
+        const auto driver = std::dynamic_pointer_cast<ClsControlInfoDriver>(reloaded);
+        ASSERT_NE(driver, nullptr);
+        EXPECT_TRUE(driver->LoadFailed());
+        EXPECT_TRUE(FrmMsgBox::Text().contains(driver->NotLoadedLine())) << FrmMsgBox::Text().toStdString();
+    }
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
 }
