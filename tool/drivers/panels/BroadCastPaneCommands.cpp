@@ -130,9 +130,10 @@ void BroadCastPaneCommands::Refresh(
         return;
     const std::shared_ptr<ClsDevType> imageEntry = BroadCastPaneView::CatalogueEntryAt(kind.catalogueEntry);
     for (int row = 1; row <= BroadCastPanelReader::kKeysPerPanel; ++row) {
-        // The key of a row is the panel's k-th key, k the row's KeyNo; a row without one is passed over.
+        // The key of a row is the panel's key numbered by the row's KeyNo (a panel stored in part holds
+        // fewer keys than rows); a row without one is passed over.
         const std::optional<int> k = CellNumber(grid, row, cols.keyNo);
-        const std::shared_ptr<ClsBroadCast>* found = k ? panel->Item(*k) : nullptr;
+        const std::shared_ptr<ClsBroadCast>* found = k ? panel->Item(NumberKey(*k)) : nullptr;
         if (!found || !*found)
             continue;
         ClsBroadCast& key = **found;
@@ -182,7 +183,11 @@ void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& gr
 
     CommandDisplay::SetProgressMax(BroadCastPanelReader::kKeysPerPanel);
     CommandDisplay::SetProgressVisible(true);
-    const std::optional<int> position = CellNumber(grid, 1, cols.panel);
+    // The panel of the first row; a first row without its key (a panel stored in part) shows no panel
+    // number, the node on show gives it then.
+    std::optional<int> position = CellNumber(grid, 1, cols.panel);
+    if (!position && ModPublic::g_curNode)
+        position = BroadCastPanelAddress::FromNodeNumber(ModPublic::g_curNode->number).PanelNumber();
     const std::shared_ptr<BroadCastPanel>* panel = position ? loop->BroadCasts().Item(*position) : nullptr;
     if (!panel || !*panel) {
         CommandDisplay::Reset();

@@ -24,6 +24,7 @@
 #include "StatusBar.h"
 #include "TreeView.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -80,6 +81,8 @@ protected:
                     { kControllerId, loop, panel, key, type,
                         code == codes.end() ? kNoDevice : code->second });
             }
+        if (m_beforeLoad)
+            m_beforeLoad();
         m_driver = LoadController<ClsControlInfoEn740>(kControllerId);
     }
 
@@ -139,6 +142,8 @@ protected:
     static QStringList Lines() { return FrmMsgBox::Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 
     std::shared_ptr<ClsControlInfoEn740> m_driver;
+    // Runs on the stored rows just before the driver loads them.
+    std::function<void()> m_beforeLoad;
 };
 
 } // namespace broadcast_test

@@ -314,6 +314,81 @@ TEST_F(BroadCastPaneFixture, RefreshRereadsEveryKeyAndRewritesItsCells)
     EXPECT_EQ(Cell(broadcast, 90, 4), QStringLiteral("12-消防广播"));
 }
 
+// A panel stored in part (an older project, an import) holds only its stored keys: each row's key is
+// the one of the row's key number, whatever its place in the panel; a row without its key is passed
+// over, and the save writes the panel on show also when its first key is the missing one.
+struct PartPanelCase {
+    const char* name;
+    QString kind;
+    int loop;
+    int panel;
+};
+void PrintTo(const PartPanelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BroadCastPartPanelTest : public BroadCastPaneFixture, public ::testing::WithParamInterface<PartPanelCase>
+{
+protected:
+    // Keys 1 to 4 of the panel are not stored; key 5 holds 555555, key 9 holds 999999.
+    ui::FlexGrid& ShowPartPanel()
+    {
+        const PartPanelCase& c = GetParam();
+        m_beforeLoad = [&c] {
+            Exec(QStringLiteral("delete from BroadCastinfo where controllerid = ? and LoopNumber = ? and "
+                                "PanelNo = ? and KeyNo < 5"),
+                { kControllerId, c.loop, c.panel });
+        };
+        Load({ { { c.loop, c.panel, 5 }, QStringLiteral("555555") },
+            { { c.loop, c.panel, 9 }, QStringLiteral("999999") } });
+        return Show(c.kind, c.loop, c.panel);
+    }
+};
+
+TEST_P(BroadCastPartPanelTest, RefreshRewritesEachRowFromTheKeyOfItsNumber)
+{
+    const PartPanelCase& c = GetParam();
+    ui::FlexGrid& grid = ShowPartPanel();
+    ASSERT_EQ(PanelOf(c.loop, c.panel).Count(), kKeys - 4);
+    ASSERT_EQ(Cell(grid, 5, 5), QStringLiteral("555555"));
+    ASSERT_EQ(Cell(grid, 9, 5), QStringLiteral("999999"));
+
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+    Click(QStringLiteral("refresh"), c.kind);
+
+    EXPECT_EQ(Cell(grid, 5, 5), QStringLiteral("555555"));
+    EXPECT_EQ(Cell(grid, 9, 5), QStringLiteral("999999"));
+    EXPECT_EQ(Cell(grid, 6, 5), kNoDevice);
+    // Rows of keys the panel lacks stay empty.
+    EXPECT_EQ(Cell(grid, 1, 5), QString());
+    for (int key = 5; key <= kKeys; ++key)
+        EXPECT_EQ(KeyOf(c.loop, c.panel, key).ModifyFlag(), RecordState::kUnchanged) << key;
+}
+
+TEST_P(BroadCastPartPanelTest, SaveWritesThePanelOnShowWhenItsFirstKeyIsMissing)
+{
+    const PartPanelCase& c = GetParam();
+    ui::FlexGrid& grid = ShowPartPanel();
+    ASSERT_EQ(Cell(grid, 1, 2), QString());
+    KeyOf(c.loop, c.panel, 9).SetBroadCastNumber(QStringLiteral("314159"));
+    KeyOf(c.loop, c.panel, 9).SetModifyFlag(RecordState::kModified);
+
+    Click(QStringLiteral("save"), c.kind);
+
+    EXPECT_EQ(StoredCode(c.loop, c.panel, 9), QStringLiteral("314159"));
+    EXPECT_EQ(KeyOf(c.loop, c.panel, 9).ModifyFlag(), RecordState::kUnchanged);
+    EXPECT_EQ(CountRows(QStringLiteral("controllerid = ? and LoopNumber = ? and PanelNo = ?"),
+                  { kControllerId, c.loop, c.panel }),
+        kKeys - 4);
+    EXPECT_EQ(m_main->StatusBar->PanelText(1), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BroadCastPartPanelTest,
+    ::testing::Values(PartPanelCase { "BroadCast", kBroadCast, 2, 1 },
+        PartPanelCase { "Telephone", kTelephone, 1, 2 }),
+    [](const ::testing::TestParamInfo<PartPanelCase>& info) { return std::string(info.param.name); });
+
 // ---- Save ----------------------------------------------------------------------------------------
 
 struct SaveCase {
