@@ -73,8 +73,16 @@ namespace
 
 ClsDatabase& g_objDatabase()
 {
-    if (!s_database)
+    if (!s_database) {
         s_database = std::make_unique<ClsDatabase>();
+        // The connection must close while Qt's SQL layer still stands: when the application object
+        // goes, not among the static destructors after it.
+        static bool releasedWithTheApplication = false;
+        if (!releasedWithTheApplication && QCoreApplication::instance()) {
+            qAddPostRoutine(ReleaseDatabase);
+            releasedWithTheApplication = true;
+        }
+    }
     return *s_database;
 }
 
