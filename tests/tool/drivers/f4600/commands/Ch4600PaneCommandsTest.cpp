@@ -5,6 +5,7 @@
 #include "ClsBroadCast.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsZoneInfo.h"
 #include "ProgressBar.h"
@@ -376,3 +377,54 @@ TEST_F(Ch4600PaneCommandsTest, HandKeySaveBindsTheDeviceTheKeyNamesButNotTheFree
 }
 
 } // namespace
+
+// The equation list's "删除" and "刷新" as a user goes round: the selected rows leave the list and the
+// rest are numbered 1..n again, the database untouched; "刷新" asks first, a No changes nothing, a Yes
+// reads every stored equation back in number order; the blank row stays last.
+TEST_F(Ch4600PaneCommandsTest, EquationListDeleteThenRefreshFromTheDatabase)
+{
+    const QStringList texts = { QStringLiteral("01000107\t=\t0100020700"), QStringLiteral("01000307\t=\t0100040700"),
+        QStringLiteral("01000507\t=x\t0100060700") };
+    QStringList rows = Controller290();
+    const int stored[] = { 1, 2, 3 };
+    for (int i = 0; i < 3; ++i)
+        rows << Equation(1, stored[i], 0, QStringLiteral("%1\t").arg(stored[i], 4, 10, QLatin1Char('0')) + texts[i]);
+    StartShown(rows);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(Node(QStringLiteral("key1EQUATIONS1")));
+    ui::FlexGrid& list = *m_main->MSFEquationDetail;
+    ASSERT_EQ(list.Rows(), 5);
+    const auto listed = [&] {
+        QStringList out;
+        for (int r = 1; r < list.Rows(); ++r)
+            out << Cell(list, r, 0) + QLatin1Char(':') + Cell(list, r, 1);
+        return out;
+    };
+    const auto held = [&] {
+        QStringList out;
+        for (const auto& e : Driver()->Equations())
+            out << QString::number(e->EquationID()) + QLatin1Char(':') + e->GetRealContent();
+        return out;
+    };
+    const QString storedCount = QStringLiteral("select count(*) from equationinfo where ControllerID = ?");
+
+    ASSERT_TRUE(SelectRows(list, 1, 2, 1));
+    Press(*m_main->TLBEquationDetail, "delete");
+    EXPECT_EQ(listed(), QStringList({ "1:01000507", ":" }));
+    EXPECT_EQ(held(), QStringList({ "1:01000507=x0100060700" }));
+    EXPECT_EQ(Stored(storedCount, { 1 }), QStringLiteral("3"));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbNo);
+    Press(*m_main->TLBEquationDetail, "refresh");
+    EXPECT_EQ(listed(), QStringList({ "1:01000507", ":" }));
+    EXPECT_EQ(held(), QStringList({ "1:01000507=x0100060700" }));
+
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+    Press(*m_main->TLBEquationDetail, "refresh");
+    ASSERT_FALSE(m_prompter->shown().empty());
+    EXPECT_EQ(m_prompter->shown().back().title, kTitle);
+    EXPECT_EQ(listed(), QStringList({ "1:01000107", "2:01000307", "3:01000507", ":" }));
+    EXPECT_EQ(held(), QStringList({ "1:01000107=0100020700", "2:01000307=0100040700", "3:01000507=x0100060700" }));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
