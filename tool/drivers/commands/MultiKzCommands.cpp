@@ -271,12 +271,14 @@ void MultiKzCommands::refresh()
         p.Refresh();
         grid->SetTextMatrix(i, cols.code, p.MultiKzNumber());
         grid->SetTextMatrix(i, cols.description, p.Description());
-        PointTypeEntry(p);
+        const std::shared_ptr<ClsDevType> entry = PointTypeEntry(p);
         if (p.MultiKzType() == 0)
             p.SetMultiKzTypeName(kUndefined);
         grid->SetRow(i);
         grid->SetCol(cols.type);
-        WriteTypeCell(*grid, p.MultiKzType(), p.MultiKzTypeName());
+        // The type's name as the catalogue has it, as the view and an upload write it: a stored row
+        // need not hold the name.
+        WriteTypeCell(*grid, p.MultiKzType(), entry ? entry->mDeviceTypeName : p.MultiKzTypeName());
     }
 }
 
