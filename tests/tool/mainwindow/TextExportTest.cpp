@@ -110,8 +110,8 @@ TEST(TextExport, EquationOrderDependsOnTheFamily)
     EXPECT_EQ(lines.size(), 2 + controller.Equations().Count());
 }
 
-// Each family exports the lists it keeps its equations in: the two-list families their normal then
-// their gas list, the one-list families (4600 types, 310, NB4600) their one list. A list the family
+// Each family exports the lists it keeps its equations in: the 740 family its normal then its gas
+// list, the one-list families (4600 types, 310, NB4600, TS4600) their one list. A list the family
 // does not use is not written even when it holds something.
 TEST(TextExport, EquationListsOfEachFamily)
 {
@@ -119,8 +119,8 @@ TEST(TextExport, EquationListsOfEachFamily)
         int type;
         bool twoLists;
     };
-    const Case cases[] = { { 50, true }, { 51, true }, { 150, true }, { 250, true }, { 255, true },
-        { 200, true }, { 190, false }, { 193, false }, { 290, false }, { 20, false }, { 220, false },
+    const Case cases[] = { { 50, true }, { 51, true }, { 150, true }, { 151, true }, { 250, true },
+        { 255, true }, { 200, false }, { 190, false }, { 193, false }, { 290, false }, { 20, false }, { 220, false },
         { 300, false } };
     for (const Case& c : cases) {
         const bool wide = c.type == 190 || c.type == 193 || c.type == 290; // four-digit numbers

@@ -80,6 +80,8 @@ FamilyRecords TS4600()
     FamilyRecords f = En740();
     SetDevice<ClsDevInfoTS4600>(f);
     f.loopPanels = false;
+    // The unit loads no equations of its own; whatever it is given stands in its one list.
+    f.normalAndGasEquations = false;
     return f;
 }
 

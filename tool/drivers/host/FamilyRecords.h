@@ -65,8 +65,8 @@ struct FamilyRecords {
     std::function<std::shared_ptr<ClsNetNodeInfo>()> newNetNode;
 
     HandKeyStorage handKeys = HandKeyStorage::PanelsPerLoop;
-    // Whether the family keeps its equations in a normal and a gas list (740, TS4600) rather than in
-    // the controller's one list Equations (4600, 310, NB4600).
+    // Whether the family keeps its equations in a normal and a gas list (the 740 family, its card
+    // types too) rather than in the controller's one list Equations (4600, 310, NB4600, TS4600).
     bool normalAndGasEquations = true;
     // Whether the loop menu adds panels (hand-key, multi-line, broadcast, telephone) to a loop.
     bool loopPanels = true;
