@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,6 +26,8 @@ namespace
     // this far apart, before the port counts as one nobody answers on.
     constexpr int kConnectTries = 200;
     constexpr auto kConnectRetry = std::chrono::milliseconds(5);
+    // How long an open waits for the panel end to let go of the line's earlier connections.
+    constexpr auto kCloseWait = std::chrono::milliseconds(2000);
 
     // Connects `fd` without ever waiting for good: a blocking connect to a full queue would hold the
     // caller (an open of the port) until someone accepts, which may be never.
@@ -54,10 +57,77 @@ namespace
         return connected && ::fcntl(fd, F_SETFL, flags) == 0;
     }
 
+    // A closed port's socket, its sending side shut, kept until the panel end has let the line go.
+    struct Closing {
+        std::string path;
+        int fd = -1;
+    };
+
+    std::mutex& ClosingMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    std::vector<Closing>& ClosingSockets()
+    {
+        static std::vector<Closing> closing;
+        return closing;
+    }
+
+    // Waits until the far end has closed the connection (end of stream or an error) or the deadline
+    // has passed; whatever still arrives is dropped.
+    void AwaitPeerEnd(int fd, std::chrono::steady_clock::time_point deadline)
+    {
+        uint8_t chunk[kPumpChunk];
+        for (;;) {
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return;
+            pollfd p { fd, POLLIN, 0 };
+            const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return;
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+                return;
+        }
+    }
+
+    // The earlier connections to the line at `socketPath` end before a new one begins: the panel end
+    // serves one connection at a time and takes the next only once it has dropped the last, so a new
+    // open right after a close would otherwise queue behind a connection the panel still holds (and be
+    // refused when that queue is full). Bounded: a panel end that never lets go is waited for no longer.
+    void FinishClosing(const std::string& socketPath)
+    {
+        std::vector<Closing> mine;
+        {
+            const std::lock_guard<std::mutex> lock(ClosingMutex());
+            std::vector<Closing>& all = ClosingSockets();
+            for (auto it = all.begin(); it != all.end();) {
+                if (it->path == socketPath) {
+                    mine.push_back(*it);
+                    it = all.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kCloseWait;
+        for (const Closing& c : mine) {
+            AwaitPeerEnd(c.fd, deadline);
+            ::close(c.fd);
+        }
+    }
+
 } // namespace
 
 std::unique_ptr<SimLineSerialPort> SimLineSerialPort::Connect(const std::string& socketPath)
 {
+    FinishClosing(socketPath);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
@@ -70,18 +140,27 @@ std::unique_ptr<SimLineSerialPort> SimLineSerialPort::Connect(const std::string&
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<SimLineSerialPort>(new SimLineSerialPort(fd));
+    return std::unique_ptr<SimLineSerialPort>(new SimLineSerialPort(fd, socketPath));
 }
 
-SimLineSerialPort::SimLineSerialPort(int fd)
+SimLineSerialPort::SimLineSerialPort(int fd, std::string socketPath)
     : m_fd(fd)
+    , m_path(std::move(socketPath))
 {
 }
 
 SimLineSerialPort::~SimLineSerialPort()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd < 0)
+        return;
+    // The end of the line is sent at once; the next open of this line waits for the panel end to
+    // have dropped the connection (FinishClosing).
+    if (!m_peerGone && ::shutdown(m_fd, SHUT_WR) == 0) {
+        const std::lock_guard<std::mutex> lock(ClosingMutex());
+        ClosingSockets().push_back({ m_path, m_fd });
+        return;
+    }
+    ::close(m_fd);
 }
 
 bool SimLineSerialPort::Configure(const PortSettings& settings)

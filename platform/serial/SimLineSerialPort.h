@@ -12,6 +12,8 @@ namespace serial
 // A port on the simulated line: connects to a listening Unix-domain socket. Every byte written goes
 // out as a character pair (data, flags) with the current parity; received pairs are delivered as
 // their data byte whatever their parity, as a port with parity checking off does.
+// Closing the port ends the connection at once; a later open of the same line first waits (bounded)
+// until the panel end has dropped it, so that a close is complete before the next open.
 class SimLineSerialPort final : public SerialPort
 {
 public:
@@ -34,12 +36,13 @@ public:
     WriteResult Write(std::span<const uint8_t> bytes) override;
 
 private:
-    explicit SimLineSerialPort(int fd);
+    SimLineSerialPort(int fd, std::string socketPath);
     // Moves whatever the socket holds into the local buffer without waiting; false when the peer
     // has gone.
     bool Pump();
 
     int m_fd = -1;
+    std::string m_path;
     bool m_peerGone = false;
     PortSettings m_settings;
     PortTimeouts m_timeouts;

@@ -1,6 +1,7 @@
 #include "Printer.h"
 
 #include <QFont>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,6 +20,8 @@ namespace
 
 namespace
 {
+    constexpr double kMmPerInch = 25.4;
+
     QString& NextPdfJob()
     {
         static QString path;
@@ -102,9 +105,14 @@ bool Printer::Print(const QString& text)
     m_pageHasOutput = true;
     m_printed.push_back({ m_page, m_x, m_y, text, m_fontSize });
     if (m_painter && m_painter->isActive()) {
-        const QRect area = m_painter->viewport();
-        const double sx = m_scaleWidth > 0 ? area.width() / m_scaleWidth : 1.0;
-        const double sy = m_scaleHeight > 0 ? area.height() / m_scaleHeight : 1.0;
+        // The grid spans the sheet (on A4, 210 x 297 units are millimetres), counted from the top left
+        // of the printable area, in the device's own pixels: no rounding to whole screen pixels, and
+        // the margins do not shrink the units, so a long list keeps its row spacing to its end.
+        const QRectF sheetMm = m_device->pageLayout().fullRect(QPageLayout::Millimeter);
+        const double pixelsPerMmX = m_device->logicalDpiX() / kMmPerInch;
+        const double pixelsPerMmY = m_device->logicalDpiY() / kMmPerInch;
+        const double sx = m_scaleWidth > 0 ? sheetMm.width() * pixelsPerMmX / m_scaleWidth : 1.0;
+        const double sy = m_scaleHeight > 0 ? sheetMm.height() * pixelsPerMmY / m_scaleHeight : 1.0;
         QFont font = m_painter->font();
         if (m_fontName.isEmpty())
             font.setFamilies(kChineseFamilies);

@@ -1,5 +1,5 @@
 // The printing service: font size, paper size, a user page grid (ScaleWidth x ScaleHeight units over
-// the printable area), CurrentX/CurrentY, Print, NewPage, EndDoc. Every text printed is also recorded
+// the sheet, counted from the top left of the printable area), CurrentX/CurrentY, Print, NewPage, EndDoc. Every text printed is also recorded
 // (page, x, y, text, font size) so that callers' layouts can be checked. NewPage is lazy: the page
 // break is made only when something is printed after it, so a break after the last line leaves no
 // empty page. With no font name set, the text is printed in a family that has the Chinese glyphs. Output goes

@@ -166,6 +166,13 @@ CQelComCtl::CQelComCtl(comlite::IUnknown* outer, QelComEnvironment environment)
         m_handshake = std::make_unique<HandshakeFamily>(m_session, std::move(options));
     }
     m_batch = (environment.makeBatch ? environment.makeBatch : DefaultBatch)(m_session);
+    m_createTestDialog = environment.createTestDialog;
+    if (!m_createTestDialog) {
+        m_createTestDialog = [](CCommTestDlg& dialog, uint8_t com, CommTestOwner owner, int iParam,
+                                 uint8_t controller, int protocol) {
+            return dialog.Create(com, std::move(owner), iParam, controller, protocol);
+        };
+    }
     AddConnectionPoint(m_eventPoint);
     AddConnectionPoint(m_propertyPoint);
 }
@@ -363,7 +370,10 @@ HRESULT CQelComCtl::OpenQelCom(BYTE nCom, BYTE ControllerID, BYTE nProtocol, INT
         m_batch->FindOrCreateCache(ControllerID);
     DestroyTestDialog();
     auto dialog = std::make_unique<CCommTestDlg>();
-    if (!dialog->Create(nCom, TestDialogOwner(), iParam, ControllerID, nProtocol)) {
+    if (!m_createTestDialog(*dialog, nCom, TestDialogOwner(), iParam, ControllerID, nProtocol)) {
+        // Without its window the link is not usable: the port just opened is closed again.
+        m_link.Close();
+        m_values.portOpen = false;
         *pResult = kResultPortUnusable;
         return *pResult;
     }

@@ -212,6 +212,7 @@ private:
     std::unique_ptr<FamilyProcedures> m_handshake;
     std::unique_ptr<BatchFamily> m_batch;
     std::unique_ptr<CCommTestDlg> m_testDialog;
+    std::function<bool(CCommTestDlg&, uint8_t, CommTestOwner, int, uint8_t, int)> m_createTestDialog;
     comlite::ConnectionPoint m_eventPoint;
     comlite::ConnectionPoint m_propertyPoint;
     OLE_COLOR m_fillColor = 0;

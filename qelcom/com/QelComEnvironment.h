@@ -5,6 +5,7 @@
 // and the real protocol families. Tests replace what they need.
 
 #include "BatchFamily.h"
+#include "CCommTestDlg.h"
 #include "CSerialLink.h"
 #include "ComPortOpener.h"
 #include "FamilyProcedures.h"
@@ -25,6 +26,11 @@ struct QelComEnvironment {
     std::function<std::unique_ptr<FamilyProcedures>(ProtocolSession&)> makeSequenced;
     std::function<std::unique_ptr<FamilyProcedures>(ProtocolSession&)> makeHandshake;
     std::function<std::unique_ptr<BatchFamily>(ProtocolSession&)> makeBatch;
+    // Creates the communication-test window of an opened port (false: it could not be created).
+    // Empty: CCommTestDlg::Create.
+    std::function<bool(CCommTestDlg& dialog, uint8_t com, CommTestOwner owner, int iParam, uint8_t controller,
+        int protocol)>
+        createTestDialog;
 };
 
 } // namespace qelcom

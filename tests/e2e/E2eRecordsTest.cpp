@@ -130,6 +130,30 @@ protected:
     PanelContext m_link;
 };
 
+// ---- One command after another ------------------------------------------------------------------
+
+// Commands one right after another, as a user presses them: each closes the link at its end and the
+// next opens it at once. Every open succeeds and the panel answers the first exchange of each.
+TEST_F(E2eRecordsTest, EachCommandOpensTheLinkRightAfterTheLastClosedIt)
+{
+    openPanel(kType740);
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int kCommands = 30;
+    for (int i = 1; i <= kCommands; ++i) {
+        ModPublic::g_objComm->StopComm(kPort);
+        ASSERT_TRUE(ModPublic::g_objComm->StartComm(kPort, ModPublic::g_curController))
+            << i << ": result " << ModPublic::g_objComm->LastResult();
+        auto device = std::make_unique<ClsDevInfoEn740>();
+        device->SetLoopNumber(1);
+        device->Setonecode(1 + (i - 1) / 2 % 20); // downloaded, then read back by the next command
+        device->SetDeviceNumber(QStringLiteral("1000%1").arg(i, 2, 10, QLatin1Char('0')));
+        device->SetDeviceType(3);
+        device->SetDevProperty(1);
+        ASSERT_TRUE(i % 2 ? device->Download() : device->Upload()) << i << ": result " << ModPublic::g_objComm->LastResult();
+    }
+    EXPECT_EQ(FrmMsgBox::Text(), QString());
+}
+
 // ---- Loop devices --------------------------------------------------------------------------------
 
 template <class Device> std::unique_ptr<Device> makeDevice(int loop, int oneCode)

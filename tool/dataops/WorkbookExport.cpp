@@ -34,13 +34,6 @@ bool is310(int type)
     return type == CT::kType310 || type == CT::kType310New;
 }
 
-// The gas-equation families keep two lists, walked normal first.
-bool twoEquationLists(int type)
-{
-    return type == CT::kType740 || type == CT::kType7400 || type == CT::kType740New
-        || type == CT::kType7400New;
-}
-
 // What differs between the three event-record sheets.
 struct RecordSheet {
     QString title;
@@ -245,11 +238,9 @@ bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
 bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    std::vector<const EquationList*> lists;
-    if (twoEquationLists(controller.ControllerType()))
-        lists = { &controller.NormalEquations(), &controller.GasEquations() };
-    else
-        lists = { &controller.Equations() };
+    // The family's lists, walked normal first.
+    const std::vector<EquationList*> lists
+        = FamilyRecords::ForType(controller.ControllerType()).EquationLists(controller);
     m_frame.ShowProgress(true);
     int count = 0;
     for (const EquationList* list : lists)

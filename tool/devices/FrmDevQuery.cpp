@@ -20,8 +20,10 @@
 #include "Printer.h"
 #include "TextBox.h"
 #include "TreeView.h"
+#include "UiUnits.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -111,9 +113,9 @@ FrmDevQuery::~FrmDevQuery() = default;
 void FrmDevQuery::buildUi()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* frame = new QWidget(this);
+    auto* frame = new QGroupBox(QStringLiteral("选项"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
     auto* options = new QHBoxLayout(frame);
-    options->setContentsMargins(0, 0, 0, 0);
     CmbLoop = NamedCombo(frame, "CmbLoop");
     CmbZone = NamedCombo(frame, "CmbZone");
     CmbType = NamedCombo(frame, "CmbType");
@@ -144,6 +146,14 @@ void FrmDevQuery::buildUi()
     bold.setBold(true);
     LabLp->setFont(bold);
     LabDev->setFont(bold);
+    // The loop count in the desktop colour, the row count in the highlight colour.
+    const auto colour = [](QLabel* label, ui::VbColor colour) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, ui::ToQColor(colour));
+        label->setPalette(palette);
+    };
+    colour(LabLp, ui::vbDesktop);
+    colour(LabDev, ui::vbHighlight);
     cmdExit = new ui::CommandButton(QStringLiteral("退出"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     bottom->addWidget(LabLp);

@@ -138,8 +138,11 @@ void FrmDownChinese::CmdDownCn_Click()
         return;
     }
     ClsComm* comm = ModPublic::g_objComm.get();
-    if (comm)
-        comm->StartComm(ModPublic::g_nComPort, m_source.controller);
+    // A link that does not open ends the command: the client has said why, and the list stays.
+    if (!comm || !comm->StartComm(ModPublic::g_nComPort, m_source.controller)) {
+        ProgressBar1->setVisible(false);
+        return;
+    }
     ProgressBar1->setRange(0, static_cast<int>(list.size()));
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
@@ -147,7 +150,7 @@ void FrmDownChinese::CmdDownCn_Click()
     QString failed;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString character(list.at(i));
-        if (!comm || !comm->DownloadChinese(address, character))
+        if (!comm->DownloadChinese(address, character))
             failed.append(character);
         ProgressBar1->setValue(static_cast<int>(i + 1));
     }
@@ -156,8 +159,7 @@ void FrmDownChinese::CmdDownCn_Click()
         prompter::MsgBox(kFailedPrefix + failed + kFailedSuffix, prompter::vbOKOnly, kPromptTitle);
     else
         prompter::MsgBox(kDonePrefix + list + kDoneSuffix, prompter::vbOKOnly, kPromptTitle);
-    if (comm)
-        comm->StopComm(ModPublic::g_nComPort);
+    comm->StopComm(ModPublic::g_nComPort);
     Text1->setPlainText(failed);
     ProgressBar1->setVisible(false);
 }

@@ -288,6 +288,7 @@ void LoadDeviceTypes()
         auto last = std::make_shared<ClsDevType>();
         last->mDeviceTypeID = kLastLowType;
         last->mDeviceTypeName = kUndefinedName;
+        last->mDeviceTypenewName = kUndefinedName;
         g_colDevTypes.Add(last, NumberKey(kLastLowType));
     }
 }

@@ -4,6 +4,7 @@
 #include "ClsDevInfo.h"
 #include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
+#include "FamilyRecords.h"
 #include "FileWriteReason.h"
 #include "Gbk.h"
 #include "StatusBar.h"
@@ -110,15 +111,8 @@ QStringList EquationLines(ClsControlInfo& controller, const QString& dateText)
                  .Text(kComma)
                  .Text(QStringLiteral("Content"))
                  .Line();
-    std::vector<EquationList*> lists;
-    const int type = controller.ControllerType();
-    if (type == ClsControlInfo::kType310 || type == ClsControlInfo::kType310New) {
-        lists.push_back(&controller.Equations());
-    } else {
-        lists.push_back(&controller.NormalEquations());
-        lists.push_back(&controller.GasEquations());
-    }
-    for (EquationList* list : lists) {
+    // The lists the family keeps its equations in: a one-list family has nothing in the other two.
+    for (EquationList* list : FamilyRecords::ForType(controller.ControllerType()).EquationLists(controller)) {
         for (const auto& equation : *list) {
             if (!equation || equation->Content().isEmpty())
                 continue;

@@ -2,6 +2,7 @@
 
 #include "SimLine.h"
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -193,6 +194,102 @@ namespace
         EXPECT_EQ(SimLineSerialPort::Connect(path), nullptr);
         ::close(listener);
         std::filesystem::remove_all(folder);
+    }
+
+    // A listening socket in a folder of its own, as the panel end makes it.
+    class SimLineListener
+    {
+    public:
+        SimLineListener()
+        {
+            char pattern[] = "/tmp/qel-simline-XXXXXX";
+            m_folder = ::mkdtemp(pattern);
+            path = (m_folder / "line.sock").string();
+            fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strcpy(address.sun_path, path.c_str());
+            listening = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0;
+        }
+        ~SimLineListener()
+        {
+            ::close(fd);
+            std::filesystem::remove_all(m_folder);
+        }
+        // Ends a thread blocked in accept.
+        void Stop() { ::shutdown(fd, SHUT_RDWR); }
+
+        std::string path;
+        int fd = -1;
+        bool listening = false;
+
+    private:
+        std::filesystem::path m_folder;
+    };
+
+    // Open, round trip, close, open again, many times in a row: the panel end serves one connection at
+    // a time, echoing what comes, and counts the connections it has dropped. Each open begins only
+    // after the panel end has dropped every earlier connection, and each is served at once.
+    TEST(SimLineConnect, EachOpenFollowsACompleteClose)
+    {
+        SimLineListener line;
+        ASSERT_TRUE(line.listening);
+        std::atomic<int> dropped { 0 };
+        std::thread panel([&] {
+            for (;;) {
+                const int client = ::accept(line.fd, nullptr, nullptr);
+                if (client < 0)
+                    return;
+                uint8_t chunk[64];
+                for (;;) {
+                    const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+                    if (n <= 0)
+                        break;
+                    ::send(client, chunk, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+                }
+                dropped.fetch_add(1);
+                ::close(client);
+            }
+        });
+        constexpr int kRounds = 200;
+        const auto rounds = [&] {
+            for (int i = 0; i < kRounds; ++i) {
+                std::unique_ptr<SimLineSerialPort> port = SimLineSerialPort::Connect(line.path);
+                ASSERT_NE(port, nullptr) << i;
+                ASSERT_EQ(dropped.load(), i) << "the panel end still held an earlier connection";
+                ASSERT_TRUE(port->Configure({ 2400, Parity::Mark, 8, 1 }));
+                const uint8_t byte = static_cast<uint8_t>(i);
+                ASSERT_EQ(port->Write(std::span(&byte, 1)).written, 1u);
+                ASSERT_TRUE(port->WaitForInput(10000)) << i;
+                uint8_t echoed = 0;
+                ASSERT_TRUE(port->ReadByte(echoed)) << i;
+                ASSERT_EQ(echoed, byte);
+            }
+        };
+        rounds();
+        // The last close completes with the next open of the line.
+        if (!::testing::Test::HasFatalFailure()) {
+            const std::unique_ptr<SimLineSerialPort> last = SimLineSerialPort::Connect(line.path);
+            EXPECT_NE(last, nullptr);
+            EXPECT_EQ(dropped.load(), kRounds);
+        }
+        line.Stop();
+        panel.join();
+    }
+
+    // A panel end that never lets the old connection go delays the next open only for a while: the
+    // open then goes on and the new connection waits for the panel as any does.
+    TEST(SimLineConnect, AClosedConnectionThePanelKeepsDoesNotHoldTheNextOpenForGood)
+    {
+        SimLineListener line;
+        ASSERT_TRUE(line.listening);
+        std::unique_ptr<SimLineSerialPort> first = SimLineSerialPort::Connect(line.path);
+        ASSERT_NE(first, nullptr);
+        const int held = ::accept(line.fd, nullptr, nullptr);
+        ASSERT_GE(held, 0);
+        first.reset();
+        EXPECT_NE(SimLineSerialPort::Connect(line.path), nullptr);
+        ::close(held);
     }
 
 } // namespace

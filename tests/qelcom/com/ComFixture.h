@@ -171,6 +171,7 @@ protected:
                 return nullptr;
             auto port = std::make_unique<serial::FakeSerialPort>(m_clock);
             m_port = port.get();
+            m_portAlive = port->Alive();
             return port;
         };
         environment.makeSequenced = [this](ProtocolSession& s) {
@@ -178,6 +179,10 @@ protected:
         };
         environment.makeHandshake = [this](ProtocolSession& s) {
             return std::make_unique<RecordingFamily>(s, m_log, "hs", kHandshakeMark);
+        };
+        environment.createTestDialog = [this](CCommTestDlg& dialog, uint8_t com, CommTestOwner owner, int iParam,
+                                           uint8_t controller, int protocol) {
+            return !m_refuseTestDialog && dialog.Create(com, std::move(owner), iParam, controller, protocol);
         };
         environment.makeBatch = [this](ProtocolSession& s) {
             auto batch = std::make_unique<RecordingBatch>(s, m_log);
@@ -209,9 +214,11 @@ protected:
     std::unique_ptr<prompter::ScopedPrompter> m_guard;
     CallLog m_log;
     serial::FakeSerialPort* m_port = nullptr;
+    std::shared_ptr<const bool> m_portAlive; // of the port opened last: false once it is closed
     RecordingBatch* m_batch = nullptr;
     std::vector<int> m_openedComs;
     bool m_refuseOpen = false;
+    bool m_refuseTestDialog = false; // the communication-test window cannot be created
     comlite::ComPtr<CQelComCtl> m_control;
 };
 

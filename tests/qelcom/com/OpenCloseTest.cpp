@@ -64,6 +64,28 @@ namespace
         EXPECT_EQ(opened, 0);
     }
 
+    // A test window that cannot be created fails the open: 10, and the port just opened is closed
+    // again and counts as not open, whether or not a port was open before; a later open works.
+    TEST_F(OpenCloseTest, TestDialogThatCannotBeCreatedLeavesThePortClosed)
+    {
+        for (const bool openBefore : { false, true }) {
+            if (openBefore)
+                ASSERT_EQ(Open(50), kResultSuccess);
+            m_refuseTestDialog = true;
+            EXPECT_EQ(Open(50), kResultPortUnusable) << openBefore;
+            ASSERT_NE(m_portAlive, nullptr);
+            EXPECT_FALSE(*m_portAlive) << openBefore;
+            LONG opened = 1;
+            m_control->IsOpened(&opened);
+            EXPECT_EQ(opened, 0) << openBefore;
+            EXPECT_FALSE(m_control->Values().portOpen) << openBefore;
+            m_refuseTestDialog = false;
+            EXPECT_EQ(Open(50), kResultSuccess) << openBefore;
+            LONG result = -1;
+            m_control->CloseQelCom(1, &result);
+        }
+    }
+
     TEST_F(OpenCloseTest, LanguageComesFromTheSecondByteOfIParam)
     {
         Open(50, 1, 0x0134);

@@ -126,5 +126,14 @@ TEST(DevQueryPrintPdf, ChineseTextAtItsPlaces)
     EXPECT_NEAR(row2.y - row1.y, 10 * unit, 1.0);
     EXPECT_NEAR(row1.y - code.y, 10 * unit, 1.0);
     EXPECT_NEAR(row28.y, code.y, 1.0);
+
+    // On A4 a unit is a millimetre of the sheet: the rows stay 10 mm apart to the foot of the page
+    // (the 27th row 270 mm below the header), 21 mm between the first two headers.
+    constexpr double kPointsPerMm = 72 / 25.4;
+    const Word row27 = at(QStringLiteral("100027"));
+    EXPECT_EQ(row27.page, 1);
+    EXPECT_NEAR(row2.y - row1.y, 10 * kPointsPerMm, 0.1);
+    EXPECT_NEAR(row27.y - code.y, 270 * kPointsPerMm, 0.1);
+    EXPECT_NEAR(onecode.x - code.x, 21 * kPointsPerMm, 0.1);
 }
 } // namespace

@@ -19,8 +19,12 @@
 #include "Printer.h"
 #include "TextBox.h"
 #include "TreeView.h"
+#include "UiUnits.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QPrinterInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -311,6 +315,14 @@ TEST_F(DeviceWindowsTest, QueryJumpsToTheDeviceOfTheListedController)
     EXPECT_LE((q->frameGeometry().center() - m_main->frameGeometry().center()).manhattanLength(), 4);
     EXPECT_EQ(q->LabLp->text(), QStringLiteral("回路数量：2"));
     EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：2"));
+    // The filters and the print button stand in the frame "选项"; the counts in their colours.
+    const auto* frame = q->findChild<QGroupBox*>(QStringLiteral("Frame1"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), QStringLiteral("选项"));
+    for (const QWidget* w : std::initializer_list<const QWidget*> { q->CmbLoop, q->CmbZone, q->CmbType, q->TxtCode, q->CmdPrint })
+        EXPECT_TRUE(frame->isAncestorOf(w)) << w->objectName().toStdString();
+    EXPECT_EQ(q->LabLp->palette().color(QPalette::WindowText), ui::ToQColor(ui::vbDesktop));
+    EXPECT_EQ(q->LabDev->palette().color(QPalette::WindowText), ui::ToQColor(ui::vbHighlight));
     EXPECT_TRUE(q->CmdPrint->isEnabled());
     ASSERT_TRUE(q->CmbLoop->pickItem(q->CmbLoop->ListCount() - 1)); // "***-所有"
     EXPECT_EQ(Codes(*q->ListView), QStringList({ "123456", "223456", "520000" }));
@@ -357,6 +369,29 @@ TEST_F(DeviceWindowsTest, QueryPrintsThroughTheProgramsPrintPath)
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.read(5) == "%PDF-");
     EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("没有打印"))) << FrmMsgBox::Text().toStdString();
+}
+
+// Without a printer installed "打印" offers no dialog and makes no file: the message window says why.
+TEST_F(DeviceWindowsTest, QueryWithoutAPrinterSaysSoAndPrintsNothing)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a default printer";
+    Start(Seed(1));
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 1);
+    m_main->menuControllerOperator_Click(16);
+    FrmDevQuery* q = FrmDevQuery::Loaded();
+    ASSERT_NE(q, nullptr);
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseClick(q->CmdPrint, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // No window opens but the message window.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_TRUE(before.contains(w) || !w->isVisible() || w->inherits("FrmMsgBox"))
+            << w->metaObject()->className();
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("设备列表没有打印：没有安装打印机")))
+        << FrmMsgBox::Text().toStdString();
+    EXPECT_TRUE(q->CmdPrint->isEnabled());
 }
 
 TEST_F(DeviceWindowsTest, BlockModifyAndClearFromTheGridMenus)

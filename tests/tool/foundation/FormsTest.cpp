@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -343,17 +344,33 @@ TEST_F(FrmDownChineseTest, DownloadKeepsWhatFailed)
     EXPECT_EQ(dialog.Text1->toPlainText(), "");
 }
 
-TEST_F(FrmDownChineseTest, DownloadWithTheLinkFailingKeepsTheWholeList)
+// A link that does not open ends the download: the client's one box, no character sent, no result
+// box, the list kept and the progress bar hidden; the next press tries again.
+TEST_F(FrmDownChineseTest, DownloadWithTheLinkFailingEndsAtOnceAndKeepsTheList)
 {
     FrmDownChinese dialog(source);
+    dialog.show();
     dialog.Text1->setPlainText("烟感");
-    state->defaultResult = 10; // every call: port unusable, one box per character
-    m_prompter.answerMsgBox("串口打开失败，请检查！", prompter::vbOK)
-        .answerMsgBox("串口打开失败，请检查！", prompter::vbOK)
-        .answerMsgBox("串口打开失败，请检查！", prompter::vbOK)
-        .answerMsgBox("下载汉字 : 内容为(烟感)失败,请重新下载刚才未成功的汉字!", prompter::vbOK);
-    dialog.CmdDownCn_Click();
+    state->results["OpenQelCom"] = { 10 };
+    m_prompter.answerMsgBox("串口打开失败，请检查！", prompter::vbOK);
+    QTest::mouseClick(dialog.CmdDownCn, Qt::LeftButton);
     EXPECT_EQ(dialog.Text1->toPlainText(), "烟感");
+    EXPECT_FALSE(dialog.ProgressBar1->isVisible());
+    for (const std::string& call : state->calls)
+        EXPECT_EQ(call.rfind("DownChineseWord", 0), std::string::npos) << call;
+
+    // Without any port found at start-up the client says so, and nothing is sent either.
+    ModPublic::g_bComFound = false;
+    state->calls.clear();
+    m_prompter.answerMsgBox("没有可以使用的串口，请检查系统的硬件配置!", prompter::vbOK);
+    QTest::mouseClick(dialog.CmdDownCn, Qt::LeftButton);
+    EXPECT_TRUE(state->calls.empty());
+    EXPECT_EQ(dialog.Text1->toPlainText(), "烟感");
+
+    ModPublic::g_bComFound = true;
+    m_prompter.answerMsgBox("成功下载汉字 (烟感)", prompter::vbOK);
+    QTest::mouseClick(dialog.CmdDownCn, Qt::LeftButton);
+    EXPECT_EQ(dialog.Text1->toPlainText(), "");
 }
 
 } // namespace

@@ -245,6 +245,38 @@ TEST(ModPublicCatalogue, LoadDeviceTypesBuildsBothCatalogues)
     FrmMsgBox::Unload();
 }
 
+// Entry 99 is the table's row when it has one, else the built-in entry named "未定义" in both
+// standards (entry 0 has an empty new-standard name).
+TEST(ModPublicCatalogue, LastEntryIsTheRowOrTheBuiltInUndefinedType)
+{
+    struct Case {
+        const char* row; // the row 99 written, nullptr: none
+        const char* name;
+        const char* newName;
+    };
+    const Case cases[] = {
+        { nullptr, "未定义", "未定义" },
+        { "INSERT INTO DeviceType (DeviceTypeID, DeviceTypeName, ImageID, processtype, DeviceTypenewName) "
+          "VALUES (99, '旧名', 4, 0, '新名')",
+            "旧名", "新名" },
+    };
+    for (const Case& c : cases) {
+        TestProgramFolder folder;
+        ReleaseDatabase();
+        ASSERT_TRUE(g_objDatabase().OpenDb());
+        ASSERT_TRUE(g_objDatabase().Execute("DELETE FROM DeviceType WHERE DeviceTypeID = 99"));
+        if (c.row)
+            ASSERT_TRUE(g_objDatabase().Execute(c.row));
+        LoadDeviceTypes();
+        ASSERT_TRUE(g_colDevTypes.Contains("key99"));
+        EXPECT_EQ((*g_colDevTypes.Item("key99"))->mDeviceTypeName, c.name);
+        EXPECT_EQ((*g_colDevTypes.Item("key99"))->mDeviceTypenewName, c.newName);
+        EXPECT_EQ((*g_colDevTypes.Item("key0"))->mDeviceTypenewName, "");
+        ReleaseDatabase();
+        FrmMsgBox::Unload();
+    }
+}
+
 } // namespace
 
 #include "FlexGrid.h"

@@ -109,3 +109,39 @@ TEST(TextExport, EquationOrderDependsOnTheFamily)
     lines = TextExport::EquationLines(controller, QStringLiteral("D"));
     EXPECT_EQ(lines.size(), 2 + controller.Equations().Count());
 }
+
+// Each family exports the lists it keeps its equations in: the 740 family its normal then its gas
+// list, the one-list families (4600 types, 310, NB4600, TS4600) their one list. A list the family
+// does not use is not written even when it holds something.
+TEST(TextExport, EquationListsOfEachFamily)
+{
+    struct Case {
+        int type;
+        bool twoLists;
+    };
+    const Case cases[] = { { 50, true }, { 51, true }, { 150, true }, { 151, true }, { 250, true },
+        { 255, true }, { 200, false }, { 190, false }, { 193, false }, { 290, false }, { 20, false }, { 220, false },
+        { 300, false } };
+    for (const Case& c : cases) {
+        const bool wide = c.type == 190 || c.type == 193 || c.type == 290; // four-digit numbers
+        const auto make = [&](int id, const char* code) {
+            auto e = ClsEquationInfo::CreateForControllerType(c.type);
+            e->SetEquationID(id);
+            e->SetContent(QStringLiteral("%1\t%2\t=").arg(id, wide ? 4 : 3, 10, QLatin1Char('0')).arg(
+                QString::fromLatin1(code)));
+            return e;
+        };
+        ClsControlInfo controller;
+        controller.ID = 5;
+        controller.SetControllerType(c.type);
+        controller.NormalEquations().Add(make(1, "01001003"), QStringLiteral("key1"));
+        controller.GasEquations().Add(make(1, "02001013"), QStringLiteral("key1"));
+        controller.Equations().Add(make(1, "03001005"), QStringLiteral("key1"));
+        controller.Equations().Add(make(2, "03001006"), QStringLiteral("key2"));
+        const QStringList lines = TextExport::EquationLines(controller, QStringLiteral("D"));
+        const QStringList expected = c.twoLists
+            ? QStringList { QStringLiteral(" 5            ,01001003="), QStringLiteral(" 5            ,02001013=") }
+            : QStringList { QStringLiteral(" 5            ,03001005="), QStringLiteral(" 5            ,03001006=") };
+        EXPECT_EQ(lines.mid(2), expected) << c.type;
+    }
+}

@@ -260,12 +260,16 @@ void MultiKzCommands::refresh()
         p.Refresh();
         grid->SetTextMatrix(i, cols.code, p.MultiKzNumber());
         grid->SetTextMatrix(i, cols.description, p.Description());
-        // The point's own type and name, also a type the catalogue lacks (it stays as stored).
+        // The point's own type, also a type the catalogue lacks (it stays as stored), with the
+        // catalogue's name where the catalogue has the type.
+        const std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(p.MultiKzType());
         if (p.MultiKzType() == 0)
             p.SetMultiKzTypeName(kUndefined);
         grid->SetRow(i);
         grid->SetCol(cols.type);
-        WriteTypeCell(*grid, p.MultiKzType(), p.MultiKzTypeName());
+        // The type's name as the catalogue has it, as the view and an upload write it: a stored row
+        // need not hold the name.
+        WriteTypeCell(*grid, p.MultiKzType(), entry ? entry->mDeviceTypeName : p.MultiKzTypeName());
     }
 }
 

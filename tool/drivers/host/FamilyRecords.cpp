@@ -66,6 +66,7 @@ FamilyRecords Ch4600()
     SetHandKey<ClsKeyInfoCh4600>(f);
     f.newZone = Make<ClsZoneInfoCh4600>();
     f.newEquation = Make<ClsEquationInfoCh4600>();
+    f.normalAndGasEquations = false;
     // Loops 63-66 are short loops of 128 devices of type 40.
     f.firstShortLoop = 63;
     f.lastShortLoop = 66;
@@ -79,6 +80,8 @@ FamilyRecords TS4600()
     FamilyRecords f = En740();
     SetDevice<ClsDevInfoTS4600>(f);
     f.loopPanels = false;
+    // The unit loads no equations of its own; whatever it is given stands in its one list.
+    f.normalAndGasEquations = false;
     return f;
 }
 
@@ -94,6 +97,7 @@ FamilyRecords Flat(bool va310)
         f.newEquation = Make<ClsEquationInfoVa310>();
     }
     f.handKeys = FamilyRecords::HandKeyStorage::FlatList;
+    f.normalAndGasEquations = false;
     f.newControllerRepeaters = 64;
     f.newControllerNetNodes = 32;
     f.newRepeater = Make<ClsRptInfoVa310>();
@@ -101,6 +105,13 @@ FamilyRecords Flat(bool va310)
     return f;
 }
 } // namespace
+
+std::vector<EquationList*> FamilyRecords::EquationLists(ClsControlInfo& controller) const
+{
+    if (normalAndGasEquations)
+        return { &controller.NormalEquations(), &controller.GasEquations() };
+    return { &controller.Equations() };
+}
 
 bool FamilyRecords::IsShortLoop(int loopNumber) const
 {

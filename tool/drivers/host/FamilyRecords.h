@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ClsBroadCast;
 class ClsDevInfo;
@@ -64,6 +65,9 @@ struct FamilyRecords {
     std::function<std::shared_ptr<ClsNetNodeInfo>()> newNetNode;
 
     HandKeyStorage handKeys = HandKeyStorage::PanelsPerLoop;
+    // Whether the family keeps its equations in a normal and a gas list (the 740 family, its card
+    // types too) rather than in the controller's one list Equations (4600, 310, NB4600, TS4600).
+    bool normalAndGasEquations = true;
     // Whether the loop menu adds panels (hand-key, multi-line, broadcast, telephone) to a loop.
     bool loopPanels = true;
     // Device slots of every other loop (248 on the 310's newer-standard type).
@@ -92,6 +96,9 @@ struct FamilyRecords {
     // telephone), marked new.
     std::shared_ptr<BroadCastPanel> NewBroadCastPanel(
         int controllerID, int loopNumber, int panelNumber, int pointType) const;
+    // The lists that hold the controller's equations, in the order they are walked: the normal list,
+    // then the gas list; or the one list.
+    std::vector<EquationList*> EquationLists(ClsControlInfo& controller) const;
     // Whether that loop is one of the family's short loops.
     bool IsShortLoop(int loopNumber) const;
 

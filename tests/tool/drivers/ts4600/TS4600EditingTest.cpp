@@ -393,3 +393,67 @@ TEST_F(TS4600EditingTest, CountMenuCountsTheColumnItWasOpenedOver)
     EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber from deviceinfo where controllerid = 1 and onecode = 2")),
         QStringLiteral("010002"));
 }
+// Block fill of the descriptions on the hand-key and zone panes, by the unit's own driver: the texts go
+// into the grid and into the key or zone record (a zone's sample cell too), each record marked
+// changed; a zone's count may reach 8 characters.
+TEST_F(TS4600EditingTest, CountMenuFillsKeyAndZoneDescriptions)
+{
+    struct Case {
+        const char* pane;
+        const char* start;
+        int item; // 1 up, 3 down, 5 clear
+        int from;
+        int to;
+        std::vector<const char*> texts; // rows from..to
+    };
+    const Case cases[] = {
+        { "HANDKEYS", "按键8", 1, 1, 3, { "按键8", "按键9", "按键10" } },
+        { "HANDKEYS", "K03", 3, 2, 4, { "K03", "K02", "K01" } },
+        { "HANDKEYS", "x", 5, 1, 2, { "", "" } },
+        { "ZONES", "区9", 1, 1, 3, { "区9", "区10", "区11" } },
+        { "ZONES", "ABCDE99", 1, 1, 2, { "ABCDE99", "ABCDE100" } }, // eight characters are taken
+        { "ZONES", "x", 5, 2, 3, { "", "" } },
+    };
+    StartUnit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pane) + " " + c.start);
+        const bool keys = QLatin1String(c.pane) == QLatin1String("HANDKEYS");
+        ui::FlexGrid& grid = keys ? ShowPanel() : [&]() -> ui::FlexGrid& {
+            ShowUnit(1, QStringLiteral("ZONES"), QStringLiteral("ZONES"), 1);
+            return *m_main->MSFGridZoneDetail;
+        }();
+        const int col = keys ? 6 : 3;
+        const auto description = [&](int row) -> QString {
+            const QString key = NumberKey(grid.TextMatrix(row, 0).value_or(QString()).toInt());
+            if (keys)
+                return (*Unit(1)->handkeys().Item(key))->Description();
+            return (*Unit(1)->zones().Item(key))->Description();
+        };
+        const auto setStart = [&] {
+            const QString key = NumberKey(grid.TextMatrix(c.from, 0).value_or(QString()).toInt());
+            if (keys)
+                (*Unit(1)->handkeys().Item(key))->SetDescription(QString::fromUtf8(c.start));
+            else
+                (*Unit(1)->zones().Item(key))->SetDescription(QString::fromUtf8(c.start));
+            grid.SetTextMatrix(c.from, col, QString::fromUtf8(c.start));
+        };
+        ASSERT_GE(grid.Rows() - 1, std::max(c.from, c.to));
+        setStart();
+        ModPublic::g_bModified = false;
+        ASSERT_TRUE(SelectRows(grid, c.from, c.to, col));
+        chosen = c.item;
+        popups.clear();
+        ASSERT_TRUE(ClickCell(grid, c.from, col, Qt::RightButton));
+        ASSERT_EQ(popups.size(), 1u);
+        int r = c.from;
+        for (const char* text : c.texts) {
+            EXPECT_EQ(grid.TextMatrix(r, col), QString::fromUtf8(text)) << r;
+            EXPECT_EQ(description(r), QString::fromUtf8(text)) << r;
+            if (!keys) {
+                EXPECT_EQ(grid.TextMatrix(r, 4), QString::fromUtf8(text)) << r; // the sample cell
+            }
+            ++r;
+        }
+        EXPECT_TRUE(ModPublic::g_bModified);
+    }
+}

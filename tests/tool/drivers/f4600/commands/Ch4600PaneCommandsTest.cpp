@@ -5,6 +5,9 @@
 #include "ClsBroadCast.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsMultiKz.h"
 #include "ClsLoopInfo.h"
 #include "ClsZoneInfo.h"
 #include "ProgressBar.h"
@@ -373,6 +376,123 @@ TEST_F(Ch4600PaneCommandsTest, HandKeySaveBindsTheDeviceTheKeyNamesButNotTheFree
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), QStringLiteral("正在 保存 手动键:8/8"));
     EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The equation list's "删除" and "刷新" as a user goes round: the selected rows leave the list and the
+// rest are numbered 1..n again, the database untouched; "刷新" asks first, a No changes nothing, a Yes
+// reads every stored equation back in number order; the blank row stays last.
+TEST_F(Ch4600PaneCommandsTest, EquationListDeleteThenRefreshFromTheDatabase)
+{
+    const QStringList texts = { QStringLiteral("01000107\t=\t0100020700"), QStringLiteral("01000307\t=\t0100040700"),
+        QStringLiteral("01000507\t=x\t0100060700") };
+    QStringList rows = Controller290();
+    const int stored[] = { 1, 2, 3 };
+    for (int i = 0; i < 3; ++i)
+        rows << Equation(1, stored[i], 0, QStringLiteral("%1\t").arg(stored[i], 4, 10, QLatin1Char('0')) + texts[i]);
+    StartShown(rows);
+    ASSERT_FALSE(HasFatalFailure());
+    Click(Node(QStringLiteral("key1EQUATIONS1")));
+    ui::FlexGrid& list = *m_main->MSFEquationDetail;
+    ASSERT_EQ(list.Rows(), 5);
+    const auto listed = [&] {
+        QStringList out;
+        for (int r = 1; r < list.Rows(); ++r)
+            out << Cell(list, r, 0) + QLatin1Char(':') + Cell(list, r, 1);
+        return out;
+    };
+    const auto held = [&] {
+        QStringList out;
+        for (const auto& e : Driver()->Equations())
+            out << QString::number(e->EquationID()) + QLatin1Char(':') + e->GetRealContent();
+        return out;
+    };
+    const QString storedCount = QStringLiteral("select count(*) from equationinfo where ControllerID = ?");
+
+    ASSERT_TRUE(SelectRows(list, 1, 2, 1));
+    Press(*m_main->TLBEquationDetail, "delete");
+    EXPECT_EQ(listed(), QStringList({ "1:01000507", ":" }));
+    EXPECT_EQ(held(), QStringList({ "1:01000507=x0100060700" }));
+    EXPECT_EQ(Stored(storedCount, { 1 }), QStringLiteral("3"));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbNo);
+    Press(*m_main->TLBEquationDetail, "refresh");
+    EXPECT_EQ(listed(), QStringList({ "1:01000507", ":" }));
+    EXPECT_EQ(held(), QStringList({ "1:01000507=x0100060700" }));
+
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+    Press(*m_main->TLBEquationDetail, "refresh");
+    ASSERT_FALSE(m_prompter->shown().empty());
+    EXPECT_EQ(m_prompter->shown().back().title, kTitle);
+    EXPECT_EQ(listed(), QStringList({ "1:01000107", "2:01000307", "3:01000507", ":" }));
+    EXPECT_EQ(held(), QStringList({ "1:01000107=0100020700", "2:01000307=0100040700", "3:01000507=x0100060700" }));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// "刷新" of a hand-key panel and of a multi-line panel: asked first (a No changes nothing), then the keys
+// and points changed in memory take their stored codes, descriptions and types back, in the records and
+// in the grid; a type the catalogue lacks reads "未定义".
+TEST_F(Ch4600PaneCommandsTest, HandKeyAndMultiKzRefreshReadTheStoredPanelBack)
+{
+    QStringList rows = Controller290();
+    for (int k = 1; k <= 8; ++k)
+        rows << Key(1, 1, 1, k, 3, k == 2 ? "001102" : "000000");
+    for (int k = 1; k <= 14; ++k)
+        rows << MultiKz(1, 1, 1, k, k == 3 ? 250 : 16, k == 2 ? "001202" : "000000", k == 2 ? "泵房" : "");
+    StartShown(rows);
+    ASSERT_FALSE(HasFatalFailure());
+
+    struct Case {
+        const char* node;
+        int codeCol;
+        int descriptionCol; // -1: none
+    };
+    const Case cases[] = { { "手动盘 1", 5, -1 }, { "多线制 1", 5, 7 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        const bool keys = c.descriptionCol < 0;
+        Click(Node(QStringLiteral("key1CONTROLLER1"), QString::fromUtf8(c.node)));
+        ui::FlexGrid& grid = keys ? *m_main->MSFGridHandKeyDetail : *m_main->MSFGridMultiKzDetail;
+        ui::Toolbar& toolbar = keys ? *m_main->TLBHandKeyDetail : *m_main->TLBMultiKzDetail;
+        const QString typeText = Cell(grid, 2, 4);
+        ASSERT_FALSE(typeText.isEmpty());
+        // Row 2 changed in memory as an edit leaves it, without a save.
+        std::shared_ptr<ClsKeyInfo> key;
+        std::shared_ptr<ClsMultiKz> point;
+        const auto loop = *Driver()->loops().Item(NumberKey(1));
+        if (keys) {
+            key = *(*loop->handkeys().Item(1))->Item(2);
+            key->SetDeviceNumber(QStringLiteral("009999"));
+            key->SetModifyFlag(2);
+        } else {
+            point = *(*loop->MultiKzs()->Item(1))->Item(2);
+            point->SetMultiKzNumber(QStringLiteral("009999"));
+            point->SetDescription(QStringLiteral("改过"));
+            point->SetModifyFlag(2);
+        }
+        grid.SetTextMatrix(2, c.codeCol, QStringLiteral("009999"));
+        const auto code = [&] { return keys ? key->DeviceNumber() : point->MultiKzNumber(); };
+
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbNo);
+        Press(toolbar, "refresh");
+        EXPECT_EQ(code(), QStringLiteral("009999"));
+        EXPECT_EQ(Cell(grid, 2, c.codeCol), QStringLiteral("009999"));
+
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+        Press(toolbar, "refresh");
+        ASSERT_FALSE(m_prompter->shown().empty());
+        EXPECT_EQ(m_prompter->shown().back().title, kTitle);
+        const QString stored = keys ? QStringLiteral("001102") : QStringLiteral("001202");
+        EXPECT_EQ(code(), stored);
+        EXPECT_EQ(Cell(grid, 2, c.codeCol), stored);
+        EXPECT_EQ(Cell(grid, 2, 4), typeText);
+        if (!keys) {
+            EXPECT_EQ(point->Description(), QStringLiteral("泵房"));
+            EXPECT_EQ(Cell(grid, 2, c.descriptionCol), QStringLiteral("泵房"));
+            EXPECT_EQ(Cell(grid, 3, 4), QStringLiteral("00-未定义")) << "a type the catalogue lacks";
+        }
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
 }
 
 } // namespace

@@ -733,4 +733,39 @@ TEST_F(Ch4600TransfersE2eTest, WholeDownloadSendsThePanelsKindByKind)
     EXPECT_EQ(order,
         (QStringList { QStringLiteral("多线制@1"), QStringLiteral("多线制@2"), QStringLiteral("消防广播@1"),
             QStringLiteral("消防广播@2") }));
+// "全部下载" on the equation list sends every listed equation, with no question of the driver's own and
+// no closing line; read back with "uploadall" through a new client into an emptied list, the list holds
+// the same equations under the same numbers.
+TEST_F(Ch4600TransfersE2eTest, EquationListDownloadAllThenUploadAllGivesTheSameList)
+{
+    constexpr int kHeld = 3;
+    for (int n = 1; n <= kHeld; ++n) {
+        auto e = std::make_shared<ClsEquationInfoCh4600>();
+        e->SetEquationID(n);
+        e->SetControllerID(m_driver->ControllerID());
+        e->SetContent(Content(n, Real(n, 100 + n)));
+        m_driver->Equations().Add(e, NumberKey(n));
+    }
+    ShowEquationList();
+    FrmMsgBox::Unload();
+    SendTheBatch();
+    Click(QStringLiteral("downloadall"), kEquationList);
+    EXPECT_EQ(Count(QStringLiteral("formulas")), kHeld) << Log();
+    EXPECT_EQ(FrmMsgBox::Text(), QString());
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    NewClient(false);
+    m_driver->SetEquations(std::make_shared<EquationList>());
+    ui::FlexGrid& grid = ShowEquationList();
+    FrmMsgBox::Unload();
+    ReadThePanel();
+    Click(QStringLiteral("uploadall"), kEquationList);
+    EXPECT_EQ(FrmMsgBox::Text(), QString());
+    ASSERT_EQ(m_driver->Equations().Count(), kHeld) << Log();
+    for (int n = 1; n <= kHeld; ++n) {
+        ASSERT_TRUE(m_driver->Equations().Contains(NumberKey(n))) << n;
+        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n, 100 + n)) << n;
+        EXPECT_EQ(grid.TextMatrix(n, 0).value_or(QString()), QString::number(n));
+    }
+    EXPECT_FALSE(ModPublic::g_bOperating);
 }
