@@ -75,7 +75,7 @@ bool SheetRowScan::Feed(std::span<const char> bytes)
         m_partial.clear();
         p = gt + 1;
     }
-    while (p < end) {
+    while (p < end && !m_damaged) {
         const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
         if (m_ended)
             trailing(p, lt ? lt : end);
@@ -85,7 +85,12 @@ bool SheetRowScan::Feed(std::span<const char> bytes)
         if (!gt) {
             m_partial.assign(lt + 1, end);
             m_inPartial = true;
-            m_damaged = m_partial.size() > kLongestTag;
+            if (m_partial.size() > kLongestTag)
+                m_damaged = true;
+            break;
+        }
+        if (static_cast<std::size_t>(gt - lt - 1) > kLongestTag) {
+            m_damaged = true;
             break;
         }
         tag(lt + 1, gt);

@@ -18,7 +18,8 @@ public:
         int lastRow = 0; // the last of them
     };
 
-    // The next bytes of the sheet's XML; false once the XML cannot be a sheet (a tag that never ends).
+    // The next bytes of the sheet's XML; false once the XML cannot be a sheet (a tag longer than any of a
+    // sheet, a row inside a row), and the bytes after it need not be fed.
     bool Feed(std::span<const char> bytes);
     // After the last bytes: the count, or nullopt when the XML did not end as a sheet ends.
     std::optional<Count> Finish() const;
