@@ -576,18 +576,20 @@ std::optional<XlsxReader::RowCount> XlsxReader::CountRows(const QString& name, Q
         return std::nullopt;
     }
     m_open.reset();
-    m_readError.clear();
-    Sheet reading(*this, m_entries[at]);
-    Sheet::Row row;
-    RowCount count;
-    while (reading.NextRow(row)) {
-        if (std::any_of(row.cells.begin(), row.cells.end(), [](const QString& c) { return !c.isEmpty(); })) {
-            ++count.rows;
-            count.lastRow = row.number;
-        }
-    }
-    if (!m_readError.isEmpty()) {
-        *error = m_readError;
+    if (!m_zip->OpenEntry(m_entries[at], error))
+        return std::nullopt;
+    // The sheet's bytes go past the scan as they are inflated; its entry's checksum is tested at its end.
+    SheetRowScan scan;
+    std::vector<char> chunk(256 * 1024);
+    qint64 n = 0;
+    while ((n = m_zip->read(chunk.data(), static_cast<qint64>(chunk.size()))) > 0)
+        if (!scan.Feed(std::span<const char>(chunk.data(), static_cast<std::size_t>(n))))
+            break;
+    const QString entryError = m_zip->EntryError();
+    const bool whole = entryError.isEmpty() && m_zip->closeEntry();
+    const std::optional<SheetRowScan::Count> count = whole ? scan.Finish() : std::nullopt;
+    if (!count) {
+        *error = entryError.isEmpty() ? kDamaged : entryError;
         return std::nullopt;
     }
     return count;

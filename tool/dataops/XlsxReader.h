@@ -9,6 +9,7 @@
 #pragma once
 
 #include "SheetIo.h"
+#include "SheetRowScan.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,11 +41,9 @@ public:
     bool ReadAll(Workbook& into, QString* error);
 
     // The rows of a sheet that hold a cell with a value, and the last of them.
-    struct RowCount {
-        int rows = 0;
-        int lastRow = 0;
-    };
-    // The sheet read through to its end; nullopt with the reason in *error (no such sheet, damaged).
+    using RowCount = SheetRowScan::Count;
+    // The sheet streamed through to its end and its rows counted without reading their cells (see
+    // SheetRowScan); nullopt with the reason in *error (no such sheet, damaged, cut short).
     std::optional<RowCount> CountRows(const QString& name, QString* error);
 
 private:

@@ -6,9 +6,11 @@
 // leading zeros. Rows go down only: a cell for a row above the one being written is refused (the
 // workbook then fails at Commit). The file is written under a temporary name beside the target, with
 // libxlsxwriter's own temporary files in a folder beside it too (so a full temporary folder elsewhere
-// cannot empty its parts), every write checked; Commit reads the finished file's sheets and their rows
-// back and renames it over the target only when they are what was written, so a failed or cancelled
-// export never leaves a half-written workbook (nor destroys an older one). The new file gets the mode
+// cannot empty its parts), every write and the close checked; Commit then reads the finished file's zip
+// directory and sheet list and streams each sheet through its checksum, counting its rows without
+// building their cells, and renames the file over the target only when the sheets and their rows are
+// what was written, so a failed or cancelled export never leaves a half-written workbook (nor destroys an
+// older one). The new file gets the mode
 // of the file it replaces, or that of any new file under the process's umask. Every error names the
 // file and says what is wrong in Chinese.
 #pragma once
@@ -45,7 +47,7 @@ public:
 private:
     class Sheet;
 
-    // The read-back of the finished file: false with the reason in m_error.
+    // The check of the finished file (its sheets and their rows): false with the reason in m_error.
     bool verify();
     // Gives the finished file the mode the target should have.
     bool setMode();

@@ -500,6 +500,39 @@ TEST(XlsxFileTest, TheWorkbookGetsTheModeOfANewFileOrOfTheFileItReplaces)
     EXPECT_EQ(error, "不能写入文件 " + QDir::toNativeSeparators(folder) + "：目标是一个文件夹");
 }
 
+// A close of the workbook that fails (the zip cannot be written whole: files may not grow past a few
+// kilobytes, as on a full disk) is said, naming the file and the reason; the old file stays and nothing
+// is left behind.
+TEST(XlsxFileTest, AFailedCloseIsSaidAndTheOldFileKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("close.xlsx");
+    QString error;
+    ASSERT_TRUE(WriteRows(path, 3, &error)) << error.toStdString();
+    const QByteArray good = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_GT(good.size(), 4096);
+
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small { 4096, saved.rlim_max };
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteRows(path, 3, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "不能写入文件 " + QDir::toNativeSeparators(path) + "：写入工作簿的文件时出错（磁盘空间不足）");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), good) << "the old workbook is kept";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "close.xlsx" }));
+}
+
 TEST(XlsxFileTest, AFailedWriteLeavesTheOldFileWhole)
 {
     QTemporaryDir dir;
