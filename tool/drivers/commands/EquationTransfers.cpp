@@ -173,6 +173,10 @@ void EquationTransfers::transfer(const TransferButton& button)
     p.afterUpload
         = [grid, &pane](int, ClsEquationInfo& e) { pane.WriteRow(*grid, e.Content(), e.EquationID(), true); };
     p.cancelBeforeMark = true;
+    // A selection that takes in the blank row kept for a new equation: that row is neither sent nor
+    // made current nor marked. Download-all marks every row it walks.
+    p.leaveUnmarked
+        = [](Op, Mode m, const QString& key) { return m == Mode::SelectedRows && !NamesEquation(key); };
     p.markUpload = RowTransfer::Mark::AfterTransfer;
     p.markCompare = RowTransfer::Mark::Never;
     // The family's question, closing lines and upload-failure rule of the list's transfers.

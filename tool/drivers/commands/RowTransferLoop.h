@@ -15,7 +15,8 @@
 //  4. download only, when the policy asks: g_strDownloadPrompt (Yes/No, "提示"), in the selected-rows
 //     form twice when the policy says so; No ends the command and leaves the link open;
 //  5. each row i from first to last (step +1 when last > first, else -1):
-//     - the row becomes current and is marked (unless the policy marks after the transfer or never),
+//     - the row becomes current and is marked (unless the policy marks after the transfer or never, or
+//       leaves that row unmarked),
 //     - g_bCancel: EndCancelledOperation (flag cleared, progress reset, "这个操作将被取消") and the
 //       command ends, the link left open (policy: cancel tested before or after the mark),
 //     - the item is looked up under "key" + column-0 text; none is an unexpected failure (CommandFailure)
@@ -156,6 +157,9 @@ template <typename Item> struct Policy {
     Mark markCompare = Mark::BeforeTransfer;
     // g_bCancel tested before the mark instead of after it.
     bool cancelBeforeMark = false;
+    // Rows the loop neither makes current nor marks, by their key ("key" + column-0 text), such as the
+    // blank row a list keeps for a new item; empty: every row the operation marks.
+    std::function<bool(Op, Mode, const QString& key)> leaveUnmarked;
     // The download question before the first row.
     bool askDownload = true;
     // The selected-rows form asks it a second time after a Yes.
@@ -259,11 +263,12 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
         };
         if (p.cancelBeforeMark && cancelled())
             return result;
-        if (mark == Mark::BeforeTransfer)
+        const QString key = QStringLiteral("key") + RowKeyText(grid, i);
+        const bool marked = !(p.leaveUnmarked && p.leaveUnmarked(op, mode, key));
+        if (mark == Mark::BeforeTransfer && marked)
             MarkRow(grid, i);
         if (!p.cancelBeforeMark && cancelled())
             return result;
-        const QString key = QStringLiteral("key") + RowKeyText(grid, i);
         std::shared_ptr<Item> item = p.find ? p.find(key) : nullptr;
         if (!item && !p.skipRowsWithoutItem)
             ThrowMissingItem(i, key);
@@ -300,7 +305,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 break;
             }
             }
-            if (mark == Mark::AfterTransfer)
+            if (mark == Mark::AfterTransfer && marked)
                 MarkRow(grid, i);
             if (!ok) {
                 if (p.failureEndsCommand && p.failureEndsCommand(op)) {

@@ -449,6 +449,37 @@ namespace
         EXPECT_EQ(markedDuring, (std::vector<int> { 4, 3, 2, 1 }));
     }
 
+    TEST_F(RowTransferLoopTest, ARowThePolicyLeavesUnmarkedIsNeitherMarkedNorMadeCurrent)
+    {
+        // The last row is the blank row a list keeps for a new item, passed over without a transfer.
+        using RowTransfer::Mark;
+        for (const Mark mark : { Mark::BeforeTransfer, Mark::AfterTransfer }) {
+            SCOPED_TRACE(mark == Mark::BeforeTransfer ? "before" : "after");
+            m_items.clear();
+            m_panel.calls.clear();
+            Fill(3);
+            m_grid.SetRows(5);
+            m_grid.SetTextMatrix(4, 0, QString());
+            auto policy = Policy();
+            policy.askDownload = false;
+            policy.skipRowsWithoutItem = true;
+            policy.markDownload = mark;
+            policy.leaveUnmarked = [&](Op op, Mode mode, const QString& key) {
+                EXPECT_EQ(op, Op::Download);
+                EXPECT_EQ(mode, Mode::SelectedRows);
+                return key == QStringLiteral("key");
+            };
+            Select(2, 4);
+            const RowTransfer::Result r = Run(Op::Download, Mode::SelectedRows, policy);
+            EXPECT_EQ(m_panel.numbers(), (std::vector<int> { 20, 30 }));
+            EXPECT_EQ(r.rowsDone, 3);
+            EXPECT_TRUE(r.allOk);
+            EXPECT_EQ(m_grid.Row(), 3);
+            for (int row = 1; row <= 4; ++row)
+                EXPECT_EQ(m_grid.cellState(row, 0)->backColor == ModPublic::kGridMarkColor, row == 3) << row;
+        }
+    }
+
     TEST_F(RowTransferLoopTest, AllRowsDownloadScrollsTheRowDoneIntoViewButCompareNeverScrolls)
     {
         Fill(60);
