@@ -402,11 +402,11 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         // panel keeps the family's length of it, and so does the project.
         if (const QString problem = ImportedCell::PanelTextProblem(wholeDescription, 0); !problem.isEmpty())
             return fail(rowText + ImportedCell::Refusal(7, wholeDescription, problem));
-        const QString description = wholeDescription.left(m_family.deviceDescriptionLength);
+        const QString description = m_family.KeptDeviceDescription(wholeDescription);
         if (description != wholeDescription)
             m_notes << QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行的描述“")
-                    + wholeDescription + QStringLiteral("”超过") + QString::number(m_family.deviceDescriptionLength)
-                    + QStringLiteral("个字符，已截为“") + description + QStringLiteral("”");
+                    + wholeDescription + QStringLiteral("”超过") + m_family.DeviceDescriptionLimit()
+                    + QStringLiteral("，已截为“") + description + QStringLiteral("”");
 
         int deviceType = *type;
         const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
