@@ -15,6 +15,7 @@
 #include "FullController.h"
 #include "OptionButton.h"
 #include "RunFrame.h"
+#include "UiControl.h"
 #include "WorkbookExport.h"
 #include "WorkbookFiles.h"
 #include "WorkbookImport.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <array>
 
 namespace
 {
@@ -212,6 +214,63 @@ const TripCase kTrips[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryFamilyAndWriter, FamilyTripTest, testing::ValuesIn(kTrips),
     [](const testing::TestParamInfo<TripCase>& info) { return std::string(info.param.name); });
+
+// Multi-line points stored unregistered are not written, so the blocks of their panels are shorter than
+// 14 rows; each written point comes back under its own key, exported and imported through the data
+// dialog: every point, the unregistered ones included, as it was.
+struct GapCase {
+    const char* name;
+    const char* option; // the dialog's option button
+    FullController::Shape shape;
+    QList<std::array<int, 3>> unregistered; // loop, panel, key; loop 0 for the controller's own panel
+};
+
+TEST_F(WorkbookRoundTripTest, MultiLinePointsComeBackUnderTheirKeysWhateverIsUnregistered)
+{
+    const GapCase cases[] = {
+        { "740-middle", "Op7400", { CT::kType740New, { 1, 2 }, 3, true, 3 }, { { 1, 1, 3 } } },
+        { "740-gaps", "Op7400", { CT::kType740New, { 1, 2 }, 3, true, 3 },
+            { { 1, 1, 1 }, { 1, 2, 7 }, { 1, 2, 8 }, { 1, 2, 14 }, { 2, 2, 2 } } },
+        // A panel written as one row: key 9 alone.
+        { "740-one-left", "Op7400", { CT::kType740New, { 1 }, 3, true, 3 },
+            { { 1, 2, 1 }, { 1, 2, 2 }, { 1, 2, 3 }, { 1, 2, 4 }, { 1, 2, 5 }, { 1, 2, 6 }, { 1, 2, 7 },
+                { 1, 2, 8 }, { 1, 2, 10 }, { 1, 2, 11 }, { 1, 2, 12 }, { 1, 2, 13 }, { 1, 2, 14 } } },
+        { "4600-middle", "Op4600", { CT::kType4600New, { 1, 63 }, 3, false, 4 }, { { 63, 2, 5 } } },
+        { "310-middle", "Op310", { CT::kType310New, { 1 }, 3, false, 3 }, { { 0, 1, 3 } } },
+        { "310-first-and-last", "Op310", { CT::kType310New, { 1 }, 3, false, 3 },
+            { { 0, 1, 1 }, { 0, 1, 14 } } },
+    };
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    for (const GapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto original = FullController::Make(c.shape);
+        for (const auto& [l, p, k] : c.unregistered) {
+            const std::shared_ptr<ClsMultiKz>* point = l == 0
+                ? original->MultiKzs().Item(NumberKey(k))
+                : (*(*original->loops().Item(NumberKey(l)))->MultiKzs()->Item(p))->Item(NumberKey(k));
+            ASSERT_TRUE(point && *point);
+            (*point)->SetRegisteredFlag(false);
+        }
+        const QStringList before = FullController::Dump(*original);
+        ModPublic::g_curController = original;
+        const QString path = File(QStringLiteral("gaps-%1.xlsx").arg(c.name));
+        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+        click(dialog.cmdExportExcel);
+        ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导出成功，共用时："))
+            << m_prompter->shownTexts().last().toStdString();
+
+        ModPublic::g_curController.reset();
+        click(ui::FindControl(&dialog, QString::fromLatin1(c.option)));
+        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+        click(dialog.cmdImportExcel);
+        ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
+            << m_prompter->shownTexts().last().toStdString();
+        ASSERT_NE(ModPublic::g_curController, nullptr);
+        ExpectSameDump(before, FullController::Dump(*ModPublic::g_curController));
+    }
+}
 
 // A device description as long as the family keeps it, typed in its grid or read from its panel,
 // comes back whole from the workbook: the 4600's panel keeps twenty bytes of the code page (twenty
