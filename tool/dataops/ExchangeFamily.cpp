@@ -3,6 +3,7 @@
 #include "ClsControlInfo.h"
 #include "ClsControlInfoPending.h"
 #include "ControllerDrivers.h"
+#include "PanelText.h"
 
 namespace
 {
@@ -16,6 +17,9 @@ ExchangeFamily family4600()
     f.raisedType = ClsControlInfo::kType4600New;
     f.typeString = QStringLiteral("QEL4600CH");
     f.equationDigits = 4;
+    // The panel's device record holds twenty bytes of description: twenty letters and signs as the
+    // grid takes them, ten Chinese characters, or a mix an upload brings.
+    f.deviceDescriptionBytes = 20;
     return f;
 }
 
@@ -68,6 +72,18 @@ const ExchangeFamily& ExchangeFamily::Of(Option option)
         break;
     }
     return f4600;
+}
+
+QString ExchangeFamily::KeptDeviceDescription(const QString& description) const
+{
+    return deviceDescriptionBytes > 0 ? PanelText::CutToBytes(description, deviceDescriptionBytes)
+                                      : description.left(deviceDescriptionLength);
+}
+
+QString ExchangeFamily::DeviceDescriptionLimit() const
+{
+    return deviceDescriptionBytes > 0 ? QString::number(deviceDescriptionBytes) + QStringLiteral("个字节")
+                                      : QString::number(deviceDescriptionLength) + QStringLiteral("个字符");
 }
 
 bool ExchangeFamily::DriverAvailable() const

@@ -27,12 +27,20 @@ struct ExchangeFamily {
     bool oneLoop = false;
     // The highest device property the family's device grid takes (from 0).
     int maxDeviceProperty = 6;
-    // The part of a device's description the family's panels keep (the grid cuts a typed one there).
+    // The part of a device's description the family's panels keep (the grid cuts a typed one there):
+    // so many characters, or, where deviceDescriptionBytes is set, so many bytes of the panels' code
+    // page (a Chinese character two, a letter, digit or sign one).
     int deviceDescriptionLength = 16;
+    int deviceDescriptionBytes = 0;
     // The longest multi-line point description and repeater or network-node text the family's panels
     // take (0: the family sets no length of its own).
     int pointDescriptionLength = 0;
     int peripheralTextLength = 0;
+
+    // What the family's panels keep of a device description.
+    QString KeptDeviceDescription(const QString& description) const;
+    // The limit a longer description exceeds, in words: "7个字符", "20个字节".
+    QString DeviceDescriptionLimit() const;
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);

@@ -24,6 +24,7 @@
 #include "RunFrame.h"
 
 #include <QHash>
+#include <array>
 #include <optional>
 #include <set>
 
@@ -402,11 +403,11 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         // panel keeps the family's length of it, and so does the project.
         if (const QString problem = ImportedCell::PanelTextProblem(wholeDescription, 0); !problem.isEmpty())
             return fail(rowText + ImportedCell::Refusal(7, wholeDescription, problem));
-        const QString description = wholeDescription.left(m_family.deviceDescriptionLength);
+        const QString description = m_family.KeptDeviceDescription(wholeDescription);
         if (description != wholeDescription)
             m_notes << QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行的描述“")
-                    + wholeDescription + QStringLiteral("”超过") + QString::number(m_family.deviceDescriptionLength)
-                    + QStringLiteral("个字符，已截为“") + description + QStringLiteral("”");
+                    + wholeDescription + QStringLiteral("”超过") + m_family.DeviceDescriptionLimit()
+                    + QStringLiteral("，已截为“") + description + QStringLiteral("”");
 
         int deviceType = *type;
         const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
@@ -631,11 +632,12 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
     return true;
 }
 
-// The rows come in blocks of 14, one block a panel: the block's first row names its loop and panel,
-// and row k of the block is the point of key k. Columns 1-4 of the other rows are not taken, except
-// that a block ends early where the sheet ends or a row names another loop or panel (a panel whose
-// points were not all written, as this tool exports it); its other keys are free, unregistered
-// points. A controller that keeps its multi-line points itself has one panel.
+// The rows come in blocks of at most 14, one block a panel: the block's first row names its loop and
+// panel, and a block ends early where the sheet ends or a row names another loop or panel (a panel
+// whose points were not all written, as this tool exports it). Each row is the point of the key in its
+// column 4, 1-14 and once in the block; a block of several rows whose column 4 is filled on its first
+// row alone is numbered by the rows' places. The keys no row takes are free, unregistered points. A
+// controller that keeps its multi-line points itself has one panel.
 bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
@@ -678,16 +680,31 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
         }
         const int loopOfPoints = controllerLevel ? 1 : loop->LoopNumber();
         const int panelOfPoints = controllerLevel ? 1 : *panelNumber;
-        auto panel = std::make_shared<MultiKzPanel>();
-        int k = 1;
-        for (; k <= kPointsPerMultiKzPanel; ++k, ++row) {
-            // A panel written with fewer points ends where the sheet does or the next panel begins.
-            if (k > 1) {
-                const std::optional<int> rowLoop = number(sheet, row, 2);
-                const std::optional<int> rowPanel = number(sheet, row, 3);
-                if (endOfData(sheet, row) || (rowLoop && rowLoop != loopNumber)
-                    || (rowPanel && rowPanel != panelNumber))
-                    break;
+        // A panel written with fewer points ends where the sheet does or the next panel begins.
+        int blockRows = 1;
+        for (; blockRows < kPointsPerMultiKzPanel; ++blockRows) {
+            const int next = row + blockRows;
+            const std::optional<int> rowLoop = number(sheet, next, 2);
+            const std::optional<int> rowPanel = number(sheet, next, 3);
+            if (endOfData(sheet, next) || (rowLoop && rowLoop != loopNumber)
+                || (rowPanel && rowPanel != panelNumber))
+                break;
+        }
+        bool keyed = blockRows == 1;
+        for (int r = row + 1; r < row + blockRows && !keyed; ++r)
+            keyed = !sheet.Cell(r, 4).trimmed().isEmpty();
+        std::array<std::shared_ptr<ClsMultiKz>, kPointsPerMultiKzPanel + 1> byKey;
+        for (int place = 1; place <= blockRows; ++place, ++row) {
+            int k = place;
+            if (keyed) {
+                if (const QString problem
+                    = rangeProblem(sheet, row, 4, QStringLiteral("键号"), 1, kPointsPerMultiKzPanel);
+                    !problem.isEmpty())
+                    return fail(where(row) + problem);
+                k = *number(sheet, row, 4);
+                if (byKey[k])
+                    return fail(where(row)
+                        + ImportedCell::Refusal(4, shown(sheet, row, 4), QStringLiteral("：键号在本盘中重复")));
             }
             const std::optional<int> type = typeCode(sheet, row, 6);
             const std::optional<int> property = number(sheet, row, 7);
@@ -713,17 +730,21 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             point->SetModifyFlag(RecordState::kNew);
             point->SetmkzProperty(*property);
             point->SetMultiKzNumber(code);
-            panel->Add(point, NumberKey(k));
+            byKey[k] = point;
         }
-        // The keys the block does not reach are the panel's free, unregistered points.
-        for (; k <= kPointsPerMultiKzPanel; ++k) {
-            const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
-            point->SetControllerID(m_controller.ControllerID());
-            point->SetKeyNo(k);
-            point->SetPanelNo(panelOfPoints);
-            point->SetLoopNumber(loopOfPoints);
-            point->SetRegisteredFlag(false);
-            point->SetModifyFlag(RecordState::kNew);
+        // The keys no row takes are the panel's free, unregistered points.
+        auto panel = std::make_shared<MultiKzPanel>();
+        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
+            std::shared_ptr<ClsMultiKz> point = byKey[k];
+            if (!point) {
+                point = m_records.newMultiKzPoint();
+                point->SetControllerID(m_controller.ControllerID());
+                point->SetKeyNo(k);
+                point->SetPanelNo(panelOfPoints);
+                point->SetLoopNumber(loopOfPoints);
+                point->SetRegisteredFlag(false);
+                point->SetModifyFlag(RecordState::kNew);
+            }
             panel->Add(point, NumberKey(k));
         }
         if (controllerLevel) {

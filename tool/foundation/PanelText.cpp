@@ -3,6 +3,8 @@
 #include "Gbk.h"
 #include "Prompter.h"
 
+#include <algorithm>
+
 namespace PanelText
 {
 
@@ -60,6 +62,14 @@ bool Accept(const QString& text)
         return true;
     prompter::MsgBox(RefusalMessage(refused), prompter::vbOKOnly + prompter::vbExclamation, kTitle);
     return false;
+}
+
+QString CutToBytes(const QString& text, int bytes)
+{
+    const std::u16string kept = codepage::TruncateToGbk(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()),
+        static_cast<std::size_t>(std::max(bytes, 0)));
+    return QString::fromUtf16(kept.data(), static_cast<qsizetype>(kept.size()));
 }
 
 QString WithoutPadding(const QString& text)

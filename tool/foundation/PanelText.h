@@ -24,6 +24,10 @@ QString RefusalMessage(const QString& character);
 // false, so that the caller keeps its text as it was (or takes WithoutUnencodable of it).
 bool Accept(const QString& text);
 
+// The longest start of `text` that a panel field of `bytes` bytes of the code page holds (whole
+// characters only: a Chinese character takes two bytes, a letter, digit or sign one).
+QString CutToBytes(const QString& text, int bytes);
+
 // A text read from a panel without the padding of its fixed-width field: trailing blanks and NULs.
 // Leading blanks and blanks inside the text are the user's and stay.
 QString WithoutPadding(const QString& text);

@@ -326,6 +326,15 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "多线制定义导入出错，出错位置:5行\n第5列“abc”：设备编码应为6位数字", failed } },
         { "mkz-panel.xlsx", cell("多线制定义", 17, 3, "5"), {},
             { "多线制定义导入出错，出错位置:17行\n盘号应为1-4", failed } },
+        // A block whose rows carry their keys: each key once, 1-14, on every row.
+        { "mkz-key-repeat.xlsx", cell("多线制定义", 5, 4, "1"), {},
+            { "多线制定义导入出错，出错位置:5行\n第4列“1”：键号在本盘中重复", failed } },
+        { "mkz-key-high.xlsx", cell("多线制定义", 6, 4, "15"), {},
+            { "多线制定义导入出错，出错位置:6行\n第4列“15”：键号应为1-14", failed } },
+        { "mkz-key-zero.xlsx", cell("多线制定义", 17, 4, "0"), {},
+            { "多线制定义导入出错，出错位置:17行\n第4列“0”：键号应为1-14", failed } },
+        { "mkz-key-empty.xlsx", cell("多线制定义", 7, 4, ""), {},
+            { "多线制定义导入出错，出错位置:7行\n第4列“”：键号应为1-14", failed } },
         { "equation-emoji.xlsx", cell("联动公式定义", 3, 2, "0100😀01"), {},
             { "导入联动公式出错，出错原因:第3行\n第2列“0100😀01”：字符“😀”(U+1F600)不能下载到控制器: "
               "控制器的字符集中没有它",

@@ -11,9 +11,11 @@
 #include "DefineTemplate.h"
 #include "ExchangeFamily.h"
 #include "FrmDataOperator.h"
+#include "FrmMsgBox.h"
 #include "FullController.h"
 #include "OptionButton.h"
 #include "RunFrame.h"
+#include "UiControl.h"
 #include "WorkbookExport.h"
 #include "WorkbookFiles.h"
 #include "WorkbookImport.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <array>
 
 namespace
 {
@@ -211,6 +214,148 @@ const TripCase kTrips[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryFamilyAndWriter, FamilyTripTest, testing::ValuesIn(kTrips),
     [](const testing::TestParamInfo<TripCase>& info) { return std::string(info.param.name); });
+
+// Multi-line points stored unregistered are not written, so the blocks of their panels are shorter than
+// 14 rows; each written point comes back under its own key, exported and imported through the data
+// dialog: every point, the unregistered ones included, as it was.
+struct GapCase {
+    const char* name;
+    const char* option; // the dialog's option button
+    FullController::Shape shape;
+    QList<std::array<int, 3>> unregistered; // loop, panel, key; loop 0 for the controller's own panel
+};
+
+TEST_F(WorkbookRoundTripTest, MultiLinePointsComeBackUnderTheirKeysWhateverIsUnregistered)
+{
+    const GapCase cases[] = {
+        { "740-middle", "Op7400", { CT::kType740New, { 1, 2 }, 3, true, 3 }, { { 1, 1, 3 } } },
+        { "740-gaps", "Op7400", { CT::kType740New, { 1, 2 }, 3, true, 3 },
+            { { 1, 1, 1 }, { 1, 2, 7 }, { 1, 2, 8 }, { 1, 2, 14 }, { 2, 2, 2 } } },
+        // A panel written as one row: key 9 alone.
+        { "740-one-left", "Op7400", { CT::kType740New, { 1 }, 3, true, 3 },
+            { { 1, 2, 1 }, { 1, 2, 2 }, { 1, 2, 3 }, { 1, 2, 4 }, { 1, 2, 5 }, { 1, 2, 6 }, { 1, 2, 7 },
+                { 1, 2, 8 }, { 1, 2, 10 }, { 1, 2, 11 }, { 1, 2, 12 }, { 1, 2, 13 }, { 1, 2, 14 } } },
+        { "4600-middle", "Op4600", { CT::kType4600New, { 1, 63 }, 3, false, 4 }, { { 63, 2, 5 } } },
+        { "310-middle", "Op310", { CT::kType310New, { 1 }, 3, false, 3 }, { { 0, 1, 3 } } },
+        { "310-first-and-last", "Op310", { CT::kType310New, { 1 }, 3, false, 3 },
+            { { 0, 1, 1 }, { 0, 1, 14 } } },
+    };
+    FrmDataOperator dialog(m_main);
+    dialog.show();
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    for (const GapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto original = FullController::Make(c.shape);
+        for (const auto& [l, p, k] : c.unregistered) {
+            const std::shared_ptr<ClsMultiKz>* point = l == 0
+                ? original->MultiKzs().Item(NumberKey(k))
+                : (*(*original->loops().Item(NumberKey(l)))->MultiKzs()->Item(p))->Item(NumberKey(k));
+            ASSERT_TRUE(point && *point);
+            (*point)->SetRegisteredFlag(false);
+        }
+        const QStringList before = FullController::Dump(*original);
+        ModPublic::g_curController = original;
+        const QString path = File(QStringLiteral("gaps-%1.xlsx").arg(c.name));
+        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+        click(dialog.cmdExportExcel);
+        ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导出成功，共用时："))
+            << m_prompter->shownTexts().last().toStdString();
+
+        ModPublic::g_curController.reset();
+        click(ui::FindControl(&dialog, QString::fromLatin1(c.option)));
+        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+        click(dialog.cmdImportExcel);
+        ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
+            << m_prompter->shownTexts().last().toStdString();
+        ASSERT_NE(ModPublic::g_curController, nullptr);
+        ExpectSameDump(before, FullController::Dump(*ModPublic::g_curController));
+    }
+}
+
+// A device description as long as the family keeps it, typed in its grid or read from its panel,
+// comes back whole from the workbook: the 4600's panel keeps twenty bytes of the code page (twenty
+// letters and signs as its grid takes them, ten Chinese characters, or a mix read from the panel), the
+// 740's and the 310's seven characters.
+struct LongestCase {
+    const char* name;
+    ExchangeFamily::Option option;
+    FullController::Shape shape;
+    QStringList descriptions;
+};
+
+TEST_F(WorkbookRoundTripTest, ADescriptionAsLongAsThePanelKeepsComesBackWhole)
+{
+    const QStringList f4600 { "FLOOR2-ROOM201-EAST1", "一二三四五六七八九十", "ABCDEFGHIJKLMNOPQR区", "B1 泵房 东侧",
+        "Smoke 12" };
+    const QStringList sevens { "一二三四五六七", "ABCDEFG", "B1 泵房东" };
+    const LongestCase cases[] = {
+        { "4600", ExchangeFamily::Option::F4600, { CT::kType4600, { 1, 2 }, 2, false, 4 }, f4600 },
+        { "4600New", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1 }, 2, false, 4 }, f4600 },
+        { "740", ExchangeFamily::Option::F7400, { CT::kType740, { 1 }, 2, true, 3 }, sevens },
+        { "740New", ExchangeFamily::Option::F7400, { CT::kType740New, { 1 }, 2, true, 3 }, sevens },
+        { "310", ExchangeFamily::Option::F310, { CT::kType310, { 1 }, 2, false, 3 }, sevens },
+        { "310New", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 2, false, 3 }, sevens },
+    };
+    for (const LongestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto original = FullController::Make(c.shape);
+        const bool olderStandard = c.shape.type < ClsControlInfo::kNewStandardThreshold;
+        if (olderStandard)
+            for (const auto& loop : original->loops())
+                loop->SetBroadCasts(std::make_shared<BroadCastPanels>());
+        const auto& devices = (*original->loops().Item(NumberKey(1)))->Devices();
+        for (int i = 0; i < c.descriptions.size(); ++i)
+            (*devices.Item(NumberKey(i + 1)))->SetDescription(c.descriptions[i]);
+        const QStringList before = FullController::Dump(*original);
+        const QString path = File(QStringLiteral("longest-%1.xlsx").arg(c.name));
+        Export(*original, path);
+        if (olderStandard) {
+            DropSheets(path, { "广播电话盘定义", "多线制定义" });
+            m_prompter->answerMsgBox("Excel文件中不包含广播电话盘定义信息", prompter::vbOK);
+        }
+        FrmMsgBox::Unload();
+        const auto created = Import(path, c.option);
+        ASSERT_NE(created, nullptr);
+        ExpectSameDump(before, FullController::Dump(*created));
+        EXPECT_FALSE(FrmMsgBox::Text().contains("已截为")) << FrmMsgBox::Text().toStdString();
+    }
+}
+
+// A longer description in a 4600 workbook is cut to the twenty bytes its panel keeps, on a character's
+// edge, with one line for each cut.
+TEST_F(WorkbookRoundTripTest, A4600DescriptionIsCutToTheTwentyBytesItsPanelKeeps)
+{
+    struct Cut {
+        const char* cell;
+        const char* kept;
+    };
+    const Cut cuts[] = {
+        { "FLOOR2-ROOM201-EAST12", "FLOOR2-ROOM201-EAST1" },
+        { "一二三四五六七八九十一", "一二三四五六七八九十" },
+        { "ABCDEFGHIJKLMNOPQRS区", "ABCDEFGHIJKLMNOPQRS" },
+        { "A一二三四五六七八九十", "A一二三四五六七八九" },
+    };
+    const QString path = File("cut.xlsx");
+    Export(*FullController::Make({ CT::kType4600New, { 1 }, 2, false, 4 }), path);
+    QString error;
+    std::optional<Workbook> book = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    for (int i = 0; i < int(std::size(cuts)); ++i)
+        book->Sheet("设备定义")->SetText(3 + i, 7, QString::fromUtf8(cuts[i].cell));
+    ASSERT_TRUE(XlsxFile::Write(*book, path, &error)) << error.toStdString();
+    FrmMsgBox::Unload();
+    const auto created = Import(path, ExchangeFamily::Option::F4600);
+    ASSERT_NE(created, nullptr);
+    const auto& devices = (*created->loops().Item(NumberKey(1)))->Devices();
+    for (int i = 0; i < int(std::size(cuts)); ++i) {
+        SCOPED_TRACE(cuts[i].cell);
+        EXPECT_EQ((*devices.Item(NumberKey(i + 1)))->Description(), QString::fromUtf8(cuts[i].kept));
+        EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("设备定义第%1行的描述“%2”超过20个字节，已截为“%3”")
+                                                   .arg(3 + i)
+                                                   .arg(QString::fromUtf8(cuts[i].cell), QString::fromUtf8(cuts[i].kept))))
+            << FrmMsgBox::Text().toStdString();
+    }
+}
 
 // The rows of a sheet read back from the file, columns 2.. of each data row joined by "|".
 QStringList Rows(const Workbook& book, const QString& sheet, int columns)
