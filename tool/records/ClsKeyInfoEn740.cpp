@@ -65,7 +65,7 @@ bool ClsKeyInfoEn740::Upload(const PanelContext& link)
     return upload(link, true);
 }
 
-bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey)
+bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     bool callOk = false;
@@ -80,8 +80,6 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject, bool
         // A reply too short for a device identifier is a bad reply: the attempt failed.
         return noDevice || parsed ? Attempt::Succeeded : Attempt::Failed;
     });
-    if (noDeviceOnKey)
-        *noDeviceOnKey = outcome.ok && noDevice;
     if (outcome.cancelled)
         return callOk; // the call's answer, not applied
     bool result = false;
@@ -130,13 +128,10 @@ CompareOutcome ClsKeyInfoEn740::CompareWithPanel(const PanelContext& link)
     scratch->Setloopnum(loopnum());
     scratch->Setpanelnum(panelnum());
     scratch->SetKeyNum(KeyNum());
-    bool noDevice = false;
-    const bool read = scratch->upload(link, false, &noDevice);
-    if (peripherals::CancelRequested() || (!read && !noDevice))
+    // A panel key without a device ("FFFFFFFF") is a key its upload cannot read, so the compare cannot
+    // read it either, whatever the project key holds.
+    if (!scratch->upload(link, false) || peripherals::CancelRequested())
         return CompareOutcome::NotRead;
-    // A panel key without a device matches a project key that names none.
-    if (!read)
-        return DeviceNumber() == kEmptyKeyNumber ? CompareOutcome::Same : CompareOutcome::Differs;
     // The reply carries the device number and type.
     const bool same = scratch->ControllerID() == ControllerID() && scratch->KeyNum() == KeyNum()
         && scratch->DeviceNumber() == DeviceNumber() && scratch->Devtype() == Devtype();

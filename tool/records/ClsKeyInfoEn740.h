@@ -37,8 +37,7 @@ protected:
     virtual std::unique_ptr<ClsKeyInfoEn740> NewScratch() const;
 
 private:
-    // `noDeviceOnKey` (when given) tells whether the panel answered that no device is on the key.
-    bool upload(const PanelContext& link, bool applyToProject, bool* noDeviceOnKey = nullptr);
+    bool upload(const PanelContext& link, bool applyToProject);
 
     const Policy* m_policy;
 };

@@ -535,14 +535,23 @@ TEST_F(ClsKeyInfoTest, Compare740And4600CompareTheDeviceAndChangeNothing)
         EXPECT_EQ(k->DeviceNumber(), "123456");
         EXPECT_EQ(k->ModifyFlag(), 0);
         EXPECT_FALSE(ModPublic::g_bModified);
-        // An empty key of the project and a panel key without a device are the same; a device the
-        // project key lacks is a difference.
+        // A panel key without a device is a key that could not be read, also against a project key at
+        // the free code; a device the project key lacks is a difference.
         k->SetDeviceNumber("000000");
         k->SetDevtype(0);
-        EXPECT_TRUE(k->Compare(link)) << is4600;
-        state->text1 = u"12345608";
-        EXPECT_FALSE(k->Compare(link)) << is4600;
+        struct Case {
+            std::u16string reply;
+            CompareOutcome outcome;
+        };
+        for (const Case& c : { Case { u"FFFFFFFF", CompareOutcome::NotRead },
+                 Case { u"ffffffff", CompareOutcome::NotRead }, Case { u"00000000", CompareOutcome::Same },
+                 Case { u"12345608", CompareOutcome::Differs } }) {
+            state->text1 = c.reply;
+            EXPECT_EQ(k->CompareWithPanel(link), c.outcome) << is4600 << " " << std::string(c.reply.begin(), c.reply.end());
+        }
+        EXPECT_EQ(k->DeviceNumber(), "000000");
         EXPECT_EQ(k->ModifyFlag(), 0);
+        EXPECT_FALSE(ModPublic::g_bModified);
     }
 }
 

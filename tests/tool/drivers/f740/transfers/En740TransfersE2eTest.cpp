@@ -188,6 +188,37 @@ TEST_F(En740TransfersE2eTest, HandKeyPanelDownloadCompareUpload)
     EXPECT_TRUE(ModPublic::g_bModified);
 }
 
+// A key left empty on the panel (its device bytes all 0xFF) could not be read: the compare says so for
+// that key, also where the project key holds the free code, and claims no success; nothing changes.
+TEST_F(En740TransfersE2eTest, HandKeyEmptiedOnThePanelIsNotReadByTheCompare)
+{
+    FillController(*m_driver);
+    ShowHandKeyPanel();
+    KeyPanel& panel = m_driver->handkeys();
+    (*panel.Item(NumberKey(9)))->SetDeviceNumber(QStringLiteral("000000"));
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kHandKeys);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 手动盘成功"))) << FrmMsgBox::Text().toStdString();
+
+    for (const int key : { 9, 5 }) {
+        m_line.WithPanel([key](panelsim::SimPanel& p) {
+            p.Store().Set(QStringLiteral("manualKeys"), QStringLiteral("01-%1").arg(key, 2, 10, QLatin1Char('0')),
+                QStringLiteral("0000ffffffff"));
+        });
+        ModPublic::g_bModified = false;
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("compareall"), kHandKeys);
+        const QString number = QString::number(key);
+        EXPECT_TRUE(Logged(QStringLiteral("比较出错: 手动键 ") + number + QStringLiteral(" - ")))
+            << key << FrmMsgBox::Text().toStdString();
+        EXPECT_FALSE(Logged(QStringLiteral("比较不同: 手动键 ") + number + QStringLiteral(" -"))) << key;
+        EXPECT_FALSE(Logged(QStringLiteral("手动盘成功"))) << key;
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+    EXPECT_EQ((*panel.Item(NumberKey(9)))->DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ((*panel.Item(NumberKey(5)))->DeviceNumber(), QStringLiteral("303005"));
+}
+
 TEST_F(En740TransfersE2eTest, MultiKzPanelDownloadCompareUpload)
 {
     FillController(*m_driver);
