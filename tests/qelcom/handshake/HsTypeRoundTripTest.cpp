@@ -46,14 +46,14 @@ namespace
                     return std::unique_ptr<serial::SerialPort>(serial::SimLineSerialPort::Connect(socket));
                 },
                 m_folder);
-            ASSERT_TRUE(m_link->Open(1, CSerialLink::kBaudSlow, CSerialLink::kParityMark,
-                CSerialLink::kDataBits, CSerialLink::kStopBits, serial::kEventReceivedChar));
+            ASSERT_TRUE(m_link->Open(1, CSerialLink::kBaudSlow, CSerialLink::kParityMark, CSerialLink::kDataBits,
+                CSerialLink::kStopBits, serial::kEventReceivedChar));
             ASSERT_TRUE(m_server->Poll(m_panel, kAcceptWaitMs));
             m_values.controller = kId;
             m_values.protocol = GetParam();
             m_values.portOpen = true;
-            m_session
-                = std::make_unique<ProtocolSession>(ProtocolSession { *m_link, m_values, m_poll, {}, {} });
+            m_session = std::make_unique<ProtocolSession>(
+                ProtocolSession { *m_link, m_values, m_poll, {}, {} });
             HandshakeFamily::Options options;
             options.pumpMessages = [](uint32_t) {};
             options.showMessage = [](const std::string& text) { ADD_FAILURE() << "message: " << text; };
@@ -119,9 +119,7 @@ namespace
         const uint8_t address = 9;
         const auto seed = [&](const char* section, uint8_t second) {
             m_panel.Store().Set(QString::fromLatin1(section),
-                QStringLiteral("%1-%2")
-                    .arg(loop, 2, 16, QLatin1Char('0'))
-                    .arg(second, 2, 16, QLatin1Char('0')),
+                QStringLiteral("%1-%2").arg(loop, 2, 16, QLatin1Char('0')).arg(second, 2, 16, QLatin1Char('0')),
                 QStringLiteral("0000ffffffff"));
         };
         seed("devices", address);
