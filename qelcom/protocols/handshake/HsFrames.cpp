@@ -30,6 +30,7 @@ namespace
     constexpr std::size_t kReplyDeviceAt = 3;
     constexpr std::size_t kReplyDescriptionAt = 9;
     constexpr int kByteShift = 256;
+    constexpr uint8_t kNoTypeByte = 0xFF; // the type byte of a slot that holds no device
 
     bool IsLeap(int year)
     {
@@ -76,13 +77,14 @@ namespace
     }
 
     // The device text of a reply. The download writes the type pair as a decimal number under every
-    // code, so it is read back as one: a type of 10 or more keeps its value. The empty answer keeps its
-    // hexadecimal form (`emptyForm`) under every code, so that it reads as the empty slot and never as
-    // a device of type 255.
+    // code, so it is read back as one: a type of 10 or more keeps its value. The empty answer, and a
+    // type byte 0xFF (which no download writes), keep their hexadecimal form (`emptyForm`) under every
+    // code, so that they read as naming no device and never as a device of type 255 or 55.
     std::string SlotDeviceText(std::span<const uint8_t> bytes, LastPair emptyForm, bool aToStar)
     {
         const std::span<const uint8_t, 4> four = bytes.first<4>();
-        return DeviceBytesToText(four, EmptySlot(four) ? emptyForm : LastPair::Decimal, aToStar);
+        const bool namesNoType = EmptySlot(four) || four.back() == kNoTypeByte;
+        return DeviceBytesToText(four, namesNoType ? emptyForm : LastPair::Decimal, aToStar);
     }
 
     // The device text of a manual key or a multi-line point; the empty slot reads "FFFFFFff".

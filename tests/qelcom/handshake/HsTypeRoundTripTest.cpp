@@ -140,6 +140,52 @@ namespace
         }
     }
 
+    // A type byte of 0xFF is never one the download wrote (it writes the type pair as a decimal number
+    // below 100): it keeps the form that names no type ("ff" for a key or a multi-line point, "FF" for
+    // a device) under every code, whatever the code bytes before it, and never reads as type 55.
+    TEST_P(HsTypeRoundTripTest, TypeByteFFKeepsItsEmptyFormUnderEveryCode)
+    {
+        const int code = GetParam();
+        const uint8_t loop = 1;
+        const uint8_t address = 9;
+        struct Case {
+            const char* bytes; // the four device bytes as the panel holds them
+            const char* device; // read back as a device
+            const char* key; // read back as a key or a multi-line point
+        };
+        const Case cases[] = {
+            { "123456ff", "123456FF", "123456ff" },
+            { "ffffffff", "FFFFFFFF", "FFFFFFff" },
+            { "0102a3ff", "0102A3FF", "0102*3ff" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.bytes);
+            const auto seed = [&](const char* section, uint8_t second) {
+                m_panel.Store().Set(QString::fromLatin1(section),
+                    QStringLiteral("%1-%2")
+                        .arg(loop, 2, 16, QLatin1Char('0'))
+                        .arg(second, 2, 16, QLatin1Char('0')),
+                    QStringLiteral("0000") + QString::fromLatin1(c.bytes));
+            };
+            seed("devices", address);
+            DeviceDefinition up;
+            ASSERT_EQ(m_family->UpDevice(kId, loop, address, up), kResultSuccess);
+            EXPECT_EQ(up.device, c.device);
+            if (hs::HasFrame(hs::HsRow::UpManualKey, code)) {
+                seed("manualKeys", hs::ManualKeyByte(1, address));
+                std::string key;
+                ASSERT_EQ(m_family->UpManualKey(kId, loop, 1, address, key), kResultSuccess);
+                EXPECT_EQ(key, c.key);
+            }
+            if (hs::HasFrame(hs::HsRow::MultiKz, code)) {
+                seed("multiKz", hs::MultiKzKeyByte(1, address));
+                MultiKzPoint point;
+                ASSERT_EQ(m_family->UpMultiKz(kId, loop, 1, address, point), kResultSuccess);
+                EXPECT_EQ(point.device, c.key);
+            }
+        }
+    }
+
     // Every code of the family whose device download has a frame.
     std::vector<int> DeviceCodes()
     {
