@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -45,6 +47,18 @@ protected:
             if (refuse)
                 Exec(QStringLiteral("create trigger %1 before %2 on deviceinfo begin select raise(abort, '%3'); end")
                          .arg(name, QString::fromLatin1(when), kRefusal));
+            else
+                Exec(QStringLiteral("drop trigger %1").arg(name));
+        }
+    }
+    // The table refuses every added, changed and deleted row (or takes them again).
+    static void RefuseWrites(const QString& table, bool refuse)
+    {
+        for (const char* when : { "insert", "update", "delete" }) {
+            const QString name = QStringLiteral("refuse_%1_%2").arg(table, QString::fromLatin1(when));
+            if (refuse)
+                Exec(QStringLiteral("create trigger %1 before %2 on %3 begin select raise(abort, '%4'); end")
+                         .arg(name, QString::fromLatin1(when), table, kRefusal));
             else
                 Exec(QStringLiteral("drop trigger %1").arg(name));
         }
@@ -196,5 +210,62 @@ TEST_F(FailedSaveTest, TheSaveAskedAtExitRolledBackKeepsTheProgramOpen)
         db.CloseRecordSet(rs);
     }
     db.CloseDb();
+}
+
+// Whichever table of a controller's items refuses its rows, the page's save is all or nothing: a
+// refused write is told and leaves the file as it was and the edit with its flags; a save that writes
+// nothing to the refusing table stores the edit and tells no error.
+TEST_F(FailedSaveTest, ARefusalInAnyTableTheSaveWritesRollsItBackWhole)
+{
+    struct Case {
+        const char* table;
+        std::vector<int> refusedIn; // the controllers whose save writes the table
+    };
+    const Case cases[] = {
+        { "controllerinfo", { 1, 2, 3, 4, 5 } },
+        { "zoneinfo", { 1, 2, 3, 4, 5 } }, // every zone is written anew
+        { "equationinfo", { 1, 2, 3, 5 } }, // every equation is written anew; the TS4600 keeps none
+        { "multikzinfo", { 1, 2, 3 } }, // the multi-line and broadcast points on every save
+        { "BroadCastinfo", { 1, 2, 3 } },
+        { "repeaterinfo", { 3, 5 } }, // the flat-key families' peripherals
+        { "netnodeinfo", { 3, 5 } },
+        { "keyinfo", {} }, // no key changed
+    };
+    Start();
+    if (HasFatalFailure())
+        return;
+    int edits = 0;
+    for (const Case& c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        for (const Family& f : kFamilies) {
+            SCOPED_TRACE(std::string(f.name) + ", " + c.table);
+            const bool refused = std::find(c.refusedIn.begin(), c.refusedIn.end(), f.id) != c.refusedIn.end();
+            const QString typed = QStringLiteral("改%1-%2").arg(++edits).arg(f.id);
+            TypeDescription(f, typed);
+            if (HasFatalFailure())
+                return;
+            ASSERT_EQ(PressTreeNode(*m_main->TVController,
+                          m_main->TVController->Node(QStringLiteral("key%1CONTROLLER%1").arg(f.id))),
+                QString());
+            RefuseWrites(table, true);
+            const QString storedBefore = StoredDescription(f.id);
+            const QByteArray before = ProjectBytes();
+            FrmMsgBox::Unload();
+            ASSERT_TRUE(PressToolbarButton(*m_main->PaneToolbar(QStringLiteral("TBLControllerInfor")),
+                QStringLiteral("save")));
+            EXPECT_TRUE(m_prompter->shown().empty());
+            if (refused) {
+                EXPECT_TRUE(FrmMsgBox::Text().contains(ErrorLine(kEngineText))) << FrmMsgBox::Text().toStdString();
+                EXPECT_EQ(ProjectBytes(), before);
+                EXPECT_EQ(StoredDescription(f.id), storedBefore);
+                EXPECT_EQ(FlagsOf(f.id), (Flags { 2, 2, true }));
+            } else {
+                EXPECT_EQ(FrmMsgBox::Text(), QString());
+                EXPECT_EQ(StoredDescription(f.id), typed);
+                EXPECT_EQ(FlagsOf(f.id), (Flags { 0, 0, true }));
+            }
+            RefuseWrites(table, false);
+        }
+    }
 }
 } // namespace
