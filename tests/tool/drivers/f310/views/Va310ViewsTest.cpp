@@ -3,6 +3,7 @@
 #include "ClsControlInfoVa310.h"
 #include "ClsDatabase.h"
 #include "ClsEquationInfo.h"
+#include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "ClsRptInfo.h"
 #include "ComboBox.h"
@@ -11,6 +12,8 @@
 #include "ImageCombo.h"
 #include "ListView.h"
 #include "LoadedController.h"
+#include "ModPublic.h"
+#include "ProgressBar.h"
 #include "Recordset.h"
 #include "StartedWindowFixture.h"
 #include "TextBox.h"
@@ -64,12 +67,16 @@ const QStringList kProject {
         "insert into netnodeinfo (ControllerID, SerialNumber, DeviceNumber) values (3, 4, '000004')"),
     QStringLiteral("insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo, MultiKzNumber, "
                    "MultiKzType, mkzProperty, Description) values (3, 1, 1, 1, '501001', 2, 1, '风机')"),
+    QStringLiteral("insert into multikzinfo (ControllerID, LoopNumber, PanelNo, KeyNo, MultiKzNumber, "
+                   "MultiKzType, mkzProperty, Description) values (3, 1, 1, 2, '501002', 150, 0, '')"),
     QStringLiteral("insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastNumber, "
                    "BroadCastType) values (3, 1, 1, 1, '501010', 12)"),
     QStringLiteral("insert into BroadCastinfo (ControllerID, LoopNumber, PanelNo, KeyNo, BroadCastNumber, "
                    "BroadCastType) values (3, 1, 3, 1, '501012', 14)"),
     QStringLiteral("update DeviceType set DeviceTypeName = '旧二', DeviceTypeNewName = '新二' "
                    "where DeviceTypeID = 2"),
+    QStringLiteral("update DeviceType set DeviceTypeName = '旧九九', DeviceTypeNewName = '新九九' "
+                   "where DeviceTypeID = 99"),
 };
 
 class Va310ViewsTest : public StartedWindowFixture
@@ -318,6 +325,45 @@ TEST_F(Va310ViewsTest, MultiLineGridShowsTheControllersPanel)
     EXPECT_EQ(Cell(grid, 14, 0), QStringLiteral("14"));
     EXPECT_EQ(Cell(grid, 14, 3), QString()); // no point 14 stored
     EXPECT_EQ(m_main->CmbMultiKzDetailLoop->Text(), QStringLiteral("1"));
+}
+
+// The multi-line pane of a 220 controller: the cells name a type by its catalogue name, the type
+// picker by its new-standard name (keyed by the catalogue name), last entry first and then the types
+// from 12 on; a type the catalogue lacks is shown as stored and kept; the choosers and the toolbar.
+TEST_F(Va310ViewsTest, MultiLinePaneNamesTypesAndOffersTheChoices)
+{
+    Show(3, "MULTIKZ", "MULTIKZ", 3);
+    const ui::FlexGrid& grid = *m_main->MSFGridMultiKzDetail;
+    EXPECT_EQ(grid.FormatString(),
+        QStringLiteral("^序号|^回路|^盘号|^一次码 |^    设备类型     |^设备编码         |^属性 |<描述                    "));
+    EXPECT_EQ(ModPublic::g_curContainer, QStringLiteral("MULTIKZ"));
+
+    // A type the catalogue lacks: its own number, no picture, the point not rewritten.
+    EXPECT_EQ(Cell(grid, 2, 4), QStringLiteral("150-"));
+    EXPECT_FALSE(grid.cellState(2, 4)->hasPicture);
+    EXPECT_TRUE(grid.cellState(1, 4)->hasPicture);
+    auto driver = Driver(3);
+    ASSERT_NE(driver, nullptr);
+    const std::shared_ptr<ClsMultiKz>* point = driver->MultiKzs().Item(NumberKey(2));
+    ASSERT_TRUE(point && *point);
+    EXPECT_EQ((*point)->MultiKzType(), 150);
+    EXPECT_EQ((*point)->ModifyFlag(), 0);
+
+    const ui::ImageCombo& picker = *m_main->ImgCmbMultiKzDevType;
+    ASSERT_GE(picker.ComboCount(), 2);
+    EXPECT_EQ(picker.ItemText(1), QStringLiteral("99-新九九"));
+    EXPECT_EQ(picker.ItemKey(1), QStringLiteral("key99-旧九九"));
+    EXPECT_TRUE(picker.ItemText(2).startsWith(QStringLiteral("12-"))) << picker.ItemText(2).toStdString();
+    EXPECT_TRUE(picker.ItemText(picker.ComboCount()).startsWith(QStringLiteral("98-")))
+        << picker.ItemText(picker.ComboCount()).toStdString();
+    for (int i = 1; i <= picker.ComboCount(); ++i)
+        EXPECT_FALSE(picker.ItemText(i).startsWith(QStringLiteral("02-"))) << i;
+
+    EXPECT_EQ(m_main->CmbMultiKzDetailLoop->ListCount(), 99);
+    EXPECT_EQ(m_main->CmbMultiKzsDetailProp->ListCount(), 2);
+    EXPECT_FALSE(m_main->TLBMultiKzDetail->ButtonVisible(QStringLiteral("add")));
+    EXPECT_FALSE(m_main->TLBMultiKzDetail->ButtonVisible(QStringLiteral("delete")));
+    EXPECT_EQ(m_main->ProgressBar->Value(), 0);
 }
 
 TEST_F(Va310ViewsTest, BroadcastAndTelephonePanesShowLoopOnePanels)
