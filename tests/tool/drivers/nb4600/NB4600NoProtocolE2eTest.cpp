@@ -142,6 +142,8 @@ TEST_F(NB4600NoProtocolE2eTest, EveryTransferEndsCleanlyWithoutTouchingAnyPanel)
         const QString log = FrmMsgBox::Text();
         EXPECT_TRUE(log.contains(kNoProtocol)) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("成功"))) << log.toStdString();
+        // The command ends at the link: no item was tried, so no item's failure line.
+        EXPECT_FALSE(log.contains(QStringLiteral("出错"))) << log.toStdString();
         EXPECT_FALSE(ModPublic::g_bOperating);
         EXPECT_FALSE(ModPublic::g_bCancel);
         EXPECT_TRUE(m_line.WithPanel([](panelsim::SimPanel& p) { return p.Received().empty(); }));
