@@ -69,8 +69,9 @@ namespace
     TEST_F(OpenCloseTest, TestDialogThatCannotBeCreatedLeavesThePortClosed)
     {
         for (const bool openBefore : { false, true }) {
-            if (openBefore)
+            if (openBefore) {
                 ASSERT_EQ(Open(50), kResultSuccess);
+            }
             m_refuseTestDialog = true;
             EXPECT_EQ(Open(50), kResultPortUnusable) << openBefore;
             ASSERT_NE(m_portAlive, nullptr);

@@ -265,8 +265,9 @@ TEST(ModPublicCatalogue, LastEntryIsTheRowOrTheBuiltInUndefinedType)
         ReleaseDatabase();
         ASSERT_TRUE(g_objDatabase().OpenDb());
         ASSERT_TRUE(g_objDatabase().Execute("DELETE FROM DeviceType WHERE DeviceTypeID = 99"));
-        if (c.row)
+        if (c.row) {
             ASSERT_TRUE(g_objDatabase().Execute(c.row));
+        }
         LoadDeviceTypes();
         ASSERT_TRUE(g_colDevTypes.Contains("key99"));
         EXPECT_EQ((*g_colDevTypes.Item("key99"))->mDeviceTypeName, c.name);

@@ -19,10 +19,6 @@ std::u16string u16(const char16_t* s, std::size_t n)
 {
     return std::u16string(s, n);
 }
-QString q16(const char16_t* s, qsizetype n)
-{
-    return QString::fromUtf16(s, n);
-}
 
 using Factory = std::function<std::shared_ptr<ClsDevInfoVariant>()>;
 

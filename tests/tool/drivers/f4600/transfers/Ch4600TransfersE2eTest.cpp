@@ -582,8 +582,9 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
             for (int a = 1; a <= devices; ++a) {
                 EXPECT_EQ(StoredDevice(controllerId, number, a).first, number == 1 ? c.registered : 0)
                     << number << "-" << a;
-                if (number != 1)
+                if (number != 1) {
                     EXPECT_EQ(StoredDevice(controllerId, number, a).second, QStringLiteral("000000")) << a;
+                }
             }
         EXPECT_EQ(StoredDevice(controllerId, 1, 1).second, QStringLiteral("101001"));
     }
@@ -733,6 +734,8 @@ TEST_F(Ch4600TransfersE2eTest, WholeDownloadSendsThePanelsKindByKind)
     EXPECT_EQ(order,
         (QStringList { QStringLiteral("多线制@1"), QStringLiteral("多线制@2"), QStringLiteral("消防广播@1"),
             QStringLiteral("消防广播@2") }));
+}
+
 // "全部下载" on the equation list sends every listed equation, with no question of the driver's own and
 // no closing line; read back with "uploadall" through a new client into an emptied list, the list holds
 // the same equations under the same numbers.
