@@ -2,8 +2,10 @@
 // a temporary program folder, as the login hands over to it, and measures the time to a ready window
 // (constructed, loaded in the normal start-up order, shown and its events handled) and the peak memory.
 // The plain sqlite3 read of the same rows (every controller, loop, device, hand-key, zone and equation
-// row the start-up reads) is timed in the same run; targets: ready in under 2 s and at most 3 times
-// the plain read. The plain read of the device rows alone is shown beside it. The controllers load through the driver registered for their
+// row the start-up reads) is timed in the same run; targets: ready in under 2 s, at most 2.3 times the
+// plain read and at most 3.5 times its CPU time, peak memory at most 100 MiB (judge the ratios on the
+// best of five runs on two processors, `taskset -c 0,1`). The plain read of the device rows alone is
+// shown beside it. The controllers load through the driver registered for their
 // type, as the program registers them (ModelDrivers); a family without its own driver yet loads through
 // the pending one.
 // The controllers' stored items are read ahead on worker threads as the program reads them, so the
@@ -39,7 +41,9 @@ namespace
 
 constexpr int kPlainRepetitions = 3;
 constexpr double kTargetReadyMs = 2000.0;
-constexpr double kTargetRatio = 3.0;
+constexpr double kTargetRatio = 2.3;
+constexpr double kTargetCpuRatio = 3.5;
+constexpr double kTargetPeakMiB = 100.0;
 constexpr double kNsPerMs = 1e6;
 constexpr double kKiBPerMiB = 1024.0;
 
@@ -192,11 +196,15 @@ int main(int argc, char** argv)
         plainMs, kPlainRepetitions, plain.rows);
     std::printf("ratio:               %.2f (target <= %.1f) %s\n", ratio, kTargetRatio,
         ratio <= kTargetRatio ? "OK" : "OVER TARGET");
-    std::printf("cpu time:            %.1f ms to the ready window, %.1f ms for the plain read (ratio %.2f)\n",
-        ms(readyCpuNs), ms(plain.cpu), ms(readyCpuNs) / std::max(ms(plain.cpu), 1e-3));
+    const double cpuRatio = ms(readyCpuNs) / std::max(ms(plain.cpu), 1e-3);
+    std::printf("cpu time:            %.1f ms to the ready window, %.1f ms for the plain read\n",
+        ms(readyCpuNs), ms(plain.cpu));
+    std::printf("cpu ratio:           %.2f (target <= %.1f) %s\n", cpuRatio, kTargetCpuRatio,
+        cpuRatio <= kTargetCpuRatio ? "OK" : "OVER TARGET");
     std::printf("device rows alone:   %.1f ms plain read of %lld rows (ratio %.2f)\n", ms(plainDevices.ns),
         plainDevices.rows, readyMs / std::max(ms(plainDevices.ns), 1e-3));
-    std::printf("peak memory:         %.1f MiB (%.1f MiB before the start-up)\n", peak, rssBefore);
+    std::printf("peak memory:         %.1f MiB (target <= %.0f MiB) %s (%.1f MiB before the start-up)\n", peak,
+        kTargetPeakMiB, peak <= kTargetPeakMiB ? "OK" : "OVER TARGET", rssBefore);
     std::printf("page faults:         %ld minor faults to the ready window\n", faults);
 
     // Leave without the shut-down questions.

@@ -438,14 +438,15 @@ enum DeviceColumn {
     devZoneNumber,
 };
 
-// Reads the text field at `column` into `field` as StoredRows::TextAt reads it (plain ASCII that fits
-// the field straight from the stored bytes); false when the field holds no text.
+// Reads the text field at `column` into `field` as StoredRows::TextAt reads it (a text that fits the
+// field decoded straight from the stored bytes, without a string of its own); false when the field
+// holds no text.
 template <std::size_t Size> bool ReadText(const StoredRows& rs, int column, CompactText<Size>& field)
 {
     const std::optional<std::string_view> bytes = rs.Utf8At(column);
     if (!bytes)
         return false;
-    if (!field.SetAscii(*bytes))
+    if (!field.SetUtf8(*bytes))
         field.Set(rs.TextAt(column).value_or(QString()));
     return true;
 }

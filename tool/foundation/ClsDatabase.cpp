@@ -310,7 +310,10 @@ QString rowThatWouldNotLoad(const QSqlDatabase& db)
         for (const SchemaColumn& c : table.columns)
             if (c.integer) {
                 columns << c.name;
-                stored << QStringLiteral("typeof(\"%1\") IN ('text', 'blob')").arg(c.name);
+                // True exactly for a text or a blob: numbers sort below every text and a blob above,
+                // a Null compares to nothing, and '' takes no number affinity. Cheaper than typeof(),
+                // which makes a text per value.
+                stored << QStringLiteral("\"%1\" COLLATE BINARY >= ''").arg(c.name);
             }
         if (columns.isEmpty())
             continue;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -49,6 +50,77 @@ public:
         std::memcpy(m_bytes, text.data(), text.size());
         m_size = static_cast<std::uint8_t>(text.size());
         m_kind = Kind::Latin1;
+        return true;
+    }
+
+    // Sets well-formed UTF-8 `text` when its characters fit inside the field, decoded as any UTF-8
+    // decoder decodes it; false (and nothing changed) for a longer text or bytes that are not
+    // well-formed UTF-8, which the caller decodes and sets.
+    bool SetUtf8(std::string_view text)
+    {
+        if (SetAscii(text))
+            return true;
+        char16_t units[kInline];
+        qsizetype size = 0;
+        char16_t widest = 0;
+        const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned char* const end = at + text.size();
+        const auto continuation = [&end](const unsigned char* p) { return p < end && (*p & 0xC0) == 0x80; };
+        while (at < end) {
+            const unsigned char lead = *at;
+            char32_t code = 0;
+            int length = 1;
+            if (lead < 0x80) {
+                code = lead;
+            } else if (lead >= 0xC2 && lead <= 0xDF) {
+                length = 2;
+                code = lead & 0x1F;
+            } else if (lead >= 0xE0 && lead <= 0xEF) {
+                length = 3;
+                code = lead & 0x0F;
+            } else if (lead >= 0xF0 && lead <= 0xF4) {
+                length = 4;
+                code = lead & 0x07;
+            } else {
+                return false;
+            }
+            for (int i = 1; i < length; ++i) {
+                if (!continuation(at + i))
+                    return false;
+                code = (code << 6) | (at[i] & 0x3F);
+            }
+            // Overlong forms, surrogates and codes beyond U+10FFFF are not well-formed.
+            if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+                || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+                return false;
+            at += length;
+            if (code >= 0x10000) {
+                if (size + 2 > kInline)
+                    return false;
+                code -= 0x10000;
+                units[size++] = static_cast<char16_t>(0xD800 + (code >> 10));
+                units[size++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+                widest = 0xFFFF;
+            } else {
+                if (size + 1 > kInline)
+                    return false;
+                units[size++] = static_cast<char16_t>(code);
+                widest = std::max(widest, static_cast<char16_t>(code));
+            }
+        }
+        if (widest < 0x100) {
+            release();
+            for (qsizetype i = 0; i < size; ++i)
+                m_bytes[i] = static_cast<char>(units[i]);
+            m_kind = Kind::Latin1;
+        } else if (size * 2 <= kInline) {
+            release();
+            std::memcpy(m_bytes, units, static_cast<std::size_t>(size) * 2);
+            m_kind = Kind::Utf16;
+        } else {
+            return false;
+        }
+        m_size = static_cast<std::uint8_t>(size);
         return true;
     }
 

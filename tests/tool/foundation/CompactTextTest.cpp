@@ -70,6 +70,42 @@ TEST(CompactText, AsciiBytesAreTakenOnlyWhenTheyFit)
     }
 }
 
+// Well-formed UTF-8 whose characters fit inside the field is decoded into it as QString::fromUtf8
+// decodes it; a longer text or bytes that are not well-formed leave the field as it was, for the caller
+// to set the text the database decodes.
+TEST(CompactText, Utf8BytesAreDecodedInsideOnlyWhenWellFormedAndTheyFit)
+{
+    const struct {
+        std::string_view bytes;
+        bool taken;
+    } cases[] = {
+        { "", true },
+        { "0102", true },
+        { "\xc3\x9c-\xc3\xbf", true }, // Latin-1 beyond ASCII, one byte a character inside
+        { "12345678901234\xc3\xbf", false }, // 15 Latin-1 characters: one more than 16 bytes hold
+        { "\xe6\x84\x9f\xe6\xb8\xa9" "01", true }, // 感温01
+        { "1\xe5\x8f\xb7\xe6\xa5\xbc" "1\xe5\xb1\x82", true }, // 1号楼1层
+        { "1\xe5\x8f\xb7\xe6\xa5\xbc" "1\xe5\xb1\x82\xe6\x84\x9f\xe6\xb8\xa9", true }, // 7 characters
+        { "1\xe5\x8f\xb7\xe6\xa5\xbc" "1\xe5\xb1\x82\xe6\x84\x9f\xe6\xb8\xa9\xe6\x84\x9f", false }, // 8
+        { "\xf0\x9f\x98\x80", true }, // a surrogate pair
+        { "a\x80", false }, // a continuation byte alone
+        { "\xc0\xb1", false }, // an overlong form
+        { "\xed\xa0\x80", false }, // a surrogate written in UTF-8
+        { "\xe6\x84", false }, // cut in a character
+        { "\xf4\x90\x80\x80", false }, // beyond U+10FFFF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        CompactText<16> field(QStringLiteral("before"));
+        EXPECT_EQ(field.SetUtf8(c.bytes), c.taken);
+        EXPECT_EQ(field.Get(), c.taken ? QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size()))
+                                       : QStringLiteral("before"));
+        EXPECT_FALSE(field.Get().isNull());
+        CompactText<16> copy = field;
+        EXPECT_EQ(copy.Get(), field.Get());
+    }
+}
+
 // A move hands the text over as it is kept, a long one included, and leaves the source null.
 TEST(CompactText, AMoveHandsTheTextOverAndLeavesTheSourceNull)
 {

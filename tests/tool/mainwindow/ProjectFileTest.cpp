@@ -309,6 +309,16 @@ TEST_F(ProjectFileTest, AStoredValueNoLoaderCanTakeRefusesTheProjectNamingIt)
         { "a fraction, read rounded", { Controller(1, 50, "一号", 1),
               QStringLiteral("UPDATE controllerinfo SET StartZone = 0.5 WHERE ControllerID = 1") },
             QString() },
+        { "an empty text in a zone's number", { Controller(1, 50, "一号", 1),
+              QStringLiteral("INSERT INTO zoneinfo (ControllerID, ZoneNumber, Description) VALUES (1, '', '一区')") },
+            QStringLiteral("中有程序不能读取的数据：表 zoneinfo 的列 ZoneNumber 有不是整数的值 “”。") },
+        { "a blob in a loop's flag", { Controller(1, 50, "一号", 1),
+              QStringLiteral("INSERT INTO loopinfo (ControllerID, LoopNumber, ExistingFlag) VALUES (1, 1, X'7A')") },
+            QStringLiteral("中有程序不能读取的数据：表 loopinfo 的列 ExistingFlag 有不是整数的值 “z”。") },
+        { "Nulls and a negative number", { Controller(1, 50, "一号", 1),
+              QStringLiteral("INSERT INTO zoneinfo (ControllerID, ZoneNumber, BackColor) VALUES (1, 1, -5)"),
+              QStringLiteral("UPDATE controllerinfo SET StartZone = NULL WHERE ControllerID = 1") },
+            QString() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
