@@ -22,6 +22,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <cerrno>
@@ -1067,7 +1068,22 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
 
     // A save cut off in the middle left its journal: a writable connection rolls it back, so the file is
     // judged as it was before that save.
-    ScratchConnection scratch(path, hasJournal(path));
+    const bool journal = hasJournal(path);
+    // With no journal to roll back first, the value scan reads the tables on a second thread over a
+    // connection of its own while this one checks the pages; its answer counts only after the pages and
+    // the schema passed, so the file is judged exactly as one pass after the other would judge it.
+    // Nothing (the scan could not run) leaves the scan to this connection.
+    std::future<std::optional<QString>> scan;
+    if (!journal)
+        scan = std::async(std::launch::async, [path]() -> std::optional<QString> {
+            const ScratchConnection own(path);
+            if (!own.open())
+                return std::nullopt;
+            // Each row is read once: a small page cache does, and keeps the start-up's memory down.
+            QSqlQuery(own.db()).exec(QStringLiteral("PRAGMA cache_size = -256"));
+            return rowThatWouldNotLoad(own.db());
+        });
+    ScratchConnection scratch(path, journal);
     if (!scratch.open())
         return notProject(NotProjectReason::Damaged, scratch.error());
     const QSqlDatabase db = scratch.db();
@@ -1096,7 +1112,8 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
             return notProject(
                 NotProjectReason::ForeignSchema, QStringLiteral("表 %1 缺少列 %2").arg(table.name, column));
     }
-    const QString bad = rowThatWouldNotLoad(db);
+    const std::optional<QString> scanned = scan.valid() ? scan.get() : std::nullopt;
+    const QString bad = scanned ? *scanned : rowThatWouldNotLoad(db);
     if (!bad.isEmpty())
         return notProject(NotProjectReason::BadValue, bad);
     return FileKind::CurrentProject;

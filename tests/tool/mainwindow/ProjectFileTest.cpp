@@ -103,6 +103,20 @@ TEST_F(ProjectFileTest, AFileThatIsNoProjectIsRefusedUntouchedAndTheProgramEnds)
             QStringLiteral("INSERT INTO notes VALUES (1, 'keep me')") }));
     const QString older = file("older.db");
     ASSERT_TRUE(MakeSqlite(older, { QStringLiteral("CREATE TABLE building_struct(id INTEGER)") }));
+    // A value no loader takes in a file that is also damaged, or also lacks a table: the damage and the
+    // missing table are what the message names, as the pages and the tables are judged before the values.
+    const QString badValue = file("bad-value.db");
+    {
+        ClsDatabase db(badValue);
+        ASSERT_TRUE(db.OpenDb());
+        db.CloseDb();
+    }
+    ASSERT_TRUE(MakeSqlite(badValue,
+        { QStringLiteral("INSERT INTO zoneinfo (ControllerID, ZoneNumber, Description) VALUES (1, 'x', '一区')") }));
+    QByteArray damagedBadValue = Bytes(badValue);
+    ASSERT_GT(damagedBadValue.size(), 3 * 4096);
+    damagedBadValue.replace(4096, 4096, QByteArray(4096, '\xA5'));
+    ASSERT_TRUE(MakeSqlite(badValue, { QStringLiteral("DROP TABLE loopinfo") }));
 
     struct Case {
         const char* name;
@@ -116,6 +130,9 @@ TEST_F(ProjectFileTest, AFileThatIsNoProjectIsRefusedUntouchedAndTheProgramEnds)
         { "foreign schema", Bytes(foreign),
             QStringLiteral("不是本程序的项目数据库（缺少表 controllerinfo）。") },
         { "older format", Bytes(older), QStringLiteral("是1.5版之前格式的数据库，本程序不能打开。") },
+        { "damaged, with a value no loader takes", damagedBadValue, QStringLiteral("已损坏：") },
+        { "a table missing, with a value no loader takes", Bytes(badValue),
+            QStringLiteral("不是本程序的项目数据库（缺少表 loopinfo）。") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
