@@ -12,6 +12,7 @@
 #include "ClsRptInfo.h"
 #include "DefinitionSheets.h"
 #include "EquationSheetForm.h"
+#include "EquationText.h"
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
 #include "FrmMsgBox.h"
@@ -601,8 +602,9 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
         if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty())
             return fail(failure + ImportedCell::Refusal(2, text, problem));
         const std::shared_ptr<ClsEquationInfo> equation = m_records.newEquation();
-        // The check of the equation editor: a text it would refuse is not taken either.
-        if (QString checked = text; !equation->CheckEquationOk(checked))
+        // A text no panel holds is not taken; one the download refuses (no action device, an operator
+        // after the last condition code) is, since the project holds it as a panel gave it.
+        if (!EquationText::IsWellFormed(text))
             return fail(failure + ImportedCell::Refusal(2, text, QStringLiteral("：联动公式无效")));
         equation->SetModifyFlag(RecordState::kNew);
         equation->SetControllerID(m_controller.ControllerID());

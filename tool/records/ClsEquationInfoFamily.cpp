@@ -82,8 +82,8 @@ bool ClsEquationInfoFamily::Upload(const PanelContext& link)
     if (gas)
         SetEquationType(kGasEquation);
 
-    QString real = GetRealContent();
-    if (!EquationText::CheckEquationOk(real))
+    // A formula the panel holds without action devices is kept without a line; its download is refused.
+    if (!EquationText::IsWellFormed(GetRealContent()))
         peripherals::WriteMessageLine(malformedUploadMessage(EquationID()));
     if (ModifyFlag() != RecordState::kNew) {
         SetModifyFlag(RecordState::kModified);

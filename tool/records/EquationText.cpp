@@ -57,10 +57,11 @@ QString FromInternalMarks(const QString& text)
 namespace
 {
     // The devices a text rewritten by CheckEquationOk names, or nullopt when it is no well-formed
-    // RealContent. A formula names at least one action device, and every condition code but the
-    // last is followed by "+" or "x" (none after the last): a text without action part, or with an
-    // operator before the mark, would reach the panel as an empty or broken formula.
-    std::optional<int> checkedDevices(const QString& text)
+    // RealContent. Either part may be empty and an operator may follow the last condition code. What
+    // is sent to a panel names at least one action device, and every condition code but the last is
+    // followed by "+" or "x" (none after the last): a text without action part, or with an operator
+    // before the mark, would reach the panel as an empty or broken formula.
+    std::optional<int> checkedDevices(const QString& text, bool toSend = true)
     {
         const qsizetype bang = text.indexOf(QLatin1Char('!'));
         const qsizetype equal = text.indexOf(QLatin1Char('='));
@@ -79,7 +80,7 @@ namespace
         }
         const QString condition = text.left(mark);
         const QString action = text.mid(mark + markLength);
-        if (action.isEmpty())
+        if (toSend && action.isEmpty())
             return std::nullopt;
 
         int devices = 0;
@@ -91,7 +92,7 @@ namespace
             const QString after = condition.mid(pos + kConditionCodeLength, 1);
             if (!after.isEmpty() && !isSeparator(after.at(0)))
                 return std::nullopt;
-            if (!after.isEmpty() && pos + kConditionCodeLength + 1 >= condition.size())
+            if (toSend && !after.isEmpty() && pos + kConditionCodeLength + 1 >= condition.size())
                 return std::nullopt; // an operator with no condition code after it
         }
         for (qsizetype pos = 0; pos < action.size(); pos += kActionCodeLength) {
@@ -111,6 +112,13 @@ bool CheckEquationOk(QString& text)
     return checkedDevices(text).has_value();
 }
 
+bool IsWellFormed(const QString& text)
+{
+    QString checked = text;
+    checked.replace(QLatin1Char('X'), QLatin1Char('x'));
+    return checkedDevices(ToInternalMarks(checked), false).has_value();
+}
+
 bool FitsFormula(const QString& text, int maxDevices)
 {
     QString checked = text;
@@ -124,47 +132,67 @@ bool IsGasActionCode(const QString& actionCode)
     return actionCode.mid(kGasTypeOffset, kGasTypeLength) == QLatin1String(kGasDeviceType);
 }
 
+namespace
+{
+    // The layout walk; `endsAtMark` tells whether the walk ended on the relation mark (a text without
+    // action codes).
+    QString walk(const QString& marked, bool walkPastEnd, bool* gasFound, bool* endsAtMark)
+    {
+        QString out;
+        int actionTokens = 0; // 0 before the mark, 1 at the mark, then one more per action token
+        const qsizetype end = marked.size();
+        for (qsizetype pos = 0; pos < end || (walkPastEnd && pos == end);) {
+            qsizetype size = 0;
+            if (actionTokens == 0) {
+                const QChar c = pos < end ? marked.at(pos) : QChar();
+                if (isOneCharacterMark(c)) {
+                    size = 1;
+                    actionTokens = 1;
+                } else if (c == QLatin1Char('!')) {
+                    size = kTwoCharacterMark;
+                    actionTokens = 1;
+                } else if (isSeparator(c)) {
+                    size = 1;
+                } else {
+                    size = kConditionCodeLength;
+                }
+            } else {
+                size = kActionCodeLength;
+                ++actionTokens;
+            }
+            const QString token = marked.mid(pos, size);
+            out += token;
+            out += kTab;
+            if (actionTokens > 1) {
+                out += kActionSeparator;
+                if (gasFound && IsGasActionCode(token))
+                    *gasFound = true;
+            }
+            pos += size;
+        }
+        *endsAtMark = actionTokens == 1;
+        return out;
+    }
+
+    // The walk with its end cut: the Tab, space and Tab after the last action code (`cut` characters).
+    // A text that ends on its relation mark keeps the mark and loses only the mark's Tab.
+    QString walkAndCut(const QString& marked, bool walkPastEnd, bool* gasFound, int cut)
+    {
+        bool endsAtMark = false;
+        const QString walked = walk(marked, walkPastEnd, gasFound, &endsAtMark);
+        return endsAtMark ? walked.chopped(1) : cutEnd(walked, cut);
+    }
+} // namespace
+
 QString WalkTokens(const QString& marked, bool walkPastEnd, bool* gasFound)
 {
-    QString out;
-    int actionTokens = 0; // 0 before the mark, 1 at the mark, then one more per action token
-    const qsizetype end = marked.size();
-    for (qsizetype pos = 0; pos < end || (walkPastEnd && pos == end);) {
-        qsizetype size = 0;
-        if (actionTokens == 0) {
-            const QChar c = pos < end ? marked.at(pos) : QChar();
-            if (isOneCharacterMark(c)) {
-                size = 1;
-                actionTokens = 1;
-            } else if (c == QLatin1Char('!')) {
-                size = kTwoCharacterMark;
-                actionTokens = 1;
-            } else if (isSeparator(c)) {
-                size = 1;
-            } else {
-                size = kConditionCodeLength;
-            }
-        } else {
-            size = kActionCodeLength;
-            ++actionTokens;
-        }
-        const QString token = marked.mid(pos, size);
-        out += token;
-        out += kTab;
-        if (actionTokens > 1) {
-            out += kActionSeparator;
-            if (gasFound && IsGasActionCode(token))
-                *gasFound = true;
-        }
-        pos += size;
-    }
-    return out;
+    bool endsAtMark = false;
+    return walk(marked, walkPastEnd, gasFound, &endsAtMark);
 }
 
 QString GetContentFromRealContent(const QString& text, bool* gasFound)
 {
-    const QString walked = WalkTokens(ToInternalMarks(text), false, gasFound);
-    return FromInternalMarks(cutEnd(walked, kCutAfterWalk));
+    return FromInternalMarks(walkAndCut(ToInternalMarks(text), false, gasFound, kCutAfterWalk));
 }
 
 QString LayoutUploaded(
@@ -175,9 +203,8 @@ QString LayoutUploaded(
     QString marked = text;
     marked.replace(QLatin1Char('X'), QLatin1Char('x'));
     marked = ToInternalMarks(marked);
-    const QString walked = RecordValue::FormatDigits(equationId, numberDigits) + kTab
-        + WalkTokens(marked, walkPastEnd, gasFound);
-    return FromInternalMarks(cutEnd(walked, walkPastEnd ? kCutAfterPastEndWalk : kCutAfterWalk));
+    return FromInternalMarks(RecordValue::FormatDigits(equationId, numberDigits) + kTab
+        + walkAndCut(marked, walkPastEnd, gasFound, walkPastEnd ? kCutAfterPastEndWalk : kCutAfterWalk));
 }
 
 QString GetRealContent(const QString& content, int numberDigits)

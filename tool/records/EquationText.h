@@ -34,6 +34,11 @@ QString FromInternalMarks(const QString& text);
 // internal markers.
 bool CheckEquationOk(QString& text);
 
+// True when `text` is a well-formed RealContent, as a panel may hold it: either part may be empty and
+// an operator may follow the last condition code. What the project holds as a panel gave it; `text`
+// is not changed.
+bool IsWellFormed(const QString& text);
+
 // True when `text` passes CheckEquationOk (on a copy) and names at most `maxDevices` devices, condition
 // and action codes together: what a panel's formula holds.
 bool FitsFormula(const QString& text, int maxDevices);

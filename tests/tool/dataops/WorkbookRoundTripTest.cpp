@@ -593,6 +593,52 @@ TEST_F(WorkbookRoundTripTest, A310TakesEveryDeviceRowIntoItsOneLoop)
     EXPECT_FALSE(extra.RegisteredFlag());
 }
 
+// An equation the project holds as a panel gave it (a formula without action devices, or with an
+// operator after its last condition code) goes into the workbook and comes back the same equation:
+// the download is what refuses to send it, not the import.
+TEST_F(WorkbookRoundTripTest, AnEquationAPanelHoldsComesBackAsItWas)
+{
+    const QString c1 = QStringLiteral("00100116");
+    const QString c2 = QStringLiteral("00100216");
+    const QString a1 = QStringLiteral("0010031605");
+    const QStringList texts = { c1 + "=", "=", c1 + "+=" + a1, c1 + "x" + c2 + "x==x", "=" + a1 };
+    const struct {
+        const char* name;
+        ExchangeFamily::Option option;
+        FullController::Shape shape;
+    } cases[] = {
+        { "4600", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1 }, 0, false, 4 } },
+        { "740", ExchangeFamily::Option::F7400, { CT::kType740New, { 1 }, 0, true, 3 } },
+        { "310", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 0, false, 3 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto original = FullController::Make(c.shape);
+        const FamilyRecords& records = FamilyRecords::ForType(c.shape.type);
+        int id = 0;
+        for (const QString& text : texts) {
+            auto eq = records.newEquation();
+            eq->SetControllerID(1);
+            eq->SetEquationID(++id);
+            eq->SetContent(CellValue::Digits(id, c.shape.equationDigits) + QLatin1Char('\t')
+                + eq->GetContentFromRealContent(text));
+            if (c.shape.gasEquations) {
+                eq->SetEquationType(ClsEquationInfo::kNormalEquation);
+                original->NormalEquations().Add(eq, NumberKey(id));
+            } else {
+                original->Equations().Add(eq, NumberKey(id));
+            }
+        }
+        const QStringList before = FullController::Dump(*original);
+        const QString path = File(QStringLiteral("held%1.xlsx").arg(c.name));
+        Export(*original, path);
+        const auto created = Import(path, c.option);
+        ASSERT_NE(created, nullptr);
+        ExpectSameDump(before, FullController::Dump(*created));
+        EXPECT_EQ(m_prompter->shown().size(), 0u);
+    }
+}
+
 // A hand key bound to a pattern of any type (a fuzzy pick: "*" digits, type 100, "**" on the link)
 // goes into the workbook as the grid shows it and comes back the same key: the type is not cut to its
 // first two digits, the pattern is not refused as a code.

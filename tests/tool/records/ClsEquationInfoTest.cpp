@@ -217,6 +217,24 @@ TEST_F(ClsEquationInfoTest, MalformedUploadIsStoredAndReported)
     EXPECT_TRUE(ModPublic::g_bModified);
 }
 
+// A formula the panel holds without action devices, or with an operator after its last condition code,
+// is a well-formed text: it is stored and no line calls it malformed (its download is refused instead).
+TEST_F(ClsEquationInfoTest, AFormulaWithoutActionIsStoredWithoutALine)
+{
+    for (const QString& text : { C1 + "=", C1 + "x" + C2 + "==x", QString("="), C1 + "+=" + A1 }) {
+        SCOPED_TRACE(text.toStdString());
+        state->text1 = text.toStdU16String();
+        for (const auto& e : { std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoVa310>(5, 0)),
+                 std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoEn740>(5, 0)),
+                 std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoCh4600>(5, 0)) }) {
+            EXPECT_TRUE(e->Upload(link));
+            EXPECT_EQ(e->GetRealContent(), QString(text).replace("X", "x")) << "the mark is kept";
+            EXPECT_EQ(messages(), "");
+            EXPECT_EQ(e->ModifyFlag(), RecordState::kModified);
+        }
+    }
+}
+
 TEST_F(ClsEquationInfoTest, CancelledUploadStoresNothing)
 {
     ModPublic::g_bCancel = true;

@@ -85,8 +85,9 @@ TEST(EquationTextTest, GetContentFromRealContentLaysTokensOut)
         { "mark ==x", C1 + "==x" + A1, C1 + T + "==x" + T + A1, false },
         { "action only", "=" + A1, "=" + T + A1, false },
         // The cut of the last 3 characters takes the mark of a text without action part with it.
-        { "condition only loses its mark", C1 + "=", C1, false },
-        { "mark alone is too short", "=", "", false },
+        // A text without action codes keeps its mark: only the mark's Tab is cut.
+        { "condition only keeps its mark", C1 + "=", C1 + T + "=", false },
+        { "mark alone keeps it", "=", "=", false },
         { "empty", "", "", false },
         { "short last action code", C1 + "=" + A1 + "123", C1 + T + "=" + T + A1 + S + "123", false },
         // "X" is not read as "x" here: it starts a condition code.
@@ -121,7 +122,7 @@ TEST(EquationTextTest, LayoutUploadedForEachFamily)
             "0007" + T + C1 + T + "=" + T + A1 + S + A2 + "\t ", false },
         { "upper-case X read as x", C1 + "X" + C2 + "==X" + G1, 12, 3, false,
             "012" + T + C1 + T + "x" + T + C2 + T + "==x" + T + G1, true },
-        { "310/740 condition only drops the mark", C1 + "=", 3, 3, false, "003" + T + C1, false },
+        { "310/740 condition only keeps the mark", C1 + "=", 3, 3, false, "003" + T + C1 + T + "=", false },
         { "4600 condition only keeps the mark", C1 + "=", 3, 4, true, "0003" + T + C1 + T + "=", false },
         { "action only", "=" + A1, 2, 3, false, "002" + T + "=" + T + A1, false },
         { "number wider than the format", "=" + A1, 1234, 3, false, "1234" + T + "=" + T + A1, false },
@@ -229,6 +230,39 @@ TEST(EquationTextTest, SplitForStorageAt255Characters)
 }
 
 } // namespace
+
+// What a panel may hold and the project keeps as it came: either part may be empty and an operator may
+// follow the last condition code; codes and marks are checked as for a download. The text is not changed.
+TEST(EquationTextTest, IsWellFormedTakesWhatAPanelMayHold)
+{
+    const struct {
+        const char* name;
+        QString text;
+        bool wellFormed;
+    } cases[] = {
+        { "mark alone", "=", true },
+        { "condition only", C1 + "=", true },
+        { "condition only, mark =X", C1 + "=X", true },
+        { "action only", "=" + A1, true },
+        { "operator after last condition", C1 + "+=" + A1, true },
+        { "x after last condition, mark ==x", C1 + "x" + C2 + "x==x", true },
+        { "upper-case X", C1 + "X" + C2 + "==X" + A1, true },
+        { "empty text", "", false },
+        { "no mark", C1, false },
+        { "no operator between condition codes", C1 + C2 + "=" + A1, false },
+        { "two operators", C1 + "++" + C2 + "=", false },
+        { "condition code of 7 characters", C1.left(7) + "=", false },
+        { "action code of 9 characters", "=" + A1.left(9), false },
+        { "wildcard as 10th action character", C1 + "=555555030*", false },
+        { "operator at the end", "a+", false },
+        { "letters", "ABCDEFGH=XYZ", false },
+    };
+    for (const auto& c : cases) {
+        const QString before = c.text;
+        EXPECT_EQ(EquationText::IsWellFormed(c.text), c.wellFormed) << c.name;
+        EXPECT_EQ(c.text, before) << c.name;
+    }
+}
 
 namespace
 {
