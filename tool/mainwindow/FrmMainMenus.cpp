@@ -541,7 +541,7 @@ bool FrmMain::exportLines(bool devices)
                                       : TextExport::EquationLines(*controller, today);
     QString error;
     if (!TextExport::WriteFile(*path, lines, &error)) {
-        // A failed write is reported; what was written stays in the file.
+        // A failed write is reported; an older file of that name stays as it was, no part-written one.
         prompter::MsgBox(QStringLiteral("导出文件写入失败: ") + error, prompter::vbOKOnly, kTitle);
         return false;
     }
