@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 struct Target {
@@ -43,6 +45,7 @@ const QString kClearCaption = QStringLiteral("清除");
 const QString kNoDevice = QStringLiteral("000000");
 const QString kUndefinedType = QStringLiteral("00-未定义");
 constexpr int kDefaultLength = 6;
+constexpr int kCodeLength = 6;
 constexpr int kPanelCol = 2;
 
 QString Cell(const ui::FlexGrid& g, int row, int col)
@@ -168,6 +171,10 @@ void FrmMenuOpt::Form_Load()
         length = static_cast<int>(Cell(*g, g->Row(), g->Col()).size());
     if (length == 0)
         length = kDefaultLength;
+    // Outside the equation pane the edited column holds a six-digit code: a longer current cell (the
+    // grid's current cell need not be the pressed one) must not let the range run past the code.
+    if (ModPublic::g_curContainer != QStringLiteral("EQUATIONS"))
+        length = std::min(length, kCodeLength);
     for (int i = 1; i <= length; ++i) {
         CmbFrom->AddItem(QString::number(i));
         CmbTo->AddItem(QString::number(i));

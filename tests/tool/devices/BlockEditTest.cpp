@@ -103,6 +103,41 @@ TEST_F(FrmMenuOptTest, OpensOnTheCurrentCellAndKeepsTheRangeOrdered)
     });
 }
 
+// A code column keeps its six places whatever the grid's current cell holds: a longer current cell (a
+// description) offers no position past the code, so the written code stays six digits; the equation
+// pane offers the whole current cell.
+TEST_F(FrmMenuOptTest, CodeColumnRangeStaysWithinTheCode)
+{
+    auto c = Controller(1, 50);
+    ModPublic::g_curController = c;
+    auto loop = Loop(*c, 1);
+    auto device = Device(*loop, 1, QStringLiteral("123456"), 3);
+    ModPublic::g_curLoop = loop;
+    FillGrid(grid, 3, { "1\t123456\t一层大厅东侧走廊" });
+    struct Case {
+        const char* pane;
+        int positions;
+    };
+    for (const Case& k : { Case { "DEVICES", 6 }, Case { "REPEATERS", 6 }, Case { "EQUATIONS", 8 } }) {
+        ModPublic::g_curContainer = QString::fromLatin1(k.pane);
+        grid.SetRow(1);
+        grid.SetCol(2); // the description was clicked last
+        Open(1, 1, [&](FrmMenuOpt& d) { EXPECT_EQ(d.CmbTo->ListCount(), k.positions) << k.pane; });
+    }
+    ModPublic::g_curContainer = QStringLiteral("DEVICES");
+    grid.SetRow(1);
+    grid.SetCol(2);
+    Open(1, 1, [&](FrmMenuOpt& d) {
+        Choose(*d.CmbFrom, QStringLiteral("5"));
+        EXPECT_EQ(d.CmbFrom->findText(QStringLiteral("7")), -1);
+        Choose(*d.CmbTo, QStringLiteral("6"));
+        TypeStart(d, QStringLiteral("78"));
+        QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("123478"));
+    EXPECT_EQ(device->DeviceNumber(), QStringLiteral("123478"));
+}
+
 TEST_F(FrmMenuOptTest, DeviceRunWrittenThroughSkippingRowsWithoutNumber)
 {
     auto c = Controller(1, 50);
