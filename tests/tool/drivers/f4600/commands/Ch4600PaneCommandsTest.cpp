@@ -489,7 +489,9 @@ TEST_F(Ch4600PaneCommandsTest, HandKeyAndMultiKzRefreshReadTheStoredPanelBack)
         if (!keys) {
             EXPECT_EQ(point->Description(), QStringLiteral("泵房"));
             EXPECT_EQ(Cell(grid, 2, c.descriptionCol), QStringLiteral("泵房"));
-            EXPECT_EQ(Cell(grid, 3, 4), QStringLiteral("00-未定义")) << "a type the catalogue lacks";
+            // A type the catalogue lacks is shown as it is and kept, never rewritten.
+            EXPECT_EQ(Cell(grid, 3, 4), QStringLiteral("250-"));
+            EXPECT_EQ((*(*loop->MultiKzs()->Item(1))->Item(3))->MultiKzType(), 250);
         }
         EXPECT_FALSE(ModPublic::g_bOperating);
     }
