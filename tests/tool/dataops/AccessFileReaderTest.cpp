@@ -210,9 +210,10 @@ TEST_F(AccessFileReaderTest, AWaiterSeesTheReadGoOnAndItsCancelEndsIt)
         EXPECT_EQ(QFile::exists(copy), c.ok);
         EXPECT_EQ(running, std::vector<bool>({ true, false }));
         EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
-        if (c.cancelAtStep > 0)
+        if (c.cancelAtStep > 0) {
             EXPECT_EQ(static_cast<int>(steps.size()), c.cancelAtStep)
                 << "the cancel is seen at the next tick";
+        }
 
         // The scope has ended: the next copy tells nobody.
         const std::size_t told = running.size() + steps.size();
