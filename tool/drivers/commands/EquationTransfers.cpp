@@ -173,10 +173,9 @@ void EquationTransfers::transfer(const TransferButton& button)
     p.afterUpload
         = [grid, &pane](int, ClsEquationInfo& e) { pane.WriteRow(*grid, e.Content(), e.EquationID(), true); };
     p.cancelBeforeMark = true;
-    // A selection that takes in the blank row kept for a new equation: that row is neither sent nor
-    // made current nor marked. Download-all marks every row it walks.
-    p.leaveUnmarked
-        = [](Op, Mode m, const QString& key) { return m == Mode::SelectedRows && !NamesEquation(key); };
+    // A row that holds no equation (the blank row kept for a new one, or the heading row that the
+    // walk of an empty list reaches) is neither sent nor made current nor marked.
+    p.leaveUnmarked = [](Op, Mode, const QString& key) { return !NamesEquation(key); };
     p.markUpload = RowTransfer::Mark::AfterTransfer;
     p.markCompare = RowTransfer::Mark::Never;
     // The family's question, closing lines and upload-failure rule of the list's transfers.
