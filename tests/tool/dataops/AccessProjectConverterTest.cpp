@@ -240,6 +240,8 @@ protected:
 
 TEST_F(DamagedAccessProjectTest, RestoreSaysTheFileIsDamagedAndKeepsTheProject)
 {
+    if (!damaged_access::kEndlessAsShipped)
+        GTEST_SKIP() << "the reader comes to an end on this file here (sanitizer build)";
     Exec("INSERT INTO controllerinfo (ID, ControllerID, ControllerName) VALUES (1, 1, 'kept')");
     const QString chosen = oldPath("endless.mdb");
     ASSERT_TRUE(damaged_access::Write(damaged_access::kEndless, chosen));
@@ -255,6 +257,8 @@ TEST_F(DamagedAccessProjectTest, RestoreSaysTheFileIsDamagedAndKeepsTheProject)
 
 TEST_F(DamagedAccessProjectTest, StartUpSaysTheAccessProjectIsDamagedAndStartsEmpty)
 {
+    if (!damaged_access::kEndlessAsShipped)
+        GTEST_SKIP() << "the reader comes to an end on this file here (sanitizer build)";
     ModPublic::ReleaseDatabase();
     ASSERT_TRUE(QFile::remove(ClsDatabase::DefaultDatabasePath()));
     ASSERT_TRUE(damaged_access::Write(damaged_access::kEndless, ClsDatabase::AccessProjectPath()));
