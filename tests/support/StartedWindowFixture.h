@@ -55,6 +55,24 @@ protected:
     // Undoes the test's driver registrations and hooks (after the window has gone).
     virtual void ReleaseRegistrations() { }
 
+    // Closes the main window as the program's end does and lets go of the project database, which
+    // stays on disk for a restart.
+    void CloseWindow()
+    {
+        delete m_main;
+        m_main = nullptr;
+        ModPublic::g_colControllers.Clear();
+        ModPublic::g_curController = nullptr;
+        ModPublic::g_curLoop = nullptr;
+        ModPublic::g_curNode = nullptr;
+        ModPublic::g_curContainer.clear();
+        ModPublic::g_colControllerTypes.Clear();
+        ModPublic::g_bModified = false;
+        ModPublic::g_objComm.reset();
+        ModPublic::ReleaseDatabase();
+        AppInstance::ReleaseLock();
+    }
+
     QString file(const char* relative) const
     {
         return m_dir.path() + QLatin1Char('/') + QString::fromUtf8(relative);

@@ -55,18 +55,7 @@ protected:
     // does: the controllers are loaded afresh from the stored rows.
     void Restart()
     {
-        delete m_main;
-        m_main = nullptr;
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController = nullptr;
-        ModPublic::g_curLoop = nullptr;
-        ModPublic::g_curNode = nullptr;
-        ModPublic::g_curContainer.clear();
-        ModPublic::g_colControllerTypes.Clear();
-        ModPublic::g_bModified = false;
-        ModPublic::g_objComm.reset();
-        ModPublic::ReleaseDatabase();
-        AppInstance::ReleaseLock();
+        CloseWindow();
         m_main = new FrmMain;
         ASSERT_TRUE(m_main->Form_Load());
         m_main->resize(1400, 900);

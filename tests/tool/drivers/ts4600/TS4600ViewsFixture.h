@@ -26,21 +26,7 @@ protected:
     }
 
     // Closes the main window as the program's end does and lets go of the project database.
-    void Close()
-    {
-        delete m_main;
-        m_main = nullptr;
-        ModPublic::g_colControllers.Clear();
-        ModPublic::g_curController = nullptr;
-        ModPublic::g_curLoop = nullptr;
-        ModPublic::g_curNode = nullptr;
-        ModPublic::g_curContainer.clear();
-        ModPublic::g_colControllerTypes.Clear();
-        ModPublic::g_bModified = false;
-        ModPublic::g_objComm.reset();
-        ModPublic::ReleaseDatabase();
-        AppInstance::ReleaseLock();
-    }
+    void Close() { CloseWindow(); }
     // Starts the main window again on the same project database, as a user's restart does: every
     // controller is loaded afresh from the stored rows.
     void Restart()
