@@ -73,12 +73,35 @@ std::unique_ptr<SimLineServer> SimLineServer::Listen(const std::string& socketPa
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return fail(std::string("cannot create a socket: ") + std::strerror(errno));
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+    // The socket is bound under a name of its own and put at the path only once it listens: whoever
+    // waits for the path to appear (a script restarting the panel) can connect at once, where a file
+    // bound but not yet listening would refuse that connection.
+    const std::string bindPath = socketPath + "." + std::to_string(::getpid());
+    const bool staged = bindPath.size() < sizeof address.sun_path;
+    sockaddr_un bindAddress = address;
+    if (staged) {
+        std::memcpy(bindAddress.sun_path, bindPath.c_str(), bindPath.size() + 1);
+        ::unlink(bindPath.c_str()); // left by an earlier run of this process number
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&bindAddress), sizeof bindAddress) != 0
         || ::listen(fd, kBacklog) != 0) {
         const std::string reason = std::strerror(errno);
         ::close(fd);
+        if (staged)
+            ::unlink(bindPath.c_str());
         return fail("cannot listen on " + socketPath + ": " + reason);
     }
+    // A hard link never replaces what someone put at the path meanwhile; a file system without hard
+    // links gets the socket renamed into place.
+    if (staged && ::link(bindPath.c_str(), socketPath.c_str()) != 0
+        && (errno == EEXIST || ::rename(bindPath.c_str(), socketPath.c_str()) != 0)) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        ::unlink(bindPath.c_str());
+        return fail("cannot listen on " + socketPath + ": " + reason);
+    }
+    if (staged)
+        ::unlink(bindPath.c_str());
     struct stat bound {};
     const unsigned long inode = ::lstat(socketPath.c_str(), &bound) == 0 ? bound.st_ino : 0;
     return std::unique_ptr<SimLineServer>(new SimLineServer(fd, socketPath, inode));
@@ -95,11 +118,12 @@ SimLineServer::~SimLineServer()
 {
     DropClient();
     if (m_listener >= 0) {
-        ::close(m_listener);
-        // Only the socket this server made: another one may have taken the path meanwhile.
+        // Only the socket this server made: another one may have taken the path meanwhile. The path
+        // goes before the listener closes, so that a socket found there is always one that listens.
         struct stat now {};
         if (::lstat(m_path.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_ino == m_inode)
             ::unlink(m_path.c_str());
+        ::close(m_listener);
     }
 }
 

@@ -8,12 +8,15 @@
 
 #include <QJsonObject>
 #include <QProcess>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace panelsim
@@ -326,6 +329,46 @@ namespace
         const auto [code, message] = RunProgram(1500);
         EXPECT_EQ(code, -1) << message.toStdString(); // still running: stopped by the test
         EXPECT_FALSE(std::filesystem::exists(m_path));
+    }
+
+    // Whoever waits for the socket file to appear (the scenario runner restarting a panel) connects at
+    // once: the file must not be there before the panel listens, or that connect is refused.
+    TEST_F(SocketPathTest, ASocketThatCanBeSeenIsAlreadyListening)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, m_path.data(), m_path.size());
+        std::atomic<int> cycle { 0 };
+        std::atomic<int> seen { 0 };
+        std::atomic<bool> stop { false };
+        std::atomic<int> refused { 0 };
+        std::thread watcher([&] {
+            while (!stop) {
+                const int current = cycle;
+                struct stat st {};
+                if (current == seen || ::lstat(m_path.c_str(), &st) != 0)
+                    continue;
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+                    && errno == ECONNREFUSED)
+                    ++refused;
+                ::close(fd);
+                seen = current;
+            }
+        });
+        constexpr int kCycles = 2000;
+        for (int i = 1; i <= kCycles; ++i) {
+            cycle = i;
+            auto server = SimLineServer::Listen(m_path);
+            ASSERT_NE(server, nullptr);
+            while (seen != i) {
+            }
+        }
+        stop = true;
+        watcher.join();
+        EXPECT_EQ(refused, 0);
+        // Nothing but the socket's own path was left behind.
+        EXPECT_TRUE(std::filesystem::is_empty(m_folder));
     }
 
     TEST_F(SocketPathTest, AServerEndingLeavesASocketThatReplacedItsOwn)
