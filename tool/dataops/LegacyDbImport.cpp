@@ -12,6 +12,7 @@
 #include "ClsRptInfo.h"
 #include "ClsZoneInfo.h"
 #include "ControllerDrivers.h"
+#include "EquationText.h"
 #include "FamilyRecords.h"
 #include "FrmDataOperator.h"
 #include "ExchangeFamily.h"
@@ -694,6 +695,16 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
             }
             ++i;
             const QString plain = PlainEquation(Text(t.Value(r, QStringLiteral("Content")), QStringLiteral("Content")));
+            if (plain.isEmpty())
+                Fail(QStringLiteral("第 %1 条联动公式的内容为空").arg(i));
+            // A text no panel holds is named and left out, as the workbook import refuses it, and the next
+            // equation takes the next number. Every text that passes lays out to a content.
+            if (!EquationText::IsWellFormed(plain)) {
+                FrmMsgBox::WriteLine(QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的第 ")
+                    + QString::number(i) + QStringLiteral(" 条联动公式“") + plain + QStringLiteral("”无效，没有导入"));
+                progress(kEquationProgress, i);
+                continue;
+            }
             std::shared_ptr<ClsEquationInfo> equation = ClsEquationInfo::CreateForControllerType(type);
             bool gas = false;
             if (is740) {
@@ -711,11 +722,7 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
             if (id > ImportedCell::HighestNumber(width))
                 Fail(QStringLiteral("第 %1 条联动公式超出了编号的范围(1-%2)").arg(i).arg(ImportedCell::HighestNumber(width)));
             equation->SetEquationID(id);
-            if (plain.isEmpty())
-                Fail(QStringLiteral("第 %1 条联动公式的内容为空").arg(i));
             const QString laidOut = equation->GetContentFromRealContent(plain);
-            if (laidOut.isEmpty())
-                Fail(QStringLiteral("第 %1 条联动公式“%2”不完整").arg(i).arg(plain));
             equation->SetContent(
                 QString::number(id).rightJustified(width, QLatin1Char('0')) + QLatin1Char('\t') + laidOut);
             // The gas list is stored with its own equation type.

@@ -12,6 +12,7 @@
 #include "FrmMsgBox.h"
 #include "OptionButton.h"
 #include "DamagedAccessFiles.h"
+#include "FamilyRecords.h"
 #include "LegacyDbImport.h"
 #include "LoadedController.h"
 #include "OldDatabaseFixture.h"
@@ -830,6 +831,71 @@ TEST_F(LegacyDbImportTest, EquationListsHoldWhatTheFamilysNumbersCount)
     }
 }
 
+// An old equation text no panel holds (no relation mark, a code of the wrong length or with a
+// character no code has, a second mark) is named in the message window and left out; the equations
+// after it take the next numbers. What a panel may hold comes in as it is: either part empty, an
+// operator after the last condition code.
+TEST_F(LegacyDbImportTest, EquationsNoPanelHoldsAreNamedAndLeftOutAndTheNextTakesTheNextNumber)
+{
+    const struct {
+        const char* old;
+        const char* plain;
+        bool kept;
+    } equations[] = {
+        { " 01001003 | 01002003 - 0100301612 ", "01001003x01002003==0100301612", true },
+        { "51010101+", "51010101+", false }, // an operator and no mark
+        { "01001003+=0100200501", "01001003+=0100200501", true },
+        { "0100100", "0100100", false }, // one code, short, no mark
+        { "1", "1", false }, // too short to lay out
+        { "=", "=", true },
+        { "51010107=", "51010107=", true },
+        { "01001003=01002005", "01001003=01002005", false }, // action code of 8
+        { "0100100B=0100200501", "0100100b=0100200501", false }, // a letter no code has
+        { "01001003--0100200501", "01001003====0100200501", false }, // two marks
+        { "01001003=010020050A", "01001003=010020050*", false }, // a wildcard past character 8
+        { "01001004=0100200601", "01001004=0100200601", true },
+    };
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 6);
+    for (const auto& e : equations)
+        old.insert("equation", { 1, e.old, QVariant() });
+    FrmMsgBox::Unload();
+    expectMessage(kOk);
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+
+    const QString lines = FrmMsgBox::Text();
+    QStringList kept;
+    int refused = 0;
+    for (int i = 1; i <= static_cast<int>(std::size(equations)); ++i) {
+        const auto& e = equations[i - 1];
+        const QString line = QStringLiteral("控制器01_甲的第 %1 条联动公式“%2”无效，没有导入")
+                                 .arg(i)
+                                 .arg(QString::fromUtf8(e.plain));
+        EXPECT_EQ(lines.count(line), e.kept ? 0 : 1) << e.old << "\nin:\n" << lines.toStdString();
+        if (e.kept)
+            kept << QString::fromUtf8(e.plain);
+        else
+            ++refused;
+    }
+    EXPECT_EQ(lines.count(QStringLiteral("联动公式")), refused) << lines.toStdString();
+
+    // The equations kept, numbered 1, 2, ... in the order of their rows.
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    const EquationList& list = ModPublic::g_curController->Equations();
+    ASSERT_EQ(list.Count(), kept.size());
+    for (int id = 1; id <= kept.size(); ++id) {
+        const std::shared_ptr<ClsEquationInfo>* e = list.Item(NumberKey(id));
+        ASSERT_TRUE(e && *e) << id;
+        EXPECT_EQ((*e)->EquationID(), id);
+        EXPECT_EQ((*e)->GetRealContent(), kept[id - 1]) << id;
+        EXPECT_TRUE((*e)->Content().startsWith(QStringLiteral("%1\t").arg(id, 3, 10, QLatin1Char('0'))))
+            << (*e)->Content().toStdString();
+    }
+    saveProject();
+    EXPECT_EQ(count("equationinfo"), kept.size());
+}
+
 // An older database's values outside what the editors take come in as the nearest ones they allow,
 // one line each in the message window, so that the controllers go out into a workbook through the
 // data dialog and come back from it; rows no controller can take are named; a loop outside 1-99 is
@@ -846,6 +912,10 @@ TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAnd
     old.controller(2, "乙", 6); // 310
     old.device(2, 1, 1, "210101", 3, 2, "一楼");
     old.insert("repeater_info", { 2, 1, "12345678", "一二三四五六七八" });
+    old.insert("equation", { 1, "01001003=0100200501", 1 });
+    old.insert("equation", { 1, "51010101+", 1 });
+    old.insert("equation", { 2, "51010101+", QVariant() });
+    old.insert("equation", { 2, "01001003=0100200501", QVariant() });
     FrmMsgBox::Unload();
     importThroughDialog(old.path(), { kOk });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
@@ -862,8 +932,22 @@ TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAnd
              "控制器01_甲的设备（回路 1，一次码 1）的属性 8 超出范围(0-6)，已改为 6",
              "控制器01_甲的设备（回路 1，一次码 1）的描述“一二三四五六七八”超过7个字符，已截为“一二三四五六七”",
              "控制器02_乙的显示盘 1的描述“一二三四五六七八”超过7个字符，已截为“一二三四五六七”",
+             "控制器01_甲的第 2 条联动公式“51010101+”无效，没有导入",
+             "控制器02_乙的第 1 条联动公式“51010101+”无效，没有导入",
          })
         EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\nin:\n" << lines.toStdString();
+
+    // The equations of a controller, in all its lists.
+    const auto equations = [](ClsControlInfo& c) {
+        QStringList contents;
+        for (const EquationList* list : FamilyRecords::ForType(c.ControllerType()).EquationLists(c))
+            for (const auto& e : *list)
+                contents << e->Content();
+        return contents.join(QStringLiteral(" | ")).toStdString();
+    };
+    const std::string keptEquation = "001\t01001003\t=\t0100200501";
+    EXPECT_EQ(equations(*f740), keptEquation);
+    EXPECT_EQ(equations(*f310), keptEquation);
 
     // Each controller out into a workbook and back in as a new one, as the user does it.
     ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
@@ -891,6 +975,8 @@ TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAnd
         click(dialog.cmdImportExcel);
         EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
             << m_prompter->shownTexts().join(" | ").toStdString();
+        // The equation kept comes back as the only one, numbered 1.
+        EXPECT_EQ(equations(*ModPublic::g_curController), keptEquation);
     }
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 4);
     const std::shared_ptr<ClsControlInfo> back = ModPublic::g_curController;

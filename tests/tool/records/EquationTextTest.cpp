@@ -261,6 +261,10 @@ TEST(EquationTextTest, IsWellFormedTakesWhatAPanelMayHold)
         const QString before = c.text;
         EXPECT_EQ(EquationText::IsWellFormed(c.text), c.wellFormed) << c.name;
         EXPECT_EQ(c.text, before) << c.name;
+        // A text it takes always lays out to a content: the mark at least.
+        if (c.wellFormed) {
+            EXPECT_FALSE(EquationText::GetContentFromRealContent(c.text).isEmpty()) << c.name;
+        }
     }
 }
 
