@@ -488,7 +488,6 @@ TEST_F(LegacyDbImportTest, AFailureThatEndsTheImportLeavesOutTheControllerBeingR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearProject();
-        FrmMsgBox::Unload();
         OldDatabase old(oldPath(QString::fromLatin1(c.name).replace(' ', '_') + ".db"));
         old.createSchema();
         old.controller(1, "甲", 11);
@@ -894,6 +893,47 @@ TEST_F(LegacyDbImportTest, EquationsNoPanelHoldsAreNamedAndLeftOutAndTheNextTake
     }
     saveProject();
     EXPECT_EQ(count("equationinfo"), kept.size());
+}
+
+// An old equation row without text (blanks only, an empty text, no value at all) ends the equation
+// reader with its message naming the row; the equations of the rows before it stay, and the rows
+// after it are not read. The controller still comes in with the other readers' data.
+TEST_F(LegacyDbImportTest, AnEquationRowWithoutTextEndsTheReaderNamingTheRowAndTheEarlierOnesStay)
+{
+    const struct {
+        const char* name;
+        QVariant content;
+    } cases[] = {
+        { "blanks", QStringLiteral("   ") },
+        { "empty", QStringLiteral("") },
+        { "no value", QVariant() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearProject();
+        m_prompter->clear();
+        OldDatabase old(oldPath(QString::fromLatin1(c.name).replace(' ', '_') + ".db"));
+        old.createSchema();
+        old.controller(1, "甲", 6);
+        old.insert("equation", { 1, "01001003=0100200501", QVariant() });
+        old.insert("equation", { 1, c.content, QVariant() });
+        old.insert("equation", { 1, "01001004=0100200601", QVariant() });
+        old.insert("repeater_info", { 1, 1, "12345678", "一号" });
+        importThroughDialog(old.path(),
+            { QStringLiteral("导入联动公式出错，出错原因:第 2 条联动公式的内容为空"), QString() });
+        const QStringList shown = m_prompter->shownTexts();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().startsWith(LegacyDbImport::kWithErrorsPrefix))
+            << shown.join(" | ").toStdString();
+        ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+        const std::shared_ptr<ClsControlInfo> imported = ModPublic::g_curController;
+        ASSERT_EQ(imported->Equations().Count(), 1);
+        EXPECT_EQ((*imported->Equations().Item(NumberKey(1)))->Content(), "001\t01001003\t=\t0100200501");
+        EXPECT_EQ((*imported->Repeaters().Item(NumberKey(1)))->Description(), "一号");
+        saveProject();
+        EXPECT_EQ(rows("SELECT EquationID, Content FROM equationinfo"),
+            std::vector<QVariantList>({ { 1, "001\t01001003\t=\t0100200501" } }));
+    }
 }
 
 // An older database's values outside what the editors take come in as the nearest ones they allow,
