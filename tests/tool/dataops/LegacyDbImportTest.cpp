@@ -601,6 +601,36 @@ TEST_F(LegacyDbImportTest, CancelLeavesOutTheControllerBeingReadAndSaysSo)
     EXPECT_TRUE(FrmMsgBox::Text().contains("控制器02_乙没有读完，没有加入项目"));
 }
 
+// The exit button's cancel reaches the equation reader before its next row: the controller being read
+// is left out whole (none of its equations), the ones read before stay, the next is not begun.
+TEST_F(LegacyDbImportTest, CancelDuringTheEquationsLeavesOutTheControllerBeingRead)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 12);
+    old.controller(2, "乙", 11);
+    old.controller(3, "丙", 6);
+    old.insert("equation", { 1, "01001003=0100200501", 0 });
+    for (int e = 1; e <= 25; ++e)
+        old.insert("equation", { 2, QStringLiteral("010010%1=0100200501").arg(e, 2, 10, QLatin1Char('0')), 1 });
+    LegacyDbImport::RunFrame f = frame();
+    int steps = 0;
+    f.progressStep = [&](const QString& text, int count) {
+        if (text == "导入联动公式定义:(" && count == 11)
+            cancel = true;
+        steps += text == "导入联动公式定义:(" ? 1 : 0;
+    };
+    expectMessage(LegacyDbImport::kCancelledPrefix + "0秒");
+    EXPECT_EQ(LegacyDbImport(f).Run(old.path()), LegacyDbImport::Result::Cancelled);
+    EXPECT_EQ(steps, 3) << "steps at row 1 of the first controller, rows 1 and 11 of the second, not 21";
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    EXPECT_EQ(controller(1)->ControllerName(), "01_甲");
+    EXPECT_EQ(controller(1)->Equations().Count(), 1);
+    EXPECT_TRUE(FrmMsgBox::Text().contains("控制器02_乙没有读完，没有加入项目"));
+    ASSERT_FALSE(shownStates.empty());
+    EXPECT_FALSE(shownStates.back()) << "the progress pair is hidden";
+}
+
 TEST_F(LegacyDbImportTest, WithEveryNumberTakenNothingIsMade)
 {
     for (int n = 1; n <= 255; ++n)
