@@ -694,7 +694,11 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
                 return ReaderEnd::Cancelled;
             }
             ++i;
-            const QString plain = PlainEquation(Text(t.Value(r, QStringLiteral("Content")), QStringLiteral("Content")));
+            // A Content without a value is an empty text, named by its row as a blank one is.
+            const QString column = QStringLiteral("Content");
+            const QVariant content = t.Value(r, column);
+            const QString plain
+                = t.HasColumn(column) && IsNull(content) ? QString() : PlainEquation(Text(content, column));
             if (plain.isEmpty())
                 Fail(QStringLiteral("第 %1 条联动公式的内容为空").arg(i));
             // A text no panel holds is named and left out, as the workbook import refuses it, and the next

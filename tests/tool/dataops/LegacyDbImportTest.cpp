@@ -488,7 +488,6 @@ TEST_F(LegacyDbImportTest, AFailureThatEndsTheImportLeavesOutTheControllerBeingR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearProject();
-        FrmMsgBox::Unload();
         OldDatabase old(oldPath(QString::fromLatin1(c.name).replace(' ', '_') + ".db"));
         old.createSchema();
         old.controller(1, "甲", 11);
@@ -600,6 +599,36 @@ TEST_F(LegacyDbImportTest, CancelLeavesOutTheControllerBeingReadAndSaysSo)
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 1) << "the controller read before the cancel stays";
     EXPECT_EQ(controller(1)->ControllerName(), "01_甲");
     EXPECT_TRUE(FrmMsgBox::Text().contains("控制器02_乙没有读完，没有加入项目"));
+}
+
+// The exit button's cancel reaches the equation reader before its next row: the controller being read
+// is left out whole (none of its equations), the ones read before stay, the next is not begun.
+TEST_F(LegacyDbImportTest, CancelDuringTheEquationsLeavesOutTheControllerBeingRead)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 12);
+    old.controller(2, "乙", 11);
+    old.controller(3, "丙", 6);
+    old.insert("equation", { 1, "01001003=0100200501", 0 });
+    for (int e = 1; e <= 25; ++e)
+        old.insert("equation", { 2, QStringLiteral("010010%1=0100200501").arg(e, 2, 10, QLatin1Char('0')), 1 });
+    LegacyDbImport::RunFrame f = frame();
+    int steps = 0;
+    f.progressStep = [&](const QString& text, int count) {
+        if (text == "导入联动公式定义:(" && count == 11)
+            cancel = true;
+        steps += text == "导入联动公式定义:(" ? 1 : 0;
+    };
+    expectMessage(LegacyDbImport::kCancelledPrefix + "0秒");
+    EXPECT_EQ(LegacyDbImport(f).Run(old.path()), LegacyDbImport::Result::Cancelled);
+    EXPECT_EQ(steps, 3) << "steps at row 1 of the first controller, rows 1 and 11 of the second, not 21";
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    EXPECT_EQ(controller(1)->ControllerName(), "01_甲");
+    EXPECT_EQ(controller(1)->Equations().Count(), 1);
+    EXPECT_TRUE(FrmMsgBox::Text().contains("控制器02_乙没有读完，没有加入项目"));
+    ASSERT_FALSE(shownStates.empty());
+    EXPECT_FALSE(shownStates.back()) << "the progress pair is hidden";
 }
 
 TEST_F(LegacyDbImportTest, WithEveryNumberTakenNothingIsMade)
@@ -894,6 +923,47 @@ TEST_F(LegacyDbImportTest, EquationsNoPanelHoldsAreNamedAndLeftOutAndTheNextTake
     }
     saveProject();
     EXPECT_EQ(count("equationinfo"), kept.size());
+}
+
+// An old equation row without text (blanks only, an empty text, no value at all) ends the equation
+// reader with its message naming the row; the equations of the rows before it stay, and the rows
+// after it are not read. The controller still comes in with the other readers' data.
+TEST_F(LegacyDbImportTest, AnEquationRowWithoutTextEndsTheReaderNamingTheRowAndTheEarlierOnesStay)
+{
+    const struct {
+        const char* name;
+        QVariant content;
+    } cases[] = {
+        { "blanks", QStringLiteral("   ") },
+        { "empty", QStringLiteral("") },
+        { "no value", QVariant() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearProject();
+        m_prompter->clear();
+        OldDatabase old(oldPath(QString::fromLatin1(c.name).replace(' ', '_') + ".db"));
+        old.createSchema();
+        old.controller(1, "甲", 6);
+        old.insert("equation", { 1, "01001003=0100200501", QVariant() });
+        old.insert("equation", { 1, c.content, QVariant() });
+        old.insert("equation", { 1, "01001004=0100200601", QVariant() });
+        old.insert("repeater_info", { 1, 1, "12345678", "一号" });
+        importThroughDialog(old.path(),
+            { QStringLiteral("导入联动公式出错，出错原因:第 2 条联动公式的内容为空"), QString() });
+        const QStringList shown = m_prompter->shownTexts();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.last().startsWith(LegacyDbImport::kWithErrorsPrefix))
+            << shown.join(" | ").toStdString();
+        ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+        const std::shared_ptr<ClsControlInfo> imported = ModPublic::g_curController;
+        ASSERT_EQ(imported->Equations().Count(), 1);
+        EXPECT_EQ((*imported->Equations().Item(NumberKey(1)))->Content(), "001\t01001003\t=\t0100200501");
+        EXPECT_EQ((*imported->Repeaters().Item(NumberKey(1)))->Description(), "一号");
+        saveProject();
+        EXPECT_EQ(rows("SELECT EquationID, Content FROM equationinfo"),
+            std::vector<QVariantList>({ { 1, "001\t01001003\t=\t0100200501" } }));
+    }
 }
 
 // An older database's values outside what the editors take come in as the nearest ones they allow,
