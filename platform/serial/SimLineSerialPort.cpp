@@ -22,8 +22,9 @@ namespace
 {
 
     constexpr std::size_t kPumpChunk = 4096;
-    // A listener that takes no connection (its queue full, nobody accepting) is tried this often,
-    // this far apart, before the port counts as one nobody answers on.
+    // A listener that takes no connection (its queue full, nobody accepting, or a socket bound by a
+    // panel end that does not listen yet) is tried this often, this far apart, before the port counts
+    // as one nobody answers on.
     constexpr int kConnectTries = 200;
     constexpr auto kConnectRetry = std::chrono::milliseconds(5);
     // How long an open waits for the panel end to let go of the line's earlier connections.
@@ -40,7 +41,7 @@ namespace
         for (int attempt = 0; attempt < kConnectTries && !connected; ++attempt) {
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
                 connected = true;
-            } else if (errno == EAGAIN || errno == EINTR) {
+            } else if (errno == EAGAIN || errno == EINTR || errno == ECONNREFUSED) {
                 std::this_thread::sleep_for(kConnectRetry);
             } else if (errno == EINPROGRESS || errno == EALREADY) {
                 pollfd p { fd, POLLOUT, 0 };

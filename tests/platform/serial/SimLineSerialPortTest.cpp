@@ -3,10 +3,10 @@
 #include "SimLine.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -193,6 +193,33 @@ namespace
         EXPECT_LT(queued.size(), 8u);
         EXPECT_EQ(SimLineSerialPort::Connect(path), nullptr);
         ::close(listener);
+        std::filesystem::remove_all(folder);
+    }
+
+    // A panel end that has bound its socket but does not listen yet (it is starting) is waited for; a
+    // socket nobody will ever listen on gives no port, after a bounded wait.
+    TEST(SimLineConnect, APanelEndStillStartingIsWaitedForAStaleOneIsNot)
+    {
+        char pattern[] = "/tmp/qel-simline-XXXXXX";
+        const std::filesystem::path folder = ::mkdtemp(pattern);
+        const std::string path = (folder / "line.sock").string();
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        const int starting = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(starting, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        std::thread panelEnd([starting] {
+            // Only the order matters: the open is under way before the panel end listens.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::listen(starting, 1);
+        });
+        EXPECT_NE(SimLineSerialPort::Connect(path), nullptr);
+        panelEnd.join();
+        ::close(starting);
+
+        // The listener closed, its socket file left behind.
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(SimLineSerialPort::Connect(path), nullptr);
         std::filesystem::remove_all(folder);
     }
 
