@@ -76,12 +76,15 @@ std::unique_ptr<SimLineServer> SimLineServer::Listen(const std::string& socketPa
     // The socket is bound under a name of its own and put at the path only once it listens: whoever
     // waits for the path to appear (a script restarting the panel) can connect at once, where a file
     // bound but not yet listening would refuse that connection.
+    // A file of someone else's under that name is left alone: the socket is then bound at the path.
     const std::string bindPath = socketPath + "." + std::to_string(::getpid());
-    const bool staged = bindPath.size() < sizeof address.sun_path;
+    struct stat existing {};
+    const bool nameTaken = ::lstat(bindPath.c_str(), &existing) == 0 && !S_ISSOCK(existing.st_mode);
+    const bool staged = bindPath.size() < sizeof address.sun_path && !nameTaken;
     sockaddr_un bindAddress = address;
     if (staged) {
         std::memcpy(bindAddress.sun_path, bindPath.c_str(), bindPath.size() + 1);
-        ::unlink(bindPath.c_str()); // left by an earlier run of this process number
+        ::unlink(bindPath.c_str()); // a socket left by an earlier run of this process number
     }
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&bindAddress), sizeof bindAddress) != 0
         || ::listen(fd, kBacklog) != 0) {

@@ -371,6 +371,19 @@ namespace
         EXPECT_TRUE(std::filesystem::is_empty(m_folder));
     }
 
+    TEST_F(SocketPathTest, AFileUnderTheNameTheSocketIsBoundAtFirstIsLeftAlone)
+    {
+        const std::string staging = m_path + "." + std::to_string(::getpid());
+        std::ofstream(staging) << "kept";
+        {
+            auto server = SimLineServer::Listen(m_path);
+            ASSERT_NE(server, nullptr);
+            EXPECT_NE(serial::SimLineSerialPort::Connect(m_path), nullptr);
+        }
+        std::ifstream in(staging);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept");
+    }
+
     TEST_F(SocketPathTest, AServerEndingLeavesASocketThatReplacedItsOwn)
     {
         auto server = SimLineServer::Listen(m_path);
