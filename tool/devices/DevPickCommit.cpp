@@ -196,8 +196,7 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
         return;
     ClsKeyInfo& key = **found;
     const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
-    key.SetDeviceNumber(code);
-    key.SetDevtype(device.DeviceType());
+    key.TakeDevice(code, device.onecode(), device.DeviceType());
     device.Settrayroad(key.loopnum());
     device.Settraycode(key.KeyNum());
     device.Settraynum(key.panelnum());
@@ -312,8 +311,8 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
                 ApplyModifyRule(**device);
             }
         }
-        key.SetDeviceNumber(pattern);
-        key.SetDevtype(typeField == QStringLiteral("**") ? kAnyDeviceType : typeField.toInt());
+        // A pattern names no one device: no address.
+        key.TakeDevice(pattern, 0, typeField == QStringLiteral("**") ? kAnyDeviceType : typeField.toInt());
         ApplyModifyRule(key);
     } else if (IsBroadcastPane(m_container) && m_controller) {
         if (DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys) {

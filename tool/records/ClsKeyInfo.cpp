@@ -96,6 +96,20 @@ bool ClsKeyInfo::Save()
     return true;
 }
 
+const QString ClsKeyInfo::kNoDeviceNumber = QStringLiteral("000000");
+
+void ClsKeyInfo::Release()
+{
+    TakeDevice(kNoDeviceNumber, 0, 0);
+}
+
+void ClsKeyInfo::TakeDevice(const QString& deviceNumber, int onecode, int devtype)
+{
+    SetDeviceNumber(deviceNumber);
+    SetDevAddress(onecode);
+    SetDevtype(devtype);
+}
+
 void ClsKeyInfo::MoveTo(int loop, int panel)
 {
     if (m_rowPlace.loop == kAtOwnPlace && m_ModifyFlag != RecordState::kNew)

@@ -91,6 +91,16 @@ public:
     std::int16_t ID() const { return m_ID; }
     bool SetID(const QVariant& v);
 
+    // The code of a key that starts no device.
+    static const QString kNoDeviceNumber;
+    // Frees the key: it starts no device, and names no address and no type (as a key never given a
+    // device), so that neither a save nor a download carries the device it held. Description and place
+    // stay; the modified flag is the caller's.
+    void Release();
+    // Gives the key a device: its code, its one-code as the address and `devtype` (the type in the
+    // family's key form).
+    void TakeDevice(const QString& deviceNumber, int onecode, int devtype);
+
     // Gives the key another loop and panel. A key that has a stored row remembers where the row is
     // until its next save moves it.
     void MoveTo(int loop, int panel);

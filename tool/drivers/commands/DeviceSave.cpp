@@ -19,7 +19,6 @@ namespace
 {
 const QString kSaveWord = QStringLiteral("保存");
 const QString kKeyLabel = QStringLiteral(" 手动键:");
-constexpr int kReleasedKeyType = 3;
 constexpr int kNew = 1;
 constexpr int kModified = 2;
 constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
@@ -167,8 +166,7 @@ void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& dev
                 if (!key || !CodePairing::Binds(device.DeviceNumber(), key->DeviceNumber())
                     || key->Devtype() != device.DeviceType())
                     continue;
-                key->SetDeviceNumber(CodePairing::kFreeCode);
-                key->SetDevtype(kReleasedKeyType);
+                key->Release();
                 if (key->ModifyFlag() != kNew) {
                     EditedRecords::MarkModified(*key);
                     key->Save();

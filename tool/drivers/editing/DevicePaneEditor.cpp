@@ -28,13 +28,10 @@ namespace
 const QString kNoPanelsLine = QStringLiteral("手动盘没有定义，请先添加手动盘!");
 const QString kKeyTooHigh = QStringLiteral("输入键值超过64！");
 const QString kUnregistered = QStringLiteral("???");
-const QString kFreeKeyNumber = QStringLiteral("000000");
 const QString kZero = QStringLiteral("0");
 
 constexpr ui::VbColor kBlack = 0;
 constexpr ui::VbColor kWhite = 0xFFFFFF;
-constexpr int kFreedKeyDevtype = 3; // a key freed by the combo editor
-constexpr int kReleasedKeyDevtype = 0; // a key released by a fill
 constexpr int kZoneDigits = 3;
 constexpr int kOneCodeDigits = 3;
 const QString kDefaultCodeLine = QStringLiteral("01");
@@ -275,9 +272,7 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         }
     }
     if (key) {
-        key->SetDeviceNumber(device.DeviceNumber());
-        key->SetDevAddress(device.onecode());
-        key->SetDevtype(device.DeviceType());
+        key->TakeDevice(device.DeviceNumber(), device.onecode(), device.DeviceType());
         key->SetDescription(device.Description());
         MarkRewritten(*key);
     }
@@ -291,9 +286,7 @@ void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
 {
     if (!key)
         return;
-    key->SetDeviceNumber(kFreeKeyNumber);
-    key->SetDevAddress(0);
-    key->SetDevtype(kFreedKeyDevtype);
+    key->Release();
     key->SetDescription(QString());
     MarkRewritten(*key);
 }
@@ -360,9 +353,7 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
     // The key the row names is released; the key keeps its place (loop and panel).
     if (const std::shared_ptr<ClsKeyInfo> key
         = HandKey(Number(Cell(g, r, c.keyLoop)), Number(Cell(g, r, c.keyPanel)), Number(Cell(g, r, c.key)))) {
-        key->SetDeviceNumber(kFreeKeyNumber);
-        key->SetDevAddress(0);
-        key->SetDevtype(kReleasedKeyDevtype);
+        key->Release();
         key->SetDescription(QString());
         MarkModified(*key);
     }
@@ -425,17 +416,13 @@ void DevicePaneEditor::countHandKey(
     const int keyPanel = boundOnly ? device.traynum() : panel;
     if (moves && device.traycode() != 0) {
         if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(keyLoop, keyPanel, device.traycode())) {
-            previous->SetDeviceNumber(kFreeKeyNumber);
-            previous->SetDevAddress(0);
-            previous->SetDevtype(kReleasedKeyDevtype);
+            previous->Release();
             MarkModified(*previous);
         }
     }
     if (moves && counter.Counter() != kZero) {
         if (const std::shared_ptr<ClsKeyInfo> key = HandKey(keyLoop, keyPanel, Number(counter.Counter()))) {
-            key->SetDeviceNumber(device.DeviceNumber());
-            key->SetDevAddress(device.onecode());
-            key->SetDevtype(device.DeviceType());
+            key->TakeDevice(device.DeviceNumber(), device.onecode(), device.DeviceType());
             if (key->Description().isEmpty())
                 key->SetDescription(device.Description());
             MarkModified(*key);

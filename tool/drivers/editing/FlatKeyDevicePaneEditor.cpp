@@ -18,13 +18,10 @@ using namespace EditedRecords;
 namespace
 {
 const QString kZero = QStringLiteral("0");
-const QString kFreeKeyNumber = QStringLiteral("000000");
 
 void ReleaseKey(ClsKeyInfo& key)
 {
-    key.SetDeviceNumber(kFreeKeyNumber);
-    key.SetDevAddress(0);
-    key.SetDevtype(0);
+    key.Release();
     MarkModified(key);
 }
 } // namespace
@@ -60,9 +57,7 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysR
         if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device.traycode()))
             ReleaseKey(*previous);
     if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(number)) {
-        key->SetDeviceNumber(device.DeviceNumber());
-        key->SetDevAddress(device.onecode());
-        key->SetDevtype(m_ctx.driver.Shape().KeyType(device.DeviceType()));
+        key->TakeDevice(device.DeviceNumber(), device.onecode(), m_ctx.driver.Shape().KeyType(device.DeviceType()));
         if (takesDescription && key->Description().isEmpty())
             key->SetDescription(device.Description());
         MarkModified(*key);

@@ -1,6 +1,7 @@
 #include "HandKeyPaneEditor.h"
 
 #include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsKeyInfo.h"
@@ -16,8 +17,16 @@ using namespace EditedRecords;
 namespace
 {
 constexpr int kCodeLength = 6;
-const QString kFreeCode = QStringLiteral("000000");
+
+// The first loop of the controller (the first it holds).
+std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfo& controller)
+{
+    for (const auto& loop : controller.loops())
+        if (loop)
+            return loop;
+    return nullptr;
 }
+} // namespace
 
 HandKeyPaneEditor::HandKeyPaneEditor(const EditingContext& context, PaneKind pane)
     : PaneEditor(context, pane)
@@ -50,22 +59,60 @@ QString HandKeyPaneEditor::DeviceCodeForm(const QString& text)
     return ModPublic::MaskNonDigits(ModPublic::PadString(text, QStringLiteral("0"), kCodeLength, 1));
 }
 
+void HandKeyPaneEditor::TakeTypedCode(const EditingContext& ctx, ClsKeyInfo& key, const QString& typed)
+{
+    const QString code = DeviceCodeForm(typed);
+    std::shared_ptr<ClsDevInfo> named;
+    if (code != ClsKeyInfo::kNoDeviceNumber) {
+        const std::shared_ptr<ClsLoopInfo> first = FirstLoop(ctx.driver);
+        for (const auto& loop : ctx.driver.loops()) {
+            if (!loop || (ctx.family.flatHandKeys && loop != first))
+                continue;
+            for (const auto& device : loop->Devices())
+                if (device && device->DeviceNumber() == code) {
+                    named = device;
+                    break;
+                }
+            if (named)
+                break;
+        }
+    }
+    if (named)
+        key.TakeDevice(code, named->onecode(), ctx.driver.Shape().KeyType(named->DeviceType()));
+    else
+        key.TakeDevice(code, 0, 0);
+}
+
+QString HandKeyPaneEditor::TypeCellText(const EditingContext& ctx, int devtype)
+{
+    const auto& oldNames = ctx.family.oldTypeNames;
+    const bool catalogueName = !oldNames || oldNames(ctx.driver.ControllerType());
+    return DeviceTypeNames::KeyCellText(devtype, catalogueName, ctx.family.catalogue);
+}
+
 bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
 {
     const bool nextRow = m_ctx.family.handKeyCodeEverySelectedRow;
-    if (c != m_ctx.Columns().handKeys.device)
+    const HandKeyGridColumns& cols = m_ctx.Columns().handKeys;
+    if (c != cols.device)
         return nextRow;
     // A row without a key keeps the typed text in its cell and changes no record.
-    if (const std::shared_ptr<ClsKeyInfo> key = changedKeyOfRow(g, r)) {
+    const std::shared_ptr<ClsKeyInfo> key = changedKeyOfRow(g, r);
+    if (!key)
+        return nextRow;
+    if (m_ctx.family.handKeyCodeBindsDevice) {
+        // Every keystroke commits the text; the binding (address and type with it) waits for the whole
+        // code.
         key->SetDeviceNumber(DeviceCodeForm(Cell(g, r, c)));
-        g.SetTextMatrix(r, c, key->DeviceNumber());
-        // Every keystroke commits the text; the binding waits for the whole code.
-        if (m_ctx.family.handKeyCodeBindsDevice) {
-            m_typedKey = key;
-            m_typedController = ModPublic::g_curController;
-            m_typedRow = r;
-        }
+        m_typedKey = key;
+        m_typedController = ModPublic::g_curController;
+        m_typedRow = r;
+    } else {
+        TakeTypedCode(m_ctx, *key, Cell(g, r, c));
+        if (cols.type >= 0)
+            g.SetTextMatrix(r, cols.type, TypeCellText(m_ctx, key->Devtype()));
     }
+    g.SetTextMatrix(r, c, key->DeviceNumber());
     return nextRow;
 }
 
@@ -81,20 +128,12 @@ void HandKeyPaneEditor::EndTextEdit()
     const HandKeyGridColumns& cols = m_ctx.Columns().handKeys;
     if (!g || cols.type < 0 || Cell(*g, m_typedRow, cols.id) != QString::number(key->ID()))
         return;
-    const auto& oldNames = m_ctx.family.oldTypeNames;
-    const bool catalogueName = !oldNames || oldNames(controller->ControllerType());
-    g->SetTextMatrix(
-        m_typedRow, cols.type, DeviceTypeNames::KeyCellText(key->Devtype(), catalogueName, m_ctx.family.catalogue));
+    g->SetTextMatrix(m_typedRow, cols.type, TypeCellText(m_ctx, key->Devtype()));
 }
 
 void HandKeyPaneEditor::bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo& key)
 {
-    std::shared_ptr<ClsLoopInfo> first;
-    for (const auto& loop : controller.loops())
-        if (loop) {
-            first = loop;
-            break;
-        }
+    const std::shared_ptr<ClsLoopInfo> first = FirstLoop(controller);
     if (!first)
         return;
     const auto deviceAt = [&first](int onecode) {
@@ -110,14 +149,14 @@ void HandKeyPaneEditor::bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo&
         named->Settraycode(0);
         MarkModified(*named);
     }
-    key.SetDevAddress(0);
-    if (key.DeviceNumber() == kFreeCode)
+    // Until a device of the first loop is found holding the code, the key names none.
+    key.TakeDevice(key.DeviceNumber(), 0, 0);
+    if (key.DeviceNumber() == ClsKeyInfo::kNoDeviceNumber)
         return;
     for (const auto& device : first->Devices()) {
         if (!device || device->DeviceNumber() != key.DeviceNumber())
             continue;
-        key.SetDevAddress(device->onecode());
-        key.SetDevtype(device->DeviceType());
+        key.TakeDevice(key.DeviceNumber(), device->onecode(), device->DeviceType());
         // A device bound to another key keeps it: the two keys then name one address, which the
         // pane's save and whole download refuse with their address message until one is mended.
         if (device->traycode() == 0 || device->traycode() == key.KeyNum()) {

@@ -30,6 +30,15 @@ public:
     // "&" or "#" written "*".
     static QString DeviceCodeForm(const QString& text);
 
+    // `key` takes the code typed for it (in device-code form) and with it the address and type (in the
+    // family's key form) of the device of the controller that holds the code, looked for in the first
+    // loop only where the keys name devices of the first loop (flat keys). A code no device holds, the
+    // free code among them, names no address and no type: the key does not keep the ones of the device
+    // it named before.
+    static void TakeTypedCode(const EditingContext& ctx, ClsKeyInfo& key, const QString& typed);
+    // The type cell of a key of type `devtype`, as the pane shows it.
+    static QString TypeCellText(const EditingContext& ctx, int devtype);
+
 private:
     // The key of row `r` (keyed by its column-0 number), flagged changed; nullptr when there is none.
     static std::shared_ptr<ClsKeyInfo> changedKeyOfRow(const ui::FlexGrid& g, int r);

@@ -131,12 +131,19 @@ TEST_F(NB4600EditingTest, ZoneViewPlacesNoEditor)
 }
 
 // A device code typed into the hand-key grid goes to each selected row's own key in its six-character
-// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*".
+// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*". The key takes
+// the address and type of the device of the first loop holding the code (the row's type cell shows
+// it); a code no device of the first loop holds leaves it no address and no type, whatever device it
+// named before (key 2 names device 1, type 203).
 TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
 {
     StartShown();
     ui::FlexGrid& grid = ShowKeys();
     ASSERT_EQ(grid.Rows(), 4);
+    ASSERT_EQ(HandKey(2).Devtype(), 203);
+    // The type cell of a key of type 0, as the pane shows key 1.
+    const QString noType = grid.TextMatrix(1, 2).value_or(QString());
+    ASSERT_TRUE(noType.startsWith(QStringLiteral("00"))) << noType.toStdString();
     ASSERT_TRUE(ClickCell(grid, 1, 3));
     ASSERT_TRUE(SelectRows(grid, 1, 2, 3));
     ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
@@ -144,14 +151,23 @@ TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     struct Case {
         const char* typed;
         const char* stored;
+        int address;
+        int type;
+        const char* typeCell; // nullptr: the text of type 0
     };
-    for (const Case c : { Case { "12", "000012" }, Case { "", "000000" }, Case { "1a", "00001*" },
-             Case { "&#1", "000&#1" }, Case { "401002", "401002" } }) {
+    for (const Case c : { Case { "12", "000012", 0, 0, nullptr }, Case { "401002", "401002", 2, 250, "250-" },
+             Case { "", "000000", 0, 0, nullptr }, Case { "123456", "123456", 3, 205, "205-电磁阀" },
+             Case { "1a", "00001*", 0, 0, nullptr }, Case { "&#1", "000&#1", 0, 0, nullptr },
+             Case { "402001", "402001", 0, 0, nullptr } }) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(ReplaceText(&box, QString::fromUtf8(c.typed)), QString());
+        const QString typeCell = c.typeCell ? QString::fromUtf8(c.typeCell) : noType;
         for (int r : { 1, 2 }) {
             EXPECT_EQ(grid.TextMatrix(r, 3), QString::fromUtf8(c.stored)) << r;
+            EXPECT_EQ(grid.TextMatrix(r, 2), typeCell) << r;
             EXPECT_EQ(HandKey(r).DeviceNumber(), QString::fromUtf8(c.stored)) << r;
+            EXPECT_EQ(HandKey(r).DevAddress(), c.address) << r;
+            EXPECT_EQ(HandKey(r).Devtype(), c.type) << r;
             EXPECT_EQ(HandKey(r).ModifyFlag(), RecordState::kModified) << r;
         }
     }

@@ -20,7 +20,6 @@ namespace
 using R = FamilyCommandRules;
 
 constexpr int kSlotsPerLoop = 242;
-const QString kNoDevice = QStringLiteral("000000");
 
 // Of the devices pairing by code, the check reports a device of a zone (zone 0 included) against a
 // device in a zone above 0; the save two devices in zones above 0, each pair of one loop once.
@@ -58,9 +57,7 @@ void SaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
             if (!key)
                 continue;
             if (device->traycode() > 0 && key->KeyNum() == device->traycode()) {
-                key->SetDevtype(device->DeviceType());
-                key->SetDevAddress(device->onecode());
-                key->SetDeviceNumber(device->DeviceNumber());
+                key->TakeDevice(device->DeviceNumber(), device->onecode(), device->DeviceType());
                 EditedRecords::MarkModifiedAndProject(*key);
                 key->Save();
                 ++counter;
@@ -73,8 +70,7 @@ void SaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
                 break;
             }
             if (device->traycode() == 0 && key->DevAddress() == device->onecode()) {
-                key->SetDeviceNumber(kNoDevice);
-                key->SetDevAddress(0);
+                key->Release();
                 EditedRecords::MarkModifiedAndProject(*key);
                 key->Save();
             }
