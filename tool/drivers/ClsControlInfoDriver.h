@@ -205,6 +205,8 @@ public:
     // A family that reads its items with the shared reader (SetStoredItemRules) has them read ahead
     // at start-up on a worker thread; LoadStoredItems takes them.
     bool CanReadAhead() const override { return m_storedItemRules != nullptr; }
+    // The rules the family's items are read with (nullptr for a family that reads them itself).
+    const StoredItemRules* StoredRules() const { return m_storedItemRules.get(); }
     void ReadAhead(const QSqlDatabase& db) override;
 
     // The record classes and loop shapes of the controller's family.

@@ -168,14 +168,28 @@ TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
     ASSERT_TRUE(box.isVisible());
     ASSERT_EQ(grid.RowSel(), 3);
+    ASSERT_EQ(PanelKey(1).Devtype(), 1);
+    // A code no device holds: the keys name no address and no type (they held type 1 before).
     EXPECT_EQ(ReplaceText(&box, QStringLiteral("1A")), QString());
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("00001*")) << r;
+        EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(3), QStringLiteral("00-")) << r;
         EXPECT_EQ(PanelKey(r).DeviceNumber(), QStringLiteral("00001*")) << r;
+        EXPECT_EQ(PanelKey(r).DevAddress(), 0) << r;
+        EXPECT_EQ(PanelKey(r).Devtype(), 0) << r;
         EXPECT_EQ(PanelKey(r).ModifyFlag(), RecordState::kModified) << r;
     }
     EXPECT_EQ(PanelKey(4).DeviceNumber(), QStringLiteral("000000"));
     EXPECT_EQ(box.Text(), QStringLiteral("1A"));
+    // The code of the loop's first device (type 101): the keys take its address and the panel's code
+    // of its type.
+    EXPECT_EQ(ReplaceText(&box, QStringLiteral("10001")), QString());
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("010001")) << r;
+        EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(3), QStringLiteral("01-")) << r;
+        EXPECT_EQ(PanelKey(r).DevAddress(), 1) << r;
+        EXPECT_EQ(PanelKey(r).Devtype(), 1) << r;
+    }
 }
 
 // A double-click in the placed code box while the grid's current row is the header does nothing: the
@@ -195,10 +209,12 @@ TEST_F(TS4600EditingTest, CodeBoxDoubleClickWithTheHeaderRowCurrentDoesNothing)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
-// The loop, panel and key numbers are taken as typed within 0 to 255 (empty: 0, more: 255), whether or
-// not such a loop, panel or key exists. A number that would put the key where another key of the panel
-// is (the same loop, panel and key number) is refused with a message, the cell showing the key's own
-// number again. The spinners cycle from 0: up from the top gives 0, down from 0 the top.
+// The key number is taken as typed within 0 to 255 (empty: 0, more: 255), whether or not such a key
+// exists; the loop and the panel only where the unit can hold the key there: a loop the unit has and a
+// panel from 1 to 9 (the panels the unit loads). Any other loop or panel is refused with a message, the
+// cell showing the key's own number again, as is a number that would put the key where another key of
+// the panel is (the same loop, panel and key number). The spinners cycle from 0: up from the top gives
+// 0, down from 0 the top.
 TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
 {
     StartUnit();
@@ -207,21 +223,28 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
     ui::MaskEdBox& box = *m_main->MebHandKeyDetailCtrl;
     ASSERT_TRUE(box.isVisible());
     ASSERT_TRUE(m_main->UpdHandKeyDetailCtrl->isVisible());
+    const QString noLoop = QStringLiteral("这个回路不存在");
+    const QString noPanel = QStringLiteral("手动盘号应在1到9之间");
     struct Case {
         int col;
         const char* typed;
         const char* cell;
+        const QString* refusal;
     };
-    const Case cases[] = { { 3, "70", "70" }, { 3, "0", "0" }, { 3, "999", "255" }, { 3, "", "0" },
-        { 1, "0", "0" }, { 1, "300", "255" }, { 2, "0", "0" }, { 2, "9", "9" } };
+    const Case cases[] = { { 3, "70", "70", nullptr }, { 3, "0", "0", nullptr }, { 3, "999", "255", nullptr },
+        { 3, "", "0", nullptr }, { 1, "0", "1", &noLoop }, { 1, "300", "1", &noLoop }, { 1, "2", "1", &noLoop },
+        { 1, "1", "1", nullptr }, { 2, "0", "1", &noPanel }, { 2, "10", "1", &noPanel }, { 2, "9", "9", nullptr } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(ClickCell(grid, 2, c.col));
+        if (c.refusal)
+            m_prompter->answerMsgBox(*c.refusal, prompter::vbOK);
         EXPECT_EQ(ReplaceText(&box, QString::fromLatin1(c.typed)), QString());
         EXPECT_EQ(grid.TextMatrix(2, c.col), QString::fromLatin1(c.cell));
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
     }
     EXPECT_EQ(PanelKey(2).KeyNum(), 0);
-    EXPECT_EQ(PanelKey(2).loopnum(), 255);
+    EXPECT_EQ(PanelKey(2).loopnum(), 1);
     EXPECT_EQ(PanelKey(2).panelnum(), 9);
     EXPECT_EQ(PanelKey(2).ModifyFlag(), RecordState::kModified);
     EXPECT_TRUE(ModPublic::g_bModified);
@@ -234,25 +257,31 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
     EXPECT_EQ(PanelKey(3).KeyNum(), 3);
     EXPECT_EQ(PanelKey(4).KeyNum(), 4);
 
-    // The panel column: 9 is first brought to 4, then the arrows cycle 0..4.
+    // The panel column: 9 is first brought to 4, then the arrows cycle 0..4; 0 is refused.
     ASSERT_TRUE(ClickCell(grid, 2, 2));
+    m_prompter->answerMsgBox(noPanel, prompter::vbOK);
     m_main->UpdHandKeyDetailCtrl->clickUp();
-    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("0"));
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("9"));
     m_main->UpdHandKeyDetailCtrl->clickDown();
     EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("4"));
     m_main->UpdHandKeyDetailCtrl->clickDown();
     EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("3"));
     EXPECT_EQ(PanelKey(2).panelnum(), 3);
-    // The loop and key columns cycle 0..64.
-    for (int col : { 1, 3 }) {
-        SCOPED_TRACE(col);
-        ASSERT_TRUE(ClickCell(grid, 2, col));
-        ASSERT_EQ(ReplaceText(&box, QStringLiteral("64")), QString());
-        m_main->UpdHandKeyDetailCtrl->clickUp();
-        EXPECT_EQ(grid.TextMatrix(2, col), QStringLiteral("0"));
-        m_main->UpdHandKeyDetailCtrl->clickDown();
-        EXPECT_EQ(grid.TextMatrix(2, col), QStringLiteral("64"));
-    }
+    // The key column cycles 0..64.
+    ASSERT_TRUE(ClickCell(grid, 2, 3));
+    ASSERT_EQ(ReplaceText(&box, QStringLiteral("64")), QString());
+    m_main->UpdHandKeyDetailCtrl->clickUp();
+    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("0"));
+    m_main->UpdHandKeyDetailCtrl->clickDown();
+    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("64"));
+    // The loop column's arrows reach loops the unit lacks: refused, the key stays on loop 1.
+    ASSERT_TRUE(ClickCell(grid, 2, 1));
+    m_prompter->answerMsgBox(noLoop, prompter::vbOK);
+    m_main->UpdHandKeyDetailCtrl->clickUp();
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("1"));
+    EXPECT_EQ(PanelKey(2).loopnum(), 1);
 }
 
 // Block fill of the description column by the "Change Number" menu.
@@ -358,6 +387,50 @@ TEST_F(TS4600EditingTest, AKeyMovedToAnotherLoopOrPanelMovesItsRow)
         ASSERT_TRUE(Unit(1)->Save());
         EXPECT_EQ(rowsOfKey2(), QStringLiteral("1"));
     }
+}
+
+// A loop the unit lacks or a panel it cannot load, typed over selected keys, is refused with a message:
+// every key keeps its place, in the grid, in memory, in the stored rows after the save and after a
+// restart.
+TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
+{
+    QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Loop(1, 2, "二号回路"),
+        Zone(1, 0, "", 0, 0xFFFFFF) };
+    for (int k = 1; k <= 4; ++k)
+        seed << Key(1, 1, 1, k, 1, "000000");
+    StartAfresh(seed);
+    ASSERT_NE(Unit(1), nullptr);
+    ui::FlexGrid& grid = ShowPanel();
+    struct Case {
+        int col; // 1 loop, 2 panel
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = { { 1, "3", "这个回路不存在" }, { 1, "0", "这个回路不存在" }, { 1, "255", "这个回路不存在" },
+        { 2, "0", "手动盘号应在1到9之间" }, { 2, "12", "手动盘号应在1到9之间" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(SelectRows(grid, 2, 3, c.col));
+        m_prompter->answerMsgBox(QString::fromUtf8(c.message), prompter::vbOK);
+        EXPECT_EQ(ReplaceText(m_main->MebHandKeyDetailCtrl, QString::fromLatin1(c.typed)), QString());
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        for (int r : { 2, 3 }) {
+            EXPECT_EQ(grid.TextMatrix(r, c.col), QStringLiteral("1")) << r;
+            EXPECT_EQ(PanelKey(r).loopnum(), 1) << r;
+            EXPECT_EQ(PanelKey(r).panelnum(), 1) << r;
+        }
+    }
+    ModPublic::g_bModified = true;
+    ASSERT_TRUE(PressToolbarButton(*m_main->TLBHandKeyDetail, QStringLiteral("save")));
+    ASSERT_TRUE(Unit(1)->Save());
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from keyinfo where controllerid = 1 and loopnum = 1 and panelnum = 1")),
+        QStringLiteral("4"));
+    Restart();
+    ASSERT_NE(Unit(1), nullptr);
+    const std::shared_ptr<ClsLoopInfo>* loop = Unit(1)->loops().Item(NumberKey(1));
+    ASSERT_TRUE(loop && *loop);
+    ASSERT_EQ((*loop)->handkeys().Count(), 1);
+    EXPECT_EQ((*(*loop)->handkeys().Item(1))->Count(), 4);
 }
 
 // The count menu counts the column it was opened over, whatever column the selection was made in:

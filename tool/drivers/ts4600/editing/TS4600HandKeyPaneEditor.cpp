@@ -1,6 +1,7 @@
 #include "TS4600HandKeyPaneEditor.h"
 
 #include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDevType.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -24,6 +25,7 @@ constexpr int kTypeDigits = 2;
 constexpr int kNumberDigits = 3;
 constexpr int kTypedMax = 255;
 const QString kKeyExists = QStringLiteral("这个手动键已经存在");
+const QString kNoSuchLoop = QStringLiteral("这个回路不存在");
 } // namespace
 
 TS4600HandKeyPaneEditor::TS4600HandKeyPaneEditor(const EditingContext& context)
@@ -54,12 +56,13 @@ void TS4600HandKeyPaneEditor::CommitComboRow(
 
 bool TS4600HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
 {
-    // Each selected row's own key takes the code its cell shows.
+    // Each selected row's own key takes the code its cell shows, and the type of the device holding it.
     const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
     if (!key || c != cols().device)
         return true;
-    key->SetDeviceNumber(HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, c)));
+    HandKeyPaneEditor::TakeTypedCode(m_ctx, *key, Cell(g, r, c));
     g.SetTextMatrix(r, c, key->DeviceNumber());
+    g.SetTextMatrix(r, cols().type, HandKeyPaneEditor::TypeCellText(m_ctx, key->Devtype()));
     MarkModified(*key);
     return true;
 }
@@ -124,6 +127,21 @@ bool TS4600HandKeyPaneEditor::takenByAnother(const ClsKeyInfo& key, int loop, in
     return false;
 }
 
+QString TS4600HandKeyPaneEditor::placeRefusal(int col, int value) const
+{
+    if (col == cols().loop) {
+        for (const auto& loop : m_ctx.driver.loops())
+            if (loop && loop->LoopNumber() == value)
+                return QString();
+        return kNoSuchLoop;
+    }
+    const StoredItemRules* stored = m_ctx.driver.StoredRules();
+    const int last = stored ? stored->lastStoredPanel : StoredItemRules {}.lastStoredPanel;
+    if (value >= 1 && value <= last)
+        return QString();
+    return QStringLiteral("手动盘号应在1到") + QString::number(last) + QStringLiteral("之间");
+}
+
 bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& box)
 {
     const HandKeyGridColumns& c = cols();
@@ -134,6 +152,25 @@ bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& bo
     const std::optional<QString> typed
         = ModPublic::ClampMaskedNumber(box, kNumberDigits, QStringLiteral("0"), QString::number(kTypedMax));
     const int value = typed ? typed->toInt() : 0;
+    if (col == c.loop || col == c.panel) {
+        // An emptied box is a loop or panel still being typed: nothing moves yet.
+        QString digits = box.Text();
+        digits.remove(QLatin1Char('_')).remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+        if (digits.isEmpty())
+            return true;
+        // A key is stored under its loop and panel and found there at the next start: a loop the unit
+        // lacks or a panel number its panels cannot have would lose it. The keys stay where they are.
+        const QString refusal = placeRefusal(col, value);
+        if (!refusal.isEmpty()) {
+            ForEachBlockRow(g, [&](int r, int, int) {
+                if (const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r))
+                    g.SetTextMatrix(r, col, QString::number(col == c.loop ? key->loopnum() : key->panelnum()));
+                return true;
+            });
+            prompter::MsgBox(refusal, prompter::vbOKOnly);
+            return true;
+        }
+    }
     bool refused = false;
     ForEachBlockRow(g, [&](int r, int, int) {
         const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);

@@ -4,7 +4,9 @@
 // spinner, taken as typed within 0 to 255. A number that would put the key where another key of the
 // controller already is (same loop and panel, and same key number or ID) is refused with a message,
 // the cell showing the key's own value again: the two keys would overwrite each other when stored or
-// sent.
+// sent. A loop the unit lacks and a panel number outside those the unit's panels take are refused with
+// a message as well, every selected key keeping its place: such a key would not be found at the next
+// start.
 #pragma once
 
 #include "PaneEditor.h"
@@ -32,4 +34,6 @@ private:
     // Whether another key of the controller's panels already sits at that loop and panel under the
     // key's ID or with that key number.
     static bool takenByAnother(const ClsKeyInfo& key, int loop, int panel, int number);
+    // Why `value` typed into the loop or panel column cannot be a key's place (empty when it can).
+    QString placeRefusal(int col, int value) const;
 };
