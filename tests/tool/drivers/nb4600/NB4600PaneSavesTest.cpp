@@ -9,6 +9,8 @@
 #include "ClsLoopInfo.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
 #include "NB4600PanesFixture.h"
 #include "Recordset.h"
 #include "TextBox.h"
@@ -122,6 +124,52 @@ TEST_F(NB4600PaneSavesTest, HandKeySaveBindsTheFirstLoopsDevices)
     EXPECT_EQ(StoredKey(3, QStringLiteral("DeviceNumber")), QStringLiteral("123456"));
     EXPECT_EQ(other.traycode(), 0);
     EXPECT_EQ(other.ModifyFlag(), 0);
+}
+
+// A key save the database refuses part-way (the device table takes no write) rolls back whole: the
+// device the save bound to a key gives the key back in memory as in the file, so that the grid shows
+// no binding the file does not hold; once the table takes writes again, the next save stores it.
+TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackPutsTheDevicesBindingsBack)
+{
+    StartGas();
+    m_main->resize(1400, 900);
+    m_main->show();
+    ShowGas(QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 1);
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    // Key 3 given device 3's code with the mouse and keys.
+    ASSERT_TRUE(userinput::ClickCell(grid, 3, 3));
+    ASSERT_EQ(userinput::ReplaceText(m_main->TxtHandKeyDetailDeviceNumber, QStringLiteral("123456")), QString());
+    ASSERT_EQ(KeyOf(3).DevAddress(), 3);
+    ASSERT_EQ(Device(1, 3).traycode(), 0);
+    const int flag = Device(1, 3).ModifyFlag();
+
+    const auto refuse = [](bool on) {
+        for (const char* when : { "insert", "update" }) {
+            const QString name = QStringLiteral("refuse_device_%1").arg(QString::fromLatin1(when));
+            const QString sql = on ? QStringLiteral("create trigger %1 before %2 on deviceinfo begin select "
+                                                    "raise(abort, '设备表拒绝写入'); end")
+                                         .arg(name, QString::fromLatin1(when))
+                                   : QStringLiteral("drop trigger %1").arg(name);
+            QString error;
+            ASSERT_TRUE(ModPublic::g_objDatabase().Execute(sql, {}, &error)) << error.toStdString();
+        }
+    };
+    refuse(true);
+    Click(m_main->TLBHandKeyDetail, "save");
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("设备表拒绝写入"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(Device(1, 3).traycode(), 0);
+    EXPECT_EQ(Device(1, 3).ModifyFlag(), flag);
+    EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("0"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("DeviceNumber")), QStringLiteral("000000"));
+    EXPECT_EQ(KeyOf(3).ModifyFlag(), RecordState::kModified);
+
+    refuse(false);
+    Click(m_main->TLBHandKeyDetail, "save");
+    EXPECT_EQ(Device(1, 3).traycode(), 3);
+    EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("3"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("DeviceNumber")), QStringLiteral("123456"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("DevAddress")), QStringLiteral("3"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("Devtype")), QStringLiteral("205"));
 }
 
 // The reload of the key list shows the keys' gas types and keeps a type no catalogue names.

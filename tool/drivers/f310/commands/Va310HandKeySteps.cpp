@@ -39,6 +39,14 @@ QString TypeText(int type, const QString& name)
     return QStringLiteral("%1").arg(type, 2, 10, QLatin1Char('0')) + QStringLiteral("-") + name;
 }
 
+// A key's type cell: the older-standard name, on both standards; a type the family's catalogue lacks
+// is shown as it is stored, never rewritten.
+QString KeyTypeText(ClsControlInfoDriver& driver, const ClsKeyInfo& key)
+{
+    const ClsDevType* entry = DeviceTypeNames::Entry(key.Devtype(), driver.CommandRules().catalogue);
+    return TypeText(key.Devtype(), entry ? entry->mDeviceTypeName : QString());
+}
+
 // A record changed by a command: modified (unless new) and the project with it.
 using EditedRecords::MarkModified;
 
@@ -78,10 +86,40 @@ template <typename Records> void RestoreFlags(const Records& records, const std:
     }
 }
 
-// Ends a transaction: committed, or rolled back with its error reported and the flags put back.
-template <typename Keys, typename Devices>
+// A device's flag and hand-key binding, as a key save may change them.
+struct DeviceState {
+    int flag = 0;
+    int road = 0;
+    int num = 0;
+    int code = 0;
+};
+std::vector<DeviceState> StatesOf(const DeviceCollection& devices)
+{
+    std::vector<DeviceState> states;
+    for (const auto& d : devices)
+        states.push_back(d ? DeviceState { d->ModifyFlag(), d->trayroad(), d->traynum(), d->traycode() }
+                           : DeviceState {});
+    return states;
+}
+void RestoreStates(const DeviceCollection& devices, const std::vector<DeviceState>& states)
+{
+    std::size_t i = 0;
+    for (const auto& d : devices) {
+        if (d && i < states.size()) {
+            d->SetModifyFlag(states[i].flag);
+            d->Settrayroad(states[i].road);
+            d->Settraynum(states[i].num);
+            d->Settraycode(states[i].code);
+        }
+        ++i;
+    }
+}
+
+// Ends a transaction: committed, or rolled back with its error reported and the keys' flags and the
+// devices' flags and bindings put back, so that the records show what the database holds.
+template <typename Keys>
 void Finish(DatabaseTransaction& transaction, bool ok, const Keys& keys, const std::vector<int>& keyFlags,
-    const Devices* devices, const std::vector<int>& deviceFlags)
+    const DeviceCollection* devices, const std::vector<DeviceState>& deviceStates)
 {
     if (ok)
         ok = transaction.Commit();
@@ -92,12 +130,13 @@ void Finish(DatabaseTransaction& transaction, bool ok, const Keys& keys, const s
         ClsDatabase::ReportError(transaction.Error());
     RestoreFlags(keys, keyFlags);
     if (devices)
-        RestoreFlags(*devices, deviceFlags);
+        RestoreStates(*devices, deviceStates);
 }
 
 // A save of the controller's keys: a controller never written is saved whole; otherwise every key goes
 // through `each` (which saves it and the devices of the first loop it touches) in one transaction, with
-// the save's progress. A failure rolls everything back and puts the records' flags back.
+// the save's progress. A failure rolls everything back and puts the records' flags and the devices'
+// bindings back.
 void SaveKeys(ClsControlInfoDriver& driver, const std::function<bool(ClsKeyInfo&, DeviceCollection*)>& each)
 {
     if (!driver.bSaved().toBool()) {
@@ -110,7 +149,7 @@ void SaveKeys(ClsControlInfoDriver& driver, const std::function<bool(ClsKeyInfo&
     const auto* first = driver.loops().Item(1);
     DeviceCollection* devices = first && *first ? &(*first)->Devices() : nullptr;
     const std::vector<int> keyFlags = FlagsOf(keys);
-    const std::vector<int> deviceFlags = devices ? FlagsOf(*devices) : std::vector<int>();
+    const std::vector<DeviceState> deviceStates = devices ? StatesOf(*devices) : std::vector<DeviceState>();
     DatabaseTransaction transaction(ModPublic::g_objDatabase());
     bool ok = transaction.Began();
     const int max = keys.Count();
@@ -126,7 +165,7 @@ void SaveKeys(ClsControlInfoDriver& driver, const std::function<bool(ClsKeyInfo&
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
     }
-    Finish(transaction, ok, keys, keyFlags, devices, deviceFlags);
+    Finish(transaction, ok, keys, keyFlags, devices, deviceStates);
     CommandDisplay::Reset();
 }
 } // namespace
@@ -170,10 +209,7 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
         ClsKeyInfo& key = **found;
         key.Refresh();
         grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
-        // The older-standard name, on both standards; a type the family's catalogue lacks is shown as
-        // it is stored, never rewritten.
-        const ClsDevType* entry = DeviceTypeNames::Entry(key.Devtype(), driver.CommandRules().catalogue);
-        grid.SetTextMatrix(row, cols.type, TypeText(key.Devtype(), entry ? entry->mDeviceTypeName : QString()));
+        grid.SetTextMatrix(row, cols.type, KeyTypeText(driver, key));
     }
 }
 
@@ -206,13 +242,17 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
         bound->Settraycode(key.KeyNum());
         MarkModified(*bound);
     }
-    // The row shows the device at the key's address, wherever it lies in the loop.
+    // The row shows the device at the key's address, wherever it lies in the loop; a key that names
+    // no device (the panel's address holds none) shows what it now holds.
+    const HandKeyGridColumns& cols = Columns().handKeys;
     if (bound && key.DevAddress() > 0) {
-        const HandKeyGridColumns& cols = Columns().handKeys;
         grid.SetTextMatrix(row, cols.device, bound->DeviceNumber());
         grid.SetTextMatrix(row, cols.type, TypeText(bound->DeviceType(), bound->DeviceTypeName()));
         key.SetDeviceNumber(bound->DeviceNumber());
         key.SetDevtype(bound->DeviceType());
+    } else if (!bound) {
+        grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
+        grid.SetTextMatrix(row, cols.type, KeyTypeText(driver, key));
     }
 }
 
