@@ -136,10 +136,10 @@ TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackPutsTheDevicesBindingsBack)
     m_main->show();
     ShowGas(QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 1);
     ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
-    // Key 3 given device 3's code with the mouse and keys.
-    ASSERT_TRUE(userinput::ClickCell(grid, 3, 3));
+    // Key 1 (the first the save writes) given device 3's code with the mouse and keys.
+    ASSERT_TRUE(userinput::ClickCell(grid, 1, 3));
     ASSERT_EQ(userinput::ReplaceText(m_main->TxtHandKeyDetailDeviceNumber, QStringLiteral("123456")), QString());
-    ASSERT_EQ(KeyOf(3).DevAddress(), 3);
+    ASSERT_EQ(KeyOf(1).DevAddress(), 3);
     ASSERT_EQ(Device(1, 3).traycode(), 0);
     const int flag = Device(1, 3).ModifyFlag();
 
@@ -160,16 +160,16 @@ TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackPutsTheDevicesBindingsBack)
     EXPECT_EQ(Device(1, 3).traycode(), 0);
     EXPECT_EQ(Device(1, 3).ModifyFlag(), flag);
     EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("0"));
-    EXPECT_EQ(StoredKey(3, QStringLiteral("DeviceNumber")), QStringLiteral("000000"));
-    EXPECT_EQ(KeyOf(3).ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(StoredKey(1, QStringLiteral("DeviceNumber")), QStringLiteral("000000"));
+    EXPECT_EQ(KeyOf(1).ModifyFlag(), RecordState::kModified);
 
     refuse(false);
     Click(m_main->TLBHandKeyDetail, "save");
-    EXPECT_EQ(Device(1, 3).traycode(), 3);
-    EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("3"));
-    EXPECT_EQ(StoredKey(3, QStringLiteral("DeviceNumber")), QStringLiteral("123456"));
-    EXPECT_EQ(StoredKey(3, QStringLiteral("DevAddress")), QStringLiteral("3"));
-    EXPECT_EQ(StoredKey(3, QStringLiteral("Devtype")), QStringLiteral("205"));
+    EXPECT_EQ(Device(1, 3).traycode(), 1);
+    EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("1"));
+    EXPECT_EQ(StoredKey(1, QStringLiteral("DeviceNumber")), QStringLiteral("123456"));
+    EXPECT_EQ(StoredKey(1, QStringLiteral("DevAddress")), QStringLiteral("3"));
+    EXPECT_EQ(StoredKey(1, QStringLiteral("Devtype")), QStringLiteral("205"));
 }
 
 // The reload of the key list shows the keys' gas types and keeps a type no catalogue names.

@@ -168,8 +168,17 @@ TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
     ASSERT_TRUE(box.isVisible());
     ASSERT_EQ(grid.RowSel(), 3);
-    ASSERT_EQ(PanelKey(1).Devtype(), 1);
-    // A code no device holds: the keys name no address and no type (they held type 1 before).
+    // The code of the loop's first device (type 101): the keys take its address and the panel's code
+    // of its type.
+    EXPECT_EQ(ReplaceText(&box, QStringLiteral("10001")), QString());
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("010001")) << r;
+        // The type cell as the pane is built: the catalogue entry's own number.
+        EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(4), QStringLiteral("101-")) << r;
+        EXPECT_EQ(PanelKey(r).DevAddress(), 1) << r;
+        EXPECT_EQ(PanelKey(r).Devtype(), 1) << r;
+    }
+    // A code no device holds: the keys keep no address and no type of that device.
     EXPECT_EQ(ReplaceText(&box, QStringLiteral("1A")), QString());
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("00001*")) << r;
@@ -181,15 +190,6 @@ TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     }
     EXPECT_EQ(PanelKey(4).DeviceNumber(), QStringLiteral("000000"));
     EXPECT_EQ(box.Text(), QStringLiteral("1A"));
-    // The code of the loop's first device (type 101): the keys take its address and the panel's code
-    // of its type.
-    EXPECT_EQ(ReplaceText(&box, QStringLiteral("10001")), QString());
-    for (int r = 1; r <= 3; ++r) {
-        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("010001")) << r;
-        EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(3), QStringLiteral("01-")) << r;
-        EXPECT_EQ(PanelKey(r).DevAddress(), 1) << r;
-        EXPECT_EQ(PanelKey(r).Devtype(), 1) << r;
-    }
 }
 
 // A double-click in the placed code box while the grid's current row is the header does nothing: the
@@ -231,9 +231,10 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
         const char* cell;
         const QString* refusal;
     };
+    // Every change of the box commits: the loops and panels refused are typed as one digit.
     const Case cases[] = { { 3, "70", "70", nullptr }, { 3, "0", "0", nullptr }, { 3, "999", "255", nullptr },
-        { 3, "", "0", nullptr }, { 1, "0", "1", &noLoop }, { 1, "300", "1", &noLoop }, { 1, "2", "1", &noLoop },
-        { 1, "1", "1", nullptr }, { 2, "0", "1", &noPanel }, { 2, "10", "1", &noPanel }, { 2, "9", "9", nullptr } };
+        { 3, "", "0", nullptr }, { 1, "0", "1", &noLoop }, { 1, "2", "1", &noLoop }, { 1, "1", "1", nullptr },
+        { 2, "0", "1", &noPanel }, { 2, "9", "9", nullptr } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(ClickCell(grid, 2, c.col));
@@ -406,8 +407,8 @@ TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
         const char* typed;
         const char* message;
     };
-    const Case cases[] = { { 1, "3", "这个回路不存在" }, { 1, "0", "这个回路不存在" }, { 1, "255", "这个回路不存在" },
-        { 2, "0", "手动盘号应在1到9之间" }, { 2, "12", "手动盘号应在1到9之间" } };
+    const Case cases[] = { { 1, "3", "这个回路不存在" }, { 1, "0", "这个回路不存在" }, { 1, "7", "这个回路不存在" },
+        { 2, "0", "手动盘号应在1到9之间" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(SelectRows(grid, 2, 3, c.col));

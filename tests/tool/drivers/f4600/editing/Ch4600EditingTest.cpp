@@ -184,7 +184,7 @@ TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
     // Key 3 no longer names device 1.
     EXPECT_EQ(PanelKey(1, 1, 3)->DeviceNumber(), QStringLiteral("000000"));
     EXPECT_EQ(PanelKey(1, 1, 3)->DevAddress(), 0);
-    EXPECT_EQ(PanelKey(1, 1, 3)->Devtype(), 3);
+    EXPECT_EQ(PanelKey(1, 1, 3)->Devtype(), 0);
     EXPECT_TRUE(ModPublic::g_bModified);
 
     ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));

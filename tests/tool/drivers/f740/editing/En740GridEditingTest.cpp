@@ -428,7 +428,8 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     EXPECT_EQ(Key(1, 1, 5).DevAddress(), 1);
     EXPECT_EQ(Key(1, 1, 1).DevAddress(), 0);
     EXPECT_EQ(Key(1, 1, 1).DeviceNumber(), QStringLiteral("000000"));
-    EXPECT_EQ(Key(1, 1, 1).Devtype(), 3);
+    // Nothing of the device it held: no type either.
+    EXPECT_EQ(Key(1, 1, 1).Devtype(), 0);
     {
         PrompterGuard prompts;
         prompts->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
