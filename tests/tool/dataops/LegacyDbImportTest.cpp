@@ -20,6 +20,7 @@
 #include "LoadedController.h"
 #include "OldDatabaseFixture.h"
 #include "SqliteTableSource.h"
+#include "UiControl.h"
 
 #include "CommandButton.h"
 #include "FrmDataOperator.h"
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -106,6 +108,37 @@ protected:
         }
         QTest::mouseClick(dialog.cmdImportOldDB, Qt::LeftButton, {}, dialog.cmdImportOldDB->rect().center());
         FrmDataOperator::OldDbImport() = nullptr;
+    }
+
+    // Each controller out into a workbook through the data dialog and back in as a new one with the
+    // option named, as the user does it; `checkBack` is given each controller that came back.
+    void exportAndImportBack(const std::vector<std::pair<std::shared_ptr<ClsControlInfo>, const char*>>& trips,
+        const std::function<void(ClsControlInfo&)>& checkBack = {})
+    {
+        ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define")));
+        FrmDataOperator dialog(m_main);
+        dialog.show();
+        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+        for (const auto& [exported, option] : trips) {
+            SCOPED_TRACE(exported->ControllerName().toStdString());
+            ModPublic::g_curController = exported;
+            const QString path = m_oldDir.filePath(exported->ControllerName() + ".xlsx");
+            m_prompter->clear();
+            m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+            click(dialog.cmdExportExcel);
+            ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导出成功，共用时："))
+                << m_prompter->shownTexts().join(" | ").toStdString();
+            click(ui::FindControl(&dialog, QString::fromLatin1(option)));
+            m_prompter->clear();
+            m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+            click(dialog.cmdImportExcel);
+            EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
+                << m_prompter->shownTexts().join(" | ").toStdString();
+            if (checkBack)
+                checkBack(*ModPublic::g_curController);
+        }
     }
 
     std::shared_ptr<ClsControlInfo> controller(int id)
@@ -1027,35 +1060,10 @@ TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAnd
     EXPECT_EQ(equations(*f740), keptEquation);
     EXPECT_EQ(equations(*f310), keptEquation);
 
-    // Each controller out into a workbook and back in as a new one, as the user does it.
-    ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
-    ASSERT_TRUE(QFile::copy(
-        QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define")));
-    FrmDataOperator dialog(m_main);
-    dialog.show();
-    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
-    const struct {
-        std::shared_ptr<ClsControlInfo> controller;
-        ui::OptionButton* option;
-    } trips[] = { { f740, dialog.Op7400 }, { f310, dialog.Op310 } };
-    for (const auto& trip : trips) {
-        SCOPED_TRACE(trip.controller->ControllerName().toStdString());
-        ModPublic::g_curController = trip.controller;
-        const QString path = m_oldDir.filePath(trip.controller->ControllerName() + ".xlsx");
-        m_prompter->clear();
-        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
-        click(dialog.cmdExportExcel);
-        ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导出成功，共用时："))
-            << m_prompter->shownTexts().join(" | ").toStdString();
-        click(trip.option);
-        m_prompter->clear();
-        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
-        click(dialog.cmdImportExcel);
-        EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
-            << m_prompter->shownTexts().join(" | ").toStdString();
-        // The equation kept comes back as the only one, numbered 1.
-        EXPECT_EQ(equations(*ModPublic::g_curController), keptEquation);
-    }
+    // Each controller out into a workbook and back in as a new one, as the user does it. The equation
+    // kept comes back as the only one, numbered 1.
+    exportAndImportBack({ { f740, "Op7400" }, { f310, "Op310" } },
+        [&](ClsControlInfo& back) { EXPECT_EQ(equations(back), keptEquation); });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 4);
     const std::shared_ptr<ClsControlInfo> back = ModPublic::g_curController;
     EXPECT_EQ((*back->Repeaters().Item(NumberKey(1)))->Description(), "一二三四五六七");
@@ -1134,32 +1142,7 @@ TEST_F(LegacyDbImportTest, OldCodesNumbersAndTextsThePanelsRefuseComeInAsTheNear
     EXPECT_FALSE(lines.contains(QStringLiteral("5*****"))) << lines.toStdString();
 
     // Each controller out into a workbook and back in as a new one, as the user does it.
-    ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
-    ASSERT_TRUE(QFile::copy(
-        QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define")));
-    FrmDataOperator dialog(m_main);
-    dialog.show();
-    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
-    const struct {
-        std::shared_ptr<ClsControlInfo> controller;
-        ui::OptionButton* option;
-    } trips[] = { { f740, dialog.Op7400 }, { f310, dialog.Op310 } };
-    for (const auto& trip : trips) {
-        SCOPED_TRACE(trip.controller->ControllerName().toStdString());
-        ModPublic::g_curController = trip.controller;
-        const QString path = m_oldDir.filePath(trip.controller->ControllerName() + ".xlsx");
-        m_prompter->clear();
-        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
-        click(dialog.cmdExportExcel);
-        ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导出成功，共用时："))
-            << m_prompter->shownTexts().join(" | ").toStdString();
-        click(trip.option);
-        m_prompter->clear();
-        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
-        click(dialog.cmdImportExcel);
-        EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
-            << m_prompter->shownTexts().join(" | ").toStdString();
-    }
+    exportAndImportBack({ { f740, "Op7400" }, { f310, "Op310" } });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 4);
     EXPECT_EQ((*ModPublic::g_curController->Repeaters().Item(NumberKey(1)))->DeviceNumber(), "01");
 
