@@ -51,7 +51,6 @@ ExchangeFamily family310()
     f.oneLoop = true;
     f.maxDeviceProperty = 9;
     f.deviceDescriptionLength = 7;
-    f.pointDescriptionLength = 8;
     f.peripheralTextLength = 7;
     return f;
 }

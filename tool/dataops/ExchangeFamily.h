@@ -6,6 +6,8 @@
 // its row here, its FamilyRecords row and its registered driver.
 #pragma once
 
+#include "PanelPointReply.h"
+
 #include <QString>
 
 struct ExchangeFamily {
@@ -32,9 +34,11 @@ struct ExchangeFamily {
     // page (a Chinese character two, a letter, digit or sign one).
     int deviceDescriptionLength = 16;
     int deviceDescriptionBytes = 0;
-    // The longest multi-line point description and repeater or network-node text the family's panels
-    // take (0: the family sets no length of its own).
-    int pointDescriptionLength = 0;
+    // The characters of a multi-line point's description the family's panels keep (the packed text
+    // field of the point's frame: seven characters in every family).
+    int pointDescriptionLength = PanelPointReply::kPanelTextCapacity;
+    // The longest repeater or network-node text the family's panels take (0: the family sets no
+    // length of its own).
     int peripheralTextLength = 0;
 
     // What the family's panels keep of a device description.

@@ -11,6 +11,11 @@ namespace ImportedCell
 namespace
 {
     constexpr int kCodeLength = 6;
+
+    bool isControl(QChar c)
+    {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    }
 }
 
 bool IsFree(const QString& code)
@@ -47,7 +52,7 @@ QString PanelTextProblem(const QString& text, int length)
 {
     // A control character (tab, line break, DEL ...) would reach the panel as it is.
     for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (isControl(c))
             return QStringLiteral("：含有控制字符(U+%1)，不能下载到控制器")
                 .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
     if (const QString refused = PanelText::FirstUnencodable(text); !refused.isEmpty())
@@ -55,6 +60,16 @@ QString PanelTextProblem(const QString& text, int length)
     if (length > 0 && text.size() > length)
         return QStringLiteral("：超过") + QString::number(length) + QStringLiteral("个字符");
     return QString();
+}
+
+QString PanelTextKept(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (!isControl(c))
+            kept += c;
+    return PanelText::WithoutUnencodable(kept);
 }
 
 int HighestNumber(int digits)

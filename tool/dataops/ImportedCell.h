@@ -25,6 +25,9 @@ QString CodeProblem(const QString& code);
 // panels' code page lacks, or more than
 // `length` characters (0: any length); "" when it can.
 QString PanelTextProblem(const QString& text, int length);
+// The nearest text PanelTextProblem passes (at any length): `text` without its control characters and
+// the characters the panels' code page lacks.
+QString PanelTextKept(const QString& text);
 // The highest number a field of `digits` decimal digits holds (999 for three).
 int HighestNumber(int digits);
 } // namespace ImportedCell

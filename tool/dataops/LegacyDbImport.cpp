@@ -167,11 +167,25 @@ QString Text(const QVariant& v, const QString& column)
     return v.toString();
 }
 
-// A device code of a device or hand-key row; an empty one is the free code, which binds nothing.
-QString CodeOrFree(const QVariant& v)
+// The device code of a device or hand-key row as its text.
+QString CodeText(const QVariant& v)
 {
-    const QString code = Text(v, QStringLiteral("DeviceNumber"));
-    return code.trimmed().isEmpty() ? ImportedCell::kFreeCode : code;
+    return Text(v, QStringLiteral("DeviceNumber")).trimmed();
+}
+
+// A device's code (`keyPattern`: a hand key's code) as the code editors take it. An empty one, or the
+// eight zeros earlier versions stored, is the free code, which binds nothing; any other code the editors
+// refuse is stored as the free code, named in the message window after `what`.
+QString CodeOrFree(const QString& code, bool keyPattern, const QString& what)
+{
+    if (ImportedCell::IsFree(code))
+        return ImportedCell::kFreeCode;
+    if (keyPattern ? ImportedCell::IsKeyCode(code) : ImportedCell::IsDeviceCode(code))
+        return code;
+    FrmMsgBox::WriteLine(what + QStringLiteral("的编码“") + code
+        + (keyPattern ? QStringLiteral("”不是6位数字或“*”“&”“#”") : QStringLiteral("”不是6位数字"))
+        + QStringLiteral("，已改为空闲编码“") + ImportedCell::kFreeCode + QStringLiteral("”"));
+    return ImportedCell::kFreeCode;
 }
 
 bool Flag(const QVariant& v, const QString& column)
@@ -256,15 +270,40 @@ const ExchangeFamily& LimitsOf(Family family)
     return ExchangeFamily::Of(ExchangeFamily::Option::F4600);
 }
 
-// `text` cut to `length` characters; a cut one is named in the message window after `what`.
+// `text` as a panel takes it: without the characters no panel takes (control characters, characters
+// outside the panels' code page), cut to `length` characters (0: any length). Each change is named in
+// the message window after `what`.
 QString Fitted(const QString& text, int length, const QString& what)
 {
-    if (length <= 0 || text.size() <= length)
-        return text;
-    const QString cut = text.left(length);
-    FrmMsgBox::WriteLine(what + QStringLiteral("的描述“") + text + QStringLiteral("”超过") + QString::number(length)
+    QString kept = text;
+    if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty()) {
+        kept = ImportedCell::PanelTextKept(text);
+        // The reason begins with its "：".
+        FrmMsgBox::WriteLine(what + QStringLiteral("的描述") + problem.mid(1)
+            + QStringLiteral("，已删去不能下载的字符，改为“") + kept + QStringLiteral("”"));
+    }
+    if (length <= 0 || kept.size() <= length)
+        return kept;
+    const QString cut = kept.left(length);
+    FrmMsgBox::WriteLine(what + QStringLiteral("的描述“") + kept + QStringLiteral("”超过") + QString::number(length)
         + QStringLiteral("个字符，已截为“") + cut + QStringLiteral("”"));
     return cut;
+}
+
+// A repeater's or network node's number as its code box takes it: digits only, at most eight. A
+// changed one is named in the message window after `what`.
+QString PeripheralNumber(const QString& number, const QString& what)
+{
+    QString digits;
+    for (const QChar c : number)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    digits = digits.left(kPeripheralCodeLength);
+    if (digits != number)
+        FrmMsgBox::WriteLine(what + QStringLiteral("的编号“") + number + QStringLiteral("”不是1-")
+            + QString::number(kPeripheralCodeLength) + QStringLiteral("位数字，已改为“") + digits
+            + QStringLiteral("”"));
+    return digits;
 }
 
 // A whole 16-bit number in a cell (a number, or a text of one); nullopt for anything else.
@@ -542,7 +581,10 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                 if (loopNumber < 1 || loopNumber > kMaxLoopNumber)
                     Fail(QStringLiteral("Loop 的值 %1 超出范围（回路号应为1-%2）").arg(loopNumber).arg(kMaxLoopNumber));
                 const std::int16_t onecode = Int16(onecodeCell, QStringLiteral("onecode"));
-                const QString number = CodeOrFree(t.Value(r, QStringLiteral("DeviceNumber")));
+                const QString where = QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的设备（回路 ")
+                    + QString::number(loopNumber) + QStringLiteral("，一次码 ") + QString::number(onecode)
+                    + QStringLiteral("）");
+                const QString code = CodeText(t.Value(r, QStringLiteral("DeviceNumber")));
                 std::int16_t type = Int16(t.Value(r, QStringLiteral("DeviceTypeID")), QStringLiteral("DeviceTypeID"));
                 const std::int16_t trayRoad = Int16(t.Value(r, QStringLiteral("hTrayRoad")), QStringLiteral("hTrayRoad"));
                 const std::int16_t trayNum = Int16(t.Value(r, QStringLiteral("hTrayNum")), QStringLiteral("hTrayNum"));
@@ -568,9 +610,6 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                         ? kPropertyZeroHigh
                         : kPropertyOtherHigh;
                 }
-                const QString where = QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的设备（回路 ")
-                    + QString::number(loopNumber) + QStringLiteral("，一次码 ") + QString::number(onecode)
-                    + QStringLiteral("）");
                 if (property < 0 || property > limits.maxDeviceProperty) {
                     const std::int16_t nearest
                         = static_cast<std::int16_t>(std::clamp<int>(property, 0, limits.maxDeviceProperty));
@@ -596,7 +635,7 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                              .arg(onecode)
                              .arg(kDevicesPerLoop));
                 ClsDevInfo& d = **slot;
-                d.SetDeviceNumber(number);
+                d.SetDeviceNumber(CodeOrFree(code, false, where));
                 d.SetDeviceType(type);
                 d.SetDeviceTypeName(typeName);
                 d.SetDevProperty(property);
@@ -629,7 +668,9 @@ ReaderEnd Session::readZones(Staged& s, int conuid)
             const std::int16_t number = Int16(t.Value(r, QStringLiteral("zonename")), QStringLiteral("zonename"));
             const std::int32_t back = Int32(t.Value(r, QStringLiteral("BackColor")), QStringLiteral("BackColor"));
             const std::int32_t fore = Int32(t.Value(r, QStringLiteral("ForeColor")), QStringLiteral("ForeColor"));
-            const QString description = Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description"));
+            const QString description
+                = Fitted(Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")), 0,
+                    QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的分区 ") + QString::number(number));
             if (const std::shared_ptr<ClsZoneInfo>* existing = c.zones().Item(NumberKey(number));
                 existing && *existing) {
                 // Zone 0 of the new controller, or a number the old table repeats: the old row's
@@ -785,10 +826,15 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
             const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("ZoneNum")), QStringLiteral("ZoneNum"));
             const std::int16_t panelNumber = Int16(onecodeCell, QStringLiteral("onecode"));
             const std::int16_t keyNumber = Int16(t.Value(r, QStringLiteral("handctrlkey")), QStringLiteral("handctrlkey"));
-            const QString deviceNumber = CodeOrFree(t.Value(r, QStringLiteral("DeviceNumber")));
+            const QString code = CodeText(t.Value(r, QStringLiteral("DeviceNumber")));
             std::int16_t type = HexDigitsAsDecimal(t.Value(r, QStringLiteral("KeyType")), QStringLiteral("KeyType"));
             const QVariant text = t.Value(r, QStringLiteral("Description"));
-            const QString description = IsNull(text) ? QString() : text.toString();
+            const QString where = QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的手动键（")
+                + (is310 ? QString()
+                         : QStringLiteral("回路 ") + QString::number(loopNumber) + QStringLiteral("，手动盘 ")
+                             + QString::number(panelNumber) + QStringLiteral("，"))
+                + QStringLiteral("键 ") + QString::number(keyNumber) + QStringLiteral("）");
+            const QString description = IsNull(text) ? QString() : Fitted(text.toString(), 0, where);
 
             if (is310) {
                 trapping = false;
@@ -809,10 +855,7 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
                     panel.reset();
                 }
                 if (!loop || panelNumber < 1) {
-                    FrmMsgBox::WriteLine(QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的手动键（回路 ")
-                        + QString::number(loopNumber) + QStringLiteral("，手动盘 ") + QString::number(panelNumber)
-                        + QStringLiteral("，键 ") + QString::number(keyNumber)
-                        + QStringLiteral("）没有对应的回路或手动盘，未导入"));
+                    FrmMsgBox::WriteLine(where + QStringLiteral("没有对应的回路或手动盘，未导入"));
                 } else {
                     if (panelNumber != lastPanelNumber || !panel) {
                         for (int p = loop->handkeys().Count() + 1; p <= panelNumber; ++p)
@@ -821,7 +864,7 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
                         lastPanelNumber = panelNumber;
                     }
                     if (const std::shared_ptr<ClsKeyInfo>* key = panel->Item(NumberKey(keyNumber)); key && *key) {
-                        (*key)->SetDeviceNumber(deviceNumber);
+                        (*key)->SetDeviceNumber(CodeOrFree(code, true, where));
                         (*key)->SetDevtype(type);
                         (*key)->SetDescription(description);
                     }
@@ -858,24 +901,24 @@ ReaderEnd Session::readPeripherals(Staged& s, int conuid, bool repeaters)
             }
             ++i;
             const std::int16_t serial = Int16(t.Value(r, QStringLiteral("SerialNumber")), QStringLiteral("SerialNumber"));
-            const QString number = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber")).trimmed();
+            const QString what = QStringLiteral("控制器") + c.ControllerName()
+                + (repeaters ? QStringLiteral("的显示盘 ") : QStringLiteral("的网络节点 ")) + QString::number(serial);
+            const QString text = Text(t.Value(r, QStringLiteral("DeviceNumber")), QStringLiteral("DeviceNumber")).trimmed();
             const QString description = Fitted(
                 Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed(),
-                LimitsOf(s.family).peripheralTextLength,
-                QStringLiteral("控制器") + c.ControllerName() + (repeaters ? QStringLiteral("的显示盘 ") : QStringLiteral("的网络节点 "))
-                    + QString::number(serial));
+                LimitsOf(s.family).peripheralTextLength, what);
             if (repeaters) {
                 const std::shared_ptr<ClsRptInfo>* entry = c.Repeaters().Item(NumberKey(serial));
                 if (!entry || !*entry)
                     Fail(QStringLiteral("没有编号为 %1 的显示盘（编号应为1-%2）").arg(serial).arg(kRepeaters));
                 (*entry)->SetDescription(description);
-                (*entry)->SetDeviceNumber(number.left(kPeripheralCodeLength));
+                (*entry)->SetDeviceNumber(PeripheralNumber(text, what));
             } else {
                 const std::shared_ptr<ClsNetNodeInfo>* entry = c.NetNodes().Item(NumberKey(serial));
                 if (!entry || !*entry)
                     Fail(QStringLiteral("没有编号为 %1 的网络节点（编号应为1-%2）").arg(serial).arg(kNetNodes));
                 (*entry)->SetDescription(description);
-                (*entry)->SetDeviceNumber(number.left(kPeripheralCodeLength));
+                (*entry)->SetDeviceNumber(PeripheralNumber(text, what));
             }
             progress(progressText, i);
         }

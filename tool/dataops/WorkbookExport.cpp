@@ -395,7 +395,8 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
         sheet.SetNumber(row, 3, controllerLevel ? 1 : point->PanelNo());
         sheet.SetNumber(row, 4, point->KeyNo());
         sheet.SetText(row, 5, point->MultiKzNumber());
-        sheet.SetText(row, 6, CellValue::Digits(point->MultiKzType(), 2) + point->MultiKzTypeName());
+        // The catalogue's name of the point's type, as the other sheets write their types.
+        sheet.SetText(row, 6, typeText(point->MultiKzType()));
         sheet.SetNumber(row, 7, point->mkzProperty());
         sheet.SetText(row, 8, point->Description());
         ++row;

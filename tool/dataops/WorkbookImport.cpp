@@ -20,14 +20,15 @@
 #include "ImportedCell.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelPointReply.h"
 #include "PanelText.h"
 #include "Prompter.h"
 #include "RunFrame.h"
 
 #include <QHash>
 #include <array>
+#include <map>
 #include <optional>
-#include <set>
 
 namespace
 {
@@ -113,6 +114,25 @@ QString firstProblem(std::initializer_list<QString> problems)
             return p;
     return QString();
 }
+
+// The rows of a sheet by the item each names (a device's slot, a key, a panel, a repeater): two rows
+// of one item would replace each other, so the second is refused naming the first.
+class FirstRows
+{
+public:
+    // The refusal of `row` when an earlier row named `item` ("" when none did; the row is then the
+    // item's).
+    QString Repeated(const QString& item, int row)
+    {
+        const auto [at, added] = m_rows.emplace(item, row);
+        if (added)
+            return QString();
+        return QStringLiteral("\n与第") + QString::number(at->second) + QStringLiteral("行重复：") + item;
+    }
+
+private:
+    std::map<QString, int> m_rows;
+};
 
 // The panel that the rows of the hand-key or the broadcast sheet fill, remembered from the row before:
 // rows of one panel of one loop look it up once.
@@ -355,6 +375,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
     // Rows whose type the catalogue lacks: imported as type 0 and named in one message at the end.
     QStringList unknownTypes;
     QString firstUnknown;
+    FirstRows deviceRows;
     LastLoop last;
     int n = 0;
     for (int row = 3;; ++row) {
@@ -379,6 +400,11 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
             return fail(rowText + problem);
         const std::optional<int> property = number(sheet, row, 6);
         const int loopOfRow = m_family.oneLoop ? 1 : *loopNumber;
+        if (const QString repeated = deviceRows.Repeated(QStringLiteral("回路") + QString::number(loopOfRow)
+                    + QStringLiteral("一次码") + QString::number(*onecode),
+                row);
+            !repeated.isEmpty())
+            return fail(rowText + repeated);
         // "是" registers the device, anything else does not; true, false and numbers a spreadsheet
         // made of the column say neither.
         const QString registeredCell = sheet.Cell(row, 8).trimmed();
@@ -472,6 +498,7 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         m_records.AddNewControllerHandKeys(m_controller);
     LastLoop last;
     PanelCursor<KeyPanel> cursor;
+    FirstRows keyRows;
     int n = 0;
     for (int row = 3;; ++row) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
@@ -517,6 +544,12 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         }
         if (!key)
             return fail(where + rangeProblem(sheet, row, 4, QStringLiteral("键号"), 1, keys));
+        const QString keyName = flat ? QStringLiteral("手动键") + QString::number(key->KeyNum())
+                                     : QStringLiteral("回路") + QString::number(key->loopnum())
+                + QStringLiteral("手动盘") + QString::number(key->panelnum()) + QStringLiteral("键")
+                + QString::number(key->KeyNum());
+        if (const QString repeated = keyRows.Repeated(keyName, row); !repeated.isEmpty())
+            return fail(where + repeated);
         key->SetDeviceNumber(code);
         key->SetDevtype(*type);
         // The first device of that code and type, in loop order, is bound to the key; the free code
@@ -543,6 +576,7 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
     m_frame.ShowProgress(true);
     LastLoop last;
     PanelCursor<BroadCastPanel> cursor;
+    FirstRows keyRows;
     int n = 0;
     for (int row = 3;; ++row) {
         if (m_frame.Cancelled() || endOfData(sheet, row))
@@ -560,9 +594,11 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
                 typeProblem(sheet, row, 6) });
             !problem.isEmpty())
             return fail(where + problem);
+        // A key bound to a pattern ("5*****", the device picker's fuzzy pick) is taken as the hand-key
+        // sheet takes it.
         if (code.isEmpty())
             code = ImportedCell::kFreeCode;
-        else if (!ImportedCell::IsDeviceCode(code))
+        else if (!ImportedCell::IsKeyCode(code))
             return fail(where + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
         // Panels made for the row take its type, the lower ones it names too.
         const QString why = rowPanel(
@@ -575,6 +611,12 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
         const auto* key = cursor.panel->Item(NumberKey(*keyNumber));
         if (!key || !*key)
             return fail(where + rangeProblem(sheet, row, 4, QStringLiteral("键号"), 1, cursor.panel->Count()));
+        if (const QString repeated = keyRows.Repeated(QStringLiteral("回路") + QString::number(*loopNumber)
+                    + QStringLiteral("广播电话盘") + QString::number(*panelNumber) + QStringLiteral("键")
+                    + QString::number(*keyNumber),
+                row);
+            !repeated.isEmpty())
+            return fail(where + repeated);
         (*key)->SetBroadCastNumber(code);
         (*key)->SetBroadCastType(*type);
         ++n;
@@ -645,7 +687,7 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
     m_frame.ShowProgress(true);
     const bool controllerLevel = m_family.controllerMultiKz;
     LastLoop last;
-    std::set<std::pair<int, int>> panelsRead;
+    FirstRows panelRows;
     int blocks = 0;
     int row = 3;
     const auto where = [](int r) {
@@ -676,9 +718,11 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             if (!inRange(panelNumber, 1, FamilyRecords::kMaxMultiKzPanelsPerLoop))
                 return fail(where(row) + QStringLiteral("\n盘号应为1-")
                     + QString::number(FamilyRecords::kMaxMultiKzPanelsPerLoop));
-            if (!panelsRead.insert({ *loopNumber, *panelNumber }).second)
-                return fail(where(row) + QStringLiteral("\n回路") + QString::number(*loopNumber)
-                    + QStringLiteral("的多线制盘") + QString::number(*panelNumber) + QStringLiteral("重复"));
+            if (const QString repeated = panelRows.Repeated(QStringLiteral("回路") + QString::number(*loopNumber)
+                        + QStringLiteral("多线制盘") + QString::number(*panelNumber),
+                    row);
+                !repeated.isEmpty())
+                return fail(where(row) + repeated);
         }
         const int loopOfPoints = controllerLevel ? 1 : loop->LoopNumber();
         const int panelOfPoints = controllerLevel ? 1 : *panelNumber;
@@ -696,6 +740,7 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
         for (int r = row + 1; r < row + blockRows && !keyed; ++r)
             keyed = !sheet.Cell(r, 4).trimmed().isEmpty();
         std::array<std::shared_ptr<ClsMultiKz>, kPointsPerMultiKzPanel + 1> byKey;
+        FirstRows keyRows;
         for (int place = 1; place <= blockRows; ++place, ++row) {
             int k = place;
             if (keyed) {
@@ -704,9 +749,12 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
                     !problem.isEmpty())
                     return fail(where(row) + problem);
                 k = *number(sheet, row, 4);
-                if (byKey[k])
-                    return fail(where(row)
-                        + ImportedCell::Refusal(4, shown(sheet, row, 4), QStringLiteral("：键号在本盘中重复")));
+                if (const QString repeated = keyRows.Repeated(QStringLiteral("回路") + QString::number(loopOfPoints)
+                            + QStringLiteral("多线制盘") + QString::number(panelOfPoints) + QStringLiteral("键")
+                            + QString::number(k),
+                        row);
+                    !repeated.isEmpty())
+                    return fail(where(row) + repeated);
             }
             const std::optional<int> type = typeCode(sheet, row, 6);
             const std::optional<int> property = number(sheet, row, 7);
@@ -714,18 +762,28 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
                 = firstProblem({ typeProblem(sheet, row, 6), numberProblem(sheet, row, 7, QStringLiteral("属性")) });
                 !problem.isEmpty())
                 return fail(where(row) + problem);
-            const QString code = sheet.Cell(row, 5).trimmed();
-            if (!code.isEmpty() && !ImportedCell::IsDeviceCode(code))
+            // An empty code is the free code, which binds nothing.
+            QString code = sheet.Cell(row, 5).trimmed();
+            if (code.isEmpty())
+                code = kFreeCode;
+            else if (!ImportedCell::IsDeviceCode(code))
                 return fail(where(row) + ImportedCell::Refusal(5, code, ImportedCell::CodeProblem(code)));
-            const QString description = sheet.Cell(row, 8).trimmed();
-            if (const QString problem
-                = ImportedCell::PanelTextProblem(description, m_family.pointDescriptionLength);
-                !problem.isEmpty())
-                return fail(where(row) + ImportedCell::Refusal(8, description, problem));
+            // The description goes to the panel: a character its code page lacks refuses the import; the
+            // panel keeps the family's length of it, and so does the project.
+            const QString wholeDescription = sheet.Cell(row, 8).trimmed();
+            if (const QString problem = ImportedCell::PanelTextProblem(wholeDescription, 0); !problem.isEmpty())
+                return fail(where(row) + ImportedCell::Refusal(8, wholeDescription, problem));
+            const QString description = wholeDescription.left(m_family.pointDescriptionLength);
+            if (description != wholeDescription)
+                m_notes << QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行的描述“")
+                        + wholeDescription + QStringLiteral("”超过") + QString::number(m_family.pointDescriptionLength)
+                        + QStringLiteral("个字符，已截为“") + description + QStringLiteral("”");
             const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
             point->SetDescription(description);
             point->SetControllerID(m_controller.ControllerID());
             point->SetMultiKzType(*type);
+            if (const std::optional<QString> name = PanelPointReply::CatalogueTypeName(*type))
+                point->SetMultiKzTypeName(*name);
             point->SetKeyNo(k);
             point->SetPanelNo(panelOfPoints);
             point->SetLoopNumber(loopOfPoints);
@@ -779,6 +837,8 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
     // The rows describe the repeaters and nodes a new controller of the family holds.
     m_records.AddNewControllerPeripherals(m_controller);
     m_frame.ShowProgress(true);
+    FirstRows repeaterRows;
+    FirstRows nodeRows;
     int n = 0;
     for (int row = 4;; ++row) {
         const bool hasRepeater = !sheet.Cell(row, 1).isEmpty();
@@ -816,6 +876,10 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
             if (!repeater || !*repeater)
                 return fail(where
                     + rangeProblem(sheet, row, 1, QStringLiteral("显示盘编号"), 1, m_controller.Repeaters().Count()));
+            if (const QString repeated
+                = repeaterRows.Repeated(QStringLiteral("显示盘") + QString::number(*serial), row);
+                !repeated.isEmpty())
+                return fail(where + repeated);
             (*repeater)->SetDeviceNumber(code(2));
             (*repeater)->SetDescription(sheet.Cell(row, 3).trimmed());
         }
@@ -825,6 +889,10 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
             if (!node || !*node)
                 return fail(where
                     + rangeProblem(sheet, row, 4, QStringLiteral("网络节点编号"), 1, m_controller.NetNodes().Count()));
+            if (const QString repeated
+                = nodeRows.Repeated(QStringLiteral("网络节点") + QString::number(*serial), row);
+                !repeated.isEmpty())
+                return fail(where + repeated);
             (*node)->SetDeviceNumber(code(5));
             (*node)->SetDescription(sheet.Cell(row, 6).trimmed());
         }

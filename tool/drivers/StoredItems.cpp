@@ -11,6 +11,7 @@
 #include "EquationText.h"
 #include "FamilyRecords.h"
 #include "HandKeyCode.h"
+#include "PanelPointReply.h"
 #include "Recordset.h"
 #include "SqliteCursor.h"
 
@@ -620,6 +621,10 @@ LoopRows<ClsMultiKz> ReadMultiKzs(const QSqlDatabase& db, int controllerId, int 
             point->SetDescription(c(rs, mkzDescription));
             point->SetMultiKzNumber(c(rs, mkzMultiKzNumber));
             point->SetMultiKzType(c(rs, mkzMultiKzType));
+            // The name of the point's type is the catalogue's, as the save writes it (none for a type
+            // the catalogue lacks).
+            point->SetMultiKzTypeName(
+                PanelPointReply::CatalogueTypeName(point->MultiKzType()).value_or(QString()));
             if (!point->SetKeyNo(c(rs, mkzKeyNo)))
                 return nullptr;
             point->SetLoopNumber(c(rs, mkzLoopNumber));

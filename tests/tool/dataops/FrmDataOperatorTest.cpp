@@ -12,7 +12,9 @@
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
+#include "FrmMsgBox.h"
 #include "FullController.h"
+#include "StartupRegistries.h"
 #include "Label.h"
 #include "OptionButton.h"
 #include "ProgressBar.h"
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <tuple>
 #include <typeinfo>
 
 namespace
@@ -298,7 +301,7 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "广播电话盘定义导入出错，出错位置:4行\n第4列“91”：键号应为1-90", failed } },
         // Row 17 begins the second block and names panel 1 again.
         { "mkzpanel.xlsx", cell("多线制定义", 17, 3, "1"), {},
-            { "多线制定义导入出错，出错位置:17行\n回路1的多线制盘1重复", failed } },
+            { "多线制定义导入出错，出错位置:17行\n与第3行重复：回路1多线制盘1", failed } },
         // Cells the grid editors would refuse: the refusal names the row, the column and the value.
         { "code-emoji.xlsx", cell("设备定义", 3, 4, "51🔥01"), {},
             { "设备定义导入出错，出错位置:3行51🔥01号设备\n第4列“51🔥01”：设备编码应为6位数字", failed } },
@@ -328,7 +331,7 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "多线制定义导入出错，出错位置:17行\n盘号应为1-4", failed } },
         // A block whose rows carry their keys: each key once, 1-14, on every row.
         { "mkz-key-repeat.xlsx", cell("多线制定义", 5, 4, "1"), {},
-            { "多线制定义导入出错，出错位置:5行\n第4列“1”：键号在本盘中重复", failed } },
+            { "多线制定义导入出错，出错位置:5行\n与第3行重复：回路1多线制盘1键1", failed } },
         { "mkz-key-high.xlsx", cell("多线制定义", 6, 4, "15"), {},
             { "多线制定义导入出错，出错位置:6行\n第4列“15”：键号应为1-14", failed } },
         { "mkz-key-zero.xlsx", cell("多线制定义", 17, 4, "0"), {},
@@ -668,29 +671,184 @@ TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
     }
 }
 
-// Two rows of the same loop and one-code describe the same device: the later row wins.
-TEST_F(FrmDataOperatorTest, TheLaterOfTwoRowsForOneDeviceWins)
+// Two rows that name one item (a device's slot, a hand key, a broadcast or telephone key, a multi-line
+// panel or point, a repeater, a network node) would replace each other: the workbook is refused naming
+// both rows, and the project stays as it was. A 310 takes every device row into its one loop, so rows of
+// loops 1 and 2 at one address are one device.
+TEST_F(FrmDataOperatorTest, TwoRowsForOneItemRefuseTheWorkbookNamingBoth)
 {
-    QString later;
-    const QString path = Workbook740("twice.xlsx", [&](Workbook& b) {
-        WorkbookSheet& devices = *b.Sheet(QStringLiteral("设备定义"));
-        devices.SetText(6, 3, QStringLiteral("1"));
-        devices.SetText(6, 7, QStringLiteral("后一行"));
-        later = devices.Cell(6, 4);
-    });
+    ClsControlInfoVa310::RegisterDriver();
+    const auto c310 = FullController::Make({ ClsControlInfo::kType310New, { 1 }, 6, false, 3 });
+    const auto c740 = FullController::Make740(1, 4);
+    const auto cells = [](const char* sheet, QList<std::tuple<int, int, const char*>> edits) {
+        return [=](Workbook& b) {
+            for (const auto& [r, c, text] : edits)
+                b.Sheet(QString::fromUtf8(sheet))->SetText(r, c, QString::fromUtf8(text));
+        };
+    };
+    const struct {
+        const char* name;
+        ui::OptionButton* option;
+        const ClsControlInfo* controller;
+        std::function<void(Workbook&)> edit;
+        QString message;
+    } cases[] = {
+        // The pair: 510101 "甲" and 519999 "乙" both at loop 1, address 1.
+        { "devices.xlsx", m_dialog->Op7400, c740.get(),
+            cells("设备定义", { { 3, 4, "510101" }, { 3, 7, "甲" }, { 6, 3, "1" }, { 6, 4, "519999" }, { 6, 7, "乙" } }),
+            "设备定义导入出错，出错位置:6行519999号设备\n与第3行重复：回路1一次码1" },
+        { "keys.xlsx", m_dialog->Op7400, c740.get(), cells("手动键定义", { { 4, 4, "1" } }),
+            "手动键定义导入出错，出错位置:4行\n与第3行重复：回路1手动盘1键1" },
+        { "broadcast.xlsx", m_dialog->Op7400, c740.get(), cells("广播电话盘定义", { { 5, 4, "1" } }),
+            "广播电话盘定义导入出错，出错位置:5行\n与第3行重复：回路1广播电话盘1键1" },
+        { "devices310.xlsx", m_dialog->Op310, c310.get(), cells("设备定义", { { 4, 2, "2" }, { 4, 3, "1" } }),
+            "设备定义导入出错，出错位置:4行010002号设备\n与第3行重复：回路1一次码1" },
+        { "keys310.xlsx", m_dialog->Op310, c310.get(), cells("手动键定义", { { 5, 4, "1" } }),
+            "手动键定义导入出错，出错位置:5行\n与第3行重复：手动键1" },
+        { "repeaters310.xlsx", m_dialog->Op310, c310.get(), cells("显示盘和网络节点", { { 5, 1, "2" } }),
+            "导入火灾显示盘导入出错，出错位置:5行\n与第4行重复：显示盘2" },
+        { "nodes310.xlsx", m_dialog->Op310, c310.get(), cells("显示盘和网络节点", { { 6, 4, "1" } }),
+            "导入火灾显示盘导入出错，出错位置:6行\n与第4行重复：网络节点1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(c.option);
+        m_prompter->answerOpen(WorkbookOf(*c.controller, QString::fromLatin1(c.name), c.edit))
+            .answerMsgBox(prompter::vbOK)
+            .answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown().mid(1);
+        ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown[0], c.message);
+        EXPECT_TRUE(shown[1].startsWith("导入未完成，项目没有改变，共用时：")) << shown[1].toStdString();
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        EXPECT_EQ(m_main->TVController->NodesInOrder().size(), 1u);
+    }
+    ControllerDrivers::Unregister(ClsControlInfo::kType310);
+    ControllerDrivers::Unregister(ClsControlInfo::kType310New);
+}
+
+// A multi-line point's description goes to its panel in the packed text field of seven characters, in
+// every family: a longer one in the workbook is cut to them, as the grid keeps them, with one line in the
+// message window for each cut; the project saves what was kept.
+TEST_F(FrmDataOperatorTest, AMultiLineDescriptionKeepsTheSevenCharactersItsPanelKeeps)
+{
+    ClsControlInfoCh4600::RegisterDriver();
+    ClsControlInfoVa310::RegisterDriver();
+    const QString hundred = QString(100, QChar(0x697C)); // 100 × "楼"
+    const struct {
+        const char* name;
+        ui::OptionButton* option;
+        std::shared_ptr<ClsControlInfo> controller;
+        QString description;
+        QString kept;
+    } cases[] = {
+        { "740", m_dialog->Op7400, FullController::Make740(1, 4), hundred, QString(7, QChar(0x697C)) },
+        { "4600", m_dialog->Op4600, FullController::Make({ ClsControlInfo::kType4600New, { 1 }, 2, false, 4 }),
+            "FLOOR2-ROOM201", "FLOOR2-" },
+        // The 310's grid keeps eight, its panel seven.
+        { "310", m_dialog->Op310, FullController::Make({ ClsControlInfo::kType310New, { 1 }, 2, false, 3 }),
+            "一二三四五六七八九", "一二三四五六七" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmMsgBox::Unload();
+        Click(c.option);
+        const std::shared_ptr<ClsControlInfo> created
+            = ImportSucceeds(WorkbookOf(*c.controller, QStringLiteral("long-%1.xlsx").arg(c.name), [&](Workbook& b) {
+                  b.Sheet(QStringLiteral("多线制定义"))->SetText(3, 8, c.description);
+              }));
+        ASSERT_TRUE(created);
+        const std::shared_ptr<ClsMultiKz>* point = created->ControllerType() == ClsControlInfo::kType310New
+            ? created->MultiKzs().Item(NumberKey(1))
+            : (*(*created->loops().Item(NumberKey(1)))->MultiKzs()->Item(1))->Item(NumberKey(1));
+        ASSERT_TRUE(point && *point);
+        EXPECT_EQ((*point)->Description(), c.kept);
+        const QString line = QStringLiteral("多线制定义第3行的描述“%1”超过7个字符，已截为“%2”").arg(c.description, c.kept);
+        EXPECT_TRUE(FrmMsgBox::Text().contains(line)) << FrmMsgBox::Text().toStdString();
+        EXPECT_EQ(FrmMsgBox::Text().count(QStringLiteral("已截为")), 1);
+        SaveProject();
+        EXPECT_EQ(Value("select Description from MultiKzinfo where ControllerID = ? and LoopNumber = 1 and "
+                        "PanelNo = 1 and KeyNo = 1",
+                      "Description", { created->ControllerID() })
+                      .toString(),
+            c.kept);
+    }
+    for (int type : { 190, 193, 290, 20, 220 })
+        ControllerDrivers::Unregister(type);
+}
+
+// A broadcast or telephone key bound to a pattern (the device picker's fuzzy pick) goes into the
+// workbook as the grid shows it and comes back the same key.
+TEST_F(FrmDataOperatorTest, ABroadcastKeyBoundToAPatternComesBackAsItWas)
+{
+    const auto original = FullController::Make740(1, 4);
+    const auto& panels = (*original->loops().Item(NumberKey(1)))->BroadCasts();
+    (*(*panels.Item(1))->Item(NumberKey(2)))->SetBroadCastNumber(QStringLiteral("5*****"));
+    (*(*panels.Item(2))->Item(NumberKey(4)))->SetBroadCastNumber(QStringLiteral("01&#**"));
+    const QStringList before = FullController::Dump(*original);
+    ModPublic::g_curController = original;
+    const QString path = File("fuzzy.xlsx");
+    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdExportExcel);
+    ASSERT_TRUE(Shown().value(1).startsWith("导出成功，共用时："));
+    ModPublic::g_curController.reset();
     Click(m_dialog->Op7400);
     const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(path);
     ASSERT_TRUE(created);
+    EXPECT_EQ(FullController::Dump(*created), before);
     SaveProject();
-    EXPECT_EQ(Value("select count(*) as n from deviceinfo where ControllerID = ? and LoopNumber = 1 and onecode = 1",
-                  "n", { created->ControllerID() })
-                  .toInt(),
-        1);
-    EXPECT_EQ(Value("select DeviceNumber || ' ' || Description as d from deviceinfo where ControllerID = ? and "
-                    "LoopNumber = 1 and onecode = 1",
-                  "d", { created->ControllerID() })
+    EXPECT_EQ(Value("select BroadCastNumber from BroadCastinfo where ControllerID = ? and LoopNumber = 1 and "
+                    "PanelNo = 1 and KeyNo = 2",
+                  "BroadCastNumber", { created->ControllerID() })
                   .toString(),
-        later + " 后一行");
+        "5*****");
+}
+
+// The multi-line sheet names each point's type as the catalogue does, also for points read back from
+// the project database at a start; an empty code cell is the free code, which binds nothing.
+TEST_F(FrmDataOperatorTest, TheMultiLineSheetNamesTheCatalogueTypeAndAnEmptyCodeIsTheFreeCode)
+{
+    Click(m_dialog->Op7400);
+    const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(WorkbookOf(
+        *FullController::Make740(1, 4), "types.xlsx",
+        [](Workbook& b) { b.Sheet(QStringLiteral("多线制定义"))->SetText(4, 5, QString()); }));
+    ASSERT_TRUE(created);
+    const auto point = [](ClsControlInfo& c, int p, int k) {
+        return *(*(*c.loops().Item(NumberKey(1)))->MultiKzs()->Item(p))->Item(NumberKey(k));
+    };
+    EXPECT_EQ(point(*created, 1, 2)->MultiKzNumber(), "000000");
+    SaveProject();
+    const int id = created->ControllerID();
+    EXPECT_EQ(Value("select MultiKzNumber from MultiKzinfo where ControllerID = ? and LoopNumber = 1 and "
+                    "PanelNo = 1 and KeyNo = 2",
+                  "MultiKzNumber", { id })
+                  .toString(),
+        "000000");
+
+    // The program started again on the saved project.
+    ModPublic::g_colControllers.Clear();
+    ModPublic::g_curController.reset();
+    ModPublic::LoadControllers();
+    const std::shared_ptr<ClsControlInfo> loaded = *ModPublic::g_colControllers.Item(NumberKey(id));
+    ASSERT_TRUE(loaded);
+    ModPublic::g_curController = loaded;
+    const QString path = File("loaded.xlsx");
+    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdExportExcel);
+    ASSERT_TRUE(Shown().value(1).startsWith("导出成功，共用时："));
+    QString error;
+    const std::optional<Workbook> book = XlsxFile::Read(path, &error);
+    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    const WorkbookSheet& sheet = *book->Sheet(QStringLiteral("多线制定义"));
+    int rows = 0;
+    for (int row = 3; !sheet.Cell(row, 1).isEmpty(); ++row, ++rows) {
+        const int type = point(*loaded, sheet.Cell(row, 3).toInt(), sheet.Cell(row, 4).toInt())->MultiKzType();
+        EXPECT_EQ(sheet.Cell(row, 6), CellValue::Digits(type, 2) + FullController::TypeName(type)) << row;
+    }
+    EXPECT_EQ(rows, 28);
+    EXPECT_EQ(sheet.Cell(4, 5), "000000");
 }
 
 // A 310 of the newer standard keeps its broadcast and telephone panels on loop 1 and shows them under

@@ -8,6 +8,9 @@
 #include "ClsEquationInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsZoneInfo.h"
 #include "ClsRptInfo.h"
 #include "FrmMsgBox.h"
 #include "OptionButton.h"
@@ -17,6 +20,7 @@
 #include "LoadedController.h"
 #include "OldDatabaseFixture.h"
 #include "SqliteTableSource.h"
+#include "UiControl.h"
 
 #include "CommandButton.h"
 #include "FrmDataOperator.h"
@@ -28,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -105,6 +110,37 @@ protected:
         FrmDataOperator::OldDbImport() = nullptr;
     }
 
+    // Each controller out into a workbook through the data dialog and back in as a new one with the
+    // option named, as the user does it; `checkBack` is given each controller that came back.
+    void exportAndImportBack(const std::vector<std::pair<std::shared_ptr<ClsControlInfo>, const char*>>& trips,
+        const std::function<void(ClsControlInfo&)>& checkBack = {})
+    {
+        ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define")));
+        FrmDataOperator dialog(m_main);
+        dialog.show();
+        const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+        for (const auto& [exported, option] : trips) {
+            SCOPED_TRACE(exported->ControllerName().toStdString());
+            ModPublic::g_curController = exported;
+            const QString path = m_oldDir.filePath(exported->ControllerName() + ".xlsx");
+            m_prompter->clear();
+            m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+            click(dialog.cmdExportExcel);
+            ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导出成功，共用时："))
+                << m_prompter->shownTexts().join(" | ").toStdString();
+            click(ui::FindControl(&dialog, QString::fromLatin1(option)));
+            m_prompter->clear();
+            m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+            click(dialog.cmdImportExcel);
+            EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
+                << m_prompter->shownTexts().join(" | ").toStdString();
+            if (checkBack)
+                checkBack(*ModPublic::g_curController);
+        }
+    }
+
     std::shared_ptr<ClsControlInfo> controller(int id)
     {
         return LoadedController(id);
@@ -132,7 +168,8 @@ protected:
         old.controller(4, "主机", 12);
         old.insert("conu_information", { 5, "无回路", 4 });
 
-        // 310: a loop-0 row (skipped but counted), a type-5 device with property 0 and a long text.
+        // 310: a loop-0 row (skipped but counted), a type-5 device with property 0, a code of five digits
+    // and a long text.
         old.device(1, 0, 9, "999999", 3, 1, "x");
         old.device(1, 1, 5, "10105", 5, 0, "  烟感探测器一层东侧走廊  ", 3, 0, 0, 7);
         // 7400: devices on loops 3 and 1 (read in loop order), a type missing from the catalogue,
@@ -229,11 +266,15 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
 
     // 310: default loop 1 (242 devices), 64 keys, 64 repeaters, 32 nodes; the old values over them.
     EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 242);
-    // The 310's panel keeps seven characters of a description: the cut is named.
+    // The 310's panel keeps seven characters of a description: the cut is named. A code of five
+    // digits, which no code editor takes, is the free code, named too.
     EXPECT_EQ(device(1, 1, 5),
-        QVariantList({ "10105", 5, CatalogueName(5), 6, "烟感探测器一层", 3, 0, 0, 7, 1 }));
+        QVariantList({ "000000", 5, CatalogueName(5), 6, "烟感探测器一层", 3, 0, 0, 7, 1 }));
     EXPECT_TRUE(FrmMsgBox::Text().contains(
         "控制器01_一号楼的设备（回路 1，一次码 5）的描述“烟感探测器一层东侧走廊”超过7个字符，已截为“烟感探测器一层”"))
+        << FrmMsgBox::Text().toStdString();
+    EXPECT_TRUE(FrmMsgBox::Text().contains(
+        "控制器01_一号楼的设备（回路 1，一次码 5）的编码“10105”不是6位数字，已改为空闲编码“000000”"))
         << FrmMsgBox::Text().toStdString();
     EXPECT_EQ(device(1, 1, 6), QVariantList({ "101006", 3, CatalogueName(3), 1, "", 0, 0, 0, 0, 1 }))
         << "a generated device: address digit, loop, address";
@@ -1019,35 +1060,10 @@ TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAnd
     EXPECT_EQ(equations(*f740), keptEquation);
     EXPECT_EQ(equations(*f310), keptEquation);
 
-    // Each controller out into a workbook and back in as a new one, as the user does it.
-    ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
-    ASSERT_TRUE(QFile::copy(
-        QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define")));
-    FrmDataOperator dialog(m_main);
-    dialog.show();
-    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
-    const struct {
-        std::shared_ptr<ClsControlInfo> controller;
-        ui::OptionButton* option;
-    } trips[] = { { f740, dialog.Op7400 }, { f310, dialog.Op310 } };
-    for (const auto& trip : trips) {
-        SCOPED_TRACE(trip.controller->ControllerName().toStdString());
-        ModPublic::g_curController = trip.controller;
-        const QString path = m_oldDir.filePath(trip.controller->ControllerName() + ".xlsx");
-        m_prompter->clear();
-        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
-        click(dialog.cmdExportExcel);
-        ASSERT_TRUE(m_prompter->shownTexts().last().startsWith("导出成功，共用时："))
-            << m_prompter->shownTexts().join(" | ").toStdString();
-        click(trip.option);
-        m_prompter->clear();
-        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
-        click(dialog.cmdImportExcel);
-        EXPECT_TRUE(m_prompter->shownTexts().last().startsWith("导入成功，共用时："))
-            << m_prompter->shownTexts().join(" | ").toStdString();
-        // The equation kept comes back as the only one, numbered 1.
-        EXPECT_EQ(equations(*ModPublic::g_curController), keptEquation);
-    }
+    // Each controller out into a workbook and back in as a new one, as the user does it. The equation
+    // kept comes back as the only one, numbered 1.
+    exportAndImportBack({ { f740, "Op7400" }, { f310, "Op310" } },
+        [&](ClsControlInfo& back) { EXPECT_EQ(equations(back), keptEquation); });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 4);
     const std::shared_ptr<ClsControlInfo> back = ModPublic::g_curController;
     EXPECT_EQ((*back->Repeaters().Item(NumberKey(1)))->Description(), "一二三四五六七");
@@ -1063,4 +1079,77 @@ TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAnd
             LegacyDbImport::kWithErrorsPrefix + "0秒" });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
     EXPECT_EQ((*ModPublic::g_colControllers.Item(1))->loops().Item(NumberKey(32767)), nullptr);
+}
+
+// Codes, numbers and texts of an older database that the editors and the workbook import refuse come in
+// as the nearest values the editors allow: a device code that is not six digits and a key code that is no
+// key pattern as the free code, a repeater's or node's number as its digits, a text without the
+// characters no panel takes; one line each in the message window. The controllers then go out into a
+// workbook through the data dialog and come back from it.
+TEST_F(LegacyDbImportTest, OldCodesNumbersAndTextsThePanelsRefuseComeInAsTheNearestAndExportAndImportBack)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11); // 740
+    old.device(1, 1, 1, "11010A", 3, 2, "一楼");
+    old.device(1, 1, 2, "21010103", 3, 2, "二楼");
+    old.device(1, 1, 3, "110103", 3, 2, "三\t楼");
+    old.device(1, 1, 4, "110104", 3, 2, QStringLiteral("四楼") + QChar(0x01) + QChar(0x7F));
+    old.insert("Hand_Control_Info", { 1, 1, 1, 2, "12AB56", 3, "二号键" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 3, "5*****", 3, "三号\t键" });
+    old.insert("Zone_information", { 1, "3", 255, 0, "三\t区" });
+    old.controller(2, "乙", 6); // 310
+    old.device(2, 1, 1, "210101", 3, 2, "一楼");
+    old.insert("repeater_info", { 2, 1, "R-01", "显\t示" });
+    old.insert("Network_Node", { 2, 2, "N2X", "节点" });
+    FrmMsgBox::Unload();
+    importThroughDialog(old.path(), { QString() });
+    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(LegacyDbImport::kSucceededPrefix))
+        << m_prompter->shownTexts().join(" | ").toStdString();
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
+    const std::shared_ptr<ClsControlInfo> f740 = *ModPublic::g_colControllers.Item(1);
+    const std::shared_ptr<ClsControlInfo> f310 = *ModPublic::g_colControllers.Item(2);
+    const auto& devices = (*f740->loops().Item(NumberKey(1)))->Devices();
+    const auto device = [&](int onecode) { return *devices.Item(NumberKey(onecode)); };
+    EXPECT_EQ(device(1)->DeviceNumber(), "000000");
+    EXPECT_EQ(device(2)->DeviceNumber(), "000000");
+    EXPECT_EQ(device(3)->Description(), "三楼");
+    EXPECT_EQ(device(4)->Description(), "四楼");
+    const auto& keys = **(*f740->loops().Item(NumberKey(1)))->handkeys().Item(1);
+    EXPECT_EQ((*keys.Item(NumberKey(2)))->DeviceNumber(), "000000");
+    EXPECT_EQ((*keys.Item(NumberKey(3)))->DeviceNumber(), "5*****");
+    EXPECT_EQ((*keys.Item(NumberKey(3)))->Description(), "三号键");
+    EXPECT_EQ((*f740->zones().Item(NumberKey(3)))->Description(), "三区");
+    EXPECT_EQ((*f310->Repeaters().Item(NumberKey(1)))->DeviceNumber(), "01");
+    EXPECT_EQ((*f310->Repeaters().Item(NumberKey(1)))->Description(), "显示");
+    EXPECT_EQ((*f310->NetNodes().Item(NumberKey(2)))->DeviceNumber(), "2");
+    const QString lines = FrmMsgBox::Text();
+    const QString dropped = QStringLiteral("的描述含有控制字符(U+%1)，不能下载到控制器，已删去不能下载的字符，改为“%2”");
+    for (const QString& line : {
+             QStringLiteral("控制器01_甲的设备（回路 1，一次码 1）的编码“11010A”不是6位数字，已改为空闲编码“000000”"),
+             QStringLiteral("控制器01_甲的设备（回路 1，一次码 2）的编码“21010103”不是6位数字，已改为空闲编码“000000”"),
+             QStringLiteral("控制器01_甲的设备（回路 1，一次码 3）") + dropped.arg(QStringLiteral("0009"), QStringLiteral("三楼")),
+             QStringLiteral("控制器01_甲的设备（回路 1，一次码 4）") + dropped.arg(QStringLiteral("0001"), QStringLiteral("四楼")),
+             QStringLiteral("控制器01_甲的手动键（回路 1，手动盘 1，键 2）的编码“12AB56”不是6位数字或“*”“&”“#”，"
+                            "已改为空闲编码“000000”"),
+             QStringLiteral("控制器01_甲的手动键（回路 1，手动盘 1，键 3）") + dropped.arg(QStringLiteral("0009"), QStringLiteral("三号键")),
+             QStringLiteral("控制器01_甲的分区 3") + dropped.arg(QStringLiteral("0009"), QStringLiteral("三区")),
+             QStringLiteral("控制器02_乙的显示盘 1的编号“R-01”不是1-8位数字，已改为“01”"),
+             QStringLiteral("控制器02_乙的显示盘 1") + dropped.arg(QStringLiteral("0009"), QStringLiteral("显示")),
+             QStringLiteral("控制器02_乙的网络节点 2的编号“N2X”不是1-8位数字，已改为“2”"),
+         })
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("5*****"))) << lines.toStdString();
+
+    // Each controller out into a workbook and back in as a new one, as the user does it.
+    exportAndImportBack({ { f740, "Op7400" }, { f310, "Op310" } });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 4);
+    EXPECT_EQ((*ModPublic::g_curController->Repeaters().Item(NumberKey(1)))->DeviceNumber(), "01");
+
+    // What was kept reaches the database with the project's save.
+    saveProject();
+    EXPECT_EQ(rows("SELECT DeviceNumber, Description FROM deviceinfo WHERE ControllerID = ? AND LoopNumber = 1 "
+                   "AND onecode <= 3 ORDER BY onecode",
+                  { f740->ControllerID() }),
+        std::vector<QVariantList>({ { "000000", "一楼" }, { "000000", "二楼" }, { "110103", "三楼" } }));
 }
