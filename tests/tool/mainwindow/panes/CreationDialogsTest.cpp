@@ -588,9 +588,16 @@ TEST_F(AddLoopDialog, NameBoxForms)
     EXPECT_EQ(dlg.TxtDescription->Text(), QStringLiteral("回路 003"));
     ASSERT_TRUE(dlg.CmbLoopID->SetText(QStringLiteral("7")));
     EXPECT_EQ(dlg.TxtDescription->Text(), QStringLiteral("Loop 7"));
-    dlg.TxtDescription->SetText(QStringLiteral("Stair"));
-    dlg.CmdOk_Click();
-    // Registration names every new loop by its number.
+    // Registration names every new loop by its number: the box takes no typing, so nothing the user
+    // types there is silently dropped.
+    dlg.show();
+    dlg.TxtDescription->setFocus();
+    QTest::keyClick(dlg.TxtDescription, Qt::Key_End);
+    QTest::keyClicks(dlg.TxtDescription, QStringLiteral("Stair"));
+    QTest::keyClick(dlg.TxtDescription, Qt::Key_Backspace);
+    EXPECT_EQ(dlg.TxtDescription->Text(), QStringLiteral("Loop 7"));
+    QTest::mouseClick(dlg.CmdOk, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(
         (*ModPublic::g_curController->loops().Item(NumberKey(7)))->Description(), QStringLiteral("回路 007"));
 }
