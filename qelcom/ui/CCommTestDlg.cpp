@@ -187,6 +187,8 @@ void CCommTestDlg::BuildWindow()
     QObject::connect(button(kStopButton), &QPushButton::clicked, this, [this] { OnStop(); });
     QObject::connect(button(kCloseButton), &QPushButton::clicked, this, [this] { OnClose(); });
     QObject::connect(button(kClearButton), &QPushButton::clicked, this, [this] { OnClear(); });
+    // Escape and the close box: the same as "Close" (the list emptied, the window hidden, polling as it was).
+    QObject::connect(w, &QDialog::rejected, this, [this] { OnClose(); });
     QObject::connect(log, &QCheckBox::clicked, this, [this](bool on) { OnLogToggled(on); });
     auto* timeout = w->findChild<QSlider*>(IdName(kTimeoutSlider));
     QObject::connect(

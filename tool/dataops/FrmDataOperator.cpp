@@ -273,8 +273,14 @@ void FrmDataOperator::cmdRestoreDB_Click()
 
 void FrmDataOperator::Command3_Click()
 {
-    m_bCancel = true;
     reject();
+}
+
+void FrmDataOperator::reject()
+{
+    // A command still running would otherwise go on behind a closed dialog.
+    m_bCancel = true;
+    QDialog::reject();
 }
 
 void FrmDataOperator::cmcOptCancel_Click()

@@ -59,6 +59,8 @@ public:
     void cmdImportOldDB_Click();
     void Command3_Click();
     void cmcOptCancel_Click();
+    // Escape and the close box: the same as "退出" (a running command is cancelled).
+    void reject() override;
 
     // The family the options choose.
     ExchangeFamily::Option ChosenFamily() const;

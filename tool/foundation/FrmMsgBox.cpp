@@ -226,3 +226,9 @@ void FrmMsgBox::CmdClose_Click()
 {
     Unload();
 }
+
+void FrmMsgBox::reject()
+{
+    // Hidden only, the window would come back with the lines the user closed away.
+    CmdClose_Click();
+}

@@ -38,6 +38,10 @@ public slots:
     void CmdClear_Click();
     void CmdClose_Click();
 
+public:
+    // Escape and the close box: the same as "关闭" (the window and its lines go).
+    void reject() override;
+
 private:
     explicit FrmMsgBox(QWidget* owner);
     void addLine(const QString& line);

@@ -57,6 +57,9 @@ void FrmAddLoop::BuildControls()
     CmbLoopID = new ui::ComboBox(this, ui::vbComboDropdownList);
     TxtDescription = new ui::TextBox(this);
     TxtDescription->SetMaxLength(kDescriptionMaxLength);
+    // Registration names every new loop "回路 " and its number, so a name typed here would be dropped:
+    // the box shows the proposed name and takes no typing.
+    TxtDescription->SetLocked(true);
     CmbLoopCount = new ui::ComboBox(this, ui::vbComboDropdownList);
     Label2 = new ui::Label(QStringLiteral("提示：多于一个回路时，系统自动生成回路号"), this);
     Label2->SetForeColor(ui::vbBlue);

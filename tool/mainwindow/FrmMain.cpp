@@ -52,6 +52,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -107,6 +108,24 @@ const QString kQuitWithoutEdits
 constexpr int kControllerNameLength = 20;
 constexpr int kListNameColumn = 1; // columns of the controller list, from 0
 constexpr int kListTypeColumn = 2;
+
+// A pane's splitter keeps 1500 twips on either side: a drag past that stops there, and neither part can
+// be pushed out of sight. The parts keep the sizes the pane gives them until the first drag.
+void KeepPaneSplitterMargins(QSplitter& split)
+{
+    split.setChildrenCollapsible(false);
+    const int margin = ui::TwipsToPixels(FrmMain::kSplitterMarginTwips);
+    QObject::connect(&split, &QSplitter::splitterMoved, &split, [&split, margin](int, int) {
+        const QList<int> sizes = split.sizes();
+        if (sizes.size() != 2)
+            return;
+        const int total = sizes[0] + sizes[1];
+        int upper = std::max(sizes[0], margin);
+        upper = std::max(0, std::min(upper, total - margin));
+        if (upper != sizes[0])
+            split.setSizes({ upper, total - upper });
+    });
+}
 
 // The tree icons: simple coloured squares numbered 1..17 (1 controller, 6 zone, 8 loop, 9 equations,
 // 10 panel, 17 root).
@@ -506,6 +525,7 @@ void FrmMain::buildContainers()
     UpdDevicesDetailCtrl = Editor(new ui::UpDown(PicDevicesDetail), "UpdDevicesDetailCtrl");
     PicDevicesContainer->layout()->addWidget(devicesSplit);
     devicesSplit->setStretchFactor(1, 1);
+    KeepPaneSplitterMargins(*devicesSplit);
 
     // Equation pane: the editor above, the equation list below.
     PicEquationContainer = newContainer(QStringLiteral("PicEquationContainer"), QStringLiteral("EQUATIONS"));
@@ -583,6 +603,7 @@ void FrmMain::buildContainers()
         = Editor(new ui::ComboBox(PicEquationDetail, ui::vbComboDropdownList), "CmbEquationInforLoop");
     PicEquationContainer->layout()->addWidget(equationSplit);
     equationSplit->setStretchFactor(1, 1);
+    KeepPaneSplitterMargins(*equationSplit);
 
     // Single-pane containers.
     PicHandKeyContainer = newContainer(QStringLiteral("PicHandKeyContainer"), QStringLiteral("HANDKEYS"));

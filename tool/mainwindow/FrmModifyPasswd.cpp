@@ -43,13 +43,27 @@ void FrmModifyPasswd::cmdOK_Click()
     if (txtNewPasswd->Text() != txtSecondPasswd->Text())
         return;
     PasswordStore().Write(txtNewPasswd->Text());
-    close();
-    FrmPasswd::ShowLogin();
+    backToLogin();
 }
 
 void FrmModifyPasswd::cmdCancel_Click()
 {
-    close();
+    backToLogin();
+}
+
+void FrmModifyPasswd::reject()
+{
+    // Escape and the window's close: as "取  消", never a program without a window.
+    cmdCancel_Click();
+}
+
+void FrmModifyPasswd::backToLogin()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    // The base class's close: it hides the dialog (deleted on close) without coming back here.
+    QDialog::reject();
     FrmPasswd::ShowLogin();
 }
 

@@ -18,6 +18,9 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+    // Escape and the window's close: the same as "取  消" (the login shows again).
+    void reject() override;
+
     ui::TextBox* txtNewPasswd = nullptr;
     ui::TextBox* txtSecondPasswd = nullptr;
     QPushButton* cmdOK = nullptr;
@@ -25,4 +28,10 @@ public:
 
     // Shows a new change dialog (deleted when closed).
     static FrmModifyPasswd* ShowModify();
+
+private:
+    // Closes the dialog and shows the login again (both buttons end this way).
+    void backToLogin();
+
+    bool m_closing = false;
 };

@@ -60,7 +60,7 @@ FrmPasswd::FrmPasswd(QWidget* parent)
 bool FrmPasswd::Form_Load()
 {
     if (AppInstance::PrevInstance()) {
-        close();
+        closeHandingOver();
         return false;
     }
     m_store.emplace();
@@ -79,7 +79,7 @@ void FrmPasswd::txtPasswd_Change()
 void FrmPasswd::CmdOK_Click()
 {
     if (m_store && m_store->AcceptsLogin(txtPasswd->Text())) {
-        close();
+        closeHandingOver();
         if (onLoggedIn)
             onLoggedIn();
         return;
@@ -91,7 +91,7 @@ void FrmPasswd::cmdModify_Click()
 {
     if (!m_store || !m_store->OpensModify(txtPasswd->Text()))
         return;
-    close();
+    closeHandingOver();
     if (onModify)
         onModify();
 }
@@ -99,8 +99,21 @@ void FrmPasswd::cmdModify_Click()
 void FrmPasswd::cmdCancel_Click()
 {
     // No other window is open: the program ends.
-    close();
+    closeHandingOver();
     QCoreApplication::quit();
+}
+
+void FrmPasswd::reject()
+{
+    // Escape and the window's close: as "取  消". Without this the program would run on with no
+    // window and keep the instance lock, so that every later start ended at once.
+    cmdCancel_Click();
+}
+
+void FrmPasswd::closeHandingOver()
+{
+    // The base class's close: it hides the dialog (deleted on close) without taking it for a cancel.
+    QDialog::reject();
 }
 
 FrmPasswd* FrmPasswd::ShowLogin()

@@ -30,6 +30,9 @@ public:
     void cmdModify_Click();
     void cmdCancel_Click();
 
+    // Escape and the window's close: the same as "取  消" (the program ends).
+    void reject() override;
+
     ui::TextBox* txtPasswd = nullptr;
     QPushButton* CmdOK = nullptr;
     QPushButton* cmdModify = nullptr;
@@ -44,5 +47,9 @@ public:
     static FrmPasswd* ShowLogin();
 
 private:
+    // Closes the dialog for a button that hands over to the next window (or ends the program), so that
+    // the close is not taken for a cancel.
+    void closeHandingOver();
+
     std::optional<PasswordStore> m_store;
 };

@@ -2,6 +2,7 @@
 // buttons, the captions by language and the poll period in TimeParam.ini.
 
 #include "CCommTestDlg.h"
+#include "CloseBox.h"
 #include "IniFile.h"
 
 #include <QCheckBox>
@@ -202,6 +203,26 @@ namespace
         Control<QPushButton>(CCommTestDlg::kCloseButton)->click();
         EXPECT_FALSE(dialog.Shown());
         EXPECT_TRUE(dialog.ResultLines().isEmpty());
+    }
+
+    TEST_F(CommTestDlgTest, EscapeOrTheCloseBoxActsAsClose)
+    {
+        for (const userinput::UserClose& close : userinput::kUserCloses) {
+            SCOPED_TRACE(close.name);
+            CCommTestDlg& dialog = Make();
+            dialog.ShowDialog(true);
+            Control<QPushButton>(CCommTestDlg::kStartButton)->click();
+            dialog.AddResultLine(kCom, kController, 0, "", 0);
+            Control<QListWidget>(CCommTestDlg::kResultList)->setFocus();
+            close.act(*dialog.Window());
+            EXPECT_FALSE(dialog.Window()->isVisible());
+            EXPECT_FALSE(dialog.Shown());
+            EXPECT_TRUE(dialog.ResultLines().isEmpty());
+            EXPECT_TRUE(dialog.Polling());
+            // Shown again by the host, it is the same window.
+            dialog.ShowDialog(true);
+            EXPECT_TRUE(dialog.Window()->isVisible());
+        }
     }
 
     TEST_F(CommTestDlgTest, CaptionsFollowTheLanguage)

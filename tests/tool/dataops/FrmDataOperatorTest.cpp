@@ -1,5 +1,6 @@
 // The data dialog driven as a user drives it: mouse clicks on its buttons and options, the file
 // dialogs and message boxes answered by the scripted prompter.
+#include "CloseBox.h"
 #include "FrmDataOperator.h"
 
 #include "ClsControlInfoCh4600.h"
@@ -1013,25 +1014,36 @@ TEST_F(FrmDataOperatorTest, TheExitButtonCancelsARunningImportOrExportAndNothing
 {
     const QString path = Workbook740("big.xlsx", {});
     Click(m_dialog->Op7400);
-    // The exit button is clicked while the command serves the window's events at its first step.
-    QTimer::singleShot(0, m_dialog.get(), [this] { Click(m_dialog->Command3); });
-    m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
-    Click(m_dialog->cmdImportExcel);
-    QStringList shown = Shown();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[1].startsWith("导入已取消，项目没有改变，共用时：")) << shown[1].toStdString();
-    EXPECT_FALSE(m_dialog->isVisible());
-    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+    // "退出", Escape and the close box end the dialog alike, also while a command runs.
+    std::vector<userinput::UserClose> exits { { "退出", [this](QWidget&) { Click(m_dialog->Command3); } } };
+    exits.insert(exits.end(), std::begin(userinput::kUserCloses), std::end(userinput::kUserCloses));
+    for (const userinput::UserClose& exit : exits) {
+        SCOPED_TRACE(exit.name);
+        ModPublic::g_curController = nullptr;
+        m_dialog->show();
+        m_dialog->cmdImportExcel->setFocus();
+        // The user leaves while the command serves the window's events at its first step.
+        QTimer::singleShot(0, m_dialog.get(), [&] { exit.act(*m_dialog); });
+        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        QStringList shown = Shown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[1].startsWith("导入已取消，项目没有改变，共用时：")) << shown[1].toStdString();
+        EXPECT_FALSE(m_dialog->isVisible());
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
 
-    m_dialog->show();
-    ModPublic::g_curController = FullController::Make740(1);
-    QTimer::singleShot(0, m_dialog.get(), [this] { Click(m_dialog->Command3); });
-    m_prompter->answerSave(File("cancelled.xlsx")).answerMsgBox(prompter::vbOK);
-    Click(m_dialog->cmdExportExcel);
-    shown = Shown();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[1].startsWith("导出已取消，没有写入文件，共用时：")) << shown[1].toStdString();
-    EXPECT_FALSE(QFile::exists(File("cancelled.xlsx")));
+        m_dialog->show();
+        m_dialog->cmdExportExcel->setFocus();
+        ModPublic::g_curController = FullController::Make740(1);
+        QTimer::singleShot(0, m_dialog.get(), [&] { exit.act(*m_dialog); });
+        m_prompter->answerSave(File("cancelled.xlsx")).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdExportExcel);
+        shown = Shown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[1].startsWith("导出已取消，没有写入文件，共用时：")) << shown[1].toStdString();
+        EXPECT_FALSE(QFile::exists(File("cancelled.xlsx")));
+        EXPECT_FALSE(m_dialog->isVisible());
+    }
 }
 
 TEST_F(FrmDataOperatorTest, BackupAndRestoreRoundTripAndADamagedBackupIsRefused)

@@ -1,4 +1,5 @@
 #include "BlockEdit.h"
+#include "CloseBox.h"
 #include "DeviceTestData.h"
 #include "FrmMenuOpt.h"
 
@@ -166,11 +167,23 @@ TEST_F(FrmMenuOptTest, DeviceRunWrittenThroughSkippingRowsWithoutNumber)
     EXPECT_TRUE(grid.Redraw());
     EXPECT_TRUE(ModPublic::g_bModified);
 
-    // Cancel changes nothing.
-    ModPublic::g_bModified = false;
-    Open(4, 1, [&](FrmMenuOpt& d) { QTest::mouseClick(d.CmdCancel, Qt::LeftButton); });
-    EXPECT_EQ(Column(grid, 1), QStringList({ "000043", "000042", "000000", "000041", "000000" }));
-    EXPECT_FALSE(ModPublic::g_bModified);
+    // "取消", Escape and the close box change nothing, also with a start value typed in.
+    std::vector<userinput::UserClose> cancels { { "取消", [](QWidget& w) {
+                                                     QTest::mouseClick(
+                                                         static_cast<FrmMenuOpt&>(w).CmdCancel, Qt::LeftButton);
+                                                 } } };
+    cancels.insert(cancels.end(), std::begin(userinput::kUserCloses), std::end(userinput::kUserCloses));
+    for (const userinput::UserClose& cancel : cancels) {
+        SCOPED_TRACE(cancel.name);
+        ModPublic::g_bModified = false;
+        Open(4, 1, [&](FrmMenuOpt& d) {
+            TypeStart(d, QStringLiteral("77"));
+            cancel.act(d);
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(Column(grid, 1), QStringList({ "000043", "000042", "000000", "000041", "000000" }));
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
 }
 
 TEST_F(FrmMenuOptTest, EquationOperandsAndTheNumberWidthOfTheFamily)

@@ -1,5 +1,6 @@
 #include "frmDevTypeAdd.h"
 
+#include "CloseBox.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
 #include "ImageList.h"
@@ -12,6 +13,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace
@@ -122,6 +124,27 @@ TEST_F(frmDevTypeAddTest, ListsTheNumbersOfTheView)
         Choose(view, QString::fromLatin1(v.chosen));
         EXPECT_EQ(view.Text1->Text(), QString::fromUtf8(v.shows));
         delete &view;
+    }
+}
+
+TEST_F(frmDevTypeAddTest, EscapeOrTheCloseBoxActsAsExit)
+{
+    Table({ { 3, QStringLiteral("感烟"), QString(), 3 } });
+    Current(50);
+    for (const userinput::UserClose& close : userinput::kUserCloses) {
+        SCOPED_TRACE(close.name);
+        frmDevTypeAdd& d = Open();
+        QPointer<frmDevTypeAdd> window(&d);
+        Choose(d, QStringLiteral("3"));
+        Name(d, QStringLiteral("changed"));
+        d.Text1->setFocus();
+        close.act(d);
+        // As "退出": the window goes (unloaded, not only hidden) and nothing is stored.
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(frmDevTypeAdd::Loaded(), nullptr);
+        EXPECT_EQ(Count(QStringLiteral("select * from DeviceType where DeviceTypeName = 'changed'")), 0);
     }
 }
 

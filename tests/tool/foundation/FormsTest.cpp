@@ -1,4 +1,5 @@
 #include "ChineseLibrary.h"
+#include "CloseBox.h"
 #include "ClsComm.h"
 #include "FakeQelCom.h"
 #include "FrmAbout.h"
@@ -86,6 +87,27 @@ TEST(FrmMsgBoxTest, ClearAndClose)
     EXPECT_EQ(FrmMsgBox::Text(), "");
     FrmMsgBox::WriteLine("four");
     EXPECT_EQ(FrmMsgBox::Text(), "four");
+    FrmMsgBox::Unload();
+}
+
+TEST(FrmMsgBoxTest, EscapeOrTheCloseBoxActsAsClose)
+{
+    for (const userinput::UserClose& close : userinput::kUserCloses) {
+        SCOPED_TRACE(close.name);
+        FrmMsgBox::Unload();
+        FrmMsgBox::WriteLine("one");
+        FrmMsgBox* box = FrmMsgBox::Loaded();
+        ASSERT_NE(box, nullptr);
+        box->TextBox->setFocus();
+        close.act(*box);
+        // As "关闭": the window is gone with its lines; the next line opens a fresh one.
+        EXPECT_EQ(FrmMsgBox::Loaded(), nullptr);
+        EXPECT_EQ(FrmMsgBox::Text(), "");
+        FrmMsgBox::WriteLine("two");
+        EXPECT_EQ(FrmMsgBox::Text(), "two");
+        ASSERT_NE(FrmMsgBox::Loaded(), nullptr);
+        EXPECT_TRUE(FrmMsgBox::Loaded()->isVisible());
+    }
     FrmMsgBox::Unload();
 }
 
@@ -197,6 +219,23 @@ TEST_F(FrmConfigTest, StoredPortNotFoundSelectsTheFirstAndOkStoresTheChoice)
     EXPECT_EQ(again.CmbConfigPort->count(), 2);
 }
 
+TEST_F(FrmConfigTest, EscapeOrTheCloseBoxChangesNothing)
+{
+    FrmConfig::AddProbedPort(1);
+    FrmConfig::AddProbedPort(3);
+    ModPublic::g_bComFound = true;
+    ModPublic::g_nComPort = 1;
+    for (const userinput::UserClose& close : userinput::kUserCloses) {
+        SCOPED_TRACE(close.name);
+        FrmConfig dialog;
+        ASSERT_TRUE(dialog.Form_Activate());
+        dialog.CmbConfigPort->setCurrentIndex(1);
+        dialog.CmbConfigPort->setFocus();
+        EXPECT_EQ(userinput::ExecAndClose(dialog, [&](QDialog& d) { close.act(d); }), QDialog::Rejected);
+        EXPECT_EQ(ModPublic::g_nComPort, 1);
+    }
+}
+
 // ---- About box and equation viewer ----
 
 TEST(FrmAboutTest, EscapeCloses)
@@ -224,6 +263,19 @@ struct FakeEquation {
         return ok;
     }
 };
+
+TEST(FrmEquInputTest, EscapeOrTheCloseBoxDiscardsTheText)
+{
+    for (const userinput::UserClose& close : userinput::kUserCloses) {
+        SCOPED_TRACE(close.name);
+        FrmEquInput dialog;
+        dialog.Text1->setPlainText("01010103=0101160300");
+        dialog.Text1->setFocus();
+        // The caller keeps the text only for an accepted dialog.
+        EXPECT_EQ(userinput::ExecAndClose(dialog, [&](QDialog& d) { close.act(d); }), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
 
 TEST(FrmEquInputTest, ChecksTheRecordNotTheTextBox)
 {

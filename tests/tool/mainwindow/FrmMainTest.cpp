@@ -15,6 +15,8 @@
 #include "TextBox.h"
 #include "Toolbar.h"
 #include "TreeView.h"
+#include "UiControl.h"
+#include "UiUnits.h"
 #include "UserInput.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <csignal>
 #include <sys/resource.h>
@@ -288,6 +291,45 @@ TEST_F(MainWindowFixture, TabSwitchShowsTheZoneTreesNode)
     m_main->TabControllersClick();
     ASSERT_EQ(CallsOf(QStringLiteral("SetContainer")).size(), 1u);
     EXPECT_EQ(CallsOf(QStringLiteral("SetContainer"))[0].a, QStringLiteral("ZONE"));
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+
+TEST_F(MainWindowFixture, PaneSplittersKeepBothPartsAtLeast1500Twips)
+{
+    StartDefault();
+    const int margin = ui::TwipsToPixels(FrmMain::kSplitterMarginTwips);
+    const std::pair<const char*, int> panes[] = { { "DEVICES", 3 }, { "EQUATIONS", 1 } };
+    for (const auto& [kind, index] : panes) {
+        SCOPED_TRACE(kind);
+        m_main->ShowContainer(QString::fromLatin1(kind));
+        auto* split = qobject_cast<QSplitter*>(ui::FindControl(m_main, QStringLiteral("ImageSplitterW"), index));
+        ASSERT_NE(split, nullptr);
+        ASSERT_TRUE(split->isVisible());
+        ASSERT_GT(split->height(), 4 * margin);
+        // The user presses on the bar and drags it to a height of the pane (in the pane's pixels).
+        const auto dragTo = [split](int y) {
+            QSplitterHandle* handle = split->handle(1);
+            const QPoint press = handle->rect().center();
+            const QPoint to(press.x(), y - handle->y());
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, press);
+            QTest::mouseMove(handle, to);
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        };
+        const int middle = split->height() / 2;
+        dragTo(middle);
+        EXPECT_NEAR(split->handle(1)->geometry().center().y(), middle, 2);
+        // Past either edge the bar stops where its part keeps 1500 twips (or more, where the part's
+        // controls need more).
+        dragTo(-split->height());
+        EXPECT_GE(split->sizes()[0], margin);
+        EXPECT_LT(split->sizes()[0], middle);
+        EXPECT_TRUE(split->widget(0)->isVisible());
+        dragTo(2 * split->height());
+        EXPECT_GE(split->sizes()[1], margin);
+        EXPECT_LT(split->sizes()[1], middle);
+        EXPECT_TRUE(split->widget(1)->isVisible());
+    }
 }
 
 // ---- toolbars -----------------------------------------------------------------------------------

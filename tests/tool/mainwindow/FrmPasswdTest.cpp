@@ -1,18 +1,61 @@
 #include "FrmPasswd.h"
 
 #include "AppInstance.h"
+#include "CloseBox.h"
 #include "FrmModifyPasswd.h"
 #include "InstanceLock.h"
 #include "PasswordStore.h"
 #include "PrompterGuard.h"
 #include "TextBox.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
 {
+// What the program's event loop returns when the test itself has to end it; 0 is the program's quit.
+constexpr int kStillRunning = 99;
+constexpr int kHandedOver = 77;
+// Long enough for a quit that comes; a program that would run on is ended by the test after it.
+constexpr int kGuardMs = 3000;
+
+// Runs the program's event loop as main() does, with `act` as the first thing that happens in it;
+// answers what the loop returned.
+int RunEventLoop(const std::function<void()>& act)
+{
+    // As in the program: the last window closing does not end it (a dialog hands over to the next).
+    const bool quitOnLastClosed = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    const auto restore = qScopeGuard([quitOnLastClosed] { QApplication::setQuitOnLastWindowClosed(quitOnLastClosed); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    guard.start(kGuardMs);
+    QTimer::singleShot(0, act);
+    return QCoreApplication::exec();
+}
+
+std::vector<QWidget*> LoginsOnShow()
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<FrmPasswd*>(w) && w->isVisible())
+            shown.push_back(w);
+    return shown;
+}
+
+// The logins an earlier case left on show (a change dialog shows one) go first.
+void CloseLeftOverLogins()
+{
+    for (QWidget* w : LoginsOnShow())
+        delete w;
+}
+
 class FrmPasswdTest : public ::testing::Test
 {
 protected:
@@ -90,4 +133,70 @@ TEST_F(FrmPasswdTest, SecondInstanceClosesTheLoginSilently)
     ASSERT_EQ(held.TryAcquire(), instance::InstanceLock::Result::Acquired);
     EXPECT_EQ(FrmPasswd::ShowLogin(), nullptr);
     EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+TEST_F(FrmPasswdTest, EscapeOrTheCloseBoxAtTheLoginEndsTheProgram)
+{
+    for (const userinput::UserClose& close : userinput::kUserCloses) {
+        SCOPED_TRACE(close.name);
+        CloseLeftOverLogins();
+        QPointer<FrmPasswd> login = FrmPasswd::ShowLogin();
+        ASSERT_TRUE(login);
+        login->txtPasswd->setFocus();
+        login->txtPasswd->typeText(QStringLiteral("47"));
+        // The program ends as by "取  消": its event loop returns, so the process exits and its
+        // instance lock goes with it.
+        EXPECT_EQ(RunEventLoop([&] { close.act(*login); }), 0);
+        EXPECT_TRUE(login.isNull() || !login->isVisible());
+        EXPECT_TRUE(LoginsOnShow().empty());
+        EXPECT_EQ(m_loggedIn, 0);
+        EXPECT_EQ(m_modify, 0);
+        AppInstance::ReleaseLock();
+    }
+}
+
+TEST_F(FrmPasswdTest, TheLoginsOwnHandoversDoNotEndTheProgram)
+{
+    // A good password and "修  改" close the login too: the program goes on with the next window.
+    const std::vector<std::pair<const char*, std::function<void(FrmPasswd&)>>> handovers {
+        { "login", [](FrmPasswd& login) { QTest::mouseClick(login.CmdOK, Qt::LeftButton); } },
+        { "modify", [](FrmPasswd& login) { QTest::mouseClick(login.cmdModify, Qt::LeftButton); } },
+    };
+    for (const auto& [name, press] : handovers) {
+        SCOPED_TRACE(name);
+        QPointer<FrmPasswd> login = FrmPasswd::ShowLogin();
+        ASSERT_TRUE(login);
+        login->txtPasswd->typeText(QStringLiteral("475"));
+        const int returned = RunEventLoop([&, press = press] {
+            press(*login);
+            QTimer::singleShot(0, [] { QCoreApplication::exit(kHandedOver); });
+        });
+        EXPECT_EQ(returned, kHandedOver);
+        EXPECT_TRUE(login.isNull() || !login->isVisible());
+        AppInstance::ReleaseLock();
+    }
+    EXPECT_EQ(m_loggedIn, 1);
+    EXPECT_EQ(m_modify, 1);
+}
+
+TEST_F(FrmPasswdTest, EscapeOrTheCloseBoxAtThePasswordChangeShowsTheLoginAgain)
+{
+    for (const userinput::UserClose& close : userinput::kUserCloses) {
+        SCOPED_TRACE(close.name);
+        CloseLeftOverLogins();
+        QPointer<FrmModifyPasswd> change = FrmModifyPasswd::ShowModify();
+        change->txtNewPasswd->setFocus();
+        change->txtNewPasswd->typeText(QStringLiteral("abc"));
+        change->txtSecondPasswd->typeText(QStringLiteral("abc"));
+        close.act(*change);
+        EXPECT_TRUE(change.isNull() || !change->isVisible());
+        // As "取  消": nothing written, the login on show again with an empty box.
+        const std::vector<QWidget*> logins = LoginsOnShow();
+        ASSERT_EQ(logins.size(), 1U);
+        auto* login = static_cast<FrmPasswd*>(logins.front());
+        EXPECT_TRUE(login->txtPasswd->Text().isEmpty());
+        EXPECT_TRUE(PasswordStore().EnablesModify(QStringLiteral("475")));
+        delete login;
+        AppInstance::ReleaseLock();
+    }
 }

@@ -1,4 +1,5 @@
 // The controller and loop creation dialogs: presets, accept and refuse paths, with a scripted prompter.
+#include "CloseBox.h"
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
 #include "ClsDevInfoEn740.h"
@@ -19,6 +20,7 @@
 #include "TextBox.h"
 #include "clsDevInfoCh4600.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace
@@ -290,14 +292,30 @@ TEST_F(AddControllerDialog, TypingStopsAtTwentyCharacters)
     EXPECT_EQ(dlg.TxtControlsName->Text(), QStringLiteral("abcdefghijklmnopqrst"));
 }
 
+// "取消", Escape and the close box end the dialog alike.
+std::vector<userinput::UserClose> CancelActs()
+{
+    std::vector<userinput::UserClose> acts { { "取消", [](QWidget& w) {
+                                                  auto* cancel = w.findChild<QWidget*>(QStringLiteral("CmdCancel"));
+                                                  ASSERT_TRUE(cancel);
+                                                  QTest::mouseClick(cancel, Qt::LeftButton);
+                                              } } };
+    acts.insert(acts.end(), std::begin(userinput::kUserCloses), std::end(userinput::kUserCloses));
+    return acts;
+}
+
 TEST_F(AddControllerDialog, CancelCreatesNothing)
 {
-    FrmAddController dlg(nullptr, Factory());
-    dlg.CmdCancel_Click();
-    EXPECT_TRUE(made.empty());
-    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
-    EXPECT_FALSE(ModPublic::g_bModified);
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    for (const userinput::UserClose& cancel : CancelActs()) {
+        SCOPED_TRACE(cancel.name);
+        FrmAddController dlg(nullptr, Factory());
+        dlg.TxtControlsName->setFocus();
+        EXPECT_EQ(userinput::ExecAndClose(dlg, [&](QDialog& d) { cancel.act(d); }), QDialog::Rejected);
+        EXPECT_TRUE(made.empty());
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        EXPECT_FALSE(dlg.isVisible());
+    }
 }
 
 // ---- loops
@@ -570,9 +588,16 @@ TEST_F(AddLoopDialog, NameBoxForms)
     EXPECT_EQ(dlg.TxtDescription->Text(), QStringLiteral("回路 003"));
     ASSERT_TRUE(dlg.CmbLoopID->SetText(QStringLiteral("7")));
     EXPECT_EQ(dlg.TxtDescription->Text(), QStringLiteral("Loop 7"));
-    dlg.TxtDescription->SetText(QStringLiteral("Stair"));
-    dlg.CmdOk_Click();
-    // Registration names every new loop by its number.
+    // Registration names every new loop by its number: the box takes no typing, so nothing the user
+    // types there is silently dropped.
+    dlg.show();
+    dlg.TxtDescription->setFocus();
+    QTest::keyClick(dlg.TxtDescription, Qt::Key_End);
+    QTest::keyClicks(dlg.TxtDescription, QStringLiteral("Stair"));
+    QTest::keyClick(dlg.TxtDescription, Qt::Key_Backspace);
+    EXPECT_EQ(dlg.TxtDescription->Text(), QStringLiteral("Loop 7"));
+    QTest::mouseClick(dlg.CmdOk, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(
         (*ModPublic::g_curController->loops().Item(NumberKey(7)))->Description(), QStringLiteral("回路 007"));
 }
@@ -580,11 +605,27 @@ TEST_F(AddLoopDialog, NameBoxForms)
 TEST_F(AddLoopDialog, CancelCreatesNothing)
 {
     auto c = Controller(50);
+    for (const userinput::UserClose& cancel : CancelActs()) {
+        SCOPED_TRACE(cancel.name);
+        FrmAddLoop dlg;
+        dlg.CmbLoopCount->setFocus();
+        EXPECT_EQ(userinput::ExecAndClose(dlg, [&](QDialog& d) { cancel.act(d); }), QDialog::Rejected);
+        EXPECT_EQ(c->loops().Count(), 0);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+}
+
+TEST_F(AddLoopDialog, EnterCreatesAsOk)
+{
+    auto c = Controller(50);
     FrmAddLoop dlg;
-    dlg.CmdCancel_Click();
-    EXPECT_EQ(c->loops().Count(), 0);
-    EXPECT_FALSE(ModPublic::g_bModified);
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    dlg.CmbLoopCount->setFocus();
+    const int result = userinput::ExecAndClose(dlg, [](QDialog& d) {
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(c->loops().Count(), 1);
 }
 
 } // namespace
