@@ -283,10 +283,12 @@ protected:
     //  - ReadChineses: Chineses := the first item of qelhzk.txt in the program folder (empty without it);
     //  - LoadControllerRow: the controller's own row (address, type, name, totals, network setting),
     //    bSaved set, the controller entered into g_colControllers. A controller without its row is a
-    //    new one (ModifyFlag 1) that holds zone 0 "分区 0" only; false then, and false when the row
-    //    cannot be read (a "数据库错误:" line; the controller is then neither new nor entered, so that
-    //    no save writes over its rows), and false for a ControllerID that g_colControllers already
-    //    holds (the same line; nothing else is loaded). True when the family's items are to be read.
+    //    new one (ModifyFlag 1) that holds the family's new-controller items (AddNewControllerItems);
+    //    false then, and false when the row cannot be read (a "数据库错误:" line; the controller is
+    //    then not new, entered as far as it is known and marked as not read whole, so that no save
+    //    writes over its rows), and false for a ControllerID that g_colControllers already holds (the
+    //    same line; nothing else is loaded and the second object is never saved). True when the
+    //    family's items are to be read.
     //  - ReadControllerRow: the row's fields alone, telling a row found, a missing row (a new
     //    controller) and a failed read (reported) apart; nothing else is changed.
     void ReadChineses();
@@ -294,7 +296,7 @@ protected:
     enum class RowRead { Found, Missing, Failed };
     RowRead ReadControllerRow();
     // Adds the driver to g_colControllers; a ControllerID the project already holds is reported
-    // ("数据库错误:") and answers false.
+    // ("数据库错误:"), marks this second object as not read whole and answers false.
     bool enterIntoProject();
     // The controller type of a stored row (its code and Principle): the older code's new-standard type
     // when Principle is set, unless the family says otherwise.

@@ -89,7 +89,11 @@ bool ClsControlInfoDriver::LoadControllerRow()
     case RowRead::Found:
         return enterIntoProject();
     case RowRead::Failed:
-        // Reported; not taken for a new controller, so that nothing is written over its rows.
+        // Reported. Not a new controller: the stored one could not be read. It stays in the project as
+        // far as it is known (so that no new controller takes its record number) and is never saved
+        // over its rows.
+        SetLoadFailed(true);
+        enterIntoProject();
         return false;
     case RowRead::Missing:
         break;
@@ -107,6 +111,7 @@ bool ClsControlInfoDriver::enterIntoProject()
     // A second object for a controller already loaded would write over the first one's rows at its
     // save: it is reported and loads nothing.
     if (ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID())) != CollectionError::None) {
+        SetLoadFailed(true);
         FrmMsgBox::WriteLine(QStringLiteral("数据库错误:控制器 ") + QString::number(ControllerID())
             + QStringLiteral(" 已经调入"));
         return false;

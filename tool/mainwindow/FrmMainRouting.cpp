@@ -4,6 +4,7 @@
 #include "ClsNodeType.h"
 #include "ComboBox.h"
 #include "ControllerPage.h"
+#include "FamilyRecords.h"
 #include "FlexGrid.h"
 #include "FrmMain.h"
 #include "ModPublicGrid.h"
@@ -288,7 +289,8 @@ void FrmMain::controllerTreePopup(const std::shared_ptr<ClsNodeType>& tag)
         menuControllerOpt->Popup();
     } else if (kind == NodeKind::Loop) {
         showPaneOf(tag, QStringLiteral("DEVICES"));
-        const std::set<int> visible = MenuRules::LoopMenuVisible(type, tag->number);
+        const std::set<int> visible
+            = MenuRules::LoopMenuVisible(type, tag->number, FamilyRecords::ForType(type).loopPanels);
         for (int i = 1; i <= MenuRules::kLoopMenuItems; ++i)
             menuLoopOpt->SetItemVisible(i, visible.count(i) != 0);
         menuLoopOpt->Popup();

@@ -46,7 +46,7 @@ std::set<int> ControllerMenuVisible(int type)
     return visible;
 }
 
-std::set<int> LoopMenuVisible(int type, int loopNumber)
+std::set<int> LoopMenuVisible(int type, int loopNumber, bool loopPanels)
 {
     std::set<int> visible;
     Show(visible, 1, kLoopMenuItems, true);
@@ -61,6 +61,9 @@ std::set<int> LoopMenuVisible(int type, int loopNumber)
         Show(visible, 10, 12, true);
     }
     Show(visible, 4, 9, type > ClsControlInfo::kType310New);
+    // A panel is offered only where the family's loops hold one.
+    if (!loopPanels)
+        Show(visible, 2, 9, false);
     return visible;
 }
 } // namespace MenuRules

@@ -135,7 +135,11 @@ void LoadControllers()
         if (!row.driver) {
             FrmMsgBox::WriteLine(QStringLiteral("控制器 ") + QString::number(row.id) + QStringLiteral(" 的类型 ")
                 + QString::number(row.type) + QStringLiteral(" 不能识别，没有调入"));
-        } else if (row.idTaken) {
+        } else if (!row.idTaken) {
+            // A record number no controller can have: its rows stay as they are, untouched by saves.
+            FrmMsgBox::WriteLine(QStringLiteral("控制器记录号 ") + QString::number(row.id)
+                + QStringLiteral(" 不能识别，没有调入"));
+        } else {
             // A read that did not run leaves the driver to read its items itself.
             if (row.readAhead)
                 readAhead.Wait(*row.readAhead);

@@ -181,7 +181,8 @@ void ClsDevInfoVariant::bindHandKey(
 {
     if (key < kLowestKey || key > kKeysPerPanel || panel > kMaxPanelsPerLoop)
         return;
-    if (road >= Policy().firstKeylessLoop && road <= Policy().lastKeylessLoop)
+    const TransferPolicy& keyRules = m_comparedFamily ? *m_comparedFamily : Policy();
+    if (road >= keyRules.firstKeylessLoop && road <= keyRules.lastKeylessLoop)
         return;
     Settrayroad(road);
     Settraynum(panel);
@@ -245,6 +246,7 @@ ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel(const Pane
 {
     const std::unique_ptr<ClsDevInfoVariant> fresh = NewCompareRecord();
     fresh->m_compareOnly = true;
+    fresh->m_comparedFamily = &Policy();
     fresh->SetControllerID(ControllerID());
     fresh->SetLoopNumber(LoopNumber());
     fresh->Setonecode(onecode());

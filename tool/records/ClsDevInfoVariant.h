@@ -19,7 +19,8 @@
 // nothing either.
 // Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
 // Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
-// binding, no panel, no modified flag) and compares the family's fields.
+// binding, no panel, no modified flag) and compares the family's fields; the loops whose devices take
+// no hand key are those of the compared record's family, not of the record read into.
 #pragma once
 
 #include "ClsDevInfo.h"
@@ -115,4 +116,7 @@ private:
 
     // A record that only reads the panel for a comparison: it changes nothing outside itself.
     bool m_compareOnly = false;
+    // The family of the record a comparison reads for (nullptr: this record's own): the reply's hand
+    // key is taken by that family's rules, whatever record the panel is read into.
+    const TransferPolicy* m_comparedFamily = nullptr;
 };

@@ -116,6 +116,17 @@ TEST_F(MainWindowFixture, RowOfUnknownTypeIsSkippedWithALine)
     EXPECT_EQ(m_main->TVController->Node(QStringLiteral("key9CONTROLLER9")), nullptr);
 }
 
+// A row whose record number no controller can have is named at start-up, and the message window stays
+// open with the line; the other controllers load.
+TEST_F(MainWindowFixture, RowOfUnusableRecordNumberIsSkippedWithALine)
+{
+    StartDefault({ Controller(70000, 50, "七万", 9) });
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("控制器记录号 70000 不能识别，没有调入")))
+        << FrmMsgBox::Text().toStdString();
+    EXPECT_NE(FrmMsgBox::Loaded(), nullptr);
+}
+
 TEST_F(MainWindowFixture, EmptyProjectLeavesNoCurrentController)
 {
     CopyIcons();

@@ -42,23 +42,30 @@ TEST(MenuRules, ControllerMenuByType)
 
 TEST(MenuRules, LoopMenuByTypeAndLoop)
 {
-    const MenuCase cases[] = {
-        { 20, 1, { 11, 12 } },
-        { 220, 1, { 11, 12 } },
-        { 200, 1, { 1, 10, 11, 12 } },
-        { 190, 64, { 1, 10, 11, 12 } },
-        { 290, 63, Range(4, 12, { 1 }) },
-        { 290, 66, Range(4, 12, { 1 }) },
-        { 50, 1, { 1, 2, 3, 10, 11, 12 } },
-        { 193, 64, { 1, 2, 3, 10, 11, 12 } },
-        { 190, 12, { 1, 2, 3, 10, 11, 12 } },
-        { 190, 67, { 1, 2, 3, 10, 11, 12 } },
-        { 250, 1, Range(1, 12) },
-        { 255, 9, Range(1, 12) },
-        { 300, 1, Range(1, 12) },
-        { 290, 12, Range(1, 12) },
+    struct LoopCase {
+        int type;
+        int loop;
+        bool loopPanels; // the family's loops hold panels
+        std::set<int> visible;
     };
-    for (const MenuCase& c : cases)
-        EXPECT_EQ(MenuRules::LoopMenuVisible(c.type, c.loop), c.visible)
+    const LoopCase cases[] = {
+        { 20, 1, true, { 11, 12 } },
+        { 220, 1, true, { 11, 12 } },
+        { 200, 1, false, { 1, 10, 11, 12 } },
+        { 190, 64, true, { 1, 10, 11, 12 } },
+        { 290, 63, true, Range(4, 12, { 1 }) },
+        { 290, 66, true, Range(4, 12, { 1 }) },
+        { 50, 1, true, { 1, 2, 3, 10, 11, 12 } },
+        { 193, 64, true, { 1, 2, 3, 10, 11, 12 } },
+        { 190, 12, true, { 1, 2, 3, 10, 11, 12 } },
+        { 190, 67, true, { 1, 2, 3, 10, 11, 12 } },
+        { 250, 1, true, Range(1, 12) },
+        { 255, 9, true, Range(1, 12) },
+        { 290, 12, true, Range(1, 12) },
+        // The gas controller's loops hold no panels: no item adds one.
+        { 300, 1, false, { 1, 10, 11, 12 } },
+    };
+    for (const LoopCase& c : cases)
+        EXPECT_EQ(MenuRules::LoopMenuVisible(c.type, c.loop, c.loopPanels), c.visible)
             << "type " << c.type << " loop " << c.loop;
 }

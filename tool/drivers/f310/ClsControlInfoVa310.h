@@ -73,7 +73,6 @@ private:
     // Gives the base the family's command rules and command groups.
     void registerCommands();
     void notePanelTypes();
-    void addNewControllerItems();
     // The 14 points of the multi-line panel with the given modification flag, for the numbers the
     // panel does not hold yet.
     void addDefaultMultiKzPoints(int modifyFlag);

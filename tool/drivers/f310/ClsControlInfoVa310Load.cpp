@@ -127,31 +127,19 @@ StoredItemRules ClsControlInfoVa310::StoredRules()
 
 void ClsControlInfoVa310::LoadController()
 {
-    m_colPanelTypes.clear();
-    SetLoadFailed(false);
-    switch (ReadControllerRow()) {
-    case RowRead::Found:
-        ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
+    // The controller's row as every family reads it: a new controller gets its items, a row that
+    // cannot be read or a second row of a loaded controller loads nothing more.
+    if (LoadControllerRow()) {
         if (ControllerType() == kType310New)
             m_nMaxDevices = FamilyRecords::kSlots310New;
         LoadStoredItems();
-        notePanelTypes();
-        // A stored 220 without points gets the panel's defaults, not marked new.
-        if (!LoadFailed() && HasPeripheralPanels(ControllerType()) && MultiKzs().Count() == 0)
+        // A stored 220 gets the points of its multi-line panel it lacks, as the panel's defaults, not
+        // marked new.
+        if (!LoadFailed() && HasPeripheralPanels(ControllerType()))
             addDefaultMultiKzPoints(RecordState::kUnchanged);
-        break;
-    case RowRead::Missing:
-        // A new controller may come with panels already (an import fills it before adding it).
-        addNewControllerItems();
-        notePanelTypes();
-        break;
-    case RowRead::Failed:
-        // Not a new controller: the stored one could not be read. It is shown as far as it is known,
-        // and never saved over its rows.
-        SetLoadFailed(true);
-        ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
-        break;
     }
+    // A new controller may come with panels already (an import fills it before adding it).
+    notePanelTypes();
 }
 
 // The kind of each stored broadcast or telephone panel of the first loop: that of its last point.
@@ -191,15 +179,6 @@ void ClsControlInfoVa310::addDefaultMultiKzPoints(int modifyFlag)
         point->SetModifyFlag(modifyFlag);
         MultiKzs().Add(point, NumberKey(n));
     }
-}
-
-// A controller without a stored row: registered, with the items of a new controller.
-void ClsControlInfoVa310::addNewControllerItems()
-{
-    SetModifyFlag(RecordState::kNew);
-    ModPublic::g_colControllers.Add(shared_from_this(), NumberKey(ControllerID()));
-    AddNewControllerItems();
-    ModPublic::g_bModified = true;
 }
 
 // The items of a new controller, added to whatever its creator has given it already (an import

@@ -190,9 +190,11 @@ const FamilyRecords& FamilyRecords::ForType(int controllerType)
         return f;
     }();
     static const FamilyRecords nb4600 = [] {
-        // The 310's records, with the gas controller's own device (type 201, unregistered).
+        // The 310's records, with the gas controller's own device (type 201, unregistered); its loops
+        // hold no panels of any kind.
         FamilyRecords f = Flat(true);
         SetDevice<ClsDevInfoNB4600>(f);
+        f.loopPanels = false;
         return f;
     }();
     const QString family = ControllerDrivers::FamilyName(controllerType);

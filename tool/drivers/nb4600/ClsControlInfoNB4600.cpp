@@ -33,7 +33,8 @@ constexpr int kLastGasType = 299;
 ClsControlInfoNB4600::ClsControlInfoNB4600()
     : ClsControlInfoVa310(kTypeNB4600)
 {
-    DriverShape shape;
+    // The 310's frame (a pasted loop changes nothing) with the gas controller's own words and buttons.
+    DriverShape shape = Shape();
     shape.saveWord = QStringLiteral("保存");
     shape.offersCompare = false;
     shape.offersEquationListDownload = false;

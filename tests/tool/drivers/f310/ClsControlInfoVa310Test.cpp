@@ -149,7 +149,9 @@ QStringList Snapshot(ClsControlInfo& c)
     for (const auto& m : c.MultiKzs())
         out << QStringLiteral("multikz %1 %2 %3 %4 %5 %6 %7")
                    .arg(n(m->KeyNo()), m->MultiKzNumber(), n(m->MultiKzType()), n(m->mkzProperty()),
-                       m->Description(), n(m->LoopNumber()), n(m->PanelNo()));
+                       // An empty description is stored as one blank, as the point's save writes it.
+                       m->Description().isEmpty() ? QStringLiteral(" ") : m->Description(),
+                       n(m->LoopNumber()), n(m->PanelNo()));
     return out;
 }
 } // namespace
@@ -246,7 +248,8 @@ TEST_F(Va310Test, StoredControllersLoadAndSurviveSaveAndReload)
         EXPECT_TRUE(loaded.contains(QStringLiteral("equation 1 001\t50100102\t=\t5010020200 0")))
             << loaded.join('\n').toStdString();
         EXPECT_EQ(loaded.filter(QStringLiteral("broadcast ")).size(), principle ? 3 : 0);
-        EXPECT_EQ(loaded.filter(QStringLiteral("multikz ")).size(), principle ? 2 : 0);
+        // The two stored points of the multi-line panel and its other twelve as the panel's defaults.
+        EXPECT_EQ(loaded.filter(QStringLiteral("multikz ")).size(), principle ? 14 : 0);
 
         // Twice: the first save writes what was loaded, the second what the first reload gave.
         for (int round = 1; round <= 2; ++round) {
@@ -305,9 +308,17 @@ TEST_F(Va310Test, NewStandardPanelsKeepTheirOwnNumbers)
     ASSERT_EQ((*loop1.BroadCasts().Item(3))->Count(), 1);
     EXPECT_EQ((*(*loop1.BroadCasts().Item(3))->begin())->BroadCastNumber(), QStringLiteral("501012"));
     EXPECT_EQ((**c->loops().Item(2)).BroadCasts().Count(), 0);
-    // The points of the one multi-line panel, on the controller, at loop 1, panel 1.
-    ASSERT_EQ(c->MultiKzs().Count(), 2);
+    // The points of the one multi-line panel, on the controller, at loop 1, panel 1: the two stored
+    // ones and the twelve the panel lacks, as its defaults (not marked new).
+    ASSERT_EQ(c->MultiKzs().Count(), 14);
     EXPECT_EQ((*c->MultiKzs().Item(NumberKey(1)))->Description(), QStringLiteral("风机"));
+    const std::shared_ptr<ClsMultiKz>& missing = *c->MultiKzs().Item(NumberKey(14));
+    EXPECT_EQ(missing->MultiKzNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(missing->MultiKzType(), 0);
+    EXPECT_EQ(missing->mkzProperty(), 0);
+    EXPECT_EQ(missing->LoopNumber(), 1);
+    EXPECT_EQ(missing->PanelNo(), 1);
+    EXPECT_EQ(missing->ModifyFlag(), 0);
 }
 
 TEST_F(Va310Test, NewStandardControllerWithoutPointsGetsUnmarkedDefaults)

@@ -298,3 +298,78 @@ TEST_F(StoredRowsKeptTest, AControllerNotReadWholeIsNeverSavedOverItsRows)
     }
     EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
 }
+
+// A controller whose own row cannot be read (an address no panel can have) is kept in the project as
+// far as it is known and never saved over its rows, in every family: the zone and equation panes'
+// "save" leave every stored row as it was and say why. Once the row reads again, the next start shows
+// the controller whole.
+TEST_F(StoredRowsKeptTest, AControllerWhoseRowCannotBeReadIsNeverSavedOverItsRows)
+{
+    Start({ QStringLiteral("update controllerinfo set ID = 99999999999") });
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误:"))) << FrmMsgBox::Text().toStdString();
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        const auto driver = LoadedController<ClsControlInfoDriver>(f.id);
+        ASSERT_NE(driver, nullptr) << "the controller keeps its record number in the project";
+        EXPECT_TRUE(driver->LoadFailed());
+        const QString zones = QStringLiteral("zoneinfo where ControllerID = %1").arg(f.id);
+        const QString equations = QStringLiteral("equationinfo where ControllerID = %1").arg(f.id);
+        const QString storedEquations = Count(equations);
+
+        FrmMsgBox::Unload();
+        Press(m_main->TVZone->Node(QStringLiteral("key%1ZONES%1").arg(f.id)), m_main->TVZone);
+        Press(m_main->TLBZoneDetail, "Save");
+        EXPECT_EQ(Count(zones), QStringLiteral("1"));
+        EXPECT_TRUE(FrmMsgBox::Text().contains(driver->NotLoadedLine())) << FrmMsgBox::Text().toStdString();
+
+        if (ui::TreeNode* list = NodeOfKind(f.id, QStringLiteral("EQUATIONS"))) {
+            FrmMsgBox::Unload();
+            Press(list);
+            Press(m_main->TLBEquationDetail, "save");
+            EXPECT_EQ(Count(equations), storedEquations);
+            EXPECT_EQ(storedEquations, QStringLiteral("1"));
+            EXPECT_TRUE(FrmMsgBox::Text().contains(driver->NotLoadedLine()));
+        }
+    }
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+
+    CloseWindow();
+    Seed({ QStringLiteral("update controllerinfo set ID = ControllerID") });
+    m_main = new FrmMain;
+    ASSERT_TRUE(m_main->Form_Load());
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        const auto controller = LoadedController<ClsControlInfo>(f.id);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_TRUE(controller->zones().Contains(NumberKey(1)));
+        EXPECT_NE(m_main->TVZone->Node(QStringLiteral("key%1ZONE1").arg(f.id)), nullptr);
+    }
+}
+
+// A second stored row of a controller already loaded is named and loads nothing, in every family: one
+// controller holds the record number, with its items once, and its saves write them once.
+TEST_F(StoredRowsKeptTest, ASecondRowOfALoadedControllerIsNamedAndLoadsNothing)
+{
+    QStringList extra;
+    for (const Family& f : kFamilies)
+        extra << Controller(f.id, f.type, 9, 0, "重复");
+    Start(extra);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), static_cast<int>(std::size(kFamilies)));
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误:控制器 %1 已经调入").arg(f.id)))
+            << FrmMsgBox::Text().toStdString();
+        const auto controller = LoadedController<ClsControlInfo>(f.id);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->ID, f.id) << "the first row's controller";
+        ASSERT_TRUE(controller->loops().Contains(NumberKey(1)));
+        EXPECT_EQ((*controller->loops().Item(NumberKey(1)))->Devices().Count(), 3);
+        Press(m_main->TVZone->Node(QStringLiteral("key%1ZONES%1").arg(f.id)), m_main->TVZone);
+        Press(m_main->TLBZoneDetail, "Save");
+        EXPECT_EQ(Count(QStringLiteral("zoneinfo where ControllerID = %1").arg(f.id)), QStringLiteral("1"));
+    }
+}

@@ -323,8 +323,46 @@ TEST_F(Va310ViewsTest, MultiLineGridShowsTheControllersPanel)
     EXPECT_EQ(Cell(grid, 1, 5), QStringLiteral("501001"));
     EXPECT_EQ(Cell(grid, 1, 7), QStringLiteral("风机"));
     EXPECT_EQ(Cell(grid, 14, 0), QStringLiteral("14"));
-    EXPECT_EQ(Cell(grid, 14, 3), QString()); // no point 14 stored
+    // No point 14 stored: the panel's default point.
+    EXPECT_EQ(Cell(grid, 14, 3), QStringLiteral("14"));
+    EXPECT_EQ(Cell(grid, 14, 5), QStringLiteral("000000"));
     EXPECT_EQ(m_main->CmbMultiKzDetailLoop->Text(), QStringLiteral("1"));
+}
+
+// A multi-line panel stored with some of its 14 points shows all 14, the points it lacks as the
+// panel's defaults; the pane's "save" writes every point, and the next start finds them all, the stored
+// ones as they were.
+TEST_F(Va310ViewsTest, AMultiLinePanelStoredInPartHoldsAllItsPoints)
+{
+    ui::TreeNode* node = m_main->TVController->Node(QStringLiteral("key3MULTIKZ3"));
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, node), QString());
+    const ui::FlexGrid& grid = *m_main->MSFGridMultiKzDetail;
+    ASSERT_EQ(grid.Rows(), 15);
+    for (int row = 3; row <= 14; ++row) {
+        EXPECT_EQ(Cell(grid, row, 3), QString::number(row)) << row;
+        EXPECT_EQ(Cell(grid, row, 5), QStringLiteral("000000")) << row;
+    }
+    EXPECT_EQ(Cell(grid, 1, 7), QStringLiteral("风机"));
+    EXPECT_FALSE(ModPublic::g_bModified);
+
+    // Point 1 holds the code of device 1 of loop 1: the save asks first.
+    m_prompter->answerMsgBox(
+        QStringLiteral("在回路1中第1号盘第1号多线制设备:501001与在回路1中第1行的总线设备相同，继续吗?"), prompter::vbYes);
+    ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBMultiKzDetail, QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from multikzinfo where ControllerID = 3")), QStringLiteral("14"));
+    EXPECT_EQ(Stored(QStringLiteral("select MultiKzNumber from multikzinfo where ControllerID = 3 and KeyNo = 14")),
+        QStringLiteral("000000"));
+
+    CloseWindow();
+    m_main = new FrmMain;
+    ASSERT_TRUE(m_main->Form_Load());
+    auto driver = Driver(3);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_EQ(driver->MultiKzs().Count(), 14);
+    EXPECT_EQ((*driver->MultiKzs().Item(NumberKey(1)))->Description(), QStringLiteral("风机"));
+    EXPECT_EQ((*driver->MultiKzs().Item(NumberKey(2)))->MultiKzType(), 150);
+    EXPECT_EQ((*driver->MultiKzs().Item(NumberKey(14)))->MultiKzNumber(), QStringLiteral("000000"));
 }
 
 // The multi-line pane of a 220 controller: the cells name a type by its catalogue name, the type
