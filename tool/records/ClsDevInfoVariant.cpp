@@ -8,6 +8,7 @@
 #include "CurrentPanelContext.h"
 #include "DeviceId.h"
 #include "FrmMsgBox.h"
+#include "ImportedCell.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "PanelPointReply.h"
@@ -92,8 +93,12 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancell
     }
     const bool ok = comm->UploadDevice(
         link.ControllerAddress, LoopNumber(), onecode(), deviceId, description, prop, road, panel, key);
-    // The panel's answer for an address that holds nothing is a failed read: nothing is taken.
-    if (ok && DeviceId::IsEmptySlot(deviceId))
+    // The panel's answer for an address that holds nothing is a failed read: nothing is taken. So is a
+    // reply that names a device the project could not hold (a code that is no device code, a text the
+    // panel's code page cannot carry): what a read takes passes the workbook import's checks.
+    if (ok
+        && (DeviceId::IsEmptySlot(deviceId)
+            || (NamesDevice(deviceId, description) && !Holdable(deviceId, description))))
         emptySlot = true;
     const LinkResult result { !ok ? failureCode(*comm) : emptySlot ? kEmptySlotResult : LinkResult::kOk };
     // Cancelled: the call's result stands and nothing of the reply is taken.
@@ -103,9 +108,18 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancell
     return result;
 }
 
+bool ClsDevInfoVariant::Holdable(const QString& deviceId, const QString& description)
+{
+    return ImportedCell::IsDeviceCode(DeviceId::Code(deviceId))
+        && ImportedCell::PanelTextProblem(description, 0).isEmpty();
+}
+
 bool ClsDevInfoVariant::NamesDevice(const QString& deviceId, const QString& description)
 {
-    return deviceId.size() > DeviceId::kCodeLength
+    // The 310-protocol panels answer an address without a device with the free code and type 0.
+    const bool freeAddress
+        = DeviceId::Code(deviceId) == ImportedCell::kFreeCode && DeviceId::Type(deviceId) == 0;
+    return deviceId.size() > DeviceId::kCodeLength && !freeAddress
         && PanelPointReply::TrimPanelPadding(description) != kNoDeviceDescription;
 }
 
@@ -169,7 +183,9 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& devi
         SetImageID(entry->mImageID);
     if (m_compareOnly)
         return;
-    if (Policy().uploadRegisters)
+    // A device the project has never stored has no registration of its own to keep: the panel's
+    // definition registers it, in every family.
+    if (Policy().uploadRegisters || ModifyFlag() == RecordState::kNew)
         SetRegisteredFlag(true);
     if (ModifyFlag() != RecordState::kNew)
         SetModifyFlag(RecordState::kModified);

@@ -11,12 +11,15 @@
 // catalogue, device code from the first six, description as the client hands it over - without the
 // panel's padding, in every family -, property, hand key of the context's controller) and sets
 // ModifyFlag 2
-// (a new record stays 1) and g_bModified; the family's policy says whether it registers the device.
+// (a new record stays 1) and g_bModified; the family's policy says whether it registers the device
+// (a record never stored, ModifyFlag 1, is registered by it in every family).
 // A type that is no number becomes 0 with a message-window line. A reply that names no device at the
-// address (a code without type characters, or the description "未定义") is a successful read that
+// address (a code without type characters, the free code "000000" with type 0, or the description
+// "未定义") is a successful read that
 // takes nothing: the record, its registration included, stays as it was. The empty slot's answer
 // (every device byte 0xFF, DeviceId::IsEmptySlot) is a failed read, not asked again, that takes
-// nothing either.
+// nothing either; so is a reply outside the workbook import's checks (a device code that is not six
+// digits, a description holding a control character or one the panels' code page lacks).
 // Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
 // Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
 // binding, no panel, no modified flag) and compares the family's fields; the loops whose devices take
@@ -109,6 +112,8 @@ protected:
 private:
     LinkResult uploadOnce(const PanelContext& link, bool& cancelled, bool& emptySlot);
     static bool NamesDevice(const QString& deviceId, const QString& description);
+    // A reply the project can take as it is: a six-digit device code and a text the panels can carry.
+    static bool Holdable(const QString& deviceId, const QString& description);
     void applyReply(const PanelContext& link, const QString& deviceId, const QString& description,
         std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
     void bindHandKey(const PanelContext& link, std::uint8_t road, std::uint8_t panel, std::uint8_t key);

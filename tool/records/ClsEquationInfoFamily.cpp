@@ -2,6 +2,7 @@
 
 #include "ClsComm.h"
 #include "EquationText.h"
+#include "ImportedCell.h"
 #include "PeripheralValues.h"
 #include "TransferAttempts.h"
 
@@ -60,6 +61,7 @@ bool ClsEquationInfoFamily::Upload(const PanelContext& link)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     QString text;
+    const int typeBefore = EquationType();
     const peripherals::TransferOutcome outcome = peripherals::RunAttempts(m_family.attempts, true, [&]() {
         text.clear();
         const bool ok = comm
@@ -77,14 +79,27 @@ bool ClsEquationInfoFamily::Upload(const PanelContext& link)
         return true; // an empty slot: the record keeps its text
 
     bool gas = false;
-    SetContent(EquationText::LayoutUploaded(
-        text, EquationID(), m_family.numberDigits, m_family.walkPastEnd, m_family.gasRule ? &gas : nullptr));
+    const QString content = EquationText::LayoutUploaded(
+        text, EquationID(), m_family.numberDigits, m_family.walkPastEnd, m_family.gasRule ? &gas : nullptr);
+    // A formula the workbook import would refuse (no relation mark, a code of the wrong length, a
+    // character no panel text holds) is a failed read: the record keeps its text and the line says why.
+    // One the panel holds without action devices is kept without a line; its download is refused.
+    if (!ImportedCell::PanelTextProblem(text, 0).isEmpty()
+        || !EquationText::IsWellFormed(EquationText::GetRealContent(content, m_family.numberDigits))) {
+        peripherals::WriteMessageLine(malformedUploadMessage(EquationID()));
+        if (m_family.gasRule)
+            SetEquationType(typeBefore);
+        if (m_family.yieldAfterUpload)
+            peripherals::YieldToUserInterface();
+        return false;
+    }
+    // The text the record holds keeps its layout when it is the formula read (the editors and the
+    // imports end it with or without a Tab): an upload of an unchanged panel changes no text.
+    if (Content().left(m_family.numberDigits) != content.left(m_family.numberDigits)
+        || GetRealContent() != EquationText::GetRealContent(content, m_family.numberDigits))
+        SetContent(content);
     if (gas)
         SetEquationType(kGasEquation);
-
-    // A formula the panel holds without action devices is kept without a line; its download is refused.
-    if (!EquationText::IsWellFormed(GetRealContent()))
-        peripherals::WriteMessageLine(malformedUploadMessage(EquationID()));
     if (ModifyFlag() != RecordState::kNew) {
         SetModifyFlag(RecordState::kModified);
         peripherals::MarkProjectModified();

@@ -203,8 +203,13 @@ QString LayoutUploaded(
     QString marked = text;
     marked.replace(QLatin1Char('X'), QLatin1Char('x'));
     marked = ToInternalMarks(marked);
-    return FromInternalMarks(RecordValue::FormatDigits(equationId, numberDigits) + kTab
+    QString content = FromInternalMarks(RecordValue::FormatDigits(equationId, numberDigits) + kTab
         + walkAndCut(marked, walkPastEnd, gasFound, walkPastEnd ? kCutAfterPastEndWalk : kCutAfterWalk));
+    // The blank the past-end walk leaves after the last Tab is padding, not a token: kept, it would
+    // show as one more column and grow at every edit and upload.
+    while (content.endsWith(QLatin1Char(' ')))
+        content.chop(1);
+    return content;
 }
 
 QString GetRealContent(const QString& content, int numberDigits)

@@ -54,7 +54,9 @@ QString GetContentFromRealContent(const QString& text, bool* gasFound = nullptr)
 
 // The Content of an uploaded text: "X" read as "x", the number in `numberDigits` digits and a Tab, the
 // layout walk (one position past the end with `walkPastEnd`), the last 3 (past-end walk: 4)
-// characters cut, the marks written back. An empty text gives an empty Content.
+// characters cut, the marks written back, trailing blanks dropped (the past-end walk ends the last
+// action code with a Tab, as the list editor of its family writes it). An empty text gives an empty
+// Content.
 QString LayoutUploaded(
     const QString& text, int equationId, int numberDigits, bool walkPastEnd, bool* gasFound = nullptr);
 

@@ -194,7 +194,8 @@ TEST_F(ClsEquationInfoTest, Upload740And4600LeaveTheTypeAlone)
     state->text1 = (C1 + "=" + A1).toStdU16String();
     auto e4600 = equation<ClsEquationInfoCh4600>(1, RecordState::kUnchanged);
     EXPECT_TRUE(e4600->Upload(link));
-    EXPECT_EQ(e4600->Content(), "0001" + T + C1 + T + "=" + T + A1 + "\t ");
+    // The 4600 ends the text with a Tab, as its list editor writes it; the panel's blank is not kept.
+    EXPECT_EQ(e4600->Content(), "0001" + T + C1 + T + "=" + T + A1 + T);
     EXPECT_EQ(e4600->GetRealContent(), C1 + "=" + A1);
     EXPECT_EQ(takeCalls(), (Calls { "UpFormula(7,0,5)", "UpFormula(7,0,0)" }));
 
@@ -205,16 +206,42 @@ TEST_F(ClsEquationInfoTest, Upload740And4600LeaveTheTypeAlone)
     EXPECT_EQ(e4600->GetRealContent(), C1 + "=" + A1);
 }
 
-TEST_F(ClsEquationInfoTest, MalformedUploadIsStoredAndReported)
+TEST_F(ClsEquationInfoTest, AFormulaNoImportTakesIsAFailedReadWithItsLine)
 {
-    state->text1 = (C1 + A1).toStdU16String(); // no relation mark
-    auto e = equation<ClsEquationInfoEn740>(5, RecordState::kUnchanged);
-    EXPECT_TRUE(e->Upload(link));
-    // Laid out token by token as the walk finds it: 8-character condition codes, the last 3 characters cut.
-    EXPECT_EQ(e->Content(), "005" + T + C1 + T + A1.left(8) + T);
-    EXPECT_EQ(messages(), "上传的联动公式5, 格式不正确，请删除!!!");
-    EXPECT_EQ(e->ModifyFlag(), RecordState::kModified);
-    EXPECT_TRUE(ModPublic::g_bModified);
+    // No relation mark, a formula of 0xFF bytes, a control character: what the workbook import refuses
+    // is a failed read in every family; the record keeps its text and the line names the formula.
+    const QString ff(100, QChar(0xFF));
+    for (const QString& text : { C1 + A1, ff, C1 + "=" + A1.left(9) + "\x05" }) {
+        SCOPED_TRACE(text.toStdString());
+        state->text1 = text.toStdU16String();
+        for (const auto& e : { std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoVa310>(5, 0)),
+                 std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoEn740>(5, 0)),
+                 std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoCh4600>(5, 0)) }) {
+            e->SetContent(QStringLiteral("kept"));
+            ModPublic::g_bModified = false;
+            FrmMsgBox::Unload();
+            EXPECT_FALSE(e->Upload(link));
+            EXPECT_EQ(e->Content(), QStringLiteral("kept"));
+            EXPECT_EQ(messages(), "上传的联动公式5, 格式不正确，请删除!!!");
+            EXPECT_EQ(e->ModifyFlag(), RecordState::kUnchanged);
+            EXPECT_FALSE(ModPublic::g_bModified);
+        }
+    }
+}
+
+// The text a record holds keeps its layout when the panel holds the same formula: an upload of an
+// unchanged panel changes no text, whichever editor or import wrote it.
+TEST_F(ClsEquationInfoTest, AnUnchangedFormulaKeepsTheStoredLayout)
+{
+    state->text1 = (C1 + "=" + A1).toStdU16String();
+    const QString typed = "0001" + T + C1 + T + "=" + T + A1;
+    for (const QString& stored : { typed, typed + T }) {
+        auto e = equation<ClsEquationInfoCh4600>(1, RecordState::kUnchanged);
+        e->SetContent(stored);
+        ASSERT_TRUE(e->Upload(link));
+        EXPECT_EQ(e->Content(), stored);
+        takeCalls();
+    }
 }
 
 // A formula the panel holds without action devices, or with an operator after its last condition code,

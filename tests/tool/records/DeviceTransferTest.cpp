@@ -285,8 +285,9 @@ TEST_F(DeviceTransferTest, ATypeThatIsNoNumberBecomesUndefinedWithTheFamilysMess
 TEST_F(DeviceTransferTest, AReplyNamingNoDeviceTakesNothing)
 {
     // An address without a device: the code without type characters, or the text "未定义".
-    const std::u16string ids[] = { u"002009", u"00200903", u"002009" };
-    const std::u16string texts[] = { u"未定义", u"未定义 ", u"x" };
+    // The 310-protocol panels answer such an address with the free code and type 0.
+    const std::u16string ids[] = { u"002009", u"00200903", u"002009", u"00000000" };
+    const std::u16string texts[] = { u"未定义", u"未定义 ", u"x", u"" };
     for (const Family& f : kFamilies) {
         for (std::size_t i = 0; i < std::size(ids); ++i) {
             SCOPED_TRACE(std::string(f.name) + " reply " + std::to_string(i));
@@ -309,13 +310,28 @@ TEST_F(DeviceTransferTest, AReplyNamingNoDeviceTakesNothing)
     }
 }
 
-TEST_F(DeviceTransferTest, TheEmptySlotsAnswerIsAFailedReadThatTakesNothing)
+TEST_F(DeviceTransferTest, AnEmptySlotOrADamagedReplyIsAFailedReadThatTakesNothing)
 {
-    // Every device byte 0xFF: the panel holds nothing at the address. One call, a failed read, and the
-    // record - its registration included - stays as it was, in every family and letter case.
+    // Every device byte 0xFF: the panel holds nothing at the address, in any letter case. Damaged panel
+    // content, which the workbook import would refuse: a code that is no six digits, control characters
+    // in the text or in the whole identifier. One call, a failed read, and the record - its
+    // registration included - stays as it was, in every family.
+    const struct {
+        std::u16string id;
+        std::u16string text;
+    } replies[] = {
+        { u"FFFFFFFF", u"" },
+        { u"FFFFFFff", u"" },
+        { u"ffffffff", u"" },
+        { u"FFFFFF255", u"" },
+        { u"AB12CD03", u"走廊" },
+        { u"30100903", u"\x01\x01\x01\x01\x01\x01\x01" },
+        { std::u16string(14, u'\x05'), u"" },
+        { u"30100903", u"走\x05廊" },
+    };
     for (const Family& f : kFamilies) {
-        for (const std::u16string id : { u"FFFFFFFF", u"FFFFFFff", u"ffffffff", u"FFFFFF255" }) {
-            SCOPED_TRACE(std::string(f.name) + " " + QString::fromStdU16String(id).toStdString());
+        for (const auto& r : replies) {
+            SCOPED_TRACE(std::string(f.name) + " " + QString::fromStdU16String(r.id).toStdString());
             auto d = device(f);
             d->SetDeviceNumber(QStringLiteral("301009"));
             d->SetDeviceType(f.controllerType == 200 ? 103 : 3);
@@ -323,7 +339,7 @@ TEST_F(DeviceTransferTest, TheEmptySlotsAnswerIsAFailedReadThatTakesNothing)
             d->SetRegisteredFlag(false);
             d->SetModifyFlag(0);
             ModPublic::g_bModified = false;
-            reply(id, u"", 1, 0, 0, 0);
+            reply(r.id, r.text, 1, 0, 0, 0);
             takeCalls();
             EXPECT_FALSE(d->Upload());
             EXPECT_EQ(takeCalls().size(), 1u);
@@ -335,6 +351,29 @@ TEST_F(DeviceTransferTest, TheEmptySlotsAnswerIsAFailedReadThatTakesNothing)
             EXPECT_FALSE(ModPublic::g_bModified);
             EXPECT_EQ(d->CompareWithPanel(), ClsDevInfoVariant::CompareOutcome::NotRead);
         }
+    }
+}
+
+TEST_F(DeviceTransferTest, ADeviceNeverStoredIsRegisteredByTheDefinitionRead)
+{
+    // A never-stored slot (a new controller's or a created loop's) has no registration of the project's
+    // to keep: the panel's definition registers it in every family; a reply naming no device, or the free
+    // code, does not.
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        auto d = device(f);
+        d->SetModifyFlag(RecordState::kNew);
+        d->SetRegisteredFlag(false);
+        reply(u"002009", u"未定义");
+        ASSERT_TRUE(d->Upload());
+        EXPECT_FALSE(d->RegisteredFlag());
+        reply(u"00000000", u"");
+        ASSERT_TRUE(d->Upload());
+        EXPECT_FALSE(d->RegisteredFlag());
+        reply(u"12345603", u"x");
+        ASSERT_TRUE(d->Upload());
+        EXPECT_TRUE(d->RegisteredFlag());
+        EXPECT_EQ(d->ModifyFlag(), RecordState::kNew);
     }
 }
 

@@ -225,6 +225,22 @@ void WholeUpload::CreateUploadLoops(int count)
     }
 }
 
+bool WholeUpload::CreatePanelLoops()
+{
+    if (!m_driver.GetControllerInformation())
+        return false;
+    if (m_driver.TotalLoop() > 0)
+        CreateUploadLoops(m_driver.TotalLoop());
+    return true;
+}
+
+void WholeUpload::UnregisterUnstoredDevices(ClsLoopInfo& loop)
+{
+    for (const auto& device : loop.Devices())
+        if (device && device->ModifyFlag() == RecordState::kNew)
+            device->SetRegisteredFlag(false);
+}
+
 bool WholeUpload::devices(bool withPanels, const PanelContext& link)
 {
     if (m_driver.loops().Count() == 0)
@@ -233,6 +249,8 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;
+        if (withPanels)
+            UnregisterUnstoredDevices(*loop);
         for (const auto& device : loop->Devices()) {
             if (!device)
                 continue;
@@ -352,12 +370,17 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
         const auto take = [&] {
             if (equation->Content().isEmpty())
                 return;
+            const std::shared_ptr<ClsEquationInfo>* entry = list.Item(NumberKey(n));
+            // The same formula in another layout of the text keeps the text as the project holds it.
+            const bool same = entry && *entry && (*entry)->GetRealContent() == equation->GetRealContent();
+            if (same)
+                equation->SetContent((*entry)->Content());
             if (rules().saveReadEquations) {
                 equation->SetModifyFlag(RecordState::kNew);
                 equation->Save();
             }
-            if (const std::shared_ptr<ClsEquationInfo>* entry = list.Item(NumberKey(n)); entry && *entry) {
-                if ((*entry)->Content() != equation->Content()) {
+            if (entry && *entry) {
+                if (!same) {
                     (*entry)->SetContent(equation->Content());
                     if ((*entry)->ModifyFlag() != RecordState::kNew)
                         (*entry)->SetModifyFlag(RecordState::kModified);

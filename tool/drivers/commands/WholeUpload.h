@@ -47,6 +47,12 @@ public:
     // The code of a device record created for (loop, address): the controller digit (the panel address,
     // 9 above 9), the loop in two digits and the address in three.
     static QString PlaceholderDeviceNumber(int controllerAddress, int loop, int address);
+    // The loops up to the panel's loop total, when the panel reports its totals (false: it did not).
+    bool CreatePanelLoops();
+    // The devices of `loop` the project has never stored (a new controller's or loop's slots) become
+    // unregistered before the walk reads them: a read that gives a device's definition registers it,
+    // and an address the panel defines nothing at, or one that is not read, is no registered device.
+    static void UnregisterUnstoredDevices(ClsLoopInfo& loop);
     // Multi-line panel `panel` of `loop`: true when the loop has it or it was created and its first
     // point read; false (the panel removed again) when the first point cannot be read. The empty panel
     // that a loop created by this command got with its creation is read like a new one, and kept.

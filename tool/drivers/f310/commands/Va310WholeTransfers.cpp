@@ -244,9 +244,12 @@ bool UploadPanels(WholeUpload& u)
     return true;
 }
 
-bool UploadDevices(WholeUpload& u)
+// With `panelLoops` every loop the panel reports is read, the loops the project lacks made first;
+// otherwise the loops the project holds.
+bool UploadDevices(WholeUpload& u, bool panelLoops)
 {
     ClsControlInfoDriver& driver = u.Driver();
+    const bool totals = panelLoops && u.CreatePanelLoops();
     if (driver.loops().Count() == 0)
         return true;
     // The bar counts 242 a loop; the counter itself stops at 242.
@@ -255,6 +258,8 @@ bool UploadDevices(WholeUpload& u)
     for (const auto& loop : driver.loops()) {
         if (!loop)
             continue;
+        if (totals)
+            WholeUpload::UnregisterUnstoredDevices(*loop);
         for (const auto& device : loop->Devices()) {
             // Addresses above 242 are not on the link: passed over, not counted.
             if (!device || device->onecode() > kSentAddresses)
@@ -307,7 +312,7 @@ bool ReadNetNodes(WholeUpload& u)
 
 bool ReadDevices(WholeUpload& u)
 {
-    return UploadDevices(u);
+    return UploadDevices(u, false);
 }
 
 bool ReadKeys(WholeUpload& u)
@@ -335,7 +340,7 @@ std::vector<std::function<bool(WholeUpload&)>> UploadSteps()
         [](WholeUpload& u) { return MultiKzPoints(u); },
         UploadPanels,
         [](WholeUpload& u) { return PeripheralUnits(u, u.Driver().NetNodes(), QStringLiteral("网络节点")); },
-        UploadDevices,
+        [](WholeUpload& u) { return UploadDevices(u, true); },
         UploadEquations,
         [](WholeUpload& u) { return HandKeys(u); },
     };

@@ -1,7 +1,8 @@
 // The 310 family's whole-controller download and upload, as the kinds of the shared WholeDownload /
 // WholeUpload in the family's order: repeaters, (type 220) the multi-line points and the broadcast and
-// telephone keys of loop 1, network nodes, devices (addresses 1-242, the bar counting 242 a loop),
-// equations, hand keys.
+// telephone keys of loop 1, network nodes, devices (addresses 1-242, the bar counting 242 a loop; the
+// upload first makes the loops up to the panel's loop total that the project lacks), equations, hand
+// keys.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 // The checks a workbook import makes on a cell before it takes the value, the ones the grid editors
 // make where the value is typed: a device code is six digits, a text that goes to a panel fits its code
-// page and its length. A refusal names the column and the value.
+// page and its length. A refusal names the column and the value. A panel upload holds what it reads to
+// the same checks: a reply outside them is a failed read.
 #pragma once
 
 #include <QString>
