@@ -38,7 +38,7 @@ int Usage(const std::string& error)
     std::cerr
         << "panelsim: " << error << "\n"
         << "usage: panelsim --socket PATH --protocol CODE --address N [--state FILE] [--fault NAME]...\n"
-        << "faults: no-answer bad-checksum refusal busy answer-only-retry" << std::endl;
+        << "faults: no-answer bad-checksum refusal busy answer-only-retry hang-up" << std::endl;
     return kExitUsage;
 }
 

@@ -17,6 +17,7 @@ namespace
         { "refusal", Fault::Refusal },
         { "busy", Fault::Busy },
         { "answer-only-retry", Fault::AnswerOnlyRetry },
+        { "hang-up", Fault::HangUp },
     };
 
     constexpr uint8_t kSumDisturbance = 0x01;
@@ -47,6 +48,14 @@ void PanelFaults::Arm(Fault fault, int times)
 void PanelFaults::Clear()
 {
     m_armed.clear();
+    m_lineDropDue = false;
+}
+
+bool PanelFaults::TakeLineDrop()
+{
+    const bool due = m_lineDropDue;
+    m_lineDropDue = false;
+    return due;
 }
 
 bool PanelFaults::Armed(Fault fault) const
@@ -66,6 +75,19 @@ bool PanelFaults::Take(Fault fault)
 
 bool PanelFaults::ShapeReply(std::vector<uint8_t>& reply, std::optional<std::size_t> sumIndex)
 {
+    auto hangUp = m_armed.find(Fault::HangUp);
+    if (hangUp != m_armed.end()) {
+        // The last reply allowed still goes out, and the line drops right after it (none allowed: this
+        // request gets no reply).
+        const int allowed = hangUp->second.remaining;
+        const int replies = ++hangUp->second.seen;
+        if (replies >= allowed) {
+            m_armed.erase(hangUp);
+            m_lineDropDue = true;
+            if (allowed == 0)
+                return false;
+        }
+    }
     if (Take(Fault::NoAnswer))
         return false;
     auto retry = m_armed.find(Fault::AnswerOnlyRetry);

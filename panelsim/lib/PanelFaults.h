@@ -18,16 +18,20 @@ enum class Fault {
     Refusal, // the panel refuses the request
     Busy, // the panel reports itself busy
     AnswerOnlyRetry, // the first request gets no reply, the repeated one is answered
+    HangUp, // the panel drops the line after its count of replies: nothing more is answered and every
+            // later write of the far end fails at once (a panel that stops answering, without the wait)
 };
 
-// "no-answer", "bad-checksum", "refusal", "busy", "answer-only-retry".
+// "no-answer", "bad-checksum", "refusal", "busy", "answer-only-retry", "hang-up".
 std::optional<Fault> FaultFromName(std::string_view name);
 const char* FaultName(Fault fault);
 
 class PanelFaults
 {
 public:
-    // The fault acts on the next `times` requests (0: on every request until cleared).
+    // The fault acts on the next `times` requests (0: on every request until cleared). HangUp instead
+    // lets `times` more replies go out and drops the line right after the last (0: at the next
+    // request, which gets no reply).
     void Arm(Fault fault, int times = 1);
     void Clear();
     bool Armed(Fault fault) const;
@@ -38,6 +42,8 @@ public:
     // (no answer, or the first request of answer-only-retry); a bad checksum changes the byte at
     // sumIndex.
     bool ShapeReply(std::vector<uint8_t>& reply, std::optional<std::size_t> sumIndex);
+    // True once after a hang-up: the line is to be dropped now.
+    bool TakeLineDrop();
 
 private:
     struct State {
@@ -45,6 +51,7 @@ private:
         int seen = 0; // requests met so far (answer-only-retry)
     };
     std::map<Fault, State> m_armed;
+    bool m_lineDropDue = false;
 };
 
 } // namespace panelsim

@@ -165,6 +165,11 @@ bool SimLineServer::Poll(SimPanel& panel, int timeoutMs)
         const serial::SimChar c { m_partial[used], m_partial[used + 1] };
         used += serial::kSimCharSize;
         panel.OnChar(c, *this);
+        // A panel that hangs up drops the line at once; what else came is lost with it.
+        if (panel.Faults().TakeLineDrop()) {
+            DropClient();
+            return true;
+        }
     }
     m_partial.erase(m_partial.begin(), m_partial.begin() + static_cast<std::ptrdiff_t>(used));
     return true;

@@ -57,7 +57,8 @@ namespace
     TEST(PanelFaults, NamesAndCounts)
     {
         for (const Fault f :
-            { Fault::NoAnswer, Fault::BadChecksum, Fault::Refusal, Fault::Busy, Fault::AnswerOnlyRetry })
+            { Fault::NoAnswer, Fault::BadChecksum, Fault::Refusal, Fault::Busy, Fault::AnswerOnlyRetry,
+                Fault::HangUp })
             EXPECT_EQ(FaultFromName(FaultName(f)), f);
         EXPECT_FALSE(FaultFromName("smoke"));
         PanelFaults faults;
@@ -86,6 +87,25 @@ namespace
         EXPECT_FALSE(faults.ShapeReply(reply, 2));
         EXPECT_TRUE(faults.ShapeReply(reply, 2));
         EXPECT_TRUE(faults.ShapeReply(reply, 2));
+    }
+
+    // A panel that hangs up after two replies drops the line right after the second, once (a later
+    // connection is answered again); armed with none, it drops the line at the next request unanswered.
+    TEST(PanelFaults, HangUpAfterItsReplies)
+    {
+        PanelFaults faults;
+        Bytes reply { 1, 2, 3 };
+        faults.Arm(Fault::HangUp, 2);
+        EXPECT_TRUE(faults.ShapeReply(reply, 2));
+        EXPECT_FALSE(faults.TakeLineDrop());
+        EXPECT_TRUE(faults.ShapeReply(reply, 2));
+        EXPECT_TRUE(faults.TakeLineDrop());
+        EXPECT_FALSE(faults.TakeLineDrop());
+        EXPECT_FALSE(faults.Armed(Fault::HangUp));
+        EXPECT_TRUE(faults.ShapeReply(reply, 2));
+        faults.Arm(Fault::HangUp, 0);
+        EXPECT_FALSE(faults.ShapeReply(reply, 2));
+        EXPECT_TRUE(faults.TakeLineDrop());
     }
 
     TEST(DefinitionStore, LoadsAndDumpsJson)

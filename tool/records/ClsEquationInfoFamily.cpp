@@ -75,8 +75,10 @@ bool ClsEquationInfoFamily::Upload(const PanelContext& link)
         return outcome.ok;
     if (!outcome.ok)
         return false; // every failed attempt has yielded to the user interface
-    if (m_family.emptySlotReply && text == kEmptySlotReply)
-        return true; // an empty slot: the record keeps its text
+    // An empty slot (an empty text, or the family's empty-slot reply): the record keeps its text and no
+    // line is written for an equation that does not exist.
+    if (text.isEmpty() || (m_family.emptySlotReply && text == kEmptySlotReply))
+        return true;
 
     bool gas = false;
     const QString content = EquationText::LayoutUploaded(

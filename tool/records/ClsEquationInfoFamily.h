@@ -23,7 +23,8 @@ class ClsEquationInfoFamily : public ClsEquationInfo
 public:
     const EquationFamily& Family() const { return m_family; }
 
-    // Reads formula EquationID (+ offset) of kind mequtype into Content.
+    // Reads formula EquationID (+ offset) of kind mequtype into Content. A slot the panel answers empty
+    // is read (true) and changes nothing: the record keeps its text and no line is written.
     bool Upload(const PanelContext& link) override;
     // Writes the record's RealContent as a formula; the record does not change (but EquationType in
     // the families with the gas rule). A text the equation check refuses, or one naming more devices

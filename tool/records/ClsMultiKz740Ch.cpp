@@ -44,6 +44,7 @@ bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject)
                   && comm->UploadMultikz(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), property,
                       deviceId, description);
           });
+    SetAnsweredEmpty(!reply.outcome.ok && reply.noDevice);
     if (!reply.Apply())
         return reply.outcome.ok;
     SetMultiKzType(reply.device->type);

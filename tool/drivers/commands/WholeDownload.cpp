@@ -62,10 +62,20 @@ bool WholeDownload::Item(
         return false;
     }
     if (transfer && !transfer()) {
-        m_allOk = false;
+        ++m_failed;
         m_lastFailed = true;
         if (!failure.isEmpty())
             RowTransfer::WriteLine(failure);
+    } else {
+        ++m_itemsSent;
+    }
+    if (m_unanswered.StopsAfter(!m_lastFailed, Link())) {
+        // The panel has stopped answering: the rest is not tried.
+        CommandLink::Close();
+        CommandDisplay::Reset();
+        RowTransfer::WriteLine(UnansweredItems::StopLine(kWord, failure, m_itemsSent));
+        ModPublic::g_bOperating = false;
+        return false;
     }
     ++m_count;
     CommandDisplay::SetProgressValue(m_count);
@@ -75,9 +85,16 @@ bool WholeDownload::Item(
     return true;
 }
 
+QString WholeDownload::FailedItemsLine(int failed)
+{
+    return QStringLiteral("下载 控制器完成，") + QString::number(failed) + QStringLiteral(" 项出错");
+}
+
 void WholeDownload::Run()
 {
-    m_allOk = true;
+    m_failed = 0;
+    m_itemsSent = 0;
+    m_unanswered = UnansweredItems(Rules().unansweredItemsTolerated);
     // A port that does not open ends the command (the client has said why).
     if (!CommandLink::Open()) {
         CommandDisplay::Reset();
@@ -98,7 +115,9 @@ void WholeDownload::Run()
     }
     // Definitions the batch family's server keeps unsent are not a success (the client has said so).
     const long closeCode = CommandLink::Close();
-    if (m_allOk && closeCode != RowTransfer::kLinkChangesUnsent && Rules().successLine)
+    if (m_failed > 0)
+        RowTransfer::WriteLine(FailedItemsLine(m_failed));
+    else if (closeCode != RowTransfer::kLinkChangesUnsent && Rules().successLine)
         RowTransfer::WriteLine(*Rules().successLine);
 }
 

@@ -3,7 +3,9 @@
 // the equations (normal then gas, or the one list), then loop by loop the hand-key, multi-line and
 // broadcast/telephone panels (or, where the family's rules say so, the hand-key panels of every loop,
 // then the multi-line panels of every loop, then the broadcast/telephone panels) - with progress, status text, cancel before every item and one line per
-// failed item. Nothing in the project changes. Runs inside the toolbar command frame.
+// failed item. Nothing in the project changes. Runs inside the toolbar command frame. It ends with its
+// closing line: the family's success line, or after failed items the line that says how many
+// (FailedItemsLine); a panel that stops answering ends it early with a line that says so.
 //
 // The family's WholeDownloadRules say whether the question is asked, what a failed item ends, the texts
 // that differ and (with its own steps) the kinds and their order; a family step sends its items through
@@ -29,9 +31,14 @@ public:
 
     void Run();
 
+    // The closing line of a download in which `failed` items did not go through.
+    static QString FailedItemsLine(int failed);
+
     // ---- for the standard kinds and a family's own steps (while Run is running)
     // One item: the cancel test (false: the command has ended on cancel), the transfer, its failure
-    // line (none when empty) and the progress and (with a label) the status of the phase.
+    // line (none when empty) and the progress and (with a label) the status of the phase. False also
+    // when the item was one more than the panel may leave unanswered in a row: the link is closed and
+    // the line says that the panel stopped answering and how many items went through.
     bool Item(const std::function<bool()>& transfer, const QString& failure, const QString& label,
         const QString& tail = QString());
     // Whether the transfer of the last item failed.
@@ -57,7 +64,10 @@ private:
 
     ClsControlInfoDriver& m_driver;
     std::unique_ptr<CurrentPanelContext> m_link;
-    bool m_allOk = true;
+    // Items that failed / went through in this command.
+    int m_failed = 0;
+    int m_itemsSent = 0;
+    UnansweredItems m_unanswered;
     bool m_lastFailed = false;
     int m_count = 0;
     int m_max = 0;

@@ -1,7 +1,14 @@
 // What the whole-controller download and upload (WholeDownload, WholeUpload) take from a family: the
 // question, what a failed item ends, the texts that differ, the kinds and their order. Every default is
 // the 740 family's value.
+//
+// Both end with a closing line: the family's line when every item went through, otherwise
+// "下载 控制器完成，N 项出错" / "上传 控制器完成，N 项出错" with the number of items that failed. A panel
+// that leaves more items than `unansweredItemsTolerated` unanswered in a row stops the transfer with a
+// line that says so and how far it got (UnansweredItems).
 #pragma once
+
+#include "UnansweredItems.h"
 
 #include <QString>
 #include <functional>
@@ -43,6 +50,8 @@ struct WholeDownloadRules {
     bool panelsLoopByLoop = true;
     // The line after a download in which every item went through; nullopt: none.
     std::optional<QString> successLine = QStringLiteral("下载 控制器成功");
+    // Items the panel may leave unanswered in a row; the next one stops the download (0: never stops).
+    int unansweredItemsTolerated = UnansweredItems::kDefaultTolerated;
     // The kinds in the order they are sent; empty: devices, equations, then the hand-key, multi-line and
     // broadcast/telephone panels (panelsLoopByLoop). A step answers false when the command has ended.
     std::vector<std::function<bool(WholeDownload& download)>> steps;
@@ -60,10 +69,11 @@ struct WholeUploadRules {
     // Panels tried on each loop when the totals are known.
     int broadCastPanelsPerLoop = 2;
     int multiKzPanelsPerLoop = 4;
-    // The closing line; with closingOnlyWhenAllOk it is written only when every item was read. An upload
-    // that read no item at all writes WholeUpload::kNothingReadLine instead.
+    // The closing line when every item was read (after failed items: WholeUpload::FailedItemsLine). An
+    // upload that read no item at all writes WholeUpload::kNothingReadLine instead.
     QString closingLine = QStringLiteral("上传 控制器完成");
-    bool closingOnlyWhenAllOk = false;
+    // Items the panel may leave unanswered in a row; the next one stops the upload (0: never stops).
+    int unansweredItemsTolerated = UnansweredItems::kDefaultTolerated;
     // A created multi-line panel is kept when its first point was read (true), or when any of its 14
     // points was (false).
     bool multiKzPanelNeedsFirstPoint = true;

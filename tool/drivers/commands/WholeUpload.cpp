@@ -88,12 +88,16 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         return false;
     }
     if (!ok)
-        m_allOk = false;
+        ++m_failed;
     if (!ok && !failure.isEmpty())
         RowTransfer::WriteLine(failure);
     // A cancel that came during the read: what the record answered is not taken, and the command ends.
     if (RowTransfer::CancelRequested()) {
         endOnCancel();
+        return false;
+    }
+    if (m_unanswered.StopsAfter(ok, *m_link)) {
+        stopUnanswered(failure);
         return false;
     }
     if (ok)
@@ -113,8 +117,10 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
 
 void WholeUpload::Run()
 {
-    m_allOk = true;
+    m_failed = 0;
     m_itemsRead = 0;
+    m_stopped = false;
+    m_unanswered = UnansweredItems(rules().unansweredItemsTolerated);
     // A port that does not open ends the command (the client has said why).
     if (!CommandLink::Open()) {
         CommandDisplay::Reset();
@@ -170,18 +176,36 @@ void WholeUpload::Run()
     writeClosingLine();
 }
 
+QString WholeUpload::FailedItemsLine(int failed)
+{
+    return QStringLiteral("上传 控制器完成，") + QString::number(failed) + QStringLiteral(" 项出错");
+}
+
 void WholeUpload::writeClosingLine()
 {
     // A command that read nothing from the panel claims nothing.
     if (m_itemsRead == 0)
         RowTransfer::WriteLine(kNothingReadLine);
-    else if (m_allOk || !rules().closingOnlyWhenAllOk)
+    else if (m_failed == 0)
         RowTransfer::WriteLine(rules().closingLine);
+    else
+        RowTransfer::WriteLine(FailedItemsLine(m_failed));
+}
+
+void WholeUpload::stopUnanswered(const QString& failure)
+{
+    CommandLink::Close();
+    CommandDisplay::Reset();
+    RowTransfer::WriteLine(UnansweredItems::StopLine(kWord, failure, m_itemsRead));
+    ModPublic::g_bOperating = false;
+    m_stopped = true;
 }
 
 void WholeUpload::NoteRead(int items)
 {
     m_itemsRead += items;
+    if (items > 0)
+        m_unanswered.Answered();
 }
 
 void WholeUpload::CreateUploadLoops(int count)
@@ -221,6 +245,7 @@ void WholeUpload::CreateUploadLoops(int count)
         }
         bool badd = true;
         loop->LoopAddUnder(badd, controllerNode);
+        placeByNumber(loop);
         m_createdLoops.push_back(loop.get());
     }
 }
@@ -239,6 +264,24 @@ void WholeUpload::UnregisterUnstoredDevices(ClsLoopInfo& loop)
     for (const auto& device : loop.Devices())
         if (device && device->ModifyFlag() == RecordState::kNew)
             device->SetRegisteredFlag(false);
+}
+
+void WholeUpload::placeByNumber(const std::shared_ptr<ClsLoopInfo>& loop)
+{
+    // The loop was added at the end: it goes before the first loop of a higher number.
+    LoopCollection& loops = m_driver.loops();
+    const QString key = NumberKey(loop->LoopNumber());
+    const std::optional<int> at = loops.IndexOf(key);
+    if (!at)
+        return;
+    for (int i = 1; i < *at; ++i) {
+        const std::shared_ptr<ClsLoopInfo>* other = loops.Item(i);
+        if (!other || !*other || (*other)->LoopNumber() <= loop->LoopNumber())
+            continue;
+        loops.Remove(*at);
+        loops.AddBefore(loop, key, i);
+        return;
+    }
 }
 
 bool WholeUpload::devices(bool withPanels, const PanelContext& link)
@@ -280,6 +323,8 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         for (int p = 1; p <= rules().multiKzPanelsPerLoop; ++p)
             if (!UploadMultiKzPanel(*loop, p, link))
                 break;
+        if (m_stopped)
+            return false;
     }
     endStage();
     return true;
@@ -316,25 +361,49 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
             panels->Remove(panels->Count());
         return false;
     };
+    const QString place = kInLoop + QString::number(loop.LoopNumber()) + QStringLiteral(" 中多线制盘 ")
+        + QString::number(panelNumber);
     int count = 0;
     int read = 0;
+    // The first point whose read failed without the panel answering it empty.
+    std::shared_ptr<ClsMultiKz> unread;
     for (const auto& point : *panel) {
-        if (!point->Upload(link)) {
-            if (count == 0 && rules().multiKzPanelNeedsFirstPoint)
+        const bool ok = point->Upload(link);
+        ++count;
+        if (!ok) {
+            // Only a point the panel answers empty says that the loop has no such panel; a read that
+            // got no answer, or one that could not be taken, leaves the panel to the project.
+            if (count == 1 && rules().multiKzPanelNeedsFirstPoint && point->AnsweredEmpty())
                 return absent();
-            ++count;
+            if (!unread && !point->AnsweredEmpty())
+                unread = point;
+            if (m_unanswered.StopsAfter(false, link)) {
+                stopUnanswered(kFailure + QStringLiteral("多线制 ") + QString::number(point->KeyNo()) + place);
+                // A panel of which nothing was read is not made from a panel that stopped answering.
+                if (read == 0)
+                    absent();
+                return false;
+            }
             continue;
         }
-        ++count;
         ++read;
+        m_unanswered.Answered();
         if (rules().multiKzPanelStatus)
             CommandDisplay::SetStatus(QStringLiteral("正在上传回路") + QString::number(loop.LoopNumber())
                 + QStringLiteral("盘") + QString::number(panelNumber) + QStringLiteral(" 多线制:")
                 + QString::number(count) + QStringLiteral("/") + QString::number(kPointsPerMultiKzPanel));
     }
-    // No point of the panel answered: the loop has no such panel.
-    if (read == 0)
+    // No point of the panel answered but empty: the loop has no such panel.
+    if (read == 0 && !unread)
         return absent();
+    // A panel kept without the read that shows it (its first point, or any point) has its line, and
+    // the panel numbers after it are not tried: nothing tells whether the panel has them.
+    const std::shared_ptr<ClsMultiKz>& first = *panel->Item(1);
+    const bool keptUnread = unread && (read == 0 || (rules().multiKzPanelNeedsFirstPoint && unread == first));
+    if (keptUnread) {
+        ++m_failed;
+        RowTransfer::WriteLine(kFailure + QStringLiteral("多线制 ") + QString::number(unread->KeyNo()) + place);
+    }
     m_itemsRead += read;
     RecordViews* views = RecordViews::Current();
     if (!known && views && loop.treenode()) {
@@ -347,7 +416,7 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
             node->SetTag(tag);
         loop.treenode()->SetSorted(true);
     }
-    return true;
+    return !keptUnread;
 }
 
 bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelContext& link)
@@ -390,7 +459,7 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
                 ModPublic::g_bModified = true;
             } else {
                 // The read text went nowhere: said as a failure of that equation.
-                m_allOk = false;
+                ++m_failed;
                 RowTransfer::WriteLine(failurePrefix + QString::number(n));
             }
         };

@@ -4,21 +4,27 @@
 // created where missing, every device of every loop is read, each loop's broadcast/telephone and multi-line panels
 // are tried (as many as the rules say), and the equations 1..n are read by number (normal and gas, or
 // the one list). Otherwise the devices, equations, hand keys and broadcast/telephone keys the project
-// holds are read again in place. Nothing is deleted and nothing is written to the database. Runs
-// inside the toolbar command frame.
+// holds are read again in place. Nothing is deleted. What is read stays in the project in memory,
+// except where the family's rules save every equation read at once (saveReadEquations: the 4600
+// writes those rows to the database as they come). Runs inside the toolbar command frame.
 //
 // A record takes what was read only when its read succeeded and no cancel came during it: a device
 // becomes registered only by a read that names a device (and only where its family's device record
 // registers on upload); a failed read leaves it as it was; without the totals the family may keep
-// every registration as it was. An upload that read no item at all says so (kNothingReadLine) instead
-// of its closing line. An equation that could not be
-// read, or was read empty, neither joins its list nor replaces the text of the entry of its number.
+// every registration as it was. An equation that could not be read, or was read empty, neither joins
+// its list nor replaces the text of the entry of its number.
+//
+// The upload ends with its closing line, which after failed items says how many (FailedItemsLine); an
+// upload that read no item at all says so instead (kNothingReadLine). A panel that stops answering
+// (more items unanswered in a row than the family tolerates) ends the upload at that item with a line
+// that says so and how many items were read; what was read before stays.
 #pragma once
 
 #include "WholeTransferRules.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ClsControlInfoDriver;
@@ -34,14 +40,17 @@ public:
     static constexpr int kUnreadPointType = 99;
     // The line of an upload that read no item from the panel.
     static inline const QString kNothingReadLine = QStringLiteral("上传出错: 没有从控制器读到任何定义");
+    // The closing line of an upload in which `failed` items could not be read.
+    static QString FailedItemsLine(int failed);
 
     explicit WholeUpload(ClsControlInfoDriver& driver);
 
     void Run();
 
     // Creates the loops 1..count the controller lacks (looked up by number), each with its device slots as
-    // unregistered device records, and adds them to the controller and, under the controller's node, to
-    // the tree (the first loop of the controller with its first panels). At 99 loops:
+    // unregistered device records, and adds them to the controller at their number's place among its
+    // loops and, under the controller's node, to the tree (the first loop of the controller with its
+    // first panels). At 99 loops:
     // "系统最大回路数为99" and no further loop.
     void CreateUploadLoops(int count);
     // The code of a device record created for (loop, address): the controller digit (the panel address,
@@ -53,9 +62,14 @@ public:
     // unregistered before the walk reads them: a read that gives a device's definition registers it,
     // and an address the panel defines nothing at, or one that is not read, is no registered device.
     static void UnregisterUnstoredDevices(ClsLoopInfo& loop);
-    // Multi-line panel `panel` of `loop`: true when the loop has it or it was created and its first
-    // point read; false (the panel removed again) when the first point cannot be read. The empty panel
-    // that a loop created by this command got with its creation is read like a new one, and kept.
+    // Multi-line panel `panel` of `loop`, answering whether the next panel number is to be tried: true
+    // when the loop has the panel or it was created and read; false (the panel removed again) when the
+    // panel answers that it has no such panel - its first point empty (or, where the rules do not need
+    // the first point, every point empty). A point whose read got no answer or a bad one does not
+    // remove the panel: it stays, and when nothing read shows it, with a line naming it and false (the
+    // next numbers are not tried). False also when the panel stopped answering (the command has
+    // ended). The empty panel that a loop created by this command got with its creation is read like
+    // a new one, and kept.
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
 
     // ---- for a family's own steps (WholeUploadRules::steps, while Run is running)
@@ -89,12 +103,16 @@ private:
         const QString& label, const QString& tail = QString(), const std::function<bool()>& endsGroup = {});
     void beginStage(int max);
     void endStage();
+    // A loop CreateUploadLoops added moves to its number's place among the controller's loops.
+    void placeByNumber(const std::shared_ptr<ClsLoopInfo>& loop);
     bool devices(bool withPanels, const PanelContext& link);
     // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list).
     bool panelEquations(bool gas, bool oneList, int total, const PanelContext& link);
     bool knownEquations(bool gas, bool oneList, const PanelContext& link);
     // The closing line, or the line of an upload that read nothing.
     void writeClosingLine();
+    // The panel stopped answering at the item of `failure`: the link closed and the line that says so.
+    void stopUnanswered(const QString& failure);
     const WholeUploadRules& rules() const;
     bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
     // The multi-line points of the loop's panels, 14 a panel.
@@ -104,7 +122,11 @@ private:
     int m_count = 0;
     int m_max = 0;
     int m_countCap = 0; // 0: none
-    bool m_allOk = true;
+    // Items whose read failed in this command.
+    int m_failed = 0;
+    UnansweredItems m_unanswered;
+    // The panel stopped answering: the command has ended.
+    bool m_stopped = false;
     // Items read from the panel in this command.
     int m_itemsRead = 0;
     // The stage is one where the family's upload-failure rule may end the command.

@@ -128,7 +128,6 @@ FamilyCommandRules Va310CommandRules::Make()
     r.wholeDownload.successLine = QStringLiteral("下载  控制器成功");
     r.wholeDownload.steps = Va310WholeTransfers::DownloadSteps();
     r.wholeUpload.closingLine = QStringLiteral("上传 控制器成功");
-    r.wholeUpload.closingOnlyWhenAllOk = true;
     r.wholeUpload.oneListEquationWord = QStringLiteral("联动公式");
     r.wholeUpload.steps = Va310WholeTransfers::UploadSteps();
     return r;

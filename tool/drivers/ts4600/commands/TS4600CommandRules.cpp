@@ -24,10 +24,9 @@ FamilyCommandRules Make()
     r.wholeDownload.deviceFailureLine = [](const ClsDevInfo& device) {
         return QStringLiteral("下载出错: 设备 ") + device.DeviceNumber() + QStringLiteral("-") + device.Description();
     };
-    // An upload reads again only what the unit holds, and says so only when every item was read.
+    // An upload reads again only what the unit holds.
     r.wholeUpload.useTotals = false;
     r.wholeUpload.closingLine = QStringLiteral("上传 控制器成功");
-    r.wholeUpload.closingOnlyWhenAllOk = true;
     return r;
 }
 } // namespace

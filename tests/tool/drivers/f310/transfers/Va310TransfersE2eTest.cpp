@@ -929,3 +929,56 @@ TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksBeforeTheLinkOpens)
         EXPECT_FALSE(ModPublic::g_bOperating);
     }
 }
+
+// A whole upload whose only failures are multi-line points the panel holds unused ends with its
+// closing line all the same, counting them.
+TEST_F(Va310TransfersE2e220, WholeUploadWithUnusedMultiKzPointsEndsWithItsClosingLine)
+{
+    for (const int k : { 13, 14 }) {
+        ClsMultiKz& point = **m_driver->MultiKzs().Item(NumberKey(k));
+        point.SetMultiKzNumber(QStringLiteral("000000"));
+        point.SetMultiKzType(0);
+        point.SetDescription(QString());
+    }
+    DownloadWhole();
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 13 - "))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 14 - "))) << Log();
+    EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first(), QStringLiteral("上传 控制器完成，2 项出错"))
+        << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// A panel that stops answering in the middle of a whole upload or download: the eleventh item left
+// unanswered in a row ends the command with the line that says where it stopped.
+TEST_F(Va310TransfersE2e20, WholeTransfersGiveUpOnAPanelThatStopsAnswering)
+{
+    const auto hangUpAfter = [this](int replies) {
+        m_line.WithPanel(
+            [replies](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::HangUp, replies); });
+    };
+    DownloadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+
+    // The repeaters, the network nodes and device 1 are read; devices 2-12 are not.
+    hangUpAfter(kRepeaters + kNodes + 1);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first(),
+        QStringLiteral("上传出错: 控制器停止应答，上传在 设备 501012 处停止，已上传 6 项"))
+        << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错: 设备 501013"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错: 手动键"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+
+    // The download: the repeaters go, then nothing more.
+    hangUpAfter(kRepeaters);
+    FrmMsgBox::Unload();
+    DownloadWhole();
+    EXPECT_TRUE(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first().startsWith(
+        QStringLiteral("下载出错: 控制器停止应答，下载在 设备 501009-烟感9 处停止，已下载 3 项")))
+        << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器成功"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}

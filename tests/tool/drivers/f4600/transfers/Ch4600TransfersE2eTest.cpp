@@ -653,6 +653,8 @@ TEST_F(Ch4600TransfersE2eTest, EquationListReadsAsTheFamilySays)
         ReadThePanel();
         Click(QStringLiteral("uploadall"), kEquationList);
         EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
+        // An empty slot is no equation: no line calls it malformed.
+        EXPECT_FALSE(Logged(QStringLiteral("上传的联动公式"))) << Log();
         ASSERT_EQ(m_driver->Equations().Count(), kHeld - 1);
         EXPECT_EQ((*m_driver->Equations().Item(NumberKey(1)))->GetRealContent(), Real(1, 101));
         EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(3, 103));
@@ -668,6 +670,7 @@ TEST_F(Ch4600TransfersE2eTest, EquationListReadsAsTheFamilySays)
         m_driver = NewDriver(2);
         UploadWhole();
         EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("上传的联动公式"))) << Log();
         EXPECT_EQ(m_driver->Equations().Count(), kHeld - 1);
         EXPECT_FALSE(m_driver->Equations().Contains(NumberKey(2)));
         ClsDatabase& db = ModPublic::g_objDatabase();

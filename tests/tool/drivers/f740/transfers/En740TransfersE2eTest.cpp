@@ -13,6 +13,7 @@
 #include "ClsDevInfoEn740.h"
 #include "ClsEquationInfoEn740.h"
 #include "ClsNodeType.h"
+#include "CommandDisplay.h"
 #include "EquationListPane.h"
 #include "EquationText.h"
 #include "FamilyCommandRules.h"
@@ -20,6 +21,8 @@
 #include "TransferE2eTest.h"
 
 #include <QJsonObject>
+#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -146,6 +149,29 @@ protected:
     void ClearFaults()
     {
         m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Clear(); });
+    }
+    // The controller filled and downloaded whole.
+    void FillAndDownload()
+    {
+        FillController(*m_driver);
+        m_prompter->answerMsgBox(kYes, prompter::vbYes);
+        Click(QStringLiteral("download"), kController);
+        ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
+    }
+    // The panel answers `replies` more requests and then drops the line: it answers nothing more, and
+    // every later request fails at once.
+    void HangUpAfter(int replies)
+    {
+        m_line.WithPanel(
+            [replies](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::HangUp, replies); });
+    }
+    // The message window's lines, newest first, and how many of them begin with `start`.
+    static QStringList Lines() { return FrmMsgBox::Text().split(QStringLiteral("\r\n")); }
+    static int LinesStarting(const QString& start)
+    {
+        const QStringList lines = Lines();
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&start](const QString& line) { return line.startsWith(start); }));
     }
 };
 
@@ -368,6 +394,8 @@ TEST_F(En740TransfersE2eTest, PanelStopsAnsweringDuringWholeDownload)
     Click(QStringLiteral("download"), kController);
     EXPECT_TRUE(Logged(QStringLiteral("下载出错: 提示 101001-烟感1"))) << FrmMsgBox::Text().toStdString();
     EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
+    // The download ends with its closing line, which counts the item that failed.
+    EXPECT_EQ(Lines().first(), QStringLiteral("下载 控制器完成，1 项出错")) << Log();
     // The rest of the controller went all the same: the other devices and every equation.
     EXPECT_EQ(Count(QStringLiteral("devices")), kDevices);
     EXPECT_EQ(Count(QStringLiteral("formulas0")) + Count(QStringLiteral("formulas1"))
@@ -534,12 +562,135 @@ TEST_F(En740TransfersE2eTest, WholeUploadReadsEveryLoopThePanelHas)
     Click(QStringLiteral("download"), kController);
     ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
 
-    m_driver->loops().Remove(NumberKey(2));
+    // The loop the project lacks is created at its number's place, the last or the first.
+    for (const int missing : { 2, 1 }) {
+        SCOPED_TRACE(missing);
+        m_driver->loops().Remove(NumberKey(missing));
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("upload"), kController);
+        ASSERT_EQ(m_driver->loops().Count(), 2) << Log();
+        EXPECT_EQ((*m_driver->loops().Item(1))->LoopNumber(), 1);
+        EXPECT_EQ((*m_driver->loops().Item(2))->LoopNumber(), 2);
+        const ClsDevInfo& read = **(*m_driver->loops().Item(NumberKey(2)))->Devices().Item(NumberKey(7));
+        EXPECT_EQ(read.DeviceNumber(), QStringLiteral("102007"));
+        EXPECT_EQ(read.Description().trimmed(), QStringLiteral("二楼烟感"));
+        EXPECT_TRUE(read.RegisteredFlag());
+    }
+}
+
+// An upload whose items failed ends with its closing line, which says how many failed: the panel
+// stops answering before the equations, fewer items than it may leave unanswered before the upload
+// gives up.
+TEST_F(En740TransfersE2eTest, WholeUploadClosingLineCountsTheFailedItems)
+{
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload());
+    // The totals, the devices, the broadcast panel's reads and multi-line panel 2's empty first point
+    // (two tries) are answered.
+    constexpr int kPanelReplies = 6 + 2;
+    HangUpAfter(1 + kDevices + kPanelReplies);
     FrmMsgBox::Unload();
     Click(QStringLiteral("upload"), kController);
-    ASSERT_EQ(m_driver->loops().Count(), 2) << Log();
-    const ClsDevInfo& read = **(*m_driver->loops().Item(NumberKey(2)))->Devices().Item(NumberKey(7));
-    EXPECT_EQ(read.DeviceNumber(), QStringLiteral("102007"));
-    EXPECT_EQ(read.Description().trimmed(), QStringLiteral("二楼烟感"));
-    EXPECT_TRUE(read.RegisteredFlag());
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 一般联动公式 2"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 气体联动公式 1"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错: 设备"))) << Log();
+    EXPECT_EQ(Lines().first(), QStringLiteral("上传 控制器完成，3 项出错")) << Log();
+    EXPECT_EQ(LinesStarting(QStringLiteral("上传 控制器完成")), 1) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// A panel that stops answering in the middle of a whole upload: after ten items left unanswered in a
+// row the eleventh ends the upload, the link is closed and the last line says where it stopped and how
+// many items were read; what was read before stays in the project.
+TEST_F(En740TransfersE2eTest, WholeUploadGivesUpOnAPanelThatStopsAnswering)
+{
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload());
+
+    // Into an empty controller: the panel's totals and devices 1-3 are answered, then nothing more.
+    m_driver = NewDriver(2);
+    HangUpAfter(1 + 3);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_EQ(Lines().first(),
+        QStringLiteral("上传出错: 控制器停止应答，上传在 设备 301014 处停止，已上传 3 项"))
+        << Log();
+    EXPECT_EQ(LinesStarting(QStringLiteral("上传出错: 设备 ")), 11) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错: 设备 301015"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器完成"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_EQ(CommandDisplay::ProgressValue(), 0);
+    ASSERT_EQ(m_driver->loops().Count(), 1);
+    ClsLoopInfo& loop = **m_driver->loops().Item(NumberKey(1));
+    EXPECT_EQ((*loop.Devices().Item(NumberKey(3)))->Description().trimmed(), QStringLiteral("烟感3"));
+    EXPECT_FALSE((*loop.Devices().Item(NumberKey(4)))->RegisteredFlag());
+    EXPECT_EQ(m_driver->NormalEquations().Count(), 0);
+}
+
+// The same for a whole download: ten items unanswered in a row, and the eleventh ends it.
+TEST_F(En740TransfersE2eTest, WholeDownloadGivesUpOnAPanelThatStopsAnswering)
+{
+    FillController(*m_driver);
+    HangUpAfter(2);
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    // Devices 3-6 and the three equations fail, then hand keys 1-4: the fourth key ends the download.
+    EXPECT_TRUE(Lines().first().startsWith(QStringLiteral("下载出错: 控制器停止应答，下载在 手动键 4-")))
+        << Log();
+    EXPECT_TRUE(Lines().first().endsWith(QStringLiteral(" 处停止，已下载 2 项"))) << Log();
+    EXPECT_EQ(LinesStarting(QStringLiteral("下载出错: ")), 12) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("手动键 5-"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器完成"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器成功"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    ClearFaults();
+    EXPECT_EQ(Count(QStringLiteral("devices")), 2);
+}
+
+// A panel whose answers are lost before the family's tolerance is reached is not given up: a family
+// rule of two unanswered items in a row stops the upload at the third.
+TEST_F(En740TransfersE2eTest, WholeUploadStopsAfterTheFamilysNumberOfUnansweredItems)
+{
+    static const FamilyCommandRules rules = [] {
+        FamilyCommandRules r;
+        r.wholeUpload.unansweredItemsTolerated = 2;
+        return r;
+    }();
+    UseRules(rules);
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload());
+
+    for (auto& d : (*m_driver->loops().Item(1))->Devices())
+        d->SetDescription(QString());
+    HangUpAfter(1 + 1);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_EQ(Lines().first(),
+        QStringLiteral("上传出错: 控制器停止应答，上传在 设备 101004 处停止，已上传 1 项"))
+        << Log();
+    EXPECT_EQ(LinesStarting(QStringLiteral("上传出错: 设备 ")), 3) << Log();
+}
+
+// A multi-line panel whose first point cannot be read is no absent panel: only a point the panel
+// answers empty says so. The panel stays with its line, and the panel numbers after it are not tried.
+// (The family here never gives up on unanswered items, so that the panel's points are all tried.)
+TEST_F(En740TransfersE2eTest, WholeUploadKeepsAMultiKzPanelWhoseFirstPointReadFails)
+{
+    static const FamilyCommandRules rules = [] {
+        FamilyCommandRules r;
+        r.wholeUpload.unansweredItemsTolerated = 0;
+        return r;
+    }();
+    UseRules(rules);
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload());
+    ClsLoopInfo& loop = **m_driver->loops().Item(1);
+    loop.MultiKzs()->Remove(1);
+    // The totals, the devices and the broadcast panel's reads are answered, then nothing more.
+    constexpr int kBroadCastPanelReplies = 6;
+    HangUpAfter(1 + kDevices + kBroadCastPanelReplies);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    ASSERT_EQ(loop.MultiKzs()->Count(), 1) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 1 在回路 1 中多线制盘 1"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("多线制盘 2"))) << Log();
+    const MultiKzPanel& panel = **loop.MultiKzs()->Item(1);
+    EXPECT_EQ((*panel.Item(NumberKey(1)))->MultiKzType(), 99);
+    EXPECT_EQ(Lines().first(), QStringLiteral("上传 控制器完成，4 项出错")) << Log();
 }
