@@ -339,6 +339,8 @@ void FrmDataOperator::cmdExportExcel_Click()
         say(QStringLiteral("请选择要导出的Excel文件名称"));
         return;
     }
+    if (ModPublic::g_objDatabase().RefuseExportOntoProject(*chosen, kTitle))
+        return;
     QString error;
     const std::optional<Workbook> templ = DefineTemplate::Load(DefineTemplate::DefaultPath(), &error);
     if (!templ) {

@@ -1044,8 +1044,13 @@ LegacyDbImport::Result LegacyDbImport::Run(const QString& path)
         prompter::MsgBox(kNoFileName, prompter::vbOKOnly, kTitle);
         return Result::Refused;
     }
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         prompter::MsgBox(kFileMissing, prompter::vbOKOnly, kTitle);
+        return Result::Refused;
+    }
+    // Something that is there but no file (a pipe, which a read would wait on for ever; a folder) is named.
+    if (const QString problem = ClsDatabase::NotAFile(path); !problem.isEmpty()) {
+        prompter::MsgBox(kUnreadable.arg(QDir::toNativeSeparators(path), problem), prompter::vbOKOnly, kTitle);
         return Result::Refused;
     }
     // A file that cannot be read is named with what is wrong with it; a readable database without the

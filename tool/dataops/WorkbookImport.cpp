@@ -845,7 +845,7 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
         const bool hasNode = !sheet.Cell(row, 4).isEmpty();
         if (m_frame.Cancelled() || (!hasRepeater && !hasNode))
             break;
-        const QString where = QStringLiteral("导入火灾显示盘导入出错，出错位置:") + QString::number(row)
+        const QString where = QStringLiteral("火灾显示盘/网络节点定义导入出错，出错位置:") + QString::number(row)
             + QStringLiteral("行");
         const auto code = [&](int col) {
             const QString text = sheet.Cell(row, col).trimmed();

@@ -2,6 +2,7 @@
 
 #include "AccessFileReader.h"
 #include "DeviceTypeCatalogue.h"
+#include "FileLock.h"
 #include "FileWriteReason.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <cerrno>
@@ -66,6 +68,8 @@ const QString kAccessConversionFailed = QStringLiteral("Access格式的项目数
 const QString kNotProjectRefused = QStringLiteral("数据库选择错误，选择的文件不是有效的项目数据库！");
 const QString kBackupOntoProject
     = QStringLiteral("备份文件选择错误，不能备份到当前的项目数据库上，请选择另外的文件名！");
+const QString kProjectInUse = QStringLiteral(
+    "正被另一个配置程序使用。同一个项目文件同时只能由一个程序打开，否则两个程序的保存会互相覆盖。");
 const QString kRestoreOfProject = QStringLiteral("数据库选择错误，选择的是当前的项目数据库，不需要还原！");
 const QString kBackupFailed = QStringLiteral("数据库备份失败：不能写入备份文件 %1（%2）。");
 const QString kBackupSourceFailed = QStringLiteral("数据库备份失败：不能读取项目文件 %1（%2）。");
@@ -334,6 +338,91 @@ QString rowThatWouldNotLoad(const QSqlDatabase& db)
     return QString();
 }
 
+// The objects of a new project (tables and indexes, by lower-case name) with the statements that make
+// them, whitespace and case aside.
+const std::map<QString, QString>& ownObjects()
+{
+    static const std::map<QString, QString> objects = [] {
+        std::map<QString, QString> result;
+        ScratchConnection scratch(QStringLiteral(":memory:"), true);
+        QSqlQuery q(scratch.db());
+        for (const QString& statement : ProjectSchema::CreateStatements())
+            q.exec(statement);
+        q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL"));
+        while (q.next())
+            result[q.value(0).toString().toLower()] = q.value(1).toString().simplified().toLower();
+        return result;
+    }();
+    return objects;
+}
+
+// The objects of `db` the program does not make, each as its kind and name ("触发器 t1"): triggers,
+// views, virtual tables, and tables and indexes of other names, or indexes of the program's names made
+// otherwise. The engine's own objects (names beginning "sqlite_") are its. Empty when there are none.
+QStringList foreignObjects(const QSqlDatabase& db)
+{
+    QStringList found;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid")))
+        return { QStringLiteral("（对象表不能读取：%1）").arg(errorText(q.lastError())) };
+    const std::map<QString, QString>& own = ownObjects();
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        const QString sql = q.value(2).toString().simplified().toLower();
+        const auto mine = own.find(name.toLower());
+        if (type == QLatin1String("table")) {
+            if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                continue;
+            if (mine != own.end() && !sql.startsWith(QLatin1String("create virtual")))
+                continue;
+            found << QStringLiteral("表 ") + name;
+        } else if (type == QLatin1String("index")) {
+            // An index the engine makes for a table's key has no statement of its own.
+            if (name.startsWith(QLatin1String("sqlite_autoindex_"), Qt::CaseInsensitive) && sql.isEmpty())
+                continue;
+            if (mine != own.end() && mine->second == sql)
+                continue;
+            found << QStringLiteral("索引 ") + name;
+        } else if (type == QLatin1String("trigger")) {
+            found << QStringLiteral("触发器 ") + name;
+        } else if (type == QLatin1String("view")) {
+            found << QStringLiteral("视图 ") + name;
+        } else {
+            found << type + QLatin1Char(' ') + name;
+        }
+    }
+    return found;
+}
+
+// The damage of a SQLite file in the user's words: a file shorter than its header says (a copy or a
+// transfer cut off) names both sizes; any other damage is what the engine's check found.
+QString damageText(const QString& path)
+{
+    constexpr int kHeaderBytes = 100;
+    const QByteArray head = fileHead(path, kHeaderBytes);
+    const qint64 size = QFileInfo(path).size();
+    if (head.size() == kHeaderBytes) {
+        auto number = [&head](int offset, int bytes) {
+            quint64 value = 0;
+            for (int i = 0; i < bytes; ++i)
+                value = (value << 8) | static_cast<quint8>(head[offset + i]);
+            return value;
+        };
+        const quint64 pageSize = number(16, 2) == 1 ? 65536 : number(16, 2);
+        const quint64 pages = number(28, 4);
+        // The page count in the header holds only when the file was last written by an engine that keeps
+        // it (its change counter then equals the "valid-for" number).
+        const bool countHolds = number(24, 4) == number(92, 4);
+        const quint64 expected = pageSize * pages;
+        if (countHolds && pages > 0 && expected > static_cast<quint64>(size))
+            return QStringLiteral("文件不完整，只有 %1 字节，应有 %2 字节（可能没有复制完或传送中断）")
+                .arg(size)
+                .arg(expected);
+    }
+    return QStringLiteral("数据库的完整性检查没有通过，文件内容有错");
+}
+
 // Whether the Access file has a table of that name (names compared without case); nullopt with the
 // reason in *error when the file cannot be read.
 std::optional<bool> accessFileHasTable(const QString& path, const QString& table, QString* error)
@@ -389,6 +478,51 @@ bool ClsDatabase::convertAccessProject(QString& error)
     ReportError(kAccessConversionFailed + QDir::toNativeSeparators(access) + QStringLiteral(": ") + error);
     error.clear();
     return false;
+}
+
+bool ClsDatabase::lockProjectFile(bool create)
+{
+    if (!m_lock)
+        m_lock = std::make_unique<instance::FileLock>();
+    switch (m_lock->TryAcquire(QFile::encodeName(m_path).toStdString(), create)) {
+    case instance::FileLock::Result::Acquired:
+        return true;
+    case instance::FileLock::Result::Busy:
+        return false;
+    case instance::FileLock::Result::Error:
+        break;
+    }
+    // Something that is no file is refused by the examination that follows, which names it.
+    if (notAFile(m_path).isEmpty())
+        FrmMsgBox::WriteLine(QStringLiteral("项目文件 %1 不能加锁（%2）：另一个程序同时打开这个文件时，"
+                                            "两个程序的保存会互相覆盖。")
+                                 .arg(nativePath(m_path),
+                                     m_lock->ErrorNumber() != 0 ? FileWriteReason::Text(m_lock->ErrorNumber())
+                                                                : QString::fromLocal8Bit(m_lock->ErrorText().c_str())));
+    return true;
+}
+
+const QString ClsDatabase::kExportOntoProject
+    = QStringLiteral("导出文件选择错误，不能导出到当前的项目数据库上，请选择另外的文件名！");
+
+QString ClsDatabase::NotAFile(const QString& path)
+{
+    return notAFile(path);
+}
+
+bool ClsDatabase::IsProjectFile(const QString& path) const
+{
+    return !path.isEmpty()
+        && shell::SamePath(QFile::encodeName(path).toStdString(), QFile::encodeName(m_path).toStdString());
+}
+
+bool ClsDatabase::RefuseExportOntoProject(const QString& path, const QString& title) const
+{
+    // Writing the export there would replace the open project with it.
+    if (!IsProjectFile(path))
+        return false;
+    prompter::MsgBox(kExportOntoProject, prompter::vbOKOnly, title);
+    return true;
 }
 
 const QString ClsDatabase::kProbeMultiKz = QStringLiteral("select * from MultiKzinfo");
@@ -564,21 +698,38 @@ bool ClsDatabase::OpenProject(QString* problem)
     m_readOnly = false;
     s_reportedPath = m_path;
     QDir().mkpath(folder);
+    // One program at a time on a project file (also one reached through another program folder): two
+    // would each save over the other's rows. A missing file is made (empty) to be locked before anything
+    // is written into it; the lock is taken before anything else in the folders is touched.
+    const bool missing = !info.exists() && !info.isSymLink();
+    if (!lockProjectFile(missing))
+        return refuse(kProjectInUse);
+    // The empty file made for the lock goes again when no project comes of it.
+    auto refuseNew = [&](const QString& what) {
+        if (missing && QFileInfo(m_path).size() == 0) {
+            m_lock.reset();
+            QFile::remove(m_path);
+        }
+        return refuse(what);
+    };
     removeStaleCopies(folder);
     removeStaleCopies(BackupFolder());
-    const bool empty = info.exists() && info.isFile() && info.size() == 0;
+    const bool empty = !missing && info.isFile() && info.size() == 0;
     // No project file but the Access project of the earlier program beside it: its conversion is the
     // project.
     QString conversionError;
-    const bool converted = !info.exists() && convertAccessProject(conversionError);
-    if (!converted && (!info.exists() || empty)) {
+    const bool converted = missing && convertAccessProject(conversionError);
+    // The conversion put a new file in place: the lock moves to it.
+    if (converted && !lockProjectFile(false))
+        return refuse(kProjectInUse);
+    if (!converted && (missing || empty)) {
         // A new project: the full schema and the catalogue, in the empty file where there is one.
         if (empty && (!mayWrite(m_path) || !mayWrite(folder)))
             return refuse(QStringLiteral("是空文件，而程序不能写入它或它的文件夹，不能在其中建立新项目。"));
         QString error;
         if (!createDatabase(error)) {
             ReportError(error);
-            return refuse(QStringLiteral("不能建立：") + error);
+            return refuseNew(QStringLiteral("不能建立：") + error);
         }
         return true;
     }
@@ -614,6 +765,9 @@ bool ClsDatabase::OpenProject(QString* problem)
             // Loading the rest would leave the rows of that controller out of memory, and a save would
             // then overwrite or delete them.
             return refuse(QStringLiteral("中有程序不能读取的数据：") + detail + QStringLiteral("。"));
+        case NotProjectReason::ForeignObjects:
+            // A trigger would run at every save; what else such objects do is not the program's to know.
+            return refuse(QStringLiteral("中") + detail + QStringLiteral("。"));
         }
         break;
     }
@@ -1085,7 +1239,8 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
         });
     ScratchConnection scratch(path, journal);
     if (!scratch.open())
-        return notProject(NotProjectReason::Damaged, scratch.error());
+        return notProject(NotProjectReason::Damaged,
+            ErrorCause(scratch.error()).isEmpty() ? scratch.error() : ErrorCause(scratch.error()));
     const QSqlDatabase db = scratch.db();
     {
         QSqlQuery q(db);
@@ -1096,10 +1251,11 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
             const QString error = errorText(q.lastError());
             const int code = q.lastError().nativeErrorCode().toInt();
             const bool locked = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-            return notProject(locked ? NotProjectReason::InUse : NotProjectReason::Damaged, error);
+            return locked ? notProject(NotProjectReason::InUse, error)
+                          : notProject(NotProjectReason::Damaged, damageText(path));
         }
         if (q.value(0).toString() != QLatin1String("ok"))
-            return notProject(NotProjectReason::Damaged, q.value(0).toString());
+            return notProject(NotProjectReason::Damaged, damageText(path));
     }
     if (tableExistsOn(db, kOlderFormatTable))
         return FileKind::OlderFormat;
@@ -1112,6 +1268,11 @@ ClsDatabase::FileKind ClsDatabase::ExamineFile(
             return notProject(
                 NotProjectReason::ForeignSchema, QStringLiteral("表 %1 缺少列 %2").arg(table.name, column));
     }
+    // A trigger would run at every save of the program, a view or an index of another's making could
+    // change what a save or a load does: such a file is no project of the program's.
+    if (const QStringList foreign = foreignObjects(db); !foreign.isEmpty())
+        return notProject(NotProjectReason::ForeignObjects,
+            QStringLiteral("有不是本程序建立的数据库对象：") + foreign.join(QStringLiteral("、")));
     const std::optional<QString> scanned = scan.valid() ? scan.get() : std::nullopt;
     const QString bad = scanned ? *scanned : rowThatWouldNotLoad(db);
     if (!bad.isEmpty())
@@ -1219,6 +1380,7 @@ bool ClsDatabase::Restore(const QString& target)
             candidate.path = file.fileName();
     }
     QString detail;
+    NotProjectReason reason = NotProjectReason::Missing;
     FileKind kind = FileKind::NotProject;
     if (const QString problem = notAFile(picked); !problem.isEmpty())
         detail = QDir::toNativeSeparators(picked) + QStringLiteral("：") + problem;
@@ -1229,7 +1391,7 @@ bool ClsDatabase::Restore(const QString& target)
         || (hasJournal(picked) && !copyFile(journalOf(picked), journalOf(candidate.path), &detail)))
         kind = FileKind::NotProject;
     else
-        kind = ExamineFile(candidate.path, &detail);
+        kind = ExamineFile(candidate.path, &detail, &reason);
     // An Access project file is converted first; the converted copy is what is restored.
     if (kind == FileKind::AccessFile && HasAccessConverter()) {
         QFile::remove(candidate.path);
@@ -1239,7 +1401,7 @@ bool ClsDatabase::Restore(const QString& target)
             prompter::MsgBox(kAccessConversionFailed + error, prompter::vbOKOnly);
             return false;
         }
-        kind = ExamineFile(candidate.path, &detail);
+        kind = ExamineFile(candidate.path, &detail, &reason);
     }
     switch (kind) {
     case FileKind::OlderFormat:
@@ -1252,6 +1414,9 @@ bool ClsDatabase::Restore(const QString& target)
         return false;
     case FileKind::NotProject:
         reopenQuietly();
+        // The examination's detail, said of the chosen file.
+        if (reason == NotProjectReason::ForeignObjects)
+            detail = QStringLiteral("文件中") + detail + QStringLiteral("。");
         prompter::MsgBox(kNotProjectRefused + (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail),
             prompter::vbOKOnly);
         return false;
@@ -1281,6 +1446,9 @@ bool ClsDatabase::Restore(const QString& target)
     // next open it would damage it.
     for (const char* suffix : { "-journal", "-wal", "-shm" })
         QFile::remove(to + QLatin1String(suffix));
+    // The restored file took the old one's place under its name: the project's lock moves to it.
+    if (IsProjectFile(to) && m_lock && m_lock->IsHeld() && !lockProjectFile(false))
+        FrmMsgBox::WriteLine(QStringLiteral("项目文件 %1 ").arg(nativePath(to)) + kProjectInUse);
     reopenQuietly();
     // Nothing loaded from the old file may be saved over the restored one.
     if (m_hooks.reloadProject)

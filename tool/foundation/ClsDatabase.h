@@ -21,6 +21,12 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+
+namespace instance
+{
+class FileLock;
+}
 
 class ClsDatabase
 {
@@ -60,6 +66,7 @@ public:
         InUse, // another program holds the file locked: it cannot be read now
         ForeignSchema, // a sound SQLite file without the project tables
         BadValue, // a project file with a stored value the loaders cannot take
+        ForeignObjects, // a project file holding objects the program does not make (triggers, views ...)
     };
 
     // What the program was doing to the project file while an error line was written; the line names
@@ -107,10 +114,12 @@ public:
     // Closes the connection when open, then opens it (creating a missing database). True when open.
     // Inside a transaction the open connection is kept as it is (a reopen would roll it back).
     bool OpenDb();
-    // The start-up open of the project file, before anything is written to it. A missing or empty file
-    // becomes a new project (full schema and catalogue); a current project opens, read-only when the
-    // program may not write the file or its folder; anything else is refused with the file left as it
-    // was, and `problem` receives the message for the user (naming the file and what is wrong).
+    // The start-up open of the project file, before anything is written to it. The file is locked for
+    // as long as this object lives: a project file another program has open is refused. A missing or
+    // empty file becomes a new project (full schema and catalogue); a current project opens, read-only
+    // when the program may not write the file or its folder; anything else is refused with the file
+    // left as it was, and `problem` receives the message for the user (naming the file and what is
+    // wrong).
     bool OpenProject(QString* problem);
     // True when the project was opened read-only (every later open keeps it so).
     bool IsReadOnly() const { return m_readOnly; }
@@ -134,6 +143,18 @@ public:
     bool BeginTrans(QString* error = nullptr);
     bool CommitTrans(QString* error = nullptr);
     bool RollbackTrans(QString* error = nullptr);
+
+    // What is wrong with `path` as a file to read, in the user's words ("文件不存在", "这是一个命名管道，
+    // 不是普通文件" ...); empty for a regular file.
+    static QString NotAFile(const QString& path);
+
+    // Whether `path` names the project file (the same file, also through a link or another path to it).
+    bool IsProjectFile(const QString& path) const;
+    // The refusal of an export whose chosen file is the project file: the message is shown and the
+    // answer is true; nothing is written. False (nothing shown) for any other file. `title` is the
+    // caption of the message (the export's own).
+    bool RefuseExportOntoProject(const QString& path, const QString& title = QString()) const;
+    static const QString kExportOntoProject;
 
     // Backup of `source` (default: the project database) to a file chosen in a save dialog.
     // While a transaction is open (a save still running) no dialog is shown and the answer is false.
@@ -206,10 +227,15 @@ private:
     void writeCatalogueListB(Recordset& rs);
 
     bool convertAccessProject(QString& error);
+    // Takes (or keeps) the lock on the project file, making a missing file when `create`; false when
+    // another program holds it. A lock that cannot be taken at all is said in the message window and
+    // does not keep the user out.
+    bool lockProjectFile(bool create);
 
     QString m_path;
     QString m_connectionName;
     ProjectHooks m_hooks;
     bool m_inTransaction = false;
     bool m_readOnly = false;
+    std::unique_ptr<instance::FileLock> m_lock;
 };

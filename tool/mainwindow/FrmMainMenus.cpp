@@ -3,6 +3,7 @@
 #include "ClsBroadCast.h"
 #include "ClsComm.h"
 #include "ClsControlInfo.h"
+#include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -536,6 +537,8 @@ bool FrmMain::exportLines(bool devices)
             prompter::vbOKOnly, kTitle);
         return false;
     }
+    if (ModPublic::g_objDatabase().RefuseExportOntoProject(*path, kTitle))
+        return false;
     const QString today = TextExport::TodayText();
     const QStringList lines = devices ? TextExport::DeviceLines(*controller, today)
                                       : TextExport::EquationLines(*controller, today);

@@ -590,7 +590,7 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
     Click(m_dialog->cmdImportExcel);
     shown = Shown().mid(1);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], "导入火灾显示盘导入出错，出错位置:4行\n第3列“一二三四五六七八”：超过7个字符");
+    EXPECT_EQ(shown[0], "火灾显示盘/网络节点定义导入出错，出错位置:4行\n第3列“一二三四五六七八”：超过7个字符");
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     // A repeater's and a node's number goes to the panel as digits.
     for (const int col : { 2, 5 }) {
@@ -606,7 +606,7 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
         shown = Shown().mid(1);
         ASSERT_EQ(shown.size(), 2);
         EXPECT_EQ(shown[0],
-            QStringLiteral("导入火灾显示盘导入出错，出错位置:4行\n第%1列“abc”：编号应为1-8位数字").arg(col));
+            QStringLiteral("火灾显示盘/网络节点定义导入出错，出错位置:4行\n第%1列“abc”：编号应为1-8位数字").arg(col));
         EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     }
     ControllerDrivers::Unregister(ClsControlInfo::kType310);

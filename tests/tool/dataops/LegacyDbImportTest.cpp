@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -467,7 +468,12 @@ TEST_F(LegacyDbImportTest, FilesThatAreNoOlderDatabaseAreRefusedWithoutTouchingA
         { current.path(), LegacyDbImport::kNotOlderDatabase },
         { text.fileName(), unreadable(text.fileName(), AccessFileReader::kNotAccess) },
         { brokenSqlite.fileName(), unreadable(brokenSqlite.fileName(), "数据库文件已损坏（file is not a database）") },
+        // What is there is named: a pipe (which a read would wait on for ever) and a folder are no files.
+        { oldPath("pipe.mdb"), unreadable(oldPath("pipe.mdb"), "这是一个命名管道，不是普通文件") },
+        { oldPath("folder.mdb"), unreadable(oldPath("folder.mdb"), "这是一个文件夹，不是文件") },
     };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(oldPath("pipe.mdb")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(oldPath("folder.mdb")));
     const damaged_access::ShortReaderLimits limits;
     if (damaged_access::SamplesPresent()) {
         // An Access file of another program, a cut one and one on which the reader never ends.

@@ -8,6 +8,7 @@
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "LoadedController.h"
+#include "PopupRecorder.h"
 #include "ClsZoneInfo.h"
 #include "ModPublic.h"
 #include "Toolbar.h"
@@ -18,10 +19,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <unistd.h>
 
 namespace
 {
@@ -64,7 +68,7 @@ protected:
     QString BackupFile(const char* name) const { return QDir(ClsDatabase::BackupFolder()).filePath(name); }
 
     // "数据库" on the main toolbar with the mouse, then `button` of the data dialog it opens.
-    void PressInDataDialog(ui::CommandButton* FrmDataOperator::*button)
+    void PressInDataDialog(ui::CommandButton* FrmDataOperator::*button, bool closes = true)
     {
         bool opened = false;
         bool closedItself = true;
@@ -79,7 +83,8 @@ protected:
         });
         ASSERT_TRUE(userinput::PressToolbarButton(*m_main->Toolbar, QStringLiteral("database")));
         ASSERT_TRUE(opened);
-        EXPECT_TRUE(closedItself); // the dialog closes after a backup or a restore, whatever came of it
+        // The dialog closes after a backup or a restore, whatever came of it.
+        EXPECT_EQ(closedItself, closes);
     }
 
     // A backup through the data dialog (the save question answered No) to `name` in the backup folder.
@@ -265,6 +270,155 @@ TEST_F(ProjectBackupRestoreTest, TheProjectFileItselfIsRefusedWithAMessage)
         EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     }
 }
+// An export whose file is the project file (named as it is, through a link to it, or through a hard link)
+// would replace the open project with a workbook or a text: every export refuses it before anything is
+// written, and the project stays as it was and still opens.
+TEST_F(ProjectBackupRestoreTest, AnExportOntoTheProjectFileIsRefusedAndTheProjectStays)
+{
+    const QString link = m_dir.path() + QStringLiteral("/elsewhere/project-link.db");
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/elsewhere")));
+    ASSERT_TRUE(QFile::link(Project(), link));
+    const QString hardLink = m_dir.path() + QStringLiteral("/elsewhere/project-hard.db");
+    ASSERT_EQ(::link(QFile::encodeName(Project()).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString refusal = QStringLiteral("导出文件选择错误，不能导出到当前的项目数据库上，请选择另外的文件名！");
+
+    struct Export {
+        const char* name;
+        std::function<void()> run;
+    };
+    PopupRecorder popups;
+    auto controllerMenu = [&](int item) {
+        return [&, item] {
+            popups.chosen = item;
+            ui::TreeNode* node = m_main->TVController->Node(QStringLiteral("key1CONTROLLER1"));
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(userinput::PressTreeNode(*m_main->TVController, node, Qt::RightButton), QString());
+            popups.chosen.reset();
+        };
+    };
+    const Export exports[] = {
+        { "workbook export of the data dialog", [&] { PressInDataDialog(&FrmDataOperator::cmdExportExcel, false); } },
+        { "device text export of the controller menu", controllerMenu(10) },
+        { "equation text export of the controller menu", controllerMenu(11) },
+    };
+    for (const Export& e : exports)
+        for (const QString& target : { Project(), link, hardLink }) {
+            SCOPED_TRACE(std::string(e.name) + " to " + target.toStdString());
+            const QByteArray project = Bytes(Project());
+            m_prompter->clear();
+            m_prompter->answerSave(target).answerMsgBox(refusal, vbOK);
+            e.run();
+            ASSERT_EQ(m_prompter->shown().size(), 2u);
+            EXPECT_EQ(m_prompter->shown().back().text, refusal);
+            EXPECT_EQ(m_prompter->shown().back().title, QStringLiteral("提示"));
+            EXPECT_EQ(Bytes(Project()), project);
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(ClsDatabase::ExamineFile(Project()), ClsDatabase::FileKind::CurrentProject);
+            EXPECT_EQ(QDir(ClsDatabase::ProjectFolder()).entryList(QDir::Files | QDir::Hidden),
+                QStringList { QStringLiteral("QelFireSystem.db") });
+        }
+
+    // Another file is written as before.
+    m_prompter->clear();
+    m_prompter->answerSave(m_dir.path() + QStringLiteral("/elsewhere/devices.txt"))
+        .answerMsgBox(QStringLiteral("导出设备完成!"), vbOK);
+    controllerMenu(10)();
+    EXPECT_TRUE(QFile::exists(m_dir.path() + QStringLiteral("/elsewhere/devices.txt")));
+
+    // The project saves and opens again as it was.
+    CloseWindow();
+    m_main = new FrmMain;
+    ASSERT_TRUE(m_main->Form_Load());
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
+    EXPECT_EQ(Stored(QStringLiteral("select Description from deviceinfo where DeviceNumber = '101001'")),
+        QStringLiteral("大厅"));
+}
+
+// A file chosen for a restore that the program would not make is refused, naming what is wrong in Chinese:
+// objects the program does not create (a trigger would run at every later save), a file cut short. The
+// project file and the chosen file stay as they were. A sound backup is then restored, and the project file
+// that took the old one's place is held against a second program as the old one was.
+TEST_F(ProjectBackupRestoreTest, ARestoreRefusesForeignObjectsAndACutFileNamingTheCause)
+{
+    const QString backup = BackUpTo("sound.db");
+    ASSERT_FALSE(HasFailure());
+    auto withStatements = [&](const char* name, const QStringList& statements) {
+        const QString path = BackupFile(name);
+        EXPECT_TRUE(QFile::copy(backup, path));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const QString& sql : statements)
+                EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+        return path;
+    };
+    const QString trigger = QStringLiteral("CREATE TRIGGER pwn AFTER INSERT ON deviceinfo BEGIN "
+                                           "UPDATE controllerinfo SET ControllerName = 'PWNED'; END");
+    const QString cut = BackupFile("cut.db");
+    {
+        const QByteArray whole = Bytes(backup);
+        ASSERT_GT(whole.size(), 4 * 4096);
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole.left(whole.size() / 2 / 4096 * 4096));
+    }
+    const QString cutSize = QString::number(QFileInfo(cut).size());
+    const QString wholeSize = QString::number(QFileInfo(backup).size());
+    const QString refused = QStringLiteral("数据库选择错误，选择的文件不是有效的项目数据库！\n");
+    struct Case {
+        const char* name;
+        QString file;
+        QString message;
+    };
+    const Case cases[] = {
+        { "a trigger", withStatements("trigger.db", { trigger }),
+            refused + QStringLiteral("文件中有不是本程序建立的数据库对象：触发器 pwn。") },
+        { "a trigger and a view", withStatements("view.db", { trigger,
+                                   QStringLiteral("CREATE VIEW v_all AS SELECT * FROM deviceinfo") }),
+            refused + QStringLiteral("文件中有不是本程序建立的数据库对象：触发器 pwn、视图 v_all。") },
+        { "a table and an index of another's making",
+            withStatements("index.db",
+                { QStringLiteral("CREATE TABLE notes(id INTEGER)"),
+                    QStringLiteral("CREATE UNIQUE INDEX one_name ON deviceinfo(Description)") }),
+            refused + QStringLiteral("文件中有不是本程序建立的数据库对象：表 notes、索引 one_name。") },
+        { "a file cut short", cut,
+            refused
+                + QStringLiteral("文件不完整，只有 %1 字节，应有 %2 字节（可能没有复制完或传送中断）")
+                      .arg(cutSize, wholeSize) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray project = Bytes(Project());
+        const QByteArray chosen = Bytes(c.file);
+        m_prompter->clear();
+        m_prompter->answerMsgBox(kSaveQuestion, vbNo).answerOpen(c.file).answerMsgBox(c.message, vbOK);
+        PressInDataDialog(&FrmDataOperator::cmdRestoreDB);
+        ASSERT_EQ(m_prompter->shown().size(), 3u);
+        EXPECT_EQ(m_prompter->shown().back().text, c.message);
+        EXPECT_EQ(Bytes(Project()), project);
+        EXPECT_EQ(Bytes(c.file), chosen);
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
+        EXPECT_EQ(Stored(QStringLiteral("select count(*) from sqlite_master where type in ('trigger', 'view')")),
+            QStringLiteral("0"));
+    }
+
+    m_prompter->clear();
+    m_prompter->answerMsgBox(kSaveQuestion, vbNo).answerOpen(backup).answerMsgBox(vbOK);
+    PressInDataDialog(&FrmDataOperator::cmdRestoreDB);
+    ASSERT_FALSE(m_prompter->shown().empty());
+    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(QStringLiteral("数据库已经恢复"))) << m_prompter->shownTexts().last().toStdString();
+    ClsDatabase second(Project());
+    QString problem;
+    EXPECT_FALSE(second.OpenProject(&problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("正被另一个配置程序使用"))) << problem.toStdString();
+}
+
 // Another program holds the project file locked while the user saves at exit: the failure names the first
 // cause (the file is in use), not what the later steps of the same save ran into.
 TEST_F(ProjectBackupRestoreTest, ASaveIntoAFileHeldByAnotherProgramNamesTheLock)

@@ -390,3 +390,128 @@ TEST_F(ProjectFileTest, AProjectHeldByAnotherProgramIsCalledInUseNotDamaged)
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     EXPECT_EQ(Bytes(Project()), before);
 }
+
+// Two program folders whose Project folder is the same (a link): the program that opens the project file
+// second is refused with one message and changes nothing; with the first gone, it opens the project. The
+// same the other way round: the program already running keeps the file, the other one is refused.
+TEST_F(ProjectFileTest, ASecondProgramOnTheSameProjectFileIsRefusedAndChangesNothing)
+{
+    CopyIcons();
+    Seed({ Controller(1, 50, "一号", 1) });
+    const QString firstProject = Project();
+    QTemporaryDir secondFolder;
+    ASSERT_TRUE(secondFolder.isValid());
+    ASSERT_TRUE(QFile::link(file("Project"), secondFolder.path() + QStringLiteral("/Project")));
+    SimProgramFolder::CopyIcons(QStringLiteral(QEL_BUILT_PROGRAM_DIR), secondFolder.path());
+
+    // The first program holds the project.
+    const QString ready = file("holder-ready");
+    QProcess first;
+    first.start(QStringLiteral(QEL_PROJECT_HOLDER), { m_dir.path(), ready });
+    ASSERT_TRUE(first.waitForStarted());
+    while (!QFile::exists(ready) && first.state() == QProcess::Running)
+        first.waitForFinished(20);
+    ASSERT_TRUE(QFile::exists(ready)) << first.readAllStandardOutput().toStdString();
+    const QByteArray before = Bytes(firstProject);
+    const QStringList beside = QDir(file("Project")).entryList(QDir::Files | QDir::Hidden);
+
+    // The second, started from the other folder.
+    ASSERT_TRUE(SimProgramFolder::PointAt(secondFolder.path()));
+    const QString secondProject = Project();
+    ASSERT_NE(secondProject, firstProject);
+    m_prompter->answerMsgBox(vbOK);
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_EQ(m_prompter->shown().back().text,
+        Refusal(QStringLiteral("正被另一个配置程序使用。同一个项目文件同时只能由一个程序打开，"
+                               "否则两个程序的保存会互相覆盖。")));
+    EXPECT_FALSE(m_main->isVisible());
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+    EXPECT_EQ(Bytes(firstProject), before);
+    EXPECT_EQ(QDir(file("Project")).entryList(QDir::Files | QDir::Hidden), beside);
+    delete m_main;
+    m_main = nullptr;
+    ModPublic::ReleaseDatabase();
+    AppInstance::ReleaseLock();
+
+    // The first program ends: the second opens the project.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    m_prompter->clear();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(m_prompter->shown().empty());
+    EXPECT_EQ(ModPublic::g_colControllers.Count(), 1);
+
+    // While it runs, a program from the first folder is refused and changes nothing.
+    const QByteArray open = Bytes(firstProject);
+    QProcess third;
+    third.start(QStringLiteral(QEL_PROJECT_HOLDER), { m_dir.path(), file("third-ready") });
+    ASSERT_TRUE(third.waitForFinished());
+    EXPECT_EQ(third.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(third.readAllStandardOutput()),
+        QStringLiteral("项目文件 ") + QDir::toNativeSeparators(firstProject)
+            + QStringLiteral(" 正被另一个配置程序使用。同一个项目文件同时只能由一个程序打开，"
+                             "否则两个程序的保存会互相覆盖。\n程序不能使用这个文件，将会退出；文件没有被改动。"));
+    EXPECT_FALSE(QFile::exists(file("third-ready")));
+    EXPECT_EQ(Bytes(firstProject), open);
+}
+
+// A project file holding objects the program does not create (a trigger would run at every save) is
+// refused at start-up, naming them, and left as it was; the engine's own objects and the program's
+// indexes open as before.
+TEST_F(ProjectFileTest, AProjectHoldingObjectsTheProgramDoesNotCreateIsRefusedNamingThem)
+{
+    CopyIcons();
+    const QString trigger = QStringLiteral("CREATE TRIGGER pwn AFTER INSERT ON deviceinfo BEGIN "
+                                           "UPDATE controllerinfo SET ControllerName = 'PWNED'; END");
+    struct Case {
+        const char* name;
+        QStringList sql;
+        QString what; // empty: the project opens
+    };
+    const Case cases[] = {
+        { "a trigger", { trigger }, QStringLiteral("中有不是本程序建立的数据库对象：触发器 pwn。") },
+        { "a view and a trigger",
+            { QStringLiteral("CREATE VIEW v_all AS SELECT * FROM deviceinfo"), trigger },
+            QStringLiteral("中有不是本程序建立的数据库对象：视图 v_all、触发器 pwn。") },
+        { "a table of another's making", { QStringLiteral("CREATE TABLE notes(id INTEGER)") },
+            QStringLiteral("中有不是本程序建立的数据库对象：表 notes。") },
+        { "an index of the program's name made otherwise",
+            { QStringLiteral("DROP INDEX idx_deviceinfo"),
+                QStringLiteral("CREATE UNIQUE INDEX idx_deviceinfo ON deviceinfo(Description)") },
+            QStringLiteral("中有不是本程序建立的数据库对象：索引 idx_deviceinfo。") },
+        { "the engine's statistics and counters",
+            { QStringLiteral("INSERT INTO MultiKzinfo (ControllerID, MultiKzNumber) VALUES (1, '500101')"),
+                QStringLiteral("ANALYZE") },
+            QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Project());
+        QStringList sql { Controller(1, 50, "一号", 1) };
+        sql << c.sql;
+        Seed(sql);
+        const QByteArray before = Bytes(Project());
+        m_prompter->clear();
+        if (c.what.isEmpty()) {
+            EXPECT_TRUE(Start());
+            EXPECT_TRUE(m_prompter->shown().empty());
+            EXPECT_EQ(ModPublic::g_colControllers.Count(), 1);
+            ModPublic::g_bModified = false;
+            m_prompter->answerMsgBox(QStringLiteral("确定吗？"), vbYes);
+            EXPECT_TRUE(m_main->RequestClose());
+        } else {
+            m_prompter->answerMsgBox(vbOK);
+            EXPECT_FALSE(Start());
+            ASSERT_EQ(m_prompter->shown().size(), 1u);
+            EXPECT_EQ(m_prompter->shown().back().text, Refusal(c.what));
+            EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+            EXPECT_EQ(Bytes(Project()), before);
+        }
+        delete m_main;
+        m_main = nullptr;
+        ModPublic::g_colControllers.Clear();
+        ModPublic::ReleaseDatabase();
+        AppInstance::ReleaseLock();
+    }
+}
