@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace
@@ -149,6 +150,15 @@ protected:
     void ClearFaults()
     {
         m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Clear(); });
+    }
+    // The controller becomes one whose whole upload gives up after `tolerated` unanswered items in a row
+    // (0: never).
+    void UseUploadTolerance(int tolerated)
+    {
+        static std::map<int, FamilyCommandRules> made;
+        FamilyCommandRules& rules = made[tolerated];
+        rules.wholeUpload.unansweredItemsTolerated = tolerated;
+        UseRules(rules);
     }
     // The controller filled and downloaded whole.
     void FillAndDownload()
@@ -645,16 +655,10 @@ TEST_F(En740TransfersE2eTest, WholeDownloadGivesUpOnAPanelThatStopsAnswering)
     EXPECT_EQ(Count(QStringLiteral("devices")), 2);
 }
 
-// A panel whose answers are lost before the family's tolerance is reached is not given up: a family
-// rule of two unanswered items in a row stops the upload at the third.
+// How many unanswered items in a row end the upload is the family's number: with two, the third.
 TEST_F(En740TransfersE2eTest, WholeUploadStopsAfterTheFamilysNumberOfUnansweredItems)
 {
-    static const FamilyCommandRules rules = [] {
-        FamilyCommandRules r;
-        r.wholeUpload.unansweredItemsTolerated = 2;
-        return r;
-    }();
-    UseRules(rules);
+    UseUploadTolerance(2);
     ASSERT_NO_FATAL_FAILURE(FillAndDownload());
 
     for (auto& d : (*m_driver->loops().Item(1))->Devices())
@@ -673,12 +677,7 @@ TEST_F(En740TransfersE2eTest, WholeUploadStopsAfterTheFamilysNumberOfUnansweredI
 // (The family here never gives up on unanswered items, so that the panel's points are all tried.)
 TEST_F(En740TransfersE2eTest, WholeUploadKeepsAMultiKzPanelWhoseFirstPointReadFails)
 {
-    static const FamilyCommandRules rules = [] {
-        FamilyCommandRules r;
-        r.wholeUpload.unansweredItemsTolerated = 0;
-        return r;
-    }();
-    UseRules(rules);
+    UseUploadTolerance(0);
     ASSERT_NO_FATAL_FAILURE(FillAndDownload());
     ClsLoopInfo& loop = **m_driver->loops().Item(1);
     loop.MultiKzs()->Remove(1);
