@@ -42,7 +42,8 @@ std::vector<Button> BroadCastPanelButtons()
 {
     std::vector<Button> buttons = PanelButtons();
     constexpr std::size_t kAfterDownload = 2;
-    buttons.insert(buttons.begin() + kAfterDownload, B("compare", "比较", "比较选定的设备定义", "compare selected device"));
+    buttons.insert(buttons.begin() + kAfterDownload,
+        B("compare", "比较", "比较选定的设备定义", "compare selected device"));
     return buttons;
 }
 

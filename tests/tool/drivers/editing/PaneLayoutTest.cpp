@@ -202,9 +202,9 @@ TEST_F(PaneLayoutTest, EachFamilyOffersOnlyItsOwnToolbarButtons)
         for (ui::TreeNode* node : nodes) {
             SCOPED_TRACE(std::string(f.name) + " " + node->Text().toStdString());
             ASSERT_EQ(PressTreeNode(tree, node), QString());
-            for (ui::Toolbar* toolbar : { m_main->TLBDevicesDetail, m_main->TLBHandKeyDetail,
-                     m_main->TLBMultiKzDetail, m_main->TLBRepeaterDetail, m_main->TLBNetNodeDetail,
-                     m_main->TLBEquationDetail })
+            for (ui::Toolbar* toolbar :
+                { m_main->TLBDevicesDetail, m_main->TLBHandKeyDetail, m_main->TLBMultiKzDetail,
+                    m_main->TLBRepeaterDetail, m_main->TLBNetNodeDetail, m_main->TLBEquationDetail })
                 EXPECT_EQ(toolbar->ButtonVisible(QStringLiteral("compareall")), offer.compare)
                     << toolbar->objectName().toStdString();
             EXPECT_EQ(m_main->TLBZoneDetail->ButtonVisible(QStringLiteral("compareall")), offer.zoneCompare);

@@ -1145,7 +1145,7 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
     }
     if (what == QStringLiteral("button")) {
         FrmMain* main = FrmMain::Instance();
-        ui::Toolbar* toolbar = !main ? nullptr
+        ui::Toolbar* toolbar = !main              ? nullptr
             : arg(2) == QStringLiteral("Toolbar") ? main->Toolbar
                                                   : main->PaneToolbar(arg(2));
         if (!toolbar)

@@ -6,11 +6,11 @@
 #include "BroadCastPaneFixture.h"
 #include "BroadCastPanelReader.h"
 #include "BroadCastPanes.h"
+#include "ClsComm.h"
 #include "CurrentPanelContext.h"
 #include "PanelFaults.h"
-#include "SimPanel.h"
-#include "ClsComm.h"
 #include "ProgressBar.h"
+#include "SimPanel.h"
 #include "SimPanelLine.h"
 #include "StatusBar.h"
 
