@@ -401,7 +401,8 @@ void ClsControlInfoDriver::offerFamilyButtons()
     for (ui::Toolbar* toolbar : { main->TLBDevicesDetail, main->TLBHandKeyDetail, main->TLBMultiKzDetail,
              main->TLBRepeaterDetail, main->TLBNetNodeDetail, main->TLBZoneDetail, main->TLBEquationDetail })
         if (toolbar)
-            toolbar->SetButtonVisible(compareAll, m_shape.offersCompare);
+            toolbar->SetButtonVisible(compareAll,
+                m_shape.offersCompare && (toolbar != main->TLBZoneDetail || CommandRules().zoneCompareAll));
     if (main->TBLControllerInfor) {
         main->TBLControllerInfor->SetButtonVisible(QStringLiteral("modify"), m_shape.offersControllerModify);
     }

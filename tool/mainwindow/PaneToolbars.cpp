@@ -36,6 +36,17 @@ std::vector<Button> PanelButtons()
     return buttons;
 }
 
+// The broadcast and telephone panes add "compare" of the selected rows after "download" (shown where
+// the family offers it).
+std::vector<Button> BroadCastPanelButtons()
+{
+    std::vector<Button> buttons = PanelButtons();
+    constexpr std::size_t kAfterDownload = 2;
+    buttons.insert(buttons.begin() + kAfterDownload,
+        B("compare", "比较", "比较选定的设备定义", "compare selected device"));
+    return buttons;
+}
+
 std::vector<PaneToolbar> MakePanes()
 {
     std::vector<PaneToolbar> panes;
@@ -108,9 +119,9 @@ std::vector<PaneToolbar> MakePanes()
             B("modify", "保存修改", "保存对联动公式的修改", "Save the modified equation"),
             B("add", "保存新建", "新建一条联动公式，并添加联动公式信息", "Save As New Equation") } });
     panes.push_back({ QStringLiteral("TLBBroadCastDetail"), QStringLiteral("TLBBroadCastDetail"), true, false,
-        PanelButtons() });
+        BroadCastPanelButtons() });
     panes.push_back({ QStringLiteral("TLBTelDetail"), QStringLiteral("TLBTelephoneDetail"), true, false,
-        PanelButtons() });
+        BroadCastPanelButtons() });
     return panes;
 }
 } // namespace

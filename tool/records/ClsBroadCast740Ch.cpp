@@ -8,13 +8,15 @@ namespace
 {
 constexpr int kDefaultProperty = 1;
 constexpr int kDefaultLoop = 1;
+// The device number of a key without a device.
+const QString kNoDeviceNumber = QStringLiteral("000000");
 } // namespace
 
 ClsBroadCast740Ch::ClsBroadCast740Ch()
 {
     SetControllerID(1);
     SetDescription(QString());
-    SetBroadCastNumber(QStringLiteral("000000"));
+    SetBroadCastNumber(kNoDeviceNumber);
     SetBroadCastType(kBroadcastType);
     // Without catalogue entry 12 the name stays empty.
     SetBroadCastTypeName(PanelPointReply::CatalogueTypeName(kBroadcastType).value_or(QString()));
@@ -31,7 +33,7 @@ bool ClsBroadCast740Ch::Upload(const PanelContext& link)
     return upload(link, true);
 }
 
-bool ClsBroadCast740Ch::upload(const PanelContext& link, bool applyToProject)
+bool ClsBroadCast740Ch::upload(const PanelContext& link, bool applyToProject, bool* answeredEmpty)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     // Telephone keys are read with the broadcast-key upload as well.
@@ -40,6 +42,8 @@ bool ClsBroadCast740Ch::upload(const PanelContext& link, bool applyToProject)
             return comm
                 && comm->UploadBroadCast(link.ControllerAddress, LoopNumber(), PanelNo(), KeyNo(), deviceId);
         });
+    if (answeredEmpty)
+        *answeredEmpty = reply.noDevice;
     if (!reply.Apply())
         return reply.outcome.ok;
     SetBroadCastType(reply.device->type);
@@ -82,7 +86,15 @@ ClsBroadCast740Ch::CompareOutcome ClsBroadCast740Ch::CompareWithPanel(const Pane
     scratch.SetPanelNo(PanelNo());
     scratch.SetKeyNo(KeyNo());
     // A reply that came with a cancel was not taken into the scratch key: nothing was read.
-    if (!scratch.upload(link, false) || peripherals::CancelRequested())
+    bool answeredEmpty = false;
+    const bool read = scratch.upload(link, false, &answeredEmpty);
+    if (peripherals::CancelRequested())
+        return CompareOutcome::NotRead;
+    // The panel answered that it holds no device on the key (a record damaged on its way, for one, may
+    // have been stored under another key): what the project holds there must be no device either.
+    if (!read && answeredEmpty)
+        return BroadCastNumber() == kNoDeviceNumber ? CompareOutcome::Same : CompareOutcome::Differs;
+    if (!read)
         return CompareOutcome::NotRead;
     // The reply carries no text: only the device is compared.
     const bool same = scratch.ControllerID() == ControllerID()

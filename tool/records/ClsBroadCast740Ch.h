@@ -20,10 +20,13 @@ public:
     // Reads the panel's key into a scratch key and compares device number and type (the reply carries
     // no text); nothing in the project changes.
     bool Compare(const PanelContext& link) override;
-    // Compare telling "differs" from "could not be read" (a failed read, or a cancel during it).
+    // Compare telling "differs" from "could not be read" (a failed read, or a cancel during it). A key
+    // the panel answers as empty holds no device: the same as a key without one ("000000"), different
+    // from any other.
     using CompareOutcome = ::CompareOutcome;
     CompareOutcome CompareWithPanel(const PanelContext& link);
 
 private:
-    bool upload(const PanelContext& link, bool applyToProject);
+    // `answeredEmpty`, when given, tells whether the panel's last answer named no device on the key.
+    bool upload(const PanelContext& link, bool applyToProject, bool* answeredEmpty = nullptr);
 };

@@ -175,6 +175,60 @@ namespace
                 [](auto& t) { t.SimPanel().Faults().Arm(panelsim::Fault::Refusal); }, kResultWrongReply }),
         [](const auto& info) { return std::string(info.param.name); });
 
+    // A record damaged on the line (one bit of one byte flipped on its way to the panel). The device,
+    // manual-key, formula and multi-line records carry a sum: the panel refuses the damaged record and
+    // the download fails, keeping the sections the panel had taken before. The telephone/broadcast
+    // records carry none: the damaged record is stored as it came (key 3 of group 2 moved from loop 1 to
+    // loop 9) and both sides see success.
+    struct DamagedRecord {
+        const char* name;
+        std::size_t byteAt; // in the bytes written: "A", "H", then the records in the order of FillCache
+        long result;
+        std::size_t devices, manualKeys, formulas, telBroadKeys;
+    };
+    void PrintTo(const DamagedRecord& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class DamagedRecordTest : public BatchTransferTest, public ::testing::WithParamInterface<DamagedRecord>
+    {
+    };
+
+    TEST_P(DamagedRecordTest, ThePanelRefusesWhatItsSumShowsDamaged)
+    {
+        constexpr uint8_t kFlippedBit = 0x08;
+        const DamagedRecord& c = GetParam();
+        FillCache();
+        m_port->ClearRecords();
+        std::size_t written = 0;
+        m_port->SetResponder([&](serial::FakeSerialPort&, uint8_t byte, serial::Parity parity) {
+            if (written++ == c.byteAt)
+                byte ^= kFlippedBit;
+            m_panel->OnChar(serial::EncodeSimChar(byte, parity), *m_attached);
+        });
+        EXPECT_EQ(m_family->BatchDownload(kController), c.result);
+        EXPECT_EQ(Stored("devices"), c.devices);
+        EXPECT_EQ(Stored("manualKeys"), c.manualKeys);
+        EXPECT_EQ(Stored("formulas"), c.formulas);
+        EXPECT_EQ(Stored("telBroadKeys"), c.telBroadKeys);
+        if (c.result == kResultSuccess) {
+            EXPECT_FALSE(Store().Get("telBroadKeys", panelsim::BatchPanel::Key(9, 93)).isUndefined());
+            EXPECT_TRUE(Store().Get("telBroadKeys", panelsim::BatchPanel::Key(1, 93)).isUndefined());
+        }
+    }
+
+    // Bytes written: "A" 0, "H" 1, devices 2-31, 32-61, 62-91, device end 92-121, manual key 122-129,
+    // key end 130-137, formula 138-267 (payload from 144), formula end 268-397, multi-line point
+    // 398-427, its end 428-457, broadcast key 458-465, telephone key 466-473, end 474-481.
+    INSTANTIATE_TEST_SUITE_P(Sections, DamagedRecordTest,
+        ::testing::Values(DamagedRecord { "Device", 2, kResultWrongReply, 0, 0, 0, 0 },
+            DamagedRecord { "ManualKey", 122, kResultWrongReply, 3, 0, 0, 0 },
+            DamagedRecord { "Formula", 144, kResultWrongReply, 3, 1, 0, 0 },
+            DamagedRecord { "MultiLinePoint", 398, kResultWrongReply, 3, 1, 1, 0 },
+            DamagedRecord { "TelephoneBroadcastKey", 458, kResultSuccess, 4, 1, 1, 2 }),
+        [](const auto& info) { return std::string(info.param.name); });
+
     TEST_F(BatchTransferTest, PanelWithoutMultiLineSectionEndsAfterTheFormulas)
     {
         FillCache();

@@ -137,4 +137,40 @@ TEST_F(ClsBroadCastTest, CompareLeavesTheTextOut)
     EXPECT_FALSE(p->Compare(link));
 }
 
+// What the panel's answer on a key makes of a compare: an answer naming no device is the panel's word
+// that it holds none there (the same as a key without a device, different from any other); a call
+// that fails or a reply that names nothing readable is a key not read.
+TEST_F(ClsBroadCastTest, CompareTellsAnEmptyKeyFromOneNotRead)
+{
+    struct Case {
+        const char* project;
+        std::u16string reply;
+        long code; // the server's result for the call
+        CompareOutcome expected;
+    };
+    const Case cases[] = {
+        { "000000", u"00000000", 0, CompareOutcome::Same },
+        { "000000", u"ffffffff", 0, CompareOutcome::Same },
+        { "123456", u"00000000", 0, CompareOutcome::Differs },
+        { "123456", u"FFFFFFFF", 0, CompareOutcome::Differs },
+        { "123456", u"12345612", 0, CompareOutcome::Same },
+        { "123456", u"654321zz", 0, CompareOutcome::NotRead },
+        { "123456", u"12345612", 6, CompareOutcome::NotRead },
+        { "000000", u"00000000", 6, CompareOutcome::NotRead },
+    };
+    for (const Case& c : cases) {
+        auto p = point(5, 12, RecordState::kUnchanged);
+        p->SetBroadCastNumber(QString::fromLatin1(c.project));
+        state->text1 = c.reply;
+        if (c.code != 0)
+            answer("UpBroadKey", c.code, ClsBroadCast740Ch::kTransferRetries);
+        EXPECT_EQ(p->CompareWithPanel(link), c.expected)
+            << c.project << " / " << QString::fromStdU16String(c.reply).toStdString() << " / " << c.code;
+        EXPECT_EQ(p->BroadCastNumber(), QString::fromLatin1(c.project));
+        EXPECT_EQ(p->ModifyFlag(), RecordState::kUnchanged);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        takeCalls();
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@ std::optional<TransferButton> TransferButton::Of(PaneButton button)
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
+    if (button == PaneButton::Compare)
+        return TransferButton { Op::Compare, Mode::SelectedRows };
     if (button == PaneButton::Download)
         return TransferButton { Op::Download, Mode::SelectedRows };
     if (button == PaneButton::Upload)

@@ -12,7 +12,7 @@ struct TransferButton {
     RowTransfer::Op op = RowTransfer::Op::Download;
     RowTransfer::Mode mode = RowTransfer::Mode::SelectedRows;
 
-    // Download / Upload (selected rows), CompareAll / DownloadAll / UploadAll (all rows); nothing for
-    // any other button.
+    // Compare / Download / Upload (selected rows), CompareAll / DownloadAll / UploadAll (all rows);
+    // nothing for any other button.
     static std::optional<TransferButton> Of(PaneButton button);
 };

@@ -40,6 +40,7 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
     shape.broadCastRefreshNamesKeyType = true;
     shape.loadingLine = false;
     shape.offersCompare = false;
+    shape.offersBroadCastSelectedCompare = true;
     shape.offersControllerModify = false;
     shape.offersEquationListDownload = false;
     shape.offersZoneAdd = false;

@@ -20,6 +20,7 @@
 namespace
 {
 const QString kDescriptionSeparator = QStringLiteral(" - ");
+const QString kCompareFailure = QStringLiteral("比较出错: ");
 
 QString FailureLine(
     const BroadCastPaneKind& kind, RowTransfer::Mode mode, RowTransfer::Op op, const ClsBroadCast& key)
@@ -31,9 +32,11 @@ QString FailureLine(
                                                         : kind.downloadFailureAll)
             + number;
     case RowTransfer::Op::Upload:
-    case RowTransfer::Op::Compare: // a key that could not be read
         return kind.uploadFailure + number
             + (kind.uploadFailureWithDescription ? kDescriptionSeparator + key.Description() : QString());
+    case RowTransfer::Op::Compare: // a key that could not be read
+        return kCompareFailure + kind.kindWord + QLatin1Char(' ') + number + kDescriptionSeparator
+            + key.Description();
     }
     return QString();
 }
@@ -96,6 +99,9 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
         const std::shared_ptr<ClsBroadCast>* found = panel ? panel->Item(key) : nullptr;
         return found ? *found : nullptr;
     };
+    // A panel stored only in part (the loader makes the stored keys alone) shows rows without a key:
+    // they are counted and not transferred.
+    p.skipRowsWithoutItem = true;
     p.allRowsMax = [] { return BroadCastPanelReader::kKeysPerPanel; };
     p.kindLabel = kind.statusLabel;
     p.failureLine = [&kind, mode](RowTransfer::Op op, const ClsBroadCast& key) {
@@ -137,8 +143,12 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
     const RowTransfer::Result result = RowTransfer::Run(grid, command.op, mode, p);
     if (result.cancelled || result.declined || result.linkFailed)
         return;
-    // The selected-rows form shows the pane again (refused while the command still runs).
-    if (mode == RowTransfer::Mode::SelectedRows)
-        if (DriverHost* main = DriverHost::Current())
+    // A selected-rows download or upload shows the pane again once it has ended normally. The command
+    // is over: the busy flag goes first, so the redraw is not refused as another operation. A compare
+    // changed nothing and keeps its marks on the rows that differ.
+    if (mode == RowTransfer::Mode::SelectedRows && command.op != RowTransfer::Op::Compare)
+        if (DriverHost* main = DriverHost::Current()) {
+            ModPublic::g_bOperating = false;
             main->UpdataCmb();
+        }
 }

@@ -28,6 +28,7 @@ constexpr int kColumnWidths[] = { 800, 800, 800, 1000, 1700, 1200, 0, 0 };
 constexpr int kTypeDigits = 2;
 const QString kAddButton = QStringLiteral("add");
 const QString kDeleteButton = QStringLiteral("delete");
+const QString kCompareButton = QStringLiteral("compare");
 
 // The row height of the pane: that of its editor row (the device-number box placed over a cell).
 ui::Twips RowHeightTwips(const BroadCastPaneKind& kind, const DriverHost& main)
@@ -84,6 +85,7 @@ void BroadCastPaneView::Show(
         grid->SetColWidth(col, ui::Twips(kColumnWidths[col]));
     toolbar->SetButtonVisible(kAddButton, false);
     toolbar->SetButtonVisible(kDeleteButton, false);
+    toolbar->SetButtonVisible(kCompareButton, driver.Shape().offersBroadCastSelectedCompare);
     ModPublic::ClearGrid(*grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
     driver.m_detail.m_MSFDetailGrid.bind(grid);
     const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;

@@ -86,6 +86,8 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
         BroadCastPaneCommands::Refresh(*kind, *grid, m_columns, m_driver.Shape().broadCastRefreshNamesKeyType);
     else if (button == PaneButton::Save)
         BroadCastPaneCommands::Save(*kind, *grid, m_columns, m_driver.CommandRules());
+    else if (button == PaneButton::Compare && !m_driver.Shape().offersBroadCastSelectedCompare)
+        return; // a family without the selected-rows compare keeps the button hidden
     else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))
         BroadCastPaneTransfers::Run(*kind, *grid, m_columns, *transfer);
 }

@@ -177,18 +177,20 @@ TEST_F(PaneLayoutTest, EveryPaneShowsItsControlsApartAndItsTextsWhole)
 
 // The buttons only some families offer: the 740 and the 310 keep the panes' "compareall", the controller
 // page's "modify", the equation list's "download" and the zone pane's "add"; the 4600, NB4600 and
-// TS4600 never show them (the NB4600 keeps "modify"). The controller page's "compare" starts nothing in
-// any family and is shown in none. Each pane a user opens shows them as its own family does, also after
-// a pane of another family.
+// TS4600 never show them (the NB4600 keeps "modify"). The zone pane's "compareall" is the 310's alone
+// (the 740 compares no zones). The controller page's "compare" starts nothing in any family and is
+// shown in none. Each pane a user opens shows them as its own family does, also after a pane of another
+// family.
 TEST_F(PaneLayoutTest, EachFamilyOffersOnlyItsOwnToolbarButtons)
 {
     Start();
     struct Offer {
-        bool compare, modify, equationDownload, zoneAdd;
+        bool compare, zoneCompare, modify, equationDownload, zoneAdd;
     };
-    const std::map<std::string, Offer> offers { { "740", { true, true, true, true } },
-        { "4600", { false, false, false, false } }, { "310", { true, true, true, true } },
-        { "NB4600", { false, true, false, false } }, { "TS4600", { false, false, false, false } } };
+    const std::map<std::string, Offer> offers { { "740", { true, false, true, true, true } },
+        { "4600", { false, false, false, false, false } }, { "310", { true, true, true, true, true } },
+        { "NB4600", { false, false, true, false, false } },
+        { "TS4600", { false, false, false, false, false } } };
     ui::TreeView& tree = *m_main->TVController;
     for (const Family& f : kFamilies) {
         const Offer offer = offers.at(f.name);
@@ -200,11 +202,12 @@ TEST_F(PaneLayoutTest, EachFamilyOffersOnlyItsOwnToolbarButtons)
         for (ui::TreeNode* node : nodes) {
             SCOPED_TRACE(std::string(f.name) + " " + node->Text().toStdString());
             ASSERT_EQ(PressTreeNode(tree, node), QString());
-            for (ui::Toolbar* toolbar : { m_main->TLBDevicesDetail, m_main->TLBHandKeyDetail,
-                     m_main->TLBMultiKzDetail, m_main->TLBRepeaterDetail, m_main->TLBNetNodeDetail,
-                     m_main->TLBZoneDetail, m_main->TLBEquationDetail })
+            for (ui::Toolbar* toolbar :
+                { m_main->TLBDevicesDetail, m_main->TLBHandKeyDetail, m_main->TLBMultiKzDetail,
+                    m_main->TLBRepeaterDetail, m_main->TLBNetNodeDetail, m_main->TLBEquationDetail })
                 EXPECT_EQ(toolbar->ButtonVisible(QStringLiteral("compareall")), offer.compare)
                     << toolbar->objectName().toStdString();
+            EXPECT_EQ(m_main->TLBZoneDetail->ButtonVisible(QStringLiteral("compareall")), offer.zoneCompare);
             EXPECT_FALSE(m_main->TBLControllerInfor->ButtonVisible(QStringLiteral("compare")));
             // The controller list belongs to no family, and its "compare" starts nothing in any.
             EXPECT_FALSE(m_main->TLBControlsDetail->ButtonVisible(QStringLiteral("compare")));

@@ -1143,6 +1143,20 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
             return fail(QStringLiteral("item %1 of %2 is not %3").arg(arg(3), arg(2), state));
         return true;
     }
+    if (what == QStringLiteral("button")) {
+        FrmMain* main = FrmMain::Instance();
+        ui::Toolbar* toolbar = !main              ? nullptr
+            : arg(2) == QStringLiteral("Toolbar") ? main->Toolbar
+                                                  : main->PaneToolbar(arg(2));
+        if (!toolbar)
+            return fail(QStringLiteral("no toolbar \"%1\"").arg(arg(2)));
+        const QString state = arg(4);
+        if (state != QStringLiteral("visible") && state != QStringLiteral("hidden"))
+            return fail(QStringLiteral("expect button TOOLBARNAME BUTTONKEY visible|hidden"));
+        if (toolbar->ButtonVisible(arg(3)) != (state == QStringLiteral("visible")))
+            return fail(QStringLiteral("button \"%1\" of %2 is not %3").arg(arg(3), arg(2), state));
+        return true;
+    }
     if (what == QStringLiteral("comports")) {
         QStringList ports;
         for (int port : FrmConfig::ProbedPorts())

@@ -222,6 +222,14 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowSteps,
                   "click tree \"key1CONTROLLER1/回路 001/手动盘 1\"\n"
                   "rcell MSFGridHandKeyDetail 1 5\nmenu menublockmodify 9"),
             QStringLiteral("line 6: item 9 of menublockmodify is not offered") },
+        // A pane toolbar's button is offered or hidden; an expectation the toolbar does not meet fails.
+        ScriptCase { "AButtonIsOfferedOrHidden",
+            Lines("folder fixtures/f740-panes.sql\ndrivers\nlogin 475\n"
+                  "click tree \"key1CONTROLLER1/回路 002/消防广播盘 1\"\n"
+                  "expect button TLBBroadCastDetail refresh visible\n"
+                  "expect button TLBBroadCastDetail add hidden\n"
+                  "expect button TLBBroadCastDetail delete visible"),
+            QStringLiteral("line 7: button \"delete\" of TLBBroadCastDetail is not visible") },
         // Two message boxes and no answer: the first one shown is named.
         ScriptCase { "TheFirstUnansweredBoxIsNamed",
             Lines("folder fixtures/two-controllers.sql\nlogin 475\ntoolbar Toolbar test"),

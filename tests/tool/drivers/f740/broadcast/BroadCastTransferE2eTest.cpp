@@ -6,9 +6,11 @@
 #include "BroadCastPaneFixture.h"
 #include "BroadCastPanelReader.h"
 #include "BroadCastPanes.h"
-#include "CurrentPanelContext.h"
 #include "ClsComm.h"
+#include "CurrentPanelContext.h"
+#include "PanelFaults.h"
 #include "ProgressBar.h"
+#include "SimPanel.h"
 #include "SimPanelLine.h"
 #include "StatusBar.h"
 
@@ -26,7 +28,6 @@ constexpr int kProtocol7400 = 150;
 const QString kBroadCast = QStringLiteral("BROADCAST");
 const QString kTelephone = QStringLiteral("TELEPHONE");
 const QString kTelBroad = QStringLiteral("telBroad");
-const QString kBusy = QStringLiteral("正在进行操作，请等候...");
 const QString kCancelled = QStringLiteral("这个操作将被取消");
 
 class BroadCastE2eTest : public BroadCastPaneFixture
@@ -106,7 +107,7 @@ struct KindCase {
     int loop;
     int panel;
     QString word; // of the status and success lines
-    QString unreadLine; // the failure line of key 90 when it cannot be read
+    QString forgottenLine; // the line for key 90 when the panel no longer holds it
 };
 void PrintTo(const KindCase& c, std::ostream* os)
 {
@@ -170,18 +171,19 @@ TEST_P(BroadCastRoundTripTest, DownloadAllCompareAllUploadAll)
     EXPECT_EQ(grid.Col(), 4);
     EXPECT_EQ(KeyOf(c.loop, c.panel, 90).BroadCastNumber(), QStringLiteral("100090"));
 
-    // A key the panel no longer holds cannot be read: a failure, not a difference, and no success line.
+    // A key the panel no longer holds (it answers the key as empty) differs from the project's key,
+    // which holds a device: named, and no success line.
     FrmMsgBox::Unload();
     forgetPanelKeyHolding(QStringLiteral("100090"));
     Click(QStringLiteral("compareall"), c.kind);
-    EXPECT_EQ(Lines(), QStringList { c.unreadLine });
+    EXPECT_EQ(Lines(), QStringList { c.forgottenLine });
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BroadCastRoundTripTest,
     ::testing::Values(KindCase { "BroadCast", kBroadCast, 1, 1, QStringLiteral(" 消防广播"),
-                          QStringLiteral("上传出错: 消防广播 90") },
+                          QStringLiteral("比较不同: 消防广播 90 - ") },
         KindCase { "Telephone", kTelephone, 1, 2, QStringLiteral(" 消防电话"),
-            QStringLiteral("上传出错: 消防电话 90 - ") }),
+            QStringLiteral("比较不同: 消防电话 90 - ") }),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BroadCastE2eTest, SelectedRowsGoFromTheAnchorToTheSelectionEnd)
@@ -200,8 +202,8 @@ TEST_F(BroadCastE2eTest, SelectedRowsGoFromTheAnchorToTheSelectionEnd)
     EXPECT_EQ(statusTexts(),
         (QStringList { QStringLiteral("正在 下载 消防广播:1/3"), QStringLiteral("正在 下载 消防广播:2/3"),
             QStringLiteral("正在 下载 消防广播:3/3") }));
-    // The closing line, then the main window's refusal to show the pane again while the command runs.
-    EXPECT_EQ(Lines(), (QStringList { kBusy, QStringLiteral("下载 消防广播成功") }));
+    // The closing line is the newest: the pane is shown again once the command has ended.
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载 消防广播成功") });
     EXPECT_FALSE(ModPublic::g_bOperating);
 
     // Upload of one selected row.
@@ -210,7 +212,7 @@ TEST_F(BroadCastE2eTest, SelectedRowsGoFromTheAnchorToTheSelectionEnd)
     grid.SetRow(4);
     Click(QStringLiteral("upload"), kBroadCast);
     EXPECT_EQ(KeyOf(2, 1, 4).BroadCastNumber(), kNoDevice);
-    EXPECT_EQ(Lines(), (QStringList { kBusy, QStringLiteral("上传 消防广播成功") }));
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传 消防广播成功") });
 }
 
 TEST_F(BroadCastE2eTest, FailedKeysAreReportedAndSuppressTheSuccessLine)
@@ -221,7 +223,7 @@ TEST_F(BroadCastE2eTest, FailedKeysAreReportedAndSuppressTheSuccessLine)
     KeyOf(1, 2, 7).SetDescription(QStringLiteral("消控室"));
     telephone.SetRow(7);
     Click(QStringLiteral("upload"), kTelephone);
-    EXPECT_EQ(Lines(), (QStringList { kBusy, QStringLiteral("上传出错: 消防电话 7 - 消控室") }));
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传出错: 消防电话 7 - 消控室") });
     EXPECT_EQ(KeyOf(1, 2, 7).BroadCastNumber(), kNoDevice);
 
     // A broadcast key of type 0 selects no download: its line, without a blank in the selected form.
@@ -231,7 +233,35 @@ TEST_F(BroadCastE2eTest, FailedKeysAreReportedAndSuppressTheSuccessLine)
     broadcast.SetRow(7);
     m_prompter->answerMsgBox(ModPublic::g_strDownloadPrompt, prompter::vbYes);
     Click(QStringLiteral("download"), kBroadCast);
-    EXPECT_EQ(Lines(), (QStringList { kBusy, QStringLiteral("下载出错: 消防广播7") }));
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载出错: 消防广播7") });
+}
+
+// A panel stored with only some of its keys (key 90 here): the rows without a key are passed over by
+// every transfer of every row, which ends with its success line. A key the panel does not answer for
+// cannot be compared: a compare failure, not a difference, and no success line.
+TEST_F(BroadCastE2eTest, PartlyStoredPanelPassesTheRowsWithoutAKeyOver)
+{
+    m_beforeLoad = [] {
+        Exec(QStringLiteral("delete from BroadCastinfo where ControllerID = ? and LoopNumber = 1 and "
+                            "PanelNo = 1 and KeyNo <> 90"),
+            { kControllerId });
+    };
+    Load(SomeCodes(1, 1));
+    ASSERT_EQ(PanelOf(1, 1).Count(), 1);
+    Show(kBroadCast, 1, 1);
+    downloadAll(kBroadCast);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载 消防广播成功") });
+    EXPECT_EQ(panelKeys(), 1);
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kBroadCast);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("comparing 消防广播成功") });
+
+    FrmMsgBox::Unload();
+    m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::NoAnswer, 0); });
+    Click(QStringLiteral("compareall"), kBroadCast);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("比较出错: 消防广播 90 - ") });
+    EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
 TEST_F(BroadCastE2eTest, DownloadAnsweredNoTransfersNothing)
