@@ -181,7 +181,7 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& devi
     }
     if (entry)
         SetImageID(entry->mImageID);
-    if (m_compareOnly)
+    if (m_comparedFamily)
         return;
     // A device the project has never stored has no registration of its own to keep: the panel's
     // definition registers it, in every family.
@@ -204,7 +204,7 @@ void ClsDevInfoVariant::bindHandKey(
     Settraynum(panel);
     if (road != 0 && panel != 0)
         Settraycode(key);
-    if (m_compareOnly)
+    if (m_comparedFamily)
         return; // a comparison binds nothing and creates no panel
     ClsControlInfo* controller = link.Controller;
     if (!controller)
@@ -261,7 +261,6 @@ LinkResult ClsDevInfoVariant::Download(const PanelContext& link)
 ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel(const PanelContext& link)
 {
     const std::unique_ptr<ClsDevInfoVariant> fresh = NewCompareRecord();
-    fresh->m_compareOnly = true;
     fresh->m_comparedFamily = &Policy();
     fresh->SetControllerID(ControllerID());
     fresh->SetLoopNumber(LoopNumber());

@@ -119,9 +119,8 @@ private:
     void bindHandKey(const PanelContext& link, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
     bool sameAs(const ClsDevInfo& other) const;
 
-    // A record that only reads the panel for a comparison: it changes nothing outside itself.
-    bool m_compareOnly = false;
-    // The family of the record a comparison reads for (nullptr: this record's own): the reply's hand
-    // key is taken by that family's rules, whatever record the panel is read into.
+    // Set on a record that only reads the panel for a comparison (it then changes nothing outside
+    // itself): the family of the record compared, whose rules take the reply's hand key, whatever
+    // record the panel is read into. nullptr: an ordinary record.
     const TransferPolicy* m_comparedFamily = nullptr;
 };

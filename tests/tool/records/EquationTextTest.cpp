@@ -116,10 +116,10 @@ TEST(EquationTextTest, LayoutUploadedForEachFamily)
     const UploadCase cases[] = {
         { "310/740 one condition one action", C1 + "=" + A1, 5, 3, false, "005" + T + C1 + T + "=" + T + A1,
             false },
-        { "4600 ends with Tab and space", C1 + "=" + A1, 1, 4, true,
-            "0001" + T + C1 + T + "=" + T + A1 + "\t ", false },
+        { "4600 ends with a Tab, no blank after it", C1 + "=" + A1, 1, 4, true,
+            "0001" + T + C1 + T + "=" + T + A1 + "\t", false },
         { "4600 two actions", C1 + "=" + A1 + A2, 7, 4, true,
-            "0007" + T + C1 + T + "=" + T + A1 + S + A2 + "\t ", false },
+            "0007" + T + C1 + T + "=" + T + A1 + S + A2 + "\t", false },
         { "upper-case X read as x", C1 + "X" + C2 + "==X" + G1, 12, 3, false,
             "012" + T + C1 + T + "x" + T + C2 + T + "==x" + T + G1, true },
         { "310/740 condition only keeps the mark", C1 + "=", 3, 3, false, "003" + T + C1 + T + "=", false },
@@ -204,7 +204,7 @@ TEST(EquationTextTest, EveryNotationRoundTripsThroughContentInEveryFamily)
                     // The grid layout without the number is the text routine's layout.
                     QString body = content.mid(f.digits + 1);
                     if (f.pastEnd)
-                        body.chop(2);
+                        body.chop(1);
                     EXPECT_EQ(EquationText::GetContentFromRealContent(real), body) << what;
                     // The 310 download passes the text through the layout once more.
                     EXPECT_EQ(peripherals::RemoveBlanks(EquationText::GetContentFromRealContent(real)), real)
