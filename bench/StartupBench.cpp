@@ -5,7 +5,10 @@
 // row the start-up reads) is timed in the same run; targets: ready in under 2 s, at most 2.3 times the
 // plain read and at most 3.5 times its CPU time, peak memory at most 100 MiB (judge the ratios on the
 // best of five runs on two processors, `taskset -c 0,1`). The plain read of the device rows alone is
-// shown beside it. The controllers load through the driver registered for their
+// shown beside it. Without arguments the program runs itself five times (each start-up in a fresh
+// process, so each peak memory is its own) and prints the build type, the processor model and the
+// ratios of the best ready and CPU times to the best plain read of the five runs; `--once` runs one
+// start-up and prints its figures. The controllers load through the driver registered for their
 // type, as the program registers them (ModelDrivers); a family without its own driver yet loads through
 // the pending one.
 // The controllers' stored items are read ahead on worker threads as the program reads them, so the
@@ -29,10 +32,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -100,12 +107,94 @@ bool prepareFolder(const QString& home, const QString& programDir)
     return BenchProject::Generate(ClsDatabase::DefaultDatabasePath().toStdString());
 }
 
+#ifndef QEL_BENCH_BUILD_TYPE
+#define QEL_BENCH_BUILD_TYPE "unknown"
+#endif
+
+constexpr int kRuns = 5;
+const char* const kOnce = "--once";
+const char* const kResultTag = "run figures:";
+
+// The processor model the kernel reports (the first "model name" line), or "unknown".
+QString processorModel()
+{
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (!info.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("unknown");
+    while (!info.atEnd()) {
+        const QString line = QString::fromLocal8Bit(info.readLine());
+        if (line.startsWith(QLatin1String("model name")))
+            return line.section(QLatin1Char(':'), 1).trimmed();
+    }
+    return QStringLiteral("unknown");
+}
+
+struct RunFigures {
+    double readyMs = 0;
+    double plainMs = 0;
+    double cpuMs = 0;
+    double plainCpuMs = 0;
+    double peakMiB = 0;
+};
+
+// Runs the start-up `kRuns` times, each in a process of its own, and prints the best of them.
+int runSeveral(const QString& self)
+{
+    std::printf("build type: %s\nprocessor:  %s (%d processors usable)\n", QEL_BENCH_BUILD_TYPE,
+        qPrintable(processorModel()), QThread::idealThreadCount());
+    const QRegularExpression figures(QStringLiteral(
+        "run figures: ready ([0-9.]+) plain ([0-9.]+) cpu ([0-9.]+) plaincpu ([0-9.]+) peak ([0-9.]+)"));
+    std::vector<RunFigures> runs;
+    for (int i = 1; i <= kRuns; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(self, { QString::fromLatin1(kOnce) });
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "run %d failed\n", i);
+            return 1;
+        }
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        const QRegularExpressionMatch m = figures.match(out);
+        if (!m.hasMatch()) {
+            std::fprintf(stderr, "run %d printed no figures:\n%s\n", i, qPrintable(out));
+            return 1;
+        }
+        const RunFigures r { m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+            m.captured(4).toDouble(), m.captured(5).toDouble() };
+        std::printf("run %d: ready %.1f ms, plain read %.1f ms, cpu %.1f ms (plain %.1f ms), peak %.1f MiB\n", i,
+            r.readyMs, r.plainMs, r.cpuMs, r.plainCpuMs, r.peakMiB);
+        runs.push_back(r);
+    }
+    const auto best = [&](double RunFigures::*field) {
+        double b = std::numeric_limits<double>::max();
+        for (const RunFigures& r : runs)
+            b = std::min(b, r.*field);
+        return b;
+    };
+    double peak = 0;
+    for (const RunFigures& r : runs)
+        peak = std::max(peak, r.peakMiB);
+    const double ratio = best(&RunFigures::readyMs) / std::max(best(&RunFigures::plainMs), 1e-3);
+    const double cpuRatio = best(&RunFigures::cpuMs) / std::max(best(&RunFigures::plainCpuMs), 1e-3);
+    std::printf("\nbest of %d: ready %.1f ms, plain read %.1f ms: ratio %.2f (target <= %.1f) %s\n", kRuns,
+        best(&RunFigures::readyMs), best(&RunFigures::plainMs), ratio, kTargetRatio,
+        ratio <= kTargetRatio ? "OK" : "OVER TARGET");
+    std::printf("best of %d: cpu %.1f ms, plain read %.1f ms: cpu ratio %.2f (target <= %.1f) %s\n", kRuns,
+        best(&RunFigures::cpuMs), best(&RunFigures::plainCpuMs), cpuRatio, kTargetCpuRatio,
+        cpuRatio <= kTargetCpuRatio ? "OK" : "OVER TARGET");
+    std::printf("highest peak memory: %.1f MiB (target <= %.0f MiB) %s\n", peak, kTargetPeakMiB,
+        peak <= kTargetPeakMiB ? "OK" : "OVER TARGET");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc < 2 || std::string(argv[1]) != kOnce)
+        return runSeveral(QCoreApplication::applicationFilePath());
     QApplication::setQuitOnLastWindowClosed(false);
     ModelDrivers::RegisterAll();
     // Any message box the start-up shows is recorded and reported (none is expected).
@@ -206,6 +295,8 @@ int main(int argc, char** argv)
     std::printf("peak memory:         %.1f MiB (target <= %.0f MiB) %s (%.1f MiB before the start-up)\n", peak,
         kTargetPeakMiB, peak <= kTargetPeakMiB ? "OK" : "OVER TARGET", rssBefore);
     std::printf("page faults:         %ld minor faults to the ready window\n", faults);
+    std::printf("%s ready %.3f plain %.3f cpu %.3f plaincpu %.3f peak %.3f\n", kResultTag, readyMs, plainMs,
+        ms(readyCpuNs), ms(plain.cpu), peak);
 
     // Leave without the shut-down questions.
     main->m_bExceptExit = true;
