@@ -78,7 +78,8 @@ void ClsDevInfoVariant::SetNewDeviceDefaults(const QString& deviceNumber, int ty
     SetModifyFlag(RecordState::kUnchanged);
 }
 
-LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancelled, bool& emptySlot)
+LinkResult ClsDevInfoVariant::uploadOnce(
+    const PanelContext& link, const TransferPolicy* comparedFamily, bool& cancelled, bool& emptySlot)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     QString deviceId;
@@ -104,7 +105,7 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, bool& cancell
     // Cancelled: the call's result stands and nothing of the reply is taken.
     cancelled = ModPublic::g_bCancel;
     if (result.Ok() && !cancelled && NamesDevice(deviceId, description))
-        applyReply(link, deviceId, description, prop, road, panel, key);
+        applyReply(link, comparedFamily, deviceId, description, prop, road, panel, key);
     return result;
 }
 
@@ -125,13 +126,18 @@ bool ClsDevInfoVariant::NamesDevice(const QString& deviceId, const QString& desc
 
 LinkResult ClsDevInfoVariant::Upload(const PanelContext& link)
 {
+    return upload(link, nullptr);
+}
+
+LinkResult ClsDevInfoVariant::upload(const PanelContext& link, const TransferPolicy* comparedFamily)
+{
     LinkResult result { LinkResult::kNotSent };
     for (int attempt = 0; attempt < Policy().uploadTries; ++attempt) {
         if (Policy().highestUploadAddress && onecode() > *Policy().highestUploadAddress)
             return result;
         bool cancelled = false;
         bool emptySlot = false;
-        result = uploadOnce(link, cancelled, emptySlot);
+        result = uploadOnce(link, comparedFamily, cancelled, emptySlot);
         if (cancelled || emptySlot)
             return result; // an answered empty slot is not asked again
         if (!result.Ok() || Policy().yieldAfterEveryUpload)
@@ -142,8 +148,9 @@ LinkResult ClsDevInfoVariant::Upload(const PanelContext& link)
     return result;
 }
 
-void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& deviceId,
-    const QString& description, std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key)
+void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolicy* comparedFamily,
+    const QString& deviceId, const QString& description, std::uint8_t prop, std::uint8_t road, std::uint8_t panel,
+    std::uint8_t key)
 {
     // Each step that fails is skipped; applying never fails the upload.
     const std::optional<int> code = DeviceId::Type(deviceId);
@@ -169,7 +176,7 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& devi
     SetDevProperty(Policy().propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
     switch (Policy().trays) {
     case TransferPolicy::Trays::Bind:
-        bindHandKey(link, road, panel, key);
+        bindHandKey(link, comparedFamily, road, panel, key);
         break;
     case TransferPolicy::Trays::Take:
         Settrayroad(road);
@@ -181,7 +188,7 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& devi
     }
     if (entry)
         SetImageID(entry->mImageID);
-    if (m_comparedFamily)
+    if (comparedFamily)
         return;
     // A device the project has never stored has no registration of its own to keep: the panel's
     // definition registers it, in every family.
@@ -192,19 +199,19 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const QString& devi
     ModPublic::g_bModified = true;
 }
 
-void ClsDevInfoVariant::bindHandKey(
-    const PanelContext& link, std::uint8_t road, std::uint8_t panel, std::uint8_t key)
+void ClsDevInfoVariant::bindHandKey(const PanelContext& link, const TransferPolicy* comparedFamily,
+    std::uint8_t road, std::uint8_t panel, std::uint8_t key)
 {
     if (key < kLowestKey || key > kKeysPerPanel || panel > kMaxPanelsPerLoop)
         return;
-    const TransferPolicy& keyRules = m_comparedFamily ? *m_comparedFamily : Policy();
+    const TransferPolicy& keyRules = comparedFamily ? *comparedFamily : Policy();
     if (road >= keyRules.firstKeylessLoop && road <= keyRules.lastKeylessLoop)
         return;
     Settrayroad(road);
     Settraynum(panel);
     if (road != 0 && panel != 0)
         Settraycode(key);
-    if (m_comparedFamily)
+    if (comparedFamily)
         return; // a comparison binds nothing and creates no panel
     ClsControlInfo* controller = link.Controller;
     if (!controller)
@@ -261,11 +268,10 @@ LinkResult ClsDevInfoVariant::Download(const PanelContext& link)
 ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel(const PanelContext& link)
 {
     const std::unique_ptr<ClsDevInfoVariant> fresh = NewCompareRecord();
-    fresh->m_comparedFamily = &Policy();
     fresh->SetControllerID(ControllerID());
     fresh->SetLoopNumber(LoopNumber());
     fresh->Setonecode(onecode());
-    if (!fresh->Upload(link).Ok())
+    if (!fresh->upload(link, &Policy()).Ok())
         return CompareOutcome::NotRead;
     return sameAs(*fresh) ? CompareOutcome::Same : CompareOutcome::Differs;
 }

@@ -110,17 +110,18 @@ protected:
     void SetNewDeviceDefaults(const QString& deviceNumber, int type);
 
 private:
-    LinkResult uploadOnce(const PanelContext& link, bool& cancelled, bool& emptySlot);
+    // The reads of Upload. `comparedFamily` is set when the record only reads the panel for a
+    // comparison (it then changes nothing outside itself): the family of the record compared, whose
+    // rules take the reply's hand key, whatever record the panel is read into.
+    LinkResult upload(const PanelContext& link, const TransferPolicy* comparedFamily);
+    LinkResult uploadOnce(
+        const PanelContext& link, const TransferPolicy* comparedFamily, bool& cancelled, bool& emptySlot);
     static bool NamesDevice(const QString& deviceId, const QString& description);
     // A reply the project can take as it is: a six-digit device code and a text the panels can carry.
     static bool Holdable(const QString& deviceId, const QString& description);
-    void applyReply(const PanelContext& link, const QString& deviceId, const QString& description,
-        std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
-    void bindHandKey(const PanelContext& link, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
+    void applyReply(const PanelContext& link, const TransferPolicy* comparedFamily, const QString& deviceId,
+        const QString& description, std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
+    void bindHandKey(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road,
+        std::uint8_t panel, std::uint8_t key);
     bool sameAs(const ClsDevInfo& other) const;
-
-    // Set on a record that only reads the panel for a comparison (it then changes nothing outside
-    // itself): the family of the record compared, whose rules take the reply's hand key, whatever
-    // record the panel is read into. nullptr: an ordinary record.
-    const TransferPolicy* m_comparedFamily = nullptr;
 };
