@@ -576,9 +576,9 @@ TEST_F(EquationAndZoneTest, ZoneGridPaintsEachZoneInItsColours)
     EXPECT_NE(grid.cellState(2, 0)->backColor, kRed);
     EXPECT_EQ(grid.Row(), 1);
     EXPECT_EQ(grid.RowSel(), 1);
-    for (int button : { 1, 2, 3, 5, 6, 7 })
+    // The 740's zone pane has no zone compare either: "全部比较" (button 4) is not offered.
+    for (int button : { 1, 2, 3, 4, 5, 6, 7 })
         EXPECT_FALSE(m_main->TLBZoneDetail->ButtonVisible(button)) << button;
-    EXPECT_TRUE(m_main->TLBZoneDetail->ButtonVisible(4));
     EXPECT_TRUE(m_main->TLBZoneDetail->ButtonVisible(QStringLiteral("new")));
 }
 
