@@ -961,8 +961,9 @@ TEST_F(Va310TransfersE2e20, WholeTransfersGiveUpOnAPanelThatStopsAnswering)
     DownloadWhole();
     ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
 
-    // The repeaters, the network nodes and device 1 are read; devices 2-12 are not.
-    hangUpAfter(kRepeaters + kNodes + 1);
+    // The panel's loop total, the repeaters, the network nodes and device 1 are read; devices 2-12
+    // are not.
+    hangUpAfter(1 + kRepeaters + kNodes + 1);
     FrmMsgBox::Unload();
     Click(QStringLiteral("upload"), kController);
     EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first(),
