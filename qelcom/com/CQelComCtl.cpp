@@ -452,8 +452,9 @@ HRESULT CQelComCtl::StartQuery(BYTE /*nControllerID*/, BYTE nType, BYTE /*Reserv
     if (!pResult)
         return comlite::E_POINTER;
     if (!m_values.portOpen || !m_testDialog) {
-        // Nothing to switch without a port: not even switching polling off is reported as done.
-        *pResult = nType == kQueryOff ? kResultNotSupported : kResultInternalError;
+        // Without a port no poll can run, so switching polling off is done; every other kind has
+        // nothing to act on.
+        *pResult = nType == kQueryOff ? kResultSuccess : kResultInternalError;
         return *pResult;
     }
     switch (nType) {

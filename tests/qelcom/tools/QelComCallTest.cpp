@@ -281,13 +281,16 @@ namespace
         }
     }
 
-    // With no port open nothing is read: the formula upload and the polling switch answer 255 as the
-    // other operations do, never success.
-    TEST_F(QelComCallTest, OperationsWithoutAnOpenPortAnswer255)
+    // With no port open nothing is read: the formula upload answers 255 as the other operations do,
+    // never success. Switching polling off is done (0); showing the test window has no port to act on (4).
+    TEST_F(QelComCallTest, OperationsWithoutAnOpenPort)
     {
-        EXPECT_EQ(Call("UpFormula 1 0 1 -- StartQuery 1 0 0 -- UpManualKey 1 1 1 1 -- IsOpened").out,
+        EXPECT_EQ(Call("UpFormula 1 0 1 -- StartQuery 1 0 0 -- StartQuery 1 3 0 -- UpManualKey 1 1 1 1 -- "
+                       "IsOpened")
+                      .out,
             "UpFormula result=255 pbstrFormula=\n"
-            "StartQuery result=255\n"
+            "StartQuery result=0\n"
+            "StartQuery result=4\n"
             "UpManualKey result=255 pbstrDeviceID=\n"
             "IsOpened result=0\n");
     }
