@@ -32,6 +32,12 @@ namespace
         return c == '*' || c == '&' || c == '#';
     }
 
+    // The wire's "any" digit, written "*" or as the hexadecimal digit it is (A, a).
+    bool IsStarDigit(char c)
+    {
+        return c == '*' || c == 'A' || c == 'a';
+    }
+
     bool IsCodeChar(char c)
     {
         return IsDigit(c) || IsPatternChar(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'G'
@@ -66,8 +72,9 @@ namespace
 
 bool ArgumentRules::IsDeviceText(std::string_view gbk)
 {
-    return gbk.size() == kDeviceTextChars
-        && std::all_of(gbk.begin(), gbk.end(), [](char c) { return IsDigit(c) || IsPatternChar(c); });
+    return gbk.size() == kDeviceTextChars && std::all_of(gbk.begin(), gbk.end(), [](char c) {
+        return IsDigit(c) || IsStarDigit(c) || IsPatternChar(c);
+    });
 }
 
 bool ArgumentRules::IsPanelText(std::string_view gbk)
@@ -125,7 +132,7 @@ bool ArgumentRules::IsFormula(std::string_view gbk)
         if (!IsCode(condition.substr(pos, kConditionCodeChars), kConditionCodeChars))
             return false;
         const std::size_t after = pos + kConditionCodeChars;
-        if (after < condition.size() && (!IsJoin(condition[after]) || after + 1 == condition.size()))
+        if (after < condition.size() && !IsJoin(condition[after]))
             return false;
     }
     const std::string_view action = gbk.substr(mark + MarkLength(gbk.substr(mark)));

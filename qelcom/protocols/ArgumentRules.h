@@ -18,8 +18,9 @@ public:
     // The kinds of key the operations address.
     enum class KeyKind { Manual, MultiLine, TelBroad };
 
-    // Eight characters, each a digit or one of the pattern characters "*", "&", "#" (a fuzzy key
-    // matches every device its pattern covers; "**" is the type of a coded device).
+    // Eight characters, each a digit, the wire's "any" digit ("*", or the digit A it stands for) or
+    // one of the pattern characters "&", "#" (a fuzzy key matches every device its pattern covers;
+    // "**" is the type of a coded device).
     static bool IsDeviceText(std::string_view gbk);
     // No control character (0x00-0x1F, 0x7F): the panels would keep it as it is.
     static bool IsPanelText(std::string_view gbk);
@@ -32,9 +33,9 @@ public:
     // group (20), only the number is checked.
     static bool IsKeyPosition(KeyKind kind, int protocolCode, int loop, int group, int key);
     // A linkage formula as the panels keep it: condition codes of 8 characters, each followed by "+"
-    // or "x" except the last; one relation mark ("=", "==", "=x", "==x"; "X" for "x"); then one or
-    // more action codes of 10 characters back to back. Code characters are hexadecimal digits, the
-    // pattern characters "*", "&", "#" and the token letters "G" and "S".
+    // or "x" (a notation may put one before the mark); one relation mark ("=", "==", "=x", "==x"; "X" for
+    // "x"); then one or more action codes of 10 characters back to back. Code characters are hexadecimal
+    // digits, the pattern characters "*", "&", "#" and the token letters "G" and "S".
     static bool IsFormula(std::string_view gbk);
 
     static constexpr int kHighestLoop = 99;

@@ -269,7 +269,7 @@ namespace
             "DownFormula 1 0 0 ABCDEFGH=XYZ",
             "DownFormula 1 0 0 \"\"",
             "DownFormula 1 0 0 01020304",
-            "DownFormula 1 0 0 01020304+=0102030400",
+            "DownFormula 1 0 0 0102030=0102030400",
             "DownFormula 1 0 0 01020304=01020304",
             "DownFormula 1 0 0 \"$(printf '01020304=01020304\n0')\"",
             "DownManualKey 1 1 1 65 01020304",
