@@ -1,5 +1,6 @@
 #include "CQelComCtl.h"
 
+#include "ArgumentRules.h"
 #include "ComPropertyNotify.h"
 #include "FrameChecks.h"
 #include "Gbk.h"
@@ -19,10 +20,6 @@ namespace
     using comlite::S_FALSE;
     using comlite::S_OK;
 
-    constexpr int kSequencedAddressedCode = 20; // the code whose manual-key groups are not checked
-    constexpr uint8_t kFirstKeyGroup = 1;
-    constexpr uint8_t kLastKeyGroup = 4;
-    constexpr std::size_t kDeviceTextBytes = 8;
     constexpr uint32_t kDeviceStatePauseMs = 400;
     constexpr uint32_t kBatch193PauseMs = 100;
     constexpr int kProtocolWithEndPause = 193;
@@ -71,16 +68,19 @@ namespace
         return codepage::Utf16ToGbk(comlite::BstrView(text));
     }
 
-    // A text argument on its way to a panel; `unencodable` is set when it holds a character the code
-    // page cannot hold (and is left as it was otherwise, so one flag gathers all texts of an operation).
-    std::string ToPanelText(BSTR text, bool& unencodable)
+    // A text argument on its way to a panel; `unfit` is set when it holds a character the code page
+    // cannot hold or a control character (and is left as it was otherwise, so one flag gathers all
+    // texts of an operation).
+    std::string ToPanelText(BSTR text, bool& unfit)
     {
         std::size_t replaced = 0;
         std::string gbk = codepage::Utf16ToGbk(comlite::BstrView(text), &replaced);
-        if (replaced != 0)
-            unencodable = true;
+        if (replaced != 0 || !ArgumentRules::IsPanelText(gbk))
+            unfit = true;
         return gbk;
     }
+
+    using KeyKind = ArgumentRules::KeyKind;
 
     BSTR FromGbk(const std::string& gbk)
     {
@@ -284,10 +284,8 @@ HRESULT CQelComCtl::Operate(const Frame& frame, LONG* pResult, const Procedure& 
     if (frame.logName)
         m_link.LogOperation(frame.logName, false);
 
-    const bool badText = frame.deviceText && frame.deviceText->size() != kDeviceTextBytes;
-    const bool badKeyGroup = frame.checkKeyGroup && m_values.protocol != kSequencedAddressedCode
-        && (frame.keyGroup < kFirstKeyGroup || frame.keyGroup > kLastKeyGroup);
-    if (badText || badKeyGroup || frame.unencodableText) {
+    const bool badText = frame.deviceText && !ArgumentRules::IsDeviceText(*frame.deviceText);
+    if (badText || frame.unfitText || frame.badArgument) {
         *pResult = kResultInvalidParameter;
     } else {
         const Route route = RouteOf(frame.operation, m_values.protocol);
@@ -452,8 +450,9 @@ HRESULT CQelComCtl::StartQuery(BYTE /*nControllerID*/, BYTE nType, BYTE /*Reserv
     if (!pResult)
         return comlite::E_POINTER;
     if (!m_values.portOpen || !m_testDialog) {
-        // Nothing to switch without a port: not even switching polling off is reported as done.
-        *pResult = nType == kQueryOff ? kResultNotSupported : kResultInternalError;
+        // Without a port no poll can run, so switching polling off is done; every other kind has
+        // nothing to act on.
+        *pResult = nType == kQueryOff ? kResultSuccess : kResultInternalError;
         return *pResult;
     }
     switch (nType) {
@@ -627,10 +626,10 @@ HRESULT CQelComCtl::ResetController(BYTE /*ControllerID*/, LONG* pResult)
 
 HRESULT CQelComCtl::SetDeviceState(BSTR bstrDevice, BYTE chState, LONG* pResult)
 {
-    bool unencodable = false;
-    const std::string device = ToPanelText(bstrDevice, unencodable);
+    bool unfit = false;
+    const std::string device = ToPanelText(bstrDevice, unfit);
     Frame frame { Operation::SetDeviceState, "SetDeviceState", &device };
-    frame.unencodableText = unencodable;
+    frame.unfitText = unfit;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route route) {
         const long r = f.SetDeviceState(m_values.controller, device, chState);
         if (route == Route::Sequenced)
@@ -666,16 +665,17 @@ HRESULT CQelComCtl::SetControllerTime(
 HRESULT CQelComCtl::DownChineseWord(BYTE nControllerID, BSTR bstrWord, LONG* pResult)
 {
     Frame frame { Operation::DownChineseWord, "DownChineseWord" };
-    const std::string word = ToPanelText(bstrWord, frame.unencodableText);
-    return Operate(frame, pResult,
-        [&](FamilyProcedures& f, Route) { return f.DownChineseWord(nControllerID, word); });
+    const std::string word = ToPanelText(bstrWord, frame.unfitText);
+    return Operate(
+        frame, pResult, [&](FamilyProcedures& f, Route) { return f.DownChineseWord(nControllerID, word); });
 }
 
 HRESULT CQelComCtl::DownFormula(
     BYTE nControllerID, BYTE nType, BYTE nFormulaType, BSTR bstrFormula, LONG* pResult)
 {
     Frame frame { Operation::DownFormula, "DownFormula" };
-    const std::string formula = ToPanelText(bstrFormula, frame.unencodableText);
+    const std::string formula = ToPanelText(bstrFormula, frame.unfitText);
+    frame.badArgument = !ArgumentRules::IsFormula(formula);
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownFormula(nControllerID, nType, nFormulaType, formula);
     });
@@ -684,11 +684,13 @@ HRESULT CQelComCtl::DownFormula(
 HRESULT CQelComCtl::DownDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR bstrDevice,
     BSTR bstrDescription, BYTE nProp, BYTE nTrayRoad, BYTE nTrayNo, BYTE nTrayCode, LONG* pResult)
 {
-    bool unencodable = false;
-    const std::string device = ToPanelText(bstrDevice, unencodable);
-    const std::string description = ToPanelText(bstrDescription, unencodable);
+    bool unfit = false;
+    const std::string device = ToPanelText(bstrDevice, unfit);
+    const std::string description = ToPanelText(bstrDescription, unfit);
     Frame frame { Operation::DownDevice, "DownDevice", &device };
-    frame.unencodableText = unencodable;
+    frame.unfitText = unfit;
+    frame.badArgument = !ArgumentRules::IsDeviceSlot(nLoop, nAddress)
+        || !ArgumentRules::IsBoundKey(nTrayRoad, nTrayNo, nTrayCode);
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownDevice(
             nControllerID, nLoop, nAddress, device, description, nProp, nTrayRoad, nTrayNo, nTrayCode);
@@ -739,8 +741,8 @@ HRESULT CQelComCtl::UpDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR
     definition.trayNo = Current(pTrayNo);
     definition.trayCode = Current(pTrayCode);
     const DeviceDefinition before = definition;
-    const Frame frame
-        = CacheReadFrame(Operation::UpDevice, "UpDevice", PromptOrder::DeviceOrSystem, nControllerID);
+    Frame frame = CacheReadFrame(Operation::UpDevice, "UpDevice", PromptOrder::DeviceOrSystem, nControllerID);
+    frame.badArgument = !ArgumentRules::IsDeviceSlot(nLoop, nAddress);
     return OperateRead(
         frame, pResult,
         [&](FamilyProcedures& f) { return f.UpDevice(nControllerID, nLoop, nAddress, definition); },
@@ -769,11 +771,11 @@ HRESULT CQelComCtl::UpFormula(
 HRESULT CQelComCtl::DownRepeater(
     BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
 {
-    bool unencodable = false;
-    const std::string device = ToPanelText(bstrDevice, unencodable);
-    const std::string description = ToPanelText(bstrDesption, unencodable);
+    bool unfit = false;
+    const std::string device = ToPanelText(bstrDevice, unfit);
+    const std::string description = ToPanelText(bstrDesption, unfit);
     Frame frame { Operation::DownRepeater, "DownRepeater", &device };
-    frame.unencodableText = unencodable;
+    frame.unfitText = unfit;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownRepeater(nControllerID, nAddress, device, description);
     });
@@ -796,11 +798,11 @@ HRESULT CQelComCtl::UpRepeater(
 HRESULT CQelComCtl::DownNode(
     BYTE nControllerID, BYTE nAddress, BSTR bstrDevice, BSTR bstrDesption, LONG* pResult)
 {
-    bool unencodable = false;
-    const std::string device = ToPanelText(bstrDevice, unencodable);
-    const std::string description = ToPanelText(bstrDesption, unencodable);
+    bool unfit = false;
+    const std::string device = ToPanelText(bstrDevice, unfit);
+    const std::string description = ToPanelText(bstrDesption, unfit);
     Frame frame { Operation::DownNode, "DownNode", &device };
-    frame.unencodableText = unencodable;
+    frame.unfitText = unfit;
     return Operate(frame, pResult,
         [&](FamilyProcedures& f, Route) { return f.DownNode(nControllerID, nAddress, device, description); });
 }
@@ -828,10 +830,12 @@ HRESULT CQelComCtl::MuteController(BYTE nControllerID, LONG* pResult)
 HRESULT CQelComCtl::DownManualKey(
     BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
 {
-    bool unencodable = false;
-    const std::string device = ToPanelText(bstrDeviceID, unencodable);
-    Frame frame { Operation::DownManualKey, "DownManualKey", &device, true, nKeyGroup };
-    frame.unencodableText = unencodable;
+    bool unfit = false;
+    const std::string device = ToPanelText(bstrDeviceID, unfit);
+    Frame frame { Operation::DownManualKey, "DownManualKey", &device };
+    frame.unfitText = unfit;
+    frame.badArgument
+        = !ArgumentRules::IsKeyPosition(KeyKind::Manual, m_values.protocol, nLoop, nKeyGroup, nKeyAddress);
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownManualKey(nControllerID, nLoop, nKeyGroup, nKeyAddress, device);
     });
@@ -841,8 +845,10 @@ HRESULT CQelComCtl::UpManualKey(
     BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult)
 {
     std::string device;
-    const Frame frame
+    Frame frame
         = CacheReadFrame(Operation::UpManualKey, "UpManualKey", PromptOrder::Keys, m_values.controller);
+    frame.badArgument
+        = !ArgumentRules::IsKeyPosition(KeyKind::Manual, m_values.protocol, nLoop, nKeyGroup, nKeyAddress);
     return OperateRead(
         frame, pResult,
         [&](FamilyProcedures& f) {
@@ -854,7 +860,7 @@ HRESULT CQelComCtl::UpManualKey(
 HRESULT CQelComCtl::DownZone(BYTE nControllerID, SHORT nZoneNo, BSTR bstrDescription, LONG* pResult)
 {
     Frame frame { Operation::DownZone, "DownZone" };
-    const std::string description = ToPanelText(bstrDescription, frame.unencodableText);
+    const std::string description = ToPanelText(bstrDescription, frame.unfitText);
     return Operate(frame, pResult,
         [&](FamilyProcedures& f, Route) { return f.DownZone(nControllerID, nZoneNo, description); });
 }
@@ -880,9 +886,9 @@ HRESULT CQelComCtl::ClearDefinition(BYTE nControllerID, BYTE nType, LONG* pResul
 HRESULT CQelComCtl::DownTitle(BYTE nControllerID, BSTR bstrTitle, LONG* lResult)
 {
     Frame frame { Operation::DownTitle, "DownTitle" };
-    const std::string title = ToPanelText(bstrTitle, frame.unencodableText);
-    return Operate(frame, lResult,
-        [&](FamilyProcedures& f, Route) { return f.DownTitle(nControllerID, title); });
+    const std::string title = ToPanelText(bstrTitle, frame.unfitText);
+    return Operate(
+        frame, lResult, [&](FamilyProcedures& f, Route) { return f.DownTitle(nControllerID, title); });
 }
 
 HRESULT CQelComCtl::UpRunRecord(INT nIndex, BYTE nType, BSTR* pRecordType, BSTR* pbstrOccurTime,
@@ -941,7 +947,9 @@ HRESULT CQelComCtl::UpLDDeviceCurrent(
     // Its log lines go out with the next operation's end step.
     m_link.LogOperation("UpLDDeviceCurrent", false);
     long current = -1;
-    *pResult = m_handshake->ReadDeviceCurrent(nControllerID, nLoop, nAddress, current);
+    *pResult = ArgumentRules::IsDeviceSlot(nLoop, nAddress)
+        ? m_handshake->ReadDeviceCurrent(nControllerID, nLoop, nAddress, current)
+        : kResultInvalidParameter;
     *lCurrent = static_cast<LONG>(current);
     return S_OK;
 }
@@ -951,8 +959,9 @@ HRESULT CQelComCtl::UpMultiKz(BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BY
 {
     MultiKzPoint point { Current(pProp), Current(pbstrDeviceID), Current(pbstrDescription) };
     const MultiKzPoint before = point;
-    const Frame frame
-        = CacheReadFrame(Operation::UpMultiKz, "UpMultiKz", PromptOrder::Keys, m_values.controller);
+    Frame frame = CacheReadFrame(Operation::UpMultiKz, "UpMultiKz", PromptOrder::Keys, m_values.controller);
+    frame.badArgument
+        = !ArgumentRules::IsKeyPosition(KeyKind::MultiLine, m_values.protocol, nLoop, nKeyGroup, nKeyAddress);
     return OperateRead(
         frame, pResult,
         [&](FamilyProcedures& f) { return f.UpMultiKz(nControllerID, nLoop, nKeyGroup, nKeyAddress, point); },
@@ -966,11 +975,13 @@ HRESULT CQelComCtl::UpMultiKz(BYTE nControllerID, BYTE nLoop, BYTE nKeyGroup, BY
 HRESULT CQelComCtl::DownMultiKz(BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BYTE nProp,
     BSTR bstrDeviceID, BSTR bstrDescription, LONG* pResult)
 {
-    bool unencodable = false;
-    const std::string device = ToPanelText(bstrDeviceID, unencodable);
-    const std::string description = ToPanelText(bstrDescription, unencodable);
-    Frame frame { Operation::DownMultiKz, "DownMultiKz", &device, true, nKeyGroup };
-    frame.unencodableText = unencodable;
+    bool unfit = false;
+    const std::string device = ToPanelText(bstrDeviceID, unfit);
+    const std::string description = ToPanelText(bstrDescription, unfit);
+    Frame frame { Operation::DownMultiKz, "DownMultiKz", &device };
+    frame.unfitText = unfit;
+    frame.badArgument
+        = !ArgumentRules::IsKeyPosition(KeyKind::MultiLine, m_values.protocol, nLoop, nKeyGroup, nKeyAddress);
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownMultiKz(nController, nLoop, nKeyGroup, nKeyAddress, nProp, device, description);
     });
@@ -980,7 +991,10 @@ HRESULT CQelComCtl::DownTelBroad(Operation operation, const char* logName, KeyDo
     BYTE nController, BYTE nLoop, BYTE nKeyGroup, BYTE nKeyAddress, BSTR bstrDeviceID, LONG* pResult)
 {
     Frame frame { operation, logName };
-    const std::string device = ToPanelText(bstrDeviceID, frame.unencodableText);
+    const std::string device = ToPanelText(bstrDeviceID, frame.unfitText);
+    frame.deviceText = &device;
+    frame.badArgument
+        = !ArgumentRules::IsKeyPosition(KeyKind::TelBroad, m_values.protocol, nLoop, nKeyGroup, nKeyAddress);
     frame.returnsZero = true;
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return (f.*download)(nController, nLoop, nKeyGroup, nKeyAddress, device);
@@ -1006,6 +1020,8 @@ HRESULT CQelComCtl::UpTelBroad(Operation operation, const char* logName, BYTE nC
 {
     std::string device;
     Frame frame = CacheReadFrame(operation, logName, PromptOrder::Keys, m_values.controller);
+    frame.badArgument
+        = !ArgumentRules::IsKeyPosition(KeyKind::TelBroad, m_values.protocol, nLoop, nKeyGroup, nKeyAddress);
     frame.returnsZero = true;
     return OperateRead(
         frame, pResult,

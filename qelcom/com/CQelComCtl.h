@@ -145,15 +145,16 @@ private:
     struct Frame {
         Operation operation;
         const char* logName = nullptr; // nullptr: no header
-        const std::string* deviceText = nullptr; // checked for 8 bytes when given
-        bool checkKeyGroup = false;
-        uint8_t keyGroup = 0;
+        const std::string* deviceText = nullptr; // checked as a device text when given
         PromptOrder promptOrder = PromptOrder::DeviceOrSystem;
         uint8_t cacheAddress = 0; // cache the prompts look at
         bool returnsZero = false;
-        // A text argument holds a character the panels' code page cannot hold: a bad argument, and
-        // nothing is sent (the character would go out as '?').
-        bool unencodableText = false;
+        // A text argument holds a character the panels' code page cannot hold (it would go out as '?')
+        // or a control character: a bad argument, and nothing is sent.
+        bool unfitText = false;
+        // A number or formula argument outside what the panels hold (the shared argument rules): a bad
+        // argument, and nothing is sent.
+        bool badArgument = false;
         // A read that no procedure serves for the code answers 255 while no port is open, instead of
         // leaving the caller's value (which would read as success although nothing was read).
         bool unservedWithoutPortFails = false;

@@ -96,7 +96,12 @@ namespace
         for (std::size_t i = 0; i < member.params.size(); ++i) {
             if (!member.IsInput(i))
                 continue;
-            std::string value = member.params[i].kind == ParamKind::Text ? "0102*304" : "1";
+            // A device text for every text argument, a formula of one condition and one action device
+            // for the formula.
+            const bool formula = std::string(member.params[i].name) == "bstrFormula";
+            std::string value = member.params[i].kind != ParamKind::Text ? "1"
+                : formula                                                ? "0102*304=0102*30400"
+                                                                         : "0102*304";
             for (const auto& [name, override] : row.inputs)
                 if (name == std::string(member.params[i].name))
                     value = override;

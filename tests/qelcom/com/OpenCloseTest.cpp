@@ -103,6 +103,7 @@ namespace
         EXPECT_EQ(m_control->Values().controller, 2);
     }
 
+    // Switching polling off where no port is open is done (0); every other kind has nothing to act on (4).
     TEST_F(OpenCloseTest, StartQueryOnAClosedPort)
     {
         struct Case {
@@ -110,7 +111,7 @@ namespace
             LONG result;
         };
         for (const Case c :
-            { Case { 0, 255 }, Case { 1, 4 }, Case { 2, 4 }, Case { 3, 4 }, Case { 4, 4 }, Case { 9, 4 } }) {
+            { Case { 0, 0 }, Case { 1, 4 }, Case { 2, 4 }, Case { 3, 4 }, Case { 4, 4 }, Case { 9, 4 } }) {
             LONG result = -1;
             EXPECT_EQ(m_control->StartQuery(1, c.type, 0, &result), c.result);
             EXPECT_EQ(result, c.result);

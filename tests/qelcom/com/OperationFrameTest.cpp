@@ -55,7 +55,8 @@ namespace
     TEST_F(OperationFrameTest, DeviceTextMustHaveEightBytesBeforeAnythingIsSent)
     {
         ASSERT_EQ(Open(50), kResultSuccess);
-        for (const char* text : { "0102030", "010203040", "", "门门门门x" }) {
+        // Four Chinese characters are eight GBK bytes, but no device code.
+        for (const char* text : { "0102030", "010203040", "", "门门门门x", "门门门门" }) {
             m_port->ClearRecords();
             m_log.calls.clear();
             LONG result = 0;
@@ -66,9 +67,8 @@ namespace
             EXPECT_TRUE(m_port->Writes().empty());
             EXPECT_TRUE(m_log.calls.empty());
         }
-        // Four Chinese characters are eight GBK bytes.
         LONG result = 0;
-        m_control->DownDevice(1, 1, 1, testing::Text("门门门门").Get(), nullptr, 0, 0, 0, 0, &result);
+        m_control->DownDevice(1, 1, 1, testing::Text("01020304").Get(), nullptr, 0, 0, 0, 0, &result);
         EXPECT_EQ(result, testing::kHandshakeMark);
     }
 
@@ -116,7 +116,8 @@ namespace
                 } },
             { "DownDevice device",
                 [=](CQelComCtl& c, const std::u16string& t) {
-                    return run([&](LONG* r) { c.DownDevice(1, 1, 1, device(t).Get(), nullptr, 0, 0, 0, 0, r); });
+                    return run(
+                        [&](LONG* r) { c.DownDevice(1, 1, 1, device(t).Get(), nullptr, 0, 0, 0, 0, r); });
                 } },
             { "DownDevice description",
                 [=](CQelComCtl& c, const std::u16string& t) {
@@ -146,7 +147,8 @@ namespace
                 } },
             { "DownMultiKz description",
                 [=](CQelComCtl& c, const std::u16string& t) {
-                    return run([&](LONG* r) { c.DownMultiKz(1, 1, 1, 1, 0, plain.Get(), ComBstr(t).Get(), r); });
+                    return run(
+                        [&](LONG* r) { c.DownMultiKz(1, 1, 1, 1, 0, plain.Get(), ComBstr(t).Get(), r); });
                 } },
             { "DownTelKey device",
                 [=](CQelComCtl& c, const std::u16string& t) {
@@ -164,7 +166,8 @@ namespace
         ASSERT_EQ(Open(50), kResultSuccess);
         // An emoji, a Hangul syllable, an unpaired surrogate, and the replacement character an invalid
         // UTF-8 byte becomes on its way in.
-        const std::u16string refused[] = { u"\U0001F600", u"\uD55C", std::u16string(1, u'\xD800'), u"\uFFFD" };
+        const std::u16string refused[]
+            = { u"\U0001F600", u"\uD55C", std::u16string(1, u'\xD800'), u"\uFFFD" };
         for (const TextOperation& operation : TextOperations()) {
             for (const std::u16string& bad : refused) {
                 m_port->ClearRecords();
@@ -174,12 +177,71 @@ namespace
                 EXPECT_TRUE(m_port->Writes().empty()) << operation.name;
                 EXPECT_TRUE(m_log.calls.empty()) << operation.name;
             }
-            // The euro sign has its byte (0x80) in the code page, a Chinese character its two.
-            for (const std::u16string good : { u"\u20AC", u"门" }) {
-                if (good.size() == 1 && good[0] == u'门' && std::string(operation.name).ends_with("device"))
-                    continue; // two bytes: the device text would have nine
+            // The euro sign has its byte (0x80) in the code page, a Chinese character its two. A device
+            // text and a formula take code characters only (ArgumentsNoPanelHolds).
+            const std::string name = operation.name;
+            if (name.ends_with("device") || name == "DownFormula")
+                continue;
+            for (const std::u16string good : { u"\u20AC", u"门" })
                 EXPECT_NE(operation.call(*m_control, good), kResultInvalidParameter) << operation.name;
-            }
+        }
+    }
+
+    // What the configuration tool sends still reaches the family's procedure: the 310's keys on loop 0
+    // and group 0 (code 20 sends neither), fuzzy and coded key codes, the last address of the largest
+    // loop, hand-key numbers up to 99, and formulas with every relation mark, join and token letter.
+    TEST_F(OperationFrameTest, ArgumentsThePanelsHoldReachTheProcedure)
+    {
+        using comlite::ComBstr;
+        struct Case {
+            int code;
+            const char* what;
+            std::function<void(CQelComCtl& c, LONG* r)> call;
+        };
+        const auto formula = [](const char16_t* text) {
+            return [text](CQelComCtl& c, LONG* r) { c.DownFormula(1, 0, 0, ComBstr(text).Get(), r); };
+        };
+        const std::vector<Case> cases {
+            { 20, "310 key, loop 0, group 0",
+                [](CQelComCtl& c, LONG* r) { c.DownManualKey(1, 0, 0, 64, ComBstr(u"00012303").Get(), r); } },
+            { 20, "310 key upload",
+                [](CQelComCtl& c, LONG* r) {
+                    BSTR out = nullptr;
+                    c.UpManualKey(1, 0, 0, 1, &out, r);
+                    comlite::SysFreeString(out);
+                } },
+            { 20, "310 device at 248",
+                [](CQelComCtl& c, LONG* r) {
+                    c.DownDevice(1, 1, 248, ComBstr(u"01024803").Get(), nullptr, 0, 0, 0, 0, r);
+                } },
+            { 50, "fuzzy key",
+                [](CQelComCtl& c, LONG* r) { c.DownManualKey(1, 1, 4, 64, ComBstr(u"5*****03").Get(), r); } },
+            { 50, "coded key",
+                [](CQelComCtl& c, LONG* r) { c.DownManualKey(1, 99, 1, 1, ComBstr(u"1&#012**").Get(), r); } },
+            { 50, "device bound to a key",
+                [](CQelComCtl& c, LONG* r) {
+                    c.DownDevice(1, 99, 242, ComBstr(u"99024203").Get(), nullptr, 1, 99, 4, 64, r);
+                } },
+            { 50, "multi-line point 14 of panel 4",
+                [](CQelComCtl& c, LONG* r) {
+                    c.DownMultiKz(1, 1, 4, 14, 3, ComBstr(u"01000103").Get(), nullptr, r);
+                } },
+            { 50, "broadcast key 90",
+                [](CQelComCtl& c, LONG* r) { c.DownBroadKey(1, 1, 2, 90, ComBstr(u"61010112").Get(), r); } },
+            { 50, "the clearing's empty formula", formula(u"00000000=0000000000") },
+            { 50, "joins and marks", formula(u"01010101+01010102x01010103==x0101010400010101050A") },
+            { 50, "action only", formula(u"=0101010400") },
+            { 20, "upper-case joins", formula(u"01010101X01010102=X0101010400") },
+            { 25, "token letters", formula(u"G0100101==S01001**00") },
+            { 50, "hexadecimal code digits", formula(u"0A0B0C0D=0E0F0a0b00") },
+        };
+        for (const Case& c : cases) {
+            Open(static_cast<BYTE>(c.code));
+            m_log.calls.clear();
+            LONG result = 77;
+            c.call(*m_control, &result);
+            EXPECT_NE(result, kResultInvalidParameter) << c.what;
+            EXPECT_EQ(m_log.calls.size(), 1u) << c.what;
         }
     }
 

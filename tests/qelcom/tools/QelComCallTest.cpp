@@ -1,8 +1,8 @@
 // qelcom-call as a developer runs it: the server registered in a program folder of the test's own, the
 // port map pointing COM1 at a simulated line.
 
-#include "OperationCall.h"
 #include "FamilyPanel.h"
+#include "OperationCall.h"
 #include "SilentPanel.h"
 #include "SimLineServer.h"
 #include "SimPanel.h"
@@ -13,8 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 
@@ -71,9 +72,10 @@ namespace
             const auto runtime = m_folder / "runtime";
             std::filesystem::create_directory(runtime);
             std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-            ToolRun run = Execute("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + runtime.string()
-                    + " " + std::string(QELCOM_CALL) + " --folder " + m_folder.string() + " " + arguments,
-                errors);
+            ToolRun run
+                = Execute("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + runtime.string()
+                        + " " + std::string(QELCOM_CALL) + " --folder " + m_folder.string() + " " + arguments,
+                    errors);
             std::ifstream in(errors);
             run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             return run;
@@ -150,7 +152,8 @@ namespace
         std::thread m_line;
     };
 
-    constexpr const char* kBatchRun = "OpenQelCom 3 1 191 0 -- DownDevice 1 1 1 01020304 测试 0 0 0 0 -- CloseQelCom 3";
+    constexpr const char* kBatchRun
+        = "OpenQelCom 3 1 191 0 -- DownDevice 1 1 1 01020304 测试 0 0 0 0 -- CloseQelCom 3";
     constexpr const char* kAskDownload = "\"是否将数据下载到控制器中?\" (是/否)";
 
     TEST_F(QelComCallTest, BatchFamilyQuestionsTakeTheScriptedAnswers)
@@ -177,7 +180,8 @@ namespace
         // Unanswered, the question is declined as closing the box would: the definitions stay unsent (8),
         // and the server says so (at the close, and once more as it is released).
         EXPECT_EQ(run.out,
-            "OpenQelCom result=0\nDownDevice result=0\nmessage: <下载设备定义数据>没有进行!\nCloseQelCom result=8\n"
+            "OpenQelCom result=0\nDownDevice result=0\nmessage: <下载设备定义数据>没有进行!\nCloseQelCom "
+            "result=8\n"
             "message: <下载设备定义数据>没有进行!\n");
         EXPECT_EQ(run.err,
             std::string("qelcom-call: no answer left for the question ") + kAskDownload
@@ -193,7 +197,8 @@ namespace
         // 确定 is no button of a yes/no question.
         ToolRun run = CallWithoutDisplay(std::string("--answer 确定 ") + kBatchRun);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find("qelcom-call: the answer 确定 does not fit the question " + std::string(kAskDownload)),
+        EXPECT_NE(run.err.find(
+                      "qelcom-call: the answer 确定 does not fit the question " + std::string(kAskDownload)),
             std::string::npos)
             << run.err;
         // Declined twice: at the close, and once more when the server is released with the definitions
@@ -201,7 +206,8 @@ namespace
         run = CallWithoutDisplay(std::string("--answer 否 --answer 否 ") + kBatchRun);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out,
-            "OpenQelCom result=0\nDownDevice result=0\nmessage: <下载设备定义数据>没有进行!\nCloseQelCom result=8\n"
+            "OpenQelCom result=0\nDownDevice result=0\nmessage: <下载设备定义数据>没有进行!\nCloseQelCom "
+            "result=8\n"
             "message: <下载设备定义数据>没有进行!\n");
         run = CallWithoutDisplay(std::string("--answer 否 ") + kBatchRun);
         EXPECT_EQ(run.exitCode, 1);
@@ -226,9 +232,10 @@ namespace
         });
         // The euro sign is one byte of the code page; an emoji, a Hangul syllable and an invalid UTF-8
         // byte (written by printf) are not in it.
-        const ToolRun run = Call("OpenQelCom 1 1 150 0 -- DownDevice 1 1 1 01020304 A€B 0 0 0 0 -- "
-                                 "DownDevice 1 1 2 01020304 A😀B 0 0 0 0 -- DownDevice 1 1 3 01020304 한 0 0 0 0 -- "
-                                 "DownDevice 1 1 4 01020304 \"$(printf 'A\\377B')\" 0 0 0 0 -- CloseQelCom 1");
+        const ToolRun run
+            = Call("OpenQelCom 1 1 150 0 -- DownDevice 1 1 1 01020304 A€B 0 0 0 0 -- "
+                   "DownDevice 1 1 2 01020304 A😀B 0 0 0 0 -- DownDevice 1 1 3 01020304 한 0 0 0 0 -- "
+                   "DownDevice 1 1 4 01020304 \"$(printf 'A\\377B')\" 0 0 0 0 -- CloseQelCom 1");
         stop = true;
         line.join();
         EXPECT_EQ(run.exitCode, 0);
@@ -240,6 +247,97 @@ namespace
             "DownDevice result=2\n"
             "CloseQelCom result=0\n");
         EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);
+    }
+
+    // Arguments no panel holds, through qelcom-call against a simulated panel of each frame family: each
+    // answers 2, and the panel receives nothing at all (not even a handshake). A valid device afterwards
+    // reaches the same panel, so the line was listening.
+    TEST_F(QelComCallTest, ArgumentsNoPanelHoldsAreRefusedAndNothingReachesThePanel)
+    {
+        const std::vector<const char*> refused {
+            "DownDevice 1 1 1 AB12CD01 描述 0 0 0 0", // letters in the device code
+            "DownDevice 1 1 2 01020304 \"$(printf 'A\tB')\" 0 0 0 0", // a control character
+            "DownDevice 1 0 1 01020304 描述 0 0 0 0", // loop 0
+            "DownDevice 1 1 255 01020304 描述 0 0 0 0", // address 255
+            "DownDevice 1 1 0 01020304 描述 0 0 0 0", // address 0
+            "DownDevice 1 100 1 01020304 描述 0 0 0 0", // loop 100
+            "DownDevice 1 1 3 01020304 描述 0 255 1 1", // hand-key loop 255
+            "DownDevice 1 1 4 01020304 描述 0 1 1 100", // hand-key number 100
+            "UpDevice 1 0 1",
+            "UpDevice 1 1 255",
+            "UpLDDeviceCurrent 1 1 255",
+            "DownFormula 1 0 0 ABCDEFGH=XYZ",
+            "DownFormula 1 0 0 \"\"",
+            "DownFormula 1 0 0 01020304",
+            "DownFormula 1 0 0 0102030=0102030400",
+            "DownFormula 1 0 0 01020304=01020304",
+            "DownFormula 1 0 0 \"$(printf '01020304=01020304\n0')\"",
+            "DownManualKey 1 1 1 65 01020304",
+            "DownManualKey 1 1 1 0 01020304",
+            "DownManualKey 1 1 1 1 AB12CD01",
+            "UpManualKey 1 1 1 65",
+            "DownMultiKz 1 1 1 16 0 01020304 描述",
+            "DownMultiKz 1 1 1 1 0 01020304 \"$(printf 'A\001')\"",
+            "UpMultiKz 1 1 1 0",
+            "DownTelKey 1 1 1 91 01020304",
+            "DownBroadKey 1 1 1 1 XY020304",
+            "UpTelKey 1 1 1 0",
+            "DownZone 1 1 \"$(printf 'A\nB')\"",
+            "DownRepeater 1 1 0102030X 描述",
+            "DownNode 1 1 01020304 \"$(printf 'A\177')\"",
+            "SetDeviceState 0102030G 1",
+        };
+        for (const int code : { 20, 55, 150 }) {
+            SCOPED_TRACE(code);
+            const auto socket = m_folder / "panel.sock";
+            std::ofstream(m_folder / "QelComPorts.ini")
+                << "[Ports]\r\nCOM1=sim:" << socket.string() << "\r\n";
+            panelsim::SimPanel panel(code, 1, panelsim::MakeFamilyPanel(code));
+            const auto serve = [&](const std::string& operations) {
+                auto server = panelsim::SimLineServer::Listen(socket.string());
+                EXPECT_NE(server, nullptr);
+                if (!server)
+                    return ToolRun {};
+                std::atomic<bool> stop { false };
+                std::thread line([&] {
+                    while (!stop)
+                        server->Poll(panel, 10);
+                });
+                const ToolRun run = Call(
+                    "OpenQelCom 1 1 " + std::to_string(code) + " 0 -- " + operations + " -- CloseQelCom 1");
+                stop = true;
+                line.join();
+                return run;
+            };
+            std::string operations;
+            for (const char* call : refused)
+                operations += std::string(operations.empty() ? "" : " -- ") + call;
+            const ToolRun run = serve(operations);
+            EXPECT_EQ(run.exitCode, 0);
+            std::istringstream lines(run.out);
+            std::string line;
+            std::getline(lines, line);
+            EXPECT_EQ(line, "OpenQelCom result=0");
+            for (const char* call : refused) {
+                std::getline(lines, line);
+                const std::string name = std::string(call).substr(0, std::string(call).find(' '));
+                EXPECT_EQ(line.substr(0, line.find(' ', name.size() + 1)), name + " result=2") << call;
+            }
+            std::getline(lines, line);
+            EXPECT_EQ(line, "CloseQelCom result=0");
+            EXPECT_TRUE(panel.Received().empty())
+                << panel.Received().size() << " characters reached the panel";
+            for (const char* section : { "devices", "formulas0", "formulas1", "formulas2", "manualKeys",
+                     "multiKz", "telBroad", "telBroadKeys", "zones", "stations", "deviceStates" })
+                EXPECT_EQ(panel.Store().Count(QString::fromLatin1(section)), 0) << section;
+
+            // The same panel takes a device and a formula whose arguments it holds.
+            EXPECT_EQ(
+                serve("DownDevice 1 1 248 01020304 描述 0 99 4 64 -- DownFormula 1 0 0 01020304=0102030400")
+                    .out,
+                "OpenQelCom result=0\nDownDevice result=0\nDownFormula result=0\nCloseQelCom result=0\n");
+            EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);
+        }
     }
 
     // A key and a multi-line point that hold nothing (every device byte 0xFF on the panel) read back
@@ -256,13 +354,16 @@ namespace
                  Case { 151, "" }, Case { 155, "" } }) {
             SCOPED_TRACE(c.code);
             const auto socket = m_folder / "panel.sock";
-            std::ofstream(m_folder / "QelComPorts.ini") << "[Ports]\r\nCOM1=sim:" << socket.string() << "\r\n";
+            std::ofstream(m_folder / "QelComPorts.ini")
+                << "[Ports]\r\nCOM1=sim:" << socket.string() << "\r\n";
             auto server = panelsim::SimLineServer::Listen(socket.string());
             ASSERT_NE(server, nullptr);
             panelsim::SimPanel panel(c.code, 1, panelsim::MakeFamilyPanel(c.code));
             // Loop 1, key 9 of group 1: the manual key byte 0x09, the multi-line key byte 0x19.
-            panel.Store().Set(QStringLiteral("manualKeys"), QStringLiteral("01-09"), QStringLiteral("0000ffffffff"));
-            panel.Store().Set(QStringLiteral("multiKz"), QStringLiteral("01-19"), QStringLiteral("0000ffffffff"));
+            panel.Store().Set(
+                QStringLiteral("manualKeys"), QStringLiteral("01-09"), QStringLiteral("0000ffffffff"));
+            panel.Store().Set(
+                QStringLiteral("multiKz"), QStringLiteral("01-19"), QStringLiteral("0000ffffffff"));
             std::atomic<bool> stop { false };
             std::thread line([&] {
                 while (!stop)
@@ -281,13 +382,16 @@ namespace
         }
     }
 
-    // With no port open nothing is read: the formula upload and the polling switch answer 255 as the
-    // other operations do, never success.
-    TEST_F(QelComCallTest, OperationsWithoutAnOpenPortAnswer255)
+    // With no port open nothing is read: the formula upload answers 255 as the other operations do,
+    // never success. Switching polling off is done (0); showing the test window has no port to act on (4).
+    TEST_F(QelComCallTest, OperationsWithoutAnOpenPort)
     {
-        EXPECT_EQ(Call("UpFormula 1 0 1 -- StartQuery 1 0 0 -- UpManualKey 1 1 1 1 -- IsOpened").out,
+        EXPECT_EQ(Call("UpFormula 1 0 1 -- StartQuery 1 0 0 -- StartQuery 1 3 0 -- UpManualKey 1 1 1 1 -- "
+                       "IsOpened")
+                      .out,
             "UpFormula result=255 pbstrFormula=\n"
-            "StartQuery result=255\n"
+            "StartQuery result=0\n"
+            "StartQuery result=4\n"
             "UpManualKey result=255 pbstrDeviceID=\n"
             "IsOpened result=0\n");
     }
