@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileLock.h"
+
 #include <filesystem>
 #include <string>
 
@@ -29,16 +31,15 @@ public:
     // Tries once, without waiting. Calling it again while held answers Acquired.
     Result TryAcquire();
     void Release();
-    bool IsHeld() const { return m_fd >= 0; }
+    bool IsHeld() const { return m_lock.IsHeld(); }
 
     std::filesystem::path LockFilePath() const;
     // Why the last TryAcquire answered Error (empty otherwise).
-    const std::string& ErrorText() const { return m_error; }
+    const std::string& ErrorText() const { return m_lock.ErrorText(); }
 
 private:
     std::filesystem::path m_folder;
-    int m_fd = -1;
-    std::string m_error;
+    FileLock m_lock;
 };
 
 } // namespace instance
