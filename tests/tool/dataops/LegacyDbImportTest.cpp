@@ -101,14 +101,22 @@ protected:
         FrmDataOperator dialog(m_main);
         dialog.show();
         m_prompter->answerOpen(path);
+        // The dialog's import times itself with the real clock: its closing message is checked
+        // whatever number of seconds it names.
+        bool closingMessage = false;
         for (const QString& m : messages) {
-            if (m.isEmpty())
+            if (m.isEmpty() || m == kOk)
                 m_prompter->answerMsgBox(prompter::vbOK);
             else
                 expectMessage(m);
+            closingMessage = closingMessage || m == kOk;
         }
         QTest::mouseClick(dialog.cmdImportOldDB, Qt::LeftButton, {}, dialog.cmdImportOldDB->rect().center());
         FrmDataOperator::OldDbImport() = nullptr;
+        if (closingMessage) {
+            EXPECT_FALSE(m_prompter->shownTexts().filter(QRegularExpression("^导入成功，共用时：\\d+秒$")).isEmpty())
+                << m_prompter->shownTexts().join(QLatin1Char('|')).toStdString();
+        }
     }
 
     // Each controller out into a workbook through the data dialog and back in as a new one with the
