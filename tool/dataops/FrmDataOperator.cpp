@@ -369,7 +369,11 @@ void FrmDataOperator::cmdExportExcel_Click()
         return;
     }
     const qint64 s = EndRun();
-    if (failures == 0)
+    // Only registered devices are exported: a controller without one is not reported as a success.
+    if (failures == 0 && exporter.DevicesWritten() == 0)
+        say(QStringLiteral("导出完成，但控制器没有已登记的设备，没有导出任何设备，共用时：")
+            + seconds(s));
+    else if (failures == 0)
         say(QStringLiteral("导出成功，共用时：") + seconds(s));
     else
         say(QStringLiteral("导出完成，但有") + QString::number(failures)

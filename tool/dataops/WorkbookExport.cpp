@@ -179,6 +179,7 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
             m_frame.Step(QStringLiteral("导出设备定义:("), n);
         }
     }
+    m_devicesWritten = n;
     m_frame.ShowProgress(false);
     return true;
 }

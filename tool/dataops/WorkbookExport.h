@@ -34,6 +34,8 @@ public:
     // Fills every sheet of the controller's type. Answers the number of sheets that failed or were
     // missing; `cancelled` is set when the cancel flag stopped the run between sheets.
     int Run(WorkbookOutput& book, bool& cancelled);
+    // The devices the device sheet received (registered devices only).
+    int DevicesWritten() const { return m_devicesWritten; }
 
     // The procedures; false after a failure (reported).
     bool ExportDeviceSheet(SheetOutput& sheet);
@@ -54,4 +56,5 @@ private:
     RunFrame& m_frame;
     const ClsControlInfo& m_controller;
     RecordSource m_records;
+    int m_devicesWritten = 0;
 };

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 namespace ModPublic
 {
@@ -67,6 +68,9 @@ namespace
     // The gas controller's types: 200 + the panel's code.
     constexpr int kFirstGasType = 201;
     constexpr int kLastGasType = 299;
+    // A device holds its type in one byte: the gas codes it can hold are 1 to 55.
+    constexpr int kLastHeldGasType = 255;
+    constexpr int kGasTypeBase = 200;
     const QString kUndefinedName = QStringLiteral("未定义");
 
 } // namespace
@@ -265,6 +269,7 @@ void LoadDeviceTypes()
     undefined->mDeviceTypeName = kUndefinedName;
     g_colDevTypes.Add(undefined, NumberKey(kUndefinedType));
 
+    std::map<int, std::shared_ptr<ClsDevType>> gasRows; // in type order
     Recordset rs;
     const int count = db.OpenRecordSet(QStringLiteral("select * from devicetype order by devicetypeid"), rs);
     for (int i = 0; i < count; ++i) {
@@ -280,10 +285,25 @@ void LoadDeviceTypes()
         else if (type >= kFirstHighType && type <= kLastHighType)
             g_colDevTypesHigh.Add(t, NumberKey(type % kFirstHighType));
         else if (type >= kFirstGasType && type <= kLastGasType)
-            g_colDevTypesGas.Add(t, NumberKey(type));
+            gasRows.emplace(type, t);
         rs.MoveNext();
     }
     db.CloseRecordSet(rs);
+    // The gas controller's panel codes are the product line's device codes: a code the project's
+    // catalogue holds no row of its own for (200 + code) is named and drawn as the same code of the
+    // first catalogue, so that the gas controller's picker offers every code a device can hold.
+    for (int type = kFirstGasType; type <= kLastHeldGasType; ++type) {
+        if (gasRows.count(type) != 0)
+            continue;
+        const std::shared_ptr<ClsDevType>* low = g_colDevTypes.Item(NumberKey(type - kGasTypeBase));
+        if (!low || !*low)
+            continue;
+        auto t = std::make_shared<ClsDevType>(**low);
+        t->mDeviceTypeID = static_cast<std::int16_t>(type);
+        gasRows.emplace(type, t);
+    }
+    for (const auto& [type, entry] : gasRows)
+        g_colDevTypesGas.Add(entry, NumberKey(type));
     if (!g_colDevTypes.Contains(NumberKey(kLastLowType))) {
         auto last = std::make_shared<ClsDevType>();
         last->mDeviceTypeID = kLastLowType;

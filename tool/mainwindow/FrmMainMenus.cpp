@@ -29,6 +29,7 @@
 namespace
 {
 const QString kTitle = QStringLiteral("提示");
+const QString kNoRegisteredDevice = QStringLiteral("控制器没有已登记的设备，没有导出任何设备");
 const QString kSure = QStringLiteral("确定吗?");
 const QString kExportFilter = QStringLiteral("Text (*.txt)|*.txt");
 constexpr int kPanelsPerNumber = 10;
@@ -548,7 +549,12 @@ bool FrmMain::exportLines(bool devices)
         prompter::MsgBox(QStringLiteral("导出文件写入失败: ") + error, prompter::vbOKOnly, kTitle);
         return false;
     }
-    prompter::MsgBox(devices ? QStringLiteral("导出设备完成!") : QStringLiteral("联动公式导出完毕!"),
+    // Only registered devices are exported: a controller without one gets a file without devices,
+    // and the engineer is told so rather than that the export went through.
+    const bool noDevice = devices && lines.size() <= TextExport::kHeadLines;
+    prompter::MsgBox(noDevice ? kNoRegisteredDevice + QStringLiteral("!")
+            : devices         ? QStringLiteral("导出设备完成!")
+                              : QStringLiteral("联动公式导出完毕!"),
         prompter::vbOKOnly, kTitle);
     return true;
 }

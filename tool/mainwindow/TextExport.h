@@ -34,6 +34,8 @@ namespace TextExport
 // The device export's lines: title (with the date text), header, one line per registered device of
 // every loop in collection order.
 QStringList DeviceLines(ClsControlInfo& controller, const QString& dateText);
+// The title and header lines that open every export: a device export of no more lines names no device.
+inline constexpr int kHeadLines = 2;
 // The equation export's lines: title, header, one line per equation with a Content (Equations for
 // types 20 and 220, otherwise NormalEquations then GasEquations).
 QStringList EquationLines(ClsControlInfo& controller, const QString& dateText);

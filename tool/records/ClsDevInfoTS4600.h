@@ -10,8 +10,9 @@ class ClsDevInfoTS4600 : public ClsDevInfoVariant
 public:
     static constexpr int kDefaultType = 101;
     static constexpr int kControllerType = 200;
-    // A property value that an upload never produces.
-    static constexpr int kDefaultProperty = 3;
+    // The property list's first entry, "0-允许": what the grid shows a new device with, what its
+    // download sends and what an upload of it gives back.
+    static constexpr int kDefaultProperty = 0;
     ClsDevInfoTS4600();
     explicit ClsDevInfoTS4600(ForStoredRow);
     static TransferPolicy FamilyPolicy();

@@ -639,7 +639,8 @@ TEST_F(MainWindowFixture, ExportGetsItsExtensionAndStartsInTheDocumentsFolder)
     const QByteArray oldDocuments = qgetenv("XDG_DOCUMENTS_DIR");
     const auto restore = qScopeGuard([&] { qputenv("XDG_DOCUMENTS_DIR", oldDocuments); });
     qputenv("XDG_DOCUMENTS_DIR", file("Documents").toLocal8Bit());
-    m_prompter->answerSave(file("devs")).answerMsgBox(QStringLiteral("导出设备完成!"), vbOK);
+    // The default controller has no registered device: the export says that it wrote none.
+    m_prompter->answerSave(file("devs")).answerMsgBox(QStringLiteral("控制器没有已登记的设备，没有导出任何设备!"), vbOK);
     m_main->ExportDevices();
     EXPECT_TRUE(QFileInfo::exists(file("devs.txt")));
     EXPECT_FALSE(QFileInfo::exists(file("devs")));

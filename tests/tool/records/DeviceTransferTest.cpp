@@ -599,7 +599,7 @@ TEST_F(DeviceTransferTest, VariantDefaults)
         { "Ch4600", kFamilies[1].make, "000000", 3, 1, true, 0, type3->mDeviceTypeName },
         { "Va310", kFamilies[2].make, "00000000", 3, 1, true, 0, type3->mDeviceTypeName },
         { "NB4600", kFamilies[3].make, "00000000", 201, 1, false, 0, QString() },
-        { "TS4600", kFamilies[4].make, "000000", 101, 3, true, 200, type101->mDeviceTypeName },
+        { "TS4600", kFamilies[4].make, "000000", 101, 0, true, 200, type101->mDeviceTypeName },
     };
     for (const Case& c : cases) {
         auto d = c.make();

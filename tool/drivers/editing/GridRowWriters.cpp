@@ -6,12 +6,13 @@
 #include "ClsLoopInfo.h"
 #include "ClsZoneInfo.h"
 #include "DeviceTypeNames.h"
-#include "FlexGrid.h"
 #include "DriverHost.h"
+#include "FlexGrid.h"
 #include "ImageList.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "PanelNode.h"
+#include "PropertyCellText.h"
 #include "ZoneText.h"
 
 namespace
@@ -83,19 +84,14 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
     grid.SetTextMatrix(row, cols.description, device.Description());
     grid.SetTextMatrix(row, cols.number, device.DeviceNumber());
     grid.SetTextMatrix(row, cols.loop, QString::number(device.LoopNumber()));
-    const QStringList& properties = m_family.propertyTexts;
     // The limit is on the panel's code: a gas type held as 200 + code is low by its code.
     const int code = m_family.propertyTextsAboveTypeLimit
         ? DeviceTypeNames::CodeInCatalogue(device.DeviceType(), m_family.catalogue)
         : device.DeviceType();
-    const bool lowType = m_family.propertyTextsAboveTypeLimit && code <= kPropertyTypeLimit;
-    if (properties.size() > 1 && !lowType)
-        grid.SetTextMatrix(row, cols.property, properties.at(device.DevProperty() == 1 ? 1 : 0));
-    else if (code > kPropertyTypeLimit)
-        grid.SetTextMatrix(
-            row, cols.property, device.DevProperty() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
-    else
-        grid.SetTextMatrix(row, cols.property, QString::number(device.DevProperty()));
+    grid.SetTextMatrix(row, cols.property,
+        PropertyCellText::Of(device.DevProperty(), code,
+            { &m_family.propertyTexts, m_family.propertyTextsAboveTypeLimit ? kPropertyTypeLimit : -1,
+                kPropertyTypeLimit }));
 
     // From here on a step that fails is skipped. A type the catalogue lacks is shown as it is stored:
     // the row writer never rewrites the record to fit the catalogue.

@@ -42,8 +42,8 @@ public:
         // it (the type mod 100 in the high catalogue).
         DeviceCatalogue catalogue = DeviceCatalogue::Low;
         bool typeCodeInCatalogue = false;
-        // The property cell's texts of 0 and 1 (1 gives the second, every other value the first); empty:
-        // the number, or the flag for a type above 10.
+        // The property cell's texts of 0 and 1 (a value the list lacks shows as itself); empty: the
+        // number, or the flag for a type above 10.
         QStringList propertyTexts;
         // The texts are for a type above 10 only; a lower type shows the number itself.
         bool propertyTextsAboveTypeLimit = false;

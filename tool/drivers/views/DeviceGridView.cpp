@@ -14,6 +14,7 @@
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "ProgressBar.h"
+#include "PropertyCellText.h"
 #include "TextBox.h"
 #include "Toolbar.h"
 #include "ZoneText.h"
@@ -142,18 +143,13 @@ int TextsAboveType(const FamilyViewRules& rules)
 
 QString PropertyText(const ClsDevInfo& device, const RowRules& rules)
 {
-    constexpr int kFlagSet = 1;
-    const int flagAboveType = rules.propertyFlagAboveType;
     // The limit is on the panel's code: a gas type held as 200 + code is low by its code, as the
     // property editor placed over the cell takes it.
-    const int code = rules.textsAboveType >= 0 ? DeviceTypeNames::CodeInCatalogue(device.DeviceType(), rules.catalogue)
-                                               : device.DeviceType();
-    const bool lowType = rules.textsAboveType >= 0 && code <= rules.textsAboveType;
-    if (rules.propertyTexts && rules.propertyTexts->size() > kFlagSet && !lowType)
-        return rules.propertyTexts->at(device.DevProperty() == kFlagSet ? kFlagSet : 0);
-    if (flagAboveType >= 0 && code > flagAboveType)
-        return device.DevProperty() == kFlagSet ? QStringLiteral("1") : QStringLiteral("0");
-    return QString::number(device.DevProperty());
+    const int code = rules.textsAboveType >= 0
+        ? DeviceTypeNames::CodeInCatalogue(device.DeviceType(), rules.catalogue)
+        : device.DeviceType();
+    return PropertyCellText::Of(device.DevProperty(), code,
+        { rules.propertyTexts, rules.textsAboveType, rules.propertyFlagAboveType });
 }
 
 // Writes the device into the grid's last (blank) row and appends a blank row.

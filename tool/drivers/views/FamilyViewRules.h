@@ -52,8 +52,8 @@ struct FamilyViewRules {
     bool loopViewWithoutHandKeyColumns = false;
     // Loop view type cells: the code within the catalogue (the type mod 100 in the high catalogue).
     bool loopTypeCodeInCatalogue = false;
-    // Loop view property cells and the property editor's list: the texts of 0 and 1 (value 1 gives the
-    // second, every other value the first). Empty: the number itself, or the flag above
+    // Loop view property cells and the property editor's list: the texts of 0 and 1 (a stored value
+    // the list lacks is shown as itself). Empty: the number itself, or the flag above
     // propertyFlagAboveType, and the list "0", "1".
     QStringList propertyTexts;
     // The texts are for a type above propertyFlagAboveType only; a lower type shows the number itself.

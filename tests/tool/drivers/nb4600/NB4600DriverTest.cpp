@@ -271,7 +271,9 @@ TEST_F(NB4600DriverTest, DeleteTakesEveryRowOfTheControllerAndNoOther)
     EXPECT_EQ(ModPublic::g_curController, nullptr);
 }
 
-// The gas types are named by the catalogue's own rows of 201-299; the other catalogues never hold them.
+// The gas types are named by the catalogue's own rows of 201-299; a code a device can hold (201-255)
+// without a row of its own takes the name and icon of the same code of the first catalogue; the other
+// catalogues never hold them.
 TEST_F(NB4600DriverTest, GasCatalogueHoldsTheTableRowsAbove200)
 {
     Run({ "insert into devicetype (DeviceTypeID, DeviceTypeName, ImageID) values (203, '可燃气体探测器', 7)",
@@ -280,9 +282,19 @@ TEST_F(NB4600DriverTest, GasCatalogueHoldsTheTableRowsAbove200)
     const auto entry = ClsDevInfo::GasCatalogueEntry(203);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->mDeviceTypeName, QStringLiteral("可燃气体探测器"));
-    EXPECT_EQ(ClsDevInfo::GasCatalogueEntry(201), nullptr);
+    const auto low = ClsDevInfo::CatalogueEntry(1);
+    ASSERT_NE(low, nullptr);
+    const auto fallback = ClsDevInfo::GasCatalogueEntry(201);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->mDeviceTypeID, 201);
+    EXPECT_EQ(fallback->mDeviceTypeName, low->mDeviceTypeName);
+    EXPECT_EQ(fallback->mImageID, low->mImageID);
+    EXPECT_EQ(ClsDevInfo::GasCatalogueEntry(256), nullptr);
     EXPECT_EQ(ClsDevInfo::GasCatalogueEntry(300), nullptr);
-    EXPECT_EQ(ModPublic::g_colDevTypesGas.Count(), 1);
+    // 201 to 255 in type order, the row of 203 in its place.
+    ASSERT_EQ(ModPublic::g_colDevTypesGas.Count(), 55);
+    EXPECT_EQ((*ModPublic::g_colDevTypesGas.Item(1))->mDeviceTypeID, 201);
+    EXPECT_EQ((*ModPublic::g_colDevTypesGas.Item(3))->mDeviceTypeName, QStringLiteral("可燃气体探测器"));
     EXPECT_EQ(ClsDevInfo::CatalogueEntry(203), nullptr);
 
     // A saved device of that type stores the catalogue's name and icon.

@@ -289,8 +289,12 @@ TEST_F(NB4600EditingTest, TypePickerOffersNoTypeADeviceCannotHold)
     QStringList items;
     for (int i = 0; i < picker.count(); ++i)
         items << picker.itemText(i);
-    EXPECT_EQ(items, (QStringList { QStringLiteral("03-可燃气体探测器"), QStringLiteral("05-电磁阀"),
-                         QStringLiteral("55-末位阀") }));
+    // Codes 02 to 55 but 50 (a device holds its type in one byte; the fixture's catalogue names no 01
+    // or 50), the project's own rows among them.
+    ASSERT_EQ(items.size(), 53);
+    EXPECT_EQ(items.at(1), QStringLiteral("03-可燃气体探测器"));
+    EXPECT_EQ(items.at(3), QStringLiteral("05-电磁阀"));
+    EXPECT_EQ(items.last(), QStringLiteral("55-末位阀"));
     EXPECT_EQ(PickComboItem(picker, QStringLiteral("55-末位阀")), QString());
     EXPECT_EQ(Device(1, 1).DeviceType(), 255);
 }

@@ -46,7 +46,9 @@ protected:
             Equation(1, 1, 0, QStringLiteral("001\t40100103\t=\t4010030300")),
             Equation(1, 7, 0, QStringLiteral("007\t40100103\t+\t40100403\t=\t4010030300")),
             QStringLiteral("INSERT INTO devicetype(DeviceTypeID, DeviceTypeName, ImageID) VALUES "
-                           "(203, '可燃气体探测器', 7), (205, '电磁阀', 9)") }
+                           "(203, '可燃气体探测器', 7), (205, '电磁阀', 9)"),
+            // Codes 01 and 50 are named by no row: the gas types 201 and 250 are ones the catalogue lacks.
+            QStringLiteral("DELETE FROM devicetype WHERE DeviceTypeID IN (1, 50)") }
             + more);
         ASSERT_NE(Gas(), nullptr);
     }

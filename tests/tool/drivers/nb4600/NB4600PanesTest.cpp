@@ -87,14 +87,17 @@ TEST_F(NB4600PanesTest, EveryLoopNodeShowsTheFirstLoopWithGasTypesAsStored)
     EXPECT_EQ(m_main->CmbDevicesInforLoopID->Text(), QStringLiteral("1"));
     EXPECT_FALSE(m_main->CmbDevicesInforLoopID->isEnabled());
     EXPECT_FALSE(m_main->TLBDevicesInfor->ButtonVisible(QStringLiteral("delete")));
-    // The pickers: the property list, and only the gas catalogue's types.
+    // The pickers: the property list, and only the gas catalogue's types: the codes a device can hold,
+    // named by their own rows or as the same code of the first catalogue (01 and 50 lack both).
     EXPECT_EQ(m_main->CmbDevicesDetailProp->count(), 2);
     EXPECT_EQ(m_main->CmbDevicesDetailProp->List(0), QStringLiteral("1"));
     EXPECT_EQ(m_main->CmbDevicesDetailProp->List(1), QStringLiteral("2-Pulse"));
     ui::ImageCombo& picker = *m_main->ImgCmbDevicesDetailDevType;
-    ASSERT_EQ(picker.count(), 2);
-    EXPECT_EQ(picker.itemText(0), QStringLiteral("03-可燃气体探测器"));
-    EXPECT_EQ(picker.itemText(1), QStringLiteral("05-电磁阀"));
+    ASSERT_EQ(picker.count(), 53);
+    EXPECT_EQ(picker.itemText(0), QStringLiteral("02-点型感温"));
+    EXPECT_EQ(picker.itemText(1), QStringLiteral("03-可燃气体探测器"));
+    EXPECT_EQ(picker.itemText(3), QStringLiteral("05-电磁阀"));
+    EXPECT_EQ(picker.itemText(52), QStringLiteral("55-") + ClsDevInfo::CatalogueEntry(55)->mDeviceTypeName);
     // Nothing was rewritten to fit the catalogue.
     // Gas types are the controller's own: loading reports none of them.
     EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("设备类型库中没有类型"))) << FrmMsgBox::Text().toStdString();

@@ -103,9 +103,9 @@ TEST_F(TS4600ViewsTest, LoopViewShowsSevenColumnsWithThePanelsTypeCodes)
     ASSERT_EQ(grid.Rows(), 4);
     EXPECT_EQ(Row(grid, 1), Texts({ "1", "010001", "1", "007-走廊", "01-漏电探测器", "1-禁止", "漏电一" }));
     EXPECT_EQ(Row(grid, 2), Texts({ "2", "010002", "1", "007-走廊", "02-温度探测器", "0-允许", "温度" }));
-    // Unregistered, and of a type the catalogue lacks: shown as stored, black on white; the record
-    // keeps its type.
-    EXPECT_EQ(Row(grid, 3), Texts({ "3", "010003", "1", "?\?\?-未定义", "50-", "0-允许", "" }));
+    // Unregistered, of a type the catalogue lacks and of a property the list lacks: shown as stored,
+    // black on white; the record keeps its type.
+    EXPECT_EQ(Row(grid, 3), Texts({ "3", "010003", "1", "?\?\?-未定义", "50-", "2", "" }));
     EXPECT_EQ(DeviceOf(1, 3)->DeviceType(), 150);
     EXPECT_EQ(DeviceOf(1, 3)->ModifyFlag(), RecordState::kUnchanged);
     EXPECT_FALSE(ModPublic::g_bModified);
