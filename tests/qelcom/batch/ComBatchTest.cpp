@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qelcom::testing
@@ -120,7 +121,8 @@ namespace
             comlite::SysFreeString(description);
             return result;
         }
-        void PrepareDevicesInThePanel()
+        // Two devices downloaded and sent when the port closes; `beforeClose` runs just before.
+        void PrepareDevicesInThePanel(const std::function<void()>& beforeClose = {})
         {
             ASSERT_EQ(Open(), 0);
             DownDevice(1, 1, "0a020140", "烟感");
@@ -128,6 +130,8 @@ namespace
             m_guard->answerMsgBox(kAskDownload, vbYes)
                 .answerMsgBox(kAskDownloadState, vbYes)
                 .answerMsgBox(kDownloadDone, vbOK);
+            if (beforeClose)
+                beforeClose();
             ASSERT_EQ(Close(), 0);
         }
         std::size_t StoredDevices() { return static_cast<std::size_t>(m_panel.Store().Count("devices")); }
@@ -186,15 +190,9 @@ namespace
             SCOPED_TRACE(close.name);
             m_control = Create();
             m_panel.Store().ClearSection(QStringLiteral("devices"));
-            ASSERT_EQ(Open(), 0);
-            DownDevice(1, 1, "0a020140", "烟感");
-            DownDevice(1, 2, "00000241", "手报");
-            m_guard->answerMsgBox(kAskDownload, vbYes)
-                .answerMsgBox(kAskDownloadState, vbYes)
-                .answerMsgBox(kDownloadDone, vbOK);
             CloseDuringTransfer download;
-            CloseWhileTransferRuns(close, download);
-            ASSERT_EQ(Close(), 0);
+            PrepareDevicesInThePanel([&] { CloseWhileTransferRuns(close, download); });
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_TRUE(download.done);
             EXPECT_TRUE(download.shownAfter) << "closed in the middle of the download";
             EXPECT_EQ(StoredDevices(), 2u);
