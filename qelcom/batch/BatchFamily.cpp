@@ -86,20 +86,26 @@ TransferProgress& BatchFamily::NewProgress()
     return *m_progress;
 }
 
-long BatchFamily::BatchDownload(uint8_t controllerAddress)
+long BatchFamily::RunTransfer(uint8_t controllerAddress, long (BatchTransfer::*run)(CDefinitionCache&))
 {
     CDefinitionCache& cache = FindOrCreateCache(controllerAddress);
+    TransferProgress& progress = NewProgress();
     BatchTransfer transfer(
-        Session().link, Session().values.receiveTimeoutMs, Session().values.protocol, NewProgress());
-    return transfer.Download(cache);
+        Session().link, Session().values.receiveTimeoutMs, Session().values.protocol, progress);
+    progress.SetRunning(true);
+    const long result = (transfer.*run)(cache);
+    progress.SetRunning(false);
+    return result;
+}
+
+long BatchFamily::BatchDownload(uint8_t controllerAddress)
+{
+    return RunTransfer(controllerAddress, &BatchTransfer::Download);
 }
 
 long BatchFamily::BatchUpload(uint8_t controllerAddress)
 {
-    CDefinitionCache& cache = FindOrCreateCache(controllerAddress);
-    BatchTransfer transfer(
-        Session().link, Session().values.receiveTimeoutMs, Session().values.protocol, NewProgress());
-    return transfer.Upload(cache);
+    return RunTransfer(controllerAddress, &BatchTransfer::Upload);
 }
 
 // --- Downloads into the cache -------------------------------------------------------------------

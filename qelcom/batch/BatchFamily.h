@@ -11,6 +11,8 @@
 namespace qelcom
 {
 
+class BatchTransfer;
+
 // The batch family (ProtocolCode 191, 193, 196, 38400 baud): downloads and reads work on the
 // definition cache of the opened controller; the cache travels to and from the panel in one batch
 // (BatchDownload when the port closes, BatchUpload before the first read).
@@ -83,6 +85,8 @@ private:
     long RecordFromCache(
         const std::vector<CacheRecord>& records, std::optional<std::size_t> at, RunRecord& out);
     TransferProgress& NewProgress();
+    // Runs one transfer of a controller's cache with a new progress window, marked running meanwhile.
+    long RunTransfer(uint8_t controllerAddress, long (BatchTransfer::*run)(CDefinitionCache&));
 
     std::vector<std::unique_ptr<CDefinitionCache>> m_caches;
     ProgressFactory m_makeProgress;

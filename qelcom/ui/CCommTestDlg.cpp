@@ -178,8 +178,12 @@ void CCommTestDlg::BuildWindow()
     auto* log = new QCheckBox(QStringLiteral("Log"), w);
     place(log, kLogBox);
     place(new QListWidget(w), kResultList);
-    for (const int id : { kStartButton, kStopButton, kClearButton, kCloseButton })
-        place(new QPushButton(w), id);
+    // The window has no default button: Enter presses none of them (a click or Space does).
+    for (const int id : { kStartButton, kStopButton, kClearButton, kCloseButton }) {
+        auto* button = new QPushButton(w);
+        button->setAutoDefault(false);
+        place(button, id);
+    }
     ApplyCaptions();
 
     const auto button = [w](int id) { return w->findChild<QPushButton*>(IdName(id)); };

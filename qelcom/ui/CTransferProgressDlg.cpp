@@ -94,6 +94,16 @@ void CTransferProgressDlg::Pump()
 {
     CPumpDlg::PumpOnce();
 }
+void CTransferProgressDlg::SetRunning(bool running)
+{
+    m_running = running;
+}
+// Escape and the close box (a close asks reject and is refused while the window stays on show).
+void CTransferProgressDlg::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
 QString CTransferProgressDlg::StatusText() const
 {
     return m_status->text();

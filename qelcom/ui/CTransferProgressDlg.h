@@ -2,6 +2,9 @@
 
 // The small window a batch transfer shows while it runs: "进度指示:", the percent bar and a status
 // line. It stays on screen with its last text until CloseQelCom or the next transfer removes it.
+// The transfer has no cancel: while it runs, Escape and the close box leave the window on show (else
+// the program would be open to the user's input in the middle of the transfer); once it is over they
+// hide the window, which the port's closing or the next transfer then removes.
 
 #include "TransferProgress.h"
 
@@ -28,6 +31,8 @@ public:
     void SetStatus(const std::string& text) override;
     void Show() override;
     void Pump() override;
+    void SetRunning(bool running) override;
+    void reject() override;
 
     CPercentProgressBar& Bar() { return *m_bar; }
     QString StatusText() const;
@@ -35,6 +40,7 @@ public:
 private:
     CPercentProgressBar* m_bar = nullptr;
     QLabel* m_status = nullptr;
+    bool m_running = false;
 };
 
 // The progress of a batch transfer: the dialog in a widget application, else a recorder-less stand-in

@@ -23,6 +23,9 @@ public:
     virtual void Show() = 0;
     // Lets the messages waiting for the thread's windows run once.
     virtual void Pump() = 0;
+    // Marks the time the transfer runs: the transfer has no cancel, so its window cannot be closed
+    // away from it meanwhile.
+    virtual void SetRunning(bool running) { (void)running; }
 
     // Sets the status text, shows the dialog and pumps once.
     void ShowProgress(const std::string& text)

@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -234,6 +235,15 @@ bool FrmDevQuery::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate)
         CmdPrint->setEnabled(ListView->Count() + ListView->PendingRows() > 0);
     return QWidget::event(e);
+}
+
+void FrmDevQuery::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Cancel)) {
+        cmdExit_Click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void FrmDevQuery::walk(bool prefix)

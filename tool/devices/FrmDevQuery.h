@@ -11,6 +11,7 @@
 #include <memory>
 
 class ClsControlInfo;
+class QKeyEvent;
 class QLabel;
 class QPagedPaintDevice;
 namespace ui
@@ -57,6 +58,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // Escape: as "退出" (the close box closes the window the same way).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     FrmDevQuery();

@@ -4,7 +4,6 @@
 #include "ClsComm.h"
 #include "ModPublic.h"
 #include "Prompter.h"
-
 #include "SongTi.h"
 
 #include <QCoreApplication>
@@ -12,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace
@@ -82,6 +82,12 @@ QString FrmDownChinese::StringCleaner(const QString& strTemp, const QString& Sea
     return ChineseLibrary::StringCleaner(strTemp, Search);
 }
 
+void FrmDownChinese::reject()
+{
+    if (!m_downloading)
+        QDialog::reject();
+}
+
 void FrmDownChinese::CmdExcuteCn_Click()
 {
     const int total = static_cast<int>(m_source.loopDeviceDescriptions.size()
@@ -138,6 +144,8 @@ void FrmDownChinese::CmdDownCn_Click()
         return;
     }
     ClsComm* comm = ModPublic::g_objComm.get();
+    m_downloading = true;
+    const auto downloaded = qScopeGuard([this] { m_downloading = false; });
     // A link that does not open ends the command: the client has said why, and the list stays.
     if (!comm || !comm->StartComm(ModPublic::g_nComPort, m_source.controller)) {
         ProgressBar1->setVisible(false);

@@ -39,6 +39,10 @@ public:
     QPushButton* CmdDownCn = nullptr; // 下载汉字
     QProgressBar* ProgressBar1 = nullptr;
 
+    // Escape and the close box: the dialog closes, except while a download runs (it has no cancel, and
+    // the component lets the window's events run while it sends): then the dialog stays to its end.
+    void reject() override;
+
 public slots:
     void CmdExcuteCn_Click();
     void CmdCheckCn_Click();
@@ -47,4 +51,5 @@ public slots:
 
 private:
     Source m_source;
+    bool m_downloading = false;
 };

@@ -1,5 +1,6 @@
 #include "FrmModifyPasswd.h"
 
+#include "CommandButton.h"
 #include "FrmPasswd.h"
 #include "PasswordStore.h"
 #include "TextBox.h"
@@ -33,6 +34,8 @@ FrmModifyPasswd::FrmModifyPasswd(QWidget* parent)
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons, 2, 0, 1, 2);
+    // No default button: Enter in a box presses neither button.
+    ui::ClearAutoDefaults(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }

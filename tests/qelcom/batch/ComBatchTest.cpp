@@ -4,6 +4,8 @@
 
 #include "BatchPanel.h"
 #include "CQelComCtl.h"
+#include "CTransferProgressDlg.h"
+#include "CloseBox.h"
 #include "ComBstr.h"
 #include "ComPtr.h"
 #include "FakePortPanel.h"
@@ -14,8 +16,10 @@
 #include "ResultCodes.h"
 #include "SimPanel.h"
 
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qelcom::testing
@@ -117,7 +121,8 @@ namespace
             comlite::SysFreeString(description);
             return result;
         }
-        void PrepareDevicesInThePanel()
+        // Two devices downloaded and sent when the port closes; `beforeClose` runs just before.
+        void PrepareDevicesInThePanel(const std::function<void()>& beforeClose = {})
         {
             ASSERT_EQ(Open(), 0);
             DownDevice(1, 1, "0a020140", "烟感");
@@ -125,9 +130,38 @@ namespace
             m_guard->answerMsgBox(kAskDownload, vbYes)
                 .answerMsgBox(kAskDownloadState, vbYes)
                 .answerMsgBox(kDownloadDone, vbOK);
+            if (beforeClose)
+                beforeClose();
             ASSERT_EQ(Close(), 0);
         }
         std::size_t StoredDevices() { return static_cast<std::size_t>(m_panel.Store().Count("devices")); }
+
+        CTransferProgressDlg* ProgressWindow()
+        {
+            return dynamic_cast<CTransferProgressDlg*>(m_control->Batch().Progress());
+        }
+
+        // What the user's close did to the progress window while its transfer ran.
+        struct CloseDuringTransfer {
+            bool done = false;
+            bool shownAfter = false;
+        };
+
+        // Closes the progress window at the first moment the transfer lets events run with the window
+        // on show.
+        void CloseWhileTransferRuns(const userinput::UserClose& close, CloseDuringTransfer& at)
+        {
+            QTimer::singleShot(0, &m_timers, [this, &close, &at] {
+                CTransferProgressDlg* window = ProgressWindow();
+                if (!window || !window->isVisible()) {
+                    CloseWhileTransferRuns(close, at);
+                    return;
+                }
+                close.act(*window);
+                at.done = true;
+                at.shownAfter = window->isVisible();
+            });
+        }
 
         timing::ManualClock m_clock { 1000 };
         std::filesystem::path m_folder;
@@ -137,6 +171,7 @@ namespace
             std::unique_ptr<panelsim::FamilyPanel>(m_batchPanel) };
         std::unique_ptr<panelsim::FakePortPanel> m_attached;
         comlite::ComPtr<CQelComCtl> m_control;
+        QObject m_timers; // the owner of the test's timers, which go with the test
     };
 
     TEST_F(ComBatchTest, ClosingSendsTheDownloadedDefinitions)
@@ -144,6 +179,48 @@ namespace
         PrepareDevicesInThePanel();
         EXPECT_EQ(StoredDevices(), 2u);
         EXPECT_TRUE(m_guard->errors().isEmpty());
+    }
+
+    // The progress window has no cancel and the transfer none either: while the transfer runs, Escape
+    // and the close box leave the window on show (the transfer goes on to its end); once it is over,
+    // they take the window away, as the next transfer or the port's closing would.
+    TEST_F(ComBatchTest, TheProgressWindowStaysWhileItsTransferRunsAndGoesAfterIt)
+    {
+        for (const userinput::UserClose& close : userinput::kUserCloses) {
+            SCOPED_TRACE(close.name);
+            m_control = Create();
+            m_panel.Store().ClearSection(QStringLiteral("devices"));
+            CloseDuringTransfer download;
+            PrepareDevicesInThePanel([&] { CloseWhileTransferRuns(close, download); });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(download.done);
+            EXPECT_TRUE(download.shownAfter) << "closed in the middle of the download";
+            EXPECT_EQ(StoredDevices(), 2u);
+
+            ASSERT_EQ(Open(), 0);
+            m_guard->answerMsgBox(kAskUpload, vbYes)
+                .answerMsgBox(kAskUploadState, vbYes)
+                .answerMsgBox(kUploadDone, vbOK);
+            CloseDuringTransfer upload;
+            CloseWhileTransferRuns(close, upload);
+            std::string code, text;
+            EXPECT_EQ(UpDevice(1, 2, code, text), 0);
+            EXPECT_EQ(text, "手报");
+            EXPECT_TRUE(upload.done);
+            EXPECT_TRUE(upload.shownAfter) << "closed in the middle of the upload";
+
+            // The upload over, its window still shows the last text: now the user's close takes it away.
+            CTransferProgressDlg* window = ProgressWindow();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(window->isVisible());
+            EXPECT_EQ(window->StatusText(), "上传成功");
+            close.act(*window);
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(UpDevice(1, 1, code, text), 0) << "the cache is read as before";
+            EXPECT_EQ(text, "烟感");
+            EXPECT_EQ(Close(), 0);
+            EXPECT_EQ(ProgressWindow(), nullptr);
+        }
     }
 
     TEST_F(ComBatchTest, FailedDownloadIsRetriedWithEverything)

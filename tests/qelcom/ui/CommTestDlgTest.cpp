@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -222,6 +223,47 @@ namespace
             // Shown again by the host, it is the same window.
             dialog.ShowDialog(true);
             EXPECT_TRUE(dialog.Window()->isVisible());
+        }
+    }
+
+    // The window has no default button: Enter presses none (it used to press "Start", which empties the
+    // list and the counts, wherever the focus was); a focused button is pressed with Space.
+    TEST_F(CommTestDlgTest, EnterPressesNoButton)
+    {
+        struct Case {
+            const char* name;
+            int focus;
+            Qt::Key key;
+            bool polling; // afterwards
+            bool listKept;
+        };
+        const Case cases[] = {
+            { "result list", CCommTestDlg::kResultList, Qt::Key_Return, true, true },
+            { "time-out slider", CCommTestDlg::kTimeoutSlider, Qt::Key_Enter, true, true },
+            { "test count", CCommTestDlg::kTestCountEdit, Qt::Key_Return, true, true },
+            { "log box", CCommTestDlg::kLogBox, Qt::Key_Return, true, true },
+            { "Stop", CCommTestDlg::kStopButton, Qt::Key_Return, true, true },
+            { "Clear", CCommTestDlg::kClearButton, Qt::Key_Enter, true, true },
+            { "Space at Stop", CCommTestDlg::kStopButton, Qt::Key_Space, false, true },
+            { "Space at Clear", CCommTestDlg::kClearButton, Qt::Key_Space, true, false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CCommTestDlg& dialog = Make();
+            dialog.ShowDialog(true);
+            Control<QPushButton>(CCommTestDlg::kStartButton)->click();
+            dialog.SetCounts(4, 3, 1);
+            dialog.AddResultLine(kCom, kController, 0, "", 0);
+            auto* target = Control<QWidget>(c.focus);
+            ASSERT_NE(target, nullptr);
+            target->setFocus();
+            QTest::keyClick(target, c.key);
+            EXPECT_TRUE(dialog.Window()->isVisible());
+            EXPECT_EQ(dialog.Polling(), c.polling);
+            EXPECT_EQ(dialog.ResultLines().size(), c.listKept ? 1 : 0);
+            EXPECT_EQ(std::make_tuple(dialog.TestCount(), dialog.SuccessCount(), dialog.FailureCount()),
+                std::make_tuple(4, 3, 1));
+            EXPECT_FALSE(m_logging);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "FrmMenuOpt.h"
 
 #include "CheckBox.h"
+#include "CloseBox.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsDevInfo.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QLabel>
 #include <QTest>
@@ -348,6 +350,26 @@ TEST_F(DeviceWindowsTest, QueryJumpsToTheDeviceOfTheListedController)
     QTest::mouseClick(q->cmdExit, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FrmDevQuery::Loaded(), nullptr);
+}
+
+// Escape and the close box end the device query as "退出" does: the window goes, and the next opening
+// loads it afresh.
+TEST_F(DeviceWindowsTest, QueryEndsOnEscapeAndTheCloseBoxAsOnExit)
+{
+    Start(Seed(2));
+    ASSERT_FALSE(HasFatalFailure());
+    Show(2, QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 2);
+    for (const userinput::UserClose& close : userinput::kUserCloses) {
+        SCOPED_TRACE(close.name);
+        m_main->menuControllerOperator_Click(16);
+        QPointer<FrmDevQuery> q = FrmDevQuery::Loaded();
+        ASSERT_TRUE(q);
+        q->ListView->setFocus();
+        close.act(*q);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(q.isNull());
+        EXPECT_EQ(FrmDevQuery::Loaded(), nullptr);
+    }
 }
 
 // "打印" of the device query goes where every print of the program goes: here the PDF file a scripted

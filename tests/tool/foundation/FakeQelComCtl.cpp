@@ -280,7 +280,9 @@ private:
     // Records the call and writes the scripted result.
     static HRESULT finish(const char* name, std::string text, LONG* result)
     {
-        g_state.calls.push_back(std::move(text));
+        g_state.calls.push_back(text);
+        if (g_state.whileWorking)
+            g_state.whileWorking(text);
         if (g_state.leaveResult[name])
             return static_cast<HRESULT>(*result);
         long code = g_state.defaultResult;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct FakeQelComState {
     std::u16string text4 = u"t4";
     std::int16_t numbers[10] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
     bool writeTextsAlways = false;
+    // What the user does while the component works on a call (the real one lets the window's events
+    // run while it waits on the line); called with the call's text.
+    std::function<void(const std::string& call)> whileWorking;
 
     void reset() { *this = FakeQelComState(); }
 };

@@ -12,8 +12,8 @@
 #include "TestProgramFolder.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -394,6 +395,39 @@ TEST_F(FrmDownChineseTest, DownloadKeepsWhatFailed)
     m_prompter.answerMsgBox("成功下载汉字 (感)", prompter::vbOK);
     dialog.CmdDownCn_Click();
     EXPECT_EQ(dialog.Text1->toPlainText(), "");
+}
+
+// The download has no cancel: while it runs, Escape and the close box leave the dialog on show and the
+// download goes to its end; afterwards they close the dialog as before.
+TEST_F(FrmDownChineseTest, EscapeOrTheCloseBoxWaitsForTheRunningDownload)
+{
+    for (const userinput::UserClose& close : userinput::kUserCloses) {
+        SCOPED_TRACE(close.name);
+        state->calls.clear();
+        FrmDownChinese dialog(source);
+        bool shownWhileSending = false;
+        state->whileWorking = [&](const std::string& call) {
+            if (call == "DownChineseWord(4,烟)") {
+                close.act(dialog);
+                shownWhileSending = dialog.isVisible();
+            }
+        };
+        m_prompter.answerMsgBox("成功下载汉字 (烟感)", prompter::vbOK);
+        const int result = userinput::ExecAndClose(dialog, [&](QDialog&) {
+            dialog.Text1->setPlainText("烟感");
+            QTest::mouseClick(dialog.CmdDownCn, Qt::LeftButton);
+            state->whileWorking = nullptr;
+            EXPECT_TRUE(shownWhileSending);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.Text1->toPlainText(), "");
+            ASSERT_FALSE(state->calls.empty());
+            EXPECT_EQ(state->calls.back(), "CloseQelCom(2)");
+            dialog.Text1->setFocus();
+            close.act(dialog);
+        });
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_EQ(std::count(state->calls.begin(), state->calls.end(), "DownChineseWord(4,感)"), 1);
+    }
 }
 
 // A link that does not open ends the download: the client's one box, no character sent, no result

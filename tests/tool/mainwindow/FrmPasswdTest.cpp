@@ -200,3 +200,32 @@ TEST_F(FrmPasswdTest, EscapeOrTheCloseBoxAtThePasswordChangeShowsTheLoginAgain)
         AppInstance::ReleaseLock();
     }
 }
+
+// The password change has no default button: Enter in its boxes presses nothing. It used to press
+// "确  认", so Enter in the fresh dialog stored the empty password and went back to the login.
+TEST_F(FrmPasswdTest, EnterAtThePasswordChangePressesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* typed; // into both boxes
+        bool inSecond; // Enter pressed in the confirmation box, else in the first
+    };
+    const Case cases[] = { { "empty boxes", "", false }, { "typed, in the confirmation", "abc", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseLeftOverLogins();
+        QPointer<FrmModifyPasswd> change = FrmModifyPasswd::ShowModify();
+        change->txtNewPasswd->setFocus();
+        change->txtNewPasswd->typeText(QString::fromUtf8(c.typed));
+        change->txtSecondPasswd->typeText(QString::fromUtf8(c.typed));
+        ui::TextBox* box = c.inSecond ? change->txtSecondPasswd : change->txtNewPasswd;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter);
+        ASSERT_FALSE(change.isNull());
+        EXPECT_TRUE(change->isVisible());
+        EXPECT_TRUE(LoginsOnShow().empty());
+        EXPECT_TRUE(PasswordStore().EnablesModify(QStringLiteral("475")));
+        delete change.data();
+    }
+}
