@@ -87,7 +87,9 @@ TEST_F(EventRecordsE2eTest, TheExportWritesTheRecordsTheLastUploadBrought)
     m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
     QTest::mouseClick(dialog.cmdExportExcel, Qt::LeftButton, {}, dialog.cmdExportExcel->rect().center());
     ASSERT_FALSE(m_prompter->shownTexts().isEmpty());
-    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(QStringLiteral("导出成功，共用时：")))
+    // The controller has no registered devices: the export says so and still writes the records.
+    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(
+        QStringLiteral("导出完成，但控制器没有已登记的设备，没有导出任何设备，共用时：")))
         << m_prompter->shownTexts().last().toStdString();
 
     QString error;
