@@ -195,6 +195,20 @@ protected:
             return bytes;
         });
     }
+    // The controller uploaded into an empty one (m_driver) holds the items of `source`, which was
+    // downloaded: its one loop with every item, and both equation lists.
+    void ExpectUploadedAsDownloaded(ClsControlInfoEn740& source)
+    {
+        ASSERT_EQ(m_driver->loops().Count(), 1);
+        ASSERT_NO_FATAL_FAILURE(PanelLoopItems::ExpectSameItems(
+            **source.loops().Item(1), **m_driver->loops().Item(NumberKey(1))));
+        for (auto [a, b] : { std::pair(&source.NormalEquations(), &m_driver->NormalEquations()),
+                 std::pair(&source.GasEquations(), &m_driver->GasEquations()) }) {
+            ASSERT_EQ(b->Count(), a->Count());
+            for (int i = 1; i <= a->Count(); ++i)
+                EXPECT_EQ((*b->Item(i))->GetRealContent(), (*a->Item(i))->GetRealContent()) << i;
+        }
+    }
     // The message window's lines, newest first, and how many of them begin with `start`.
     static QStringList Lines() { return FrmMsgBox::Text().split(QStringLiteral("\r\n")); }
     static int LinesStarting(const QString& start)
@@ -387,16 +401,7 @@ TEST_F(En740TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControll
     EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << FrmMsgBox::Text().toStdString();
     EXPECT_TRUE(ModPublic::g_bModified);
 
-    ASSERT_EQ(m_driver->loops().Count(), 1);
-    ASSERT_NO_FATAL_FAILURE(PanelLoopItems::ExpectSameItems(
-        **source->loops().Item(1), **m_driver->loops().Item(NumberKey(1))));
-    // Both equation lists.
-    for (auto [a, b] : { std::pair(&source->NormalEquations(), &m_driver->NormalEquations()),
-             std::pair(&source->GasEquations(), &m_driver->GasEquations()) }) {
-        ASSERT_EQ(b->Count(), a->Count());
-        for (int i = 1; i <= a->Count(); ++i)
-            EXPECT_EQ((*b->Item(i))->GetRealContent(), (*a->Item(i))->GetRealContent()) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectUploadedAsDownloaded(*source));
 }
 
 TEST_F(En740TransfersE2eTest, WholeDownloadCancelledMidway)
@@ -748,13 +753,5 @@ TEST_F(En740TransfersE2eTest, WholeTransfersThroughALineThatLosesCharacters)
     // The panel got the request for device 2 without its address byte, then whole.
     EXPECT_EQ(Received(2 * kRequest + 1, 2 * kRequest + 3 + kRequest),
         (std::vector<uint8_t> { 0x15, 0x01, 0x02, kPanelAddress, 0x15, 0x01, 0x02 }));
-    ASSERT_EQ(m_driver->loops().Count(), 1);
-    ASSERT_NO_FATAL_FAILURE(PanelLoopItems::ExpectSameItems(
-        **source->loops().Item(1), **m_driver->loops().Item(NumberKey(1))));
-    for (auto [a, b] : { std::pair(&source->NormalEquations(), &m_driver->NormalEquations()),
-             std::pair(&source->GasEquations(), &m_driver->GasEquations()) }) {
-        ASSERT_EQ(b->Count(), a->Count());
-        for (int i = 1; i <= a->Count(); ++i)
-            EXPECT_EQ((*b->Item(i))->GetRealContent(), (*a->Item(i))->GetRealContent()) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectUploadedAsDownloaded(*source));
 }
