@@ -3,6 +3,7 @@
 // The panel side of one protocol family: what the simulated panel does with each character the server
 // sends. Each protocol family provides one (FamilyPanels.cpp makes the one a code selects).
 
+#include "IClock.h"
 #include "SimLine.h"
 
 #include <cstdint>
@@ -35,7 +36,8 @@ public:
     virtual void OnChar(const serial::SimChar& c, SimPanel& panel, PanelLine& line) = 0;
 };
 
-// The family panel of a protocol code; a panel that never answers for a code no family serves yet.
-std::unique_ptr<FamilyPanel> MakeFamilyPanel(int protocolCode);
+// The family panel of a protocol code; a panel that never answers for a code no family serves yet. The
+// clock tells the panel the gaps between characters (the system clock by default).
+std::unique_ptr<FamilyPanel> MakeFamilyPanel(int protocolCode, const timing::IClock* clock = nullptr);
 
 } // namespace panelsim

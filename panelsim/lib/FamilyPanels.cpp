@@ -7,14 +7,14 @@
 
 namespace panelsim {
 
-std::unique_ptr<FamilyPanel> MakeFamilyPanel(int protocolCode)
+std::unique_ptr<FamilyPanel> MakeFamilyPanel(int protocolCode, const timing::IClock* clock)
 {
     if (protocolCode == qelcom::seq::kCode20 || protocolCode == qelcom::seq::kCode25)
         return MakeSequencedPanel();
     if (IsBatchPanelCode(protocolCode))
-        return MakeBatchPanel();
+        return MakeBatchPanel(clock);
     if (HandshakePanel::Serves(protocolCode))
-        return std::make_unique<HandshakePanel>();
+        return std::make_unique<HandshakePanel>(clock);
     return std::make_unique<SilentPanel>();
 }
 

@@ -1,5 +1,7 @@
 #include "PanelFaults.h"
 
+#include <algorithm>
+
 namespace panelsim
 {
 
@@ -49,6 +51,7 @@ void PanelFaults::Clear()
 {
     m_armed.clear();
     m_lineDropDue = false;
+    m_losses.clear();
 }
 
 bool PanelFaults::TakeLineDrop()
@@ -56,6 +59,24 @@ bool PanelFaults::TakeLineDrop()
     const bool due = m_lineDropDue;
     m_lineDropDue = false;
     return due;
+}
+
+void PanelFaults::LoseCharacters(std::vector<int> positions)
+{
+    m_losses = std::move(positions);
+    m_arrived = 0;
+}
+
+bool PanelFaults::TakeLostCharacter()
+{
+    if (m_losses.empty())
+        return false;
+    ++m_arrived;
+    const auto lost = std::find(m_losses.begin(), m_losses.end(), m_arrived);
+    if (lost == m_losses.end())
+        return false;
+    m_losses.erase(lost);
+    return true;
 }
 
 bool PanelFaults::Armed(Fault fault) const

@@ -45,6 +45,12 @@ public:
     // True once after a hang-up: the line is to be dropped now.
     bool TakeLineDrop();
 
+    // The line loses characters on their way to the panel, as a noisy line does: for each n given, the
+    // n-th character arriving from now on (1-based). Replaces the losses set before; Clear forgets them.
+    void LoseCharacters(std::vector<int> positions);
+    // One character arrives: true when the line loses it (the panel never sees it).
+    bool TakeLostCharacter();
+
 private:
     struct State {
         int remaining = 0; // 0: unlimited
@@ -52,6 +58,8 @@ private:
     };
     std::map<Fault, State> m_armed;
     bool m_lineDropDue = false;
+    std::vector<int> m_losses; // positions still to come, counted in m_arrived
+    int m_arrived = 0;
 };
 
 } // namespace panelsim

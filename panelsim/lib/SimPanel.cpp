@@ -12,6 +12,8 @@ SimPanel::SimPanel(int protocolCode, uint8_t address, std::unique_ptr<FamilyPane
 
 void SimPanel::OnChar(const serial::SimChar& c, PanelLine& line)
 {
+    if (m_faults.TakeLostCharacter())
+        return;
     m_received.push_back(c);
     if (m_family)
         m_family->OnChar(c, *this, line);

@@ -22,6 +22,8 @@ public:
     DefinitionStore& Store() { return m_store; }
     PanelFaults& Faults() { return m_faults; }
 
+    // One character from the line, unless the line loses it (PanelFaults::LoseCharacters): a lost
+    // character neither reaches the family panel nor counts as received.
     void OnChar(const serial::SimChar& c, PanelLine& line);
     const std::vector<serial::SimChar>& Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }

@@ -216,6 +216,11 @@ std::optional<std::vector<uint8_t>> HandshakePanel::Formula(const DefinitionStor
     return FromHex(value);
 }
 
+HandshakePanel::HandshakePanel(const timing::IClock* clock)
+    : m_clock(clock ? *clock : timing::SystemClock())
+{
+}
+
 bool HandshakePanel::Serves(int protocolCode)
 {
     return qelcom::IsHandshakeCode(protocolCode);
@@ -225,10 +230,23 @@ bool HandshakePanel::Serves(int protocolCode)
 
 void HandshakePanel::OnChar(const serial::SimChar& c, SimPanel& panel, PanelLine& line)
 {
+    const uint32_t now = m_clock.TickCount();
+    if (m_lastTick && timing::TicksSince(*m_lastTick, now) >= kPauseMs)
+        Resynchronise();
+    m_lastTick = now;
     if (c.parity() == serial::Parity::Mark)
         OnMark(c.data, panel, line);
     else
         OnSpace(c.data, panel, line);
+}
+
+void HandshakePanel::Resynchronise()
+{
+    // The event record stays on offer until the server acknowledges it or starts another exchange.
+    if (m_state == State::PollAck)
+        return;
+    m_state = State::Idle;
+    m_bytes.clear();
 }
 
 void HandshakePanel::OnMark(uint8_t byte, SimPanel& panel, PanelLine& line)
@@ -263,7 +281,10 @@ void HandshakePanel::OnMark(uint8_t byte, SimPanel& panel, PanelLine& line)
 void HandshakePanel::OnCommand(uint8_t command, SimPanel& panel, PanelLine& line)
 {
     if (m_address != panel.Address()) {
-        m_state = State::Idle;
+        // Not an exchange with this panel, or one whose address byte was lost: the byte may be the
+        // address of the next exchange.
+        m_address = command;
+        m_state = State::Address;
         return;
     }
     m_command = command;

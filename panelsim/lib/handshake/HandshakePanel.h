@@ -6,6 +6,12 @@
 // devices to the event poll. Faults of the simulated panel act on the acknowledgement, reply or event
 // record; Busy keeps the handshake unanswered.
 //
+// A character lost on the line leaves an exchange incomplete. As a panel does, this one then waits for
+// the next exchange: a pause of kPauseMs without a character ends whatever exchange was under way (the
+// server waits longer than that for every answer before it tries again), and a byte at Mark that does
+// not go on with the exchange is taken as the address byte of the next one. A record sent to the event
+// poll keeps waiting for its acknowledgement through a pause, as it stays queued until acknowledged.
+//
 // Store sections (keys and values are hexadecimal text of wire bytes unless said otherwise):
 //   devices     "LL-AA" (loop byte, address): the frame's bytes from the loop byte to the last tray byte
 //   manualKeys, multiKz, telBroad   "LL-KK" (loop byte, key byte): likewise
@@ -23,6 +29,7 @@
 //   isolated    "0001" ...: the 4 device bytes of isolated-device record n
 
 #include "FamilyPanel.h"
+#include "IClock.h"
 
 #include <array>
 #include <cstdint>
@@ -40,6 +47,15 @@ class HandshakePanel final : public FamilyPanel
 public:
     // The codes this panel plays: 50, 51, 55, 56, 150, 151, 155, 156, 190, 195, 200.
     static bool Serves(int protocolCode);
+
+    // A gap between characters this long ends an exchange: far longer than the pacing of the server's
+    // characters (a few milliseconds), shorter than any wait for an answer after which the server tries
+    // again at its default receive time-out (the shortest, for a handshake's echo, is 400 ms; a
+    // request's reply is awaited for 2.8 s).
+    static constexpr uint32_t kPauseMs = 300;
+
+    // The clock tells the gaps between characters (the system clock by default).
+    explicit HandshakePanel(const timing::IClock* clock = nullptr);
 
     void OnChar(const serial::SimChar& c, SimPanel& panel, PanelLine& line) override;
 
@@ -65,6 +81,7 @@ public:
 private:
     enum class State { Idle, Address, Confirm, Frame, Request, PollAck };
 
+    void Resynchronise();
     void OnMark(uint8_t byte, SimPanel& panel, PanelLine& line);
     void OnSpace(uint8_t byte, SimPanel& panel, PanelLine& line);
     void OnCommand(uint8_t command, SimPanel& panel, PanelLine& line);
@@ -76,6 +93,8 @@ private:
     std::optional<std::vector<uint8_t>> BuildReply(SimPanel& panel, std::optional<std::size_t>& sumIndex);
     void SendPollRecord(SimPanel& panel, PanelLine& line);
 
+    const timing::IClock& m_clock;
+    std::optional<uint32_t> m_lastTick;
     State m_state = State::Idle;
     uint8_t m_address = 0;
     uint8_t m_command = 0;

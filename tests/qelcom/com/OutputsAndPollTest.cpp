@@ -184,7 +184,7 @@ namespace
                 m_panel = std::make_unique<panelsim::SimPanel>(GetParam(), kController, std::move(seq));
             } else {
                 m_panel = std::make_unique<panelsim::SimPanel>(
-                    GetParam(), kController, panelsim::MakeFamilyPanel(GetParam()));
+                    GetParam(), kController, panelsim::MakeFamilyPanel(GetParam(), &m_clock));
             }
             QelComEnvironment environment;
             environment.clock = &m_clock;

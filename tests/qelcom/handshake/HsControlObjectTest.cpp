@@ -56,7 +56,7 @@ namespace
             m_control->OpenQelCom(1, controller, protocol, 0, &result);
             ASSERT_EQ(result, 0);
             m_panel = std::make_unique<panelsim::SimPanel>(
-                protocol, controller, panelsim::MakeFamilyPanel(protocol));
+                protocol, controller, panelsim::MakeFamilyPanel(protocol, &m_clock));
             m_bridge = std::make_unique<panelsim::FakePortPanel>(*m_port, *m_panel);
         }
 

@@ -89,7 +89,7 @@ protected:
         m_values.com = kCom;
         m_values.portOpen = true;
         ASSERT_TRUE(m_link->Open(kCom, 2400, 'M', 8, 1, serial::kEventReceivedChar));
-        m_panelObject = std::make_unique<panelsim::HandshakePanel>();
+        m_panelObject = std::make_unique<panelsim::HandshakePanel>(&m_clock);
         m_panelFamily = m_panelObject.get();
         m_panel = std::make_unique<panelsim::SimPanel>(
             code, panelAddress == 0 ? address : panelAddress, std::move(m_panelObject));

@@ -69,7 +69,7 @@ namespace
 
         std::filesystem::path m_folder;
         timing::ManualClock m_clock { 1000 };
-        panelsim::SimPanel m_panel { GetParam(), kId, std::make_unique<panelsim::HandshakePanel>() };
+        panelsim::SimPanel m_panel { GetParam(), kId, std::make_unique<panelsim::HandshakePanel>(&m_clock) };
         std::unique_ptr<panelsim::SimLineServer> m_server;
         std::unique_ptr<CSerialLink> m_link;
         LinkValues m_values;

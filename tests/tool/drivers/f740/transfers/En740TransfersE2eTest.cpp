@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -174,6 +175,39 @@ protected:
     {
         m_line.WithPanel(
             [replies](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::HangUp, replies); });
+    }
+    // The line loses the characters at these positions, counted from the next character the panel
+    // gets; what the panel got so far is forgotten.
+    void LoseCharacters(std::vector<int> positions)
+    {
+        m_line.WithPanel([&positions](panelsim::SimPanel& panel) {
+            panel.ClearReceived();
+            panel.Faults().LoseCharacters(std::move(positions));
+        });
+    }
+    // The bytes the panel got at positions first..last (1-based) since LoseCharacters.
+    std::vector<uint8_t> Received(std::size_t first, std::size_t last)
+    {
+        return m_line.WithPanel([first, last](panelsim::SimPanel& panel) {
+            std::vector<uint8_t> bytes;
+            for (std::size_t i = first; i <= last && i <= panel.Received().size(); ++i)
+                bytes.push_back(panel.Received()[i - 1].data);
+            return bytes;
+        });
+    }
+    // The controller uploaded into an empty one (m_driver) holds the items of `source`, which was
+    // downloaded: its one loop with every item, and both equation lists.
+    void ExpectUploadedAsDownloaded(ClsControlInfoEn740& source)
+    {
+        ASSERT_EQ(m_driver->loops().Count(), 1);
+        ASSERT_NO_FATAL_FAILURE(PanelLoopItems::ExpectSameItems(
+            **source.loops().Item(1), **m_driver->loops().Item(NumberKey(1))));
+        for (auto [a, b] : { std::pair(&source.NormalEquations(), &m_driver->NormalEquations()),
+                 std::pair(&source.GasEquations(), &m_driver->GasEquations()) }) {
+            ASSERT_EQ(b->Count(), a->Count());
+            for (int i = 1; i <= a->Count(); ++i)
+                EXPECT_EQ((*b->Item(i))->GetRealContent(), (*a->Item(i))->GetRealContent()) << i;
+        }
     }
     // The message window's lines, newest first, and how many of them begin with `start`.
     static QStringList Lines() { return FrmMsgBox::Text().split(QStringLiteral("\r\n")); }
@@ -367,16 +401,7 @@ TEST_F(En740TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControll
     EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << FrmMsgBox::Text().toStdString();
     EXPECT_TRUE(ModPublic::g_bModified);
 
-    ASSERT_EQ(m_driver->loops().Count(), 1);
-    ASSERT_NO_FATAL_FAILURE(PanelLoopItems::ExpectSameItems(
-        **source->loops().Item(1), **m_driver->loops().Item(NumberKey(1))));
-    // Both equation lists.
-    for (auto [a, b] : { std::pair(&source->NormalEquations(), &m_driver->NormalEquations()),
-             std::pair(&source->GasEquations(), &m_driver->GasEquations()) }) {
-        ASSERT_EQ(b->Count(), a->Count());
-        for (int i = 1; i <= a->Count(); ++i)
-            EXPECT_EQ((*b->Item(i))->GetRealContent(), (*a->Item(i))->GetRealContent()) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectUploadedAsDownloaded(*source));
 }
 
 TEST_F(En740TransfersE2eTest, WholeDownloadCancelledMidway)
@@ -692,4 +717,41 @@ TEST_F(En740TransfersE2eTest, WholeUploadKeepsAMultiKzPanelWhoseFirstPointReadFa
     const MultiKzPanel& panel = **loop.MultiKzs()->Item(1);
     EXPECT_EQ((*panel.Item(NumberKey(1)))->MultiKzType(), 99);
     EXPECT_EQ(Lines().first(), QStringLiteral("上传 控制器完成，4 项出错")) << Log();
+}
+
+// A line that loses a character now and then: the tool tries the item again, the panel takes the new
+// try as a new exchange, and the whole download and the whole upload end with every item right.
+// Download: each device goes as its handshake (2 characters), the confirmation and its 29-byte frame;
+// the address byte of device 2's handshake and the end byte of device 3's frame are lost. Upload: the
+// totals' request, then one 4-byte request per device address; the address byte of the request for
+// device 2 and the last byte of the request for device 4 are lost.
+TEST_F(En740TransfersE2eTest, WholeTransfersThroughALineThatLosesCharacters)
+{
+    FillController(*m_driver, true);
+    const std::shared_ptr<ClsControlInfoEn740> source = m_driver;
+    // On the line: device 1, device 2's handshake that lost its first byte (2 characters), device 2
+    // again, then device 3 whose last character is lost.
+    constexpr int kDeviceExchange = 2 + 1 + 29;
+    LoseCharacters({ kDeviceExchange + 1, kDeviceExchange + 2 + 2 * kDeviceExchange });
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("download"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    // Device 2's first try reached the panel without its address byte.
+    EXPECT_EQ(Received(kDeviceExchange + 1, kDeviceExchange + 1), (std::vector<uint8_t> { 0xF5 }));
+    EXPECT_EQ(Count(QStringLiteral("devices")), kDevices);
+
+    m_driver = NewDriver(2);
+    // On the line: the totals, device 1, device 2 that lost its first byte, device 2 again, device 3,
+    // then device 4 whose last byte is lost.
+    constexpr int kRequest = 4;
+    LoseCharacters({ 2 * kRequest + 1, 6 * kRequest });
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_EQ(Lines().first(), QStringLiteral("上传 控制器完成")) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    // The panel got the request for device 2 without its address byte, then whole.
+    EXPECT_EQ(Received(2 * kRequest + 1, 2 * kRequest + 3 + kRequest),
+        (std::vector<uint8_t> { 0x15, 0x01, 0x02, kPanelAddress, 0x15, 0x01, 0x02 }));
+    ASSERT_NO_FATAL_FAILURE(ExpectUploadedAsDownloaded(*source));
 }
