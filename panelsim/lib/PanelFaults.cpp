@@ -42,9 +42,9 @@ const char* FaultName(Fault fault)
     return "";
 }
 
-void PanelFaults::Arm(Fault fault, int times)
+void PanelFaults::Arm(Fault fault, int times, int after)
 {
-    m_armed[fault] = State { times, 0 };
+    m_armed[fault] = State { times, 0, after };
 }
 
 void PanelFaults::Clear()
@@ -89,6 +89,10 @@ bool PanelFaults::Take(Fault fault)
     auto it = m_armed.find(fault);
     if (it == m_armed.end())
         return false;
+    if (it->second.after > 0) {
+        --it->second.after;
+        return false;
+    }
     if (it->second.remaining > 0 && --it->second.remaining == 0)
         m_armed.erase(it);
     return true;

@@ -29,10 +29,11 @@ const char* FaultName(Fault fault);
 class PanelFaults
 {
 public:
-    // The fault acts on the next `times` requests (0: on every request until cleared). HangUp instead
-    // lets `times` more replies go out and drops the line right after the last (0: at the next
-    // request, which gets no reply).
-    void Arm(Fault fault, int times = 1);
+    // The fault acts on the next `times` requests (0: on every request until cleared); no-answer,
+    // bad-checksum, refusal and busy first let `after` requests they would have acted on go by
+    // untouched (a fault in the middle of a transfer). HangUp instead lets `times` more replies
+    // go out and drops the line right after the last (0: at the next request, which gets no reply).
+    void Arm(Fault fault, int times = 1, int after = 0);
     void Clear();
     bool Armed(Fault fault) const;
     // True when the fault is armed; uses up one of its requests.
@@ -55,6 +56,7 @@ private:
     struct State {
         int remaining = 0; // 0: unlimited
         int seen = 0; // requests met so far (answer-only-retry)
+        int after = 0; // requests still to go by before the fault acts
     };
     std::map<Fault, State> m_armed;
     bool m_lineDropDue = false;

@@ -31,6 +31,25 @@ inline QString Numbered(const char* prefix, int n)
     return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// Panel `panel` of loop 1 of `c`: kBroadCastKeys keys of `type` (broadcast or telephone), numbered
+// `prefix` and the key in two digits.
+inline std::shared_ptr<BroadCastPanel> BroadCastKeys(
+    const ClsControlInfoDriver& c, int panel, int type, const char* prefix)
+{
+    auto keys = std::make_shared<BroadCastPanel>();
+    for (int k = 1; k <= kBroadCastKeys; ++k) {
+        auto b = c.Records().newBroadCastKey();
+        b->SetControllerID(c.ControllerID());
+        b->SetLoopNumber(1);
+        b->SetPanelNo(panel);
+        b->SetKeyNo(k);
+        b->SetBroadCastType(type);
+        b->SetBroadCastNumber(Numbered(prefix, k));
+        keys->Add(b, NumberKey(k));
+    }
+    return keys;
+}
+
 // Adds loop 1 to `c`: `devices` registered devices "1010nn" (device 2 of type 3 bound to key 2 of
 // panel 1, the others of type 2), hand-key panel 1 of kKeysPerPanel keys ("3030nn", key 2 on device
 // 2), multi-line panel 1 of kPointsPerPanel points ("2020nn") and, with `broadcastPanel`, broadcast
@@ -86,20 +105,8 @@ inline std::shared_ptr<ClsLoopInfo> AddLoop(ClsControlInfoDriver& c, int devices
         points->Add(p, NumberKey(k));
     }
     loop->MultiKzs()->Add(points);
-    if (!broadcastPanel)
-        return loop;
-    auto broadcast = std::make_shared<BroadCastPanel>();
-    for (int k = 1; k <= kBroadCastKeys; ++k) {
-        auto b = records.newBroadCastKey();
-        b->SetControllerID(c.ControllerID());
-        b->SetLoopNumber(1);
-        b->SetPanelNo(1);
-        b->SetKeyNo(k);
-        b->SetBroadCastType(ClsBroadCast::kBroadcastType);
-        b->SetBroadCastNumber(Numbered("4040", k));
-        broadcast->Add(b, NumberKey(k));
-    }
-    loop->BroadCasts().Add(broadcast);
+    if (broadcastPanel)
+        loop->BroadCasts().Add(BroadCastKeys(c, 1, ClsBroadCast::kBroadcastType, "4040"));
     return loop;
 }
 

@@ -29,6 +29,9 @@ public:
     virtual bool Compare(const PanelContext& link);
     virtual bool Download(const PanelContext& link);
     virtual bool Upload(const PanelContext& link);
+    // Whether the last Upload failed because the panel answered that no device is on the key (an unused
+    // key, or a panel the loop does not have), rather than giving no answer or one that could not be taken.
+    bool AnsweredEmpty() const { return m_answeredEmpty; }
 
     // Writes the key's row (the first row of controller, loop, panel and key) at every ModifyFlag; a
     // missing row is added unless ModifyFlag is 3. Looks the type name up in the catalogue first.
@@ -63,6 +66,9 @@ public:
     std::uint8_t PanelNo() const { return m_PanelNo; }
     bool SetPanelNo(const QVariant& v);
 
+protected:
+    void SetAnsweredEmpty(bool empty) { m_answeredEmpty = empty; }
+
 private:
     // The shared fields as the row sequence of PanelPointReply reads and writes them.
     PanelPointReply::PointFields fields();
@@ -80,4 +86,5 @@ private:
     bool m_RegisteredFlag = false;
     int m_ModifyFlag = RecordState::kUnchanged;
     std::uint8_t m_DevAddress = 0;
+    bool m_answeredEmpty = false;
 };

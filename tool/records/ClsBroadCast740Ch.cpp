@@ -44,6 +44,7 @@ bool ClsBroadCast740Ch::upload(const PanelContext& link, bool applyToProject, bo
         });
     if (answeredEmpty)
         *answeredEmpty = reply.noDevice;
+    SetAnsweredEmpty(!reply.outcome.ok && reply.noDevice);
     if (!reply.Apply())
         return reply.outcome.ok;
     SetBroadCastType(reply.device->type);

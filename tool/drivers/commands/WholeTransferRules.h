@@ -79,6 +79,10 @@ struct WholeUploadRules {
     bool multiKzPanelNeedsFirstPoint = true;
     // A created multi-line panel's read writes its status text after each point read.
     bool multiKzPanelStatus = true;
+    // The failure line of a key of a broadcast or telephone panel the upload creates, from the panel's
+    // kind word ("消防广播", "消防电话"), loop, panel and key; empty:
+    // "上传出错: " kind " " key " 在回路 " loop " 中" kind "盘 " panel.
+    std::function<QString(const QString& kind, int loop, int panel, int key)> broadCastKeyFailureLine;
     // The word that names the equations of a one-list family in the equation stage's failure lines
     // and status text ("上传出错: " word " " number, " " word ":").
     QString oneListEquationWord = QStringLiteral("一般联动公式");

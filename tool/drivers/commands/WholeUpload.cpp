@@ -201,13 +201,6 @@ void WholeUpload::stopUnanswered(const QString& failure)
     m_stopped = true;
 }
 
-void WholeUpload::NoteRead(int items)
-{
-    m_itemsRead += items;
-    if (items > 0)
-        m_unanswered.Answered();
-}
-
 void WholeUpload::CreateUploadLoops(int count)
 {
     // The new loops' nodes go under the controller's node, whichever node the command came from (the
@@ -311,15 +304,11 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         }
         if (!withPanels)
             continue;
-        BroadCastPanes broadcasts(m_driver);
-        for (int p = 1; p <= rules().broadCastPanelsPerLoop; ++p) {
-            const int known = loop->BroadCasts().Count();
-            if (!broadcasts.UploadBroadCastPanel(*loop, p, link))
+        for (int p = 1; p <= rules().broadCastPanelsPerLoop; ++p)
+            if (!UploadBroadCastPanel(*loop, p))
                 break;
-            // A panel made from what the panel holds was read.
-            if (loop->BroadCasts().Count() > known)
-                NoteRead(1);
-        }
+        if (m_stopped)
+            return false;
         for (int p = 1; p <= rules().multiKzPanelsPerLoop; ++p)
             if (!UploadMultiKzPanel(*loop, p, link))
                 break;
@@ -370,24 +359,24 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     for (const auto& point : *panel) {
         const bool ok = point->Upload(link);
         ++count;
+        const bool empty = !ok && point->AnsweredEmpty();
+        if (!createdPanelPoint(ok, empty,
+                kFailure + QStringLiteral("多线制 ") + QString::number(point->KeyNo()) + place, link)) {
+            // A panel of which nothing was read is not made from a panel that stopped answering.
+            if (read == 0)
+                absent();
+            return false;
+        }
         if (!ok) {
             // Only a point the panel answers empty says that the loop has no such panel; a read that
             // got no answer, or one that could not be taken, leaves the panel to the project.
-            if (count == 1 && rules().multiKzPanelNeedsFirstPoint && point->AnsweredEmpty())
+            if (count == 1 && rules().multiKzPanelNeedsFirstPoint && empty)
                 return absent();
-            if (!unread && !point->AnsweredEmpty())
+            if (!unread && !empty)
                 unread = point;
-            if (m_unanswered.StopsAfter(false, link)) {
-                stopUnanswered(kFailure + QStringLiteral("多线制 ") + QString::number(point->KeyNo()) + place);
-                // A panel of which nothing was read is not made from a panel that stopped answering.
-                if (read == 0)
-                    absent();
-                return false;
-            }
             continue;
         }
         ++read;
-        m_unanswered.Answered();
         if (rules().multiKzPanelStatus)
             CommandDisplay::SetStatus(QStringLiteral("正在上传回路") + QString::number(loop.LoopNumber())
                 + QStringLiteral("盘") + QString::number(panelNumber) + QStringLiteral(" 多线制:")
@@ -396,15 +385,10 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     // No point of the panel answered but empty: the loop has no such panel.
     if (read == 0 && !unread)
         return absent();
-    // A panel kept without the read that shows it (its first point, or any point) has its line, and
-    // the panel numbers after it are not tried: nothing tells whether the panel has them.
+    // A panel kept without the read that shows it (its first point, or any point): the panel numbers
+    // after it are not tried, nothing tells whether the panel has them.
     const std::shared_ptr<ClsMultiKz>& first = *panel->Item(1);
     const bool keptUnread = unread && (read == 0 || (rules().multiKzPanelNeedsFirstPoint && unread == first));
-    if (keptUnread) {
-        ++m_failed;
-        RowTransfer::WriteLine(kFailure + QStringLiteral("多线制 ") + QString::number(unread->KeyNo()) + place);
-    }
-    m_itemsRead += read;
     RecordViews* views = RecordViews::Current();
     if (!known && views && loop.treenode()) {
         auto tag = std::make_shared<ClsNodeType>();
@@ -417,6 +401,48 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
         loop.treenode()->SetSorted(true);
     }
     return !keptUnread;
+}
+
+bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
+{
+    if (loop.BroadCasts().Item(panelNumber))
+        return true;
+    const int loopNumber = loop.LoopNumber();
+    int read = 0;
+    const auto keyDone = [&](const ClsBroadCast& key, bool ok, int kind) {
+        if (ok)
+            ++read;
+        const QString word = kind == ClsBroadCast::kTelephoneType ? QStringLiteral("消防电话")
+                                                                  : QStringLiteral("消防广播");
+        const QString failure = rules().broadCastKeyFailureLine
+            ? rules().broadCastKeyFailureLine(word, loopNumber, panelNumber, key.KeyNo())
+            : kFailure + word + QStringLiteral(" ") + QString::number(key.KeyNo()) + kInLoop
+                + QString::number(loopNumber) + QStringLiteral(" 中") + word + QStringLiteral("盘 ")
+                + QString::number(panelNumber);
+        return createdPanelPoint(ok, !ok && key.AnsweredEmpty(), failure, *m_link);
+    };
+    BroadCastPanes panes(m_driver);
+    const bool kept = panes.UploadBroadCastPanel(loop, panelNumber, *m_link, keyDone);
+    return kept && read > 0 && !m_stopped;
+}
+
+bool WholeUpload::createdPanelPoint(
+    bool read, bool answeredEmpty, const QString& failure, const PanelContext& link)
+{
+    if (read) {
+        ++m_itemsRead;
+        m_unanswered.Answered();
+        return true;
+    }
+    if (!answeredEmpty) {
+        ++m_failed;
+        RowTransfer::WriteLine(failure);
+    }
+    if (m_unanswered.StopsAfter(false, link)) {
+        stopUnanswered(failure);
+        return false;
+    }
+    return true;
 }
 
 bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelContext& link)

@@ -65,12 +65,22 @@ public:
     // Multi-line panel `panel` of `loop`, answering whether the next panel number is to be tried: true
     // when the loop has the panel or it was created and read; false (the panel removed again) when the
     // panel answers that it has no such panel - its first point empty (or, where the rules do not need
-    // the first point, every point empty). A point whose read got no answer or a bad one does not
-    // remove the panel: it stays, and when nothing read shows it, with a line naming it and false (the
-    // next numbers are not tried). False also when the panel stopped answering (the command has
-    // ended). The empty panel that a loop created by this command got with its creation is read like
-    // a new one, and kept.
+    // the first point, every point empty). A point whose read got no answer or a bad one has its line
+    // and counts as a failed item; it does not remove the panel: it stays, and when nothing read shows
+    // it, false (the next numbers are not tried). False also when the panel stopped answering (the
+    // command has ended). The empty panel that a loop created by this command got with its creation is
+    // read like a new one, and kept.
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
+    // Broadcast or telephone panel `panel` of `loop` (BroadCastPanes::UploadBroadCastPanel), answering
+    // whether the next panel number is to be tried: true when the loop has the panel or it was created
+    // and a key of it read; false when the panel answers that it has no such panel (its first three keys
+    // empty), when no key of it could be read (the panel stays, and the numbers after it are not tried:
+    // nothing tells whether the panel has them), on a cancel, and when the panel stopped answering (the
+    // command has ended: Stopped). Each key whose read failed without the panel answering it empty has
+    // its line (WholeUploadRules::broadCastKeyFailureLine) and counts as a failed item.
+    bool UploadBroadCastPanel(ClsLoopInfo& loop, int panel);
+    // The panel stopped answering: the command has ended with the line that says so.
+    bool Stopped() const { return m_stopped; }
 
     // ---- for a family's own steps (WholeUploadRules::steps, while Run is running)
     // One item as the standard kinds read it (false: the command has ended on cancel). When the read
@@ -83,8 +93,6 @@ public:
     }
     // Whether the read of the last item failed.
     bool LastFailed() const { return m_lastFailed; }
-    // `items` read by a family's step outside Item (a panel made from what the panel holds).
-    void NoteRead(int items);
     void BeginStage(int max) { beginStage(max); }
     // The stage's item counter stops at `cap` (progress and status no further), whatever the maximum.
     void CapCount(int cap) { m_countCap = cap; }
@@ -113,6 +121,11 @@ private:
     void writeClosingLine();
     // The panel stopped answering at the item of `failure`: the link closed and the line that says so.
     void stopUnanswered(const QString& failure);
+    // A point of a panel this command creates, once its read ended (the panel's read shows its own
+    // progress and status): a point read counts as read; one the panel answered empty holds nothing and
+    // is no failure; any other writes `failure` and counts as failed. Each goes to the run of unanswered
+    // items: false when the panel has stopped answering (the command has ended).
+    bool createdPanelPoint(bool read, bool answeredEmpty, const QString& failure, const PanelContext& link);
     const WholeUploadRules& rules() const;
     bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
     // The multi-line points of the loop's panels, 14 a panel.

@@ -9,49 +9,53 @@
 
 namespace
 {
-// The first this many keys failing abandons the panel.
-constexpr int kLeadingFailuresThatAbandon = 3;
+// The first this many keys answered empty: the loop has no such panel.
+constexpr int kLeadingEmptyKeysThatAbandon = 3;
 } // namespace
 
 std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& records, int controllerId,
-    int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead)
+    int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead, const KeyDone& onKeyDone)
 {
     const std::shared_ptr<BroadCastPanel> panel
         = records.NewBroadCastPanel(controllerId, loopNumber, panelNo, ClsBroadCast::kBroadcastType);
+    const ClsBroadCast& first = **panel->begin();
     int done = 0;
-    int failed = 0;
     int read = 0;
+    int leadingEmpty = 0;
     std::vector<ClsBroadCast*> unread;
-    bool cancelled = false;
+    bool ended = false;
     for (const auto& key : *panel) {
-        if (cancelled) {
+        if (ended) {
             unread.push_back(key.get());
             continue;
         }
         // A reply that came with a cancel was not taken: the key counts as not read.
-        if (key->Upload(link) && !ModPublic::g_bCancel) {
-            ++done;
+        const bool ok = key->Upload(link) && !ModPublic::g_bCancel;
+        ++done;
+        if (ok) {
             ++read;
             if (onKeyRead)
                 onKeyRead(done);
         } else {
-            ++failed;
             unread.push_back(key.get());
-            // The first three keys all failed: nothing answers at this address.
-            if (failed == kLeadingFailuresThatAbandon && done == kLeadingFailuresThatAbandon - 1)
-                return nullptr;
-            ++done;
+            if (done == leadingEmpty + 1 && key->AnsweredEmpty() && !ModPublic::g_bCancel)
+                ++leadingEmpty;
         }
-        // A cancel ends the read and keeps the keys read before it; the keys after it stay unread.
-        if (ModPublic::g_bCancel) {
+        // The panel answered its first three keys empty: it has no such panel.
+        if (leadingEmpty == kLeadingEmptyKeysThatAbandon)
+            return nullptr;
+        // A cancel, or a caller that stops the read at this key, ends the read: the keys read before
+        // it are kept, the keys after it stay unread.
+        const bool stops = ModPublic::g_bCancel || (onKeyDone && !onKeyDone(*key, ok, first.BroadCastType()));
+        if (stops) {
             if (read == 0)
                 return nullptr;
-            cancelled = true;
+            ended = true;
         }
     }
     // The panel's kind is that of its first key; a key that could not be read takes it now, so that
     // the panel is whole when its pane first shows it.
-    const int kind = (*panel->begin())->BroadCastType();
+    const int kind = first.BroadCastType();
     if (kind == ClsBroadCast::kBroadcastType || kind == ClsBroadCast::kTelephoneType)
         for (ClsBroadCast* key : unread)
             key->SetBroadCastType(kind);

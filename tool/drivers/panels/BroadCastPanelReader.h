@@ -2,9 +2,12 @@
 // family's 90 keys (FamilyRecords::NewBroadCastPanel: the controller's ControllerID, type 12, key
 // number, panel number, loop number, new).
 // A key that uploads takes the panel's device code and type; a key that does not keeps its creation
-// values but for its type, which is the panel's kind (its first key's type: broadcast or telephone). When the
-// first three keys all fail the panel is abandoned. A cancel ends the read: the panel is kept with the
-// keys read before it (the rest unread), or abandoned when no key had been read.
+// values but for its type, which is the panel's kind (its first key's type: broadcast or telephone).
+// Only a panel that answers its first three keys empty has no such panel: the panel is abandoned. A key
+// whose read got no answer, or one that could not be taken, says nothing of the panel: the read goes on
+// and the caller hears of the key (onKeyDone), which may stop the read. A cancel ends the read: the
+// panel is kept with the keys read before it (the rest unread), or abandoned when no key had been read;
+// a stop ends it the same way.
 #pragma once
 
 #include "FamilyRecords.h"
@@ -14,6 +17,7 @@
 #include <memory>
 
 struct PanelContext;
+class ClsBroadCast;
 
 class BroadCastPanelReader
 {
@@ -22,8 +26,12 @@ public:
 
     // Called after each key that uploaded with the number of keys done so far.
     using KeyRead = std::function<void(int keysDone)>;
+    // Called after each key whose read ended without a cancel: the key, whether it was read and the
+    // panel's kind so far (its first key's type). False stops the read at this key.
+    using KeyDone = std::function<bool(const ClsBroadCast& key, bool read, int kind)>;
 
     // The panel read, or nullptr when it was abandoned.
     static std::shared_ptr<BroadCastPanel> Read(const FamilyRecords& records, int controllerId,
-        int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead);
+        int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead,
+        const KeyDone& onKeyDone = {});
 };

@@ -4,7 +4,6 @@
 #include "BroadCastPaneKind.h"
 #include "BroadCastPaneTransfers.h"
 #include "BroadCastPaneView.h"
-#include "BroadCastPanelReader.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoDriver.h"
 #include "ClsLoopInfo.h"
@@ -98,7 +97,8 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)
     return UploadBroadCastPanel(loop, panelNo, link);
 }
 
-bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link)
+bool BroadCastPanes::UploadBroadCastPanel(
+    ClsLoopInfo& loop, int panelNo, const PanelContext& link, const BroadCastPanelReader::KeyDone& onKeyDone)
 {
     if (loop.BroadCasts().Item(panelNo))
         return true;
@@ -111,7 +111,8 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const 
                 CommandDisplay::SetStatus(kUploadStatus + QString::number(panelNo) + QStringLiteral(": ")
                     + QString::number(keysDone) + QLatin1Char('/')
                     + QString::number(BroadCastPanelReader::kKeysPerPanel));
-        });
+        },
+        onKeyDone);
     if (!panel)
         return false;
     loop.BroadCasts().Add(panel);

@@ -7,11 +7,12 @@
 //  - Run(toolbar, button): the broadcast or telephone toolbar's Delete, Check, Refresh, Save
 //    (BroadCastPaneCommands), Download, Upload, CompareAll, DownloadAll, UploadAll
 //    (BroadCastPaneTransfers); it runs inside the driver's command frame.
-//  - UploadBroadCastPanel(loop, panelNo): for the whole-controller upload (panel 1, then 2, of each
-//    loop; stop asking for a loop's panels once it answers false).
+//  - UploadBroadCastPanel(loop, panelNo): a panel the loop lacks, read from the controller (the
+//    whole-controller upload's, which hears of every key and decides which panel numbers to try).
 //  - CheckBroadCastDevices(loop, quiet): the duplicate check; false when the user stopped it.
 #pragma once
 
+#include "BroadCastPanelReader.h"
 #include "GridColumns.h"
 #include "PaneKind.h"
 
@@ -34,11 +35,13 @@ public:
 
     // Reads panel `panelNo` of `loop` from the controller and adds it with its tree node (under the
     // loop's node, sorted). True when the loop already had that panel (nothing is read) or the panel
-    // was read; false when it was abandoned (its first three keys failed, or a cancel came): the loop
-    // is then left as it was. The loop must hold panelNo - 1 panels or more.
+    // was read and kept; false when it was abandoned (the panel answered its first three keys empty, or
+    // a cancel or a stop came before any key was read): the loop is then left as it was. The loop must
+    // hold panelNo - 1 panels or more.
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo);
-    // The same over a given link (the whole-controller upload's).
-    bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link);
+    // The same over a given link (the whole-controller upload's), telling `onKeyDone` of each key.
+    bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link,
+        const BroadCastPanelReader::KeyDone& onKeyDone = {});
 
     // The duplicate check of the loop's panels with its questions (the closing box titled as the
     // family's rules say); false when answered No.

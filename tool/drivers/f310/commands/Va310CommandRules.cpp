@@ -130,6 +130,11 @@ FamilyCommandRules Va310CommandRules::Make()
     r.wholeUpload.closingLine = QStringLiteral("上传 控制器成功");
     r.wholeUpload.oneListEquationWord = QStringLiteral("联动公式");
     r.wholeUpload.steps = Va310WholeTransfers::UploadSteps();
+    // A key of a created panel is named as the keys of a known panel are: "消防广播盘 1键5".
+    r.wholeUpload.broadCastKeyFailureLine = [](const QString& kind, int, int panel, int key) {
+        return QStringLiteral("上传出错: ") + kind + QStringLiteral("盘 ") + QString::number(panel)
+            + QStringLiteral("键") + QString::number(key);
+    };
     return r;
 }
 

@@ -8,7 +8,6 @@
 #include "ClsMultiKz.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
-#include "BroadCastPanes.h"
 #include "ModPublic.h"
 #include "RowTransferLoop.h"
 #include "Va310HandKeySteps.h"
@@ -225,13 +224,13 @@ bool UploadPanels(WholeUpload& u)
         return PanelKeys(u, *first);
     // The panels the project lacks are made from what the controller holds: panel 1, then 2, the bar
     // counting the 90 keys of each.
-    BroadCastPanes panes(driver);
     for (int p = 1; p <= kPanelsRead; ++p) {
         CommandDisplay::SetProgressMax(kPanelKeys);
-        if (!panes.UploadBroadCastPanel(*first, p, u.Link()))
+        if (!u.UploadBroadCastPanel(*first, p))
             break;
-        u.NoteRead(1);
     }
+    if (u.Stopped())
+        return false;
     if (auto* va310 = dynamic_cast<ClsControlInfoVa310*>(&driver))
         va310->PlaceUploadedPanels();
     // A cancel during the panels' read ends the command as at any other item.

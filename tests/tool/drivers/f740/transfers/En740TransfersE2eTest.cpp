@@ -12,6 +12,7 @@
 #include "ClsControlInfoEn740.h"
 #include "ClsDevInfoEn740.h"
 #include "ClsEquationInfoEn740.h"
+#include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
 #include "EquationListPane.h"
@@ -31,6 +32,7 @@
 namespace
 {
 
+using PanelLoopItems::kBroadCastKeys;
 using PanelLoopItems::kKeysPerPanel;
 using PanelLoopItems::kPointsPerPanel;
 constexpr int kPanelAddress = 3;
@@ -148,6 +150,13 @@ protected:
         m_line.WithPanel(
             [times](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::NoAnswer, times); });
     }
+    // The panel answers `after` more requests, then leaves the next `times` unanswered.
+    void ArmNoAnswerAfter(int after, int times)
+    {
+        m_line.WithPanel([after, times](panelsim::SimPanel& panel) {
+            panel.Faults().Arm(panelsim::Fault::NoAnswer, times, after);
+        });
+    }
     void ClearFaults()
     {
         m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Clear(); });
@@ -161,10 +170,15 @@ protected:
         rules.wholeUpload.unansweredItemsTolerated = tolerated;
         UseRules(rules);
     }
-    // The controller filled and downloaded whole.
-    void FillAndDownload()
+    // The controller filled and downloaded whole; with `broadcastPanels`, loop 1 holds broadcast panel 1
+    // ("4040nn") and telephone panel 2 ("5050nn") too.
+    void FillAndDownload(bool broadcastPanels = false)
     {
-        FillController(*m_driver);
+        FillController(*m_driver, broadcastPanels);
+        if (broadcastPanels)
+            (*m_driver->loops().Item(1))
+                ->BroadCasts()
+                .Add(PanelLoopItems::BroadCastKeys(*m_driver, 2, ClsBroadCast::kTelephoneType, "5050"));
         m_prompter->answerMsgBox(kYes, prompter::vbYes);
         Click(QStringLiteral("download"), kController);
         ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
@@ -716,7 +730,103 @@ TEST_F(En740TransfersE2eTest, WholeUploadKeepsAMultiKzPanelWhoseFirstPointReadFa
     EXPECT_FALSE(Logged(QStringLiteral("多线制盘 2"))) << Log();
     const MultiKzPanel& panel = **loop.MultiKzs()->Item(1);
     EXPECT_EQ((*panel.Item(NumberKey(1)))->MultiKzType(), 99);
-    EXPECT_EQ(Lines().first(), QStringLiteral("上传 控制器完成，4 项出错")) << Log();
+    // Each of its 14 points has its line, as have the three equations.
+    EXPECT_EQ(LinesStarting(QStringLiteral("上传出错: 多线制 ")), kPointsPerPanel) << Log();
+    EXPECT_EQ(Lines().first(), QStringLiteral("上传 控制器完成，17 项出错")) << Log();
+}
+
+// A broadcast, telephone or multi-line panel the project lacks is made from what the panel holds. A key
+// or point whose read gets no answer says nothing of the panel: the panel is kept with what was read,
+// each key or point not read has its line and counts in the closing line, and the next panel number
+// is tried.
+TEST_F(En740TransfersE2eTest, WholeUploadNamesEachKeyOfACreatedPanelItCouldNotRead)
+{
+    // Requests the upload makes before the panels: the totals and the devices.
+    constexpr int kBefore = 1 + kDevices;
+    constexpr int kKeyTries = 2;
+    struct Case {
+        const char* name;
+        bool multiKz; // the project lacks multi-line panel 1 (otherwise its two broadcast panels)
+        int unansweredAfter; // requests answered before the unanswered ones
+        int unanswered; // requests left unanswered
+        QStringList lines; // the failure lines, oldest first
+    };
+    const auto panel1 = [](int k) { return QStringLiteral("上传出错: 消防广播 %1 在回路 1 中消防广播盘 1").arg(k); };
+    const auto panel2 = [](int k) { return QStringLiteral("上传出错: 消防电话 %1 在回路 1 中消防电话盘 2").arg(k); };
+    const auto point = [](int k) { return QStringLiteral("上传出错: 多线制 %1 在回路 1 中多线制盘 1").arg(k); };
+    const Case cases[] = {
+        { "broadcast keys 1-3", false, kBefore, 3 * kKeyTries, { panel1(1), panel1(2), panel1(3) } },
+        { "telephone key 5 of panel 2", false, kBefore + kBroadCastKeys + 4, kKeyTries, { panel2(5) } },
+        { "multi-line point 5", true, kBefore + 4, ClsMultiKz740Ch::kUploadRetries, { point(5) } },
+    };
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload(true));
+    ClsLoopInfo& loop = **m_driver->loops().Item(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.multiKz)
+            loop.MultiKzs()->Remove(1);
+        else
+            loop.BroadCasts().Clear();
+        ArmNoAnswerAfter(c.unansweredAfter, c.unanswered);
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("upload"), kController);
+        ClearFaults();
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        QStringList failures = Lines().filter(QStringLiteral("上传出错: "));
+        std::reverse(failures.begin(), failures.end());
+        EXPECT_EQ(failures, c.lines) << Log();
+        EXPECT_EQ(Lines().first(), QStringLiteral("上传 控制器完成，%1 项出错").arg(c.lines.size())) << Log();
+        // Every panel is back, with what was read; a key or point not read holds no device.
+        ASSERT_EQ(loop.BroadCasts().Count(), 2) << Log();
+        ASSERT_EQ(loop.MultiKzs()->Count(), 1) << Log();
+        const BroadCastPanel& broadcasts = **loop.BroadCasts().Item(1);
+        const BroadCastPanel& phones = **loop.BroadCasts().Item(2);
+        const MultiKzPanel& points = **loop.MultiKzs()->Item(1);
+        for (int k = 1; k <= kBroadCastKeys && !c.multiKz; ++k) {
+            const ClsBroadCast& b = **broadcasts.Item(NumberKey(k));
+            const ClsBroadCast& t = **phones.Item(NumberKey(k));
+            const bool bRead = !c.lines.contains(panel1(k));
+            const bool tRead = !c.lines.contains(panel2(k));
+            EXPECT_EQ(b.BroadCastNumber(), bRead ? PanelLoopItems::Numbered("4040", k) : QStringLiteral("000000")) << k;
+            EXPECT_EQ(b.BroadCastType(), ClsBroadCast::kBroadcastType) << k;
+            EXPECT_EQ(t.BroadCastNumber(), tRead ? PanelLoopItems::Numbered("5050", k) : QStringLiteral("000000")) << k;
+            EXPECT_EQ(t.BroadCastType(), ClsBroadCast::kTelephoneType) << k;
+        }
+        for (int k = 1; k <= kPointsPerPanel; ++k) {
+            const ClsMultiKz& p = **points.Item(NumberKey(k));
+            const bool read = !c.lines.contains(point(k));
+            EXPECT_EQ(p.MultiKzNumber(), read ? PanelLoopItems::Numbered("2020", k) : QStringLiteral("000000")) << k;
+        }
+    }
+}
+
+// A panel that goes silent in the middle of a broadcast panel the upload makes: each key left
+// unanswered has its line, and the eleventh in a row ends the upload with the line that says so. The
+// panel is kept with the keys read before.
+TEST_F(En740TransfersE2eTest, WholeUploadGivesUpOnAPanelThatStopsAnsweringInABroadCastPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload(true));
+    ClsLoopInfo& loop = **m_driver->loops().Item(1);
+    loop.BroadCasts().Clear();
+
+    // The totals, the devices and broadcast keys 1-5 are answered, then nothing more.
+    HangUpAfter(1 + kDevices + 5);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_EQ(Lines().first(),
+        QStringLiteral("上传出错: 控制器停止应答，上传在 消防广播 16 在回路 1 中消防广播盘 1 处停止，已上传 11 项"))
+        << Log();
+    EXPECT_EQ(LinesStarting(QStringLiteral("上传出错: 消防广播 ")), 11) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 消防广播 6 在回路 1 中消防广播盘 1"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("消防广播 17 "))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("多线制"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器完成"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    // Panel 2 is not tried.
+    ASSERT_EQ(loop.BroadCasts().Count(), 1);
+    const BroadCastPanel& keys = **loop.BroadCasts().Item(1);
+    EXPECT_EQ((*keys.Item(NumberKey(5)))->BroadCastNumber(), QStringLiteral("404005"));
+    EXPECT_EQ((*keys.Item(NumberKey(6)))->BroadCastNumber(), QStringLiteral("000000"));
 }
 
 // A line that loses a character now and then: the tool tries the item again, the panel takes the new
