@@ -258,8 +258,9 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
 
 void SaveHandKeys(ClsControlInfoDriver& driver)
 {
-    // Each key, then the devices of the first loop it names bound to it (or, for an empty key, the
-    // device at its address released).
+    // Each key, then the devices of the first loop it names bound to it; an empty key releases every
+    // device still holding its number (an emptied key keeps no address to find its old device by)
+    // and the device at its address.
     SaveKeys(driver, [](ClsKeyInfo& key, DeviceCollection* devices) {
         bool ok = key.Save();
         const auto write = [&ok](ClsDevInfo& device) {
@@ -280,7 +281,7 @@ void SaveHandKeys(ClsControlInfoDriver& driver)
                 device->Settrayroad(1);
                 write(*device);
             }
-            if (empty && key.DevAddress() == device->onecode()) {
+            if (empty && (device->traycode() == key.KeyNum() || key.DevAddress() == device->onecode())) {
                 device->Settraycode(0);
                 device->Settraynum(1);
                 device->Settrayroad(1);

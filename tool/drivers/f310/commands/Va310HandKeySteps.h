@@ -40,7 +40,8 @@ void Save(ClsControlInfoDriver& driver);
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key);
 
 // Before the first device upload: the keys saved and the first loop's devices bound to them (a device
-// with a key's code and type takes its number; the device at an emptied key's address is released);
+// with a key's code and type takes its number; an emptied key releases the devices holding its number
+// and the device at its address);
 // a changed device is written unless new. A controller never stored is saved whole instead.
 void SaveHandKeys(ClsControlInfoDriver& driver);
 // The device save's hand-key pass: for each device of `loop` with a key number, the first key of that
