@@ -34,9 +34,13 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
 // Hand-key pane "save": a controller never stored is saved whole; otherwise every key and the
 // modified devices of the first loop, in one database transaction.
 void Save(ClsControlInfoDriver& driver);
-// Hand-key pane, after a key's successful upload: the first loop's devices bound to the key released,
-// a start-device key (type 2) bound again to the device at its address, and the row's type and code
-// cells rewritten from that device.
+// After a key's successful read (the key pane's upload and the whole upload alike): the first loop's
+// devices holding the key's number released, a start-device key (type 2) bound again to the device at
+// its address, and the key given that device's code and type. Answers the device at the key's address
+// (nullptr when the first loop has none there).
+std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key);
+// Hand-key pane, after a key's successful upload: the key bound (BindReadKey), and the row's type and
+// code cells rewritten from the device at its address, or from the key where there is none.
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key);
 
 // Before the first device upload: the keys saved and the first loop's devices bound to them (a device
