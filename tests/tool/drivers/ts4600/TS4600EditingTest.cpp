@@ -50,6 +50,15 @@ protected:
         m_main->show();
         ModPublic::g_bModified = false;
     }
+    // Unit 1 with loop 1, the loop `other` and four free keys on panel 1 of loop 1.
+    static QStringList FreeKeysSeed(const QString& other)
+    {
+        QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), other,
+            Zone(1, 0, "", 0, 0xFFFFFF) };
+        for (int k = 1; k <= 4; ++k)
+            seed << Key(1, 1, 1, k, 1, "000000");
+        return seed;
+    }
     ui::FlexGrid& ShowLoop()
     {
         ShowUnit(1, QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
@@ -401,10 +410,7 @@ TEST_F(TS4600EditingTest, AKeyMovedToAnotherLoopOrPanelMovesItsRow)
 // restart.
 TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
 {
-    QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Loop(1, 2, "二号回路"),
-        Zone(1, 0, "", 0, 0xFFFFFF) };
-    for (int k = 1; k <= 4; ++k)
-        seed << Key(1, 1, 1, k, 1, "000000");
+    const QStringList seed = FreeKeysSeed(Loop(1, 2, "二号回路"));
     StartAfresh(seed);
     ASSERT_NE(Unit(1), nullptr);
     ui::FlexGrid& grid = ShowPanel();
@@ -448,10 +454,7 @@ TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
 // place of its own (the "2" of loop 20 on a unit with loop 2 and without loop 20).
 TEST_F(TS4600EditingTest, KeyPlaceIsCheckedWhenTheNumberIsTypedWhole)
 {
-    QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Loop(1, 25, "二五回路"),
-        Zone(1, 0, "", 0, 0xFFFFFF) };
-    for (int k = 1; k <= 4; ++k)
-        seed << Key(1, 1, 1, k, 1, "000000");
+    QStringList seed = FreeKeysSeed(Loop(1, 25, "二五回路"));
     StartAfresh(seed);
     ASSERT_NE(Unit(1), nullptr);
     ui::FlexGrid& grid = ShowPanel();
