@@ -1,5 +1,7 @@
 #include "DetailControls.h"
 
+#include "KeyPressFilter.h"
+
 DetailControls::DetailControls(DetailEvents& events)
     : m_MSFDetailGrid([this](ui::FlexGrid& grid, ui::EventBindings& bindings) {
         bindings.Add(grid.onMouseDown.Bind([this](int button, int shift, ui::Twips x, ui::Twips y) {
@@ -28,6 +30,10 @@ DetailControls::DetailControls(DetailEvents& events)
     })
     , m_EdbDetailMove([this](ui::MaskEdBox& box, ui::EventBindings& bindings) {
         bindings.Add(box.onChange.Bind([this] { editorEvents().EdbDetailMove_Change(); }));
+        bindings.Add(box.onKeyPress.Bind([this](int& keyAscii) {
+            if (keyAscii == ui::vbKeyReturn)
+                editorEvents().EdbDetailMove_EditEnded();
+        }));
     })
     , m_EdbDevNumberMove([this](ui::MaskEdBox& box, ui::EventBindings& bindings) {
         bindings.Add(box.onChange.Bind([this] { editorEvents().EdbDevNumberMove_Change(); }));
@@ -39,6 +45,7 @@ DetailControls::DetailControls(DetailEvents& events)
 void DetailControls::DisableAll()
 {
     editorEvents().TxtDetailMove_EditEnded();
+    editorEvents().EdbDetailMove_EditEnded();
     m_CmbDetailMove.hide();
     m_UpdDetailMove.hide();
     m_EdbDetailMove.hide();

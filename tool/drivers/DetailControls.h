@@ -31,6 +31,9 @@ public:
     virtual void CmbDetailMove_Click() { }
     virtual void ImgCmbDetailMove_Click() { }
     virtual void EdbDetailMove_Change() { }
+    // Enter in the number box, or the editors are being hidden: the number typed or stepped into the
+    // box since it was placed is complete.
+    virtual void EdbDetailMove_EditEnded() { }
     virtual void UpdDetailMove_DownClick() { }
     virtual void UpdDetailMove_UpClick() { }
     virtual void EdbDevNumberMove_Change() { }
@@ -49,8 +52,8 @@ public:
     DetailControls(const DetailControls&) = delete;
     DetailControls& operator=(const DetailControls&) = delete;
 
-    // Ends the text box's edit, then hides the bound editors in the fixed order (grid and list view
-    // left alone, bindings kept).
+    // Ends the text box's and the number box's edits, then hides the bound editors in the fixed order (grid
+    // and list view left alone, bindings kept).
     void DisableAll();
     // Releases all ten bindings (the controls themselves are not touched).
     void NullAll();

@@ -84,6 +84,7 @@ void GridEditor::SetPaneEditor(std::unique_ptr<PaneEditor> editor)
     if (!editor)
         return;
     m_textEditor = nullptr;
+    m_numberEditor = nullptr;
     std::erase_if(
         m_editors, [&](const std::unique_ptr<PaneEditor>& e) { return e->Pane() == editor->Pane(); });
     m_editors.push_back(std::move(editor));
@@ -287,8 +288,12 @@ void GridEditor::EdbDetailMove_Change()
     ui::FlexGrid* g = grid();
     ui::MaskEdBox* box = m_driver.m_detail.m_EdbDetailMove.get();
     PaneEditor& editor = current();
-    if (!g || !box || editor.CommitNumberBox(*g, *box))
+    if (!g || !box)
         return;
+    if (editor.CommitNumberBox(*g, *box)) {
+        m_numberEditor = &editor;
+        return;
+    }
     const SpinRule* rule = editor.Spin();
     if (!rule)
         return;
@@ -308,6 +313,12 @@ void GridEditor::EdbDetailMove_Change()
             setProperty(cell.toInt());
         return true;
     });
+}
+
+void GridEditor::EdbDetailMove_EditEnded()
+{
+    if (PaneEditor* editor = std::exchange(m_numberEditor, nullptr))
+        editor->EndNumberEdit();
 }
 
 void GridEditor::spin(bool up)

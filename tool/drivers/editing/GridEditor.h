@@ -56,6 +56,7 @@ public:
     void CmbDetailMove_Click() override;
     void ImgCmbDetailMove_Click() override;
     void EdbDetailMove_Change() override;
+    void EdbDetailMove_EditEnded() override;
     void UpdDetailMove_DownClick() override;
     void UpdDetailMove_UpClick() override;
     void EdbDevNumberMove_Change() override;
@@ -93,4 +94,6 @@ private:
     bool m_placing = false;
     // The pane editor that took text from the text box since the box was placed (nullptr: none).
     PaneEditor* m_textEditor = nullptr;
+    // The pane editor that committed the number box itself since its edit began (nullptr: none).
+    PaneEditor* m_numberEditor = nullptr;
 };

@@ -88,6 +88,9 @@ public:
     const SpinRule* Spin() const;
     // A pane whose numeric box is no property box commits it itself: true when it did.
     virtual bool CommitNumberBox(ui::FlexGrid&, ui::MaskEdBox&) { return false; }
+    // The number box's edit is complete (Enter, or the box is being hidden) after one or more
+    // CommitNumberBox that answered true.
+    virtual void EndNumberEdit() { }
     // Flags the record of row `r` changed and answers how to set its property (empty: no record).
     virtual std::function<void(int property)> PropertyOfRow(ui::FlexGrid&, int /*r*/) { return {}; }
 

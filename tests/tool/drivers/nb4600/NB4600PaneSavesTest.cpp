@@ -126,6 +126,48 @@ TEST_F(NB4600PaneSavesTest, HandKeySaveBindsTheFirstLoopsDevices)
     EXPECT_EQ(other.ModifyFlag(), 0);
 }
 
+// A key emptied in the grid gives its device up for good: "0" typed over key 2 (bound to device 1)
+// and Enter, then the key list's "save", leave the key free and device 1 without a key, in the file as
+// in memory; the device save that follows does not bind the key to device 1 again, nor does a restart.
+TEST_F(NB4600PaneSavesTest, KeyEmptiedInTheGridReleasesItsDeviceForGood)
+{
+    StartGas();
+    m_main->resize(1400, 900);
+    m_main->show();
+    ASSERT_EQ(Device(1, 1).traycode(), 2);
+    ASSERT_EQ(StoredKey(2, QStringLiteral("DeviceNumber")), QStringLiteral("401001"));
+    ShowGas(QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 1);
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    ASSERT_TRUE(userinput::ClickCell(grid, 2, 3));
+    ASSERT_EQ(userinput::ReplaceText(m_main->TxtHandKeyDetailDeviceNumber, QStringLiteral("0")), QString());
+    QTest::keyClick(m_main->TxtHandKeyDetailDeviceNumber, Qt::Key_Return);
+    EXPECT_EQ(grid.TextMatrix(2, 3).value_or(QString()), QStringLiteral("000000"));
+    Click(m_main->TLBHandKeyDetail, "save");
+
+    const auto expectReleased = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(StoredKey(2, QStringLiteral("DeviceNumber")), QStringLiteral("000000"));
+        EXPECT_EQ(StoredKey(2, QStringLiteral("Devtype")), QStringLiteral("0"));
+        EXPECT_EQ(StoredKey(2, QStringLiteral("DevAddress")), QStringLiteral("0"));
+        EXPECT_EQ(StoredDevice(1, QStringLiteral("traycode")), QStringLiteral("0"));
+        EXPECT_EQ(KeyOf(2).DeviceNumber(), QStringLiteral("000000"));
+        EXPECT_EQ(KeyOf(2).DevAddress(), 0);
+        EXPECT_EQ(Device(1, 1).traycode(), 0);
+        // The other keys and devices are as they were.
+        EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("0"));
+        EXPECT_EQ(StoredKey(3, QStringLiteral("Devtype")), QStringLiteral("250"));
+    };
+    expectReleased("after the key list's save");
+
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    Click(m_main->TLBDevicesDetail, "save");
+    expectReleased("after the device save");
+
+    Restart();
+    ASSERT_NE(Gas(), nullptr);
+    expectReleased("after a restart");
+}
+
 // A key save the database refuses part-way (the device table takes no write) rolls back whole: the
 // device the save bound to a key gives the key back in memory as in the file, so that the grid shows
 // no binding the file does not hold; once the table takes writes again, the next save stores it.

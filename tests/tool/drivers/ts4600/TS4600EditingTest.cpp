@@ -50,6 +50,15 @@ protected:
         m_main->show();
         ModPublic::g_bModified = false;
     }
+    // Unit 1 with loop 1, the loop `other` and four free keys on panel 1 of loop 1.
+    static QStringList FreeKeysSeed(const QString& other)
+    {
+        QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), other,
+            Zone(1, 0, "", 0, 0xFFFFFF) };
+        for (int k = 1; k <= 4; ++k)
+            seed << Key(1, 1, 1, k, 1, "000000");
+        return seed;
+    }
     ui::FlexGrid& ShowLoop()
     {
         ShowUnit(1, QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
@@ -231,16 +240,17 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
         const char* cell;
         const QString* refusal;
     };
-    // Every change of the box commits: the loops and panels refused are typed as one digit.
+    // Each number ends with Enter, which is when a refusal is shown.
     const Case cases[] = { { 3, "70", "70", nullptr }, { 3, "0", "0", nullptr }, { 3, "999", "255", nullptr },
         { 3, "", "0", nullptr }, { 1, "0", "1", &noLoop }, { 1, "2", "1", &noLoop }, { 1, "1", "1", nullptr },
         { 2, "0", "1", &noPanel }, { 2, "9", "9", nullptr } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(ClickCell(grid, 2, c.col));
+        EXPECT_EQ(ReplaceText(&box, QString::fromLatin1(c.typed)), QString());
         if (c.refusal)
             m_prompter->answerMsgBox(*c.refusal, prompter::vbOK);
-        EXPECT_EQ(ReplaceText(&box, QString::fromLatin1(c.typed)), QString());
+        QTest::keyClick(&box, Qt::Key_Return);
         EXPECT_EQ(grid.TextMatrix(2, c.col), QString::fromLatin1(c.cell));
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
     }
@@ -252,18 +262,20 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
 
     // Key 3 cannot take key 4's number; it keeps its own.
     ASSERT_TRUE(ClickCell(grid, 3, 3));
-    m_prompter->answerMsgBox(QStringLiteral("这个手动键已经存在"), prompter::vbOK);
     EXPECT_EQ(ReplaceText(&box, QStringLiteral("4")), QString());
+    m_prompter->answerMsgBox(QStringLiteral("这个手动键已经存在"), prompter::vbOK);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
     EXPECT_EQ(grid.TextMatrix(3, 3), QStringLiteral("3"));
     EXPECT_EQ(PanelKey(3).KeyNum(), 3);
     EXPECT_EQ(PanelKey(4).KeyNum(), 4);
 
-    // The panel column: 9 is first brought to 4, then the arrows cycle 0..4; 0 is refused.
+    // The panel column: 9 is first brought to 4, then the arrows cycle 0..4; 0 is passed over (no
+    // key takes it, nothing is said while the arrows go on).
     ASSERT_TRUE(ClickCell(grid, 2, 2));
-    m_prompter->answerMsgBox(noPanel, prompter::vbOK);
     m_main->UpdHandKeyDetailCtrl->clickUp();
-    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
     EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("9"));
+    EXPECT_EQ(PanelKey(2).panelnum(), 9);
     m_main->UpdHandKeyDetailCtrl->clickDown();
     EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("4"));
     m_main->UpdHandKeyDetailCtrl->clickDown();
@@ -276,10 +288,13 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
     EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("0"));
     m_main->UpdHandKeyDetailCtrl->clickDown();
     EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("64"));
-    // The loop column's arrows reach loops the unit lacks: refused, the key stays on loop 1.
+    // The loop column's arrows reach loops the unit lacks: refused once the edit ends (Enter), the
+    // key staying on loop 1.
     ASSERT_TRUE(ClickCell(grid, 2, 1));
-    m_prompter->answerMsgBox(noLoop, prompter::vbOK);
     m_main->UpdHandKeyDetailCtrl->clickUp();
+    EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("1"));
+    m_prompter->answerMsgBox(noLoop, prompter::vbOK);
+    QTest::keyClick(m_main->MebHandKeyDetailCtrl, Qt::Key_Return);
     EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
     EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("1"));
     EXPECT_EQ(PanelKey(2).loopnum(), 1);
@@ -395,10 +410,7 @@ TEST_F(TS4600EditingTest, AKeyMovedToAnotherLoopOrPanelMovesItsRow)
 // restart.
 TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
 {
-    QStringList seed { Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Loop(1, 2, "二号回路"),
-        Zone(1, 0, "", 0, 0xFFFFFF) };
-    for (int k = 1; k <= 4; ++k)
-        seed << Key(1, 1, 1, k, 1, "000000");
+    const QStringList seed = FreeKeysSeed(Loop(1, 2, "二号回路"));
     StartAfresh(seed);
     ASSERT_NE(Unit(1), nullptr);
     ui::FlexGrid& grid = ShowPanel();
@@ -412,8 +424,9 @@ TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(SelectRows(grid, 2, 3, c.col));
-        m_prompter->answerMsgBox(QString::fromUtf8(c.message), prompter::vbOK);
         EXPECT_EQ(ReplaceText(m_main->MebHandKeyDetailCtrl, QString::fromLatin1(c.typed)), QString());
+        m_prompter->answerMsgBox(QString::fromUtf8(c.message), prompter::vbOK);
+        QTest::keyClick(m_main->MebHandKeyDetailCtrl, Qt::Key_Return);
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
         for (int r : { 2, 3 }) {
             EXPECT_EQ(grid.TextMatrix(r, c.col), QStringLiteral("1")) << r;
@@ -432,6 +445,75 @@ TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
     ASSERT_TRUE(loop && *loop);
     ASSERT_EQ((*loop)->handkeys().Count(), 1);
     EXPECT_EQ((*(*loop)->handkeys().Item(1))->Count(), 4);
+}
+
+// A loop, panel or key number is checked once it is typed whole: the edit ends with Enter or by leaving
+// the cell. A number on its way (the "2" of loop 25 on a unit without loop 2, the "1" of key 14 beside
+// key 1) says nothing and moves nothing; one refused when the edit ends is said once, and every
+// selected key goes back to the place it had when the edit began, also after a first digit that was a
+// place of its own (the "2" of loop 20 on a unit with loop 2 and without loop 20).
+TEST_F(TS4600EditingTest, KeyPlaceIsCheckedWhenTheNumberIsTypedWhole)
+{
+    QStringList seed = FreeKeysSeed(Loop(1, 25, "二五回路"));
+    StartAfresh(seed);
+    ASSERT_NE(Unit(1), nullptr);
+    ui::FlexGrid& grid = ShowPanel();
+    ui::MaskEdBox& box = *m_main->MebHandKeyDetailCtrl;
+    const QString noLoop = QStringLiteral("这个回路不存在");
+    const QString keyExists = QStringLiteral("这个手动键已经存在");
+    struct Case {
+        int col; // 1 loop, 3 key
+        const char* typed;
+        const QString* refusal; // said when the edit ends
+        bool enter; // the edit ends with Enter, otherwise with a press on another cell
+        int loop; // key 2's place afterwards
+        int key;
+    };
+    const Case cases[] = {
+        { 1, "25", nullptr, true, 25, 2 },
+        { 1, "1", nullptr, true, 1, 2 },
+        { 3, "14", nullptr, true, 1, 14 },
+        { 3, "2", nullptr, false, 1, 2 },
+        { 1, "3", &noLoop, true, 1, 2 },
+        { 1, "3", &noLoop, false, 1, 2 },
+        { 3, "1", &keyExists, false, 1, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.col) + " " + c.typed + (c.enter ? " Enter" : " leave"));
+        ASSERT_TRUE(ClickCell(grid, 2, c.col));
+        ASSERT_TRUE(box.isVisible());
+        // No box is answered while typing: any message on the way fails the test.
+        EXPECT_EQ(ReplaceText(&box, QString::fromLatin1(c.typed)), QString());
+        if (c.refusal)
+            m_prompter->answerMsgBox(*c.refusal, prompter::vbOK);
+        if (c.enter)
+            QTest::keyClick(&box, Qt::Key_Return);
+        else
+            ASSERT_TRUE(ClickCell(grid, 4, 2));
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(PanelKey(2).loopnum(), c.loop);
+        EXPECT_EQ(PanelKey(2).KeyNum(), c.key);
+        EXPECT_EQ(grid.TextMatrix(2, 1), QString::number(c.loop));
+        EXPECT_EQ(grid.TextMatrix(2, 3), QString::number(c.key));
+    }
+
+    // With loop 2 there, its "2" moves the keys at once; loop 20 then refused puts them back on loop 1.
+    StartAfresh(seed << Loop(1, 2, "二号回路"));
+    ASSERT_NE(Unit(1), nullptr);
+    ui::FlexGrid& again = ShowPanel();
+    ASSERT_TRUE(SelectRows(again, 2, 3, 1));
+    ui::MaskEdBox& loopBox = *m_main->MebHandKeyDetailCtrl;
+    EXPECT_EQ(ReplaceText(&loopBox, QStringLiteral("2")), QString());
+    EXPECT_EQ(PanelKey(2).loopnum(), 2);
+    EXPECT_EQ(PanelKey(3).loopnum(), 2);
+    EXPECT_EQ(ReplaceText(&loopBox, QStringLiteral("20")), QString());
+    m_prompter->answerMsgBox(noLoop, prompter::vbOK);
+    QTest::keyClick(&loopBox, Qt::Key_Return);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    for (int r : { 2, 3 }) {
+        EXPECT_EQ(PanelKey(r).loopnum(), 1) << r;
+        EXPECT_EQ(again.TextMatrix(r, 1), QStringLiteral("1")) << r;
+    }
 }
 
 // The count menu counts the column it was opened over, whatever column the selection was made in:

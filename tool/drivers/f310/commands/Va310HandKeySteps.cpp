@@ -226,31 +226,43 @@ void Save(ClsControlInfoDriver& driver)
     });
 }
 
-void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)
+std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key)
 {
     const std::shared_ptr<ClsLoopInfo> loop = FirstLoop(driver);
     if (!loop)
-        return;
+        return nullptr;
+    // One key, one device: whichever device held the key's number gives it up first.
     for (const auto& device : loop->Devices()) {
         if (!device || device->traycode() != key.KeyNum())
             continue;
         device->Settraycode(0);
         MarkModified(*device);
     }
-    const std::shared_ptr<ClsDevInfo> bound = DeviceAt(loop.get(), key.DevAddress());
-    if (key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0 && bound) {
+    const std::shared_ptr<ClsDevInfo> bound
+        = key.DevAddress() > 0 ? DeviceAt(loop.get(), key.DevAddress()) : nullptr;
+    if (!bound)
+        return nullptr;
+    if (key.KeyType() == ClsKeyInfo::kKeyStartDevice) {
         bound->Settraycode(key.KeyNum());
         MarkModified(*bound);
     }
+    key.SetDeviceNumber(bound->DeviceNumber());
+    key.SetDevtype(bound->DeviceType());
+    return bound;
+}
+
+void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)
+{
+    if (!FirstLoop(driver))
+        return;
+    const std::shared_ptr<ClsDevInfo> bound = BindReadKey(driver, key);
     // The row shows the device at the key's address, wherever it lies in the loop; a key that names
     // no device (the panel's address holds none) shows what it now holds.
     const HandKeyGridColumns& cols = Columns().handKeys;
-    if (bound && key.DevAddress() > 0) {
+    if (bound) {
         grid.SetTextMatrix(row, cols.device, bound->DeviceNumber());
         grid.SetTextMatrix(row, cols.type, TypeText(bound->DeviceType(), bound->DeviceTypeName()));
-        key.SetDeviceNumber(bound->DeviceNumber());
-        key.SetDevtype(bound->DeviceType());
-    } else if (!bound) {
+    } else {
         grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
         grid.SetTextMatrix(row, cols.type, KeyTypeText(driver, key));
     }
@@ -258,8 +270,9 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
 
 void SaveHandKeys(ClsControlInfoDriver& driver)
 {
-    // Each key, then the devices of the first loop it names bound to it (or, for an empty key, the
-    // device at its address released).
+    // Each key, then the devices of the first loop it names bound to it; an empty key releases every
+    // device still holding its number (an emptied key keeps no address to find its old device by)
+    // and the device at its address.
     SaveKeys(driver, [](ClsKeyInfo& key, DeviceCollection* devices) {
         bool ok = key.Save();
         const auto write = [&ok](ClsDevInfo& device) {
@@ -280,7 +293,7 @@ void SaveHandKeys(ClsControlInfoDriver& driver)
                 device->Settrayroad(1);
                 write(*device);
             }
-            if (empty && key.DevAddress() == device->onecode()) {
+            if (empty && (device->traycode() == key.KeyNum() || key.DevAddress() == device->onecode())) {
                 device->Settraycode(0);
                 device->Settraynum(1);
                 device->Settrayroad(1);

@@ -34,13 +34,18 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
 // Hand-key pane "save": a controller never stored is saved whole; otherwise every key and the
 // modified devices of the first loop, in one database transaction.
 void Save(ClsControlInfoDriver& driver);
-// Hand-key pane, after a key's successful upload: the first loop's devices bound to the key released,
-// a start-device key (type 2) bound again to the device at its address, and the row's type and code
-// cells rewritten from that device.
+// After a key's successful read (the key pane's upload and the whole upload alike): the first loop's
+// devices holding the key's number released, a start-device key (type 2) bound again to the device at
+// its address, and the key given that device's code and type. Answers the device at the key's address
+// (nullptr when the first loop has none there).
+std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key);
+// Hand-key pane, after a key's successful upload: the key bound (BindReadKey), and the row's type and
+// code cells rewritten from the device at its address, or from the key where there is none.
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key);
 
 // Before the first device upload: the keys saved and the first loop's devices bound to them (a device
-// with a key's code and type takes its number; the device at an emptied key's address is released);
+// with a key's code and type takes its number; an emptied key releases the devices holding its number
+// and the device at its address);
 // a changed device is written unless new. A controller never stored is saved whole instead.
 void SaveHandKeys(ClsControlInfoDriver& driver);
 // The device save's hand-key pass: for each device of `loop` with a key number, the first key of that

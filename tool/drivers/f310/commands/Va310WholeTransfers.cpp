@@ -89,25 +89,37 @@ void End(Pass& pass)
         pass.EndStage();
 }
 
+// `onRead` runs after an upload's read that succeeded without a cancel coming during it; a download
+// has no such step.
 template <typename Pass>
-bool PassItem(Pass& pass, const std::function<bool()>& transfer, const QString& failure, const QString& label)
+bool PassItem(Pass& pass, const std::function<bool()>& transfer, const QString& failure, const QString& label,
+    [[maybe_unused]] const std::function<void()>& onRead = {})
 {
     if constexpr (kDownload<Pass>)
         return pass.Item(transfer, failure, label);
     else
-        return pass.Item(transfer, {}, failure, label);
+        return pass.Item(transfer, onRead, failure, label);
 }
 
+// Nothing more after a read.
+struct NoAfterRead {
+    template <typename Record> void operator()(Record&) const { }
+};
+
 // Every item of `items` in collection order under one progress of `max`, with the item's failure
-// line and the kind's status label. False when the command has ended (cancel).
-template <typename Pass, typename Items, typename Line>
-bool EachItem(Pass& pass, Items& items, int max, const Line& failure, const QString& label)
+// line and the kind's status label; an upload hands each item it read to `afterRead`. False when the
+// command has ended (cancel).
+template <typename Pass, typename Items, typename Line, typename AfterRead = NoAfterRead>
+bool EachItem(Pass& pass, Items& items, int max, const Line& failure, const QString& label,
+    const AfterRead& afterRead = {})
 {
     Begin(pass, max);
     for (const auto& item : items) {
         if (!item)
             continue;
-        if (!PassItem(pass, [&] { return Transfer(pass, *item); }, failure(*item), label))
+        if (!PassItem(
+                pass, [&] { return Transfer(pass, *item); }, failure(*item), label,
+                [&] { afterRead(*item); }))
             return false;
     }
     End(pass);
@@ -191,12 +203,14 @@ bool HandKeys(Pass& pass)
     KeyCollection& keys = pass.Driver().handkeys();
     if (keys.Count() == 0)
         return true;
-    // An upload's own read binds the key to the device of the first loop at the address read.
     const auto line = [](const ClsKeyInfo& key) {
         return FailureWord<Pass>() + QStringLiteral("手动键 ") + QString::number(key.ID())
             + DownloadTail<Pass>(key.Description());
     };
-    return EachItem(pass, keys, keys.Count(), line, QStringLiteral(" 手动键:"));
+    // A key read is bound as the key pane's upload binds it: to the device of the first loop at the
+    // address read, after every other device holding its number has given it up.
+    const auto bind = [&pass](ClsKeyInfo& key) { Va310HandKeySteps::BindReadKey(pass.Driver(), key); };
+    return EachItem(pass, keys, keys.Count(), line, QStringLiteral(" 手动键:"), bind);
 }
 
 // ---- download

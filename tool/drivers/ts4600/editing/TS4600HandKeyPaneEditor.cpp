@@ -15,6 +15,8 @@
 #include "Prompter.h"
 #include "TS4600EditingTables.h"
 
+#include <utility>
+
 using namespace EditedRecords;
 
 namespace
@@ -142,6 +144,32 @@ QString TS4600HandKeyPaneEditor::placeRefusal(int col, int value) const
     return QStringLiteral("手动盘号应在1到") + QString::number(last) + QStringLiteral("之间");
 }
 
+void TS4600HandKeyPaneEditor::remember(int row, const std::shared_ptr<ClsKeyInfo>& key)
+{
+    for (const Place& p : m_before)
+        if (p.row == row)
+            return;
+    m_before.push_back({ row, key, key->loopnum(), key->panelnum(), key->KeyNum(), key->ModifyFlag() });
+}
+
+void TS4600HandKeyPaneEditor::putBack(ui::FlexGrid& g, int row, int col) const
+{
+    const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, row);
+    if (!key)
+        return;
+    for (const Place& p : m_before) {
+        if (p.row != row || p.key.lock() != key)
+            continue;
+        key->SetKeyNum(p.number);
+        key->MoveTo(p.loop, p.panel);
+        key->SetModifyFlag(p.flag);
+        break;
+    }
+    const HandKeyGridColumns& c = cols();
+    const int own = col == c.loop ? key->loopnum() : col == c.panel ? key->panelnum() : key->KeyNum();
+    g.SetTextMatrix(row, col, QString::number(own));
+}
+
 bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& box)
 {
     const HandKeyGridColumns& c = cols();
@@ -152,6 +180,7 @@ bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& bo
     const std::optional<QString> typed
         = ModPublic::ClampMaskedNumber(box, kNumberDigits, QStringLiteral("0"), QString::number(kTypedMax));
     const int value = typed ? typed->toInt() : 0;
+    m_refusal.clear();
     if (col == c.loop || col == c.panel) {
         // An emptied box is a loop or panel still being typed: nothing moves yet.
         QString digits = box.Text();
@@ -159,19 +188,18 @@ bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& bo
         if (digits.isEmpty())
             return true;
         // A key is stored under its loop and panel and found there at the next start: a loop the unit
-        // lacks or a panel number its panels cannot have would lose it. The keys stay where they are.
+        // lacks or a panel number its panels cannot have would lose it. The keys stand where they
+        // stood; the refusal is said when the edit ends, unless a later digit makes the number a place.
         const QString refusal = placeRefusal(col, value);
         if (!refusal.isEmpty()) {
             ForEachBlockRow(g, [&](int r, int, int) {
-                if (const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r))
-                    g.SetTextMatrix(r, col, QString::number(col == c.loop ? key->loopnum() : key->panelnum()));
+                putBack(g, r, col);
                 return true;
             });
-            prompter::MsgBox(refusal, prompter::vbOKOnly);
+            m_refusal = refusal;
             return true;
         }
     }
-    bool refused = false;
     ForEachBlockRow(g, [&](int r, int, int) {
         const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
         if (!key)
@@ -187,11 +215,11 @@ bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& bo
         const int panel = number(c.panel, key->panelnum());
         const int keyNum = number(c.key, key->KeyNum());
         if (takenByAnother(*key, loop, panel, keyNum)) {
-            const int own = col == c.loop ? key->loopnum() : col == c.panel ? key->panelnum() : key->KeyNum();
-            g.SetTextMatrix(r, col, QString::number(own));
-            refused = true;
+            putBack(g, r, col);
+            m_refusal = kKeyExists;
             return true;
         }
+        remember(r, key);
         MarkModified(*key);
         g.SetTextMatrix(r, col, QString::number(value));
         key->SetKeyNum(keyNum);
@@ -199,7 +227,13 @@ bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& bo
         key->MoveTo(loop, panel);
         return true;
     });
-    if (refused)
-        prompter::MsgBox(kKeyExists, prompter::vbOKOnly);
     return true;
+}
+
+void TS4600HandKeyPaneEditor::EndNumberEdit()
+{
+    m_before.clear();
+    const QString refusal = std::exchange(m_refusal, QString());
+    if (!refusal.isEmpty())
+        prompter::MsgBox(refusal, prompter::vbOKOnly);
 }

@@ -6,12 +6,16 @@
 // the cell showing the key's own value again: the two keys would overwrite each other when stored or
 // sent. A loop the unit lacks and a panel number outside those the unit's panels take are refused with
 // a message as well, every selected key keeping its place: such a key would not be found at the next
-// start.
+// start. Each change of the box (a digit typed, an arrow step) moves the keys when its number is a
+// place they can take; a refusal waits for the end of the edit (Enter, or the box hidden by a press
+// elsewhere or a command), so that the first digits of a number on its way say nothing, and a key
+// refused then goes back to where it stood when the edit began.
 #pragma once
 
 #include "PaneEditor.h"
 
 #include <memory>
+#include <vector>
 
 class ClsKeyInfo;
 
@@ -27,6 +31,7 @@ public:
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
     bool CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& box) override;
+    void EndNumberEdit() override;
 
 private:
     const HandKeyGridColumns& cols() const { return m_ctx.Columns().handKeys; }
@@ -36,4 +41,21 @@ private:
     static bool takenByAnother(const ClsKeyInfo& key, int loop, int panel, int number);
     // Why `value` typed into the loop or panel column cannot be a key's place (empty when it can).
     QString placeRefusal(int col, int value) const;
+
+    // A row's key as it stood before the number box's edit first moved it.
+    struct Place {
+        int row = 0;
+        std::weak_ptr<ClsKeyInfo> key;
+        int loop = 0;
+        int panel = 0;
+        int number = 0;
+        int flag = 0;
+    };
+    // The key of `row` as it stands, unless the edit has moved it already.
+    void remember(int row, const std::shared_ptr<ClsKeyInfo>& key);
+    // The key of `row` back where it stood before the edit moved it, and the row's cell of `col` with it.
+    void putBack(ui::FlexGrid& g, int row, int col) const;
+
+    std::vector<Place> m_before; // the keys the edit under way has moved
+    QString m_refusal; // what the box's number is refused with when the edit ends (empty: nothing)
 };

@@ -462,6 +462,63 @@ TEST_F(Va310TransfersE2e20, WholeUploadOfAKeyAtAnEmptyAddressBindsNoDevice)
     EXPECT_EQ(panelKeys(), held);
 }
 
+// A key the panel holds at another device than the project: the whole upload binds the key to the
+// device the panel names and takes it from the device that held it in the project, as the key pane's
+// upload does, so that no two devices name one key; the save stores that, and a reload shows it.
+TEST_F(Va310TransfersE2e20, WholeUploadMovesAKeyOffTheDeviceThatHeldIt)
+{
+    // The panel gets key 2 on device 40.
+    Key(2).SetDevAddress(40);
+    Key(2).SetDeviceNumber(Code(40));
+    Key(2).SetDevtype(TypeOf(40));
+    Device(*m_driver, 2).Settraycode(0);
+    Device(*m_driver, 40).Settraycode(2);
+    DownloadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+    // The controller is stored whole, as a project made on site is.
+    m_driver->SetModifyFlag(RecordState::kNew);
+    Loop(*m_driver).SetModifyFlag(RecordState::kNew);
+    for (const auto& d : Loop(*m_driver).Devices())
+        d->SetModifyFlag(RecordState::kNew);
+    for (const auto& k : m_driver->handkeys())
+        k->SetModifyFlag(RecordState::kNew);
+    ASSERT_TRUE(m_driver->Save()) << Log();
+
+    // The project puts key 2 back on device 2 and is saved so.
+    Key(2).SetDevAddress(2);
+    Key(2).SetDeviceNumber(Code(2));
+    Key(2).SetDevtype(TypeOf(2));
+    Key(2).SetModifyFlag(RecordState::kModified);
+    Device(*m_driver, 2).Settraycode(2);
+    Device(*m_driver, 2).SetModifyFlag(RecordState::kModified);
+    Device(*m_driver, 40).Settraycode(0);
+    Device(*m_driver, 40).SetModifyFlag(RecordState::kModified);
+    ASSERT_TRUE(m_driver->Save()) << Log();
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+    const auto expectMoved = [this](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Key(2).DevAddress(), 40);
+        EXPECT_EQ(Key(2).DeviceNumber(), Code(40));
+        EXPECT_EQ(Device(*m_driver, 40).traycode(), 2);
+        EXPECT_EQ(Device(*m_driver, 2).traycode(), 0);
+        // The other keys stay on their devices.
+        EXPECT_EQ(Device(*m_driver, 1).traycode(), 1);
+        EXPECT_EQ(Device(*m_driver, 3).traycode(), 3);
+    };
+    expectMoved("after the upload");
+    ASSERT_TRUE(m_driver->Save()) << Log();
+
+    ModPublic::g_colControllers.Remove(NumberKey(1));
+    m_driver = std::make_shared<ClsControlInfoVa310>();
+    m_driver->SetControllerID(1);
+    m_driver->AddController();
+    ASSERT_EQ(m_driver->loops().Count(), 1);
+    expectMoved("after a reload");
+}
+
 TEST_F(Va310TransfersE2e20, PanelThatStopsAnsweringGivesEachRowItsLine)
 {
     ui::FlexGrid& grid = BindGrid(Numbers(kRepeaters), 3);
