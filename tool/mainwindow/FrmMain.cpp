@@ -831,6 +831,8 @@ void FrmMain::reloadProject()
     TabControllers->SetSelectedIndex(1);
     TabControllersClick();
     TVZone->SetSelectedItem(TVZone->Node(kRoot));
+    // What is in memory now is what the file holds: nothing is left to save.
+    ModPublic::g_bModified = false;
 }
 
 // ---- start-up and shut-down ------------------------------------------------------------------------
