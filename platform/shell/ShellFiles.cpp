@@ -160,7 +160,8 @@ bool ReplaceCopy(const fs::path& source, const fs::path& target, std::error_code
 
     // The temporary file sits beside the target so that the rename stays on one file system.
     std::string temporaryName
-        = (target.parent_path() / ("." + target.filename().string() + kTemporarySuffix)).string();
+        = (target.parent_path() / (kTemporaryCopyPrefix + target.filename().string() + kTemporarySuffix))
+              .string();
     FileDescriptor output(::mkostemp(temporaryName.data(), O_CLOEXEC));
     if (output.get() < 0)
         return Fail(error, LastSystemError());

@@ -22,6 +22,12 @@ namespace shell
 bool CopyPath(const std::filesystem::path& source, const std::filesystem::path& target,
     std::error_code* error = nullptr);
 
+// What the name of ReplaceCopy's temporary file starts with: the file is named this prefix, the
+// target's name, a dot and six letters or digits, in the target's folder. No other program
+// writes names that start so, which tells a copy cut off by a killed program or a power cut
+// from anybody else's files.
+inline constexpr char kTemporaryCopyPrefix[] = ".qelcfg-copy-";
+
 // Copies the file source to the file path target by writing a temporary file in the target's
 // folder and renaming it over target: the old target stays whole until the new copy is
 // complete, and nothing is left behind on failure. The target's folder must exist. Fails

@@ -213,16 +213,57 @@ QString notAFile(const QString& path)
     return QStringLiteral("不是普通文件");
 }
 
-// Removes the hidden copies an interrupted backup or restore left in `folder`: the temporary file of a
-// copy (".<name>.db.XXXXXX") and the trial copy of a restore (".restore-XXXXXX.db", with its journal).
-// Only this program writes such names, and only one instance runs per program folder.
-void removeStaleCopies(const QString& folder)
+// The name of a restore's trial copy, beside the file it is to replace: the program's own prefix, a
+// template of six letters or digits, and ".db".
+const QString kTrialCopyPrefix = QStringLiteral(".qelcfg-restore-");
+
+// The names of the hidden copies an interrupted backup or restore can leave in the program's own folders
+// (the program killed, the power gone): the temporary file of a copy and a restore's trial copy (with its
+// journal), both under the program's own prefixes; and the same copies under the names the program gave
+// them before, where the name itself tells they were the program's: the project file's temporary copy
+// and the trial copy in the project folder, the temporary copy of a kept "before-restore" or
+// "interrupted" file in the backup folder. A user's own hidden file, however its name looks, is none of
+// these: a copy under a name the user chose is recognised by the program's prefix alone.
+bool isStaleCopy(const QString& name, bool projectFolder)
 {
-    static const QRegularExpression stale(
-        QStringLiteral("^\\.(restore-[A-Za-z0-9]{6}\\.db(-journal)?|.+\\.db\\.[A-Za-z0-9]{6})$"));
-    const QDir dir(folder);
+    static const QRegularExpression own(
+        QStringLiteral("^%1.+\\.[A-Za-z0-9]{6}$|^%2[A-Za-z0-9]{6}\\.db(-journal)?$")
+            .arg(QRegularExpression::escape(QString::fromLatin1(shell::kTemporaryCopyPrefix)),
+                QRegularExpression::escape(kTrialCopyPrefix)));
+    static const QRegularExpression formerInProject(
+        QStringLiteral("^\\.(restore-[A-Za-z0-9]{6}\\.db(-journal)?|%1\\.[A-Za-z0-9]{6})$")
+            .arg(QRegularExpression::escape(kDatabaseFileName)));
+    static const QRegularExpression formerInBackup(
+        QStringLiteral("^\\..+\\.(before-restore|interrupted)\\.[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.db(-journal)?"
+                       "\\.[A-Za-z0-9]{6}$"));
+    return own.match(name).hasMatch()
+        || (projectFolder ? formerInProject : formerInBackup).match(name).hasMatch();
+}
+
+// Removes the stale copies (above) from the project folder and the backup folder. Only one instance of
+// the program runs per program folder, so none of them belongs to a copy still being written.
+void removeStaleCopies()
+{
+    for (const bool projectFolder : { true, false }) {
+        const QDir dir(projectFolder ? ClsDatabase::ProjectFolder() : ClsDatabase::BackupFolder());
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (isStaleCopy(name, projectFolder))
+                QFile::remove(dir.filePath(name));
+    }
+}
+
+// Removes, in a folder the user chose, the temporary file a cut-off copy onto `target` itself left: the
+// program's prefix and the target's name. Nothing else in that folder is touched.
+void removeStaleCopiesOf(const QString& target)
+{
+    const QFileInfo info(target);
+    const QRegularExpression left(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(
+                QString::fromLatin1(shell::kTemporaryCopyPrefix) + info.fileName())));
+    const QDir dir(info.absolutePath());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (stale.match(name).hasMatch())
+        if (left.match(name).hasMatch())
             QFile::remove(dir.filePath(name));
 }
 
@@ -712,8 +753,7 @@ bool ClsDatabase::OpenProject(QString* problem)
         }
         return refuse(what);
     };
-    removeStaleCopies(folder);
-    removeStaleCopies(BackupFolder());
+    removeStaleCopies();
     const bool empty = !missing && info.isFile() && info.size() == 0;
     // No project file but the Access project of the earlier program beside it: its conversion is the
     // project.
@@ -1304,8 +1344,8 @@ bool ClsDatabase::BackUp(const QString& source)
         return false;
     }
     const QString target = *chosen;
-    removeStaleCopies(backupFolder);
-    removeStaleCopies(QFileInfo(target).absolutePath());
+    removeStaleCopies();
+    removeStaleCopiesOf(target);
     // Copying the file onto itself would gain nothing and risk it: refused without touching it.
     if (shell::SamePath(QFile::encodeName(from).toStdString(), QFile::encodeName(target).toStdString())) {
         reopenQuietly();
@@ -1353,7 +1393,8 @@ bool ClsDatabase::Restore(const QString& target)
         return false;
     }
     const QString picked = *chosen;
-    removeStaleCopies(QFileInfo(to).absolutePath());
+    removeStaleCopies();
+    removeStaleCopiesOf(to);
     if (shell::SamePath(QFile::encodeName(picked).toStdString(), QFile::encodeName(to).toStdString())) {
         reopenQuietly();
         prompter::MsgBox(kRestoreOfProject, prompter::vbOKOnly);
@@ -1374,7 +1415,8 @@ bool ClsDatabase::Restore(const QString& target)
         }
     } candidate;
     {
-        QTemporaryFile file(QFileInfo(to).absolutePath() + QStringLiteral("/.restore-XXXXXX.db"));
+        QTemporaryFile file(
+            QFileInfo(to).absolutePath() + QLatin1Char('/') + kTrialCopyPrefix + QStringLiteral("XXXXXX.db"));
         file.setAutoRemove(false);
         if (file.open())
             candidate.path = file.fileName();

@@ -786,10 +786,17 @@ void FrmMain::ResetProgress()
 
 bool FrmMain::saveAllControllers(QString* reason)
 {
-    // An edit still open (a code typed and not yet left) ends first, so that the save stores it whole.
-    releaseCurrentEditors();
+    // An edit still open (a code typed and not yet left) ends first, so that the save stores it whole. The
+    // pane on show stays bound to its controller: after the save it takes clicks and commands as before.
+    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+        controller->DisableAllEvnentControl();
     // A controller whose save failed keeps its edits in memory; the first database error is the reason.
     ClsDatabase::OperationScope saving(QStringLiteral("保存"));
+    // Each controller is made current for its save; afterwards the user's controller, loop and node are
+    // current again, so that the pane on show goes on working on its own controller.
+    const std::shared_ptr<ClsControlInfo> controllerShown = ModPublic::g_curController;
+    const std::shared_ptr<ClsLoopInfo> loopShown = ModPublic::g_curLoop;
+    const std::shared_ptr<ClsNodeType> nodeShown = ModPublic::g_curNode;
     bool saved = true;
     for (const auto& controller : ModPublic::g_colControllers) {
         ModPublic::g_curController = controller;
@@ -800,6 +807,9 @@ bool FrmMain::saveAllControllers(QString* reason)
                 *reason = ClsDatabase::FirstReportedError();
         }
     }
+    ModPublic::g_curController = controllerShown;
+    ModPublic::g_curLoop = loopShown;
+    ModPublic::g_curNode = nodeShown;
     return saved;
 }
 
@@ -821,6 +831,8 @@ void FrmMain::reloadProject()
     TabControllers->SetSelectedIndex(1);
     TabControllersClick();
     TVZone->SetSelectedItem(TVZone->Node(kRoot));
+    // What is in memory now is what the file holds: nothing is left to save.
+    ModPublic::g_bModified = false;
 }
 
 // ---- start-up and shut-down ------------------------------------------------------------------------

@@ -687,16 +687,29 @@ TEST_F(BackupRestoreTest, RestoreNamesWhatAChosenPathIs)
     }
 }
 
-// Hidden copies an interrupted backup or restore left behind (a killed program, a power cut) go at the
-// next start, backup or restore; other files stay.
+// Hidden copies an interrupted backup or restore left behind (a killed program, a power cut) in the
+// program's own folders go at the next start, backup or restore: those named with the program's own
+// prefix, and those of the former names where the name tells they were the program's. In a folder the
+// user chose for a backup only the copy left for that very target goes. Every other file stays, however
+// its name looks: a user's hidden ".notes.db.backup" is no copy of the program's.
 TEST_F(BackupRestoreTest, StaleCopiesOfAnInterruptedBackupOrRestoreAreRemoved)
 {
     QDir().mkpath(m_folder.file("Backup"));
-    const QStringList stale { "Project/.restore-Ab12Cd.db", "Project/.restore-Ab12Cd.db-journal",
-        "Project/.QelFireSystem.db.x9Y8z7", "Backup/.b1.db.Qw12Er" };
-    const QStringList kept { "Project/.hidden-note", "Backup/b1.db", "Backup/.b1.db.note", "Project/x.db.Qw12Er" };
+    QDir().mkpath(m_folder.file("usb"));
+    const QStringList stale { "Project/.qelcfg-restore-Ab12Cd.db",
+        "Project/.qelcfg-restore-Ab12Cd.db-journal", "Project/.qelcfg-copy-QelFireSystem.db.x9Y8z7",
+        "Backup/.qelcfg-copy-b1.db.Qw12Er",
+        "Backup/.qelcfg-copy-QelFireSystem.before-restore.20240102-030405.db.a1B2c3",
+        // Former names, of copies only the program made.
+        "Project/.restore-Ab12Cd.db", "Project/.restore-Ab12Cd.db-journal",
+        "Project/.QelFireSystem.db.x9Y8z7", "Backup/.QelFireSystem.before-restore.20240102-030405.db.Qw12Er",
+        "Backup/.QelFireSystem.interrupted.20240102-030405-2.db.Qw12Er" };
+    const QStringList kept { "Project/.hidden-note", "Backup/b1.db", "Backup/.b1.db.note",
+        "Project/x.db.Qw12Er", "Backup/.b1.db.Qw12Er", "Backup/.notes.db.backup", "Project/.notes.db.backup",
+        "usb/.notes.db.backup", "usb/.qelcfg-copy-other.db.Qw12Er", "usb/.restore-Ab12Cd.db" };
+    const QString leftInUsb = "usb/.qelcfg-copy-b1.db.Qw12Er";
     const auto lay = [&] {
-        for (const QString& name : stale + kept) {
+        for (const QString& name : stale + kept + QStringList { leftInUsb }) {
             QFile f(m_folder.file(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("copy");
@@ -704,10 +717,17 @@ TEST_F(BackupRestoreTest, StaleCopiesOfAnInterruptedBackupOrRestoreAreRemoved)
     };
     const auto remaining = [&] {
         QStringList left;
-        for (const QString& name : stale + kept)
+        for (const QString& name : stale + kept + QStringList { leftInUsb })
             if (QFile::exists(m_folder.file(name)))
                 left << name;
         return left;
+    };
+    const auto backUpTo = [&](const QString& target) {
+        m_prompter.answerMsgBox(prompter::vbNo)
+            .answerSave(m_folder.file(target))
+            .answerMsgBox("数据库备份成功!", prompter::vbOK);
+        EXPECT_TRUE(m_db->BackUp());
+        EXPECT_EQ(zoneText(m_folder.file(target)), "project");
     };
     struct Case {
         const char* name;
@@ -722,17 +742,10 @@ TEST_F(BackupRestoreTest, StaleCopiesOfAnInterruptedBackupOrRestoreAreRemoved)
                 QString problem;
                 EXPECT_TRUE(start.OpenProject(&problem)) << problem.toStdString();
             },
-            kept },
-        { "backup",
-            [&] {
-                m_prompter.answerMsgBox(prompter::vbNo)
-                    .answerSave(m_folder.file("Backup/b1.db"))
-                    .answerMsgBox("数据库备份成功!", prompter::vbOK);
-                EXPECT_TRUE(m_db->BackUp());
-            },
-            QStringList { "Project/.restore-Ab12Cd.db", "Project/.restore-Ab12Cd.db-journal",
-                "Project/.QelFireSystem.db.x9Y8z7" }
-                + kept },
+            kept + QStringList { leftInUsb } },
+        { "backup into the backup folder", [&] { backUpTo("Backup/b1.db"); },
+            kept + QStringList { leftInUsb } },
+        { "backup into a folder of the user's", [&] { backUpTo("usb/b1.db"); }, kept },
         { "restore",
             [&] {
                 m_prompter.answerMsgBox(prompter::vbNo).cancelFile();
@@ -742,13 +755,13 @@ TEST_F(BackupRestoreTest, StaleCopiesOfAnInterruptedBackupOrRestoreAreRemoved)
                     .answerMsgBox(prompter::vbOK);
                 EXPECT_TRUE(m_db->Restore());
             },
-            QStringList { "Backup/.b1.db.Qw12Er" } + kept },
+            kept + QStringList { leftInUsb } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lay();
         c.run();
-        EXPECT_EQ(remaining(), c.left);
+        EXPECT_EQ(remaining().join(' ').toStdString(), c.left.join(' ').toStdString());
         if (m_db->State() != ClsDatabase::adStateOpen) {
             ASSERT_TRUE(m_db->OpenDb());
         }
