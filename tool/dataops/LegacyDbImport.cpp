@@ -18,6 +18,7 @@
 #include "ExchangeFamily.h"
 #include "FrmMsgBox.h"
 #include "ImportedCell.h"
+#include "ImportedLoop.h"
 #include "LegacyTableSource.h"
 #include "MdbTableSource.h"
 #include "ModPublic.h"
@@ -77,7 +78,6 @@ const QString kRepeaterFailure = QStringLiteral("导入显示盘定义出错，�
 const QString kNetNodeProgress = QStringLiteral("导入网络节点定义:(");
 const QString kNetNodeFailure = QStringLiteral("导入网络节点定义出错，出错原因:");
 
-constexpr int kDevicesPerLoop = 242;
 constexpr int kRepeaters = 64;
 constexpr int kNetNodes = 32;
 constexpr int kProgressEvery = 10;
@@ -93,7 +93,6 @@ constexpr int kFirstPanelKeyType = 0; // keys of the panel a first loop gets, as
 constexpr int kPropertyForZero = 6; // types 0-10: a stored 0 becomes 6
 constexpr int kPropertyZeroHigh = 2; // types from 11: a stored 0 becomes 2, anything else 1
 constexpr int kPropertyOtherHigh = 1;
-constexpr int kMaxAddressDigit = 9;
 constexpr int kMaxLoopNumber = 99; // as the workbook import and the loop dialog take it
 
 // A failure inside the import; the reader that meets it decides whether it ends the reader or the
@@ -241,11 +240,6 @@ SortKey KeyOf(const QVariant& v)
     if (ok)
         return { 1, d, {} };
     return { 2, 0, v.toString() };
-}
-
-QString ThreeDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
 }
 
 // One old controller being turned into a new one: the family's driver, filled apart from the project.
@@ -496,24 +490,11 @@ void Session::enter(Staged& s)
 std::shared_ptr<ClsLoopInfo> Session::makeLoop(Staged& s, int loopNumber, int zoneNumber)
 {
     ClsControlInfo& c = *s.controller;
-    const std::shared_ptr<ClsLoopInfo> loop = s.records->newLoop();
-    loop->SetLoopNumber(loopNumber);
-    loop->SetControllerID(c.ControllerID());
-    loop->SetDescription(QStringLiteral("回路 ") + ThreeDigits(loopNumber));
-    loop->SetModifyFlag(RecordState::kNew);
-    const int digit = c.ID > kMaxAddressDigit ? kMaxAddressDigit : c.ID;
-    const QString prefix
-        = QString::number(digit) + QStringLiteral("%1").arg(loopNumber, 2, 10, QLatin1Char('0'));
-    for (int address = 1; address <= kDevicesPerLoop; ++address) {
-        const std::shared_ptr<ClsDevInfo> device = s.records->newDevice();
-        device->SetControllerID(c.ControllerID());
-        device->SetLoopNumber(loopNumber);
-        device->SetDeviceNumber(prefix + ThreeDigits(address));
-        device->Setonecode(address);
+    // The loop as the family makes it (its slots, the device type of a short loop), its devices in the
+    // zone of the row that made it.
+    const std::shared_ptr<ClsLoopInfo> loop = ImportedLoop::Make(*s.records, c, loopNumber);
+    for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices())
         device->SetZoneNumber(zoneNumber);
-        device->SetModifyFlag(RecordState::kNew);
-        loop->Devices().Add(device, NumberKey(address));
-    }
     c.loops().Add(loop, NumberKey(loopNumber));
     // The first loop of a new 740 or 4600 controller gets its first hand-key panel, as a loop added in
     // the tree does.
@@ -570,17 +551,30 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                 showProgress(false);
                 return ReaderEnd::Cancelled;
             }
-            const std::int16_t loopNumber = Int16(t.Value(r, QStringLiteral("Loop")), QStringLiteral("Loop"));
+            const QVariant loopCell = t.Value(r, QStringLiteral("Loop"));
             const QVariant onecodeCell = t.Value(r, QStringLiteral("onecode"));
-            if (loopNumber != 0 && !Whole16(onecodeCell)) {
-                // No device has such an address: the row is named and passed over.
+            const std::optional<std::int16_t> loopValue = Whole16(loopCell);
+            const std::optional<std::int16_t> onecodeValue = Whole16(onecodeCell);
+            // A row no loop or slot holds is named and passed over; the rows after it are read.
+            const auto passOver = [&](const QString& what, const QVariant& cell, const QString& problem) {
                 FrmMsgBox::WriteLine(QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("：旧版数据库设备表第")
-                    + QString::number(r + 1) + QStringLiteral("行的一次码“") + Shown(onecodeCell)
-                    + QStringLiteral("”不是数字，这一行没有导入"));
-            } else if (loopNumber != 0) {
-                if (loopNumber < 1 || loopNumber > kMaxLoopNumber)
-                    Fail(QStringLiteral("Loop 的值 %1 超出范围（回路号应为1-%2）").arg(loopNumber).arg(kMaxLoopNumber));
-                const std::int16_t onecode = Int16(onecodeCell, QStringLiteral("onecode"));
+                    + QString::number(r + 1) + QStringLiteral("行的") + what + QStringLiteral("“") + Shown(cell)
+                    + QStringLiteral("”") + problem + QStringLiteral("，这一行没有导入"));
+            };
+            const QString outOfRange = QStringLiteral("超出范围(1-%1)");
+            if (loopValue && *loopValue == 0) {
+                // Rows of loop 0 hold no device.
+            } else if (!loopValue) {
+                passOver(QStringLiteral("回路号"), loopCell, QStringLiteral("不是数字"));
+            } else if (*loopValue < 1 || *loopValue > kMaxLoopNumber) {
+                passOver(QStringLiteral("回路号"), loopCell, outOfRange.arg(kMaxLoopNumber));
+            } else if (!onecodeValue) {
+                passOver(QStringLiteral("一次码"), onecodeCell, QStringLiteral("不是数字"));
+            } else if (*onecodeValue < 1 || *onecodeValue > s.records->SlotsPerLoop(*loopValue)) {
+                passOver(QStringLiteral("一次码"), onecodeCell, outOfRange.arg(s.records->SlotsPerLoop(*loopValue)));
+            } else {
+                const std::int16_t loopNumber = *loopValue;
+                const std::int16_t onecode = *onecodeValue;
                 const QString where = QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的设备（回路 ")
                     + QString::number(loopNumber) + QStringLiteral("，一次码 ") + QString::number(onecode)
                     + QStringLiteral("）");
@@ -630,10 +624,7 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                 }
                 const std::shared_ptr<ClsDevInfo>* slot = loop->Devices().Item(NumberKey(onecode));
                 if (!slot || !*slot)
-                    Fail(QStringLiteral("回路 %1 没有一次码为 %2 的设备（一次码应为1-%3）")
-                             .arg(loopNumber)
-                             .arg(onecode)
-                             .arg(kDevicesPerLoop));
+                    Fail(QStringLiteral("回路 %1 没有一次码为 %2 的设备").arg(loopNumber).arg(onecode));
                 ClsDevInfo& d = **slot;
                 d.SetDeviceNumber(CodeOrFree(code, false, where));
                 d.SetDeviceType(type);
@@ -783,18 +774,30 @@ ReaderEnd Session::readEquations(Staged& s, int conuid)
     return ReaderEnd::Done;
 }
 
-// A number whose hexadecimal digits are read as decimal digits (55 = 0x37 gives 37).
-std::int16_t HexDigitsAsDecimal(const QVariant& v, const QString& column)
+// A number whose hexadecimal digits are read as decimal digits (55 = 0x37 gives 37); nullopt, with
+// `problem` set, for a number that gives no type (a negative one, or one whose hexadecimal digits hold
+// a letter). A cell that holds no number fails.
+std::optional<std::int16_t> HexDigitsAsDecimal(const QVariant& v, const QString& column, QString& problem)
 {
     const std::int16_t n = Int16(v, column);
-    if (n < 0)
-        Fail(QStringLiteral("%1 的值 %2 不能作为设备类型").arg(column).arg(n));
+    if (n < 0) {
+        problem = QStringLiteral("%1 值 %2 不能作为设备类型").arg(column).arg(n);
+        return std::nullopt;
+    }
     const QString hex = QString::number(n, 16).toUpper();
     bool ok = false;
     const int decimal = hex.toInt(&ok, 10);
-    if (!ok || decimal > std::numeric_limits<std::int16_t>::max())
-        Fail(QStringLiteral("%1 的值 %2（十六进制 %3）不能作为设备类型").arg(column).arg(n).arg(hex));
+    if (!ok || decimal > std::numeric_limits<std::int16_t>::max()) {
+        problem = QStringLiteral("%1 值 %2（十六进制 %3）不是设备类型").arg(column).arg(n).arg(hex);
+        return std::nullopt;
+    }
     return static_cast<std::int16_t>(decimal);
+}
+
+// A hand key the panel or the controller's list does not hold: one line names it.
+void keyOutOfRange(const QString& where, int keys)
+{
+    FrmMsgBox::WriteLine(where + QStringLiteral("的键号超出范围(1-") + QString::number(keys) + QStringLiteral(")，未导入"));
 }
 
 ReaderEnd Session::readHandKeys(Staged& s, int conuid)
@@ -827,7 +830,21 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
             const std::int16_t panelNumber = Int16(onecodeCell, QStringLiteral("onecode"));
             const std::int16_t keyNumber = Int16(t.Value(r, QStringLiteral("handctrlkey")), QStringLiteral("handctrlkey"));
             const QString code = CodeText(t.Value(r, QStringLiteral("DeviceNumber")));
-            std::int16_t type = HexDigitsAsDecimal(t.Value(r, QStringLiteral("KeyType")), QStringLiteral("KeyType"));
+            // The 310 family keeps no type with its keys; the others pass over a key whose type is none.
+            std::int16_t type = 0;
+            if (!is310) {
+                QString problem;
+                const std::optional<std::int16_t> read
+                    = HexDigitsAsDecimal(t.Value(r, QStringLiteral("KeyType")), QStringLiteral("KeyType"), problem);
+                if (!read) {
+                    FrmMsgBox::WriteLine(QStringLiteral("控制器") + c.ControllerName()
+                        + QStringLiteral("：旧版数据库手动键表第") + QString::number(r + 1) + QStringLiteral("行的 ")
+                        + problem + QStringLiteral("，这一行没有导入"));
+                    progress(kHandKeyProgress, ++counter);
+                    continue;
+                }
+                type = *read;
+            }
             const QVariant text = t.Value(r, QStringLiteral("Description"));
             const QString where = QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的手动键（")
                 + (is310 ? QString()
@@ -842,6 +859,8 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
                     (*key)->SetDevAddress(panelNumber);
                     (*key)->SetDescription(description);
                     (*key)->SetKeyType(kDefaultKeyType);
+                } else {
+                    keyOutOfRange(where, c.handkeys().Count());
                 }
             } else {
                 if (!ClsDevInfo::CatalogueEntry(type))
@@ -867,6 +886,8 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
                         (*key)->SetDeviceNumber(CodeOrFree(code, true, where));
                         (*key)->SetDevtype(type);
                         (*key)->SetDescription(description);
+                    } else {
+                        keyOutOfRange(where, panel->Count());
                     }
                 }
             }

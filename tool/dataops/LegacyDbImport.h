@@ -11,8 +11,10 @@
 // project-modified flag set, and the next save of the project writes it like any edit (one transaction
 // per controller). The import itself writes nothing to the project database. A failure that ends the
 // import, or a cancel, leaves out the controller being read (a message-window line names it); those
-// read before it stay. A table reader that meets a bad row reports it in its own message and the
-// import goes on with what was read.
+// read before it stay. A device or hand-key row that no loop, slot or panel holds (a loop outside
+// 1-99, an address the loop has no slot for, a key type that is no type, a key number no panel holds)
+// is named in the message window and passed over. A table reader that meets a bad table or row
+// otherwise reports it in its own message and the import goes on with what was read.
 //
 // Every message goes through the prompter; the data dialog gives the run frame (progress pair,
 // cancel flag, busy buttons). A cancel while the file is read (the dialog keeps its window alive during

@@ -18,6 +18,7 @@
 #include "FrmMsgBox.h"
 #include "HandKeyCode.h"
 #include "ImportedCell.h"
+#include "ImportedLoop.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "PanelPointReply.h"
@@ -272,34 +273,7 @@ std::shared_ptr<ClsLoopInfo> WorkbookImport::loopNumbered(
 // added to the controller under its number.
 std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber)
 {
-    const std::shared_ptr<ClsLoopInfo> loop = m_records.newLoop();
-    loop->SetLoopNumber(loopNumber);
-    loop->SetControllerID(m_controller.ControllerID());
-    loop->SetDescription(QStringLiteral("回路 ") + CellValue::Digits(loopNumber, 3));
-    loop->SetModifyFlag(RecordState::kNew);
-    const QString idDigit = QString::number(m_controller.ID <= 9 ? m_controller.ID : 9);
-    const bool shortLoop = m_records.IsShortLoop(loopNumber);
-    for (int onecode = 1; onecode <= m_records.SlotsPerLoop(loopNumber); ++onecode) {
-        const std::shared_ptr<ClsDevInfo> device = m_records.newDevice();
-        device->SetControllerID(m_controller.ControllerID());
-        device->SetLoopNumber(loopNumber);
-        device->Setonecode(onecode);
-        if (shortLoop)
-            device->SetDeviceType(m_records.shortLoopDeviceType);
-        device->SetModifyFlag(RecordState::kNew);
-        if (onecode > FamilyRecords::kDefaultSlots) {
-            // The addresses a loop of the newer 310 standard has beyond the usual ones start free.
-            device->SetDeviceNumber(kFreeCode);
-            device->SetDeviceType(0);
-            device->SetDeviceTypeName(QStringLiteral("00-未定义"));
-            device->SetDevProperty(0);
-            device->SetRegisteredFlag(false);
-        } else {
-            device->SetDeviceNumber(
-                idDigit + CellValue::Digits(loopNumber, 2) + CellValue::Digits(onecode, 3));
-        }
-        loop->Devices().Add(device, NumberKey(onecode));
-    }
+    const std::shared_ptr<ClsLoopInfo> loop = ImportedLoop::Make(m_records, m_controller, loopNumber);
     m_controller.loops().Add(loop, NumberKey(loopNumber));
     if (!m_firstLoopCreated) {
         m_firstLoopCreated = true;

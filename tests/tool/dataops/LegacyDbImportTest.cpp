@@ -39,6 +39,9 @@
 namespace
 {
 const QString kOk = QStringLiteral("导入成功，共用时：0秒");
+// The end of a message whose seconds are not judged (the data dialog's clock is the real one).
+const QString kAnySeconds = QStringLiteral("…");
+const QString kOkAnySeconds = QStringLiteral("导入成功，共用时：…");
 const QDateTime kClock = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
 
 QString CatalogueName(int type)
@@ -94,28 +97,32 @@ protected:
     }
     // The import as the user starts it: the data dialog's button "导入旧版数据库", the file chosen in
     // the open dialog, then the messages shown, each answered OK and checked against its text (any
-    // text where it is empty).
+    // text where it is empty; a text ending in "…" is the start of the message, as the dialog's timing
+    // message runs on the real clock and its seconds are not judged).
     void importThroughDialog(const QString& path, const QStringList& messages)
     {
         LegacyDbImport::Install();
         FrmDataOperator dialog(m_main);
         dialog.show();
         m_prompter->answerOpen(path);
-        // The dialog's import times itself with the real clock: its closing message is checked
-        // whatever number of seconds it names.
-        bool closingMessage = false;
         for (const QString& m : messages) {
-            if (m.isEmpty() || m == kOk)
+            if (m.isEmpty() || m.endsWith(kAnySeconds))
                 m_prompter->answerMsgBox(prompter::vbOK);
             else
                 expectMessage(m);
-            closingMessage = closingMessage || m == kOk;
         }
+        const std::size_t before = m_prompter->shown().size();
         QTest::mouseClick(dialog.cmdImportOldDB, Qt::LeftButton, {}, dialog.cmdImportOldDB->rect().center());
         FrmDataOperator::OldDbImport() = nullptr;
-        if (closingMessage) {
-            EXPECT_FALSE(m_prompter->shownTexts().filter(QRegularExpression("^导入成功，共用时：\\d+秒$")).isEmpty())
-                << m_prompter->shownTexts().join(QLatin1Char('|')).toStdString();
+        QStringList shown;
+        for (std::size_t i = before; i < m_prompter->shown().size(); ++i)
+            if (m_prompter->shown()[i].kind == prompter::DialogKind::MessageBox)
+                shown << m_prompter->shown()[i].text;
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            if (messages[i].endsWith(kAnySeconds)) {
+                EXPECT_TRUE(shown.value(i).startsWith(messages[i].chopped(1)))
+                    << "message " << i << ": " << shown.join(" | ").toStdString();
+            }
         }
     }
 
@@ -527,9 +534,6 @@ TEST_F(LegacyDbImportTest, AFailureThatEndsTheImportLeavesOutTheControllerBeingR
             "表 conu_information 不存在", false, false },
         { "no loop table", [](OldDatabase& old) { old.exec("DROP TABLE Loop_Information"); },
             "表 Loop_Information 不存在", false, false },
-        { "address outside the loop after the first look-up",
-            [](OldDatabase& old) { old.device(2, 1, 243, "210243", 3, 1, "越界"); },
-            "回路 1 没有一次码为 243 的设备（一次码应为1-242）", true, true },
         { "Null text on a later device row",
             [](OldDatabase& old) { old.device(2, 1, 9, "210109", 3, 1, QVariant()); }, "Description 没有值",
             true, true },
@@ -1042,7 +1046,7 @@ TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAnd
     old.insert("equation", { 2, "51010101+", QVariant() });
     old.insert("equation", { 2, "01001003=0100200501", QVariant() });
     FrmMsgBox::Unload();
-    importThroughDialog(old.path(), { kOk });
+    importThroughDialog(old.path(), { kOkAnySeconds });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
     const std::shared_ptr<ClsControlInfo> f740 = *ModPublic::g_colControllers.Item(1);
     const std::shared_ptr<ClsControlInfo> f310 = *ModPublic::g_colControllers.Item(2);
@@ -1082,17 +1086,23 @@ TEST_F(LegacyDbImportTest, OldValuesOutsideTheEditorsLimitsComeInAsTheNearestAnd
     const std::shared_ptr<ClsControlInfo> back = ModPublic::g_curController;
     EXPECT_EQ((*back->Repeaters().Item(NumberKey(1)))->Description(), "一二三四五六七");
 
-    // A loop no loop dialog takes ends the device reader with its value.
+    // A loop no loop dialog takes is named and passed over; the rows after it are read.
     clearProject();
+    FrmMsgBox::Unload();
     OldDatabase far(oldPath("far.db"));
     far.createSchema();
     far.controller(1, "丙", 11);
     far.device(1, 32767, 1, "110101", 3, 2, "远");
-    importThroughDialog(far.path(),
-        { QStringLiteral("导入设备定义出错，出错原因:Loop 的值 32767 超出范围（回路号应为1-99）"),
-            LegacyDbImport::kWithErrorsPrefix + "0秒" });
+    far.device(1, 1, 1, "110101", 3, 2, "近");
+    importThroughDialog(far.path(), { kOkAnySeconds });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
-    EXPECT_EQ((*ModPublic::g_colControllers.Item(1))->loops().Item(NumberKey(32767)), nullptr);
+    ClsControlInfo& kept = **ModPublic::g_colControllers.Item(1);
+    EXPECT_EQ(kept.loops().Item(NumberKey(32767)), nullptr);
+    ASSERT_NE(kept.loops().Item(NumberKey(1)), nullptr);
+    EXPECT_EQ((*(*kept.loops().Item(NumberKey(1)))->Devices().Item(NumberKey(1)))->Description(), "近");
+    EXPECT_TRUE(FrmMsgBox::Text().contains(
+        "控制器01_丙：旧版数据库设备表第1行的回路号“32767”超出范围(1-99)，这一行没有导入"))
+        << FrmMsgBox::Text().toStdString();
 }
 
 // Codes, numbers and texts of an older database that the editors and the workbook import refuse come in
@@ -1166,4 +1176,109 @@ TEST_F(LegacyDbImportTest, OldCodesNumbersAndTextsThePanelsRefuseComeInAsTheNear
                    "AND onecode <= 3 ORDER BY onecode",
                   { f740->ControllerID() }),
         std::vector<QVariantList>({ { "000000", "一楼" }, { "000000", "二楼" }, { "110103", "三楼" } }));
+}
+
+// A loop the new controller lacks is made as the family makes a loop: on a 4600 the loops 63-66 hold
+// 128 slots of type 40, every other loop 242 slots of the default type; the generated devices carry
+// the address digit, the loop and the address. The project's save stores them so.
+TEST_F(LegacyDbImportTest, MissingLoopsAreMadeWithTheFamilysSlotsAndDeviceType)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "主机", 12); // 4600
+    old.device(1, 1, 1, "101001", 5, 1, "一回路");
+    old.device(1, 63, 5, "163005", 5, 1, "短回路");
+    old.device(1, 66, 128, "166128", 5, 1, "末址");
+    old.controller(2, "甲", 11); // 740
+    old.device(2, 63, 1, "263001", 5, 1, "七四零");
+    importThroughDialog(old.path(), { kOkAnySeconds });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
+    saveProject();
+    struct Case {
+        int id;
+        int loop;
+        int slotCount;
+        int generatedType;
+        const char* generatedCode; // of address 2
+    };
+    const Case cases[] = {
+        { 1, 1, 242, 3, "101002" },
+        { 1, 63, 128, 40, "163002" },
+        { 1, 66, 128, 40, "166002" },
+        { 2, 63, 242, 3, "263002" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "controller " << c.id << " loop " << c.loop);
+        EXPECT_EQ(rows("SELECT count(*), min(onecode), max(onecode) FROM deviceinfo WHERE ControllerID = ? AND "
+                       "LoopNumber = ?",
+                      { c.id, c.loop }),
+            std::vector<QVariantList>({ { c.slotCount, 1, c.slotCount } }));
+        const QVariantList generated = device(c.id, c.loop, 2);
+        EXPECT_EQ(generated.value(0).toString(), QString::fromLatin1(c.generatedCode));
+        EXPECT_EQ(generated.value(1).toInt(), c.generatedType);
+    }
+    EXPECT_EQ(device(1, 63, 5).value(4).toString(), "短回路");
+    EXPECT_EQ(device(1, 66, 128).value(4).toString(), "末址");
+    EXPECT_EQ(device(1, 66, 128).value(1).toInt(), 5);
+}
+
+// Rows of the older database that no loop or panel holds are named in the message window and passed
+// over: a loop number outside 1-99, an address the loop has no slot for (0, 243, 129 on a short loop),
+// a hand key whose type is no device type or whose number no panel holds (the 310 family does not use
+// the key's type). The rest of the controller and the controllers after it come in, and the project's
+// save stores them.
+TEST_F(LegacyDbImportTest, RowsNoLoopOrPanelHoldsAreNamedAndPassedOverAndTheRestComesIn)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11); // 740
+    old.device(1, 100, 1, "110001", 3, 1, "回路越界");
+    old.device(1, 1, 0, "110100", 3, 1, "零址");
+    old.device(1, 1, 243, "110243", 3, 1, "址越界");
+    old.device(1, 1, 5, "110105", 3, 1, "五号");
+    old.device(1, 2, 7, "110207", 3, 1, "七号");
+    old.controller(2, "乙", 12); // 4600
+    old.device(2, 63, 129, "263129", 3, 1, "短回路越界");
+    old.device(2, 63, 3, "263003", 3, 1, "三号");
+    old.controller(3, "丙", 6); // 310
+    old.device(3, 1, 1, "310101", 3, 1, "一号");
+    // conuid, panel (onecode), loop (ZoneNum), key, code, type, text
+    old.insert("Hand_Control_Info", { 1, 1, 1, 3, "000000", 3, "三号键" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 4, "000000", 0xAA, "坏类型" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 5, "000000", 3, "五号键" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 70, "000000", 3, "七十号键" });
+    old.insert("Hand_Control_Info", { 3, 2, 0, 7, "000000", 0xAA, "七号键" });
+    old.insert("Hand_Control_Info", { 3, 2, 0, 65, "000000", 2, "六十五号键" });
+    FrmMsgBox::Unload();
+    importThroughDialog(old.path(), { kOkAnySeconds });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 3);
+    const QString lines = FrmMsgBox::Text();
+    for (const char* line : {
+             "控制器01_甲：旧版数据库设备表第1行的回路号“100”超出范围(1-99)，这一行没有导入",
+             "控制器01_甲：旧版数据库设备表第2行的一次码“0”超出范围(1-242)，这一行没有导入",
+             "控制器01_甲：旧版数据库设备表第3行的一次码“243”超出范围(1-242)，这一行没有导入",
+             "控制器02_乙：旧版数据库设备表第6行的一次码“129”超出范围(1-128)，这一行没有导入",
+             "控制器01_甲：旧版数据库手动键表第2行的 KeyType 值 170（十六进制 AA）不是设备类型，这一行没有导入",
+             "控制器01_甲的手动键（回路 1，手动盘 1，键 70）的键号超出范围(1-64)，未导入",
+             "控制器03_丙的手动键（键 65）的键号超出范围(1-64)，未导入",
+         })
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\nin:\n" << lines.toStdString();
+    EXPECT_FALSE(lines.contains("没有读完")) << lines.toStdString();
+
+    saveProject();
+    EXPECT_EQ(count("controllerinfo"), 3);
+    EXPECT_EQ(rows("SELECT LoopNumber FROM loopinfo WHERE ControllerID = 1 ORDER BY LoopNumber"),
+        std::vector<QVariantList>({ { 1 }, { 2 } }));
+    EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 484);
+    EXPECT_EQ(device(1, 1, 5).value(4).toString(), "五号");
+    EXPECT_EQ(device(1, 2, 7).value(4).toString(), "七号");
+    EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 2 AND LoopNumber = 63").toInt(), 128);
+    EXPECT_EQ(device(2, 63, 3).value(4).toString(), "三号");
+    EXPECT_EQ(device(3, 1, 1).value(4).toString(), "一号");
+    EXPECT_EQ(rows("SELECT ID, Description FROM KeyInfo WHERE ControllerID = 1 AND loopnum = 1 AND panelnum = 1 "
+                   "AND ID BETWEEN 3 AND 5 ORDER BY ID"),
+        std::vector<QVariantList>({ { 3, "三号键" }, { 4, "" }, { 5, "五号键" } }));
+    EXPECT_EQ(scalar("SELECT count(*) FROM KeyInfo WHERE ControllerID = 1").toInt(), 64);
+    EXPECT_EQ(rows("SELECT DevAddress, Description FROM KeyInfo WHERE ControllerID = 3 AND ID = 7"),
+        std::vector<QVariantList>({ { 2, "七号键" } }));
 }
