@@ -84,8 +84,6 @@ constexpr int kProgressEvery = 10;
 constexpr int kFirstPropertyRuleType = 11; // types from 11 on take the property by the second rule
 constexpr int kHandKeyPanelLimit = 5; // hand-key rows with onecode 5 or more are skipped
 constexpr int kNormalEquationType = 1; // `Type` of a normal equation in the old table
-constexpr int kDescriptionLength4600 = 10;
-constexpr int kDescriptionLength = 8;
 constexpr int kPeripheralCodeLength = 8;
 constexpr int kDefaultDeviceType = 3;
 constexpr int kDefaultKeyType = 2;
@@ -281,6 +279,18 @@ QString Fitted(const QString& text, int length, const QString& what)
     const QString cut = kept.left(length);
     FrmMsgBox::WriteLine(what + QStringLiteral("的描述“") + kept + QStringLiteral("”超过") + QString::number(length)
         + QStringLiteral("个字符，已截为“") + cut + QStringLiteral("”"));
+    return cut;
+}
+
+// A device's description as the family's panel holds it (so many characters, or so many bytes of the
+// panel's code page); a cut one is named in the message window after `what`.
+QString FittedDeviceDescription(const QString& text, const ExchangeFamily& family, const QString& what)
+{
+    const QString kept = Fitted(text, 0, what);
+    const QString cut = family.KeptDeviceDescription(kept);
+    if (cut != kept)
+        FrmMsgBox::WriteLine(what + QStringLiteral("的描述“") + kept + QStringLiteral("”超过")
+            + family.DeviceDescriptionLimit() + QStringLiteral("，已截为“") + cut + QStringLiteral("”"));
     return cut;
 }
 
@@ -539,10 +549,6 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
         std::vector<std::size_t> rows = rowsOf(t, QStringLiteral("conuid"), conuid);
         sortRows(t, rows, { QStringLiteral("Loop"), QStringLiteral("onecode") });
         const ExchangeFamily& limits = LimitsOf(s.family);
-        const int width = std::min(limits.deviceDescriptionLength,
-            (c.ControllerType() == ClsControlInfo::kType4600 || c.ControllerType() == ClsControlInfo::kType4600New)
-                ? kDescriptionLength4600
-                : kDescriptionLength);
         int counter = 0;
         int lastLoop = 0;
         std::shared_ptr<ClsLoopInfo> loop;
@@ -612,8 +618,8 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                         + QStringLiteral(")，已改为 ") + QString::number(nearest));
                     property = nearest;
                 }
-                const QString description = Fitted(
-                    Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed(), width,
+                const QString description = FittedDeviceDescription(
+                    Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")).trimmed(), limits,
                     where);
                 const bool registered = Flag(t.Value(r, QStringLiteral("RegisteredFlag")), QStringLiteral("RegisteredFlag"));
 

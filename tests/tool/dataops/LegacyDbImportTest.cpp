@@ -1222,6 +1222,30 @@ TEST_F(LegacyDbImportTest, MissingLoopsAreMadeWithTheFamilysSlotsAndDeviceType)
     EXPECT_EQ(device(1, 66, 128).value(1).toInt(), 5);
 }
 
+// A 4600 device description keeps what the panel holds, 20 bytes of its code page, whatever the
+// characters: fourteen letters come in whole, a longer text is cut at 20 bytes with its line.
+TEST_F(LegacyDbImportTest, A4600DescriptionKeepsTwentyBytes)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "主机", 12); // 4600
+    old.device(1, 1, 1, "101001", 5, 1, "ABCDEFGHIJKLMN");
+    old.device(1, 1, 2, "101002", 5, 1, "ABCDEFGHIJKLMNOPQRSTUVWXY");
+    old.device(1, 1, 3, "101003", 5, 1, "一楼东侧ABCDEFGHIJKLMN");
+    FrmMsgBox::Unload();
+    importThroughDialog(old.path(), { kOkAnySeconds });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    saveProject();
+    EXPECT_EQ(device(1, 1, 1).value(4).toString(), "ABCDEFGHIJKLMN");
+    EXPECT_EQ(device(1, 1, 2).value(4).toString(), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(device(1, 1, 3).value(4).toString(), "一楼东侧ABCDEFGHIJKL");
+    const QString lines = FrmMsgBox::Text();
+    EXPECT_FALSE(lines.contains(QStringLiteral("ABCDEFGHIJKLMN”超过"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "控制器01_主机的设备（回路 1，一次码 2）的描述“ABCDEFGHIJKLMNOPQRSTUVWXY”超过20个字节，已截为“ABCDEFGHIJKLMNOPQRST”")))
+        << lines.toStdString();
+}
+
 // Rows of the older database that no loop or panel holds are named in the message window and passed
 // over: a loop number outside 1-99, an address the loop has no slot for (0, 243, 129 on a short loop),
 // a hand key whose type is no device type or whose number no panel holds (the 310 family does not use
