@@ -98,9 +98,9 @@ bool ClsKeyInfo::Save()
 
 const QString ClsKeyInfo::kNoDeviceNumber = QStringLiteral("000000");
 
-void ClsKeyInfo::Release()
+void ClsKeyInfo::Release(int devtype)
 {
-    TakeDevice(kNoDeviceNumber, 0, 0);
+    TakeDevice(kNoDeviceNumber, 0, devtype);
 }
 
 void ClsKeyInfo::TakeDevice(const QString& deviceNumber, int onecode, int devtype)

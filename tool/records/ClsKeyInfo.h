@@ -93,10 +93,14 @@ public:
 
     // The code of a key that starts no device.
     static const QString kNoDeviceNumber;
-    // Frees the key: it starts no device, and names no address and no type (as a key never given a
-    // device), so that neither a save nor a download carries the device it held. Description and place
-    // stay; the modified flag is the caller's.
-    void Release();
+    // The types a freed key takes: none, or the type a key of the 740 and 4600 families holds until it is
+    // first given a device (what a panel of those families is sent for a key that starts nothing).
+    static constexpr int kNoDevtype = 0;
+    static constexpr int kNeverUsedDevtype = 3;
+    // Frees the key: it starts no device, names no address and takes `devtype` (one of the two above, as
+    // the place that frees it asks), so that neither a save nor a download carries the device it held.
+    // Description and place stay; the modified flag is the caller's.
+    void Release(int devtype);
     // Gives the key a device: its code, its one-code as the address and `devtype` (the type in the
     // family's key form).
     void TakeDevice(const QString& deviceNumber, int onecode, int devtype);

@@ -166,7 +166,8 @@ void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& dev
                 if (!key || !CodePairing::Binds(device.DeviceNumber(), key->DeviceNumber())
                     || key->Devtype() != device.DeviceType())
                     continue;
-                key->Release();
+                // Freed as a key never given a device: a panel is sent the same for both.
+                key->Release(ClsKeyInfo::kNeverUsedDevtype);
                 if (key->ModifyFlag() != kNew) {
                     EditedRecords::MarkModified(*key);
                     key->Save();

@@ -286,7 +286,7 @@ void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
 {
     if (!key)
         return;
-    key->Release();
+    key->Release(ClsKeyInfo::kNeverUsedDevtype);
     key->SetDescription(QString());
     MarkRewritten(*key);
 }
@@ -350,10 +350,10 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
     }
     if (col != c.key)
         return QString();
-    // The key the row names is released; the key keeps its place (loop and panel).
+    // The key the row names is released, with no type; the key keeps its place (loop and panel).
     if (const std::shared_ptr<ClsKeyInfo> key
         = HandKey(Number(Cell(g, r, c.keyLoop)), Number(Cell(g, r, c.keyPanel)), Number(Cell(g, r, c.key)))) {
-        key->Release();
+        key->Release(ClsKeyInfo::kNoDevtype);
         key->SetDescription(QString());
         MarkModified(*key);
     }
@@ -415,8 +415,9 @@ void DevicePaneEditor::countHandKey(
     const int keyLoop = boundOnly ? device.trayroad() : loop;
     const int keyPanel = boundOnly ? device.traynum() : panel;
     if (moves && device.traycode() != 0) {
+        // The key a count moves the device away from names no type (unlike one the combo frees).
         if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(keyLoop, keyPanel, device.traycode())) {
-            previous->Release();
+            previous->Release(ClsKeyInfo::kNoDevtype);
             MarkModified(*previous);
         }
     }

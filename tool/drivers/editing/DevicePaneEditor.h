@@ -37,7 +37,8 @@ protected:
 private:
     const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
     void commitHandKeys(ui::FlexGrid& g, int row, ClsDevInfo& device);
-    // A key the combo editor unbinds: no device, type 3, no description.
+    // A key the combo editor unbinds: no device and no description, and the type of a key never given a
+    // device.
     static void freeKey(const std::shared_ptr<ClsKeyInfo>& key);
     void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
 

@@ -19,9 +19,10 @@ namespace
 {
 const QString kZero = QStringLiteral("0");
 
+// A key of the flat list freed: no device, no address, no type (as a key of the list never used).
 void ReleaseKey(ClsKeyInfo& key)
 {
-    key.Release();
+    key.Release(ClsKeyInfo::kNoDevtype);
     MarkModified(key);
 }
 } // namespace

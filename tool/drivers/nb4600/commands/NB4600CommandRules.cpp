@@ -70,7 +70,7 @@ void SaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
                 break;
             }
             if (device->traycode() == 0 && key->DevAddress() == device->onecode()) {
-                key->Release();
+                key->Release(ClsKeyInfo::kNoDevtype);
                 EditedRecords::MarkModifiedAndProject(*key);
                 key->Save();
             }

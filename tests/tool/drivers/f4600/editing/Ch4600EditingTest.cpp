@@ -181,10 +181,10 @@ TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
     // Loop 1 had one panel: panels 2 to 4 are made for the binding to key 1 of panel 4.
     ASSERT_EQ(LoopOf(1).handkeys().Count(), 4);
     EXPECT_EQ(PanelKey(1, 4, 1)->DevAddress(), 3);
-    // Key 3 no longer names device 1.
+    // Key 3 no longer names device 1: it takes the type of a key never given a device.
     EXPECT_EQ(PanelKey(1, 1, 3)->DeviceNumber(), QStringLiteral("000000"));
     EXPECT_EQ(PanelKey(1, 1, 3)->DevAddress(), 0);
-    EXPECT_EQ(PanelKey(1, 1, 3)->Devtype(), 0);
+    EXPECT_EQ(PanelKey(1, 1, 3)->Devtype(), 3);
     EXPECT_TRUE(ModPublic::g_bModified);
 
     ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
@@ -197,9 +197,9 @@ TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
     EXPECT_EQ(Stored(QStringLiteral("select DevAddress from keyinfo where ControllerID = 1 and loopnum = 2 "
                                     "and panelnum = 1 and KeyNum = 1")),
         QStringLiteral("2"));
-    EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber from keyinfo where ControllerID = 1 and loopnum = 1 "
-                                    "and panelnum = 1 and KeyNum = 3")),
-        QStringLiteral("000000"));
+    EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber || '/' || DevAddress || '/' || Devtype from keyinfo "
+                                    "where ControllerID = 1 and loopnum = 1 and panelnum = 1 and KeyNum = 3")),
+        QStringLiteral("000000/0/3"));
 }
 
 // A device bound to a panel its loop lacks, or to a loop the controller lacks: pressing its panel cell

@@ -428,8 +428,9 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     EXPECT_EQ(Key(1, 1, 5).DevAddress(), 1);
     EXPECT_EQ(Key(1, 1, 1).DevAddress(), 0);
     EXPECT_EQ(Key(1, 1, 1).DeviceNumber(), QStringLiteral("000000"));
-    // Nothing of the device it held: no type either.
-    EXPECT_EQ(Key(1, 1, 1).Devtype(), 0);
+    // Nothing of the device it held: the type of a key never given a device.
+    EXPECT_EQ(Key(1, 1, 1).Devtype(), 3);
+    EXPECT_EQ(Key(1, 1, 1).Description(), QString());
     {
         PrompterGuard prompts;
         prompts->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
