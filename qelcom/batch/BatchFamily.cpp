@@ -28,6 +28,10 @@ namespace
     constexpr std::size_t kSixChars = 6;
     constexpr std::size_t kCodeRoom = 16;
 
+    // What a formula record carries: hexadecimal digits, "*" (the digit A) and "#" (the digit B); only
+    // the lower-case "x" is a separator.
+    constexpr ArgumentRules::FormulaCharacters kFormulaRecordCharacters { "0123456789ABCDEFabcdef*#", "x" };
+
     std::string StarToA(const std::string& code)
     {
         return ReplaceChar(code, '*', 'A');
@@ -156,6 +160,11 @@ long BatchFamily::DownManualKey(
         key.changed = true;
     }
     return kResultSuccess;
+}
+
+ArgumentRules::FormulaCharacters BatchFamily::FormulaAlphabet()
+{
+    return kFormulaRecordCharacters;
 }
 
 long BatchFamily::DownFormula(

@@ -55,6 +55,7 @@ public:
     TransferProgress* Progress() { return m_progress.get(); }
     void DestroyProgressDialog() { m_progress.reset(); }
 
+    ArgumentRules::FormulaCharacters FormulaAlphabet() override;
     // The cache procedures behind the interface operations.
     long DownFormula(uint8_t id, uint8_t type, uint8_t formulaType, const std::string& formula) override;
     long DownDevice(uint8_t id, uint8_t loop, uint8_t address, const std::string& device,

@@ -675,7 +675,10 @@ HRESULT CQelComCtl::DownFormula(
 {
     Frame frame { Operation::DownFormula, "DownFormula" };
     const std::string formula = ToPanelText(bstrFormula, frame.unfitText);
-    frame.badArgument = !ArgumentRules::IsFormula(formula);
+    // Checked against what the encoding of the family serving the open link carries.
+    FamilyProcedures* family = FamilyFor(RouteOf(Operation::DownFormula, m_values.protocol));
+    frame.badArgument
+        = !ArgumentRules::IsFormula(formula, family ? family->FormulaAlphabet() : ArgumentRules::kAnyFamily);
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownFormula(nControllerID, nType, nFormulaType, formula);
     });

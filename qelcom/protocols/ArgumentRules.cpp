@@ -38,20 +38,20 @@ namespace
         return c == '*' || c == 'A' || c == 'a';
     }
 
-    bool IsCodeChar(char c)
+    bool IsOneOf(char c, std::string_view characters)
     {
-        return IsDigit(c) || IsPatternChar(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'G'
-            || c == 'S';
+        return characters.find(c) != std::string_view::npos;
     }
 
-    bool IsJoin(char c)
+    bool IsJoin(char c, const ArgumentRules::FormulaCharacters& characters)
     {
-        return c == '+' || c == 'x' || c == 'X';
+        return c == '+' || IsOneOf(c, characters.cross);
     }
 
-    bool IsCode(std::string_view code, std::size_t length)
+    bool IsCode(std::string_view code, std::size_t length, std::string_view characters)
     {
-        return code.size() == length && std::all_of(code.begin(), code.end(), IsCodeChar);
+        return code.size() == length
+            && std::all_of(code.begin(), code.end(), [characters](char c) { return IsOneOf(c, characters); });
     }
 
     bool InRange(int value, int first, int last)
@@ -59,12 +59,13 @@ namespace
         return value >= first && value <= last;
     }
 
-    // The length of the relation mark at the start of `text` ("==x", "==", "=x", "="; "X" for "x").
-    std::size_t MarkLength(std::string_view text)
+    // The length of the relation mark at the start of `text` ("==x", "==", "=x", "="), its "x" spelled
+    // as one of `cross`.
+    std::size_t MarkLength(std::string_view text, std::string_view cross)
     {
         const bool twice = text.size() > 1 && text[1] == '=';
         const std::size_t equals = twice ? 2 : 1;
-        const bool crossed = text.size() > equals && (text[equals] == 'x' || text[equals] == 'X');
+        const bool crossed = text.size() > equals && IsOneOf(text[equals], cross);
         return equals + (crossed ? 1 : 0);
     }
 
@@ -122,24 +123,24 @@ bool ArgumentRules::IsKeyPosition(KeyKind kind, int protocolCode, int loop, int 
     return InRange(loop, 1, kHighestLoop) && InRange(group, 1, groups);
 }
 
-bool ArgumentRules::IsFormula(std::string_view gbk)
+bool ArgumentRules::IsFormula(std::string_view gbk, const FormulaCharacters& characters)
 {
     const std::size_t mark = gbk.find('=');
     if (mark == std::string_view::npos)
         return false;
     const std::string_view condition = gbk.substr(0, mark);
     for (std::size_t pos = 0; pos < condition.size(); pos += kConditionCodeChars + 1) {
-        if (!IsCode(condition.substr(pos, kConditionCodeChars), kConditionCodeChars))
+        if (!IsCode(condition.substr(pos, kConditionCodeChars), kConditionCodeChars, characters.code))
             return false;
         const std::size_t after = pos + kConditionCodeChars;
-        if (after < condition.size() && !IsJoin(condition[after]))
+        if (after < condition.size() && !IsJoin(condition[after], characters))
             return false;
     }
-    const std::string_view action = gbk.substr(mark + MarkLength(gbk.substr(mark)));
+    const std::string_view action = gbk.substr(mark + MarkLength(gbk.substr(mark), characters.cross));
     if (action.empty() || action.size() % kActionCodeChars != 0)
         return false;
     for (std::size_t pos = 0; pos < action.size(); pos += kActionCodeChars)
-        if (!IsCode(action.substr(pos, kActionCodeChars), kActionCodeChars))
+        if (!IsCode(action.substr(pos, kActionCodeChars), kActionCodeChars, characters.code))
             return false;
     return true;
 }

@@ -32,11 +32,25 @@ public:
     // A key's loop, group and number. Under the protocol code whose key frames carry neither loop nor
     // group (20), only the number is checked.
     static bool IsKeyPosition(KeyKind kind, int protocolCode, int loop, int group, int key);
+    // The characters of a linkage formula that one protocol family's encoding gives a wire form:
+    // those a device code may hold, and the spellings of the "x" that joins two condition codes or
+    // ends a relation mark ("=x", "==x"). "+" joins and "=" marks in every family.
+    struct FormulaCharacters {
+        std::string_view code;
+        std::string_view cross;
+    };
+    // Every character some family carries (hexadecimal digits, the pattern characters "*", "&", "#",
+    // the token letters "G" and "S", "x" in either case): the rule where no family's procedure takes
+    // the formula.
+    static constexpr FormulaCharacters kAnyFamily { "0123456789ABCDEFabcdef*&#GS", "xX" };
+
     // A linkage formula as the panels keep it: condition codes of 8 characters, each followed by "+"
-    // or "x" (a notation may put one before the mark); one relation mark ("=", "==", "=x", "==x"; "X" for
-    // "x"); then one or more action codes of 10 characters back to back. Code characters are hexadecimal
-    // digits, the pattern characters "*", "&", "#" and the token letters "G" and "S".
-    static bool IsFormula(std::string_view gbk);
+    // or an "x" (a notation may put one before the mark); one relation mark ("=", "==", "=x", "==x");
+    // then one or more action codes of 10 characters back to back. Code characters and the spellings
+    // of "x" are those `characters` names: the open link's family gives the ones its encoding carries,
+    // so that a character with no wire form is refused before anything is sent rather than turned into
+    // a wrong digit or dropped.
+    static bool IsFormula(std::string_view gbk, const FormulaCharacters& characters);
 
     static constexpr int kHighestLoop = 99;
     static constexpr int kHighestDeviceAddress = 248;

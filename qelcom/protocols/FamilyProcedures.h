@@ -6,6 +6,7 @@
 // (for example the device download of code 20 and that of code 25). Every procedure a family does not
 // provide answers through Unsupported, which gives 255.
 
+#include "ArgumentRules.h"
 #include "ProtocolSession.h"
 #include "ResultCodes.h"
 
@@ -66,6 +67,10 @@ public:
 
     FamilyProcedures(const FamilyProcedures&) = delete;
     FamilyProcedures& operator=(const FamilyProcedures&) = delete;
+
+    // The formula characters the family's encoding carries under the session's protocol code; the
+    // control object refuses a formula holding any other before the procedure runs.
+    virtual ArgumentRules::FormulaCharacters FormulaAlphabet() { return ArgumentRules::kAnyFamily; }
 
     virtual long ResetController(uint8_t /*id*/) { return Unsupported("ResetController"); }
     virtual long SetDeviceState(uint8_t /*id*/, const std::string& /*device*/, uint8_t /*state*/)

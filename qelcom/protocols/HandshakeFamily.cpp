@@ -41,6 +41,11 @@ namespace
     constexpr std::size_t kRecordSumLast = 6;
     constexpr std::size_t kStatusByte = 2;
 
+    // What the two formula encodings carry: code characters are hexadecimal digits, "*" the digit A
+    // and, in the D encoding only, "&" the digit C; only the lower-case "x" is a separator.
+    constexpr ArgumentRules::FormulaCharacters kDEncodingCharacters { "0123456789ABCDEFabcdef*&", "x" };
+    constexpr ArgumentRules::FormulaCharacters kFEncodingCharacters { "0123456789ABCDEFabcdef*", "x" };
+
     long Judge(const HsLink::Outcome& outcome)
     {
         if (outcome.result != kResultSuccess)
@@ -333,6 +338,18 @@ long HandshakeFamily::DownTitle(uint8_t /*id*/, const std::string& title)
 }
 
 // --- Formulas, clearing and glyphs ----------------------------------------------------------------
+
+ArgumentRules::FormulaCharacters HandshakeFamily::FormulaAlphabet()
+{
+    switch (CellOf(HsRow::DownFormula, m_link->Code())) {
+    case HsCell::Family:
+        return kDEncodingCharacters;
+    case HsCell::FormulaF:
+        return kFEncodingCharacters;
+    default:
+        return ArgumentRules::kAnyFamily;
+    }
+}
 
 long HandshakeFamily::DownFormula(uint8_t id, uint8_t type, uint8_t formulaType, const std::string& formula)
 {

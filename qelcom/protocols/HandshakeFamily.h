@@ -46,6 +46,8 @@ public:
     HandshakeFamily(ProtocolSession& session, Options options);
     ~HandshakeFamily() override;
 
+    // The characters of the D encoding (50, 55, 150, 155) or of the F encoding (51, 56, 151, 156).
+    ArgumentRules::FormulaCharacters FormulaAlphabet() override;
     long ResetController(uint8_t id) override;
     long SetDeviceState(uint8_t id, const std::string& device, uint8_t state) override;
     long ClearController(uint8_t id) override;

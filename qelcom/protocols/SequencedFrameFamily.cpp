@@ -29,6 +29,12 @@ namespace
     constexpr std::size_t kFirstByte = 1;
     constexpr std::size_t kThroughLength = 2;
 
+    // What the two equation notations carry. Code 20: hexadecimal digits, "*" the digit A and "&" the
+    // digit C; code 25: the token letters with their decimal fields and "**" wildcards (the notation
+    // checks the fields itself). "x" joins and marks in either case.
+    constexpr ArgumentRules::FormulaCharacters kCode20Characters { "0123456789ABCDEFabcdef*&", "xX" };
+    constexpr ArgumentRules::FormulaCharacters kCode25Characters { "0123456789GS*", "xX" };
+
 } // namespace
 
 SequencedFrameFamily::SequencedFrameFamily(ProtocolSession& session)
@@ -268,6 +274,11 @@ long SequencedFrameFamily::ClearDefinition(uint8_t id, uint8_t type)
 }
 
 // --- Linkage equations ----------------------------------------------------------------------------
+
+ArgumentRules::FormulaCharacters SequencedFrameFamily::FormulaAlphabet()
+{
+    return Is20() ? kCode20Characters : kCode25Characters;
+}
 
 long SequencedFrameFamily::DownFormula(
     uint8_t id, uint8_t type, uint8_t formulaType, const std::string& formula)

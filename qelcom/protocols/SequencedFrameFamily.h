@@ -61,6 +61,7 @@ public:
     // Type 0: the fixed empty equation of kind 1; type 1 (code 25): the clear frame of the second kind.
     long ClearDefinition(uint8_t id, uint8_t type) override;
 
+    ArgumentRules::FormulaCharacters FormulaAlphabet() override;
     long DownFormula(uint8_t id, uint8_t type, uint8_t formulaType, const std::string& formula) override;
     long UpFormula(uint8_t id, uint8_t formulaType, int16_t index, std::string& formula) override;
 
