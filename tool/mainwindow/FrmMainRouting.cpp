@@ -176,10 +176,11 @@ void FrmMain::routeControllerTree()
     const std::shared_ptr<ClsNodeType> tag = TagOf(node);
     if (!node || !tag)
         return;
+    // A controller's node is a child of the root itself: a controller may bear the root's text.
     const ui::TreeNode* root = TVController->Node(kRoot);
     if (tag->nodetype == kRoot) {
         ShowContainer(QStringLiteral("CONTROLLERS"));
-    } else if (node->Parent() && root && node->Parent()->Text() == root->Text()) {
+    } else if (root && node->Parent() == root) {
         showPaneOf(tag, QStringLiteral("CONTROLLER"));
     } else if (tag->nodetype == NodeKind::Loop) {
         showPaneOf(tag, QStringLiteral("DEVICES"));
@@ -201,8 +202,9 @@ void FrmMain::routeZoneTree()
         ShowContainer(QStringLiteral("CONTROLLERS"));
         return;
     }
+    // A controller's zone-list node is a child of the root itself, whatever the controller's name.
     const ui::TreeNode* root = TVZone->Node(kRoot);
-    if (node->Parent() && root && node->Parent()->Text() == root->Text())
+    if (root && node->Parent() == root)
         showPaneOf(tag, QStringLiteral("ZONES"));
     else if (tag && tag->nodetype == NodeKind::Zone)
         showPaneOf(tag, QStringLiteral("ZONE"));

@@ -64,10 +64,10 @@ QString EquationListPane::RowText(const QString& content, int equationId, int nu
 void EquationListPane::WriteRow(
     ui::FlexGrid& grid, const QString& content, int equationId, bool replace, int numberDigits)
 {
-    EquationGridRows::SetEquationGridHeader(grid, content);
     if (replace)
         grid.RemoveItem(equationId);
-    grid.AddItem(RowText(content, equationId, numberDigits), std::min(equationId, grid.Rows()));
+    EquationGridRows::AddListRow(
+        grid, RowText(content, equationId, numberDigits), std::min(equationId, grid.Rows()));
     grid.SetRow(equationId);
     EquationGridRows::MarkRelationCell(grid);
 }

@@ -324,8 +324,8 @@ void EquationTransfers::refresh(ui::FlexGrid& grid)
     int i = 0;
     for (const auto& [content, id] : stored) {
         ++i;
-        EquationGridRows::SetEquationGridHeader(grid, content);
-        grid.AddItem(EquationListPane::RowText(content, id, pane.Rules().numberDigits), i);
+        EquationGridRows::AddListRow(
+            grid, EquationListPane::RowText(content, id, pane.Rules().numberDigits), i);
         grid.SetRow(i);
         EquationGridRows::MarkRelationCell(grid);
         if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i))

@@ -97,6 +97,12 @@ void EquationGridRows::SetEquationGridHeader(ui::FlexGrid& grid, const QString& 
     grid.SetFormatString(format);
 }
 
+void EquationGridRows::AddListRow(ui::FlexGrid& grid, const QString& rowText, int row)
+{
+    SetEquationGridHeader(grid, rowText);
+    grid.AddItem(rowText, row);
+}
+
 void EquationGridRows::MarkRelationCell(ui::FlexGrid& grid)
 {
     const int row = grid.Row();

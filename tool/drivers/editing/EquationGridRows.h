@@ -4,6 +4,7 @@
 //  - EquationTextFromGridRow: the row back as Content ("007<Tab>01000101<Tab>=<Tab>...");
 //  - EquationFromGridRow: a new equation record from the row (ModifyFlag 1, g_bModified);
 //  - SetEquationGridHeader: enough columns and the captions for a Content;
+//  - AddListRow: a list row inserted with enough columns for all its cells;
 //  - MarkRelationCell: the relation mark of the current row in red;
 //  - HasGasDeviceTerm: whether the action part of a RealContent names a gas device (type "37").
 // The family differences are data (Family): the number's digits and whether the text keeps a Tab
@@ -49,6 +50,10 @@ public:
         const QString& content, int numberDigits, int equationId, bool* numbered = nullptr);
     // Raises Cols to (Tabs in text) + 1 when lower and sets the captions "ID", "设备", "R", ...
     static void SetEquationGridHeader(ui::FlexGrid& grid, const QString& text);
+    // Inserts a list row (ListRowText's output) at `row`, the grid first made wide enough for every
+    // cell of it: a row wider than its Content (a number put before an unnumbered text) keeps its last
+    // cell.
+    static void AddListRow(ui::FlexGrid& grid, const QString& rowText, int row);
     // Colours the first cell of the current row that begins with "=" red and makes it current.
     static void MarkRelationCell(ui::FlexGrid& grid);
     // Walks the 10-character codes from the end of `text` (while every character is a digit, "*" or,

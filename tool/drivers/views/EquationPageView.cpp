@@ -70,14 +70,13 @@ void EquationPageView::Show(ClsControlInfoDriver& driver, const FamilyViewRules&
         const std::shared_ptr<ClsEquationInfo>* equation = equations.Item(i);
         if (!equation || !*equation)
             continue;
-        const QString content = (*equation)->Content();
-        EquationGridRows::SetEquationGridHeader(list, content);
         // A text that does not begin with its number is listed under the equation's own number, no
         // cell of it lost: the list's commands rebuild the equations from the rows, so a row left out
         // would be an equation lost.
         bool numbered = true;
-        list.AddItem(EquationGridRows::ListRowText(
-                         content, rules.equationNumberWidth, (*equation)->EquationID(), &numbered),
+        EquationGridRows::AddListRow(list,
+            EquationGridRows::ListRowText(
+                (*equation)->Content(), rules.equationNumberWidth, (*equation)->EquationID(), &numbered),
             1);
         if (!numbered)
             unnumbered.prepend(QString::number((*equation)->EquationID()));
