@@ -302,7 +302,7 @@ void GridEditor::EdbDetailMove_Change()
         if (m_driver.m_nEditCol != rule->column || !IsNumber(Cell(*g, r, rule->column)))
             return true;
         const std::optional<QString> v = ModPublic::ClampMaskedNumber(*box, m_family.propertyDigits,
-            QString::number(m_family.typedMin), QString::number(m_family.typedMax));
+            QString::number(m_family.typedMin), QString::number(rule->spinMax));
         if (!v)
             return true;
         QString cell = QString::number(v->toInt());

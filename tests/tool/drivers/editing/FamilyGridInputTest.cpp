@@ -324,6 +324,46 @@ TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
     }
 }
 
+// A property typed into the device grid's number box is held to the highest property the grid's spinner
+// gives (the highest the family's workbook import takes), whatever number is typed; the save stores what
+// the cell shows. The families whose device of the seed has the property list are left out.
+TEST_F(FamilyGridInputTest, TypedDevicePropertyIsHeldToTheFamilysHighest)
+{
+    constexpr int kProperty = 5;
+    struct Case {
+        int id;
+        const char* typed;
+        const char* held;
+    };
+    const Case cases[] = {
+        { 1, "009", "6" },
+        { 1, "150", "6" },
+        { 1, "004", "4" },
+        { 2, "009", "6" },
+        { 2, "099", "6" },
+        { 2, "005", "5" },
+        { 3, "009", "9" },
+        { 3, "150", "9" },
+    };
+    Start("");
+    for (const Case& c : cases) {
+        const Family& f = kFamilies[c.id - 1];
+        SCOPED_TRACE(std::string(f.name) + " " + c.typed);
+        ui::FlexGrid& grid = ShowLoop(f);
+        ASSERT_TRUE(ClickCell(grid, 1, kProperty));
+        ui::MaskEdBox& box = *m_main->MebDevicesDetailCtrl;
+        ASSERT_TRUE(box.isVisible());
+        box.selectAll();
+        box.typeText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Cell(grid, 1, kProperty), QString::fromLatin1(c.held));
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+        EXPECT_EQ(Stored(QStringLiteral("SELECT DevProperty FROM deviceinfo WHERE ControllerID = %1 AND "
+                                        "LoopNumber = 1 AND onecode = 1")
+                             .arg(f.id)),
+            QString::fromLatin1(c.held));
+    }
+}
+
 // A double-click on the first device row: the families whose Parts sort the loop by the column do so
 // (the first row then holds another device); the TS4600 and the NB4600 leave the loop as it is.
 TEST_F(FamilyGridInputTest, DoubleClickOnTheDeviceGrid)
