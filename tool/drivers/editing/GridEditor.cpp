@@ -451,7 +451,7 @@ void GridEditor::FillSelectedCells(ui::FlexGrid& g, bool up, int maxLen, const Q
     BlockCounter counter(start, extra);
     ForEachBlockRow(g, [&](int r, int, int) {
         const QString t = editor.FillText(g, r, col, counter, clear);
-        if (t.size() <= maxLen) {
+        if (t.size() <= maxLen && editor.FillTakes(col, t)) {
             g.SetTextMatrix(r, col, t);
             if (!editor.CommitFillRow(g, r, col, t, counter, up, clear))
                 return false;
