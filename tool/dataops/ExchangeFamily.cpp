@@ -7,6 +7,19 @@
 
 namespace
 {
+constexpr int kPanelDescriptionBytes = 20;
+
+// What a panel keeps of a text: `bytes` bytes of its code page when set, else `length` characters.
+QString Kept(const QString& text, int length, int bytes)
+{
+    return bytes > 0 ? PanelText::CutToBytes(text, bytes) : text.left(length);
+}
+
+QString LimitWords(int length, int bytes)
+{
+    return bytes > 0 ? QString::number(bytes) + QStringLiteral("个字节")
+                     : QString::number(length) + QStringLiteral("个字符");
+}
 
 ExchangeFamily family4600()
 {
@@ -17,9 +30,10 @@ ExchangeFamily family4600()
     f.raisedType = ClsControlInfo::kType4600New;
     f.typeString = QStringLiteral("QEL4600CH");
     f.equationDigits = 4;
-    // The panel's device record holds twenty bytes of description: twenty letters and signs as the
-    // grid takes them, ten Chinese characters, or a mix an upload brings.
-    f.deviceDescriptionBytes = 20;
+    // The panel's device and multi-line records hold twenty bytes of description: twenty letters and
+    // signs as the grid takes them, ten Chinese characters, or a mix an upload brings.
+    f.deviceDescriptionBytes = kPanelDescriptionBytes;
+    f.pointDescriptionBytes = kPanelDescriptionBytes;
     return f;
 }
 
@@ -75,14 +89,22 @@ const ExchangeFamily& ExchangeFamily::Of(Option option)
 
 QString ExchangeFamily::KeptDeviceDescription(const QString& description) const
 {
-    return deviceDescriptionBytes > 0 ? PanelText::CutToBytes(description, deviceDescriptionBytes)
-                                      : description.left(deviceDescriptionLength);
+    return Kept(description, deviceDescriptionLength, deviceDescriptionBytes);
 }
 
 QString ExchangeFamily::DeviceDescriptionLimit() const
 {
-    return deviceDescriptionBytes > 0 ? QString::number(deviceDescriptionBytes) + QStringLiteral("个字节")
-                                      : QString::number(deviceDescriptionLength) + QStringLiteral("个字符");
+    return LimitWords(deviceDescriptionLength, deviceDescriptionBytes);
+}
+
+QString ExchangeFamily::KeptPointDescription(const QString& description) const
+{
+    return Kept(description, pointDescriptionLength, pointDescriptionBytes);
+}
+
+QString ExchangeFamily::PointDescriptionLimit() const
+{
+    return LimitWords(pointDescriptionLength, pointDescriptionBytes);
 }
 
 bool ExchangeFamily::DriverAvailable() const

@@ -34,9 +34,11 @@ struct ExchangeFamily {
     // page (a Chinese character two, a letter, digit or sign one).
     int deviceDescriptionLength = 16;
     int deviceDescriptionBytes = 0;
-    // The characters of a multi-line point's description the family's panels keep (the packed text
-    // field of the point's frame: seven characters in every family).
+    // The part of a multi-line point's description the family's panels keep, counted as the device's:
+    // the packed text field of the point's frame (seven characters), or, where pointDescriptionBytes is
+    // set, so many bytes of the panels' code page.
     int pointDescriptionLength = PanelPointReply::kPanelTextCapacity;
+    int pointDescriptionBytes = 0;
     // The longest repeater or network-node text the family's panels take (0: the family sets no
     // length of its own).
     int peripheralTextLength = 0;
@@ -45,6 +47,9 @@ struct ExchangeFamily {
     QString KeptDeviceDescription(const QString& description) const;
     // The limit a longer description exceeds, in words: "7个字符", "20个字节".
     QString DeviceDescriptionLimit() const;
+    // The same for a multi-line point's description.
+    QString KeptPointDescription(const QString& description) const;
+    QString PointDescriptionLimit() const;
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);

@@ -747,11 +747,11 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             const QString wholeDescription = sheet.Cell(row, 8).trimmed();
             if (const QString problem = ImportedCell::PanelTextProblem(wholeDescription, 0); !problem.isEmpty())
                 return fail(where(row) + ImportedCell::Refusal(8, wholeDescription, problem));
-            const QString description = wholeDescription.left(m_family.pointDescriptionLength);
+            const QString description = m_family.KeptPointDescription(wholeDescription);
             if (description != wholeDescription)
                 m_notes << QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行的描述“")
-                        + wholeDescription + QStringLiteral("”超过") + QString::number(m_family.pointDescriptionLength)
-                        + QStringLiteral("个字符，已截为“") + description + QStringLiteral("”");
+                        + wholeDescription + QStringLiteral("”超过") + m_family.PointDescriptionLimit()
+                        + QStringLiteral("，已截为“") + description + QStringLiteral("”");
             const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
             point->SetDescription(description);
             point->SetControllerID(m_controller.ControllerID());

@@ -730,10 +730,11 @@ TEST_F(FrmDataOperatorTest, TwoRowsForOneItemRefuseTheWorkbookNamingBoth)
     ControllerDrivers::Unregister(ClsControlInfo::kType310New);
 }
 
-// A multi-line point's description goes to its panel in the packed text field of seven characters, in
-// every family: a longer one in the workbook is cut to them, as the grid keeps them, with one line in the
-// message window for each cut; the project saves what was kept.
-TEST_F(FrmDataOperatorTest, AMultiLineDescriptionKeepsTheSevenCharactersItsPanelKeeps)
+// A multi-line point's description keeps what its panel keeps: the packed text field of seven characters
+// on the 740 and the 310, twenty bytes of the panel's code page on the 4600 (a Chinese character two, a
+// letter one). A longer one in the workbook is cut there, with one line in the message window for each
+// cut; the project saves what was kept.
+TEST_F(FrmDataOperatorTest, AMultiLineDescriptionKeepsWhatItsPanelKeeps)
 {
     ClsControlInfoCh4600::RegisterDriver();
     ClsControlInfoVa310::RegisterDriver();
@@ -744,13 +745,17 @@ TEST_F(FrmDataOperatorTest, AMultiLineDescriptionKeepsTheSevenCharactersItsPanel
         std::shared_ptr<ClsControlInfo> controller;
         QString description;
         QString kept;
+        const char* limit;
     } cases[] = {
-        { "740", m_dialog->Op7400, FullController::Make740(1, 4), hundred, QString(7, QChar(0x697C)) },
+        { "740", m_dialog->Op7400, FullController::Make740(1, 4), hundred, QString(7, QChar(0x697C)), "7个字符" },
         { "4600", m_dialog->Op4600, FullController::Make({ ClsControlInfo::kType4600New, { 1 }, 2, false, 4 }),
-            "FLOOR2-ROOM201", "FLOOR2-" },
+            "FLOOR2-ROOM201-EAST-WING", "FLOOR2-ROOM201-EAST-", "20个字节" },
+        { "4600 Chinese", m_dialog->Op4600,
+            FullController::Make({ ClsControlInfo::kType4600New, { 1 }, 2, false, 4 }),
+            "二楼ROOM201东侧走廊尽头", "二楼ROOM201东侧走廊", "20个字节" },
         // The 310's grid keeps eight, its panel seven.
         { "310", m_dialog->Op310, FullController::Make({ ClsControlInfo::kType310New, { 1 }, 2, false, 3 }),
-            "一二三四五六七八九", "一二三四五六七" },
+            "一二三四五六七八九", "一二三四五六七", "7个字符" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -766,7 +771,8 @@ TEST_F(FrmDataOperatorTest, AMultiLineDescriptionKeepsTheSevenCharactersItsPanel
             : (*(*created->loops().Item(NumberKey(1)))->MultiKzs()->Item(1))->Item(NumberKey(1));
         ASSERT_TRUE(point && *point);
         EXPECT_EQ((*point)->Description(), c.kept);
-        const QString line = QStringLiteral("多线制定义第3行的描述“%1”超过7个字符，已截为“%2”").arg(c.description, c.kept);
+        const QString line = QStringLiteral("多线制定义第3行的描述“%1”超过%2，已截为“%3”")
+                                 .arg(c.description, QString::fromUtf8(c.limit), c.kept);
         EXPECT_TRUE(FrmMsgBox::Text().contains(line)) << FrmMsgBox::Text().toStdString();
         EXPECT_EQ(FrmMsgBox::Text().count(QStringLiteral("已截为")), 1);
         SaveProject();

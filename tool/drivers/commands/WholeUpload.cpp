@@ -16,6 +16,7 @@
 #include "Prompter.h"
 #include "RecordViews.h"
 #include "RowTransferLoop.h"
+#include "StoredItemRules.h"
 
 #include <algorithm>
 
@@ -33,6 +34,22 @@ constexpr int kAddressDigits = 3;
 QString Digits(int value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+// The multi-line and broadcast/telephone panels a loop of the controller holds, as the project reads its
+// stored rows back at the next start: an upload makes no other panel, so what it brings stays after a
+// restart. A family that reads its items itself may hold them on every loop.
+StoredItemRules::LoopPanels HeldPanels(const ClsControlInfoDriver& driver, int loopNumber)
+{
+    const StoredItemRules* stored = driver.StoredRules();
+    if (!stored)
+        return { .multiKz = true, .broadCast = true };
+    if (!stored->loopPanels)
+        return {};
+    const StoredItemRules::LoopPanels held = stored->loopPanels(driver.ControllerType());
+    if (held.onlyLoop != 0 && held.onlyLoop != loopNumber)
+        return {};
+    return held;
 }
 } // namespace
 
@@ -304,12 +321,13 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         }
         if (!withPanels)
             continue;
-        for (int p = 1; p <= rules().broadCastPanelsPerLoop; ++p)
+        const StoredItemRules::LoopPanels held = HeldPanels(m_driver, loop->LoopNumber());
+        for (int p = 1; held.broadCast && p <= rules().broadCastPanelsPerLoop; ++p)
             if (!UploadBroadCastPanel(*loop, p))
                 break;
         if (m_stopped)
             return false;
-        for (int p = 1; p <= rules().multiKzPanelsPerLoop; ++p)
+        for (int p = 1; held.multiKz && p <= rules().multiKzPanelsPerLoop; ++p)
             if (!UploadMultiKzPanel(*loop, p, link))
                 break;
         if (m_stopped)

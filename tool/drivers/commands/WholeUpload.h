@@ -2,7 +2,7 @@
 // is read back from its panel into the project in memory. When the panel reports its totals (and the
 // family's WholeUploadRules use them), the loops up to its loop total (the number of loops it has) are
 // created where missing, every device of every loop is read, each loop's broadcast/telephone and multi-line panels
-// are tried (as many as the rules say), and the equations 1..n are read by number (normal and gas, or
+// are tried (as many as the rules say, and only the kinds the loops of the controller's type hold), and the equations 1..n are read by number (normal and gas, or
 // the one list). Otherwise the devices, equations, hand keys and broadcast/telephone keys the project
 // holds are read again in place. Nothing is deleted. What is read stays in the project in memory,
 // except where the family's rules save every equation read at once (saveReadEquations: the 4600

@@ -367,6 +367,11 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
     return kZero;
 }
 
+bool DevicePaneEditor::FillTakes(int col, const QString& text) const
+{
+    return col != cols().description || TypedComboTakes(text);
+}
+
 bool DevicePaneEditor::CommitFillRow(
     ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up, bool clear)
 {

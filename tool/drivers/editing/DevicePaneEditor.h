@@ -28,6 +28,8 @@ public:
     void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
     void BeginFill() override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
+    // A counted description is one the typed description would take: the device keeps it whole.
+    bool FillTakes(int col, const QString& text) const override;
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
 

@@ -143,7 +143,8 @@ struct PaneSetup {
     bool endsInZoneView = false; // the device pane of a zone offers nothing
 };
 
-// The numeric box of a pane and column, and its spinner's cycle.
+// The numeric box of a pane and column, and its spinner's cycle. spinMax is also the highest value
+// typed into the box that the column takes.
 struct SpinRule {
     PaneKind pane = PaneKind::None;
     int column = 0;
@@ -161,10 +162,9 @@ struct EditingFamily {
     std::vector<PressRule> presses;
     std::vector<SpinRule> spins;
 
-    // Typed property values are held to typedMin..typedMax; 0 is stored as 1 (unless the spin rule
-    // keeps it).
+    // Typed property values are held to typedMin..the spin rule's spinMax (the highest property the pane
+    // takes, which the workbook import takes too); 0 is stored as 1 (unless the spin rule keeps it).
     int typedMin = 0;
-    int typedMax = 99;
     int propertyDigits = 3;
     // The property column of a row whose type is spinTypeLimit(pane, controller type) or less gets the
     // spinner, any other the list (empty: 10).

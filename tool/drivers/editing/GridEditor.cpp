@@ -302,7 +302,7 @@ void GridEditor::EdbDetailMove_Change()
         if (m_driver.m_nEditCol != rule->column || !IsNumber(Cell(*g, r, rule->column)))
             return true;
         const std::optional<QString> v = ModPublic::ClampMaskedNumber(*box, m_family.propertyDigits,
-            QString::number(m_family.typedMin), QString::number(m_family.typedMax));
+            QString::number(m_family.typedMin), QString::number(rule->spinMax));
         if (!v)
             return true;
         QString cell = QString::number(v->toInt());
@@ -451,7 +451,7 @@ void GridEditor::FillSelectedCells(ui::FlexGrid& g, bool up, int maxLen, const Q
     BlockCounter counter(start, extra);
     ForEachBlockRow(g, [&](int r, int, int) {
         const QString t = editor.FillText(g, r, col, counter, clear);
-        if (t.size() <= maxLen) {
+        if (t.size() <= maxLen && editor.FillTakes(col, t)) {
             g.SetTextMatrix(r, col, t);
             if (!editor.CommitFillRow(g, r, col, t, counter, up, clear))
                 return false;

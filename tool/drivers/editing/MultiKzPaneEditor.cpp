@@ -97,6 +97,11 @@ void MultiKzPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code
     }
 }
 
+bool MultiKzPaneEditor::FillTakes(int, const QString& text) const
+{
+    return m_ctx.family.pointDescriptionCut > 0 || TypedComboTakes(text);
+}
+
 bool MultiKzPaneEditor::CommitFillRow(
     ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool, bool)
 {

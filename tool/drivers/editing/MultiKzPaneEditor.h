@@ -17,6 +17,9 @@ public:
         ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property) override;
     std::function<void(int property)> PropertyOfRow(ui::FlexGrid& g, int r) override;
     void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
+    // A counted description is one the typed description would take, unless the family's points keep
+    // a part of any text.
+    bool FillTakes(int col, const QString& text) const override;
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
 

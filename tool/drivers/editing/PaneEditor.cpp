@@ -116,6 +116,11 @@ std::optional<int> PaneEditor::FillLimit() const
     return std::nullopt;
 }
 
+bool PaneEditor::TypedComboTakes(const QString& text) const
+{
+    return !m_ctx.family.comboTextFits || m_ctx.family.comboTextFits(text);
+}
+
 QString PaneEditor::FillText(ui::FlexGrid&, int, int, BlockCounter& counter, bool clear)
 {
     return clear ? QString() : counter.Text();

@@ -112,6 +112,9 @@ public:
     virtual void BeginFill() { }
     // The text of row `r` before the length check (`clear`: the clear command).
     virtual QString FillText(ui::FlexGrid&, int r, int col, BlockCounter& counter, bool clear);
+    // Whether a row of column `col` takes the text (within FillLimit); one it does not take keeps its
+    // cell and record, and the count goes on.
+    virtual bool FillTakes(int /*col*/, const QString& /*text*/) const { return true; }
     // Commits row `r` after the cell took `text`. False ends the fill.
     virtual bool CommitFillRow(ui::FlexGrid&, int /*r*/, int /*col*/, const QString& /*text*/, BlockCounter&,
         bool /*up*/, bool /*clear*/)
@@ -128,6 +131,8 @@ protected:
     virtual void PlaceHandKeySelector(const EditorHost&, ui::FlexGrid&) { }
     // True for the panes whose block fill takes the longer texts.
     bool m_longFill = false;
+    // Whether the family's typed description combo takes the text (a family without a rule: any).
+    bool TypedComboTakes(const QString& text) const;
 
     const EditingContext& m_ctx;
 

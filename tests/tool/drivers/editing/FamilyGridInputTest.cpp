@@ -200,6 +200,38 @@ TEST_F(FamilyGridInputTest, CountFillKeepsItsTextsThroughTheNextPressAndTheSave)
     }
 }
 
+// A count of device descriptions writes only the texts the family's typed description takes (the 740:
+// seven characters; the 4600: twenty letters); a longer one leaves its row as it was, and the save
+// stores no text the typed editor would refuse.
+TEST_F(FamilyGridInputTest, CountWritesOnlyTheDescriptionsTheTypedEditorTakes)
+{
+    struct Case {
+        int id;
+        const char* typed;
+        QStringList after; // rows 1-3
+    };
+    const Case cases[] = {
+        { 1, "ABCDEF8", { "ABCDEF8", "ABCDEF9", "原文" } },
+        { 2, "ABCDEFGHIJKLMNOPQRS8", { "ABCDEFGHIJKLMNOPQRS8", "ABCDEFGHIJKLMNOPQRS9", "原文" } },
+    };
+    Start("", "", "原文");
+    m_popups.chosen = kCountUp;
+    for (const Case& c : cases) {
+        const Family& f = kFamilies[c.id - 1];
+        SCOPED_TRACE(f.name);
+        ui::FlexGrid& grid = ShowLoop(f);
+        ASSERT_TRUE(ClickCell(grid, 1, kDescription));
+        ASSERT_EQ(ReplaceText(m_main->CmbDevicesDetailDescription, QString::fromUtf8(c.typed)), QString());
+        ASSERT_TRUE(SelectRows(grid, 1, 3, kDescription));
+        m_popups.names.clear();
+        ASSERT_TRUE(ClickCell(grid, 1, kDescription, Qt::RightButton));
+        ASSERT_EQ(m_popups.names, std::vector<QString> { QStringLiteral("menuChangeNumber") });
+        EXPECT_EQ(Column(grid, kDescription), c.after);
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+        EXPECT_EQ(StoredDescriptions(f), c.after);
+    }
+}
+
 // A count up from a cell reading exactly "0", by the grid's menu on a right press: the families whose
 // count starts at "1" then bind the first device to key 1 on their hand-key column; the others write
 // "0" into the first row.
@@ -321,6 +353,46 @@ TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
         EXPECT_EQ(Stored(QStringLiteral("SELECT Description FROM keyinfo WHERE ControllerID = %1 AND KeyNum = 1")
                              .arg(f.id)),
             e.keyDescriptions.front());
+    }
+}
+
+// A property typed into the device grid's number box is held to the highest property the grid's spinner
+// gives (the highest the family's workbook import takes), whatever number is typed; the save stores what
+// the cell shows. The families whose device of the seed has the property list are left out.
+TEST_F(FamilyGridInputTest, TypedDevicePropertyIsHeldToTheFamilysHighest)
+{
+    constexpr int kProperty = 5;
+    struct Case {
+        int id;
+        const char* typed;
+        const char* held;
+    };
+    const Case cases[] = {
+        { 1, "009", "6" },
+        { 1, "150", "6" },
+        { 1, "004", "4" },
+        { 2, "009", "6" },
+        { 2, "099", "6" },
+        { 2, "005", "5" },
+        { 3, "009", "9" },
+        { 3, "150", "9" },
+    };
+    Start("");
+    for (const Case& c : cases) {
+        const Family& f = kFamilies[c.id - 1];
+        SCOPED_TRACE(std::string(f.name) + " " + c.typed);
+        ui::FlexGrid& grid = ShowLoop(f);
+        ASSERT_TRUE(ClickCell(grid, 1, kProperty));
+        ui::MaskEdBox& box = *m_main->MebDevicesDetailCtrl;
+        ASSERT_TRUE(box.isVisible());
+        box.selectAll();
+        box.typeText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Cell(grid, 1, kProperty), QString::fromLatin1(c.held));
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+        EXPECT_EQ(Stored(QStringLiteral("SELECT DevProperty FROM deviceinfo WHERE ControllerID = %1 AND "
+                                        "LoopNumber = 1 AND onecode = 1")
+                             .arg(f.id)),
+            QString::fromLatin1(c.held));
     }
 }
 

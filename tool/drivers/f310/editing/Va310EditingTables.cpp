@@ -62,7 +62,6 @@ EditingFamily Va310EditingTables::Editing()
     deviceSpin.zeroKept = true;
     f.spins = { deviceSpin, { kMultiKz, f.columns.points.property, 1, kSpinMax } };
     f.typedMin = 0;
-    f.typedMax = kSpinMax;
     f.spinTypeLimit = [](PaneKind pane, int controllerType) {
         return pane == kDevices && controllerType != C::kType310New ? kOldDeviceSpinTypes : kTwoDigitTypes;
     };

@@ -23,6 +23,7 @@ constexpr PaneKind kNetNodes = PaneKind::NetNodes;
 
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
+// The highest device property, stepped or typed (the workbook import takes 0-6 too).
 constexpr int kDeviceSpinMax = 6;
 constexpr int kMultiKzSpinMax = 99;
 // Typed combo texts: the characters of the plain keyboard set count singly up to this length; a text

@@ -21,6 +21,7 @@ constexpr int kRight = 2;
 // Loops of the panel's own multi-line board, where type 50 offers no type picker.
 constexpr int kFirstBoardLoop = 63;
 constexpr int kLastBoardLoop = 66;
+// The highest device property, stepped or typed (the workbook import takes 0-6 too).
 constexpr int kDeviceSpinMax = 6;
 constexpr int kMultiKzSpinMax = 99;
 

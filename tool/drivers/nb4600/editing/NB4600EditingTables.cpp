@@ -52,7 +52,6 @@ EditingFamily NB4600EditingTables::Editing()
     deviceSpin.zeroKept = true;
     f.spins = { deviceSpin };
     f.typedMin = 0;
-    f.typedMax = kDeviceSpinMax;
     f.spinTypeLimit = nullptr;
     f.oldTypeNames = nullptr;
     f.comboTextFits = [](const QString& text) { return text.size() <= kHandKeyCut; };

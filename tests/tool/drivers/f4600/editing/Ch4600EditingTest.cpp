@@ -798,6 +798,54 @@ TEST_F(Ch4600EditingTest, BlockCountAndClearOfTheSelectedCells)
     }
 }
 
+// A count of device or point descriptions writes only the texts the typed description takes (twenty
+// letters and signs, or ten characters when any other is among them; the twenty bytes the panel keeps):
+// a longer one leaves its row's cell and record as they were.
+TEST_F(Ch4600EditingTest, CountWritesOnlyTheTextsTheTypedDescriptionTakes)
+{
+    struct Case {
+        const char* pane; // DEVICES: loop 1; MULTIKZ: panel 1 of loop 1
+        const char* typed; // into row 1, then rows 1-3 counted up
+        const char* second; // row 2 afterwards (row 3's count is one character too long)
+    };
+    const Case cases[] = {
+        { "DEVICES", "ABCDEFGHIJKLMNOPQRS8", "ABCDEFGHIJKLMNOPQRS9" },
+        { "DEVICES", "甲乙丙丁戊己庚辛壬8", "甲乙丙丁戊己庚辛壬9" },
+        { "MULTIKZ", "ABCDEFGHIJKLMNOPQRS8", "ABCDEFGHIJKLMNOPQRS9" },
+        { "MULTIKZ", "甲乙丙丁戊己庚辛壬8", "甲乙丙丁戊己庚辛壬9" },
+    };
+    Start(290);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pane) + " " + c.typed);
+        const bool devices = QByteArray(c.pane) == "DEVICES";
+        const int col = devices ? 6 : 7;
+        if (!devices)
+            Show("MULTIKZ", "MULTIKZ", 11);
+        ui::FlexGrid& grid = devices ? ShowLoop() : *m_main->MSFGridMultiKzDetail;
+        const auto description = [&](int r) {
+            if (devices)
+                return Device(r).Description();
+            const auto& panel = **LoopOf(1).MultiKzs()->Item(1);
+            return (*panel.Item(NumberKey(r)))->Description();
+        };
+        const QString third = grid.TextMatrix(3, col).value_or(QString());
+        ASSERT_EQ(description(3), third);
+        ASSERT_TRUE(ClickCell(grid, 1, col));
+        ui::ComboBox* combo = devices ? m_main->CmbDevicesDetailDescription : m_main->CmbMultiKzDetailDescription;
+        ASSERT_EQ(ReplaceText(combo, QString::fromUtf8(c.typed)), QString());
+        ASSERT_EQ(grid.TextMatrix(1, col), QString::fromUtf8(c.typed));
+        ASSERT_TRUE(SelectRows(grid, 1, 3, col));
+        chosen = 1; // 递增
+        popups.clear();
+        ASSERT_TRUE(ClickCell(grid, 1, col, Qt::RightButton));
+        ASSERT_EQ(popups, std::vector<QString> { QStringLiteral("menuChangeNumber") });
+        EXPECT_EQ(grid.TextMatrix(2, col), QString::fromUtf8(c.second));
+        EXPECT_EQ(description(2), QString::fromUtf8(c.second));
+        EXPECT_EQ(grid.TextMatrix(3, col), third);
+        EXPECT_EQ(description(3), third);
+    }
+}
+
 // A count of the hand-key column over devices of which only some are bound to keys (loop 2, panels 1 and
 // 2 of its own): a device bound to no key takes the number as its key cell and traycode, but no key is
 // bound to it, and it is not the panel that the next rows are told from, so the bound device after it on
