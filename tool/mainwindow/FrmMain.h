@@ -266,7 +266,7 @@ private:
     void controllerTreePopup(const std::shared_ptr<ClsNodeType>& tag);
     void zoneTreePopup(const std::shared_ptr<ClsNodeType>& tag);
     void addPanel(std::int16_t index);
-    // The panel of loop-menu command `index` added to the loop of `node`.
+    // The panel of loop-menu command `index` added to the loop of `node`; refused while an operation runs.
     void addPanelTo(ui::TreeNode* node, std::int16_t index);
     void addControllerBroadcastPanel(bool telephone);
     void copyLoop();

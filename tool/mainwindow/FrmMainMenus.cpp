@@ -287,14 +287,15 @@ void FrmMain::myloopoptclick(std::int16_t& index)
 
 void FrmMain::addPanel(std::int16_t index)
 {
-    ui::TreeNode* node = TVController->SelectedItem();
-    if (!node || ModPublic::IsOperationRunning())
-        return;
-    addPanelTo(node, index);
+    addPanelTo(TVController->SelectedItem(), index);
 }
 
 void FrmMain::addPanelTo(ui::TreeNode* node, std::int16_t index)
 {
+    // Picked from the loop menu or run for a new controller's first loop, the command is refused while
+    // another command runs: a whole upload making its loops takes only the panels the panel holds.
+    if (ModPublic::IsOperationRunning() || !node)
+        return;
     const std::shared_ptr<ClsNodeType> tag = TagOf(node);
     if (!tag || !tag->controller || tag->nodetype != NodeKind::Loop)
         return;

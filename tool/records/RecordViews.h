@@ -53,8 +53,8 @@ public:
 
     // ---- commands and panes
     // Gives the loop of `loopNode` the panel that the loop popup menu's command `index` adds (3
-    // "添加手动盘", 5 "添加多线制"), with its node, as that command does; it runs also while an
-    // operation holds the tool (a whole upload creating loops), which the menu refuses.
+    // "添加手动盘", 5 "添加多线制"), with its node, as that command does; like the command it adds
+    // nothing while an operation holds the tool (a whole upload creating loops) and logs the busy line.
     virtual void AddLoopPanel(const std::shared_ptr<RecordTreeNode>& loopNode, std::int16_t index) = 0;
     // Shows the pane of the selected tree node again.
     virtual void UpdataCmb() = 0;

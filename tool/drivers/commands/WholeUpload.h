@@ -49,8 +49,9 @@ public:
 
     // Creates the loops 1..count the controller lacks (looked up by number), each with its device slots as
     // unregistered device records, and adds them to the controller at their number's place among its
-    // loops and, under the controller's node, to the tree (the first loop of the controller with its
-    // first panels). At 99 loops:
+    // loops and, under the controller's node, to the tree (the loop menu's commands that give a new
+    // controller's first loop its first panels are refused while the upload runs: the upload reads the
+    // panels the panel holds). At 99 loops:
     // "系统最大回路数为99" and no further loop.
     void CreateUploadLoops(int count);
     // The code of a device record created for (loop, address): the controller digit (the panel address,

@@ -125,7 +125,9 @@ void DevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g
 
 void DevicePaneEditor::DblClick(ui::FlexGrid& g, const EditorHost&)
 {
-    if (!m_ctx.family.deviceDoubleClickSorts || g.Row() != 1 || !ModPublic::g_curLoop)
+    // Only a double-click on the header row sorts: the grid then has row 1 current, as it has after
+    // one on the first device row, so the row under the mouse tells the two apart.
+    if (!m_ctx.family.deviceDoubleClickSorts || g.MouseRow() != 0 || !ModPublic::g_curLoop)
         return;
     // The column double-clicked chooses the order.
     const DeviceGridColumns& c = cols();
