@@ -57,6 +57,10 @@ LinkResult ClsDevInfo::Upload(const PanelContext&)
 {
     return { LinkResult::kNotSent };
 }
+LinkResult ClsDevInfo::UploadFromPanelWalk(const PanelContext& link)
+{
+    return Upload(link);
+}
 
 bool ClsDevInfo::Compare()
 {

@@ -78,8 +78,8 @@ void ClsDevInfoVariant::SetNewDeviceDefaults(const QString& deviceNumber, int ty
     SetModifyFlag(RecordState::kUnchanged);
 }
 
-LinkResult ClsDevInfoVariant::uploadOnce(
-    const PanelContext& link, const TransferPolicy* comparedFamily, bool& cancelled, bool& emptySlot)
+LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, const TransferPolicy* comparedFamily,
+    bool& cancelled, bool& emptySlot, bool& answeredNoDevice)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     QString deviceId;
@@ -104,7 +104,9 @@ LinkResult ClsDevInfoVariant::uploadOnce(
     const LinkResult result { !ok ? failureCode(*comm) : emptySlot ? kEmptySlotResult : LinkResult::kOk };
     // Cancelled: the call's result stands and nothing of the reply is taken.
     cancelled = ModPublic::g_bCancel;
-    if (result.Ok() && !cancelled && NamesDevice(deviceId, description))
+    const bool namesDevice = NamesDevice(deviceId, description);
+    answeredNoDevice = ok && !cancelled && (emptySlot || !namesDevice);
+    if (result.Ok() && !cancelled && namesDevice)
         applyReply(link, comparedFamily, deviceId, description, prop, road, panel, key);
     return result;
 }
@@ -129,7 +131,19 @@ LinkResult ClsDevInfoVariant::Upload(const PanelContext& link)
     return upload(link, nullptr);
 }
 
-LinkResult ClsDevInfoVariant::upload(const PanelContext& link, const TransferPolicy* comparedFamily)
+LinkResult ClsDevInfoVariant::UploadFromPanelWalk(const PanelContext& link)
+{
+    bool answeredNoDevice = false;
+    const LinkResult result = upload(link, nullptr, &answeredNoDevice);
+    // A device the project has never stored is registered only by default: the panel's answer that
+    // its address holds no device takes that away. Any other device keeps its registration.
+    if (answeredNoDevice && ModifyFlag() == RecordState::kNew)
+        SetRegisteredFlag(false);
+    return result;
+}
+
+LinkResult ClsDevInfoVariant::upload(
+    const PanelContext& link, const TransferPolicy* comparedFamily, bool* answeredNoDevice)
 {
     LinkResult result { LinkResult::kNotSent };
     for (int attempt = 0; attempt < Policy().uploadTries; ++attempt) {
@@ -137,7 +151,10 @@ LinkResult ClsDevInfoVariant::upload(const PanelContext& link, const TransferPol
             return result;
         bool cancelled = false;
         bool emptySlot = false;
-        result = uploadOnce(link, comparedFamily, cancelled, emptySlot);
+        bool noDevice = false;
+        result = uploadOnce(link, comparedFamily, cancelled, emptySlot, noDevice);
+        if (answeredNoDevice)
+            *answeredNoDevice = noDevice;
         if (cancelled || emptySlot)
             return result; // an answered empty slot is not asked again
         if (!result.Ok() || Policy().yieldAfterEveryUpload)

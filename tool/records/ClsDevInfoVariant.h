@@ -20,6 +20,8 @@
 // (every device byte 0xFF, DeviceId::IsEmptySlot) is a failed read, not asked again, that takes
 // nothing either; so is a reply outside the workbook import's checks (a device code that is not six
 // digits, a description holding a control character or one the panels' code page lacks).
+// UploadFromPanelWalk (the whole upload's walk over the panel's loops): as Upload, and a record never
+// stored whose read was answered with no device it could take (either kind above) becomes unregistered.
 // Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
 // Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
 // binding, no panel, no modified flag) and compares the family's fields; the loops whose devices take
@@ -84,6 +86,7 @@ public:
     using ClsDevInfo::Download;
     using ClsDevInfo::Upload;
     LinkResult Upload(const PanelContext& link) override;
+    LinkResult UploadFromPanelWalk(const PanelContext& link) override;
     LinkResult Download(const PanelContext& link) override;
     bool Compare(const PanelContext& link) override;
     // Compare telling "differs" from "could not be read".
@@ -112,10 +115,13 @@ protected:
 private:
     // The reads of Upload. `comparedFamily` is set when the record only reads the panel for a
     // comparison (it then changes nothing outside itself): the family of the record compared, whose
-    // rules take the reply's hand key, whatever record the panel is read into.
-    LinkResult upload(const PanelContext& link, const TransferPolicy* comparedFamily);
-    LinkResult uploadOnce(
-        const PanelContext& link, const TransferPolicy* comparedFamily, bool& cancelled, bool& emptySlot);
+    // rules take the reply's hand key, whatever record the panel is read into. `answeredNoDevice`, when
+    // given, tells whether the last read was answered, without a cancel, with no device the record
+    // could take (an empty address, or a reply the project could not hold).
+    LinkResult upload(
+        const PanelContext& link, const TransferPolicy* comparedFamily, bool* answeredNoDevice = nullptr);
+    LinkResult uploadOnce(const PanelContext& link, const TransferPolicy* comparedFamily, bool& cancelled,
+        bool& emptySlot, bool& answeredNoDevice);
     static bool NamesDevice(const QString& deviceId, const QString& description);
     // A reply the project can take as it is: a six-digit device code and a text the panels can carry.
     static bool Holdable(const QString& deviceId, const QString& description);

@@ -6,6 +6,7 @@
 #include "ClsKeyInfoCh4600.h"
 #include "ClsKeyInfoEn740.h"
 #include "ClsLoopInfoEn740.h"
+#include "CurrentPanelContext.h"
 #include "RecordsFixture.h"
 #include "clsDevInfoCh4600.h"
 
@@ -374,6 +375,67 @@ TEST_F(DeviceTransferTest, ADeviceNeverStoredIsRegisteredByTheDefinitionRead)
         ASSERT_TRUE(d->Upload());
         EXPECT_TRUE(d->RegisteredFlag());
         EXPECT_EQ(d->ModifyFlag(), RecordState::kNew);
+    }
+}
+
+TEST_F(DeviceTransferTest, WholeUploadWalkUnregistersANeverStoredDeviceOnlyOnAnEmptyAnswer)
+{
+    // The walk over the panel's loops reads a never-stored slot, registered by default: the panel's
+    // answer that the address holds no device it could take unregisters it; a definition registers it;
+    // a read without an answer, or with a cancel during it, leaves it registered; a stored device keeps
+    // its registration whatever the answer; the pane's own upload changes no registration of an empty
+    // address.
+    enum Answer { Empty, NoDevice, FreeCode, Defined, Unanswered, Cancelled };
+    const struct Case {
+        const char* name;
+        Answer answer;
+        int modifyFlag;
+        bool walk;
+        bool registered;
+    } cases[] = {
+        { "empty slot", Empty, RecordState::kNew, true, false },
+        { "reply naming no device", NoDevice, RecordState::kNew, true, false },
+        { "free code", FreeCode, RecordState::kNew, true, false },
+        { "definition", Defined, RecordState::kNew, true, true },
+        { "no answer", Unanswered, RecordState::kNew, true, true },
+        { "cancel during the read", Cancelled, RecordState::kNew, true, true },
+        { "stored device, empty slot", Empty, RecordState::kUnchanged, true, true },
+        { "stored device, reply naming no device", NoDevice, RecordState::kUnchanged, true, true },
+        { "pane upload, empty slot", Empty, RecordState::kNew, false, true },
+    };
+    for (const Family& f : kFamilies) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ", " + c.name);
+            auto d = device(f);
+            d->SetModifyFlag(c.modifyFlag);
+            d->SetRegisteredFlag(true);
+            switch (c.answer) {
+            case Empty:
+            case Unanswered:
+            case Cancelled:
+                reply(u"FFFFFFFF", u"");
+                break;
+            case NoDevice:
+                reply(u"002009", u"未定义");
+                break;
+            case FreeCode:
+                reply(u"00000000", u"");
+                break;
+            case Defined:
+                reply(u"12345603", u"x");
+                break;
+            }
+            fake->defaultResult = c.answer == Unanswered ? 6 : 0;
+            ModPublic::g_bCancel = c.answer == Cancelled;
+            const CurrentPanelContext link;
+            if (c.walk)
+                d->UploadFromPanelWalk(link);
+            else
+                d->Upload(link);
+            EXPECT_EQ(d->RegisteredFlag(), c.registered);
+            fake->defaultResult = 0;
+            ModPublic::g_bCancel = false;
+        }
     }
 }
 

@@ -269,11 +269,10 @@ bool WholeUpload::CreatePanelLoops()
     return true;
 }
 
-void WholeUpload::UnregisterUnstoredDevices(ClsLoopInfo& loop)
+void WholeUpload::PassOverDevice(ClsDevInfo& device)
 {
-    for (const auto& device : loop.Devices())
-        if (device && device->ModifyFlag() == RecordState::kNew)
-            device->SetRegisteredFlag(false);
+    if (device.ModifyFlag() == RecordState::kNew)
+        device.SetRegisteredFlag(false);
 }
 
 void WholeUpload::placeByNumber(const std::shared_ptr<ClsLoopInfo>& loop)
@@ -302,8 +301,6 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;
-        if (withPanels)
-            UnregisterUnstoredDevices(*loop);
         for (const auto& device : loop->Devices()) {
             if (!device)
                 continue;
@@ -312,8 +309,10 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             // without the totals.
             const bool keepRegistration = !withPanels && rules().knownDevicesKeepRegistration;
             const bool wasRegistered = device->RegisteredFlag();
-            const bool goesOn = item([&] { return device->Upload(); }, {},
-                kFailure + QStringLiteral("设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:"));
+            const auto read
+                = [&] { return withPanels ? device->UploadFromPanelWalk(link).Ok() : device->Upload(); };
+            const bool goesOn = item(read, {}, kFailure + QStringLiteral("设备 ") + device->DeviceNumber(),
+                QStringLiteral(" 设备:"));
             if (keepRegistration)
                 device->SetRegisteredFlag(wasRegistered);
             if (!goesOn)

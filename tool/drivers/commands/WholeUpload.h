@@ -28,6 +28,7 @@
 #include <vector>
 
 class ClsControlInfoDriver;
+class ClsDevInfo;
 class ClsLoopInfo;
 struct PanelContext;
 
@@ -59,10 +60,14 @@ public:
     static QString PlaceholderDeviceNumber(int controllerAddress, int loop, int address);
     // The loops up to the panel's loop total, when the panel reports its totals (false: it did not).
     bool CreatePanelLoops();
-    // The devices of `loop` the project has never stored (a new controller's or loop's slots) become
-    // unregistered before the walk reads them: a read that gives a device's definition registers it,
-    // and an address the panel defines nothing at, or one that is not read, is no registered device.
-    static void UnregisterUnstoredDevices(ClsLoopInfo& loop);
+    // The walk over the loops the panel reports reads each device with ClsDevInfo::UploadFromPanelWalk:
+    // a device the project has never stored (a new controller's or loop's slot) is registered only by
+    // default; a read that gives its definition registers it, and the panel's answer that its address
+    // holds no device unregisters it. A read that got no answer, and every device the walk does not
+    // reach (a cancel, a panel that stopped answering), keep the registration as it was.
+    // A device the walk passes over at an address the panel never holds: one the project has never
+    // stored is no registered device.
+    static void PassOverDevice(ClsDevInfo& device);
     // Multi-line panel `panel` of `loop`, answering whether the next panel number is to be tried: true
     // when the loop has the panel or it was created and read; false (the panel removed again) when the
     // panel answers that it has no such panel - its first point empty (or, where the rules do not need

@@ -255,8 +255,6 @@ struct EditingFamily {
     bool fillMovesBoundKeysOnly = false;
     // The block fill of a flat-key device grid (FlatKeyDevicePaneEditor).
     struct FlatKeyFill {
-        // The characters of a filled description the device keeps (its cell shows shortCut).
-        int descriptionKept = 6;
         // The key a device leaves is released ("000000", 0, 0), a cleared key column reads "0" and a
         // key that takes a device takes its description when it has none (false: a key keeps its
         // fields and description, a cleared key cell is empty).

@@ -150,9 +150,11 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
     if (!device)
         return false;
     MarkModified(*device);
+    // The device keeps the description its cell shows, as a typed or picked description is kept.
+    const QString shown = text.left(m_ctx.family.shortCut);
     if (col == c.description)
-        device->SetDescription(text.left(fill.descriptionKept));
-    g.SetTextMatrix(r, col, text.left(m_ctx.family.shortCut));
+        device->SetDescription(shown);
+    g.SetTextMatrix(r, col, shown);
 
     // The device's key follows the row's key cell as it now reads, whatever the column filled.
     const QString keyCell = Cell(g, r, c.key).trimmed();

@@ -2,7 +2,7 @@
 // NB4600): its one hand-key column takes a key number from a list of "0" and 1..maxKey. Picking a
 // number releases the key the device had and binds the key of that number to the device (0 binds
 // none); a type pick also updates the type its bound key notes. The block fill writes the description
-// (the device keeps fewer characters than the cell shows) or the key column, and the family's other
+// (the device keeps what its cell shows) or the key column, and the family's other
 // columns as its rules say; after every row the device's key follows the row's key cell (0 or empty:
 // none). A count past maxKey, or a key cell that names no key, ends the fill at that row. Whether keys
 // are released and take descriptions, and whether a count that comes to 0 ends the fill, are the

@@ -264,7 +264,7 @@ TEST_F(FamilyGridInputTest, CountUpFromZero)
 }
 
 // The block fill on the device grid of the flat-key families, one step after another on the same loop:
-// keys counted up from "0" bind keys 1-3; a description count shows 7 characters and keeps 6, and binds
+// keys counted up from "0" bind keys 1-3; a description count keeps the 7 characters it shows, and binds
 // each row's key again (the 310's keys take the description they lack, the NB4600's keep theirs); a
 // count down of the key column to 0 releases the keys on the 310 and ends the NB4600's fill at that
 // row; a clear of the key column gives "0" and releases the key on the 310, an empty cell and the key
@@ -284,7 +284,7 @@ TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
         QStringList storedTraycodes;
     };
     const Expected families[] = {
-        { "310", 3, { "ABCDE9", "ABCDE1", "ABCDE1" }, { "1", "0", "0" }, { "010102", "000000", "000000" }, "0",
+        { "310", 3, { "ABCDE9", "ABCDE10", "ABCDE11" }, { "1", "0", "0" }, { "010102", "000000", "000000" }, "0",
             { "010102", "010101", "010103" }, { "1", "0", "0" } },
         { "NB4600", 4, { "", "", "" }, { "1", "0", "3" }, { "010102", "010101", "010103" }, "",
             { "010102", "010101", "010103" }, { "1", "0", "0" } },
@@ -319,7 +319,7 @@ TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
             kept << (*controller->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(k))->get()->Description();
             keyTexts << keyOf(k)->Description();
         }
-        EXPECT_EQ(kept, (QStringList { "ABCDE9", "ABCDE1", "ABCDE1" }));
+        EXPECT_EQ(kept, (QStringList { "ABCDE9", "ABCDE10", "ABCDE11" }));
         EXPECT_EQ(keyTexts, e.keyDescriptions);
 
         fill(1, 3, key, kCountDown, key);
@@ -349,7 +349,7 @@ TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
         }
         EXPECT_EQ(traycodes, e.storedTraycodes);
         EXPECT_EQ(codes, (QStringList { "010102", "010101", "010103" }));
-        EXPECT_EQ(StoredDescriptions(f), (QStringList { "ABCDE9", "ABCDE1", "ABCDE1" }));
+        EXPECT_EQ(StoredDescriptions(f), (QStringList { "ABCDE9", "ABCDE10", "ABCDE11" }));
         EXPECT_EQ(Stored(QStringLiteral("SELECT Description FROM keyinfo WHERE ControllerID = %1 AND KeyNum = 1")
                              .arg(f.id)),
             e.keyDescriptions.front());

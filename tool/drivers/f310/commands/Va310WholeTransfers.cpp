@@ -271,14 +271,20 @@ bool UploadDevices(WholeUpload& u, bool panelLoops)
     for (const auto& loop : driver.loops()) {
         if (!loop)
             continue;
-        if (totals)
-            WholeUpload::UnregisterUnstoredDevices(*loop);
         for (const auto& device : loop->Devices()) {
-            // Addresses above 242 are not on the link: passed over, not counted.
-            if (!device || device->onecode() > kSentAddresses)
+            if (!device)
                 continue;
-            if (!u.Item([&] { return device->Upload(u.Link()).Ok(); }, {},
-                    QStringLiteral("上传出错: 设备 ") + device->DeviceNumber(), QStringLiteral(" 设备:")))
+            // Addresses above 242 are not on the link: passed over, not counted.
+            if (device->onecode() > kSentAddresses) {
+                if (totals)
+                    WholeUpload::PassOverDevice(*device);
+                continue;
+            }
+            const auto read = [&] {
+                return totals ? device->UploadFromPanelWalk(u.Link()).Ok() : device->Upload(u.Link()).Ok();
+            };
+            if (!u.Item(read, {}, QStringLiteral("上传出错: 设备 ") + device->DeviceNumber(),
+                    QStringLiteral(" 设备:")))
                 return false;
         }
     }
