@@ -8,6 +8,7 @@
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "OptionButton.h"
+#include "QuietScope.h"
 #include "TextBox.h"
 #include "UiControl.h"
 
@@ -143,6 +144,11 @@ void EquationPaneGrid::MouseDown(ui::FlexGrid& grid, bool condition, int button)
     } else if (col == kSecondColumn) {
         if (m_c.MedEquationInforCount) {
             m_editBox = m_c.MedEquationInforCount;
+            // Placing the box shows the cell's delay; that is no edit, and nothing is written back
+            // (the box's change writes into the selected rows). A cell the box cannot show leaves it
+            // blank rather than showing the delay of the cell placed on before.
+            const ui::QuietScope quiet;
+            m_editBox->SetText(QString());
             ModPublic::PlaceMaskEditor(grid, *m_editBox, row, col);
         }
     }

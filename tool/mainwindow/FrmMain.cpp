@@ -585,6 +585,8 @@ void FrmMain::buildContainers()
     CmbEquationInforCondition
         = Editor(new ui::ComboBox(PicEquationInfor, ui::vbComboDropdownList), "CmbEquationInforCondition");
     MedEquationInforCount = Editor(new ui::MaskEdBox(PicEquationInfor), "MedEquationInforCount");
+    // The delay: two digits (0-99).
+    MedEquationInforCount->SetMask(QStringLiteral("##"));
     CmbEquationInforDevNumber = Editor(new ui::ComboBox(PicEquationInfor), "CmbEquationInforDevNumber");
     auto* eqDetailHolder = new QWidget(equationSplit);
     auto* eqDetailLayout = new QVBoxLayout(eqDetailHolder);

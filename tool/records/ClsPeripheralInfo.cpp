@@ -2,6 +2,7 @@
 
 #include "ClsComm.h"
 #include "ClsDatabase.h"
+#include "DeviceId.h"
 #include "ModPublic.h"
 #include "PeripheralValues.h"
 #include "TransferAttempts.h"
@@ -110,7 +111,8 @@ bool ClsPeripheralInfo::UploadFromPanel(const PanelContext& link, bool applyToPr
         const bool ok = m_kind == Kind::Repeater
             ? comm->UploadRepeater(link.ControllerAddress, m_SerialNumber, device, description)
             : comm->UploadNetNode(link.ControllerAddress, m_SerialNumber, device, description);
-        return ok ? Attempt::Succeeded : Attempt::Failed;
+        // A slot that holds nothing answers with every device byte 0xFF: no repeater or node was read.
+        return ok && !DeviceId::IsEmptySlot(device) ? Attempt::Succeeded : Attempt::Failed;
     });
     if (outcome.cancelled || !outcome.ok)
         return outcome.ok;

@@ -52,7 +52,8 @@ public:
 protected:
     explicit ClsPeripheralInfo(Kind kind);
 
-    // The transfers of the 310 variants (5 attempts each).
+    // The transfers of the 310 variants (5 attempts each). An upload's reply from an empty slot (every
+    // device byte 0xFF) is a failed attempt: the record keeps what it holds.
     static constexpr int kTransferRetries = 5;
     bool UploadFromPanel(const PanelContext& link, bool applyToProject);
     bool DownloadToPanel(const PanelContext& link);

@@ -718,8 +718,10 @@ TEST_F(MainWindowFixture, EquationEditorsWriteEverySelectedRow)
     EXPECT_EQ(grid->TextMatrix(2, 1).value_or(QString()), QStringLiteral("00001201"));
     grid->SetRow(2);
     grid->SetCol(2);
-    m_main->MedEquationInforCount->SetText(QStringLiteral("150"));
-    EXPECT_EQ(grid->TextMatrix(2, 2).value_or(QString()), QStringLiteral("99"));
+    // The delay box holds two digits; the rows get the number without its leading zero.
+    EXPECT_FALSE(m_main->MedEquationInforCount->SetText(QStringLiteral("150")));
+    m_main->MedEquationInforCount->SetText(QStringLiteral("07"));
+    EXPECT_EQ(grid->TextMatrix(2, 2).value_or(QString()), QStringLiteral("7"));
     grid->SetCol(2);
     m_main->CmbEquationInforCondition->AddItem(QStringLiteral("x"));
     m_main->CmbEquationInforCondition->SetListIndex(0);

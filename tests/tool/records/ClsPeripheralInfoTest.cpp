@@ -127,6 +127,30 @@ TEST_P(ClsPeripheralInfoTest, UploadStoresNumberAndTextWithoutBlanks)
     EXPECT_EQ(cancelled->ModifyFlag(), 0);
 }
 
+// A panel slot that holds nothing answers with every device byte 0xFF: that is no repeater or node.
+// Each try fails, the upload fails after the fifth, the record keeps its number, text and flag, and
+// the project is not marked modified; a comparison with such a slot has read nothing.
+TEST_P(ClsPeripheralInfoTest, EmptySlotIsAFailedRead)
+{
+    for (const std::u16string reply : { u"FFFFFFFF", u"ffffffff", u"FFFFFFff", u"FFFFFF255" }) {
+        SCOPED_TRACE(QString::fromStdU16String(reply).toStdString());
+        auto r = record(1, RecordState::kUnchanged);
+        r->SetDeviceNumber("701009");
+        r->SetDescription("副楼显示盘");
+        state->text1 = reply;
+        state->text2 = u"EEEEEEEEEEEEEE";
+        ModPublic::g_bModified = false;
+        EXPECT_FALSE(r->Upload(link));
+        EXPECT_EQ(takeCalls().size(), 5u);
+        EXPECT_EQ(r->DeviceNumber(), "701009");
+        EXPECT_EQ(r->Description(), "副楼显示盘");
+        EXPECT_EQ(r->ModifyFlag(), RecordState::kUnchanged);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        EXPECT_EQ(r->CompareWithPanel(link), CompareOutcome::NotRead);
+        takeCalls();
+    }
+}
+
 TEST_P(ClsPeripheralInfoTest, CompareReadsBothTextsTheSameWay)
 {
     auto r = record(3, RecordState::kUnchanged);

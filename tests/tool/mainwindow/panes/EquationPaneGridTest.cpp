@@ -11,6 +11,7 @@
 #include "TextBox.h"
 #include "UiControl.h"
 
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,40 @@ TEST_F(EquationPane, LeftPressPlacesTheEditorOfTheColumnAndMarksTheRow)
     EXPECT_EQ(c.MedEquationInforCount->Text(), QStringLiteral("05"));
     EXPECT_EQ(cond.Tag(), QStringLiteral("0"));
     EXPECT_EQ(action.Tag(), QStringLiteral("1"));
+}
+
+// Placing the delay box is no edit: the box shows the cell's delay without raising its change (which
+// writes into the grid), whatever it held before; a cell it cannot show leaves it blank.
+TEST_F(EquationPane, PlacingTheDelayBoxRaisesNoChange)
+{
+    ui::FlexGrid& action = *c.MSFGridEquationInforRight;
+    int changes = 0;
+    c.MedEquationInforCount->onChange = [&changes] { ++changes; };
+    action.SetTextMatrix(1, 2, QStringLiteral("5"));
+    action.SetTextMatrix(2, 2, QStringLiteral("x"));
+    const struct {
+        int row;
+        const char* boxBefore;
+        const char* shown;
+    } cases[] = {
+        { 1, "7", "05" }, // the delay typed in another row
+        { 3, "7", "00" }, // an empty cell
+        { 2, "7", "__" }, // a cell the box cannot show
+        { 1, "", "05" },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.row);
+        c.MedEquationInforCount->SetText(QString::fromUtf8(k.boxBefore));
+        changes = 0;
+        action.mousePressCell(k.row, 2);
+        EXPECT_EQ(handlers->EditBox(), c.MedEquationInforCount);
+        EXPECT_EQ(c.MedEquationInforCount->Text(), QString::fromUtf8(k.shown));
+        EXPECT_EQ(changes, 0);
+    }
+    // What the user types raises it.
+    QTest::keyClick(c.MedEquationInforCount, Qt::Key_3);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(c.MedEquationInforCount->Text(), QStringLiteral("3_"));
 }
 
 TEST_F(EquationPane, DoubleClickOnTheFirstColumnOpensThePicker)
