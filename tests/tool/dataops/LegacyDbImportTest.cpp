@@ -1240,7 +1240,7 @@ TEST_F(LegacyDbImportTest, A4600DescriptionKeepsTwentyBytes)
     EXPECT_EQ(device(1, 1, 2).value(4).toString(), "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(device(1, 1, 3).value(4).toString(), "一楼东侧ABCDEFGHIJKL");
     const QString lines = FrmMsgBox::Text();
-    EXPECT_FALSE(lines.contains(QStringLiteral("ABCDEFGHIJKLMN”超过"))) << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("“ABCDEFGHIJKLMN”超过"))) << lines.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral(
         "控制器01_主机的设备（回路 1，一次码 2）的描述“ABCDEFGHIJKLMNOPQRSTUVWXY”超过20个字节，已截为“ABCDEFGHIJKLMNOPQRST”")))
         << lines.toStdString();

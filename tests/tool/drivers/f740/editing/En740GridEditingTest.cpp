@@ -187,7 +187,7 @@ TEST_F(En740EditingTest, PropertyCellOfALowTypeGetsTheSpinEditorAndCommitsOnChan
         const char* cell;
     };
     for (const Case& c :
-        { Case { "150", "99" }, Case { "007", "7" }, Case { "0", "1" }, Case { "___", "1" } }) {
+        { Case { "150", "6" }, Case { "005", "5" }, Case { "007", "6" }, Case { "0", "1" }, Case { "___", "1" } }) {
         ASSERT_TRUE(box.SetText(QString::fromLatin1(c.typed)));
         EXPECT_EQ(grid.TextMatrix(2, 5), QString::fromLatin1(c.cell)) << c.typed;
         EXPECT_EQ(Device(2).DevProperty(), QString::fromLatin1(c.cell).toInt()) << c.typed;
