@@ -14,6 +14,7 @@ namespace ui
 namespace
 {
     constexpr int kQtUnlimitedLength = 32767;
+    constexpr int kFirstPrintableKey = 32;
 }
 
 TextBox::TextBox(QWidget* parent)
@@ -27,6 +28,11 @@ TextBox::TextBox(QWidget* parent)
             onChange();
     });
     new KeyPressFilter(this, [this](int& keyAscii) {
+        if (m_typingLimit > 0 && keyAscii >= kFirstPrintableKey
+            && static_cast<int>(text().size()) - SelLength() >= m_typingLimit) {
+            keyAscii = 0;
+            return;
+        }
         if (onKeyPress)
             onKeyPress(keyAscii);
     });

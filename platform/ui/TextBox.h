@@ -7,6 +7,7 @@
 #include "Event.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <functional>
 
 namespace ui
@@ -27,6 +28,10 @@ public:
     QString SelText() const { return selectedText(); }
     int MaxLength() const { return m_maxLength; } // 0 = no limit
     void SetMaxLength(int length);
+    // Typed characters stop at `length` (0 = no limit); unlike MaxLength, a text set by code is kept
+    // whole.
+    int TypingLimit() const { return m_typingLimit; }
+    void SetTypingLimit(int length) { m_typingLimit = std::max(0, length); }
     bool Locked() const { return isReadOnly(); }
     void SetLocked(bool locked) { setReadOnly(locked); }
 
@@ -57,6 +62,7 @@ protected:
 private:
     QString m_last;
     int m_maxLength = 0;
+    int m_typingLimit = 0;
 };
 
 } // namespace ui

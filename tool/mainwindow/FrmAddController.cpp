@@ -43,7 +43,6 @@ const QString kAddressInUse = QStringLiteral("这个控制器已经存在");
 // Every record number 1..255 is in use: a new controller could not be stored.
 const QString kNoFreeRecordNumber = QStringLiteral("系统最大控制器数为255");
 constexpr int kAddressDigits = 2;
-constexpr int kFirstPrintableKey = 32;
 
 int PanelAddress(const std::shared_ptr<ClsControlInfo>& c)
 {
@@ -130,13 +129,7 @@ void FrmAddController::BuildControls()
     CmdOK->SetDefault(true);
 
     // Typing stops at 20 characters; the proposed name may be longer and is kept whole.
-    TxtControlsName->onKeyPress = [this](int& keyAscii) {
-        if (keyAscii < kFirstPrintableKey)
-            return;
-        const int kept = static_cast<int>(TxtControlsName->Text().size()) - TxtControlsName->SelLength();
-        if (kept >= kNameMaxLength)
-            keyAscii = 0;
-    };
+    TxtControlsName->SetTypingLimit(kNameMaxLength);
     CmbControlsMT->onClick = [this] { CmbControlsMT_Click(); };
     CmbComtrolsAddress->onClick = [this] { CmbComtrolsAddress_Click(); };
     CmdOK->onClick = [this] { CmdOK_Click(); };

@@ -438,7 +438,8 @@ void FrmMain::buildContainers()
     CmbControlsPrinciple->AddItem(QStringLiteral("新国标"));
     CmbControlsPrinciple->AddItem(QStringLiteral("旧国标"));
     TxtControlsName = Named(new ui::TextBox(PicControllerInfor), "TxtControlsName");
-    TxtControlsName->SetMaxLength(kControllerNameLength);
+    // Typing stops at 20 characters; a longer name the project holds is shown and kept whole.
+    TxtControlsName->SetTypingLimit(kControllerNameLength);
     TextStartZone = Named(new ui::TextBox(PicControllerInfor), "TextStartZone");
     TextStartZone->SetMaxLength(3);
     TextStartZone->hide();
