@@ -269,6 +269,16 @@ std::shared_ptr<ClsLoopInfo> WorkbookImport::loopNumbered(
     return last.loop;
 }
 
+// The loop a row of the hand-key, broadcast or multi-line sheet names. The device sheet holds the
+// registered devices alone, so a loop without one is named in these sheets only: a loop number the
+// device sheet takes (loop 1 alone in a family of one loop) is made here as the device sheet makes
+// it; any other names no loop.
+std::shared_ptr<ClsLoopInfo> WorkbookImport::panelLoop(LastLoop& last, int number, bool* changed)
+{
+    const int highest = m_family.oneLoop ? 1 : kMaxLoopNumber;
+    return loopNumbered(last, number, number >= 1 && number <= highest, changed);
+}
+
 // A loop of the family with the family's default devices (its slots, the type of a short loop),
 // added to the controller under its number.
 std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber)
@@ -507,7 +517,7 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         } else {
             const QString why = rowPanel(
                 cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxHandKeyPanelsPerLoop,
-                [&](int number, bool* otherLoop) { return loopNumbered(last, number, false, otherLoop); },
+                [&](int number, bool* otherLoop) { return panelLoop(last, number, otherLoop); },
                 [](ClsLoopInfo& loop) -> KeyPanels& { return loop.handkeys(); },
                 [&](ClsLoopInfo& loop, int p) { return newHandKeyPanel(loop.LoopNumber(), p, 3); });
             if (!why.isEmpty())
@@ -577,7 +587,7 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
         // Panels made for the row take its type, the lower ones it names too.
         const QString why = rowPanel(
             cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxBroadCastPanelsPerLoop,
-            [&](int number, bool* otherLoop) { return loopNumbered(last, number, false, otherLoop); },
+            [&](int number, bool* otherLoop) { return panelLoop(last, number, otherLoop); },
             [](ClsLoopInfo& loop) -> BroadCastPanels& { return loop.BroadCasts(); },
             [&](ClsLoopInfo& loop, int p) { return newBroadCastPanel(loop.LoopNumber(), p, *type); });
         if (!why.isEmpty())
@@ -685,7 +695,7 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
                 return fail(where(row) + QStringLiteral("\n控制器只有一个多线制盘(")
                     + QString::number(kPointsPerMultiKzPanel) + QStringLiteral("行)"));
         } else {
-            loop = loopNumbered(last, *loopNumber, false);
+            loop = panelLoop(last, *loopNumber);
             if (!loop)
                 return fail(
                     where(row) + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));

@@ -57,6 +57,8 @@ private:
     // `changed` tells whether the row names another loop than the row before.
     std::shared_ptr<ClsLoopInfo> loopNumbered(
         LastLoop& last, int number, bool create, bool* changed = nullptr);
+    // The loop a row of a panel sheet names, made when the number is one the device sheet takes.
+    std::shared_ptr<ClsLoopInfo> panelLoop(LastLoop& last, int number, bool* changed = nullptr);
     std::shared_ptr<ClsLoopInfo> createLoop(int loopNumber);
     void addFirstLoopPanels(ClsLoopInfo& loop);
     std::shared_ptr<KeyPanel> newHandKeyPanel(int loopNumber, int panelNumber, int devtype) const;

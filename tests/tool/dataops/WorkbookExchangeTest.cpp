@@ -1,5 +1,7 @@
 // The workbook layer and the sheet procedures without the dialog: a full 740 controller exported,
 // written, read back and imported comes back the same; the equation sheet form; the reader's refusals.
+#include "ClsControlInfoCh4600.h"
+#include "ClsControlInfoVa310.h"
 #include "ClsNetNodeInfoVa310.h"
 #include "ClsRecordInfo.h"
 #include "ClsRptInfoVa310.h"
@@ -330,6 +332,82 @@ TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
     WorkbookImport intoNew(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *bare);
     ASSERT_TRUE(intoNew.ImportRepeaterNodeSheet(sheet));
     EXPECT_EQ(dump(*bare), dump(*original));
+}
+
+// A row of the hand-key, broadcast or multi-line sheet may name a loop the device sheet did not, as an
+// exported loop without a registered device is named in those sheets alone: the import makes the loop
+// as the device sheet makes one and reads the row into it. A loop
+// number no loop can have, and any loop but the first in a family of one loop, still refuse the import.
+TEST_F(WorkbookExchangeTest, ALoopOnlyALaterSheetNamesIsMadeAndAnImpossibleOneRefused)
+{
+    using CT = ClsControlInfo;
+    struct Case {
+        const char* name;
+        ExchangeFamily::Option option;
+        FullController::Shape shape;
+        QString sheet;
+        int loop; // written into column 2 of the sheet's first data row
+        QString refusal; // "" when the import is complete
+    };
+    const FullController::Shape f740 { CT::kType740New, { 1 }, 3, true, 3 };
+    const FullController::Shape f4600 { CT::kType4600New, { 1 }, 3, false, 4 };
+    const FullController::Shape f310 { CT::kType310New, { 1 }, 3, false, 3 };
+    const Case cases[] = {
+        { "hand key, 740", ExchangeFamily::Option::F7400, f740, "手动键定义", 2, "" },
+        { "broadcast, 740", ExchangeFamily::Option::F7400, f740, "广播电话盘定义", 99, "" },
+        { "multi-line, 740", ExchangeFamily::Option::F7400, f740, "多线制定义", 7, "" },
+        { "short loop, 4600", ExchangeFamily::Option::F4600, f4600, "多线制定义", 64, "" },
+        { "hand key, loop 100", ExchangeFamily::Option::F7400, f740, "手动键定义", 100,
+            "手动键定义导入出错，出错位置:3行\n设备定义中没有回路100" },
+        { "broadcast, loop 0", ExchangeFamily::Option::F7400, f740, "广播电话盘定义", 0,
+            "广播电话盘定义导入出错，出错位置:3行\n设备定义中没有回路0" },
+        { "multi-line, loop -1", ExchangeFamily::Option::F4600, f4600, "多线制定义", -1,
+            "多线制定义导入出错，出错位置:3行\n设备定义中没有回路-1" },
+        { "broadcast, 310 loop 2", ExchangeFamily::Option::F310, f310, "广播电话盘定义", 2,
+            "广播电话盘定义导入出错，出错位置:3行\n设备定义中没有回路2" },
+    };
+    ClsControlInfoCh4600::RegisterDriver();
+    ClsControlInfoVa310::RegisterDriver();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Workbook book = ExportAndReadBack(*FullController::Make(k.shape));
+        ASSERT_NE(book.Sheet(k.sheet), nullptr);
+        book.Sheet(k.sheet)->SetNumber(3, 2, k.loop);
+        const ExchangeFamily& family = ExchangeFamily::Of(k.option);
+        const int type = WorkbookImport::TypeFor(family, book);
+        auto c = ControllerDrivers::Create(type);
+        c->ID = 1;
+        c->SetControllerID(1);
+        c->SetControllerType(type);
+        QuietRunFrame frame;
+        WorkbookImport importer(frame, family, *c);
+        if (!k.refusal.isEmpty()) {
+            m_prompter->answerMsgBox(k.refusal, prompter::vbOK);
+            EXPECT_EQ(importer.Run(book), WorkbookImport::Outcome::Failed);
+            EXPECT_EQ(m_prompter->shownTexts(), QStringList { k.refusal });
+            m_prompter->clear();
+            continue;
+        }
+        ASSERT_EQ(importer.Run(book), WorkbookImport::Outcome::Done);
+        EXPECT_TRUE(m_prompter->shown().empty());
+        const auto* made = c->loops().Item(NumberKey(k.loop));
+        ASSERT_TRUE(made && *made);
+        ClsLoopInfo& loop = **made;
+        EXPECT_EQ(loop.Description(), QStringLiteral("回路 ") + CellValue::Digits(k.loop, 3));
+        EXPECT_EQ(loop.Devices().Count(), FamilyRecords::ForType(type).SlotsPerLoop(k.loop));
+        // The row's item is in the loop.
+        if (k.sheet == "手动键定义")
+            EXPECT_EQ((*(*loop.handkeys().Item(1))->Item(NumberKey(1)))->DeviceNumber(),
+                book.Sheet(k.sheet)->Cell(3, 5));
+        else if (k.sheet == "广播电话盘定义")
+            EXPECT_EQ((*(*loop.BroadCasts().Item(1))->Item(NumberKey(1)))->BroadCastNumber(),
+                book.Sheet(k.sheet)->Cell(3, 5));
+        else
+            EXPECT_EQ((*(*loop.MultiKzs()->Item(1))->Item(NumberKey(1)))->MultiKzNumber(),
+                book.Sheet(k.sheet)->Cell(3, 5));
+    }
+    for (int type : { 190, 193, 290, 20, 220 })
+        ControllerDrivers::Unregister(type);
 }
 
 TEST(EquationSheetFormTest, PiecesResultPartAndGasTest)
