@@ -280,10 +280,13 @@ std::shared_ptr<ClsLoopInfo> WorkbookImport::panelLoop(LastLoop& last, int numbe
 }
 
 // A loop of the family with the family's default devices (its slots, the type of a short loop),
-// added to the controller under its number.
+// added to the controller under its number. The defaults are unregistered: the device sheet holds
+// every device the exported controller registered, and its rows register them again.
 std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber)
 {
     const std::shared_ptr<ClsLoopInfo> loop = ImportedLoop::Make(m_records, m_controller, loopNumber);
+    for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices())
+        device->SetRegisteredFlag(false);
     m_controller.loops().Add(loop, NumberKey(loopNumber));
     if (!m_firstLoopCreated) {
         m_firstLoopCreated = true;
@@ -452,6 +455,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         device->SetRegisteredFlag(registered);
         device->SetZoneNumber(0);
         device->SetModifyFlag(RecordState::kNew);
+        m_namedDevices.insert(device.get());
         ++n;
         m_frame.Step(QStringLiteral("导入设备定义:("), n);
     }
@@ -466,16 +470,18 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
     // The devices by code and type, the first in loop and address order for each (rows only bind
-    // devices, they change no code or type, so one index serves the whole sheet).
+    // devices, they change no code or type, so one index serves the whole sheet). The devices the
+    // device sheet's rows named come first: a free address's made-up code may read as a row's code.
     QHash<QString, std::shared_ptr<ClsDevInfo>> firstDevice;
-    for (const auto& l : m_controller.loops())
-        if (l)
-            for (const auto& device : l->Devices())
-                if (device) {
-                    const QString k = bindingKey(device->DeviceNumber(), device->DeviceType());
-                    if (!firstDevice.contains(k))
-                        firstDevice.insert(k, device);
-                }
+    for (const bool named : { true, false })
+        for (const auto& l : m_controller.loops())
+            if (l)
+                for (const auto& device : l->Devices())
+                    if (device && m_namedDevices.contains(device.get()) == named) {
+                        const QString k = bindingKey(device->DeviceNumber(), device->DeviceType());
+                        if (!firstDevice.contains(k))
+                            firstDevice.insert(k, device);
+                    }
     const bool flat = m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList;
     // The rows name keys of the flat list a new controller of the family holds.
     if (flat)

@@ -9,10 +9,12 @@
 #include "RecordCollections.h"
 #include "Workbook.h"
 
+#include <QSet>
 #include <QString>
 #include <memory>
 
 class ClsControlInfo;
+class ClsDevInfo;
 class ClsLoopInfo;
 class RunFrame;
 struct ExchangeFamily;
@@ -73,4 +75,6 @@ private:
     // panel keeps.
     QStringList m_notes;
     bool m_firstLoopCreated = false;
+    // The devices the device sheet's rows filled.
+    QSet<const ClsDevInfo*> m_namedDevices;
 };

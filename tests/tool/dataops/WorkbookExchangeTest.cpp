@@ -336,7 +336,7 @@ TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
 
 // A row of the hand-key, broadcast or multi-line sheet may name a loop the device sheet did not, as an
 // exported loop without a registered device is named in those sheets alone: the import makes the loop
-// as the device sheet makes one and reads the row into it. A loop
+// as the device sheet makes one, every address of it unregistered, and reads the row into it. A loop
 // number no loop can have, and any loop but the first in a family of one loop, still refuse the import.
 TEST_F(WorkbookExchangeTest, ALoopOnlyALaterSheetNamesIsMadeAndAnImpossibleOneRefused)
 {
@@ -395,6 +395,8 @@ TEST_F(WorkbookExchangeTest, ALoopOnlyALaterSheetNamesIsMadeAndAnImpossibleOneRe
         ClsLoopInfo& loop = **made;
         EXPECT_EQ(loop.Description(), QStringLiteral("回路 ") + CellValue::Digits(k.loop, 3));
         EXPECT_EQ(loop.Devices().Count(), FamilyRecords::ForType(type).SlotsPerLoop(k.loop));
+        for (const auto& d : loop.Devices())
+            EXPECT_FALSE(d->RegisteredFlag()) << d->onecode();
         // The row's item is in the loop.
         if (k.sheet == "手动键定义")
             EXPECT_EQ((*(*loop.handkeys().Item(1))->Item(NumberKey(1)))->DeviceNumber(),

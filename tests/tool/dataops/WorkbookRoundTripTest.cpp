@@ -188,6 +188,69 @@ TEST_P(FamilyTripTest, ExportThenImportGivesTheSameController)
     EXPECT_EQ(m_prompter->shown().size(), olderStandard ? 1u : 0u);
 }
 
+// The dump with each unregistered device reduced to its address: such a device is not written, and
+// the import gives its address the family's default device, unregistered.
+QStringList RegisteredDump(ClsControlInfo& c)
+{
+    QStringList lines = FullController::Dump(c);
+    int at = 0;
+    for (const auto& loop : c.loops())
+        for (const auto& d : loop->Devices()) {
+            while (at < lines.size() && !lines[at].startsWith(QStringLiteral("dev ")))
+                ++at;
+            if (at == lines.size())
+                return lines;
+            if (!d->RegisteredFlag())
+                lines[at] = QStringLiteral("dev %1 %2 unregistered").arg(d->LoopNumber()).arg(d->onecode());
+            ++at;
+        }
+    return lines;
+}
+
+// Devices stored unregistered are not written. Imported back, each address comes back unregistered,
+// also every address of a loop that holds no registered device, whose hand-key, broadcast and
+// multi-line panels name it in their own sheets alone; the registered devices come back as they were,
+// and no other device is registered.
+TEST_P(FamilyTripTest, UnregisteredDevicesComeBackUnregisteredAndALoopWithoutThemWithItsPanels)
+{
+    const TripCase& c = GetParam();
+    const auto original = FullController::Make(c.shape);
+    const bool olderStandard = c.shape.type < ClsControlInfo::kNewStandardThreshold;
+    if (olderStandard)
+        for (const auto& loop : original->loops())
+            loop->SetBroadCasts(std::make_shared<BroadCastPanels>());
+    // Addresses 3 and 5 of the first loop, and every address of the last loop of several.
+    const int first = c.shape.loops.first();
+    const int last = c.shape.loops.size() > 1 ? c.shape.loops.last() : 0;
+    for (const auto& loop : original->loops())
+        for (const auto& d : loop->Devices())
+            if (loop->LoopNumber() == last
+                || (loop->LoopNumber() == first && (d->onecode() == 3 || d->onecode() == 5)))
+                d->SetRegisteredFlag(false);
+    const QStringList before = RegisteredDump(*original);
+    const QString path = File("trip.xlsx");
+    Export(*original, path);
+    if (olderStandard)
+        DropSheets(path, { "广播电话盘定义", "多线制定义" });
+    QString imported = path;
+    if (c.writer == Writer::OpenPyXl) {
+        imported = File("other.xlsx");
+        if (!Rewrite("rewrite_workbook.py", "openpyxl", path, imported))
+            GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
+    } else if (c.writer == Writer::Xlwt) {
+        imported = File("older.xls");
+        if (!Rewrite("rewrite_workbook_xls.py", "xlwt", path, imported))
+            GTEST_SKIP() << "python3-xlwt is not installed (scripts/install-deps installs it)";
+    }
+    if (olderStandard)
+        m_prompter->answerMsgBox("Excel文件中不包含广播电话盘定义信息", prompter::vbOK);
+    const auto created = Import(imported, c.option);
+    ASSERT_NE(created, nullptr);
+    ExpectSameDump(before, RegisteredDump(*created));
+    EXPECT_EQ(m_prompter->shownTexts(), olderStandard ? QStringList { "Excel文件中不包含广播电话盘定义信息" }
+                                                      : QStringList {});
+}
+
 using CT = ClsControlInfo;
 const TripCase kTrips[] = {
     { "F4600New", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1, 63 }, 6, false, 4 }, Writer::Tool },
