@@ -285,9 +285,10 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
     int n = 0;
     for (std::size_t i = 0; i < std::max(repeaters.size(), nodes.size()); ++i) {
         const int row = 4 + static_cast<int>(i);
+        // A cancel ends the sheet; the progress pair is hidden below as on every way out.
         if (i < repeaters.size()) {
             if (m_frame.Cancelled())
-                return true;
+                break;
             sheet.SetNumber(row, 1, repeaters[i]->SerialNumber());
             sheet.SetText(row, 2, repeaters[i]->DeviceNumber());
             sheet.SetText(row, 3, repeaters[i]->Description());
@@ -295,7 +296,7 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
         }
         if (i < nodes.size()) {
             if (m_frame.Cancelled())
-                return true;
+                break;
             sheet.SetNumber(row, 4, nodes[i]->SerialNumber());
             sheet.SetText(row, 5, nodes[i]->DeviceNumber());
             sheet.SetText(row, 6, nodes[i]->Description());

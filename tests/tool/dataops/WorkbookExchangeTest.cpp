@@ -334,6 +334,46 @@ TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
     EXPECT_EQ(dump(*bare), dump(*original));
 }
 
+// A cancel while the repeater and network-node sheet is written ends it with the progress pair hidden,
+// as every other way out of a sheet does: at a repeater and at a network node.
+TEST_F(WorkbookExchangeTest, ACancelledRepeaterSheetHidesItsProgress)
+{
+    class ShownFrame : public QuietRunFrame
+    {
+    public:
+        void ShowProgress(bool shown) override { this->shown = shown; }
+        bool shown = false;
+    };
+    auto c = std::make_shared<ClsControlInfo>();
+    c->SetControllerType(ClsControlInfo::kType310New);
+    auto repeater = std::make_shared<ClsRptInfoVa310>();
+    repeater->SetSerialNumber(1);
+    repeater->SetDeviceNumber("00000101");
+    c->Repeaters().Add(repeater, NumberKey(1));
+    auto node = std::make_shared<ClsNetNodeInfoVa310>();
+    node->SetSerialNumber(1);
+    node->SetDeviceNumber("00000201");
+    c->NetNodes().Add(node, NumberKey(1));
+    struct Case {
+        const char* at;
+        int cancelAt; // polls answered before the cancel
+        QString repeaterCell;
+    };
+    const Case cases[] = { { "repeater", 0, "" }, { "network node", 1, "1" } };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.at);
+        Workbook book = Template();
+        ShownFrame frame;
+        frame.cancelAt = k.cancelAt;
+        WorkbookExport exporter(frame, *c);
+        EXPECT_TRUE(exporter.ExportRepeaterNodeSheet(*book.Sheet("显示盘和网络节点")));
+        EXPECT_TRUE(frame.Cancelled());
+        EXPECT_FALSE(frame.shown);
+        EXPECT_EQ(book.Sheet("显示盘和网络节点")->Cell(4, 1), k.repeaterCell);
+        EXPECT_EQ(book.Sheet("显示盘和网络节点")->Cell(4, 4), "");
+    }
+}
+
 // A row of the hand-key, broadcast or multi-line sheet may name a loop the device sheet did not, as an
 // exported loop without a registered device is named in those sheets alone: the import makes the loop
 // as the device sheet makes one, every address of it unregistered, and reads the row into it. A loop
