@@ -15,12 +15,6 @@ QString Kept(const QString& text, int length, int bytes)
     return bytes > 0 ? PanelText::CutToBytes(text, bytes) : text.left(length);
 }
 
-QString LimitWords(int length, int bytes)
-{
-    return bytes > 0 ? QString::number(bytes) + QStringLiteral("个字节")
-                     : QString::number(length) + QStringLiteral("个字符");
-}
-
 ExchangeFamily family4600()
 {
     ExchangeFamily f;
@@ -94,7 +88,7 @@ QString ExchangeFamily::KeptDeviceDescription(const QString& description) const
 
 QString ExchangeFamily::DeviceDescriptionLimit() const
 {
-    return LimitWords(deviceDescriptionLength, deviceDescriptionBytes);
+    return LimitInWords(deviceDescriptionLength, deviceDescriptionBytes);
 }
 
 QString ExchangeFamily::KeptPointDescription(const QString& description) const
@@ -104,7 +98,20 @@ QString ExchangeFamily::KeptPointDescription(const QString& description) const
 
 QString ExchangeFamily::PointDescriptionLimit() const
 {
-    return LimitWords(pointDescriptionLength, pointDescriptionBytes);
+    return LimitInWords(pointDescriptionLength, pointDescriptionBytes);
+}
+
+QString ExchangeFamily::LimitInWords(int length, int bytes)
+{
+    return bytes > 0 ? QString::number(bytes) + QStringLiteral("个字节")
+                     : QString::number(length) + QStringLiteral("个字符");
+}
+
+QString ExchangeFamily::CutDescriptionLine(
+    const QString& what, const QString& whole, const QString& limit, const QString& cut)
+{
+    return what + QStringLiteral("的描述“") + whole + QStringLiteral("”超过") + limit
+        + QStringLiteral("，已截为“") + cut + QStringLiteral("”");
 }
 
 bool ExchangeFamily::DriverAvailable() const

@@ -51,6 +51,14 @@ struct ExchangeFamily {
     QString KeptPointDescription(const QString& description) const;
     QString PointDescriptionLimit() const;
 
+    // A limit of `length` characters, or of `bytes` bytes of the panels' code page where bytes is
+    // set, in words: "7个字符", "20个字节".
+    static QString LimitInWords(int length, int bytes = 0);
+    // The message-window line an import writes for a description it cut to what the panel keeps:
+    // `what` names the item ("设备定义第4行"), `limit` is the limit in words.
+    static QString CutDescriptionLine(
+        const QString& what, const QString& whole, const QString& limit, const QString& cut);
+
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);
     // Whether this build has the family's driver (otherwise an import cannot create the controller).

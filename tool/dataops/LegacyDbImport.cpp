@@ -277,8 +277,8 @@ QString Fitted(const QString& text, int length, const QString& what)
     if (length <= 0 || kept.size() <= length)
         return kept;
     const QString cut = kept.left(length);
-    FrmMsgBox::WriteLine(what + QStringLiteral("的描述“") + kept + QStringLiteral("”超过") + QString::number(length)
-        + QStringLiteral("个字符，已截为“") + cut + QStringLiteral("”"));
+    FrmMsgBox::WriteLine(
+        ExchangeFamily::CutDescriptionLine(what, kept, ExchangeFamily::LimitInWords(length), cut));
     return cut;
 }
 
@@ -289,8 +289,8 @@ QString FittedDeviceDescription(const QString& text, const ExchangeFamily& famil
     const QString kept = Fitted(text, 0, what);
     const QString cut = family.KeptDeviceDescription(kept);
     if (cut != kept)
-        FrmMsgBox::WriteLine(what + QStringLiteral("的描述“") + kept + QStringLiteral("”超过")
-            + family.DeviceDescriptionLimit() + QStringLiteral("，已截为“") + cut + QStringLiteral("”"));
+        FrmMsgBox::WriteLine(
+            ExchangeFamily::CutDescriptionLine(what, kept, family.DeviceDescriptionLimit(), cut));
     return cut;
 }
 

@@ -419,9 +419,9 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
             return fail(rowText + ImportedCell::Refusal(7, wholeDescription, problem));
         const QString description = m_family.KeptDeviceDescription(wholeDescription);
         if (description != wholeDescription)
-            m_notes << QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行的描述“")
-                    + wholeDescription + QStringLiteral("”超过") + m_family.DeviceDescriptionLimit()
-                    + QStringLiteral("，已截为“") + description + QStringLiteral("”");
+            m_notes << ExchangeFamily::CutDescriptionLine(
+                QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行"), wholeDescription,
+                m_family.DeviceDescriptionLimit(), description);
 
         int deviceType = *type;
         const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
@@ -765,9 +765,9 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
                 return fail(where(row) + ImportedCell::Refusal(8, wholeDescription, problem));
             const QString description = m_family.KeptPointDescription(wholeDescription);
             if (description != wholeDescription)
-                m_notes << QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行的描述“")
-                        + wholeDescription + QStringLiteral("”超过") + m_family.PointDescriptionLimit()
-                        + QStringLiteral("，已截为“") + description + QStringLiteral("”");
+                m_notes << ExchangeFamily::CutDescriptionLine(
+                    QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行"),
+                    wholeDescription, m_family.PointDescriptionLimit(), description);
             const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
             point->SetDescription(description);
             point->SetControllerID(m_controller.ControllerID());
