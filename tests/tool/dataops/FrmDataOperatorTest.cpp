@@ -296,8 +296,9 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
         { "text.xlsx", {}, QByteArray("这不是工作簿"),
             { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
         { "empty.xlsx", {}, QByteArray(), { "不能读取Excel文件%1：文件不是Excel工作簿(.xlsx)" } },
-        { "noloop.xlsx", cell("手动键定义", 3, 2, "7"), {},
-            { "手动键定义导入出错，出错位置:3行\n设备定义中没有回路7", failed } },
+        // A loop the device sheet does not name is made; a number no loop can have is refused.
+        { "noloop.xlsx", cell("手动键定义", 3, 2, "100"), {},
+            { "手动键定义导入出错，出错位置:3行\n设备定义中没有回路100", failed } },
         { "bckey.xlsx", cell("广播电话盘定义", 4, 4, "91"), {},
             { "广播电话盘定义导入出错，出错位置:4行\n第4列“91”：键号应为1-90", failed } },
         // Row 17 begins the second block and names panel 1 again.

@@ -247,8 +247,8 @@ TEST_P(FamilyTripTest, UnregisteredDevicesComeBackUnregisteredAndALoopWithoutThe
     const auto created = Import(imported, c.option);
     ASSERT_NE(created, nullptr);
     ExpectSameDump(before, RegisteredDump(*created));
-    EXPECT_EQ(m_prompter->shownTexts(), olderStandard ? QStringList { "Excel文件中不包含广播电话盘定义信息" }
-                                                      : QStringList {});
+    EXPECT_EQ(m_prompter->shownTexts(),
+        olderStandard ? QStringList { "Excel文件中不包含广播电话盘定义信息" } : QStringList {});
 }
 
 using CT = ClsControlInfo;
@@ -622,7 +622,8 @@ TEST_F(WorkbookRoundTripTest, AMissingSheetIsSaidAndTheOtherSheetsAreRead)
 }
 
 // Every row of a 310's device sheet goes into its one loop, whatever loop the row names, and the loop
-// is there with its default devices even when the sheet has no rows (the newer standard's 248).
+// is there with its default devices even when the sheet has no rows (the newer standard's 248), none
+// of them registered: only the rows register devices.
 TEST_F(WorkbookRoundTripTest, A310TakesEveryDeviceRowIntoItsOneLoop)
 {
     const auto original = FullController::Make({ CT::kType310New, { 1 }, 0, false, 3 });
@@ -647,7 +648,9 @@ TEST_F(WorkbookRoundTripTest, A310TakesEveryDeviceRowIntoItsOneLoop)
     ASSERT_EQ(created->loops().Count(), 1);
     ClsLoopInfo& loop = **created->loops().Item(1);
     EXPECT_EQ(loop.Devices().Count(), 248);
-    EXPECT_TRUE((*loop.Devices().Item(NumberKey(242)))->RegisteredFlag());
+    const ClsDevInfo& usual = **loop.Devices().Item(NumberKey(242));
+    EXPECT_EQ(usual.DeviceNumber(), "101242");
+    EXPECT_FALSE(usual.RegisteredFlag());
     // The addresses past the usual 242 start free.
     const ClsDevInfo& extra = **loop.Devices().Item(NumberKey(243));
     EXPECT_EQ(extra.DeviceNumber(), "000000");
