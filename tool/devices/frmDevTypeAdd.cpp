@@ -353,7 +353,6 @@ void frmDevTypeAdd::Command3_Click()
                 if (device->ModifyFlag() != RecordState::kNew)
                     device->SetModifyFlag(RecordState::kModified);
                 device->SetDeviceTypeName(name);
-                device->SetDevProperty(1);
                 marked = true;
             }
         }

@@ -8,17 +8,13 @@
 #include "CloseBox.h"
 #include "ComBstr.h"
 #include "ComPtr.h"
-#include "FakePortPanel.h"
-#include "FakeSerialPort.h"
 #include "Gbk.h"
-#include "ManualClock.h"
 #include "PrompterGuard.h"
 #include "ResultCodes.h"
 #include "SimPanel.h"
+#include "SimPortControl.h"
 
 #include <QTimer>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -51,39 +47,10 @@ namespace
     class ComBatchTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            char pattern[] = "/tmp/qel-combatch-XXXXXX";
-            m_folder = ::mkdtemp(pattern);
-            std::filesystem::create_directory(m_folder / "Log");
-            ::setenv("QELCFG_HOME", m_folder.c_str(), 1);
-            m_control = Create();
-        }
-        void TearDown() override
-        {
-            m_control.Reset();
-            m_attached.reset();
-            ::unsetenv("QELCFG_HOME");
-            std::filesystem::remove_all(m_folder);
-        }
+        void SetUp() override { m_control = Create(); }
+        void TearDown() override { m_control.Reset(); }
 
-        comlite::ComPtr<CQelComCtl> Create()
-        {
-            QelComEnvironment environment;
-            environment.clock = &m_clock;
-            environment.logFolder = m_folder;
-            environment.openPort = [this](int) -> std::unique_ptr<serial::SerialPort> {
-                auto port = std::make_unique<serial::FakeSerialPort>(m_clock);
-                m_attached.reset();
-                m_attached = std::make_unique<panelsim::FakePortPanel>(*port, m_panel);
-                return port;
-            };
-            comlite::ComPtr<IQelComCtl> control;
-            EXPECT_EQ(comlite::CreateComObject<CQelComCtl>(
-                          nullptr, IQelComCtl::Iid, control.PutVoid(), environment),
-                comlite::S_OK);
-            return comlite::ComPtr<CQelComCtl>(static_cast<CQelComCtl*>(control.Get()));
-        }
+        comlite::ComPtr<CQelComCtl> Create() { return m_port.Create(m_panel); }
 
         LONG Open()
         {
@@ -163,13 +130,11 @@ namespace
             });
         }
 
-        timing::ManualClock m_clock { 1000 };
-        std::filesystem::path m_folder;
+        SimPortControl m_port;
         PrompterGuard m_guard;
-        panelsim::BatchPanel* m_batchPanel = new panelsim::BatchPanel(&m_clock);
+        panelsim::BatchPanel* m_batchPanel = new panelsim::BatchPanel(&m_port.Clock());
         panelsim::SimPanel m_panel { kProtocol, kController,
             std::unique_ptr<panelsim::FamilyPanel>(m_batchPanel) };
-        std::unique_ptr<panelsim::FakePortPanel> m_attached;
         comlite::ComPtr<CQelComCtl> m_control;
         QObject m_timers; // the owner of the test's timers, which go with the test
     };

@@ -5,18 +5,13 @@
 
 #include "CQelComCtl.h"
 #include "ComBstr.h"
-#include "ComObject.h"
 #include "ComPtr.h"
-#include "FakePortPanel.h"
-#include "FakeSerialPort.h"
 #include "FamilyPanel.h"
-#include "ManualClock.h"
 #include "PrompterGuard.h"
 #include "ResultCodes.h"
 #include "SimPanel.h"
+#include "SimPortControl.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -52,42 +47,16 @@ namespace
     protected:
         void SetUp() override
         {
-            char pattern[] = "/tmp/qel-formulachars-XXXXXX";
-            m_folder = ::mkdtemp(pattern);
-            std::filesystem::create_directory(m_folder / "Log");
-            ::setenv("QELCFG_HOME", m_folder.c_str(), 1);
             m_panel = std::make_unique<panelsim::SimPanel>(
-                Code(), kController, panelsim::MakeFamilyPanel(Code(), &m_clock));
+                Code(), kController, panelsim::MakeFamilyPanel(Code(), &m_port.Clock()));
             m_control = Create();
         }
-        void TearDown() override
-        {
-            m_control.Reset();
-            m_attached.reset();
-            ::unsetenv("QELCFG_HOME");
-            std::filesystem::remove_all(m_folder);
-        }
+        void TearDown() override { m_control.Reset(); }
 
         int Code() const { return GetParam().code; }
         bool Batch() const { return Code() == kBatchCode; }
 
-        comlite::ComPtr<IQelComCtl> Create()
-        {
-            QelComEnvironment environment;
-            environment.clock = &m_clock;
-            environment.logFolder = m_folder;
-            environment.openPort = [this](int) -> std::unique_ptr<serial::SerialPort> {
-                auto port = std::make_unique<serial::FakeSerialPort>(m_clock);
-                m_attached.reset();
-                m_attached = std::make_unique<panelsim::FakePortPanel>(*port, *m_panel);
-                return port;
-            };
-            comlite::ComPtr<IQelComCtl> control;
-            EXPECT_EQ(
-                comlite::CreateComObject<CQelComCtl>(nullptr, IQelComCtl::Iid, control.PutVoid(), environment),
-                comlite::S_OK);
-            return control;
-        }
+        comlite::ComPtr<CQelComCtl> Create() { return m_port.Create(*m_panel); }
 
         LONG Open()
         {
@@ -102,12 +71,10 @@ namespace
             return result;
         }
 
-        timing::ManualClock m_clock { 1000 };
-        std::filesystem::path m_folder;
+        SimPortControl m_port;
         PrompterGuard m_guard;
         std::unique_ptr<panelsim::SimPanel> m_panel;
-        std::unique_ptr<panelsim::FakePortPanel> m_attached;
-        comlite::ComPtr<IQelComCtl> m_control;
+        comlite::ComPtr<CQelComCtl> m_control;
     };
 
     TEST_P(FormulaCharactersTest, RefusedBeforeTheLineOrReadBackUnchanged)

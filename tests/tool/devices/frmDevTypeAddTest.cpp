@@ -222,6 +222,7 @@ TEST_F(frmDevTypeAddTest, EditPushesTheNameIntoStoredAndLoadedDevices)
     auto device = std::make_shared<ClsDevInfo>();
     device->SetDeviceType(2);
     device->Setonecode(1);
+    device->SetDevProperty(3);
     loop->Devices().Add(device, QStringLiteral("key1"));
     ModPublic::g_colControllers.Add(m_controller, QStringLiteral("key1"));
     frmDevTypeAdd& d = Open();
@@ -236,7 +237,8 @@ TEST_F(frmDevTypeAddTest, EditPushesTheNameIntoStoredAndLoadedDevices)
         QVariant(QStringLiteral("感烟")));
     EXPECT_EQ(device->DeviceTypeName(), QStringLiteral("感温'探测器"));
     EXPECT_EQ(device->ModifyFlag(), 2);
-    EXPECT_EQ(device->DevProperty(), 1);
+    // The device's own property is not the type's to change.
+    EXPECT_EQ(device->DevProperty(), 3);
     EXPECT_TRUE(ModPublic::g_bModified);
     EXPECT_EQ(Numbers(d), QStringList({ "1" }));
     // The type stays in the catalogue: its devices keep their rows in the lists and grids.

@@ -488,6 +488,13 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
             if (same)
                 equation->SetContent((*entry)->Content());
             if (rules().saveReadEquations) {
+                // The row written at once is the listed equation with the text read: its description,
+                // node name and type stay as the project holds them.
+                if (entry && *entry) {
+                    equation->SetNodeName((*entry)->NodeName());
+                    equation->SetDescription((*entry)->Description());
+                    equation->SetEquationType((*entry)->EquationType());
+                }
                 equation->SetModifyFlag(RecordState::kNew);
                 equation->Save();
             }
