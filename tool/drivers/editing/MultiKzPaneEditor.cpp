@@ -44,17 +44,24 @@ std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::pointAtRow(ui::FlexGrid&, int r, 
     return PointOf(panel, NumberKey(r));
 }
 
+QString MultiKzPaneEditor::keptDescription(const QString& text) const
+{
+    const int cut = m_ctx.family.pointDescriptionCut;
+    return cut > 0 ? text.left(cut) : text;
+}
+
 void MultiKzPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
 {
+    const int c = m_ctx.EditCol();
+    // A description picked from the list may be longer than the point keeps: the cell shows what is kept.
+    if (c == cols().description)
+        g.SetTextMatrix(r, c, keptDescription(Cell(g, r, c)));
     // The point of the row's position in the panel.
     const std::shared_ptr<ClsMultiKz> point = pointAtRow(g, r, Number(Cell(g, r, cols().panel)));
     if (!point)
         return;
-    const int c = m_ctx.EditCol();
-    const int cut = m_ctx.family.pointDescriptionCut;
-    const QString description = Cell(g, r, cols().description);
     if (c == cols().description)
-        point->SetDescription(cut > 0 ? description.left(cut) : description);
+        point->SetDescription(Cell(g, r, c));
     else if (c == cols().property)
         point->SetmkzProperty(Cell(g, r, cols().property) == QStringLiteral("1") ? 1 : 0);
     // Unflagged, the edit would not reach the exit question.
@@ -106,8 +113,7 @@ bool MultiKzPaneEditor::CommitFillRow(
     ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool, bool)
 {
     // The cell and the point keep what a typed description keeps.
-    const int cut = m_ctx.family.pointDescriptionCut;
-    const QString kept = cut > 0 ? text.left(cut) : text;
+    const QString kept = keptDescription(text);
     g.SetTextMatrix(r, col, kept);
     if (const std::shared_ptr<ClsMultiKz> point = pointOfRow(g, r)) {
         MarkModified(*point);

@@ -25,6 +25,8 @@ public:
 
 private:
     const PointGridColumns& cols() const { return m_ctx.Columns().points; }
+    // What a point keeps of a description (the family's point cut), in the point and in its cell.
+    QString keptDescription(const QString& text) const;
     // The point of row `r` (keyed by its column-0 number) of the panel the row's panel cell names.
     std::shared_ptr<ClsMultiKz> pointOfRow(ui::FlexGrid& g, int r) const;
     // The point `key` of the controller's one panel (family.controllerMultiKz), else nullptr.
