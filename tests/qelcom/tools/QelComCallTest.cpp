@@ -118,14 +118,17 @@ namespace
             "CloseQelCom result=0\n");
     }
 
-    // A batch-family panel (code 191) served on COM3 of the test's port map while the test runs.
-    class BatchPanelOnTheLine
+    // A simulated panel of one protocol code, served on a COM number of the test's port map while the
+    // test runs (by default the batch-family panel 191 on COM3).
+    class PanelOnTheLine
     {
     public:
-        explicit BatchPanelOnTheLine(const std::filesystem::path& folder)
+        explicit PanelOnTheLine(const std::filesystem::path& folder, int code = 191, int com = 3)
+            : m_panel(code, 1, panelsim::MakeFamilyPanel(code))
         {
-            const auto socket = folder / "batch.sock";
-            std::ofstream(folder / "QelComPorts.ini") << "[Ports]\r\nCOM3=sim:" << socket.string() << "\r\n";
+            const auto socket = folder / "panel-on-the-line.sock";
+            std::ofstream(folder / "QelComPorts.ini")
+                << "[Ports]\r\nCOM" << com << "=sim:" << socket.string() << "\r\n";
             m_server = panelsim::SimLineServer::Listen(socket.string());
             if (!m_server)
                 return;
@@ -134,7 +137,7 @@ namespace
                     m_server->Poll(m_panel, 10);
             });
         }
-        ~BatchPanelOnTheLine() { Stop(); }
+        ~PanelOnTheLine() { Stop(); }
         bool Listening() const { return m_server != nullptr; }
         // Stops serving; the panel's definitions can be read afterwards.
         panelsim::SimPanel& Stop()
@@ -146,7 +149,7 @@ namespace
         }
 
     private:
-        panelsim::SimPanel m_panel { 191, 1, panelsim::MakeFamilyPanel(191) };
+        panelsim::SimPanel m_panel;
         std::unique_ptr<panelsim::SimLineServer> m_server;
         std::atomic<bool> m_stop { false };
         std::thread m_line;
@@ -158,7 +161,7 @@ namespace
 
     TEST_F(QelComCallTest, BatchFamilyQuestionsTakeTheScriptedAnswers)
     {
-        BatchPanelOnTheLine line(m_folder);
+        PanelOnTheLine line(m_folder);
         ASSERT_TRUE(line.Listening());
         const ToolRun run = CallWithoutDisplay(std::string("--answer 是 --answer 是 ") + kBatchRun);
         EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -173,7 +176,7 @@ namespace
 
     TEST_F(QelComCallTest, AQuestionNobodyCanAnswerEndsTheRunWithAnError)
     {
-        BatchPanelOnTheLine line(m_folder);
+        PanelOnTheLine line(m_folder);
         ASSERT_TRUE(line.Listening());
         const ToolRun run = CallWithoutDisplay(std::string(kBatchRun) + " -- IsOpened");
         EXPECT_EQ(run.exitCode, 1);
@@ -192,7 +195,7 @@ namespace
 
     TEST_F(QelComCallTest, AnswersThatDoNotFitAreErrors)
     {
-        BatchPanelOnTheLine line(m_folder);
+        PanelOnTheLine line(m_folder);
         ASSERT_TRUE(line.Listening());
         // 确定 is no button of a yes/no question.
         ToolRun run = CallWithoutDisplay(std::string("--answer 确定 ") + kBatchRun);
@@ -401,6 +404,36 @@ namespace
         std::ofstream(m_folder / "QelComPorts.ini")
             << "[Ports]\nCOM2=sim:" << (m_folder / "none.sock").string() << "\n";
         EXPECT_EQ(Call("OpenQelCom 2 1 50 0 -- IsOpened").out, "OpenQelCom result=10\nIsOpened result=0\n");
+    }
+
+    // A code-25 equation may spell its token letters and joins in either case: it goes out as its
+    // upper-case form (the panel holds the same bytes for both spellings) and reads back in upper case.
+    TEST_F(QelComCallTest, Code25EquationsTakeTokenLettersInEitherCase)
+    {
+        struct Case {
+            const char* typed;
+            const char* readBack;
+        };
+        const Case cases[] = {
+            { "g0102304=g010230401", "G0102304=G010230401" },
+            { "g0102304xs**012**=g010230401s07008**00", "G0102304xS**012**=G010230401S07008**00" },
+            { "S0501203+g0102304==s**255**99", "S0501203+G0102304==S**255**99" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            PanelOnTheLine line(m_folder, 25, 4);
+            ASSERT_TRUE(line.Listening());
+            const std::string upper = QString::fromLatin1(c.typed).toUpper().toStdString();
+            const ToolRun run = Call(std::string("OpenQelCom 4 1 25 0 -- DownFormula 1 0 0 ") + c.typed
+                + " -- DownFormula 1 0 0 " + upper + " -- UpFormula 1 0 1 -- CloseQelCom 4");
+            EXPECT_EQ(run.out,
+                "OpenQelCom result=0\nDownFormula result=0\nDownFormula result=0\n"
+                "UpFormula result=0 pbstrFormula="
+                    + std::string(c.readBack) + "\nCloseQelCom result=0\n");
+            panelsim::DefinitionStore& store = line.Stop().Store();
+            EXPECT_EQ(store.Count(QStringLiteral("formulas0")), 2);
+            EXPECT_EQ(store.Get("formulas0", "1").toString(), store.Get("formulas0", "2").toString());
+        }
     }
 
     TEST(OperationInputs, NumbersAreRangeChecked)
