@@ -257,17 +257,16 @@ namespace
     // reaches the same panel, so the line was listening.
     TEST_F(QelComCallTest, ArgumentsNoPanelHoldsAreRefusedAndNothingReachesThePanel)
     {
-        const std::vector<const char*> refused {
+        const std::vector<const char*> refusedEverywhere {
             "DownDevice 1 1 1 AB12CD01 描述 0 0 0 0", // letters in the device code
             "DownDevice 1 1 2 01020304 \"$(printf 'A\tB')\" 0 0 0 0", // a control character
-            "DownDevice 1 0 1 01020304 描述 0 0 0 0", // loop 0
             "DownDevice 1 1 255 01020304 描述 0 0 0 0", // address 255
             "DownDevice 1 1 0 01020304 描述 0 0 0 0", // address 0
             "DownDevice 1 100 1 01020304 描述 0 0 0 0", // loop 100
             "DownDevice 1 1 3 01020304 描述 0 255 1 1", // hand-key loop 255
             "DownDevice 1 1 4 01020304 描述 0 1 1 100", // hand-key number 100
-            "UpDevice 1 0 1",
             "UpDevice 1 1 255",
+            "UpLDDeviceCurrent 1 0 1",
             "UpLDDeviceCurrent 1 1 255",
             "DownFormula 1 0 0 ABCDEFGH=XYZ",
             "DownFormula 1 0 0 \"\"",
@@ -292,6 +291,10 @@ namespace
         };
         for (const int code : { 20, 55, 150 }) {
             SCOPED_TRACE(code);
+            // Loop 0 has a byte of its own only in the long device frames of 55 (see DeviceOnLoopZero below).
+            std::vector<const char*> refused = refusedEverywhere;
+            if (code != 55)
+                refused.insert(refused.end(), { "DownDevice 1 0 1 01020304 描述 0 0 0 0", "UpDevice 1 0 1" });
             const auto socket = m_folder / "panel.sock";
             std::ofstream(m_folder / "QelComPorts.ini")
                 << "[Ports]\r\nCOM1=sim:" << socket.string() << "\r\n";
@@ -433,6 +436,49 @@ namespace
             panelsim::DefinitionStore& store = line.Stop().Store();
             EXPECT_EQ(store.Count(QStringLiteral("formulas0")), 2);
             EXPECT_EQ(store.Get("formulas0", "1").toString(), store.Get("formulas0", "2").toString());
+        }
+    }
+
+    // A device on loop 0: the long-frame handshake codes address it with the loop byte 0x99, both ways;
+    // every other code refuses loop 0 with 2 and sends nothing.
+    TEST_F(QelComCallTest, DeviceOnLoopZeroGoesOnlyWhereTheFramesCarryIt)
+    {
+        struct Case {
+            int code;
+            bool carried;
+        };
+        const Case cases[] = { { 55, true }, { 155, true }, { 50, false }, { 51, false }, { 150, false },
+            { 151, false }, { 200, false }, { 20, false }, { 25, false } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.code);
+            PanelOnTheLine line(m_folder, c.code, 1);
+            ASSERT_TRUE(line.Listening());
+            const ToolRun run = Call("OpenQelCom 1 1 " + std::to_string(c.code)
+                + " 0 -- DownDevice 1 0 9 01020304 门厅 3 0 0 0 -- UpDevice 1 0 9 -- UpLDDeviceCurrent 1 0 9 -- "
+                  "CloseQelCom 1");
+            std::istringstream lines(run.out);
+            std::string opened, down, up, current, closed;
+            std::getline(lines, opened);
+            std::getline(lines, down);
+            std::getline(lines, up);
+            std::getline(lines, current);
+            std::getline(lines, closed);
+            EXPECT_EQ(opened, "OpenQelCom result=0");
+            EXPECT_EQ(closed, "CloseQelCom result=0");
+            // The current reading is a request of every code with the loop as a plain byte: no panel
+            // has a loop 0 there.
+            EXPECT_EQ(current.substr(0, current.find(' ', 18)), "UpLDDeviceCurrent result=2");
+            panelsim::SimPanel& panel = line.Stop();
+            if (c.carried) {
+                EXPECT_EQ(down, "DownDevice result=0");
+                EXPECT_TRUE(up.starts_with("UpDevice result=0 pbstrDevice=01020304 pbstrDescription=门厅")) << up;
+                EXPECT_FALSE(panel.Store().Get("devices", "99-09").isUndefined()) << "loop byte 0x99";
+            } else {
+                EXPECT_EQ(down, "DownDevice result=2");
+                EXPECT_EQ(up.substr(0, up.find(' ', 9)), "UpDevice result=2");
+                EXPECT_TRUE(panel.Received().empty()) << panel.Received().size() << " characters";
+                EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 0);
+            }
         }
     }
 
