@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
@@ -119,13 +120,16 @@ namespace
     }
 
     // A simulated panel of one protocol code, served on a COM number of the test's port map while the
-    // test runs (by default the batch-family panel 191 on COM3).
+    // test runs (by default the batch-family panel 191 on COM3); `prepare` sets it up before it answers.
     class PanelOnTheLine
     {
     public:
-        explicit PanelOnTheLine(const std::filesystem::path& folder, int code = 191, int com = 3)
+        explicit PanelOnTheLine(const std::filesystem::path& folder, int code = 191, int com = 3,
+            const std::function<void(panelsim::SimPanel&)>& prepare = {})
             : m_panel(code, 1, panelsim::MakeFamilyPanel(code))
         {
+            if (prepare)
+                prepare(m_panel);
             const auto socket = folder / "panel-on-the-line.sock";
             std::ofstream(folder / "QelComPorts.ini")
                 << "[Ports]\r\nCOM" << com << "=sim:" << socket.string() << "\r\n";
@@ -172,6 +176,28 @@ namespace
             "CloseQelCom result=0\n");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(line.Stop().Store().Count(QStringLiteral("devices")), 1);
+    }
+
+    // A panel that ends the batch before its telephone/broadcast section takes the devices, and the
+    // server says the download succeeded; the keys it never took stay unsent, so the close answers 8,
+    // and they are offered once more as the server is released (declined here). The panel holds none.
+    TEST_F(QelComCallTest, KeysOfASectionThePanelSkippedAreReportedUnsent)
+    {
+        PanelOnTheLine line(m_folder, 191, 3, [](panelsim::SimPanel& panel) {
+            panel.Store().Set("panel", "telBroad", 0);
+        });
+        ASSERT_TRUE(line.Listening());
+        const ToolRun run = CallWithoutDisplay(
+            "--answer 是 --answer 是 --answer 否 OpenQelCom 3 1 191 0 -- DownDevice 1 1 1 01020304 测试 0 0 0 0 "
+            "-- DownBroadKey 1 1 1 2 00000412 -- DownTelKey 1 1 2 1 00000514 -- CloseQelCom 3");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out,
+            "OpenQelCom result=0\nDownDevice result=0\nDownBroadKey result=0\nDownTelKey result=0\n"
+            "message: <下载设备定义数据>成功!\nCloseQelCom result=8\n"
+            "message: <下载设备定义数据>没有进行!\n");
+        panelsim::SimPanel& panel = line.Stop();
+        EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);
+        EXPECT_EQ(panel.Store().Count(QStringLiteral("telBroadKeys")), 0);
     }
 
     TEST_F(QelComCallTest, AQuestionNobodyCanAnswerEndsTheRunWithAnError)
