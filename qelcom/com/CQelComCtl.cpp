@@ -698,7 +698,8 @@ HRESULT CQelComCtl::DownDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BS
     const std::string description = ToPanelText(bstrDescription, unfit);
     Frame frame { Operation::DownDevice, "DownDevice", &device };
     frame.unfitText = unfit;
-    frame.badArgument = !ArgumentRules::IsDeviceSlot(nLoop, nAddress, AddressesLoopZero(Operation::DownDevice))
+    frame.badArgument
+        = !ArgumentRules::IsDeviceSlot(nLoop, nAddress, AddressesLoopZero(Operation::DownDevice))
         || !ArgumentRules::IsBoundKey(nTrayRoad, nTrayNo, nTrayCode);
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownDevice(

@@ -200,8 +200,8 @@ void CCommTestDlg::BuildWindow()
     // dragged the value only follows it.
     const auto applyMoves = [this, w](int id, void (CCommTestDlg::*apply)(int)) {
         auto* slider = w->findChild<QSlider*>(IdName(id));
-        QObject::connect(
-            slider, &QSlider::sliderReleased, this, [this, slider, apply] { (this->*apply)(slider->value()); });
+        QObject::connect(slider, &QSlider::sliderReleased, this,
+            [this, slider, apply] { (this->*apply)(slider->value()); });
         QObject::connect(slider, &QSlider::valueChanged, this, [this, slider, apply](int value) {
             if (!slider->isSliderDown())
                 (this->*apply)(value);

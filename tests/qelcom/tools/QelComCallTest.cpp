@@ -183,13 +183,13 @@ namespace
     // and they are offered once more as the server is released (declined here). The panel holds none.
     TEST_F(QelComCallTest, KeysOfASectionThePanelSkippedAreReportedUnsent)
     {
-        PanelOnTheLine line(m_folder, 191, 3, [](panelsim::SimPanel& panel) {
-            panel.Store().Set("panel", "telBroad", 0);
-        });
+        PanelOnTheLine line(
+            m_folder, 191, 3, [](panelsim::SimPanel& panel) { panel.Store().Set("panel", "telBroad", 0); });
         ASSERT_TRUE(line.Listening());
-        const ToolRun run = CallWithoutDisplay(
-            "--answer 是 --answer 是 --answer 否 OpenQelCom 3 1 191 0 -- DownDevice 1 1 1 01020304 测试 0 0 0 0 "
-            "-- DownBroadKey 1 1 1 2 00000412 -- DownTelKey 1 1 2 1 00000514 -- CloseQelCom 3");
+        const std::string operations = "OpenQelCom 3 1 191 0 -- DownDevice 1 1 1 01020304 测试 0 0 0 0 -- "
+                                       "DownBroadKey 1 1 1 2 00000412 -- DownTelKey 1 1 2 1 00000514 -- "
+                                       "CloseQelCom 3";
+        const ToolRun run = CallWithoutDisplay("--answer 是 --answer 是 --answer 否 " + operations);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out,
             "OpenQelCom result=0\nDownDevice result=0\nDownBroadKey result=0\nDownTelKey result=0\n"
@@ -480,8 +480,8 @@ namespace
             PanelOnTheLine line(m_folder, c.code, 1);
             ASSERT_TRUE(line.Listening());
             const ToolRun run = Call("OpenQelCom 1 1 " + std::to_string(c.code)
-                + " 0 -- DownDevice 1 0 9 01020304 门厅 3 0 0 0 -- UpDevice 1 0 9 -- UpLDDeviceCurrent 1 0 9 -- "
-                  "CloseQelCom 1");
+                + " 0 -- DownDevice 1 0 9 01020304 门厅 3 0 0 0 -- UpDevice 1 0 9 -- "
+                  "UpLDDeviceCurrent 1 0 9 -- CloseQelCom 1");
             std::istringstream lines(run.out);
             std::string opened, down, up, current, closed;
             std::getline(lines, opened);
@@ -497,7 +497,8 @@ namespace
             panelsim::SimPanel& panel = line.Stop();
             if (c.carried) {
                 EXPECT_EQ(down, "DownDevice result=0");
-                EXPECT_TRUE(up.starts_with("UpDevice result=0 pbstrDevice=01020304 pbstrDescription=门厅")) << up;
+                EXPECT_TRUE(up.starts_with("UpDevice result=0 pbstrDevice=01020304 pbstrDescription=门厅"))
+                    << up;
                 EXPECT_FALSE(panel.Store().Get("devices", "99-09").isUndefined()) << "loop byte 0x99";
             } else {
                 EXPECT_EQ(down, "DownDevice result=2");

@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -143,11 +143,15 @@ namespace
     };
     const SliderInput kSliderInputs[] = {
         { "click on the track right of the handle",
-            [](QSlider& s) { QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(s.width() - 3, s.height() / 2)); } },
+            [](QSlider& s) {
+                QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(s.width() - 3, s.height() / 2));
+            } },
         { "click on the track left of the handle",
             [](QSlider& s) { QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(2, s.height() / 2)); } },
         { "middle click on the track",
-            [](QSlider& s) { QTest::mouseClick(&s, Qt::MiddleButton, {}, QPoint(s.width() / 8, s.height() / 2)); } },
+            [](QSlider& s) {
+                QTest::mouseClick(&s, Qt::MiddleButton, {}, QPoint(s.width() / 8, s.height() / 2));
+            } },
         { "right arrow", [](QSlider& s) { QTest::keyClick(&s, Qt::Key_Right); } },
         { "left arrow", [](QSlider& s) { QTest::keyClick(&s, Qt::Key_Left); } },
         { "page up", [](QSlider& s) { QTest::keyClick(&s, Qt::Key_PageUp); } },
@@ -156,8 +160,9 @@ namespace
         { "mouse wheel",
             [](QSlider& s) {
                 const QPointF at(s.width() / 2.0, s.height() / 2.0);
-                QWheelEvent wheel(at, s.mapToGlobal(at), QPoint(), QPoint(0, QWheelEvent::DefaultDeltasPerStep),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QWheelEvent wheel(at, s.mapToGlobal(at), QPoint(),
+                    QPoint(0, QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
                 QApplication::sendEvent(&s, &wheel);
             } },
     };
@@ -195,7 +200,8 @@ namespace
             CCommTestDlg& dialog = Make();
             ASSERT_TRUE(ini::WriteString("TimeParm", "COM1", "1300", Ini()));
             dialog.ShowDialog(true);
-            EXPECT_EQ(ini::ReadInt("TimeParm", "COM1", 0, Ini()), 1300) << "showing the window writes nothing";
+            EXPECT_EQ(ini::ReadInt("TimeParm", "COM1", 0, Ini()), 1300)
+                << "showing the window writes nothing";
             auto* slider = Control<QSlider>(CCommTestDlg::kPeriodSlider);
             ASSERT_EQ(slider->value(), 1200);
             slider->setFocus();
