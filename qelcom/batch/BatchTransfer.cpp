@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace qelcom
 {
@@ -164,6 +165,7 @@ long BatchTransfer::Download(CDefinitionCache& cache)
 
     // The panel's answer to the formula end record tells whether it takes multi-line points.
     bool pointsSent = false;
+    bool keysSent = false;
     const std::optional<uint8_t> afterFormulas = ReadAck(T());
     if (!afterFormulas)
         return kResultTimeout;
@@ -204,15 +206,23 @@ long BatchTransfer::Download(CDefinitionCache& cache)
             const std::optional<uint8_t> last = ReadAck(TwoT());
             if (!last || *last != kFinishedAck)
                 return kResultWrongReply;
+            keysSent = true;
         }
     }
 
     m_progress.SetStatus("所有数据下载成功!");
     // Only now, with the whole batch acknowledged, are the sent entries no longer changed.
+    // A panel that ended the batch before a section did not take its entries: they stay changed, to be
+    // reported as unsent when the port closes.
     if (pointsSent)
         for (CacheMultiKz& p : cache.MultiKz())
             p.changed = false;
+    std::vector<CacheTelBroadKey> unsentKeys;
+    if (!keysSent)
+        std::copy_if(cache.TelBroadKeys().begin(), cache.TelBroadKeys().end(), std::back_inserter(unsentKeys),
+            [](const CacheTelBroadKey& k) { return k.changed; });
     cache.Clear();
+    cache.TelBroadKeys() = std::move(unsentKeys);
     return kResultSuccess;
 }
 

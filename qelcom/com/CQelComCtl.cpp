@@ -257,6 +257,12 @@ std::u16string CQelComCtl::TextValue() const
 
 // --- The operation frame ----------------------------------------------------------------------
 
+bool CQelComCtl::AddressesLoopZero(Operation operation)
+{
+    FamilyProcedures* family = FamilyFor(RouteOf(operation, m_values.protocol));
+    return family != nullptr && family->AddressesLoopZero();
+}
+
 FamilyProcedures* CQelComCtl::FamilyFor(Route route)
 {
     switch (route) {
@@ -692,7 +698,8 @@ HRESULT CQelComCtl::DownDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BS
     const std::string description = ToPanelText(bstrDescription, unfit);
     Frame frame { Operation::DownDevice, "DownDevice", &device };
     frame.unfitText = unfit;
-    frame.badArgument = !ArgumentRules::IsDeviceSlot(nLoop, nAddress)
+    frame.badArgument
+        = !ArgumentRules::IsDeviceSlot(nLoop, nAddress, AddressesLoopZero(Operation::DownDevice))
         || !ArgumentRules::IsBoundKey(nTrayRoad, nTrayNo, nTrayCode);
     return Operate(frame, pResult, [&](FamilyProcedures& f, Route) {
         return f.DownDevice(
@@ -745,7 +752,7 @@ HRESULT CQelComCtl::UpDevice(BYTE nControllerID, BYTE nLoop, BYTE nAddress, BSTR
     definition.trayCode = Current(pTrayCode);
     const DeviceDefinition before = definition;
     Frame frame = CacheReadFrame(Operation::UpDevice, "UpDevice", PromptOrder::DeviceOrSystem, nControllerID);
-    frame.badArgument = !ArgumentRules::IsDeviceSlot(nLoop, nAddress);
+    frame.badArgument = !ArgumentRules::IsDeviceSlot(nLoop, nAddress, AddressesLoopZero(Operation::UpDevice));
     return OperateRead(
         frame, pResult,
         [&](FamilyProcedures& f) { return f.UpDevice(nControllerID, nLoop, nAddress, definition); },
@@ -950,7 +957,8 @@ HRESULT CQelComCtl::UpLDDeviceCurrent(
     // Its log lines go out with the next operation's end step.
     m_link.LogOperation("UpLDDeviceCurrent", false);
     long current = -1;
-    *pResult = ArgumentRules::IsDeviceSlot(nLoop, nAddress)
+    // The current request carries the loop as a plain byte under every code: no loop 0.
+    *pResult = ArgumentRules::IsDeviceSlot(nLoop, nAddress, false)
         ? m_handshake->ReadDeviceCurrent(nControllerID, nLoop, nAddress, current)
         : kResultInvalidParameter;
     *lCurrent = static_cast<LONG>(current);

@@ -179,6 +179,8 @@ private:
     HRESULT UpTelBroad(Operation operation, const char* logName, BYTE nControllerID, BYTE nLoop,
         BYTE nKeyGroup, BYTE nKeyAddress, BSTR* pbstrDeviceID, LONG* pResult);
     FamilyProcedures* FamilyFor(Route route);
+    // Whether the family serving `operation` on the open link addresses a device on loop 0.
+    bool AddressesLoopZero(Operation operation);
     long BatchUploadPrompts(PromptOrder order, uint8_t cacheAddress, const std::function<long()>& read);
     bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
     void DestroyTestDialog();

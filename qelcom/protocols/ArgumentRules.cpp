@@ -86,9 +86,9 @@ bool ArgumentRules::IsPanelText(std::string_view gbk)
     });
 }
 
-bool ArgumentRules::IsDeviceSlot(int loop, int address)
+bool ArgumentRules::IsDeviceSlot(int loop, int address, bool loopZero)
 {
-    return InRange(loop, 1, kHighestLoop) && InRange(address, 1, kHighestDeviceAddress);
+    return InRange(loop, loopZero ? 0 : 1, kHighestLoop) && InRange(address, 1, kHighestDeviceAddress);
 }
 
 bool ArgumentRules::IsBoundKey(int trayRoad, int trayNo, int trayCode)

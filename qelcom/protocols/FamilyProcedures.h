@@ -71,6 +71,9 @@ public:
     // The formula characters the family's encoding carries under the session's protocol code; the
     // control object refuses a formula holding any other before the procedure runs.
     virtual ArgumentRules::FormulaCharacters FormulaAlphabet() { return ArgumentRules::kAnyFamily; }
+    // Whether the family's device frames and requests under the session's protocol code address a
+    // device on loop 0; where they do not, the control object refuses loop 0.
+    virtual bool AddressesLoopZero() { return false; }
 
     virtual long ResetController(uint8_t /*id*/) { return Unsupported("ResetController"); }
     virtual long SetDeviceState(uint8_t /*id*/, const std::string& /*device*/, uint8_t /*state*/)

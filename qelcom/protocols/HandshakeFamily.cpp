@@ -188,6 +188,12 @@ long HandshakeFamily::ReadDeviceCurrent(uint8_t /*id*/, uint8_t loop, uint8_t ad
 
 // --- Definitions --------------------------------------------------------------------------------
 
+bool HandshakeFamily::AddressesLoopZero()
+{
+    // The long-frame codes send loop 0 as a byte of its own (0x99).
+    return TraitsOf(m_link->Code()).longFrames;
+}
+
 long HandshakeFamily::DownDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, const std::string& device,
     const std::string& description, uint8_t prop, uint8_t trayRoad, uint8_t trayNo, uint8_t trayCode)
 {

@@ -48,6 +48,7 @@ public:
 
     // The characters of the D encoding (50, 55, 150, 155) or of the F encoding (51, 56, 151, 156).
     ArgumentRules::FormulaCharacters FormulaAlphabet() override;
+    bool AddressesLoopZero() override;
     long ResetController(uint8_t id) override;
     long SetDeviceState(uint8_t id, const std::string& device, uint8_t state) override;
     long ClearController(uint8_t id) override;

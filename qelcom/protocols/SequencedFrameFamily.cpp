@@ -31,9 +31,9 @@ namespace
 
     // What the two equation notations carry. Code 20: hexadecimal digits, "*" the digit A and "&" the
     // digit C; code 25: the token letters with their decimal fields and "**" wildcards (the notation
-    // checks the fields itself). "x" joins and marks in either case.
+    // checks the fields itself). Letters in either case: the text goes out upper-cased.
     constexpr ArgumentRules::FormulaCharacters kCode20Characters { "0123456789ABCDEFabcdef*&", "xX" };
-    constexpr ArgumentRules::FormulaCharacters kCode25Characters { "0123456789GS*", "xX" };
+    constexpr ArgumentRules::FormulaCharacters kCode25Characters { "0123456789GSgs*", "xX" };
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
 
@@ -194,12 +195,20 @@ void CCommTestDlg::BuildWindow()
     // Escape and the close box: the same as "Close" (the list emptied, the window hidden, polling as it was).
     QObject::connect(w, &QDialog::rejected, this, [this] { OnClose(); });
     QObject::connect(log, &QCheckBox::clicked, this, [this](bool on) { OnLogToggled(on); });
-    auto* timeout = w->findChild<QSlider*>(IdName(kTimeoutSlider));
-    QObject::connect(
-        timeout, &QSlider::sliderReleased, this, [this, timeout] { OnTimeoutReleased(timeout->value()); });
-    auto* period = w->findChild<QSlider*>(IdName(kPeriodSlider));
-    QObject::connect(
-        period, &QSlider::sliderReleased, this, [this, period] { OnPeriodReleased(period->value()); });
+    // A slider's value goes into force when the user lets go of the handle after a drag, and at once
+    // when a click on the track, a key or the wheel moves it (the handle not held). While the handle is
+    // dragged the value only follows it.
+    const auto applyMoves = [this, w](int id, void (CCommTestDlg::*apply)(int)) {
+        auto* slider = w->findChild<QSlider*>(IdName(id));
+        QObject::connect(slider, &QSlider::sliderReleased, this,
+            [this, slider, apply] { (this->*apply)(slider->value()); });
+        QObject::connect(slider, &QSlider::valueChanged, this, [this, slider, apply](int value) {
+            if (!slider->isSliderDown())
+                (this->*apply)(value);
+        });
+    };
+    applyMoves(kTimeoutSlider, &CCommTestDlg::OnTimeoutMoved);
+    applyMoves(kPeriodSlider, &CCommTestDlg::OnPeriodMoved);
 }
 
 void CCommTestDlg::ApplyCaptions()
@@ -244,9 +253,14 @@ void CCommTestDlg::ShowDialog(bool show)
     if (show) {
         m_logBox = m_owner.getLogging ? m_owner.getLogging() : false;
         if (m_window) {
-            m_window->findChild<QSlider*>(IdName(kPeriodSlider))->setValue(m_periodMs);
+            // The sliders show the values in force; that is no move of the user's.
+            auto* period = m_window->findChild<QSlider*>(IdName(kPeriodSlider));
+            auto* timeout = m_window->findChild<QSlider*>(IdName(kTimeoutSlider));
+            const QSignalBlocker periodQuiet(period);
+            const QSignalBlocker timeoutQuiet(timeout);
+            period->setValue(m_periodMs);
             if (m_owner.receiveTimeout)
-                m_window->findChild<QSlider*>(IdName(kTimeoutSlider))->setValue(m_owner.receiveTimeout());
+                timeout->setValue(m_owner.receiveTimeout());
         }
     }
     m_shown = show;
@@ -381,14 +395,20 @@ void CCommTestDlg::OnLogToggled(bool on)
         m_owner.setLogging(on);
 }
 
-void CCommTestDlg::OnTimeoutReleased(int position)
+void CCommTestDlg::OnTimeoutMoved(int position)
 {
+    // A move that ends where it began changes nothing (a press that sets the handle where it is clicked
+    // and then lets go reports the same value twice).
+    if (m_owner.receiveTimeout && m_owner.receiveTimeout() == position)
+        return;
     if (m_owner.setReceiveTimeout)
         m_owner.setReceiveTimeout(position);
 }
 
-void CCommTestDlg::OnPeriodReleased(int position)
+void CCommTestDlg::OnPeriodMoved(int position)
 {
+    if (position == m_timer.interval() && m_timer.isActive())
+        return;
     m_timer.setInterval(position);
     if (QCoreApplication::instance() != nullptr)
         m_timer.start();

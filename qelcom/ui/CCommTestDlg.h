@@ -120,8 +120,8 @@ private:
     void OnClose();
     void OnClear();
     void OnLogToggled(bool on);
-    void OnTimeoutReleased(int position);
-    void OnPeriodReleased(int position);
+    void OnTimeoutMoved(int position);
+    void OnPeriodMoved(int position);
 
     QTimer m_timer;
     CommTestOwner m_owner;

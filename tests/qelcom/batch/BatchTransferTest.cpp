@@ -229,16 +229,32 @@ namespace
             DamagedRecord { "TelephoneBroadcastKey", 458, kResultSuccess, 4, 1, 1, 2 }),
         [](const auto& info) { return std::string(info.param.name); });
 
-    TEST_F(BatchTransferTest, PanelWithoutMultiLineSectionEndsAfterTheFormulas)
+    // A panel that ends the batch before a section keeps that section's changed entries marked changed:
+    // the download succeeds, and what did not go out stays to be reported as unsent.
+    TEST_F(BatchTransferTest, PanelThatEndsTheBatchEarlyLeavesTheUnsentSectionsChanged)
     {
-        FillCache();
-        SetPanel("multiKz", 0);
-        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
-        EXPECT_EQ(Stored("devices"), 3u);
-        EXPECT_EQ(Stored("telBroadKeys"), 0u);
-        ASSERT_EQ(Cache().MultiKz().size(), 1u);
-        EXPECT_TRUE(Cache().MultiKz()[0].changed) << "the point was not sent";
-        EXPECT_TRUE(m_family->HasUnsentChanges(kController));
+        struct Case {
+            const char* setting; // what the panel lacks
+            std::size_t devices; // the point is stored with the devices once sent
+            bool pointUnsent;
+        };
+        for (const Case& c : { Case { "multiKz", 3, true }, Case { "telBroad", 4, false } }) {
+            SCOPED_TRACE(c.setting);
+            MakeLink(191);
+            FillCache();
+            SetPanel(c.setting, 0);
+            ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+            EXPECT_EQ(Stored("devices"), c.devices);
+            EXPECT_EQ(Stored("telBroadKeys"), 0u);
+            ASSERT_EQ(Cache().MultiKz().size(), 1u);
+            EXPECT_EQ(Cache().MultiKz()[0].changed, c.pointUnsent);
+            ASSERT_EQ(Cache().TelBroadKeys().size(), 2u) << "the keys were not sent";
+            EXPECT_TRUE(Cache().TelBroadKeys()[0].changed);
+            EXPECT_TRUE(Cache().TelBroadKeys()[1].changed);
+            EXPECT_TRUE(Cache().Devices().empty()) << "the sections that went out are done";
+            EXPECT_TRUE(m_family->HasUnsentChanges(kController));
+            EXPECT_EQ(Cache().ChangedCount(CDefinitionCache::kTelBroadKeys), 2u);
+        }
     }
 
     TEST_F(BatchTransferTest, OnlyMultiLineChangesSendEmptySectionsFirst)

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
@@ -118,14 +119,20 @@ namespace
             "CloseQelCom result=0\n");
     }
 
-    // A batch-family panel (code 191) served on COM3 of the test's port map while the test runs.
-    class BatchPanelOnTheLine
+    // A simulated panel of one protocol code, served on a COM number of the test's port map while the
+    // test runs (by default the batch-family panel 191 on COM3); `prepare` sets it up before it answers.
+    class PanelOnTheLine
     {
     public:
-        explicit BatchPanelOnTheLine(const std::filesystem::path& folder)
+        explicit PanelOnTheLine(const std::filesystem::path& folder, int code = 191, int com = 3,
+            const std::function<void(panelsim::SimPanel&)>& prepare = {})
+            : m_panel(code, 1, panelsim::MakeFamilyPanel(code))
         {
-            const auto socket = folder / "batch.sock";
-            std::ofstream(folder / "QelComPorts.ini") << "[Ports]\r\nCOM3=sim:" << socket.string() << "\r\n";
+            if (prepare)
+                prepare(m_panel);
+            const auto socket = folder / "panel-on-the-line.sock";
+            std::ofstream(folder / "QelComPorts.ini")
+                << "[Ports]\r\nCOM" << com << "=sim:" << socket.string() << "\r\n";
             m_server = panelsim::SimLineServer::Listen(socket.string());
             if (!m_server)
                 return;
@@ -134,7 +141,7 @@ namespace
                     m_server->Poll(m_panel, 10);
             });
         }
-        ~BatchPanelOnTheLine() { Stop(); }
+        ~PanelOnTheLine() { Stop(); }
         bool Listening() const { return m_server != nullptr; }
         // Stops serving; the panel's definitions can be read afterwards.
         panelsim::SimPanel& Stop()
@@ -146,7 +153,7 @@ namespace
         }
 
     private:
-        panelsim::SimPanel m_panel { 191, 1, panelsim::MakeFamilyPanel(191) };
+        panelsim::SimPanel m_panel;
         std::unique_ptr<panelsim::SimLineServer> m_server;
         std::atomic<bool> m_stop { false };
         std::thread m_line;
@@ -158,7 +165,7 @@ namespace
 
     TEST_F(QelComCallTest, BatchFamilyQuestionsTakeTheScriptedAnswers)
     {
-        BatchPanelOnTheLine line(m_folder);
+        PanelOnTheLine line(m_folder);
         ASSERT_TRUE(line.Listening());
         const ToolRun run = CallWithoutDisplay(std::string("--answer 是 --answer 是 ") + kBatchRun);
         EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -171,9 +178,31 @@ namespace
         EXPECT_EQ(line.Stop().Store().Count(QStringLiteral("devices")), 1);
     }
 
+    // A panel that ends the batch before its telephone/broadcast section takes the devices, and the
+    // server says the download succeeded; the keys it never took stay unsent, so the close answers 8,
+    // and they are offered once more as the server is released (declined here). The panel holds none.
+    TEST_F(QelComCallTest, KeysOfASectionThePanelSkippedAreReportedUnsent)
+    {
+        PanelOnTheLine line(
+            m_folder, 191, 3, [](panelsim::SimPanel& panel) { panel.Store().Set("panel", "telBroad", 0); });
+        ASSERT_TRUE(line.Listening());
+        const std::string operations = "OpenQelCom 3 1 191 0 -- DownDevice 1 1 1 01020304 测试 0 0 0 0 -- "
+                                       "DownBroadKey 1 1 1 2 00000412 -- DownTelKey 1 1 2 1 00000514 -- "
+                                       "CloseQelCom 3";
+        const ToolRun run = CallWithoutDisplay("--answer 是 --answer 是 --answer 否 " + operations);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out,
+            "OpenQelCom result=0\nDownDevice result=0\nDownBroadKey result=0\nDownTelKey result=0\n"
+            "message: <下载设备定义数据>成功!\nCloseQelCom result=8\n"
+            "message: <下载设备定义数据>没有进行!\n");
+        panelsim::SimPanel& panel = line.Stop();
+        EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);
+        EXPECT_EQ(panel.Store().Count(QStringLiteral("telBroadKeys")), 0);
+    }
+
     TEST_F(QelComCallTest, AQuestionNobodyCanAnswerEndsTheRunWithAnError)
     {
-        BatchPanelOnTheLine line(m_folder);
+        PanelOnTheLine line(m_folder);
         ASSERT_TRUE(line.Listening());
         const ToolRun run = CallWithoutDisplay(std::string(kBatchRun) + " -- IsOpened");
         EXPECT_EQ(run.exitCode, 1);
@@ -192,7 +221,7 @@ namespace
 
     TEST_F(QelComCallTest, AnswersThatDoNotFitAreErrors)
     {
-        BatchPanelOnTheLine line(m_folder);
+        PanelOnTheLine line(m_folder);
         ASSERT_TRUE(line.Listening());
         // 确定 is no button of a yes/no question.
         ToolRun run = CallWithoutDisplay(std::string("--answer 确定 ") + kBatchRun);
@@ -254,17 +283,16 @@ namespace
     // reaches the same panel, so the line was listening.
     TEST_F(QelComCallTest, ArgumentsNoPanelHoldsAreRefusedAndNothingReachesThePanel)
     {
-        const std::vector<const char*> refused {
+        const std::vector<const char*> refusedEverywhere {
             "DownDevice 1 1 1 AB12CD01 描述 0 0 0 0", // letters in the device code
             "DownDevice 1 1 2 01020304 \"$(printf 'A\tB')\" 0 0 0 0", // a control character
-            "DownDevice 1 0 1 01020304 描述 0 0 0 0", // loop 0
             "DownDevice 1 1 255 01020304 描述 0 0 0 0", // address 255
             "DownDevice 1 1 0 01020304 描述 0 0 0 0", // address 0
             "DownDevice 1 100 1 01020304 描述 0 0 0 0", // loop 100
             "DownDevice 1 1 3 01020304 描述 0 255 1 1", // hand-key loop 255
             "DownDevice 1 1 4 01020304 描述 0 1 1 100", // hand-key number 100
-            "UpDevice 1 0 1",
             "UpDevice 1 1 255",
+            "UpLDDeviceCurrent 1 0 1",
             "UpLDDeviceCurrent 1 1 255",
             "DownFormula 1 0 0 ABCDEFGH=XYZ",
             "DownFormula 1 0 0 \"\"",
@@ -289,6 +317,10 @@ namespace
         };
         for (const int code : { 20, 55, 150 }) {
             SCOPED_TRACE(code);
+            // Loop 0 has a byte of its own only in the long device frames of 55 (see DeviceOnLoopZero below).
+            std::vector<const char*> refused = refusedEverywhere;
+            if (code != 55)
+                refused.insert(refused.end(), { "DownDevice 1 0 1 01020304 描述 0 0 0 0", "UpDevice 1 0 1" });
             const auto socket = m_folder / "panel.sock";
             std::ofstream(m_folder / "QelComPorts.ini")
                 << "[Ports]\r\nCOM1=sim:" << socket.string() << "\r\n";
@@ -401,6 +433,80 @@ namespace
         std::ofstream(m_folder / "QelComPorts.ini")
             << "[Ports]\nCOM2=sim:" << (m_folder / "none.sock").string() << "\n";
         EXPECT_EQ(Call("OpenQelCom 2 1 50 0 -- IsOpened").out, "OpenQelCom result=10\nIsOpened result=0\n");
+    }
+
+    // A code-25 equation may spell its token letters and joins in either case: it goes out as its
+    // upper-case form (the panel holds the same bytes for both spellings) and reads back in upper case.
+    TEST_F(QelComCallTest, Code25EquationsTakeTokenLettersInEitherCase)
+    {
+        struct Case {
+            const char* typed;
+            const char* readBack;
+        };
+        const Case cases[] = {
+            { "g0102304=g010230401", "G0102304=G010230401" },
+            { "g0102304xs**012**=g010230401s07008**00", "G0102304xS**012**=G010230401S07008**00" },
+            { "S0501203+g0102304==s**255**99", "S0501203+G0102304==S**255**99" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            PanelOnTheLine line(m_folder, 25, 4);
+            ASSERT_TRUE(line.Listening());
+            const std::string upper = QString::fromLatin1(c.typed).toUpper().toStdString();
+            const ToolRun run = Call(std::string("OpenQelCom 4 1 25 0 -- DownFormula 1 0 0 ") + c.typed
+                + " -- DownFormula 1 0 0 " + upper + " -- UpFormula 1 0 1 -- CloseQelCom 4");
+            EXPECT_EQ(run.out,
+                "OpenQelCom result=0\nDownFormula result=0\nDownFormula result=0\n"
+                "UpFormula result=0 pbstrFormula="
+                    + std::string(c.readBack) + "\nCloseQelCom result=0\n");
+            panelsim::DefinitionStore& store = line.Stop().Store();
+            EXPECT_EQ(store.Count(QStringLiteral("formulas0")), 2);
+            EXPECT_EQ(store.Get("formulas0", "1").toString(), store.Get("formulas0", "2").toString());
+        }
+    }
+
+    // A device on loop 0: the long-frame handshake codes address it with the loop byte 0x99, both ways;
+    // every other code refuses loop 0 with 2 and sends nothing.
+    TEST_F(QelComCallTest, DeviceOnLoopZeroGoesOnlyWhereTheFramesCarryIt)
+    {
+        struct Case {
+            int code;
+            bool carried;
+        };
+        const Case cases[] = { { 55, true }, { 155, true }, { 50, false }, { 51, false }, { 150, false },
+            { 151, false }, { 200, false }, { 20, false }, { 25, false } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.code);
+            PanelOnTheLine line(m_folder, c.code, 1);
+            ASSERT_TRUE(line.Listening());
+            const ToolRun run = Call("OpenQelCom 1 1 " + std::to_string(c.code)
+                + " 0 -- DownDevice 1 0 9 01020304 门厅 3 0 0 0 -- UpDevice 1 0 9 -- "
+                  "UpLDDeviceCurrent 1 0 9 -- CloseQelCom 1");
+            std::istringstream lines(run.out);
+            std::string opened, down, up, current, closed;
+            std::getline(lines, opened);
+            std::getline(lines, down);
+            std::getline(lines, up);
+            std::getline(lines, current);
+            std::getline(lines, closed);
+            EXPECT_EQ(opened, "OpenQelCom result=0");
+            EXPECT_EQ(closed, "CloseQelCom result=0");
+            // The current reading is a request of every code with the loop as a plain byte: no panel
+            // has a loop 0 there.
+            EXPECT_EQ(current.substr(0, current.find(' ', 18)), "UpLDDeviceCurrent result=2");
+            panelsim::SimPanel& panel = line.Stop();
+            if (c.carried) {
+                EXPECT_EQ(down, "DownDevice result=0");
+                EXPECT_TRUE(up.starts_with("UpDevice result=0 pbstrDevice=01020304 pbstrDescription=门厅"))
+                    << up;
+                EXPECT_FALSE(panel.Store().Get("devices", "99-09").isUndefined()) << "loop byte 0x99";
+            } else {
+                EXPECT_EQ(down, "DownDevice result=2");
+                EXPECT_EQ(up.substr(0, up.find(' ', 9)), "UpDevice result=2");
+                EXPECT_TRUE(panel.Received().empty()) << panel.Received().size() << " characters";
+                EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 0);
+            }
+        }
     }
 
     TEST(OperationInputs, NumbersAreRangeChecked)

@@ -5,17 +5,23 @@
 #include "CloseBox.h"
 #include "IniFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qelcom
@@ -48,7 +54,10 @@ namespace
                 return m_pollSucceeds;
             };
             owner.receiveTimeout = [this] { return m_timeout; };
-            owner.setReceiveTimeout = [this](int t) { m_timeout = t; };
+            owner.setReceiveTimeout = [this](int t) {
+                m_timeout = t;
+                ++m_timeoutSets;
+            };
             owner.getLogging = [this] { return m_logging; };
             owner.setLogging = [this](bool on) { m_logging = on; };
             owner.language = [this] { return m_language; };
@@ -69,6 +78,7 @@ namespace
         int m_polls = 0;
         bool m_pollSucceeds = true;
         int m_timeout = 1400;
+        int m_timeoutSets = 0;
         bool m_logging = false;
         uint32_t m_language = 0;
         bool m_busy = false;
@@ -94,17 +104,117 @@ namespace
         }
     }
 
-    TEST_F(CommTestDlgTest, ReleasingThePeriodSliderStoresItAndRestartsTheTimer)
+    // Where the style draws the slider's handle.
+    QRect HandleRect(QSlider& slider)
     {
-        CCommTestDlg& dialog = Make();
-        auto* slider = Control<QSlider>(CCommTestDlg::kPeriodSlider);
-        slider->setValue(1500);
-        emit slider->sliderReleased();
-        EXPECT_EQ(ini::ReadInt("TimeParm", "COM1", 0, Ini()), 1500);
-        EXPECT_EQ(dialog.TimerPeriodMs(), 1500);
-        EXPECT_EQ(dialog.PollPeriodMs(), 3000) << "refreshed at the next switch of polling";
-        dialog.SetPolling(true);
-        EXPECT_EQ(dialog.PollPeriodMs(), 1500);
+        QStyleOptionSlider option;
+        option.initFrom(&slider);
+        option.subControls = QStyle::SC_All;
+        option.orientation = slider.orientation();
+        option.state |= QStyle::State_Horizontal;
+        option.minimum = slider.minimum();
+        option.maximum = slider.maximum();
+        option.sliderPosition = slider.sliderPosition();
+        option.sliderValue = slider.value();
+        option.singleStep = slider.singleStep();
+        option.pageStep = slider.pageStep();
+        option.tickPosition = slider.tickPosition();
+        option.upsideDown = slider.invertedAppearance() != (option.direction == Qt::RightToLeft);
+        return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    }
+
+    // The handle pressed, dragged to the right with the button held, and let go.
+    void DragHandle(QSlider& slider)
+    {
+        const QPoint from = HandleRect(slider).center();
+        QTest::mousePress(&slider, Qt::LeftButton, {}, from);
+        for (const int dx : { 10, 20, 30 }) {
+            const QPointF to(from.x() + dx, from.y());
+            QMouseEvent move(QEvent::MouseMove, to, slider.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(&slider, &move);
+        }
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(from.x() + 30, from.y()));
+    }
+
+    // What the user does to a slider, with the mouse or with the keys while it has the focus.
+    struct SliderInput {
+        const char* name;
+        std::function<void(QSlider&)> act;
+    };
+    const SliderInput kSliderInputs[] = {
+        { "click on the track right of the handle",
+            [](QSlider& s) {
+                QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(s.width() - 3, s.height() / 2));
+            } },
+        { "click on the track left of the handle",
+            [](QSlider& s) { QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(2, s.height() / 2)); } },
+        { "middle click on the track",
+            [](QSlider& s) {
+                QTest::mouseClick(&s, Qt::MiddleButton, {}, QPoint(s.width() / 8, s.height() / 2));
+            } },
+        { "right arrow", [](QSlider& s) { QTest::keyClick(&s, Qt::Key_Right); } },
+        { "left arrow", [](QSlider& s) { QTest::keyClick(&s, Qt::Key_Left); } },
+        { "page up", [](QSlider& s) { QTest::keyClick(&s, Qt::Key_PageUp); } },
+        { "end", [](QSlider& s) { QTest::keyClick(&s, Qt::Key_End); } },
+        { "drag of the handle", [](QSlider& s) { DragHandle(s); } },
+        { "mouse wheel",
+            [](QSlider& s) {
+                const QPointF at(s.width() / 2.0, s.height() / 2.0);
+                QWheelEvent wheel(at, s.mapToGlobal(at), QPoint(),
+                    QPoint(0, QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+                QApplication::sendEvent(&s, &wheel);
+            } },
+    };
+
+    // Whatever moves the time-out slider puts its new value in force, once; showing the window, which
+    // sets both sliders to the values in force, changes nothing.
+    TEST_F(CommTestDlgTest, MovingTheTimeoutSliderSetsTheReceiveTimeout)
+    {
+        for (const SliderInput& input : kSliderInputs) {
+            SCOPED_TRACE(input.name);
+            m_timeout = 1400;
+            m_timeoutSets = 0;
+            CCommTestDlg& dialog = Make();
+            dialog.ShowDialog(true);
+            EXPECT_EQ(m_timeoutSets, 0);
+            auto* slider = Control<QSlider>(CCommTestDlg::kTimeoutSlider);
+            ASSERT_EQ(slider->value(), 1400);
+            slider->setFocus();
+            input.act(*slider);
+            EXPECT_NE(slider->value(), 1400);
+            EXPECT_FALSE(slider->isSliderDown());
+            EXPECT_EQ(m_timeout, slider->value());
+            EXPECT_EQ(m_timeoutSets, 1);
+        }
+    }
+
+    // Whatever moves the period slider restarts the timer with the new period and stores it in
+    // TimeParam.ini; the period the polls count with is refreshed at the next switch of polling.
+    TEST_F(CommTestDlgTest, MovingThePeriodSliderStoresItAndRestartsTheTimer)
+    {
+        for (const SliderInput& input : kSliderInputs) {
+            SCOPED_TRACE(input.name);
+            std::filesystem::remove(Ini());
+            ASSERT_TRUE(ini::WriteString("TimeParm", "COM1", "1200", Ini()));
+            CCommTestDlg& dialog = Make();
+            ASSERT_TRUE(ini::WriteString("TimeParm", "COM1", "1300", Ini()));
+            dialog.ShowDialog(true);
+            EXPECT_EQ(ini::ReadInt("TimeParm", "COM1", 0, Ini()), 1300)
+                << "showing the window writes nothing";
+            auto* slider = Control<QSlider>(CCommTestDlg::kPeriodSlider);
+            ASSERT_EQ(slider->value(), 1200);
+            slider->setFocus();
+            input.act(*slider);
+            const int period = slider->value();
+            EXPECT_NE(period, 1200);
+            EXPECT_EQ(ini::ReadInt("TimeParm", "COM1", 0, Ini()), period);
+            EXPECT_EQ(dialog.TimerPeriodMs(), period);
+            EXPECT_TRUE(dialog.TimerActive());
+            EXPECT_EQ(dialog.PollPeriodMs(), 1200) << "refreshed at the next switch of polling";
+            dialog.SetPolling(true);
+            EXPECT_EQ(dialog.PollPeriodMs(), period);
+        }
     }
 
     TEST_F(CommTestDlgTest, TickAfterAFailedPollIsSkipped)
@@ -196,9 +306,9 @@ namespace
         Control<QCheckBox>(CCommTestDlg::kLogBox)->click();
         EXPECT_FALSE(m_logging);
         auto* timeout = Control<QSlider>(CCommTestDlg::kTimeoutSlider);
-        timeout->setValue(800);
-        emit timeout->sliderReleased();
-        EXPECT_EQ(m_timeout, 800);
+        timeout->setFocus();
+        QTest::keyClick(timeout, Qt::Key_Home);
+        EXPECT_EQ(m_timeout, CCommTestDlg::kSliderMinMs);
 
         dialog.AddResultLine(kCom, kController, 0, "", 0);
         Control<QPushButton>(CCommTestDlg::kCloseButton)->click();
