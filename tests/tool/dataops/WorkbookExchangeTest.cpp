@@ -58,9 +58,11 @@ protected:
         return read ? *read : Workbook();
     }
 
-    std::shared_ptr<ClsControlInfo> NewController(const Workbook& book)
+    // The controller an import of the workbook with the family's option creates, numbered 1.
+    std::shared_ptr<ClsControlInfo> NewController(
+        const Workbook& book, ExchangeFamily::Option option = ExchangeFamily::Option::F7400)
     {
-        const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
+        const ExchangeFamily& family = ExchangeFamily::Of(option);
         auto c = ControllerDrivers::Create(WorkbookImport::TypeFor(family, book));
         c->ID = 1;
         c->SetControllerID(1);
@@ -414,11 +416,8 @@ TEST_F(WorkbookExchangeTest, ALoopOnlyALaterSheetNamesIsMadeAndAnImpossibleOneRe
         ASSERT_NE(book.Sheet(k.sheet), nullptr);
         book.Sheet(k.sheet)->SetNumber(3, 2, k.loop);
         const ExchangeFamily& family = ExchangeFamily::Of(k.option);
-        const int type = WorkbookImport::TypeFor(family, book);
-        auto c = ControllerDrivers::Create(type);
-        c->ID = 1;
-        c->SetControllerID(1);
-        c->SetControllerType(type);
+        const auto c = NewController(book, k.option);
+        const int type = c->ControllerType();
         QuietRunFrame frame;
         WorkbookImport importer(frame, family, *c);
         if (!k.refusal.isEmpty()) {

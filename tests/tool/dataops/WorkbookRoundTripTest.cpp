@@ -149,43 +149,72 @@ void PrintTo(const TripCase& c, std::ostream* os)
 
 class FamilyTripTest : public WorkbookRoundTripTest, public testing::WithParamInterface<TripCase>
 {
+protected:
+    bool OlderStandard() const { return GetParam().shape.type < ClsControlInfo::kNewStandardThreshold; }
+
+    // The case's controller; broadcast and telephone panels go into the workbook of the newer
+    // standard only.
+    std::shared_ptr<ClsControlInfo> Original() const
+    {
+        const auto original = FullController::Make(GetParam().shape);
+        if (OlderStandard())
+            for (const auto& loop : original->loops())
+                loop->SetBroadCasts(std::make_shared<BroadCastPanels>());
+        return original;
+    }
+
+    // `original` exported, written again by the case's writer and imported with the case's option;
+    // nullptr with m_skipped saying why when the writer is not installed.
+    std::shared_ptr<ClsControlInfo> Trip(const ClsControlInfo& original)
+    {
+        const TripCase& c = GetParam();
+        const QString path = File("trip.xlsx");
+        Export(original, path);
+        // A workbook of the older standard has seven sheets, without the newer standard's panels.
+        if (OlderStandard())
+            DropSheets(path, { "广播电话盘定义", "多线制定义" });
+        QString imported = path;
+        if (c.writer == Writer::OpenPyXl) {
+            imported = File("other.xlsx");
+            if (!Rewrite("rewrite_workbook.py", "openpyxl", path, imported)) {
+                m_skipped = "python3-openpyxl is not installed (scripts/install-deps installs it)";
+                return nullptr;
+            }
+        } else if (c.writer == Writer::Xlwt) {
+            imported = File("older.xls");
+            if (!Rewrite("rewrite_workbook_xls.py", "xlwt", path, imported)) {
+                m_skipped = "python3-xlwt is not installed (scripts/install-deps installs it)";
+                return nullptr;
+            }
+            EXPECT_TRUE(XlsFile::IsXls(imported));
+        }
+        // The older standard's workbook lacks the broadcast sheet, which every import looks for.
+        if (OlderStandard())
+            m_prompter->answerMsgBox("Excel文件中不包含广播电话盘定义信息", prompter::vbOK);
+        return Import(imported, GetParam().option);
+    }
+
+    // The messages an import of the case shows.
+    QStringList ImportMessages() const
+    {
+        return OlderStandard() ? QStringList { "Excel文件中不包含广播电话盘定义信息" } : QStringList {};
+    }
+
+    std::string m_skipped;
 };
 
 TEST_P(FamilyTripTest, ExportThenImportGivesTheSameController)
 {
-    const TripCase& c = GetParam();
-    const auto original = FullController::Make(c.shape);
-    const bool olderStandard = c.shape.type < ClsControlInfo::kNewStandardThreshold;
-    // Broadcast and telephone panels go into the workbook of the newer standard only.
-    if (olderStandard)
-        for (const auto& loop : original->loops())
-            loop->SetBroadCasts(std::make_shared<BroadCastPanels>());
+    const auto original = Original();
     const QStringList before = FullController::Dump(*original);
-    const QString path = File("trip.xlsx");
-    Export(*original, path);
-    // A workbook of the older standard has seven sheets, without the newer standard's panels.
-    if (olderStandard)
-        DropSheets(path, { "广播电话盘定义", "多线制定义" });
-    QString imported = path;
-    if (c.writer == Writer::OpenPyXl) {
-        imported = File("other.xlsx");
-        if (!Rewrite("rewrite_workbook.py", "openpyxl", path, imported))
-            GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
-    } else if (c.writer == Writer::Xlwt) {
-        imported = File("older.xls");
-        if (!Rewrite("rewrite_workbook_xls.py", "xlwt", path, imported))
-            GTEST_SKIP() << "python3-xlwt is not installed (scripts/install-deps installs it)";
-        EXPECT_TRUE(XlsFile::IsXls(imported));
-    }
-    // The older standard's workbook lacks the broadcast sheet, which every import looks for.
-    if (olderStandard)
-        m_prompter->answerMsgBox("Excel文件中不包含广播电话盘定义信息", prompter::vbOK);
-    const auto created = Import(imported, c.option);
+    const auto created = Trip(*original);
+    if (!m_skipped.empty())
+        GTEST_SKIP() << m_skipped;
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->ControllerType(), c.shape.type);
+    EXPECT_EQ(created->ControllerType(), GetParam().shape.type);
     EXPECT_EQ(typeid(*created), typeid(*original)); // the family's driver
     ExpectSameDump(before, FullController::Dump(*created));
-    EXPECT_EQ(m_prompter->shown().size(), olderStandard ? 1u : 0u);
+    EXPECT_EQ(m_prompter->shownTexts(), ImportMessages());
 }
 
 // The dump with each unregistered device reduced to its address: such a device is not written, and
@@ -214,11 +243,7 @@ QStringList RegisteredDump(ClsControlInfo& c)
 TEST_P(FamilyTripTest, UnregisteredDevicesComeBackUnregisteredAndALoopWithoutThemWithItsPanels)
 {
     const TripCase& c = GetParam();
-    const auto original = FullController::Make(c.shape);
-    const bool olderStandard = c.shape.type < ClsControlInfo::kNewStandardThreshold;
-    if (olderStandard)
-        for (const auto& loop : original->loops())
-            loop->SetBroadCasts(std::make_shared<BroadCastPanels>());
+    const auto original = Original();
     // Addresses 3 and 5 of the first loop, and every address of the last loop of several.
     const int first = c.shape.loops.first();
     const int last = c.shape.loops.size() > 1 ? c.shape.loops.last() : 0;
@@ -228,27 +253,12 @@ TEST_P(FamilyTripTest, UnregisteredDevicesComeBackUnregisteredAndALoopWithoutThe
                 || (loop->LoopNumber() == first && (d->onecode() == 3 || d->onecode() == 5)))
                 d->SetRegisteredFlag(false);
     const QStringList before = RegisteredDump(*original);
-    const QString path = File("trip.xlsx");
-    Export(*original, path);
-    if (olderStandard)
-        DropSheets(path, { "广播电话盘定义", "多线制定义" });
-    QString imported = path;
-    if (c.writer == Writer::OpenPyXl) {
-        imported = File("other.xlsx");
-        if (!Rewrite("rewrite_workbook.py", "openpyxl", path, imported))
-            GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps installs it)";
-    } else if (c.writer == Writer::Xlwt) {
-        imported = File("older.xls");
-        if (!Rewrite("rewrite_workbook_xls.py", "xlwt", path, imported))
-            GTEST_SKIP() << "python3-xlwt is not installed (scripts/install-deps installs it)";
-    }
-    if (olderStandard)
-        m_prompter->answerMsgBox("Excel文件中不包含广播电话盘定义信息", prompter::vbOK);
-    const auto created = Import(imported, c.option);
+    const auto created = Trip(*original);
+    if (!m_skipped.empty())
+        GTEST_SKIP() << m_skipped;
     ASSERT_NE(created, nullptr);
     ExpectSameDump(before, RegisteredDump(*created));
-    EXPECT_EQ(m_prompter->shownTexts(),
-        olderStandard ? QStringList { "Excel文件中不包含广播电话盘定义信息" } : QStringList {});
+    EXPECT_EQ(m_prompter->shownTexts(), ImportMessages());
 }
 
 using CT = ClsControlInfo;
