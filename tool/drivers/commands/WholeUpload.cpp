@@ -399,13 +399,15 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
                 + QStringLiteral("盘") + QString::number(panelNumber) + QStringLiteral(" 多线制:")
                 + QString::number(count) + QStringLiteral("/") + QString::number(kPointsPerMultiKzPanel));
     }
-    // No point of the panel answered but empty: the loop has no such panel.
-    if (read == 0 && !unread)
+    // No point of the panel was read: a panel this upload made is not kept (a failed read makes
+    // nothing), and the panel numbers after it are not tried. The points that could not be read have
+    // had their lines.
+    if (read == 0)
         return absent();
-    // A panel kept without the read that shows it (its first point, or any point): the panel numbers
-    // after it are not tried, nothing tells whether the panel has them.
+    // A panel kept without the read that shows it (its first point): the panel numbers after it are not
+    // tried, nothing tells whether the panel has them.
     const std::shared_ptr<ClsMultiKz>& first = *panel->Item(1);
-    const bool keptUnread = unread && (read == 0 || (rules().multiKzPanelNeedsFirstPoint && unread == first));
+    const bool keptUnread = unread && rules().multiKzPanelNeedsFirstPoint && unread == first;
     RecordViews* views = RecordViews::Current();
     if (!known && views && loop.treenode()) {
         auto tag = std::make_shared<ClsNodeType>();

@@ -72,17 +72,18 @@ public:
     // when the loop has the panel or it was created and read; false (the panel removed again) when the
     // panel answers that it has no such panel - its first point empty (or, where the rules do not need
     // the first point, every point empty). A point whose read got no answer or a bad one has its line
-    // and counts as a failed item; it does not remove the panel: it stays, and when nothing read shows
-    // it, false (the next numbers are not tried). False also when the panel stopped answering (the
-    // command has ended). The empty panel that a loop created by this command got with its creation is
-    // read like a new one, and kept.
+    // and counts as a failed item; the panel stays when another point of it was read (false when its
+    // first point was needed and not read: the next numbers are not tried), and is removed again, with
+    // false, when no point of it was read. False also when the panel stopped answering (the command has
+    // ended). The empty panel that a loop created by this command got with its creation is read like a
+    // new one, and kept.
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
     // Broadcast or telephone panel `panel` of `loop` (BroadCastPanes::UploadBroadCastPanel), answering
     // whether the next panel number is to be tried: true when the loop has the panel or it was created
     // and a key of it read; false when the panel answers that it has no such panel (its first three keys
-    // empty), when no key of it could be read (the panel stays, and the numbers after it are not tried:
-    // nothing tells whether the panel has them), on a cancel, and when the panel stopped answering (the
-    // command has ended: Stopped). Each key whose read failed without the panel answering it empty has
+    // empty), when no key of it could be read (the panel is not kept, and the numbers after it are not
+    // tried: nothing tells whether the panel has them), on a cancel, and when the panel stopped answering
+    // (the command has ended: Stopped). Each key whose read failed without the panel answering it empty has
     // its line (WholeUploadRules::broadCastKeyFailureLine) and counts as a failed item.
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panel);
     // The panel stopped answering: the command has ended with the line that says so.

@@ -53,6 +53,9 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& 
             ended = true;
         }
     }
+    // Not one key could be read: a failed read makes no panel (the caller has heard of every key).
+    if (read == 0)
+        return nullptr;
     // The panel's kind is that of its first key; a key that could not be read takes it now, so that
     // the panel is whole when its pane first shows it.
     const int kind = first.BroadCastType();

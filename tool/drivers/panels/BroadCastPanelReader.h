@@ -5,9 +5,9 @@
 // values but for its type, which is the panel's kind (its first key's type: broadcast or telephone).
 // Only a panel that answers its first three keys empty has no such panel: the panel is abandoned. A key
 // whose read got no answer, or one that could not be taken, says nothing of the panel: the read goes on
-// and the caller hears of the key (onKeyDone), which may stop the read. A cancel ends the read: the
-// panel is kept with the keys read before it (the rest unread), or abandoned when no key had been read;
-// a stop ends it the same way.
+// and the caller hears of the key (onKeyDone), which may stop the read; a panel of which not one key
+// was read is abandoned at the end. A cancel ends the read: the panel is kept with the keys read
+// before it (the rest unread), or abandoned when no key had been read; a stop ends it the same way.
 #pragma once
 
 #include "FamilyRecords.h"

@@ -35,8 +35,9 @@ public:
 
     // Reads panel `panelNo` of `loop` from the controller and adds it with its tree node (under the
     // loop's node, sorted). True when the loop already had that panel (nothing is read) or the panel
-    // was read and kept; false when it was abandoned (the panel answered its first three keys empty, or
-    // a cancel or a stop came before any key was read): the loop is then left as it was. The loop must
+    // was read and kept; false when it was abandoned (the panel answered its first three keys empty, not
+    // one key could be read, or a cancel or a stop came before any key was read): the loop is then left
+    // as it was. The loop must
     // hold panelNo - 1 panels or more.
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo);
     // The same over a given link (the whole-controller upload's), telling `onKeyDone` of each key.

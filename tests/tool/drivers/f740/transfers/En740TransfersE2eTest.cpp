@@ -711,28 +711,64 @@ TEST_F(En740TransfersE2eTest, WholeUploadStopsAfterTheFamilysNumberOfUnansweredI
     EXPECT_EQ(LinesStarting(QStringLiteral("上传出错: 设备 ")), 3) << Log();
 }
 
-// A multi-line panel whose first point cannot be read is no absent panel: only a point the panel
-// answers empty says so. The panel stays with its line, and the panel numbers after it are not tried.
-// (The family here never gives up on unanswered items, so that the panel's points are all tried.)
-TEST_F(En740TransfersE2eTest, WholeUploadKeepsAMultiKzPanelWhoseFirstPointReadFails)
+// A broadcast or multi-line panel the upload makes of which no key or point could be read is not kept:
+// a failed read makes nothing. The panel answers every read after the devices with a reply whose sum is
+// wrong (an answer, so the upload does not give up on the panel, but nothing can be taken): each key or
+// point has its line and counts in the closing line, the panel is removed again, and the panel number
+// after it is not tried. The panels the project held before the upload are not touched.
+TEST_F(En740TransfersE2eTest, WholeUploadDropsACreatedPanelOfWhichNothingWasRead)
 {
-    UseUploadTolerance(0);
-    ASSERT_NO_FATAL_FAILURE(FillAndDownload());
+    struct Case {
+        const char* name;
+        bool multiKz; // the project lacks multi-line panel 1 (otherwise its two broadcast panels)
+        const char* failures; // the start of the lines of its keys or points
+        int keys;
+        QStringList nextPanels; // the place words of the panel numbers after it
+    };
+    const Case cases[] = {
+        { "multi-line panel 1", true, "上传出错: 多线制 ", kPointsPerPanel, { "多线制盘 2" } },
+        { "broadcast panel 1", false, "上传出错: 消防广播 ", kBroadCastKeys, { "消防广播盘 2", "消防电话盘 2" } },
+    };
+    // Requests the upload makes before the panels: the totals and the devices.
+    constexpr int kBefore = 1 + kDevices;
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload(true));
     ClsLoopInfo& loop = **m_driver->loops().Item(1);
-    loop.MultiKzs()->Remove(1);
-    // The totals, the devices and the broadcast panel's reads are answered, then nothing more.
-    constexpr int kBroadCastPanelReplies = 6;
-    HangUpAfter(1 + kDevices + kBroadCastPanelReplies);
-    FrmMsgBox::Unload();
-    Click(QStringLiteral("upload"), kController);
-    ASSERT_EQ(loop.MultiKzs()->Count(), 1) << Log();
-    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 1 在回路 1 中多线制盘 1"))) << Log();
-    EXPECT_FALSE(Logged(QStringLiteral("多线制盘 2"))) << Log();
-    const MultiKzPanel& panel = **loop.MultiKzs()->Item(1);
-    EXPECT_EQ((*panel.Item(NumberKey(1)))->MultiKzType(), 99);
-    // Each of its 14 points has its line, as have the three equations.
-    EXPECT_EQ(LinesStarting(QStringLiteral("上传出错: 多线制 ")), kPointsPerPanel) << Log();
-    EXPECT_EQ(Lines().first(), QStringLiteral("上传 控制器完成，17 项出错")) << Log();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<MultiKzPanel> points = *loop.MultiKzs()->Item(1);
+        const std::shared_ptr<BroadCastPanel> broadcasts = *loop.BroadCasts().Item(1);
+        const std::shared_ptr<BroadCastPanel> phones = *loop.BroadCasts().Item(2);
+        if (c.multiKz)
+            loop.MultiKzs()->Remove(1);
+        else
+            loop.BroadCasts().Clear();
+        const int broadcastPanels = loop.BroadCasts().Count();
+        const int multiKzPanels = loop.MultiKzs()->Count();
+        m_line.WithPanel([](panelsim::SimPanel& panel) {
+            panel.Faults().Arm(panelsim::Fault::BadChecksum, 0, kBefore);
+        });
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("upload"), kController);
+        ClearFaults();
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        EXPECT_EQ(LinesStarting(QString::fromUtf8(c.failures)), c.keys) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("停止应答"))) << Log();
+        // Panel 2 is not tried.
+        for (const QString& next : c.nextPanels)
+            EXPECT_FALSE(Logged(next)) << Log();
+        EXPECT_EQ(Lines().first(),
+            QStringLiteral("上传 控制器完成，%1 项出错").arg(LinesStarting(QStringLiteral("上传出错: "))))
+            << Log();
+        EXPECT_EQ(loop.BroadCasts().Count(), broadcastPanels) << Log();
+        EXPECT_EQ(loop.MultiKzs()->Count(), multiKzPanels) << Log();
+        // The panels are put back for the next case.
+        if (c.multiKz) {
+            loop.MultiKzs()->Add(points);
+        } else {
+            loop.BroadCasts().Add(broadcasts);
+            loop.BroadCasts().Add(phones);
+        }
+    }
 }
 
 // A broadcast, telephone or multi-line panel the project lacks is made from what the panel holds. A key
