@@ -53,6 +53,10 @@ bool ClsEquationInfo::Upload(const PanelContext&)
 {
     return false;
 }
+ClsEquationInfo::UploadResult ClsEquationInfo::UploadSlot(const PanelContext& link)
+{
+    return Upload(link) ? UploadResult::Read : UploadResult::Failed;
+}
 bool ClsEquationInfo::CheckEquationOk(QString&)
 {
     return false;

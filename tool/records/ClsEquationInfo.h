@@ -42,9 +42,16 @@ public:
     // -> ClsEquationInfoCh4600; every other type -> ClsEquationInfoEn740.
     static std::shared_ptr<ClsEquationInfo> CreateForControllerType(int controllerType);
 
+    // What an upload made of the panel's answer: the formula read (or the slot answered empty), the
+    // panel's text refused as malformed (its line written, the record unchanged), or no good answer.
+    enum class UploadResult { Read, Refused, Failed };
+
     virtual bool Compare(const PanelContext& link);
     virtual bool Download(const PanelContext& link);
+    // True when the formula was read (UploadSlot's Read).
     virtual bool Upload(const PanelContext& link);
+    // The upload, telling a text the record refuses from a read that failed.
+    virtual UploadResult UploadSlot(const PanelContext& link);
     // True when `text` is a well-formed RealContent; `text` comes back with "X" written "x" and the
     // relation marks in their internal markers.
     virtual bool CheckEquationOk(QString& text);

@@ -59,6 +59,11 @@ QString ClsEquationInfoFamily::GetRealContent() const
 
 bool ClsEquationInfoFamily::Upload(const PanelContext& link)
 {
+    return UploadSlot(link) == UploadResult::Read;
+}
+
+ClsEquationInfo::UploadResult ClsEquationInfoFamily::UploadSlot(const PanelContext& link)
+{
     ClsComm* comm = peripherals::LinkClient(link);
     QString text;
     const int typeBefore = EquationType();
@@ -72,19 +77,19 @@ bool ClsEquationInfoFamily::Upload(const PanelContext& link)
         return ok ? Attempt::Succeeded : Attempt::Failed;
     });
     if (outcome.cancelled)
-        return outcome.ok;
+        return outcome.ok ? UploadResult::Read : UploadResult::Failed;
     if (!outcome.ok)
-        return false; // every failed attempt has yielded to the user interface
+        return UploadResult::Failed; // every failed attempt has yielded to the user interface
     // An empty slot (an empty text, or the family's empty-slot reply): the record keeps its text and no
     // line is written for an equation that does not exist.
     if (text.isEmpty() || (m_family.emptySlotReply && text == kEmptySlotReply))
-        return true;
+        return UploadResult::Read;
 
     bool gas = false;
     const QString content = EquationText::LayoutUploaded(
         text, EquationID(), m_family.numberDigits, m_family.walkPastEnd, m_family.gasRule ? &gas : nullptr);
     // A formula the workbook import would refuse (no relation mark, a code of the wrong length, a
-    // character no panel text holds) is a failed read: the record keeps its text and the line says why.
+    // character no panel text holds) is refused: the record keeps its text and the line says why.
     // One the panel holds without action devices is kept without a line; its download is refused.
     if (!ImportedCell::PanelTextProblem(text, 0).isEmpty()
         || !EquationText::IsWellFormed(EquationText::GetRealContent(content, m_family.numberDigits))) {
@@ -93,7 +98,7 @@ bool ClsEquationInfoFamily::Upload(const PanelContext& link)
             SetEquationType(typeBefore);
         if (m_family.yieldAfterUpload)
             peripherals::YieldToUserInterface();
-        return false;
+        return UploadResult::Refused;
     }
     // The text the record holds keeps its layout when it is the formula read (the editors and the
     // imports end it with or without a Tab): an upload of an unchanged panel changes no text.
@@ -108,7 +113,7 @@ bool ClsEquationInfoFamily::Upload(const PanelContext& link)
     }
     if (m_family.yieldAfterUpload)
         peripherals::YieldToUserInterface();
-    return true;
+    return UploadResult::Read;
 }
 
 bool ClsEquationInfoFamily::Download(const PanelContext& link)

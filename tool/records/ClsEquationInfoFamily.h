@@ -24,7 +24,10 @@ public:
     const EquationFamily& Family() const { return m_family; }
 
     // Reads formula EquationID (+ offset) of kind mequtype into Content. A slot the panel answers empty
-    // is read (true) and changes nothing: the record keeps its text and no line is written.
+    // is read and changes nothing: the record keeps its text and no line is written. A text the
+    // workbook import would refuse is Refused: its line is written and the record keeps its text.
+    UploadResult UploadSlot(const PanelContext& link) override;
+    // True for a formula read (UploadSlot's Read).
     bool Upload(const PanelContext& link) override;
     // Writes the record's RealContent as a formula; the record does not change (but EquationType in
     // the families with the gas rule). A text the equation check refuses, or one naming more devices

@@ -206,10 +206,11 @@ TEST_F(ClsEquationInfoTest, Upload740And4600LeaveTheTypeAlone)
     EXPECT_EQ(e4600->GetRealContent(), C1 + "=" + A1);
 }
 
-TEST_F(ClsEquationInfoTest, AFormulaNoImportTakesIsAFailedReadWithItsLine)
+TEST_F(ClsEquationInfoTest, AFormulaNoImportTakesIsRefusedWithItsLine)
 {
     // No relation mark, a formula of 0xFF bytes, a control character: what the workbook import refuses
-    // is a failed read in every family; the record keeps its text and the line names the formula.
+    // is refused in every family, told apart from a read that fails; the record keeps its text and the
+    // line names the formula.
     const QString ff(100, QChar(0xFF));
     for (const QString& text : { C1 + A1, ff, C1 + "=" + A1.left(9) + "\x05" }) {
         SCOPED_TRACE(text.toStdString());
@@ -220,13 +221,37 @@ TEST_F(ClsEquationInfoTest, AFormulaNoImportTakesIsAFailedReadWithItsLine)
             e->SetContent(QStringLiteral("kept"));
             ModPublic::g_bModified = false;
             FrmMsgBox::Unload();
-            EXPECT_FALSE(e->Upload(link));
+            EXPECT_EQ(e->UploadSlot(link), ClsEquationInfo::UploadResult::Refused);
             EXPECT_EQ(e->Content(), QStringLiteral("kept"));
             EXPECT_EQ(messages(), "上传的联动公式5, 格式不正确，请删除!!!");
             EXPECT_EQ(e->ModifyFlag(), RecordState::kUnchanged);
             EXPECT_FALSE(ModPublic::g_bModified);
+            // The plain upload counts it as not read.
+            FrmMsgBox::Unload();
+            EXPECT_FALSE(e->Upload(link));
+            EXPECT_EQ(e->Content(), QStringLiteral("kept"));
         }
     }
+    // A panel that does not answer is a failed read, without the line.
+    for (const auto& e : { std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoVa310>(5, 0)),
+             std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoEn740>(5, 0)),
+             std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoCh4600>(5, 0)) }) {
+        e->SetContent(QStringLiteral("kept"));
+        FrmMsgBox::Unload();
+        answer("UpFormula", 6, 5);
+        EXPECT_EQ(e->UploadSlot(link), ClsEquationInfo::UploadResult::Failed);
+        EXPECT_EQ(e->Content(), QStringLiteral("kept"));
+        EXPECT_EQ(messages(), "");
+        state->results.clear();
+    }
+    // A well-formed formula and an empty slot are read.
+    state->text1 = (C1 + "=" + A1).toStdU16String();
+    EXPECT_EQ(equation<ClsEquationInfoEn740>(5, 0)->UploadSlot(link), ClsEquationInfo::UploadResult::Read);
+    state->text1 = u"00000000";
+    EXPECT_EQ(equation<ClsEquationInfoVa310>(5, 0)->UploadSlot(link), ClsEquationInfo::UploadResult::Read);
+    // A record of no family reads nothing.
+    ClsEquationInfo bare;
+    EXPECT_EQ(bare.UploadSlot(link), ClsEquationInfo::UploadResult::Failed);
 }
 
 // The text a record holds keeps its layout when the panel holds the same formula: an upload of an

@@ -14,6 +14,7 @@
 #include "RowTransferLoop.h"
 #include "TransferButton.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,18 @@ bool NamesEquation(const QString& key)
 QString Number(const ClsEquationInfo& e)
 {
     return QString::number(e.EquationID());
+}
+
+// An equation's Content under the number `number` (`digits` wide): the text after its own number,
+// the whole text when it has none; an empty text gives the number alone.
+QString Renumbered(const QString& content, int number, int digits)
+{
+    const QString head = QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+    if (content.isEmpty())
+        return head;
+    bool numbered = false;
+    const QString rowText = EquationGridRows::ListRowText(content, digits, number, &numbered);
+    return head + (numbered ? content.mid(digits) : rowText.mid(QString::number(number).size()));
 }
 } // namespace
 
@@ -224,6 +237,11 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     };
     const EquationGridRows rows = pane.Rows();
     const int digits = pane.Rules().numberDigits;
+    // The project's equations by number, for the slots whose text the panel holds malformed.
+    std::map<int, QString> held;
+    for (const std::shared_ptr<ClsEquationInfo>& e : m_driver.Equations())
+        if (e)
+            held.emplace(e->EquationID(), e->Content());
     int row = 0;
     bool allOk = true;
     for (int i = 1; i <= last; ++i) {
@@ -238,7 +256,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         equation->SetControllerID(m_driver.ControllerID());
         equation->mequtype = static_cast<std::int16_t>(
             gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
-        const bool ok = equation->Upload(link);
+        const ClsEquationInfo::UploadResult result = equation->UploadSlot(link);
         // A cancel during the read: the slot counts as not read and the command ends.
         if (RowTransfer::CancelRequested()) {
             ModPublic::g_bOperating = false;
@@ -246,7 +264,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             CommandDisplay::Reset();
             return;
         }
-        if (!ok) {
+        if (result == ClsEquationInfo::UploadResult::Failed) {
             // The family's upload-failure rule: the command ends here, the link left open, nothing
             // more written or reset.
             const FamilyCommandRules& rules = m_driver.CommandRules();
@@ -260,18 +278,26 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             break;
         }
         replaceList();
+        // A slot whose text the panel holds malformed (its line is written) changes nothing: its
+        // number keeps the project's equation of that number, or is passed over as a slot read empty,
+        // and the walk goes on. The list then differs from the panel: no closing success line.
+        const bool refused = result == ClsEquationInfo::UploadResult::Refused;
+        QString source = equation->Content();
+        if (refused) {
+            allOk = false;
+            const auto kept = held.find(i);
+            source = kept != held.end() ? kept->second : QString();
+        }
         // An empty slot ends the slot walk: the slots after it are not read. Otherwise it makes the
         // row of its number only where the family lists empty slots.
-        const bool empty = equation->Content().isEmpty();
-        if (slotWalk > 0 && empty)
+        const bool empty = source.isEmpty();
+        if (slotWalk > 0 && empty && !refused)
             break;
         if (!empty || pane.Rules().uploadAllListsEmptySlots) {
             // Row n holds equation n: where a slot read empty made no row, the equations after it
             // take the numbers of their rows.
             ++row;
-            const QString content
-                = QStringLiteral("%1").arg(row, digits, 10, QLatin1Char('0')) + equation->Content().mid(digits);
-            pane.WriteRow(grid, content, row, false);
+            pane.WriteRow(grid, Renumbered(source, row, digits), row, false);
             if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row))
                 list->Add(fromRow, NumberKey(row));
             RowTransfer::ScrollAfter(grid, row);

@@ -10,7 +10,8 @@
 //  - "compareall" reads each equation from the panel and compares the equation texts: a different
 //    text writes a "比较不同" line, an equation that cannot be read a "比较出错" line.
 //  - "uploadall" empties the list on show and its grid once the panel names a count, then adds each
-//    slot as soon as it is read: a failure or a cancel keeps the equations read before it.
+//    slot as soon as it is read: a failure or a cancel keeps the equations read before it. A slot whose
+//    text the panel holds malformed keeps the project's equation of its number, and the walk goes on.
 #pragma once
 
 #include "PaneKind.h"

@@ -604,6 +604,52 @@ TEST_F(Va310TransfersE2e20, EquationUploadAllReadsSlotsUpToTheFirstEmptyOne)
     EXPECT_EQ(list.TextMatrix(3, 0).value_or(QString()), QStringLiteral("3"));
 }
 
+// A slot whose formula the panel holds without relation mark is passed over by "uploadall": its line
+// and no failure line, the project's equation of that number kept (a number the project has no
+// equation for keeps its row without one), the slots after it read up to the first empty one; the list
+// is not the panel's, so no closing success line.
+TEST_F(Va310TransfersE2e20, EquationUploadAllPassesOverAMalformedSlot)
+{
+    DownloadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+    // The panel's formulas 1 and 3 lose their relation sign.
+    m_line.WithPanel([](panelsim::SimPanel& panel) {
+        for (const QString& slot : { QStringLiteral("1"), QStringLiteral("3") }) {
+            QString entry = panel.Store().Get(QStringLiteral("formulas0"), slot).toString();
+            panel.Store().Set(QStringLiteral("formulas0"), slot, entry.remove(QStringLiteral("F4"), Qt::CaseInsensitive));
+        }
+    });
+    // The project holds equation 1 with another text than the panel's and no equation 3.
+    const QString held = QStringLiteral("001\t") + EquationText::GetContentFromRealContent(Real(7));
+    auto list = std::make_shared<EquationList>();
+    for (int n = 1; n <= 2; ++n) {
+        auto e = m_driver->Records().newEquation();
+        e->SetControllerID(1);
+        e->SetEquationID(n);
+        e->SetContent(n == 1 ? held : Content(n));
+        list->Add(e, NumberKey(n));
+    }
+    m_driver->SetEquations(list);
+    ui::FlexGrid& grid = BindGrid({ 1, 2 }, 6);
+    grid.SetRows(4);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("上传的联动公式1, 格式不正确，请删除!!!"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传的联动公式3, 格式不正确，请删除!!!"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传 联动公式成功"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    ASSERT_EQ(m_driver->Equations().Count(), kEquations);
+    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(1)))->GetRealContent(), Real(7));
+    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(2));
+    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(3)))->Content(), QStringLiteral("003"));
+    for (int n = 1; n <= kEquations; ++n)
+        EXPECT_EQ(grid.TextMatrix(n, 0).value_or(QString()), QString::number(n)) << n;
+    EXPECT_EQ(grid.TextMatrix(1, 1).value_or(QString()), Real(7).left(8));
+    EXPECT_EQ(grid.TextMatrix(3, 1).value_or(QString()), QString());
+    EXPECT_EQ(grid.TextMatrix(kEquations + 1, 0).value_or(QString()), QString());
+}
+
 TEST_F(Va310TransfersE2e20, ZoneCompareAllWalksTheRowsAndClaimsNoPanelRead)
 {
     for (int z = 0; z <= 2; ++z) {
