@@ -58,9 +58,10 @@ namespace
 {
     // The devices a text rewritten by CheckEquationOk names, or nullopt when it is no well-formed
     // RealContent. Either part may be empty and an operator may follow the last condition code. What
-    // is sent to a panel names at least one action device, and every condition code but the last is
-    // followed by "+" or "x" (none after the last): a text without action part, or with an operator
-    // before the mark, would reach the panel as an empty or broken formula.
+    // is sent to a panel names at least one condition device and at least one action device, and every
+    // condition code but the last is followed by "+" or "x" (none after the last): a text without
+    // condition or action part, or with an operator before the mark, would reach the panel as an empty
+    // or broken formula.
     std::optional<int> checkedDevices(const QString& text, bool toSend = true)
     {
         const qsizetype bang = text.indexOf(QLatin1Char('!'));
@@ -80,7 +81,7 @@ namespace
         }
         const QString condition = text.left(mark);
         const QString action = text.mid(mark + markLength);
-        if (toSend && action.isEmpty())
+        if (toSend && (condition.isEmpty() || action.isEmpty()))
             return std::nullopt;
 
         int devices = 0;

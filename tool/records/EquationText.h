@@ -29,8 +29,8 @@ inline constexpr char kGasDeviceType[] = "37";
 QString ToInternalMarks(const QString& text);
 QString FromInternalMarks(const QString& text);
 
-// True when `text` is a well-formed RealContent that names at least one action device, with no
-// operator left after its last condition code. `text` comes back with "X" written "x" and its marks in
+// True when `text` is a well-formed RealContent that names at least one condition device and at least
+// one action device, with no operator left after its last condition code. `text` comes back with "X" written "x" and its marks in
 // internal markers.
 bool CheckEquationOk(QString& text);
 

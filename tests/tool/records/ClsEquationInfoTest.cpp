@@ -3,6 +3,7 @@
 #include "ClsEquationInfoCh4600.h"
 #include "ClsEquationInfoEn740.h"
 #include "ClsEquationInfoVa310.h"
+#include "EquationText.h"
 #include "PeripheralTestSupport.h"
 
 namespace
@@ -269,11 +270,12 @@ TEST_F(ClsEquationInfoTest, AnUnchangedFormulaKeepsTheStoredLayout)
     }
 }
 
-// A formula the panel holds without action devices, or with an operator after its last condition code,
-// is a well-formed text: it is stored and no line calls it malformed (its download is refused instead).
+// A formula the panel holds without condition or action devices, or with an operator after its last
+// condition code, is a well-formed text: it is stored and no line calls it malformed (its download is
+// refused instead).
 TEST_F(ClsEquationInfoTest, AFormulaWithoutActionIsStoredWithoutALine)
 {
-    for (const QString& text : { C1 + "=", C1 + "x" + C2 + "==x", QString("="), C1 + "+=" + A1 }) {
+    for (const QString& text : { C1 + "=", C1 + "x" + C2 + "==x", QString("="), C1 + "+=" + A1, "==" + A1 }) {
         SCOPED_TRACE(text.toStdString());
         state->text1 = text.toStdU16String();
         for (const auto& e : { std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoVa310>(5, 0)),
@@ -335,6 +337,27 @@ TEST_F(ClsEquationInfoTest, DownloadPerFamily)
 
     EXPECT_FALSE(e740->Compare(link));
     EXPECT_TRUE(takeCalls().empty());
+}
+
+// What the panel would keep as an empty or broken formula is refused by every family's download
+// before anything is sent: no condition device, no action device, an operator before the mark.
+TEST_F(ClsEquationInfoTest, DownloadRefusesAFormulaWithoutConditionOrActionInEveryFamily)
+{
+    const QString broken[] = { "=", C1 + "=", "=" + A1, "==x" + A1 + G1, C1 + "+=" + A1 };
+    for (const QString& text : broken) {
+        SCOPED_TRACE(text.toStdString());
+        const QString laidOut = EquationText::GetContentFromRealContent(text);
+        for (const auto& [e, number] :
+            { std::pair { std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoVa310>(5)), QString("005") },
+                std::pair { std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoEn740>(5)), QString("005") },
+                std::pair {
+                    std::shared_ptr<ClsEquationInfo>(equation<ClsEquationInfoCh4600>(5)), QString("0005") } }) {
+            e->SetContent(number + T + laidOut);
+            EXPECT_FALSE(e->Download(link));
+            EXPECT_EQ(e->GetRealContent(), text) << "the record keeps its text";
+        }
+        EXPECT_TRUE(takeCalls().empty());
+    }
 }
 
 } // namespace

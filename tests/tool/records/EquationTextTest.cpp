@@ -29,12 +29,13 @@ struct CheckCase {
 TEST(EquationTextTest, CheckEquationOkAcceptsWellFormedTextsAndRewritesThem)
 {
     const CheckCase cases[] = {
-        // A formula names an action device, and no operator stands after its last condition code: the
-        // panel would keep these as empty or broken formulas.
+        // A formula names a condition device and an action device, and no operator stands after its
+        // last condition code: the panel would keep these as empty or broken formulas.
         { "mark alone", "=", false, "=" },
         { "condition only", C1 + "=", false, C1 + "=" },
         { "condition only, mark =x", "51010107=x", false, "51010107!=" },
-        { "action only", "=" + A1, true, "=" + A1 },
+        { "action only", "=" + A1, false, "=" + A1 },
+        { "action only, mark ==X", "==X" + A1 + A2, false, "!-" + A1 + A2 },
         { "operator after last condition", C1 + "+=" + A1, false, C1 + "+=" + A1 },
         { "x after last condition", C1 + "x" + C2 + "x==" + A1, false, C1 + "x" + C2 + "x-" + A1 },
         { "operator at the end", "a+", false, "a+" },
@@ -194,8 +195,10 @@ TEST(EquationTextTest, EveryNotationRoundTripsThroughContentInEveryFamily)
                 for (const bool gas : { false, true }) {
                     const QString real = buildEquation(conditions, mark, actions, gas);
                     const std::string what = std::string(f.name) + " " + real.toStdString();
+                    // A text without condition devices is what a panel may hold, but is not sent.
+                    ASSERT_TRUE(EquationText::IsWellFormed(real)) << what;
                     QString checked = real;
-                    ASSERT_TRUE(EquationText::CheckEquationOk(checked)) << what;
+                    ASSERT_EQ(EquationText::CheckEquationOk(checked), conditions > 0) << what;
                     bool gasFound = false;
                     const QString content
                         = EquationText::LayoutUploaded(real, 42, f.digits, f.pastEnd, &gasFound);
@@ -293,12 +296,13 @@ TEST(EquationTextTest, FitsFormulaTakesCheckedTextsUpToThePanelsDevices)
     const FitCase cases[] = {
         { "one condition, one action", C1 + "=" + A1, 17, true },
         { "upper-case X", C1 + "X" + C2 + "==X" + A1, 17, true },
-        { "17 action devices", "=" + Repeated(A1, 17), 17, true },
+        { "one condition and 16 action devices", C1 + "=" + Repeated(A1, 16), 17, true },
         { "9 conditions and 8 actions", Repeated(C1, 9, "+") + "=x" + Repeated(A2, 8), 17, true },
         { "18 devices", C1 + "=" + Repeated(A1, 17), 17, false },
         { "18 devices where 24 fit", C1 + "=" + Repeated(A1, 17), 24, true },
         { "25 devices where 24 fit", C1 + "=" + Repeated(A1, 24), 24, false },
         { "mark alone", "=", 17, false },
+        { "no condition", "=" + Repeated(A1, 3), 17, false },
         { "no action", "51010107=x", 17, false },
         { "operator before the mark", C1 + "+=" + A1, 17, false },
         { "letters", "ABCDEFGH=XYZ", 17, false },
