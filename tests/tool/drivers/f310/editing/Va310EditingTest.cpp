@@ -280,8 +280,9 @@ TEST_F(Va310EditingTest, TypePickNamesByStandardAndUpdatesTheBoundKey)
     EXPECT_EQ(Key(3).ModifyFlag(), RecordState::kModified);
 }
 
-// Typed descriptions: the device grid keeps 7 characters; a multi-line description picked from the list shows whole and is stored as its first 8 characters,
-// the point flagged and the project modified.
+// Typed descriptions: the device grid keeps 7 characters; a multi-line description picked from the list
+// is stored as its first 8 characters and the cell shows what is stored, the point flagged and the
+// project modified.
 TEST_F(Va310EditingTest, DescriptionsKeepTheFamilysLengths)
 {
     ui::FlexGrid& grid = ShowLoop(3);
@@ -296,7 +297,7 @@ TEST_F(Va310EditingTest, DescriptionsKeepTheFamilysLengths)
     const QString twenty = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
     m_main->CmbMultiKzDetailDescription->AddItem(twenty);
     EXPECT_EQ(PickComboItem(*m_main->CmbMultiKzDetailDescription, twenty), QString());
-    EXPECT_EQ(Cell(points, 1, 7), twenty);
+    EXPECT_EQ(Cell(points, 1, 7), twenty.left(8));
     const ClsMultiKz& point = **Driver(3)->MultiKzs().Item(NumberKey(1));
     EXPECT_EQ(point.Description(), twenty.left(8));
     EXPECT_EQ(point.ModifyFlag(), RecordState::kModified);
@@ -345,10 +346,11 @@ TEST_F(Va310EditingTest, ACountOfMultiLineDescriptionsKeepsEightCharacters)
     Show(3, "MULTIKZ", "MULTIKZ", 3);
     ui::FlexGrid& points = *m_main->MSFGridMultiKzDetail;
     ASSERT_TRUE(ClickCell(points, 1, 7));
-    // A picked text shows whole in the cell (the point keeps 8 characters of it).
+    // A picked text: the cell and the point keep 8 characters of it.
     const QString nine = QStringLiteral("一二三四五六七八9");
     m_main->CmbMultiKzDetailDescription->AddItem(nine);
     EXPECT_EQ(PickComboItem(*m_main->CmbMultiKzDetailDescription, nine), QString());
+    EXPECT_EQ(Cell(points, 1, 7), nine.left(8));
     ASSERT_TRUE(SelectRows(points, 1, 1, 7));
     chosen = 1; // 递增
     ASSERT_TRUE(ClickCell(points, 1, 7, Qt::RightButton));
