@@ -4,6 +4,7 @@
 #include "ClsDatabase.h"
 #include "DeviceId.h"
 #include "ModPublic.h"
+#include "PanelText.h"
 #include "PeripheralValues.h"
 #include "TransferAttempts.h"
 
@@ -117,7 +118,8 @@ bool ClsPeripheralInfo::UploadFromPanel(const PanelContext& link, bool applyToPr
     if (outcome.cancelled || !outcome.ok)
         return outcome.ok;
     m_DeviceNumber = device.left(kDeviceNumberLength);
-    m_Description = peripherals::RemoveBlanks(description);
+    // The panel fills its field with blanks or NULs after the text; the blanks the user typed stay.
+    m_Description = PanelText::WithoutPadding(description);
     if (applyToProject && m_ModifyFlag != RecordState::kNew) {
         m_ModifyFlag = RecordState::kModified;
         peripherals::MarkProjectModified();
@@ -149,9 +151,10 @@ CompareOutcome ClsPeripheralInfo::ComparePanelCopy(const PanelContext& link)
     // A reply that came with a cancel was not taken into the scratch record: nothing was read.
     if (!scratch->UploadFromPanel(link, false) || peripherals::CancelRequested())
         return CompareOutcome::NotRead;
-    // The upload strips every blank from the panel's text; the record's text is read the same way.
+    // The upload drops the padding after the panel's text; the record's text is read the same way, so a
+    // blank typed at its end (which the panel keeps as padding) is no difference, one inside it is.
     const bool same = scratch->m_ControllerID == m_ControllerID
-        && scratch->m_Description == peripherals::RemoveBlanks(m_Description)
+        && scratch->m_Description == PanelText::WithoutPadding(m_Description)
         && scratch->m_DeviceNumber == m_DeviceNumber && scratch->m_SerialNumber == m_SerialNumber;
     return same ? CompareOutcome::Same : CompareOutcome::Differs;
 }

@@ -96,15 +96,17 @@ TEST_P(ClsPeripheralInfoTest, DownloadPadsTheDeviceNumberToEightCharacters)
     EXPECT_EQ(takeCalls().size(), 5u);
 }
 
-TEST_P(ClsPeripheralInfoTest, UploadStoresNumberAndTextWithoutBlanks)
+// The text is stored as the user typed it before its download: only the padding of the panel's field
+// (trailing blanks and NULs) is left behind; leading blanks and blanks inside the text stay.
+TEST_P(ClsPeripheralInfoTest, UploadStoresNumberAndTextWithoutThePanelsPadding)
 {
     auto r = record(3, RecordState::kUnchanged);
     state->text1 = u"12345678";
-    state->text2 = u" 一 号\t盘 ";
+    state->text2 = std::u16string(u" 一 号\t盘 \0\0 ", 9);
     EXPECT_TRUE(r->Upload(link));
     EXPECT_EQ(takeCalls(), (Calls { GetParam().up + "(7,3)" }));
     EXPECT_EQ(r->DeviceNumber(), "123456");
-    EXPECT_EQ(r->Description(), "一号盘");
+    EXPECT_EQ(r->Description(), " 一 号\t盘");
     EXPECT_EQ(r->ModifyFlag(), RecordState::kModified);
     EXPECT_TRUE(ModPublic::g_bModified);
 
@@ -151,16 +153,42 @@ TEST_P(ClsPeripheralInfoTest, EmptySlotIsAFailedRead)
     }
 }
 
+// Both texts are read the same way, without the padding of the panel's field: equal texts are equal,
+// and texts that differ in a blank inside them differ.
 TEST_P(ClsPeripheralInfoTest, CompareReadsBothTextsTheSameWay)
 {
+    const struct {
+        const char* record;
+        std::u16string panel;
+        bool same;
+    } texts[] = {
+        { "一号 盘", u"一号 盘", true },
+        { "一号 盘", std::u16string(u"一号 盘  \0\0", 8), true },
+        { "一号 盘 ", u"一号 盘", true }, // a blank typed at the end is padding to the panel
+        { " 一号", u" 一号", true },
+        { "一号 盘", u"一号盘", false },
+        { "一号盘", u"一号 盘", false },
+        { "一号 盘", u"一号\t盘", false },
+        { "一号  盘", u"一号 盘", false },
+        { " 一号", u"一号", false },
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.record);
+        auto r = record(3, RecordState::kUnchanged);
+        r->SetDeviceNumber("123456");
+        r->SetDescription(t.record);
+        state->text1 = u"12345600";
+        state->text2 = t.panel;
+        EXPECT_EQ(r->Compare(link), t.same);
+        EXPECT_EQ(r->Description(), t.record);
+        EXPECT_EQ(r->ModifyFlag(), RecordState::kUnchanged);
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+
     auto r = record(3, RecordState::kUnchanged);
     r->SetDeviceNumber("123456");
     r->SetDescription("一号 盘");
-    state->text1 = u"12345600";
-    state->text2 = u"一号\t盘";
-    EXPECT_TRUE(r->Compare(link));
-    EXPECT_EQ(r->Description(), "一号 盘");
-    EXPECT_FALSE(ModPublic::g_bModified);
+    state->text2 = u"一号 盘";
 
     state->text1 = u"12345700";
     EXPECT_FALSE(r->Compare(link));
