@@ -158,11 +158,11 @@ ItemKind MultiKzPanelItems(bool statusNamesPanel = false);
 // Broadcast and telephone panels under each loop; `loopNodes` adds a node per panel under its loop,
 // `statusNamesLoop` ends the save's status with " 在回路 " and the loop number.
 ItemKind BroadCastPanelItems(bool loopNodes = true, bool statusNamesLoop = true);
-// Normal and gas equations, rewritten in full (740); with `oneList` the one list (Equations) stored as
-// normal equations (4600).
+// Normal and gas equations, written anew over the rows of the types the family loads (740); with
+// `oneList` the one list (Equations) stored as normal equations (4600).
 ItemKind NormalAndGasEquations(bool oneList = false);
-// The one equation list of the controller (Equations), rewritten in full, each equation with its own
-// EquationType (310, NB4600).
+// The one equation list of the controller (Equations), written anew over the rows of the types the
+// family loads, each equation with its own EquationType (310, NB4600).
 ItemKind OneEquationList();
 // Zones, rewritten in full.
 ItemKind Zones();

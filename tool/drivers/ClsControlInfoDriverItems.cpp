@@ -17,6 +17,7 @@
 #include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "RecordViews.h"
+#include "StoredItems.h"
 
 #include <QCoreApplication>
 #include <vector>
@@ -60,13 +61,23 @@ bool DeleteRows(const ClsControlInfo& c, const QString& table)
     return false;
 }
 
-// Deletes the controller's rows of `table` and writes `list` again, every item as new.
-template <typename List, typename Prepare>
-bool Rewrite(ClsControlInfo& c, const QString& table, List& list, SaveProgress& progress, const QString& kind,
-    Prepare prepare)
+// Deletes the controller's equation rows of the types its family loads (rows of other types were
+// never shown, so the save that writes the lists again keeps them); a failure is written to the
+// message window.
+bool DeleteLoadedEquations(const ClsControlInfoDriver& d)
 {
-    if (!DeleteRows(c, table))
-        return false;
+    QString error;
+    if (StoredItems::DeleteLoadedEquations(
+            ModPublic::g_objDatabase(), static_cast<int>(d.ControllerID()), d.StoredRules(), &error))
+        return true;
+    ClsDatabase::ReportError(error);
+    return false;
+}
+
+// Writes every item of `list` as new (its rows were deleted before).
+template <typename List, typename Prepare>
+bool WriteAllNew(List& list, SaveProgress& progress, const QString& kind, Prepare prepare)
+{
     if (list.Count() == 0)
         return true;
     progress.Start(list.Count());
@@ -82,6 +93,14 @@ bool Rewrite(ClsControlInfo& c, const QString& table, List& list, SaveProgress& 
     }
     progress.End();
     return true;
+}
+
+// Deletes the controller's rows of `table` and writes `list` again, every item as new.
+template <typename List, typename Prepare>
+bool Rewrite(ClsControlInfo& c, const QString& table, List& list, SaveProgress& progress, const QString& kind,
+    Prepare prepare)
+{
+    return DeleteRows(c, table) && WriteAllNew(list, progress, kind, prepare);
 }
 
 ItemKind DevicesBase()
@@ -211,9 +230,9 @@ ItemKind BroadCastPanelItems(bool loopNodes, bool statusNamesLoop)
     return k;
 }
 
-// The equations: every row of the controller deleted, then each list written again, every equation as
-// new, stored with its list's type. With `oneList` the controller's one list (Equations) is written as
-// normal equations; otherwise its normal and its gas list.
+// The equations: the controller's rows of the types its family loads deleted, then each list written
+// again, every equation as new, stored with its list's type. With `oneList` the controller's one list
+// (Equations) is written as normal equations; otherwise its normal and its gas list.
 ItemKind NormalAndGasEquations(bool oneList)
 {
     struct Pass {
@@ -230,7 +249,7 @@ ItemKind NormalAndGasEquations(bool oneList)
     ItemKind k;
     k.table = QStringLiteral("equationinfo");
     k.save = [passesOf](ClsControlInfoDriver& d, SaveProgress& progress) {
-        if (!DeleteRows(d, QStringLiteral("equationinfo")))
+        if (!DeleteLoadedEquations(d))
             return false;
         for (const Pass& pass : passesOf(d)) {
             if (pass.list->Count() == 0)
@@ -305,8 +324,8 @@ ItemKind OneEquationList()
     ItemKind k;
     k.table = QStringLiteral("equationinfo");
     k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
-        return Rewrite(d, QStringLiteral("equationinfo"), d.Equations(), progress,
-            QStringLiteral(" 联动公式:"), [](auto&) {});
+        return DeleteLoadedEquations(d)
+            && WriteAllNew(d.Equations(), progress, QStringLiteral(" 联动公式:"), [](auto&) {});
     };
     k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
         for (const auto& equation : d.Equations())

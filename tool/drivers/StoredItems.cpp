@@ -2,6 +2,7 @@
 
 #include "ClsBroadCast.h"
 #include "ClsControlInfo.h"
+#include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsEquationInfo.h"
 #include "ClsKeyInfo.h"
@@ -278,6 +279,8 @@ struct LoadProblems {
     QStringList badEquations; // equations whose text does not parse
     QStringList databaseErrors; // reads that failed, as the database words them
     QStringList badPanels; // panel numbers no panel can have
+    QStringList unloadedEquations; // equation rows of a type the family does not load
+    bool equationsLoaded = true; // whether the family loads equations of any type
     std::map<int, bool> knownTypes; // catalogue look-ups made so far
     const StoredItemRules* rules = nullptr;
 
@@ -330,6 +333,10 @@ struct LoadProblems {
             lines << NameItems(badEquations) + QStringLiteral(" 的内容不能解析，按存储的内容显示");
         if (!badPanels.isEmpty())
             lines << NameItems(badPanels) + QStringLiteral(" 的盘号无效，没有调入");
+        if (!unloadedEquations.isEmpty())
+            lines << NameItems(unloadedEquations)
+                    + (equationsLoaded ? QStringLiteral(" 不能识别，没有调入")
+                                       : QStringLiteral(" 不属于这种控制器，没有调入"));
         return lines;
     }
 };
@@ -873,7 +880,72 @@ void LoadEquations(const QSqlDatabase& db, int cid, const FamilyRecords& records
     rs.Close();
 }
 
+// The condition that picks the equation rows of `types` ("EquationType in (?, ?)"), or with `others`
+// every other row, one without a type included; the types are appended to `params`. `types` is not
+// empty.
+QString EquationTypeCondition(const std::vector<int>& types, bool others, QVariantList& params)
+{
+    QStringList marks;
+    for (const int type : types) {
+        marks << QStringLiteral("?");
+        params << type;
+    }
+    const QString in
+        = QStringLiteral("EquationType in (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    return others ? QStringLiteral("(EquationType is null or not ") + in + QStringLiteral(")") : in;
+}
+
+// Names the controller's equation rows of no type in `types`: they are not loaded, and they stay in
+// the database, since a save replaces only the rows of the loaded types.
+void NameUnloadedEquations(
+    const QSqlDatabase& db, int cid, const std::vector<int>& types, LoadProblems& problems)
+{
+    QVariantList params { cid };
+    QString sql = QStringLiteral("select EquationID, EquationType from equationinfo where controllerid = ?");
+    if (!types.empty())
+        sql += QStringLiteral(" and ") + EquationTypeCondition(types, true, params);
+    sql += QStringLiteral(" order by EquationID, rowid");
+    StoredRows rs;
+    if (!OpenRows(db, sql, params, rs, problems))
+        return;
+    problems.equationsLoaded = !types.empty();
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        QString item = QStringLiteral("联动公式 ") + LoopValueText(rs.FieldAt(0).value_or(QVariant()));
+        if (!types.empty())
+            item += QStringLiteral(" 的类型 ") + LoopValueText(rs.FieldAt(1).value_or(QVariant()));
+        problems.unloadedEquations << item;
+    }
+    rs.Close();
+}
+
 } // namespace
+
+std::optional<std::vector<int>> StoredItems::LoadedEquationTypes(const StoredItemRules& rules)
+{
+    switch (rules.equations) {
+    case StoredItemRules::EquationLists::NormalAndGas:
+        return std::vector<int> { ClsEquationInfo::kNormalEquation, ClsEquationInfo::kGasEquation };
+    case StoredItemRules::EquationLists::OneList:
+        return std::nullopt;
+    case StoredItemRules::EquationLists::None:
+        break;
+    }
+    return std::vector<int> {};
+}
+
+bool StoredItems::DeleteLoadedEquations(
+    ClsDatabase& db, int controllerId, const StoredItemRules* rules, QString* error)
+{
+    const std::optional<std::vector<int>> types = rules ? LoadedEquationTypes(*rules) : std::nullopt;
+    QVariantList params { controllerId };
+    QString sql = QStringLiteral("delete from equationinfo where controllerid = ?");
+    if (types) {
+        if (types->empty())
+            return true;
+        sql += QStringLiteral(" and ") + EquationTypeCondition(*types, false, params);
+    }
+    return db.Execute(sql, params, error);
+}
 
 StoredItems StoredItems::Read(
     const QSqlDatabase& db, int controllerId, int controllerType, const StoredItemRules& rules)
@@ -902,6 +974,8 @@ StoredItems StoredItems::Read(
     case StoredItemRules::EquationLists::None:
         break;
     }
+    if (const std::optional<std::vector<int>> types = LoadedEquationTypes(rules))
+        NameUnloadedEquations(db, controllerId, *types, problems);
     items.errors = problems.databaseErrors;
     items.problems = problems.Lines();
     if (rules.readMore)

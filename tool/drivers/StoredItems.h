@@ -10,8 +10,11 @@
 #include "StoredItemRules.h"
 
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 class ClsControlInfo;
+class ClsDatabase;
 
 struct StoredItems {
     int controllerType = 0; // the type they were read for (it decides the peripheral panels)
@@ -32,6 +35,15 @@ struct StoredItems {
 
     static StoredItems Read(
         const QSqlDatabase& db, int controllerId, int controllerType, const StoredItemRules& rules);
+
+    // The EquationType values whose rows Read loads under `rules`; nullopt: every equation row of the
+    // controller, whatever its type. Rows of the other types are named at loading and left as stored.
+    static std::optional<std::vector<int>> LoadedEquationTypes(const StoredItemRules& rules);
+    // Deletes the controller's equation rows of the types Read loads under `rules` (every row without
+    // rules), so that a save writing the equations again never removes a row nobody saw. False when
+    // the statement failed, with the database's words in `error`.
+    static bool DeleteLoadedEquations(
+        ClsDatabase& db, int controllerId, const StoredItemRules* rules, QString* error);
 
     // Moves the items into the controller's collections.
     void MoveInto(ClsControlInfo& controller);

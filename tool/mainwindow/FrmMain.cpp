@@ -165,6 +165,14 @@ ui::ComboBox* NewCombo(QWidget* parent, const char* name, int style = ui::vbComb
     return Named(new ui::ComboBox(parent, style), name);
 }
 
+// The caption of a box in a pane's bar, bound to the box it names.
+QLabel* Caption(const QString& text, QWidget* box)
+{
+    auto* label = new QLabel(text, box->parentWidget());
+    label->setBuddy(box);
+    return label;
+}
+
 // An in-place editor: a child of its grid's pane, outside the pane's layout, hidden until placed.
 template <typename W> W* Editor(W* w, const char* name)
 {
@@ -476,9 +484,9 @@ void FrmMain::buildContainers()
     TxtDevicesInforDescription = Named(new ui::TextBox(PicDevicesInfor), "TxtDevicesInforDescription");
     TxtDevicesInforDescription->SetMaxLength(20);
     TLBDevicesInfor = newPaneToolbar(PicDevicesInfor, QStringLiteral("TLBDevicesInfor"));
-    loopBar->addWidget(new QLabel(QStringLiteral("回路号:"), PicDevicesInfor));
+    loopBar->addWidget(Caption(QStringLiteral("回路号:"), CmbDevicesInforLoopID));
     loopBar->addWidget(CmbDevicesInforLoopID);
-    loopBar->addWidget(new QLabel(QStringLiteral("描述:"), PicDevicesInfor));
+    loopBar->addWidget(Caption(QStringLiteral("回路名称:"), TxtDevicesInforDescription));
     loopBar->addWidget(TxtDevicesInforDescription);
     loopBar->addWidget(TLBDevicesInfor, 1);
     PicDevicesZoneInfor = Named(new QWidget(bars), "PicDevicesZoneInfor");
@@ -488,9 +496,9 @@ void FrmMain::buildContainers()
     TxtDevicesZoneInforDescription
         = Named(new ui::TextBox(PicDevicesZoneInfor), "TxtDevicesZoneInforDescription");
     TxtDevicesZoneInforDescription->SetMaxLength(20);
-    zoneBar->addWidget(new QLabel(QStringLiteral("分区号:"), PicDevicesZoneInfor));
+    zoneBar->addWidget(Caption(QStringLiteral("分区号:"), CmbDevicesInforZoneID));
     zoneBar->addWidget(CmbDevicesInforZoneID);
-    zoneBar->addWidget(new QLabel(QStringLiteral("描述:"), PicDevicesZoneInfor));
+    zoneBar->addWidget(Caption(QStringLiteral("分区描述:"), TxtDevicesZoneInforDescription));
     zoneBar->addWidget(TxtDevicesZoneInforDescription, 1);
     barStack->addWidget(PicDevicesZoneInfor);
     barStack->addWidget(PicDevicesInfor);

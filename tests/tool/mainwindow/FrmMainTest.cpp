@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
@@ -340,6 +341,27 @@ TEST_F(MainWindowFixture, PaneSplittersKeepBothPartsAtLeast1500Twips)
         EXPECT_GE(split->sizes()[1], margin);
         EXPECT_LT(split->sizes()[1], middle);
         EXPECT_TRUE(split->widget(1)->isVisible());
+    }
+}
+
+TEST_F(MainWindowFixture, DeviceBarsNameTheirBoxes)
+{
+    StartDefault();
+    // The caption bound to each box of the loop bar and of the zone bar, as it reads on the pane.
+    const std::pair<QWidget*, QString> boxes[] = {
+        { m_main->CmbDevicesInforLoopID, QStringLiteral("回路号:") },
+        { m_main->TxtDevicesInforDescription, QStringLiteral("回路名称:") },
+        { m_main->CmbDevicesInforZoneID, QStringLiteral("分区号:") },
+        { m_main->TxtDevicesZoneInforDescription, QStringLiteral("分区描述:") },
+    };
+    for (const auto& [box, caption] : boxes) {
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE(box->objectName().toStdString());
+        QStringList captions;
+        for (const QLabel* label : box->parentWidget()->findChildren<QLabel*>())
+            if (label->buddy() == box)
+                captions << label->text();
+        EXPECT_EQ(captions, QStringList { caption });
     }
 }
 

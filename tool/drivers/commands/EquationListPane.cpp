@@ -12,6 +12,7 @@
 #include "ModPublicGrid.h"
 #include "OptionButton.h"
 #include "Prompter.h"
+#include "StoredItems.h"
 
 #include <algorithm>
 #include <optional>
@@ -19,7 +20,6 @@
 
 namespace
 {
-const QString kDeleteEquations = QStringLiteral("delete from equationinfo where controllerid = ?");
 const QString kSaveWord = QStringLiteral("保存");
 } // namespace
 
@@ -95,13 +95,14 @@ bool EquationListPane::GasShown() const
     return Rules().normalAndGasLists && GasListShown();
 }
 
-bool EquationListPane::WriteLists(ClsControlInfo& controller, const EquationRules& rules)
+bool EquationListPane::WriteLists(ClsControlInfoDriver& controller, const EquationRules& rules)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
+    // Rows of a type the family does not load were never shown; they stay.
     bool ok = transaction.Began()
-        && db.Execute(
-            kDeleteEquations, { static_cast<int>(controller.ControllerID()) }, transaction.ErrorSink());
+        && StoredItems::DeleteLoadedEquations(db, static_cast<int>(controller.ControllerID()),
+            controller.StoredRules(), transaction.ErrorSink());
     // The two-list families store the list an equation stands in as its type; a one-list family's
     // equations take the family's type, or keep each its own.
     struct Pass {

@@ -4,8 +4,8 @@
 // toolbar's "delete" and "save".
 //  - "delete": the selected equations leave the grid and the list is rebuilt (memory only);
 //  - "save": the list on show must keep the gas rule (a refusal removes nothing); then the lists
-//    replace every stored equation of the controller in one database transaction (a controller never
-//    saved whole is saved whole instead).
+//    replace the controller's stored equations of the types its family loads in one database
+//    transaction (a controller never saved whole is saved whole instead).
 #pragma once
 
 #include "EquationGridRows.h"
@@ -44,11 +44,11 @@ public:
     // its number removed, the row inserted at its number, made current, its relation cell marked.
     static void WriteRow(
         ui::FlexGrid& grid, const QString& content, int equationId, bool replace, int numberDigits);
-    // Writes the equations of `controller` over its stored equations in one transaction (two lists: the
-    // normal list with EquationType 0, then gas with 1; one list: every equation with 0), with progress
-    // and status text. False when anything failed: the database keeps what it had and the error is in
-    // the message window.
-    static bool WriteLists(ClsControlInfo& controller, const EquationRules& rules);
+    // Writes the equations of `controller` over its stored equations of the types its family loads in
+    // one transaction (two lists: the normal list with EquationType 0, then gas with 1; one list: every
+    // equation with 0), with progress and status text. False when anything failed: the database keeps
+    // what it had and the error is in the message window.
+    static bool WriteLists(ClsControlInfoDriver& controller, const EquationRules& rules);
 
     // Whether the list on show is the gas list (never for a family with one list).
     bool GasShown() const;

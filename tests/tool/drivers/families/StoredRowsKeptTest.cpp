@@ -373,3 +373,73 @@ TEST_F(StoredRowsKeptTest, ASecondRowOfALoadedControllerIsNamedAndLoadsNothing)
         EXPECT_EQ(Count(QStringLiteral("zoneinfo where ControllerID = %1").arg(f.id)), QStringLiteral("1"));
     }
 }
+
+// Equation rows of a type the family does not load (the 740 loads its normal and gas lists, types 0
+// and 1; a TS4600 unit loads no equations) are named once at loading and stay as stored through the
+// controller page's save and the equation list's save; a family that loads every row (4600, 310,
+// NB4600) names none and writes each back. No stored equation is gone after a save, in any family.
+TEST_F(StoredRowsKeptTest, EquationRowsOfATypeTheFamilyDoesNotLoadAreNamedAndKept)
+{
+    struct Case {
+        int id;
+        const char* line; // the load's line on the rows it passed over (nullptr: none)
+        bool keptAsStored; // the rows keep their stored type (they were never loaded)
+    };
+    const Case cases[] = {
+        { 1, "控制器 主机1 的数据有误:联动公式 7 的类型 2、联动公式 8 的类型 (空) 不能识别，没有调入", true },
+        { 2, nullptr, false },
+        { 3, nullptr, false },
+        { 4, "控制器 主机4 的数据有误:联动公式 7、联动公式 8 不属于这种控制器，没有调入", true },
+        { 5, nullptr, false },
+    };
+    QStringList extra { QStringLiteral("update controllerinfo set ControllerName = '主机' || ControllerID") };
+    for (const Family& f : kFamilies) {
+        const QString number = f.type == 290 ? QStringLiteral("000") : QStringLiteral("00");
+        extra << Equation(f.id, 7, 2, number + QStringLiteral("7\t%10100102\t=\t%10100202").arg(f.id))
+              << QStringLiteral("INSERT INTO equationinfo(ControllerID, EquationID, EquationType, Content) "
+                                "VALUES (%1, 8, NULL, '%2')")
+                     .arg(f.id)
+                     .arg(number + QStringLiteral("8\t%10100102\t=\t%10100202").arg(f.id));
+    }
+    Start(extra);
+    if (HasFatalFailure())
+        return;
+    const QString loadLines = FrmMsgBox::Text();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString prefix = QStringLiteral("控制器 主机%1 的数据有误:").arg(c.id);
+        if (c.line)
+            EXPECT_TRUE(loadLines.contains(QString::fromUtf8(c.line))) << loadLines.toStdString();
+        else
+            EXPECT_FALSE(loadLines.contains(prefix + QStringLiteral("联动公式 7"))) << loadLines.toStdString();
+
+        const auto stored = [&c](int number) {
+            return Count(
+                QStringLiteral("equationinfo where ControllerID = %1 and EquationID = %2").arg(c.id).arg(number));
+        };
+        const auto check = [&](const char* after) {
+            SCOPED_TRACE(after);
+            EXPECT_EQ(stored(7), QStringLiteral("1"));
+            EXPECT_EQ(stored(8), QStringLiteral("1"));
+            if (!c.keptAsStored)
+                return;
+            EXPECT_EQ(Count(QStringLiteral("equationinfo where ControllerID = %1 and EquationID = 7 and "
+                                           "EquationType = 2")
+                                .arg(c.id)),
+                QStringLiteral("1"));
+            EXPECT_EQ(Count(QStringLiteral("equationinfo where ControllerID = %1 and EquationID = 8 and "
+                                           "EquationType is null")
+                                .arg(c.id)),
+                QStringLiteral("1"));
+        };
+        ShowPane(c.id, "CONTROLLER", c.id);
+        Press(m_main->TBLControllerInfor, "save");
+        check("the controller page's save");
+        if (ui::TreeNode* list = NodeOfKind(c.id, QStringLiteral("EQUATIONS"))) {
+            Press(list);
+            Press(m_main->TLBEquationDetail, "save");
+            check("the equation list's save");
+        }
+    }
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+}

@@ -97,7 +97,7 @@ TEST_F(TS4600DriverTest, LoadsLoopsDevicesPanelsAndZonesButNoEquations)
     EXPECT_EQ(driver->ModifyFlag(), RecordState::kUnchanged);
 }
 
-TEST_F(TS4600DriverTest, SaveWritesEveryChangeAndReplacesZonesAndEquations)
+TEST_F(TS4600DriverTest, SaveWritesEveryChangeReplacesZonesAndKeepsTheEquationRows)
 {
     Fill();
     auto driver = Load(3);
@@ -108,8 +108,12 @@ TEST_F(TS4600DriverTest, SaveWritesEveryChangeAndReplacesZonesAndEquations)
     EXPECT_EQ(Value(QStringLiteral("select Description from deviceinfo where controllerid = 3 and onecode = 2")),
         QStringLiteral("改过"));
     EXPECT_EQ(Rows(QStringLiteral("zoneinfo")), 1);
-    // The equations are never loaded, so the unit's save leaves none.
-    EXPECT_EQ(Rows(QStringLiteral("equationinfo")), 0);
+    // A unit loads no equations; the rows stored for it were named at loading and its save leaves
+    // them as they are.
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("联动公式 1 不属于这种控制器，没有调入")))
+        << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select Content from equationinfo where controllerid = 3 and EquationID = 1")),
+        QStringLiteral("A"));
     EXPECT_EQ(Device(*driver, 1, 2).ModifyFlag(), RecordState::kUnchanged);
 
     auto reloaded = Load(3);
