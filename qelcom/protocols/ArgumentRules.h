@@ -25,7 +25,7 @@ public:
     // No control character (0x00-0x1F, 0x7F): the panels would keep it as it is.
     static bool IsPanelText(std::string_view gbk);
     // A detector-loop device: loop 1-99 (one BCD byte on the wire), or 0 where the open link's device
-    // frames give loop 0 a byte of its own; address 1 up to the most addresses a loop of any panel holds.
+    // frames carry loop 0; address 1 up to the most addresses a loop of any panel holds.
     static bool IsDeviceSlot(int loop, int address, bool loopZero);
     // The hand key bound to a device (loop, panel, key): each one BCD byte, 0-99; all 0 binds none.
     static bool IsBoundKey(int trayRoad, int trayNo, int trayCode);

@@ -190,8 +190,9 @@ long HandshakeFamily::ReadDeviceCurrent(uint8_t /*id*/, uint8_t loop, uint8_t ad
 
 bool HandshakeFamily::AddressesLoopZero()
 {
-    // The long-frame codes send loop 0 as a byte of its own (0x99).
-    return TraitsOf(m_link->Code()).longFrames;
+    // Every handshake code's device frames carry loop 0: the long-frame codes as a byte of its own
+    // (0x99), the others as BCD 0x00.
+    return true;
 }
 
 long HandshakeFamily::DownDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, const std::string& device,

@@ -317,9 +317,10 @@ namespace
         };
         for (const int code : { 20, 55, 150 }) {
             SCOPED_TRACE(code);
-            // Loop 0 has a byte of its own only in the long device frames of 55 (see DeviceOnLoopZero below).
+            // Loop 0 goes out in every handshake code's device frames; the sequenced codes have no loop 0
+            // (see DeviceOnLoopZero below).
             std::vector<const char*> refused = refusedEverywhere;
-            if (code != 55)
+            if (code == 20)
                 refused.insert(refused.end(), { "DownDevice 1 0 1 01020304 描述 0 0 0 0", "UpDevice 1 0 1" });
             const auto socket = m_folder / "panel.sock";
             std::ofstream(m_folder / "QelComPorts.ini")
@@ -465,16 +466,16 @@ namespace
         }
     }
 
-    // A device on loop 0: the long-frame handshake codes address it with the loop byte 0x99, both ways;
-    // every other code refuses loop 0 with 2 and sends nothing.
+    // A device on loop 0: every handshake code addresses it, the long-frame codes with the loop byte 0x99,
+    // the others with 0x00, both ways; the sequenced codes refuse loop 0 with 2 and send nothing.
     TEST_F(QelComCallTest, DeviceOnLoopZeroGoesOnlyWhereTheFramesCarryIt)
     {
         struct Case {
             int code;
             bool carried;
         };
-        const Case cases[] = { { 55, true }, { 155, true }, { 50, false }, { 51, false }, { 150, false },
-            { 151, false }, { 200, false }, { 20, false }, { 25, false } };
+        const Case cases[] = { { 55, true }, { 155, true }, { 50, true }, { 51, true }, { 150, true },
+            { 151, true }, { 200, true }, { 20, false }, { 25, false } };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.code);
             PanelOnTheLine line(m_folder, c.code, 1);
@@ -499,7 +500,7 @@ namespace
                 EXPECT_EQ(down, "DownDevice result=0");
                 EXPECT_TRUE(up.starts_with("UpDevice result=0 pbstrDevice=01020304 pbstrDescription=门厅"))
                     << up;
-                EXPECT_FALSE(panel.Store().Get("devices", "99-09").isUndefined()) << "loop byte 0x99";
+                EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);
             } else {
                 EXPECT_EQ(down, "DownDevice result=2");
                 EXPECT_EQ(up.substr(0, up.find(' ', 9)), "UpDevice result=2");
