@@ -137,15 +137,24 @@ long BatchFamily::DownDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, cons
     entry.keyGroup = trayNo;
     entry.keyNumber = trayCode;
     entry.changed = true;
+    std::vector<CacheDevice>& devices = cache.Devices();
     if (place.found) {
-        cache.Devices()[place.position] = entry;
+        if (devices[place.position].code == device) {
+            devices[place.position] = entry;
+        } else {
+            // The slot takes another device: the one entry moves to where its new code sorts, so the
+            // batch never carries the slot's older code (which the panel could end up holding).
+            devices.erase(devices.begin() + static_cast<std::ptrdiff_t>(place.position));
+            devices.insert(
+                devices.begin() + static_cast<std::ptrdiff_t>(cache.DeviceInsertionPoint(device)), entry);
+        }
         if (trayRoad != 0 && trayNo != 0 && trayCode != 0) {
             CacheManualKey& key = cache.ManualKeyAt(trayRoad, trayNo, trayCode);
             key.code = device;
             key.changed = true;
         }
     } else {
-        cache.Devices().insert(cache.Devices().begin() + static_cast<std::ptrdiff_t>(place.position), entry);
+        devices.insert(devices.begin() + static_cast<std::ptrdiff_t>(place.position), entry);
     }
     return kResultSuccess;
 }

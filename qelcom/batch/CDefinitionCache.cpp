@@ -79,16 +79,18 @@ uint32_t CDefinitionCache::ChangedTotal() const
 
 DevicePlace CDefinitionCache::FindDevice(uint8_t loop, uint8_t address, const std::string& code) const
 {
-    for (std::size_t i = 0; i < m_devices.size(); ++i) {
-        const CacheDevice& d = m_devices[i];
-        if (d.loop == loop && d.address == address && d.code == code)
-            return { true, i };
-    }
+    if (const auto at = FindDeviceAt(loop, address))
+        return { true, *at };
+    return { false, DeviceInsertionPoint(code) };
+}
+
+std::size_t CDefinitionCache::DeviceInsertionPoint(const std::string& code) const
+{
     const uint32_t key = CodeKey(code);
     for (std::size_t i = 0; i < m_devices.size(); ++i)
         if (CodeKey(m_devices[i].code) > key)
-            return { false, i };
-    return { false, m_devices.size() };
+            return i;
+    return m_devices.size();
 }
 
 std::optional<std::size_t> CDefinitionCache::FindDeviceAt(uint8_t loop, uint8_t address) const

@@ -120,9 +120,12 @@ public:
     uint32_t LoopCount() const { return m_loopCount; }
     void SetLoopCount(uint32_t count) { m_loopCount = count; }
 
-    // Device lookups. A device is the same entry only when loop, address and code all match; the list
-    // is ordered by the code's leading decimal digits.
+    // Device lookups. A device entry is the device at its loop and address: one entry per slot,
+    // whatever code it was given. The list is ordered by the code's leading decimal digits.
+    // FindDevice gives the slot's entry, or where a new entry with that code goes.
     DevicePlace FindDevice(uint8_t loop, uint8_t address, const std::string& code) const;
+    // Where an entry with that code goes: after every entry whose key is equal or smaller.
+    std::size_t DeviceInsertionPoint(const std::string& code) const;
     std::optional<std::size_t> FindDeviceAt(uint8_t loop, uint8_t address) const;
     std::optional<std::size_t> FindManualKey(uint8_t loop, uint8_t group, uint8_t key) const;
     std::optional<std::size_t> FindMultiKz(uint8_t loop, uint8_t group, uint8_t key) const;

@@ -59,15 +59,45 @@ namespace
                 { "0000014B", "0000014A", "00000100" } }),
         [](const auto& info) { return std::string(info.param.name); });
 
-    TEST_F(DefinitionCacheTest, SameLoopAndAddressWithAnotherCodeIsASecondEntry)
+    // A slot holds one device: a second download at the same loop and address replaces its entry,
+    // with the same code in place, with another code at the place that code sorts to.
+    TEST_F(DefinitionCacheTest, SecondDownloadAtTheSameSlotReplacesTheEntry)
     {
-        Device(1, 5, "01020340", "first");
-        Device(1, 5, "01020341", "second");
-        EXPECT_EQ(Cache().Devices().size(), 2u);
-        Device(1, 5, "01020340", "replaced");
-        ASSERT_EQ(Cache().Devices().size(), 2u);
-        EXPECT_EQ(Cache().Devices()[0].description, "replaced");
-        EXPECT_TRUE(Cache().Devices()[0].changed);
+        struct Case {
+            const char* name;
+            const char* code; // the second download at loop 1, address 5
+            std::vector<std::string> order;
+        };
+        const Case cases[] = {
+            { "SameCode", "01020340", { "00500040", "01020340", "02000040" } },
+            { "SmallerKey", "00100141", { "00100141", "00500040", "02000040" } },
+            { "LargerKey", "03000040", { "00500040", "02000040", "03000040" } },
+            { "EqualKeyGoesAfterItsEquals", "2000040A", { "00500040", "02000040", "2000040A" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Cache().Devices().clear();
+            Device(2, 1, "00500040", "other");
+            Device(1, 5, "01020340", "first");
+            Device(2, 2, "02000040", "other");
+            for (CacheDevice& d : Cache().Devices())
+                d.changed = false; // as a finished batch leaves them
+            Device(1, 5, c.code, "second");
+            EXPECT_EQ(Codes(), c.order);
+            const auto at = Cache().FindDeviceAt(1, 5);
+            ASSERT_TRUE(at.has_value());
+            const CacheDevice& d = Cache().Devices()[*at];
+            EXPECT_EQ(std::tie(d.code, d.description, d.changed),
+                std::make_tuple(std::string(c.code), std::string("second"), true));
+            Cache().HasChanges();
+            EXPECT_EQ(Cache().ChangedCount(CDefinitionCache::kDevices), 1u) << "only the slot goes out again";
+
+            Cache().SetLoopCount(2);
+            DeviceDefinition out;
+            ASSERT_EQ(m_family->UpDevice(kController, 1, 5, out), kResultSuccess);
+            EXPECT_EQ(std::tie(out.device, out.description),
+                std::make_tuple(std::string(c.code), std::string("second")));
+        }
     }
 
     TEST_F(DefinitionCacheTest, HandKeyTripleOfAReplacedDeviceMarksItsManualKey)
@@ -81,6 +111,9 @@ namespace
             std::make_tuple(uint8_t { 2 }, uint8_t { 1 }, uint8_t { 5 }, std::string("0A020340"), true));
         Device(2, 9, "0A020340", "d", 2, 0, 5); // a triple with a zero binds nothing
         EXPECT_EQ(Cache().ManualKeys().size(), 1u);
+        Device(2, 9, "0B020340", "d", 2, 1, 5); // another code at the slot replaces the device too
+        ASSERT_EQ(Cache().ManualKeys().size(), 1u);
+        EXPECT_EQ(Cache().ManualKeys()[0].code, "0B020340");
     }
 
     TEST_F(DefinitionCacheTest, LoopsSixtyThreeToSixtySixTakeOnlyType40)

@@ -7,6 +7,7 @@
 #include "SimLineServer.h"
 #include "SimPanel.h"
 
+#include <QByteArray>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -198,6 +199,50 @@ namespace
         panelsim::SimPanel& panel = line.Stop();
         EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);
         EXPECT_EQ(panel.Store().Count(QStringLiteral("telBroadKeys")), 0);
+    }
+
+    // A device downloaded again at the same loop and address with another code replaces the one
+    // waiting in the cache: the batch carries only the new code and the panel ends with it, whether the
+    // first download was declined at an earlier close or both wait for the same close.
+    TEST_F(QelComCallTest, BatchDeviceDownloadedAgainAtItsSlotReachesThePanelWithTheNewCode)
+    {
+        struct Case {
+            const char* name;
+            std::vector<std::string> answers;
+            std::string operations;
+            std::string out;
+        };
+        const std::string open = "OpenQelCom 3 1 191 0 -- ";
+        const std::string oldDevice = "DownDevice 1 1 5 00300101 old 0 0 0 0 -- ";
+        const std::string newDevice = "DownDevice 1 1 5 00100101 new 0 0 0 0 -- ";
+        const Case cases[] = {
+            { "DeclinedThenDownloadedAgain", { "否", "是", "是" },
+                open + oldDevice + "CloseQelCom 3 -- " + open + newDevice + "CloseQelCom 3",
+                "OpenQelCom result=0\nDownDevice result=0\nmessage: <下载设备定义数据>没有进行!\n"
+                "CloseQelCom result=8\nOpenQelCom result=0\nDownDevice result=0\n"
+                "message: <下载设备定义数据>成功!\nCloseQelCom result=0\n" },
+            { "TwiceBeforeOneClose", { "是", "是" }, open + oldDevice + newDevice + "CloseQelCom 3",
+                "OpenQelCom result=0\nDownDevice result=0\nDownDevice result=0\n"
+                "message: <下载设备定义数据>成功!\nCloseQelCom result=0\n" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            PanelOnTheLine line(m_folder);
+            ASSERT_TRUE(line.Listening());
+            std::string answers;
+            for (const std::string& answer : c.answers)
+                answers += "--answer " + answer + " ";
+            const ToolRun run = CallWithoutDisplay(answers + c.operations);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, c.out);
+            panelsim::DefinitionStore& store = line.Stop().Store();
+            EXPECT_EQ(store.Count(QStringLiteral("devices")), 1);
+            // The panel's device record: lead byte, the four code bytes, the type, the description.
+            const QByteArray record
+                = QByteArray::fromHex(store.Get("devices", "001-005").toString().toLatin1());
+            EXPECT_EQ(record.mid(1, 4).toHex().toStdString(), "00100101");
+            EXPECT_EQ(record.mid(6, 3).toStdString(), "new");
+        }
     }
 
     TEST_F(QelComCallTest, AQuestionNobodyCanAnswerEndsTheRunWithAnError)
