@@ -79,18 +79,19 @@ namespace
     // The device text of a reply. The download writes the type pair as a decimal number under every
     // code, so it is read back as one: a type of 10 or more keeps its value. The empty answer, and a
     // type byte 0xFF (which no download writes), keep their hexadecimal form (`emptyForm`) under every
-    // code, so that they read as naming no device and never as a device of type 255 or 55.
-    std::string SlotDeviceText(std::span<const uint8_t> bytes, LastPair emptyForm, bool aToStar)
+    // code, so that they read as naming no device and never as a device of type 255 or 55. The
+    // digit A shows as '*', as the downloads take it.
+    std::string SlotDeviceText(std::span<const uint8_t> bytes, LastPair emptyForm)
     {
         const std::span<const uint8_t, 4> four = bytes.first<4>();
         const bool namesNoType = EmptySlot(four) || four.back() == kNoTypeByte;
-        return DeviceBytesToText(four, namesNoType ? emptyForm : LastPair::Decimal, aToStar);
+        return DeviceBytesToText(four, namesNoType ? emptyForm : LastPair::Decimal, true);
     }
 
     // The device text of a manual key or a multi-line point; the empty slot reads "FFFFFFff".
     std::string KeyDeviceText(std::span<const uint8_t> bytes)
     {
-        return SlotDeviceText(bytes, LastPair::Lower, true);
+        return SlotDeviceText(bytes, LastPair::Lower);
     }
 
 } // namespace
@@ -341,7 +342,8 @@ long ParseDeviceReply(const CodeTraits& traits, std::span<const uint8_t> reply, 
         return kResultWrongReply;
     DeviceDefinition d = out; // under 200 the tray number and code are not read
     // The type pair comes back as the decimal number the download wrote; the empty slot "FFFFFFFF".
-    d.device = SlotDeviceText(reader.Bytes(kReplyDeviceAt, 4), LastPair::Upper, false);
+    // A device reads back as it was sent: the '*' that the download turned into the digit A shows again.
+    d.device = SlotDeviceText(reader.Bytes(kReplyDeviceAt, 4), LastPair::Upper);
     d.prop = traits.monitorUnit ? reader.At(7) : reader.At(8);
     std::size_t trays = 0;
     if (traits.longFrames) {

@@ -87,7 +87,7 @@ namespace
         m_control->UpDevice(
             3, 2, 7, deviceBack.Put(), descriptionBack.Put(), &prop, &road, &number, &code, &result);
         ASSERT_EQ(result, 0);
-        EXPECT_EQ(deviceBack.ToUtf8(), "01A20309");
+        EXPECT_EQ(deviceBack.ToUtf8(), "01*20309"); // the digit A reads back as '*'
         EXPECT_EQ(descriptionBack.ToUtf8(), "烟感探测器  ");
         EXPECT_EQ(prop, 4);
         EXPECT_EQ(road, 1);

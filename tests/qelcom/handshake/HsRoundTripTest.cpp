@@ -104,8 +104,9 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P(Codes, HsDeviceRoundTrip,
-        ::testing::Values(DeviceCase { 50, "烟感AB", "烟感AB   ", "01A20309", "01A20309" },
-            DeviceCase { 150, "一二三四五六七八", "一二三四五六七", "01A20309", "01A20309" },
+        ::testing::Values(DeviceCase { 50, "烟感AB", "烟感AB   ", "01*20309", "01*20309" },
+            DeviceCase { 150, "一二三四五六七八", "一二三四五六七", "01A20309",
+                "01*20309" }, // the digit A reads back as '*
             DeviceCase {
                 51, "ABCDEFGHI", "ABCDEFG", "01020337", "01020337" }, // decimal type comes back decimal
             DeviceCase { 151, "温感", "温感     ", "01020337", "01020337" },

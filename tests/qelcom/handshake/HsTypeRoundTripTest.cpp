@@ -85,14 +85,14 @@ namespace
         for (const char* type : kTypes) {
             ++address;
             SCOPED_TRACE(type);
-            const std::string device = std::string("0102A3") + type;
+            // Devices and keys show the digit A as '*'.
+            const std::string device = std::string("0102*3") + type;
             ASSERT_EQ(m_family->DownDevice(kId, 1, address, device, "", 0, 0, 0, 0), kResultSuccess);
             DeviceDefinition up;
             ASSERT_EQ(m_family->UpDevice(kId, 1, address, up), kResultSuccess);
             EXPECT_EQ(up.device, device);
 
-            // Keys show the digit A as '*'.
-            const std::string keyDevice = std::string("0102*3") + type;
+            const std::string& keyDevice = device;
             const uint8_t key = address;
             if (hs::HasFrame(hs::HsRow::DownManualKey, code)) {
                 ASSERT_EQ(m_family->DownManualKey(kId, 1, 1, key, keyDevice), kResultSuccess);
@@ -156,7 +156,7 @@ namespace
         const Case cases[] = {
             { "123456ff", "123456FF", "123456ff" },
             { "ffffffff", "FFFFFFFF", "FFFFFFff" },
-            { "0102a3ff", "0102A3FF", "0102*3ff" },
+            { "0102a3ff", "0102*3FF", "0102*3ff" },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.bytes);

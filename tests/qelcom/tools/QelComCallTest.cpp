@@ -460,6 +460,50 @@ namespace
         }
     }
 
+    // A device downloaded with '*' (the digit A) reads back as it was written under every handshake code
+    // that has a device frame, so a compare right after a download finds it the same. The codes without
+    // one answer as the operation table says and send nothing.
+    TEST_F(QelComCallTest, HandshakeDeviceWithStarReadsBackAsDownloaded)
+    {
+        struct Case {
+            int code;
+            const char* down; // the result of each download
+            const char* up; // the start of each upload line, up to the description
+        };
+        const Case cases[] = { { 50, "0", nullptr }, { 51, "0", nullptr }, { 55, "0", nullptr },
+            { 56, "255", "UpDevice result=255 pbstrDevice=" }, { 150, "0", nullptr }, { 151, "0", nullptr },
+            { 155, "0", nullptr }, { 156, "255", "UpDevice result=255 pbstrDevice=" },
+            { 190, "0", "UpDevice result=0 pbstrDevice=" }, { 195, "0", "UpDevice result=0 pbstrDevice=" },
+            { 200, "0", nullptr } };
+        const char* devices[] = { "0102*312", "*10*0312" };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.code);
+            PanelOnTheLine line(m_folder, c.code, 1);
+            ASSERT_TRUE(line.Listening());
+            const std::string code = std::to_string(c.code);
+            const ToolRun run = Call("OpenQelCom 1 1 " + code + " 0 -- DownDevice 1 1 5 " + devices[0]
+                + " 门厅 3 0 0 0 -- DownDevice 1 1 6 " + devices[1] + " 门厅 3 0 0 0 -- UpDevice 1 1 5 -- "
+                + "UpDevice 1 1 6 -- CloseQelCom 1");
+            std::istringstream lines(run.out);
+            std::string text;
+            std::getline(lines, text);
+            EXPECT_EQ(text, "OpenQelCom result=0");
+            for (int i = 0; i < 2; ++i) {
+                std::getline(lines, text);
+                EXPECT_EQ(text, std::string("DownDevice result=") + c.down);
+            }
+            for (const char* device : devices) {
+                std::getline(lines, text);
+                const std::string expected
+                    = c.up ? std::string(c.up) : "UpDevice result=0 pbstrDevice=" + std::string(device);
+                EXPECT_EQ(text.substr(0, text.find(' ', expected.size() - 1)), expected) << text;
+            }
+            std::getline(lines, text);
+            EXPECT_EQ(text, "CloseQelCom result=0");
+            EXPECT_EQ(line.Stop().Store().Count(QStringLiteral("devices")), c.up ? 0 : 2);
+        }
+    }
+
     // With no port open nothing is read: the formula upload answers 255 as the other operations do,
     // never success. Switching polling off is done (0); showing the test window has no port to act on (4).
     TEST_F(QelComCallTest, OperationsWithoutAnOpenPort)
