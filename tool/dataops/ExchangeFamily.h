@@ -29,6 +29,9 @@ struct ExchangeFamily {
     bool oneLoop = false;
     // The highest device property the family's device grid takes (from 0).
     int maxDeviceProperty = 6;
+    // The highest type code the family's catalogue and editors hold (from 0): the type cells of every
+    // sheet are refused above it.
+    int maxDeviceType = 99;
     // The part of a device's description the family's panels keep (the grid cuts a typed one there):
     // so many characters, or, where deviceDescriptionBytes is set, so many bytes of the panels' code
     // page (a Chinese character two, a letter, digit or sign one).

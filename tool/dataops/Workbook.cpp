@@ -105,11 +105,17 @@ std::optional<int> ToInt16(const QString& text)
 
 std::optional<int> TypeCode(const QString& text)
 {
-    // One or two digits: "7.5" or "-5" names no type.
-    const QString code = text.trimmed().left(2);
-    if (code.isEmpty() || !ModPublic::IsAllDigits(code))
+    const QString t = text.trimmed();
+    qsizetype digits = 0;
+    while (digits < t.size() && t.at(digits) >= QLatin1Char('0') && t.at(digits) <= QLatin1Char('9'))
+        ++digits;
+    // A name follows two digits at least: "7.5", "5感烟" or "-5" names no type.
+    if (digits == 0 || (digits < 2 && digits < t.size()))
         return std::nullopt;
-    return code.toInt();
+    // Every digit counts ("101漏电探测器" is type 101); a number past int is past every type.
+    bool ok = false;
+    const int code = t.left(digits).toInt(&ok);
+    return ok ? code : std::numeric_limits<int>::max();
 }
 
 QString Digits(int value, int digits)

@@ -79,8 +79,8 @@ namespace CellValue
 // A cell text read as a signed 16-bit number: trimmed; decimal digits with an optional sign, or a
 // number with a zero fraction as spreadsheets write whole numbers ("3.0"). Anything else is no number.
 std::optional<int> ToInt16(const QString& text);
-// The type code of a "NN-name" cell: its first two characters after trimming, one or two decimal
-// digits (nothing else is a type).
+// The type code of a "NN-name" cell: the decimal digits it starts with after trimming, all of them,
+// two at least when a name follows; a cell of one digit alone is that type (nothing else is a type).
 std::optional<int> TypeCode(const QString& text);
 // At least `digits` digits, zeros in front ("00" and "000" number formats).
 QString Digits(int value, int digits);

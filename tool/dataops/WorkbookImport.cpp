@@ -100,11 +100,16 @@ std::optional<int> typeCode(const SheetInput& sheet, int row, int col)
     return CellValue::TypeCode(sheet.Cell(row, col));
 }
 
-QString typeProblem(const SheetInput& sheet, int row, int col)
+// The refusal of a type cell ("" when it names a type from 0 to `highest`, what the family holds).
+QString typeProblem(const SheetInput& sheet, int row, int col, int highest)
 {
-    return typeCode(sheet, row, col)
-        ? QString()
-        : ImportedCell::Refusal(col, shown(sheet, row, col), QStringLiteral("：设备类型应以两位数字开头"));
+    const std::optional<int> code = typeCode(sheet, row, col);
+    if (!code)
+        return ImportedCell::Refusal(col, shown(sheet, row, col), QStringLiteral("：设备类型应以两位数字开头"));
+    if (*code > highest)
+        return ImportedCell::Refusal(col, shown(sheet, row, col),
+            QStringLiteral("：设备类型应为0-") + QString::number(highest));
+    return QString();
 }
 
 // The first of several refusals ("" when there is none).
@@ -223,7 +228,7 @@ WorkbookImport::Outcome WorkbookImport::Run(WorkbookInput& book)
 {
     if (m_family.oneLoop) {
         LastLoop none;
-        loopNumbered(none, 1, true);
+        loopNumbered(none, 1, LoopMaking::WithFirstLoopPanels);
     }
     for (const DefinitionSheet* procedure :
         DefinitionSheet::Imported(m_family, m_controller.ControllerType())) {
@@ -257,41 +262,53 @@ bool WorkbookImport::fail(const QString& text)
 }
 
 std::shared_ptr<ClsLoopInfo> WorkbookImport::loopNumbered(
-    LastLoop& last, int number, bool create, bool* changed)
+    LastLoop& last, int number, LoopMaking making, bool* changed)
 {
     if (changed)
         *changed = number != last.number;
     if (number == last.number)
         return last.loop;
     const std::shared_ptr<ClsLoopInfo>* found = m_controller.loops().Item(NumberKey(number));
-    last.loop = found && *found ? *found : (create ? createLoop(number) : nullptr);
+    last.loop = found && *found ? *found
+                                : (making != LoopMaking::None ? createLoop(number, making) : nullptr);
     last.number = number;
     return last.loop;
 }
 
 // The loop a row of the hand-key, broadcast or multi-line sheet names. The device sheet holds the
 // registered devices alone, so a loop without one is named in these sheets only: a loop number the
-// device sheet takes (loop 1 alone in a family of one loop) is made here as the device sheet makes
-// it; any other names no loop.
-std::shared_ptr<ClsLoopInfo> WorkbookImport::panelLoop(LastLoop& last, int number, bool* changed)
+// device sheet takes (loop 1 alone in a family of one loop) is made here with the default devices the
+// device sheet gives a loop; any other names no loop. `making` tells whether the first loop's panels
+// come with it.
+std::shared_ptr<ClsLoopInfo> WorkbookImport::panelLoop(
+    LastLoop& last, int number, LoopMaking making, bool* changed)
 {
     const int highest = m_family.oneLoop ? 1 : kMaxLoopNumber;
-    return loopNumbered(last, number, number >= 1 && number <= highest, changed);
+    return loopNumbered(last, number, number >= 1 && number <= highest ? making : LoopMaking::None, changed);
 }
 
 // A loop of the family with the family's default devices (its slots, the type of a short loop),
-// added to the controller under its number. The defaults are unregistered: the device sheet holds
-// every device the exported controller registered, and its rows register them again.
-std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber)
+// added to the controller under its number, before the first loop of a higher number, as the project
+// lists its loops when it is loaded. The defaults are unregistered: the device sheet holds every
+// device the exported controller registered, and its rows register them again.
+std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber, LoopMaking making)
 {
     const std::shared_ptr<ClsLoopInfo> loop = ImportedLoop::Make(m_records, m_controller, loopNumber);
     for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices())
         device->SetRegisteredFlag(false);
-    m_controller.loops().Add(loop, NumberKey(loopNumber));
-    if (!m_firstLoopCreated) {
-        m_firstLoopCreated = true;
+    LoopCollection& loops = m_controller.loops();
+    int higher = 0;
+    for (int i = 1; i <= loops.Count() && higher == 0; ++i)
+        if (const auto* l = loops.Item(i); l && *l && (*l)->LoopNumber() > loopNumber)
+            higher = i;
+    if (higher > 0)
+        loops.AddBefore(loop, NumberKey(loopNumber), higher);
+    else
+        loops.Add(loop, NumberKey(loopNumber));
+    const bool first = !m_firstLoopCreated;
+    m_firstLoopCreated = true;
+    if (first && making == LoopMaking::WithFirstLoopPanels)
         addFirstLoopPanels(*loop);
-    }
     return loop;
 }
 
@@ -380,7 +397,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
                 m_family.oneLoop ? numberProblem(sheet, row, 2, QStringLiteral("回路号"))
                                  : rangeProblem(sheet, row, 2, QStringLiteral("回路号"), 1, kMaxLoopNumber),
                 rangeProblem(sheet, row, 3, QStringLiteral("一次码"), 0, kMaxOneCode),
-                typeProblem(sheet, row, 5),
+                typeProblem(sheet, row, 5, m_family.maxDeviceType),
                 rangeProblem(sheet, row, 6, QStringLiteral("设备属性"), 0, m_family.maxDeviceProperty),
             });
             !problem.isEmpty())
@@ -436,7 +453,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         }
         const QString typeName = entry && *entry ? (*entry)->mDeviceTypeName : QString();
 
-        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, loopOfRow, true);
+        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, loopOfRow, LoopMaking::WithFirstLoopPanels);
         std::shared_ptr<ClsDevInfo> device;
         if (const std::shared_ptr<ClsDevInfo>* found = loop->Devices().Item(NumberKey(*onecode)))
             device = *found;
@@ -473,15 +490,18 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
     // devices, they change no code or type, so one index serves the whole sheet). The devices the
     // device sheet's rows named come first: a free address's made-up code may read as a row's code.
     QHash<QString, std::shared_ptr<ClsDevInfo>> firstDevice;
+    const auto index = [&](ClsLoopInfo& loop, bool named) {
+        for (const auto& device : loop.Devices())
+            if (device && m_namedDevices.contains(device.get()) == named) {
+                const QString k = bindingKey(device->DeviceNumber(), device->DeviceType());
+                if (!firstDevice.contains(k))
+                    firstDevice.insert(k, device);
+            }
+    };
     for (const bool named : { true, false })
         for (const auto& l : m_controller.loops())
             if (l)
-                for (const auto& device : l->Devices())
-                    if (device && m_namedDevices.contains(device.get()) == named) {
-                        const QString k = bindingKey(device->DeviceNumber(), device->DeviceType());
-                        if (!firstDevice.contains(k))
-                            firstDevice.insert(k, device);
-                    }
+                index(*l, named);
     const bool flat = m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList;
     // The rows name keys of the flat list a new controller of the family holds.
     if (flat)
@@ -506,7 +526,9 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         QString code = sheet.Cell(row, 5).trimmed();
         if (const QString problem = firstProblem({ numberProblem(sheet, row, 2, QStringLiteral("回路号")),
                 numberProblem(sheet, row, 3, QStringLiteral("盘号")),
-                numberProblem(sheet, row, 4, QStringLiteral("键号")), type ? QString() : typeProblem(sheet, row, 6) });
+                numberProblem(sheet, row, 4, QStringLiteral("键号")),
+                typeCell.startsWith(QStringLiteral("**")) ? QString()
+                                                          : typeProblem(sheet, row, 6, m_family.maxDeviceType) });
             !problem.isEmpty())
             return fail(where + problem);
         // An empty code is the free code, which binds nothing.
@@ -523,7 +545,15 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         } else {
             const QString why = rowPanel(
                 cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxHandKeyPanelsPerLoop,
-                [&](int number, bool* otherLoop) { return panelLoop(last, number, otherLoop); },
+                [&](int number, bool* otherLoop) {
+                    const bool made = !m_controller.loops().Contains(NumberKey(number));
+                    const std::shared_ptr<ClsLoopInfo> loop
+                        = panelLoop(last, number, LoopMaking::WithFirstLoopPanels, otherLoop);
+                    // A loop the sheet makes brings its default devices, which no row named.
+                    if (loop && made)
+                        index(*loop, false);
+                    return loop;
+                },
                 [](ClsLoopInfo& loop) -> KeyPanels& { return loop.handkeys(); },
                 [&](ClsLoopInfo& loop, int p) { return newHandKeyPanel(loop.LoopNumber(), p, 3); });
             if (!why.isEmpty())
@@ -581,7 +611,7 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
         if (const QString problem = firstProblem({ numberProblem(sheet, row, 2, QStringLiteral("回路号")),
                 numberProblem(sheet, row, 3, QStringLiteral("盘号")),
                 rangeProblem(sheet, row, 4, QStringLiteral("键号"), 1, kKeysPerBroadCastPanel),
-                typeProblem(sheet, row, 6) });
+                typeProblem(sheet, row, 6, m_family.maxDeviceType) });
             !problem.isEmpty())
             return fail(where + problem);
         // A key bound to a pattern ("5*****", the device picker's fuzzy pick) is taken as the hand-key
@@ -593,7 +623,9 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
         // Panels made for the row take its type, the lower ones it names too.
         const QString why = rowPanel(
             cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxBroadCastPanelsPerLoop,
-            [&](int number, bool* otherLoop) { return panelLoop(last, number, otherLoop); },
+            [&](int number, bool* otherLoop) {
+                return panelLoop(last, number, LoopMaking::DefaultDevicesOnly, otherLoop);
+            },
             [](ClsLoopInfo& loop) -> BroadCastPanels& { return loop.BroadCasts(); },
             [&](ClsLoopInfo& loop, int p) { return newBroadCastPanel(loop.LoopNumber(), p, *type); });
         if (!why.isEmpty())
@@ -691,7 +723,8 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
         const std::optional<int> panelNumber = number(sheet, row, 3);
         if (const QString problem = firstProblem({ numberProblem(sheet, row, 2, QStringLiteral("回路号")),
                 numberProblem(sheet, row, 3, QStringLiteral("盘号")),
-                numberProblem(sheet, row, 4, QStringLiteral("键号")), typeProblem(sheet, row, 6),
+                numberProblem(sheet, row, 4, QStringLiteral("键号")),
+                typeProblem(sheet, row, 6, m_family.maxDeviceType),
                 numberProblem(sheet, row, 7, QStringLiteral("属性")) });
             !problem.isEmpty())
             return fail(where(row) + problem);
@@ -701,7 +734,7 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
                 return fail(where(row) + QStringLiteral("\n控制器只有一个多线制盘(")
                     + QString::number(kPointsPerMultiKzPanel) + QStringLiteral("行)"));
         } else {
-            loop = panelLoop(last, *loopNumber);
+            loop = panelLoop(last, *loopNumber, LoopMaking::DefaultDevicesOnly);
             if (!loop)
                 return fail(
                     where(row) + QStringLiteral("\n设备定义中没有回路") + QString::number(*loopNumber));
@@ -749,7 +782,8 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             const std::optional<int> type = typeCode(sheet, row, 6);
             const std::optional<int> property = number(sheet, row, 7);
             if (const QString problem
-                = firstProblem({ typeProblem(sheet, row, 6), numberProblem(sheet, row, 7, QStringLiteral("属性")) });
+                = firstProblem({ typeProblem(sheet, row, 6, m_family.maxDeviceType),
+                    numberProblem(sheet, row, 7, QStringLiteral("属性")) });
                 !problem.isEmpty())
                 return fail(where(row) + problem);
             // An empty code is the free code, which binds nothing.

@@ -52,16 +52,23 @@ private:
         std::shared_ptr<ClsLoopInfo> loop;
     };
 
+    // How a missing loop is made: not at all, with the family's default devices, or with those and,
+    // as the controller's first loop, the empty hand-key (and multi-line) panel a first loop added by
+    // hand gets. A loop the broadcast or multi-line sheet makes had no registered device and no bound
+    // hand key: it holds the panels its rows name and no others.
+    enum class LoopMaking { None, DefaultDevicesOnly, WithFirstLoopPanels };
+
     bool fail(const QString& text);
     // A sheet that could not be read to its end: its message, false.
     bool unreadable(const QString& sheet, const QString& reason);
-    // The loop of that number (created with its default devices when `create` and it is missing);
-    // `changed` tells whether the row names another loop than the row before.
+    // The loop of that number (made as `making` says when it is missing); `changed` tells whether the
+    // row names another loop than the row before.
     std::shared_ptr<ClsLoopInfo> loopNumbered(
-        LastLoop& last, int number, bool create, bool* changed = nullptr);
+        LastLoop& last, int number, LoopMaking making, bool* changed = nullptr);
     // The loop a row of a panel sheet names, made when the number is one the device sheet takes.
-    std::shared_ptr<ClsLoopInfo> panelLoop(LastLoop& last, int number, bool* changed = nullptr);
-    std::shared_ptr<ClsLoopInfo> createLoop(int loopNumber);
+    std::shared_ptr<ClsLoopInfo> panelLoop(
+        LastLoop& last, int number, LoopMaking making, bool* changed = nullptr);
+    std::shared_ptr<ClsLoopInfo> createLoop(int loopNumber, LoopMaking making);
     void addFirstLoopPanels(ClsLoopInfo& loop);
     std::shared_ptr<KeyPanel> newHandKeyPanel(int loopNumber, int panelNumber, int devtype) const;
     std::shared_ptr<BroadCastPanel> newBroadCastPanel(int loopNumber, int panelNumber, int type) const;

@@ -321,6 +321,17 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "设备定义导入出错，出错位置:3行010001号设备\n第5列“7.5”：设备类型应以两位数字开头", failed } },
         { "type-negative.xlsx", cell("设备定义", 3, 5, "-5"), {},
             { "设备定义导入出错，出错位置:3行010001号设备\n第5列“-5”：设备类型应以两位数字开头", failed } },
+        // A type of three digits (a TS4600's) is no type of the family, in whichever sheet it stands.
+        { "type-three-digits.xlsx", cell("设备定义", 3, 5, "101漏电探测器"), {},
+            { "设备定义导入出错，出错位置:3行010001号设备\n第5列“101漏电探测器”：设备类型应为0-99", failed } },
+        { "type-number.xlsx", cell("设备定义", 4, 5, "100"), {},
+            { "设备定义导入出错，出错位置:4行010002号设备\n第5列“100”：设备类型应为0-99", failed } },
+        { "key-type.xlsx", cell("手动键定义", 4, 6, "101漏电探测器"), {},
+            { "手动键定义导入出错，出错位置:4行\n第6列“101漏电探测器”：设备类型应为0-99", failed } },
+        { "bc-type.xlsx", cell("广播电话盘定义", 3, 6, "112广播"), {},
+            { "广播电话盘定义导入出错，出错位置:3行\n第6列“112广播”：设备类型应为0-99", failed } },
+        { "mkz-type.xlsx", cell("多线制定义", 5, 6, "0107"), {},
+            { "多线制定义导入出错，出错位置:5行\n第6列“0107”：设备类型应为0-99", failed } },
         { "key-code.xlsx", cell("手动键定义", 3, 5, "0100😀1"), {},
             { "手动键定义导入出错，出错位置:3行\n第5列“0100😀1”：设备编码应为6位数字", failed } },
         { "key-panel.xlsx", cell("手动键定义", 3, 3, "32767"), {},
@@ -413,6 +424,123 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
         EXPECT_FALSE(ModPublic::g_bModified);
         EXPECT_EQ(m_main->TVController->NodesInOrder().size(), 1u);
         EXPECT_TRUE(m_dialog->cmdImportExcel->isEnabled());
+    }
+}
+
+// Every family's type cells go through one check with the family's limit: a type of three digits, or
+// a number the family's catalogue cannot hold, refuses the workbook naming its row and cell, and the
+// project stays as it was.
+TEST_F(FrmDataOperatorTest, ATypeTheFamilyCannotHoldIsRefusedInEveryFamily)
+{
+    ClsControlInfoCh4600::RegisterDriver();
+    ClsControlInfoVa310::RegisterDriver();
+    struct Case {
+        const char* name;
+        ui::OptionButton* option;
+        FullController::Shape shape;
+        const char* sheet;
+        int row;
+        int col;
+        const char* cell;
+        QString refusal;
+    };
+    const FullController::Shape f4600 { ClsControlInfo::kType4600New, { 1 }, 3, false, 4 };
+    const FullController::Shape f310 { ClsControlInfo::kType310New, { 1 }, 3, false, 3 };
+    const Case cases[] = {
+        { "4600-device.xlsx", m_dialog->Op4600, f4600, "设备定义", 3, 5, "101漏电探测器",
+            "设备定义导入出错，出错位置:3行010001号设备\n第5列“101漏电探测器”：设备类型应为0-99" },
+        { "4600-multiline.xlsx", m_dialog->Op4600, f4600, "多线制定义", 4, 6, "150",
+            "多线制定义导入出错，出错位置:4行\n第6列“150”：设备类型应为0-99" },
+        { "310-device.xlsx", m_dialog->Op310, f310, "设备定义", 5, 5, "100",
+            "设备定义导入出错，出错位置:5行010003号设备\n第5列“100”：设备类型应为0-99" },
+        { "310-handkey.xlsx", m_dialog->Op310, f310, "手动键定义", 3, 6, "101漏电探测器",
+            "手动键定义导入出错，出错位置:3行\n第6列“101漏电探测器”：设备类型应为0-99" },
+        { "310-broadcast.xlsx", m_dialog->Op310, f310, "广播电话盘定义", 3, 6, "112广播",
+            "广播电话盘定义导入出错，出错位置:3行\n第6列“112广播”：设备类型应为0-99" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = WorkbookOf(*FullController::Make(c.shape), c.name, [&](Workbook& b) {
+            b.Sheet(QString::fromUtf8(c.sheet))->SetText(c.row, c.col, QString::fromUtf8(c.cell));
+        });
+        Click(c.option);
+        m_prompter->answerOpen(path).answerMsgBox(prompter::vbOK).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown().mid(1);
+        ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown[0], c.refusal);
+        EXPECT_TRUE(shown[1].startsWith("导入未完成，项目没有改变，共用时：")) << shown[1].toStdString();
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+    }
+    for (int type : { 190, 193, 290, 20, 220 })
+        ControllerDrivers::Unregister(type);
+}
+
+// Loop 2 has no registered device, so only a later sheet names it: here a hand key bound to one of
+// the default devices the loop is made with. The import makes loop 2 between the device sheet's loops
+// 1 and 3, as the project lists its loops, and the key binds that device.
+TEST_F(FrmDataOperatorTest, ALoopALaterSheetMakesTakesItsPlaceAndItsDevicesTakeTheKeys)
+{
+    const auto original = FullController::Make({ ClsControlInfo::kType740New, { 1, 3 }, 4, true, 3 });
+    const int defaultType = FamilyRecords::ForType(ClsControlInfo::kType740New).newDevice()->DeviceType();
+    // Row 3 is key 1 of loop 1's hand-key panel 1: it becomes key 1 of loop 2's panel 1, bound to
+    // address 5 of loop 2 as the new controller (address 1) numbers it.
+    const QString path = WorkbookOf(*original, "middle.xlsx", [&](Workbook& b) {
+        WorkbookSheet& keys = *b.Sheet(QStringLiteral("手动键定义"));
+        ASSERT_EQ(keys.Cell(3, 2), "1");
+        keys.SetNumber(3, 2, 2);
+        keys.SetText(3, 5, QStringLiteral("102005"));
+        keys.SetText(3, 6, CellValue::Digits(defaultType, 2) + FullController::TypeName(defaultType));
+    });
+    Click(m_dialog->Op7400);
+    const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(path);
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->ID, 1);
+    QList<int> order;
+    for (const auto& loop : created->loops())
+        order << loop->LoopNumber();
+    EXPECT_EQ(order, QList<int>({ 1, 2, 3 }));
+    const auto* loop2 = created->loops().Item(NumberKey(2));
+    ASSERT_TRUE(loop2 && *loop2);
+    const auto& device = *(*loop2)->Devices().Item(NumberKey(5));
+    EXPECT_EQ(device->DeviceNumber(), "102005");
+    EXPECT_EQ(std::tuple(device->trayroad(), device->traynum(), device->traycode()), std::tuple(2, 1, 1));
+    EXPECT_FALSE(device->RegisteredFlag());
+    // Only the hand-key panel its row names: loop 1 was the first loop and has its own.
+    EXPECT_EQ((*loop2)->handkeys().Count(), 1);
+}
+
+// With no loop in the device and hand-key sheets, the broadcast or the multi-line sheet makes loop 1:
+// it holds the family's default devices and the panels its rows name, without the empty hand-key and
+// multi-line panels a first loop added by hand gets, which the workbook did not carry.
+TEST_F(FrmDataOperatorTest, ALoopTheBroadcastOrMultiLineSheetMakesHoldsOnlyThePanelsItsRowsName)
+{
+    struct Case {
+        const char* name;
+        QStringList emptied; // sheets whose data are cut off at their first row
+        int multiKzPanels;
+        int broadCastPanels;
+    };
+    const Case cases[] = {
+        { "broadcast.xlsx", { "设备定义", "手动键定义", "多线制定义" }, 0, 2 },
+        { "multiline.xlsx", { "设备定义", "手动键定义", "广播电话盘定义" }, 2, 0 },
+    };
+    Click(m_dialog->Op7400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Workbook740(c.name, [&](Workbook& b) {
+            for (const QString& sheet : c.emptied)
+                b.Sheet(sheet)->SetText(3, 1, QString());
+        });
+        const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(path);
+        ASSERT_TRUE(created);
+        ASSERT_EQ(created->loops().Count(), 1);
+        ClsLoopInfo& loop = **created->loops().Item(NumberKey(1));
+        EXPECT_EQ(loop.Devices().Count(), FamilyRecords::kDefaultSlots);
+        EXPECT_EQ(loop.handkeys().Count(), 0);
+        EXPECT_EQ(loop.MultiKzs() ? loop.MultiKzs()->Count() : 0, c.multiKzPanels);
+        EXPECT_EQ(loop.BroadCasts().Count(), c.broadCastPanels);
+        EXPECT_EQ(NodesOf(created, { "HANDKEYS" }), QStringList());
     }
 }
 
