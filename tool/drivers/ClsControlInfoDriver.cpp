@@ -19,12 +19,14 @@
 #include "ListView.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "Prompter.h"
 #include "RecordViews.h"
 #include "Toolbar.h"
 #include "TreeView.h"
 
 #include <functional>
 #include <map>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -33,6 +35,8 @@ constexpr int kControllerImage = 1;
 constexpr int kEquationsImage = 9;
 constexpr int kStandAlone = 0;
 const QString kRoot = QStringLiteral("ROOT");
+const QString kPromptTitle = QStringLiteral("提示");
+const QString kOtherFamilyLoop = QStringLiteral("不能把其它类型控制器的回路粘贴到这个控制器!");
 
 // Node kinds of the controller tree.
 const QString kController = Panes::KindName(PaneKind::Controller);
@@ -61,6 +65,27 @@ bool HasPane(PaneKind kind)
 bool SameController(const ClsNodeType* tag, const QString& kind, int controllerId)
 {
     return tag && tag->controller && tag->nodetype == kind && tag->controller->ControllerID() == controllerId;
+}
+
+// The controller a copied loop came from: the one that holds the loop (the current one first), else (the loop was deleted
+// since) the one of its controller number; nullptr when neither is in the project any more.
+std::shared_ptr<ClsControlInfo> SourceController(const ClsLoopInfo& loop)
+{
+    if (const std::shared_ptr<ClsControlInfo> current = ModPublic::g_curController)
+        for (const auto& held : current->loops())
+            if (held.get() == &loop)
+                return current;
+    for (const auto& controller : ModPublic::g_colControllers) {
+        if (!controller)
+            continue;
+        for (const auto& held : controller->loops())
+            if (held.get() == &loop)
+                return controller;
+    }
+    for (const auto& controller : ModPublic::g_colControllers)
+        if (controller && controller->ControllerID() == loop.ControllerID())
+            return controller;
+    return nullptr;
 }
 
 // Writes the failure of a save that was rolled back.
@@ -357,6 +382,20 @@ void ClsControlInfoDriver::CopyLoops()
     const std::shared_ptr<ClsLoopInfo> target = ModPublic::g_curLoop;
     if (!m_shape.pastesLoops || !current || current->cloneloops().Count() == 0)
         return;
+    // A loop of another family holds types, texts and zones this family's controller cannot keep:
+    // such a paste is refused, and the copy is used up as a paste uses it.
+    if (const std::shared_ptr<ClsLoopInfo> source = ModPublic::g_copiedLoop) {
+        const std::shared_ptr<ClsControlInfo> from = SourceController(*source);
+        const ClsControlInfo* fromController = from.get();
+        const ClsControlInfo& target = *current;
+        // Each family has its own driver class.
+        if (!fromController || typeid(*fromController) != typeid(target)) {
+            prompter::MsgBox(kOtherFamilyLoop, prompter::vbOKOnly, kPromptTitle);
+            while (current->cloneloops().Count() > 0)
+                current->cloneloops().Remove(1);
+            return;
+        }
+    }
     const int passes = current->cloneloops().Count();
     for (int n = 0; n < passes; ++n) {
         const std::shared_ptr<ClsLoopInfo> source = ModPublic::g_copiedLoop;

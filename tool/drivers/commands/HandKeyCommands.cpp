@@ -1,5 +1,6 @@
 #include "HandKeyCommands.h"
 
+#include "BoundDeviceRelease.h"
 #include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
@@ -24,7 +25,6 @@
 #include "TreeView.h"
 
 #include <optional>
-#include <vector>
 
 namespace
 {
@@ -36,15 +36,6 @@ const QString kDeletePanel
     = QStringLiteral("delete from keyinfo where controllerid = ? and LoopNum = ? and PanelNum= ?");
 constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
 constexpr int kTypeDigits = 2;
-
-// A key's binding of a device, kept to be put back when the delete rolls back.
-struct Binding {
-    std::shared_ptr<ClsDevInfo> device;
-    int road = 0;
-    int panel = 0;
-    int code = 0;
-    int flag = 0;
-};
 
 void Unbind(ClsDevInfo& device)
 {
@@ -172,39 +163,18 @@ void HandKeyCommands::deletePanel()
 
     // The panel's rows and the bindings of the devices bound to it go in one transaction: a failure
     // leaves database and project as they were.
-    std::vector<Binding> bindings;
-    for (const auto& l : m_driver.loops()) {
-        if (!l)
-            continue;
-        for (const auto& device : l->Devices())
-            if (device && device->trayroad() == loopNumber && device->traynum() == panelNumber)
-                bindings.push_back({ device, device->trayroad(), device->traynum(), device->traycode(),
-                    device->ModifyFlag() });
-    }
+    BoundDeviceRelease bound(m_driver.loops(), loopNumber, panelNumber);
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
-    bool ok = transaction.Began()
+    const bool ok = transaction.Began()
         && db.Execute(kDeletePanel, { static_cast<int>(m_driver.ControllerID()), loopNumber, panelNumber },
-            transaction.ErrorSink());
-    for (const Binding& b : bindings) {
-        if (!ok)
-            break;
-        Unbind(*b.device);
-        ok = SaveChangedDevice(*b.device);
-    }
-    if (ok)
-        ok = transaction.Commit();
+            transaction.ErrorSink())
+        && bound.Release() && transaction.Commit();
     if (!ok) {
         transaction.Rollback();
-        const QString& error = transaction.Error();
-        for (const Binding& b : bindings) {
-            b.device->Settrayroad(b.road);
-            b.device->Settraynum(b.panel);
-            b.device->Settraycode(b.code);
-            b.device->SetModifyFlag(b.flag);
-        }
-        if (!error.isEmpty())
-            ClsDatabase::ReportError(error);
+        bound.Restore();
+        if (!transaction.Error().isEmpty())
+            ClsDatabase::ReportError(transaction.Error());
         return;
     }
     loop->handkeys().Remove(panelNumber);

@@ -1,5 +1,6 @@
 #include "LoopCommands.h"
 
+#include "BoundDeviceRelease.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
@@ -123,7 +124,7 @@ bool LoopCommands::RenumberRows(
         error);
 }
 
-bool LoopCommands::DeleteRows(int controllerId, int loopNumber, QString& error)
+bool LoopCommands::DeleteRows(int controllerId, int loopNumber, BoundDeviceRelease& bound, QString& error)
 {
     return InTransaction(
         [&](ClsDatabase& db) {
@@ -133,7 +134,8 @@ bool LoopCommands::DeleteRows(int controllerId, int loopNumber, QString& error)
                 if (!db.Execute(sql, { controllerId, loopNumber }, &error))
                     return false;
             }
-            return true;
+            // The loop's hand keys went with its rows: no device of another loop may name them.
+            return bound.Release();
         },
         error);
 }
@@ -264,9 +266,13 @@ void LoopCommands::Delete()
     if (!node)
         return;
 
+    BoundDeviceRelease bound(controller->loops(), number, std::nullopt, controller->loops().Item(position)->get());
     QString error;
-    if (!DeleteRows(controller->ControllerID(), number, error)) {
-        FrmMsgBox::WriteLine(kDatabaseError + error);
+    if (!DeleteRows(controller->ControllerID(), number, bound, error)) {
+        bound.Restore();
+        // A device whose write failed has reported itself.
+        if (!error.isEmpty())
+            FrmMsgBox::WriteLine(kDatabaseError + error);
         return;
     }
     controller->loops().Remove(position);

@@ -6,7 +6,9 @@
 // deviceinfo, loopinfo, keyinfo, multikzinfo and broadcastinfo, and the hand-key bindings of devices
 // that name the loop; in memory the loop's number and collection key, its devices, its panel records,
 // its panel nodes and the bindings follow only when the transaction went through. The delete removes
-// the five tables' rows in one transaction too; a database error leaves project and tree unchanged.
+// the five tables' rows in one transaction too, and in it frees the devices of the other loops bound
+// to the deleted loop's hand keys (as a deleted hand-key panel frees them); a database error leaves
+// project and tree unchanged.
 #pragma once
 
 #include "PaneKind.h"
@@ -14,6 +16,7 @@
 #include <QString>
 #include <memory>
 
+class BoundDeviceRelease;
 class ClsControlInfoDriver;
 class ClsControlInfo;
 class ClsLoopInfo;
@@ -37,8 +40,9 @@ public:
     // the error text and nothing changed, when a statement failed.
     static bool RenumberRows(
         int controllerId, int oldNumber, int newNumber, const QString& name, QString& error);
-    // The database part of a loop delete; false, with the error text and nothing changed, on a failure.
-    static bool DeleteRows(int controllerId, int loopNumber, QString& error);
+    // The database part of a loop delete, with the release of the devices bound to the loop's keys;
+    // false, with the error text and nothing changed in the database, on a failure.
+    static bool DeleteRows(int controllerId, int loopNumber, BoundDeviceRelease& bound, QString& error);
     // The in-memory part of a renumber: the loop's number and key in the controller's loops, its
     // devices, its panel records and every device binding that names the old number.
     static void RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber);

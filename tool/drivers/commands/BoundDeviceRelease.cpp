@@ -1,0 +1,48 @@
+#include "BoundDeviceRelease.h"
+
+#include "ClsDevInfo.h"
+#include "ClsLoopInfo.h"
+#include "PanelContext.h"
+
+BoundDeviceRelease::BoundDeviceRelease(
+    const LoopCollection& loops, int loopNumber, std::optional<int> panelNumber, const ClsLoopInfo* skipped)
+{
+    for (const auto& loop : loops) {
+        if (!loop || loop.get() == skipped)
+            continue;
+        for (const auto& device : loop->Devices()) {
+            if (!device || device->trayroad() != loopNumber)
+                continue;
+            if (panelNumber && device->traynum() != *panelNumber)
+                continue;
+            m_bindings.push_back(
+                { device, device->trayroad(), device->traynum(), device->traycode(), device->ModifyFlag() });
+        }
+    }
+}
+
+bool BoundDeviceRelease::Release()
+{
+    for (const Binding& b : m_bindings) {
+        ClsDevInfo& device = *b.device;
+        device.Settraycode(0);
+        device.Settraynum(0);
+        device.Settrayroad(0);
+        if (device.ModifyFlag() == RecordState::kNew)
+            continue;
+        device.SetModifyFlag(RecordState::kModified);
+        if (!device.Save())
+            return false;
+    }
+    return true;
+}
+
+void BoundDeviceRelease::Restore()
+{
+    for (const Binding& b : m_bindings) {
+        b.device->Settrayroad(b.road);
+        b.device->Settraynum(b.panel);
+        b.device->Settraycode(b.code);
+        b.device->SetModifyFlag(b.flag);
+    }
+}
