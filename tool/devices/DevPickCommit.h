@@ -5,6 +5,9 @@
 // devices; the state it advances (target row, last double-clicked device, loop and zone of the last
 // pick) is the picker's.
 //
+// The last double-clicked device belongs to one opening of the picker: it keeps a double-click and the
+// OK that follows it from placing or binding that device twice, and a new opening starts without it.
+//
 // A row past the grid's last row receives nothing: a pick that has no row left is dropped.
 #pragma once
 
@@ -23,15 +26,26 @@ class FlexGrid;
 class DevPickCommit
 {
 public:
-    // The picker's target and the state that lasts from one opening to the next.
+    // The picker's target and state; the loop and zone of the last pick last from one opening to the
+    // next, the rest is set again by Open.
     struct State {
         ui::FlexGrid* grid = nullptr;
         int row = 0; // receives the next pick
         int col = 1; // the code column: 1 in the equation grids, 3 or more in the others
         int flag = 0; // 0 condition side, otherwise action side
-        QString lastDevice; // device code of the last double-click pick (never cleared)
+        QString lastDevice; // device code of the last double-click pick of this opening
         std::uint8_t loop = 0; // loop and zone of the last pick
         std::uint8_t zone = 0;
+
+        // A new opening of the picker on `target`: no device double-clicked yet.
+        void Open(ui::FlexGrid& target, int targetRow, int codeColumn, int side)
+        {
+            grid = &target;
+            row = targetRow;
+            col = codeColumn;
+            flag = side;
+            lastDevice.clear();
+        }
     };
     // One selected list row: its device and the loop and zone texts the row shows.
     struct Pick {
@@ -43,12 +57,13 @@ public:
 
     DevPickCommit(State& state, QString container, std::shared_ptr<ClsControlInfo> controller);
 
-    // OK: writes every pick from the target row down, then tidies an equation grid (renumbers it,
+    // OK: writes every pick from the target row down (a device the last double-click of this opening
+    // bound is not bound again), then tidies an equation grid (renumbers it,
     // removes the row inserted after the last pick, fills empty relation cells with "+").
     void CommitOk(const std::vector<Pick>& picks);
     // A double-click: writes every pick, marks the row of the last one; stops at a gas device in a
     // normal equation of a refusing family, at a device bound to a hand key (broadcast and telephone
-    // rows), and at the device last committed by a double-click.
+    // rows), and at the device the last double-click of this opening committed.
     DoubleClickResult CommitDoubleClick(const std::vector<Pick>& picks, bool gasEquations);
     // OK after a double-click in an equation grid: removes the first row without a number and renumbers
     // the rows; false when every row has a number (the caller then commits as usual).

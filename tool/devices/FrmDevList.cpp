@@ -81,10 +81,7 @@ void FrmDevList::SetContent(ui::FlexGrid& msf, int flag, int thiscol, const QStr
     if (msf.Row() < msf.Rows() - 1 && ModPublic::g_curContainer != kEquations && msf.Col() < kFirstCodeColumn)
         return;
     DevPickCommit::State& s = State();
-    s.grid = &msf;
-    s.row = msf.Row();
-    s.col = thiscol;
-    s.flag = flag;
+    s.Open(msf, msf.Row(), thiscol, flag);
     DriverHost* host = DriverHost::Current();
     FrmDevList dialog(devicenumber, host ? host->HostWindow() : nullptr);
     dialog.Form_Load();

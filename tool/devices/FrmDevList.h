@@ -3,8 +3,8 @@
 // key, of a broadcast or of a telephone entry). It lists the registered devices, narrowed by loop,
 // zone, device type and code prefix, or composes a fuzzy pick (a six-character pattern and a type).
 // OK commits the selected rows (or the fuzzy pick) and closes; a double-click commits at once and
-// stays open. Each opening builds the window anew; the picker's state (DevPickCommit::State) lasts
-// for the whole run.
+// stays open. Each opening builds the window anew and starts the picker's state (DevPickCommit::State)
+// on its target; the loop and zone of the last pick last for the whole run.
 //
 // Usage (the main window's hook): FrmDevList::SetContent(grid, side, column, operandText);
 #pragma once
@@ -39,7 +39,7 @@ public:
     // Loop and zone of the last pick.
     static std::uint8_t GetLoopNum();
     static std::uint8_t GetzoneNum();
-    // The state kept from one opening to the next.
+    // The picker's state (the loop and zone of the last pick kept from one opening to the next).
     static DevPickCommit::State& State();
     // Test seam: run with the open dialog once it is shown (the dialog is modal).
     static std::function<void(FrmDevList&)>& OnShown();

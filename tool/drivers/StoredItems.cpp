@@ -613,6 +613,7 @@ enum MultiKzColumn {
     mkzMultiKzType,
     mkzKeyNo,
     mkzProperty,
+    mkzRegisteredFlag,
 };
 
 LoopRows<ClsMultiKz> ReadMultiKzs(const QSqlDatabase& db, int controllerId, int onlyLoop,
@@ -620,7 +621,7 @@ LoopRows<ClsMultiKz> ReadMultiKzs(const QSqlDatabase& db, int controllerId, int 
 {
     return ReadLoopRows<ClsMultiKz>(db, controllerId, kSelectMultiKzs,
         { "LoopNumber", "PanelNo", "ControllerID", "Description", "MultiKzNumber", "MultiKzType", "KeyNo",
-            "mkzProperty" },
+            "mkzProperty", "RegisteredFlag" },
         mkzPanelNo, onlyLoop, problems,
         [&records](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsMultiKz> {
             std::shared_ptr<ClsMultiKz> point = records.newMultiKzPoint();
@@ -637,6 +638,9 @@ LoopRows<ClsMultiKz> ReadMultiKzs(const QSqlDatabase& db, int controllerId, int 
             point->SetLoopNumber(c(rs, mkzLoopNumber));
             point->SetPanelNo(c(rs, mkzPanelNo));
             point->SetmkzProperty(c(rs, mkzProperty));
+            // Taken per panel once the panel is whole (LoadMultiKzs); a row without a value keeps the
+            // point registered.
+            point->SetRegisteredFlag(c(rs, mkzRegisteredFlag));
             return point;
         });
 }
@@ -740,6 +744,9 @@ void LoadMultiKzs(ClsLoopInfo& loop, LoopRows<ClsMultiKz>& rows, LoadProblems& p
     LoadPanelsAtStoredNumbers<MultiKzPanel, ClsMultiKz>(loop, loopRows, *panels, QStringLiteral(" 多线制盘 "),
         QStringLiteral(" 的点 "), [](const ClsMultiKz& point) { return point.KeyNo(); },
         [&problems](const ClsMultiKz& point) { problems.CheckType(point.MultiKzType()); }, problems);
+    for (const std::shared_ptr<MultiKzPanel>& panel : *panels)
+        if (panel)
+            ClsMultiKz::TakeStoredRegistration(*panel);
 }
 
 void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblems& problems)

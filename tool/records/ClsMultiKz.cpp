@@ -39,7 +39,8 @@ bool ClsMultiKz::Save()
     return PanelPointReply::SavePoint(kTable, fields(), [this](Recordset& rs) {
         return WriteColumn(rs, QStringLiteral("mkzProperty"), m_mkzProperty)
             && WriteColumn(rs, QStringLiteral("Description"),
-                m_Description.isEmpty() ? kEmptyDescription : m_Description);
+                m_Description.isEmpty() ? kEmptyDescription : m_Description)
+            && WriteColumn(rs, QStringLiteral("RegisteredFlag"), m_RegisteredFlag ? 1 : 0);
     });
 }
 

@@ -31,8 +31,9 @@ public:
     // point), rather than giving no answer or one that could not be taken.
     bool AnsweredEmpty() const { return m_answeredEmpty; }
 
-    // Writes the point's row (the first row of controller, loop, panel and key) at every ModifyFlag;
-    // a missing row is added unless ModifyFlag is 3. Looks the type name up in the catalogue first.
+    // Writes the point's row (the first row of controller, loop, panel and key) at every ModifyFlag,
+    // its registration included; a missing row is added unless ModifyFlag is 3. Looks the type name up
+    // in the catalogue first.
     bool Save();
     // Re-reads the row; false without reading for ModifyFlag 0 and 1.
     bool Refresh();
@@ -57,6 +58,19 @@ public:
     bool SetMultiKzTypeName(const QVariant& v);
     bool RegisteredFlag() const { return m_RegisteredFlag; }
     bool SetRegisteredFlag(const QVariant& v);
+    // The registration of one panel's points as read from their rows. Rows saved before the save
+    // stored the registration hold 0 in every point of their panel, while a panel the tool makes always
+    // has a registered point: a panel none of whose points reads as registered is registered whole.
+    template <typename Points>
+    static void TakeStoredRegistration(const Points& panel)
+    {
+        for (const auto& point : panel)
+            if (point && point->RegisteredFlag())
+                return;
+        for (const auto& point : panel)
+            if (point)
+                point->SetRegisteredFlag(true);
+    }
     int ModifyFlag() const { return m_ModifyFlag; }
     void SetModifyFlag(int v) { m_ModifyFlag = v; }
     std::uint8_t PanelNo() const { return m_PanelNo; }

@@ -81,13 +81,21 @@ TEST_F(DevPickCommitTest, DoubleClickThenOkTidiesOnly)
     EXPECT_EQ(grid.Rows(), 3); // the row inserted for the next pick
     EXPECT_EQ(state.row, 2);
     EXPECT_EQ(grid.Row(), 1); // the picked row is marked and current
-    // The same device again does nothing, in this opening or a later one.
+    // The same device again does nothing in this opening.
     EXPECT_EQ(commit.CommitDoubleClick(Picks({ 0 }), false), DevPickCommit::DoubleClickResult::Stopped);
     EXPECT_EQ(state.row, 2);
     EXPECT_TRUE(commit.TidyAfterDoubleClick());
     EXPECT_EQ(grid.Rows(), 2);
     EXPECT_EQ(Column(grid, 1), QStringList({ "10000103" }));
     EXPECT_EQ(state.lastDevice, QStringLiteral("100001"));
+
+    // A later opening starts without it: the same device is committed again.
+    FillGrid(grid, 3, { "1\t11111101\t", "2\t22222201\t" });
+    state.Open(grid, 2, 1, 0);
+    EXPECT_TRUE(state.lastDevice.isEmpty());
+    EXPECT_EQ(DevPickCommit(state, QStringLiteral("EQUATIONS"), c).CommitDoubleClick(Picks({ 0 }), false),
+        DevPickCommit::DoubleClickResult::Committed);
+    EXPECT_EQ(Cell(grid, 2, 1), QStringLiteral("10000103"));
 }
 
 TEST_F(DevPickCommitTest, GasDevicesRefusedOnlyInNormalEquationsOfTheRefusingFamilies)

@@ -236,6 +236,91 @@ TEST_F(DeviceWindowsTest, PickerFromTheBroadcastAndTelephonePanesBindsTheClicked
     }
 }
 
+// A device double-clicked in one opening of the picker is an ordinary device in the next: 确定 in a later
+// opening binds it to another hand key (the key record, not only its cell), as the save then stores it.
+TEST_F(DeviceWindowsTest, PickerOkBindsADeviceDoubleClickedInAnEarlierOpening)
+{
+    QStringList seed = Seed(1);
+    seed << Key(1, 1, 1, 1, 3) << Key(1, 1, 1, 2, 3) << Key(1, 1, 1, 3, 3, "123456");
+    Start(seed);
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 11);
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
+    // Opens the picker on key `row` and takes 223456 from the list: a double-click and 取消, or a click
+    // and 确定.
+    auto pick = [&](int row, bool doubleClick) {
+        grid.clickCell(row, 5);
+        ASSERT_TRUE(box.isVisible());
+        bool shown = false;
+        FrmDevList::OnShown() = [&](FrmDevList& d) {
+            shown = true;
+            QTest::mouseClick(d.CheckFuzzy, Qt::LeftButton, {}, QPoint(6, d.CheckFuzzy->height() / 2));
+            ASSERT_TRUE(d.ListView1->isEnabled());
+            ASSERT_EQ(Codes(*d.ListView1), QStringList({ "123456", "223456" }));
+            ClickRow(*d.ListView1, 2, doubleClick);
+            QTest::mouseClick(doubleClick ? d.CmdCancel : d.CmdOk, Qt::LeftButton);
+        };
+        QTest::mouseDClick(&box, Qt::LeftButton);
+        ASSERT_TRUE(shown);
+    };
+    auto key = [this](int id) -> ClsKeyInfo& { return **Driver(1)->handkeys().Item(NumberKey(id)); };
+    pick(1, true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(key(1).DeviceNumber(), QStringLiteral("223456"));
+    pick(3, false);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Cell(grid, 3, 5), QStringLiteral("223456"));
+    EXPECT_EQ(key(3).DeviceNumber(), QStringLiteral("223456"));
+    EXPECT_EQ(key(3).ModifyFlag(), RecordState::kModified);
+    const ClsDevInfo& device = **(*Driver(1)->loops().Item(QStringLiteral("key1")))->Devices().Item(NumberKey(2));
+    EXPECT_EQ(device.traycode(), 3);
+}
+
+// A double-click on a device in a broadcast pane commits it again in a later opening of the picker, for
+// another entry; within one opening the same device is committed once.
+TEST_F(DeviceWindowsTest, PickerDoubleClickCommitsADeviceDoubleClickedInAnEarlierOpening)
+{
+    QStringList seed { Controller(1, 250, 1), Loop(1, 1, "一回路") };
+    seed << DeviceRow(1, { 1, 1, 12, 0, true, 1, "612000" });
+    for (int k = 1; k <= 3; ++k)
+        seed << BroadCastKey(1, 1, 1, k, 12);
+    Start(seed);
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("BROADCAST"), QStringLiteral("BROADCAST"), 11);
+    ui::FlexGrid& grid = *m_main->MSFGridBroadCastDetail;
+    ui::TextBox& box = *m_main->TxtBroadCastDetailDeviceNumber;
+    auto entry = [this](int k) -> const ClsBroadCast& {
+        auto& loop = **Driver(1)->loops().Item(QStringLiteral("key1"));
+        return **(*loop.BroadCasts().Item(1))->Item(NumberKey(k));
+    };
+    // Opening on entry `row`: the one listed point double-clicked `times` times, then 取消.
+    auto doubleClick = [&](int row, int times) {
+        grid.clickCell(row, 5);
+        ASSERT_TRUE(box.isVisible());
+        bool shown = false;
+        FrmDevList::OnShown() = [&](FrmDevList& d) {
+            shown = true;
+            ASSERT_EQ(Codes(*d.ListView1), QStringList({ "612000" }));
+            for (int i = 0; i < times; ++i)
+                ClickRow(*d.ListView1, 1, true);
+            QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+        };
+        QTest::mouseDClick(&box, Qt::LeftButton);
+        ASSERT_TRUE(shown);
+    };
+    doubleClick(1, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(entry(1).BroadCastNumber(), QStringLiteral("612000"));
+    EXPECT_EQ(entry(2).BroadCastNumber(), QStringLiteral("000000")); // the second double-click: nothing
+    doubleClick(3, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Cell(grid, 3, 5), QStringLiteral("612000"));
+    EXPECT_EQ(entry(3).BroadCastNumber(), QStringLiteral("612000"));
+    EXPECT_EQ(entry(3).BroadCastType(), 12);
+    EXPECT_EQ(entry(3).ModifyFlag(), RecordState::kModified);
+}
+
 // A 310 hand key takes a picked device the same way through 确定 and through a double-click on the list:
 // the device the row showed before is no longer bound to a key, the picked one is bound to the row's key.
 TEST_F(DeviceWindowsTest, Picker310HandKeyReleasesTheShownDeviceOnOkAndOnDoubleClick)

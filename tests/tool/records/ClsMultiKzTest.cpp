@@ -75,12 +75,20 @@ TEST_F(ClsMultiKzTest, SaveWritesEveryPointAndRefreshReadsItBack)
     EXPECT_EQ(back->MultiKzTypeName(), catalogueName(8));
     EXPECT_EQ(back->mkzProperty(), 9);
     EXPECT_EQ(back->Description(), "一号");
-    EXPECT_FALSE(back->RegisteredFlag()); // never written: the column default
+    EXPECT_TRUE(back->RegisteredFlag());
     EXPECT_EQ(back->ModifyFlag(), 0);
 
     auto blank = point(6, RecordState::kModified);
     EXPECT_TRUE(blank->Refresh());
     EXPECT_EQ(blank->Description(), " ");
+
+    // The registration is stored either way: a free point reads back unregistered.
+    p->SetRegisteredFlag(false);
+    EXPECT_TRUE(p->Save());
+    EXPECT_EQ(firstValue("MultiKzinfo", "RegisteredFlag").toInt(), 0);
+    back->SetModifyFlag(RecordState::kModified);
+    EXPECT_TRUE(back->Refresh());
+    EXPECT_FALSE(back->RegisteredFlag());
 }
 
 TEST_F(ClsMultiKzTest, SaveTypeLookupAndDeletedPoint)

@@ -271,6 +271,7 @@ void MultiKzCommands::refresh()
         // need not hold the name.
         WriteTypeCell(*grid, p.MultiKzType(), entry ? entry->mDeviceTypeName : p.MultiKzTypeName());
     }
+    ClsMultiKz::TakeStoredRegistration(*panel);
 }
 
 void MultiKzCommands::save()

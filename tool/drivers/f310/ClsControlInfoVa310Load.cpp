@@ -86,8 +86,10 @@ void ReadFamilyTables(const QSqlDatabase& db, int controllerId, int controllerTy
             point->SetLoopNumber(kPanelLoop);
             point->SetPanelNo(kPanelNo);
             point->SetmkzProperty(Column(rs, "mkzProperty"));
+            point->SetRegisteredFlag(Column(rs, "RegisteredFlag"));
             items.multiKzs.Add(point, NumberKey(point->KeyNo()));
         });
+    ClsMultiKz::TakeStoredRegistration(items.multiKzs);
     ForEachRow(db, kSelectRepeaters, { controllerId }, items, [&](const Recordset& rs) {
         auto repeater = std::make_shared<ClsRptInfoVa310>();
         repeater->SetControllerID(Column(rs, "ControllerID"));
