@@ -58,6 +58,9 @@ public:
     bool Compare(const PanelContext& link) { return CompareWithPanel(link) == CompareOutcome::Same; }
     virtual bool Download(const PanelContext& link);
     virtual bool Upload(const PanelContext& link);
+    // Whether the last Upload failed because the panel answered that it holds no device on the key (an
+    // unused key), rather than giving no answer or one that could not be taken.
+    bool AnsweredEmpty() const { return m_answeredEmpty; }
 
     // Writes the key's row (found by controller, loop, panel and ID; for a key moved since its row was
     // written, by the loop and panel the row is under, so that the row moves with it); nothing to do
@@ -121,6 +124,9 @@ public:
     // same family made with its defaults.
     void TakeStored(StoredFields&& row, const ClsKeyInfo& defaults);
 
+protected:
+    void SetAnsweredEmpty(bool empty) { m_answeredEmpty = empty; }
+
 private:
     // Ordered to pack: a project holds many keys.
     QString m_DeviceNumber;
@@ -137,4 +143,5 @@ private:
     static constexpr std::int16_t kAtOwnPlace = -1;
     RowPlace m_rowPlace; // where the stored row is, while the key has moved away from it
     int m_ModifyFlag = RecordState::kUnchanged;
+    bool m_answeredEmpty = false;
 };

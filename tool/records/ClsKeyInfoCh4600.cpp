@@ -12,6 +12,9 @@ const ClsKeyInfoEn740::Policy& policy4600()
         p.downloadController = ClsKeyInfoCh4600::kDownloadController;
         p.skipUneditedEmptyKey = true;
         p.yieldAfterUpload = true;
+        // The keys are read from the batch panels' definition cache, which answers "00000000" for a
+        // key the panel does not hold: that key is empty, not bound to device 000000.
+        p.zeroReplyIsEmpty = true;
         return p;
     }();
     return policy;

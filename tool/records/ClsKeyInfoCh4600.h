@@ -1,5 +1,6 @@
 // Hand key of the 4600 family: the 740 key form with one attempt per transfer, downloads addressed to
-// controller 1, and empty keys that were never edited left unsent.
+// controller 1, empty keys that were never edited left unsent, and the batch cache's "00000000" (a key
+// the panel does not hold) read as an empty key.
 #pragma once
 
 #include "ClsKeyInfoEn740.h"

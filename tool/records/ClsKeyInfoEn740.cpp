@@ -10,6 +10,8 @@ using peripherals::Attempt;
 namespace
 {
 const QString kEmptyKeyNumber = QStringLiteral("000000");
+// The batch cache's answer for a key it does not hold.
+const QString kZeroReply = QStringLiteral("00000000");
 // The 740 default device type of a key.
 constexpr int kDefaultDevtype = 3;
 } // namespace
@@ -75,13 +77,16 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
         QString reply;
         callOk
             = comm && comm->UploadManualKey(link.ControllerAddress, loopnum(), panelnum(), KeyNum(), reply);
-        noDevice = callOk && HandKeyCode::IsNoDeviceReply(reply);
+        noDevice = callOk
+            && (HandKeyCode::IsNoDeviceReply(reply) || (m_policy->zeroReplyIsEmpty && reply == kZeroReply));
         parsed = callOk && !noDevice ? HandKeyCode::ParseDeviceId(reply) : std::nullopt;
         // A reply too short for a device identifier is a bad reply: the attempt failed.
         return noDevice || parsed ? Attempt::Succeeded : Attempt::Failed;
     });
+    SetAnsweredEmpty(false);
     if (outcome.cancelled)
         return callOk; // the call's answer, not applied
+    SetAnsweredEmpty(outcome.ok && noDevice);
     bool result = false;
     if (outcome.ok && parsed) {
         SetDeviceNumber(parsed->deviceNumber);
@@ -101,7 +106,7 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
     }
     if (m_policy->yieldAfterUpload && outcome.ok)
         peripherals::YieldToUserInterface(); // a failed attempt has yielded already
-    return result; // "FFFFFFFF": no device on the key, the record stays as it was
+    return result; // no device on the key: the record stays as it was
 }
 
 bool ClsKeyInfoEn740::Download(const PanelContext& link)
@@ -128,8 +133,8 @@ CompareOutcome ClsKeyInfoEn740::CompareWithPanel(const PanelContext& link)
     scratch->Setloopnum(loopnum());
     scratch->Setpanelnum(panelnum());
     scratch->SetKeyNum(KeyNum());
-    // A panel key without a device ("FFFFFFFF") is a key its upload cannot read, so the compare cannot
-    // read it either, whatever the project key holds.
+    // A panel key without a device ("FFFFFFFF", or the family's other empty answer) is a key its upload
+    // cannot read, so the compare cannot read it either, whatever the project key holds.
     if (!scratch->upload(link, false) || peripherals::CancelRequested())
         return CompareOutcome::NotRead;
     // The reply carries the device number and type.

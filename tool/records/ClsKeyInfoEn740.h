@@ -17,12 +17,16 @@ public:
         std::optional<int> downloadController; // fixed controller number of the download
         bool skipUneditedEmptyKey = false; // "000000" keys not flagged modified are not sent
         bool yieldAfterUpload = false; // one pass of pending events before the upload returns
+        // The reply "00000000" names no device: the definition cache of the batch panels answers it for
+        // a key the panel does not hold.
+        bool zeroReplyIsEmpty = false;
     };
 
     ClsKeyInfoEn740();
     explicit ClsKeyInfoEn740(ForStoredRow);
 
-    // Reads the key's device identifier; "FFFFFFFF" (no device) answers false and changes nothing.
+    // Reads the key's device identifier; "FFFFFFFF" (no device), or a family's other empty answer,
+    // answers false and changes nothing (AnsweredEmpty then says so).
     bool Upload(const PanelContext& link) override;
     // Sends DeviceNumber and Devtype as an 8-character code.
     bool Download(const PanelContext& link) override;

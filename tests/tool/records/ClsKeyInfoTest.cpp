@@ -491,13 +491,27 @@ TEST_F(ClsKeyInfoTest, Transfers4600MakeOneAttempt)
     EXPECT_FALSE(k->Upload(link));
     EXPECT_EQ(takeCalls(), (Calls { "UpManualKey(7,2,1,5)" }));
 
-    state->text1 = u"FFFFFFFF";
-    EXPECT_FALSE(k->Upload(link));
-    state->text1 = u"00000000"; // a key the panel's definition set does not hold
+    EXPECT_FALSE(k->AnsweredEmpty());
+
+    // "FFFFFFFF", and the "00000000" of a key the panel's definition set does not hold, name no
+    // device: the read fails and the key keeps its binding.
     k->SetDeviceNumber("111111");
+    k->SetDevtype(23);
+    for (const std::u16string reply : { u"FFFFFFFF", u"00000000" }) {
+        state->text1 = reply;
+        EXPECT_FALSE(k->Upload(link));
+        EXPECT_TRUE(k->AnsweredEmpty());
+        EXPECT_EQ(k->DeviceNumber(), "111111");
+        EXPECT_EQ(k->Devtype(), 23);
+        EXPECT_EQ(k->ModifyFlag(), RecordState::kUnchanged);
+        EXPECT_FALSE(ModPublic::g_bModified);
+    }
+    state->text1 = u"00000103";
     EXPECT_TRUE(k->Upload(link));
-    EXPECT_EQ(k->DeviceNumber(), "000000");
-    EXPECT_EQ(k->Devtype(), 0);
+    EXPECT_FALSE(k->AnsweredEmpty());
+    EXPECT_EQ(k->DeviceNumber(), "000001");
+    EXPECT_EQ(k->Devtype(), 3);
+    k->SetDeviceNumber("000000");
     takeCalls();
 
     // An empty key that was not edited is not sent; an edited one goes to controller 1.
@@ -536,15 +550,17 @@ TEST_F(ClsKeyInfoTest, Compare740And4600CompareTheDeviceAndChangeNothing)
         EXPECT_EQ(k->ModifyFlag(), 0);
         EXPECT_FALSE(ModPublic::g_bModified);
         // A panel key without a device is a key that could not be read, also against a project key at
-        // the free code; a device the project key lacks is a difference.
+        // the free code (the 4600's "00000000" is such a key: its panel does not hold it); a device the
+        // project key lacks is a difference.
         k->SetDeviceNumber("000000");
         k->SetDevtype(0);
         struct Case {
             std::u16string reply;
             CompareOutcome outcome;
         };
+        const CompareOutcome zeroCode = is4600 ? CompareOutcome::NotRead : CompareOutcome::Same;
         for (const Case& c : { Case { u"FFFFFFFF", CompareOutcome::NotRead },
-                 Case { u"ffffffff", CompareOutcome::NotRead }, Case { u"00000000", CompareOutcome::Same },
+                 Case { u"ffffffff", CompareOutcome::NotRead }, Case { u"00000000", zeroCode },
                  Case { u"12345608", CompareOutcome::Differs } }) {
             state->text1 = c.reply;
             EXPECT_EQ(k->CompareWithPanel(link), c.outcome) << is4600 << " " << std::string(c.reply.begin(), c.reply.end());

@@ -278,14 +278,17 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             break;
         }
         replaceList();
-        // A slot whose text the panel holds malformed (its line is written) changes nothing: its
-        // number keeps the project's equation of that number, or is passed over as a slot read empty,
-        // and the walk goes on. The list then differs from the panel: no closing success line.
+        // A slot whose text the panel holds malformed (its line is written) changes nothing: the row it
+        // lands in keeps the project's equation of that row's number (the slot's own number where empty
+        // slots are listed; the next row's where they are passed over and the rows renumbered), or it
+        // is passed over as a slot read empty, and the walk goes on. The list then differs from the
+        // panel: no closing success line.
+        const bool listsEmptySlots = pane.Rules().uploadAllListsEmptySlots;
         const bool refused = result == ClsEquationInfo::UploadResult::Refused;
         QString source = equation->Content();
         if (refused) {
             allOk = false;
-            const auto kept = held.find(i);
+            const auto kept = held.find(listsEmptySlots ? i : row + 1);
             source = kept != held.end() ? kept->second : QString();
         }
         // An empty slot ends the slot walk: the slots after it are not read. Otherwise it makes the
@@ -293,7 +296,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         const bool empty = source.isEmpty();
         if (slotWalk > 0 && empty && !refused)
             break;
-        if (!empty || pane.Rules().uploadAllListsEmptySlots) {
+        if (!empty || listsEmptySlots) {
             // Row n holds equation n: where a slot read empty made no row, the equations after it
             // take the numbers of their rows.
             ++row;

@@ -117,6 +117,22 @@ void HandKeyCommands::Run(PaneButton button)
         const std::shared_ptr<ClsKeyInfo>* found = m_driver.handkeys().Item(key);
         return found ? *found : nullptr;
     });
+    // A key the panel answers empty is a failed read of that key alone: its line is written and the
+    // walk goes on, whatever the family does after a read that got no usable answer.
+    bool answeredEmpty = false;
+    p.uploadCode = [read = p.uploadCode, &answeredEmpty](ClsKeyInfo& k) {
+        const LinkResult answer = read(k);
+        answeredEmpty = !answer.Ok() && k.AnsweredEmpty();
+        return answer;
+    };
+    if (p.failureEndsCommand)
+        p.failureEndsCommand = [ends = p.failureEndsCommand, &answeredEmpty](Op o) {
+            return !(o == Op::Upload && answeredEmpty) && ends(o);
+        };
+    if (p.failureStops)
+        p.failureStops = [stops = p.failureStops, &answeredEmpty](Op o, RowTransfer::Mode m) {
+            return !(o == Op::Upload && answeredEmpty) && stops(o, m);
+        };
     p.allRowsMax = [&] { return m_driver.handkeys().Count(); };
     p.kindLabel = kKindLabel;
     p.failureLine = [&rules, mode = transfer->mode](Op o, const ClsKeyInfo& k) {

@@ -95,10 +95,11 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         endOnCancel();
         return false;
     }
+    m_answeredEmpty = false;
     const bool ok = read && read();
     m_lastFailed = !ok;
     const FamilyCommandRules& familyRules = m_driver.CommandRules();
-    if (!ok && m_earlyEnd && familyRules.uploadFailureEndsCommand
+    if (!ok && m_earlyEnd && !m_answeredEmpty && familyRules.uploadFailureEndsCommand
         && familyRules.uploadFailureEndsCommand(m_driver)) {
         // The family's rule: the command ends at once, without a line.
         ModPublic::g_bOperating = false;
@@ -560,7 +561,13 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
         loop.handkeys(), begin,
         [&](auto& key, int ordinal) {
             const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
-            return item([&] { return key.Upload(link); }, {},
+            // A key the panel answers empty has its line; the walk goes on.
+            const auto read = [&] {
+                const bool ok = key.Upload(link);
+                m_answeredEmpty = !ok && key.AnsweredEmpty();
+                return ok;
+            };
+            return item(read, {},
                        kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
                            + key.Description() + tail,
                        QStringLiteral(" 手动键:"), tail)

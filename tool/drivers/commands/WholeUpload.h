@@ -151,6 +151,9 @@ private:
     int m_itemsRead = 0;
     // The stage is one where the family's upload-failure rule may end the command.
     bool m_earlyEnd = false;
+    // The item's read failed because the panel answered it empty (its own failure, never the end of
+    // the command); the read sets it.
+    bool m_answeredEmpty = false;
     bool m_lastFailed = false;
     const PanelContext* m_link = nullptr;
     // The loops CreateUploadLoops made in this command.
