@@ -71,8 +71,10 @@ TEST_F(NB4600EditingTest, TypePickGivesTheSelectionTwoHundredPlusThePanelsCode)
 }
 
 // A key picked or typed in the device grid's hand-key column is the device's alone: trayroad 1, the
-// typed number (no bound, no message), traynum 1. No key is released or bound, and a text that is no
-// number stays in the cell and leaves the device's key as it was. A type pick leaves the bound key too.
+// typed number, traynum 1. A number the controller has no key for (above 64, below 0) is refused with
+// the message and the cell reads "0", which binds none. No key is released or bound, and a text that
+// is no number stays in the cell and leaves the device's key as it was. A type pick leaves the bound
+// key too.
 TEST_F(NB4600EditingTest, HandKeyColumnWritesTheDeviceAlone)
 {
     StartShown();
@@ -91,12 +93,17 @@ TEST_F(NB4600EditingTest, HandKeyColumnWritesTheDeviceAlone)
     struct Case {
         const char* typed;
         int traycode;
+        bool refused; // the message, and the cell reads "0"
     };
-    for (const Case c : { Case { "70", 70 }, Case { "ab", 70 }, Case { "", 70 }, Case { "0", 0 },
-             Case { "12", 12 }, Case { "9x", 9 } }) {
+    for (const Case c : { Case { "70", 0, true }, Case { "12", 12, false }, Case { "ab", 12, false },
+             Case { "", 12, false }, Case { "0", 0, false }, Case { "64", 64, false }, Case { "65", 0, true },
+             Case { "9x", 9, false }, Case { "-2", 0, true } }) {
         SCOPED_TRACE(c.typed);
+        if (c.refused)
+            m_prompter->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
         EXPECT_EQ(ReplaceText(&keys, QString::fromUtf8(c.typed)), QString());
-        EXPECT_EQ(grid.TextMatrix(1, 7), QString::fromUtf8(c.typed));
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(grid.TextMatrix(1, 7), c.refused ? QStringLiteral("0") : QString::fromUtf8(c.typed));
         EXPECT_EQ(Device(1, 1).traycode(), c.traycode);
         EXPECT_EQ(Device(1, 1).trayroad(), 1);
         EXPECT_EQ(Device(1, 1).traynum(), 1);

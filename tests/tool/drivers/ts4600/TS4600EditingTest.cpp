@@ -218,12 +218,12 @@ TEST_F(TS4600EditingTest, CodeBoxDoubleClickWithTheHeaderRowCurrentDoesNothing)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
-// The key number is taken as typed within 0 to 255 (empty: 0, more: 255), whether or not such a key
-// exists; the loop and the panel only where the unit can hold the key there: a loop the unit has and a
-// panel from 1 to 9 (the panels the unit loads). Any other loop or panel is refused with a message, the
-// cell showing the key's own number again, as is a number that would put the key where another key of
-// the panel is (the same loop, panel and key number). The spinners cycle from 0: up from the top gives
-// 0, down from 0 the top.
+// The loop, panel and key numbers are taken as typed where a panel holds the key: a loop the unit has,
+// a panel from 1 to 4, a key number from 1 to 64. Any other number (999 typed reads 255) is refused with
+// a message, the cell showing the key's own number again, as is a number that would put the key where
+// another key of the panel is (the same loop, panel and key number); an emptied box moves nothing. The
+// spinners cycle from 0, which no key takes: up from the top gives 0 and moves nothing, down from 0
+// gives the top.
 TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
 {
     StartUnit();
@@ -233,7 +233,8 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
     ASSERT_TRUE(box.isVisible());
     ASSERT_TRUE(m_main->UpdHandKeyDetailCtrl->isVisible());
     const QString noLoop = QStringLiteral("这个回路不存在");
-    const QString noPanel = QStringLiteral("手动盘号应在1到9之间");
+    const QString noPanel = QStringLiteral("手动盘号应在1到4之间");
+    const QString noKey = QStringLiteral("手动键号应在1到64之间");
     struct Case {
         int col;
         const char* typed;
@@ -241,9 +242,10 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
         const QString* refusal;
     };
     // Each number ends with Enter, which is when a refusal is shown.
-    const Case cases[] = { { 3, "70", "70", nullptr }, { 3, "0", "0", nullptr }, { 3, "999", "255", nullptr },
-        { 3, "", "0", nullptr }, { 1, "0", "1", &noLoop }, { 1, "2", "1", &noLoop }, { 1, "1", "1", nullptr },
-        { 2, "0", "1", &noPanel }, { 2, "9", "9", nullptr } };
+    const Case cases[] = { { 3, "70", "2", &noKey }, { 3, "0", "2", &noKey }, { 3, "999", "2", &noKey },
+        { 3, "", "2", nullptr }, { 3, "64", "64", nullptr }, { 3, "65", "64", &noKey }, { 1, "0", "1", &noLoop },
+        { 1, "2", "1", &noLoop }, { 1, "1", "1", nullptr }, { 2, "0", "1", &noPanel }, { 2, "9", "1", &noPanel },
+        { 2, "5", "1", &noPanel }, { 2, "4", "4", nullptr } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(ClickCell(grid, 2, c.col));
@@ -254,9 +256,9 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
         EXPECT_EQ(grid.TextMatrix(2, c.col), QString::fromLatin1(c.cell));
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
     }
-    EXPECT_EQ(PanelKey(2).KeyNum(), 0);
+    EXPECT_EQ(PanelKey(2).KeyNum(), 64);
     EXPECT_EQ(PanelKey(2).loopnum(), 1);
-    EXPECT_EQ(PanelKey(2).panelnum(), 9);
+    EXPECT_EQ(PanelKey(2).panelnum(), 4);
     EXPECT_EQ(PanelKey(2).ModifyFlag(), RecordState::kModified);
     EXPECT_TRUE(ModPublic::g_bModified);
 
@@ -270,24 +272,28 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
     EXPECT_EQ(PanelKey(3).KeyNum(), 3);
     EXPECT_EQ(PanelKey(4).KeyNum(), 4);
 
-    // The panel column: 9 is first brought to 4, then the arrows cycle 0..4; 0 is passed over (no
-    // key takes it, nothing is said while the arrows go on).
+    // The panel column: the arrows cycle 0..4; 0 is passed over (no key takes it, nothing is said
+    // while the arrows go on).
     ASSERT_TRUE(ClickCell(grid, 2, 2));
     m_main->UpdHandKeyDetailCtrl->clickUp();
-    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("9"));
-    EXPECT_EQ(PanelKey(2).panelnum(), 9);
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("4"));
+    EXPECT_EQ(PanelKey(2).panelnum(), 4);
     m_main->UpdHandKeyDetailCtrl->clickDown();
     EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("4"));
     m_main->UpdHandKeyDetailCtrl->clickDown();
     EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("3"));
     EXPECT_EQ(PanelKey(2).panelnum(), 3);
-    // The key column cycles 0..64.
+    // The key column cycles 0..64, 0 passed over as well.
     ASSERT_TRUE(ClickCell(grid, 2, 3));
     ASSERT_EQ(ReplaceText(&box, QStringLiteral("64")), QString());
     m_main->UpdHandKeyDetailCtrl->clickUp();
-    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("0"));
+    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("64"));
+    EXPECT_EQ(PanelKey(2).KeyNum(), 64);
     m_main->UpdHandKeyDetailCtrl->clickDown();
     EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("64"));
+    m_main->UpdHandKeyDetailCtrl->clickDown();
+    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("63"));
+    EXPECT_EQ(PanelKey(2).KeyNum(), 63);
     // The loop column's arrows reach loops the unit lacks: refused once the edit ends (Enter), the
     // key staying on loop 1.
     ASSERT_TRUE(ClickCell(grid, 2, 1));
@@ -405,7 +411,7 @@ TEST_F(TS4600EditingTest, AKeyMovedToAnotherLoopOrPanelMovesItsRow)
     }
 }
 
-// A loop the unit lacks or a panel it cannot load, typed over selected keys, is refused with a message:
+// A loop the unit lacks or a panel number outside 1 to 4, typed over selected keys, is refused with a message:
 // every key keeps its place, in the grid, in memory, in the stored rows after the save and after a
 // restart.
 TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
@@ -420,7 +426,7 @@ TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
         const char* message;
     };
     const Case cases[] = { { 1, "3", "这个回路不存在" }, { 1, "0", "这个回路不存在" }, { 1, "7", "这个回路不存在" },
-        { 2, "0", "手动盘号应在1到9之间" } };
+        { 2, "0", "手动盘号应在1到4之间" }, { 2, "5", "手动盘号应在1到4之间" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(SelectRows(grid, 2, 3, c.col));
@@ -445,6 +451,53 @@ TEST_F(TS4600EditingTest, AKeyIsNeverMovedWhereTheUnitCannotFindIt)
     ASSERT_TRUE(loop && *loop);
     ASSERT_EQ((*loop)->handkeys().Count(), 1);
     EXPECT_EQ((*(*loop)->handkeys().Item(1))->Count(), 4);
+}
+
+// A panel above 4 or a key number above 64 that the project stores already loads and shows as it is:
+// the number box placed over it says nothing and changes nothing, nor does typing the number again. A
+// number typed anew is held to 1-64 like any other, and a key number in that range is taken.
+TEST_F(TS4600EditingTest, NumbersStoredOutsideTheTypedRangeStandUntilRetyped)
+{
+    StartAfresh({ Controller(1, kType, 12, 0, "漏电"), Loop(1, 1, "一号回路"), Zone(1, 0, "", 0, 0xFFFFFF),
+        Key(1, 1, 5, 1, 1, "000000"),
+        QStringLiteral("INSERT INTO keyinfo(ID, ControllerID, loopnum, panelnum, KeyNum, Devtype, DeviceNumber) "
+                       "VALUES (2, 1, 1, 5, 70, 1, '000000')") });
+    ASSERT_NE(Unit(1), nullptr);
+    ShowUnit(1, QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 15);
+    ModPublic::g_bModified = false;
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    ASSERT_EQ(grid.TextMatrix(2, 0), QStringLiteral("2"));
+    ASSERT_EQ(grid.TextMatrix(2, 2), QStringLiteral("5"));
+    ASSERT_EQ(grid.TextMatrix(2, 3), QStringLiteral("70"));
+    ui::MaskEdBox& box = *m_main->MebHandKeyDetailCtrl;
+    for (int col : { 2, 3 }) {
+        SCOPED_TRACE(col);
+        ASSERT_TRUE(ClickCell(grid, 2, col));
+        ASSERT_TRUE(box.isVisible());
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(ReplaceText(&box, grid.TextMatrix(2, col).value_or(QString())), QString());
+        QTest::keyClick(&box, Qt::Key_Return);
+    }
+    ASSERT_TRUE(ClickCell(grid, 1, 4));
+    EXPECT_TRUE(m_prompter->shown().empty());
+    EXPECT_EQ(grid.TextMatrix(2, 2), QStringLiteral("5"));
+    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("70"));
+    EXPECT_EQ(PanelKey(2).panelnum(), 5);
+    EXPECT_EQ(PanelKey(2).KeyNum(), 70);
+
+    ASSERT_TRUE(ClickCell(grid, 2, 3));
+    EXPECT_EQ(ReplaceText(&box, QStringLiteral("65")), QString());
+    m_prompter->answerMsgBox(QStringLiteral("手动键号应在1到64之间"), prompter::vbOK);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("70"));
+    EXPECT_EQ(PanelKey(2).KeyNum(), 70);
+    EXPECT_EQ(ReplaceText(&box, QStringLiteral("2")), QString());
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("2"));
+    EXPECT_EQ(PanelKey(2).KeyNum(), 2);
+    EXPECT_EQ(PanelKey(2).panelnum(), 5);
 }
 
 // A loop, panel or key number is checked once it is typed whole: the edit ends with Enter or by leaving

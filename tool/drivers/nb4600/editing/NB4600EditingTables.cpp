@@ -74,11 +74,12 @@ EditingFamily NB4600EditingTables::Editing()
     f.flatKeyFill.keysReleased = false;
     f.flatKeyFill.endsAtZeroKey = true;
     f.flatKeyFill.otherColumnsTakeStart = true;
-    // A key picked or typed in the device grid's hand-key column is written to the device alone, as
-    // typed: no range check, no message; a text that is no number leaves the device's key as it was.
+    // A key picked or typed in the device grid's hand-key column is written to the device alone. A
+    // typed number is held to the keys the controller has, as the 310's is (above 64 or below 0:
+    // refused with its message and read as "0"); a text that is no number leaves the device's key as
+    // it was.
     f.flatKeyPick.bindsKeys = false;
     f.flatKeyPick.nonNumberKeepsKey = true;
-    f.handKeyTypedKeyChecked = false;
     f.newZone = [] { return std::make_shared<ClsZoneInfoVa310>(); };
     return f;
 }

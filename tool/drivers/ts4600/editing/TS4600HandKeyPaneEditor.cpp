@@ -28,6 +28,8 @@ constexpr int kNumberDigits = 3;
 constexpr int kTypedMax = 255;
 const QString kKeyExists = QStringLiteral("这个手动键已经存在");
 const QString kNoSuchLoop = QStringLiteral("这个回路不存在");
+const QString kPanelWord = QStringLiteral("手动盘号");
+const QString kKeyWord = QStringLiteral("手动键号");
 } // namespace
 
 TS4600HandKeyPaneEditor::TS4600HandKeyPaneEditor(const EditingContext& context)
@@ -137,11 +139,14 @@ QString TS4600HandKeyPaneEditor::placeRefusal(int col, int value) const
                 return QString();
         return kNoSuchLoop;
     }
-    const StoredItemRules* stored = m_ctx.driver.StoredRules();
-    const int last = stored ? stored->lastStoredPanel : StoredItemRules {}.lastStoredPanel;
+    // A loop holds panels 1 to 4 and a panel keys 1 to 64: a key elsewhere is one no panel has, and no
+    // export holds it.
+    const bool panel = col == cols().panel;
+    const int last = panel ? m_ctx.family.maxPanel : m_ctx.family.maxKey;
     if (value >= 1 && value <= last)
         return QString();
-    return QStringLiteral("手动盘号应在1到") + QString::number(last) + QStringLiteral("之间");
+    return (panel ? kPanelWord : kKeyWord) + QStringLiteral("应在1到") + QString::number(last)
+        + QStringLiteral("之间");
 }
 
 void TS4600HandKeyPaneEditor::remember(int row, const std::shared_ptr<ClsKeyInfo>& key)
@@ -150,6 +155,23 @@ void TS4600HandKeyPaneEditor::remember(int row, const std::shared_ptr<ClsKeyInfo
         if (p.row == row)
             return;
     m_before.push_back({ row, key, key->loopnum(), key->panelnum(), key->KeyNum(), key->ModifyFlag() });
+}
+
+int TS4600HandKeyPaneEditor::heldBefore(int row, const ClsKeyInfo& key, int col) const
+{
+    const HandKeyGridColumns& c = cols();
+    int loop = key.loopnum();
+    int panel = key.panelnum();
+    int number = key.KeyNum();
+    for (const Place& p : m_before) {
+        if (p.row == row && p.key.lock().get() == &key) {
+            loop = p.loop;
+            panel = p.panel;
+            number = p.number;
+            break;
+        }
+    }
+    return col == c.loop ? loop : col == c.panel ? panel : number;
 }
 
 void TS4600HandKeyPaneEditor::putBack(ui::FlexGrid& g, int row, int col) const
@@ -176,40 +198,35 @@ bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& bo
     const int col = m_ctx.EditCol();
     if (col != c.loop && col != c.panel && col != c.key)
         return true;
-    // Taken as typed within 0 to 255 (empty: 0), whether or not such a loop, panel or key exists.
+    m_refusal.clear();
+    // An emptied box is a number still being typed: nothing moves yet.
+    QString digits = box.Text();
+    digits.remove(QLatin1Char('_')).remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    if (digits.isEmpty())
+        return true;
     const std::optional<QString> typed
         = ModPublic::ClampMaskedNumber(box, kNumberDigits, QStringLiteral("0"), QString::number(kTypedMax));
     const int value = typed ? typed->toInt() : 0;
-    m_refusal.clear();
-    if (col == c.loop || col == c.panel) {
-        // An emptied box is a loop or panel still being typed: nothing moves yet.
-        QString digits = box.Text();
-        digits.remove(QLatin1Char('_')).remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
-        if (digits.isEmpty())
-            return true;
-        // A key is stored under its loop and panel and found there at the next start: a loop the unit
-        // lacks or a panel number its panels cannot have would lose it. The keys stand where they
-        // stood; the refusal is said when the edit ends, unless a later digit makes the number a place.
-        const QString refusal = placeRefusal(col, value);
-        if (!refusal.isEmpty()) {
-            ForEachBlockRow(g, [&](int r, int, int) {
-                putBack(g, r, col);
-                return true;
-            });
-            m_refusal = refusal;
-            return true;
-        }
-    }
+    // A key is stored under its loop and panel and found there at the next start, and sent under its
+    // panel and number: a loop the unit lacks, a panel or key number no panel has would lose it. Such
+    // a key stands where it stood; the refusal is said when the edit ends, unless a later digit makes
+    // the number a place. The number the key held when the edit began (one stored before) stands.
+    const QString refusal = placeRefusal(col, value);
     ForEachBlockRow(g, [&](int r, int, int) {
         const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
         if (!key)
             return true;
+        if (!refusal.isEmpty() && value != heldBefore(r, *key, col)) {
+            putBack(g, r, col);
+            m_refusal = refusal;
+            return true;
+        }
         // The key's numbers as the row will read: the edited column's value, the others as they stand
         // (a cell that is no number keeps the key's own value).
-        const auto number = [&](int column, int own) {
+        const auto number = [&](int column, int current) {
             if (column == col)
                 return value;
-            return IsNumber(Cell(g, r, column)) ? Number(Cell(g, r, column)) : own;
+            return IsNumber(Cell(g, r, column)) ? Number(Cell(g, r, column)) : current;
         };
         const int loop = number(c.loop, key->loopnum());
         const int panel = number(c.panel, key->panelnum());

@@ -1,15 +1,16 @@
 // The TS4600's editing of one hand-key panel ("HANDKEYS"): the key's device code typed into the text
 // box (each selected row's own key takes it, in device-code form), the device picker on a double-click,
 // the description combo and block fill, and the loop, panel and key numbers in the number box with its
-// spinner, taken as typed within 0 to 255. A number that would put the key where another key of the
-// controller already is (same loop and panel, and same key number or ID) is refused with a message,
-// the cell showing the key's own value again: the two keys would overwrite each other when stored or
-// sent. A loop the unit lacks and a panel number outside those the unit's panels take are refused with
-// a message as well, every selected key keeping its place: such a key would not be found at the next
-// start. Each change of the box (a digit typed, an arrow step) moves the keys when its number is a
-// place they can take; a refusal waits for the end of the edit (Enter, or the box hidden by a press
-// elsewhere or a command), so that the first digits of a number on its way say nothing, and a key
-// refused then goes back to where it stood when the edit began.
+// spinner. A number that would put the key where another key of the controller already is (same loop
+// and panel, and same key number or ID) is refused with a message, the cell showing the key's own value
+// again: the two keys would overwrite each other when stored or sent. A loop the unit lacks, a panel
+// number outside 1 to 4 and a key number outside 1 to 64 are refused with a message as well, every
+// selected key keeping its place: such a key would not be found at the next start, or is one no panel
+// has; a number the key already holds (a place stored before) stands. Each change of the box (a digit
+// typed, an arrow step) moves the keys when its number is a place they can take; a refusal waits for
+// the end of the edit (Enter, or the box hidden by a press elsewhere or a command), so that the first
+// digits of a number on its way say nothing, and a key refused then goes back to where it stood when
+// the edit began. An emptied box moves nothing.
 #pragma once
 
 #include "PaneEditor.h"
@@ -39,7 +40,7 @@ private:
     // Whether another key of the controller's panels already sits at that loop and panel under the
     // key's ID or with that key number.
     static bool takenByAnother(const ClsKeyInfo& key, int loop, int panel, int number);
-    // Why `value` typed into the loop or panel column cannot be a key's place (empty when it can).
+    // Why `value` typed into the loop, panel or key column cannot be a key's place (empty when it can).
     QString placeRefusal(int col, int value) const;
 
     // A row's key as it stood before the number box's edit first moved it.
@@ -53,6 +54,8 @@ private:
     };
     // The key of `row` as it stands, unless the edit has moved it already.
     void remember(int row, const std::shared_ptr<ClsKeyInfo>& key);
+    // The key's number in `col` as it stood when the edit began.
+    int heldBefore(int row, const ClsKeyInfo& key, int col) const;
     // The key of `row` back where it stood before the edit moved it, and the row's cell of `col` with it.
     void putBack(ui::FlexGrid& g, int row, int col) const;
 
