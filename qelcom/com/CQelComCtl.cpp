@@ -957,8 +957,8 @@ HRESULT CQelComCtl::UpLDDeviceCurrent(
     // Its log lines go out with the next operation's end step.
     m_link.LogOperation("UpLDDeviceCurrent", false);
     long current = -1;
-    // The current request carries the loop as a plain byte under every code: no loop 0.
-    *pResult = ArgumentRules::IsDeviceSlot(nLoop, nAddress, false)
+    // The current request carries loop and address as plain bytes under every code: loop 0 is 0x00.
+    *pResult = ArgumentRules::IsDeviceSlot(nLoop, nAddress, true)
         ? m_handshake->ReadDeviceCurrent(nControllerID, nLoop, nAddress, current)
         : kResultInvalidParameter;
     *lCurrent = static_cast<LONG>(current);

@@ -407,12 +407,15 @@ void CCommTestDlg::OnTimeoutMoved(int position)
 
 void CCommTestDlg::OnPeriodMoved(int position)
 {
-    if (position == m_timer.interval() && m_timer.isActive())
-        return;
-    m_timer.setInterval(position);
-    if (QCoreApplication::instance() != nullptr)
-        m_timer.start();
-    WritePollPeriod(position, m_com);
+    // The timer and the file are each set when they hold another period: a move that ends where it
+    // began changes nothing, and the file may hold a period the running timer does not.
+    if (position != m_timer.interval() || !m_timer.isActive()) {
+        m_timer.setInterval(position);
+        if (QCoreApplication::instance() != nullptr)
+            m_timer.start();
+    }
+    if (ini::ReadInt(kIniSection, "COM" + std::to_string(m_com), -1, IniFile()) != position)
+        WritePollPeriod(position, m_com);
 }
 
 } // namespace qelcom

@@ -277,6 +277,7 @@ struct LoadProblems {
     QStringList duplicates; // items whose key an earlier item of their collection already had
     std::map<int, int> unknownTypes; // device type the catalogue lacks -> items of that type
     QStringList badEquations; // equations whose text does not parse
+    QStringList incompleteEquations; // equations that parse but name no condition or no action device
     QStringList databaseErrors; // reads that failed, as the database words them
     QStringList badPanels; // panel numbers no panel can have
     QStringList unloadedEquations; // equation rows of a type the family does not load
@@ -331,6 +332,9 @@ struct LoadProblems {
         }
         if (!badEquations.isEmpty())
             lines << NameItems(badEquations) + QStringLiteral(" 的内容不能解析，按存储的内容显示");
+        if (!incompleteEquations.isEmpty())
+            lines << NameItems(incompleteEquations)
+                    + QStringLiteral(" 的内容不完整，不能下载，按存储的内容显示");
         if (!badPanels.isEmpty())
             lines << NameItems(badPanels) + QStringLiteral(" 的盘号无效，没有调入");
         if (!unloadedEquations.isEmpty())
@@ -881,7 +885,11 @@ void LoadEquations(const QSqlDatabase& db, int cid, const FamilyRecords& records
         }
         // Shown and kept as stored; the user is told once that it will not download as it is.
         QString real = equation->GetRealContent();
-        if (!EquationText::CheckEquationOk(real))
+        if (EquationText::CheckEquationOk(real))
+            continue;
+        if (EquationText::IsWellFormed(equation->GetRealContent()))
+            problems.incompleteEquations << item; // e.g. an action with no condition device
+        else
             problems.badEquations << item;
     }
     rs.Close();

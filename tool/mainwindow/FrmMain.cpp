@@ -976,7 +976,9 @@ void FrmMain::AddTreeRoots()
 
 bool FrmMain::Form_QueryUnload()
 {
-    if (ModPublic::g_bSaving)
+    // While a command runs (it lets the window process events between items) the close box is refused
+    // as the toolbar's "exit" is: the command still holds the link and the database.
+    if (ModPublic::g_bSaving || ModPublic::IsOperationRunning())
         return false;
     if (ModPublic::g_bModified) {
         const int answer = prompter::MsgBox(

@@ -3,6 +3,7 @@
 #include "CommandButton.h"
 #include "FrmPasswd.h"
 #include "PasswordStore.h"
+#include "Prompter.h"
 #include "TextBox.h"
 
 #include <QGridLayout>
@@ -42,10 +43,15 @@ FrmModifyPasswd::FrmModifyPasswd(QWidget* parent)
 
 void FrmModifyPasswd::cmdOK_Click()
 {
-    // Unequal entries are ignored silently; a failed write leaves the old password in force.
+    // Unequal entries are ignored silently. A failed write leaves the old password in force: the user
+    // is told so and the dialog stays, so the change is not taken for done.
     if (txtNewPasswd->Text() != txtSecondPasswd->Text())
         return;
-    PasswordStore().Write(txtNewPasswd->Text());
+    if (!PasswordStore().Write(txtNewPasswd->Text())) {
+        prompter::MsgBox(QStringLiteral("新密码没能保存，原密码仍然有效!"), prompter::vbOKOnly | prompter::vbExclamation,
+            QStringLiteral("提示"));
+        return;
+    }
     backToLogin();
 }
 

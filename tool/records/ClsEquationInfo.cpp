@@ -110,6 +110,17 @@ bool ClsEquationInfo::Save(EquationCollection* currentEquations)
     return true;
 }
 
+void ClsEquationInfo::TakeStoredTexts()
+{
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    if (db.OpenRecordSet(kSelectRow, rs, { m_ControllerID, m_EquationID, m_EquationType }) > 0) {
+        ReadColumn(rs, QStringLiteral("NodeName"), m_NodeName);
+        ReadColumn(rs, QStringLiteral("Description"), m_Description);
+    }
+    db.CloseRecordSet(rs);
+}
+
 bool ClsEquationInfo::Refresh()
 {
     if (m_ModifyFlag == RecordState::kUnchanged || m_ModifyFlag == RecordState::kNew)

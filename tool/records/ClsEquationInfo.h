@@ -66,6 +66,9 @@ public:
     // the caller must not rely on it after a Save of a deleted record.
     bool Save(EquationCollection* currentEquations = nullptr);
     // Re-reads the row (Content = Content & contentadd); true without reading for ModifyFlag 0/1.
+    // Takes the node name and description of the stored row a save of this record would write over
+    // (the panel holds neither); no row leaves them as they are.
+    void TakeStoredTexts();
     bool Refresh();
 
     std::int16_t ControllerID() const { return m_ControllerID; }

@@ -58,7 +58,10 @@ bool ClsLoopInfoVariant::LoopAddUnder(bool& badd, const std::shared_ptr<RecordTr
     Settreenode(node);
     node->SetTag(tag);
 
-    if (m_firstLoopGetsPanels && badd && controller && controller->loops().Count() == 1) {
+    // A loop a running command makes (a whole upload) gets no panel: the command reads the panels the
+    // panel has, and the loop menu's commands would only be refused with the busy line.
+    if (m_firstLoopGetsPanels && badd && controller && controller->loops().Count() == 1
+        && !ModPublic::g_bOperating) {
         views->AddLoopPanel(node, kAddHandKeyPanel);
         if (controller->ControllerType() > ClsControlInfo::kNewStandardThreshold)
             views->AddLoopPanel(node, kAddMultiKzPanel);

@@ -2,8 +2,7 @@
 // and adds its node under the node selected in the controller tree (LoopAddUnder: under the node
 // given); the 740 and 4600 variants also
 // give the first loop of a new controller its first hand-key panel (and, for the newer-standard types,
-// its first multi-line panel) through the loop menu's commands, which add nothing while an
-// operation runs.
+// its first multi-line panel) through the loop menu's commands, except while a command runs.
 #pragma once
 
 #include "ClsLoopInfo.h"

@@ -337,7 +337,6 @@ namespace
             "DownDevice 1 1 3 01020304 描述 0 255 1 1", // hand-key loop 255
             "DownDevice 1 1 4 01020304 描述 0 1 1 100", // hand-key number 100
             "UpDevice 1 1 255",
-            "UpLDDeviceCurrent 1 0 1",
             "UpLDDeviceCurrent 1 1 255",
             "DownFormula 1 0 0 ABCDEFGH=XYZ",
             "DownFormula 1 0 0 \"\"",
@@ -570,20 +569,15 @@ namespace
             PanelOnTheLine line(m_folder, c.code, 1);
             ASSERT_TRUE(line.Listening());
             const ToolRun run = Call("OpenQelCom 1 1 " + std::to_string(c.code)
-                + " 0 -- DownDevice 1 0 9 01020304 门厅 3 0 0 0 -- UpDevice 1 0 9 -- "
-                  "UpLDDeviceCurrent 1 0 9 -- CloseQelCom 1");
+                + " 0 -- DownDevice 1 0 9 01020304 门厅 3 0 0 0 -- UpDevice 1 0 9 -- CloseQelCom 1");
             std::istringstream lines(run.out);
-            std::string opened, down, up, current, closed;
+            std::string opened, down, up, closed;
             std::getline(lines, opened);
             std::getline(lines, down);
             std::getline(lines, up);
-            std::getline(lines, current);
             std::getline(lines, closed);
             EXPECT_EQ(opened, "OpenQelCom result=0");
             EXPECT_EQ(closed, "CloseQelCom result=0");
-            // The current reading is a request of every code with the loop as a plain byte: no panel
-            // has a loop 0 there.
-            EXPECT_EQ(current.substr(0, current.find(' ', 18)), "UpLDDeviceCurrent result=2");
             panelsim::SimPanel& panel = line.Stop();
             if (c.carried) {
                 EXPECT_EQ(down, "DownDevice result=0");
@@ -596,6 +590,27 @@ namespace
                 EXPECT_TRUE(panel.Received().empty()) << panel.Received().size() << " characters";
                 EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 0);
             }
+        }
+    }
+
+    // The current request carries loop and address as plain bytes under every code: loop 0 is asked
+    // for (as 0x00) and read as any other loop's device is.
+    TEST_F(QelComCallTest, DeviceCurrentOnLoopZeroIsAskedForAsAPlainByte)
+    {
+        for (const int code : { 50, 55, 155, 200 }) {
+            SCOPED_TRACE(code);
+            PanelOnTheLine line(m_folder, code, 1, [](panelsim::SimPanel& panel) {
+                panel.Store().Set(QStringLiteral("currents"), QStringLiteral("0-9"), 300);
+                panel.Store().Set(QStringLiteral("currents"), QStringLiteral("1-9"), 150);
+            });
+            ASSERT_TRUE(line.Listening());
+            const ToolRun run = Call("OpenQelCom 1 1 " + std::to_string(code)
+                + " 0 -- UpLDDeviceCurrent 1 0 9 -- UpLDDeviceCurrent 1 1 9 -- CloseQelCom 1");
+            EXPECT_EQ(run.out,
+                "OpenQelCom result=0\n"
+                "UpLDDeviceCurrent result=0 lCurrent=300\n"
+                "UpLDDeviceCurrent result=0 lCurrent=150\n"
+                "CloseQelCom result=0\n");
         }
     }
 

@@ -217,6 +217,26 @@ namespace
         }
     }
 
+    // The file can hold another period than the running timer (it is read again at a switch of
+    // polling): a move to the timer's period still stores it.
+    TEST_F(CommTestDlgTest, MovingThePeriodSliderToTheTimersPeriodStoresIt)
+    {
+        ASSERT_TRUE(ini::WriteString("TimeParm", "COM1", "500", Ini()));
+        CCommTestDlg& dialog = Make();
+        ASSERT_EQ(dialog.TimerPeriodMs(), 500);
+        ASSERT_TRUE(ini::WriteString("TimeParm", "COM1", "1300", Ini()));
+        dialog.SetPolling(true);
+        dialog.ShowDialog(true);
+        auto* slider = Control<QSlider>(CCommTestDlg::kPeriodSlider);
+        ASSERT_EQ(slider->value(), 1300);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Home);
+        ASSERT_EQ(slider->value(), 500);
+        EXPECT_EQ(ini::ReadInt("TimeParm", "COM1", 0, Ini()), 500);
+        EXPECT_EQ(dialog.TimerPeriodMs(), 500);
+        EXPECT_TRUE(dialog.TimerActive());
+    }
+
     TEST_F(CommTestDlgTest, TickAfterAFailedPollIsSkipped)
     {
         CCommTestDlg& dialog = Make();

@@ -18,6 +18,7 @@
 #include "UiControl.h"
 #include "UiUnits.h"
 #include "UserInput.h"
+#include "CloseBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -430,6 +431,26 @@ TEST_F(MainWindowFixture, WhileSavingTheMainToolbarAndCloseAreIgnored)
     EXPECT_TRUE(m_main->isVisible());
     EXPECT_FALSE(m_main->Form_QueryUnload());
     EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+// A command lets the window process events between its items: the close box pressed then is refused
+// as the toolbar's "exit" is, with no question, the window, the link and the database kept for the
+// command; after the command it closes as always.
+TEST_F(MainWindowFixture, WhileAnOperationRunsTheCloseBoxIsRefused)
+{
+    StartDefault();
+    ASSERT_TRUE(m_main->isVisible());
+    ModPublic::g_bOperating = true;
+    userinput::PressCloseBox(*m_main);
+    EXPECT_TRUE(m_main->isVisible());
+    EXPECT_TRUE(m_prompter->shown().empty());
+    EXPECT_NE(ModPublic::g_objComm, nullptr);
+    EXPECT_EQ(ModPublic::g_objDatabase().State(), ClsDatabase::adStateOpen);
+    ModPublic::g_bOperating = false;
+    m_prompter->answerMsgBox(QStringLiteral("确定吗？"), vbYes);
+    userinput::PressCloseBox(*m_main);
+    EXPECT_FALSE(m_main->isVisible());
+    EXPECT_EQ(ModPublic::g_objComm, nullptr);
 }
 
 TEST_F(MainWindowFixture, TestWithoutAnOpenPortSaysSo)

@@ -9,10 +9,12 @@
 #include "TextBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -124,6 +126,28 @@ TEST_F(FrmPasswdTest, ChangeDialogWritesOnlyMatchingEntries)
     EXPECT_TRUE(store.AcceptsLogin(QStringLiteral("abc")));
     EXPECT_FALSE(store.EnablesModify(QStringLiteral("475")));
     EXPECT_TRUE(store.AcceptsLogin(QStringLiteral("475")));
+}
+
+// A new password that cannot be written (here the user file's place is taken by a folder) is said
+// so; the dialog stays with the login hidden, and the old password still logs in.
+TEST_F(FrmPasswdTest, ChangeThatCannotBeWrittenIsSaidAndKeepsTheDialog)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QString::fromLatin1(PasswordStore::kUserIniName)));
+    CloseLeftOverLogins();
+    QPointer<FrmModifyPasswd> change = FrmModifyPasswd::ShowModify();
+    change->txtNewPasswd->setFocus();
+    change->txtNewPasswd->typeText(QStringLiteral("abc"));
+    change->txtSecondPasswd->typeText(QStringLiteral("abc"));
+    m_prompter->answerMsgBox(QStringLiteral("新密码没能保存，原密码仍然有效!"), prompter::vbOK);
+    QTest::mouseClick(change->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(m_prompter->shown().size(), 1U);
+    EXPECT_EQ(m_prompter->shown()[0].title, QStringLiteral("提示"));
+    ASSERT_FALSE(change.isNull());
+    EXPECT_TRUE(change->isVisible());
+    EXPECT_TRUE(LoginsOnShow().empty());
+    EXPECT_TRUE(PasswordStore().AcceptsLogin(QStringLiteral("475")));
+    EXPECT_FALSE(PasswordStore().AcceptsLogin(QStringLiteral("abc")));
+    delete change.data();
 }
 
 TEST_F(FrmPasswdTest, SecondInstanceClosesTheLoginSilently)

@@ -91,7 +91,13 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
 
 QString DeviceDuplicates::PairReport(const ClsDevInfo& a, const ClsDevInfo& b)
 {
-    return QStringLiteral("在第 ") + QString::number(a.onecode()) + QStringLiteral("行的设备 ")
-        + a.DeviceNumber() + QStringLiteral("与在第") + QString::number(b.onecode())
+    // A pair of two loops names each row's loop: the row numbers alone could be one row twice.
+    const bool twoLoops = a.LoopNumber() != b.LoopNumber();
+    const auto loop = [twoLoops](const ClsDevInfo& d) {
+        return twoLoops ? QStringLiteral("在回路") + QString::number(d.LoopNumber()) + QStringLiteral("中第")
+                        : QStringLiteral("在第");
+    };
+    return loop(a) + QStringLiteral(" ") + QString::number(a.onecode()) + QStringLiteral("行的设备 ")
+        + a.DeviceNumber() + QStringLiteral("与") + loop(b) + QString::number(b.onecode())
         + QStringLiteral("行的设备相同");
 }

@@ -47,6 +47,6 @@ public:
     static bool OncePerPair(const ClsDevInfo& a, const ClsDevInfo& b);
 
     // The report of a pair that a check shows in an OK box: "在第 " A.onecode "行的设备 " A.code "与在第"
-    // B.onecode "行的设备相同".
+    // B.onecode "行的设备相同"; a pair of two loops says "在回路" N "中第" for each "在第".
     static QString PairReport(const ClsDevInfo& a, const ClsDevInfo& b);
 };

@@ -493,10 +493,13 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
             if (rules().saveReadEquations) {
                 // The row written at once is the listed equation with the text read: its description,
                 // node name and type stay as the project holds them.
+                // An equation the list lacks (deleted and not yet saved) keeps the stored row's texts.
                 if (entry && *entry) {
                     equation->SetNodeName((*entry)->NodeName());
                     equation->SetDescription((*entry)->Description());
                     equation->SetEquationType((*entry)->EquationType());
+                } else {
+                    equation->TakeStoredTexts();
                 }
                 equation->SetModifyFlag(RecordState::kNew);
                 equation->Save();

@@ -6,6 +6,7 @@
 #include "EditedRecords.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
+#include "PanelText.h"
 
 using namespace EditedRecords;
 
@@ -39,10 +40,20 @@ DescriptionPaneEditor::Item DescriptionPaneEditor::itemOfRow(const ui::FlexGrid&
     return m_find ? m_find(Key(Cell(g, r, 0))) : Item {};
 }
 
+// Blanks after the text are the panel's padding: an upload drops them, so they are not kept here
+// either (the cell shows what is stored).
+QString DescriptionPaneEditor::Kept(ui::FlexGrid& g, int r, int col, const QString& text)
+{
+    const QString kept = PanelText::WithoutPadding(text);
+    if (kept != Cell(g, r, col))
+        g.SetTextMatrix(r, col, kept);
+    return kept;
+}
+
 void DescriptionPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
 {
     if (const Item item = itemOfRow(g, r))
-        item.setDescription(Cell(g, r, m_ctx.EditCol()));
+        item.setDescription(Kept(g, r, m_ctx.EditCol(), Cell(g, r, m_ctx.EditCol())));
 }
 
 void DescriptionPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
@@ -58,9 +69,7 @@ bool DescriptionPaneEditor::CommitFillRow(
     if (!item)
         return false;
     const int cut = m_ctx.family.peripheralFillCut;
-    const QString shown = cut > 0 ? text.left(cut) : text;
-    g.SetTextMatrix(r, col, shown);
-    item.setDescription(shown);
+    item.setDescription(Kept(g, r, col, cut > 0 ? text.left(cut) : text));
     return true;
 }
 

@@ -30,5 +30,7 @@ public:
 
 private:
     Item itemOfRow(const ui::FlexGrid& g, int r) const;
+    // `text` without the blanks after it, written to the cell when that shows another text.
+    static QString Kept(ui::FlexGrid& g, int r, int col, const QString& text);
     Find m_find;
 };

@@ -319,6 +319,11 @@ std::vector<LoadProblemCase> LoadProblemCases()
             "insert into equationinfo (ControllerID, EquationID, EquationType, Content) values (3, 8, 1, "
             "'')" },
         kProblemHead + QStringLiteral("一般联动公式 7、气体联动公式 8 的内容不能解析，按存储的内容显示") });
+    // Well formed as a panel may hold it, but with no condition device: it cannot be downloaded.
+    cases.push_back({ "EquationThatCannotBeDownloaded",
+        { "insert into equationinfo (ControllerID, EquationID, EquationType, Content) values (3, 9, 0, "
+          "'009\t=\t01002013 00')" },
+        kProblemHead + QStringLiteral("一般联动公式 9 的内容不完整，不能下载，按存储的内容显示") });
     return cases;
 }
 
