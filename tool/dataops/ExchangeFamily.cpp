@@ -56,7 +56,7 @@ ExchangeFamily family310()
     f.equationDigits = 3;
     f.repeaterSheet = true;
     f.controllerMultiKz = true;
-    f.oneLoop = true;
+    f.panelsOnLoopOne = true;
     f.maxDeviceProperty = 9;
     f.deviceDescriptionLength = 7;
     f.peripheralTextLength = 7;

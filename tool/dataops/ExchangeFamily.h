@@ -24,9 +24,10 @@ struct ExchangeFamily {
     bool repeaterSheet = false;
     // The newer-standard controller keeps its one multi-line panel itself, not under a loop.
     bool controllerMultiKz = false;
-    // The family's controllers have one loop: every device row goes into loop 1, whatever loop it
-    // names, and a new controller has that loop with its default devices before any row is read.
-    bool oneLoop = false;
+    // The family's controllers keep their panels on loop 1 (their hand keys and multi-line points are
+    // the controller's own): the panel sheets name loop 1 alone, and a new controller has that loop
+    // with its default devices before any row is read. Device rows go into the loops they name.
+    bool panelsOnLoopOne = false;
     // The highest device property the family's device grid takes (from 0).
     int maxDeviceProperty = 6;
     // The highest type code the family's catalogue and editors hold (from 0): the type cells of every

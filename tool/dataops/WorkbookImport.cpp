@@ -226,7 +226,7 @@ bool WorkbookImport::Check(WorkbookInput& book)
 // newer standard's sheets; every sheet there is read whole or the import fails.
 WorkbookImport::Outcome WorkbookImport::Run(WorkbookInput& book)
 {
-    if (m_family.oneLoop) {
+    if (m_family.panelsOnLoopOne) {
         LastLoop none;
         loopNumbered(none, 1, LoopMaking::WithFirstLoopPanels);
     }
@@ -277,13 +277,13 @@ std::shared_ptr<ClsLoopInfo> WorkbookImport::loopNumbered(
 
 // The loop a row of the hand-key, broadcast or multi-line sheet names. The device sheet holds the
 // registered devices alone, so a loop without one is named in these sheets only: a loop number the
-// device sheet takes (loop 1 alone in a family of one loop) is made here with the default devices the
-// device sheet gives a loop; any other names no loop. `making` tells whether the first loop's panels
+// device sheet takes (loop 1 alone in a family that keeps its panels there) is made here with the
+// default devices the device sheet gives a loop; any other names no loop. `making` tells whether the first loop's panels
 // come with it.
 std::shared_ptr<ClsLoopInfo> WorkbookImport::panelLoop(
     LastLoop& last, int number, LoopMaking making, bool* changed)
 {
-    const int highest = m_family.oneLoop ? 1 : kMaxLoopNumber;
+    const int highest = m_family.panelsOnLoopOne ? 1 : kMaxLoopNumber;
     return loopNumbered(last, number, number >= 1 && number <= highest ? making : LoopMaking::None, changed);
 }
 
@@ -392,10 +392,9 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         const std::optional<int> onecode = number(sheet, row, 3);
         const std::optional<int> type = typeCode(sheet, row, 5);
         const QString rowText = where + code + QStringLiteral("号设备");
-        // A family of one loop takes every row into loop 1, but the cell is still a number.
+        // Every family takes a row into the loop it names (a 310 holds several loops too).
         if (const QString problem = firstProblem({
-                m_family.oneLoop ? numberProblem(sheet, row, 2, QStringLiteral("回路号"))
-                                 : rangeProblem(sheet, row, 2, QStringLiteral("回路号"), 1, kMaxLoopNumber),
+                rangeProblem(sheet, row, 2, QStringLiteral("回路号"), 1, kMaxLoopNumber),
                 rangeProblem(sheet, row, 3, QStringLiteral("一次码"), 0, kMaxOneCode),
                 typeProblem(sheet, row, 5, m_family.maxDeviceType),
                 rangeProblem(sheet, row, 6, QStringLiteral("设备属性"), 0, m_family.maxDeviceProperty),
@@ -403,8 +402,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
             !problem.isEmpty())
             return fail(rowText + problem);
         const std::optional<int> property = number(sheet, row, 6);
-        const int loopOfRow = m_family.oneLoop ? 1 : *loopNumber;
-        if (const QString repeated = deviceRows.Repeated(QStringLiteral("回路") + QString::number(loopOfRow)
+        if (const QString repeated = deviceRows.Repeated(QStringLiteral("回路") + QString::number(*loopNumber)
                     + QStringLiteral("一次码") + QString::number(*onecode),
                 row);
             !repeated.isEmpty())
@@ -453,7 +451,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         }
         const QString typeName = entry && *entry ? (*entry)->mDeviceTypeName : QString();
 
-        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, loopOfRow, LoopMaking::WithFirstLoopPanels);
+        const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, LoopMaking::WithFirstLoopPanels);
         std::shared_ptr<ClsDevInfo> device;
         if (const std::shared_ptr<ClsDevInfo>* found = loop->Devices().Item(NumberKey(*onecode)))
             device = *found;

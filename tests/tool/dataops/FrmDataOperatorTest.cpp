@@ -803,8 +803,7 @@ TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
 
 // Two rows that name one item (a device's slot, a hand key, a broadcast or telephone key, a multi-line
 // panel or point, a repeater, a network node) would replace each other: the workbook is refused naming
-// both rows, and the project stays as it was. A 310 takes every device row into its one loop, so rows of
-// loops 1 and 2 at one address are one device.
+// both rows, and the project stays as it was.
 TEST_F(FrmDataOperatorTest, TwoRowsForOneItemRefuseTheWorkbookNamingBoth)
 {
     ClsControlInfoVa310::RegisterDriver();
@@ -831,7 +830,7 @@ TEST_F(FrmDataOperatorTest, TwoRowsForOneItemRefuseTheWorkbookNamingBoth)
             "手动键定义导入出错，出错位置:4行\n与第3行重复：回路1手动盘1键1" },
         { "broadcast.xlsx", m_dialog->Op7400, c740.get(), cells("广播电话盘定义", { { 5, 4, "1" } }),
             "广播电话盘定义导入出错，出错位置:5行\n与第3行重复：回路1广播电话盘1键1" },
-        { "devices310.xlsx", m_dialog->Op310, c310.get(), cells("设备定义", { { 4, 2, "2" }, { 4, 3, "1" } }),
+        { "devices310.xlsx", m_dialog->Op310, c310.get(), cells("设备定义", { { 4, 3, "1" } }),
             "设备定义导入出错，出错位置:4行010002号设备\n与第3行重复：回路1一次码1" },
         { "keys310.xlsx", m_dialog->Op310, c310.get(), cells("手动键定义", { { 5, 4, "1" } }),
             "手动键定义导入出错，出错位置:5行\n与第3行重复：手动键1" },
@@ -985,6 +984,33 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetNamesTheCatalogueTypeAndAnEmptyCode
     }
     EXPECT_EQ(rows, 28);
     EXPECT_EQ(sheet.Cell(4, 5), "000000");
+}
+
+// A 310 the project holds with devices on two loops, exported and imported through the dialog, comes
+// back whole: each device on its loop, its panels, keys and peripherals as they were; and it is saved so.
+TEST_F(FrmDataOperatorTest, A310WithDevicesOnTwoLoopsComesBackWhole)
+{
+    ClsControlInfoVa310::RegisterDriver();
+    const auto original = FullController::Make({ ClsControlInfo::kType310New, { 1, 2 }, 6, false, 3 });
+    const QStringList before = FullController::Dump(*original);
+    ModPublic::g_curController = original;
+    const QString path = File("two-loops.xlsx");
+    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+    Click(m_dialog->cmdExportExcel);
+    ASSERT_TRUE(Shown().value(1).startsWith("导出成功，共用时："));
+    ModPublic::g_curController.reset();
+    Click(m_dialog->Op310);
+    const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(path);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->ControllerType(), ClsControlInfo::kType310New);
+    EXPECT_EQ(FullController::Dump(*created), before);
+    SaveProject();
+    EXPECT_EQ(Value("select DeviceNumber from deviceinfo where ControllerID = ? and LoopNumber = 2 and onecode = 1",
+                  "DeviceNumber", { created->ControllerID() })
+                  .toString(),
+        FullController::Code(2, 1));
+    ControllerDrivers::Unregister(ClsControlInfo::kType310);
+    ControllerDrivers::Unregister(ClsControlInfo::kType310New);
 }
 
 // A 310 of the newer standard keeps its broadcast and telephone panels on loop 1 and shows them under

@@ -252,12 +252,15 @@ TEST_P(FamilyTripTest, UnregisteredDevicesComeBackUnregisteredAndALoopWithoutThe
             if (loop->LoopNumber() == last
                 || (loop->LoopNumber() == first && (d->onecode() == 3 || d->onecode() == 5)))
                 d->SetRegisteredFlag(false);
-    const QStringList before = RegisteredDump(*original);
     const auto created = Trip(*original);
     if (!m_skipped.empty())
         GTEST_SKIP() << m_skipped;
     ASSERT_NE(created, nullptr);
-    ExpectSameDump(before, RegisteredDump(*created));
+    // A 310 keeps no panel on a loop after its first: such a loop without a registered device is in
+    // no sheet and does not come back.
+    if (last != 0 && FamilyRecords::ForType(c.shape.type).handKeys == FamilyRecords::HandKeyStorage::FlatList)
+        original->loops().Remove(NumberKey(last));
+    ExpectSameDump(RegisteredDump(*original), RegisteredDump(*created));
     EXPECT_EQ(m_prompter->shownTexts(), ImportMessages());
 }
 
@@ -283,6 +286,11 @@ const TripCase kTrips[] = {
     { "F310NewXls", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 6, false, 3 }, Writer::Xlwt },
     { "F310", ExchangeFamily::Option::F310, { CT::kType310, { 1 }, 6, false, 3 }, Writer::Tool },
     { "F310OpenPyXl", ExchangeFamily::Option::F310, { CT::kType310, { 1 }, 6, false, 3 }, Writer::OpenPyXl },
+    // A 310 the project holds with devices on several loops (its panels on loop 1).
+    { "F310NewTwoLoops", ExchangeFamily::Option::F310, { CT::kType310New, { 1, 2 }, 6, false, 3 }, Writer::Tool },
+    { "F310TwoLoops", ExchangeFamily::Option::F310, { CT::kType310, { 1, 3 }, 6, false, 3 }, Writer::Tool },
+    { "F310NewTwoLoopsXls", ExchangeFamily::Option::F310, { CT::kType310New, { 1, 2 }, 6, false, 3 },
+        Writer::Xlwt },
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFamilyAndWriter, FamilyTripTest, testing::ValuesIn(kTrips),
@@ -631,10 +639,11 @@ TEST_F(WorkbookRoundTripTest, AMissingSheetIsSaidAndTheOtherSheetsAreRead)
         (*created->loops().Item(1))->Devices().Count(), (*original->loops().Item(1))->Devices().Count());
 }
 
-// Every row of a 310's device sheet goes into its one loop, whatever loop the row names, and the loop
-// is there with its default devices even when the sheet has no rows (the newer standard's 248), none
-// of them registered: only the rows register devices.
-TEST_F(WorkbookRoundTripTest, A310TakesEveryDeviceRowIntoItsOneLoop)
+// A row of a 310's device sheet goes into the loop it names, made with the loop's default devices
+// (the newer standard's 248) and placed by its number; loop 1 is there with its default devices even
+// when no row names it, or the sheet has no rows, none of them registered: only the rows register
+// devices.
+TEST_F(WorkbookRoundTripTest, A310TakesEachDeviceRowIntoTheLoopItNames)
 {
     const auto original = FullController::Make({ CT::kType310New, { 1 }, 0, false, 3 });
     const QString path = File("one.xlsx");
@@ -642,13 +651,29 @@ TEST_F(WorkbookRoundTripTest, A310TakesEveryDeviceRowIntoItsOneLoop)
     QString error;
     std::optional<Workbook> book = XlsxFile::Read(path, &error);
     ASSERT_TRUE(book.has_value());
-    book->Sheet("设备定义")->SetText(3, 2, "2");
+    // Every row to loop 3, the first one's to loop 2.
+    WorkbookSheet& devices = *book->Sheet("设备定义");
+    for (int row = 3; !devices.Cell(row, 1).isEmpty(); ++row)
+        devices.SetText(row, 2, row == 3 ? "2" : "3");
     ASSERT_TRUE(XlsxFile::Write(*book, path, &error));
     auto created = Import(path, ExchangeFamily::Option::F310);
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->loops().Count(), 1);
-    EXPECT_EQ((*(*created->loops().Item(1))->Devices().Item(NumberKey(1)))->DeviceNumber(),
-        FullController::Code(1, 1));
+    QList<int> loops;
+    for (const auto& l : created->loops())
+        loops << l->LoopNumber();
+    ASSERT_EQ(loops, QList<int>({ 1, 2, 3 }));
+    const auto device = [&](int loop, int onecode) -> const ClsDevInfo& {
+        return **(*created->loops().Item(NumberKey(loop)))->Devices().Item(NumberKey(onecode));
+    };
+    EXPECT_EQ(device(2, 1).DeviceNumber(), FullController::Code(1, 1));
+    EXPECT_EQ(device(2, 1).LoopNumber(), 2);
+    EXPECT_TRUE(device(2, 1).RegisteredFlag());
+    EXPECT_FALSE(device(2, 2).RegisteredFlag());
+    EXPECT_EQ(device(3, 2).DeviceNumber(), FullController::Code(1, 2));
+    EXPECT_TRUE(device(3, 2).RegisteredFlag());
+    EXPECT_FALSE(device(1, 1).RegisteredFlag());
+    for (int l : { 1, 2, 3 })
+        EXPECT_EQ((*created->loops().Item(NumberKey(l)))->Devices().Count(), 248) << l;
 
     // No device rows: loop 1 with the newer standard's 248 default devices.
     Workbook empty = Template();
