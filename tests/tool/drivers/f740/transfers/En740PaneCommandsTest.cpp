@@ -515,8 +515,8 @@ TEST_F(En740PaneCommandsTest, UploadFromTheControllerListPutsNewLoopsUnderTheCon
         loopNodes.push_back(node);
     }
     // The loop menu's commands that give a new controller's first loop its first hand-key and (a type of
-    // the newer standard) multi-line panel are refused while the upload holds the tool, each with the
-    // busy line: the upload makes only the panels the panel holds.
+    // the newer standard) multi-line panel are not run while the upload holds the tool (no busy line):
+    // the upload makes only the panels the panel holds.
     ASSERT_EQ(m_driver->ControllerType(), ClsControlInfo::kType7400New);
     for (int n : { 1, 2 }) {
         SCOPED_TRACE(n);
@@ -525,7 +525,7 @@ TEST_F(En740PaneCommandsTest, UploadFromTheControllerListPutsNewLoopsUnderTheCon
         EXPECT_EQ(LoopOf(n).MultiKzs()->Count(), 0);
         EXPECT_EQ(loopNodes[n - 1]->Children(), 0);
     }
-    EXPECT_EQ(FrmMsgBox::Text().count(QStringLiteral("正在进行操作，请等候...")), 2)
+    EXPECT_EQ(FrmMsgBox::Text().count(QStringLiteral("正在进行操作，请等候...")), 0)
         << FrmMsgBox::Text().toStdString();
 }
 
