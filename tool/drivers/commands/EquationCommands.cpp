@@ -1,6 +1,7 @@
 #include "EquationCommands.h"
 
 #include "ClsControlInfoDriver.h"
+#include "ClsEquationInfo.h"
 #include "ComboBox.h"
 #include "DriverHost.h"
 #include "EquationEditorCheck.h"
@@ -156,12 +157,20 @@ void EquationCommands::addOrModify(bool add)
     if (list.Cols() < outcome.cols)
         list.SetCols(outcome.cols);
     const bool onEquation = !Cell(list, list.Row(), kNumberColumn).isEmpty();
+    // The equations the rows hold, kept in step with the rows: a new equation's row holds none, and a
+    // modified equation stays the one its row held.
+    std::vector<std::shared_ptr<ClsEquationInfo>> held = pane.RowEquations();
+    const auto insertRow = [&](int row) {
+        list.AddItem(outcome.rowText, row);
+        if (row >= 1 && row - 1 <= static_cast<int>(held.size()))
+            held.insert(held.begin() + (row - 1), nullptr);
+    };
     if (add) {
         if (list.Rows() == 2) {
-            list.AddItem(outcome.rowText, 1);
+            insertRow(1);
         } else {
             const int row = list.Row();
-            list.AddItem(outcome.rowText, onEquation ? row + 1 : row);
+            insertRow(onEquation ? row + 1 : row);
             list.SetRow(row + 1);
         }
     } else if (onEquation) {
@@ -172,12 +181,12 @@ void EquationCommands::addOrModify(bool add)
         list.SetRow(row);
     } else {
         const int row = list.Rows() - 1;
-        list.AddItem(outcome.rowText, row);
+        insertRow(row);
         list.SetRow(row);
     }
     ModPublic::MarkGridRow(list, -1, false);
     EquationGridRows::MarkRelationCell(list);
-    EquationListPane(m_driver).Rebuild(list);
+    EquationListPane(m_driver).Rebuild(list, held);
     if (add)
         list.SetTopRow(list.Rows() - 1);
 }

@@ -62,20 +62,28 @@ QString EquationListPane::RowText(const QString& content, int equationId, int nu
 }
 
 void EquationListPane::WriteRow(
-    ui::FlexGrid& grid, const QString& content, int equationId, bool replace, int numberDigits)
+    ui::FlexGrid& grid, const QString& content, int equationId, int row, bool replace, int numberDigits)
 {
     if (replace)
-        grid.RemoveItem(equationId);
+        grid.RemoveItem(row);
     EquationGridRows::AddListRow(
-        grid, RowText(content, equationId, numberDigits), std::min(equationId, grid.Rows()));
-    grid.SetRow(equationId);
+        grid, RowText(content, equationId, numberDigits), std::min(row, grid.Rows()));
+    grid.SetRow(row);
     EquationGridRows::MarkRelationCell(grid);
 }
 
 void EquationListPane::WriteRow(
-    ui::FlexGrid& grid, const QString& content, int equationId, bool replace) const
+    ui::FlexGrid& grid, const QString& content, int equationId, int row, bool replace) const
 {
-    WriteRow(grid, content, equationId, replace, Rules().numberDigits);
+    WriteRow(grid, content, equationId, row, replace, Rules().numberDigits);
+}
+
+std::vector<std::shared_ptr<ClsEquationInfo>> EquationListPane::RowEquations() const
+{
+    std::vector<std::shared_ptr<ClsEquationInfo>> equations;
+    for (const std::shared_ptr<ClsEquationInfo>& equation : m_driver.Equations())
+        equations.push_back(equation);
+    return equations;
 }
 
 const EquationRules& EquationListPane::Rules() const
@@ -159,20 +167,22 @@ void EquationListPane::ReplaceShownList(const std::shared_ptr<EquationList>& lis
     m_driver.SetEquations(list);
 }
 
-void EquationListPane::Rebuild(ui::FlexGrid& grid)
+void EquationListPane::Rebuild(ui::FlexGrid& grid, const std::vector<std::shared_ptr<ClsEquationInfo>>& held)
 {
     auto list = std::make_shared<EquationList>();
     ReplaceShownList(list);
     const EquationGridRows rows = Rows();
     for (int i = 1; i <= grid.Rows() - 2; ++i) {
         grid.SetTextMatrix(i, 0, QString::number(i));
-        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i))
+        const ClsEquationInfo* before = i <= static_cast<int>(held.size()) ? held[i - 1].get() : nullptr;
+        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i, before))
             list->Add(equation, NumberKey(i));
     }
 }
 
 void EquationListPane::Delete(ui::FlexGrid& grid)
 {
+    std::vector<std::shared_ptr<ClsEquationInfo>> held = RowEquations();
     const int top = std::min(grid.Row(), grid.RowSel());
     const int bottom = std::max(grid.Row(), grid.RowSel());
     for (int i = bottom; i >= top; --i) {
@@ -184,8 +194,11 @@ void EquationListPane::Delete(ui::FlexGrid& grid)
             ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
         else
             grid.RemoveItem(i);
+        // The rows below move up with their equations.
+        if (i <= static_cast<int>(held.size()))
+            held.erase(held.begin() + (i - 1));
     }
-    Rebuild(grid);
+    Rebuild(grid, held);
 }
 
 void EquationListPane::Save()

@@ -15,6 +15,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ClsControlInfo;
 class ClsControlInfoDriver;
@@ -40,10 +41,10 @@ public:
     // The text of a list row for an equation: its number (the first `numberDigits` characters) without
     // leading zeros, then Content after the number. A text without a number gets `equationId`.
     static QString RowText(const QString& content, int equationId, int numberDigits);
-    // Writes an equation into the list grid: header and columns for its text, (with `replace`) the row of
-    // its number removed, the row inserted at its number, made current, its relation cell marked.
+    // Writes an equation into the list grid at `row`: header and columns for its text, (with `replace`)
+    // the row there before removed, the row inserted, made current, its relation cell marked.
     static void WriteRow(
-        ui::FlexGrid& grid, const QString& content, int equationId, bool replace, int numberDigits);
+        ui::FlexGrid& grid, const QString& content, int equationId, int row, bool replace, int numberDigits);
     // Writes the equations of `controller` over its stored equations of the types its family loads in
     // one transaction (two lists: the normal list with EquationType 0, then gas with 1; one list: every
     // equation with 0), with progress and status text. False when anything failed: the database keeps
@@ -56,10 +57,15 @@ public:
     const EquationRules& Rules() const;
     EquationGridRows Rows() const;
     // WriteRow with the family's number width.
-    void WriteRow(ui::FlexGrid& grid, const QString& content, int equationId, bool replace) const;
+    void WriteRow(ui::FlexGrid& grid, const QString& content, int equationId, int row, bool replace) const;
 
+    // The equations of the list on show in list order, as its grid rows 1..n show them (row i holds
+    // the i-th); the panel holds them in the same order, so slot i is the i-th too.
+    std::vector<std::shared_ptr<ClsEquationInfo>> RowEquations() const;
     // The list on show replaced by new equations made from the grid's rows 1..Rows-2, renumbered 1..n.
-    void Rebuild(ui::FlexGrid& grid);
+    // `held[i - 1]`, the equation row i held before the grid changed (nullptr for a new row), gives
+    // the new equation of that row its node name and description.
+    void Rebuild(ui::FlexGrid& grid, const std::vector<std::shared_ptr<ClsEquationInfo>>& held);
     // The list on show (NormalEquations or GasEquations, with two lists) becomes `list`, and Equations
     // with it.
     void ReplaceShownList(const std::shared_ptr<EquationList>& list);

@@ -14,8 +14,6 @@
 #include "RowTransferLoop.h"
 #include "TransferButton.h"
 
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace
@@ -40,17 +38,6 @@ QString Number(const ClsEquationInfo& e)
     return QString::number(e.EquationID());
 }
 
-// An equation's Content under the number `number` (`digits` wide): the text after its own number,
-// the whole text when it has none; an empty text gives the number alone.
-QString Renumbered(const QString& content, int number, int digits)
-{
-    const QString head = QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
-    if (content.isEmpty())
-        return head;
-    bool numbered = false;
-    const QString rowText = EquationGridRows::ListRowText(content, digits, number, &numbered);
-    return head + (numbered ? content.mid(digits) : rowText.mid(QString::number(number).size()));
-}
 } // namespace
 
 const QString EquationTransfers::kOpeningContent = QStringLiteral("00100000000=0000000000");
@@ -168,14 +155,42 @@ void EquationTransfers::transfer(const TransferButton& button)
             e.mType = pass == 1 ? 0 : 1;
         return e.Download(link);
     };
+    // The panel holds the list in list order (as "downloadall" sends it): an equation's slot is its
+    // place in the list, whatever its number.
+    const auto slotOf = [&](const ClsEquationInfo& e) {
+        int slot = 0;
+        for (const std::shared_ptr<ClsEquationInfo>& listed : m_driver.Equations()) {
+            ++slot;
+            if (listed.get() == &e)
+                return slot;
+        }
+        return static_cast<int>(e.EquationID());
+    };
     p.upload = [&](ClsEquationInfo& e) {
         e.mequtype = static_cast<std::int16_t>(formulaType);
-        return e.Upload(link);
+        const int number = e.EquationID();
+        const int slot = slotOf(e);
+        if (slot == number)
+            return e.Upload(link);
+        // Read from its slot; a text read keeps the equation's own number, and the same formula keeps
+        // the text as the project holds it.
+        const QString before = e.Content();
+        e.SetEquationID(slot);
+        const bool read = e.Upload(link);
+        e.SetEquationID(number);
+        if (read) {
+            const QString readText = e.Content();
+            const QString real = e.GetRealContent();
+            e.SetContent(before);
+            if (e.GetRealContent() != real)
+                e.SetContent(EquationGridRows::Renumbered(readText, number, pane.Rules().numberDigits));
+        }
+        return read;
     };
-    // The panel's equation at the same number, read into a scratch record, against the project's text.
+    // The panel's equation in the same slot, read into a scratch record, against the project's text.
     p.compare = [&](ClsEquationInfo& e) {
         const std::shared_ptr<ClsEquationInfo> panel = records.newEquation();
-        panel->SetEquationID(e.EquationID());
+        panel->SetEquationID(slotOf(e));
         panel->SetControllerID(e.ControllerID());
         panel->mequtype = static_cast<std::int16_t>(formulaType);
         if (!panel->Upload(link) || RowTransfer::CancelRequested())
@@ -183,8 +198,9 @@ void EquationTransfers::transfer(const TransferButton& button)
         return panel->GetRealContent() == e.GetRealContent() ? RowTransfer::Comparison::Same
                                                              : RowTransfer::Comparison::Differs;
     };
-    p.afterUpload
-        = [grid, &pane](int, ClsEquationInfo& e) { pane.WriteRow(*grid, e.Content(), e.EquationID(), true); };
+    p.afterUpload = [grid, &pane](int row, ClsEquationInfo& e) {
+        pane.WriteRow(*grid, e.Content(), e.EquationID(), row, true);
+    };
     p.cancelBeforeMark = true;
     // A row that holds no equation (the blank row kept for a new one, or the heading row that the
     // walk of an empty list reaches) is neither sent nor made current nor marked.
@@ -237,11 +253,9 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     };
     const EquationGridRows rows = pane.Rows();
     const int digits = pane.Rules().numberDigits;
-    // The project's equations by number, for the slots whose text the panel holds malformed.
-    std::map<int, QString> held;
-    for (const std::shared_ptr<ClsEquationInfo>& e : m_driver.Equations())
-        if (e)
-            held.emplace(e->EquationID(), e->Content());
+    // The project's equations in list order: slot i holds the i-th. A slot whose text the panel holds
+    // malformed keeps its text; the equation read from a slot keeps its node name and description.
+    const std::vector<std::shared_ptr<ClsEquationInfo>> held = pane.RowEquations();
     int row = 0;
     bool allOk = true;
     for (int i = 1; i <= last; ++i) {
@@ -278,18 +292,15 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             break;
         }
         replaceList();
-        // A slot whose text the panel holds malformed (its line is written) changes nothing: the row it
-        // lands in keeps the project's equation of that row's number (the slot's own number where empty
-        // slots are listed; the next row's where they are passed over and the rows renumbered), or it
-        // is passed over as a slot read empty, and the walk goes on. The list then differs from the
-        // panel: no closing success line.
-        const bool listsEmptySlots = pane.Rules().uploadAllListsEmptySlots;
+        // A slot whose text the panel holds malformed (its line is written) changes nothing: it keeps
+        // the project's equation of that slot, or is passed over as a slot read empty, and the walk goes
+        // on. The list then differs from the panel: no closing success line.
         const bool refused = result == ClsEquationInfo::UploadResult::Refused;
+        const ClsEquationInfo* listed = i <= static_cast<int>(held.size()) ? held[i - 1].get() : nullptr;
         QString source = equation->Content();
         if (refused) {
             allOk = false;
-            const auto kept = held.find(listsEmptySlots ? i : row + 1);
-            source = kept != held.end() ? kept->second : QString();
+            source = listed ? listed->Content() : QString();
         }
         // An empty slot ends the slot walk: the slots after it are not read. Otherwise it makes the
         // row of its number only where the family lists empty slots.
@@ -300,8 +311,8 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             // Row n holds equation n: where a slot read empty made no row, the equations after it
             // take the numbers of their rows.
             ++row;
-            pane.WriteRow(grid, Renumbered(source, row, digits), row, false);
-            if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row))
+            pane.WriteRow(grid, EquationGridRows::Renumbered(source, row, digits), row, row, false);
+            if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row, listed))
                 list->Add(fromRow, NumberKey(row));
             RowTransfer::ScrollAfter(grid, row);
             RowTransfer::MarkRow(grid, row);
@@ -336,11 +347,18 @@ void EquationTransfers::refresh(ui::FlexGrid& grid)
     // loses nothing.
     if (!rs.IsOpen())
         return;
-    std::vector<std::pair<QString, int>> stored;
+    struct Stored {
+        QString content;
+        int id = 0;
+        QString nodeName;
+        QString description;
+    };
+    std::vector<Stored> stored;
     for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
-        stored.emplace_back(rs.Value(QStringLiteral("Content")).toString()
+        stored.push_back({ rs.Value(QStringLiteral("Content")).toString()
                 + rs.Value(QStringLiteral("contentadd")).toString(),
-            rs.Value(QStringLiteral("EquationID")).toInt());
+            rs.Value(QStringLiteral("EquationID")).toInt(), rs.Value(QStringLiteral("NodeName")).toString(),
+            rs.Value(QStringLiteral("Description")).toString() });
         rs.MoveNext();
     }
     db.CloseRecordSet(rs);
@@ -351,13 +369,17 @@ void EquationTransfers::refresh(ui::FlexGrid& grid)
     const EquationGridRows rows = pane.Rows();
     // Each stored equation goes into the row of its position; its number stays in column 0.
     int i = 0;
-    for (const auto& [content, id] : stored) {
+    for (const Stored& record : stored) {
         ++i;
         EquationGridRows::AddListRow(
-            grid, EquationListPane::RowText(content, id, pane.Rules().numberDigits), i);
+            grid, EquationListPane::RowText(record.content, record.id, pane.Rules().numberDigits), i);
         grid.SetRow(i);
         EquationGridRows::MarkRelationCell(grid);
-        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i))
+        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i)) {
+            // The grid shows neither text: they come from the stored row.
+            equation->SetNodeName(record.nodeName);
+            equation->SetDescription(record.description);
             list->Add(equation, NumberKey(equation->EquationID()));
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
+#include "EquationGridRows.h"
 #include "EquationListPane.h"
 #include "ModPublic.h"
 #include "PanelWalk.h"
@@ -480,12 +481,18 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
         equation->SetEquationID(n);
         equation->SetControllerID(m_driver.ControllerID());
         equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
-        // A read equation gives its text to the entry of its number or joins the list under that
-        // number (the list's order says nothing about numbers); an empty slot changes nothing.
+        // The panel holds a list's equations in list order: slot n gives its text to the list's n-th
+        // equation, which keeps its own number; a slot past the list's end joins it under the number
+        // n. An empty slot changes nothing.
         const auto take = [&] {
             if (equation->Content().isEmpty())
                 return;
-            const std::shared_ptr<ClsEquationInfo>* entry = list.Item(NumberKey(n));
+            const std::shared_ptr<ClsEquationInfo>* entry = list.Item(n);
+            if (entry && *entry && (*entry)->EquationID() != n) {
+                equation->SetEquationID((*entry)->EquationID());
+                equation->SetContent(EquationGridRows::Renumbered(equation->Content(), (*entry)->EquationID(),
+                    m_driver.CommandRules().equations.numberDigits));
+            }
             // The same formula in another layout of the text keeps the text as the project holds it.
             const bool same = entry && *entry && (*entry)->GetRealContent() == equation->GetRealContent();
             if (same)

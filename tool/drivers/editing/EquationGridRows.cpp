@@ -49,7 +49,7 @@ QString EquationGridRows::EquationTextFromGridRow(const ui::FlexGrid& grid, int 
 }
 
 std::shared_ptr<ClsEquationInfo> EquationGridRows::EquationFromGridRow(
-    const ui::FlexGrid& grid, int row) const
+    const ui::FlexGrid& grid, int row, const ClsEquationInfo* held) const
 {
     const QString text = EquationTextFromGridRow(grid, row);
     if (text.isEmpty() || !m_family.newEquation)
@@ -63,6 +63,10 @@ std::shared_ptr<ClsEquationInfo> EquationGridRows::EquationFromGridRow(
         equation->SetControllerID(ModPublic::g_curController->ControllerID());
     equation->SetEquationID(grid.TextMatrix(row, 0).value_or(QString()).trimmed());
     equation->SetContent(text);
+    if (held) {
+        equation->SetNodeName(held->NodeName());
+        equation->SetDescription(held->Description());
+    }
     return equation;
 }
 
@@ -84,6 +88,16 @@ QString EquationGridRows::ListRowText(const QString& content, int numberDigits, 
     const QString first = tab >= 0 ? content.left(tab) : content;
     const bool damagedNumber = tab >= 0 && first.size() < kDeviceCodeLength;
     return QString::number(equationId) + (damagedNumber ? content.mid(tab) : QStringLiteral("\t") + content);
+}
+
+QString EquationGridRows::Renumbered(const QString& content, int number, int numberDigits)
+{
+    const QString head = QStringLiteral("%1").arg(number, numberDigits, 10, QLatin1Char('0'));
+    if (content.isEmpty())
+        return head;
+    bool numbered = false;
+    const QString rowText = ListRowText(content, numberDigits, number, &numbered);
+    return head + (numbered ? content.mid(numberDigits) : rowText.mid(QString::number(number).size()));
 }
 
 void EquationGridRows::SetEquationGridHeader(ui::FlexGrid& grid, const QString& text)

@@ -39,8 +39,11 @@ public:
     // The Content of `row`; "" when its first cell is empty (or the row is not the grid's).
     QString EquationTextFromGridRow(const ui::FlexGrid& grid, int row) const;
     // A new equation record from `row` (ControllerID of g_curController, EquationID the number cell,
-    // Content the row text, ModifyFlag 1) and g_bModified set; nullptr for an empty first cell.
-    std::shared_ptr<ClsEquationInfo> EquationFromGridRow(const ui::FlexGrid& grid, int row) const;
+    // Content the row text, ModifyFlag 1) and g_bModified set; nullptr for an empty first cell. `held`,
+    // the equation the row held before (if any), gives it its node name and description, which the
+    // grid does not show.
+    std::shared_ptr<ClsEquationInfo> EquationFromGridRow(
+        const ui::FlexGrid& grid, int row, const ClsEquationInfo* held = nullptr) const;
     // The list row of an equation: its number, then the cells of its Content after the number. A
     // Content that does not begin with a number of `numberDigits` digits and a Tab (or its end) is listed
     // under `equationId`: a first field too short for a device's code (a damaged number) is dropped, a
@@ -48,6 +51,9 @@ public:
     // tells which it was.
     static QString ListRowText(
         const QString& content, int numberDigits, int equationId, bool* numbered = nullptr);
+    // `content` under the number `number` (`numberDigits` wide): the text after its own number, the
+    // whole text when it has none; an empty text gives the number alone.
+    static QString Renumbered(const QString& content, int number, int numberDigits);
     // Raises Cols to (Tabs in text) + 1 when lower and sets the captions "ID", "设备", "R", ...
     static void SetEquationGridHeader(ui::FlexGrid& grid, const QString& text);
     // Inserts a list row (ListRowText's output) at `row`, the grid first made wide enough for every

@@ -321,12 +321,15 @@ TEST_F(Va310TransfersE2e20, WholeUploadGivesEachEquationItsOwnNumberAndWord)
     DownloadWhole();
     m_driver = NewDriver(2);
     Fill(*m_driver, false);
-    // Only the last equation is stored, holding the first one's text: the list's first entry.
+    // One equation is stored, under a number past the panel's, holding the first one's text: the
+    // list's first entry, which the panel's first slot gives its text; the later slots join the list
+    // under their numbers.
+    constexpr int kStoredNumber = kEquations + 10;
     auto stored = m_driver->Records().newEquation();
     stored->SetControllerID(2);
-    stored->SetEquationID(kEquations);
+    stored->SetEquationID(kStoredNumber);
     stored->SetContent(Content(1));
-    m_driver->Equations().Add(stored, NumberKey(kEquations));
+    m_driver->Equations().Add(stored, NumberKey(kStoredNumber));
     ui::ProgressBar bar;
     ui::StatusBar status;
     status.Add(ui::Twips(1000));
@@ -339,9 +342,11 @@ TEST_F(Va310TransfersE2e20, WholeUploadGivesEachEquationItsOwnNumberAndWord)
     EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
 
     ASSERT_EQ(m_driver->Equations().Count(), kEquations);
-    for (int n = 1; n <= kEquations; ++n)
+    EXPECT_EQ(*m_driver->Equations().Item(1), stored);
+    EXPECT_EQ(stored->EquationID(), kStoredNumber);
+    EXPECT_EQ(stored->GetRealContent(), Real(1));
+    for (int n = 2; n <= kEquations; ++n)
         EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n)) << n;
-    EXPECT_EQ(*m_driver->Equations().Item(NumberKey(kEquations)), stored);
     // The family calls them "联动公式".
     QStringList texts;
     for (const auto& [panel, text] : status.History())

@@ -238,7 +238,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
         EXPECT_EQ((*m_driver->Equations().Item(i))->GetRealContent(), Real(i, 100 + i)) << i;
 }
 
-TEST_F(Ch4600TransfersE2eTest, WholeUploadTakesEachEquationByItsNumber)
+TEST_F(Ch4600TransfersE2eTest, WholeUploadTakesEachEquationByItsPlace)
 {
     // The panel holds equations 1, 2 and 3.
     constexpr int kHeld = 3;
@@ -253,12 +253,13 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadTakesEachEquationByItsNumber)
     Click(QStringLiteral("download"), kController);
     ASSERT_EQ(Count(QStringLiteral("formulas")), kHeld) << Log();
 
-    // The project holds equations 1 and 3 with other texts: equation 3 is the list's second entry.
+    // The project holds equations 1 and 12 with other texts: the panel holds its lists in list order,
+    // so slot 2 is equation 12's, which keeps its number; slot 3 joins the list as equation 3.
     NewClient(false);
     m_driver = NewDriver(2);
     std::shared_ptr<ClsEquationInfoCh4600> stored[2];
     for (int i = 0; i < 2; ++i) {
-        const int n = 1 + 2 * i;
+        const int n = i == 0 ? 1 : 12;
         stored[i] = std::make_shared<ClsEquationInfoCh4600>();
         stored[i]->SetEquationID(n);
         stored[i]->SetControllerID(2);
@@ -269,10 +270,13 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadTakesEachEquationByItsNumber)
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
 
     ASSERT_EQ(m_driver->Equations().Count(), kHeld);
-    for (int n = 1; n <= kHeld; ++n)
-        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n, 100 + n)) << n;
-    EXPECT_EQ(*m_driver->Equations().Item(NumberKey(1)), stored[0]);
-    EXPECT_EQ(*m_driver->Equations().Item(NumberKey(3)), stored[1]);
+    for (int slot = 1; slot <= kHeld; ++slot)
+        EXPECT_EQ((*m_driver->Equations().Item(slot))->GetRealContent(), Real(slot, 100 + slot)) << slot;
+    EXPECT_EQ(*m_driver->Equations().Item(1), stored[0]);
+    EXPECT_EQ(*m_driver->Equations().Item(2), stored[1]);
+    EXPECT_EQ(stored[1]->EquationID(), 12);
+    EXPECT_TRUE(stored[1]->Content().startsWith(QStringLiteral("0012\t")));
+    EXPECT_EQ((*m_driver->Equations().Item(3))->EquationID(), 3);
 }
 
 TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersOnlyTheDevicesThePanelHolds)

@@ -140,8 +140,10 @@ protected:
         for (int c = 0; c < grid.Cols(); ++c)
             grid.SetTextMatrix(1, c, QString());
         int i = 0;
-        for (const auto& e : m_driver->Equations())
-            EquationListPane::WriteRow(grid, e->Content(), ++i, false, 3);
+        for (const auto& e : m_driver->Equations()) {
+            ++i;
+            EquationListPane::WriteRow(grid, e->Content(), i, i, false, 3);
+        }
         m_driver->m_detail.m_MSFDetailGrid.bind(&grid);
         return grid;
     }

@@ -120,7 +120,7 @@ protected:
         int i = 0;
         for (const auto& e : m_driver->Equations()) {
             ++i;
-            EquationListPane::WriteRow(*grid, e->Content(), i, false, 3);
+            EquationListPane::WriteRow(*grid, e->Content(), i, i, false, 3);
         }
         ShowGrid(m_driver, std::move(grid));
     }
