@@ -305,7 +305,7 @@ void FrmMenuOpt::writeBack(int r, const QString& before)
         if (!point || !*point)
             return;
         ApplyModifyRule(**point);
-        (*point)->SetMultiKzNumber(Cell(g, r, col));
+        (*point)->TakeDeviceCode(Cell(g, r, col));
     } else if (pane == QStringLiteral("HANDKEYS")) {
         if (!controller)
             return;

@@ -13,6 +13,8 @@ const PanelPointReply::PointTable kTable { QStringLiteral("MultiKzinfo"), QStrin
     QStringLiteral("MultiKzType"), QStringLiteral("MultiKzTypeName") };
 // An empty text is stored as one blank.
 const QString kEmptyDescription = QStringLiteral(" ");
+// The code of a point that drives no device.
+const QString kFreeCode = QStringLiteral("000000");
 } // namespace
 
 CompareOutcome ClsMultiKz::CompareWithPanel(const PanelContext&)
@@ -65,6 +67,12 @@ bool ClsMultiKz::SetControllerType(const QVariant& v)
 bool ClsMultiKz::SetMultiKzNumber(const QVariant& v)
 {
     return Assign(m_MultiKzNumber, v);
+}
+void ClsMultiKz::TakeDeviceCode(const QString& code)
+{
+    SetMultiKzNumber(code);
+    if (code != kFreeCode)
+        SetRegisteredFlag(true);
 }
 bool ClsMultiKz::SetMultiKzType(const QVariant& v)
 {

@@ -44,6 +44,10 @@ public:
     bool SetControllerType(const QVariant& v);
     QString MultiKzNumber() const { return m_MultiKzNumber; }
     bool SetMultiKzNumber(const QVariant& v);
+    // The code of the device the point drives, as the user gives it or an upload reads it: a device's
+    // code registers the point (a free point so given is exported); the free code
+    // "000000" sets the code and leaves the registration as it was.
+    void TakeDeviceCode(const QString& code);
     std::uint8_t MultiKzType() const { return m_MultiKzType; }
     bool SetMultiKzType(const QVariant& v);
     std::uint8_t KeyNo() const { return m_KeyNo; }

@@ -50,7 +50,9 @@ bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject)
     SetMultiKzType(reply.device->type);
     if (const auto name = PanelPointReply::CatalogueTypeName(reply.device->type))
         SetMultiKzTypeName(*name);
-    SetMultiKzNumber(reply.device->deviceNumber);
+    // A device read registers the point; a key the panel holds free ("000000", as a free point is
+    // downloaded) leaves the registration as it was, as a failed or empty read (returned above) does.
+    TakeDeviceCode(reply.device->deviceNumber);
     SetmkzProperty(property);
     SetDescription(description);
     if (applyToProject && ModifyFlag() != RecordState::kNew) {

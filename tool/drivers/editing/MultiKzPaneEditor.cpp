@@ -99,7 +99,7 @@ std::function<void(int)> MultiKzPaneEditor::PropertyOfRow(ui::FlexGrid& g, int r
 void MultiKzPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
 {
     if (const std::shared_ptr<ClsMultiKz> point = pointOfRow(g, row)) {
-        point->SetMultiKzNumber(code);
+        point->TakeDeviceCode(code);
         MarkModified(*point);
     }
 }
