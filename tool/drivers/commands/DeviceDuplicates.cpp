@@ -55,7 +55,7 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
         ++counter;
         ShowCheckProgress(counter, max, kDeviceLabel);
         for (const auto& other : controller.loops()) {
-            if (!other || (rules.duplicatesWithinLoop && other.get() != &loop))
+            if (!other)
                 continue;
             for (const auto& b : other->Devices()) {
                 if (a && b && isDuplicate(*a, *b)) {

@@ -1,6 +1,6 @@
 // The duplicate device-code check of the device pane, shared by the pane's "check" and "save": every
-// device A of the loop on show against every device B of the controller (of the loop on show alone
-// where the family says so, FamilyCommandRules::duplicatesWithinLoop); B is a duplicate of A when
+// device A of the loop on show against every device B of the controller, whatever its loop; B is a
+// duplicate of A when
 // the two pair by code (CodePairing: two different devices with the same code and type, neither at the
 // free code) and the family's check reports that pair (FamilyCommandRules::reportsPair; by default
 // each pair of the loop once, B's address the higher one). For each duplicate the grid row of B is

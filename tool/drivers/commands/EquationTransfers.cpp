@@ -307,7 +307,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         const bool empty = source.isEmpty();
         if (slotWalk > 0 && empty && !refused)
             break;
-        if (!empty || listsEmptySlots) {
+        if (!empty || pane.Rules().uploadAllListsEmptySlots) {
             // Row n holds equation n: where a slot read empty made no row, the equations after it
             // take the numbers of their rows.
             ++row;

@@ -116,9 +116,6 @@ struct FamilyCommandRules {
     // the free code) the check reports (a: a device of the loop on show, b: any device of the
     // controller); empty: each pair once, within a's loop when b's address is the higher.
     std::function<bool(const ClsDevInfo& a, const ClsDevInfo& b, DuplicateUse use)> reportsPair;
-    // The duplicate pass pairs the devices of the loop on show among themselves (false: each with the
-    // devices of every loop of the controller).
-    bool duplicatesWithinLoop = false;
     // How a duplicate is put to the user.
     enum class DuplicateQuestion {
         // Yes/No/Cancel within the loop (check) or always (save); Cancel goes on like Yes, and in a

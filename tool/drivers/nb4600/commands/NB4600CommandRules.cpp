@@ -108,9 +108,8 @@ FamilyCommandRules Make()
     r.handKeyTransfers.askDownload = false;
     r.equationTransfers.askDownload = false;
     r.wholeDownload.askDownload = false;
-    // Duplicate codes within the loop on show, zones above 0 only in the save.
+    // Duplicate codes whatever their loop, zones above 0 only in the save.
     r.reportsPair = ReportsPair;
-    r.duplicatesWithinLoop = true;
     r.duplicateText = DuplicateText;
     r.duplicateQuestion = R::DuplicateQuestion::ReportInCheck;
     r.checkAsksSharedHandKeys = true;
