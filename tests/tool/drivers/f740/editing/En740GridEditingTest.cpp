@@ -308,6 +308,8 @@ TEST_F(En740EditingTest, ZoneListRegistersAndUnregisters)
     EXPECT_EQ(grid.cellState(1, 2)->backColor, 0xFFFFFF);
 }
 
+// The box holds seven characters, as the cell and the record do: an 8th is refused where it is typed
+// (nothing typed is dropped out of sight), and a longer text pasted keeps its first seven.
 TEST_F(En740EditingTest, TypedDescriptionLongerThanSevenIsNotCommitted)
 {
     ui::FlexGrid& grid = ShowDevices(3);
@@ -319,10 +321,12 @@ TEST_F(En740EditingTest, TypedDescriptionLongerThanSevenIsNotCommitted)
     EXPECT_EQ(grid.TextMatrix(1, 6), QStringLiteral("ABCDEFG"));
     EXPECT_EQ(Device(2).Description(), QStringLiteral("ABCDEFG"));
     combo.SetText(QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("ABCDEFG"));
     EXPECT_EQ(grid.TextMatrix(1, 6), QStringLiteral("ABCDEFG"));
     EXPECT_EQ(Device(1).Description(), QStringLiteral("ABCDEFG"));
     combo.SetText(QString(40, QLatin1Char('x')));
-    EXPECT_EQ(combo.Text().size(), 32);
+    EXPECT_EQ(combo.Text(), QString(7, QLatin1Char('x')));
+    EXPECT_EQ(grid.TextMatrix(1, 6), combo.Text());
     EXPECT_EQ(Device(3).Description(), QStringLiteral("D3"));
 }
 
