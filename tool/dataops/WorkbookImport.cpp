@@ -312,16 +312,19 @@ std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber, LoopMaki
     return loop;
 }
 
-// The first loop a new controller gets holds hand-key panel 1, as a loop added by hand does (in a
-// family whose loops hold panels). The multi-line panel 1 a newer-standard loop added by hand also gets
-// is not made: its fourteen points are registered, so the controller's next export would write points
-// the workbook never held; the multi-line sheet makes every panel the exported controller had.
+// The first loop a new controller gets holds hand-key panel 1 and, for the newer standard, multi-line
+// panel 1, as a loop added by hand does (in a family whose loops hold panels).
 void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
 {
     if (!m_records.loopPanels || m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList)
         return;
     const std::shared_ptr<KeyPanel> keys = newHandKeyPanel(loop.LoopNumber(), 1, 0);
     loop.handkeys().Add(keys);
+    if (m_controller.ControllerType() != m_family.raisedType)
+        return;
+    if (!loop.MultiKzs())
+        loop.SetMultiKzs(std::make_shared<MultiKzPanels>());
+    loop.MultiKzs()->Add(newMultiKzPanel(loop.LoopNumber(), 1));
 }
 
 // A multi-line panel of new points, as a panel added by hand holds.
