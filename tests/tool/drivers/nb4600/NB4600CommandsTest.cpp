@@ -77,9 +77,10 @@ TEST_F(NB4600CommandsTest, CheckReportsEachDuplicateAndSaysWhenThereIsNone)
     EXPECT_EQ(Shown(), (std::vector<QString> { QStringLiteral("检测正常") }));
 }
 
-// The check and the save walk the loop on show: a device of another loop holding the same code, or
-// naming the same key with another code, is asked about by neither.
-TEST_F(NB4600CommandsTest, CheckAndSaveLeaveTheOtherLoopsOut)
+// A device of another loop holding the same code is a duplicate whatever its loop: the check reports
+// it naming both loops, the save asks before it goes on (Yes: the save writes). Two devices of two
+// loops naming the same key are asked about by neither: the key question keeps to the loop on show.
+TEST_F(NB4600CommandsTest, CheckAndSavePairCodesWhateverTheLoop)
 {
     StartGas();
     // Loop 2's device 1: device 1's code and type, and device 1's key 2.
@@ -92,14 +93,17 @@ TEST_F(NB4600CommandsTest, CheckAndSaveLeaveTheOtherLoopsOut)
     ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
     Device(1, 1).SetDescription(QStringLiteral("改过"));
     Device(1, 1).SetModifyFlag(RecordState::kModified);
+    const QString report = QStringLiteral("在回路1中第 1行的设备 401001与在回路2中第1行的设备相同");
     m_prompter->clear();
-    m_prompter->answerMsgBox(QStringLiteral("检测正常"), prompter::vbOK);
+    m_prompter->answerMsgBox(report, prompter::vbOK);
     ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("check")));
-    EXPECT_EQ(Shown(), (std::vector<QString> { QStringLiteral("检测正常") }));
+    EXPECT_EQ(Shown(), (std::vector<QString> { report }));
 
+    const QString question = QStringLiteral("在回路1中第1行的设备:401001与在回路2中第1行的设备相同，继续吗?");
     m_prompter->clear();
+    m_prompter->answerMsgBox(question, prompter::vbYes);
     ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
-    EXPECT_EQ(Shown(), std::vector<QString> {});
+    EXPECT_EQ(Shown(), (std::vector<QString> { question }));
     EXPECT_EQ(StoredDescription(1), QStringLiteral("改过"));
     EXPECT_EQ(Device(2, 1).traycode(), 2);
 }
