@@ -387,9 +387,9 @@ void ClsControlInfoDriver::CopyLoops()
     if (const std::shared_ptr<ClsLoopInfo> source = ModPublic::g_copiedLoop) {
         const std::shared_ptr<ClsControlInfo> from = SourceController(*source);
         const ClsControlInfo* fromController = from.get();
-        const ClsControlInfo& target = *current;
+        const ClsControlInfo& here = *current;
         // Each family has its own driver class.
-        if (!fromController || typeid(*fromController) != typeid(target)) {
+        if (!fromController || typeid(*fromController) != typeid(here)) {
             prompter::MsgBox(kOtherFamilyLoop, prompter::vbOKOnly, kPromptTitle);
             while (current->cloneloops().Count() > 0)
                 current->cloneloops().Remove(1);

@@ -24,17 +24,26 @@ BoundDeviceRelease::BoundDeviceRelease(
 bool BoundDeviceRelease::Release()
 {
     for (const Binding& b : m_bindings) {
-        ClsDevInfo& device = *b.device;
-        device.Settraycode(0);
-        device.Settraynum(0);
-        device.Settrayroad(0);
-        if (device.ModifyFlag() == RecordState::kNew)
-            continue;
-        device.SetModifyFlag(RecordState::kModified);
-        if (!device.Save())
+        Unbind(*b.device);
+        if (!SaveChanged(*b.device))
             return false;
     }
     return true;
+}
+
+void BoundDeviceRelease::Unbind(ClsDevInfo& device)
+{
+    device.Settraycode(0);
+    device.Settraynum(0);
+    device.Settrayroad(0);
+}
+
+bool BoundDeviceRelease::SaveChanged(ClsDevInfo& device)
+{
+    if (device.ModifyFlag() == RecordState::kNew)
+        return true;
+    device.SetModifyFlag(RecordState::kModified);
+    return device.Save();
 }
 
 void BoundDeviceRelease::Restore()

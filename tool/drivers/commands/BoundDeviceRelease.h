@@ -28,6 +28,12 @@ public:
     // Puts back the bindings and flags the devices had before Release().
     void Restore();
 
+    // A device's hand-key binding cleared (traycode, traynum and trayroad 0).
+    static void Unbind(ClsDevInfo& device);
+    // A device changed by a key: marked modified and written at once; a new device waits for the
+    // controller's save. False when the write failed (it has reported itself).
+    static bool SaveChanged(ClsDevInfo& device);
+
 private:
     struct Binding {
         std::shared_ptr<ClsDevInfo> device;

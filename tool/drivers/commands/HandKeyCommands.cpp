@@ -37,23 +37,6 @@ const QString kDeletePanel
 constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
 constexpr int kTypeDigits = 2;
 
-void Unbind(ClsDevInfo& device)
-{
-    device.Settraycode(0);
-    device.Settraynum(0);
-    device.Settrayroad(0);
-}
-
-// A device changed by a key: marked modified and written at once; a new device waits for the
-// controller's save. False when the write failed (it has reported itself).
-bool SaveChangedDevice(ClsDevInfo& device)
-{
-    if (device.ModifyFlag() == RecordState::kNew)
-        return true;
-    device.SetModifyFlag(RecordState::kModified);
-    return device.Save();
-}
-
 ui::FlexGrid* PaneGrid(ClsControlInfoDriver& driver)
 {
     return driver.m_detail.m_MSFDetailGrid.get();
@@ -252,13 +235,13 @@ void HandKeyCommands::save()
                 const bool same = CodePairing::Binds(key->DeviceNumber(), device->DeviceNumber())
                     && shape.KeyType(device->DeviceType()) == shape.KeyType(key->Devtype());
                 if (bound && !same) {
-                    Unbind(*device);
-                    SaveChangedDevice(*device);
+                    BoundDeviceRelease::Unbind(*device);
+                    BoundDeviceRelease::SaveChanged(*device);
                 } else if (!bound && same) {
                     device->Settraycode(key->KeyNum());
                     device->Settraynum(key->panelnum());
                     device->Settrayroad(key->loopnum());
-                    SaveChangedDevice(*device);
+                    BoundDeviceRelease::SaveChanged(*device);
                 }
             }
         }
