@@ -312,19 +312,16 @@ std::shared_ptr<ClsLoopInfo> WorkbookImport::createLoop(int loopNumber, LoopMaki
     return loop;
 }
 
-// The first loop a new controller gets holds hand-key panel 1 and, for the newer standard, multi-line
-// panel 1, as a loop added by hand does (in a family whose loops hold panels).
+// The first loop a new controller gets holds hand-key panel 1, as the older-database import gives it
+// (in a family whose loops hold panels); its free keys write no rows. Unlike a first loop added by hand
+// it gets no multi-line panel of its own: that panel's points are registered, so the next export would
+// write fourteen points the workbook never held. The multi-line sheet makes the panels it names.
 void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
 {
     if (!m_records.loopPanels || m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList)
         return;
     const std::shared_ptr<KeyPanel> keys = newHandKeyPanel(loop.LoopNumber(), 1, 0);
     loop.handkeys().Add(keys);
-    if (m_controller.ControllerType() != m_family.raisedType)
-        return;
-    if (!loop.MultiKzs())
-        loop.SetMultiKzs(std::make_shared<MultiKzPanels>());
-    loop.MultiKzs()->Add(newMultiKzPanel(loop.LoopNumber(), 1));
 }
 
 // A multi-line panel of new points, as a panel added by hand holds.

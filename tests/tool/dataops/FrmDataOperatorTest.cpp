@@ -801,6 +801,57 @@ TEST_F(FrmDataOperatorTest, MultiLineBlocksArePlacedByTheirPanelNumber)
     }
 }
 
+// A workbook's multi-line panels come back as the workbook held them and no more: the first loop the
+// import makes keeps its hand-key panel but gets no multi-line panel of its own, so the new
+// controller's export and its saved rows count the sheet's points alone.
+TEST_F(FrmDataOperatorTest, AnImportedControllerExportsTheMultiLinePointsItsWorkbookHeld)
+{
+    ClsControlInfoCh4600::RegisterDriver();
+    struct Case {
+        const char* name;
+        ui::OptionButton* option;
+        std::shared_ptr<ClsControlInfo> original;
+        QList<std::pair<int, int>> blocks; // (loop, panel) in sheet order
+        int firstLoopPanels;
+    };
+    const Case cases[] = {
+        { "740-none", m_dialog->Op7400, FullController::Make740(2, 4), {}, 0 },
+        { "740-loop2", m_dialog->Op7400, FullController::Make740(2, 4), { { 2, 1 } }, 0 },
+        { "740-loop1", m_dialog->Op7400, FullController::Make740(2, 4), { { 1, 1 }, { 2, 1 } }, 1 },
+        { "4600-loop2", m_dialog->Op4600,
+            FullController::Make({ ClsControlInfo::kType4600New, { 1, 2 }, 2, false, 4 }), { { 2, 1 } }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(c.option);
+        const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(
+            WorkbookOf(*c.original, QString::fromLatin1(c.name) + ".xlsx", MultiKzBlocks(c.blocks)));
+        ASSERT_TRUE(created);
+        ClsLoopInfo& first = **created->loops().Item(NumberKey(1));
+        EXPECT_GE(first.handkeys().Count(), 1);
+        EXPECT_EQ(first.MultiKzs() ? first.MultiKzs()->Count() : 0, c.firstLoopPanels);
+        const int points = static_cast<int>(c.blocks.size()) * 14;
+
+        const QString path = File(QString::fromLatin1(c.name) + "-again.xlsx");
+        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdExportExcel);
+        ASSERT_TRUE(Shown().value(1).startsWith("导出成功，共用时："));
+        QString error;
+        const std::optional<Workbook> book = XlsxFile::Read(path, &error);
+        ASSERT_TRUE(book.has_value()) << error.toStdString();
+        EXPECT_EQ(book->Sheet(QStringLiteral("多线制定义"))->Cell(1, 1),
+            QStringLiteral("多线制定义（共%1条）").arg(points));
+
+        SaveProject();
+        EXPECT_EQ(Value("select count(*) as n from MultiKzinfo where ControllerID = ? and RegisteredFlag = 1", "n",
+                      { created->ControllerID() })
+                      .toInt(),
+            points);
+    }
+    for (int type : { 190, 193, 290 })
+        ControllerDrivers::Unregister(type);
+}
+
 // Two rows that name one item (a device's slot, a hand key, a broadcast or telephone key, a multi-line
 // panel or point, a repeater, a network node) would replace each other: the workbook is refused naming
 // both rows, and the project stays as it was.
