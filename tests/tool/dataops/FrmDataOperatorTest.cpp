@@ -843,8 +843,8 @@ TEST_F(FrmDataOperatorTest, AnImportedControllerExportsTheMultiLinePointsItsWork
             QStringLiteral("多线制定义（共%1条）").arg(points));
 
         SaveProject();
-        EXPECT_EQ(Value("select count(*) as n from MultiKzinfo where ControllerID = ? and RegisteredFlag = 1", "n",
-                      { created->ControllerID() })
+        EXPECT_EQ(Value("select count(*) as n from MultiKzinfo where ControllerID = ? and RegisteredFlag = 1",
+                      "n", { created->ControllerID() })
                       .toInt(),
             points);
     }
