@@ -226,36 +226,38 @@ void Save(ClsControlInfoDriver& driver)
     });
 }
 
-std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key)
+std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key, const ReadKeyBinding& how)
 {
     const std::shared_ptr<ClsLoopInfo> loop = FirstLoop(driver);
     if (!loop)
         return nullptr;
-    // One key, one device: whichever device held the key's number gives it up first.
+    const std::shared_ptr<ClsDevInfo> atAddress
+        = key.DevAddress() > 0 ? DeviceAt(loop.get(), key.DevAddress()) : nullptr;
+    const bool keepsDevice
+        = atAddress && (!how.startDeviceKeysOnly || key.KeyType() == ClsKeyInfo::kKeyStartDevice);
+    // One key, one device: whichever other device held the key's number gives it up.
     for (const auto& device : loop->Devices()) {
-        if (!device || device->traycode() != key.KeyNum())
+        if (!device || device->traycode() != key.KeyNum() || (keepsDevice && device == atAddress))
             continue;
         device->Settraycode(0);
         MarkModified(*device);
     }
-    const std::shared_ptr<ClsDevInfo> bound
-        = key.DevAddress() > 0 ? DeviceAt(loop.get(), key.DevAddress()) : nullptr;
-    if (!bound)
-        return nullptr;
-    if (key.KeyType() == ClsKeyInfo::kKeyStartDevice) {
-        bound->Settraycode(key.KeyNum());
-        MarkModified(*bound);
+    if (!atAddress || key.DevAddress() > how.highestAddress)
+        return atAddress;
+    if (keepsDevice) {
+        atAddress->Settraycode(key.KeyNum());
+        MarkModified(*atAddress);
     }
-    key.SetDeviceNumber(bound->DeviceNumber());
-    key.SetDevtype(bound->DeviceType());
-    return bound;
+    key.SetDeviceNumber(atAddress->DeviceNumber());
+    key.SetDevtype(atAddress->DeviceType());
+    return atAddress;
 }
 
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)
 {
     if (!FirstLoop(driver))
         return;
-    const std::shared_ptr<ClsDevInfo> bound = BindReadKey(driver, key);
+    const std::shared_ptr<ClsDevInfo> bound = BindReadKey(driver, key, kPaneKeyBinding);
     // The row shows the device at the key's address, wherever it lies in the loop; a key that names
     // no device (the panel's address holds none) shows what it now holds.
     const HandKeyGridColumns& cols = Columns().handKeys;

@@ -6,6 +6,7 @@
 
 #include "RowTransferLoop.h"
 
+#include <limits>
 #include <memory>
 
 class ClsControlInfoDriver;
@@ -34,11 +35,23 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
 // Hand-key pane "save": a controller never stored is saved whole; otherwise every key and the
 // modified devices of the first loop, in one database transaction.
 void Save(ClsControlInfoDriver& driver);
-// After a key's successful read (the key pane's upload and the whole upload alike): the first loop's
-// devices holding the key's number released, a start-device key (type 2) bound again to the device at
-// its address, and the key given that device's code and type. Answers the device at the key's address
-// (nullptr when the first loop has none there).
-std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key);
+// How a key read from the panel is bound to the device of the first loop at its address.
+struct ReadKeyBinding {
+    // Only a start-device key (type 2) keeps a device; a key of another function leaves every device
+    // without its number. False: a key of any function keeps the device at its address.
+    bool startDeviceKeysOnly = true;
+    // A key at a higher address is not bound again by number: the device there keeps what the key's
+    // own read gave it, and the key keeps its code and type.
+    int highestAddress = std::numeric_limits<int>::max();
+};
+// The key pane's upload (either family): start-device keys only, at any address.
+inline constexpr ReadKeyBinding kPaneKeyBinding {};
+
+// After a key's successful read: every other device of the first loop holding the key's number gives
+// it up (one key, one device); the device at the key's address takes it as `how` says, and the key
+// takes that device's code and type. Answers the device at the key's address (nullptr when the first
+// loop has none there).
+std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key, const ReadKeyBinding& how);
 // Hand-key pane, after a key's successful upload: the key bound (BindReadKey), and the row's type and
 // code cells rewritten from the device at its address, or from the key where there is none.
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key);

@@ -27,6 +27,15 @@ constexpr int kPanelFailuresGivenUp = 10;
 constexpr int kPanelsRead = 2;
 // Equation numbers are written with three digits: a panel total above this is not believed.
 constexpr int kHighestEquationNumber = 999;
+// The whole upload binds a key read to the device at its address up to this address.
+constexpr int kKeysBoundUpTo = 32;
+
+// The whole upload binds a key naming a device whatever its function: the device at its address (up
+// to `highestAddress`) takes the key's number, and every other device holding it gives it up.
+Va310HandKeySteps::ReadKeyBinding WholeUploadBinding(int highestAddress)
+{
+    return { .startDeviceKeysOnly = false, .highestAddress = highestAddress };
+}
 
 bool NewStandard(ClsControlInfoDriver& driver)
 {
@@ -197,8 +206,9 @@ bool PanelKeys(Pass& pass, ClsLoopInfo& first)
     return true;
 }
 
+// The hand keys; an upload binds each key read as `binding` says (a download has no such step).
 template <typename Pass>
-bool HandKeys(Pass& pass)
+bool HandKeys(Pass& pass, const Va310HandKeySteps::ReadKeyBinding& binding = {})
 {
     KeyCollection& keys = pass.Driver().handkeys();
     if (keys.Count() == 0)
@@ -207,9 +217,9 @@ bool HandKeys(Pass& pass)
         return FailureWord<Pass>() + QStringLiteral("手动键 ") + QString::number(key.ID())
             + DownloadTail<Pass>(key.Description());
     };
-    // A key read is bound as the key pane's upload binds it: to the device of the first loop at the
-    // address read, after every other device holding its number has given it up.
-    const auto bind = [&pass](ClsKeyInfo& key) { Va310HandKeySteps::BindReadKey(pass.Driver(), key); };
+    const auto bind = [&pass, &binding](ClsKeyInfo& key) {
+        Va310HandKeySteps::BindReadKey(pass.Driver(), key, binding);
+    };
     return EachItem(pass, keys, keys.Count(), line, QStringLiteral(" 手动键:"), bind);
 }
 
@@ -334,9 +344,9 @@ bool ReadDevices(WholeUpload& u)
     return UploadDevices(u, false);
 }
 
-bool ReadKeys(WholeUpload& u)
+bool ReadKeys(WholeUpload& u, int highestBoundAddress)
 {
-    return HandKeys(u);
+    return HandKeys(u, WholeUploadBinding(highestBoundAddress));
 }
 
 std::vector<std::function<bool(WholeDownload&)>> DownloadSteps()
@@ -361,7 +371,7 @@ std::vector<std::function<bool(WholeUpload&)>> UploadSteps()
         [](WholeUpload& u) { return PeripheralUnits(u, u.Driver().NetNodes(), QStringLiteral("网络节点")); },
         [](WholeUpload& u) { return UploadDevices(u, true); },
         UploadEquations,
-        [](WholeUpload& u) { return HandKeys(u); },
+        [](WholeUpload& u) { return ReadKeys(u, kKeysBoundUpTo); },
     };
 }
 } // namespace Va310WholeTransfers

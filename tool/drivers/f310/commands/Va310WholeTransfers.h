@@ -2,7 +2,7 @@
 // WholeUpload in the family's order: repeaters, (type 220) the multi-line points and the broadcast and
 // telephone keys of loop 1, network nodes, devices (addresses 1-242, the bar counting 242 a loop; the
 // upload first makes the loops up to the panel's loop total that the project lacks), equations, hand
-// keys.
+// keys (the upload binds each key read to the device at its address, 1-32).
 #pragma once
 
 #include <functional>
@@ -23,7 +23,9 @@ bool SendKeys(WholeDownload& d);
 bool ReadRepeaters(WholeUpload& u);
 bool ReadNetNodes(WholeUpload& u);
 bool ReadDevices(WholeUpload& u);
-bool ReadKeys(WholeUpload& u);
+// The hand keys, each key read bound to the device of the first loop at its address, whatever the
+// key's function, when that address is at most `highestBoundAddress`.
+bool ReadKeys(WholeUpload& u, int highestBoundAddress);
 
 // Broadcast and telephone keys of a panel the upload reads: a key that fails after one that answered
 // ends its panel, and a panel whose keys fail from the first on is given up at its eleventh failure.

@@ -149,7 +149,8 @@ FamilyCommandRules Make()
     r.equations.editorRowNumber = EquationRules::RowNumber::None;
     r.equations.deleteRenumbers = false;
     // The whole download sends the repeaters, the equations and the keys; the whole upload reads the
-    // repeaters, network nodes, devices, equations (in place) and keys.
+    // repeaters, network nodes, devices, equations (in place) and keys, each key read bound to the
+    // device at its address anywhere on the first loop.
     r.wholeDownload.steps = {
         Va310WholeTransfers::SendRepeaters,
         [](WholeDownload& d) { return d.Equations(); },
@@ -160,7 +161,7 @@ FamilyCommandRules Make()
         Va310WholeTransfers::ReadNetNodes,
         Va310WholeTransfers::ReadDevices,
         ReadEquationsInPlace,
-        Va310WholeTransfers::ReadKeys,
+        [](WholeUpload& u) { return Va310WholeTransfers::ReadKeys(u, kSlotsPerLoop); },
     };
     return r;
 }

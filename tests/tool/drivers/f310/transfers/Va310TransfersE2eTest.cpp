@@ -524,6 +524,120 @@ TEST_F(Va310TransfersE2e20, WholeUploadMovesAKeyOffTheDeviceThatHeldIt)
     expectMoved("after a reload");
 }
 
+// The whole upload binds a key the panel holds at a device whatever the key's function in the
+// project: the device takes the key's number and the device that held it gives it up. Up to address
+// 32 the key is also bound again by number; above it the device keeps what the key's read gave it.
+TEST_F(Va310TransfersE2e20, WholeUploadBindsAKeyOfAnyFunctionToItsDevice)
+{
+    // Key k of the project holds device k; the panel holds it at `address`.
+    struct Case {
+        int key;
+        int type;
+        int address;
+    };
+    const Case cases[] = {
+        { 1, ClsKeyInfo::kKeyZoneIndication, 10 },
+        { 2, ClsKeyInfo::kKeySilence, 11 },
+        { 3, ClsKeyInfo::kKeySilence, 40 },
+        { 4, ClsKeyInfo::kKeyStartDevice, 32 },
+    };
+    for (const Case& c : cases) {
+        Key(c.key).SetKeyType(ClsKeyInfo::kKeyStartDevice);
+        Key(c.key).SetDevAddress(c.address);
+        Key(c.key).SetDeviceNumber(Code(c.address));
+        Key(c.key).SetDevtype(TypeOf(c.address));
+    }
+    DownloadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+
+    for (const Case& c : cases) {
+        Key(c.key).SetKeyType(c.type);
+        Key(c.key).SetDevAddress(c.key);
+        Key(c.key).SetDeviceNumber(Code(c.key));
+        Key(c.key).SetDevtype(TypeOf(c.key));
+        Device(*m_driver, c.key).Settraycode(c.key);
+        Device(*m_driver, c.address).Settraycode(0);
+    }
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Key(c.key).KeyType(), c.type);
+        EXPECT_EQ(Key(c.key).DevAddress(), c.address);
+        EXPECT_EQ(Key(c.key).DeviceNumber(), Code(c.address));
+        EXPECT_EQ(Key(c.key).Devtype(), TypeOf(c.address));
+        EXPECT_EQ(Device(*m_driver, c.address).traycode(), c.key);
+        EXPECT_EQ(Device(*m_driver, c.key).traycode(), 0);
+    }
+}
+
+// A key whose panel slot is empty keeps the device it names: the whole upload binds it to that device
+// again by number up to address 32, the device that held its number giving it up; a key naming a
+// higher address is bound no further.
+TEST_F(Va310TransfersE2e20, WholeUploadOfAnEmptyKeySlotBindsItsDeviceUpTo32)
+{
+    // Nothing was sent: every key slot of the panel is empty.
+    struct Case {
+        int key;
+        int address;
+        int traycode; // of the device at `address` after the upload
+    };
+    const Case cases[] = {
+        { 1, 5, 1 },
+        { 2, 32, 2 },
+        { 3, 33, 0 },
+    };
+    for (const Case& c : cases) {
+        Key(c.key).SetDevAddress(c.address);
+        Key(c.key).SetDeviceNumber(Code(c.address));
+        Key(c.key).SetDevtype(TypeOf(c.address));
+    }
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_FALSE(Logged(QStringLiteral("手动键"))) << Log();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Key(c.key).DevAddress(), c.address);
+        EXPECT_EQ(Key(c.key).DeviceNumber(), Code(c.address));
+        EXPECT_EQ(Device(*m_driver, c.address).traycode(), c.traycode);
+        EXPECT_EQ(Device(*m_driver, c.key).traycode(), 0);
+    }
+}
+
+// The key pane's upload binds start-device keys only: a key of another function read at a device
+// leaves every device without its number, the device at its address included, and its row shows
+// that device.
+TEST_F(Va310TransfersE2e20, HandKeyUploadBindsNoDeviceToAKeyOfAnotherFunction)
+{
+    ui::FlexGrid& grid = ShowKeys();
+    Key(2).SetDevAddress(10);
+    Key(2).SetDeviceNumber(Code(10));
+    Key(2).SetDevtype(TypeOf(10));
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kHandKeys);
+    ASSERT_TRUE(Logged(QStringLiteral("下载  手动键成功"))) << Log();
+
+    for (const int type : { ClsKeyInfo::kKeyZoneIndication, ClsKeyInfo::kKeySilence }) {
+        SCOPED_TRACE(type);
+        Key(2).SetKeyType(type);
+        Key(2).SetDevAddress(2);
+        Key(2).SetDeviceNumber(Code(2));
+        Key(2).SetDevtype(TypeOf(2));
+        Device(*m_driver, 2).Settraycode(2);
+        Device(*m_driver, 10).Settraycode(0);
+        grid.SetRow(2);
+        grid.SetRowSel(2);
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("upload"), kHandKeys);
+        EXPECT_TRUE(Logged(QStringLiteral("上传  手动键成功"))) << Log();
+        EXPECT_EQ(Key(2).DevAddress(), 10);
+        EXPECT_EQ(Key(2).DeviceNumber(), Code(10));
+        EXPECT_EQ(Device(*m_driver, 10).traycode(), 0);
+        EXPECT_EQ(Device(*m_driver, 2).traycode(), 0);
+        EXPECT_EQ(grid.TextMatrix(2, 3).value_or(QString()), Code(10));
+    }
+}
+
 TEST_F(Va310TransfersE2e20, PanelThatStopsAnsweringGivesEachRowItsLine)
 {
     ui::FlexGrid& grid = BindGrid(Numbers(kRepeaters), 3);
