@@ -6,8 +6,10 @@
 #include <climits>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace ini
@@ -239,6 +241,31 @@ namespace
         return written && closed;
     }
 
+    // A file being written: removed when it goes out of scope unless Keep() was called, so that
+    // every way out of a failed write takes the half-written file away.
+    class PendingFile
+    {
+    public:
+        explicit PendingFile(std::string path)
+            : m_path(std::move(path))
+        {
+        }
+        ~PendingFile()
+        {
+            if (!m_kept)
+                ::unlink(m_path.c_str());
+        }
+        PendingFile(const PendingFile&) = delete;
+        PendingFile& operator=(const PendingFile&) = delete;
+
+        const std::string& Path() const { return m_path; }
+        void Keep() { m_kept = true; }
+
+    private:
+        std::string m_path;
+        bool m_kept = false;
+    };
+
     // Replaces the file's content as a whole: a new file is created in place; an existing one
     // is written to a temporary file beside it that is then renamed over it.
     bool StoreFile(const fs::path& file, std::string_view text, bool exists)
@@ -247,10 +274,11 @@ namespace
             const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
             if (fd < 0)
                 return false;
-            if (WriteAndClose(fd, text))
-                return true;
-            ::unlink(file.c_str());
-            return false;
+            PendingFile created(file.string());
+            if (!WriteAndClose(fd, text))
+                return false;
+            created.Keep();
+            return true;
         }
         std::error_code error;
         const fs::path target = fs::canonical(file, error); // write through a link, not over it
@@ -265,11 +293,12 @@ namespace
         const int fd = ::mkostemp(temporaryName.data(), O_CLOEXEC);
         if (fd < 0)
             return false;
+        PendingFile temporary(std::move(temporaryName));
         const bool moded = ::fchmod(fd, status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) == 0;
-        if (WriteAndClose(fd, text) && moded && ::rename(temporaryName.c_str(), target.c_str()) == 0)
-            return true;
-        ::unlink(temporaryName.c_str());
-        return false;
+        if (!WriteAndClose(fd, text) || !moded || ::rename(temporary.Path().c_str(), target.c_str()) != 0)
+            return false;
+        temporary.Keep(); // renamed: it is the file now
+        return true;
     }
 
     bool HasLineBreak(std::string_view text)

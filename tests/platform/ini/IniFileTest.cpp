@@ -3,10 +3,12 @@
 #include "Gbk.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -253,6 +255,35 @@ TEST_F(IniFileTest, WriteFailsWhereFileCannotBeWritten)
     fs::create_directory(File("folder.ini"));
     EXPECT_FALSE(ini::WriteString("Com", "Port", "1", File("folder.ini")));
     EXPECT_TRUE(fs::is_directory(File("folder.ini")));
+}
+
+// A write cut off by the file-size limit (the disk full, as the writer sees it) fails: an existing file
+// keeps its content and no temporary file is left beside it; a new file is not left half-written.
+TEST_F(IniFileTest, CutOffWriteKeepsTheOldFileAndLeavesNoTemporary)
+{
+    const std::string before = "[Com]\r\nPort=3\r\n";
+    Store(File("old.ini"), before);
+    constexpr rlim_t kLimit = 64;
+    const std::string value(4 * kLimit, 'v');
+    const auto cutOffWrite = [&](const fs::path& file) {
+        rlimit saved {};
+        if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
+            return true;
+        // Past the limit a write answers EFBIG instead of ending the process.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = kLimit;
+        const bool limitSet = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+        const bool written = !limitSet || ini::WriteString("Com", "Port", value, file);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        return written;
+    };
+    EXPECT_FALSE(cutOffWrite(File("old.ini")));
+    EXPECT_EQ(Load(File("old.ini")), before);
+    EXPECT_FALSE(cutOffWrite(File("new.ini")));
+    EXPECT_FALSE(fs::exists(File("new.ini")));
+    EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
 TEST_F(IniFileTest, WriteThroughLinkKeepsLink)

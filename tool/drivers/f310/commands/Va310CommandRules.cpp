@@ -108,6 +108,9 @@ FamilyCommandRules Va310CommandRules::Make()
     r.equations.openingRecord = true;
     r.equations.compare = true;
     r.equations.uploadSlots = kEquationSlots;
+    // A slot read empty ends the walk; one the panel holds malformed, where the project has no
+    // equation, makes no row (its line is written) and the walk goes on.
+    r.equations.uploadAllListsEmptySlots = false;
     r.equations.oneListRefusesGas = true;
     r.equations.gasTermsHoldAmpersand = false;
     // The editor's new row is made current; a row emptied by "deletedevice" keeps no delay.

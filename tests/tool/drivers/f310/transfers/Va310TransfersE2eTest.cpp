@@ -356,6 +356,35 @@ TEST_F(Va310TransfersE2e20, WholeUploadGivesEachEquationItsOwnNumberAndWord)
     EXPECT_FALSE(texts.join('|').contains(QStringLiteral("一般联动公式"))) << texts.join('|').toStdString();
 }
 
+// A whole upload into a controller without equations, from a panel whose formula 2 lost its relation
+// sign: the slot gets its lines and no equation; slots 1 and 3 join the list under their numbers.
+TEST_F(Va310TransfersE2e20, WholeUploadKeepsNoEquationForAMalformedSlot)
+{
+    DownloadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
+    m_line.WithPanel([](panelsim::SimPanel& panel) {
+        QString entry = panel.Store().Get(QStringLiteral("formulas0"), QStringLiteral("2")).toString();
+        panel.Store().Set(QStringLiteral("formulas0"), QStringLiteral("2"),
+            entry.remove(QStringLiteral("F4"), Qt::CaseInsensitive));
+    });
+    m_driver = NewDriver(2);
+    Fill(*m_driver, false);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_TRUE(Logged(QStringLiteral("上传的联动公式2, 格式不正确，请删除!!!"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 联动公式 2"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_EQ(m_driver->Equations().Count(), 2);
+    EXPECT_EQ(m_driver->Equations().Item(NumberKey(2)), nullptr);
+    for (const int n : { 1, 3 }) {
+        const auto* e = m_driver->Equations().Item(NumberKey(n));
+        ASSERT_NE(e, nullptr) << n;
+        EXPECT_EQ((*e)->EquationID(), n);
+        EXPECT_EQ((*e)->GetRealContent(), Real(n)) << n;
+    }
+}
+
 TEST_P(Va310TransfersE2eTest, DeclinedDownloadSendsNothing)
 {
     m_prompter->answerMsgBox(kQuestion, prompter::vbNo);
@@ -724,49 +753,49 @@ TEST_F(Va310TransfersE2e20, EquationUploadAllReadsSlotsUpToTheFirstEmptyOne)
 }
 
 // A slot whose formula the panel holds without relation mark is passed over by "uploadall": its line
-// and no failure line, the project's equation of that number kept (a number the project has no
-// equation for keeps its row without one), the slots after it read up to the first empty one; the list
-// is not the panel's, so no closing success line.
+// and no failure line, the project's equation of that number kept; a slot the project has no equation
+// for makes no row, and the slots after it are read up to the first empty one, each in the next row.
+// The list is not the panel's, so no closing success line.
 TEST_F(Va310TransfersE2e20, EquationUploadAllPassesOverAMalformedSlot)
 {
     DownloadWhole();
     ASSERT_TRUE(Logged(QStringLiteral("下载  控制器成功"))) << Log();
-    // The panel's formulas 1 and 3 lose their relation sign.
+    // The panel's formulas 1 and 2 lose their relation sign.
     m_line.WithPanel([](panelsim::SimPanel& panel) {
-        for (const QString& slot : { QStringLiteral("1"), QStringLiteral("3") }) {
+        for (const QString& slot : { QStringLiteral("1"), QStringLiteral("2") }) {
             QString entry = panel.Store().Get(QStringLiteral("formulas0"), slot).toString();
             panel.Store().Set(QStringLiteral("formulas0"), slot, entry.remove(QStringLiteral("F4"), Qt::CaseInsensitive));
         }
     });
-    // The project holds equation 1 with another text than the panel's and no equation 3.
+    // The project holds equation 1 alone, with another text than the panel's.
     const QString held = QStringLiteral("001\t") + EquationText::GetContentFromRealContent(Real(7));
     auto list = std::make_shared<EquationList>();
-    for (int n = 1; n <= 2; ++n) {
-        auto e = m_driver->Records().newEquation();
-        e->SetControllerID(1);
-        e->SetEquationID(n);
-        e->SetContent(n == 1 ? held : Content(n));
-        list->Add(e, NumberKey(n));
-    }
+    auto e = m_driver->Records().newEquation();
+    e->SetControllerID(1);
+    e->SetEquationID(1);
+    e->SetContent(held);
+    list->Add(e, NumberKey(1));
     m_driver->SetEquations(list);
-    ui::FlexGrid& grid = BindGrid({ 1, 2 }, 6);
-    grid.SetRows(4);
+    ui::FlexGrid& grid = BindGrid({ 1 }, 6);
+    grid.SetRows(3);
     FrmMsgBox::Unload();
     Click(QStringLiteral("uploadall"), kEquationList);
     EXPECT_TRUE(Logged(QStringLiteral("上传的联动公式1, 格式不正确，请删除!!!"))) << Log();
-    EXPECT_TRUE(Logged(QStringLiteral("上传的联动公式3, 格式不正确，请删除!!!"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传的联动公式2, 格式不正确，请删除!!!"))) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("上传 联动公式成功"))) << Log();
     EXPECT_FALSE(ModPublic::g_bOperating);
-    ASSERT_EQ(m_driver->Equations().Count(), kEquations);
+    ASSERT_EQ(m_driver->Equations().Count(), 2);
     EXPECT_EQ((*m_driver->Equations().Item(NumberKey(1)))->GetRealContent(), Real(7));
-    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(2));
-    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(3)))->Content(), QStringLiteral("003"));
-    for (int n = 1; n <= kEquations; ++n)
+    // Slot 3's formula, in row 2 under its number.
+    const ClsEquationInfo& second = **m_driver->Equations().Item(NumberKey(2));
+    EXPECT_EQ(second.EquationID(), 2);
+    EXPECT_EQ(second.GetRealContent(), Real(3));
+    for (int n = 1; n <= 2; ++n)
         EXPECT_EQ(grid.TextMatrix(n, 0).value_or(QString()), QString::number(n)) << n;
     EXPECT_EQ(grid.TextMatrix(1, 1).value_or(QString()), Real(7).left(8));
-    EXPECT_EQ(grid.TextMatrix(3, 1).value_or(QString()), QString());
-    EXPECT_EQ(grid.TextMatrix(kEquations + 1, 0).value_or(QString()), QString());
+    EXPECT_EQ(grid.TextMatrix(2, 1).value_or(QString()), Real(3).left(8));
+    EXPECT_EQ(grid.TextMatrix(3, 0).value_or(QString()), QString());
 }
 
 TEST_F(Va310TransfersE2e20, ZoneCompareAllWalksTheRowsAndClaimsNoPanelRead)

@@ -6,6 +6,7 @@
 #include "ClsBroadCast.h"
 #include "ClsControlInfoCh4600.h"
 #include "ClsDevInfo.h"
+#include "ClsDevType.h"
 #include "ClsEquationInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -514,6 +515,49 @@ TEST_F(Ch4600EditingTest, TypePickerOnTheShortLoopsByControllerType)
         ui::FlexGrid& loop1 = ShowLoop(1, c.id);
         ASSERT_TRUE(ClickCell(loop1, 1, 4));
         EXPECT_TRUE(picker.isVisible());
+    }
+}
+
+// A type picked in the device grid gives the device the catalogue's name, whatever names the picker
+// shows (a 193 and a 290 show the new-standard ones). The pane's save stores that name on a 193; a 290's
+// device row takes the new-standard name, as every save of that controller type writes it.
+TEST_F(Ch4600EditingTest, PickedTypeGivesTheDeviceTheCatalogueName)
+{
+    struct Case {
+        int id;
+        int type;
+        bool storesNewName;
+    };
+    const Case cases[] = { { 1, 193, false }, { 2, 290, true } };
+    Start(193,
+        { Controller(2, 290, 11, 0, "主机"), Loop(2, 1), DeviceRow(2, { 1, 1, 7, 1, true, 1, "020001" }),
+                  DeviceRow(2, { 1, 2, 7, 1, true, 1, "020002" }) });
+    const ClsDevType& entry = **ModPublic::g_colDevTypes.Item(NumberKey(60));
+    // The two names of type 60 differ, so the test tells them apart.
+    ASSERT_NE(entry.mDeviceTypeName, entry.mDeviceTypenewName);
+    ui::ImageCombo& picker = *m_main->ImgCmbDevicesDetailDevType;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ui::FlexGrid& grid = ShowLoop(1, c.id);
+        ASSERT_TRUE(SelectRows(grid, 1, 2, 4));
+        ASSERT_TRUE(picker.isVisible());
+        const QString item = QStringLiteral("60-") + entry.mDeviceTypenewName;
+        EXPECT_EQ(PickComboItem(picker, item), QString());
+        for (int onecode = 1; onecode <= 2; ++onecode) {
+            ClsDevInfo& device = **LoopOf(1, c.id).Devices().Item(NumberKey(onecode));
+            EXPECT_EQ(device.DeviceType(), 60) << onecode;
+            EXPECT_EQ(device.DeviceTypeName(), entry.mDeviceTypeName) << onecode;
+        }
+        ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
+        for (int onecode = 1; onecode <= 2; ++onecode) {
+            const QString row
+                = QStringLiteral("select %1 from deviceinfo where ControllerID = %2 and LoopNumber = 1 and onecode = %3");
+            EXPECT_EQ(Stored(row.arg(QStringLiteral("DeviceType")).arg(c.id).arg(onecode)), QStringLiteral("60"))
+                << onecode;
+            EXPECT_EQ(Stored(row.arg(QStringLiteral("DeviceTypeName")).arg(c.id).arg(onecode)),
+                c.storesNewName ? entry.mDeviceTypenewName : entry.mDeviceTypeName)
+                << onecode;
+        }
     }
 }
 
