@@ -134,17 +134,13 @@ void DeviceCommands::Check()
         throw CommandFailure(QStringLiteral("没有当前控制器"));
     std::int16_t ignored = 0;
     const FamilyCommandRules& rules = m_driver.CommandRules();
-    const DeviceDuplicates::Outcome outcome
-        = DeviceDuplicates::Run(rules, *controller, loop, grid, DeviceDuplicates::Style::Check, ignored);
+    // A family that asks about shared hand keys asks each pair's right after the pair's duplicate
+    // report, so a No ends the check before any later pair is shown.
+    const DeviceDuplicates::Outcome outcome = DeviceDuplicates::Run(rules, *controller, loop, grid,
+        DeviceDuplicates::Style::Check, ignored, rules.checkAsksSharedHandKeys);
     if (outcome.stopped)
         return;
-    bool found = outcome.found;
-    if (rules.checkAsksSharedHandKeys) {
-        const DeviceDuplicates::Outcome keys = checkSharedHandKeys(rules, loop, grid);
-        if (keys.stopped)
-            return;
-        found = found || (keys.found && rules.sharedKeyYesIsFinding);
-    }
+    const bool found = outcome.found || (outcome.keyFound && rules.sharedKeyYesIsFinding);
     if (!found)
         prompter::MsgBox(rules.checkCorrectText, prompter::vbOKOnly, DevicePane::kTitle);
 }
@@ -152,12 +148,6 @@ void DeviceCommands::Check()
 DeviceDuplicates::Outcome DeviceCommands::checkSharedHandKeys(
     const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid)
 {
-    // Two devices are one device to this question when their codes (and, where the family says so,
-    // their types) are equal.
-    const auto same = [&rules](const ClsDevInfo& a, const ClsDevInfo& b) {
-        return a.DeviceNumber() == b.DeviceNumber()
-            && (!rules.sharedKeysCompareTypes || a.DeviceType() == b.DeviceType());
-    };
     DeviceDuplicates::Outcome outcome;
     const int max = loop.Devices().Count();
     DevicePane::BeginCheckProgress(max);
@@ -165,22 +155,16 @@ DeviceDuplicates::Outcome DeviceCommands::checkSharedHandKeys(
     for (const auto& a : loop.Devices()) {
         ++counter;
         DevicePane::ShowCheckProgress(counter, max, QStringLiteral(" 手动键:"));
-        if (!a || a->traycode() == 0 || a->ZoneNumber() < 0)
+        if (!a)
             continue;
         for (const auto& b : loop.Devices()) {
-            if (!b || b == a || b->traycode() != a->traycode() || same(*a, *b))
+            if (!b || !DeviceDuplicates::SharesHandKey(rules, *a, *b))
                 continue;
-            DevicePane::MarkDeviceRow(grid, b->onecode(), true);
-            if (!DevicePane::GoOnWithSharedKey(loop.LoopNumber(), a->onecode(), b->onecode())) {
+            if (!DeviceDuplicates::AskSharedKey(loop, grid, *a, *b)) {
                 outcome.stopped = true;
                 return outcome;
             }
-            outcome.found = true;
-            // The cleared key is an edit of B: the next save writes it.
-            b->Settraycode(0);
-            if (b->ModifyFlag() != RecordState::kNew)
-                b->SetModifyFlag(RecordState::kModified);
-            ModPublic::g_bModified = true;
+            outcome.keyFound = true;
         }
         CommandDisplay::DoEvents();
     }

@@ -41,8 +41,9 @@ public:
     static QString FailureLine(RowTransfer::Op op, const ClsDevInfo& device);
     static QString DifferenceLine(const ClsDevInfo& device);
 
-    // Devices of the loop with different codes (or types, where the family compares them) naming one
-    // key, asked about one pair at a time (stopped: answered No; found: a Yes cleared a key).
+    // A pass of its own over the devices of the loop that name one key (DeviceDuplicates::
+    // SharesHandKey), asked about one pair at a time (stopped: answered No; keyFound: a Yes cleared a
+    // key).
     static DeviceDuplicates::Outcome checkSharedHandKeys(
         const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid);
 

@@ -6,6 +6,7 @@
 #include "CodePairing.h"
 #include "CommandDisplay.h"
 #include "DevicePane.h"
+#include "ModPublic.h"
 #include "Prompter.h"
 
 namespace
@@ -25,7 +26,7 @@ bool DeviceDuplicates::OncePerPair(const ClsDevInfo& a, const ClsDevInfo& b)
 }
 
 DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules, ClsControlInfo& controller,
-    ClsLoopInfo& loop, ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer)
+    ClsLoopInfo& loop, ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer, bool withSharedKeys)
 {
     using namespace DevicePane;
     const auto isDuplicate = [&rules, style](const ClsDevInfo& a, const ClsDevInfo& b) {
@@ -77,6 +78,14 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
                             standingAnswer = kAskNoMore;
                     }
                 }
+                // The same pair's hand key, before the scan moves on to the next device.
+                if (withSharedKeys && a && b && other.get() == &loop && SharesHandKey(rules, *a, *b)) {
+                    if (!AskSharedKey(loop, grid, *a, *b)) {
+                        outcome.stopped = true;
+                        return outcome;
+                    }
+                    outcome.keyFound = true;
+                }
                 CommandDisplay::DoEvents();
             }
             CommandDisplay::DoEvents();
@@ -87,6 +96,29 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
     if (style == Style::Save)
         standingAnswer = 0;
     return outcome;
+}
+
+bool DeviceDuplicates::SharesHandKey(
+    const FamilyCommandRules& rules, const ClsDevInfo& a, const ClsDevInfo& b)
+{
+    if (&a == &b || a.traycode() == 0 || a.ZoneNumber() < 0 || b.traycode() != a.traycode())
+        return false;
+    const bool oneDevice = a.DeviceNumber() == b.DeviceNumber()
+        && (!rules.sharedKeysCompareTypes || a.DeviceType() == b.DeviceType());
+    return !oneDevice;
+}
+
+bool DeviceDuplicates::AskSharedKey(ClsLoopInfo& loop, ui::FlexGrid& grid, const ClsDevInfo& a, ClsDevInfo& b)
+{
+    DevicePane::MarkDeviceRow(grid, b.onecode(), true);
+    if (!DevicePane::GoOnWithSharedKey(loop.LoopNumber(), a.onecode(), b.onecode()))
+        return false;
+    // The cleared key is an edit of B: the next save writes it.
+    b.Settraycode(0);
+    if (b.ModifyFlag() != RecordState::kNew)
+        b.SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+    return true;
 }
 
 QString DeviceDuplicates::PairReport(const ClsDevInfo& a, const ClsDevInfo& b)

@@ -7,6 +7,8 @@
 // marked (when B is in the loop on show) and the user is asked
 //   "在回路" A.loop "中第" A.onecode "行的设备:" A.code "与在回路" B.loop "中第" B.onecode
 //   "行的设备相同，继续吗?"
+// Where the family asks about shared hand keys in the same scan, the pair's shared-key question (see
+// SharesHandKey) follows right after the pair's duplicate report, before the next B.
 // Progress and status ("正在 检查 设备:i/max") for every tenth device of the loop; the message loop
 // runs after every B, every loop and every A. No ends the check (progress 0, status "").
 #pragma once
@@ -34,11 +36,22 @@ public:
     struct Outcome {
         bool stopped = false; // answered No
         bool found = false; // at least one duplicate
+        bool keyFound = false; // at least one shared hand key answered Yes
     };
 
     // `standingAnswer` is the driver's member (2: ask no more); the Save style sets and resets it.
+    // `withSharedKeys`: each pair of the loop on show is also put the shared-key question, right
+    // after its own duplicate report.
     static Outcome Run(const FamilyCommandRules& rules, ClsControlInfo& controller, ClsLoopInfo& loop,
-        ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer);
+        ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer, bool withSharedKeys = false);
+
+    // Two devices of the loop on show that name one hand key: A has a key and a zone (0 or above), B
+    // is another device with the same key, and they are not one device - their codes differ (and,
+    // where the family compares types, or their types).
+    static bool SharesHandKey(const FamilyCommandRules& rules, const ClsDevInfo& a, const ClsDevInfo& b);
+    // Marks B's row and asks whether to go on. Yes takes the key from B - an edit of B the next save
+    // writes - and answers true; No resets the command display and answers false.
+    static bool AskSharedKey(ClsLoopInfo& loop, ui::FlexGrid& grid, const ClsDevInfo& a, ClsDevInfo& b);
 
     static constexpr std::int16_t kAskNoMore = 2;
 

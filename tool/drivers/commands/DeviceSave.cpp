@@ -44,23 +44,22 @@ void DeviceSave::Run()
         throw CommandFailure(QStringLiteral("没有当前控制器"));
 
     const FamilyCommandRules& rules = m_driver.CommandRules();
+    const bool keysPerPair = rules.saveChecksSharedHandKeys && rules.saveSharedKeysPerPair;
     const DeviceDuplicates::Outcome codes = DeviceDuplicates::Run(
-        rules, *controller, loop, grid, DeviceDuplicates::Style::Save, m_driver.m_nCheckAnswer);
+        rules, *controller, loop, grid, DeviceDuplicates::Style::Save, m_driver.m_nCheckAnswer, keysPerPair);
     if (codes.stopped)
-        return;
-    const auto sharedKeysAnswered = [&] {
-        return rules.saveSharedKeysAsCheck ? !DeviceCommands::checkSharedHandKeys(rules, loop, grid).stopped
-                                           : checkHandKeyBindings(*controller, loop, grid);
-    };
-    const bool keysFirst = rules.saveChecksSharedHandKeys && rules.saveSharedKeysFirst;
-    if (keysFirst && !sharedKeysAnswered())
         return;
     if (!controller->bSaved().toBool()) {
         controller->Save();
         return;
     }
-    if (rules.saveChecksSharedHandKeys && !keysFirst && !sharedKeysAnswered())
-        return;
+    if (rules.saveChecksSharedHandKeys && !keysPerPair) {
+        const bool answered = rules.saveSharedKeysAsCheck
+            ? !DeviceCommands::checkSharedHandKeys(rules, loop, grid).stopped
+            : checkHandKeyBindings(*controller, loop, grid);
+        if (!answered)
+            return;
+    }
     saveLoopAndDevices(*controller, loop, rules);
     if (rules.saveWritesPanelKeys)
         savePanelKeys(loop);

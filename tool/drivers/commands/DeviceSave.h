@@ -2,10 +2,11 @@
 // family's rule; two devices bound to one hand key), each finding put to the user, then the loop on
 // show with its devices, the hand keys the devices name (synchronised with the device's code and type,
 // and its description where the key has none and the family says so; or released when the device has
-// no complete binding) and the keys of the loop's own panels. A
-// controller never stored is saved whole instead (after the first check, or after both where the
-// family asks about shared keys first, saveSharedKeysFirst). A No to any question ends
-// the save before anything is written. The family's CommandRules() say which of the hand-key steps it
+// no complete binding) and the keys of the loop's own panels. The shared-key question comes in a pass
+// after the duplicate pass, or, where the family says so (saveSharedKeysPerPair), right after each
+// pair's duplicate question in the one scan. A controller never stored is saved whole instead, after
+// the duplicate scan (with its shared-key questions where they are asked per pair). A No to any
+// question ends the save before anything is written. The family's CommandRules() say which of the hand-key steps it
 // has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveSyncCopiesDescription, saveWritesPanelKeys).
 #pragma once
 

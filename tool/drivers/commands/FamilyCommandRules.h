@@ -146,8 +146,9 @@ struct FamilyCommandRules {
     QString checkClearTitle = QStringLiteral("提示");
     // The question before the device pane's "refresh".
     QString deviceRefreshQuestion = QStringLiteral("确定吗？");
-    // The check also asks about two devices of the loop with different codes that name the same key
-    // (Yes: the second device loses its key, an edit the next save writes; No: the check ends).
+    // The check also asks about two devices of the loop with different codes that name the same key,
+    // each pair right after its duplicate report (Yes: the second device loses its key, an edit the
+    // next save writes; No: the check ends).
     bool checkAsksSharedHandKeys = false;
     // That question also pairs two devices with one code but different types (false: devices with
     // one code never pair), and a Yes to it counts as a finding: no all-clear box follows.
@@ -160,9 +161,10 @@ struct FamilyCommandRules {
     // The save's shared-key question is the check's: devices of the loop on show with different codes
     // naming one key number (false: devices of every loop bound to the same loop, panel and key).
     bool saveSharedKeysAsCheck = false;
-    // The save asks about shared keys right after its duplicate pass, also before a controller never
-    // stored is saved whole (false: only for a stored controller).
-    bool saveSharedKeysFirst = false;
+    // The save asks the check's shared-key question of each pair right after that pair's duplicate
+    // question, in the one scan, so also before a controller never stored is saved whole (false: in a
+    // pass of its own after the duplicate pass, only for a stored controller).
+    bool saveSharedKeysPerPair = false;
     bool saveSyncsBoundKeys = true;
     // A bound key brought up to date also takes the device's description when its own is empty
     // (false: the key keeps its description).

@@ -295,6 +295,38 @@ TEST_F(NB4600PaneSavesTest, CheckAsksAboutDevicesSharingAKey)
     EXPECT_TRUE(ModPublic::g_bModified);
 }
 
+// The check puts each pair to the user in turn: device 3 repeats device 1 and device 4 names device
+// 1's key, so the report of 1 against 3 comes first, then the key question of 1 and 4, then the report
+// of 3 against 1. A No to the key question ends the check before that last report.
+TEST_F(NB4600PaneSavesTest, CheckAsksEachPairsKeyRightAfterItsReport)
+{
+    StartGas();
+    ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
+    Device(1, 3).SetDeviceNumber(QStringLiteral("401001"));
+    Device(1, 3).SetDeviceType(203);
+    Device(1, 4).Settraycode(2);
+    const QString oneThree = QStringLiteral("在第 1行的设备 401001与在第3行的设备相同");
+    const QString threeOne = QStringLiteral("在第 3行的设备 401001与在第1行的设备相同");
+    const QString key
+        = QStringLiteral("在回路1中，地址为1的设备的手动键和地址为4的设备的手动键相同 ,继续吗?");
+
+    m_prompter->clear();
+    m_prompter->answerMsgBox(oneThree, prompter::vbOK).answerMsgBox(key, prompter::vbNo);
+    Click(m_main->TLBDevicesDetail, "check");
+    EXPECT_EQ(m_prompter->shownTexts(), (QStringList { oneThree, key }))
+        << m_prompter->shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Device(1, 4).traycode(), 2);
+
+    m_prompter->clear();
+    m_prompter->answerMsgBox(oneThree, prompter::vbOK)
+        .answerMsgBox(key, prompter::vbYes)
+        .answerMsgBox(threeOne, prompter::vbOK);
+    Click(m_main->TLBDevicesDetail, "check");
+    EXPECT_EQ(m_prompter->shownTexts(), (QStringList { oneThree, key, threeOne }))
+        << m_prompter->shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Device(1, 4).traycode(), 0);
+}
+
 // The loop bar renames the loop on show; an empty name becomes "Loop" and the number, stored too.
 TEST_F(NB4600PaneSavesTest, LoopBarRenamesTheLoopOnShow)
 {

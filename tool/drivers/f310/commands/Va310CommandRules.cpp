@@ -43,15 +43,16 @@ FamilyCommandRules Va310CommandRules::Make()
     };
     r.checkCorrectText = QStringLiteral("检测正常");
     // Devices of the loop on show that name one key are asked about unless they are one device (code
-    // and type); a Yes takes the key from the second and is a finding. The save asks the same before
-    // anything is written, a controller never stored included.
+    // and type), each pair right after its duplicate report; a Yes takes the key from the second and
+    // is a finding. The save asks the same, pair by pair, before anything is written, a controller
+    // never stored included.
     r.checkAsksSharedHandKeys = true;
     r.sharedKeysCompareTypes = true;
     r.sharedKeyYesIsFinding = true;
     r.deviceRefreshQuestion = QStringLiteral("确定吗?");
     r.saveChecksSharedHandKeys = true;
     r.saveSharedKeysAsCheck = true;
-    r.saveSharedKeysFirst = true;
+    r.saveSharedKeysPerPair = true;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.saveKeyPass = Va310HandKeySteps::DeviceSaveKeyPass;

@@ -116,11 +116,11 @@ FamilyCommandRules Make()
     // The device save: devices sharing a key asked about, then the keys brought up to date.
     r.saveChecksSharedHandKeys = true;
     r.saveSharedKeysAsCheck = true;
-    // The shared-key question pairs by code alone, a Yes is no finding, and the save asks it only for a
-    // stored controller.
+    // The shared-key question pairs by code alone, a Yes is no finding, and the save asks it in a pass
+    // of its own after the duplicate pass, only for a stored controller.
     r.sharedKeysCompareTypes = false;
     r.sharedKeyYesIsFinding = false;
-    r.saveSharedKeysFirst = false;
+    r.saveSharedKeysPerPair = false;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.saveKeyPass = SaveKeyPass;

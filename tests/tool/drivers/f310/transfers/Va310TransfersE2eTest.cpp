@@ -932,6 +932,55 @@ TEST_F(Va310TransfersE2e20, DeviceCheckReportsEachPairFromBothSides)
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
+// The device check and save put each pair to the user in turn: the pair's duplicate report, then the
+// same pair's shared-key question, before the scan moves on. Device 6 repeats device 5 and device 8
+// names device 5's key: 5 against 6, 5 against 8, then 6 against 5. A No to the key question ends the
+// command before the report of 6 against 5; a Yes takes the key from device 8.
+TEST_F(Va310TransfersE2e20, DeviceCheckAndSaveAskEachPairsKeyRightAfterItsReport)
+{
+    const QString keyQuestion
+        = QStringLiteral("在回路1中，地址为5的设备的手动键和地址为8的设备的手动键相同 ,继续吗?");
+    struct Case {
+        const char* button;
+        QString tail; // the save asks whether to go on
+        int reportAnswer;
+    };
+    const Case cases[] = {
+        { "check", QString(), prompter::vbOK },
+        { "save", QStringLiteral("，继续吗?"), prompter::vbYes },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString button = QString::fromLatin1(c.button);
+        const QString fiveSix = QStringLiteral("在第 5行的设备 501005与在第6行的设备相同") + c.tail;
+        const QString sixFive = QStringLiteral("在第 6行的设备 501005与在第5行的设备相同") + c.tail;
+        ShowDevices();
+        Device(*m_driver, 6).SetDeviceNumber(Code(5));
+        Device(*m_driver, 6).SetDeviceType(TypeOf(5));
+        Device(*m_driver, 5).Settraycode(kKeys);
+        Device(*m_driver, 8).Settraycode(kKeys);
+
+        m_prompter->clear();
+        m_prompter->answerMsgBox(fiveSix, c.reportAnswer).answerMsgBox(keyQuestion, prompter::vbNo);
+        Click(button, kDevicePane);
+        EXPECT_EQ(m_prompter->shownTexts(), (QStringList { fiveSix, keyQuestion }))
+            << m_prompter->shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Device(*m_driver, 8).traycode(), kKeys);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+
+        m_prompter->clear();
+        m_prompter->answerMsgBox(fiveSix, c.reportAnswer)
+            .answerMsgBox(keyQuestion, prompter::vbYes)
+            .answerMsgBox(sixFive, c.reportAnswer);
+        Click(button, kDevicePane);
+        EXPECT_EQ(m_prompter->shownTexts(), (QStringList { fiveSix, keyQuestion, sixFive }))
+            << m_prompter->shownTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Device(*m_driver, 8).traycode(), 0);
+        EXPECT_EQ(Device(*m_driver, 5).traycode(), kKeys);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    }
+}
+
 // The hand-key save writes the modified devices of the controller's first loop, also when no device
 // pane has been shown (no current loop).
 TEST_F(Va310TransfersE2e20, HandKeySaveWritesTheFirstLoopWithoutACurrentLoop)
