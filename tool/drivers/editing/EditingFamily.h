@@ -178,6 +178,8 @@ struct EditingFamily {
     // comboCut characters in the editor and not committed.
     std::function<bool(const QString& text)> comboTextFits;
     int comboCut = 32;
+    // The panes whose combos follow comboTextFits (empty: every pane).
+    std::vector<PaneKind> comboTextFitsPanes;
     // Cell cuts of a combo commit: short panes take shortCut characters, the others longCut.
     std::vector<PaneKind> shortCutPanes;
     int shortCut = 7;

@@ -193,7 +193,7 @@ void GridEditor::CmbDetailMove_Change()
         combo->SetText(PanelText::WithoutUnencodable(t));
         return;
     }
-    if (m_family.comboTextFits && !m_family.comboTextFits(t)) {
+    if (!current().TypedComboTakes(t)) {
         combo->SetText(t.left(m_family.comboCut));
         return;
     }

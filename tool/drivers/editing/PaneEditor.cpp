@@ -118,7 +118,10 @@ std::optional<int> PaneEditor::FillLimit() const
 
 bool PaneEditor::TypedComboTakes(const QString& text) const
 {
-    return !m_ctx.family.comboTextFits || m_ctx.family.comboTextFits(text);
+    const EditingFamily& f = m_ctx.family;
+    if (!f.comboTextFits || (!f.comboTextFitsPanes.empty() && !InList(f.comboTextFitsPanes, m_pane)))
+        return true;
+    return f.comboTextFits(text);
 }
 
 QString PaneEditor::FillText(ui::FlexGrid&, int, int, BlockCounter& counter, bool clear)

@@ -123,6 +123,9 @@ public:
     }
     // A grid-menu command other than count and clear.
     virtual void MenuCommand(ui::FlexGrid&, int /*index*/) { }
+    // Whether the family's typed description combo takes the text on this pane (a family without a
+    // rule, or a pane the rule leaves out: any).
+    bool TypedComboTakes(const QString& text) const;
 
 protected:
     // The device picker over the grid's current column (g_bHandKeyPick tells it which list it fills).
@@ -131,9 +134,6 @@ protected:
     virtual void PlaceHandKeySelector(const EditorHost&, ui::FlexGrid&) { }
     // True for the panes whose block fill takes the longer texts.
     bool m_longFill = false;
-    // Whether the family's typed description combo takes the text (a family without a rule: any).
-    bool TypedComboTakes(const QString& text) const;
-
     const EditingContext& m_ctx;
 
 private:

@@ -146,18 +146,52 @@ TEST_F(TS4600EditingTest, ZonePickRegistersAndNoZoneUnregisters)
     EXPECT_EQ(grid.cellState(3, 1)->backColor, 0x00FF00u);
 }
 
-TEST_F(TS4600EditingTest, TypedDescriptionsKeepThirtyTwoCharactersOnDevicesAndSevenOnZones)
+// A device description holds what the panel's description field keeps, seven characters whether
+// Chinese or not: the box refuses an 8th where it is typed, the cell and the device keep the first
+// seven. Key descriptions keep 32 characters, zone descriptions 7.
+TEST_F(TS4600EditingTest, TypedDescriptionsKeepSevenCharactersOnDevicesAndZonesAndThirtyTwoOnKeys)
 {
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        { "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "ABCDEFG" },
+        { "一楼大厅东侧门口走廊", "一楼大厅东侧门" },
+        { "B1 泵房ABCD", "B1 泵房AB" },
+        { "1234567", "1234567" },
+    };
     StartUnit();
     ui::FlexGrid& grid = ShowLoop();
-    ASSERT_TRUE(ClickCell(grid, 2, 6));
     ui::ComboBox& description = *m_main->CmbDevicesDetailDescription;
-    ASSERT_TRUE(description.isVisible());
-    const QString forty = QString(40, QLatin1Char('x'));
-    EXPECT_EQ(ReplaceText(&description, forty), QString());
-    EXPECT_EQ(grid.TextMatrix(2, 6), forty.left(32));
-    EXPECT_EQ(Device(2).Description(), forty.left(32));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString kept = QString::fromUtf8(c.kept);
+        ASSERT_TRUE(ClickCell(grid, 2, 6));
+        ASSERT_TRUE(description.isVisible());
+        EXPECT_EQ(ReplaceText(&description, QString::fromUtf8(c.typed)), QString());
+        EXPECT_EQ(description.Text(), kept);
+        EXPECT_EQ(grid.TextMatrix(2, 6), kept);
+        EXPECT_EQ(Device(2).Description(), kept);
+    }
     EXPECT_EQ(Device(1).Description(), QStringLiteral("漏电"));
+
+    // A longer text stored before: the box placed over it commits the cell's value as every placement
+    // does, so the box, the cell and the device take its first seven characters.
+    const QString stored = QStringLiteral("一楼大厅东侧门口走廊");
+    Device(3).SetDescription(stored);
+    grid.SetTextMatrix(3, 6, stored);
+    ASSERT_TRUE(ClickCell(grid, 3, 6));
+    EXPECT_EQ(grid.TextMatrix(3, 6), stored.left(7));
+    EXPECT_EQ(Device(3).Description(), stored.left(7));
+    EXPECT_EQ(description.Text(), stored.left(7));
+
+    const QString forty = QString(40, QLatin1Char('x'));
+    ui::FlexGrid& keyGrid = ShowPanel();
+    ASSERT_TRUE(ClickCell(keyGrid, 1, 6));
+    EXPECT_EQ(ReplaceText(m_main->CmbHandKeyDetailDescription, forty), QString());
+    EXPECT_EQ(keyGrid.TextMatrix(1, 6), forty.left(32));
+    EXPECT_EQ(PanelKey(keyGrid.TextMatrix(1, 0).value_or(QString()).toInt()).Description(), forty.left(32));
 
     ShowUnit(1, QStringLiteral("ZONES"), QStringLiteral("ZONES"), 1);
     ui::FlexGrid& zoneGrid = *m_main->MSFGridZoneDetail;
@@ -306,7 +340,8 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
     EXPECT_EQ(PanelKey(2).loopnum(), 1);
 }
 
-// Block fill of the description column by the "Change Number" menu.
+// Block fill of the description column by the "Change Number" menu. A row whose counted text would be
+// longer than the 7 characters the panel keeps keeps its text (the count still moves on).
 TEST_F(TS4600EditingTest, CountMenuFillsTheSelectedDescriptions)
 {
     struct Case {
@@ -317,6 +352,8 @@ TEST_F(TS4600EditingTest, CountMenuFillsTheSelectedDescriptions)
         std::vector<const char*> texts; // rows from..to in order of the walk
     };
     const Case cases[] = {
+        { "ABCDEF8", 1, 1, 4, { "ABCDEF8", "ABCDEF9", "漏电", "漏电" } },
+        { "一二三四五六9", 1, 2, 3, { "一二三四五六9", "漏电" } },
         { "烟感", 1, 1, 3, { "烟感1", "烟感2", "烟感3" } },
         { "A007B", 1, 2, 4, { "A007B", "A008B", "A009B" } },
         { "1234567", 1, 1, 2, { "1234567", "1234568" } },
@@ -619,6 +656,7 @@ TEST_F(TS4600EditingTest, CountMenuFillsKeyAndZoneDescriptions)
         { "HANDKEYS", "按键8", 1, 1, 3, { "按键8", "按键9", "按键10" } },
         { "HANDKEYS", "K03", 3, 2, 4, { "K03", "K02", "K01" } },
         { "HANDKEYS", "x", 5, 1, 2, { "", "" } },
+        { "HANDKEYS", "ABCDEF9", 1, 1, 2, { "ABCDEF9", "ABCDEF10" } }, // keys keep longer texts
         { "ZONES", "区9", 1, 1, 3, { "区9", "区10", "区11" } },
         { "ZONES", "ABCDE99", 1, 1, 2, { "ABCDE99", "ABCDE100" } }, // eight characters are taken
         { "ZONES", "x", 5, 2, 3, { "", "" } },

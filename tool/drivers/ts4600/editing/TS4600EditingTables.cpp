@@ -10,13 +10,17 @@ namespace
 {
 constexpr PaneKind kZones = PaneKind::Zones;
 constexpr PaneKind kHandKeys = PaneKind::HandKeys;
+constexpr PaneKind kDevices = PaneKind::Devices;
 
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
-// Combo texts: zone descriptions keep 7 characters, device and key descriptions 32.
+// Combo texts: zone descriptions keep 7 characters, key descriptions 32. A device description holds
+// what the panel's packed description field keeps: 7 characters, Chinese or not.
 constexpr int kZoneCut = 7;
 constexpr int kDescriptionCut = 32;
-// Block fill: zone descriptions up to 8 characters, device and key descriptions up to 255.
+constexpr int kDeviceDescriptionLength = 7;
+// Block fill: zone descriptions up to 8 characters, key descriptions up to 255; a device description
+// longer than the panel keeps is not taken.
 constexpr int kZoneFill = 8;
 constexpr int kDescriptionFill = 255;
 
@@ -44,7 +48,13 @@ EditingFamily TS4600EditingTables::Editing()
     // The spinners cycle from 0 through the numbers a key may take.
     f.spins = { { kHandKeys, key.loop, 0, kSpinLoopMax }, { kHandKeys, key.panel, 0, kMaxHandKeyPanel },
         { kHandKeys, key.key, 0, kMaxHandKey } };
-    f.shortCutPanes = { kZones };
+    // The device description box refuses an 8th character where it is typed, and a fill that would
+    // write a longer description leaves the row as it was; a longer entry picked from the list is cut.
+    f.comboTextFits = [](const QString& text) { return text.size() <= kDeviceDescriptionLength; };
+    f.comboCut = kDeviceDescriptionLength;
+    f.comboTextFitsPanes = { kDevices };
+    f.shortCutPanes = { kZones, kDevices };
+    static_assert(kZoneCut == kDeviceDescriptionLength, "the short panes share one cut");
     f.shortCut = kZoneCut;
     f.longCut = kDescriptionCut;
     f.shortFillPanes = { kZones };
