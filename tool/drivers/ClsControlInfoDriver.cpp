@@ -400,10 +400,13 @@ void ClsControlInfoDriver::CopyLoops()
     for (int n = 0; n < passes; ++n) {
         const std::shared_ptr<ClsLoopInfo> source = ModPublic::g_copiedLoop;
         if (target && source) {
+            // Devices pair by address (their key): a loop read from the project holds only its stored
+            // rows, so the n-th device of one loop need not stand at the n-th device's address of the
+            // other. An address either loop lacks is left as it is.
             const int slotCount = Records().SlotsPerLoop(target->LoopNumber());
-            for (int i = 1; i <= slotCount; ++i) {
-                auto* to = target->Devices().Item(i);
-                auto* from = source->Devices().Item(i);
+            for (int address = 1; address <= slotCount; ++address) {
+                auto* to = target->Devices().Item(NumberKey(address));
+                auto* from = source->Devices().Item(NumberKey(address));
                 if (!to || !from || !*to || !*from)
                     continue;
                 (*to)->SetDeviceType((*from)->DeviceType());

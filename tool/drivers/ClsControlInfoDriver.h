@@ -8,7 +8,7 @@
 //  - the kinds of item a controller holds (devices, hand keys, multi-line and broadcast points,
 //    equations, zones, loops ...) as ItemKind descriptors, walked once each by the save, the delete,
 //    the flag snapshot of a save and the tree building; a family adds a kind by giving a descriptor;
-//  - CopyLoops: the copied loop's device settings into the current loop;
+//  - CopyLoops: the copied loop's device settings into the current loop, address by address;
 //  - SetContainer: records the node, releases the editors and runs the family's view of the kind;
 //  - TLBButtonClick / TLBButtonClickAdd: the family's command group of the toolbar button, inside the
 //    command frame.

@@ -362,18 +362,26 @@ TEST_F(Ch4600Test, StartUpLoadsEveryFamilyTypeWithThisDriver)
 TEST_F(Ch4600Test, CopyLoopsPastesOnlyTheSlotsBothLoopsHave)
 {
     Run(FullController());
+    Run({ QStringLiteral(
+        "insert into deviceinfo (ControllerID, DeviceNumber, DeviceType, Description, "
+        "LoopNumber, onecode, ZoneNumber, RegisteredFlag) values (3, '030128', 4, '末端', 1, "
+        "128, 6, 1)") });
     auto c = Load(kId);
     auto source = *c->loops().Item(NumberKey(1));
     auto target = *c->loops().Item(NumberKey(63));
-    // Pasting a loop of 242 addresses onto loop 63 (128 addresses) changes the target's first slots.
+    // Loop 1 holds addresses 1, 2 and 128, loop 63 (128 addresses) only 128: the paste pairs the
+    // devices by address, so address 128 takes loop 1's address 128 and nothing else is made or changed.
     ModPublic::g_curController = c;
     ModPublic::g_curLoop = target;
     ModPublic::g_copiedLoop = source;
     c->cloneloops().Add(source);
     c->CopyLoops();
     EXPECT_EQ(c->cloneloops().Count(), 0);
-    ClsDevInfo& pasted = **target->Devices().Item(1);
-    EXPECT_EQ(pasted.Description(), QStringLiteral("大厅"));
+    EXPECT_EQ(target->Devices().Count(), 1);
+    ClsDevInfo& pasted = **target->Devices().Item(NumberKey(128));
+    EXPECT_EQ(pasted.Description(), QStringLiteral("末端"));
+    EXPECT_EQ(pasted.DeviceType(), 4);
+    EXPECT_EQ(pasted.ZoneNumber(), 6);
     EXPECT_EQ(pasted.DeviceNumber(), QStringLiteral("036301")); // the code stays
     EXPECT_EQ(pasted.ModifyFlag(), 2);
     ModPublic::g_copiedLoop.reset();
