@@ -235,7 +235,7 @@ namespace
         EXPECT_EQ(UpDevice(1, 2, code, text), 0) << "no questions once uploaded";
         EXPECT_EQ(text, "手报");
 
-        // After the upload the cache is never sent: a download is held back and reported.
+        // Over the link that uploaded, the cache is not sent: a download is held back and reported.
         DownDevice(1, 3, "00000341", "x");
         EXPECT_EQ(Close(), kResultChangesUnsent);
         EXPECT_EQ(StoredDevices(), 2u);

@@ -11,6 +11,7 @@
 //  - the family's pane rules on the multi-line pane (question, asked twice for the selected rows,
 //    closing line), and a panel of which only some points are stored;
 //  - the whole upload with and without the panel's totals: registrations, progress, formula type;
+//  - two whole uploads through one client, the panel changed between them: the second reads it anew;
 //  - the equation list's reads: status, a panel without totals, a slot read empty.
 
 #include "CancelAfter.h"
