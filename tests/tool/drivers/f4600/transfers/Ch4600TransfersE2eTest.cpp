@@ -252,7 +252,9 @@ TEST_F(Ch4600TransfersE2eTest, SecondWholeUploadReadsThePanelAgain)
     NewClient(false);
     m_driver = NewDriver(2);
     const auto description = [this] {
-        return (*(*m_driver->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(1)))->Description().trimmed();
+        return (*(*m_driver->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(1)))
+            ->Description()
+            .trimmed();
     };
     UploadWhole();
     ASSERT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
@@ -263,7 +265,8 @@ TEST_F(Ch4600TransfersE2eTest, SecondWholeUploadReadsThePanelAgain)
     const QByteArray edited = QByteArrayLiteral("edited").leftJustified(20, '\0');
     m_line.WithPanel([&edited](panelsim::SimPanel& panel) {
         const QString key = QStringLiteral("001-001");
-        QByteArray record = QByteArray::fromHex(panel.Store().Get(QStringLiteral("devices"), key).toString().toLatin1());
+        QByteArray record
+            = QByteArray::fromHex(panel.Store().Get(QStringLiteral("devices"), key).toString().toLatin1());
         record.replace(6, edited.size(), edited);
         panel.Store().Set(QStringLiteral("devices"), key, QString::fromLatin1(record.toHex()));
     });
@@ -272,7 +275,8 @@ TEST_F(Ch4600TransfersE2eTest, SecondWholeUploadReadsThePanelAgain)
     UploadWhole();
     EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
     const QStringList asked = m_prompter->shownTexts().mid(static_cast<int>(before));
-    EXPECT_EQ(asked, (QStringList { kAskUpload, kAskUploadState, kUploadDone })) << asked.join('|').toStdString();
+    EXPECT_EQ(asked, (QStringList { kAskUpload, kAskUploadState, kUploadDone }))
+        << asked.join('|').toStdString();
     EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
     EXPECT_EQ(description(), QStringLiteral("edited")) << description().toStdString();
     EXPECT_FALSE(ModPublic::g_bOperating);
