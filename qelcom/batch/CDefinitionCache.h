@@ -1,8 +1,9 @@
 #pragma once
 
 // The definitions of one batch-family controller, kept for the life of the control object: downloads
-// fill it, CloseQelCom sends the changed entries in one batch, the first read fetches everything from
-// the panel and later reads are answered from it. Texts are GBK bytes.
+// fill it, CloseQelCom sends the changed entries in one batch, the first read over an opened link
+// fetches everything from the panel and the later reads over that link are answered from it. Texts
+// are GBK bytes.
 
 #include <array>
 #include <cstdint>
@@ -111,9 +112,11 @@ public:
     uint32_t SectionCount(Section section) const { return m_sectionCounts[section]; }
     void SetSectionCount(Section section, uint32_t count) { m_sectionCounts[section] = count; }
 
-    // Set once a batch upload filled the cache; stays set for the cache's life.
+    // Set once a batch upload filled the cache; cleared when a link to the controller opens again,
+    // since the panel may have changed while no link was open.
     bool Uploaded() const { return m_uploaded; }
     void SetUploaded() { m_uploaded = true; }
+    void ClearUploaded() { m_uploaded = false; }
     bool LongHeader() const { return m_longHeader; }
     void SetLongHeader(bool on) { m_longHeader = on; }
     // The panel's loop count; reads of devices on higher loops are refused while it is bounded.

@@ -370,8 +370,10 @@ HRESULT CQelComCtl::OpenQelCom(BYTE nCom, BYTE ControllerID, BYTE nProtocol, INT
         *pResult = kResultPortUnusable;
         return *pResult;
     }
+    // What an earlier link read from the panel may no longer be what the panel holds: the first read
+    // over this link fetches the panel again.
     if (IsBatchProtocol(nProtocol))
-        m_batch->FindOrCreateCache(ControllerID);
+        m_batch->FindOrCreateCache(ControllerID).ClearUploaded();
     DestroyTestDialog();
     auto dialog = std::make_unique<CCommTestDlg>();
     if (!m_createTestDialog(*dialog, nCom, TestDialogOwner(), iParam, ControllerID, nProtocol)) {

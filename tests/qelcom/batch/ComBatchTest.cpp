@@ -235,11 +235,56 @@ namespace
         EXPECT_EQ(UpDevice(1, 2, code, text), 0) << "no questions once uploaded";
         EXPECT_EQ(text, "手报");
 
-        // After the upload the cache is never sent: a download is held back and reported.
+        // Over the link that uploaded, the cache is not sent: a download is held back and reported.
         DownDevice(1, 3, "00000341", "x");
         EXPECT_EQ(Close(), kResultChangesUnsent);
         EXPECT_EQ(StoredDevices(), 2u);
         m_control->Batch().FindOrCreateCache(kController).Devices().clear(); // nothing to offer at the end
+    }
+
+    // Each link reads the panel afresh: what an earlier link uploaded may no longer be what the panel
+    // holds. Over one link the questions are asked once; a download held back after an upload is
+    // offered when a later link closes.
+    TEST_F(ComBatchTest, EachLinkReadsThePanelAgain)
+    {
+        const auto answerUpload = [this] {
+            m_guard->answerMsgBox(kAskUpload, vbYes)
+                .answerMsgBox(kAskUploadState, vbYes)
+                .answerMsgBox(kUploadDone, vbOK);
+        };
+        PrepareDevicesInThePanel();
+        ASSERT_EQ(Open(), 0);
+        answerUpload();
+        std::string code, text;
+        ASSERT_EQ(UpDevice(1, 1, code, text), 0);
+        ASSERT_EQ(text, "烟感");
+        DownDevice(1, 3, "00000341", "x");
+        EXPECT_EQ(Close(), kResultChangesUnsent);
+
+        // At the panel, device 1 gets another description (bytes 6-25 of its record).
+        const QString key = QStringLiteral("001-001");
+        QByteArray record
+            = QByteArray::fromHex(m_panel.Store().Get(QStringLiteral("devices"), key).toString().toLatin1());
+        const QByteArray edited = QByteArrayLiteral("edited").leftJustified(20, '\0');
+        record.replace(6, edited.size(), edited);
+        m_panel.Store().Set(QStringLiteral("devices"), key, QString::fromLatin1(record.toHex()));
+
+        // The held-back device goes out when the next link closes; the edited one is not sent back.
+        ASSERT_EQ(Open(), 0);
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kDownloadDone, vbOK);
+        EXPECT_EQ(Close(), 0);
+        EXPECT_EQ(StoredDevices(), 3u);
+
+        ASSERT_EQ(Open(), 0);
+        answerUpload();
+        EXPECT_EQ(UpDevice(1, 1, code, text), 0);
+        EXPECT_EQ(text, "edited");
+        EXPECT_EQ(UpDevice(1, 3, code, text), 0) << "no questions again over the same link";
+        EXPECT_EQ(code, "00000341");
+        EXPECT_EQ(Close(), 0);
+        EXPECT_TRUE(m_guard->errors().isEmpty());
     }
 
     TEST_F(ComBatchTest, InterruptedUploadIsRetriedFromTheStateQuestion)

@@ -11,6 +11,7 @@
 //  - the family's pane rules on the multi-line pane (question, asked twice for the selected rows,
 //    closing line), and a panel of which only some points are stored;
 //  - the whole upload with and without the panel's totals: registrations, progress, formula type;
+//  - two whole uploads through one client, the panel changed between them: the second reads it anew;
 //  - the equation list's reads: status, a panel without totals, a slot read empty.
 
 #include "CancelAfter.h"
@@ -236,6 +237,49 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
     ASSERT_EQ(m_driver->Equations().Count(), kEquations);
     for (int i = 1; i <= kEquations; ++i)
         EXPECT_EQ((*m_driver->Equations().Item(i))->GetRealContent(), Real(i, 100 + i)) << i;
+}
+
+// Two whole uploads through the same client, the panel's definitions changed at the panel between
+// them: the second upload asks the server's questions again and brings back what the panel holds now,
+// not what the first upload read.
+TEST_F(Ch4600TransfersE2eTest, SecondWholeUploadReadsThePanelAgain)
+{
+    FillController(*m_driver);
+    SendTheBatch();
+    Click(QStringLiteral("download"), kController);
+    ASSERT_FALSE(Logged(kUnsent)) << Log();
+
+    NewClient(false);
+    m_driver = NewDriver(2);
+    const auto description = [this] {
+        return (*(*m_driver->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(1)))
+            ->Description()
+            .trimmed();
+    };
+    UploadWhole();
+    ASSERT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
+    ASSERT_EQ(m_prompter->pendingAnswers(), 0u);
+    ASSERT_EQ(description(), QStringLiteral("烟感1"));
+
+    // At the panel, device 1 of loop 1 gets another description (bytes 6-25 of its record).
+    const QByteArray edited = QByteArrayLiteral("edited").leftJustified(20, '\0');
+    m_line.WithPanel([&edited](panelsim::SimPanel& panel) {
+        const QString key = QStringLiteral("001-001");
+        QByteArray record
+            = QByteArray::fromHex(panel.Store().Get(QStringLiteral("devices"), key).toString().toLatin1());
+        record.replace(6, edited.size(), edited);
+        panel.Store().Set(QStringLiteral("devices"), key, QString::fromLatin1(record.toHex()));
+    });
+
+    const std::size_t before = m_prompter->shown().size();
+    UploadWhole();
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
+    const QStringList asked = m_prompter->shownTexts().mid(static_cast<int>(before));
+    EXPECT_EQ(asked, (QStringList { kAskUpload, kAskUploadState, kUploadDone }))
+        << asked.join('|').toStdString();
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(description(), QStringLiteral("edited")) << description().toStdString();
+    EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
 TEST_F(Ch4600TransfersE2eTest, WholeUploadTakesEachEquationByItsPlace)
