@@ -83,6 +83,11 @@ FrmDevQuery* FrmDevQuery::Loaded()
 
 FrmDevQuery* FrmDevQuery::ShowWindow()
 {
+    if (FrmDevQuery* open = Instance().data(); open && !open->listedController()) {
+        // Its controller was deleted or the project reloaded: it is loaded afresh for the current one.
+        open->close();
+        Instance() = nullptr;
+    }
     if (FrmDevQuery* open = Instance().data()) {
         open->show();
         open->raise();
@@ -110,6 +115,17 @@ FrmDevQuery::FrmDevQuery()
 }
 
 FrmDevQuery::~FrmDevQuery() = default;
+
+std::shared_ptr<ClsControlInfo> FrmDevQuery::listedController() const
+{
+    const std::shared_ptr<ClsControlInfo> controller = m_controller.lock();
+    if (!controller)
+        return nullptr;
+    for (const std::shared_ptr<ClsControlInfo>& loaded : ModPublic::g_colControllers)
+        if (loaded == controller)
+            return controller;
+    return nullptr;
+}
 
 void FrmDevQuery::buildUi()
 {
@@ -180,6 +196,7 @@ void FrmDevQuery::buildUi()
 void FrmDevQuery::Form_Load()
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    m_controller = controller;
     if (DriverHost* host = DriverHost::Current())
         ListView->SetSmallIcons(host->ilsSmallDev);
     if (controller)
@@ -252,7 +269,9 @@ void FrmDevQuery::walk(bool prefix)
     const int zone = DeviceListWalk::ParseCombo(*CmbZone, kLoopWidth);
     const int type = DeviceListWalk::ParseCombo(*CmbType, kTypeWidth);
     ListView->Clear();
-    if (!ModPublic::g_curController)
+    // Always the controller the window was loaded for, whichever is current in the main window now.
+    const std::shared_ptr<ClsControlInfo> controller = listedController();
+    if (!controller)
         return;
     DeviceListWalk::Filter f { loop, zone, type, DeviceListWalk::CodeTest::None, QString() };
     if (prefix) {
@@ -260,7 +279,7 @@ void FrmDevQuery::walk(bool prefix)
         f.code = TxtCode->Text();
     }
     // The code filter lists the loop's multi-line points too; a filter choice never does.
-    DeviceListWalk::Fill(*ListView, *ModPublic::g_curController, f, prefix);
+    DeviceListWalk::Fill(*ListView, *controller, f, prefix);
 }
 
 void FrmDevQuery::afterRefill(bool setPrint)
@@ -312,7 +331,7 @@ void FrmDevQuery::ListView_DblClick()
     if (ModPublic::IsOperationRunning() || ModPublic::g_bSaving)
         return;
     DriverHost* host = DriverHost::Current();
-    const std::shared_ptr<ClsControlInfo> listed = ModPublic::g_curController;
+    const std::shared_ptr<ClsControlInfo> listed = listedController();
     if (!host || !host->TVController || !listed)
         return;
     ui::TreeNode* found = nullptr;

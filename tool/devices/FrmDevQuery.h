@@ -1,7 +1,9 @@
 // The device query "设备查询": a modeless window without owner that lists the registered devices of the
-// current controller narrowed by loop, zone, type and code prefix, counts them, prints the listing and,
-// on a double-click, takes the main window to the device's row in the device grid of its loop.
-// Opening it again while it is open only brings it forward.
+// controller current when it was loaded, narrowed by loop, zone, type and code prefix, counts them,
+// prints the listing and, on a double-click, takes the main window to the device's row in the device
+// grid of its loop. Opening it again while it is open only brings it forward; once its controller has
+// left the project (deleted, or the project reloaded) it lists nothing and the next opening loads it
+// afresh for the current controller.
 //
 // Usage (the controller menu's hook): FrmDevQuery::ShowWindow();
 #pragma once
@@ -65,7 +67,11 @@ private:
     FrmDevQuery();
     void buildUi();
     void Form_Load();
-    void filterChoice(bool setPrint);
     void afterRefill(bool setPrint);
     void walk(bool prefix);
+    // The controller the window was loaded for while it is still one of the project's, else nullptr.
+    std::shared_ptr<ClsControlInfo> listedController() const;
+
+    // Held weakly: the window does not keep a deleted controller alive.
+    std::weak_ptr<ClsControlInfo> m_controller;
 };

@@ -21,6 +21,7 @@
 #include "TextBox.h"
 #include "TreeView.h"
 #include "UiUnits.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QFile>
@@ -435,6 +436,98 @@ TEST_F(DeviceWindowsTest, QueryJumpsToTheDeviceOfTheListedController)
     QTest::mouseClick(q->cmdExit, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FrmDevQuery::Loaded(), nullptr);
+}
+
+// The query lists the controller it was opened for, whichever controller the user makes current in the
+// main window meanwhile: the list, its count and the jump stay with the controller in the caption.
+TEST_F(DeviceWindowsTest, QueryKeepsListingItsControllerWhenAnotherIsMadeCurrent)
+{
+    QStringList seed = Seed(1);
+    seed << Controller(2, 50, 2) << Loop(2, 1, "一回路") << DeviceRow(2, { 1, 1, 3, 0, true, 1, "990101", "乙" });
+    Start(seed);
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 1);
+    m_main->menuControllerOperator_Click(16);
+    FrmDevQuery* q = FrmDevQuery::Loaded();
+    ASSERT_NE(q, nullptr);
+    const QString caption = QStringLiteral("设备查询[控制器:1 类型:QEL740CH]");
+    EXPECT_EQ(q->windowTitle(), caption);
+    EXPECT_EQ(q->LabLp->text(), QStringLiteral("回路数量：2"));
+
+    ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, m_main->TVController->Node("key2CONTROLLER2")),
+        QString());
+    ASSERT_EQ(ModPublic::g_curController, Driver(2));
+    // Asked for again from controller 2's menu, the open window only comes forward.
+    m_main->menuControllerOperator_Click(16);
+    ASSERT_EQ(FrmDevQuery::Loaded(), q);
+
+    ASSERT_TRUE(q->CmbLoop->pickItem(q->CmbLoop->ListCount() - 1)); // "***-所有"
+    EXPECT_EQ(q->windowTitle(), caption);
+    EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：3"));
+    EXPECT_EQ(Codes(*q->ListView), QStringList({ "123456", "223456", "520000" }));
+    // The code box searches the same controller.
+    q->TxtCode->setFocus();
+    QTest::keyClicks(q->TxtCode, QStringLiteral("99"));
+    EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：0"));
+    QTest::keyClick(q->TxtCode, Qt::Key_Backspace);
+    QTest::keyClick(q->TxtCode, Qt::Key_Backspace);
+    EXPECT_EQ(q->TxtCode->Text(), QString());
+    EXPECT_EQ(Codes(*q->ListView), QStringList({ "123456", "223456", "520000" }));
+
+    // The jump goes to controller 1's loop 1, though controller 2 has a loop 1 too.
+    ClickRow(*q->ListView, 2, true);
+    ui::TreeNode* selected = m_main->TVController->SelectedItem();
+    ASSERT_NE(selected, nullptr);
+    const std::shared_ptr<ClsNodeType> tag = TagOf(selected);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->nodetype, QStringLiteral("LOOP"));
+    EXPECT_EQ(tag->number, 1);
+    EXPECT_EQ(tag->controller, Driver(1));
+    EXPECT_EQ(ModPublic::g_curController, Driver(1));
+    EXPECT_EQ(m_main->MSFGridDevicesDetail->Row(), 2);
+}
+
+// A controller deleted while its query is open: the next filter choice lists nothing, a double-click
+// goes nowhere, and asking for the query again loads it for the controller then current.
+TEST_F(DeviceWindowsTest, QueryOfADeletedControllerListsNothingAndReopensForTheCurrentOne)
+{
+    Start(Seed(2));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, m_main->TVController->Node("key2CONTROLLER2")),
+        QString());
+    m_main->menuControllerOperator_Click(16);
+    QPointer<FrmDevQuery> q = FrmDevQuery::Loaded();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->windowTitle(), QStringLiteral("设备查询[控制器:2 类型:QEL740CH]"));
+    EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：2"));
+    ClickRow(*q->ListView, 1);
+    ASSERT_EQ(FrmDevQuery::LastLoop(), 1);
+
+    m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+    m_main->menuControllerOperator_Click(3);
+    ASSERT_EQ(m_main->TVController->Node("key2CONTROLLER2"), nullptr);
+    ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, m_main->TVController->Node("key1CONTROLLER1")),
+        QString());
+    ASSERT_EQ(ModPublic::g_curController, Driver(1));
+
+    ASSERT_TRUE(q);
+    ASSERT_TRUE(q->CmbZone->pickItem(0));
+    EXPECT_EQ(q->ListView->Count(), 0);
+    EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：0"));
+    EXPECT_FALSE(q->CmdPrint->isEnabled());
+    // A double-click on the empty list repeats the clicked row's jump, which has no controller to go to.
+    ui::TreeNode* before = m_main->TVController->SelectedItem();
+    QTest::mouseDClick(q->ListView->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(m_main->TVController->SelectedItem(), before);
+    EXPECT_EQ(ModPublic::g_curController, Driver(1));
+
+    m_main->menuControllerOperator_Click(16);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(q.isNull());
+    FrmDevQuery* again = FrmDevQuery::Loaded();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->windowTitle(), QStringLiteral("设备查询[控制器:1 类型:QEL740CH]"));
+    EXPECT_EQ(again->LabDev->text(), QStringLiteral("设备数量：2"));
 }
 
 // Escape and the close box end the device query as "退出" does: the window goes, and the next opening
