@@ -806,6 +806,31 @@ void keyOutOfRange(const QString& where, int keys)
     FrmMsgBox::WriteLine(where + QStringLiteral("的键号超出范围(1-") + QString::number(keys) + QStringLiteral(")，未导入"));
 }
 
+// The address a panel key of code `code` takes: the one-code of the device that carries the code, the
+// one whose hand-key fields name the key before any other, else the first in loop order; 0 when no
+// device carries it (the free code and patterns among them). The editors take a key with an address
+// as bound.
+int BoundAddress(ClsControlInfo& c, const ClsKeyInfo& key, const QString& code)
+{
+    if (code == ClsKeyInfo::kNoDeviceNumber)
+        return 0;
+    int first = 0;
+    for (const std::shared_ptr<ClsLoopInfo>& loop : c.loops()) {
+        if (!loop)
+            continue;
+        for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices()) {
+            if (!device || device->DeviceNumber() != code)
+                continue;
+            if (device->trayroad() == key.loopnum() && device->traynum() == key.panelnum()
+                && device->traycode() == key.KeyNum())
+                return device->onecode();
+            if (first == 0)
+                first = device->onecode();
+        }
+    }
+    return first;
+}
+
 ReaderEnd Session::readHandKeys(Staged& s, int conuid)
 {
     ClsControlInfo& c = *s.controller;
@@ -889,8 +914,8 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
                         lastPanelNumber = panelNumber;
                     }
                     if (const std::shared_ptr<ClsKeyInfo>* key = panel->Item(NumberKey(keyNumber)); key && *key) {
-                        (*key)->SetDeviceNumber(CodeOrFree(code, true, where));
-                        (*key)->SetDevtype(type);
+                        const QString keyCode = CodeOrFree(code, true, where);
+                        (*key)->TakeDevice(keyCode, BoundAddress(c, **key, keyCode), type);
                         (*key)->SetDescription(description);
                     } else {
                         keyOutOfRange(where, panel->Count());

@@ -565,13 +565,13 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
                 + QString::number(key->KeyNum());
         if (const QString repeated = keyRows.Repeated(keyName, row); !repeated.isEmpty())
             return fail(where + repeated);
-        key->SetDeviceNumber(code);
-        key->SetDevtype(*type);
-        // The first device of that code and type, in loop order, is bound to the key; the free code
-        // binds nothing.
-        if (const auto found
+        // The first device of that code and type, in loop order, is bound to the key, which takes its
+        // address as the editors' sign of a bound key; the free code, or a code no device carries,
+        // binds nothing and leaves the key without an address.
+        const auto found
             = code == kFreeCode ? firstDevice.cend() : firstDevice.constFind(bindingKey(code, *type));
-            found != firstDevice.cend()) {
+        key->TakeDevice(code, found != firstDevice.cend() ? (*found)->onecode() : 0, *type);
+        if (found != firstDevice.cend()) {
             ClsDevInfo& device = **found;
             device.Settrayroad(key->loopnum());
             device.Settraynum(key->panelnum());

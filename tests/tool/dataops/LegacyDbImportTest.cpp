@@ -1306,3 +1306,49 @@ TEST_F(LegacyDbImportTest, RowsNoLoopOrPanelHoldsAreNamedAndPassedOverAndTheRest
     EXPECT_EQ(rows("SELECT DevAddress, Description FROM KeyInfo WHERE ControllerID = 3 AND ID = 7"),
         std::vector<QVariantList>({ { 2, "七号键" } }));
 }
+
+// A panel key of the 740 and 4600 families whose code a device carries takes that device's address,
+// which the editors read as the key being taken: the device whose hand-key fields name the key before
+// any other, else the first in loop order. The free code and a code no device carries leave 0.
+TEST_F(LegacyDbImportTest, PanelKeysWhoseCodeADeviceCarriesTakeItsAddress)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11, 2); // 740
+    old.device(1, 1, 4, "777004", 3, 1, "先出现");
+    old.device(1, 2, 9, "777004", 3, 1, "名下键", 0, 1, 1, 2);
+    old.device(1, 2, 5, "777005", 3, 1, "无键");
+    old.controller(2, "乙", 12); // 4600
+    old.device(2, 1, 7, "666007", 3, 1, "名下键", 0, 1, 2, 1);
+    // conuid, panel (onecode), loop (ZoneNum), key, code, type, text
+    old.insert("Hand_Control_Info", { 1, 1, 1, 2, "777004", 3, "二" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 3, "777005", 3, "三" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 4, "888888", 3, "四" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 5, "000000", 3, "五" });
+    old.insert("Hand_Control_Info", { 2, 2, 1, 1, "666007", 3, "一" });
+    importThroughDialog(old.path(), { kOkAnySeconds });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
+    saveProject();
+
+    const struct {
+        int controller;
+        int panel;
+        int key;
+        const char* code;
+        int address;
+    } cases[] = {
+        { 1, 1, 2, "777004", 9 }, // the device that names the key, though another comes first
+        { 1, 1, 3, "777005", 5 }, // the only device of the code, on another loop
+        { 1, 1, 4, "888888", 0 }, // no device carries the code
+        { 1, 1, 5, "000000", 0 }, // free
+        { 2, 2, 1, "666007", 7 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("controller %1 panel %2 key %3").arg(c.controller).arg(c.panel).arg(c.key)
+                         .toStdString());
+        EXPECT_EQ(rows("SELECT DeviceNumber, DevAddress FROM KeyInfo WHERE ControllerID = ? AND loopnum = 1 "
+                       "AND panelnum = ? AND KeyNum = ?",
+                      { c.controller, c.panel, c.key }),
+            std::vector<QVariantList>({ { c.code, c.address } }));
+    }
+}
