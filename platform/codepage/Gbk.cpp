@@ -307,6 +307,18 @@ std::string CutGbkBytes(std::string_view gbk, std::size_t n)
     return std::string(gbk.substr(0, n));
 }
 
+std::string DropTrailingLeadByte(std::string_view gbk)
+{
+    std::size_t at = 0;
+    while (at < gbk.size()) {
+        const std::size_t length = GbkCharLength(gbk, at);
+        if (length == 1 && at + 1 == gbk.size() && IsGbkLeadByte(static_cast<unsigned char>(gbk[at])))
+            break;
+        at += length;
+    }
+    return std::string(gbk.substr(0, at));
+}
+
 std::string PadGbk(std::string_view gbk, std::size_t width, char fill)
 {
     std::string result(gbk);

@@ -66,6 +66,10 @@ std::string CutGbk(std::string_view gbk, std::size_t maxBytes);
 // For wire fields defined as "the first n bytes".
 std::string CutGbkBytes(std::string_view gbk, std::size_t n);
 
+// gbk without a lead byte that ends it with no trail byte behind (the first half of a character
+// whose second half was cut off); gbk unchanged otherwise.
+std::string DropTrailingLeadByte(std::string_view gbk);
+
 // gbk followed by copies of fill up to width bytes; gbk unchanged when it is width or longer.
 std::string PadGbk(std::string_view gbk, std::size_t width, char fill = kGbkBlank);
 

@@ -97,12 +97,12 @@ namespace
         std::copy(bytes.begin(), bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
-    // The first 20 bytes of a description, zero-filled behind a shorter one.
+    // At most the first 20 bytes of a description, never half a double-byte character; the record's
+    // zeros stay behind a shorter text.
     void PutDescription(std::vector<uint8_t>& record, std::size_t at, const std::string& description)
     {
-        const std::size_t n = std::min(description.size(), kDescriptionBytes);
-        for (std::size_t i = 0; i < n; ++i)
-            record[at + i] = static_cast<uint8_t>(description[i]);
+        const std::string field = codepage::CutGbk(description, kDescriptionBytes);
+        std::copy(field.begin(), field.end(), record.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
     using wire::ReplaceAll;

@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "FrameChecks.h"
+#include "Gbk.h"
 #include "HsWire.h"
 #include "ResultCodes.h"
 
@@ -407,7 +408,9 @@ long ParseZoneReply(const CodeTraits& traits, std::span<const uint8_t> reply, in
     if (!ReplyFrameOk(traits, reader, kLongDefinitionReply, kTagDevice, reply)
         || !reader.Is(1, kZoneRequestMark) || reader.At(2) + 1 != zone)
         return kResultWrongReply;
-    out = TextUpToZero(reader.Bytes(kZoneReplyTextFirst, kZoneReplyTextBytes));
+    // The 8 bytes may end inside a character: its first half is left out, not handed on as a broken one.
+    out = codepage::DropTrailingLeadByte(
+        TextUpToZero(reader.Bytes(kZoneReplyTextFirst, kZoneReplyTextBytes)));
     return kResultSuccess;
 }
 

@@ -194,6 +194,17 @@ INSTANTIATE_TEST_SUITE_P(Widths, GbkCut,
         Cut { "TrailByteLooksLikeAscii", "\x81\x41\x81\x61", 3, "\x81\x41", "\x81\x41 ", "\x81\x41\x81" }),
     [](const testing::TestParamInfo<Cut>& info) { return info.param.name; });
 
+TEST(GbkDropTrailingLeadByte, OnlyAHalfCharacterAtTheEndGoes)
+{
+    EXPECT_EQ(DropTrailingLeadByte("a\xD3\xC3\xBB"), "a\xD3\xC3");
+    EXPECT_EQ(DropTrailingLeadByte("\xD3\xC3\xBB\xA7"), "\xD3\xC3\xBB\xA7");
+    EXPECT_EQ(DropTrailingLeadByte("\x81 x"), "\x81 x"); // a bad byte inside the text stays
+    EXPECT_EQ(DropTrailingLeadByte("\x81\x81"), "\x81\x81"); // one whole character
+    EXPECT_EQ(DropTrailingLeadByte("ab"), "ab");
+    EXPECT_EQ(DropTrailingLeadByte("\xD3"), "");
+    EXPECT_EQ(DropTrailingLeadByte(""), "");
+}
+
 TEST(GbkPad, UsesFillAndNeverCuts)
 {
     EXPECT_EQ(PadGbk("7", 3, '0'), "700");

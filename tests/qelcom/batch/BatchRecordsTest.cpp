@@ -78,6 +78,40 @@ namespace
         EXPECT_EQ(DeviceRecord(sumsToEnd)[29], 0xB5);
     }
 
+    // The 20 description bytes of a device and of a multi-line point: whole characters only, zeros behind.
+    TEST(BatchRecords, DescriptionsKeepWholeCharactersAndAreZeroFilled)
+    {
+        struct Case {
+            const char* text;
+            const char* sent; // what the 20 bytes hold up to their first zero
+        };
+        const Case cases[] = {
+            { "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRST" },
+            { "A一二三四五六七八九十", "A一二三四五六七八九" }, // 十 would start at the 20th byte
+            { "一二三四五六七八九十A", "一二三四五六七八九十" },
+            { "一二三四五六七八九十", "一二三四五六七八九十" },
+            { "门厅", "门厅" },
+            { "", "" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const std::string text = codepage::Utf8ToGbk(c.text);
+            Bytes expected(20, 0);
+            const std::string sent = codepage::Utf8ToGbk(c.sent);
+            std::copy(sent.begin(), sent.end(), expected.begin());
+
+            CacheDevice device;
+            device.code = "01020304";
+            device.description = text;
+            const Bytes d = DeviceRecord(device);
+            EXPECT_EQ(Bytes(d.begin() + 8, d.begin() + 28), expected) << "device";
+
+            CacheMultiKz point { 1, 1, 2, 9, "01020341", text, true };
+            const Bytes m = MultiKzRecord(point);
+            EXPECT_EQ(Bytes(m.begin() + 8, m.begin() + 28), expected) << "multi-line point";
+        }
+    }
+
     TEST(BatchRecords, KeyRecords)
     {
         CacheManualKey key { 3, 2, 5, "01020340", true };

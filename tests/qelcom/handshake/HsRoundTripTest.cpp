@@ -209,18 +209,30 @@ namespace
 
     // --- Zones and title ------------------------------------------------------------------------------
 
+    // The reply carries the first 8 bytes of the zone's text; a character its 8th byte starts is left
+    // out rather than read as a broken one.
     TEST_F(HsFixture, ZoneDescriptionsRoundTripUnderLongFrames)
     {
-        const int codes[] = { 55, 155 };
-        for (const int code : codes) {
-            SCOPED_TRACE(code);
-            TearDown();
-            SetUp();
-            Open(code, 1);
-            ASSERT_EQ(m_family->DownZone(1, 123, Gbk("一号区域ABC")), kResultSuccess);
-            std::string text;
-            ASSERT_EQ(m_family->UpZone(1, 123, text), kResultSuccess);
-            EXPECT_EQ(text, Gbk("一号区域")); // the reply carries 8 bytes of it
+        struct Case {
+            const char* down;
+            const char* up;
+        };
+        // A short text comes back as the download sent it, filled with blanks.
+        const Case cases[] = {
+            { "一号区域ABC", "一号区域" }, { "A一二三四", "A一二三" }, { "AB一二三", "AB一二三" },
+            { "ABCDEFG一", "ABCDEFG" }, { "Z5", "Z5      " },
+        };
+        for (const int code : { 55, 155 }) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(code) + " " + c.down);
+                TearDown();
+                SetUp();
+                Open(code, 1);
+                ASSERT_EQ(m_family->DownZone(1, 123, Gbk(c.down)), kResultSuccess);
+                std::string text;
+                ASSERT_EQ(m_family->UpZone(1, 123, text), kResultSuccess);
+                EXPECT_EQ(text, Gbk(c.up));
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 // port map pointing COM1 at a simulated line.
 
 #include "FamilyPanel.h"
+#include "Gbk.h"
 #include "OperationCall.h"
 #include "SilentPanel.h"
 #include "SimLineServer.h"
@@ -243,6 +244,35 @@ namespace
             EXPECT_EQ(record.mid(1, 4).toHex().toStdString(), "00100101");
             EXPECT_EQ(record.mid(6, 3).toStdString(), "new");
         }
+    }
+
+    // A description longer than the record's 20 bytes whose 20th byte starts a double-byte character:
+    // the character that does not fit is left out whole, so the text read back is all whole characters,
+    // for a device and for a multi-line point alike.
+    TEST_F(QelComCallTest, BatchDescriptionsCutAtWholeCharactersReadBackUnbroken)
+    {
+        PanelOnTheLine line(m_folder);
+        ASSERT_TRUE(line.Listening());
+        const std::string text = "A一二三四五六七八九十"; // 21 bytes; 十 starts at the 20th
+        const ToolRun run = CallWithoutDisplay("--answer 是 --answer 是 --answer 是 --answer 是 "
+                                               "OpenQelCom 3 1 191 0 -- DownDevice 1 1 4 01020304 "
+            + text + " 0 0 0 0 -- DownMultiKz 1 1 1 2 9 01020341 " + text
+            + " -- CloseQelCom 3 -- OpenQelCom 3 1 191 0 -- UpDevice 1 1 4 -- UpMultiKz 1 1 1 2 -- "
+              "CloseQelCom 3");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string kept = "A一二三四五六七八九";
+        EXPECT_EQ(run.out,
+            "OpenQelCom result=0\nDownDevice result=0\nDownMultiKz result=0\n"
+            "message: <下载设备定义数据>成功!\nCloseQelCom result=0\nOpenQelCom result=0\n"
+            "message: <上传设备定义数据>成功!\nUpDevice result=0 pbstrDevice=01020304 pbstrDescription="
+                + kept + " pProp=0 pTrayRoad=0 pTrayNo=0 pTrayCode=0\n"
+                + "UpMultiKz result=0 pProp=9 pbstrDeviceID=01020341 pbstrDescription=" + kept + "\n"
+                + "CloseQelCom result=0\n");
+        // The panel holds the 19 bytes of whole characters and a zero in the 20th.
+        const QByteArray record
+            = QByteArray::fromHex(line.Stop().Store().Get("devices", "001-004").toString().toLatin1());
+        EXPECT_EQ(record.mid(6, 20).toHex().toStdString(),
+            QByteArray::fromStdString(codepage::Utf8ToGbk(kept)).append('\0').toHex().toStdString());
     }
 
     TEST_F(QelComCallTest, AQuestionNobodyCanAnswerEndsTheRunWithAnError)
