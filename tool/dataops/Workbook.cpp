@@ -113,7 +113,8 @@ std::optional<int> TypeCode(const QString& text, int highest, const TypeNameOf& 
     if (digits == 0 || (digits < 2 && digits < t.size()))
         return std::nullopt;
     // The cell as the export writes an entry: its code as Digits(code, 2) writes it, then its name.
-    // The longest code first, the reading below gives where both would match.
+    // The longest code first: where two entries match ("101x" as 10 "1x" and as 101 "x"), the one the
+    // digits alone would give wins.
     for (qsizetype width = digits; width >= 2; --width) {
         bool ok = false;
         const int code = t.left(width).toInt(&ok);
