@@ -103,7 +103,7 @@ std::optional<int> ToInt16(const QString& text)
     return whole;
 }
 
-std::optional<int> TypeCode(const QString& text)
+std::optional<int> TypeCode(const QString& text, int highest, const TypeNameOf& nameOf)
 {
     const QString t = text.trimmed();
     qsizetype digits = 0;
@@ -112,6 +112,19 @@ std::optional<int> TypeCode(const QString& text)
     // A name follows two digits at least: "7.5", "5感烟" or "-5" names no type.
     if (digits == 0 || (digits < 2 && digits < t.size()))
         return std::nullopt;
+    // The cell as the export writes an entry: its code as Digits(code, 2) writes it, then its name.
+    // The longest code first: where two entries match ("101x" as 10 "1x" and as 101 "x"), the one the
+    // digits alone would give wins.
+    for (qsizetype width = digits; width >= 2; --width) {
+        bool ok = false;
+        const int code = t.left(width).toInt(&ok);
+        if (!ok || code > highest || Digits(code, 2) != t.left(width))
+            continue;
+        if (const std::optional<QString> name = nameOf(code); name && *name == t.mid(width))
+            return code;
+    }
+    if (digits > 2 && digits < t.size() && t.at(0) == QLatin1Char('0'))
+        return t.left(2).toInt();
     // Every digit counts ("101漏电探测器" is type 101); a number past int is past every type.
     bool ok = false;
     const int code = t.left(digits).toInt(&ok);

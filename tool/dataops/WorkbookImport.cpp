@@ -92,18 +92,31 @@ QString rangeProblem(const SheetInput& sheet, int row, int col, const QString& w
             + QString::number(high));
 }
 
-// The type code of a "NN-name" cell; nullopt for a cell that names no type (true and false included).
-std::optional<int> typeCode(const SheetInput& sheet, int row, int col)
+// The project's catalogue name of a type (types from 100 in the catalogue of higher types).
+std::optional<QString> catalogueTypeName(int code)
+{
+    constexpr int kFirstHighType = 100;
+    const auto* entry = code < kFirstHighType
+        ? ModPublic::g_colDevTypes.Item(NumberKey(code))
+        : ModPublic::g_colDevTypesHigh.Item(NumberKey(code % kFirstHighType));
+    if (!entry || !*entry || (code >= kFirstHighType && (*entry)->mDeviceTypeID != code))
+        return std::nullopt;
+    return (*entry)->mDeviceTypeName;
+}
+
+// The type code of a type cell of a family whose types reach `highest`; nullopt for a cell that names
+// no type (true and false included). Every sheet reads its type cells here.
+std::optional<int> typeCode(const SheetInput& sheet, int row, int col, int highest)
 {
     if (sheet.Kind(row, col) == CellKind::Boolean)
         return std::nullopt;
-    return CellValue::TypeCode(sheet.Cell(row, col));
+    return CellValue::TypeCode(sheet.Cell(row, col), highest, catalogueTypeName);
 }
 
 // The refusal of a type cell ("" when it names a type from 0 to `highest`, what the family holds).
 QString typeProblem(const SheetInput& sheet, int row, int col, int highest)
 {
-    const std::optional<int> code = typeCode(sheet, row, col);
+    const std::optional<int> code = typeCode(sheet, row, col, highest);
     if (!code)
         return ImportedCell::Refusal(col, shown(sheet, row, col), QStringLiteral("：设备类型应以两位数字开头"));
     if (*code > highest)
@@ -387,7 +400,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
             = QStringLiteral("设备定义导入出错，出错位置:") + QString::number(row) + QStringLiteral("行");
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> onecode = number(sheet, row, 3);
-        const std::optional<int> type = typeCode(sheet, row, 5);
+        const std::optional<int> type = typeCode(sheet, row, 5, m_family.maxDeviceType);
         const QString rowText = where + code + QStringLiteral("号设备");
         // Every family takes a row into the loop it names (a 310 holds several loops too).
         if (const QString problem = firstProblem({
@@ -517,7 +530,7 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         const QString typeCell = sheet.Cell(row, 6).trimmed();
         const std::optional<int> type = typeCell.startsWith(QStringLiteral("**"))
             ? std::optional<int>(HandKeyCode::kCodedDeviceType)
-            : typeCode(sheet, row, 6);
+            : typeCode(sheet, row, 6, m_family.maxDeviceType);
         QString code = sheet.Cell(row, 5).trimmed();
         if (const QString problem = firstProblem({ numberProblem(sheet, row, 2, QStringLiteral("回路号")),
                 numberProblem(sheet, row, 3, QStringLiteral("盘号")),
@@ -601,7 +614,7 @@ bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)
         const std::optional<int> loopNumber = number(sheet, row, 2);
         const std::optional<int> panelNumber = number(sheet, row, 3);
         const std::optional<int> keyNumber = number(sheet, row, 4);
-        const std::optional<int> type = typeCode(sheet, row, 6);
+        const std::optional<int> type = typeCode(sheet, row, 6, m_family.maxDeviceType);
         QString code = sheet.Cell(row, 5).trimmed();
         if (const QString problem = firstProblem({ numberProblem(sheet, row, 2, QStringLiteral("回路号")),
                 numberProblem(sheet, row, 3, QStringLiteral("盘号")),
@@ -774,7 +787,7 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
                     !repeated.isEmpty())
                     return fail(where(row) + repeated);
             }
-            const std::optional<int> type = typeCode(sheet, row, 6);
+            const std::optional<int> type = typeCode(sheet, row, 6, m_family.maxDeviceType);
             const std::optional<int> property = number(sheet, row, 7);
             if (const QString problem
                 = firstProblem({ typeProblem(sheet, row, 6, m_family.maxDeviceType),

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -449,6 +450,56 @@ TEST_F(WorkbookExchangeTest, ALoopOnlyALaterSheetNamesIsMadeAndAnImpossibleOneRe
     }
     for (int type : { 190, 193, 290, 20, 220 })
         ControllerDrivers::Unregister(type);
+}
+
+// A type cell is read as the export writes it: the code in two digits or more, then the catalogue's
+// name, which may begin with a digit. A cell that matches no entry keeps the reading by its digits.
+TEST(TypeCellTest, TheCodeTheExportWroteIsReadBack)
+{
+    const std::map<int, QString> catalogue { { 0, "未定义" }, { 7, "2线制" }, { 10, "感烟" }, { 17, "3线制" },
+        { 101, "漏电探测器" }, { 150, "0区" } };
+    const CellValue::TypeNameOf nameOf = [&](int code) -> std::optional<QString> {
+        const auto found = catalogue.find(code);
+        return found == catalogue.end() ? std::nullopt : std::optional<QString>(found->second);
+    };
+    struct Case {
+        const char* cell;
+        int highest;
+        std::optional<int> code;
+    };
+    const Case cases[] = {
+        // Names beginning with a digit.
+        { "072线制", 99, 7 },
+        { " 173线制 ", 99, 17 },
+        { "173线制", 199, 17 },
+        { "1500区", 199, 150 },
+        { "10感烟", 99, 10 },
+        // Three-digit types: read whole, past a family of two-digit types (which refuses them).
+        { "101漏电探测器", 199, 101 },
+        { "101漏电探测器", 99, 101 },
+        { "1500区", 99, 1500 },
+        { "0107", 99, 107 },
+        { "100", 99, 100 },
+        // Types the catalogue lacks (or a name it does not hold): a zero and further digits before a
+        // name are a two-digit code, as no longer code is written with a leading zero; else every digit.
+        { "052线制", 99, 5 },
+        { "052线制", 199, 5 },
+        { "252线制", 99, 252 },
+        { "102感烟", 199, 102 },
+        { "07手报", 99, 7 },
+        { "07", 99, 7 },
+        { "7", 99, 7 },
+        // No type.
+        { "5感烟", 99, std::nullopt },
+        { "7.5", 99, std::nullopt },
+        { "-5", 99, std::nullopt },
+        { "", 99, std::nullopt },
+        { "感烟", 99, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " up to " + std::to_string(c.highest));
+        EXPECT_EQ(CellValue::TypeCode(QString::fromUtf8(c.cell), c.highest, nameOf), c.code);
+    }
 }
 
 TEST(EquationSheetFormTest, PiecesResultPartAndGasTest)
