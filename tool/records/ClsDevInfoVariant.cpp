@@ -79,7 +79,7 @@ void ClsDevInfoVariant::SetNewDeviceDefaults(const QString& deviceNumber, int ty
 }
 
 LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, const TransferPolicy* comparedFamily,
-    bool& cancelled, bool& emptySlot, bool& answeredNoDevice)
+    bool& cancelled, bool& emptySlot, bool& answeredNoDevice, bool& addressEmpty)
 {
     ClsComm* comm = peripherals::LinkClient(link);
     QString deviceId;
@@ -106,6 +106,7 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, const Transfe
     cancelled = ModPublic::g_bCancel;
     const bool namesDevice = NamesDevice(deviceId, description);
     answeredNoDevice = ok && !cancelled && (emptySlot || !namesDevice);
+    addressEmpty = ok && !cancelled && (DeviceId::IsEmptySlot(deviceId) || !namesDevice);
     if (result.Ok() && !cancelled && namesDevice)
         applyReply(link, comparedFamily, deviceId, description, prop, road, panel, key);
     return result;
@@ -142,8 +143,8 @@ LinkResult ClsDevInfoVariant::UploadFromPanelWalk(const PanelContext& link)
     return result;
 }
 
-LinkResult ClsDevInfoVariant::upload(
-    const PanelContext& link, const TransferPolicy* comparedFamily, bool* answeredNoDevice)
+LinkResult ClsDevInfoVariant::upload(const PanelContext& link, const TransferPolicy* comparedFamily,
+    bool* answeredNoDevice, bool* addressEmpty)
 {
     LinkResult result { LinkResult::kNotSent };
     for (int attempt = 0; attempt < Policy().uploadTries; ++attempt) {
@@ -152,9 +153,12 @@ LinkResult ClsDevInfoVariant::upload(
         bool cancelled = false;
         bool emptySlot = false;
         bool noDevice = false;
-        result = uploadOnce(link, comparedFamily, cancelled, emptySlot, noDevice);
+        bool empty = false;
+        result = uploadOnce(link, comparedFamily, cancelled, emptySlot, noDevice, empty);
         if (answeredNoDevice)
             *answeredNoDevice = noDevice;
+        if (addressEmpty)
+            *addressEmpty = empty;
         if (cancelled || emptySlot)
             return result; // an answered empty slot is not asked again
         if (!result.Ok() || Policy().yieldAfterEveryUpload)
@@ -282,13 +286,25 @@ LinkResult ClsDevInfoVariant::Download(const PanelContext& link)
     return result;
 }
 
-ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel(const PanelContext& link)
+ClsDevInfoVariant::CompareOutcome ClsDevInfoVariant::CompareWithPanel(
+    const PanelContext& link, Unregistered unregistered)
 {
     const std::unique_ptr<ClsDevInfoVariant> fresh = NewCompareRecord();
     fresh->SetControllerID(ControllerID());
     fresh->SetLoopNumber(LoopNumber());
     fresh->Setonecode(onecode());
-    if (!fresh->upload(link, &Policy()).Ok())
+    bool answeredNoDevice = false;
+    bool addressEmpty = false;
+    const LinkResult read = fresh->upload(link, &Policy(), &answeredNoDevice, &addressEmpty);
+    if (!RegisteredFlag()) {
+        // The project holds no device at this address: an empty panel address matches it.
+        if (addressEmpty)
+            return CompareOutcome::Same;
+        // Any answer naming a device there (one the project could not hold included) differs from it.
+        if (unregistered == Unregistered::NoDevice && (answeredNoDevice || read.Ok()))
+            return CompareOutcome::Differs;
+    }
+    if (!read.Ok())
         return CompareOutcome::NotRead;
     return sameAs(*fresh) ? CompareOutcome::Same : CompareOutcome::Differs;
 }

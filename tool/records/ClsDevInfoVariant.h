@@ -25,7 +25,9 @@
 // Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
 // Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
 // binding, no panel, no modified flag) and compares the family's fields; the loops whose devices take
-// no hand key are those of the compared record's family, not of the record read into.
+// no hand key are those of the compared record's family, not of the record read into. An unregistered
+// record equals an address the panel answers as holding no device; where the caller's family never
+// sends an unregistered device, any device the panel holds there differs from it.
 #pragma once
 
 #include "ClsDevInfo.h"
@@ -89,8 +91,14 @@ public:
     LinkResult UploadFromPanelWalk(const PanelContext& link) override;
     LinkResult Download(const PanelContext& link) override;
     bool Compare(const PanelContext& link) override;
+    // What an unregistered record stands for in a comparison.
+    enum class Unregistered {
+        Definition, // its own fields, as the family's download sends them
+        NoDevice, // an address without a device: the family never sends it
+    };
     // Compare telling "differs" from "could not be read".
-    CompareOutcome CompareWithPanel(const PanelContext& link);
+    CompareOutcome CompareWithPanel(
+        const PanelContext& link, Unregistered unregistered = Unregistered::Definition);
     CompareOutcome CompareWithPanel();
 
     QString DeviceID() const override;
@@ -117,11 +125,12 @@ private:
     // comparison (it then changes nothing outside itself): the family of the record compared, whose
     // rules take the reply's hand key, whatever record the panel is read into. `answeredNoDevice`, when
     // given, tells whether the last read was answered, without a cancel, with no device the record
-    // could take (an empty address, or a reply the project could not hold).
-    LinkResult upload(
-        const PanelContext& link, const TransferPolicy* comparedFamily, bool* answeredNoDevice = nullptr);
+    // could take (an empty address, or a reply the project could not hold). `addressEmpty`, when given,
+    // tells whether the last read was answered, without a cancel, with an address that holds no device.
+    LinkResult upload(const PanelContext& link, const TransferPolicy* comparedFamily,
+        bool* answeredNoDevice = nullptr, bool* addressEmpty = nullptr);
     LinkResult uploadOnce(const PanelContext& link, const TransferPolicy* comparedFamily, bool& cancelled,
-        bool& emptySlot, bool& answeredNoDevice);
+        bool& emptySlot, bool& answeredNoDevice, bool& addressEmpty);
     static bool NamesDevice(const QString& deviceId, const QString& description);
     // A reply the project can take as it is: a six-digit device code and a text the panels can carry.
     static bool Holdable(const QString& deviceId, const QString& description);

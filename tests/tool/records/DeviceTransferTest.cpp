@@ -316,20 +316,26 @@ TEST_F(DeviceTransferTest, AnEmptySlotOrADamagedReplyIsAFailedReadThatTakesNothi
     // Every device byte 0xFF: the panel holds nothing at the address, in any letter case. Damaged panel
     // content, which the workbook import would refuse: a code that is no six digits, control characters
     // in the text or in the whole identifier. One call, a failed read, and the record - its
-    // registration included - stays as it was, in every family.
+    // registration included - stays as it was, in every family. Compared with that reply, the
+    // unregistered record matches an empty address; damaged content is no reading of its fields, but
+    // is a device where a family that never sends an unregistered record expects none; a registered
+    // record is not read against either.
     const struct {
         std::u16string id;
         std::u16string text;
+        bool emptyAddress;
     } replies[] = {
-        { u"FFFFFFFF", u"" },
-        { u"FFFFFFff", u"" },
-        { u"ffffffff", u"" },
-        { u"FFFFFF255", u"" },
-        { u"AB12CD03", u"走廊" },
-        { u"30100903", u"\x01\x01\x01\x01\x01\x01\x01" },
-        { std::u16string(14, u'\x05'), u"" },
-        { u"30100903", u"走\x05廊" },
+        { u"FFFFFFFF", u"", true },
+        { u"FFFFFFff", u"", true },
+        { u"ffffffff", u"", true },
+        { u"FFFFFF255", u"", true },
+        { u"AB12CD03", u"走廊", false },
+        { u"30100903", u"\x01\x01\x01\x01\x01\x01\x01", false },
+        { std::u16string(14, u'\x05'), u"", false },
+        { u"30100903", u"走\x05廊", false },
     };
+    using Outcome = ClsDevInfoVariant::CompareOutcome;
+    using Unregistered = ClsDevInfoVariant::Unregistered;
     for (const Family& f : kFamilies) {
         for (const auto& r : replies) {
             SCOPED_TRACE(std::string(f.name) + " " + QString::fromStdU16String(r.id).toStdString());
@@ -350,7 +356,15 @@ TEST_F(DeviceTransferTest, AnEmptySlotOrADamagedReplyIsAFailedReadThatTakesNothi
             EXPECT_FALSE(d->RegisteredFlag());
             EXPECT_EQ(d->ModifyFlag(), 0);
             EXPECT_FALSE(ModPublic::g_bModified);
-            EXPECT_EQ(d->CompareWithPanel(), ClsDevInfoVariant::CompareOutcome::NotRead);
+            const CurrentPanelContext link;
+            EXPECT_EQ(d->CompareWithPanel(link, Unregistered::Definition),
+                r.emptyAddress ? Outcome::Same : Outcome::NotRead);
+            EXPECT_EQ(d->CompareWithPanel(link, Unregistered::NoDevice),
+                r.emptyAddress ? Outcome::Same : Outcome::Differs);
+            d->SetRegisteredFlag(true);
+            EXPECT_EQ(d->CompareWithPanel(link, Unregistered::Definition), Outcome::NotRead);
+            EXPECT_EQ(d->CompareWithPanel(link, Unregistered::NoDevice), Outcome::NotRead);
+            EXPECT_FALSE(ModPublic::g_bModified);
         }
     }
 }

@@ -21,12 +21,13 @@ const QString kDeviceKind = QStringLiteral("设备 ");
 const QString kRefreshWord = QStringLiteral("载入");
 const QString kSeparator = QStringLiteral(" - ");
 
-RowTransfer::Comparison CompareDevice(ClsDevInfo& device, const PanelContext& link)
+RowTransfer::Comparison CompareDevice(
+    ClsDevInfo& device, const PanelContext& link, ClsDevInfoVariant::Unregistered unregistered)
 {
     auto* variant = dynamic_cast<ClsDevInfoVariant*>(&device);
     if (!variant)
         return device.Compare(link) ? RowTransfer::Comparison::Same : RowTransfer::Comparison::Differs;
-    return variant->CompareWithPanel(link);
+    return variant->CompareWithPanel(link, unregistered);
 }
 } // namespace
 
@@ -89,13 +90,10 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
     p.failureLine = &DeviceCommands::FailureLine;
     p.differenceLine = &DeviceCommands::DifferenceLine;
     if (rules.unregisteredDownload == Unregistered::StopSelectedSkipAll) {
-        // Download of every row: an unregistered address is counted and not sent. Comparison of every
-        // row: an unregistered address is counted and not compared either - download-all never sends
-        // it, and a panel address without a device would otherwise be reported as a difference on
-        // every such row. Download of the selected rows stops silently at the first unregistered
-        // device.
+        // Download of every row: an unregistered address is counted and not sent. Download of the
+        // selected rows stops silently at the first unregistered device.
         p.skip = [](Op op, Mode mode, const ClsDevInfo& d) {
-            return (op == Op::Download || op == Op::Compare) && mode == Mode::AllRows && !d.RegisteredFlag();
+            return op == Op::Download && mode == Mode::AllRows && !d.RegisteredFlag();
         };
         p.stop = [](Op op, Mode mode, const ClsDevInfo& d) {
             return op == Op::Download && mode == Mode::SelectedRows && !d.RegisteredFlag();
@@ -111,7 +109,12 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         return d.Download(to);
     };
     p.uploadCode = [&link](ClsDevInfo& d) { return d.Upload(link); };
-    p.compare = [&link](ClsDevInfo& d) { return CompareDevice(d, link); };
+    // A family that never sends an unregistered device holds none at its address: a device the panel
+    // holds there is a difference. One that sends it compares what it sent.
+    const auto unregistered = rules.unregisteredDownload == Unregistered::SendAll
+        ? ClsDevInfoVariant::Unregistered::Definition
+        : ClsDevInfoVariant::Unregistered::NoDevice;
+    p.compare = [&link, unregistered](ClsDevInfo& d) { return CompareDevice(d, link, unregistered); };
     p.afterUpload = [this, &grid](int row, ClsDevInfo& d) { m_rows.WriteDeviceRow(grid, row, d); };
     if (rules.deviceTransferSteps)
         rules.deviceTransferSteps(m_driver, p);

@@ -93,8 +93,7 @@ struct FamilyCommandRules {
     // ---- Device pane ----
     // What a download does with a device whose address is not registered on the panel.
     enum class UnregisteredDownload {
-        // Selected rows: the loop stops silently at the first one; every row: counted, not sent
-        // (nor compared).
+        // Selected rows: the loop stops silently at the first one; every row: counted, not sent.
         StopSelectedSkipAll,
         // Counted as sent without any panel traffic, in both forms.
         CountAsSent,
