@@ -80,9 +80,15 @@ CompareOutcome ClsMultiKz740Ch::CompareWithPanel(const PanelContext& link)
     scratch.SetLoopNumber(LoopNumber());
     scratch.SetPanelNo(PanelNo());
     scratch.SetKeyNo(KeyNo());
-    // A key the panel reports without a device is a failed read here as in the upload, whatever the
-    // point holds: the compare and the upload agree on what an empty point is.
-    if (!scratch.upload(link, false) || peripherals::CancelRequested())
+    const bool read = scratch.upload(link, false);
+    // A reply that came with a cancel was not taken into the scratch point: nothing was read.
+    if (peripherals::CancelRequested())
+        return CompareOutcome::NotRead;
+    // The panel answered that the key drives no device: the same as a free point, a difference for a
+    // point that drives one. The upload keeps such a key a failed read; the compare has its answer.
+    if (!read && scratch.AnsweredEmpty())
+        return MultiKzNumber() == kNoDeviceNumber ? CompareOutcome::Same : CompareOutcome::Differs;
+    if (!read)
         return CompareOutcome::NotRead;
     const bool same = scratch.ControllerID() == ControllerID()
         && PanelPointReply::SamePanelText(scratch.Description(), Description())

@@ -19,8 +19,9 @@ public:
     // Writes them (up to 5 tries); the record does not change.
     bool Download(const PanelContext& link) override;
     // Reads the panel's point into a scratch point and compares number, type, property and text (the
-    // text as the panel can hold it); nothing in the project changes. A panel point that names no
-    // device is not read, as in the upload, whatever the point holds.
+    // text as the panel can hold it); nothing in the project changes. A key the panel answers as
+    // driving no device equals a free point ("000000") and differs from a point that drives one; a key
+    // that got no answer is not read.
     CompareOutcome CompareWithPanel(const PanelContext& link) override;
 
 private:

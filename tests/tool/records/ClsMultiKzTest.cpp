@@ -169,8 +169,8 @@ TEST_F(ClsMultiKzTest, DownloadSendsDeviceIdPropertyAndText)
 }
 
 // A comparison tells a point that differs from one the panel did not give. A panel key without a
-// device (type 0, an "ff" ending, the empty slot) is a failed read, as it is for the upload, whatever
-// the point holds; so is a panel that does not answer.
+// device (type 0, an "ff" ending, the empty slot) equals a free point and differs from a point that
+// drives a device; a panel that does not answer is a failed read.
 TEST_F(ClsMultiKzTest, CompareTellsDifferentFromNotRead)
 {
     const struct {
@@ -179,12 +179,15 @@ TEST_F(ClsMultiKzTest, CompareTellsDifferentFromNotRead)
         bool panelSilent;
         CompareOutcome outcome;
     } cases[] = {
-        { "000000", u"00000000", false, CompareOutcome::NotRead },
-        { "000000", u"000000ff", false, CompareOutcome::NotRead },
-        { "000000", u"FFFFFFff", false, CompareOutcome::NotRead },
-        { "000000", u"FFFFFF255", false, CompareOutcome::NotRead },
-        { "123456", u"00000000", false, CompareOutcome::NotRead },
-        { "123456", u"12345600", false, CompareOutcome::NotRead },
+        { "000000", u"00000000", false, CompareOutcome::Same },
+        { "000000", u"000000ff", false, CompareOutcome::Same },
+        { "000000", u"FFFFFFff", false, CompareOutcome::Same },
+        { "000000", u"FFFFFF255", false, CompareOutcome::Same },
+        { "000000", u"12345608", false, CompareOutcome::Differs },
+        { "000000", u"00000000", true, CompareOutcome::NotRead },
+        { "123456", u"00000000", false, CompareOutcome::Differs },
+        { "123456", u"12345600", false, CompareOutcome::Differs },
+        { "123456", u"FFFFFFff", false, CompareOutcome::Differs },
         { "123456", u"12345608", false, CompareOutcome::Same },
         { "123456", u"12345608", true, CompareOutcome::NotRead },
     };

@@ -18,6 +18,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
+#include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
@@ -1247,6 +1248,82 @@ TEST_F(Va310TransfersE2e220, WholeUploadWithUnusedMultiKzPointsEndsWithItsClosin
     EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 14 - "))) << Log();
     EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first(), QStringLiteral("上传 控制器完成，2 项出错"))
         << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// The multi-line compare-all on a panel given the project's points, one key a case: a free point
+// ("000000") and a key the panel answers as driving no device are the same; a free point against a
+// device, and a device against such a key, differ; a key the panel does not answer is a failure. The
+// unanswered key is the first, so that the requests before it need no counting.
+TEST_F(Va310TransfersE2e220, MultiKzCompareAllTakesAnEmptyKeyForAFreePoint)
+{
+    enum class Panel { Sent, Emptied, Silent };
+    struct Case {
+        const char* name;
+        int key;
+        bool freeWhenSent; // the point is free when the panel is given the points
+        bool freeWhenCompared;
+        Panel panel; // the panel's key at the compare
+        const char* line; // the line written for the key; nullptr: none
+    };
+    const std::vector<Case> cases {
+        { "device, not answered", 1, false, false, Panel::Silent, "比较出错: 多线制 1 - 风机1" },
+        { "device, the same", 2, false, false, Panel::Sent, nullptr },
+        { "free point sent free", 3, true, true, Panel::Sent, nullptr },
+        { "free point, key emptied", 4, false, true, Panel::Emptied, nullptr },
+        { "free point, device on the panel", 5, false, true, Panel::Sent, "比较不同: 多线制 5 - " },
+        { "device, key emptied", 6, false, false, Panel::Emptied, "比较不同: 多线制 6 - 风机6" },
+    };
+    const QString toolbar = QStringLiteral("TLBMultiKzDetail");
+    const auto point = [this](int k) -> ClsMultiKz& { return **m_driver->MultiKzs().Item(NumberKey(k)); };
+    const auto makeFree = [](ClsMultiKz& p) {
+        p.SetMultiKzNumber(QStringLiteral("000000"));
+        p.SetMultiKzType(0);
+        p.SetDescription(QString());
+    };
+    BindGrid(Numbers(kPoints), 8);
+    for (const Case& c : cases)
+        if (c.freeWhenSent)
+            makeFree(point(c.key));
+    m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), toolbar);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 多线制成功"))) << Log();
+    ASSERT_EQ(Count(QStringLiteral("multiKz")), kPoints);
+
+    for (const Case& c : cases) {
+        if (c.freeWhenCompared)
+            makeFree(point(c.key));
+        if (c.panel == Panel::Emptied)
+            m_line.WithPanel([&c](panelsim::SimPanel& panel) {
+                panel.Store().Remove(QStringLiteral("multiKz"), QString::number(c.key));
+            });
+    }
+    ASSERT_EQ(Count(QStringLiteral("multiKz")), kPoints - 2);
+    m_line.WithPanel([](panelsim::SimPanel& panel) {
+        panel.Faults().Arm(panelsim::Fault::NoAnswer, ClsMultiKz740Ch::kUploadRetries);
+    });
+    ModPublic::g_bModified = false;
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), toolbar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::number(c.key) + QStringLiteral(" - ");
+        const bool failed = Logged(QStringLiteral("比较出错: 多线制 ") + key);
+        const bool differs = Logged(QStringLiteral("比较不同: 多线制 ") + key);
+        if (!c.line)
+            EXPECT_FALSE(failed || differs) << Log();
+        else
+            EXPECT_TRUE(Logged(QString::fromUtf8(c.line))) << Log();
+        EXPECT_FALSE(failed && differs) << Log();
+    }
+    EXPECT_FALSE(Logged(QStringLiteral("多线制成功"))) << Log();
+    // Keys 7 to 14 hold what was sent.
+    EXPECT_FALSE(Logged(QStringLiteral("多线制 7 - "))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("多线制 14 - "))) << Log();
+    // The compare changes nothing in the project.
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_EQ(point(4).MultiKzNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(point(6).MultiKzNumber(), QStringLiteral("502006"));
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 

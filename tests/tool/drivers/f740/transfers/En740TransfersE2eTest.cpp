@@ -336,6 +336,110 @@ TEST_F(En740TransfersE2eTest, MultiKzPanelDownloadCompareUpload)
     }
 }
 
+// The multi-line compare-all on a panel given the project's points, one key a case: a free point
+// ("000000") and a key the panel answers as driving no device are the same; a free point against a
+// device, and a device against such a key, differ; a key the panel does not answer is a failure. The
+// unanswered key is the first, so that the requests before it need no counting.
+TEST_F(En740TransfersE2eTest, MultiKzCompareAllTakesAnEmptyKeyForAFreePoint)
+{
+    enum class Panel { Sent, Emptied, Silent };
+    struct Case {
+        const char* name;
+        int key;
+        bool freeWhenSent; // the point is free when the panel is given the points
+        bool freeWhenCompared;
+        Panel panel; // the panel's key at the compare
+        const char* line; // the line written for the key; nullptr: none
+    };
+    const std::vector<Case> cases {
+        { "device, not answered", 1, false, false, Panel::Silent, "比较出错: 多线制 1 - 多线1" },
+        { "device, the same", 2, false, false, Panel::Sent, nullptr },
+        { "free point sent free", 3, true, true, Panel::Sent, nullptr },
+        { "free point, key emptied", 4, false, true, Panel::Emptied, nullptr },
+        { "free point, device on the panel", 5, false, true, Panel::Sent, "比较不同: 多线制 5 - " },
+        { "device, key emptied", 6, false, false, Panel::Emptied, "比较不同: 多线制 6 - 多线6" },
+    };
+    FillController(*m_driver);
+    ShowMultiKzPanel();
+    MultiKzPanel& panel = **(*m_driver->loops().Item(1))->MultiKzs()->Item(1);
+    const auto point = [&panel](int k) -> ClsMultiKz& { return **panel.Item(NumberKey(k)); };
+    const auto makeFree = [](ClsMultiKz& p) {
+        p.SetMultiKzNumber(QStringLiteral("000000"));
+        p.SetMultiKzType(0);
+        p.SetDescription(QString());
+    };
+    for (const Case& c : cases)
+        if (c.freeWhenSent)
+            makeFree(point(c.key));
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kMultiKz);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 多线制成功"))) << Log();
+    ASSERT_EQ(Count(QStringLiteral("multiKz")), kPointsPerPanel);
+
+    for (const Case& c : cases) {
+        if (c.freeWhenCompared)
+            makeFree(point(c.key));
+        // The panel keeps key k of panel 1 on loop 1 under "01-1k" (hexadecimal).
+        if (c.panel == Panel::Emptied)
+            m_line.WithPanel([&c](panelsim::SimPanel& p) {
+                p.Store().Remove(QStringLiteral("multiKz"), QStringLiteral("01-%1").arg(0x10 + c.key, 2, 16));
+            });
+    }
+    ASSERT_EQ(Count(QStringLiteral("multiKz")), kPointsPerPanel - 2);
+    ArmNoAnswer(ClsMultiKz740Ch::kUploadRetries);
+    ModPublic::g_bModified = false;
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kMultiKz);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::number(c.key) + QStringLiteral(" - ");
+        const bool failed = Logged(QStringLiteral("比较出错: 多线制 ") + key);
+        const bool differs = Logged(QStringLiteral("比较不同: 多线制 ") + key);
+        if (!c.line)
+            EXPECT_FALSE(failed || differs) << Log();
+        else
+            EXPECT_TRUE(Logged(QString::fromUtf8(c.line))) << Log();
+        EXPECT_FALSE(failed && differs) << Log();
+    }
+    EXPECT_FALSE(Logged(QStringLiteral("多线制成功"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("多线制 7 - "))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("多线制 14 - "))) << Log();
+    // The compare changes nothing in the project.
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_EQ(point(6).MultiKzNumber(), QStringLiteral("202006"));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// A panel given points that are all free but one compares equal to them: the compare-all ends with
+// its closing line, while the upload still fails on the keys the panel holds empty.
+TEST_F(En740TransfersE2eTest, MultiKzCompareAllOfFreePointsEndsWithItsClosingLine)
+{
+    FillController(*m_driver);
+    ShowMultiKzPanel();
+    MultiKzPanel& panel = **(*m_driver->loops().Item(1))->MultiKzs()->Item(1);
+    for (int k = 2; k <= kPointsPerPanel; ++k) {
+        ClsMultiKz& p = **panel.Item(NumberKey(k));
+        p.SetMultiKzNumber(QStringLiteral("000000"));
+        p.SetMultiKzType(0);
+        p.SetDescription(QString());
+    }
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kMultiKz);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 多线制成功"))) << Log();
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kMultiKz);
+    EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first(), QStringLiteral("comparing 多线制成功"))
+        << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("比较"))) << Log();
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("uploadall"), kMultiKz);
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 2 - "))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 14 - "))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错: 多线制 1 - "))) << Log();
+}
+
 TEST_F(En740TransfersE2eTest, EquationListDownloadCompareUploadAll)
 {
     FillController(*m_driver);
