@@ -65,8 +65,8 @@ void ApplyReading(ui::FlexGrid& grid, const PointGridColumns& cols, const PanelR
     const std::shared_ptr<ClsDevType>* found = ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType()));
     std::shared_ptr<ClsDevType> entry = found ? *found : nullptr;
     if (!entry) {
-        // A type the catalogue lacks becomes type 0, shown as the catalogue shows type 0.
-        key.SetBroadCastType(0);
+        // A type the catalogue lacks stays the key's type as read (the tree finds the panel by it); its
+        // cell shows what the catalogue shows for type 0.
         const std::shared_ptr<ClsDevType>* none = ModPublic::g_colDevTypes.Item(NumberKey(0));
         entry = none ? *none : nullptr;
     }
