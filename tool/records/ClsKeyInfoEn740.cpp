@@ -133,9 +133,16 @@ CompareOutcome ClsKeyInfoEn740::CompareWithPanel(const PanelContext& link)
     scratch->Setloopnum(loopnum());
     scratch->Setpanelnum(panelnum());
     scratch->SetKeyNum(KeyNum());
-    // A panel key without a device ("FFFFFFFF", or the family's other empty answer) is a key its upload
-    // cannot read, so the compare cannot read it either, whatever the project key holds.
-    if (!scratch->upload(link, false) || peripherals::CancelRequested())
+    const bool read = scratch->upload(link, false);
+    // A reply that came with a cancel was not taken into the scratch key: nothing was read.
+    if (peripherals::CancelRequested())
+        return CompareOutcome::NotRead;
+    // The panel answered that the key starts no device ("FFFFFFFF", or the family's other empty
+    // answer): the same as a free key, a difference for a key that starts one. The upload keeps such a
+    // key a failed read; the compare has its answer.
+    if (!read && scratch->AnsweredEmpty())
+        return DeviceNumber() == kNoDeviceNumber ? CompareOutcome::Same : CompareOutcome::Differs;
+    if (!read)
         return CompareOutcome::NotRead;
     // The reply carries the device number and type.
     const bool same = scratch->ControllerID() == ControllerID() && scratch->KeyNum() == KeyNum()

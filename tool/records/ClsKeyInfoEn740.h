@@ -10,9 +10,12 @@
 class ClsKeyInfoEn740 : public ClsKeyInfo
 {
 public:
+    // Calls per upload and download of the 740 key.
+    static constexpr int kTransferRetries = 5;
+
     // What the families of this key form differ in.
     struct Policy {
-        int attempts = 5; // calls per upload and download
+        int attempts = kTransferRetries; // calls per upload and download
         bool cancelOnDownload = true; // g_bCancel is tested after every download call
         std::optional<int> downloadController; // fixed controller number of the download
         bool skipUneditedEmptyKey = false; // "000000" keys not flagged modified are not sent
@@ -31,7 +34,9 @@ public:
     // Sends DeviceNumber and Devtype as an 8-character code.
     bool Download(const PanelContext& link) override;
     // Reads the panel's key into a scratch key and compares DeviceNumber and Devtype, the fields the
-    // reply carries. Nothing in the project changes.
+    // reply carries. A key the panel answers as starting no device equals a free key ("000000") and
+    // differs from a key that starts one; a key that got no answer is not read. Nothing in the project
+    // changes.
     CompareOutcome CompareWithPanel(const PanelContext& link) override;
 
 protected:

@@ -544,27 +544,31 @@ TEST_F(ClsKeyInfoTest, Compare740And4600CompareTheDeviceAndChangeNothing)
         EXPECT_FALSE(k->Compare(link)) << is4600;
         state->text1 = u"12345609";
         EXPECT_FALSE(k->Compare(link)) << is4600;
+        // A panel key without a device differs from a key that starts one.
         state->text1 = u"FFFFFFFF";
-        EXPECT_FALSE(k->Compare(link)) << is4600;
+        EXPECT_EQ(k->CompareWithPanel(link), CompareOutcome::Differs) << is4600;
+        state->text1 = u"00000000";
+        EXPECT_EQ(k->CompareWithPanel(link), CompareOutcome::Differs) << is4600;
         EXPECT_EQ(k->DeviceNumber(), "123456");
         EXPECT_EQ(k->ModifyFlag(), 0);
         EXPECT_FALSE(ModPublic::g_bModified);
-        // A panel key without a device is a key that could not be read, also against a project key at
-        // the free code (the 4600's "00000000" is such a key: its panel does not hold it); a device the
-        // project key lacks is a difference.
+        // A panel key without a device equals a project key at the free code (the 4600's "00000000" is
+        // such a key: its panel does not hold it); a device the project key lacks is a difference.
         k->SetDeviceNumber("000000");
         k->SetDevtype(0);
         struct Case {
             std::u16string reply;
             CompareOutcome outcome;
         };
-        const CompareOutcome zeroCode = is4600 ? CompareOutcome::NotRead : CompareOutcome::Same;
-        for (const Case& c : { Case { u"FFFFFFFF", CompareOutcome::NotRead },
-                 Case { u"ffffffff", CompareOutcome::NotRead }, Case { u"00000000", zeroCode },
+        for (const Case& c : { Case { u"FFFFFFFF", CompareOutcome::Same },
+                 Case { u"ffffffff", CompareOutcome::Same }, Case { u"00000000", CompareOutcome::Same },
                  Case { u"12345608", CompareOutcome::Differs } }) {
             state->text1 = c.reply;
             EXPECT_EQ(k->CompareWithPanel(link), c.outcome) << is4600 << " " << std::string(c.reply.begin(), c.reply.end());
         }
+        // A panel that does not answer: the free key is not read.
+        answer("UpManualKey", 6, is4600 ? 1 : ClsKeyInfoEn740::kTransferRetries);
+        EXPECT_EQ(k->CompareWithPanel(link), CompareOutcome::NotRead) << is4600;
         EXPECT_EQ(k->DeviceNumber(), "000000");
         EXPECT_EQ(k->ModifyFlag(), 0);
         EXPECT_FALSE(ModPublic::g_bModified);

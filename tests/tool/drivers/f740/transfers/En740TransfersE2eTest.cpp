@@ -12,6 +12,7 @@
 #include "ClsControlInfoEn740.h"
 #include "ClsDevInfoEn740.h"
 #include "ClsEquationInfoEn740.h"
+#include "ClsKeyInfoEn740.h"
 #include "ClsMultiKz740Ch.h"
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
@@ -272,9 +273,10 @@ TEST_F(En740TransfersE2eTest, HandKeyPanelDownloadCompareUpload)
     EXPECT_TRUE(ModPublic::g_bModified);
 }
 
-// A key left empty on the panel (its device bytes all 0xFF) could not be read: the compare says so for
-// that key, also where the project key holds the free code, and claims no success; nothing changes.
-TEST_F(En740TransfersE2eTest, HandKeyEmptiedOnThePanelIsNotReadByTheCompare)
+// A key left empty on the panel (its device bytes all 0xFF) is compared with the project key: it
+// equals the free code, so the compare ends with its closing line, and it differs from a key bound to
+// a device; nothing changes.
+TEST_F(En740TransfersE2eTest, HandKeyEmptiedOnThePanelIsComparedWithTheProjectKey)
 {
     FillController(*m_driver);
     ShowHandKeyPanel();
@@ -293,14 +295,85 @@ TEST_F(En740TransfersE2eTest, HandKeyEmptiedOnThePanelIsNotReadByTheCompare)
         FrmMsgBox::Unload();
         Click(QStringLiteral("compareall"), kHandKeys);
         const QString number = QString::number(key);
-        EXPECT_TRUE(Logged(QStringLiteral("比较出错: 手动键 ") + number + QStringLiteral(" - ")))
+        const bool free = key == 9;
+        EXPECT_FALSE(Logged(QStringLiteral("比较出错: 手动键 ") + number + QStringLiteral(" - ")))
             << key << FrmMsgBox::Text().toStdString();
-        EXPECT_FALSE(Logged(QStringLiteral("比较不同: 手动键 ") + number + QStringLiteral(" -"))) << key;
-        EXPECT_FALSE(Logged(QStringLiteral("手动盘成功"))) << key;
+        EXPECT_EQ(Logged(QStringLiteral("比较不同: 手动键 ") + number + QStringLiteral(" -")), !free) << key;
+        EXPECT_EQ(Logged(QStringLiteral("comparing 手动盘成功")), free) << key;
         EXPECT_FALSE(ModPublic::g_bModified);
     }
     EXPECT_EQ((*panel.Item(NumberKey(9)))->DeviceNumber(), QStringLiteral("000000"));
     EXPECT_EQ((*panel.Item(NumberKey(5)))->DeviceNumber(), QStringLiteral("303005"));
+}
+
+// The hand-key compare-all on a panel given the project's keys, one key a case: a free key ("000000")
+// and a key the panel answers as starting no device are the same; a free key against a device, and a
+// device against such a key, differ; a key the panel does not answer is a failure. The unanswered key
+// is the first, so that the requests before it need no counting.
+TEST_F(En740TransfersE2eTest, HandKeyCompareAllTakesAnEmptyKeyForAFreeKey)
+{
+    enum class Panel { Sent, Emptied, Silent };
+    struct Case {
+        const char* name;
+        int key;
+        bool freeWhenSent; // the key is free when the panel is given the keys
+        bool freeWhenCompared;
+        Panel panel; // the panel's key at the compare
+        const char* line; // the line written for the key; nullptr: none
+    };
+    const std::vector<Case> cases {
+        { "device, not answered", 1, false, false, Panel::Silent, "比较出错: 手动键 1 - " },
+        { "device, the same", 2, false, false, Panel::Sent, nullptr },
+        { "free key sent free", 3, true, true, Panel::Sent, nullptr },
+        { "free key, panel key emptied", 4, false, true, Panel::Emptied, nullptr },
+        { "free key, device on the panel", 5, false, true, Panel::Sent, "比较不同: 手动键 5 - " },
+        { "device, panel key emptied", 6, false, false, Panel::Emptied, "比较不同: 手动键 6 - " },
+    };
+    FillController(*m_driver);
+    ShowHandKeyPanel();
+    KeyPanel& panel = m_driver->handkeys();
+    const auto key = [&panel](int k) -> ClsKeyInfo& { return **panel.Item(NumberKey(k)); };
+    for (const Case& c : cases)
+        if (c.freeWhenSent)
+            key(c.key).Release(ClsKeyInfo::kNeverUsedDevtype);
+    m_prompter->answerMsgBox(kYes, prompter::vbYes);
+    Click(QStringLiteral("downloadall"), kHandKeys);
+    ASSERT_TRUE(Logged(QStringLiteral("下载 手动盘成功"))) << Log();
+
+    for (const Case& c : cases) {
+        if (c.freeWhenCompared)
+            key(c.key).Release(ClsKeyInfo::kNeverUsedDevtype);
+        // The panel keeps key k of panel 1 on loop 1 under "01-0k"; all 0xFF device bytes: no device.
+        if (c.panel == Panel::Emptied)
+            m_line.WithPanel([&c](panelsim::SimPanel& p) {
+                p.Store().Set(QStringLiteral("manualKeys"), QStringLiteral("01-%1").arg(c.key, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("0000ffffffff"));
+            });
+    }
+    ArmNoAnswer(ClsKeyInfoEn740::kTransferRetries);
+    ModPublic::g_bModified = false;
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("compareall"), kHandKeys);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QString::number(c.key) + QStringLiteral(" - ");
+        const bool failed = Logged(QStringLiteral("比较出错: 手动键 ") + number);
+        const bool differs = Logged(QStringLiteral("比较不同: 手动键 ") + number);
+        if (!c.line)
+            EXPECT_FALSE(failed || differs) << Log();
+        else
+            EXPECT_TRUE(Logged(QString::fromUtf8(c.line))) << Log();
+        EXPECT_FALSE(failed && differs) << Log();
+    }
+    EXPECT_FALSE(Logged(QStringLiteral("手动盘成功"))) << Log();
+    // Keys 7 to 64 hold what was sent.
+    EXPECT_FALSE(Logged(QStringLiteral("手动键 7 - "))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("手动键 64 - "))) << Log();
+    // The compare changes nothing in the project.
+    EXPECT_FALSE(ModPublic::g_bModified);
+    EXPECT_EQ(key(4).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(key(6).DeviceNumber(), QStringLiteral("303006"));
+    EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
 TEST_F(En740TransfersE2eTest, MultiKzPanelDownloadCompareUpload)
