@@ -241,8 +241,9 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     CommandDisplay::SetProgressMax(last);
     const CurrentPanelContext link;
     // The list on show is replaced once the panel has answered for the first slot; each slot read then
-    // joins the new list (and the grid) as soon as it is read, so a failure or a cancel keeps what was
-    // read before it. A panel that answers nothing for the first slot leaves the list as it was.
+    // joins the new list (and the grid) as soon as it is read. A failure or a cancel keeps what was read
+    // before it, followed by the project's equations of the slots not read, so the list loses nothing
+    // the project held. A panel that answers nothing for the first slot leaves the list as it was.
     std::shared_ptr<EquationList> list;
     const auto replaceList = [&] {
         if (list)
@@ -257,9 +258,27 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     // malformed keeps its text; the equation read from a slot keeps its node name and description.
     const std::vector<std::shared_ptr<ClsEquationInfo>> held = pane.RowEquations();
     int row = 0;
+    // Row n holds equation n: where a slot read empty made no row, the equations after it take the
+    // numbers of their rows.
+    const auto addRow = [&](const QString& source, const ClsEquationInfo* listed) {
+        ++row;
+        pane.WriteRow(grid, EquationGridRows::Renumbered(source, row, digits), row, row, false);
+        if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row, listed))
+            list->Add(fromRow, NumberKey(row));
+    };
+    // The walk ends before slot `first` was read: the project's equations from that slot on follow
+    // what was read, unmarked, as they were.
+    const auto keepHeldFrom = [&](int first) {
+        if (!list)
+            return;
+        for (std::size_t k = static_cast<std::size_t>(first - 1); k < held.size(); ++k)
+            if (held[k])
+                addRow(held[k]->Content(), held[k].get());
+    };
     bool allOk = true;
     for (int i = 1; i <= last; ++i) {
         if (RowTransfer::CancelRequested()) {
+            keepHeldFrom(i);
             ModPublic::g_bOperating = false;
             RowTransfer::EndCancelled();
             CommandDisplay::Reset();
@@ -273,12 +292,14 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         const ClsEquationInfo::UploadResult result = equation->UploadSlot(link);
         // A cancel during the read: the slot counts as not read and the command ends.
         if (RowTransfer::CancelRequested()) {
+            keepHeldFrom(i);
             ModPublic::g_bOperating = false;
             RowTransfer::EndCancelled();
             CommandDisplay::Reset();
             return;
         }
         if (result == ClsEquationInfo::UploadResult::Failed) {
+            keepHeldFrom(i);
             // The family's upload-failure rule: the command ends here, the link left open, nothing
             // more written or reset.
             const FamilyCommandRules& rules = m_driver.CommandRules();
@@ -308,12 +329,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         if (slotWalk > 0 && empty && !refused)
             break;
         if (!empty || pane.Rules().uploadAllListsEmptySlots) {
-            // Row n holds equation n: where a slot read empty made no row, the equations after it
-            // take the numbers of their rows.
-            ++row;
-            pane.WriteRow(grid, EquationGridRows::Renumbered(source, row, digits), row, row, false);
-            if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row, listed))
-                list->Add(fromRow, NumberKey(row));
+            addRow(source, listed);
             RowTransfer::ScrollAfter(grid, row);
             RowTransfer::MarkRow(grid, row);
         }

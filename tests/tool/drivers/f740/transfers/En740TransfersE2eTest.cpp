@@ -10,6 +10,7 @@
 
 #include "CancelAfter.h"
 #include "ClsControlInfoEn740.h"
+#include "ClsDatabase.h"
 #include "ClsDevInfoEn740.h"
 #include "ClsEquationInfoEn740.h"
 #include "ClsKeyInfoEn740.h"
@@ -20,6 +21,7 @@
 #include "EquationText.h"
 #include "FamilyCommandRules.h"
 #include "PanelLoopItems.h"
+#include "Recordset.h"
 #include "TransferE2eTest.h"
 
 #include <QJsonObject>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -575,6 +578,82 @@ TEST_F(En740TransfersE2eTest, EquationUploadAllKeepsTheSlotsReadBeforeAFailure)
     EXPECT_TRUE(ModPublic::g_bModified);
     // The gas list is another list: untouched.
     EXPECT_EQ(m_driver->GasEquations().Count(), 1);
+}
+
+// Upload all that ends before the panel's last slot keeps the project's equations of the slots it did
+// not read behind the ones it read, and the next "save" stores them all: a slot the panel cannot read
+// (with the failure line, or ended at once by the family's failure rule) and a cancel.
+TEST_F(En740TransfersE2eTest, EquationUploadAllEndedEarlyLosesNoEquationOfTheProject)
+{
+    static const FamilyCommandRules endsAtOnce = [] {
+        FamilyCommandRules r;
+        r.uploadFailureEndsCommand = [](const ClsControlInfo&) { return true; };
+        return r;
+    }();
+    enum class End { FailureLine, FailureRule, Cancel };
+    for (const End end : { End::FailureLine, End::FailureRule, End::Cancel }) {
+        SCOPED_TRACE(static_cast<int>(end));
+        if (end == End::FailureRule)
+            UseRules(endsAtOnce);
+        // The panel holds equations 1 and 2 and claims four.
+        FillController(*m_driver);
+        ShowEquationList();
+        m_prompter->answerMsgBox(kYes, prompter::vbYes);
+        Click(QStringLiteral("downloadall"), kEquationList);
+        ASSERT_TRUE(Logged(QStringLiteral("下载 联动公式成功"))) << Log();
+        SetSystemTotal("totalEquNormal", 4);
+        // The project holds four other equations, each with its description.
+        auto project = std::make_shared<EquationList>();
+        for (int n = 1; n <= 4; ++n) {
+            AddEquation(*project, n, Real(n, 200 + n, false));
+            (*project->Item(NumberKey(n)))->SetDescription(QStringLiteral("d%1").arg(n));
+        }
+        m_driver->SetNormalEquations(project);
+        m_driver->SetEquations(project);
+        ShowEquationList();
+        FrmMsgBox::Unload();
+        {
+            std::optional<CancelAfter> cancel;
+            if (end == End::Cancel)
+                cancel.emplace(2);
+            Click(QStringLiteral("uploadall"), kEquationList);
+        }
+        EXPECT_EQ(Logged(QStringLiteral("上传出错: 联动公式 3")), end == End::FailureLine) << Log();
+        EXPECT_EQ(Logged(QStringLiteral("这个操作将被取消")), end == End::Cancel) << Log();
+        ModPublic::g_bCancel = false;
+        ModPublic::g_bOperating = false;
+        // Slot 1 was read; the project's equations from the first slot not read on follow it.
+        ASSERT_NE(m_driver->NormalEquationsRef(), project);
+        ASSERT_EQ(m_driver->NormalEquations().Count(), 4);
+        EXPECT_EQ((*m_driver->NormalEquations().Item(NumberKey(1)))->GetRealContent(), Real(1, 101, false));
+        for (int n = 3; n <= 4; ++n)
+            EXPECT_EQ((*m_driver->NormalEquations().Item(NumberKey(n)))->GetRealContent(), Real(n, 200 + n, false))
+                << n;
+        EXPECT_EQ(m_grid->Rows(), 6);
+        EXPECT_EQ(m_grid->TextMatrix(4, 0).value_or(QString()), QStringLiteral("4"));
+
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("save"), kEquationList);
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        Recordset rs;
+        ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select * from equationinfo where ControllerID = ? and "
+                                                  "EquationType = 0 order by EquationID"),
+                      rs, { m_driver->ControllerID() }),
+            4)
+            << Log();
+        for (int n = 1; n <= 4; ++n, rs.MoveNext()) {
+            ASSERT_FALSE(rs.IsEOF());
+            EXPECT_EQ(rs.Value(QStringLiteral("EquationID")).toInt(), n);
+            if (n >= 3) {
+                auto stored = std::make_shared<ClsEquationInfoEn740>();
+                stored->SetContent(rs.Value(QStringLiteral("Content")).toString()
+                    + rs.Value(QStringLiteral("contentadd")).toString());
+                EXPECT_EQ(stored->GetRealContent(), Real(n, 200 + n, false)) << n;
+                EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("d%1").arg(n));
+            }
+        }
+        db.CloseRecordSet(rs);
+    }
 }
 
 TEST_F(En740TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyController)
