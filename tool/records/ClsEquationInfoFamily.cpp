@@ -76,14 +76,22 @@ ClsEquationInfo::UploadResult ClsEquationInfoFamily::UploadSlot(const PanelConte
             SetEquationType(kNormalEquation);
         return ok ? Attempt::Succeeded : Attempt::Failed;
     });
-    if (outcome.cancelled)
+    // A read that takes nothing leaves the record as it was, its type included (each attempt of the
+    // gas rule sets the type to normal before the reply is known).
+    if (outcome.cancelled) {
+        SetEquationType(typeBefore);
         return outcome.ok ? UploadResult::Read : UploadResult::Failed;
-    if (!outcome.ok)
+    }
+    if (!outcome.ok) {
+        SetEquationType(typeBefore);
         return UploadResult::Failed; // every failed attempt has yielded to the user interface
+    }
     // An empty slot (an empty text, or the family's empty-slot reply): the record keeps its text and no
     // line is written for an equation that does not exist.
-    if (text.isEmpty() || (m_family.emptySlotReply && text == kEmptySlotReply))
+    if (text.isEmpty() || (m_family.emptySlotReply && text == kEmptySlotReply)) {
+        SetEquationType(typeBefore);
         return UploadResult::Read;
+    }
 
     bool gas = false;
     const QString content = EquationText::LayoutUploaded(

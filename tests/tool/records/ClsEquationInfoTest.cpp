@@ -162,7 +162,7 @@ TEST_F(ClsEquationInfoTest, Upload310EmptySlotGasAndRetries)
     EXPECT_EQ(takeCalls(), (Calls { "UpFormula(7,0,5)" }));
     EXPECT_EQ(e->Content(), "005" + T + C1 + T + "=" + T + A1);
     EXPECT_EQ(e->ModifyFlag(), 0);
-    EXPECT_EQ(e->EquationType(), 0);
+    EXPECT_EQ(e->EquationType(), 1); // an empty slot takes nothing, the type included
     EXPECT_FALSE(ModPublic::g_bModified);
 
     state->text1 = (C1 + "X" + C2 + "=" + G1).toStdU16String();
@@ -179,7 +179,7 @@ TEST_F(ClsEquationInfoTest, Upload310EmptySlotGasAndRetries)
     EXPECT_FALSE(e->Upload(link));
     EXPECT_EQ(takeCalls().size(), 5u);
     EXPECT_EQ(e->Content(), "005" + T + C1 + T + "x" + T + C2 + T + "=" + T + G1);
-    EXPECT_EQ(e->EquationType(), 0); // reset by every attempt
+    EXPECT_EQ(e->EquationType(), 1); // a failed read changes nothing, the type included
 }
 
 TEST_F(ClsEquationInfoTest, Upload740And4600LeaveTheTypeAlone)
