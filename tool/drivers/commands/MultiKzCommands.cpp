@@ -260,6 +260,9 @@ void MultiKzCommands::refresh()
         p.Refresh();
         grid->SetTextMatrix(i, cols.code, p.MultiKzNumber());
         grid->SetTextMatrix(i, cols.description, p.Description());
+        // The property too: a cell left with an edit the point no longer holds would show one value
+        // and save another.
+        grid->SetTextMatrix(i, cols.property, QString::number(p.mkzProperty()));
         // The point's own type, also a type the catalogue lacks (it stays as stored), with the
         // catalogue's name where the catalogue has the type.
         const std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(p.MultiKzType());
