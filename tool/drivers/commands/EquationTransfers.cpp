@@ -275,13 +275,17 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             if (held[k])
                 addRow(held[k]->Content(), held[k].get());
     };
+    // A cancel before or during slot i's read: that slot counts as not read and the command ends.
+    const auto endCancelled = [&](int i) {
+        keepHeldFrom(i);
+        ModPublic::g_bOperating = false;
+        RowTransfer::EndCancelled();
+        CommandDisplay::Reset();
+    };
     bool allOk = true;
     for (int i = 1; i <= last; ++i) {
         if (RowTransfer::CancelRequested()) {
-            keepHeldFrom(i);
-            ModPublic::g_bOperating = false;
-            RowTransfer::EndCancelled();
-            CommandDisplay::Reset();
+            endCancelled(i);
             return;
         }
         const std::shared_ptr<ClsEquationInfo> equation = m_driver.Records().newEquation();
@@ -290,12 +294,8 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         equation->mequtype = static_cast<std::int16_t>(
             gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
         const ClsEquationInfo::UploadResult result = equation->UploadSlot(link);
-        // A cancel during the read: the slot counts as not read and the command ends.
         if (RowTransfer::CancelRequested()) {
-            keepHeldFrom(i);
-            ModPublic::g_bOperating = false;
-            RowTransfer::EndCancelled();
-            CommandDisplay::Reset();
+            endCancelled(i);
             return;
         }
         if (result == ClsEquationInfo::UploadResult::Failed) {
