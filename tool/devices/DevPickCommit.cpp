@@ -106,7 +106,10 @@ void DevPickCommit::CommitOk(const std::vector<Pick>& picks)
         if (pastLastRow())
             break;
         ClsDevInfo& device = *pick.device;
-        write(m_state.row, 0, QString::number(m_state.row));
+        // A hand-key row's first column holds its key's ID, by which the key is found; other rows are
+        // numbered by their place.
+        if (m_container != kHandKeys || equationCell())
+            write(m_state.row, 0, QString::number(m_state.row));
         if (equationCell())
             writeTerm(device);
         else
@@ -191,7 +194,8 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
 {
     if (!m_controller)
         return;
-    const std::shared_ptr<ClsKeyInfo>* found = m_controller->handkeys().Item(NumberKey(m_state.row));
+    const std::shared_ptr<ClsKeyInfo>* found
+        = m_controller->handkeys().Item(QStringLiteral("key") + cell(m_state.row, 0));
     if (!found || !*found)
         return;
     ClsKeyInfo& key = **found;

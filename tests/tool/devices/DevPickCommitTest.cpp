@@ -200,6 +200,25 @@ TEST_F(DevPickCommitTest, HandKeyBindingByFamily)
     EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("03-新3"));
 }
 
+// A stored panel whose keys' IDs are not their rows: the key is the one whose ID the row shows, and the
+// row keeps showing that ID.
+TEST_F(DevPickCommitTest, HandKeyRowFindsItsKeyByTheIdItShows)
+{
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    auto k201 = Key(*c, 201, 1, 2);
+    auto k202 = Key(*c, 202, 1, 2);
+    auto k2 = Key(*c, 2, 1, 1);
+    FillGrid(grid, 6, { "201\t\t2\t\t\t", "202\t\t2\t\t\t" });
+    DevPickCommit(Target(2, 5, 0), QStringLiteral("HANDKEYS"), c).CommitOk(Picks({ 1 }));
+    EXPECT_EQ(k202->DeviceNumber(), QStringLiteral("100002"));
+    EXPECT_EQ(devices[1]->traycode(), 202);
+    EXPECT_EQ(k2->DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(k201->DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(Cell(grid, 2, 0), QStringLiteral("202"));
+    EXPECT_EQ(Cell(grid, 2, 5), QStringLiteral("100002"));
+    EXPECT_TRUE(ModPublic::g_bModified);
+}
+
 TEST_F(DevPickCommitTest, FuzzyPicks)
 {
     // Equation condition side: eight-character operand, "+", the last row's relation emptied.
