@@ -4,6 +4,7 @@
 #include "BatchTransfer.h"
 #include "CTransferProgressDlg.h"
 #include "Gbk.h"
+#include "WireCodec.h"
 
 #include <cstdio>
 
@@ -222,6 +223,8 @@ long BatchFamily::DownTelBroadKey(
         code = kNoTelDevice;
     if (loop == 0 || group == 0 || key == 0)
         return kResultSuccess;
+    if (!wire::FitsByte(wire::TelBroadPositionValue(group, key)))
+        return kResultInvalidParameter;
     const auto at = cache.FindTelBroadKey(loop, group, key);
     if (!at) {
         CacheTelBroadKey entry;
