@@ -4,6 +4,7 @@
 #include "BatchTransfer.h"
 #include "CTransferProgressDlg.h"
 #include "Gbk.h"
+#include "WireCodec.h"
 
 #include <cstdio>
 
@@ -222,6 +223,8 @@ long BatchFamily::DownTelBroadKey(
         code = kNoTelDevice;
     if (loop == 0 || group == 0 || key == 0)
         return kResultSuccess;
+    if (!wire::FitsByte(wire::TelBroadPositionValue(group, key)))
+        return kResultInvalidParameter;
     const auto at = cache.FindTelBroadKey(loop, group, key);
     if (!at) {
         CacheTelBroadKey entry;
@@ -344,9 +347,9 @@ long BatchFamily::GetSystemDataFromCache(SystemData& out)
 {
     CDefinitionCache& cache = OpenedCache();
     out = SystemData {};
-    const auto loops = cache.LongHeader() ? static_cast<long>(cache.LoopTally().size()) - 1
-                                          : static_cast<long>(cache.LoopCount());
-    out.totalLoop = static_cast<int16_t>(loops);
+    // Every header form leaves the loop count in the cache: the 190-byte form carries it, the others
+    // give the highest loop uploaded.
+    out.totalLoop = static_cast<int16_t>(cache.LoopCount());
     out.totalDev = static_cast<int16_t>(cache.Devices().size());
     out.totalEquNormal = static_cast<int16_t>(cache.Formulas().size());
     out.totalMulKz = static_cast<int16_t>(cache.MultiKz().size());

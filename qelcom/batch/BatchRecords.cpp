@@ -154,7 +154,7 @@ uint8_t MultiKzAddress(int group, int key)
 
 uint8_t TelBroadPosition(int group, int key)
 {
-    return wire::Low8(wire::GroupedKeyValue(group, key, kTelBroadKeysPerGroup, 0));
+    return wire::Low8(wire::TelBroadPositionValue(group, key));
 }
 
 std::array<uint8_t, kCodeBytes> CodeBytes(const std::string& code)

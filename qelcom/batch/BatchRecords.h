@@ -5,6 +5,7 @@
 // GBK bytes. Every decoder reads only inside the bytes it is given.
 
 #include "CDefinitionCache.h"
+#include "WireCodec.h"
 
 #include <array>
 #include <cstdint>
@@ -51,7 +52,7 @@ inline constexpr std::size_t kFormulaPayloadRoom = 123;
 inline constexpr std::size_t kCodeBytes = 4;
 // Multi-line points are numbered 15 keys to a group; telephone/broadcast keys 90; manual keys 64.
 inline constexpr int kMultiKzKeysPerGroup = 15;
-inline constexpr int kTelBroadKeysPerGroup = 90;
+inline constexpr int kTelBroadKeysPerGroup = wire::kTelBroadKeysPerGroup;
 inline constexpr int kManualKeysPerGroup = 64;
 // Uploaded multi-line points are devices on loop + 128.
 inline constexpr int kMultiKzLoopOffset = 128;

@@ -360,7 +360,8 @@ long BatchTransfer::Upload(CDefinitionCache& cache)
             m_progress.SetStatus(Format(section.recordText, AsInt(i + 1), AsInt(section.count)));
         }
         if (section.take && &section == &sections[1] && !header->loopCount) {
-            // Only the 190-byte header carries the loop count; otherwise the highest uploaded loop.
+            // Only the 190-byte header carries the loop count; after the 184, 188 and 224-byte forms it is
+            // the highest loop uploaded (multi-line points aside).
             uint32_t highest = 0;
             for (const CacheDevice& d : cache.Devices())
                 if (d.loop < kMultiKzLoopOffset)

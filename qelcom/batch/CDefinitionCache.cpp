@@ -1,5 +1,6 @@
 #include "CDefinitionCache.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qelcom
@@ -153,7 +154,7 @@ std::optional<std::size_t> CDefinitionCache::OperationRecordIndex(int index) con
 
 uint32_t CDefinitionCache::IsLoopTallied(uint8_t loop) const
 {
-    return loop < m_loopTally.size() ? loop : 0;
+    return std::find(m_loopTally.begin(), m_loopTally.end(), loop) != m_loopTally.end() ? loop : 0;
 }
 
 void CDefinitionCache::Clear()

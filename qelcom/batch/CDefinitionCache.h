@@ -141,7 +141,7 @@ public:
     std::optional<std::size_t> AlarmRecordIndex(int index) const;
     std::optional<std::size_t> OperationRecordIndex(int index) const;
 
-    // The loop number when it is below the tally's length, else 0.
+    // The loop number when the tally holds it, else 0: the tally lists each uploaded loop once.
     uint32_t IsLoopTallied(uint8_t loop) const;
 
     // Removes every device, formula, manual-key, record and telephone/broadcast entry and empties the

@@ -88,6 +88,11 @@ int GroupedKeyValue(int group, int key, int perGroup, int offset)
     return (group - 1) * perGroup + key + offset;
 }
 
+int TelBroadPositionValue(int group, int key)
+{
+    return GroupedKeyValue(group, key, kTelBroadKeysPerGroup, 0);
+}
+
 std::string DeviceText(std::span<const uint8_t, 4> bytes, LastPair last, bool aToStar)
 {
     char text[kDeviceTextRoom];

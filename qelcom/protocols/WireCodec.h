@@ -39,6 +39,12 @@ int LeadingDecimal(std::string_view text, std::size_t first, std::size_t count);
 // (group - 1) * perGroup + key + offset. Each family and key kind has its own size and offset.
 int GroupedKeyValue(int group, int key, int perGroup, int offset);
 
+// Telephone and broadcast keys of the sequenced-frame and batch panels: groups of 90 keys, the key's
+// position (group - 1) * 90 + key going out as one byte. A position past 255 would land on another
+// key's slot once narrowed, so both families refuse a key whose position does not pass FitsByte.
+inline constexpr int kTelBroadKeysPerGroup = 90;
+int TelBroadPositionValue(int group, int key);
+
 // How the last of four device bytes is written.
 enum class LastPair { Upper, Lower, Decimal };
 // Four device bytes as text: bytes 1-3 "%02X", byte 4 by `last`; with aToStar every 'A' becomes '*'.

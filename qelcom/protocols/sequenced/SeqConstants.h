@@ -83,7 +83,6 @@ inline constexpr uint8_t kNodeMark20 = 0x39;
 // Telephone and broadcast keys.
 inline constexpr uint8_t kKindBroadcast = 0x0C;
 inline constexpr uint8_t kKindTelephone = 0x0E;
-inline constexpr int kKeysPerTelBroadGroup = 90;
 // The largest value a byte of a frame can carry.
 inline constexpr int kByteMax = 255;
 

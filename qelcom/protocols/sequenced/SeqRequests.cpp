@@ -220,11 +220,6 @@ Frame BuildUpZone(uint8_t id, uint8_t sequence, int zone)
     return BuildFrame(UploadAddress(id), sequence, body);
 }
 
-int TelBroadPositionValue(int keyGroup, int keyAddress)
-{
-    return (keyGroup - 1) * kKeysPerTelBroadGroup + keyAddress;
-}
-
 uint8_t TelBroadPosition(int keyGroup, int keyAddress)
 {
     return Low8(TelBroadPositionValue(keyGroup, keyAddress));

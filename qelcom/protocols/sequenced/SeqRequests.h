@@ -53,7 +53,7 @@ uint8_t TelBroadPosition(int keyGroup, int keyAddress);
 // Checked before a frame is built: the key position of a telephone or broadcast key, the node byte
 // (address + 0x40 or + 10), a zone or equation number.
 using wire::FitsByte;
-int TelBroadPositionValue(int keyGroup, int keyAddress);
+using wire::TelBroadPositionValue;
 int StationValue(int protocol, uint8_t address, bool node);
 Frame BuildDownTelBroad(uint8_t id, uint8_t sequence, uint8_t keyGroup, uint8_t keyAddress,
     std::string_view device, uint8_t kind);

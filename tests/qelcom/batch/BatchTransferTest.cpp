@@ -7,6 +7,7 @@
 #include "Gbk.h"
 
 #include <functional>
+#include <vector>
 
 namespace qelcom::testing
 {
@@ -329,12 +330,52 @@ namespace
             SetPanel("headerForm", c.form);
             EXPECT_EQ(m_family->BatchUpload(kController), c.result) << c.form;
         }
-        // The last, long header: devices but no multi-line points, and the loop tally gives the loop count.
+        // The last, long header: devices but no multi-line points, and the highest loop is the loop count.
         EXPECT_TRUE(Cache().LongHeader());
         SystemData data;
         m_family->GetSystemData(kController, data);
         EXPECT_EQ(data.totalDev, 3);
         EXPECT_EQ(data.totalLoop, 2);
+    }
+
+    TEST_F(BatchTransferTest, HeaderFormsWithoutALoopCountReportTheHighestLoopUploaded)
+    {
+        // The panel's own devices, one record per slot (loop-address); the loop count comes from them.
+        struct Case {
+            const char* name;
+            std::vector<const char*> places;
+            int16_t loops;
+            std::vector<uint8_t> tally;
+        };
+        const Case cases[] = {
+            { "one device on each of three loops", { "001-001", "002-001", "003-001" }, 3, { 1, 2, 3 } },
+            { "three devices on one loop", { "001-001", "001-002", "001-003" }, 1, { 1 } },
+            { "loops 1 and 3, two devices each", { "001-001", "001-002", "003-001", "003-002" }, 3,
+                { 1, 3 } },
+            { "a gap below the only loop", { "004-007" }, 4, { 4 } },
+            { "no device", {}, 0, {} },
+        };
+        const QString record = QStringLiteral("000102030400d2bb0000000000000000000000000000000000000000");
+        for (const int form : { 184, 188, 224 }) {
+            for (const Case& c : cases) {
+                MakeLink(191);
+                SetPanel("headerForm", form);
+                for (const char* slot : c.places)
+                    Store().Set("devices", QString::fromLatin1(slot), record);
+                ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess) << form << ": " << c.name;
+                SystemData data;
+                ASSERT_EQ(m_family->GetSystemData(kController, data), kResultSuccess);
+                EXPECT_EQ(data.totalLoop, c.loops) << form << ": " << c.name;
+                EXPECT_EQ(data.totalDev, static_cast<int16_t>(c.places.size())) << form << ": " << c.name;
+                EXPECT_EQ(Cache().LoopTally(), c.tally) << form << ": " << c.name;
+                if (c.loops > 0) {
+                    DeviceDefinition device;
+                    EXPECT_EQ(m_family->UpDevice(kController, static_cast<uint8_t>(c.loops), 1, device),
+                        kResultSuccess)
+                        << form << ": " << c.name;
+                }
+            }
+        }
     }
 
     TEST_F(BatchTransferTest, Code193UploadCarriesTheManualKeyIndex)

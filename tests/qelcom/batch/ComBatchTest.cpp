@@ -349,5 +349,45 @@ namespace
         EXPECT_EQ(Close(), 0);
     }
 
+    // A telephone/broadcast key goes to the panel as one position byte, (group - 1) * 90 + key: a key
+    // whose position passes 255 is refused and never reaches the cache, so it cannot overwrite the key
+    // its low 8 bits name.
+    TEST_F(ComBatchTest, BroadcastKeyBeyondThePositionByteIsRefused)
+    {
+        struct Case {
+            BYTE group;
+            BYTE key;
+            const char* code;
+            LONG result;
+            const char* slot; // where the panel holds it, or nullptr
+        };
+        const Case cases[] = {
+            { 1, 4, "00000512", kResultSuccess, "001-004" },
+            { 3, 80, "00000412", kResultInvalidParameter, nullptr }, // 260: low bits name key 1-4
+            { 3, 76, "00000612", kResultInvalidParameter, nullptr }, // 256: low bits name key 0
+            { 3, 75, "00000712", kResultSuccess, "001-255" }, // the highest position
+        };
+        ASSERT_EQ(Open(), 0);
+        for (const Case& c : cases) {
+            LONG result = -1;
+            const comlite::ComBstr device = comlite::ComBstr::FromUtf8(c.code);
+            m_control->DownBroadKey(kController, 1, c.group, c.key, device.Get(), &result);
+            EXPECT_EQ(result, c.result) << int { c.group } << "/" << int { c.key };
+        }
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kDownloadDone, vbOK);
+        ASSERT_EQ(Close(), 0);
+        EXPECT_EQ(m_panel.Store().Count("telBroadKeys"), 2);
+        for (const Case& c : cases) {
+            if (!c.slot)
+                continue;
+            const QString stored
+                = m_panel.Store().Get("telBroadKeys", QString::fromLatin1(c.slot)).toString();
+            EXPECT_TRUE(stored.contains(QString::fromLatin1(c.code), Qt::CaseInsensitive))
+                << c.slot << ": " << stored.toStdString();
+        }
+    }
+
 } // namespace
 } // namespace qelcom::testing

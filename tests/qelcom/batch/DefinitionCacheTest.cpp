@@ -4,6 +4,8 @@
 #include "BatchFixture.h"
 #include "Gbk.h"
 
+#include <tuple>
+
 namespace qelcom::testing
 {
 namespace
@@ -238,12 +240,20 @@ namespace
         EXPECT_EQ(m_family->UpAlarmRecordFromCache(0, out), kResultInvalidParameter);
     }
 
-    TEST_F(DefinitionCacheTest, SystemDataAfterALongHeaderWithoutDevicesReportsLoopCountMinusOne)
+    TEST_F(DefinitionCacheTest, SystemDataReportsTheCachedLoopCountWhateverTheHeaderForm)
     {
+        // After the long header form: no device, no loop; then the loop count, not the tally's length.
         Cache().SetLongHeader(true);
         SystemData data;
         EXPECT_EQ(m_family->GetSystemDataFromCache(data), kResultSuccess);
-        EXPECT_EQ(data.totalLoop, -1);
+        EXPECT_EQ(data.totalLoop, 0);
+        Cache().LoopTally() = { 1, 3 };
+        Cache().SetLoopCount(3);
+        EXPECT_EQ(m_family->GetSystemDataFromCache(data), kResultSuccess);
+        EXPECT_EQ(data.totalLoop, 3);
+        EXPECT_EQ(
+            std::make_tuple(Cache().IsLoopTallied(1), Cache().IsLoopTallied(2), Cache().IsLoopTallied(3)),
+            std::make_tuple(1u, 0u, 3u));
         Cache().SetLongHeader(false);
         Cache().SetLoopCount(4);
         Device(1, 1, "00000140");
