@@ -70,7 +70,6 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
     const int number = ModPublic::g_curNode ? ModPublic::g_curNode->number : 0;
     const std::shared_ptr<KeyCollection> panel = HandKeyStore::Of(driver.Records()).PaneKeys(driver, number);
 
-    const bool catalogueName = rules.handKeyCells.UsesCatalogueName(driver.ControllerType());
     for (const auto& key : *panel) {
         if (!key)
             continue;
@@ -84,11 +83,16 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
         grid.SetTextMatrix(r, cols.panel, QString::number(key->panelnum()));
         grid.SetTextMatrix(r, cols.key, QString::number(key->KeyNum()));
         grid.SetTextMatrix(r, cols.device, key->DeviceNumber());
-        grid.SetTextMatrix(
-            r, cols.type, DeviceTypeNames::KeyCellText(key->Devtype(), catalogueName, rules.catalogue));
+        grid.SetTextMatrix(r, cols.type, TypeCell(key->Devtype(), driver, rules));
         if (rules.handKeyDescription || cols.description < cols.count)
             grid.SetTextMatrix(r, cols.description, key->Description());
     }
     grid.SetRedraw(true);
     main->ShowContainer(kKind);
+}
+
+QString HandKeyGridView::TypeCell(int devtype, const ClsControlInfoDriver& driver, const FamilyViewRules& rules)
+{
+    const bool catalogueName = rules.handKeyCells.UsesCatalogueName(driver.ControllerType());
+    return DeviceTypeNames::KeyCellText(devtype, catalogueName, rules.catalogue);
 }

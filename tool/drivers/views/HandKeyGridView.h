@@ -3,6 +3,8 @@
 // (handkeys, the same collection object) and its loop the current loop.
 #pragma once
 
+#include <QString>
+
 class ClsControlInfoDriver;
 struct FamilyViewRules;
 
@@ -13,4 +15,7 @@ public:
     // shows no key and leaves the controller an empty key list, so that the pane's commands act on
     // nothing.
     static void Show(ClsControlInfoDriver& driver, const FamilyViewRules& rules);
+    // The type cell of a key of that type on this controller: the name the family's rule gives the
+    // controller's standard. The pane's commands that rewrite the cell write it the same way.
+    static QString TypeCell(int devtype, const ClsControlInfoDriver& driver, const FamilyViewRules& rules);
 };

@@ -3,7 +3,6 @@
 #include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
-#include "ClsDevType.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "CodePairing.h"
@@ -11,9 +10,9 @@
 #include "CurrentPanelContext.h"
 #include "DatabaseTransaction.h"
 #include "DevicePane.h"
-#include "DeviceTypeNames.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
+#include "HandKeyGridView.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "Va310ViewRules.h"
@@ -34,17 +33,10 @@ const GridColumns& Columns()
     return Va310ViewRules::Get().columns;
 }
 
-QString TypeText(int type, const QString& name)
+// A type cell of the pane, as the grid was built: the name of the controller's standard.
+QString TypeCell(const ClsControlInfoDriver& driver, int type)
 {
-    return QStringLiteral("%1").arg(type, 2, 10, QLatin1Char('0')) + QStringLiteral("-") + name;
-}
-
-// A key's type cell: the older-standard name, on both standards; a type the family's catalogue lacks
-// is shown as it is stored, never rewritten.
-QString KeyTypeText(ClsControlInfoDriver& driver, const ClsKeyInfo& key)
-{
-    const ClsDevType* entry = DeviceTypeNames::Entry(key.Devtype(), driver.CommandRules().catalogue);
-    return TypeText(key.Devtype(), entry ? entry->mDeviceTypeName : QString());
+    return HandKeyGridView::TypeCell(type, driver, Va310ViewRules::Get());
 }
 
 // A record changed by a command: modified (unless new) and the project with it.
@@ -209,7 +201,7 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
         ClsKeyInfo& key = **found;
         key.Refresh();
         grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
-        grid.SetTextMatrix(row, cols.type, KeyTypeText(driver, key));
+        grid.SetTextMatrix(row, cols.type, TypeCell(driver, key.Devtype()));
     }
 }
 
@@ -263,10 +255,10 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
     const HandKeyGridColumns& cols = Columns().handKeys;
     if (bound) {
         grid.SetTextMatrix(row, cols.device, bound->DeviceNumber());
-        grid.SetTextMatrix(row, cols.type, TypeText(bound->DeviceType(), bound->DeviceTypeName()));
+        grid.SetTextMatrix(row, cols.type, TypeCell(driver, bound->DeviceType()));
     } else {
         grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
-        grid.SetTextMatrix(row, cols.type, KeyTypeText(driver, key));
+        grid.SetTextMatrix(row, cols.type, TypeCell(driver, key.Devtype()));
     }
 }
 
