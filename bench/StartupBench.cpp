@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -121,8 +122,9 @@ QString processorModel()
     QFile info(QStringLiteral("/proc/cpuinfo"));
     if (!info.open(QIODevice::ReadOnly | QIODevice::Text))
         return QStringLiteral("unknown");
-    while (!info.atEnd()) {
-        const QString line = QString::fromLocal8Bit(info.readLine());
+    // The kernel gives the file no size, so it is read whole rather than walked with atEnd().
+    const QStringList lines = QString::fromLocal8Bit(info.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
         if (line.startsWith(QLatin1String("model name")))
             return line.section(QLatin1Char(':'), 1).trimmed();
     }
