@@ -196,7 +196,8 @@ void LoopCommands::Modify()
     // A short loop has fewer addresses than the others: its rows cannot take the other kind's number.
     const FamilyRecords& family = FamilyRecords::ForType(controller->ControllerType());
     if (family.IsShortLoop(loop.LoopNumber()) != family.IsShortLoop(newNumber)) {
-        prompter::MsgBox(kOtherKind.arg(family.firstShortLoop).arg(family.lastShortLoop).arg(family.shortLoopSlots),
+        prompter::MsgBox(
+            kOtherKind.arg(family.firstShortLoop).arg(family.lastShortLoop).arg(family.shortLoopSlots),
             prompter::vbOKOnly, DevicePane::kTitle);
         return;
     }
