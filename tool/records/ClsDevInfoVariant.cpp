@@ -269,6 +269,12 @@ LinkResult ClsDevInfoVariant::Download(const PanelContext& link)
 {
     if (Policy().downloadRegisteredOnly && !RegisteredFlag())
         return {};
+    // An address the loop does not have: nothing a panel could hold there.
+    const TransferPolicy& policy = Policy();
+    const bool shortLoop = policy.firstShortLoop > 0 && LoopNumber() >= policy.firstShortLoop
+        && LoopNumber() <= policy.lastShortLoop;
+    if (shortLoop && onecode() > policy.shortLoopSlots)
+        return { LinkResult::kNotSent };
     ClsComm* comm = peripherals::LinkClient(link);
     if (!comm)
         return { LinkResult::kNotSent };

@@ -75,6 +75,11 @@ public:
         bool downloadCancelAndYield = false;
         // An unregistered device is not sent; its download counts as a success.
         bool downloadRegisteredOnly = false;
+        // Loops firstShortLoop..lastShortLoop have addresses 1..shortLoopSlots only: a device above them
+        // is not sent and its download fails (no such loops when firstShortLoop is 0).
+        int firstShortLoop = 0;
+        int lastShortLoop = 0;
+        int shortLoopSlots = 0;
 
         // Compare: all eight fields, or the first five (ControllerID, Description, DeviceNumber,
         // DeviceType, DevProperty).

@@ -16,6 +16,10 @@ ClsDevInfoVariant::TransferPolicy clsDevInfoCh4600::FamilyPolicy()
     p.lastKeylessLoop = 66;
     p.downloadTries = 1;
     p.downloadRegisteredOnly = true;
+    // The short loops have 128 addresses.
+    p.firstShortLoop = 63;
+    p.lastShortLoop = 66;
+    p.shortLoopSlots = 128;
     return p;
 }
 

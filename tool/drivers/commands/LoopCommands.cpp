@@ -14,6 +14,7 @@
 #include "DatabaseTransaction.h"
 #include "DevicePane.h"
 #include "DriverHost.h"
+#include "FamilyRecords.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
@@ -28,6 +29,7 @@
 namespace
 {
 const QString kExists = QStringLiteral("这个回路已经存在");
+const QString kOtherKind = QStringLiteral("回路%1-%2只有%3个地址，不能与其它回路互改回路号");
 const QString kSure = QStringLiteral("确定吗?");
 const QString kDatabaseError = QStringLiteral("数据库错误:");
 constexpr int kNew = 1;
@@ -190,6 +192,14 @@ void LoopCommands::Modify()
             return;
         }
         break;
+    }
+    // A short loop has fewer addresses than the others: its rows cannot take the other kind's number.
+    const FamilyRecords& family = FamilyRecords::ForType(controller->ControllerType());
+    if (family.IsShortLoop(loop.LoopNumber()) != family.IsShortLoop(newNumber)) {
+        prompter::MsgBox(
+            kOtherKind.arg(family.firstShortLoop).arg(family.lastShortLoop).arg(family.shortLoopSlots),
+            prompter::vbOKOnly, DevicePane::kTitle);
+        return;
     }
 
     const int oldNumber = loop.LoopNumber();
