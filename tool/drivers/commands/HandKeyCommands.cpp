@@ -35,7 +35,6 @@ const QString kSaveWord = QStringLiteral("保存");
 const QString kDeletePanel
     = QStringLiteral("delete from keyinfo where controllerid = ? and LoopNum = ? and PanelNum= ?");
 constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
-constexpr int kTypeDigits = 2;
 
 ui::FlexGrid* PaneGrid(ClsControlInfoDriver& driver)
 {
@@ -47,16 +46,6 @@ HandKeyCommands::HandKeyCommands(ClsControlInfoDriver& driver, const GridRowWrit
     : m_driver(driver)
     , m_rows(rows)
 {
-}
-
-QString HandKeyCommands::TypeText(const ClsKeyInfo& key, DeviceCatalogue catalogue)
-{
-    if (DeviceTypeNames::IsAnyKeyType(key.Devtype(), catalogue))
-        return DeviceTypeNames::kAnyKeyType;
-    const ClsDevType* entry = DeviceTypeNames::Entry(key.Devtype(), catalogue);
-    const QString name = entry ? entry->mDeviceTypeName : QString();
-    return QStringLiteral("%1").arg(key.Devtype(), kTypeDigits, 10, QLatin1Char('0')) + QStringLiteral("-")
-        + name;
 }
 
 void HandKeyCommands::Run(PaneButton button)
@@ -134,14 +123,13 @@ void HandKeyCommands::Run(PaneButton button)
         return RowTransfer::kDifferencePrefix + QStringLiteral("手动键 ") + QString::number(k.KeyNum())
             + QStringLiteral(" - ") + k.Description();
     };
-    p.afterUpload = [this, &rules, grid, cols = m_rows.Columns().handKeys, catalogue = rules.catalogue](
-                        int row, ClsKeyInfo& k) {
+    p.afterUpload = [this, &rules, grid, cols = m_rows.Columns().handKeys](int row, ClsKeyInfo& k) {
         if (rules.handKeyAfterUpload) {
             rules.handKeyAfterUpload(m_driver, *grid, row, k);
             return;
         }
         grid->SetTextMatrix(row, cols.device, k.DeviceNumber());
-        grid->SetTextMatrix(row, cols.type, TypeText(k, catalogue));
+        grid->SetTextMatrix(row, cols.type, m_rows.KeyTypeCell(k.Devtype()));
     };
     RowTransfer::Run(*grid, transfer->op, transfer->mode, p);
 }
@@ -201,7 +189,7 @@ void HandKeyCommands::refresh()
             continue;
         (*key)->Refresh();
         grid->SetTextMatrix(i, cols.device, (*key)->DeviceNumber());
-        grid->SetTextMatrix(i, cols.type, TypeText(**key, m_driver.CommandRules().catalogue));
+        grid->SetTextMatrix(i, cols.type, m_rows.KeyTypeCell((*key)->Devtype()));
     }
 }
 

@@ -7,9 +7,8 @@
 //  - "save": every key, and the devices whose binding follows from the keys;
 //  - "download", "upload" (selected rows), "compareall", "downloadall", "uploadall" (all rows): the
 //    keys through the row transfer loop.
+// "refresh" and an upload rewrite a key's type cell as the grid was built (GridRowWriters::KeyTypeCell).
 #pragma once
-
-#include "DeviceTypeNames.h"
 
 #include "PaneKind.h"
 
@@ -27,12 +26,6 @@ public:
 
     // Runs the command of a button.
     void Run(PaneButton button);
-
-    // The type cell the commands write: the type as two digits, "-" and the catalogue's name. A type
-    // the catalogue lacks becomes 0 in the key first.
-    // The type cell of a key: its type in two digits at least, "-" and the name of the family
-    // catalogue's entry; a type the catalogue lacks shows its code and "-" (the key keeps its type).
-    static QString TypeText(const ClsKeyInfo& key, DeviceCatalogue catalogue = DeviceCatalogue::Low);
 
 private:
     void deletePanel();

@@ -122,6 +122,7 @@ GridRowWriters::Family RowsOf(const FamilyViewRules& view, std::function<bool(in
     f.typeCodeInCatalogue = view.loopTypeCodeInCatalogue;
     f.propertyTexts = view.propertyTexts;
     f.propertyTextsAboveTypeLimit = view.propertyTextsAboveFlagType;
+    f.view = &view;
     return f;
 }
 

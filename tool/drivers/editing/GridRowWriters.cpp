@@ -7,7 +7,9 @@
 #include "ClsZoneInfo.h"
 #include "DeviceTypeNames.h"
 #include "DriverHost.h"
+#include "FamilyViewRules.h"
 #include "FlexGrid.h"
+#include "HandKeyGridView.h"
 #include "ImageList.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -46,6 +48,12 @@ GridRowWriters::GridRowWriters(ClsControlInfoDriver& driver, Family family)
     : m_driver(driver)
     , m_family(std::move(family))
 {
+}
+
+QString GridRowWriters::KeyTypeCell(int devtype) const
+{
+    static const FamilyViewRules kNoRules;
+    return HandKeyGridView::TypeCell(devtype, m_driver, m_family.view ? *m_family.view : kNoRules);
 }
 
 bool GridRowWriters::WriteZoneRow(ui::FlexGrid& grid, int row, const ClsZoneInfo& zone) const

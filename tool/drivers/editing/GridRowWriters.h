@@ -23,6 +23,7 @@
 class ClsControlInfoDriver;
 class ClsLoopInfo;
 class ClsZoneInfo;
+struct FamilyViewRules;
 namespace ui
 {
 class FlexGrid;
@@ -50,11 +51,17 @@ public:
         // The zone cell as the zone list writes it (the three digits alone for a zone without a
         // description); otherwise always the digits, "-" and the description.
         bool zoneTextAsListed = false;
+        // The family's view rules (a family's rules live as long as the program).
+        const FamilyViewRules* view = nullptr;
     };
 
     GridRowWriters(ClsControlInfoDriver& driver, Family family);
 
     const GridColumns& Columns() const { return m_family.columns; }
+
+    // The type cell of a hand key of that type, as the hand-key grid was built for the controller: the
+    // pane's commands that rewrite the cell name the type the same way.
+    QString KeyTypeCell(int devtype) const;
 
     // Rewrites `row` (which must exist) of the zone grid from `zone`: number, the two colour cells (the
     // colour as a decimal number on itself, text in the inverted colour), description and the sample
