@@ -385,8 +385,8 @@ void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device
         };
         // A controller's keys keep its number; without a current controller the class's default.
         const int controllerID = controller ? controller->ControllerID() : newKey()->ControllerID();
-        std::shared_ptr<KeyPanel> panel = PanelKeys::HandKeyPanel(newKey, controllerID, loop.LoopNumber(), p,
-            ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740);
+        std::shared_ptr<KeyPanel> panel = PanelKeys::HandKeyPanel(
+            newKey, controllerID, loop.LoopNumber(), p, ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740);
         // The key the device names is bound to it from the start: a free key there would release the
         // device at the panel's next save.
         if (const std::shared_ptr<ClsKeyInfo>* bound = panel->Item(NumberKey(device.traycode()));

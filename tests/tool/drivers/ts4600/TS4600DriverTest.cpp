@@ -211,10 +211,12 @@ TEST_F(TS4600DriverTest, SavingADeviceBoundToAMissingPanelCreatesItsKeysHoldingT
         EXPECT_EQ(key.DevAddress(), 1) << c.name;
         ClsKeyInfo& next = **(*loop2.handkeys().Item(1))->Item(NumberKey(4));
         EXPECT_EQ(next.DeviceNumber(), ClsKeyInfo::kNoDeviceNumber) << c.name;
-        EXPECT_EQ(Rows(QStringLiteral("keyinfo"), 3, QStringLiteral(" and loopnum = 2")), c.storedKeys) << c.name;
+        EXPECT_EQ(Rows(QStringLiteral("keyinfo"), 3, QStringLiteral(" and loopnum = 2")), c.storedKeys)
+            << c.name;
         if (c.wholeSave) {
-            EXPECT_EQ(Value(QStringLiteral("select DeviceNumber || ':' || Devtype || ':' || DevAddress from keyinfo "
-                                           "where controllerid = 3 and loopnum = 2 and id = 3"))
+            EXPECT_EQ(Value(QStringLiteral(
+                                "select DeviceNumber || ':' || Devtype || ':' || DevAddress from keyinfo "
+                                "where controllerid = 3 and loopnum = 2 and id = 3"))
                           .toString(),
                 QStringLiteral("020001:3:1"));
         }
