@@ -206,6 +206,7 @@ public:
     void NullAllEventControl() override;
 
     const DriverShape& Shape() const { return m_shape; }
+    int HandKeyType(int deviceType) const override { return m_shape.KeyType(deviceType); }
     // A family that reads its items with the shared reader (SetStoredItemRules) has them read ahead
     // at start-up on a worker thread; LoadStoredItems takes them.
     bool CanReadAhead() const override { return m_storedItemRules != nullptr; }

@@ -24,7 +24,7 @@ public:
 
     bool SaveBoundKey(ClsControlInfoDriver& driver, const ClsDevInfo& device) const override
     {
-        // A device bound to a hand key (loop, panel, key) gives the key its number and type.
+        // A device bound to a hand key (loop, panel, key) gives the key its number, address and type.
         if (device.traycode() == 0 || device.traynum() == 0 || device.trayroad() == 0)
             return true;
         for (const auto& keyLoop : driver.loops()) {
@@ -37,16 +37,8 @@ public:
             const auto* key = (*panel)->Item(NumberKey(device.traycode()));
             if (!key || !*key)
                 continue;
-            ClsKeyInfo& k = **key;
-            const int keyType = driver.Shape().KeyType(device.DeviceType());
-            if (k.DeviceNumber() != device.DeviceNumber() || driver.Shape().KeyType(k.Devtype()) != keyType) {
-                k.SetDeviceNumber(device.DeviceNumber());
-                k.SetDevtype(keyType);
-                if (k.ModifyFlag() != RecordState::kNew)
-                    k.SetModifyFlag(RecordState::kModified);
-                if (!k.Save())
-                    return false;
-            }
+            if (device.BindKey(**key, driver) && !(*key)->Save())
+                return false;
         }
         return true;
     }

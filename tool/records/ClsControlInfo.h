@@ -182,6 +182,8 @@ public:
     virtual void TLBButtonClick(const QString& buttonKey, const QString& strType);
     virtual void TLBButtonClickAdd(const QString& buttonKey, const QString& strType);
     virtual void CopyLoops() { }
+    // The type a hand key of this controller holds for a device of `deviceType` (the family's key form).
+    virtual int HandKeyType(int deviceType) const { return deviceType; }
 
     // ---- PanelLinkTarget
     int PanelControllerType() const override { return m_ControllerType; }

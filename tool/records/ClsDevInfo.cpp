@@ -345,6 +345,17 @@ std::shared_ptr<ClsKeyInfo> ClsDevInfo::BoundHandKey() const
     return key ? *key : nullptr;
 }
 
+bool ClsDevInfo::BindKey(ClsKeyInfo& key, const ClsControlInfo& controller) const
+{
+    const int keyType = controller.HandKeyType(m_DeviceType);
+    if (key.DeviceNumber() == DeviceNumber() && controller.HandKeyType(key.Devtype()) == keyType)
+        return false;
+    key.TakeDevice(DeviceNumber(), m_onecode, keyType);
+    if (key.ModifyFlag() != RecordState::kNew)
+        key.SetModifyFlag(RecordState::kModified);
+    return true;
+}
+
 void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device, HandKeyKind kind)
 {
     if (device.trayroad() != loop.LoopNumber())
@@ -374,8 +385,14 @@ void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device
         };
         // A controller's keys keep its number; without a current controller the class's default.
         const int controllerID = controller ? controller->ControllerID() : newKey()->ControllerID();
-        panels.Add(PanelKeys::HandKeyPanel(newKey, controllerID, loop.LoopNumber(), p,
-            ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740));
+        std::shared_ptr<KeyPanel> panel = PanelKeys::HandKeyPanel(
+            newKey, controllerID, loop.LoopNumber(), p, ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740);
+        // The key the device names is bound to it from the start: a free key there would release the
+        // device at the panel's next save.
+        if (const std::shared_ptr<ClsKeyInfo>* bound = panel->Item(NumberKey(device.traycode()));
+            controller && p == wanted && bound && *bound)
+            device.BindKey(**bound, *controller);
+        panels.Add(std::move(panel));
         ModPublic::g_bModified = true;
         const std::shared_ptr<RecordTreeNode> loopNode = loop.treenode();
         if (!views || !loopNode)

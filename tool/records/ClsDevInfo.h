@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+class ClsControlInfo;
 class ClsKeyInfo;
 class ClsLoopInfo;
 class ClsDevType;
@@ -131,6 +132,10 @@ public:
     // The hand key that (trayroad, traynum, traycode) names on the current controller; nullptr for
     // none. On 310-family controllers (20, 220) traycode alone names the controller's key.
     std::shared_ptr<ClsKeyInfo> BoundHandKey() const;
+    // Gives `key` this device: its code, its address and its type in the key form of `controller`,
+    // marking the key modified (a new key stays new). False, touching nothing, when the key holds the
+    // device's code and type already.
+    bool BindKey(ClsKeyInfo& key, const ClsControlInfo& controller) const;
 
 protected:
     // A new record of this record's class, with the defaults a new one starts with.

@@ -207,12 +207,24 @@ TEST_F(DeviceRecordTest, SaveCreatesTheMissingPanelsOfItsBinding)
 {
     auto controller = makeCurrent(50);
     auto loop2 = addLoop(*controller, 2, 1);
-    auto d = device(2, 1, 1);
+    auto d = device(2, 9, 1);
+    d->SetDeviceType(5);
     d->Settrayroad(2);
     d->Settraynum(3);
     d->Settraycode(17);
     ASSERT_TRUE(d->Save());
     ASSERT_EQ(loop2->handkeys().Count(), 3);
+    // The key the device names holds it (code, type, address); the same key of the panel before is free.
+    const ClsKeyInfoEn740 free;
+    const auto& bound = *(*loop2->handkeys().Item(3))->Item("key17");
+    EXPECT_EQ(bound->DeviceNumber(), QStringLiteral("000123"));
+    EXPECT_EQ(bound->Devtype(), 5);
+    EXPECT_EQ(bound->DevAddress(), 9);
+    EXPECT_EQ(bound->ModifyFlag(), 1);
+    const auto& other = *(*loop2->handkeys().Item(2))->Item("key17");
+    EXPECT_EQ(other->DeviceNumber(), free.DeviceNumber());
+    EXPECT_EQ(other->Devtype(), 0);
+    EXPECT_EQ(other->DevAddress(), 0);
     for (int p = 2; p <= 3; ++p) {
         const auto& panel = *loop2->handkeys().Item(p);
         ASSERT_EQ(panel->Count(), 64);

@@ -180,23 +180,45 @@ TEST_F(TS4600DriverTest, LoopPasteCopiesTypesNamesAndDescriptionsButNotZones)
 
 TEST_F(TS4600DriverTest, SavingADeviceBoundToAMissingPanelCreatesItsKeysHoldingThePanelsCode)
 {
+    // The unit's whole save and the device's own save (the device pane's) alike: the created key the
+    // device names holds its code, its address and the panel's code as its type.
+    struct Case {
+        const char* name;
+        bool wholeSave;
+        int storedKeys;
+    };
+    // The device's own save writes no key: the unit loaded again for the next case has no panel on loop 2.
+    const Case cases[] = {
+        { "device save", false, 0 },
+        { "whole save", true, 64 },
+    };
     Fill();
-    auto driver = Load(3);
-    ClsDevInfo& device = Device(*driver, 2, 1); // type 103, loop 2 has no panel
-    device.Settrayroad(2);
-    device.Settraynum(1);
-    device.Settraycode(3);
-    device.SetDeviceNumber(QStringLiteral("020001"));
-    device.SetModifyFlag(RecordState::kModified);
-    ASSERT_TRUE(driver->Save());
-    ClsLoopInfo& loop2 = **driver->loops().Item(NumberKey(2));
-    ASSERT_EQ(loop2.handkeys().Count(), 1);
-    ASSERT_EQ((*loop2.handkeys().Item(1))->Count(), 64);
-    ClsKeyInfo& key = **(*loop2.handkeys().Item(1))->Item(NumberKey(3));
-    EXPECT_EQ(key.DeviceNumber(), QStringLiteral("020001"));
-    EXPECT_EQ(key.Devtype(), 3);
-    EXPECT_EQ(Rows(QStringLiteral("keyinfo"), 3, QStringLiteral(" and loopnum = 2")), 64);
-    EXPECT_EQ(Value(QStringLiteral("select Devtype from keyinfo where controllerid = 3 and loopnum = 2 and id = 3"))
-                  .toInt(),
-        3);
+    for (const Case& c : cases) {
+        auto driver = Load(3);
+        ClsDevInfo& device = Device(*driver, 2, 1); // type 103, loop 2 has no panel
+        device.Settrayroad(2);
+        device.Settraynum(1);
+        device.Settraycode(3);
+        device.SetDeviceNumber(QStringLiteral("020001"));
+        device.SetModifyFlag(RecordState::kModified);
+        ASSERT_TRUE(c.wholeSave ? driver->Save() : device.Save()) << c.name;
+        ClsLoopInfo& loop2 = **driver->loops().Item(NumberKey(2));
+        ASSERT_EQ(loop2.handkeys().Count(), 1) << c.name;
+        ASSERT_EQ((*loop2.handkeys().Item(1))->Count(), 64) << c.name;
+        ClsKeyInfo& key = **(*loop2.handkeys().Item(1))->Item(NumberKey(3));
+        EXPECT_EQ(key.DeviceNumber(), QStringLiteral("020001")) << c.name;
+        EXPECT_EQ(key.Devtype(), 3) << c.name;
+        EXPECT_EQ(key.DevAddress(), 1) << c.name;
+        ClsKeyInfo& next = **(*loop2.handkeys().Item(1))->Item(NumberKey(4));
+        EXPECT_EQ(next.DeviceNumber(), ClsKeyInfo::kNoDeviceNumber) << c.name;
+        EXPECT_EQ(Rows(QStringLiteral("keyinfo"), 3, QStringLiteral(" and loopnum = 2")), c.storedKeys)
+            << c.name;
+        if (c.wholeSave) {
+            EXPECT_EQ(Value(QStringLiteral(
+                                "select DeviceNumber || ':' || Devtype || ':' || DevAddress from keyinfo "
+                                "where controllerid = 3 and loopnum = 2 and id = 3"))
+                          .toString(),
+                QStringLiteral("020001:3:1"));
+        }
+    }
 }
