@@ -107,6 +107,9 @@ public:
         // A record that moves its stored row on a save (a hand key) is told again where the row is.
         if constexpr (requires { record->StoredRowPlace(); })
             m_restore.push_back([record, place = record->StoredRowPlace()] { record->SetStoredRowPlace(place); });
+        // A hand key keeps the binding it gave up until its row is written.
+        if constexpr (requires { record->FormerBinding(); })
+            m_restore.push_back([record, former = record->FormerBinding()] { record->SetFormerBinding(former); });
     }
     void Restore();
 

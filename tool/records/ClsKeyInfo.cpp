@@ -92,6 +92,7 @@ bool ClsKeyInfo::Save()
     }
     m_ModifyFlag = RecordState::kUnchanged;
     m_rowPlace = RowPlace {};
+    m_formerBinding.reset();
     db.CloseRecordSet(rs);
     return true;
 }
@@ -105,6 +106,9 @@ void ClsKeyInfo::Release(int devtype)
 
 void ClsKeyInfo::TakeDevice(const QString& deviceNumber, int onecode, int devtype)
 {
+    if (!m_formerBinding && m_DeviceNumber != kNoDeviceNumber
+        && (deviceNumber != m_DeviceNumber || onecode != m_DevAddress))
+        m_formerBinding = Binding { m_DeviceNumber, m_Devtype, m_DevAddress };
     SetDeviceNumber(deviceNumber);
     SetDevAddress(onecode);
     SetDevtype(devtype);

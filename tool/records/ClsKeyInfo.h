@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ClsKeyInfo
 {
@@ -107,6 +108,16 @@ public:
     // Gives the key a device: its code, its one-code as the address and `devtype` (the type in the
     // family's key form).
     void TakeDevice(const QString& deviceNumber, int onecode, int devtype);
+    // The device the key named (code, type, address) before TakeDevice or Release first changed that
+    // since its row was last written; none once the row is written again. Kept in memory only: a key
+    // save releases that device when the key has become free, as the freed key may name no address.
+    struct Binding {
+        QString deviceNumber;
+        std::int16_t devtype = 0;
+        std::int16_t address = 0;
+    };
+    const std::optional<Binding>& FormerBinding() const { return m_formerBinding; }
+    void SetFormerBinding(const std::optional<Binding>& binding) { m_formerBinding = binding; }
 
     // Gives the key another loop and panel. A key that has a stored row remembers where the row is
     // until its next save moves it.
@@ -142,6 +153,7 @@ private:
     std::int16_t m_KeyType = 0;
     static constexpr std::int16_t kAtOwnPlace = -1;
     RowPlace m_rowPlace; // where the stored row is, while the key has moved away from it
+    std::optional<Binding> m_formerBinding;
     int m_ModifyFlag = RecordState::kUnchanged;
     bool m_answeredEmpty = false;
 };

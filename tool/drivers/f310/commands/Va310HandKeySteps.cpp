@@ -60,20 +60,26 @@ QString KeyLine(const QString& prefix, int number)
     return prefix + QString::number(number) + QStringLiteral("键");
 }
 
-// The flags of `records`, to be put back when a transaction rolls back.
-template <typename Records> std::vector<int> FlagsOf(const Records& records)
+// A key's flag and the binding it gave up, as a key save may change them.
+struct KeyState {
+    int flag = 0;
+    std::optional<ClsKeyInfo::Binding> former;
+};
+std::vector<KeyState> StatesOf(const KeyCollection& keys)
 {
-    std::vector<int> flags;
-    for (const auto& r : records)
-        flags.push_back(r ? r->ModifyFlag() : 0);
-    return flags;
+    std::vector<KeyState> states;
+    for (const auto& k : keys)
+        states.push_back(k ? KeyState { k->ModifyFlag(), k->FormerBinding() } : KeyState {});
+    return states;
 }
-template <typename Records> void RestoreFlags(const Records& records, const std::vector<int>& flags)
+void RestoreStates(const KeyCollection& keys, const std::vector<KeyState>& states)
 {
     std::size_t i = 0;
-    for (const auto& r : records) {
-        if (r && i < flags.size())
-            r->SetModifyFlag(flags[i]);
+    for (const auto& k : keys) {
+        if (k && i < states.size()) {
+            k->SetModifyFlag(states[i].flag);
+            k->SetFormerBinding(states[i].former);
+        }
         ++i;
     }
 }
@@ -109,9 +115,9 @@ void RestoreStates(const DeviceCollection& devices, const std::vector<DeviceStat
 
 // Ends a transaction: committed, or rolled back with its error reported and the keys' flags and the
 // devices' flags and bindings put back, so that the records show what the database holds.
-template <typename Keys>
-void Finish(DatabaseTransaction& transaction, bool ok, const Keys& keys, const std::vector<int>& keyFlags,
-    const DeviceCollection* devices, const std::vector<DeviceState>& deviceStates)
+void Finish(DatabaseTransaction& transaction, bool ok, const KeyCollection& keys,
+    const std::vector<KeyState>& keyStates, const DeviceCollection* devices,
+    const std::vector<DeviceState>& deviceStates)
 {
     if (ok)
         ok = transaction.Commit();
@@ -120,7 +126,7 @@ void Finish(DatabaseTransaction& transaction, bool ok, const Keys& keys, const s
     transaction.Rollback();
     if (!transaction.Error().isEmpty())
         ClsDatabase::ReportError(transaction.Error());
-    RestoreFlags(keys, keyFlags);
+    RestoreStates(keys, keyStates);
     if (devices)
         RestoreStates(*devices, deviceStates);
 }
@@ -140,7 +146,7 @@ void SaveKeys(ClsControlInfoDriver& driver, const std::function<bool(ClsKeyInfo&
         return;
     const auto* first = driver.loops().Item(1);
     DeviceCollection* devices = first && *first ? &(*first)->Devices() : nullptr;
-    const std::vector<int> keyFlags = FlagsOf(keys);
+    const std::vector<KeyState> keyStates = StatesOf(keys);
     const std::vector<DeviceState> deviceStates = devices ? StatesOf(*devices) : std::vector<DeviceState>();
     DatabaseTransaction transaction(ModPublic::g_objDatabase());
     bool ok = transaction.Began();
@@ -157,7 +163,7 @@ void SaveKeys(ClsControlInfoDriver& driver, const std::function<bool(ClsKeyInfo&
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
     }
-    Finish(transaction, ok, keys, keyFlags, devices, deviceStates);
+    Finish(transaction, ok, keys, keyStates, devices, deviceStates);
     CommandDisplay::Reset();
 }
 } // namespace
@@ -264,10 +270,12 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
 
 void SaveHandKeys(ClsControlInfoDriver& driver)
 {
-    // Each key, then the devices of the first loop it names bound to it; an empty key releases every
-    // device still holding its number (an emptied key keeps no address to find its old device by)
-    // and the device at its address.
+    // Each key, then the devices of the first loop it names bound to it; a free key releases the device
+    // at its address, and the device it named before it was freed (its row not written since) while that
+    // device still holds its number. Another device merely holding a free key's number keeps it: it may
+    // have just been given the key in the device grid, which binds the key only when devices are saved.
     SaveKeys(driver, [](ClsKeyInfo& key, DeviceCollection* devices) {
+        const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
         bool ok = key.Save();
         const auto write = [&ok](ClsDevInfo& device) {
             if (device.ModifyFlag() == RecordState::kNew)
@@ -287,7 +295,11 @@ void SaveHandKeys(ClsControlInfoDriver& driver)
                 device->Settrayroad(1);
                 write(*device);
             }
-            if (empty && (device->traycode() == key.KeyNum() || key.DevAddress() == device->onecode())) {
+            const bool freedFrom = former && device->traycode() == key.KeyNum()
+                && (former->address != 0 ? device->onecode() == former->address
+                                          : device->DeviceNumber() == former->deviceNumber
+                                && device->DeviceType() == former->devtype);
+            if (empty && (key.DevAddress() == device->onecode() || freedFrom)) {
                 device->Settraycode(0);
                 device->Settraynum(1);
                 device->Settrayroad(1);

@@ -57,9 +57,9 @@ std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key);
 
 // Before the first device upload: the keys saved and the first loop's devices bound to them (a device
-// with a key's code and type takes its number; an emptied key releases the devices holding its number
-// and the device at its address);
-// a changed device is written unless new. A controller never stored is saved whole instead.
+// with a key's code and type takes its number; a free key releases the device at its address and the
+// device it was freed from, if that device still holds its number); a changed device is written unless
+// new. A controller never stored is saved whole instead.
 void SaveHandKeys(ClsControlInfoDriver& driver);
 // The device save's hand-key pass: for each device of `loop` with a key number, the first key of that
 // number takes the device's code, type and address, and is written.
