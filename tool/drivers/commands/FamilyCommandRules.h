@@ -18,6 +18,7 @@
 #include <utility>
 
 class ClsControlInfo;
+struct FamilyViewRules;
 class ClsControlInfoDriver;
 class ClsDevInfo;
 class ClsKeyInfo;
@@ -216,6 +217,9 @@ struct FamilyCommandRules {
 
     // The catalogue of the family's device types (the hand-key pane's type cells).
     DeviceCatalogue catalogue = DeviceCatalogue::Low;
+    // The view rules the family's hand-key pane is built by, for the steps that rewrite its type cells
+    // (nullptr: the shared row writers name them).
+    const FamilyViewRules* handKeyView = nullptr;
 
     // ---- Editing: equations, whole download and upload, stored items ----
     // (The stored items' rules are the driver's StoredItemRules: the reader runs before any command.)

@@ -6,6 +6,7 @@
 #include "ClsMultiKz.h"
 #include "DeviceDuplicates.h"
 #include "Va310HandKeySteps.h"
+#include "Va310ViewRules.h"
 #include "Va310WholeTransfers.h"
 
 namespace
@@ -139,6 +140,7 @@ FamilyCommandRules Va310CommandRules::Make()
         return QStringLiteral("上传出错: ") + kind + QStringLiteral("盘 ") + QString::number(panel)
             + QStringLiteral("键") + QString::number(key);
     };
+    r.handKeyView = &Va310ViewRules::Get();
     return r;
 }
 

@@ -33,10 +33,12 @@ const GridColumns& Columns()
     return Va310ViewRules::Get().columns;
 }
 
-// A type cell of the pane, as the grid was built: the name of the controller's standard.
+// A type cell of the pane, as the grid was built by the family's view rules (the 310's, or the gas
+// controller's that shares these steps): the name of the controller's standard, from its catalogue.
 QString TypeCell(const ClsControlInfoDriver& driver, int type)
 {
-    return HandKeyGridView::TypeCell(type, driver, Va310ViewRules::Get());
+    const FamilyViewRules* view = driver.CommandRules().handKeyView;
+    return HandKeyGridView::TypeCell(type, driver, view ? *view : Va310ViewRules::Get());
 }
 
 // A record changed by a command: modified (unless new) and the project with it.

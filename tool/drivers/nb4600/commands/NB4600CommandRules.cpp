@@ -9,6 +9,7 @@
 #include "DeviceDuplicates.h"
 #include "EditedRecords.h"
 #include "ModPublic.h"
+#include "NB4600ViewRules.h"
 #include "Va310CommandRules.h"
 #include "Va310HandKeySteps.h"
 #include "Va310WholeTransfers.h"
@@ -136,6 +137,7 @@ FamilyCommandRules Make()
     r.maxZones = 256;
     r.tooManyZonesText = QStringLiteral("最大分区数是255");
     r.catalogue = DeviceCatalogue::Gas;
+    r.handKeyView = &NB4600ViewRules::Get();
     // One list of at most 17 terms, opened on the panel with the all-zero formula; no comparison, gas
     // devices not looked for.
     r.equations.normalAndGasLists = false;
