@@ -202,11 +202,13 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
     const int last = std::min(kKeys, grid.Rows() - 1);
     for (int row = 1; row <= last; ++row) {
         bool ok = false;
-        const int position = grid.TextMatrix(row, cols.key).value_or(QString()).trimmed().toInt(&ok);
-        const auto* found = ok ? driver.handkeys().Item(position) : nullptr;
-        if (!found || !*found)
+        // The row's key is the one of the number the row shows, wherever it stands in the list (a stored
+        // list can start past key 1 or have gaps).
+        const int number = grid.TextMatrix(row, cols.key).value_or(QString()).trimmed().toInt(&ok);
+        const std::shared_ptr<ClsKeyInfo> found = ok ? KeyNumbered(driver, number) : nullptr;
+        if (!found)
             continue;
-        ClsKeyInfo& key = **found;
+        ClsKeyInfo& key = *found;
         key.Refresh();
         grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
         grid.SetTextMatrix(row, cols.type, TypeCell(driver, key.Devtype()));
