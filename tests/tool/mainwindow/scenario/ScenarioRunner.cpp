@@ -1093,6 +1093,17 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
             return fail(QStringLiteral("the text is \"%1\"").arg(actual));
         return true;
     }
+    if (what == QStringLiteral("control")) {
+        QWidget* control = ui::FindControl(main, arg(2));
+        if (!control)
+            return fail(QStringLiteral("no control \"%1\"").arg(arg(2)));
+        const QString state = arg(3);
+        if (state != QStringLiteral("enabled") && state != QStringLiteral("disabled"))
+            return fail(QStringLiteral("expect control CONTROL enabled|disabled"));
+        if (control->isEnabled() != (state == QStringLiteral("enabled")))
+            return fail(QStringLiteral("%1 is not %2").arg(arg(2), state));
+        return true;
+    }
     if (what == QStringLiteral("status")) {
         if (main->StatusBar->PanelText(1) != arg(2))
             return fail(QStringLiteral("the status text is \"%1\"").arg(main->StatusBar->PanelText(1)));
