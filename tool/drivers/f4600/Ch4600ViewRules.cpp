@@ -16,6 +16,8 @@ FamilyViewRules Make()
 {
     FamilyViewRules rules;
     rules.newStandardBase = { { C::kType4600New, C::kType4600 } };
+    // The older firmware has no newer-standard type: its page shows "旧国标" locked.
+    rules.page.fixedStandardTypes = { C::kType4600Batch };
     // Every cell and picker of the family names a type by its catalogue name on type 190 only.
     const TypeNameRule oldStandardOn190 { false, { C::kType4600 } };
     rules.handKeyCells = oldStandardOn190;

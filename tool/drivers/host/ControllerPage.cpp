@@ -39,7 +39,7 @@ void ControllerPage::Fill(DriverHost& main, const ClsControlInfo& controller,
     const bool newStandard = base != newStandardBase.end();
     if (options.writesStandard) {
         main.CmbControlsPrinciple->SetText(newStandard ? kNewStandard : kOldStandard);
-        main.CmbControlsPrinciple->setEnabled(!newStandard);
+        main.CmbControlsPrinciple->setEnabled(!newStandard && !options.fixedStandardTypes.contains(type));
     }
     const QString* model = ModPublic::g_colControllerTypes.Item(NumberKey(newStandard ? base->second : type));
     SelectOrNone(*main.CmbControlsMT, model ? *model : QString());

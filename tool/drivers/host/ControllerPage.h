@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 class ClsControlInfo;
 class DriverHost;
@@ -14,6 +15,9 @@ struct ControllerPageOptions {
     bool writesStandard = true;
     // Any StartZone above 0 reads "联网" (otherwise one other than 0 and 1 selects nothing).
     bool networkedAboveZero = false;
+    // Types whose standard is fixed: the combo shows it locked, since a save could not act on another
+    // choice (a type without a variant of the other standard).
+    std::set<int> fixedStandardTypes;
 };
 
 class ControllerPage
@@ -32,7 +36,8 @@ public:
     using Options = ControllerPageOptions;
 
     // Fills the page's inputs from `controller`; a type in `newStandardBase` reads "新国标" (and the
-    // standard cannot be changed) with the model of its older type. An address outside the list, a
+    // standard cannot be changed) with the model of its older type; a type in the options'
+    // fixedStandardTypes keeps the standard it reads locked too. An address outside the list, a
     // model the list lacks or a StartZone other than 0 and 1 selects no entry of its list.
     static void Fill(DriverHost& main, const ClsControlInfo& controller,
         const std::map<int, int>& newStandardBase, const Options& options = Options {});

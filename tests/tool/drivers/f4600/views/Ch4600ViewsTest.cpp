@@ -85,7 +85,8 @@ TEST_F(Ch4600Views, ControllerPageShowsEachTypeWithItsStandardAndModel)
     };
     const Case cases[] = {
         { 190, "旧国标", true, "QEL4600CH" },
-        { 193, "旧国标", true, "QEL4600CH(1.01以及之前版本)" },
+        // The older firmware has no newer-standard type: its standard is shown locked.
+        { 193, "旧国标", false, "QEL4600CH(1.01以及之前版本)" },
         { 290, "新国标", false, "QEL4600CH" },
     };
     QStringList seed;
