@@ -23,6 +23,7 @@ namespace
 const QString kDownloadPrompt = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
 const QString kPortOpenFailed = QStringLiteral("串口打开失败，请检查！");
 const QString kNoPortFound = QStringLiteral("没有可以使用的串口，请检查系统的硬件配置!");
+const QString kNotRegistered = QStringLiteral("通讯服务程序没有注册，不能与控制器通讯!");
 const QString kNoTestFor4600 = QStringLiteral("Qel4600不支持通讯测试!");
 const QString kNoProtocolNB4600 = QStringLiteral("NB4600控制器没有通讯协议，不能与控制器通讯!");
 const QString kChangesUnsent = QStringLiteral("下载没能进行!");
@@ -207,13 +208,23 @@ bool ClsComm::GetActiveCom(int port)
     return opened;
 }
 
+QString ClsComm::NotRegisteredText()
+{
+    return kNotRegistered;
+}
+
 bool ClsComm::StartComm(int port, std::shared_ptr<PanelLinkTarget> myController)
 {
+    // Without the component no port can be probed either: say what is really missing, not the ports.
+    if (!m_component) {
+        prompter::MsgBox(kNotRegistered, prompter::vbOKOnly);
+        return false;
+    }
     if (!ModPublic::g_bComFound) {
         prompter::MsgBox(kNoPortFound, prompter::vbOKOnly);
         return false;
     }
-    if (!myController || !m_component || !isByte(port))
+    if (!myController || !isByte(port))
         return false;
     m_port = port;
     m_controller = std::move(myController);

@@ -40,6 +40,9 @@ public:
 
     bool IsAvailable() const { return m_component != nullptr; }
     QString CreationError() const { return m_creationError; }
+    // The line that says the component is not registered: StartComm's refusal without it, and the
+    // start-up's message-window line.
+    static QString NotRegisteredText();
 
     // Where StartTest and StopTest find the current controller (the main window installs
     // g_curController); without a source they do nothing.
@@ -51,6 +54,8 @@ public:
 
     // ---- Link operations ----
     bool GetActiveCom(int port);
+    // Opens the link to the controller. Refuses with a message box when the component could not be
+    // created ("通讯服务程序没有注册，不能与控制器通讯!") or when the start-up probe found no port.
     bool StartComm(int port, std::shared_ptr<PanelLinkTarget> myController);
     // Closes the link; when the component answers that changed definitions stayed unsent (8), writes
     // "下载没能进行!" to the message window.

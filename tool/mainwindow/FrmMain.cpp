@@ -921,6 +921,9 @@ bool FrmMain::Form_Load()
         AddTreeRoots();
         ModPublic::LoadControllers();
     }
+    // Written after the loading, which closes the message window and its lines.
+    if (!ModPublic::g_objComm->IsAvailable())
+        FrmMsgBox::WriteLine(ClsComm::NotRegisteredText());
     if (ModPublic::g_objDatabase().IsReadOnly()) {
         // Said before any edit: nothing changed in this run can be saved.
         setWindowTitle(QString::fromUtf8(kCaption) + kReadOnlyCaption);

@@ -374,4 +374,29 @@ TEST(ClsCommNotRegistered, EveryOperationAnswersFalse)
     EXPECT_EQ(ModPublic::g_strDownloadPrompt, "此操作将改变控制器相关定义，是否下载？");
 }
 
+// Without the component a transfer is refused naming the missing server, with the caption of the
+// no-port box, whatever the probe flag says (it stays false then, as nothing could be probed).
+TEST(ClsCommNotRegistered, StartCommSaysTheServerIsNotRegistered)
+{
+    TestProgramFolder folder;
+    prompter::ScriptedPrompter scripted;
+    prompter::ScopedPrompter scope { scripted };
+    scripted.setErrorHandler([](const QString& e) { ADD_FAILURE() << e.toStdString(); });
+    ClsComm comm;
+    const bool saved = ModPublic::g_bComFound;
+    for (const bool found : { false, true }) {
+        SCOPED_TRACE(found ? "probe flag set" : "probe flag clear");
+        ModPublic::g_bComFound = found;
+        scripted.answerMsgBox("通讯服务程序没有注册，不能与控制器通讯!", prompter::vbOK);
+        const std::size_t before = scripted.shown().size();
+        EXPECT_FALSE(comm.StartComm(1, std::make_shared<FakeController>(50, 1)));
+        ASSERT_EQ(scripted.shown().size(), before + 1);
+        EXPECT_EQ(scripted.shown().back().title, "QelCfg");
+        EXPECT_EQ(scripted.shown().back().buttons, prompter::vbOKOnly);
+        EXPECT_EQ(comm.RememberedPort(), 0);
+    }
+    ModPublic::g_bComFound = saved;
+    EXPECT_EQ(scripted.pendingAnswers(), 0u);
+}
+
 } // namespace

@@ -1,12 +1,13 @@
-// A temporary program folder with device icons and a seeded project database, a scripted prompter, and
-// a recording driver for the 740 family, for the main-window tests. Everything the main window leaves in
-// the module state is cleared afterwards.
+// A temporary program folder with device icons, the communication library registered and a seeded
+// project database, a scripted prompter, and a recording driver for the 740 family, for the main-window
+// tests. Everything the main window leaves in the module state is cleared afterwards.
 #pragma once
 
 #include "AppInstance.h"
 #include "ClsComm.h"
 #include "ClsControlInfoPending.h"
 #include "ClsDatabase.h"
+#include "ComCreate.h"
 #include "ControllerDrivers.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
@@ -79,6 +80,10 @@ protected:
         StartedWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The communication library is registered in the folder, as the program's own is: the start-up
+        // probe then finds the ports unserved, not the server missing.
+        std::string detail;
+        ASSERT_EQ(comlite::CallServerRegistration(QELCOM_LIBRARY, false, &detail), comlite::S_OK) << detail;
         for (int type : kRecordedTypes)
             ControllerDrivers::Register(type, [type] { return std::make_shared<RecordingDriver>(type); });
         RecordingDriver::Calls().clear();
