@@ -89,8 +89,6 @@ struct WholeUploadRules {
     // Without the totals, the formula type the equations of a one-list family are read with (0 normal,
     // 1 gas).
     int knownOneListFormulaType = 0;
-    // With the totals, every equation read is written to the project database at once.
-    bool saveReadEquations = false;
     // Without the totals, the multi-line panels the project holds are read again too.
     bool readKnownMultiKzs = false;
     // The kinds in the order they are read (between the link's opening and closing, before the

@@ -497,19 +497,11 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
             const bool same = entry && *entry && (*entry)->GetRealContent() == equation->GetRealContent();
             if (same)
                 equation->SetContent((*entry)->Content());
-            if (rules().saveReadEquations) {
-                // The row written at once is the listed equation with the text read: its description,
-                // node name and type stay as the project holds them.
-                // An equation the list lacks (deleted and not yet saved) keeps the stored row's texts.
-                if (entry && *entry) {
-                    equation->SetNodeName((*entry)->NodeName());
-                    equation->SetDescription((*entry)->Description());
-                    equation->SetEquationType((*entry)->EquationType());
-                } else {
-                    equation->TakeStoredTexts();
-                }
-                equation->SetModifyFlag(RecordState::kNew);
-                equation->Save();
+            // An equation the list lacks while its row is still stored (deleted from the list, not yet
+            // saved) takes that row's node name and description: the panel holds neither.
+            if (!(entry && *entry)) {
+                equation->SetEquationType(equation->mequtype);
+                equation->TakeStoredTexts();
             }
             if (entry && *entry) {
                 if (!same) {

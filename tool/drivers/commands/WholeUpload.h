@@ -5,8 +5,7 @@
 // are tried (as many as the rules say, and only the kinds the loops of the controller's type hold), and the equations 1..n are read by number (normal and gas, or
 // the one list). Otherwise the devices, equations, hand keys and broadcast/telephone keys the project
 // holds are read again in place. Nothing is deleted. What is read stays in the project in memory,
-// except where the family's rules save every equation read at once (saveReadEquations: the 4600
-// writes those rows to the database as they come). Runs inside the toolbar command frame.
+// marked modified, until the controller is saved. Runs inside the toolbar command frame.
 //
 // A record takes what was read only when its read succeeded and no cancel came during it: a device
 // becomes registered only by a read that names a device (and only where its family's device record

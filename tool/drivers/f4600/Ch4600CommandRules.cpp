@@ -117,7 +117,6 @@ FamilyCommandRules Make()
     u.multiKzPanelStatus = false;
     // Without the totals the one list is read with formula type 1.
     u.knownOneListFormulaType = 1;
-    u.saveReadEquations = true;
     u.readKnownMultiKzs = true;
     return r;
 }

@@ -713,7 +713,8 @@ TEST_F(Ch4600TransfersE2eTest, EquationListReadsAsTheFamilySays)
     }
     {
         SCOPED_TRACE("whole upload, slot 2 read empty");
-        // The equations read with the panel's totals are stored at once; the empty one is not.
+        // The equations read with the panel's totals stay in memory until the save, which stores them;
+        // the empty one is neither listed nor stored.
         NewClient(false);
         m_driver = NewDriver(2);
         UploadWhole();
@@ -721,17 +722,22 @@ TEST_F(Ch4600TransfersE2eTest, EquationListReadsAsTheFamilySays)
         EXPECT_FALSE(Logged(QStringLiteral("上传的联动公式"))) << Log();
         EXPECT_EQ(m_driver->Equations().Count(), kHeld - 1);
         EXPECT_FALSE(m_driver->Equations().Contains(NumberKey(2)));
-        ClsDatabase& db = ModPublic::g_objDatabase();
-        Recordset rs;
-        EXPECT_EQ(db.OpenRecordSet(QStringLiteral("select EquationID from equationinfo where ControllerID = ? "
-                                                  "order by EquationID"),
-                      rs, { 2 }),
-            kHeld - 1);
-        QList<int> stored;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            stored << rs.Value(QStringLiteral("EquationID")).toInt();
-        db.CloseRecordSet(rs);
-        EXPECT_EQ(stored, (QList<int> { 1, 3 }));
+        EXPECT_TRUE(ModPublic::g_bModified);
+        const auto storedIds = [] {
+            ClsDatabase& db = ModPublic::g_objDatabase();
+            Recordset rs;
+            db.OpenRecordSet(QStringLiteral("select EquationID from equationinfo where ControllerID = ? "
+                                            "order by EquationID"),
+                rs, { 2 });
+            QList<int> stored;
+            for (; !rs.IsEOF(); rs.MoveNext())
+                stored << rs.Value(QStringLiteral("EquationID")).toInt();
+            db.CloseRecordSet(rs);
+            return stored;
+        };
+        EXPECT_EQ(storedIds(), QList<int>());
+        ASSERT_TRUE(m_driver->Save()) << Log();
+        EXPECT_EQ(storedIds(), (QList<int> { 1, 3 }));
     }
 }
 
