@@ -40,6 +40,9 @@ Family Of(int controllerType)
     case ClsControlInfo::kTypeTS4600:
         f.highCatalogue = true;
         break;
+    case ClsControlInfo::kTypeNB4600:
+        f.gasCatalogue = true;
+        break;
     default:
         break;
     }
@@ -57,8 +60,11 @@ QString ControllerTypeString(int controllerType)
 std::shared_ptr<ClsDevType> CatalogueEntry(int controllerType, int deviceType)
 {
     constexpr int kHighBase = 100;
-    const bool high = Of(controllerType).highCatalogue;
-    const auto& catalogue = high ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes;
+    const Family family = Of(controllerType);
+    const bool high = family.highCatalogue;
+    const auto& catalogue = high ? ModPublic::g_colDevTypesHigh
+        : family.gasCatalogue    ? ModPublic::g_colDevTypesGas
+                                 : ModPublic::g_colDevTypes;
     const std::shared_ptr<ClsDevType>* entry = catalogue.Item(NumberKey(high ? deviceType % kHighBase : deviceType));
     return entry ? *entry : nullptr;
 }

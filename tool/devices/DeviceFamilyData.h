@@ -16,6 +16,8 @@ namespace DeviceFamilyData
 struct Family {
     // Device types are 100 + the panel's code, looked up in g_colDevTypesHigh under type mod 100.
     bool highCatalogue = false;
+    // Device types are the gas controller's own (201 and up), looked up in g_colDevTypesGas.
+    bool gasCatalogue = false;
     // Type texts show the entry's new-standard name (mDeviceTypenewName).
     bool newStandardNames = false;
     // The multi-line points belong to the controller (the first panel of its MultiKzs), not to a loop.
