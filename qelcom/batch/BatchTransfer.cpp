@@ -37,6 +37,24 @@ namespace
         return text;
     }
 
+    // Puts the cache's unsent entries back when it goes, over whatever the lists hold then.
+    class KeepUnsent
+    {
+    public:
+        explicit KeepUnsent(CDefinitionCache& cache)
+            : m_cache(cache)
+            , m_entries(cache.Unsent())
+        {
+        }
+        ~KeepUnsent() { m_cache.PutBack(m_entries); }
+        KeepUnsent(const KeepUnsent&) = delete;
+        KeepUnsent& operator=(const KeepUnsent&) = delete;
+
+    private:
+        CDefinitionCache& m_cache;
+        CDefinitionCache::UnsentEntries m_entries;
+    };
+
     int AsInt(uint32_t value)
     {
         return static_cast<int>(value);
@@ -256,6 +274,9 @@ long BatchTransfer::Upload(CDefinitionCache& cache)
     if (header->loopCount)
         cache.SetLoopCount(*header->loopCount);
     const bool newTable = header->newTypeTable;
+    // Entries downloaded into the cache and not yet sent outlive the fresh lists, whatever the upload's
+    // end: they win over the panel's copies, so that closing still offers them or reports them unsent.
+    const KeepUnsent keepUnsent(cache);
     cache.Clear();
 
     const uint32_t devices = header->counts[C::kSecDevices] + header->counts[C::kSecMultiKz];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace qelcom
 {
@@ -26,6 +27,14 @@ namespace
             if (entries[i].loop == loop && entries[i].group == group && entries[i].key == key)
                 return i;
         return std::nullopt;
+    }
+
+    template <typename Entry> std::vector<Entry> ChangedOf(const std::vector<Entry>& entries)
+    {
+        std::vector<Entry> changed;
+        std::copy_if(entries.begin(), entries.end(), std::back_inserter(changed),
+            [](const Entry& e) { return e.changed; });
+        return changed;
     }
 
     // Lists indexed with the low 16 bits of the caller's number.
@@ -167,6 +176,50 @@ void CDefinitionCache::Clear()
     m_operationRecords.clear();
     m_telBroadKeys.clear();
     m_loopTally.clear();
+}
+
+CDefinitionCache::UnsentEntries CDefinitionCache::Unsent() const
+{
+    UnsentEntries unsent;
+    unsent.devices = ChangedOf(m_devices);
+    for (std::size_t i = 0; i < m_formulas.size(); ++i)
+        if (m_formulas[i].changed)
+            unsent.formulas.emplace_back(i, m_formulas[i]);
+    unsent.manualKeys = ChangedOf(m_manualKeys);
+    unsent.telBroadKeys = ChangedOf(m_telBroadKeys);
+    return unsent;
+}
+
+void CDefinitionCache::PutBack(const UnsentEntries& unsent)
+{
+    for (const CacheDevice& device : unsent.devices) {
+        CacheDevice entry = device;
+        if (const auto at = FindDeviceAt(device.loop, device.address)) {
+            entry.panelLead = m_devices[*at].panelLead;
+            entry.panelTail = m_devices[*at].panelTail;
+            if (m_devices[*at].code == entry.code) {
+                m_devices[*at] = entry;
+                continue;
+            }
+            m_devices.erase(m_devices.begin() + static_cast<std::ptrdiff_t>(*at));
+        }
+        m_devices.insert(
+            m_devices.begin() + static_cast<std::ptrdiff_t>(DeviceInsertionPoint(entry.code)), entry);
+    }
+    for (const auto& [position, formula] : unsent.formulas) {
+        if (position < m_formulas.size())
+            m_formulas[position] = formula;
+        else
+            m_formulas.push_back(formula);
+    }
+    for (const CacheManualKey& key : unsent.manualKeys)
+        ManualKeyAt(key.loop, key.group, key.key) = key;
+    for (const CacheTelBroadKey& key : unsent.telBroadKeys) {
+        if (const auto at = FindTelBroadKey(key.loop, key.group, key.key))
+            m_telBroadKeys[*at] = key;
+        else
+            m_telBroadKeys.push_back(key);
+    }
 }
 
 } // namespace qelcom

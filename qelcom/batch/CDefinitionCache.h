@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qelcom
@@ -82,6 +83,14 @@ struct DevicePlace {
 class CDefinitionCache
 {
 public:
+    // The changed entries of the lists that Clear empties: what the panel has not been sent yet.
+    struct UnsentEntries {
+        std::vector<CacheDevice> devices;
+        std::vector<std::pair<std::size_t, CacheFormula>> formulas; // with their positions in the list
+        std::vector<CacheManualKey> manualKeys;
+        std::vector<CacheTelBroadKey> telBroadKeys;
+    };
+
     // The five definition kinds, in the order of the counts.
     enum Kind { kDevices, kFormulas, kManualKeys, kMultiKz, kTelBroadKeys, kKindCount };
     // The eight sections of the panel's upload header.
@@ -147,6 +156,13 @@ public:
     // Removes every device, formula, manual-key, record and telephone/broadcast entry and empties the
     // loop tally; multi-line points, the counts and both marks stay.
     void Clear();
+
+    // The changed device, formula, manual-key and telephone/broadcast entries, copied.
+    UnsentEntries Unsent() const;
+    // Puts unsent entries back over the lists: each takes the place of the entry with the same key (a
+    // device's loop and address, a formula's position, a key's loop, group and key), or is added where
+    // a download would add it. A device keeps the panel lead and tail bytes of the entry it replaces.
+    void PutBack(const UnsentEntries& unsent);
 
     // The device-code key: the value of the leading decimal digits (0 when there are none).
     static uint32_t CodeKey(const std::string& code);

@@ -89,6 +89,81 @@ namespace
             std::make_tuple(int16_t { 2 }, int16_t { 4 }, int16_t { 1 }));
     }
 
+    // Entries downloaded and not yet sent when an upload fetches the panel stay in the fresh lists, still
+    // changed, in place of the panel's copies of the same items; the next download sends them.
+    TEST_F(BatchTransferTest, UnsentEntriesOutliveTheUpload)
+    {
+        const std::string formula = "0101*104+01020104=x0201010306";
+        FillCache();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+
+        m_family->DownDevice(kController, 1, 2, "00000241", "MCP2", 2, 0, 0, 0); // the panel's device
+        m_family->DownDevice(kController, 1, 4, "00000441", "new", 4, 0, 0, 0);
+        m_family->DownManualKey(kController, 1, 1, 2, "00000241");
+        m_family->DownFormula(kController, 1, 0, formula);
+        m_family->DownTelKey(kController, 1, 2, 3, "01020914");
+        ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess);
+
+        using C = CDefinitionCache;
+        ASSERT_TRUE(Cache().HasChanges());
+        EXPECT_EQ(std::make_tuple(Cache().ChangedCount(C::kDevices), Cache().ChangedCount(C::kFormulas),
+                      Cache().ChangedCount(C::kManualKeys), Cache().ChangedCount(C::kTelBroadKeys)),
+            std::make_tuple(2u, 1u, 1u, 1u));
+        EXPECT_EQ(Cache().Devices().size(), 5u) << "four uploaded, one added";
+        EXPECT_EQ(Cache().Formulas().size(), 1u);
+        EXPECT_EQ(Cache().ManualKeys().size(), 1u);
+
+        const auto readBack = [&](const char* when) {
+            SCOPED_TRACE(when);
+            DeviceDefinition device;
+            ASSERT_EQ(m_family->UpDevice(kController, 1, 2, device), kResultSuccess);
+            EXPECT_EQ(device.description, "MCP2");
+            ASSERT_EQ(m_family->UpDevice(kController, 1, 4, device), kResultSuccess);
+            EXPECT_EQ(std::tie(device.device, device.description, device.prop),
+                std::make_tuple(std::string("00000441"), std::string("new"), int16_t { 4 }));
+            ASSERT_EQ(m_family->UpDevice(kController, 1, 1, device), kResultSuccess);
+            EXPECT_EQ(codepage::GbkToUtf8(device.description), "烟感一");
+            std::string text;
+            ASSERT_EQ(m_family->UpFormula(kController, 0, 0, text), kResultSuccess);
+            EXPECT_EQ(text, formula);
+            m_family->UpManualKey(kController, 1, 1, 2, text);
+            EXPECT_EQ(text, "00000241");
+            m_family->UpTelBroadKey(kController, 1, 2, 3, text);
+            EXPECT_EQ(text, "01020914");
+            m_family->UpTelBroadKey(kController, 1, 1, 7, text);
+            EXPECT_EQ(text, "01020714");
+        };
+        readBack("after the upload");
+
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        EXPECT_FALSE(m_family->HasUnsentChanges(kController));
+        EXPECT_EQ(Stored("devices"), 5u);
+        ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess);
+        EXPECT_FALSE(Cache().HasChanges());
+        readBack("from the panel");
+    }
+
+    // An upload that stops part way keeps them too.
+    TEST_F(BatchTransferTest, UnsentEntriesOutliveAFailedUpload)
+    {
+        FillCache();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        m_family->DownDevice(kController, 1, 4, "00000441", "new", 4, 0, 0, 0);
+        m_family->DownTelKey(kController, 1, 2, 3, "01020914");
+        Panel().StopUploadAt(2); // the device codes do not come
+        ASSERT_NE(m_family->BatchUpload(kController), kResultSuccess);
+        ASSERT_TRUE(Cache().HasChanges());
+        using C = CDefinitionCache;
+        EXPECT_EQ(std::make_tuple(Cache().ChangedCount(C::kDevices), Cache().ChangedCount(C::kTelBroadKeys)),
+            std::make_tuple(1u, 1u));
+
+        Pause();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        EXPECT_EQ(Stored("devices"), 5u);
+        const QString key = Store().Get("telBroadKeys", "001-093").toString();
+        EXPECT_TRUE(key.contains(QStringLiteral("01020914"), Qt::CaseInsensitive)) << key.toStdString();
+    }
+
     TEST_F(BatchTransferTest, UploadBringsTheEventRecords)
     {
         std::vector<uint8_t> record(32, 0);

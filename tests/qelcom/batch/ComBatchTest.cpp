@@ -287,6 +287,67 @@ namespace
         EXPECT_TRUE(m_guard->errors().isEmpty());
     }
 
+    // A device downloaded before the first read of a link, over that link or over an earlier one whose
+    // close was declined, is not lost when the read fetches the panel: the read gives it back, the
+    // link's close reports it unsent, and the next link's close offers it and sends it.
+    TEST_F(ComBatchTest, ADownloadBeforeTheFirstReadOutlivesTheUpload)
+    {
+        struct Case {
+            const char* name;
+            bool declinedOnAnEarlierLink;
+        };
+        const Case cases[] = { { "downloaded over the reading link", false },
+            { "declined when an earlier link closed", true } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_control = Create();
+            m_panel.Store().ClearSection(QStringLiteral("devices"));
+            PrepareDevicesInThePanel();
+            ASSERT_FALSE(HasFatalFailure());
+
+            ASSERT_EQ(Open(), 0);
+            DownDevice(1, 3, "01020377", "新设备");
+            DownDevice(1, 2, "00000241", "改过");
+            if (c.declinedOnAnEarlierLink) {
+                m_guard->answerMsgBox(kAskDownload, vbNo).answerMsgBox(kDownloadNotDone, vbOK);
+                EXPECT_EQ(Close(), kResultChangesUnsent);
+                ASSERT_EQ(Open(), 0);
+            }
+            m_guard->answerMsgBox(kAskUpload, vbYes)
+                .answerMsgBox(kAskUploadState, vbYes)
+                .answerMsgBox(kUploadDone, vbOK);
+            std::string code, text;
+            EXPECT_EQ(UpDevice(1, 3, code, text), 0);
+            EXPECT_EQ(code, "01020377");
+            EXPECT_EQ(text, "新设备");
+            EXPECT_EQ(UpDevice(1, 2, code, text), 0);
+            EXPECT_EQ(text, "改过") << "the unsent entry wins over the panel's copy";
+            EXPECT_EQ(UpDevice(1, 1, code, text), 0);
+            EXPECT_EQ(text, "烟感");
+            EXPECT_EQ(Close(), kResultChangesUnsent) << "held back after the upload";
+            EXPECT_EQ(StoredDevices(), 2u);
+
+            ASSERT_EQ(Open(), 0);
+            m_guard->answerMsgBox(kAskDownload, vbYes)
+                .answerMsgBox(kAskDownloadState, vbYes)
+                .answerMsgBox(kDownloadDone, vbOK);
+            EXPECT_EQ(Close(), 0);
+            EXPECT_EQ(StoredDevices(), 3u);
+
+            ASSERT_EQ(Open(), 0);
+            m_guard->answerMsgBox(kAskUpload, vbYes)
+                .answerMsgBox(kAskUploadState, vbYes)
+                .answerMsgBox(kUploadDone, vbOK);
+            EXPECT_EQ(UpDevice(1, 3, code, text), 0);
+            EXPECT_EQ(code, "01020377");
+            EXPECT_EQ(text, "新设备") << "the panel holds it";
+            EXPECT_EQ(UpDevice(1, 2, code, text), 0);
+            EXPECT_EQ(text, "改过");
+            EXPECT_EQ(Close(), 0);
+            EXPECT_TRUE(m_guard->errors().isEmpty());
+        }
+    }
+
     TEST_F(ComBatchTest, InterruptedUploadIsRetriedFromTheStateQuestion)
     {
         PrepareDevicesInThePanel();
