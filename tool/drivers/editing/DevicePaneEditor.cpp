@@ -37,6 +37,17 @@ constexpr int kOneCodeDigits = 3;
 const QString kDefaultCodeLine = QStringLiteral("01");
 
 constexpr int kLargestAddressDigit = 9;
+// A hand-key cell keeps this many characters.
+constexpr int kHandKeyCellLength = 2;
+
+int highestLoopNumber(ClsControlInfo& controller)
+{
+    int highest = 0;
+    for (const std::shared_ptr<ClsLoopInfo>& loop : controller.loops())
+        if (loop)
+            highest = std::max(highest, static_cast<int>(loop->LoopNumber()));
+    return highest;
+}
 
 // The code of a device in no zone: the controller's address as one digit (9 for an address above 9,
 // as a new loop's codes have it), "01" and the one-code in three digits.
@@ -169,9 +180,10 @@ void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
     } else if (col == c.keyPanel && belowZero) {
         combo.SetText(kZero);
     } else if (col == c.keyLoop && ModPublic::g_curController) {
-        const int loops = ModPublic::g_curController->loops().Count();
-        if (!ok || n > loops)
-            combo.SetText(QString::number(loops));
+        // Held to the highest loop number: loop numbers may have gaps, so the count is no bound.
+        const int highest = highestLoopNumber(*ModPublic::g_curController);
+        if (!ok || n > highest)
+            combo.SetText(QString::number(highest));
         else if (belowZero)
             combo.SetText(kZero);
     } else if (col == c.key && m_ctx.family.handKeyTypedKeyChecked
@@ -229,6 +241,12 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     const DeviceGridColumns& c = cols();
     const int col = m_ctx.EditCol();
     HandKeyCells cells { Cell(g, r, c.keyLoop), Cell(g, r, c.keyPanel), Cell(g, r, c.key) };
+    // A typed loop number the controller has no loop for (a gap in its numbers) names no loop, as a
+    // text that is no number does: it binds nothing. The editor keeps the typed text, so that the next
+    // keystroke can still make it a loop that is there ("1" on the way to "12").
+    if (const int typedLoop = Number(cells.L.left(kHandKeyCellLength));
+        col == c.keyLoop && typedLoop > 0 && !GridRowWriters::LoopExists(typedLoop))
+        cells.L = kZero;
     cells.zeroKeyClears = m_ctx.family.handKeyZeroKeyClears;
     const HandKeyCells::Column edited = col == c.keyLoop
         ? HandKeyCells::Column::Loop

@@ -420,7 +420,7 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     EXPECT_EQ(Key(1, 1, 1).DeviceNumber(), QStringLiteral("000001"));
     EXPECT_EQ(Key(1, 1, 1).ModifyFlag(), RecordState::kModified);
 
-    // Typing a loop above the count shows the count.
+    // Typing a loop above the highest loop number shows that number.
     combo.SetText(QStringLiteral("9"));
     EXPECT_EQ(combo.Text(), QStringLiteral("2"));
 
@@ -452,6 +452,65 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kNew);
     combo.SetText(QStringLiteral("1"));
     EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
+}
+
+// Loops 1, 2, 5 and 12: a typed loop is held to the highest loop number, and a number no loop carries
+// binds nothing; typing goes key by key, so "12" passes through "1".
+TEST_F(En740EditingTest, TypedHandKeyLoopNamesALoopTheControllerHas)
+{
+    for (int n : { 5, 12 }) {
+        auto loop = std::make_shared<ClsLoopInfo>();
+        loop->SetLoopNumber(n);
+        driver->loops().Add(loop, NumberKey(n));
+    }
+    AddPanel(1);
+    struct Case {
+        const char* typed;
+        const char* shown; // the editor's text
+        const char* cells; // loop, panel and key cells
+        int loop; // the device's binding: loop, panel 1 and key 1, or 0/0/0
+    };
+    const std::vector<Case> cases { { "5", "5", "5 1 1", 5 }, { "12", "12", "12 1 1", 12 },
+        { "2", "2", "2 1 1", 2 }, { "40", "12", "12 1 1", 12 }, { "3", "3", "0 0 0", 0 },
+        { "9", "9", "0 0 0", 0 } };
+    ui::FlexGrid& grid = ShowDevices(static_cast<int>(cases.size()));
+    ui::ComboBox& combo = *main->CmbDevicesDetailSwitchs;
+    int row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        const QString typed = QString::fromLatin1(c.typed);
+        grid.clickCell(row, 7);
+        ASSERT_TRUE(combo.isVisible()) << c.typed;
+        QTest::keyClicks(combo.lineEdit(), typed);
+        EXPECT_EQ(combo.Text().toStdString(), c.shown) << c.typed;
+        const QString cells = QStringList { grid.TextMatrix(row, 7).value_or(QString()),
+            grid.TextMatrix(row, 8).value_or(QString()), grid.TextMatrix(row, 9).value_or(QString()) }
+                                  .join(QLatin1Char(' '));
+        EXPECT_EQ(cells.toStdString(), c.cells) << c.typed;
+        const ClsDevInfo& device = Device(row);
+        const int bound = c.loop > 0 ? 1 : 0;
+        EXPECT_EQ(device.trayroad(), c.loop) << c.typed;
+        EXPECT_EQ(device.traynum(), bound) << c.typed;
+        EXPECT_EQ(device.traycode(), bound) << c.typed;
+        // Exactly the key of the binding holds the device (a key taken on the way is free again).
+        std::vector<int> holders;
+        for (const std::shared_ptr<ClsLoopInfo>& loop : driver->loops())
+            for (const std::shared_ptr<KeyPanel>& panel : loop->handkeys())
+                for (const std::shared_ptr<ClsKeyInfo>& key : *panel)
+                    if (key->DevAddress() == row)
+                        holders.push_back(loop->LoopNumber());
+        EXPECT_EQ(holders, c.loop > 0 ? std::vector<int> { c.loop } : std::vector<int> {}) << c.typed;
+        if (c.loop > 0) {
+            const std::shared_ptr<ClsLoopInfo>* loop = driver->loops().Item(NumberKey(c.loop));
+            ASSERT_TRUE(loop && (*loop)->handkeys().Count() > 0) << c.typed;
+            ClsKeyInfo& key = Key(c.loop, 1, 1);
+            EXPECT_EQ(key.DeviceNumber(), device.DeviceNumber()) << c.typed;
+            // The next case finds key 1 free again.
+            key.Release(ClsKeyInfo::kNeverUsedDevtype);
+        }
+    }
+    // No loop is made for a number typed.
+    EXPECT_EQ(driver->loops().Count(), 4);
 }
 
 TEST_F(En740EditingTest, BindingAMissingPanelCreatesIt)
