@@ -40,6 +40,11 @@ void ControllerPage::Fill(DriverHost& main, const ClsControlInfo& controller,
     if (options.writesStandard) {
         main.CmbControlsPrinciple->SetText(newStandard ? kNewStandard : kOldStandard);
         main.CmbControlsPrinciple->setEnabled(!newStandard && !options.fixedStandardTypes.contains(type));
+    } else {
+        // A family without standards stores no choice: the box shows none and takes none, rather than
+        // keeping what the previous controller's page left.
+        main.CmbControlsPrinciple->SetListIndex(-1);
+        main.CmbControlsPrinciple->setEnabled(false);
     }
     const QString* model = ModPublic::g_colControllerTypes.Item(NumberKey(newStandard ? base->second : type));
     SelectOrNone(*main.CmbControlsMT, model ? *model : QString());

@@ -11,7 +11,7 @@ class DriverHost;
 
 // What a family's controller page differs in.
 struct ControllerPageOptions {
-    // The standard combo is written (a family without standards leaves it as it is).
+    // The standard combo is written (a family without standards shows it empty and locked).
     bool writesStandard = true;
     // Any StartZone above 0 reads "联网" (otherwise one other than 0 and 1 selects nothing).
     bool networkedAboveZero = false;

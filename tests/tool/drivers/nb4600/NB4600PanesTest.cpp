@@ -53,6 +53,8 @@ TEST_F(NB4600PanesTest, ControllerPageIsFilledInFullAfterAnotherControllersPage)
     StartGas();
     Show(2, QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 2);
     ASSERT_EQ(m_main->TxtControlsName->Text(), QStringLiteral("火警"));
+    ASSERT_EQ(m_main->CmbControlsPrinciple->Text(), QStringLiteral("旧国标"));
+    ASSERT_TRUE(m_main->CmbControlsPrinciple->isEnabled());
     ShowGas(QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 1);
     EXPECT_EQ(ModPublic::g_curContainer, QStringLiteral("CONTROLLER"));
     EXPECT_EQ(m_main->CmbComtrolsAddress->Text(), QStringLiteral("4"));
@@ -61,6 +63,9 @@ TEST_F(NB4600PanesTest, ControllerPageIsFilledInFullAfterAnotherControllersPage)
     EXPECT_EQ(m_main->TxtControlsDescription->Text(), QStringLiteral("锅炉房"));
     EXPECT_EQ(m_main->TextStartZone->Text(), QStringLiteral("1"));
     EXPECT_EQ(m_main->ComboNet->Text(), QStringLiteral("联网"));
+    // The controller has no standard to store: the box shows none and takes none.
+    EXPECT_EQ(m_main->CmbControlsPrinciple->Text(), QString());
+    EXPECT_FALSE(m_main->CmbControlsPrinciple->isEnabled());
     // The list row names the model too.
     EXPECT_TRUE(FrmMsgBox::Text().isEmpty() || !FrmMsgBox::Text().contains(QStringLiteral("尚未提供")));
 }
