@@ -833,7 +833,8 @@ TEST_F(Va310TransfersE2e20, SelectedEquationDownloadRefusesAGasActionDevice)
 
 // The whole list goes as the whole-controller download sends it: "downloadall" looks for no gas term.
 // The gas equation reaches the panel's gas formulas (its kind follows the gas term), the others its
-// normal ones, which the list's upload reads back.
+// normal ones. The list's upload reads both kinds back: the normal ones, then the gas one as a gas
+// equation.
 TEST_F(Va310TransfersE2e20, EquationDownloadAllSendsAGasActionDevice)
 {
     const QString gas = QStringLiteral("50100102=5020033700");
@@ -852,8 +853,11 @@ TEST_F(Va310TransfersE2e20, EquationDownloadAllSendsAGasActionDevice)
     BindGrid({}, 2).SetRows(2);
     Click(QStringLiteral("uploadall"), kEquationList);
     EXPECT_TRUE(Logged(QStringLiteral("上传 联动公式成功"))) << Log();
-    ASSERT_EQ(m_driver->Equations().Count(), kEquations - 1);
+    ASSERT_EQ(m_driver->Equations().Count(), kEquations);
     EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(2));
+    const std::shared_ptr<ClsEquationInfo>& read = *m_driver->Equations().Item(NumberKey(3));
+    EXPECT_EQ(read->GetRealContent(), gas);
+    EXPECT_EQ(read->EquationType(), ClsEquationInfo::kGasEquation);
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
