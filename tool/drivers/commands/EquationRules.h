@@ -26,6 +26,11 @@ struct EquationRules {
     // "uploadall" reads the panel's slots 1..n until the first empty one (0: slots 1..the panel's
     // equation total).
     int uploadSlots = 0;
+    // With one list: the panel files a gas equation among its gas formulas, apart from the normal
+    // ones, each kind numbered from 1 in list order. "uploadall" reads the gas formulas after the
+    // normal ones (their own slot walk), and a single equation's upload and compare read its kind's
+    // slot.
+    bool gasSlotsApart = false;
     // "uploadall": a slot read as empty still makes the row of its number (false: no row, no record).
     bool uploadAllListsEmptySlots = true;
     // "uploadall" when the panel's totals cannot be read or name no equation: this line (nullopt: the

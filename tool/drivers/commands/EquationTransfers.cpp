@@ -6,6 +6,7 @@
 #include "CurrentPanelContext.h"
 #include "EquationGridRows.h"
 #include "EquationListPane.h"
+#include "EquationText.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -36,6 +37,17 @@ bool NamesEquation(const QString& key)
 QString Number(const ClsEquationInfo& e)
 {
     return QString::number(e.EquationID());
+}
+
+// The formula kind an equation goes down as where the panel keeps gas formulas apart: gas for a gas
+// equation and for one whose action part names a gas device (its download makes it one).
+int PanelKind(const ClsEquationInfo& e)
+{
+    if (e.EquationType() == ClsEquationInfo::kGasEquation)
+        return ClsEquationInfo::kGasEquation;
+    bool gas = false;
+    EquationText::GetContentFromRealContent(e.GetRealContent(), &gas);
+    return gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
 }
 
 } // namespace
@@ -105,6 +117,9 @@ void EquationTransfers::transfer(const TransferButton& button)
     const EquationListPane pane(m_driver);
     const bool gas = pane.GasShown();
     const int formulaType = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+    const bool gasApart = !pane.Rules().normalAndGasLists && pane.Rules().gasSlotsApart;
+    // The kind of formula an equation of the list is on the panel as.
+    const auto kindOf = [&](const ClsEquationInfo& e) { return gasApart ? PanelKind(e) : formulaType; };
     const CurrentPanelContext link;
     const FamilyRecords& records = m_driver.Records();
     const std::shared_ptr<ClsEquationInfo> noEquation = records.newEquation();
@@ -149,17 +164,21 @@ void EquationTransfers::transfer(const TransferButton& button)
         = [](const ClsEquationInfo& e) { return RowTransfer::kDifferencePrefix + kEquationWord + Number(e); };
     p.skip = [&](Op, Mode, const ClsEquationInfo& e) { return &e == noEquation.get(); };
     p.download = [&](ClsEquationInfo& e) {
-        e.mequtype = static_cast<std::int16_t>(formulaType);
+        e.mequtype = static_cast<std::int16_t>(kindOf(e));
         // Download-all sends row 1 with download type 0 and every later row with 1.
         if (mode == Mode::AllRows)
             e.mType = pass == 1 ? 0 : 1;
         return e.Download(link);
     };
     // The panel holds the list in list order (as "downloadall" sends it): an equation's slot is its
-    // place in the list, whatever its number.
+    // place in the list, whatever its number; where gas formulas are kept apart, its place among the
+    // equations of its kind.
     const auto slotOf = [&](const ClsEquationInfo& e) {
+        const int kind = kindOf(e);
         int slot = 0;
         for (const std::shared_ptr<ClsEquationInfo>& listed : m_driver.Equations()) {
+            if (!listed || kindOf(*listed) != kind)
+                continue;
             ++slot;
             if (listed.get() == &e)
                 return slot;
@@ -167,7 +186,7 @@ void EquationTransfers::transfer(const TransferButton& button)
         return static_cast<int>(e.EquationID());
     };
     p.upload = [&](ClsEquationInfo& e) {
-        e.mequtype = static_cast<std::int16_t>(formulaType);
+        e.mequtype = static_cast<std::int16_t>(kindOf(e));
         const int number = e.EquationID();
         const int slot = slotOf(e);
         if (slot == number)
@@ -192,7 +211,7 @@ void EquationTransfers::transfer(const TransferButton& button)
         const std::shared_ptr<ClsEquationInfo> panel = records.newEquation();
         panel->SetEquationID(slotOf(e));
         panel->SetControllerID(e.ControllerID());
-        panel->mequtype = static_cast<std::int16_t>(formulaType);
+        panel->mequtype = static_cast<std::int16_t>(kindOf(e));
         if (!panel->Upload(link) || RowTransfer::CancelRequested())
             return RowTransfer::Comparison::NotRead;
         return panel->GetRealContent() == e.GetRealContent() ? RowTransfer::Comparison::Same
@@ -226,20 +245,47 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     }
     EquationListPane pane(m_driver);
     const bool gas = pane.GasShown();
+    const bool gasApart = !pane.Rules().normalAndGasLists && pane.Rules().gasSlotsApart;
     int last = 0;
+    int lastGas = 0;
     // The family's slot walk reads slots 1..n up to the first empty one; otherwise the panel's total.
     const int slotWalk = pane.Rules().uploadSlots;
-    if (m_driver.GetControllerInformation())
+    if (m_driver.GetControllerInformation()) {
         last = slotWalk > 0 ? slotWalk : gas ? m_driver.TotalEquGas() : m_driver.TotalEquNormal();
-    if (last <= 0) {
+        if (gasApart)
+            lastGas = slotWalk > 0 ? slotWalk : m_driver.TotalEquGas();
+    }
+    if (last <= 0 && lastGas <= 0) {
         CommandDisplay::SetProgressValue(0);
         ModPublic::g_bOperating = false;
         if (const std::optional<QString>& line = pane.Rules().uploadAllNothingLine)
             RowTransfer::WriteLine(*line);
         return;
     }
-    CommandDisplay::SetProgressMax(last);
+    CommandDisplay::SetProgressMax(last + lastGas);
     const CurrentPanelContext link;
+    // One walk of the panel's slots per kind of formula the list is read from: the kind on show, or,
+    // where the panel keeps gas formulas apart, the normal ones and then the gas ones. Each walk's slot
+    // i holds the i-th equation of its kind in the project's list: a slot whose text the panel holds
+    // malformed keeps its text; the equation read from a slot keeps its node name and description.
+    struct Walk {
+        int kind = ClsEquationInfo::kNormalEquation;
+        int last = 0;
+        std::vector<std::shared_ptr<ClsEquationInfo>> held;
+    };
+    std::vector<Walk> walks;
+    if (gasApart) {
+        Walk normalWalk { ClsEquationInfo::kNormalEquation, last, {} };
+        Walk gasWalk { ClsEquationInfo::kGasEquation, lastGas, {} };
+        for (const std::shared_ptr<ClsEquationInfo>& equation : pane.RowEquations())
+            if (equation)
+                (PanelKind(*equation) == ClsEquationInfo::kGasEquation ? gasWalk : normalWalk)
+                    .held.push_back(equation);
+        walks = { std::move(normalWalk), std::move(gasWalk) };
+    } else {
+        walks.push_back({ gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation, last,
+            pane.RowEquations() });
+    }
     // The list on show is replaced once the panel has answered for the first slot; each slot read then
     // joins the new list (and the grid) as soon as it is read. A failure or a cancel keeps what was read
     // before it, followed by the project's equations of the slots not read, so the list loses nothing
@@ -254,88 +300,99 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     };
     const EquationGridRows rows = pane.Rows();
     const int digits = pane.Rules().numberDigits;
-    // The project's equations in list order: slot i holds the i-th. A slot whose text the panel holds
-    // malformed keeps its text; the equation read from a slot keeps its node name and description.
-    const std::vector<std::shared_ptr<ClsEquationInfo>> held = pane.RowEquations();
     int row = 0;
     // Row n holds equation n: where a slot read empty made no row, the equations after it take the
-    // numbers of their rows.
-    const auto addRow = [&](const QString& source, const ClsEquationInfo* listed) {
+    // numbers of their rows. An equation of a gas walk of the one list is a gas equation.
+    const auto addRow = [&](const QString& source, const ClsEquationInfo* listed, int kind) {
         ++row;
         pane.WriteRow(grid, EquationGridRows::Renumbered(source, row, digits), row, row, false);
-        if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row, listed))
+        if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row, listed)) {
+            if (gasApart)
+                fromRow->SetEquationType(kind);
             list->Add(fromRow, NumberKey(row));
+        }
     };
-    // The walk ends before slot `first` was read: the project's equations from that slot on follow
-    // what was read, unmarked, as they were.
-    const auto keepHeldFrom = [&](int first) {
+    // Walk w ends before its slot `first` was read: the project's equations from that slot on, and
+    // those of the walks after it, follow what was read, unmarked, as they were.
+    const auto keepHeldFrom = [&](std::size_t w, int first) {
         if (!list)
             return;
-        for (std::size_t k = static_cast<std::size_t>(first - 1); k < held.size(); ++k)
-            if (held[k])
-                addRow(held[k]->Content(), held[k].get());
+        for (std::size_t v = w; v < walks.size(); ++v) {
+            const std::vector<std::shared_ptr<ClsEquationInfo>>& held = walks[v].held;
+            for (std::size_t k = v == w ? static_cast<std::size_t>(first - 1) : 0; k < held.size(); ++k)
+                if (held[k])
+                    addRow(held[k]->Content(), held[k].get(), walks[v].kind);
+        }
     };
     // A cancel before or during slot i's read: that slot counts as not read and the command ends.
-    const auto endCancelled = [&](int i) {
-        keepHeldFrom(i);
+    const auto endCancelled = [&](std::size_t w, int i) {
+        keepHeldFrom(w, i);
         ModPublic::g_bOperating = false;
         RowTransfer::EndCancelled();
         CommandDisplay::Reset();
     };
     bool allOk = true;
-    for (int i = 1; i <= last; ++i) {
-        if (RowTransfer::CancelRequested()) {
-            endCancelled(i);
-            return;
-        }
-        const std::shared_ptr<ClsEquationInfo> equation = m_driver.Records().newEquation();
-        equation->SetEquationID(i);
-        equation->SetControllerID(m_driver.ControllerID());
-        equation->mequtype = static_cast<std::int16_t>(
-            gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
-        const ClsEquationInfo::UploadResult result = equation->UploadSlot(link);
-        if (RowTransfer::CancelRequested()) {
-            endCancelled(i);
-            return;
-        }
-        if (result == ClsEquationInfo::UploadResult::Failed) {
-            keepHeldFrom(i);
-            // The family's upload-failure rule: the command ends here, the link left open, nothing
-            // more written or reset.
-            const FamilyCommandRules& rules = m_driver.CommandRules();
-            if (rules.uploadFailureEndsCommand && rules.uploadFailureEndsCommand(m_driver)) {
-                ModPublic::g_bOperating = false;
+    bool failed = false;
+    int progressBase = 0;
+    for (std::size_t w = 0; w < walks.size() && !failed; ++w) {
+        const Walk& walk = walks[w];
+        for (int i = 1; i <= walk.last; ++i) {
+            if (RowTransfer::CancelRequested()) {
+                endCancelled(w, i);
                 return;
             }
-            RowTransfer::WriteLine(QStringLiteral("上传出错: ") + kEquationWord + QString::number(i));
-            allOk = false;
-            CommandDisplay::Reset();
-            break;
+            const std::shared_ptr<ClsEquationInfo> equation = m_driver.Records().newEquation();
+            equation->SetEquationID(i);
+            equation->SetControllerID(m_driver.ControllerID());
+            equation->mequtype = static_cast<std::int16_t>(walk.kind);
+            const ClsEquationInfo::UploadResult result = equation->UploadSlot(link);
+            if (RowTransfer::CancelRequested()) {
+                endCancelled(w, i);
+                return;
+            }
+            if (result == ClsEquationInfo::UploadResult::Failed) {
+                keepHeldFrom(w, i);
+                // The family's upload-failure rule: the command ends here, the link left open, nothing
+                // more written or reset.
+                const FamilyCommandRules& rules = m_driver.CommandRules();
+                if (rules.uploadFailureEndsCommand && rules.uploadFailureEndsCommand(m_driver)) {
+                    ModPublic::g_bOperating = false;
+                    return;
+                }
+                RowTransfer::WriteLine(QStringLiteral("上传出错: ") + kEquationWord + QString::number(i));
+                allOk = false;
+                failed = true;
+                CommandDisplay::Reset();
+                break;
+            }
+            replaceList();
+            // A slot whose text the panel holds malformed (its line is written) changes nothing: it
+            // keeps the project's equation of that slot, or is passed over as a slot read empty, and the
+            // walk goes on. The list then differs from the panel: no closing success line.
+            const bool refused = result == ClsEquationInfo::UploadResult::Refused;
+            const ClsEquationInfo* listed
+                = i <= static_cast<int>(walk.held.size()) ? walk.held[i - 1].get() : nullptr;
+            QString source = equation->Content();
+            if (refused) {
+                allOk = false;
+                source = listed ? listed->Content() : QString();
+            }
+            // An empty slot ends the slot walk: the slots after it are not read. Otherwise it makes the
+            // row of its number only where the family lists empty slots.
+            const bool empty = source.isEmpty();
+            if (slotWalk > 0 && empty && !refused)
+                break;
+            if (!empty || pane.Rules().uploadAllListsEmptySlots) {
+                addRow(source, listed, walk.kind);
+                RowTransfer::ScrollAfter(grid, row);
+                RowTransfer::MarkRow(grid, row);
+            }
+            CommandDisplay::SetProgressValue(progressBase + i);
+            CommandDisplay::SetStatus(
+                CommandDisplay::StatusText(RowTransfer::kWordUpload, kKindLabel, i, walk.last));
+            CommandDisplay::DoEvents();
         }
-        replaceList();
-        // A slot whose text the panel holds malformed (its line is written) changes nothing: it keeps
-        // the project's equation of that slot, or is passed over as a slot read empty, and the walk goes
-        // on. The list then differs from the panel: no closing success line.
-        const bool refused = result == ClsEquationInfo::UploadResult::Refused;
-        const ClsEquationInfo* listed = i <= static_cast<int>(held.size()) ? held[i - 1].get() : nullptr;
-        QString source = equation->Content();
-        if (refused) {
-            allOk = false;
-            source = listed ? listed->Content() : QString();
-        }
-        // An empty slot ends the slot walk: the slots after it are not read. Otherwise it makes the
-        // row of its number only where the family lists empty slots.
-        const bool empty = source.isEmpty();
-        if (slotWalk > 0 && empty && !refused)
-            break;
-        if (!empty || pane.Rules().uploadAllListsEmptySlots) {
-            addRow(source, listed);
-            RowTransfer::ScrollAfter(grid, row);
-            RowTransfer::MarkRow(grid, row);
-        }
-        CommandDisplay::SetProgressValue(i);
-        CommandDisplay::SetStatus(CommandDisplay::StatusText(RowTransfer::kWordUpload, kKindLabel, i, last));
-        CommandDisplay::DoEvents();
+        progressBase += walk.last;
     }
     CommandDisplay::Reset();
     CommandLink::Close();

@@ -110,6 +110,8 @@ FamilyCommandRules Va310CommandRules::Make()
     r.equations.openingRecord = true;
     r.equations.compare = true;
     r.equations.uploadSlots = kEquationSlots;
+    // A gas equation goes down as a gas formula: the panel keeps those apart.
+    r.equations.gasSlotsApart = true;
     // A slot read empty ends the walk; one the panel holds malformed, where the project has no
     // equation, makes no row (its line is written) and the walk goes on.
     r.equations.uploadAllListsEmptySlots = false;

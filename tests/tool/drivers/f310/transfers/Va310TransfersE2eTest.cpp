@@ -833,7 +833,8 @@ TEST_F(Va310TransfersE2e20, SelectedEquationDownloadRefusesAGasActionDevice)
 
 // The whole list goes as the whole-controller download sends it: "downloadall" looks for no gas term.
 // The gas equation reaches the panel's gas formulas (its kind follows the gas term), the others its
-// normal ones, which the list's upload reads back.
+// normal ones. The list's upload reads both kinds back: the normal ones, then the gas one as a gas
+// equation.
 TEST_F(Va310TransfersE2e20, EquationDownloadAllSendsAGasActionDevice)
 {
     const QString gas = QStringLiteral("50100102=5020033700");
@@ -852,8 +853,76 @@ TEST_F(Va310TransfersE2e20, EquationDownloadAllSendsAGasActionDevice)
     BindGrid({}, 2).SetRows(2);
     Click(QStringLiteral("uploadall"), kEquationList);
     EXPECT_TRUE(Logged(QStringLiteral("上传 联动公式成功"))) << Log();
-    ASSERT_EQ(m_driver->Equations().Count(), kEquations - 1);
+    ASSERT_EQ(m_driver->Equations().Count(), kEquations);
     EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(2));
+    const std::shared_ptr<ClsEquationInfo>& read = *m_driver->Equations().Item(NumberKey(3));
+    EXPECT_EQ(read->GetRealContent(), gas);
+    EXPECT_EQ(read->EquationType(), ClsEquationInfo::kGasEquation);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// Equation 2 of the list made a gas equation (a type-37 action device) with its own node name and
+// description, and the whole list sent: the panel holds equations 1 and 3 as normal formulas 1 and 2
+// and equation 2 as gas formula 1.
+class Va310GasEquationE2e : public Va310TransfersE2e20
+{
+protected:
+    const QString kGas = QStringLiteral("50100102=5020033700");
+
+    ui::FlexGrid& SendWithGasSecond()
+    {
+        ClsEquationInfo& second = **m_driver->Equations().Item(NumberKey(2));
+        second.SetContent(QStringLiteral("002\t") + EquationText::GetContentFromRealContent(kGas));
+        second.SetEquationType(ClsEquationInfo::kGasEquation);
+        second.SetNodeName(QStringLiteral("气体节点"));
+        second.SetDescription(QStringLiteral("气体灭火"));
+        ui::FlexGrid& grid = BindGrid({ 1, 2, 3 }, 6);
+        grid.SetRows(5);
+        m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+        Click(QStringLiteral("downloadall"), kEquationList);
+        EXPECT_TRUE(Logged(QStringLiteral("下载 联动公式成功"))) << Log();
+        EXPECT_EQ(Count(QStringLiteral("formulas0")), 2);
+        EXPECT_EQ(Count(QStringLiteral("formulas1")), 1);
+        FrmMsgBox::Unload();
+        return grid;
+    }
+};
+
+// The upload of the selected gas equation reads the panel's gas formula, not the normal formula in
+// the slot of its place in the list.
+TEST_F(Va310GasEquationE2e, SelectedGasEquationUploadReadsItsGasFormula)
+{
+    ui::FlexGrid& grid = SendWithGasSecond();
+    grid.SetRow(2);
+    grid.SetRowSel(2);
+    Click(QStringLiteral("upload"), kEquationList);
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
+    const ClsEquationInfo& second = **m_driver->Equations().Item(NumberKey(2));
+    EXPECT_EQ(second.GetRealContent(), kGas);
+    EXPECT_EQ(second.EquationType(), ClsEquationInfo::kGasEquation);
+    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(3)))->GetRealContent(), Real(3));
+    EXPECT_FALSE(ModPublic::g_bOperating);
+}
+
+// A panel that stops answering once the normal formulas are read: the gas formula's failure line, no
+// closing success line, and the project's gas equation stays in the list behind what was read, still a
+// gas equation with its node name and description.
+TEST_F(Va310GasEquationE2e, UploadAllFailingAtTheGasFormulasKeepsTheGasEquation)
+{
+    SendWithGasSecond();
+    // The panel's totals, normal formulas 1 and 2 and the empty slot 3 are answered; nothing after.
+    m_line.WithPanel([](panelsim::SimPanel& panel) { panel.Faults().Arm(panelsim::Fault::NoAnswer, 0, 4); });
+    Click(QStringLiteral("uploadall"), kEquationList);
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 联动公式 1"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传 联动公式成功"))) << Log();
+    ASSERT_EQ(m_driver->Equations().Count(), kEquations);
+    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(1)))->GetRealContent(), Real(1));
+    EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(3));
+    const ClsEquationInfo& kept = **m_driver->Equations().Item(NumberKey(3));
+    EXPECT_EQ(kept.GetRealContent(), kGas);
+    EXPECT_EQ(kept.EquationType(), ClsEquationInfo::kGasEquation);
+    EXPECT_EQ(kept.NodeName(), QStringLiteral("气体节点"));
+    EXPECT_EQ(kept.Description(), QStringLiteral("气体灭火"));
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
