@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QValidator>
 
 namespace ui
 {
@@ -15,12 +16,35 @@ namespace
 {
     constexpr int kQtUnlimitedLength = 32767;
     constexpr int kFirstPrintableKey = 32;
-}
+
+    // Refuses a user's edit that the box's InsertsOnly does not allow; the line edit then undoes it.
+    // A text set by code (the box is not modified by the user then) is always taken.
+    class InsertableValidator : public QValidator
+    {
+    public:
+        InsertableValidator(TextBox* box, std::function<bool(const QString&)> allowed)
+            : QValidator(box)
+            , m_box(box)
+            , m_allowed(std::move(allowed))
+        {
+        }
+        State validate(QString& input, int&) const override
+        {
+            return !m_box->isModified() || m_allowed(input) ? Acceptable : Invalid;
+        }
+
+    private:
+        TextBox* m_box;
+        std::function<bool(const QString&)> m_allowed;
+    };
+} // namespace
 
 TextBox::TextBox(QWidget* parent)
     : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!isModified())
+            m_base = text;
         if (text == m_last)
             return;
         m_last = text;
@@ -58,6 +82,7 @@ void TextBox::SetText(const QString& text)
         const QSignalBlocker blocker(this);
         setText(text);
         m_last = this->text(); // cut to MaxLength like the display
+        m_base = m_last;
         return;
     }
     setText(text); // textChanged -> Change, synchronously
@@ -88,6 +113,33 @@ void TextBox::SetMaxLength(int length)
 {
     m_maxLength = std::max(0, length);
     setMaxLength(m_maxLength == 0 ? kQtUnlimitedLength : m_maxLength);
+}
+
+void TextBox::SetInsertableCharacters(const QString& characters)
+{
+    m_insertable = characters;
+    if (!validator())
+        setValidator(
+            new InsertableValidator(this, [this](const QString& edited) { return InsertsOnly(edited); }));
+}
+
+bool TextBox::InsertsOnly(const QString& edited) const
+{
+    if (m_insertable.isEmpty())
+        return true;
+    // Deleting and inserting the allowed characters keeps the other characters of the base text, in
+    // their order: what is left of the edited text without the allowed ones is a subsequence of it.
+    qsizetype b = 0;
+    for (const QChar c : edited) {
+        if (m_insertable.contains(c))
+            continue;
+        while (b < m_base.size() && m_base.at(b) != c)
+            ++b;
+        if (b == m_base.size())
+            return false;
+        ++b;
+    }
+    return true;
 }
 
 void TextBox::typeText(const QString& text)

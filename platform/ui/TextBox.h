@@ -32,6 +32,11 @@ public:
     // whole.
     int TypingLimit() const { return m_typingLimit; }
     void SetTypingLimit(int length) { m_typingLimit = std::max(0, length); }
+    // What the user's edits (typing, a paste, a drop) may bring in: only these characters, so the text
+    // stays what deleting characters from the text code set last, and inserting these, can make of it
+    // (empty: anything). An edit that brings in any other character is undone whole, before Change.
+    QString InsertableCharacters() const { return m_insertable; }
+    void SetInsertableCharacters(const QString& characters);
     bool Locked() const { return isReadOnly(); }
     void SetLocked(bool locked) { setReadOnly(locked); }
 
@@ -60,7 +65,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool InsertsOnly(const QString& edited) const;
+
     QString m_last;
+    QString m_base; // the text as code set it last
+    QString m_insertable;
     int m_maxLength = 0;
     int m_typingLimit = 0;
 };

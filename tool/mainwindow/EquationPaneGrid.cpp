@@ -50,6 +50,10 @@ void EquationPaneGrid::Connect()
     if (m_c.TxtTelephoneDetailDeviceNumber)
         m_c.TxtTelephoneDetailDeviceNumber->onKeyPress
             = [this](int& keyAscii) { TxtTelephoneDetailDeviceNumber_KeyPress(keyAscii); };
+    // A paste or a drop brings in no more than the keys do: zeros.
+    for (ui::TextBox* box : { m_c.TxtBroadCastDetailDeviceNumber, m_c.TxtTelephoneDetailDeviceNumber })
+        if (box)
+            box->SetInsertableCharacters(QString(QChar(kZeroKey)));
 }
 
 void EquationPaneGrid::MSFGridEquationInfor_MouseDown(int button, int, ui::Twips, ui::Twips)

@@ -135,8 +135,14 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
         return;
     const std::shared_ptr<ClsEquationInfo> equation = *found;
     const int n = Number(numberCell);
+    const int digits = m_ctx.family.equationDigits;
+    const QString listed = equation->Content();
     if (m_ctx.family.beforeEquationDialog)
         m_ctx.family.beforeEquationDialog(*equation, n);
+    // A text read before the dialog is the equation's text from now on: its row shows it however the
+    // dialog ends, else the row's old text would come back when the list is rebuilt from the grid.
+    if (equation->Content() != listed)
+        ReplaceEquationRow(g, n, equation->Content(), digits);
     // A family whose dialog stores the text shows it as the panel holds it, and what the user typed is
     // checked and stored; otherwise the text is shown laid out for reading and the equation's own text
     // is checked and laid out again.
@@ -151,7 +157,6 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
         prompter::MsgBox(kEquationInvalid, prompter::vbOKOnly, kPromptTitle);
         return;
     }
-    const int digits = m_ctx.family.equationDigits;
     const QString content = ModPublic::PadString(QString::number(n), QStringLiteral("0"), digits, 1)
         + QLatin1Char('\t') + equation->GetContentFromRealContent(text);
     // The equation lists are written whole at the save: a text the user changed marks the project
@@ -159,11 +164,16 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
     if (stores && content != equation->Content())
         ModPublic::g_bModified = true;
     equation->SetContent(content);
+    ReplaceEquationRow(g, n, content, digits);
+}
+
+void EquationPaneEditor::ReplaceEquationRow(ui::FlexGrid& g, int number, const QString& content, int digits)
+{
     // The row that holds the equation is replaced, whatever its place in the list.
     const int row = m_ctx.EditRow();
     g.RemoveItem(row);
     EquationGridRows::SetEquationGridHeader(g, content);
-    g.AddItem(QString::number(n) + content.mid(digits), row);
+    g.AddItem(QString::number(number) + content.mid(digits), row);
 }
 
 bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)

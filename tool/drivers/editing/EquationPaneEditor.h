@@ -17,4 +17,6 @@ public:
 
 private:
     void equationDialog(ui::FlexGrid& g, const EditorHost& h);
+    // Writes the equation's row anew (at the edited row) from its text.
+    void ReplaceEquationRow(ui::FlexGrid& g, int number, const QString& content, int digits);
 };

@@ -19,21 +19,6 @@ std::function<void(EditorHost&)>& HostAdjust()
     return adjust;
 }
 
-// FrmEquInput over the main window: "确定" hides it with its text kept; the close box discards it. A
-// text the opener does not store is shown read-only, so nothing typed is lost unseen.
-QString ShowEquationDialog(
-    const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable)
-{
-    DriverHost* host = DriverHost::Current();
-    FrmEquInput dialog(host ? host->HostWindow() : nullptr);
-    dialog.Text1->setPlainText(text);
-    dialog.Text1->setReadOnly(!editable);
-    dialog.SetEquation(equation);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.Text1->toPlainText();
-}
-
 EditorHost MainWindowHost()
 {
     EditorHost h;
@@ -73,7 +58,7 @@ EditorHost MainWindowHost()
     h.icons = m->ilsSmallDev;
     h.setBlockCell = [m](ui::FlexGrid& grid, int row, int col) { m->SetBlockModifyCell(grid, row, col); };
     h.devicePicker = [m](ui::FlexGrid& grid, int flag, int col) { m->PickDevice(grid, flag, col, QString()); };
-    h.equationDialog = ShowEquationDialog;
+    h.equationDialog = &FamilyGridEditing::ShowEquationDialog;
     return h;
 }
 } // namespace
@@ -92,6 +77,21 @@ FamilyGridEditing::FamilyGridEditing(ClsControlInfoDriver& driver, EditingFamily
         return host;
     });
     driver.m_detail.SetEditorEvents(m_editor.get());
+}
+
+// FrmEquInput over the main window: "确定" hides it with its text kept; the close box discards it. A
+// text the opener does not store is shown read-only, so nothing typed is lost unseen.
+QString FamilyGridEditing::ShowEquationDialog(
+    const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable)
+{
+    DriverHost* host = DriverHost::Current();
+    FrmEquInput dialog(host ? host->HostWindow() : nullptr);
+    dialog.Text1->setPlainText(text);
+    dialog.Text1->setReadOnly(!editable);
+    dialog.SetEquation(equation);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.Text1->toPlainText();
 }
 
 FamilyGridEditing::~FamilyGridEditing()

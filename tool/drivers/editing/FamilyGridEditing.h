@@ -16,11 +16,13 @@
 #include "GridRowWriters.h"
 #include "UiUnits.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 class ClsControlInfoDriver;
+class ClsEquationInfo;
 class GridEditor;
 struct EditorHost;
 
@@ -52,6 +54,11 @@ public:
     // The main window's controls and dialogs the editing uses. Tests adjust them (a dialog answered by
     // the test instead of shown); nullptr removes the adjustment.
     static void SetHostAdjust(std::function<void(EditorHost& host)> adjust);
+
+    // The equation dialog "联动公式" over the main window, as the editing opens it: the text of "确定",
+    // or an empty text when it ends otherwise (Escape, the close box).
+    static QString ShowEquationDialog(
+        const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable);
 
 private:
     ClsControlInfoDriver& m_driver;

@@ -31,6 +31,7 @@
 #include "UserInput.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -1023,6 +1024,74 @@ TEST_F(Ch4600EditingTest, PanelRefreshShowsEachKeysType)
         const auto& key = **(*LoopOf(1).BroadCasts().Item(c.panel))->Item(NumberKey(2));
         EXPECT_EQ(key.BroadCastNumber(), QStringLiteral("000000"));
         EXPECT_EQ(key.ModifyFlag(), RecordState::kModified);
+    }
+}
+
+// A code box of the broadcast and telephone panes takes from a paste (Shift+Insert, the context menu, an
+// input method's text) only what its keys could type, zeros: a paste of anything else leaves the box,
+// the cell and the key as they were; zeros still become the key's code.
+TEST_F(Ch4600EditingTest, PastedCodesTakeOnlyWhatTheKeysType)
+{
+    struct Kind {
+        const char* kind;
+        int node;
+        int panel;
+    };
+    const Kind kinds[] = { { "BROADCAST", 11, 1 }, { "TELEPHONE", 12, 2 } };
+    enum class Way { ShiftInsert, ContextMenu, InputMethod };
+    struct Paste {
+        const char* text;
+        Way way;
+        const char* stored; // the key's code afterwards
+    };
+    const Paste pastes[] = {
+        { "0012**", Way::ShiftInsert, "000002" },
+        { "123456", Way::ShiftInsert, "000002" },
+        { "0012**", Way::ContextMenu, "000002" },
+        { "12", Way::InputMethod, "000002" },
+        { "00", Way::ShiftInsert, "000000" },
+        { "000", Way::ContextMenu, "000000" },
+    };
+    Start(290, { BroadCastKey(1, 1, 2, 1, 14), BroadCastKey(1, 1, 2, 2, 12, "000002") });
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Kind& k : kinds) {
+        for (const Paste& p : pastes) {
+            SCOPED_TRACE(std::string(k.kind) + " " + p.text);
+            auto& key = **(*LoopOf(1).BroadCasts().Item(k.panel))->Item(NumberKey(2));
+            key.SetBroadCastNumber(QStringLiteral("000002"));
+            key.SetModifyFlag(RecordState::kUnchanged);
+            Show(k.kind, k.kind, k.node);
+            ui::FlexGrid& grid = *Driver()->m_detail.m_MSFDetailGrid.get();
+            ASSERT_EQ(grid.TextMatrix(2, 5), QStringLiteral("000002"));
+            ASSERT_TRUE(ClickCell(grid, 2, 5));
+            ui::TextBox& box = QByteArray(k.kind) == "BROADCAST" ? *m_main->TxtBroadCastDetailDeviceNumber
+                                                                 : *m_main->TxtTelephoneDetailDeviceNumber;
+            ASSERT_TRUE(box.isVisible());
+            ASSERT_EQ(box.Text(), QStringLiteral("000002"));
+            // The whole text selected with the keys, then the paste over it.
+            box.setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(&box, Qt::Key_Home);
+            QTest::keyClick(&box, Qt::Key_End, Qt::ShiftModifier);
+            const QString text = QString::fromLatin1(p.text);
+            switch (p.way) {
+            case Way::ShiftInsert:
+                QApplication::clipboard()->setText(text);
+                QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case Way::ContextMenu:
+                box.paste(text);
+                break;
+            case Way::InputMethod:
+                PasteText(&box, text);
+                break;
+            }
+            const bool taken = QByteArray(p.stored) != "000002";
+            EXPECT_EQ(box.Text(), taken ? text : QStringLiteral("000002"));
+            EXPECT_EQ(grid.TextMatrix(2, 5), QString::fromLatin1(p.stored));
+            EXPECT_EQ(key.BroadCastNumber(), QString::fromLatin1(p.stored));
+            EXPECT_EQ(key.ModifyFlag(), taken ? RecordState::kModified : RecordState::kUnchanged);
+            EXPECT_EQ(ModPublic::g_bModified, taken);
+        }
     }
 }
 

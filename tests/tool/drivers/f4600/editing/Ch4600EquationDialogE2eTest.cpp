@@ -1,18 +1,23 @@
 // The equation dialog of the 4600's equation list end to end: a double-click on an equation's number
 // reads that equation afresh from the panel (through the real communication library, the simulated
 // line and a simulated batch panel) when the controller has reported normal equations, and the dialog
-// and the row show the panel's text; without reported equations nothing is read.
+// and the row show the panel's text, also when the dialog is closed without "确定"; without reported
+// equations nothing is read.
 #include "ClsControlInfoCh4600.h"
 #include "ClsEquationInfoCh4600.h"
 #include "EditorHost.h"
 #include "EquationText.h"
 #include "FamilyGridEditing.h"
 #include "FlexGrid.h"
+#include "FrmEquInput.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "TransferE2eTest.h"
 #include "UserInput.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -153,4 +158,59 @@ TEST_F(Ch4600EquationDialogE2eTest, ALinkThatDoesNotOpenReadsNothingBeforeTheDia
     ASSERT_EQ(m_shown.size(), 1);
     EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->Content(), before);
     EXPECT_TRUE(m_line.WithPanel([](panelsim::SimPanel& p) { return p.Received().empty(); }));
+}
+
+// The dialog itself, closed without "确定" (Escape, the close box): the text read from the panel is the
+// equation's, and its row shows it, so a list rebuilt from the grid cannot bring the old text back.
+TEST_F(Ch4600EquationDialogE2eTest, ARowShowsTheReadTextHoweverTheDialogCloses)
+{
+    m_prompter->answerMsgBox(kAskDownload, prompter::vbYes)
+        .answerMsgBox(kAskDownloadState, prompter::vbYes)
+        .answerMsgBox(kDownloadDone, prompter::vbOK);
+    m_driver->TLBButtonClick(QStringLiteral("download"), kController);
+    ASSERT_EQ(m_prompter->pendingAnswers(), 0u) << FrmMsgBox::Text().toStdString();
+    SimPanelLine::NewClient();
+    ASSERT_TRUE(ModPublic::g_objComm->GetActiveCom(kPort));
+    FamilyGridEditing::SetHostAdjust(
+        [](EditorHost& host) { host.equationDialog = &FamilyGridEditing::ShowEquationDialog; });
+    m_driver->SetTotalEquNormal(2);
+
+    struct Case {
+        const char* name;
+        std::function<void(FrmEquInput&)> close;
+    };
+    const Case cases[] = {
+        { "Escape", [](FrmEquInput& d) { QTest::keyClick(d.Text1, Qt::Key_Escape); } },
+        { "close box", [](FrmEquInput& d) { d.close(); } },
+    };
+    const std::shared_ptr<ClsEquationInfo> two = *m_driver->Equations().Item(NumberKey(2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        two->SetContent(Content(2, Real(2, 555)));
+        ui::FlexGrid& grid = ShowList();
+        ASSERT_EQ(grid.TextMatrix(2, 3), QStringLiteral("0105550305"));
+        m_prompter->answerMsgBox(kAskUpload, prompter::vbYes)
+            .answerMsgBox(kAskUploadState, prompter::vbYes)
+            .answerMsgBox(kUploadDone, prompter::vbOK);
+        // The dialog opens after the read, which lets the message loop run: wait for it.
+        QString shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<FrmEquInput*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            shown = dialog->Text1->toPlainText();
+            c.close(*dialog);
+        });
+        poll.start(10);
+        ASSERT_TRUE(userinput::DoubleClickCell(grid, 2, 0));
+        poll.stop();
+        EXPECT_TRUE(shown.contains(QStringLiteral("0101020305"))) << shown.toStdString();
+        EXPECT_EQ(two->GetRealContent(), Real(2, 102));
+        EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("2"));
+        EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("01000102"));
+        EXPECT_EQ(grid.TextMatrix(2, 3), QStringLiteral("0101020305"));
+        EXPECT_EQ(grid.TextMatrix(1, 3), QStringLiteral("0101010305"));
+    }
 }
