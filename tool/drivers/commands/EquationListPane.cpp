@@ -7,6 +7,7 @@
 #include "DatabaseTransaction.h"
 #include "DriverHost.h"
 #include "EquationGridRows.h"
+#include "EquationText.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -84,6 +85,25 @@ std::vector<std::shared_ptr<ClsEquationInfo>> EquationListPane::RowEquations() c
     for (const std::shared_ptr<ClsEquationInfo>& equation : m_driver.Equations())
         equations.push_back(equation);
     return equations;
+}
+
+int EquationListPane::PanelKind(const ClsEquationInfo& equation)
+{
+    if (equation.EquationType() == ClsEquationInfo::kGasEquation)
+        return ClsEquationInfo::kGasEquation;
+    bool gas = false;
+    EquationText::GetContentFromRealContent(equation.GetRealContent(), &gas);
+    return gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+}
+
+std::vector<std::shared_ptr<ClsEquationInfo>> EquationListPane::OfPanelKind(
+    const std::vector<std::shared_ptr<ClsEquationInfo>>& equations, int kind)
+{
+    std::vector<std::shared_ptr<ClsEquationInfo>> ofKind;
+    for (const std::shared_ptr<ClsEquationInfo>& equation : equations)
+        if (equation && PanelKind(*equation) == kind)
+            ofKind.push_back(equation);
+    return ofKind;
 }
 
 const EquationRules& EquationListPane::Rules() const

@@ -38,6 +38,14 @@ public:
     // 气体设备"); nullopt when every equation keeps it. `ampersandInTerms`: the family's gas test reads
     // "&" inside an action term.
     static std::optional<QString> GasRuleBreak(const EquationList& list, bool gasList, bool ampersandInTerms);
+    // Where the panel keeps gas formulas apart from normal ones: the kind of formula an equation is
+    // on the panel as (ClsEquationInfo::kGasEquation for a gas equation and for one whose action part
+    // names a gas device, as its download makes it one; else kNormalEquation).
+    static int PanelKind(const ClsEquationInfo& equation);
+    // The equations of `equations` the panel holds as formulas of `kind`, in list order: the panel's
+    // slot i of that kind holds the i-th.
+    static std::vector<std::shared_ptr<ClsEquationInfo>> OfPanelKind(
+        const std::vector<std::shared_ptr<ClsEquationInfo>>& equations, int kind);
     // The text of a list row for an equation: its number (the first `numberDigits` characters) without
     // leading zeros, then Content after the number. A text without a number gets `equationId`.
     static QString RowText(const QString& content, int equationId, int numberDigits);

@@ -6,7 +6,6 @@
 #include "CurrentPanelContext.h"
 #include "EquationGridRows.h"
 #include "EquationListPane.h"
-#include "EquationText.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -37,17 +36,6 @@ bool NamesEquation(const QString& key)
 QString Number(const ClsEquationInfo& e)
 {
     return QString::number(e.EquationID());
-}
-
-// The formula kind an equation goes down as where the panel keeps gas formulas apart: gas for a gas
-// equation and for one whose action part names a gas device (its download makes it one).
-int PanelKind(const ClsEquationInfo& e)
-{
-    if (e.EquationType() == ClsEquationInfo::kGasEquation)
-        return ClsEquationInfo::kGasEquation;
-    bool gas = false;
-    EquationText::GetContentFromRealContent(e.GetRealContent(), &gas);
-    return gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
 }
 
 } // namespace
@@ -119,7 +107,8 @@ void EquationTransfers::transfer(const TransferButton& button)
     const int formulaType = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
     const bool gasApart = !pane.Rules().normalAndGasLists && pane.Rules().gasSlotsApart;
     // The kind of formula an equation of the list is on the panel as.
-    const auto kindOf = [&](const ClsEquationInfo& e) { return gasApart ? PanelKind(e) : formulaType; };
+    const auto kindOf
+        = [&](const ClsEquationInfo& e) { return gasApart ? EquationListPane::PanelKind(e) : formulaType; };
     const CurrentPanelContext link;
     const FamilyRecords& records = m_driver.Records();
     const std::shared_ptr<ClsEquationInfo> noEquation = records.newEquation();
@@ -275,13 +264,11 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     };
     std::vector<Walk> walks;
     if (gasApart) {
-        Walk normalWalk { ClsEquationInfo::kNormalEquation, last, {} };
-        Walk gasWalk { ClsEquationInfo::kGasEquation, lastGas, {} };
-        for (const std::shared_ptr<ClsEquationInfo>& equation : pane.RowEquations())
-            if (equation)
-                (PanelKind(*equation) == ClsEquationInfo::kGasEquation ? gasWalk : normalWalk)
-                    .held.push_back(equation);
-        walks = { std::move(normalWalk), std::move(gasWalk) };
+        const std::vector<std::shared_ptr<ClsEquationInfo>> listed = pane.RowEquations();
+        walks = { { ClsEquationInfo::kNormalEquation, last,
+                      EquationListPane::OfPanelKind(listed, ClsEquationInfo::kNormalEquation) },
+            { ClsEquationInfo::kGasEquation, lastGas,
+                EquationListPane::OfPanelKind(listed, ClsEquationInfo::kGasEquation) } };
     } else {
         walks.push_back({ gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation, last,
             pane.RowEquations() });

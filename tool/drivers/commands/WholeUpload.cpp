@@ -466,12 +466,19 @@ bool WholeUpload::createdPanelPoint(
     return true;
 }
 
-bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelContext& link)
+bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelContext& link, bool untilEmpty)
 {
     if (total <= 0)
         return true;
     const QString kind = oneList ? rules().oneListEquationWord : EquationListPane::KindName(gas);
     const QString failurePrefix = kFailure + kind + QStringLiteral(" ");
+    const int formulaKind = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+    // Where the panel keeps gas formulas apart, slot n of a kind is the one list's n-th equation of
+    // that kind (those the read adds join them).
+    const bool kindApart = oneList && m_driver.CommandRules().equations.gasSlotsApart;
+    std::vector<std::shared_ptr<ClsEquationInfo>> ofKind;
+    if (kindApart)
+        ofKind = EquationListPane::OfPanelKind(EquationListPane(m_driver).RowEquations(), formulaKind);
     beginStage(total);
     for (int n = 1; n <= total; ++n) {
         EquationList& list = oneList ? m_driver.Equations()
@@ -480,14 +487,26 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
         const std::shared_ptr<ClsEquationInfo> equation = m_driver.Records().newEquation();
         equation->SetEquationID(n);
         equation->SetControllerID(m_driver.ControllerID());
-        equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+        equation->mequtype = static_cast<std::int16_t>(formulaKind);
         // The panel holds a list's equations in list order: slot n gives its text to the list's n-th
         // equation, which keeps its own number; a slot past the list's end joins it under the number
-        // n. An empty slot changes nothing.
+        // n (where that number is taken by an equation of the other kind, the number after the list's
+        // highest). An empty slot changes nothing.
         const auto take = [&] {
             if (equation->Content().isEmpty())
                 return;
-            const std::shared_ptr<ClsEquationInfo>* entry = list.Item(n);
+            const std::shared_ptr<ClsEquationInfo>* entry = kindApart
+                ? (n <= static_cast<int>(ofKind.size()) ? &ofKind[static_cast<std::size_t>(n - 1)] : nullptr)
+                : list.Item(n);
+            if (kindApart && !entry && list.Contains(NumberKey(n))) {
+                int highest = 0;
+                for (const std::shared_ptr<ClsEquationInfo>& listed : list)
+                    if (listed)
+                        highest = std::max<int>(highest, listed->EquationID());
+                equation->SetEquationID(highest + 1);
+                equation->SetContent(EquationGridRows::Renumbered(
+                    equation->Content(), highest + 1, m_driver.CommandRules().equations.numberDigits));
+            }
             if (entry && *entry && (*entry)->EquationID() != n) {
                 equation->SetEquationID((*entry)->EquationID());
                 equation->SetContent(EquationGridRows::Renumbered(equation->Content(), (*entry)->EquationID(),
@@ -510,7 +529,10 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
                         (*entry)->SetModifyFlag(RecordState::kModified);
                     ModPublic::g_bModified = true;
                 }
-            } else if (!entry && list.Add(equation, NumberKey(n)) == CollectionError::None) {
+            } else if (!entry
+                && list.Add(equation, NumberKey(equation->EquationID())) == CollectionError::None) {
+                if (kindApart)
+                    ofKind.push_back(equation);
                 ModPublic::g_bModified = true;
             } else {
                 // The read text went nowhere: said as a failure of that equation.
@@ -521,6 +543,8 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
         if (!item([&] { return equation->Upload(link); }, take, failurePrefix + QString::number(n),
                 QStringLiteral(" ") + kind + QStringLiteral(":")))
             return false;
+        if (untilEmpty && (m_lastFailed || equation->Content().isEmpty()))
+            break;
     }
     endStage();
     return true;

@@ -106,8 +106,13 @@ public:
     ClsControlInfoDriver& Driver() { return m_driver; }
     const PanelContext& Link() const { return *m_link; }
     // The equations 1..total of the controller's one list, read by number (a read one replaces the
-    // text of the entry at its number or joins the list there).
-    bool OneListEquations(int total) { return panelEquations(false, true, total, *m_link); }
+    // text of the entry at its number or joins the list there). Where the panel keeps gas formulas
+    // apart, the formulas of the kind `gas` chooses, each given to the list's equation of that kind
+    // and place; `untilEmpty`: the first empty slot or failed read ends the walk.
+    bool OneListEquations(int total, bool gas = false, bool untilEmpty = false)
+    {
+        return panelEquations(gas, true, total, *m_link, untilEmpty);
+    }
 
 private:
     // One item: the cancel test, the read, its failure line (none when empty), `onRead` after a read
@@ -120,8 +125,10 @@ private:
     // A loop CreateUploadLoops added moves to its number's place among the controller's loops.
     void placeByNumber(const std::shared_ptr<ClsLoopInfo>& loop);
     bool devices(bool withPanels, const PanelContext& link);
-    // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list).
-    bool panelEquations(bool gas, bool oneList, int total, const PanelContext& link);
+    // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list; where
+    // the panel keeps gas formulas apart, the one list's formulas of the kind `gas` chooses).
+    // `untilEmpty`: the first empty slot or failed read ends the walk.
+    bool panelEquations(bool gas, bool oneList, int total, const PanelContext& link, bool untilEmpty = false);
     bool knownEquations(bool gas, bool oneList, const PanelContext& link);
     // The closing line, or the line of an upload that read nothing.
     void writeClosingLine();

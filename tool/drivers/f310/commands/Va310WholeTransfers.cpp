@@ -308,7 +308,13 @@ bool UploadEquations(WholeUpload& u)
     // Without the panel's totals, or with no equation there, the kind is passed over.
     if (!driver.GetControllerInformation() || driver.TotalEquNormal() <= 0)
         return true;
-    return u.OneListEquations(std::min<int>(driver.TotalEquNormal(), kHighestEquationNumber));
+    if (!u.OneListEquations(std::min<int>(driver.TotalEquNormal(), kHighestEquationNumber)))
+        return false;
+    // The panel keeps its gas formulas apart and reports no total of them: they are read from slot 1
+    // up to the first empty one, each given to the list's gas equation of its place.
+    if (!driver.CommandRules().equations.gasSlotsApart)
+        return true;
+    return u.OneListEquations(kHighestEquationNumber, true, true);
 }
 } // namespace
 
