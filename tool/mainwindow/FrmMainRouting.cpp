@@ -295,7 +295,9 @@ void FrmMain::controllerTreePopup(const std::shared_ptr<ClsNodeType>& tag)
             = MenuRules::LoopMenuVisible(type, tag->number, FamilyRecords::ForType(type).loopPanels);
         for (int i = 1; i <= MenuRules::kLoopMenuItems; ++i)
             menuLoopOpt->SetItemVisible(i, visible.count(i) != 0);
-        menuLoopOpt->Popup();
+        // A family whose loops take no command of this menu gets no empty popup.
+        if (!visible.empty())
+            menuLoopOpt->Popup();
     } else if (kind == NodeKind::HandKeys) {
         if (Is310(type))
             return;

@@ -64,6 +64,15 @@ std::set<int> LoopMenuVisible(int type, int loopNumber, bool loopPanels)
     // A panel is offered only where the family's loops hold one.
     if (!loopPanels)
         Show(visible, 2, 9, false);
+    // The gas controller's loops are not deleted from the tree, and a 310 takes no pasted loop (its
+    // paste changes no device), so those items would do nothing.
+    if (type == ClsControlInfo::kTypeNB4600)
+        Show(visible, 1, 1, false);
+    if (Is310(type))
+        Show(visible, 11, 12, false);
+    // The separator below the panel items stands only between items.
+    if (visible.count(1) == 0 && visible.lower_bound(2) == visible.lower_bound(10))
+        visible.erase(10);
     return visible;
 }
 } // namespace MenuRules

@@ -49,8 +49,9 @@ TEST(MenuRules, LoopMenuByTypeAndLoop)
         std::set<int> visible;
     };
     const LoopCase cases[] = {
-        { 20, 1, true, { 11, 12 } },
-        { 220, 1, true, { 11, 12 } },
+        // A 310 takes no pasted loop and deletes no loop from here: no item is left.
+        { 20, 1, true, {} },
+        { 220, 1, true, {} },
         { 200, 1, false, { 1, 10, 11, 12 } },
         { 190, 64, true, { 1, 10, 11, 12 } },
         { 290, 63, true, Range(4, 12, { 1 }) },
@@ -62,8 +63,8 @@ TEST(MenuRules, LoopMenuByTypeAndLoop)
         { 250, 1, true, Range(1, 12) },
         { 255, 9, true, Range(1, 12) },
         { 290, 12, true, Range(1, 12) },
-        // The gas controller's loops hold no panels: no item adds one.
-        { 300, 1, false, { 1, 10, 11, 12 } },
+        // The gas controller's loops hold no panels and are not deleted here: copy and paste remain.
+        { 300, 1, false, { 11, 12 } },
     };
     for (const LoopCase& c : cases)
         EXPECT_EQ(MenuRules::LoopMenuVisible(c.type, c.loop, c.loopPanels), c.visible)
