@@ -148,8 +148,11 @@ void DevPickCommit::renumber()
 
 void DevPickCommit::codeCellOk(const ClsDevInfo& device)
 {
-    // The device the previous double-click placed one row up is not written twice.
-    if (cell(m_state.row - 1, m_state.col) == ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1))
+    // OK after a double-click, with the double-clicked device still selected: that device stands one row
+    // up and is not bound again, so it is not written a second time either. Any other pick binds its
+    // row's key or entry, and the row shows the code it binds, whatever the row above shows.
+    if (device.DeviceNumber() == m_state.lastDevice
+        && cell(m_state.row - 1, m_state.col) == ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1))
         return;
     placeCode(device);
 }

@@ -170,6 +170,28 @@ TEST_F(DevPickCommitTest, DoubleClickInBroadcastPaneRefusesBoundDevicesAndOkSkip
     EXPECT_EQ((*panel->Item(3))->BroadCastNumber(), QStringLiteral("100002"));
 }
 
+// OK on the row below one that already shows the picked device (no double-click before): the row's key
+// or entry is bound, and its code cell shows that device too, in every pane that binds.
+TEST_F(DevPickCommitTest, OkBelowARowShowingTheSameDeviceShowsWhatItBinds)
+{
+    auto panel = BroadcastPanel(*loop, 3);
+    Key(*c, 1, 1, 1);
+    auto key2 = Key(*c, 2, 1, 1);
+    for (const char* kind : { "BROADCAST", "TELEPHONE", "HANDKEYS" }) {
+        const QString container = QString::fromLatin1(kind);
+        ModPublic::g_curContainer = container;
+        (*panel->Item(2))->SetBroadCastNumber(QStringLiteral("000000"));
+        key2->SetDeviceNumber(QStringLiteral("000000"));
+        FillGrid(grid, 6, { "1\t\t1\t\t\t100001", "2\t\t1\t\t\t000000", "3\t\t1\t\t\t000000" });
+        DevPickCommit(Target(2, 5, 0), container, c).CommitOk(Picks({ 0 }));
+        EXPECT_EQ(Cell(grid, 2, 5), QStringLiteral("100001")) << kind;
+        EXPECT_EQ(Cell(grid, 3, 5), QStringLiteral("000000")) << kind;
+        const QString bound
+            = container == QStringLiteral("HANDKEYS") ? key2->DeviceNumber() : (*panel->Item(2))->BroadCastNumber();
+        EXPECT_EQ(bound, QStringLiteral("100001")) << kind;
+    }
+}
+
 TEST_F(DevPickCommitTest, HandKeyBindingByFamily)
 {
     ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
