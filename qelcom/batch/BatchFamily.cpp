@@ -186,8 +186,10 @@ long BatchFamily::DownFormula(
     // A formula longer than its record is refused rather than cut.
     if (!FormulaFits(formula))
         return kResultInvalidParameter;
-    if (type == 0)
+    if (type == 0) {
         cache.Formulas().clear();
+        cache.DropHeldFormulas();
+    }
     cache.Formulas().push_back({ formula, true });
     return kResultSuccess;
 }

@@ -37,24 +37,6 @@ namespace
         return text;
     }
 
-    // Puts the cache's unsent entries back when it goes, over whatever the lists hold then.
-    class KeepUnsent
-    {
-    public:
-        explicit KeepUnsent(CDefinitionCache& cache)
-            : m_cache(cache)
-            , m_entries(cache.Unsent())
-        {
-        }
-        ~KeepUnsent() { m_cache.PutBack(m_entries); }
-        KeepUnsent(const KeepUnsent&) = delete;
-        KeepUnsent& operator=(const KeepUnsent&) = delete;
-
-    private:
-        CDefinitionCache& m_cache;
-        CDefinitionCache::UnsentEntries m_entries;
-    };
-
     int AsInt(uint32_t value)
     {
         return static_cast<int>(value);
@@ -115,6 +97,8 @@ long BatchTransfer::SendRecord(const std::vector<uint8_t>& record, uint32_t wait
 long BatchTransfer::Download(CDefinitionCache& cache)
 {
     using C = CDefinitionCache;
+    // Entries an upload held back go with this batch, unless a later download replaced them.
+    cache.LayHeld();
     cache.HasChanges();
     const int devices = AsInt(cache.ChangedCount(C::kDevices));
     const int keys = AsInt(cache.ChangedCount(C::kManualKeys));
@@ -240,6 +224,7 @@ long BatchTransfer::Download(CDefinitionCache& cache)
         std::copy_if(cache.TelBroadKeys().begin(), cache.TelBroadKeys().end(), std::back_inserter(unsentKeys),
             [](const CacheTelBroadKey& k) { return k.changed; });
     cache.Clear();
+    cache.DropHeld();
     cache.TelBroadKeys() = std::move(unsentKeys);
     return kResultSuccess;
 }
@@ -274,9 +259,10 @@ long BatchTransfer::Upload(CDefinitionCache& cache)
     if (header->loopCount)
         cache.SetLoopCount(*header->loopCount);
     const bool newTable = header->newTypeTable;
-    // Entries downloaded into the cache and not yet sent outlive the fresh lists, whatever the upload's
-    // end: they win over the panel's copies, so that closing still offers them or reports them unsent.
-    const KeepUnsent keepUnsent(cache);
+    // Entries downloaded into the cache and not yet sent are held apart from the fresh lists, whatever
+    // the upload's end: reads answer the panel's copies, while closing still offers them or reports
+    // them unsent.
+    cache.HoldUnsent();
     cache.Clear();
 
     const uint32_t devices = header->counts[C::kSecDevices] + header->counts[C::kSecMultiKz];

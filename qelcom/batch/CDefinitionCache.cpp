@@ -37,6 +37,49 @@ namespace
         return changed;
     }
 
+    bool SameSlot(const CacheDevice& a, const CacheDevice& b)
+    {
+        return a.loop == b.loop && a.address == b.address;
+    }
+
+    template <typename Entry> bool SameKey(const Entry& a, const Entry& b)
+    {
+        return a.loop == b.loop && a.group == b.group && a.key == b.key;
+    }
+
+    bool SamePosition(
+        const std::pair<std::size_t, CacheFormula>& a, const std::pair<std::size_t, CacheFormula>& b)
+    {
+        return a.first == b.first;
+    }
+
+    // Each newer entry takes the place of the base entry with the same key, or joins the base.
+    template <typename Entry, typename Same>
+    void Overlay(std::vector<Entry>& base, const std::vector<Entry>& newer, Same same)
+    {
+        for (const Entry& entry : newer) {
+            const auto at
+                = std::find_if(base.begin(), base.end(), [&](const Entry& b) { return same(b, entry); });
+            if (at != base.end())
+                *at = entry;
+            else
+                base.push_back(entry);
+        }
+    }
+
+    // The held entries with no changed list entry of the same key.
+    template <typename Entry, typename Same>
+    std::vector<Entry> NotSuperseded(
+        const std::vector<Entry>& held, const std::vector<Entry>& list, Same same)
+    {
+        std::vector<Entry> kept;
+        std::copy_if(held.begin(), held.end(), std::back_inserter(kept), [&](const Entry& h) {
+            return std::none_of(
+                list.begin(), list.end(), [&](const Entry& l) { return l.changed && same(l, h); });
+        });
+        return kept;
+    }
+
     // Lists indexed with the low 16 bits of the caller's number.
     std::optional<std::size_t> Index16(int index, std::size_t size)
     {
@@ -71,11 +114,13 @@ bool CDefinitionCache::HasChanges()
     m_sectionCounts[kSecManualKeys] = static_cast<uint32_t>(m_manualKeys.size());
     m_sectionCounts[kSecMultiKz] = static_cast<uint32_t>(m_multiKz.size());
     m_sectionCounts[kSecTelBroadKeys] = static_cast<uint32_t>(m_telBroadKeys.size());
-    m_changedCounts[kDevices] = CountChanged(m_devices);
-    m_changedCounts[kFormulas] = CountChanged(m_formulas);
-    m_changedCounts[kManualKeys] = CountChanged(m_manualKeys);
+    const UnsentEntries held = HeldNotSuperseded();
+    const auto size = [](const auto& entries) { return static_cast<uint32_t>(entries.size()); };
+    m_changedCounts[kDevices] = CountChanged(m_devices) + size(held.devices);
+    m_changedCounts[kFormulas] = CountChanged(m_formulas) + size(held.formulas);
+    m_changedCounts[kManualKeys] = CountChanged(m_manualKeys) + size(held.manualKeys);
     m_changedCounts[kMultiKz] = CountChanged(m_multiKz);
-    m_changedCounts[kTelBroadKeys] = CountChanged(m_telBroadKeys);
+    m_changedCounts[kTelBroadKeys] = CountChanged(m_telBroadKeys) + size(held.telBroadKeys);
     return ChangedTotal() != 0;
 }
 
@@ -220,6 +265,42 @@ void CDefinitionCache::PutBack(const UnsentEntries& unsent)
         else
             m_telBroadKeys.push_back(key);
     }
+}
+
+void CDefinitionCache::HoldUnsent()
+{
+    const UnsentEntries unsent = Unsent();
+    Overlay(m_held.devices, unsent.devices, SameSlot);
+    Overlay(m_held.formulas, unsent.formulas, SamePosition);
+    Overlay(m_held.manualKeys, unsent.manualKeys, SameKey<CacheManualKey>);
+    Overlay(m_held.telBroadKeys, unsent.telBroadKeys, SameKey<CacheTelBroadKey>);
+}
+
+CDefinitionCache::UnsentEntries CDefinitionCache::HeldNotSuperseded() const
+{
+    UnsentEntries kept;
+    kept.devices = NotSuperseded(m_held.devices, m_devices, SameSlot);
+    for (const auto& entry : m_held.formulas)
+        if (entry.first >= m_formulas.size() || !m_formulas[entry.first].changed)
+            kept.formulas.push_back(entry);
+    kept.manualKeys = NotSuperseded(m_held.manualKeys, m_manualKeys, SameKey<CacheManualKey>);
+    kept.telBroadKeys = NotSuperseded(m_held.telBroadKeys, m_telBroadKeys, SameKey<CacheTelBroadKey>);
+    return kept;
+}
+
+void CDefinitionCache::LayHeld()
+{
+    // A held formula beyond the list's end joins it at the end; the store follows it there, so that the
+    // list's entry supersedes it from now on and a second laying does not add it again.
+    std::sort(m_held.formulas.begin(), m_held.formulas.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [position, formula] : m_held.formulas) {
+        if (position < m_formulas.size())
+            continue;
+        m_formulas.push_back(formula);
+        position = m_formulas.size() - 1;
+    }
+    PutBack(HeldNotSuperseded());
 }
 
 } // namespace qelcom

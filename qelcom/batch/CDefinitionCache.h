@@ -2,8 +2,9 @@
 
 // The definitions of one batch-family controller, kept for the life of the control object: downloads
 // fill it, CloseQelCom sends the changed entries in one batch, the first read over an opened link
-// fetches everything from the panel and the later reads over that link are answered from it. Texts
-// are GBK bytes.
+// fetches everything from the panel and the later reads over that link are answered from it. Changed
+// entries that such a fetch finds unsent are held apart from the lists until a download sends them.
+// Texts are GBK bytes.
 
 #include <array>
 #include <cstdint>
@@ -114,7 +115,8 @@ public:
     uint8_t ControllerAddress() const { return m_address; }
 
     // Counts the entries and the changed entries of the five definition lists (the section and
-    // changed counts); true when any entry is changed.
+    // changed counts), the held entries that no changed list entry replaces counted as changed; true
+    // when any entry is changed.
     bool HasChanges();
     uint32_t ChangedCount(Kind kind) const { return m_changedCounts[kind]; }
     uint32_t ChangedTotal() const;
@@ -159,6 +161,17 @@ public:
 
     // The changed device, formula, manual-key and telephone/broadcast entries, copied.
     UnsentEntries Unsent() const;
+    // Copies the changed entries of the lists into the held store, over held entries of the same key,
+    // before an upload replaces the lists with the panel's copies: reads then answer what the panel
+    // holds while the held entries still wait for a download.
+    void HoldUnsent();
+    // Lays the held entries over the lists, except where a changed list entry of the same key, a
+    // newer download, supersedes one; the store keeps them until DropHeld.
+    void LayHeld();
+    // Empties the held store: the panel has taken its entries.
+    void DropHeld() { m_held = {}; }
+    // A new formula list replaces every held formula.
+    void DropHeldFormulas() { m_held.formulas.clear(); }
     // Puts unsent entries back over the lists: each takes the place of the entry with the same key (a
     // device's loop and address, a formula's position, a key's loop, group and key), or is added where
     // a download would add it. A device keeps the panel lead and tail bytes of the entry it replaces.
@@ -190,6 +203,9 @@ public:
     CacheManualKey& ManualKeyAt(uint8_t loop, uint8_t group, uint8_t key);
 
 private:
+    // The held entries that no changed list entry of the same key supersedes.
+    UnsentEntries HeldNotSuperseded() const;
+
     uint8_t m_address;
     std::array<uint32_t, kKindCount> m_changedCounts {};
     std::array<uint32_t, kSectionCount> m_sectionCounts {};
@@ -205,6 +221,7 @@ private:
     std::vector<CacheMultiKz> m_multiKz;
     std::vector<CacheTelBroadKey> m_telBroadKeys;
     std::vector<uint8_t> m_loopTally;
+    UnsentEntries m_held; // changed entries an upload took out of the lists, not yet downloaded
 };
 
 } // namespace qelcom

@@ -89,8 +89,9 @@ namespace
             std::make_tuple(int16_t { 2 }, int16_t { 4 }, int16_t { 1 }));
     }
 
-    // Entries downloaded and not yet sent when an upload fetches the panel stay in the fresh lists, still
-    // changed, in place of the panel's copies of the same items; the next download sends them.
+    // Entries downloaded and not yet sent when an upload fetches the panel are held apart, still
+    // counted as changed: reads answer the panel's copies of the same items, and the next download
+    // sends the held entries in their place.
     TEST_F(BatchTransferTest, UnsentEntriesOutliveTheUpload)
     {
         const std::string formula = "0101*104+01020104=x0201010306";
@@ -109,38 +110,51 @@ namespace
         EXPECT_EQ(std::make_tuple(Cache().ChangedCount(C::kDevices), Cache().ChangedCount(C::kFormulas),
                       Cache().ChangedCount(C::kManualKeys), Cache().ChangedCount(C::kTelBroadKeys)),
             std::make_tuple(2u, 1u, 1u, 1u));
-        EXPECT_EQ(Cache().Devices().size(), 5u) << "four uploaded, one added";
+        EXPECT_EQ(Cache().Devices().size(), 4u) << "the panel's three devices and multi-line point";
         EXPECT_EQ(Cache().Formulas().size(), 1u);
         EXPECT_EQ(Cache().ManualKeys().size(), 1u);
 
-        const auto readBack = [&](const char* when) {
-            SCOPED_TRACE(when);
+        struct Expected {
+            const char* when;
+            const char* device2;
+            const char* device4; // nullptr: the panel has no device there
+            const char* formula;
+            const char* manualKey;
+            const char* telKey;
+        };
+        const auto readBack = [&](const Expected& e) {
+            SCOPED_TRACE(e.when);
             DeviceDefinition device;
             ASSERT_EQ(m_family->UpDevice(kController, 1, 2, device), kResultSuccess);
-            EXPECT_EQ(device.description, "MCP2");
+            EXPECT_EQ(device.description, e.device2);
             ASSERT_EQ(m_family->UpDevice(kController, 1, 4, device), kResultSuccess);
-            EXPECT_EQ(std::tie(device.device, device.description, device.prop),
-                std::make_tuple(std::string("00000441"), std::string("new"), int16_t { 4 }));
+            if (e.device4)
+                EXPECT_EQ(std::tie(device.device, device.description, device.prop),
+                    std::make_tuple(std::string(e.device4), std::string("new"), int16_t { 4 }));
+            else
+                EXPECT_EQ(codepage::GbkToUtf8(device.description), "未定义");
             ASSERT_EQ(m_family->UpDevice(kController, 1, 1, device), kResultSuccess);
             EXPECT_EQ(codepage::GbkToUtf8(device.description), "烟感一");
             std::string text;
             ASSERT_EQ(m_family->UpFormula(kController, 0, 0, text), kResultSuccess);
-            EXPECT_EQ(text, formula);
+            EXPECT_EQ(text, e.formula);
             m_family->UpManualKey(kController, 1, 1, 2, text);
-            EXPECT_EQ(text, "00000241");
+            EXPECT_EQ(text, e.manualKey);
             m_family->UpTelBroadKey(kController, 1, 2, 3, text);
-            EXPECT_EQ(text, "01020914");
+            EXPECT_EQ(text, e.telKey);
             m_family->UpTelBroadKey(kController, 1, 1, 7, text);
             EXPECT_EQ(text, "01020714");
         };
-        readBack("after the upload");
+        readBack({ "after the upload: the panel's copies", "MCP", nullptr, kFormula.c_str(), "0*020140",
+            "01020312" });
+        EXPECT_EQ(Cache().Devices().size(), 4u) << "reads add nothing";
 
         ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
         EXPECT_FALSE(m_family->HasUnsentChanges(kController));
         EXPECT_EQ(Stored("devices"), 5u);
         ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess);
         EXPECT_FALSE(Cache().HasChanges());
-        readBack("from the panel");
+        readBack({ "from the panel", "MCP2", "00000441", formula.c_str(), "00000241", "01020914" });
     }
 
     // An upload that stops part way keeps them too.
@@ -162,6 +176,51 @@ namespace
         EXPECT_EQ(Stored("devices"), 5u);
         const QString key = Store().Get("telBroadKeys", "001-093").toString();
         EXPECT_TRUE(key.contains(QStringLiteral("01020914"), Qt::CaseInsensitive)) << key.toStdString();
+    }
+
+    // A download made after the upload for an item that has a held entry supersedes it (a device by its
+    // loop and address, a key by its loop, group and key, the formulas by a new list); the other held
+    // entries go with the batch. A failed download keeps them all for the retry, counted once.
+    TEST_F(BatchTransferTest, ANewerDownloadSupersedesTheHeldEntry)
+    {
+        const std::string newerFormula = "0101*105+01020105=x0201010307";
+        FillCache();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        m_family->DownDevice(kController, 1, 2, "00000241", "held", 2, 0, 0, 0);
+        m_family->DownDevice(kController, 1, 4, "00000441", "held too", 4, 0, 0, 0);
+        m_family->DownTelKey(kController, 1, 2, 3, "01020914");
+        m_family->DownFormula(kController, 1, 0, "0101*104+01020104=x0201010306");
+        m_family->DownFormula(kController, 1, 0, "0101*106+01020106=x0201010308");
+        ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess);
+
+        m_family->DownDevice(kController, 1, 2, "00000241", "newer", 2, 0, 0, 0);
+        m_family->DownTelKey(kController, 1, 2, 3, "01020814");
+        m_family->DownFormula(kController, 0, 0, newerFormula);
+        DeviceDefinition device;
+        ASSERT_EQ(m_family->UpDevice(kController, 1, 2, device), kResultSuccess);
+        EXPECT_EQ(device.description, "newer") << "a download after the upload is read from the cache";
+
+        Panel().DropAnswerAt(2);
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultTimeout);
+        EXPECT_TRUE(m_family->HasUnsentChanges(kController));
+        Pause();
+        ASSERT_EQ(m_family->BatchDownload(kController), kResultSuccess);
+        EXPECT_EQ(m_progress.upper, 4) << "two devices, the formula and the key, each once";
+        EXPECT_FALSE(m_family->HasUnsentChanges(kController));
+        EXPECT_EQ(Stored("formulas"), 1u);
+
+        ASSERT_EQ(m_family->BatchUpload(kController), kResultSuccess);
+        ASSERT_EQ(m_family->UpDevice(kController, 1, 2, device), kResultSuccess);
+        EXPECT_EQ(device.description, "newer");
+        ASSERT_EQ(m_family->UpDevice(kController, 1, 4, device), kResultSuccess);
+        EXPECT_EQ(device.description, "held too");
+        std::string text;
+        m_family->UpTelBroadKey(kController, 1, 2, 3, text);
+        EXPECT_EQ(text, "01020814");
+        ASSERT_EQ(m_family->UpFormula(kController, 0, 0, text), kResultSuccess);
+        EXPECT_EQ(text, newerFormula);
+        EXPECT_EQ(m_family->UpFormula(kController, 0, 1, text), kResultInvalidParameter)
+            << "the held formulas went with the list they belonged to";
     }
 
     TEST_F(BatchTransferTest, UploadBringsTheEventRecords)

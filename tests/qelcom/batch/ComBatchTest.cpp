@@ -101,6 +101,26 @@ namespace
                 beforeClose();
             ASSERT_EQ(Close(), 0);
         }
+        using KeyDown = HRESULT (CQelComCtl::*)(BYTE, BYTE, BYTE, BYTE, BSTR, LONG*);
+        using KeyUp = HRESULT (CQelComCtl::*)(BYTE, BYTE, BYTE, BYTE, BSTR*, LONG*);
+        // A telephone or broadcast key of loop 1.
+        void DownKey(KeyDown down, BYTE group, BYTE key, const char* code)
+        {
+            LONG result = -1;
+            const comlite::ComBstr device = comlite::ComBstr::FromUtf8(code);
+            ((*m_control).*down)(kController, 1, group, key, device.Get(), &result);
+            ASSERT_EQ(result, 0);
+        }
+        std::string UpKey(KeyUp up, BYTE group, BYTE key)
+        {
+            LONG result = -1;
+            BSTR device = nullptr;
+            ((*m_control).*up)(kController, 1, group, key, &device, &result);
+            EXPECT_EQ(result, 0);
+            std::string code = device ? comlite::Utf8FromBstr(device) : std::string();
+            comlite::SysFreeString(device);
+            return code;
+        }
         std::size_t StoredDevices() { return static_cast<std::size_t>(m_panel.Store().Count("devices")); }
 
         CTransferProgressDlg* ProgressWindow()
@@ -288,8 +308,8 @@ namespace
     }
 
     // A device downloaded before the first read of a link, over that link or over an earlier one whose
-    // close was declined, is not lost when the read fetches the panel: the read gives it back, the
-    // link's close reports it unsent, and the next link's close offers it and sends it.
+    // close was declined, is not lost when the read fetches the panel: the read answers what the panel
+    // holds, the link's close reports the device unsent, and the next link's close offers it and sends it.
     TEST_F(ComBatchTest, ADownloadBeforeTheFirstReadOutlivesTheUpload)
     {
         struct Case {
@@ -318,10 +338,9 @@ namespace
                 .answerMsgBox(kUploadDone, vbOK);
             std::string code, text;
             EXPECT_EQ(UpDevice(1, 3, code, text), 0);
-            EXPECT_EQ(code, "01020377");
-            EXPECT_EQ(text, "新设备");
+            EXPECT_EQ(text, "未定义") << "the panel has no device there";
             EXPECT_EQ(UpDevice(1, 2, code, text), 0);
-            EXPECT_EQ(text, "改过") << "the unsent entry wins over the panel's copy";
+            EXPECT_EQ(text, "手报") << "the panel's copy, not the unsent entry";
             EXPECT_EQ(UpDevice(1, 1, code, text), 0);
             EXPECT_EQ(text, "烟感");
             EXPECT_EQ(Close(), kResultChangesUnsent) << "held back after the upload";
@@ -343,6 +362,77 @@ namespace
             EXPECT_EQ(text, "新设备") << "the panel holds it";
             EXPECT_EQ(UpDevice(1, 2, code, text), 0);
             EXPECT_EQ(text, "改过");
+            EXPECT_EQ(Close(), 0);
+            EXPECT_TRUE(m_guard->errors().isEmpty());
+        }
+    }
+
+    // A download that the close did not send (declined, or failed and not retried) leaves the panel as
+    // it was: a new link's reads answer the panel's values, not the unsent ones, and that link's close
+    // reports them unsent; a later link's close offers them and, answered yes, the panel takes them.
+    TEST_F(ComBatchTest, ReadsAfterAnUnsentDownloadAnswerThePanel)
+    {
+        struct Case {
+            const char* name;
+            bool fails; // the download is tried and fails, instead of being declined
+        };
+        const Case cases[] = { { "declined", false }, { "failed", true } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_control = Create();
+            m_panel.Store().SetRoot({});
+            ASSERT_EQ(Open(), 0);
+            DownDevice(1, 1, "0a020140", "烟感");
+            DownDevice(1, 2, "00000241", "手报");
+            DownKey(&CQelComCtl::DownBroadKey, 1, 4, "00000112");
+            DownKey(&CQelComCtl::DownTelKey, 2, 3, "01020914");
+            m_guard->answerMsgBox(kAskDownload, vbYes)
+                .answerMsgBox(kAskDownloadState, vbYes)
+                .answerMsgBox(kDownloadDone, vbOK);
+            ASSERT_EQ(Close(), 0);
+
+            ASSERT_EQ(Open(), 0);
+            DownKey(&CQelComCtl::DownBroadKey, 1, 4, "00000212");
+            DownKey(&CQelComCtl::DownTelKey, 2, 3, "01020814");
+            DownDevice(1, 2, "00000241", "改过");
+            DownDevice(1, 3, "01020377", "新设备");
+            if (c.fails) {
+                m_batchPanel->DropAnswerAt(1);
+                m_guard->answerMsgBox(kAskDownload, vbYes)
+                    .answerMsgBox(kAskDownloadState, vbYes)
+                    .answerMsgBox(kDownloadTimedOut, vbOK)
+                    .answerMsgBox(kAskDownload, vbNo);
+            } else {
+                m_guard->answerMsgBox(kAskDownload, vbNo);
+            }
+            m_guard->answerMsgBox(kDownloadNotDone, vbOK);
+            EXPECT_EQ(Close(), kResultChangesUnsent);
+
+            const auto readAll
+                = [this](const char* broadKey, const char* telKey, const char* device2, const char* device3) {
+                      m_guard->answerMsgBox(kAskUpload, vbYes)
+                          .answerMsgBox(kAskUploadState, vbYes)
+                          .answerMsgBox(kUploadDone, vbOK);
+                      EXPECT_EQ(UpKey(&CQelComCtl::UpBroadKey, 1, 4), broadKey);
+                      EXPECT_EQ(UpKey(&CQelComCtl::UpTelKey, 2, 3), telKey);
+                      std::string code, text;
+                      EXPECT_EQ(UpDevice(1, 2, code, text), 0);
+                      EXPECT_EQ(text, device2);
+                      EXPECT_EQ(UpDevice(1, 3, code, text), 0);
+                      EXPECT_EQ(text, device3);
+                  };
+            ASSERT_EQ(Open(), 0);
+            readAll("00000112", "01020914", "手报", "未定义");
+            EXPECT_EQ(Close(), kResultChangesUnsent) << "still unsent after the upload";
+
+            ASSERT_EQ(Open(), 0);
+            m_guard->answerMsgBox(kAskDownload, vbYes)
+                .answerMsgBox(kAskDownloadState, vbYes)
+                .answerMsgBox(kDownloadDone, vbOK);
+            EXPECT_EQ(Close(), 0);
+
+            ASSERT_EQ(Open(), 0);
+            readAll("00000212", "01020814", "改过", "新设备");
             EXPECT_EQ(Close(), 0);
             EXPECT_TRUE(m_guard->errors().isEmpty());
         }
