@@ -30,6 +30,8 @@ FrmEquInput::FrmEquInput(QWidget* owner)
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("确定"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
+    // Enter ends the dialog as "确定" does (the first button would otherwise take it and only check).
+    Command1->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Command2);

@@ -278,6 +278,23 @@ TEST(FrmEquInputTest, EscapeOrTheCloseBoxDiscardsTheText)
     }
 }
 
+TEST(FrmEquInputTest, EnterOnTheReadOnlyTextAcceptsAsOkDoes)
+{
+    // Where the text box only shows the equation, Enter ends the dialog as "确定" does; it neither checks
+    // the text nor leaves the dialog open. An editable box takes Enter as a line break.
+    prompter::ScriptedPrompter p;
+    prompter::ScopedPrompter scope(p);
+    FrmEquInput dialog;
+    dialog.Text1->setPlainText("01010103=0101160300");
+    dialog.Text1->setReadOnly(true);
+    const int result = userinput::ExecAndClose(dialog, [&](QDialog&) {
+        dialog.Text1->setFocus();
+        QTest::keyClick(dialog.Text1, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(p.shown().empty());
+}
+
 TEST(FrmEquInputTest, ChecksTheRecordNotTheTextBox)
 {
     prompter::ScriptedPrompter p;
