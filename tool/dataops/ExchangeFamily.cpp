@@ -123,7 +123,8 @@ QString ExchangeFamily::KeptPanelText(const QString& text, const QString& what, 
         return text;
     const QString kept = ImportedCell::PanelTextKept(text);
     // The reason begins with its "：".
-    line = what + problem.mid(1) + QStringLiteral("，已删去不能下载的字符，改为“") + kept + QStringLiteral("”");
+    line = what + problem.mid(1) + QStringLiteral("，已删去不能下载的字符，改为“") + kept
+        + QStringLiteral("”");
     return kept;
 }
 

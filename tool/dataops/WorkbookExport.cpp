@@ -302,7 +302,8 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
         const int row = 4 + static_cast<int>(i);
         const auto cell = [&](const QString& text, const QString& what) {
             return panelText(text,
-                QStringLiteral("火灾显示盘/网络节点定义第") + QString::number(row) + QStringLiteral("行的") + what);
+                QStringLiteral("火灾显示盘/网络节点定义第") + QString::number(row) + QStringLiteral("行的")
+                    + what);
         };
         // A cancel ends the sheet; the progress pair is hidden below as on every way out.
         if (i < repeaters.size()) {
