@@ -3,6 +3,7 @@
 #include "ClsControlInfo.h"
 #include "ClsControlInfoPending.h"
 #include "ControllerDrivers.h"
+#include "ImportedCell.h"
 #include "PanelText.h"
 
 namespace
@@ -112,6 +113,19 @@ QString ExchangeFamily::CutDescriptionLine(
 {
     return what + QStringLiteral("的描述“") + whole + QStringLiteral("”超过") + limit
         + QStringLiteral("，已截为“") + cut + QStringLiteral("”");
+}
+
+QString ExchangeFamily::KeptPanelText(const QString& text, const QString& what, QString& line)
+{
+    line.clear();
+    const QString problem = ImportedCell::PanelTextProblem(text, 0);
+    if (problem.isEmpty())
+        return text;
+    const QString kept = ImportedCell::PanelTextKept(text);
+    // The reason begins with its "：".
+    line = what + problem.mid(1) + QStringLiteral("，已删去不能下载的字符，改为“") + kept
+        + QStringLiteral("”");
+    return kept;
 }
 
 bool ExchangeFamily::DriverAvailable() const

@@ -62,6 +62,11 @@ struct ExchangeFamily {
     // `what` names the item ("设备定义第4行"), `limit` is the limit in words.
     static QString CutDescriptionLine(
         const QString& what, const QString& whole, const QString& limit, const QString& cut);
+    // What a panel takes of `text`: the text without the characters no panel takes (control
+    // characters, characters outside the panels' code page). Where that differs from `text`, `line` is
+    // set to the message-window line naming the change after `what` ("设备定义第4行的描述"); else it is
+    // emptied.
+    static QString KeptPanelText(const QString& text, const QString& what, QString& line);
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);

@@ -267,13 +267,10 @@ const ExchangeFamily& LimitsOf(Family family)
 // the message window after `what`.
 QString Fitted(const QString& text, int length, const QString& what)
 {
-    QString kept = text;
-    if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty()) {
-        kept = ImportedCell::PanelTextKept(text);
-        // The reason begins with its "：".
-        FrmMsgBox::WriteLine(what + QStringLiteral("的描述") + problem.mid(1)
-            + QStringLiteral("，已删去不能下载的字符，改为“") + kept + QStringLiteral("”"));
-    }
+    QString line;
+    const QString kept = ExchangeFamily::KeptPanelText(text, what + QStringLiteral("的描述"), line);
+    if (!line.isEmpty())
+        FrmMsgBox::WriteLine(line);
     if (length <= 0 || kept.size() <= length)
         return kept;
     const QString cut = kept.left(length);

@@ -13,7 +13,9 @@
 #include "ClsRptInfo.h"
 #include "DefinitionSheets.h"
 #include "EquationSheetForm.h"
+#include "ExchangeFamily.h"
 #include "FamilyRecords.h"
+#include "FrmMsgBox.h"
 #include "HandKeyCode.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -134,6 +136,15 @@ bool WorkbookExport::fail(const QString& text)
     return false;
 }
 
+QString WorkbookExport::panelText(const QString& text, const QString& what)
+{
+    QString line;
+    const QString kept = ExchangeFamily::KeptPanelText(text, what, line);
+    if (!line.isEmpty())
+        FrmMsgBox::WriteLine(line);
+    return kept;
+}
+
 // "NN" + the catalogue's name of the type; the name of type 0 for a type the catalogue lacks.
 QString WorkbookExport::typeText(int type) const
 {
@@ -173,7 +184,9 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
             sheet.SetText(row, 4, device->DeviceNumber());
             sheet.SetText(row, 5, CellValue::Digits(device->DeviceType(), 2) + device->DeviceTypeName());
             sheet.SetNumber(row, 6, device->DevProperty());
-            sheet.SetText(row, 7, device->Description());
+            sheet.SetText(row, 7,
+                panelText(device->Description(),
+                    QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行的描述")));
             sheet.SetText(row, 8, device->RegisteredFlag() ? QStringLiteral("是") : QStringLiteral("否"));
             ++row;
             m_frame.Step(QStringLiteral("导出设备定义:("), n);
@@ -257,7 +270,9 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
                 continue;
             ++n;
             sheet.SetNumber(row, 1, n);
-            sheet.SetText(row, 2, EquationSheetForm::FromRealContent(equation->GetRealContent()));
+            sheet.SetText(row, 2,
+                panelText(EquationSheetForm::FromRealContent(equation->GetRealContent()),
+                    QStringLiteral("联动公式第") + QString::number(row) + QStringLiteral("行的联动公式")));
             ++row;
             m_frame.Step(QStringLiteral("导出联动公式定义:("), n);
         }
@@ -285,21 +300,26 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
     int n = 0;
     for (std::size_t i = 0; i < std::max(repeaters.size(), nodes.size()); ++i) {
         const int row = 4 + static_cast<int>(i);
+        const auto cell = [&](const QString& text, const QString& what) {
+            return panelText(text,
+                QStringLiteral("火灾显示盘/网络节点定义第") + QString::number(row) + QStringLiteral("行的")
+                    + what);
+        };
         // A cancel ends the sheet; the progress pair is hidden below as on every way out.
         if (i < repeaters.size()) {
             if (m_frame.Cancelled())
                 break;
             sheet.SetNumber(row, 1, repeaters[i]->SerialNumber());
-            sheet.SetText(row, 2, repeaters[i]->DeviceNumber());
-            sheet.SetText(row, 3, repeaters[i]->Description());
+            sheet.SetText(row, 2, cell(repeaters[i]->DeviceNumber(), QStringLiteral("显示盘编号")));
+            sheet.SetText(row, 3, cell(repeaters[i]->Description(), QStringLiteral("显示盘描述")));
             m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
         }
         if (i < nodes.size()) {
             if (m_frame.Cancelled())
                 break;
             sheet.SetNumber(row, 4, nodes[i]->SerialNumber());
-            sheet.SetText(row, 5, nodes[i]->DeviceNumber());
-            sheet.SetText(row, 6, nodes[i]->Description());
+            sheet.SetText(row, 5, cell(nodes[i]->DeviceNumber(), QStringLiteral("网络节点编号")));
+            sheet.SetText(row, 6, cell(nodes[i]->Description(), QStringLiteral("网络节点描述")));
             m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
         }
     }
@@ -400,7 +420,9 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
         // The catalogue's name of the point's type, as the other sheets write their types.
         sheet.SetText(row, 6, typeText(point->MultiKzType()));
         sheet.SetNumber(row, 7, point->mkzProperty());
-        sheet.SetText(row, 8, point->Description());
+        sheet.SetText(row, 8,
+            panelText(point->Description(),
+                QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行的描述")));
         ++row;
         m_frame.Step(QStringLiteral("导出多线制定义:("), n);
     }

@@ -2,7 +2,8 @@
 // shows the sheet's failure message and leaves the rows written so far. The rows go out from the top
 // down as they are made (a streamed file holds no sheet in memory), so a procedure counts what it will
 // write first and puts the sheet's title into A1 before the data rows. The export reads the controller
-// only; nothing in the project changes.
+// only; nothing in the project changes. A text cell holds what the panels take (and the import checks):
+// a character no panel takes is left out of the cell, with a line in the message window.
 #pragma once
 
 #include "SheetIo.h"
@@ -51,6 +52,9 @@ public:
 
 private:
     bool fail(const QString& text);
+    // What a panel takes of a text cell, so that the import takes the cell back; a changed one is
+    // named in the message window after `what`. The project keeps its own text.
+    static QString panelText(const QString& text, const QString& what);
     QString typeText(int type) const;
 
     RunFrame& m_frame;

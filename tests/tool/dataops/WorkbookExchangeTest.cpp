@@ -337,6 +337,60 @@ TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
     EXPECT_EQ(dump(*bare), dump(*original));
 }
 
+// A repeater's or network node's number or text holding a character no panel takes (a control
+// character, one outside the panels' code page) goes to the sheet without it, each change named in the
+// message window; the 310 import takes the sheet back, and the exported controller keeps its texts.
+TEST_F(WorkbookExchangeTest, RepeaterAndNodeTextsGoOutAsAPanelTakesThem)
+{
+    const auto make = [] {
+        auto c = std::make_shared<ClsControlInfo>();
+        c->SetControllerType(ClsControlInfo::kType310);
+        for (int n = 1; n <= 2; ++n) {
+            auto r = std::make_shared<ClsRptInfoVa310>();
+            r->SetSerialNumber(n);
+            c->Repeaters().Add(r, NumberKey(n));
+            auto node = std::make_shared<ClsNetNodeInfoVa310>();
+            node->SetSerialNumber(n);
+            c->NetNodes().Add(node, NumberKey(n));
+        }
+        return c;
+    };
+    const auto original = make();
+    (*original->Repeaters().Item(1))->SetDeviceNumber("00000101");
+    (*original->Repeaters().Item(1))->SetDescription(QString::fromUtf8("三\n楼"));
+    (*original->NetNodes().Item(2))->SetDeviceNumber(QString::fromUtf8("0000\t0002"));
+    (*original->NetNodes().Item(2))->SetDescription(QString::fromUtf8("节点🔥二"));
+    FrmMsgBox::Unload();
+    Workbook book = Template();
+    QuietRunFrame frame;
+    WorkbookExport exporter(frame, *original);
+    ASSERT_TRUE(exporter.ExportRepeaterNodeSheet(*book.Sheet("显示盘和网络节点")));
+    const WorkbookSheet& sheet = *book.Sheet("显示盘和网络节点");
+    EXPECT_EQ(sheet.Cell(4, 3), "三楼");
+    // The two lists go side by side: node 2, the first numbered one, shares row 4 with repeater 1.
+    EXPECT_EQ(sheet.Cell(4, 5), "00000002");
+    EXPECT_EQ(sheet.Cell(4, 6), "节点二");
+    const QString log = FrmMsgBox::Text();
+    for (const char* line : {
+             "火灾显示盘/网络节点定义第4行的显示盘描述含有控制字符(U+000A)，不能下载到控制器，"
+             "已删去不能下载的字符，改为“三楼”",
+             "火灾显示盘/网络节点定义第4行的网络节点编号含有控制字符(U+0009)，不能下载到控制器，"
+             "已删去不能下载的字符，改为“00000002”",
+             "火灾显示盘/网络节点定义第4行的网络节点描述字符“🔥”(U+1F525)不能下载到控制器: "
+             "控制器的字符集中没有它，已删去不能下载的字符，改为“节点二”",
+         })
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("已删去不能下载的字符")), 3) << log.toStdString();
+    EXPECT_EQ((*original->Repeaters().Item(1))->Description(), QString::fromUtf8("三\n楼"));
+
+    const auto imported = make();
+    WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *imported);
+    ASSERT_TRUE(importer.ImportRepeaterNodeSheet(sheet));
+    EXPECT_EQ((*imported->Repeaters().Item(1))->Description(), "三楼");
+    EXPECT_EQ((*imported->NetNodes().Item(2))->DeviceNumber(), "00000002");
+    EXPECT_EQ((*imported->NetNodes().Item(2))->Description(), "节点二");
+}
+
 // A cancel while the repeater and network-node sheet is written ends it with the progress pair hidden,
 // as every other way out of a sheet does: at a repeater and at a network node.
 TEST_F(WorkbookExchangeTest, ACancelledRepeaterSheetHidesItsProgress)
