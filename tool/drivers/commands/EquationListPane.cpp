@@ -123,6 +123,11 @@ bool EquationListPane::GasShown() const
     return Rules().normalAndGasLists && GasListShown();
 }
 
+bool EquationListPane::GasSlotsApart() const
+{
+    return !Rules().normalAndGasLists && Rules().gasSlotsApart;
+}
+
 bool EquationListPane::WriteLists(ClsControlInfoDriver& controller, const EquationRules& rules)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();

@@ -61,6 +61,9 @@ public:
 
     // Whether the list on show is the gas list (never for a family with one list).
     bool GasShown() const;
+    // Whether the family keeps one list while its panel keeps the gas formulas apart from the normal
+    // ones, each kind numbered from 1 in list order.
+    bool GasSlotsApart() const;
     // The family's equation rules and its list-row procedures.
     const EquationRules& Rules() const;
     EquationGridRows Rows() const;

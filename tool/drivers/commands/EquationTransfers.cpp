@@ -105,7 +105,7 @@ void EquationTransfers::transfer(const TransferButton& button)
     const EquationListPane pane(m_driver);
     const bool gas = pane.GasShown();
     const int formulaType = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
-    const bool gasApart = !pane.Rules().normalAndGasLists && pane.Rules().gasSlotsApart;
+    const bool gasApart = pane.GasSlotsApart();
     // The kind of formula an equation of the list is on the panel as.
     const auto kindOf
         = [&](const ClsEquationInfo& e) { return gasApart ? EquationListPane::PanelKind(e) : formulaType; };
@@ -234,7 +234,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     }
     EquationListPane pane(m_driver);
     const bool gas = pane.GasShown();
-    const bool gasApart = !pane.Rules().normalAndGasLists && pane.Rules().gasSlotsApart;
+    const bool gasApart = pane.GasSlotsApart();
     int last = 0;
     int lastGas = 0;
     // The family's slot walk reads slots 1..n up to the first empty one; otherwise the panel's total.
