@@ -29,8 +29,8 @@ std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfoDriver& driver);
 bool AddressCheck(ClsControlInfoDriver& driver);
 // Hand-key pane "refresh" (asked already): grid rows 1..64 (as far as the grid goes), the key at the
 // position the row's key-number cell gives read back from its stored row; its device code and its type
-// ("NN-" and the older-standard name from the family's catalogue; a type the catalogue lacks shows its
-// number and "-" and is kept) rewritten.
+// ("NN-" and the name the controller's standard gives it in the family's catalogue; a type the catalogue
+// lacks shows its number and "-" and is kept) rewritten.
 void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
 // Hand-key pane "save": a controller never stored is saved whole; otherwise every key and the
 // modified devices of the first loop, in one database transaction.
@@ -64,8 +64,8 @@ void SaveHandKeys(ClsControlInfoDriver& driver);
 // The device save's hand-key pass: for each device of `loop` with a key number, the first key of that
 // number takes the device's code, type and address, and is written.
 void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop);
-// The device pane's transfers: addresses above 242 are passed over by "downloadall", "uploadall" and
-// "compareall"; the key in a row's key column is sent after its device; the keys are saved before the
+// The device pane's transfers: addresses above 242 are passed over by every download, upload and
+// comparison, of all rows or of the selected ones; the key in a row's key column is sent after its device; the keys are saved before the
 // first upload; the key a device names is read after the device.
 void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDevInfo>& policy);
 } // namespace Va310HandKeySteps
