@@ -7,6 +7,8 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "DeviceFamilyData.h"
+#include "DeviceListWalk.h"
+#include "DeviceTerm.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -56,6 +58,12 @@ DevPickCommit::DevPickCommit(State& state, QString container, std::shared_ptr<Cl
 QString DevPickCommit::DeviceTerm(const ClsDevInfo& device)
 {
     return ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1) + TwoDigits(device.DeviceType());
+}
+
+QString DevPickCommit::OperandType(int controllerType, const QString& typeEntry)
+{
+    const int type = DeviceListWalk::ParseTypeFilter(typeEntry, controllerType);
+    return type == DeviceListWalk::kAny ? QStringLiteral("**") : ::DeviceTerm::TypeDigits(type);
 }
 
 QString DevPickCommit::cell(int row, int col) const
@@ -291,7 +299,8 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
 {
     if (!m_state.grid)
         return;
-    const QString typeField = typeEntry.left(2);
+    const int controllerType = m_controller ? m_controller->ControllerType() : 0;
+    const QString typeField = OperandType(controllerType, typeEntry);
     const int row = m_state.row;
     if (equationCell()) {
         write(row, 0, QString::number(row));
@@ -319,7 +328,9 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
             }
         }
         // A pattern names no one device: no address.
-        key.TakeDevice(pattern, 0, typeField == QStringLiteral("**") ? kAnyDeviceType : typeField.toInt());
+        const int type = DeviceListWalk::ParseTypeFilter(typeEntry, controllerType);
+        key.TakeDevice(
+            pattern, 0, type == DeviceListWalk::kAny ? kAnyDeviceType : m_controller->HandKeyType(type));
         ApplyModifyRule(key);
     } else if (IsBroadcastPane(m_container) && m_controller) {
         if (DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys) {
