@@ -27,11 +27,6 @@ constexpr int kRelationCol = 2;
 constexpr int kAnyDeviceType = 100; // a key bound to a pattern of any type
 constexpr int kByteMax = 255;
 
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 // A byte field from a row's text; nullopt when it is no number from 0 to 255.
 std::optional<std::uint8_t> ByteOf(const QString& text)
 {
@@ -57,7 +52,8 @@ DevPickCommit::DevPickCommit(State& state, QString container, std::shared_ptr<Cl
 
 QString DevPickCommit::DeviceTerm(const ClsDevInfo& device)
 {
-    return ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1) + TwoDigits(device.DeviceType());
+    return ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1)
+        + ::DeviceTerm::TypeDigits(device.DeviceType());
 }
 
 QString DevPickCommit::OperandType(int controllerType, const QString& typeEntry)
@@ -211,15 +207,18 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
         return;
     ClsKeyInfo& key = **found;
     const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
-    key.TakeDevice(code, device.onecode(), device.DeviceType());
+    // The key holds the type in its controller's form (a TS4600 key the panel's code); its type cell
+    // shows the catalogue entry as the device rows do.
+    key.TakeDevice(code, device.onecode(), m_controller->HandKeyType(device.DeviceType()));
     device.Settrayroad(key.loopnum());
     device.Settraycode(key.KeyNum());
     device.Settraynum(key.panelnum());
     ApplyModifyRule(device);
-    if (const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(key.Devtype()));
-        entry && *entry)
+    const int controllerType = m_controller->ControllerType();
+    if (const std::shared_ptr<ClsDevType> entry
+        = DeviceFamilyData::CatalogueEntry(controllerType, key.Devtype()))
         write(m_state.row, m_state.col - 1,
-            DeviceFamilyData::TypeText(m_controller->ControllerType(), key.Devtype(), **entry));
+            DeviceFamilyData::TypeText(controllerType, entry->mDeviceTypeID, *entry));
     ApplyModifyRule(key);
 }
 

@@ -73,7 +73,8 @@ public:
     // takes the type as its controller keeps it for a key, 100 for any type.
     void CommitFuzzy(const QString& pattern, const QString& typeEntry);
 
-    // The 8-character equation term of a device: the code padded to six digits and the type in two.
+    // The 8-character equation term of a device: the code padded to six digits and the type's last two
+    // digits.
     static QString DeviceTerm(const ClsDevInfo& device);
     // The two type characters of a fuzzy operand for an entry of the picker's type list under a
     // controller type: "**" for any type, else the last two digits of the type the entry stands for.

@@ -280,8 +280,8 @@ public:
     int HandKeyType(int deviceType) const override { return deviceType % 100; }
 };
 
-// On such a unit's hand-key pane a fuzzy pick of a type and of any type give the key the type as the
-// unit keeps it, and its type cell the type as the rows show it.
+// On such a unit's hand-key pane a fuzzy pick of a type, of any type, and the pick of a listed device
+// give the key the type as the unit keeps it, and its type cell the type as the rows show it.
 TEST_F(FrmDevListTest, HandKeyPicksOnAPanelCodeUnitGiveTheKeyThePanelsCode)
 {
     AddType(101, QStringLiteral("漏电探测器"), QString(), 36, true);
@@ -308,6 +308,7 @@ TEST_F(FrmDevListTest, HandKeyPicksOnAPanelCodeUnitGiveTheKeyThePanelsCode)
     const std::vector<Pick> picks {
         { "fuzzy pick of a type", "3", "101-漏电探测器", QString(), "3*****", 1, "101-漏电探测器" },
         { "fuzzy pick of any type", "4", "**-任何类型", QString(), "4*****", 100, "**-任何类型" },
+        { "listed device", QString(), "102-温度探测器", "310102", "310102", 2, "102-温度探测器" },
     };
     for (const Pick& p : picks) {
         SCOPED_TRACE(p.what);
