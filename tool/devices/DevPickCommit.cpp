@@ -7,6 +7,8 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "DeviceFamilyData.h"
+#include "DeviceListWalk.h"
+#include "DeviceTerm.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -24,11 +26,6 @@ constexpr int kPanelCol = 2;
 constexpr int kRelationCol = 2;
 constexpr int kAnyDeviceType = 100; // a key bound to a pattern of any type
 constexpr int kByteMax = 255;
-
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 // A byte field from a row's text; nullopt when it is no number from 0 to 255.
 std::optional<std::uint8_t> ByteOf(const QString& text)
@@ -55,7 +52,14 @@ DevPickCommit::DevPickCommit(State& state, QString container, std::shared_ptr<Cl
 
 QString DevPickCommit::DeviceTerm(const ClsDevInfo& device)
 {
-    return ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1) + TwoDigits(device.DeviceType());
+    return ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1)
+        + ::DeviceTerm::TypeDigits(device.DeviceType());
+}
+
+QString DevPickCommit::OperandType(int controllerType, const QString& typeEntry)
+{
+    const int type = DeviceListWalk::ParseTypeFilter(typeEntry, controllerType);
+    return type == DeviceListWalk::kAny ? QStringLiteral("**") : ::DeviceTerm::TypeDigits(type);
 }
 
 QString DevPickCommit::cell(int row, int col) const
@@ -203,15 +207,18 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
         return;
     ClsKeyInfo& key = **found;
     const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
-    key.TakeDevice(code, device.onecode(), device.DeviceType());
+    // The key holds the type in its controller's form (a TS4600 key the panel's code); its type cell
+    // shows the catalogue entry as the device rows do.
+    key.TakeDevice(code, device.onecode(), m_controller->HandKeyType(device.DeviceType()));
     device.Settrayroad(key.loopnum());
     device.Settraycode(key.KeyNum());
     device.Settraynum(key.panelnum());
     ApplyModifyRule(device);
-    if (const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(key.Devtype()));
-        entry && *entry)
+    const int controllerType = m_controller->ControllerType();
+    if (const std::shared_ptr<ClsDevType> entry
+        = DeviceFamilyData::CatalogueEntry(controllerType, key.Devtype()))
         write(m_state.row, m_state.col - 1,
-            DeviceFamilyData::TypeText(m_controller->ControllerType(), key.Devtype(), **entry));
+            DeviceFamilyData::TypeText(controllerType, entry->mDeviceTypeID, *entry));
     ApplyModifyRule(key);
 }
 
@@ -291,7 +298,8 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
 {
     if (!m_state.grid)
         return;
-    const QString typeField = typeEntry.left(2);
+    const int controllerType = m_controller ? m_controller->ControllerType() : 0;
+    const QString typeField = OperandType(controllerType, typeEntry);
     const int row = m_state.row;
     if (equationCell()) {
         write(row, 0, QString::number(row));
@@ -319,7 +327,9 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
             }
         }
         // A pattern names no one device: no address.
-        key.TakeDevice(pattern, 0, typeField == QStringLiteral("**") ? kAnyDeviceType : typeField.toInt());
+        const int type = DeviceListWalk::ParseTypeFilter(typeEntry, controllerType);
+        key.TakeDevice(
+            pattern, 0, type == DeviceListWalk::kAny ? kAnyDeviceType : m_controller->HandKeyType(type));
         ApplyModifyRule(key);
     } else if (IsBroadcastPane(m_container) && m_controller) {
         if (DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys) {

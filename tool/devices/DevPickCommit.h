@@ -69,11 +69,16 @@ public:
     // the rows; false when every row has a number (the caller then commits as usual).
     bool TidyAfterDoubleClick();
     // OK with the fuzzy selection: the six-character pattern and the chosen device-type entry
-    // ("**-任何类型" or "07-…").
+    // ("**-任何类型", "07-…", or "101-…" where the family's types are stored above 100). A hand key
+    // takes the type as its controller keeps it for a key, 100 for any type.
     void CommitFuzzy(const QString& pattern, const QString& typeEntry);
 
-    // The 8-character equation term of a device: the code padded to six digits and the type in two.
+    // The 8-character equation term of a device: the code padded to six digits and the type's last two
+    // digits.
     static QString DeviceTerm(const ClsDevInfo& device);
+    // The two type characters of a fuzzy operand for an entry of the picker's type list under a
+    // controller type: "**" for any type, else the last two digits of the type the entry stands for.
+    static QString OperandType(int controllerType, const QString& typeEntry);
 
 private:
     bool equationCell() const { return m_state.col < 3; }

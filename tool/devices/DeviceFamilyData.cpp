@@ -57,15 +57,23 @@ QString ControllerTypeString(int controllerType)
     return family.isEmpty() ? QString::number(controllerType) : family;
 }
 
+namespace
+{
+// The catalogue a family's device types come from.
+const Collection<std::shared_ptr<ClsDevType>>& CatalogueOf(const Family& family)
+{
+    return family.highCatalogue ? ModPublic::g_colDevTypesHigh
+        : family.gasCatalogue   ? ModPublic::g_colDevTypesGas
+                                : ModPublic::g_colDevTypes;
+}
+} // namespace
+
 std::shared_ptr<ClsDevType> CatalogueEntry(int controllerType, int deviceType)
 {
     constexpr int kHighBase = 100;
     const Family family = Of(controllerType);
-    const bool high = family.highCatalogue;
-    const auto& catalogue = high ? ModPublic::g_colDevTypesHigh
-        : family.gasCatalogue    ? ModPublic::g_colDevTypesGas
-                                 : ModPublic::g_colDevTypes;
-    const std::shared_ptr<ClsDevType>* entry = catalogue.Item(NumberKey(high ? deviceType % kHighBase : deviceType));
+    const std::shared_ptr<ClsDevType>* entry
+        = CatalogueOf(family).Item(NumberKey(family.highCatalogue ? deviceType % kHighBase : deviceType));
     return entry ? *entry : nullptr;
 }
 
@@ -89,6 +97,21 @@ QString TypeText(int controllerType, int deviceType, const ClsDevType& entry)
 QString TypeEntryText(int controllerType, const ClsDevType& entry)
 {
     return TwoDigits(entry.mDeviceTypeID) + QLatin1Char('-') + NameOf(controllerType, entry);
+}
+
+QStringList TypeEntries(int controllerType)
+{
+    QStringList entries;
+    for (const std::shared_ptr<ClsDevType>& entry : CatalogueOf(Of(controllerType)))
+        if (entry)
+            entries << TypeEntryText(controllerType, *entry);
+    return entries;
+}
+
+int TypeCodeWidth(int controllerType)
+{
+    const Family family = Of(controllerType);
+    return family.highCatalogue || family.gasCatalogue ? 3 : 2;
 }
 
 } // namespace DeviceFamilyData

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class ClsDevType;
@@ -43,8 +44,16 @@ std::shared_ptr<ClsDevType> CatalogueEntry(int controllerType, int deviceType);
 
 // The type number with at least two digits, "-" and the entry's name that the family shows.
 QString TypeText(int controllerType, int deviceType, const ClsDevType& entry);
-// The entry of a filter or picker list: "07-" + the name the family shows.
+// The entry of a filter or picker list: "07-" + the name the family shows ("101-" + name for an entry
+// of the high catalogue, "203-" + name for one of the gas catalogue).
 QString TypeEntryText(int controllerType, const ClsDevType& entry);
+// The entries of the type filters and of the fuzzy pick's type list after "**-任何类型": one per entry
+// of the catalogue the family's device types come from, in catalogue order, each written as the rows
+// write a type, so that an entry begins with the type as the family stores it.
+QStringList TypeEntries(int controllerType);
+// The digits of that stored type at the start of an entry: three where the family's types are stored
+// above 100 (high and gas catalogues), else two.
+int TypeCodeWidth(int controllerType);
 
 // The type numbers of broadcast and telephone points.
 inline constexpr int kBroadcastPointType = 12;

@@ -176,6 +176,20 @@ int DeviceListWalk::ParseCombo(ui::ComboBox& combo, int width)
     return ParseFilter(combo.Text(), width);
 }
 
+int DeviceListWalk::ParseTypeFilter(const QString& text, int controllerType)
+{
+    if (text.startsWith(QStringLiteral("**")))
+        return kAny;
+    return ParseFilter(text, DeviceFamilyData::TypeCodeWidth(controllerType));
+}
+
+int DeviceListWalk::ParseTypeCombo(ui::ComboBox& combo, int controllerType)
+{
+    if (combo.Text().isEmpty() && combo.ListCount() > 0)
+        combo.SetListIndex(0);
+    return ParseTypeFilter(combo.Text(), controllerType);
+}
+
 std::shared_ptr<ClsDevInfo> DeviceListWalk::PseudoDevice(const ClsMultiKz& point)
 {
     auto device = std::make_shared<ClsDevInfo>();

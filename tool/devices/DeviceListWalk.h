@@ -68,6 +68,12 @@ public:
     // The same from a filter list; an empty text first chooses the list's entry 0 (which runs the
     // list's Click).
     static int ParseCombo(ui::ComboBox& combo, int width);
+    // A type filter read from an entry of a type list under a controller type: "**" is kAny, else the
+    // stored type in the entry's leading characters (two digits, three in a family whose types are
+    // stored above 100); any other text filters nothing (kAny).
+    static int ParseTypeFilter(const QString& text, int controllerType);
+    // The same from a type list; an empty text first chooses the list's entry 0.
+    static int ParseTypeCombo(ui::ComboBox& combo, int controllerType);
 
     // A multi-line point as a device of the list (never stored).
     static std::shared_ptr<ClsDevInfo> PseudoDevice(const ClsMultiKz& point);

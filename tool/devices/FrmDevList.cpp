@@ -3,7 +3,6 @@
 #include "CheckBox.h"
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
-#include "ClsDevType.h"
 #include "ClsLoopInfo.h"
 #include "ClsZoneInfo.h"
 #include "ComboBox.h"
@@ -36,7 +35,6 @@ const QString kTelephone = QStringLiteral("TELEPHONE");
 const QString kAllEntry = QStringLiteral("***-所有");
 constexpr int kListWidthTwips = 10770;
 constexpr int kLoopWidth = 3;
-constexpr int kTypeWidth = 2;
 constexpr int kFirstCodeColumn = 3;
 constexpr int kDigitBackspace = 8;
 
@@ -180,6 +178,11 @@ bool FrmDevList::fuzzy() const
     return CheckFuzzy->Value() == ui::vbChecked;
 }
 
+int FrmDevList::controllerType() const
+{
+    return ModPublic::g_curController ? ModPublic::g_curController->ControllerType() : 0;
+}
+
 bool FrmDevList::broadcastPane() const
 {
     return ModPublic::g_curContainer == kBroadCast || ModPublic::g_curContainer == kTelephone;
@@ -254,11 +257,7 @@ void FrmDevList::Form_Load()
     CmbType->Clear();
     CmbDevType->AddItem(HandKeyCode::kAnyTypeText);
     CmbType->AddItem(HandKeyCode::kAnyTypeText);
-    const int controllerType = controller ? controller->ControllerType() : 0;
-    for (const std::shared_ptr<ClsDevType>& entry : ModPublic::g_colDevTypes) {
-        if (!entry)
-            continue;
-        const QString text = DeviceFamilyData::TypeEntryText(controllerType, *entry);
+    for (const QString& text : DeviceFamilyData::TypeEntries(controllerType())) {
         CmbDevType->AddItem(text);
         CmbType->AddItem(text);
     }
@@ -298,7 +297,7 @@ void FrmDevList::presetFuzzy()
     }
     const QString type = m_devicenumber.mid(6, 2);
     for (int k = 0; k < CmbDevType->ListCount(); ++k) {
-        if (CmbDevType->List(k).left(kTypeWidth) == type) {
+        if (DevPickCommit::OperandType(controllerType(), CmbDevType->List(k)) == type) {
             choose(*CmbDevType, k, [this] { CmbDevType_Click(); });
             break;
         }
@@ -322,7 +321,7 @@ void FrmDevList::fillListByPattern(const QString& pattern)
     ListView1->Clear();
     const int zone = DeviceListWalk::ParseCombo(*CmbZone, kLoopWidth);
     const int loop = DeviceListWalk::ParseCombo(*CmbLoop, kLoopWidth);
-    const int type = DeviceListWalk::ParseCombo(*CmbDevType, kTypeWidth);
+    const int type = DeviceListWalk::ParseTypeCombo(*CmbDevType, controllerType());
     if (!ModPublic::g_curController)
         return;
     DeviceListWalk::Filter f { loop, zone, type, DeviceListWalk::CodeTest::Pattern, pattern };
@@ -347,12 +346,12 @@ void FrmDevList::CmbLoop_Click()
         const int wanted = ModPublic::g_curContainer == kBroadCast ? DeviceFamilyData::kBroadcastPointType
                                                                     : DeviceFamilyData::kTelephonePointType;
         for (int k = 1; k < CmbType->ListCount(); ++k)
-            if (DeviceListWalk::ParseFilter(CmbType->List(k), kTypeWidth) == wanted) {
+            if (DeviceListWalk::ParseTypeFilter(CmbType->List(k), controllerType()) == wanted) {
                 CmbType->SetListIndex(k);
                 break;
             }
     }
-    const int type = DeviceListWalk::ParseCombo(*CmbType, kTypeWidth);
+    const int type = DeviceListWalk::ParseTypeCombo(*CmbType, controllerType());
     const int loop = DeviceListWalk::ParseCombo(*CmbLoop, kLoopWidth);
     const int zone = DeviceListWalk::ParseCombo(*CmbZone, kLoopWidth);
     fillList(loop, zone, type);
@@ -360,7 +359,7 @@ void FrmDevList::CmbLoop_Click()
 
 void FrmDevList::CmbZone_Click()
 {
-    const int type = DeviceListWalk::ParseCombo(*CmbType, kTypeWidth);
+    const int type = DeviceListWalk::ParseTypeCombo(*CmbType, controllerType());
     const int zone = DeviceListWalk::ParseCombo(*CmbZone, kLoopWidth);
     const int loop = DeviceListWalk::ParseCombo(*CmbLoop, kLoopWidth);
     fillList(loop, zone, type);
@@ -374,7 +373,7 @@ void FrmDevList::CmbType_Click()
         CmbType->SetListIndex(0);
     const int zone = DeviceListWalk::ParseCombo(*CmbZone, kLoopWidth);
     const int loop = DeviceListWalk::ParseCombo(*CmbLoop, kLoopWidth);
-    const int type = DeviceListWalk::ParseCombo(*CmbType, kTypeWidth);
+    const int type = DeviceListWalk::ParseTypeCombo(*CmbType, controllerType());
     fillList(loop, zone, type);
 }
 
@@ -396,7 +395,7 @@ void FrmDevList::TxtCode_Change()
     }
     const int zone = DeviceListWalk::ParseCombo(*CmbZone, kLoopWidth);
     const int loop = DeviceListWalk::ParseCombo(*CmbLoop, kLoopWidth);
-    const int type = DeviceListWalk::ParseCombo(*CmbType, kTypeWidth);
+    const int type = DeviceListWalk::ParseTypeCombo(*CmbType, controllerType());
     const QString code = TxtCode->Text();
     DeviceListWalk::Filter f { loop, zone, type, DeviceListWalk::CodeTest::Prefix, code };
     const std::shared_ptr<ClsControlInfo> current = ModPublic::g_curController;

@@ -83,6 +83,8 @@ private:
     void presetFuzzy();
     bool fuzzy() const;
     bool broadcastPane() const;
+    // The current controller's type, whose family decides the type entries and how they are read.
+    int controllerType() const;
     void fillList(int loop, int zone, int type);
     void fillListByPattern(const QString& pattern);
     std::vector<DevPickCommit::Pick> selectedPicks() const;

@@ -1,7 +1,6 @@
 #include "FrmDevQuery.h"
 
 #include "ClsControlInfo.h"
-#include "ClsDevType.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "ClsZoneInfo.h"
@@ -35,7 +34,6 @@ namespace
 const QString kAllEntry = QStringLiteral("***-所有");
 constexpr int kListWidthTwips = 11130;
 constexpr int kLoopWidth = 3;
-constexpr int kTypeWidth = 2;
 
 QPointer<FrmDevQuery>& Instance()
 {
@@ -227,9 +225,8 @@ void FrmDevQuery::Form_Load()
                 CmbZone->AddItem(AtLeastThreeDigits(zone->ZoneNumber()) + QLatin1Char('-') + zone->Description());
     }
     CmbLoop->AddItem(kAllEntry);
-    for (const std::shared_ptr<ClsDevType>& entry : ModPublic::g_colDevTypes)
-        if (entry)
-            CmbType->AddItem(DeviceFamilyData::TypeEntryText(controllerType, *entry));
+    for (const QString& text : DeviceFamilyData::TypeEntries(controllerType))
+        CmbType->AddItem(text);
     LabLp->setText(QStringLiteral("回路数量：") + QString::number(controller ? controller->loops().Count() : 0));
 
     // Each choice refreshes the list as the user's would.
@@ -265,12 +262,12 @@ void FrmDevQuery::keyPressEvent(QKeyEvent* e)
 
 void FrmDevQuery::walk(bool prefix)
 {
-    const int loop = DeviceListWalk::ParseCombo(*CmbLoop, kLoopWidth);
-    const int zone = DeviceListWalk::ParseCombo(*CmbZone, kLoopWidth);
-    const int type = DeviceListWalk::ParseCombo(*CmbType, kTypeWidth);
-    ListView->Clear();
     // Always the controller the window was loaded for, whichever is current in the main window now.
     const std::shared_ptr<ClsControlInfo> controller = listedController();
+    const int loop = DeviceListWalk::ParseCombo(*CmbLoop, kLoopWidth);
+    const int zone = DeviceListWalk::ParseCombo(*CmbZone, kLoopWidth);
+    const int type = DeviceListWalk::ParseTypeCombo(*CmbType, controller ? controller->ControllerType() : 0);
+    ListView->Clear();
     if (!controller)
         return;
     DeviceListWalk::Filter f { loop, zone, type, DeviceListWalk::CodeTest::None, QString() };

@@ -28,7 +28,7 @@ QString DeviceTerm::FromTyped(const QString& typed, const KnownType& known, cons
     // The type a term gets when none is typed, or one the catalogue lacks.
     const auto fallback = [&]() {
         const std::optional<int> type = deviceType ? deviceType(code) : std::nullopt;
-        return type ? QStringLiteral("%1").arg(*type % kTypeModulo, kTypeDigits, 10, QLatin1Char('0')) : kDefaultType;
+        return type ? TypeDigits(*type) : kDefaultType;
     };
     const auto isKnown = [&known](const QString& digits) { return known && known(digits.toInt()); };
     if (length <= kCodeLength)
@@ -41,6 +41,11 @@ QString DeviceTerm::FromTyped(const QString& typed, const KnownType& known, cons
     if (AllDigits(last))
         return code + (isKnown(last) ? last : fallback());
     return ModPublic::MaskNonDigits(typed.left(kCodeLength + kTypeDigits));
+}
+
+QString DeviceTerm::TypeDigits(int type)
+{
+    return QStringLiteral("%1").arg(type % kTypeModulo, kTypeDigits, 10, QLatin1Char('0'));
 }
 
 std::optional<int> DeviceTerm::TypeIn(ClsControlInfo& controller, const QString& code)

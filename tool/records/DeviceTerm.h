@@ -21,6 +21,9 @@ public:
     // The 8-character term for a non-empty typed text (longer texts: the first 6 characters and the
     // last 2 as the type).
     static QString FromTyped(const QString& typed, const KnownType& known, const DeviceType& deviceType);
+    // The two characters a term holds for a device type: its last two digits (type 5 is "05"; a type
+    // stored above 100 by its code, 101 as "01" and 203 as "03").
+    static QString TypeDigits(int type);
 
     // The type of the first registered device of `controller` whose code is `code` (the free code
     // "000000" names no device).

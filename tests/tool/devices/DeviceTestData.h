@@ -24,8 +24,10 @@ protected:
     {
         m_types = ModPublic::g_colDevTypes;
         m_high = ModPublic::g_colDevTypesHigh;
+        m_gas = ModPublic::g_colDevTypesGas;
         ModPublic::g_colDevTypes.Clear();
         ModPublic::g_colDevTypesHigh.Clear();
+        ModPublic::g_colDevTypesGas.Clear();
         for (int t : { 0, 1, 3, 5, 12, 14, 37 })
             AddType(t, QStringLiteral("类%1").arg(t), QStringLiteral("新%1").arg(t), t == 0 ? 0 : t);
         ModPublic::g_bModified = false;
@@ -36,6 +38,7 @@ protected:
     {
         ModPublic::g_colDevTypes = m_types;
         ModPublic::g_colDevTypesHigh = m_high;
+        ModPublic::g_colDevTypesGas = m_gas;
         ModPublic::g_curController.reset();
         ModPublic::g_curLoop.reset();
         ModPublic::g_colControllers.Clear();
@@ -52,6 +55,15 @@ protected:
         e->mDeviceTypenewName = newName;
         e->mImageID = static_cast<std::int16_t>(icon);
         (high ? ModPublic::g_colDevTypesHigh : ModPublic::g_colDevTypes).Add(e, NumberKey(high ? type % 100 : type));
+    }
+    // An entry of the gas controller's catalogue (types 201 and up, keyed by the type).
+    static void AddGasType(int type, const QString& name, int icon)
+    {
+        auto e = std::make_shared<ClsDevType>();
+        e->mDeviceTypeID = static_cast<std::int16_t>(type);
+        e->mDeviceTypeName = name;
+        e->mImageID = static_cast<std::int16_t>(icon);
+        ModPublic::g_colDevTypesGas.Add(e, NumberKey(type));
     }
 
     static std::shared_ptr<ClsControlInfo> Controller(int id, int type, int startZone = 0)
@@ -152,4 +164,5 @@ protected:
 private:
     Collection<std::shared_ptr<ClsDevType>> m_types;
     Collection<std::shared_ptr<ClsDevType>> m_high;
+    Collection<std::shared_ptr<ClsDevType>> m_gas;
 };

@@ -1,6 +1,8 @@
-// The device picker dialog over in-memory controllers, driven with the mouse and keys.
+// The device picker dialog and the device query over in-memory controllers, driven with the mouse and
+// keys.
 #include "DeviceTestData.h"
 #include "FrmDevList.h"
+#include "FrmDevQuery.h"
 #include "PrompterGuard.h"
 
 #include "CheckBox.h"
@@ -10,6 +12,7 @@
 #include "ListView.h"
 #include "TextBox.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace
@@ -61,6 +64,22 @@ protected:
         for (int i = 1; i <= list.Count(); ++i)
             out << list.Item(i)->Text();
         return out;
+    }
+    static QStringList Entries(const ui::ComboBox& combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo.ListCount(); ++i)
+            out << combo.List(i);
+        return out;
+    }
+    // The user chooses the entry `text` from the combo's list.
+    static bool Choose(ui::ComboBox& combo, const QString& text)
+    {
+        return combo.pickItem(combo.findText(text));
+    }
+    static void Tick(ui::CheckBox& box)
+    {
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, box.height() / 2));
     }
 
     std::shared_ptr<ClsControlInfo> a, b, c;
@@ -158,5 +177,164 @@ TEST_F(FrmDevListTest, FuzzyOkAsksForTheTypeThenWritesTheOperand)
     EXPECT_EQ(script->shown().at(0).title, QStringLiteral("提示"));
     EXPECT_EQ(Column(grid, 1), QStringList({ "*2******", "22222201" }));
     EXPECT_EQ(Column(grid, 2), QStringList({ "+", "" }));
+}
+
+// The type lists of the query and the picker hold the family's own catalogue, each entry as the rows
+// write a type, and filter by the type as the family stores it: a TS4600 unit's types are 100 + the
+// panel's code, a gas controller's 201 and up; the 4600 family keeps the catalogue of types 0-99.
+struct FamilyCase {
+    const char* family;
+    int controllerType;
+    std::vector<std::pair<QString, int>> devices; // code and type, in loop 1
+    QStringList entries; // after "**-任何类型"
+    QString chosen;
+    QStringList listed; // the codes listed with the chosen type
+    QString operandType; // the two type digits of a fuzzy operand of the chosen type
+};
+
+class FamilyTypeListTest : public FrmDevListTest, public ::testing::WithParamInterface<FamilyCase>
+{
+protected:
+    void SetUp() override
+    {
+        FrmDevListTest::SetUp();
+        AddType(101, QStringLiteral("漏电探测器"), QString(), 36, true);
+        AddType(102, QStringLiteral("温度探测器"), QString(), 32, true);
+        AddGasType(201, QStringLiteral("光栅"), 1);
+        AddGasType(203, QStringLiteral("可燃气体探测器"), 7);
+        unit = Controller(4, GetParam().controllerType);
+        const auto loop = Loop(*unit, 1);
+        int onecode = 0;
+        for (const auto& [code, type] : GetParam().devices)
+            Device(*loop, ++onecode, code, type);
+        ModPublic::g_curController = unit;
+    }
+    void TearDown() override
+    {
+        delete FrmDevQuery::Loaded();
+        FrmDevListTest::TearDown();
+    }
+    QStringList AllEntries() const
+    {
+        return QStringList { QStringLiteral("**-任何类型") } + GetParam().entries;
+    }
+    std::shared_ptr<ClsControlInfo> unit;
+};
+
+TEST_P(FamilyTypeListTest, QueryOffersTheFamilysTypesAndListsTheChosenOne)
+{
+    FrmDevQuery* q = FrmDevQuery::ShowWindow();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(Entries(*q->CmbType), AllEntries());
+    EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：2"));
+    ASSERT_TRUE(Choose(*q->CmbType, GetParam().chosen));
+    EXPECT_EQ(Codes(*q->ListView), GetParam().listed);
+    EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：%1").arg(GetParam().listed.size()));
+    ASSERT_TRUE(Choose(*q->CmbType, QStringLiteral("**-任何类型")));
+    EXPECT_EQ(q->LabDev->text(), QStringLiteral("设备数量：2"));
+}
+
+TEST_P(FamilyTypeListTest, PickerFiltersByTheFamilysTypesAndWritesAndReopensTheFuzzyOperand)
+{
+    FillGrid(grid, 3, { "1\t\t" });
+    grid.SetRow(1);
+    EXPECT_TRUE(Open(0, 1, QString(), [&](FrmDevList& d) {
+        EXPECT_EQ(Entries(*d.CmbType), AllEntries());
+        EXPECT_EQ(Entries(*d.CmbDevType), AllEntries());
+        ASSERT_TRUE(Choose(*d.CmbType, GetParam().chosen));
+        EXPECT_EQ(Codes(*d.ListView1), GetParam().listed);
+        Tick(*d.CheckFuzzy);
+        ASSERT_TRUE(Choose(*d.CmbDevType, GetParam().chosen));
+        EXPECT_EQ(Codes(*d.ListView1), GetParam().listed);
+        QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+    }));
+    const QString operand = QStringLiteral("******") + GetParam().operandType;
+    EXPECT_EQ(Cell(grid, 1, 1), operand);
+    // Reopened on the operand, the fuzzy selection shows its type and the devices it selects.
+    EXPECT_TRUE(Open(0, 1, operand, [&](FrmDevList& d) {
+        EXPECT_TRUE(d.CheckFuzzy->isChecked());
+        EXPECT_EQ(d.CmbDevType->Text(), GetParam().chosen);
+        EXPECT_EQ(Codes(*d.ListView1), GetParam().listed);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyTypeListTest,
+    ::testing::Values(
+        FamilyCase { "TS4600", 200, { { "310101", 101 }, { "310102", 102 } },
+            { "101-漏电探测器", "102-温度探测器" }, "101-漏电探测器", { "310101" }, "01" },
+        FamilyCase { "NB4600", 300, { { "401001", 203 }, { "401003", 201 } },
+            { "201-光栅", "203-可燃气体探测器" }, "203-可燃气体探测器", { "401001" }, "03" },
+        FamilyCase { "F4600", 190, { { "120001", 3 }, { "120002", 5 } },
+            { "00-类0", "01-类1", "03-类3", "05-类5", "12-类12", "14-类14", "37-类37" }, "03-类3",
+            { "120001" }, "03" },
+        FamilyCase { "F4600New", 290, { { "120001", 3 }, { "120002", 5 } },
+            { "00-新0", "01-新1", "03-新3", "05-新5", "12-新12", "14-新14", "37-新37" }, "05-新5",
+            { "120002" }, "05" }),
+    [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.family); });
+
+// A controller whose hand keys hold a device's type as the panel's code (type mod 100), as a TS4600
+// unit's keys do.
+class PanelCodeKeyController : public ClsControlInfo
+{
+public:
+    int HandKeyType(int deviceType) const override { return deviceType % 100; }
+};
+
+// On such a unit's hand-key pane a fuzzy pick of a type, of any type, and the pick of a listed device
+// give the key the type as the unit keeps it, and its type cell the type as the rows show it.
+TEST_F(FrmDevListTest, HandKeyPicksOnAPanelCodeUnitGiveTheKeyThePanelsCode)
+{
+    AddType(101, QStringLiteral("漏电探测器"), QString(), 36, true);
+    AddType(102, QStringLiteral("温度探测器"), QString(), 32, true);
+    auto unit = std::make_shared<PanelCodeKeyController>();
+    unit->SetControllerID(4);
+    unit->SetControllerType(200);
+    ModPublic::g_colControllers.Add(unit, NumberKey(4));
+    const auto loop = Loop(*unit, 1);
+    Device(*loop, 1, QStringLiteral("310101"), 101);
+    Device(*loop, 2, QStringLiteral("310102"), 102);
+    ModPublic::g_curController = unit;
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+
+    struct Pick {
+        const char* what;
+        QString digit; // the first digit of a fuzzy pattern; empty: the listed device `device`
+        QString type; // the entry chosen in the fuzzy type list or the type filter
+        QString device;
+        QString code; // the key's code cell afterwards
+        int devtype;
+        QString typeCell;
+    };
+    const std::vector<Pick> picks {
+        { "fuzzy pick of a type", "3", "101-漏电探测器", QString(), "3*****", 1, "101-漏电探测器" },
+        { "fuzzy pick of any type", "4", "**-任何类型", QString(), "4*****", 100, "**-任何类型" },
+        { "listed device", QString(), "102-温度探测器", "310102", "310102", 2, "102-温度探测器" },
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(p.what);
+        const auto key = Key(*unit, 1, 1, 1);
+        FillGrid(grid, 7, { "1\t1\t1\t1\t\t000000\t" });
+        grid.SetRow(1);
+        grid.SetCol(5);
+        EXPECT_TRUE(Open(0, 5, QString(), [&](FrmDevList& d) {
+            ASSERT_TRUE(d.CheckFuzzy->isChecked());
+            if (p.digit.isEmpty()) {
+                Tick(*d.CheckFuzzy);
+                ASSERT_TRUE(Choose(*d.CmbType, p.type));
+                ASSERT_EQ(Codes(*d.ListView1), QStringList({ p.device }));
+                const QPoint at = d.ListView1->visualItemRect(d.ListView1->Item(1)).center();
+                QTest::mouseClick(d.ListView1->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                ASSERT_TRUE(Choose(*d.Combo1[0], p.digit));
+                ASSERT_TRUE(Choose(*d.CmbDevType, p.type));
+            }
+            QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+        }));
+        EXPECT_EQ(Cell(grid, 1, 5), p.code);
+        EXPECT_EQ(Cell(grid, 1, 4), p.typeCell);
+        EXPECT_EQ(key->DeviceNumber(), p.code);
+        EXPECT_EQ(key->Devtype(), p.devtype);
+        unit->handkeys().Clear();
+    }
 }
 } // namespace
