@@ -14,18 +14,29 @@ enum class Step {
     End, // the command has ended: the walk stops at once, end() does not run
 };
 
-// Walks `panels` (a collection of shared pointers to panels, each a collection of shared pointers to
-// items); false when a visit answered Step::End.
-template <typename Panels, typename Begin, typename Visit, typename End>
-bool Run(const Panels& panels, Begin begin, Visit visit, End end)
+// Calls `each(panel, ordinal)` for each panel of `panels` (a collection of shared pointers to panels)
+// that holds at least one item, in order; false as soon as `each` answers false.
+template <typename Panels, typename Each>
+bool EachPanel(const Panels& panels, Each each)
 {
     int ordinal = 0;
     for (const auto& panel : panels) {
         if (!panel || panel->Count() == 0)
             continue;
-        ++ordinal;
-        begin(panel->Count());
-        for (const auto& item : *panel) {
+        if (!each(*panel, ++ordinal))
+            return false;
+    }
+    return true;
+}
+
+// Walks `panels` (a collection of shared pointers to panels, each a collection of shared pointers to
+// items); false when a visit answered Step::End.
+template <typename Panels, typename Begin, typename Visit, typename End>
+bool Run(const Panels& panels, Begin begin, Visit visit, End end)
+{
+    return EachPanel(panels, [&](const auto& panel, int ordinal) {
+        begin(panel.Count());
+        for (const auto& item : panel) {
             if (!item)
                 continue;
             const Step step = visit(*item, ordinal);
@@ -35,8 +46,8 @@ bool Run(const Panels& panels, Begin begin, Visit visit, End end)
                 break;
         }
         end();
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace PanelWalk

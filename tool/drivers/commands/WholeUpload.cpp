@@ -32,6 +32,16 @@ constexpr int kHighestControllerDigit = 9;
 constexpr int kLoopDigits = 2;
 constexpr int kAddressDigits = 3;
 
+const QString kMultiKzLabel = QStringLiteral(" 多线制:");
+// The code of a key or point that drives no device.
+const QString kNoDeviceCode = QStringLiteral("000000");
+
+// The word of a broadcast or telephone panel's texts, by its kind (a kind of neither type: broadcast).
+QString BroadCastWord(int kind)
+{
+    return kind == ClsBroadCast::kTelephoneType ? QStringLiteral("消防电话") : QStringLiteral("消防广播");
+}
+
 QString Digits(int value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -87,10 +97,11 @@ void WholeUpload::endStage()
 bool WholeUpload::item(const std::function<bool()>& read, const std::function<void()>& onRead,
     const QString& failure, const QString& label, const QString& tail, const std::function<bool()>& endsGroup)
 {
-    const auto endOnCancel = [] {
+    const auto endOnCancel = [this] {
         ModPublic::g_bOperating = false;
         RowTransfer::EndCancelled();
         CommandDisplay::Reset();
+        m_ended = true;
     };
     if (RowTransfer::CancelRequested()) {
         endOnCancel();
@@ -104,6 +115,7 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         && familyRules.uploadFailureEndsCommand(m_driver)) {
         // The family's rule: the command ends at once, without a line.
         ModPublic::g_bOperating = false;
+        m_ended = true;
         return false;
     }
     if (!ok)
@@ -134,11 +146,32 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     return true;
 }
 
+template <typename Panel, typename Describe>
+bool WholeUpload::heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe)
+{
+    beginStage(max);
+    for (const auto& key : panel) {
+        if (!key)
+            continue;
+        const HeldKey held = describe(*key);
+        const auto read = [&] {
+            const bool ok = key->Upload(*m_link);
+            m_answeredEmpty = !ok && key->AnsweredEmpty();
+            return ok || (m_answeredEmpty && held.emptyAgrees);
+        };
+        if (!item(read, {}, held.failure, held.label, tail))
+            return false;
+    }
+    endStage();
+    return true;
+}
+
 void WholeUpload::Run()
 {
     m_failed = 0;
     m_itemsRead = 0;
     m_stopped = false;
+    m_ended = false;
     m_unanswered = UnansweredItems(rules().unansweredItemsTolerated);
     // A port that does not open ends the command (the client has said why).
     if (!CommandLink::Open()) {
@@ -188,7 +221,7 @@ void WholeUpload::Run()
         m_earlyEnd = false;
         if (rules().readKnownMultiKzs)
             for (const auto& loop : m_driver.loops())
-                if (loop && !knownMultiKzs(*loop, link))
+                if (loop && !knownMultiKzs(*loop))
                     return;
     }
     CommandLink::Close();
@@ -218,6 +251,7 @@ void WholeUpload::stopUnanswered(const QString& failure)
     RowTransfer::WriteLine(UnansweredItems::StopLine(kWord, failure, m_itemsRead));
     ModPublic::g_bOperating = false;
     m_stopped = true;
+    m_ended = true;
 }
 
 void WholeUpload::CreateUploadLoops(int count)
@@ -326,12 +360,12 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         for (int p = 1; held.broadCast && p <= rules().broadCastPanelsPerLoop; ++p)
             if (!UploadBroadCastPanel(*loop, p))
                 break;
-        if (m_stopped)
+        if (m_ended)
             return false;
         for (int p = 1; held.multiKz && p <= rules().multiKzPanelsPerLoop; ++p)
             if (!UploadMultiKzPanel(*loop, p, link))
                 break;
-        if (m_stopped)
+        if (m_ended)
             return false;
     }
     endStage();
@@ -347,8 +381,22 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     // read like a new one, but kept (with its node) when the panel holds no such panel.
     const std::shared_ptr<MultiKzPanel>* known = panels->Item(panelNumber);
     const bool created = std::find(m_createdLoops.begin(), m_createdLoops.end(), &loop) != m_createdLoops.end();
-    if (known && (!*known || !created))
+    if (known && !*known)
         return true;
+    const QString place = kInLoop + QString::number(loop.LoopNumber()) + QStringLiteral(" 中多线制盘 ")
+        + QString::number(panelNumber);
+    const auto pointFailure = [&](const ClsMultiKz& point) {
+        return kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + place;
+    };
+    // A panel the project holds: its points are read in place (a point not read keeps what it held;
+    // one the panel answers empty is no failure where it drives no device either, as in a created
+    // panel), and the panel stays.
+    if (known && !created)
+        return nestedStage([&] {
+            return heldPanelKeys(**known, kPointsPerMultiKzPanel, place, [&](const ClsMultiKz& point) {
+                return HeldKey { pointFailure(point), kMultiKzLabel, point.MultiKzNumber() == kNoDeviceCode };
+            });
+        });
     std::shared_ptr<MultiKzPanel> panel = known ? *known : std::make_shared<MultiKzPanel>();
     if (!known) {
         for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
@@ -369,8 +417,6 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
             panels->Remove(panels->Count());
         return false;
     };
-    const QString place = kInLoop + QString::number(loop.LoopNumber()) + QStringLiteral(" 中多线制盘 ")
-        + QString::number(panelNumber);
     int count = 0;
     int read = 0;
     // The first point whose read failed without the panel answering it empty.
@@ -379,8 +425,7 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
         const bool ok = point->Upload(link);
         ++count;
         const bool empty = !ok && point->AnsweredEmpty();
-        if (!createdPanelPoint(ok, empty,
-                kFailure + QStringLiteral("多线制 ") + QString::number(point->KeyNo()) + place, link)) {
+        if (!createdPanelPoint(ok, empty, pointFailure(*point), link)) {
             // A panel of which nothing was read is not made from a panel that stopped answering.
             if (read == 0)
                 absent();
@@ -424,22 +469,39 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     return !keptUnread;
 }
 
+QString WholeUpload::broadCastKeyFailure(const QString& kind, int loop, int panel, int key) const
+{
+    if (rules().broadCastKeyFailureLine)
+        return rules().broadCastKeyFailureLine(kind, loop, panel, key);
+    return kFailure + kind + QStringLiteral(" ") + QString::number(key) + kInLoop + QString::number(loop)
+        + QStringLiteral(" 中") + kind + QStringLiteral("盘 ") + QString::number(panel);
+}
+
 bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
 {
-    if (loop.BroadCasts().Item(panelNumber))
-        return true;
     const int loopNumber = loop.LoopNumber();
+    if (const std::shared_ptr<BroadCastPanel>* held = loop.BroadCasts().Item(panelNumber)) {
+        if (!*held)
+            return true;
+        // A panel the project holds: its keys are read in place as a held multi-line panel's points
+        // are, named by the panel's kind (its first key's type), and the panel stays.
+        const std::shared_ptr<ClsBroadCast>* first = (*held)->Item(1);
+        const QString word = BroadCastWord(first && *first ? (*first)->BroadCastType() : 0);
+        return nestedStage([&] {
+            return heldPanelKeys(**held, (*held)->Count(), kInLoop + QString::number(loopNumber),
+                [&](const ClsBroadCast& key) {
+                    return HeldKey { broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo()),
+                        QStringLiteral(" ") + word + QStringLiteral(":"),
+                        key.BroadCastNumber() == kNoDeviceCode };
+                });
+        });
+    }
     int read = 0;
     const auto keyDone = [&](const ClsBroadCast& key, bool ok, int kind) {
         if (ok)
             ++read;
-        const QString word = kind == ClsBroadCast::kTelephoneType ? QStringLiteral("消防电话")
-                                                                  : QStringLiteral("消防广播");
-        const QString failure = rules().broadCastKeyFailureLine
-            ? rules().broadCastKeyFailureLine(word, loopNumber, panelNumber, key.KeyNo())
-            : kFailure + word + QStringLiteral(" ") + QString::number(key.KeyNo()) + kInLoop
-                + QString::number(loopNumber) + QStringLiteral(" 中") + word + QStringLiteral("盘 ")
-                + QString::number(panelNumber);
+        const QString failure
+            = broadCastKeyFailure(BroadCastWord(kind), loopNumber, panelNumber, key.KeyNo());
         return createdPanelPoint(ok, !ok && key.AnsweredEmpty(), failure, *m_link);
     };
     BroadCastPanes panes(m_driver);
@@ -606,47 +668,50 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
     // Broadcast and telephone keys are never ended by the family's upload-failure rule.
     const bool earlyEnd = m_earlyEnd;
     m_earlyEnd = false;
-    const bool pointsRead = PanelWalk::Run(
-        loop.BroadCasts(), begin,
-        [&](auto& point, int) {
-            const int type = point.BroadCastType();
-            QString kind;
-            if (type == ClsBroadCast::kBroadcastType)
-                kind = QStringLiteral("消防广播");
-            else if (type == ClsBroadCast::kTelephoneType)
-                kind = QStringLiteral("消防电话");
-            const QString failure = kind.isEmpty()
-                ? QString()
-                : kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo()) + loopText;
-            const QString label
-                = kind.isEmpty() ? QString() : QStringLiteral(" ") + kind + QStringLiteral(":");
-            return item([&] { return point.Upload(link); }, {}, failure, label, loopText) ? Step::Next
-                                                                                          : Step::End;
-        },
-        end);
-    if (!pointsRead)
+    // Each key is named by its own type; a key of neither type has no line and no status.
+    const auto describe = [&](const ClsBroadCast& point) {
+        const int type = point.BroadCastType();
+        if (type != ClsBroadCast::kBroadcastType && type != ClsBroadCast::kTelephoneType)
+            return HeldKey {};
+        const QString kind = BroadCastWord(type);
+        return HeldKey { kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo()) + loopText,
+            QStringLiteral(" ") + kind + QStringLiteral(":") };
+    };
+    if (!PanelWalk::EachPanel(loop.BroadCasts(), [&](const BroadCastPanel& panel, int) {
+            return heldPanelKeys(panel, panel.Count(), loopText, describe);
+        }))
         return false;
     m_earlyEnd = earlyEnd;
     return true;
 }
 
-bool WholeUpload::knownMultiKzs(ClsLoopInfo& loop, const PanelContext& link)
+bool WholeUpload::knownMultiKzs(ClsLoopInfo& loop)
 {
     MultiKzPanels* panels = loop.MultiKzs();
     if (!panels)
         return true;
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
-    // The progress counts a panel's 14 points, whatever it holds.
-    return PanelWalk::Run(
-        *panels, [this](int) { beginStage(kPointsPerMultiKzPanel); },
-        [&](auto& point, int ordinal) {
-            const QString tail = loopText + QStringLiteral(" 中多线制盘 ") + QString::number(ordinal);
-            return item([&] { return point.Upload(link); }, {},
-                       kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo())
-                           + QStringLiteral("-") + point.Description() + tail,
-                       QStringLiteral(" 多线制:"), tail)
-                ? PanelWalk::Step::Next
-                : PanelWalk::Step::End;
-        },
-        [this] { endStage(); });
+    return PanelWalk::EachPanel(*panels, [&](const MultiKzPanel& panel, int ordinal) {
+        const QString tail = loopText + QStringLiteral(" 中多线制盘 ") + QString::number(ordinal);
+        // The progress counts a panel's 14 points, whatever it holds.
+        return heldPanelKeys(panel, kPointsPerMultiKzPanel, tail, [&](const ClsMultiKz& point) {
+            return HeldKey { kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo())
+                    + QStringLiteral("-") + point.Description() + tail,
+                kMultiKzLabel };
+        });
+    });
+}
+
+bool WholeUpload::nestedStage(const std::function<bool()>& read)
+{
+    const int max = m_max;
+    const int count = m_count;
+    const int cap = m_countCap;
+    if (!read())
+        return false;
+    beginStage(max);
+    m_count = count;
+    m_countCap = cap;
+    CommandDisplay::SetProgressValue(count);
+    return true;
 }

@@ -1,11 +1,13 @@
 // The whole-controller upload (toolbar "TLBControllerInfor", key "upload"): the controller's definition
 // is read back from its panel into the project in memory. When the panel reports its totals (and the
 // family's WholeUploadRules use them), the loops up to its loop total (the number of loops it has) are
-// created where missing, every device of every loop is read, each loop's broadcast/telephone and multi-line panels
-// are tried (as many as the rules say, and only the kinds the loops of the controller's type hold), and the equations 1..n are read by number (normal and gas, or
-// the one list). Otherwise the devices, equations, hand keys and broadcast/telephone keys the project
-// holds are read again in place. Nothing is deleted. What is read stays in the project in memory,
-// marked modified, until the controller is saved. Runs inside the toolbar command frame.
+// created where missing, every device of every loop is read, each loop's broadcast/telephone and multi-line
+// panels are tried (as many as the rules say, and only the kinds the loops of the controller's type hold: the
+// panels a loop holds have their keys read again in place, those it lacks are made from what the panel
+// has), and the equations 1..n are read by number (normal and gas, or the one list). Otherwise the devices,
+// equations, hand keys and broadcast/telephone keys the project holds are read again in place. Nothing is
+// deleted. What is read stays in the project in memory, marked modified, until the controller is saved. Runs
+// inside the toolbar command frame.
 //
 // A record takes what was read only when its read succeeded and no cancel came during it: a device
 // becomes registered only by a read that names a device (and only where its family's device record
@@ -67,8 +69,10 @@ public:
     // A device the walk passes over at an address the panel never holds: one the project has never
     // stored is no registered device.
     static void PassOverDevice(ClsDevInfo& device);
-    // Multi-line panel `panel` of `loop`, answering whether the next panel number is to be tried: true
-    // when the loop has the panel or it was created and read; false (the panel removed again) when the
+    // Multi-line panel `panel` of `loop`, answering whether the next panel number is to be tried. A
+    // panel the loop holds has its points read in place (heldPanelKeys, with the lines of a created
+    // panel's points) and stays whatever they answer: true, unless the command has ended.
+    // A panel the loop lacks is created: true when it was read; false (the panel removed again) when the
     // panel answers that it has no such panel - its first point empty (or, where the rules do not need
     // the first point, every point empty). A point whose read got no answer or a bad one has its line
     // and counts as a failed item; the panel stays when another point of it was read (false when its
@@ -77,13 +81,15 @@ public:
     // ended). The empty panel that a loop created by this command got with its creation is read like a
     // new one, and kept.
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
-    // Broadcast or telephone panel `panel` of `loop` (BroadCastPanes::UploadBroadCastPanel), answering
-    // whether the next panel number is to be tried: true when the loop has the panel or it was created
-    // and a key of it read; false when the panel answers that it has no such panel (its first three keys
-    // empty), when no key of it could be read (the panel is not kept, and the numbers after it are not
-    // tried: nothing tells whether the panel has them), on a cancel, and when the panel stopped answering
-    // (the command has ended: Stopped). Each key whose read failed without the panel answering it empty has
-    // its line (WholeUploadRules::broadCastKeyFailureLine) and counts as a failed item.
+    // Broadcast or telephone panel `panel` of `loop`, answering whether the next panel number is to be
+    // tried. A panel the loop holds has its keys read in place as a multi-line panel's points are: true,
+    // unless the command has ended. A panel the loop lacks is created
+    // (BroadCastPanes::UploadBroadCastPanel): true when a key of it was read; false when the panel
+    // answers that it has no such panel (its first three keys empty), when no key of it could be read
+    // (the panel is not kept, and the numbers after it are not tried: nothing tells whether the panel
+    // has them), on a cancel, and when the panel stopped answering (the command has ended: Stopped).
+    // Each key whose read failed without the panel answering it empty has its line
+    // (WholeUploadRules::broadCastKeyFailureLine) and counts as a failed item.
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panel);
     // The panel stopped answering: the command has ended with the line that says so.
     bool Stopped() const { return m_stopped; }
@@ -142,7 +148,25 @@ private:
     const WholeUploadRules& rules() const;
     bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
     // The multi-line points of the loop's panels, 14 a panel.
-    bool knownMultiKzs(ClsLoopInfo& loop, const PanelContext& link);
+    bool knownMultiKzs(ClsLoopInfo& loop);
+    // What the item step is told of one key of a panel the project holds.
+    struct HeldKey {
+        QString failure; // the line of a read that failed (none when empty)
+        QString label; // the status label (none when empty)
+        // The panel answering the key empty is no failure: the key holds no device either.
+        bool emptyAgrees = false;
+    };
+    // The keys of a panel the project holds, each read in place through the item step, in a stage of
+    // `max` items of its own: a key whose read fails keeps what it held, has its failure line and
+    // counts as failed; the panel stays, whatever its keys answered. `describe(key)` answers the
+    // key's HeldKey. False when the command has ended.
+    template <typename Panel, typename Describe>
+    bool heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe);
+    // Runs `read` (a stage of its own) inside the stage that is running, which then goes on where it
+    // was. False when the command has ended.
+    bool nestedStage(const std::function<bool()>& read);
+    // The line of a broadcast or telephone key whose read failed, in the panel of that kind word.
+    QString broadCastKeyFailure(const QString& kind, int loop, int panel, int key) const;
 
     ClsControlInfoDriver& m_driver;
     int m_count = 0;
@@ -153,6 +177,9 @@ private:
     UnansweredItems m_unanswered;
     // The panel stopped answering: the command has ended.
     bool m_stopped = false;
+    // The command has ended inside a step (the panel stopped answering, a cancel, the family's
+    // upload-failure rule).
+    bool m_ended = false;
     // Items read from the panel in this command.
     int m_itemsRead = 0;
     // The stage is one where the family's upload-failure rule may end the command.

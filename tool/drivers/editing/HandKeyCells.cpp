@@ -26,7 +26,9 @@ bool HandKeyCells::Apply(Column edited, const std::function<FirstKey(int loop)>&
     QString& cell = edited == Column::Loop ? L : (edited == Column::Panel ? P : K);
     if (cell.size() > kCellLength)
         cell = cell.left(kCellLength);
-    if (!IsNumber(cell))
+    // A text that is no number, and every form of zero ("00"), is written as "0": the rules below
+    // take the edited cell as zero exactly when it reads "0".
+    if (!IsNumber(cell) || Number(cell) == 0)
         cell = kZero;
 
     bool bindFirstKey = false;

@@ -1,8 +1,9 @@
 // The rules that keep a device row's three hand-key cells consistent after one of them was edited:
-// loop L (column 7), panel P (column 8) and key K (column 9). A cell is cut to two characters and a
-// cell that is not a number becomes "0" first. Setting a loop on a row without panel or key gives panel
-// 1 and a key chosen by `firstKeyFree` (key 1 of panel 1 of that loop: missing or free gives "1",
-// bound "0"); a panel without a loop gives loop 1; a key without loop or panel gives loop and panel 1.
+// loop L (column 7), panel P (column 8) and key K (column 9). The edited cell is cut to two characters
+// and, when it is not a number or its number is 0 ("00"), becomes "0" first. Setting a loop on a row without
+// panel or key gives panel 1 and a key chosen by `firstKeyFree` (key 1 of panel 1 of that loop: missing or
+// free gives "1", bound "0"); a panel without a loop gives loop 1; a key without loop or panel gives loop and
+// panel 1.
 #pragma once
 
 #include <QString>

@@ -34,7 +34,8 @@ public:
     void Run(PaneToolbar toolbar, PaneButton button);
 
     // Reads panel `panelNo` of `loop` from the controller and adds it with its tree node (under the
-    // loop's node, sorted). True when the loop already had that panel (nothing is read) or the panel
+    // loop's node, sorted). True when the loop already had that panel (nothing is read: the whole
+    // upload reads the keys of the panels a loop holds in place itself) or the panel
     // was read and kept; false when it was abandoned (the panel answered its first three keys empty, not
     // one key could be read, or a cancel or a stop came before any key was read): the loop is then left
     // as it was. The loop must

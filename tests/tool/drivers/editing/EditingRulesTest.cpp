@@ -163,7 +163,14 @@ INSTANTIATE_TEST_SUITE_P(Rules, HandKeyCellsTest,
         CellsCase { C::Panel, "2", "3", "0", F::Free, "2", "3", "1", false },
         CellsCase { C::Key, "2", "0", "5", F::Free, "1", "1", "5", false },
         CellsCase { C::Key, "0", "0", "0", F::Free, "0", "0", "0", false },
-        CellsCase { C::Key, "2", "3", "9", F::Free, "2", "3", "9", false }));
+        CellsCase { C::Key, "2", "3", "9", F::Free, "2", "3", "9", false },
+        // Every form of zero in the edited cell is zero, written "0".
+        CellsCase { C::Loop, "00", "0", "0", F::Free, "0", "0", "0", false },
+        CellsCase { C::Loop, "000", "2", "5", F::Free, "0", "0", "0", false },
+        CellsCase { C::Panel, "0", "00", "7", F::Free, "0", "0", "0", false },
+        CellsCase { C::Panel, "2", "00", "7", F::Free, "2", "0", "0", false },
+        CellsCase { C::Key, "0", "0", "00", F::Free, "0", "0", "0", false },
+        CellsCase { C::Key, "2", "3", "000", F::Free, "2", "3", "0", false }));
 
 class EquationRowsTest : public ::testing::Test
 {

@@ -312,6 +312,60 @@ TEST_F(Ch4600EditingTest, NegativeHandKeyNumbersAreNeverTaken)
         QStringLiteral("0"));
 }
 
+// Zero in any form ("0", "00", "000") typed into a device's hand-key loop or key cell is zero: the row
+// is bound to no key (all three cells "0"), a key the device had is freed, and the save stores 0/0/0.
+// Typed a key at a time and pasted whole alike.
+TEST_F(Ch4600EditingTest, ZeroInAnyFormUnbindsTheDevice)
+{
+    struct Case {
+        int row;
+        int col;
+        const char* text;
+        bool pasted;
+    };
+    const Case cases[] = {
+        { 2, 7, "0", false },
+        { 3, 7, "00", false },
+        { 4, 7, "000", false },
+        { 5, 9, "0", false },
+        { 6, 9, "00", false },
+        { 7, 9, "000", false },
+        { 8, 7, "00", true },
+        { 8, 9, "00", true },
+        // Device 1, bound to key 3 of panel 1 of loop 1.
+        { 1, 7, "00", false },
+    };
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    ui::ComboBox& combo = *m_main->CmbDevicesDetailSwitchs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << "row " << c.row << " col " << c.col << " " << c.text << (c.pasted ? " pasted" : " typed"));
+        ASSERT_TRUE(ClickCell(grid, c.row, c.col));
+        ASSERT_TRUE(combo.isVisible());
+        if (c.pasted) {
+            combo.lineEdit()->selectAll();
+            PasteText(&combo, QString::fromLatin1(c.text));
+        } else {
+            EXPECT_EQ(ReplaceText(&combo, QString::fromLatin1(c.text)), QString());
+        }
+        for (int col : { 7, 8, 9 })
+            EXPECT_EQ(grid.TextMatrix(c.row, col), QStringLiteral("0")) << col;
+        const ClsDevInfo& device = Device(c.row);
+        EXPECT_EQ(device.trayroad(), 0);
+        EXPECT_EQ(device.traynum(), 0);
+        EXPECT_EQ(device.traycode(), 0);
+    }
+    EXPECT_EQ(PanelKey(1, 1, 3)->DevAddress(), 0);
+    EXPECT_EQ(PanelKey(1, 1, 1)->DevAddress(), 0);
+    ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
+    EXPECT_EQ(
+        Stored(QStringLiteral("select group_concat(trayroad || '/' || traynum || '/' || traycode, ' ') "
+                              "from (select * from deviceinfo where ControllerID = 1 and LoopNumber = 1 "
+                              "and onecode <= 8 order by onecode)")),
+        QStringLiteral("0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0"));
+}
+
 // Placing an editor is no change: a press on a cell that places its editor, then Escape and a press
 // elsewhere, leave every record and the project unmodified, so that exit asks nothing about saving;
 // what the user then types is a change, and exit asks. Every pane with editors, opened from the trees.

@@ -889,9 +889,10 @@ TEST_F(En740TransfersE2eTest, WholeUploadReadsEveryLoopThePanelHas)
 TEST_F(En740TransfersE2eTest, WholeUploadClosingLineCountsTheFailedItems)
 {
     ASSERT_NO_FATAL_FAILURE(FillAndDownload());
-    // The totals, the devices, the broadcast panel's reads and multi-line panel 2's empty first point
-    // (two tries) are answered.
-    constexpr int kPanelReplies = 6 + 2;
+    // The totals, the devices, the broadcast panel's reads (its first three keys empty, two tries
+    // each), the points of multi-line panel 1, which the project holds, and multi-line panel 2's
+    // empty first point (two tries) are answered.
+    constexpr int kPanelReplies = 3 * 2 + kPointsPerPanel + 2;
     HangUpAfter(1 + kDevices + kPanelReplies);
     FrmMsgBox::Unload();
     Click(QStringLiteral("upload"), kController);
@@ -971,7 +972,8 @@ TEST_F(En740TransfersE2eTest, WholeUploadStopsAfterTheFamilysNumberOfUnansweredI
 // a failed read makes nothing. The panel answers every read after the devices with a reply whose sum is
 // wrong (an answer, so the upload does not give up on the panel, but nothing can be taken): each key or
 // point has its line and counts in the closing line, the panel is removed again, and the panel number
-// after it is not tried. The panels the project held before the upload are not touched.
+// after it is not tried. The panels the project held before the upload stay, though none of their keys
+// could be read either: each such key has its line and counts too.
 TEST_F(En740TransfersE2eTest, WholeUploadDropsACreatedPanelOfWhichNothingWasRead)
 {
     struct Case {
@@ -980,10 +982,14 @@ TEST_F(En740TransfersE2eTest, WholeUploadDropsACreatedPanelOfWhichNothingWasRead
         const char* failures; // the start of the lines of its keys or points
         int keys;
         QStringList nextPanels; // the place words of the panel numbers after it
+        const char* heldPlace; // the place words of the lines of the keys of the panels the project holds
+        int heldKeys;
     };
     const Case cases[] = {
-        { "multi-line panel 1", true, "上传出错: 多线制 ", kPointsPerPanel, { "多线制盘 2" } },
-        { "broadcast panel 1", false, "上传出错: 消防广播 ", kBroadCastKeys, { "消防广播盘 2", "消防电话盘 2" } },
+        { "multi-line panel 1", true, "上传出错: 多线制 ", kPointsPerPanel, { "多线制盘 2" }, " 中消防",
+            2 * kBroadCastKeys },
+        { "broadcast panel 1", false, "上传出错: 消防广播 ", kBroadCastKeys,
+            { "消防广播盘 2", "消防电话盘 2" }, " 中多线制盘 1", kPointsPerPanel },
     };
     // Requests the upload makes before the panels: the totals and the devices.
     constexpr int kBefore = 1 + kDevices;
@@ -1008,6 +1014,7 @@ TEST_F(En740TransfersE2eTest, WholeUploadDropsACreatedPanelOfWhichNothingWasRead
         ClearFaults();
         EXPECT_FALSE(ModPublic::g_bOperating);
         EXPECT_EQ(LinesStarting(QString::fromUtf8(c.failures)), c.keys) << Log();
+        EXPECT_EQ(Lines().filter(QString::fromUtf8(c.heldPlace)).size(), c.heldKeys) << Log();
         EXPECT_FALSE(Logged(QStringLiteral("停止应答"))) << Log();
         // Panel 2 is not tried.
         for (const QString& next : c.nextPanels)
@@ -1025,6 +1032,37 @@ TEST_F(En740TransfersE2eTest, WholeUploadDropsACreatedPanelOfWhichNothingWasRead
             loop.BroadCasts().Add(phones);
         }
     }
+}
+
+// The panels the project holds are read again in place by the whole upload with the panel's totals: a
+// key or point the project changed since the download takes the panel's value back, no panel is added
+// or dropped, and the upload ends with its plain closing line.
+TEST_F(En740TransfersE2eTest, WholeUploadReadsThePanelsTheProjectHolds)
+{
+    const QString changed = QStringLiteral("999999");
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload(true));
+    ClsLoopInfo& loop = **m_driver->loops().Item(1);
+    ClsMultiKz& point = **(*loop.MultiKzs()->Item(1))->Item(NumberKey(3));
+    ClsBroadCast& broadcast = **(*loop.BroadCasts().Item(1))->Item(NumberKey(45));
+    ClsBroadCast& phone = **(*loop.BroadCasts().Item(2))->Item(NumberKey(kBroadCastKeys));
+    point.SetMultiKzNumber(changed);
+    broadcast.SetBroadCastNumber(changed);
+    phone.SetBroadCastNumber(changed);
+    ModPublic::g_bModified = false;
+
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传 控制器完成") }) << Log();
+    EXPECT_EQ(point.MultiKzNumber(), PanelLoopItems::Numbered("2020", 3));
+    EXPECT_EQ(broadcast.BroadCastNumber(), PanelLoopItems::Numbered("4040", 45));
+    EXPECT_EQ(phone.BroadCastNumber(), PanelLoopItems::Numbered("5050", kBroadCastKeys));
+    // What was read is the project's change, to be saved.
+    EXPECT_EQ(point.ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(phone.ModifyFlag(), RecordState::kModified);
+    EXPECT_TRUE(ModPublic::g_bModified);
+    EXPECT_EQ(loop.MultiKzs()->Count(), 1);
+    EXPECT_EQ(loop.BroadCasts().Count(), 2);
+    EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
 // A broadcast, telephone or multi-line panel the project lacks is made from what the panel holds. A key
@@ -1049,7 +1087,9 @@ TEST_F(En740TransfersE2eTest, WholeUploadNamesEachKeyOfACreatedPanelItCouldNotRe
     const Case cases[] = {
         { "broadcast keys 1-3", false, kBefore, 3 * kKeyTries, { panel1(1), panel1(2), panel1(3) } },
         { "telephone key 5 of panel 2", false, kBefore + kBroadCastKeys + 4, kKeyTries, { panel2(5) } },
-        { "multi-line point 5", true, kBefore + 4, ClsMultiKz740Ch::kUploadRetries, { point(5) } },
+        // The keys of the two broadcast panels the project holds are read before the multi-line panel.
+        { "multi-line point 5", true, kBefore + 2 * kBroadCastKeys + 4, ClsMultiKz740Ch::kUploadRetries,
+            { point(5) } },
     };
     ASSERT_NO_FATAL_FAILURE(FillAndDownload(true));
     ClsLoopInfo& loop = **m_driver->loops().Item(1);
