@@ -110,7 +110,8 @@ FamilyCommandRules Make()
     d.successLine = std::nullopt;
 
     WholeUploadRules& u = r.wholeUpload;
-    // Without the totals the walk reads what the project holds and leaves every registration alone.
+    // Without the totals the walk reads what the project holds and registers none of it (an address
+    // the panel answers empty still unregisters its device).
     u.knownDevicesKeepRegistration = true;
     u.multiKzPanelNeedsFirstPoint = false;
     // The created multi-line panels are read without a status text of their own.
