@@ -63,7 +63,7 @@ struct WholeUploadRules {
     bool useTotals = true;
     // Without the totals, a device walked is not registered by its read, whether the read succeeded or
     // not; an address the panel answers empty still unregisters its device.
-    bool knownDevicesKeepRegistration = false;
+    bool knownDevicesNotRegisteredByRead = false;
     // (Without the totals, a failed device, equation or hand key ends the command at once, without a
     // line, when the family's FamilyCommandRules::uploadFailureEndsCommand says so.)
     // Panels tried on each loop when the totals are known.

@@ -309,7 +309,7 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             // The device's own read says whether it becomes registered (never for an empty address, nor
             // by a read that failed), unless the family registers none of the devices walked without
             // the totals. An address the panel answers empty unregisters its device in either walk.
-            const bool registersNone = !withPanels && rules().knownDevicesKeepRegistration;
+            const bool registersNone = !withPanels && rules().knownDevicesNotRegisteredByRead;
             const bool wasRegistered = device->RegisteredFlag();
             const auto read
                 = [&] { return withPanels ? device->UploadFromPanelWalk(link).Ok() : device->Upload(); };

@@ -114,7 +114,7 @@ FamilyCommandRules Make()
     WholeUploadRules& u = r.wholeUpload;
     // Without the totals the walk reads what the project holds and registers none of it (an address
     // the panel answers empty still unregisters its device).
-    u.knownDevicesKeepRegistration = true;
+    u.knownDevicesNotRegisteredByRead = true;
     u.multiKzPanelNeedsFirstPoint = false;
     // The created multi-line panels are read without a status text of their own.
     u.multiKzPanelStatus = false;

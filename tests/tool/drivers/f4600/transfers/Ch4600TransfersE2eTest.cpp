@@ -539,8 +539,8 @@ TEST_F(Ch4600TransfersE2eTest, MultiKzSelectedRowsDownloadAsksTheQuestionTwice)
 // totals every device read becomes registered, and the next save stores it so; a device whose read
 // failed keeps what it held (unregistered, its code: a download passes over it); without the totals
 // no read registers a device and the equations are read with formula type 1; a failed read ends that
-// walk without a line. In either walk the device at the empty address becomes unregistered. The devices of the upload and of
-// the save count 242 a loop, loop 63's 128 addresses too.
+// walk without a line. In either walk the device at the empty address becomes unregistered. The devices
+// of the upload and of the save count 242 a loop, loop 63's 128 addresses too.
 TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
 {
     struct Case {
