@@ -63,10 +63,11 @@ public:
     virtual bool Compare(const PanelContext& link);
     virtual LinkResult Download(const PanelContext& link);
     virtual LinkResult Upload(const PanelContext& link);
-    // The read of a whole upload that walks every loop the panel reports: as Upload, and a device the
-    // project has never stored (a new controller's or loop's slot, registered only by default) becomes
-    // unregistered where the panel answers that its address holds no device. A read that got no
-    // answer, or that a cancel came during, changes no registration. Here: as Upload.
+    // The read of a whole upload that walks every loop the panel reports: as Upload (where an answer
+    // naming no device unregisters any device), and a device the project has never stored (a new
+    // controller's or loop's slot, registered only by default) becomes unregistered also where the
+    // panel's answer is one it could not take. A read that got no answer, or that a cancel came
+    // during, changes no registration. Here: as Upload.
     virtual LinkResult UploadFromPanelWalk(const PanelContext& link);
     // The same over the current controller's link (CurrentPanelContext).
     bool Compare();

@@ -107,8 +107,12 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, const Transfe
     const bool namesDevice = NamesDevice(deviceId, description);
     answeredNoDevice = ok && !cancelled && (emptySlot || !namesDevice);
     addressEmpty = ok && !cancelled && (DeviceId::IsEmptySlot(deviceId) || !namesDevice);
-    if (result.Ok() && !cancelled && namesDevice)
-        applyReply(link, comparedFamily, deviceId, description, prop, road, panel, key);
+    if (result.Ok() && !cancelled) {
+        if (namesDevice)
+            applyReply(link, comparedFamily, deviceId, description, prop, road, panel, key);
+        else if (!comparedFamily)
+            takeEmptyAddress();
+    }
     return result;
 }
 
@@ -127,6 +131,18 @@ bool ClsDevInfoVariant::NamesDevice(const QString& deviceId, const QString& desc
         && PanelPointReply::TrimPanelPadding(description) != kNoDeviceDescription;
 }
 
+void ClsDevInfoVariant::takeEmptyAddress()
+{
+    // The panel holds no device here: the record no longer stands for one on the panel, so that the
+    // save stores it unregistered and no later download sends it. Its code, type and texts stay.
+    if (!RegisteredFlag())
+        return;
+    SetRegisteredFlag(false);
+    if (ModifyFlag() != RecordState::kNew)
+        SetModifyFlag(RecordState::kModified);
+    ModPublic::g_bModified = true;
+}
+
 LinkResult ClsDevInfoVariant::Upload(const PanelContext& link)
 {
     return upload(link, nullptr);
@@ -136,8 +152,10 @@ LinkResult ClsDevInfoVariant::UploadFromPanelWalk(const PanelContext& link)
 {
     bool answeredNoDevice = false;
     const LinkResult result = upload(link, nullptr, &answeredNoDevice);
-    // A device the project has never stored is registered only by default: the panel's answer that
-    // its address holds no device takes that away. Any other device keeps its registration.
+    // An answer naming no device has unregistered the record already, as in every upload. A device the
+    // project has never stored is registered only by default: an answer it could not take (the empty
+    // slot's, a reply the project cannot hold) takes that away too. A stored device keeps its
+    // registration after such a failed read.
     if (answeredNoDevice && ModifyFlag() == RecordState::kNew)
         SetRegisteredFlag(false);
     return result;

@@ -15,13 +15,15 @@
 // (a record never stored, ModifyFlag 1, is registered by it in every family).
 // A type that is no number becomes 0 with a message-window line. A reply that names no device at the
 // address (a code without type characters, the free code "000000" with type 0, or the description
-// "未定义") is a successful read that
-// takes nothing: the record, its registration included, stays as it was. The empty slot's answer
-// (every device byte 0xFF, DeviceId::IsEmptySlot) is a failed read, not asked again, that takes
-// nothing either; so is a reply outside the workbook import's checks (a device code that is not six
-// digits, a description holding a control character or one the panels' code page lacks).
+// "未定义") is a successful read that takes nothing from the reply and leaves the record unregistered,
+// in every family: a registered record loses its registration and is marked modified as a read that
+// changes it is (ModifyFlag 2, a new record stays 1; g_bModified); its code, type and texts stay. The
+// empty slot's answer (every device byte 0xFF, DeviceId::IsEmptySlot) is a failed read, not asked
+// again, that changes nothing; so is a reply outside the workbook import's checks (a device code that
+// is not six digits, a description holding a control character or one the panels' code page lacks).
 // UploadFromPanelWalk (the whole upload's walk over the panel's loops): as Upload, and a record never
-// stored whose read was answered with no device it could take (either kind above) becomes unregistered.
+// stored whose read was answered with something it could not take (either failed kind above) becomes
+// unregistered too.
 // Download: up to `downloadTries` calls of ClsComm::DownloadDevice with the record's DeviceID.
 // Compare: reads the panel's definition into a fresh record (without touching the project: no hand-key
 // binding, no panel, no modified flag) and compares the family's fields; the loops whose devices take
@@ -137,6 +139,8 @@ private:
     LinkResult uploadOnce(const PanelContext& link, const TransferPolicy* comparedFamily, bool& cancelled,
         bool& emptySlot, bool& answeredNoDevice, bool& addressEmpty);
     static bool NamesDevice(const QString& deviceId, const QString& description);
+    // A read answered with no device at the address: the record becomes unregistered.
+    void takeEmptyAddress();
     // A reply the project can take as it is: a six-digit device code and a text the panels can carry.
     static bool Holdable(const QString& deviceId, const QString& description);
     void applyReply(const PanelContext& link, const TransferPolicy* comparedFamily, const QString& deviceId,

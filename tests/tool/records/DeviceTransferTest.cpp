@@ -283,30 +283,45 @@ TEST_F(DeviceTransferTest, ATypeThatIsNoNumberBecomesUndefinedWithTheFamilysMess
     EXPECT_EQ(d->ImageID(), 0);
 }
 
-TEST_F(DeviceTransferTest, AReplyNamingNoDeviceTakesNothing)
+TEST_F(DeviceTransferTest, AReplyNamingNoDeviceTakesNothingAndLeavesTheDeviceUnregistered)
 {
     // An address without a device: the code without type characters, or the text "未定义".
-    // The 310-protocol panels answer such an address with the free code and type 0.
+    // The 310-protocol panels answer such an address with the free code and type 0. A successful read
+    // in every family: the code, type and text stay; a registered device loses its registration and
+    // is marked modified (a never-stored one stays new), an unregistered one is left as it was.
     const std::u16string ids[] = { u"002009", u"00200903", u"002009", u"00000000" };
     const std::u16string texts[] = { u"未定义", u"未定义 ", u"x", u"" };
+    const struct {
+        const char* name;
+        bool registered;
+        int modifyFlag;
+        int modifyFlagAfter;
+        bool modifiedAfter;
+    } records[] = {
+        { "unregistered", false, RecordState::kUnchanged, RecordState::kUnchanged, false },
+        { "registered", true, RecordState::kUnchanged, RecordState::kModified, true },
+        { "registered, never stored", true, RecordState::kNew, RecordState::kNew, true },
+    };
     for (const Family& f : kFamilies) {
-        for (std::size_t i = 0; i < std::size(ids); ++i) {
-            SCOPED_TRACE(std::string(f.name) + " reply " + std::to_string(i));
-            auto d = device(f);
-            d->SetDeviceNumber(QStringLiteral("301009"));
-            d->SetDeviceType(3);
-            d->SetDescription(QStringLiteral("走廊"));
-            d->SetRegisteredFlag(false);
-            d->SetModifyFlag(0);
-            ModPublic::g_bModified = false;
-            reply(ids[i], texts[i], 1, 0, 0, 0);
-            EXPECT_TRUE(d->Upload());
-            EXPECT_EQ(d->DeviceNumber(), QStringLiteral("301009"));
-            EXPECT_EQ(d->DeviceType(), 3);
-            EXPECT_EQ(d->Description(), QStringLiteral("走廊"));
-            EXPECT_FALSE(d->RegisteredFlag());
-            EXPECT_EQ(d->ModifyFlag(), 0);
-            EXPECT_FALSE(ModPublic::g_bModified);
+        for (const auto& r : records) {
+            for (std::size_t i = 0; i < std::size(ids); ++i) {
+                SCOPED_TRACE(std::string(f.name) + ", " + r.name + ", reply " + std::to_string(i));
+                auto d = device(f);
+                d->SetDeviceNumber(QStringLiteral("301009"));
+                d->SetDeviceType(3);
+                d->SetDescription(QStringLiteral("走廊"));
+                d->SetRegisteredFlag(r.registered);
+                d->SetModifyFlag(r.modifyFlag);
+                ModPublic::g_bModified = false;
+                reply(ids[i], texts[i], 1, 0, 0, 0);
+                EXPECT_TRUE(d->Upload());
+                EXPECT_EQ(d->DeviceNumber(), QStringLiteral("301009"));
+                EXPECT_EQ(d->DeviceType(), 3);
+                EXPECT_EQ(d->Description(), QStringLiteral("走廊"));
+                EXPECT_FALSE(d->RegisteredFlag());
+                EXPECT_EQ(d->ModifyFlag(), r.modifyFlagAfter);
+                EXPECT_EQ(ModPublic::g_bModified, r.modifiedAfter);
+            }
         }
     }
 }
@@ -396,9 +411,10 @@ TEST_F(DeviceTransferTest, WholeUploadWalkUnregistersANeverStoredDeviceOnlyOnAnE
 {
     // The walk over the panel's loops reads a never-stored slot, registered by default: the panel's
     // answer that the address holds no device it could take unregisters it; a definition registers it;
-    // a read without an answer, or with a cancel during it, leaves it registered; a stored device keeps
-    // its registration whatever the answer; the pane's own upload changes no registration of an empty
-    // address.
+    // a read without an answer, or with a cancel during it, leaves it registered. A reply naming no
+    // device unregisters a stored device too, in the walk and in the pane's own upload; the empty
+    // slot's answer, a failed read, changes the registration of no device but the walk's never-stored
+    // one.
     enum Answer { Empty, NoDevice, FreeCode, Defined, Unanswered, Cancelled };
     const struct Case {
         const char* name;
@@ -414,8 +430,15 @@ TEST_F(DeviceTransferTest, WholeUploadWalkUnregistersANeverStoredDeviceOnlyOnAnE
         { "no answer", Unanswered, RecordState::kNew, true, true },
         { "cancel during the read", Cancelled, RecordState::kNew, true, true },
         { "stored device, empty slot", Empty, RecordState::kUnchanged, true, true },
-        { "stored device, reply naming no device", NoDevice, RecordState::kUnchanged, true, true },
+        { "stored device, reply naming no device", NoDevice, RecordState::kUnchanged, true, false },
+        { "stored device, free code", FreeCode, RecordState::kUnchanged, true, false },
         { "pane upload, empty slot", Empty, RecordState::kNew, false, true },
+        { "pane upload, stored device, empty slot", Empty, RecordState::kUnchanged, false, true },
+        { "pane upload, stored device, reply naming no device", NoDevice, RecordState::kUnchanged, false,
+            false },
+        { "pane upload, stored device, no answer", Unanswered, RecordState::kUnchanged, false, true },
+        { "pane upload, stored device, cancel during the read", Cancelled, RecordState::kUnchanged, false,
+            true },
     };
     for (const Family& f : kFamilies) {
         for (const Case& c : cases) {
@@ -425,11 +448,12 @@ TEST_F(DeviceTransferTest, WholeUploadWalkUnregistersANeverStoredDeviceOnlyOnAnE
             d->SetRegisteredFlag(true);
             switch (c.answer) {
             case Empty:
-            case Unanswered:
-            case Cancelled:
                 reply(u"FFFFFFFF", u"");
                 break;
             case NoDevice:
+            case Unanswered:
+            case Cancelled:
+                // Unanswered or cancelled: what the panel would have said is not taken.
                 reply(u"002009", u"未定义");
                 break;
             case FreeCode:

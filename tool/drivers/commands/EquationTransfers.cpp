@@ -339,6 +339,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             }
             if (result == ClsEquationInfo::UploadResult::Failed) {
                 keepHeldFrom(w, i);
+                RowTransfer::WriteLine(QStringLiteral("上传出错: ") + kEquationWord + QString::number(i));
                 // The family's upload-failure rule: the command ends here, the link left open, nothing
                 // more written or reset.
                 const FamilyCommandRules& rules = m_driver.CommandRules();
@@ -346,7 +347,6 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
                     ModPublic::g_bOperating = false;
                     return;
                 }
-                RowTransfer::WriteLine(QStringLiteral("上传出错: ") + kEquationWord + QString::number(i));
                 allOk = false;
                 failed = true;
                 CommandDisplay::Reset();

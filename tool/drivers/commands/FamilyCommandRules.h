@@ -87,8 +87,9 @@ struct FamilyCommandRules {
     std::function<QString(const ClsMultiKz& point, const ClsDevInfo& device)> multiKzDeviceQuestion;
     std::function<QString(const ClsMultiKz& point, const ClsMultiKz& other)> multiKzPointQuestion;
 
-    // A failed upload ends the command at once (no line; the link, the progress and the status left
-    // as they are) when this answers true for the controller; empty: never.
+    // A failed upload ends the command at once when this answers true for the controller (the failed
+    // item's line is written; the link, the progress and the status are left as they are); empty:
+    // never.
     std::function<bool(const ClsControlInfo& controller)> uploadFailureEndsCommand;
 
     // ---- Device pane ----

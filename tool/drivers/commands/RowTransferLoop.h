@@ -23,9 +23,9 @@
 //       unless the policy skips such rows (counted, not sent),
 //     - a `stop` row ends the loop silently (all-ok cleared, not counted),
 //     - a `skip` row is counted and not sent,
-//     - the operation runs; a failure ends the command at once when `failureEndsCommand` says so
-//       (nothing more is written or reset), else writes the policy's failure line and clears all-ok
-//       (the loop goes on unless `failureStops`); a comparison that finds a difference writes the difference
+//     - the operation runs; a failure writes the policy's failure line, then ends the command at once
+//       when `failureEndsCommand` says so (nothing more is written or reset), else clears all-ok (the
+//       loop goes on unless `failureStops`); a comparison that finds a difference writes the difference
 //       line ("比较不同: " ...) and clears all-ok; a successful upload runs the follow-up;
 //     - AllRows, download/upload success: a row out of view with i > 1 scrolls to TopRow i - 1;
 //     - counter + 1, progress value, status text "正在 " + word + label + n + "/" + max, DoEvents;
@@ -172,8 +172,9 @@ template <typename Item> struct Policy {
     // Whether a failed item ends the loop (the normal end follows) instead of going on with the next
     // row, per operation and mode; empty: the loop goes on.
     std::function<bool(Op, Mode)> failureStops;
-    // Whether a failed item ends the command at once: no failure line, no closing line, the progress
-    // and status left as they are and the link left open (empty: never).
+    // Whether a failed item ends the command at once: its failure line is written, then nothing more
+    // (no closing line), the progress and status left as they are and the link left open (empty:
+    // never).
     std::function<bool(Op)> failureEndsCommand;
     // The selected-rows mode writes the status text.
     bool statusInSelectedMode = true;
@@ -308,6 +309,8 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             if (mark == Mark::AfterTransfer && marked)
                 MarkRow(grid, i);
             if (!ok) {
+                if (p.failureLine)
+                    WriteLine(p.failureLine(op, *item));
                 if (p.failureEndsCommand && p.failureEndsCommand(op)) {
                     result.ended = true;
                     result.rowsDone = counter;
@@ -315,8 +318,6 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 }
                 failed = true;
                 allOk = false;
-                if (p.failureLine)
-                    WriteLine(p.failureLine(op, *item));
             } else {
                 if (op == Op::Upload && p.afterUpload)
                     p.afterUpload(i, *item);

@@ -61,9 +61,9 @@ struct WholeUploadRules {
     // Whether the panel's totals decide what is read (loops created up to its loop total, panels tried,
     // equations 1..n read); false: only the items the project holds are read again.
     bool useTotals = true;
-    // Without the totals, a device walked keeps its registration as it was, whether its read succeeded
-    // or not.
-    bool knownDevicesKeepRegistration = false;
+    // Without the totals, a device walked is not registered by its read, whether the read succeeded or
+    // not; an address the panel answers empty still unregisters its device.
+    bool knownDevicesNotRegisteredByRead = false;
     // (Without the totals, a failed device, equation or hand key ends the command at once, without a
     // line, when the family's FamilyCommandRules::uploadFailureEndsCommand says so.)
     // Panels tried on each loop when the totals are known.

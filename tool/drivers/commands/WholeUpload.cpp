@@ -341,16 +341,16 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             if (!device)
                 continue;
             // The device's own read says whether it becomes registered (never for an empty address, nor
-            // by a read that failed), unless the family keeps the registration of the devices walked
-            // without the totals.
-            const bool keepRegistration = !withPanels && rules().knownDevicesKeepRegistration;
+            // by a read that failed), unless the family registers none of the devices walked without
+            // the totals. An address the panel answers empty unregisters its device in either walk.
+            const bool registersNone = !withPanels && rules().knownDevicesNotRegisteredByRead;
             const bool wasRegistered = device->RegisteredFlag();
             const auto read
                 = [&] { return withPanels ? device->UploadFromPanelWalk(link).Ok() : device->Upload(); };
             const bool goesOn = item(read, {}, kFailure + QStringLiteral("设备 ") + device->DeviceNumber(),
                 QStringLiteral(" 设备:"));
-            if (keepRegistration)
-                device->SetRegisteredFlag(wasRegistered);
+            if (registersNone && !wasRegistered)
+                device->SetRegisteredFlag(false);
             if (!goesOn)
                 return false;
         }

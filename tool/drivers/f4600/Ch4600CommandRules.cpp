@@ -47,8 +47,10 @@ FamilyCommandRules Make()
         .successAll = QStringLiteral(" 多线制成功"),
         .uploadFailureMayEnd = false,
         .askDownloadTwiceSelected = true };
-    // Until the panel has once refused a read with its own code, a failed read means the cache holds
-    // nothing (the user declined the server's read): the command ends without a line.
+    // Until the panel has once refused a read with its own code, a failed read usually means the cache
+    // holds nothing (the user declined the server's read, and every further read would ask again): the
+    // command ends after the item's line. The server answers a declined read as it answers a loop the
+    // panel lacks, so the line is written in either case: a read that failed never ends unreported.
     r.uploadFailureEndsCommand = [](const ClsControlInfo& controller) { return !controller.BDownload; };
 
     r.unregisteredDownload = FamilyCommandRules::UnregisteredDownload::CountAsSent;
@@ -110,8 +112,9 @@ FamilyCommandRules Make()
     d.successLine = std::nullopt;
 
     WholeUploadRules& u = r.wholeUpload;
-    // Without the totals the walk reads what the project holds and leaves every registration alone.
-    u.knownDevicesKeepRegistration = true;
+    // Without the totals the walk reads what the project holds and registers none of it (an address
+    // the panel answers empty still unregisters its device).
+    u.knownDevicesNotRegisteredByRead = true;
     u.multiKzPanelNeedsFirstPoint = false;
     // The created multi-line panels are read without a status text of their own.
     u.multiKzPanelStatus = false;

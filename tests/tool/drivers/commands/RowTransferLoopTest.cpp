@@ -231,7 +231,7 @@ namespace
         EXPECT_EQ(closes, 1);
     }
 
-    TEST_F(RowTransferLoopTest, AFailureThatEndsTheCommandWritesNothingAndLeavesLinkAndProgress)
+    TEST_F(RowTransferLoopTest, AFailureThatEndsTheCommandWritesItsLineOnlyAndLeavesLinkAndProgress)
     {
         Fill(5);
         m_panel.failing = { 30 };
@@ -242,14 +242,15 @@ namespace
         EXPECT_TRUE(r.ended);
         EXPECT_EQ(r.rowsDone, 2);
         EXPECT_EQ(m_panel.numbers(), (std::vector<int> { 10, 20, 30 }));
-        EXPECT_TRUE(Lines().isEmpty());
+        EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传出错: 设备 30 - D3") });
         EXPECT_EQ(closes, 0);
         EXPECT_EQ(m_bar.Value(), 2);
         // A download failure still goes by the loop's own rules.
         m_panel.failing = { 20 };
         policy.askDownload = false;
         Run(Op::Download, Mode::AllRows, policy);
-        EXPECT_EQ(Lines(), QStringList { QStringLiteral("下载出错: 设备 20 - D2") });
+        EXPECT_EQ(Lines(),
+            (QStringList { QStringLiteral("上传出错: 设备 30 - D3"), QStringLiteral("下载出错: 设备 20 - D2") }));
     }
 
     TEST_F(RowTransferLoopTest, FailedItemsCarryTheirCodesAndUnsentChangesAtTheCloseClaimNoSuccess)

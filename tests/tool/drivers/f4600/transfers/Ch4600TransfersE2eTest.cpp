@@ -533,13 +533,14 @@ TEST_F(Ch4600TransfersE2eTest, MultiKzSelectedRowsDownloadAsksTheQuestionTwice)
     EXPECT_EQ(m_prompter->shownTexts().mid(static_cast<int>(before)), QStringList { kDownloadPrompt });
 }
 
-// A whole upload into a stored controller that holds loop 1 (addresses 1-3, unregistered, empty) and,
-// where the case says, loop 63 (addresses 1-2, unregistered), which the panel does not have, and two
-// equations. With the panel's totals every device read becomes registered, and the next save stores it
-// so; a device whose read failed keeps what it held (unregistered, its code: a download passes over
-// it); without the totals the registrations stay as they were and the equations are read
-// with formula type 1; a failed read ends that walk without a line. The devices of the upload and of
-// the save count 242 a loop, loop 63's 128 addresses too.
+// A whole upload into a stored controller that holds loop 1 (addresses 1-3, unregistered, empty; and a
+// registered device at address 7, which the panel holds empty) and, where the case says, loop 63
+// (addresses 1-2, unregistered), which the panel does not have, and two equations. With the panel's
+// totals every device read becomes registered, and the next save stores it so; a device whose read
+// failed keeps what it held (unregistered, its code: a download passes over it); without the totals
+// no read registers a device and the equations are read with formula type 1; a failed read ends that
+// walk without a line. In either walk the device at the empty address becomes unregistered. The devices
+// of the upload and of the save count 242 a loop, loop 63's 128 addresses too.
 TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
 {
     struct Case {
@@ -549,6 +550,10 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         bool closes; // the closing line is written
         int registered; // RegisteredFlag of every device of loop 1 afterwards (loop 63's stay 0)
     };
+    // Beside the loop's new slots, a stored registered device at an address the panel holds nothing
+    // at: every whole upload leaves it unregistered, with its code.
+    constexpr int kEmptyAddress = kDevices + 1;
+    const QString emptyAddressCode = QStringLiteral("101099");
     const Case cases[] = {
         { "with the totals, a loop the panel lacks", true, true, true, 1 },
         { "without the totals", false, false, true, 0 },
@@ -583,6 +588,16 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
                 d->SetModifyFlag(RecordState::kNew);
                 loop->Devices().Add(d, NumberKey(a));
             }
+            if (number != 1)
+                continue;
+            auto d = m_driver->Records().newDevice();
+            d->SetControllerID(controllerId);
+            d->SetLoopNumber(number);
+            d->Setonecode(kEmptyAddress);
+            d->SetDeviceNumber(emptyAddressCode);
+            d->SetRegisteredFlag(true);
+            d->SetModifyFlag(RecordState::kNew);
+            loop->Devices().Add(d, NumberKey(kEmptyAddress));
         }
         for (int n = 1; n <= kEquations; ++n) {
             auto e = std::make_shared<ClsEquationInfoCh4600>();
@@ -635,6 +650,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
                 }
             }
         EXPECT_EQ(StoredDevice(controllerId, 1, 1).second, QStringLiteral("101001"));
+        EXPECT_EQ(StoredDevice(controllerId, 1, kEmptyAddress), std::make_pair(0, emptyAddressCode));
     }
 }
 

@@ -582,7 +582,8 @@ TEST_F(En740TransfersE2eTest, EquationUploadAllKeepsTheSlotsReadBeforeAFailure)
 
 // Upload all that ends before the panel's last slot keeps the project's equations of the slots it did
 // not read behind the ones it read, and the next "save" stores them all: a slot the panel cannot read
-// (with the failure line, or ended at once by the family's failure rule) and a cancel.
+// (with the failure line, the walk going on or ended at once by the family's failure rule) and a
+// cancel.
 TEST_F(En740TransfersE2eTest, EquationUploadAllEndedEarlyLosesNoEquationOfTheProject)
 {
     static const FamilyCommandRules endsAtOnce = [] {
@@ -618,7 +619,7 @@ TEST_F(En740TransfersE2eTest, EquationUploadAllEndedEarlyLosesNoEquationOfThePro
                 cancel.emplace(2);
             Click(QStringLiteral("uploadall"), kEquationList);
         }
-        EXPECT_EQ(Logged(QStringLiteral("上传出错: 联动公式 3")), end == End::FailureLine) << Log();
+        EXPECT_EQ(Logged(QStringLiteral("上传出错: 联动公式 3")), end != End::Cancel) << Log();
         EXPECT_EQ(Logged(QStringLiteral("这个操作将被取消")), end == End::Cancel) << Log();
         ModPublic::g_bCancel = false;
         ModPublic::g_bOperating = false;
