@@ -64,8 +64,8 @@ struct WholeUploadRules {
     // Without the totals, a device walked is not registered by its read, whether the read succeeded or
     // not; an address the panel answers empty still unregisters its device.
     bool knownDevicesNotRegisteredByRead = false;
-    // (Without the totals, a failed device, equation or hand key ends the command at once, without a
-    // line, when the family's FamilyCommandRules::uploadFailureEndsCommand says so.)
+    // (Without the totals, a failed device, equation or hand key ends the command at once, after its
+    // failure line, when the family's FamilyCommandRules::uploadFailureEndsCommand says so.)
     // Panels tried on each loop when the totals are known.
     int broadCastPanelsPerLoop = 2;
     int multiKzPanelsPerLoop = 4;

@@ -113,7 +113,11 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     const FamilyCommandRules& familyRules = m_driver.CommandRules();
     if (!ok && m_earlyEnd && !m_answeredEmpty && familyRules.uploadFailureEndsCommand
         && familyRules.uploadFailureEndsCommand(m_driver)) {
-        // The family's rule: the command ends at once, without a line.
+        // The family's rule: the command ends at once. A declined read and a read the panel could not
+        // answer come back alike, so the item's failure line is written first and the progress cleared.
+        if (!failure.isEmpty())
+            RowTransfer::WriteLine(failure);
+        CommandDisplay::Reset();
         ModPublic::g_bOperating = false;
         m_ended = true;
         return false;

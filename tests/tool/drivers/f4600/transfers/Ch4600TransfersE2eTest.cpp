@@ -539,7 +539,7 @@ TEST_F(Ch4600TransfersE2eTest, MultiKzSelectedRowsDownloadAsksTheQuestionTwice)
 // totals every device read becomes registered, and the next save stores it so; a device whose read
 // failed keeps what it held (unregistered, its code: a download passes over it); without the totals
 // no read registers a device and the equations are read with formula type 1; a failed read ends that
-// walk without a line. In either walk the device at the empty address becomes unregistered. The devices
+// walk with its failure line and no closing line. In either walk the device at the empty address becomes unregistered. The devices
 // of the upload and of the save count 242 a loop, loop 63's 128 addresses too.
 TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
 {
@@ -623,8 +623,8 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         EXPECT_FALSE(ModPublic::g_bOperating);
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
         EXPECT_EQ(Logged(QStringLiteral("上传 控制器完成")), c.closes) << Log();
-        // Only with the totals does a failed read get its line.
-        EXPECT_EQ(Logged(QStringLiteral("上传出错: 设备 ")), c.totals && c.loop63) << Log();
+        // A failed read gets its line, also where it ends the walk.
+        EXPECT_EQ(Logged(QStringLiteral("上传出错: 设备 ")), c.loop63) << Log();
         const QStringList shown = display.ShownTexts();
         EXPECT_TRUE(shown.contains(QStringLiteral("正在 上传 设备:1/%1").arg(max))) << shown.join('|').toStdString();
 
