@@ -287,6 +287,8 @@ bool ClsControlInfoDriver::Save()
     const bool committed = ClsControlInfo::Save() && saveItems() && transaction.Commit();
     if (committed) {
         SetbSaved(true);
+        // The zones as they are now are stored: a zone deleted before stays deleted.
+        m_zoneDetachedDevices.Forget();
     } else {
         transaction.Rollback();
         flags.Restore();

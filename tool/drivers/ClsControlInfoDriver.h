@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ClsControlInfo.h"
+#include "DetachedZoneDevices.h"
 #include "DetailControls.h"
 #include "FamilyCommandRules.h"
 #include "FamilyRecords.h"
@@ -240,6 +241,8 @@ public:
     std::int16_t m_nCheckAnswer = 0;
     // The grid of the pane on show and the editors bound to it.
     DetailControls m_detail { *this };
+    // The devices the zone pane's deletes moved to zone 0 since the zones were last saved.
+    DetachedZoneDevices& ZoneDetachedDevices() { return m_zoneDetachedDevices; }
 
     // Tag number of a panel node and its split back into loop and position.
     static constexpr int kPanelsPerLoopNumber = 10;
@@ -341,6 +344,7 @@ private:
     std::shared_ptr<const StoredItemRules> m_storedItemRules;
     std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
     bool m_loadFailed = false;
+    DetachedZoneDevices m_zoneDetachedDevices;
 
     void addTreeNodes();
     void addListRow();

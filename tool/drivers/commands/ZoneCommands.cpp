@@ -12,6 +12,7 @@
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
 #include "DatabaseTransaction.h"
+#include "DetachedZoneDevices.h"
 #include "DevicePane.h"
 #include "DriverHost.h"
 #include "FlexGrid.h"
@@ -177,7 +178,8 @@ void ZoneCommands::Save()
         controller->Save();
         return;
     }
-    SaveZones(*controller);
+    if (SaveZones(*controller))
+        m_driver.ZoneDetachedDevices().Forget();
 }
 
 void ZoneCommands::Refresh()
@@ -227,19 +229,24 @@ void ZoneCommands::Refresh()
         if (i == 1)
             grid.RemoveItem(2);
     }
+    // A deleted zone that is back takes back the devices its delete moved to zone 0.
+    m_driver.ZoneDetachedDevices().Restore(
+        [&](int number) { return controller->zones().Item(NumberKey(number)) != nullptr; });
 }
 
-void ZoneCommands::DetachDevices(ClsControlInfo& controller, int zoneNumber)
+void ZoneCommands::DetachDevices(ClsControlInfo& controller, int zoneNumber, DetachedZoneDevices& detached)
 {
     for (const auto& loop : controller.loops()) {
         for (const auto& device : loop->Devices()) {
             if (!device || device->ZoneNumber() != zoneNumber)
                 continue;
+            const int flagBefore = device->ModifyFlag();
             device->SetZoneNumber(0);
             if (device->ModifyFlag() != kNew) {
                 device->SetModifyFlag(kModified);
                 ModPublic::g_bModified = true;
             }
+            detached.Keep(device, zoneNumber, flagBefore);
         }
     }
 }
@@ -260,7 +267,7 @@ void ZoneCommands::Delete()
         if (!text.isEmpty()) {
             const std::shared_ptr<ClsZoneInfo> zone = ZoneOf(*controller, text);
             const int number = zone->ZoneNumber();
-            DetachDevices(*controller, number);
+            DetachDevices(*controller, number, m_driver.ZoneDetachedDevices());
             main->TVZone->Remove(ZoneNodeKey(number));
             controller->zones().Remove(NumberKey(number));
             // The zone's row goes at the next save: the project has changed.
@@ -273,7 +280,7 @@ void ZoneCommands::Delete()
     } else {
         const std::shared_ptr<ClsZoneInfo> zone = ZoneOf(*controller, main->CmbDevicesInforZoneID->Text());
         const int number = zone->ZoneNumber();
-        DetachDevices(*controller, number);
+        DetachDevices(*controller, number, m_driver.ZoneDetachedDevices());
         if (ui::TreeNode* parent = selected->Parent())
             main->TVZone->SetSelectedItem(parent);
         main->TVZone->Remove(ZoneNodeKey(number));

@@ -2,7 +2,8 @@
 // "添加分区"/"删除分区" as "TLBZONEDETAIL"): "new"/"add" (a zone with the lowest free number),
 // "save" (every zone row of the controller deleted and written again, in one transaction, also when
 // the controller holds no zone), "refresh" (the zones read back from the project database) and
-// "delete" (the zone of the grid row or of the zone node, its devices detached). Zones are not
+// "delete" (the zone of the grid row or of the zone node, its devices detached; a refresh that brings
+// the stored zone back before the zones are saved gives the devices their zone again). Zones are not
 // transferred to panels: the toolbar's transfer buttons do nothing ("compareall" only walks the rows,
 // for a family that offers it).
 #pragma once
@@ -15,6 +16,7 @@
 class ClsControlInfoDriver;
 class ClsControlInfo;
 class ClsZoneInfo;
+class DetachedZoneDevices;
 class GridRowWriters;
 
 class ZoneCommands
@@ -36,8 +38,9 @@ public:
     // Deletes the controller's zone rows and writes every zone again in one transaction. False (rolled
     // back, every zone left marked new) when a statement failed; the failure has been reported.
     static bool SaveZones(ClsControlInfo& controller);
-    // Zone 0 for every device of the controller in `zoneNumber` (modified unless new).
-    static void DetachDevices(ClsControlInfo& controller, int zoneNumber);
+    // Zone 0 for every device of the controller in `zoneNumber` (modified unless new), each recorded
+    // in `detached` with the zone and the flag it had.
+    static void DetachDevices(ClsControlInfo& controller, int zoneNumber, DetachedZoneDevices& detached);
 
 private:
     ClsControlInfoDriver& m_driver;

@@ -4,6 +4,8 @@
 #include "ComboBox.h"
 #include "En740CommandsFixture.h"
 
+#include <string>
+
 namespace f740_commands_test
 {
 namespace
@@ -141,6 +143,68 @@ namespace
         // No device was in zone 3, but the zone itself goes at the next save: exit must offer it.
         EXPECT_TRUE(ModPublic::g_bModified);
     }
+
+    // Zone 1 (every device of the controller) deleted from the grid, something done, then the stored
+    // zones read back with zone 1 among them: the zone's devices get their zone and flag back unless
+    // the user changed them meanwhile or a save made the deletion final.
+    enum class Between { Nothing, OneDeviceEdited, ZonesSaved, ControllerSaved };
+    struct RefreshCase {
+        const char* name;
+        Between between;
+        int editedZone; // loop 1, address 1 (unchanged before the delete, edited in one case)
+        int editedFlag;
+        int newZone; // loop 2, address 3 (new before the delete)
+        int newFlag;
+        int otherZone; // loop 1, address 2 (unchanged before the delete)
+        int otherFlag;
+    };
+
+    const RefreshCase kRefreshCases[] = {
+        { "NothingBetween", Between::Nothing, 1, 0, 1, 1, 1, 0 },
+        { "OneDeviceEdited", Between::OneDeviceEdited, 0, 2, 1, 1, 1, 0 },
+        { "ZonesSaved", Between::ZonesSaved, 0, 2, 0, 1, 0, 2 },
+        { "ControllerSaved", Between::ControllerSaved, 0, 0, 0, 0, 0, 0 },
+    };
+
+    class En740ZoneRefreshTest : public En740ZoneCommandsTest, public ::testing::WithParamInterface<RefreshCase>
+    {
+    };
+
+    TEST_P(En740ZoneRefreshTest, RefreshAfterADeleteGivesTheDevicesTheirZoneBack)
+    {
+        const RefreshCase& c = GetParam();
+        Load();
+        DeviceOf(2, 3).SetModifyFlag(1);
+        ui::FlexGrid& grid = ShowZones();
+        grid.SetRow(2); // zone 1
+        Click(QStringLiteral("delete"), kZoneBar);
+        ASSERT_EQ(DeviceOf(1, 2).ZoneNumber(), 0);
+        if (c.between == Between::OneDeviceEdited)
+            DeviceOf(1, 1).SetDescription(QStringLiteral("改了"));
+        if (c.between == Between::ZonesSaved)
+            Click(QStringLiteral("save"), kZoneBar);
+        if (c.between == Between::ControllerSaved) {
+            ASSERT_TRUE(m_driver->Save());
+        }
+        if (c.between == Between::ZonesSaved || c.between == Between::ControllerSaved) {
+            ASSERT_EQ(StoredZones(), 2);
+            // Zone 1 stored again (by hand): only the refresh brings it back, not its devices.
+            Exec(QStringLiteral("insert into zoneinfo (ControllerID, ZoneNumber) values (?, 1)"), { kControllerId });
+        }
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+        Click(QStringLiteral("refresh"), kZoneBar);
+        ASSERT_NE(m_driver->zones().Item(NumberKey(1)), nullptr);
+        EXPECT_EQ(grid.TextMatrix(2, 0).value_or(QString()), QStringLiteral("1"));
+        EXPECT_EQ(DeviceOf(1, 1).ZoneNumber(), c.editedZone);
+        EXPECT_EQ(DeviceOf(1, 1).ModifyFlag(), c.editedFlag);
+        EXPECT_EQ(DeviceOf(2, 3).ZoneNumber(), c.newZone);
+        EXPECT_EQ(DeviceOf(2, 3).ModifyFlag(), c.newFlag);
+        EXPECT_EQ(DeviceOf(1, 2).ZoneNumber(), c.otherZone);
+        EXPECT_EQ(DeviceOf(1, 2).ModifyFlag(), c.otherFlag);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(AfterDelete, En740ZoneRefreshTest, ::testing::ValuesIn(kRefreshCases),
+        [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace f740_commands_test

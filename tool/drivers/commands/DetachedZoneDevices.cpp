@@ -1,0 +1,40 @@
+#include "DetachedZoneDevices.h"
+
+#include "ClsDevInfo.h"
+
+void DetachedZoneDevices::Keep(const std::shared_ptr<ClsDevInfo>& device, int zoneNumber, int flagBefore)
+{
+    if (device)
+        m_devices.push_back({ device, zoneNumber, flagBefore, FieldsOf(*device) });
+}
+
+void DetachedZoneDevices::Restore(const std::function<bool(int zoneNumber)>& zoneIsBack)
+{
+    for (const Detached& detached : m_devices) {
+        const std::shared_ptr<ClsDevInfo> device = detached.device.lock();
+        if (!device || !zoneIsBack(detached.zoneNumber) || !(FieldsOf(*device) == detached.left))
+            continue;
+        device->SetZoneNumber(detached.zoneNumber);
+        device->SetModifyFlag(detached.flagBefore);
+    }
+    m_devices.clear();
+}
+
+DetachedZoneDevices::Fields DetachedZoneDevices::FieldsOf(const ClsDevInfo& device)
+{
+    Fields f;
+    f.deviceNumber = device.DeviceNumber();
+    f.description = device.Description();
+    f.deviceTypeName = device.DeviceTypeName();
+    f.deviceType = device.DeviceType();
+    f.zoneNumber = device.ZoneNumber();
+    f.devProperty = device.DevProperty();
+    f.trayroad = device.trayroad();
+    f.traynum = device.traynum();
+    f.traycode = device.traycode();
+    f.timeLapse = device.TimeLapse();
+    f.imageId = device.ImageID();
+    f.registered = device.RegisteredFlag();
+    f.modifyFlag = device.ModifyFlag();
+    return f;
+}

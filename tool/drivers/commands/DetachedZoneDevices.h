@@ -1,0 +1,54 @@
+// The devices a zone delete moved to zone 0, with the zone each had, kept per controller until the
+// zones are saved (the deletion is then final). A refresh that brings a stored zone back gives its
+// devices their zone again, so that the next save does not store them in zone 0.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ClsDevInfo;
+
+class DetachedZoneDevices
+{
+public:
+    // Records `device`, just moved out of `zoneNumber` to zone 0; `flagBefore` is its modified flag
+    // before the move.
+    void Keep(const std::shared_ptr<ClsDevInfo>& device, int zoneNumber, int flagBefore);
+    // Gives every recorded device whose zone `zoneIsBack` answers true its zone and its modified flag
+    // back, unless the device was changed since the delete (or is gone); then forgets them all: the
+    // zones the refresh did not bring back exist no more.
+    void Restore(const std::function<bool(int zoneNumber)>& zoneIsBack);
+    // The zones were saved: the deletions are final.
+    void Forget() { m_devices.clear(); }
+
+private:
+    // What a device holds that the user may change, as the delete left it.
+    struct Fields {
+        QString deviceNumber;
+        QString description;
+        QString deviceTypeName;
+        int deviceType = 0;
+        int zoneNumber = 0;
+        int devProperty = 0;
+        int trayroad = 0;
+        int traynum = 0;
+        int traycode = 0;
+        int timeLapse = 0;
+        int imageId = 0;
+        bool registered = false;
+        int modifyFlag = 0;
+        bool operator==(const Fields&) const = default;
+    };
+    static Fields FieldsOf(const ClsDevInfo& device);
+
+    struct Detached {
+        std::weak_ptr<ClsDevInfo> device;
+        int zoneNumber = 0;
+        int flagBefore = 0;
+        Fields left;
+    };
+    std::vector<Detached> m_devices;
+};
