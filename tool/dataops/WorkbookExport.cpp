@@ -156,6 +156,20 @@ QString WorkbookExport::typeText(int type) const
     return CellValue::Digits(type, 2) + (entry ? entry->mDeviceTypeName : QString());
 }
 
+// A hand key's type: "**-任何类型" for a pattern of any type, as the grids show it, so that the import
+// reads it back as that type (its number has three digits). Any other is named by the entry of the
+// catalogue the controller's devices come from, with the type as that entry holds it, as the device
+// sheet writes it ("101漏电探测器" for a TS4600 key, which holds the panel's code 1); a type that
+// catalogue lacks as typeText. For the families of types 0-99 both give the same text.
+QString WorkbookExport::keyTypeText(int devtype) const
+{
+    if (devtype == HandKeyCode::kCodedDeviceType)
+        return HandKeyCode::kAnyTypeText;
+    const std::shared_ptr<ClsDevType> entry
+        = ClsDevInfo::FamilyCatalogueEntry(m_controller.ControllerType(), devtype);
+    return entry ? CellValue::Digits(entry->mDeviceTypeID, 2) + entry->mDeviceTypeName : typeText(devtype);
+}
+
 bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
@@ -237,11 +251,7 @@ bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
         sheet.SetNumber(row, 3, key->panelnum());
         sheet.SetNumber(row, 4, key->KeyNum());
         sheet.SetText(row, 5, key->DeviceNumber());
-        // A key bound to a pattern of any type is written as the grids show it, so that the import
-        // reads it back as that type (its number has three digits).
-        sheet.SetText(row, 6,
-            key->Devtype() == HandKeyCode::kCodedDeviceType ? HandKeyCode::kAnyTypeText
-                                                            : typeText(key->Devtype()));
+        sheet.SetText(row, 6, keyTypeText(key->Devtype()));
         m_frame.Step(QStringLiteral("导出手动键定义:("), n);
         ++row;
     });

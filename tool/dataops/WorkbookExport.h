@@ -56,6 +56,7 @@ private:
     // named in the message window after `what`. The project keeps its own text.
     static QString panelText(const QString& text, const QString& what);
     QString typeText(int type) const;
+    QString keyTypeText(int devtype) const;
 
     RunFrame& m_frame;
     const ClsControlInfo& m_controller;

@@ -190,6 +190,18 @@ std::shared_ptr<ClsDevType> ClsDevInfo::GasCatalogueEntry(int type)
     return lookup(ModPublic::g_colDevTypesGas, type);
 }
 
+std::shared_ptr<ClsDevType> ClsDevInfo::FamilyCatalogueEntry(int controllerType, int type)
+{
+    switch (controllerType) {
+    case ClsControlInfo::kTypeTS4600:
+        return HighCatalogueEntry(type);
+    case ClsControlInfo::kTypeNB4600:
+        return GasCatalogueEntry(type);
+    default:
+        return CatalogueEntry(type);
+    }
+}
+
 bool ClsDevInfo::Save()
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
@@ -209,10 +221,7 @@ bool ClsDevInfo::Save()
     // The gas controller's types come from its own catalogue, which holds only the types the user
     // has defined: a type it lacks is kept as it is, without a line for each device.
     const bool gas = controllerType == ClsControlInfo::kTypeNB4600;
-    const std::shared_ptr<ClsDevType> entry = controllerType == ClsControlInfo::kTypeTS4600
-        ? HighCatalogueEntry(m_DeviceType)
-        : gas ? GasCatalogueEntry(m_DeviceType)
-              : CatalogueEntry(m_DeviceType);
+    const std::shared_ptr<ClsDevType> entry = FamilyCatalogueEntry(controllerType, m_DeviceType);
     if (!entry && !gas)
         FrmMsgBox::WriteLine(QStringLiteral("一次码为") + QString::number(m_onecode)
             + QStringLiteral("的设备的类型（") + QString::number(m_DeviceType)

@@ -129,6 +129,10 @@ public:
     static std::shared_ptr<ClsDevType> HighCatalogueEntry(int type);
     // g_colDevTypesGas under "key" & type (201-299, the gas controller's types).
     static std::shared_ptr<ClsDevType> GasCatalogueEntry(int type);
+    // The entry of a type in the catalogue a controller type's devices come from: the high catalogue
+    // for the TS4600 (which takes a hand key's panel code too: 1 finds type 101), the gas catalogue
+    // for the NB4600, else the catalogue of types 0-99.
+    static std::shared_ptr<ClsDevType> FamilyCatalogueEntry(int controllerType, int type);
 
     // The hand key that (trayroad, traynum, traycode) names on the current controller; nullptr for
     // none. On 310-family controllers (20, 220) traycode alone names the controller's key.

@@ -239,24 +239,46 @@ TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)
 }
 
 // No option imports a TS4600 or an NB4600, but both export: the three basic sheets only, device types
-// of three digits whole, and the NB4600's hand keys from the flat list it keeps them in.
+// of three digits whole, and the NB4600's hand keys from the flat list it keeps them in. A key's type
+// is named from the family's own catalogue as the device sheet names it: a TS4600 key holds the panel's
+// code (1 for type 101), an NB4600 key the whole type.
 TEST_F(WorkbookExchangeTest, TheTS4600AndTheNB4600ExportTheirBasicSheets)
 {
     struct Case {
         int type;
+        int deviceType; // of device 1 of loop 1, the device of the first key row
         QString handKeyTitle;
-        QString firstKeyRow; // columns 2-5 of row 3
+        QString firstKeyRow; // columns 2-6 of row 3
     };
     const Case cases[] = {
-        { ClsControlInfo::kTypeTS4600, "手动键定义(共0条)", "" },
-        { ClsControlInfo::kTypeNB4600, "手动键定义(共4条)", "1|0|1|010001" },
+        { ClsControlInfo::kTypeTS4600, 101, "手动键定义(共1条)", "1|1|1|010001|101漏电探测器" },
+        { ClsControlInfo::kTypeNB4600, 203, "手动键定义(共4条)", "1|0|1|010001|203点型感烟" },
     };
     const Workbook templ = Template();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         auto controller = FullController::Make({ c.type, { 1 }, 3, false, 3 });
-        const auto& device = *(*controller->loops().Item(1))->Devices().Item(NumberKey(2));
-        device->SetDeviceType(101);
+        const auto& loop = *controller->loops().Item(1);
+        const auto& device = *loop->Devices().Item(NumberKey(1));
+        device->SetDeviceType(c.deviceType);
+        const int keyType = c.type == ClsControlInfo::kTypeTS4600 ? c.deviceType % 100 : c.deviceType;
+        if (c.type == ClsControlInfo::kTypeTS4600) {
+            // The TS4600's loops hold no panels here: one panel whose first key is bound to the device.
+            auto key = FamilyRecords::ForType(c.type).newHandKey();
+            key->SetID(1);
+            key->SetKeyNum(1);
+            key->Setpanelnum(1);
+            key->Setloopnum(1);
+            key->SetDeviceNumber(device->DeviceNumber());
+            key->SetDevtype(keyType);
+            auto panel = std::make_shared<KeyPanel>();
+            panel->Add(key, NumberKey(1));
+            loop->handkeys().Add(panel);
+        } else {
+            const auto& key = *controller->handkeys().Item(NumberKey(1));
+            ASSERT_EQ(key->DeviceNumber(), device->DeviceNumber());
+            key->SetDevtype(keyType);
+        }
         Workbook book = templ;
         QuietRunFrame frame;
         WorkbookExport exporter(frame, *controller);
@@ -266,13 +288,16 @@ TEST_F(WorkbookExchangeTest, TheTS4600AndTheNB4600ExportTheirBasicSheets)
             WorkbookExport::SheetsFor(c.type), QStringList({ "设备定义", "手动键定义", "联动公式定义" }));
         const WorkbookSheet& devices = *book.Sheet("设备定义");
         EXPECT_EQ(devices.Cell(1, 1), "设备定义（共242条）联网");
-        EXPECT_TRUE(devices.Cell(4, 5).startsWith("101")) << devices.Cell(4, 5).toStdString();
+        EXPECT_TRUE(devices.Cell(3, 5).startsWith(QString::number(c.deviceType)))
+            << devices.Cell(3, 5).toStdString();
         const WorkbookSheet& keys = *book.Sheet("手动键定义");
         EXPECT_EQ(keys.Cell(1, 1), c.handKeyTitle);
         const QString row = keys.Cell(3, 1).isEmpty()
             ? QString()
-            : QStringList({ keys.Cell(3, 2), keys.Cell(3, 3), keys.Cell(3, 4), keys.Cell(3, 5) }).join('|');
-        EXPECT_EQ(row, c.firstKeyRow);
+            : QStringList(
+                { keys.Cell(3, 2), keys.Cell(3, 3), keys.Cell(3, 4), keys.Cell(3, 5), keys.Cell(3, 6) })
+                  .join('|');
+        EXPECT_EQ(row, c.firstKeyRow) << row.toStdString();
         EXPECT_EQ(book.Sheet("联动公式定义")->Cell(1, 1), "联动公式（共3条）");
         // The sheets the type does not fill stay as the template has them.
         for (const char* untouched : { "广播电话盘定义", "多线制定义", "显示盘和网络节点", "运行记录器" })

@@ -54,14 +54,16 @@ QString DeviceTypeNames::CellText(
 
 const QString DeviceTypeNames::kAnyKeyType = HandKeyCode::kAnyTypeText;
 
-bool DeviceTypeNames::IsAnyKeyType(int devtype, DeviceCatalogue catalogue)
+// No catalogue gives a key's type 100 to a device: the low one ends at 99, a high-catalogue key holds
+// the panel's code (type mod 100), the gas catalogue begins at 201.
+bool DeviceTypeNames::IsAnyKeyType(int devtype)
 {
-    return catalogue == DeviceCatalogue::Low && devtype == HandKeyCode::kCodedDeviceType;
+    return devtype == HandKeyCode::kCodedDeviceType;
 }
 
 QString DeviceTypeNames::KeyCellText(int devtype, bool catalogueName, DeviceCatalogue catalogue)
 {
-    return IsAnyKeyType(devtype, catalogue) ? kAnyKeyType : CellText(devtype, catalogueName, catalogue);
+    return IsAnyKeyType(devtype) ? kAnyKeyType : CellText(devtype, catalogueName, catalogue);
 }
 
 QPixmap DeviceTypeNames::CellPicture(const ui::ImageList* icons, int type, DeviceCatalogue catalogue)

@@ -63,10 +63,11 @@ public:
     // catalogue).
     static QString CellText(int type, bool catalogueName, DeviceCatalogue catalogue = DeviceCatalogue::Low,
         bool codeInCatalogue = false);
-    // The type cell of a hand key: a key bound to a pattern of any type (the type the link writes "**",
-    // outside the low catalogue's 0-99) shows the device picker's "**-任何类型"; any other as CellText.
+    // The type cell of a hand key: a key bound to a pattern of any type (type 100, which the link writes
+    // "**", whichever catalogue the family's types come from) shows the device picker's "**-任何类型";
+    // any other as CellText.
     static QString KeyCellText(int devtype, bool catalogueName, DeviceCatalogue catalogue = DeviceCatalogue::Low);
-    static bool IsAnyKeyType(int devtype, DeviceCatalogue catalogue = DeviceCatalogue::Low);
+    static bool IsAnyKeyType(int devtype);
     static const QString kAnyKeyType;
     // The picture of a type's cell: icon mImageID of the image list (drawn over itself); a null pixmap
     // for a type the catalogue lacks or an icon the list does not hold (type 0 has icon 0: none).

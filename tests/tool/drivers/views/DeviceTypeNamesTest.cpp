@@ -90,6 +90,29 @@ TEST_F(CatalogueTest, HighCatalogueIsKeyedByTypeModHundred)
     EXPECT_EQ(DeviceTypeNames::CellText(102, true, DeviceCatalogue::High), QStringLiteral("102-"));
 }
 
+// A hand key's type cell: type 100 is a pattern of any type whichever catalogue the family's types come
+// from (a high-catalogue key holds the panel's code, 1 for type 101); any other type as CellText.
+TEST_F(CatalogueTest, KeyCellTextsNameAnyTypeUnderEveryCatalogue)
+{
+    struct Case {
+        int devtype;
+        DeviceCatalogue catalogue;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 100, DeviceCatalogue::Low, "**-任何类型" },
+        { 100, DeviceCatalogue::High, "**-任何类型" },
+        { 100, DeviceCatalogue::Gas, "**-任何类型" },
+        { 7, DeviceCatalogue::Low, "07-旧七" },
+        { 1, DeviceCatalogue::High, "101-电流" },
+        { 2, DeviceCatalogue::High, "02-" },
+        { 99, DeviceCatalogue::Low, "99-九九" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceTypeNames::KeyCellText(c.devtype, true, c.catalogue), QString::fromUtf8(c.text))
+            << c.devtype << " in catalogue " << static_cast<int>(c.catalogue);
+}
+
 TEST_F(CatalogueTest, CellPictureIsTheEntrysIconOrNone)
 {
     ui::ImageList icons;
