@@ -43,6 +43,7 @@ protected:
         ModPublic::g_curController.reset();
         ModPublic::g_curLoop.reset();
         ModPublic::g_copiedLoop.reset();
+        ModPublic::g_copiedLoopFamily.reset();
         ModPublic::g_bModified = false;
     }
 

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <map>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -65,27 +66,6 @@ bool HasPane(PaneKind kind)
 bool SameController(const ClsNodeType* tag, const QString& kind, int controllerId)
 {
     return tag && tag->controller && tag->nodetype == kind && tag->controller->ControllerID() == controllerId;
-}
-
-// The controller a copied loop came from: the one that holds the loop (the current one first), else (the loop was deleted
-// since) the one of its controller number; nullptr when neither is in the project any more.
-std::shared_ptr<ClsControlInfo> SourceController(const ClsLoopInfo& loop)
-{
-    if (const std::shared_ptr<ClsControlInfo> current = ModPublic::g_curController)
-        for (const auto& held : current->loops())
-            if (held.get() == &loop)
-                return current;
-    for (const auto& controller : ModPublic::g_colControllers) {
-        if (!controller)
-            continue;
-        for (const auto& held : controller->loops())
-            if (held.get() == &loop)
-                return controller;
-    }
-    for (const auto& controller : ModPublic::g_colControllers)
-        if (controller && controller->ControllerID() == loop.ControllerID())
-            return controller;
-    return nullptr;
 }
 
 // Writes the failure of a save that was rolled back.
@@ -386,12 +366,10 @@ void ClsControlInfoDriver::CopyLoops()
         return;
     // A loop of another family holds types, texts and zones this family's controller cannot keep:
     // such a paste is refused, and the copy is used up as a paste uses it.
-    if (const std::shared_ptr<ClsLoopInfo> source = ModPublic::g_copiedLoop) {
-        const std::shared_ptr<ClsControlInfo> from = SourceController(*source);
-        const ClsControlInfo* fromController = from.get();
+    // Each family has its own driver class; the copy kept the class of the controller it came from.
+    if (ModPublic::g_copiedLoop) {
         const ClsControlInfo& here = *current;
-        // Each family has its own driver class.
-        if (!fromController || typeid(*fromController) != typeid(here)) {
+        if (ModPublic::g_copiedLoopFamily != std::type_index(typeid(here))) {
             prompter::MsgBox(kOtherFamilyLoop, prompter::vbOKOnly, kPromptTitle);
             while (current->cloneloops().Count() > 0)
                 current->cloneloops().Remove(1);

@@ -40,6 +40,7 @@ Collection<QString> g_colControllerTypes;
 bool g_bSortToggle = false;
 Collection<std::shared_ptr<ClsLoopInfo>> g_colCloneLoops;
 std::shared_ptr<ClsLoopInfo> g_copiedLoop;
+std::optional<std::type_index> g_copiedLoopFamily;
 QString g_strDownloadPrompt;
 bool g_bHandKeyPick = false;
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <typeindex>
 
 class ClsComm;
 class ClsDatabase;
@@ -53,6 +54,9 @@ extern Collection<QString> g_colControllerTypes; // type code -> type text under
 extern bool g_bSortToggle;
 extern Collection<std::shared_ptr<ClsLoopInfo>> g_colCloneLoops;
 extern std::shared_ptr<ClsLoopInfo> g_copiedLoop;
+// The controller class (family) the copied loop was copied from, kept at the copy: the controller may be
+// deleted, and its record number taken by another, before the paste.
+extern std::optional<std::type_index> g_copiedLoopFamily;
 extern QString g_strDownloadPrompt;
 extern bool g_bHandKeyPick;
 

@@ -26,6 +26,9 @@
 #include "Toolbar.h"
 #include "TreeView.h"
 
+#include <typeindex>
+#include <typeinfo>
+
 namespace
 {
 const QString kTitle = QStringLiteral("提示");
@@ -390,8 +393,11 @@ void FrmMain::copyLoop()
     ModPublic::g_colCloneLoops = controller->cloneloops();
     if (const std::shared_ptr<ClsLoopInfo>* first = controller->cloneloops().Item(1)) {
         if (std::shared_ptr<ClsLoopInfo>* copied
-            = controller->loops().Item(NumberKey((*first)->LoopNumber())))
+            = controller->loops().Item(NumberKey((*first)->LoopNumber()))) {
             ModPublic::g_copiedLoop = *copied;
+            const ClsControlInfo& from = *controller;
+            ModPublic::g_copiedLoopFamily = std::type_index(typeid(from));
+        }
     }
     menuLoopOpt->SetItemEnabled(kCopyLoop, false);
     menuLoopOpt->SetItemEnabled(kPasteLoop, true);

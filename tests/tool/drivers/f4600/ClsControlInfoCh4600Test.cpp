@@ -18,6 +18,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <typeindex>
 
 namespace
 {
@@ -374,6 +375,8 @@ TEST_F(Ch4600Test, CopyLoopsPastesOnlyTheSlotsBothLoopsHave)
     ModPublic::g_curController = c;
     ModPublic::g_curLoop = target;
     ModPublic::g_copiedLoop = source;
+    const ClsControlInfo& copiedFrom = *c;
+    ModPublic::g_copiedLoopFamily = std::type_index(typeid(copiedFrom));
     c->cloneloops().Add(source);
     c->CopyLoops();
     EXPECT_EQ(c->cloneloops().Count(), 0);
@@ -385,6 +388,7 @@ TEST_F(Ch4600Test, CopyLoopsPastesOnlyTheSlotsBothLoopsHave)
     EXPECT_EQ(pasted.DeviceNumber(), QStringLiteral("036301")); // the code stays
     EXPECT_EQ(pasted.ModifyFlag(), 2);
     ModPublic::g_copiedLoop.reset();
+    ModPublic::g_copiedLoopFamily.reset();
     ModPublic::g_curLoop.reset();
 }
 

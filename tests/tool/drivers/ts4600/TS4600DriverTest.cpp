@@ -14,6 +14,7 @@
 #include "Recordset.h"
 
 #include <gtest/gtest.h>
+#include <typeindex>
 
 namespace
 {
@@ -165,6 +166,8 @@ TEST_F(TS4600DriverTest, LoopPasteCopiesTypesNamesAndDescriptionsButNotZones)
     auto driver = Load(3);
     ModPublic::g_bModified = false;
     ModPublic::g_copiedLoop = *driver->loops().Item(NumberKey(1));
+    const ClsControlInfo& copiedFrom = *driver;
+    ModPublic::g_copiedLoopFamily = std::type_index(typeid(copiedFrom));
     ModPublic::g_curLoop = *driver->loops().Item(NumberKey(2));
     driver->cloneloops().Add(*driver->loops().Item(NumberKey(1)), NumberKey(1));
     driver->CopyLoops();
