@@ -815,7 +815,8 @@ TEST_F(En740TransfersE2eTest, WholeUploadWithoutTotalsEndsOnTheFamilysFailureRul
     FrmMsgBox::Unload();
     Click(QStringLiteral("upload"), kController);
     ClearFaults();
-    EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << FrmMsgBox::Text().toStdString();
+    // The walk ends at the failed device, after its failure line, with no closing line.
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 设备 "))) << FrmMsgBox::Text().toStdString();
     EXPECT_FALSE(Logged(QStringLiteral("控制器完成")));
     EXPECT_TRUE((*loop.Devices().Item(NumberKey(3)))->Description().isEmpty());
     EXPECT_FALSE(ModPublic::g_bOperating);
