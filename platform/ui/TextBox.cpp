@@ -17,25 +17,25 @@ namespace
     constexpr int kQtUnlimitedLength = 32767;
     constexpr int kFirstPrintableKey = 32;
 
-    // Refuses a user's edit that the box's InsertsOnly does not allow; the line edit then undoes it.
-    // A text set by code (the box is not modified by the user then) is always taken.
-    class InsertableValidator : public QValidator
+    // Passes a user's edit through the box's rules: a refused edit is undone by the line edit, a cut
+    // one shown as cut. A text set by code (the box is not modified by the user then) is always taken.
+    class EditValidator : public QValidator
     {
     public:
-        InsertableValidator(TextBox* box, std::function<bool(const QString&)> allowed)
+        EditValidator(TextBox* box, std::function<bool(QString&, int&)> accept)
             : QValidator(box)
             , m_box(box)
-            , m_allowed(std::move(allowed))
+            , m_accept(std::move(accept))
         {
         }
-        State validate(QString& input, int&) const override
+        State validate(QString& input, int& cursor) const override
         {
-            return !m_box->isModified() || m_allowed(input) ? Acceptable : Invalid;
+            return !m_box->isModified() || m_accept(input, cursor) ? Acceptable : Invalid;
         }
 
     private:
         TextBox* m_box;
-        std::function<bool(const QString&)> m_allowed;
+        std::function<bool(QString&, int&)> m_accept;
     };
 } // namespace
 
@@ -118,9 +118,45 @@ void TextBox::SetMaxLength(int length)
 void TextBox::SetInsertableCharacters(const QString& characters)
 {
     m_insertable = characters;
+    InstallEditValidator();
+}
+
+void TextBox::SetTypingLimit(int length)
+{
+    m_typingLimit = std::max(0, length);
+    InstallEditValidator();
+}
+
+void TextBox::InstallEditValidator()
+{
     if (!validator())
-        setValidator(
-            new InsertableValidator(this, [this](const QString& edited) { return InsertsOnly(edited); }));
+        setValidator(new EditValidator(
+            this, [this](QString& edited, int& cursor) { return AcceptEdit(edited, cursor); }));
+}
+
+bool TextBox::AcceptEdit(QString& edited, int& cursor) const
+{
+    if (!InsertsOnly(edited))
+        return false;
+    if (m_typingLimit == 0 || edited.size() <= m_typingLimit || edited.size() <= m_last.size())
+        return true;
+    // The edit replaced a run of the text before it (m_last) by the run it brought in; the part of that
+    // run past the limit is dropped, a surrogate pair never split.
+    const qsizetype shorter = std::min(edited.size(), m_last.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && edited.at(prefix) == m_last.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix
+        && edited.at(edited.size() - 1 - suffix) == m_last.at(m_last.size() - 1 - suffix))
+        ++suffix;
+    const qsizetype brought = edited.size() - prefix - suffix;
+    qsizetype room = std::clamp<qsizetype>(m_typingLimit - (prefix + suffix), 0, brought);
+    if (room > 0 && room < brought && edited.at(prefix + room - 1).isHighSurrogate())
+        --room;
+    edited = edited.left(prefix + room) + edited.right(suffix);
+    cursor = static_cast<int>(prefix + room);
+    return true;
 }
 
 bool TextBox::InsertsOnly(const QString& edited) const

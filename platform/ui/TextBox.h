@@ -28,10 +28,10 @@ public:
     QString SelText() const { return selectedText(); }
     int MaxLength() const { return m_maxLength; } // 0 = no limit
     void SetMaxLength(int length);
-    // Typed characters stop at `length` (0 = no limit); unlike MaxLength, a text set by code is kept
-    // whole.
+    // What the user brings in (typing, a paste, a drop, an input method) stops at `length` characters
+    // (0 = no limit); unlike MaxLength, a text set by code is kept whole.
     int TypingLimit() const { return m_typingLimit; }
-    void SetTypingLimit(int length) { m_typingLimit = std::max(0, length); }
+    void SetTypingLimit(int length);
     // What the user's edits (typing, a paste, a drop) may bring in: only these characters, so the text
     // stays what deleting characters from the text code set last, and inserting these, can make of it
     // (empty: anything). An edit that brings in any other character is undone whole, before Change.
@@ -66,6 +66,10 @@ protected:
 
 private:
     bool InsertsOnly(const QString& edited) const;
+    // A user's edit as the box takes it: false refuses it; a text grown past the typing limit is cut to
+    // what fits.
+    bool AcceptEdit(QString& edited, int& cursor) const;
+    void InstallEditValidator();
 
     QString m_last;
     QString m_base; // the text as code set it last

@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -176,6 +178,59 @@ TEST(EditorDriver, DroppingKeyAscii22BlocksAKeyboardPaste)
         };
         ui::pressKey(&box, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box.Text(), drop ? QString() : QStringLiteral("77")) << drop;
+    }
+}
+
+// The typing limit holds for whatever way the user brings text in: what is past it is dropped, over
+// a selection too; a text set by code stays whole, and deleting from it is still an edit.
+TEST(EditorDriver, TypingLimitHoldsForEveryUserEdit)
+{
+    const QString thirty = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
+    QApplication::clipboard()->setText(thirty);
+    struct Case {
+        const char* name;
+        std::function<void(TextBox&)> edit;
+        int changes; // into the empty box: one per key typed, one for a whole paste
+    };
+    const Case cases[] = {
+        { "typed", [&](TextBox& box) { box.typeText(thirty); }, 20 },
+        { "Ctrl+V", [](TextBox& box) { ui::pressKey(&box, Qt::Key_V, Qt::ControlModifier); }, 1 },
+        { "Shift+Insert", [](TextBox& box) { ui::pressKey(&box, Qt::Key_Insert, Qt::ShiftModifier); }, 1 },
+        { "context menu", [&](TextBox& box) { box.paste(thirty); }, 1 },
+        { "input method",
+            [&](TextBox& box) {
+                QInputMethodEvent commit;
+                commit.setCommitString(thirty);
+                QApplication::sendEvent(&box, &commit);
+            },
+            1 },
+    };
+    for (const Case& c : cases) {
+        TextBox box;
+        box.SetTypingLimit(20);
+        int changes = 0;
+        box.onChange = [&] { ++changes; };
+        c.edit(box);
+        EXPECT_EQ(box.Text(), thirty.left(20)) << c.name;
+        EXPECT_EQ(changes, c.changes) << c.name;
+
+        // Pasted between kept characters, over a selection: only what fits goes in.
+        box.SetText(QStringLiteral("0123456789ABCDEF"));
+        box.setSelection(4, 2);
+        c.edit(box);
+        EXPECT_EQ(box.Text(), QStringLiteral("0123") + thirty.left(6) + QStringLiteral("6789ABCDEF"))
+            << c.name;
+        EXPECT_EQ(box.cursorPosition(), 10) << c.name;
+
+        // A longer text set by code is shown whole and takes nothing more.
+        const QString longer = QStringLiteral("一号楼东区消防控制室主机甲一号楼东区乙丙丁戊");
+        box.SetText(longer);
+        box.setCursorPosition(3);
+        c.edit(box);
+        EXPECT_EQ(box.Text(), longer) << c.name;
+        box.setCursorPosition(3);
+        ui::pressKey(&box, Qt::Key_Backspace);
+        EXPECT_EQ(box.Text(), longer.left(2) + longer.mid(3)) << c.name;
     }
 }
 

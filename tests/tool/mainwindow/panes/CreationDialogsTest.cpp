@@ -20,6 +20,8 @@
 #include "TextBox.h"
 #include "clsDevInfoCh4600.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -168,7 +170,8 @@ TEST_F(AddControllerDialog, ACharacterThePanelCannotShowIsRefusedAndTheDialogSta
 {
     FrmAddController dlg(nullptr, Factory());
     dlg.TxtControlsDescription->SetText(QStringLiteral("一号楼🔥"));
-    prompts->answerMsgBox(QStringLiteral("字符“🔥”(U+1F525)不能下载到控制器: 控制器的字符集中没有它"), prompter::vbOK);
+    prompts->answerMsgBox(
+        QStringLiteral("字符“🔥”(U+1F525)不能下载到控制器: 控制器的字符集中没有它"), prompter::vbOK);
     dlg.CmdOK->click();
     EXPECT_TRUE(made.empty());
     EXPECT_EQ(dlg.result(), 0);
@@ -292,11 +295,33 @@ TEST_F(AddControllerDialog, TypingStopsAtTwentyCharacters)
     EXPECT_EQ(dlg.TxtControlsName->Text(), QStringLiteral("abcdefghijklmnopqrst"));
 }
 
+// A paste by the keys keeps the first twenty characters of the clipboard's thirty, as typing does; a
+// longer name the dialog proposes itself is shown whole.
+TEST_F(AddControllerDialog, PastedNameStopsAtTwentyCharacters)
+{
+    const QString thirty = QStringLiteral("一二三四五六七八九十abcdefghijklmnopqrst");
+    QApplication::clipboard()->setText(thirty);
+    const std::pair<Qt::Key, Qt::KeyboardModifier> pastes[]
+        = { { Qt::Key_V, Qt::ControlModifier }, { Qt::Key_Insert, Qt::ShiftModifier } };
+    for (const auto& [key, modifier] : pastes) {
+        FrmAddController dlg(nullptr, Factory());
+        dlg.TxtControlsName->SetText(QString());
+        dlg.TxtControlsName->setFocus();
+        QTest::keyClick(dlg.TxtControlsName, key, modifier);
+        EXPECT_EQ(dlg.TxtControlsName->Text(), thirty.left(20)) << key;
+    }
+    FrmAddController dlg(nullptr, Factory());
+    const QString proposed = QStringLiteral("120_QEL7400CH之二十多个字符的名字");
+    dlg.TxtControlsName->SetText(proposed);
+    EXPECT_EQ(dlg.TxtControlsName->Text(), proposed);
+}
+
 // "取消", Escape and the close box end the dialog alike.
 std::vector<userinput::UserClose> CancelActs()
 {
     std::vector<userinput::UserClose> acts { { "取消", [](QWidget& w) {
-                                                  auto* cancel = w.findChild<QWidget*>(QStringLiteral("CmdCancel"));
+                                                  auto* cancel
+                                                      = w.findChild<QWidget*>(QStringLiteral("CmdCancel"));
                                                   ASSERT_TRUE(cancel);
                                                   QTest::mouseClick(cancel, Qt::LeftButton);
                                               } } };
@@ -621,9 +646,8 @@ TEST_F(AddLoopDialog, EnterCreatesAsOk)
     auto c = Controller(50);
     FrmAddLoop dlg;
     dlg.CmbLoopCount->setFocus();
-    const int result = userinput::ExecAndClose(dlg, [](QDialog& d) {
-        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return);
-    });
+    const int result = userinput::ExecAndClose(
+        dlg, [](QDialog& d) { QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return); });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(c->loops().Count(), 1);
 }
