@@ -252,5 +252,5 @@ void TS4600HandKeyPaneEditor::EndNumberEdit()
     m_before.clear();
     const QString refusal = std::exchange(m_refusal, QString());
     if (!refusal.isEmpty())
-        prompter::MsgBox(refusal, prompter::vbOKOnly);
+        prompter::MsgBox(refusal, prompter::vbOKOnly, QStringLiteral("提示"));
 }
