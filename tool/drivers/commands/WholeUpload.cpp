@@ -47,6 +47,21 @@ QString Digits(int value, int width)
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
+// The failure line of a multi-line point the project holds: its number and description, then `tail`
+// (the loop and the panel).
+QString HeldPointFailure(const ClsMultiKz& point, const QString& tail)
+{
+    return kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral("-")
+        + point.Description() + tail;
+}
+
+// The failure line of a broadcast or telephone key the project holds: its kind's word and number, then
+// `loopText` (the loop).
+QString HeldBroadCastFailure(const QString& kind, const ClsBroadCast& key, const QString& loopText)
+{
+    return kFailure + kind + QStringLiteral(" ") + QString::number(key.KeyNo()) + loopText;
+}
+
 // The multi-line and broadcast/telephone panels a loop of the controller holds, as the project reads its
 // stored rows back at the next start: an upload makes no other panel, so what it brings stays after a
 // restart. A family that reads its items itself may hold them on every loop.
@@ -398,7 +413,8 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     if (known && !created)
         return nestedStage([&] {
             return heldPanelKeys(**known, kPointsPerMultiKzPanel, place, [&](const ClsMultiKz& point) {
-                return HeldKey { pointFailure(point), kMultiKzLabel, point.MultiKzNumber() == kNoDeviceCode };
+                return HeldKey { HeldPointFailure(point, place), kMultiKzLabel,
+                    point.MultiKzNumber() == kNoDeviceCode };
             });
         });
     std::shared_ptr<MultiKzPanel> panel = known ? *known : std::make_shared<MultiKzPanel>();
@@ -488,13 +504,17 @@ bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
         if (!*held)
             return true;
         // A panel the project holds: its keys are read in place as a held multi-line panel's points
-        // are, named by the panel's kind (its first key's type), and the panel stays.
+        // are, named by the panel's kind (its first key's type), and the panel stays. A failed key has
+        // the line the upload without totals writes, unless the family names its keys itself.
         const std::shared_ptr<ClsBroadCast>* first = (*held)->Item(1);
         const QString word = BroadCastWord(first && *first ? (*first)->BroadCastType() : 0);
+        const QString loopText = kInLoop + QString::number(loopNumber);
         return nestedStage([&] {
-            return heldPanelKeys(**held, (*held)->Count(), kInLoop + QString::number(loopNumber),
+            return heldPanelKeys(**held, (*held)->Count(), loopText,
                 [&](const ClsBroadCast& key) {
-                    return HeldKey { broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo()),
+                    return HeldKey { rules().broadCastKeyFailureLine
+                            ? broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo())
+                            : HeldBroadCastFailure(word, key, loopText),
                         QStringLiteral(" ") + word + QStringLiteral(":"),
                         key.BroadCastNumber() == kNoDeviceCode };
                 });
@@ -678,8 +698,7 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
         if (type != ClsBroadCast::kBroadcastType && type != ClsBroadCast::kTelephoneType)
             return HeldKey {};
         const QString kind = BroadCastWord(type);
-        return HeldKey { kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo()) + loopText,
-            QStringLiteral(" ") + kind + QStringLiteral(":") };
+        return HeldKey { HeldBroadCastFailure(kind, point, loopText), QStringLiteral(" ") + kind + QStringLiteral(":") };
     };
     if (!PanelWalk::EachPanel(loop.BroadCasts(), [&](const BroadCastPanel& panel, int) {
             return heldPanelKeys(panel, panel.Count(), loopText, describe);
@@ -699,9 +718,7 @@ bool WholeUpload::knownMultiKzs(ClsLoopInfo& loop)
         const QString tail = loopText + QStringLiteral(" 中多线制盘 ") + QString::number(ordinal);
         // The progress counts a panel's 14 points, whatever it holds.
         return heldPanelKeys(panel, kPointsPerMultiKzPanel, tail, [&](const ClsMultiKz& point) {
-            return HeldKey { kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo())
-                    + QStringLiteral("-") + point.Description() + tail,
-                kMultiKzLabel };
+            return HeldKey { HeldPointFailure(point, tail), kMultiKzLabel };
         });
     });
 }

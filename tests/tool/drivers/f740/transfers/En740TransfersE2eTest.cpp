@@ -984,11 +984,11 @@ TEST_F(En740TransfersE2eTest, WholeUploadDropsACreatedPanelOfWhichNothingWasRead
         const char* failures; // the start of the lines of its keys or points
         int keys;
         QStringList nextPanels; // the place words of the panel numbers after it
-        const char* heldPlace; // the place words of the lines of the keys of the panels the project holds
+        const char* heldPlace; // words of the lines of the keys of the panels the project holds
         int heldKeys;
     };
     const Case cases[] = {
-        { "multi-line panel 1", true, "上传出错: 多线制 ", kPointsPerPanel, { "多线制盘 2" }, " 中消防",
+        { "multi-line panel 1", true, "上传出错: 多线制 ", kPointsPerPanel, { "多线制盘 2" }, "上传出错: 消防",
             2 * kBroadCastKeys },
         { "broadcast panel 1", false, "上传出错: 消防广播 ", kBroadCastKeys,
             { "消防广播盘 2", "消防电话盘 2" }, " 中多线制盘 1", kPointsPerPanel },
