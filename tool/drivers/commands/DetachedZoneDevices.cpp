@@ -1,6 +1,7 @@
 #include "DetachedZoneDevices.h"
 
 #include "ClsDevInfo.h"
+#include "ModPublic.h"
 
 void DetachedZoneDevices::Keep(const std::shared_ptr<ClsDevInfo>& device, int zoneNumber, int flagBefore)
 {
@@ -18,6 +19,21 @@ void DetachedZoneDevices::Restore(const std::function<bool(int zoneNumber)>& zon
         device->SetModifyFlag(detached.flagBefore);
     }
     m_devices.clear();
+}
+
+bool DetachedZoneDevices::DetachAgain(ClsDevInfo& device, const std::function<bool(int zoneNumber)>& zoneIsBack) const
+{
+    for (const Detached& detached : m_devices) {
+        if (detached.device.lock().get() != &device)
+            continue;
+        if (device.ZoneNumber() != detached.zoneNumber || zoneIsBack(detached.zoneNumber))
+            return false;
+        device.SetZoneNumber(0);
+        device.SetModifyFlag(detached.left.modifyFlag);
+        ModPublic::g_bModified = true;
+        return true;
+    }
+    return false;
 }
 
 DetachedZoneDevices::Fields DetachedZoneDevices::FieldsOf(const ClsDevInfo& device)

@@ -21,6 +21,11 @@ public:
     // back, unless the device was changed since the delete (or is gone); then forgets them all: the
     // zones the refresh did not bring back exist no more.
     void Restore(const std::function<bool(int zoneNumber)>& zoneIsBack);
+    // `device` was just read back from its stored row: if the delete had moved it to zone 0 and its
+    // zone is not back (`zoneIsBack` answers false), it is moved to zone 0 again, modified, as the
+    // delete left it, so that the next save does not store it in a zone that no longer exists.
+    // True when it was moved.
+    bool DetachAgain(ClsDevInfo& device, const std::function<bool(int zoneNumber)>& zoneIsBack) const;
     // The zones were saved: the deletions are final.
     void Forget() { m_devices.clear(); }
 

@@ -195,8 +195,12 @@ void DeviceCommands::Refresh()
         const auto* device = loop.Devices().Item(key);
         if (!device || !*device)
             RowTransfer::ThrowMissingItem(row, key);
-        if ((*device)->Refresh())
+        if ((*device)->Refresh()) {
+            // A device a zone delete moved to zone 0 stays there while its zone is gone.
+            m_driver.ZoneDetachedDevices().DetachAgain(
+                **device, [&](int number) { return m_driver.zones().Item(NumberKey(number)) != nullptr; });
             m_rows.WriteDeviceRow(grid, row, **device);
+        }
         ++counter;
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(

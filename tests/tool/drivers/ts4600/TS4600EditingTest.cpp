@@ -291,8 +291,9 @@ TEST_F(TS4600EditingTest, KeyNumbersAreTakenAsTypedUnlessAnotherKeyHasThem)
         EXPECT_EQ(grid.TextMatrix(2, c.col), QString::fromLatin1(c.cell));
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
         // A refusal is captioned as the pane's other boxes are.
-        if (c.refusal && m_prompter->shown().size() > shownBefore)
+        if (c.refusal && m_prompter->shown().size() > shownBefore) {
             EXPECT_EQ(m_prompter->shown().back().title, QStringLiteral("提示"));
+        }
     }
     EXPECT_EQ(PanelKey(2).KeyNum(), 64);
     EXPECT_EQ(PanelKey(2).loopnum(), 1);
