@@ -148,11 +148,11 @@ namespace
     // name the deleted zone: they stay in zone 0, modified as the delete left them, so that the grid,
     // the records and the next save agree. A zone refresh that brings the zone back then still gives it
     // its devices; a zone save makes the deletion final with the devices stored in zone 0.
-    TEST_F(En740ZoneCommandsTest, DeviceRefreshAfterADeleteKeepsTheDevicesOutOfTheGoneZone)
+    class En740DeviceRefreshAfterZoneDeleteTest : public En740ZoneCommandsTest
     {
-        // The zone refresh first: it leaves the stored rows as they were.
-        for (const bool zoneBack : { true, false }) {
-            SCOPED_TRACE(zoneBack ? "zone refresh" : "zone save");
+    protected:
+        void DeleteZone1ThenRefreshLoop1()
+        {
             Load();
             ui::FlexGrid& zones = ShowZones();
             zones.SetRow(2); // zone 1
@@ -166,19 +166,26 @@ namespace
             EXPECT_TRUE(devices.TextMatrix(1, 3).value_or(QString()).startsWith(QStringLiteral("000")))
                 << devices.TextMatrix(1, 3).value_or(QString()).toStdString();
             ShowZones();
-            if (zoneBack) {
-                m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
-                Click(QStringLiteral("refresh"), kZoneBar);
-                EXPECT_EQ(DeviceOf(1, 1).ZoneNumber(), 1);
-                EXPECT_EQ(DeviceOf(1, 1).ModifyFlag(), 0);
-                continue;
-            }
-            Click(QStringLiteral("save"), kZoneBar);
-            ASSERT_TRUE(m_driver->Save());
-            EXPECT_EQ(Count(QStringLiteral("select * from deviceinfo where controllerid = ? and ZoneNumber = 1"),
-                          { kControllerId }),
-                0);
         }
+    };
+
+    TEST_F(En740DeviceRefreshAfterZoneDeleteTest, TheZoneSaveStoresThemInZone0)
+    {
+        ASSERT_NO_FATAL_FAILURE(DeleteZone1ThenRefreshLoop1());
+        Click(QStringLiteral("save"), kZoneBar);
+        ASSERT_TRUE(m_driver->Save());
+        EXPECT_EQ(Count(QStringLiteral("select * from deviceinfo where controllerid = ? and ZoneNumber = 1"),
+                      { kControllerId }),
+            0);
+    }
+
+    TEST_F(En740DeviceRefreshAfterZoneDeleteTest, AZoneRefreshStillGivesThemTheirZoneBack)
+    {
+        ASSERT_NO_FATAL_FAILURE(DeleteZone1ThenRefreshLoop1());
+        m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+        Click(QStringLiteral("refresh"), kZoneBar);
+        EXPECT_EQ(DeviceOf(1, 1).ZoneNumber(), 1);
+        EXPECT_EQ(DeviceOf(1, 1).ModifyFlag(), 0);
     }
 
     // Zone 1 (every device of the controller) deleted from the grid, something done, then the stored
