@@ -13,10 +13,14 @@ void DetachedZoneDevices::Restore(const std::function<bool(int zoneNumber)>& zon
 {
     for (const Detached& detached : m_devices) {
         const std::shared_ptr<ClsDevInfo> device = detached.device.lock();
-        if (!device || !zoneIsBack(detached.zoneNumber) || !(FieldsOf(*device) == detached.left))
+        // A device the user has since put in another zone keeps it.
+        if (!device || !zoneIsBack(detached.zoneNumber) || device->ZoneNumber() != 0)
             continue;
+        const bool unchanged = FieldsOf(*device) == detached.left;
         device->SetZoneNumber(detached.zoneNumber);
-        device->SetModifyFlag(detached.flagBefore);
+        // An edit made since the delete stays to be saved.
+        if (unchanged)
+            device->SetModifyFlag(detached.flagBefore);
     }
     m_devices.clear();
 }

@@ -17,9 +17,9 @@ public:
     // Records `device`, just moved out of `zoneNumber` to zone 0; `flagBefore` is its modified flag
     // before the move.
     void Keep(const std::shared_ptr<ClsDevInfo>& device, int zoneNumber, int flagBefore);
-    // Gives every recorded device whose zone `zoneIsBack` answers true its zone and its modified flag
-    // back, unless the device was changed since the delete (or is gone); then forgets them all: the
-    // zones the refresh did not bring back exist no more.
+    // Gives every recorded device still in zone 0 whose zone `zoneIsBack` answers true its zone back,
+    // and its modified flag too unless the device was changed since the delete; then forgets them all:
+    // the zones the refresh did not bring back exist no more.
     void Restore(const std::function<bool(int zoneNumber)>& zoneIsBack);
     // `device` was just read back from its stored row: if the delete had moved it to zone 0 and its
     // zone is not back (`zoneIsBack` answers false), it is moved to zone 0 again, modified, as the

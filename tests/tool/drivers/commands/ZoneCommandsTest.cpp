@@ -189,8 +189,8 @@ namespace
     }
 
     // Zone 1 (every device of the controller) deleted from the grid, something done, then the stored
-    // zones read back with zone 1 among them: the zone's devices get their zone and flag back unless
-    // the user changed them meanwhile or a save made the deletion final.
+    // zones read back with zone 1 among them: the zone's devices get their zone back unless a save made
+    // the deletion final, and their flag too unless the user changed them meanwhile.
     enum class Between { Nothing, OneDeviceEdited, ZonesSaved, ControllerSaved };
     struct RefreshCase {
         const char* name;
@@ -205,7 +205,7 @@ namespace
 
     const RefreshCase kRefreshCases[] = {
         { "NothingBetween", Between::Nothing, 1, 0, 1, 1, 1, 0 },
-        { "OneDeviceEdited", Between::OneDeviceEdited, 0, 2, 1, 1, 1, 0 },
+        { "OneDeviceEdited", Between::OneDeviceEdited, 1, 2, 1, 1, 1, 0 },
         { "ZonesSaved", Between::ZonesSaved, 0, 2, 0, 1, 0, 2 },
         { "ControllerSaved", Between::ControllerSaved, 0, 0, 0, 0, 0, 0 },
     };
