@@ -207,13 +207,19 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
         return;
     ClsKeyInfo& key = **found;
     const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
+    // A networked controller's picker also lists the other networked controllers' devices. Such a
+    // device gives the key its code and type only: the key names no address of its own loops, and the
+    // device, which belongs to another controller's loops, is not pointed at this key.
+    const bool ownDevice = device.ControllerID() == m_controller->ControllerID();
     // The key holds the type in its controller's form (a TS4600 key the panel's code); its type cell
     // shows the catalogue entry as the device rows do.
-    key.TakeDevice(code, device.onecode(), m_controller->HandKeyType(device.DeviceType()));
-    device.Settrayroad(key.loopnum());
-    device.Settraycode(key.KeyNum());
-    device.Settraynum(key.panelnum());
-    ApplyModifyRule(device);
+    key.TakeDevice(code, ownDevice ? device.onecode() : 0, m_controller->HandKeyType(device.DeviceType()));
+    if (ownDevice) {
+        device.Settrayroad(key.loopnum());
+        device.Settraycode(key.KeyNum());
+        device.Settraynum(key.panelnum());
+        ApplyModifyRule(device);
+    }
     const int controllerType = m_controller->ControllerType();
     if (const std::shared_ptr<ClsDevType> entry
         = DeviceFamilyData::CatalogueEntry(controllerType, key.Devtype()))

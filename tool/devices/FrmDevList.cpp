@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
@@ -474,11 +475,11 @@ void FrmDevList::rememberFilters()
 
 void FrmDevList::CmdOk_Click()
 {
-    DevPickCommit commit(State(), ModPublic::g_curContainer, ModPublic::g_curController);
-    if (ModPublic::g_curContainer == kEquations && m_bDblCommitted && commit.TidyAfterDoubleClick()) {
+    if (m_bDblCommitted && tidyAfterDoubleClick()) {
         accept();
         return;
     }
+    DevPickCommit commit(State(), ModPublic::g_curContainer, ModPublic::g_curController);
     if (ListView1->Count() == 0 && !fuzzy())
         return;
     if (fuzzy() && CmbDevType->Text().isEmpty()) {
@@ -500,6 +501,23 @@ void FrmDevList::CmdCancel_Click()
     reject();
 }
 
+// Cancel, Escape and the close box: what the double-clicks wrote stays, and their empty row for the
+// next pick goes, as OK removes it; an equation left with an empty row is refused by its save.
+void FrmDevList::reject()
+{
+    if (std::exchange(m_bEmptyRowLeft, false))
+        tidyAfterDoubleClick();
+    QDialog::reject();
+}
+
+bool FrmDevList::tidyAfterDoubleClick()
+{
+    if (ModPublic::g_curContainer != kEquations)
+        return false;
+    return DevPickCommit(State(), ModPublic::g_curContainer, ModPublic::g_curController)
+        .TidyAfterDoubleClick();
+}
+
 void FrmDevList::ListView1_Click()
 {
     m_bDblCommitted = false;
@@ -514,7 +532,13 @@ void FrmDevList::ListView1_DblClick()
     if (DriverHost* host = DriverHost::Current(); host && host->OptionGas[1])
         gasEquations = host->OptionGas[1]->Value();
     DevPickCommit commit(State(), ModPublic::g_curContainer, ModPublic::g_curController);
-    switch (commit.CommitDoubleClick(selectedPicks(), gasEquations)) {
+    const int targetRow = State().row;
+    const DevPickCommit::DoubleClickResult result = commit.CommitDoubleClick(selectedPicks(), gasEquations);
+    // Each pick written into an equation grid adds the empty row for the next one, also when the walk
+    // then stops at a later device.
+    if (State().row != targetRow)
+        m_bEmptyRowLeft = true;
+    switch (result) {
     case DevPickCommit::DoubleClickResult::GasRefused:
         prompter::MsgBox(QStringLiteral("不能含有气体设备"), prompter::vbOKOnly);
         return;

@@ -3,8 +3,9 @@
 // key, of a broadcast or of a telephone entry). It lists the registered devices, narrowed by loop,
 // zone, device type and code prefix, or composes a fuzzy pick (a six-character pattern and a type).
 // OK commits the selected rows (or the fuzzy pick) and closes; a double-click commits at once and
-// stays open. Each opening builds the window anew and starts the picker's state (DevPickCommit::State)
-// on its target; the loop and zone of the last pick last for the whole run.
+// stays open, and however the picker then closes, its picks stay and the empty row it left in an
+// equation grid goes. Each opening builds the window anew and starts the picker's state
+// (DevPickCommit::State) on its target; the loop and zone of the last pick last for the whole run.
 //
 // Usage (the main window's hook): FrmDevList::SetContent(grid, side, column, operandText);
 #pragma once
@@ -75,6 +76,8 @@ public:
     // The pattern of the six digit lists.
     QString Pattern() const;
     bool DoubleClickCommitted() const { return m_bDblCommitted; }
+    // Cancel, Escape and the close box.
+    void reject() override;
 
 private:
     FrmDevList(const QString& devicenumber, QWidget* owner);
@@ -91,6 +94,14 @@ private:
     void rememberFilters();
     void choose(ui::ComboBox& combo, int index, const std::function<void()>& handler);
 
+    // OK after a double-click in an equation grid, and every other way of closing after one: removes
+    // the empty row the double-click left for the next pick and renumbers the rows; false when there
+    // is none or the grid is no equation grid.
+    bool tidyAfterDoubleClick();
+
     QString m_devicenumber;
     bool m_bDblCommitted = false;
+    // A double-click has written picks since the picker opened, leaving in an equation grid the empty
+    // row for the next pick (a click on the list does not change that).
+    bool m_bEmptyRowLeft = false;
 };

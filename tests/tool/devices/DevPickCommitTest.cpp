@@ -222,6 +222,57 @@ TEST_F(DevPickCommitTest, HandKeyBindingByFamily)
     EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("03-新3"));
 }
 
+// A networked controller's picker lists the other networked controllers' devices too. In every family's
+// hand-key pane a key picking such a device takes its code and type but names no address, and the
+// device keeps its own binding fields and flag, so that no save creates a key of this controller in the
+// other controller's loop. A device of the key's own controller is bound as before.
+TEST_F(DevPickCommitTest, HandKeyBindsOnlyADeviceOfItsOwnController)
+{
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    c->SetStartZone(1);
+    auto other = Controller(4, 50, 1);
+    auto foreign = Device(*Loop(*other, 1), 1, QStringLiteral("610101"), 5);
+    struct Case {
+        const char* family;
+        int controllerType;
+    };
+    const Case cases[] = { { "740", 50 }, { "310", 220 }, { "4600", 190 }, { "TS4600", 200 } };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.family);
+        c->SetControllerType(k.controllerType);
+        c->handkeys().Clear();
+        auto k1 = Key(*c, 1, 1, 2);
+        auto k2 = Key(*c, 2, 1, 2);
+        for (const auto& d : { foreign, devices[0] }) {
+            d->Settrayroad(0);
+            d->Settraynum(0);
+            d->Settraycode(0);
+            d->SetModifyFlag(0);
+        }
+        FillGrid(grid, 6, { "1\t\t2\t\t\t000000", "2\t\t2\t\t\t000000" });
+        const std::vector<Pick> picks { { foreign, QStringLiteral("1"), QStringLiteral("0") },
+            { devices[0], QStringLiteral("1"), QStringLiteral("4") } };
+        DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c).CommitOk(picks);
+
+        EXPECT_EQ(Column(grid, 5), QStringList({ "610101", "100001" }));
+        EXPECT_EQ(k1->DeviceNumber(), QStringLiteral("610101"));
+        EXPECT_EQ(k1->Devtype(), 5);
+        EXPECT_EQ(k1->DevAddress(), 0);
+        EXPECT_EQ(k1->ModifyFlag(), 2);
+        EXPECT_EQ(foreign->trayroad(), 0);
+        EXPECT_EQ(foreign->traynum(), 0);
+        EXPECT_EQ(foreign->traycode(), 0);
+        EXPECT_EQ(foreign->ModifyFlag(), 0);
+
+        EXPECT_EQ(k2->DeviceNumber(), QStringLiteral("100001"));
+        EXPECT_EQ(k2->DevAddress(), 1);
+        EXPECT_EQ(devices[0]->trayroad(), 1);
+        EXPECT_EQ(devices[0]->traynum(), 2);
+        EXPECT_EQ(devices[0]->traycode(), 2);
+        EXPECT_EQ(devices[0]->ModifyFlag(), 2);
+    }
+}
+
 // A stored panel whose keys' IDs are not their rows: the key is the one whose ID the row shows, and the
 // row keeps showing that ID.
 TEST_F(DevPickCommitTest, HandKeyRowFindsItsKeyByTheIdItShows)

@@ -1,5 +1,6 @@
 // In-memory controllers, loops, devices, keys and catalogue entries for the device-dialog tests, and
-// the module state they touch, restored when the fixture ends.
+// the module state they touch, restored when the fixture ends. Loops and devices carry their
+// controller's ID, as loaded ones do.
 #pragma once
 
 #include "ClsBroadCast.h"
@@ -78,6 +79,7 @@ protected:
     static std::shared_ptr<ClsLoopInfo> Loop(ClsControlInfo& c, int number)
     {
         auto l = std::make_shared<ClsLoopInfo>();
+        l->SetControllerID(c.ControllerID());
         l->SetLoopNumber(number);
         l->SetDescription(QStringLiteral("回路%1").arg(number));
         c.loops().Add(l, NumberKey(number));
@@ -94,6 +96,7 @@ protected:
         int zone = 0, bool registered = true)
     {
         auto d = std::make_shared<ClsDevInfo>();
+        d->SetControllerID(loop.ControllerID());
         d->SetLoopNumber(loop.LoopNumber());
         d->Setonecode(onecode);
         d->SetDeviceNumber(number);

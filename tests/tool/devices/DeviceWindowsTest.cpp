@@ -10,6 +10,7 @@
 #include "ClsBroadCast.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ComboBox.h"
@@ -132,6 +133,72 @@ TEST_F(DeviceWindowsTest, PickerFromTheEquationEditor)
     grid.doubleClickCell(1, 0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("1*****03"));
+}
+
+// A double-click on the list writes the device into the equation editor's grid and leaves an empty row
+// for the next pick. However the picker is then closed (确定, 取消, Escape, the close box, also after a
+// click on the list), the written row stays and the empty row goes, so that 保存修改 takes the equation
+// the grid shows.
+TEST_F(DeviceWindowsTest, PickerClosedAfterADoubleClickLeavesNoEmptyEquationRow)
+{
+    struct Close {
+        const char* name;
+        std::function<void(FrmDevList&)> act;
+    };
+    std::vector<Close> closes {
+        { "确定", [](FrmDevList& d) { QTest::mouseClick(d.CmdOk, Qt::LeftButton); } },
+        { "取消", [](FrmDevList& d) { QTest::mouseClick(d.CmdCancel, Qt::LeftButton); } },
+        // A click on the list after the double-click commits nothing more; 取消 still tidies.
+        { "click, then 取消",
+            [](FrmDevList& d) {
+                EXPECT_TRUE(userinput::ClickListItem(*d.ListView1, 1));
+                EXPECT_FALSE(d.DoubleClickCommitted());
+                QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+            } },
+    };
+    for (const userinput::UserClose& close : userinput::kUserCloses)
+        closes.push_back({ close.name, [act = close.act](FrmDevList& d) { act(d); } });
+
+    QStringList seed = Seed(1);
+    seed << Equation(1, 1, 0, QStringLiteral("001\t22345603\t=\t5200000500"));
+    Start(seed);
+    ASSERT_FALSE(HasFatalFailure());
+    Show(1, QStringLiteral("EQUATIONS"), QStringLiteral("EQUATIONS"), 1);
+    ui::FlexGrid& list = *m_main->MSFEquationDetail;
+    ui::FlexGrid& grid = *m_main->MSFGridEquationInfor;
+    for (const Close& close : closes) {
+        SCOPED_TRACE(close.name);
+        // The equation into the editor, then the picker from its condition row; the device picked is
+        // the one the equation does not hold yet.
+        ASSERT_TRUE(userinput::ClickCell(list, 1, 1));
+        ASSERT_EQ(grid.Rows(), 2);
+        const bool holdsFirst = Cell(grid, 1, 1) == QStringLiteral("12345603");
+        const QString term = holdsFirst ? QStringLiteral("22345603") : QStringLiteral("12345603");
+        bool shown = false;
+        FrmDevList::OnShown() = [&](FrmDevList& d) {
+            shown = true;
+            ASSERT_EQ(Codes(*d.ListView1), QStringList({ "123456", "223456" }));
+            ASSERT_TRUE(userinput::DoubleClickListItem(*d.ListView1, holdsFirst ? 2 : 1));
+            EXPECT_TRUE(d.DoubleClickCommitted());
+            EXPECT_EQ(Cell(grid, 1, 1), term);
+            EXPECT_EQ(grid.Rows(), 3); // the empty row for the next pick
+            d.ListView1->setFocus();
+            close.act(d);
+        };
+        ASSERT_TRUE(userinput::DoubleClickCell(grid, 1, 0));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(grid.Rows(), 2);
+        EXPECT_EQ(Cell(grid, 1, 0), QStringLiteral("1"));
+        EXPECT_EQ(Cell(grid, 1, 1), term);
+
+        const auto boxes = m_prompter->shown().size();
+        ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBEquationInfor, QStringLiteral("modify")));
+        EXPECT_EQ(m_prompter->shown().size(), boxes);
+        const std::shared_ptr<ClsEquationInfo>* equation = Driver(1)->NormalEquations().Item(NumberKey(1));
+        ASSERT_TRUE(equation && *equation);
+        EXPECT_EQ((*equation)->GetRealContent(), term + QStringLiteral("=5200000500"));
+        EXPECT_EQ(Cell(list, 1, 1), term);
+    }
 }
 
 // The hand-key pane opens the picker on the fuzzy selection with the list disabled. Clearing 模糊设备
