@@ -135,6 +135,7 @@ void EventLog::Attach(ListView& l)
     watch(l, l.onClick, QStringLiteral("Click"));
     watch(l, l.onDblClick, QStringLiteral("DblClick"));
     watch<int>(l, l.onColumnClick, QStringLiteral("ColumnClick"), number);
+    watch(l, l.onKeySelect, QStringLiteral("KeySelect"));
 }
 
 void EventLog::Attach(TabStrip& t)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -169,6 +170,32 @@ bool ListView::SetSelected(int index, bool selected)
     if (selected)
         setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
     return true;
+}
+
+void ListView::SelectNone()
+{
+    const QSignalBlocker blocker(this);
+    clearSelection();
+    setCurrentItem(nullptr);
+}
+
+void ListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    const QTreeWidgetItem* before = currentItem();
+    const QList<QTreeWidgetItem*> selectedBefore = selectedItems();
+    QTreeWidget::keyPressEvent(event);
+    if ((currentItem() != before || selectedItems() != selectedBefore) && onKeySelect)
+        onKeySelect();
 }
 
 void ListView::mouseReleaseEvent(QMouseEvent* event)

@@ -1,7 +1,10 @@
 // The list view in report layout: column headers (widths in twips) and items numbered from 1 with an
 // optional key, sub-items and a Tag. Code changes (adding, removing, selecting) raise nothing; the
 // user's clicks raise ItemClick and Click, a double-click DblClick (and no Click on its release), a
-// header click ColumnClick.
+// header click ColumnClick, and keys that move the current row or change the selection (arrows,
+// Home/End, PageUp/Down, typing a row's first letters) KeySelect. Only the left button selects: a
+// press of another button leaves the selection and the current row as they are, since it raises no
+// Click that would act on the row it would select.
 #pragma once
 
 #include "Event.h"
@@ -75,18 +78,22 @@ public:
     ListItem* Item(const QString& key) const;
     ListItem* SelectedItem() const;
     bool SetSelected(int index, bool selected); // silent
+    void SelectNone(); // silent: no row selected and no current row
 
     Event<ListItem* /*item*/> onItemClick;
     Event<> onClick;
     Event<> onDblClick;
     Event<int /*column*/> onColumnClick; // 1-based
+    Event<> onKeySelect;
 
     // Test seams.
     bool clickItem(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     bool doubleClickItem(int index);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "ClsZoneInfo.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
+#include "ControllerList.h"
 #include "ControllerPageView.h"
 #include "DatabaseTransaction.h"
 #include "DriverHost.h"
@@ -115,6 +116,9 @@ void ClsControlInfoDriver::AddController()
     if (DriverHost* main = DriverHost::Current())
         main->TabControllersClick();
     addListRow();
+    // The list on show highlights the new current controller, whatever the tab switch showed.
+    if (DriverHost* main = DriverHost::Current())
+        ControllerList::ShowCurrent(*main->LVControlsDetail);
 }
 
 ui::TreeNode* ClsControlInfoDriver::AddControllerTreeNode(
@@ -326,14 +330,8 @@ void ClsControlInfoDriver::DelController()
     if (!Delete())
         return;
     if (DriverHost* main = DriverHost::Current()) {
-        for (int i = 1; i <= main->LVControlsDetail->Count(); ++i) {
-            ui::ListItem* item = main->LVControlsDetail->Item(i);
-            const int* id = item ? std::any_cast<int>(&item->Tag) : nullptr;
-            if (id && *id == ControllerID()) {
-                main->LVControlsDetail->Remove(i);
-                break;
-            }
-        }
+        main->LVControlsDetail->Remove(ControllerList::RowOf(*main->LVControlsDetail, ControllerID()));
+        ControllerList::ShowCurrent(*main->LVControlsDetail);
         struct Tree {
             ui::TreeView* view;
             QString kind;

@@ -423,6 +423,8 @@ void FrmMain::buildContainers()
         LVControlsDetail->AddColumn(QString::fromUtf8(column), kListColumnTwips);
     LVControlsDetail->onClick = [this] { LVControlsDetail_Click(); };
     LVControlsDetail->onDblClick = [this] { LVControlsDetail_DblClick(); };
+    // A row reached with the keys is picked as a clicked one is.
+    LVControlsDetail->onKeySelect = [this] { LVControlsDetail_Click(); };
     PicControllersDetail->layout()->addWidget(LVControlsDetail);
 
     // Controller page: toolbar and fields above, picture below.

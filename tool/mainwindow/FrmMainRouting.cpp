@@ -3,6 +3,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
+#include "ControllerList.h"
 #include "ControllerPage.h"
 #include "FamilyRecords.h"
 #include "FlexGrid.h"
@@ -113,6 +114,10 @@ void FrmMain::ShowContainer(const QString& kind)
     const auto it = m_containers.find(kind);
     if (it != m_containers.end())
         Containers->setCurrentWidget(it->second);
+    // The controller list comes up with the current controller's row highlighted: its toolbar acts on
+    // the current controller, which a tree click may have changed while the list was hidden.
+    if (kind == QStringLiteral("CONTROLLERS"))
+        ControllerList::ShowCurrent(*LVControlsDetail);
 }
 
 QWidget* FrmMain::CurrentContainer() const
@@ -355,26 +360,24 @@ void FrmMain::zoneTreePopup(const std::shared_ptr<ClsNodeType>& tag)
 
 void FrmMain::LVControlsDetail_Click()
 {
-    ui::ListItem* item = LVControlsDetail->SelectedItem();
-    if (!item || !item->Tag.has_value())
-        return;
-    const int* id = std::any_cast<int>(&item->Tag);
-    std::shared_ptr<ClsControlInfo>* controller
-        = id ? ModPublic::g_colControllers.Item(NumberKey(*id)) : nullptr;
-    if (!controller || !*controller)
-        return;
-    ModPublic::g_curController = *controller;
-    FillControllerPage(**controller);
+    if (const std::shared_ptr<ClsControlInfo> controller
+        = ControllerList::ControllerOf(ControllerList::SelectedRow(*LVControlsDetail))) {
+        ModPublic::g_curController = controller;
+        FillControllerPage(*controller);
+    }
+    // Whatever the click or key did (a Ctrl press takes the highlight off the row, a row of no loaded
+    // controller is not taken), the highlighted row is the current controller's again.
+    ControllerList::ShowCurrent(*LVControlsDetail);
 }
 
 void FrmMain::LVControlsDetail_DblClick()
 {
-    ui::ListItem* item = LVControlsDetail->SelectedItem();
-    if (!item || !item->Tag.has_value())
+    ui::ListItem* item = ControllerList::SelectedRow(*LVControlsDetail);
+    const int* id = item ? std::any_cast<int>(&item->Tag) : nullptr;
+    if (!id) {
+        ControllerList::ShowCurrent(*LVControlsDetail);
         return;
-    const int* id = std::any_cast<int>(&item->Tag);
-    if (!id)
-        return;
+    }
     for (ui::TreeNode* node : TVController->NodesInOrder()) {
         const std::shared_ptr<ClsNodeType> tag = TagOf(node);
         if (tag && tag->nodetype == QStringLiteral("CONTROLLER") && tag->controller

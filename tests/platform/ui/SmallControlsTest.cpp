@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace ui;
 
@@ -257,6 +260,57 @@ TEST(ListViewDoubleClick, NoClickAfterTheDoubleClick)
     EXPECT_EQ(list.SelectedItem(), nullptr); // nothing selected by itself
     EXPECT_TRUE(list.doubleClickItem(1));
     EXPECT_EQ(events, (QStringList { "Click", "DblClick" }));
+}
+
+// Keys that move the current row or change the selection raise KeySelect (and no Click); a press of a
+// button other than the left one selects nothing, since it raises no Click either. SelectNone raises
+// nothing.
+TEST(ListViewSelection, KeysRaiseKeySelectAndOnlyTheLeftButtonSelects)
+{
+    ListView list;
+    list.AddColumn(QStringLiteral("名称"), Twips(1500));
+    list.resize(300, 200);
+    list.show();
+    for (const char* text : { "alpha", "beta", "gamma" })
+        ASSERT_NE(list.Add(QString::fromUtf8(text)), nullptr);
+    QStringList events;
+    list.onClick = [&] { events << QStringLiteral("Click"); };
+    list.onKeySelect = [&] { events << QStringLiteral("KeySelect"); };
+    ASSERT_TRUE(list.SetSelected(1, true));
+    const auto rowAt = [&](int row) { return list.visualItemRect(list.Item(row)).center(); };
+    struct Case {
+        const char* act;
+        std::function<void()> run;
+        QStringList events;
+        int selected; // the one selected row, which is the current row; 0 for none
+    };
+    const std::vector<Case> cases {
+        { "Down", [&] { QTest::keyClick(&list, Qt::Key_Down); }, { "KeySelect" }, 2 },
+        { "End", [&] { QTest::keyClick(&list, Qt::Key_End); }, { "KeySelect" }, 3 },
+        { "Down on the last row", [&] { QTest::keyClick(&list, Qt::Key_Down); }, {}, 3 },
+        { "typing a row's first letter", [&] { QTest::keyClicks(&list, QStringLiteral("b")); },
+            { "KeySelect" }, 2 },
+        { "a right press and release on row 1",
+            [&] { QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier, rowAt(1)); }, {}, 2 },
+        { "a middle press and release on row 3",
+            [&] { QTest::mouseClick(list.viewport(), Qt::MiddleButton, Qt::NoModifier, rowAt(3)); }, {}, 2 },
+        { "a left click on row 1",
+            [&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, rowAt(1)); },
+            { "Click" }, 1 },
+        { "SelectNone", [&] { list.SelectNone(); }, {}, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.act);
+        events.clear();
+        c.run();
+        EXPECT_EQ(events, c.events);
+        QList<int> selected;
+        for (int i = 1; i <= list.Count(); ++i)
+            if (list.Item(i)->Selected())
+                selected << i;
+        EXPECT_EQ(selected, c.selected ? QList<int> { c.selected } : QList<int> {});
+        EXPECT_EQ(list.SelectedItem(), c.selected ? list.Item(c.selected) : nullptr);
+    }
 }
 
 TEST(DoEventsHook, CountsYieldsAndRunsTheHookAtEach)

@@ -28,7 +28,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTest>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using prompter::vbCancel;
@@ -655,6 +657,98 @@ TEST_F(MainWindowFixture, ControllerListRowFillsTheControllerPage)
     EXPECT_EQ(Container(m_main), QStringLiteral("PicControllerContainer"));
 }
 
+// The list's toolbar acts on the current controller: whatever the user does with the mouse and the keys
+// on the list, and after tree clicks, the list highlights exactly the current controller's row.
+TEST_F(MainWindowFixture, ControllerListHighlightsTheCurrentControllerAfterEveryAct)
+{
+    StartDefault({ Controller(3, 50, "三号", 5), Controller(4, 50, "四号", 6) });
+    ui::ListView* list = m_main->LVControlsDetail;
+    QWidget* view = list->viewport();
+    ASSERT_EQ(list->Count(), 4);
+    const QString listPane = QStringLiteral("PicContainerControllers");
+    const QString pagePane = QStringLiteral("PicControllerContainer");
+    const auto rowAt = [&](int row) { return list->visualItemRect(list->Item(row)).center(); };
+    const auto emptyAt = [&] { return QPoint(5, view->height() - 5); };
+    const auto key
+        = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(list, k, m); };
+    const auto doubleClick = [&](QPoint at) {
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto clickTree = [&](const QString& key) { Click(m_main, m_main->TVController->Node(key)); };
+    struct Case {
+        const char* act;
+        std::function<void()> run;
+        int current; // the ControllerID current afterwards
+        QString pane;
+    };
+    const std::vector<Case> cases {
+        { "a click on row 3", [&] { ASSERT_TRUE(userinput::ClickListItem(*list, 3)); }, 3, listPane },
+        { "Down", [&] { key(Qt::Key_Down); }, 4, listPane },
+        { "Up", [&] { key(Qt::Key_Up); }, 3, listPane },
+        { "Home", [&] { key(Qt::Key_Home); }, 1, listPane },
+        { "End", [&] { key(Qt::Key_End); }, 4, listPane },
+        { "PageUp", [&] { key(Qt::Key_PageUp); }, 1, listPane },
+        { "typing a row's address", [&] { QTest::keyClicks(list, QStringLiteral("5")); }, 3, listPane },
+        { "Ctrl+Down", [&] { key(Qt::Key_Down, Qt::ControlModifier); }, 4, listPane },
+        { "Ctrl+Space on the highlighted row", [&] { key(Qt::Key_Space, Qt::ControlModifier); }, 4,
+            listPane },
+        { "a press on empty space below the rows",
+            [&] { QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, emptyAt()); }, 4, listPane },
+        { "a right click on row 1", [&] { ASSERT_TRUE(userinput::ClickListItem(*list, 1, Qt::RightButton)); },
+            4, listPane },
+        { "a Ctrl+click on the highlighted row",
+            [&] { QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, rowAt(4)); }, 4, listPane },
+        { "a drag from row 1 to row 2",
+            [&] {
+                QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, rowAt(1));
+                QTest::mouseMove(view, rowAt(2));
+                QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, rowAt(2));
+            },
+            2, listPane },
+        { "a press on row 4 dragged down to empty space",
+            [&] {
+                QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, rowAt(4));
+                QTest::mouseMove(view, emptyAt());
+                QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, emptyAt());
+            },
+            4, listPane },
+        { "a double click on row 2", [&] { doubleClick(rowAt(2)); }, 2, pagePane },
+        { "a tree click on the root", [&] { clickTree(QStringLiteral("ROOT")); }, 2, listPane },
+        { "a double click on empty space opens the highlighted controller's page",
+            [&] { doubleClick(emptyAt()); }, 2, pagePane },
+        { "a tree click on controller 3, then on the root",
+            [&] {
+                clickTree(QStringLiteral("key3CONTROLLER3"));
+                clickTree(QStringLiteral("ROOT"));
+            },
+            3, listPane },
+        { "a tree click on a loop of controller 1, then on the root",
+            [&] {
+                Click(m_main,
+                    Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")),
+                        QStringLiteral("回路 002")));
+                clickTree(QStringLiteral("ROOT"));
+            },
+            1, listPane },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.act);
+        c.run();
+        ASSERT_TRUE(ModPublic::g_curController);
+        EXPECT_EQ(ModPublic::g_curController->ControllerID(), c.current);
+        EXPECT_EQ(Container(m_main), c.pane);
+        QList<int> highlighted;
+        for (int i = 1; i <= list->Count(); ++i)
+            if (list->Item(i)->Selected())
+                highlighted << std::any_cast<int>(list->Item(i)->Tag);
+        EXPECT_EQ(highlighted, QList<int> { c.current });
+        ASSERT_NE(list->SelectedItem(), nullptr);
+        EXPECT_EQ(std::any_cast<int>(list->SelectedItem()->Tag), c.current);
+    }
+}
+
 // ---- exports --------------------------------------------------------------------------------------
 
 TEST_F(MainWindowFixture, ExportDialogCancelAndWriteFailureAreReported)
@@ -683,7 +777,8 @@ TEST_F(MainWindowFixture, ExportGetsItsExtensionAndStartsInTheDocumentsFolder)
     const auto restore = qScopeGuard([&] { qputenv("XDG_DOCUMENTS_DIR", oldDocuments); });
     qputenv("XDG_DOCUMENTS_DIR", file("Documents").toLocal8Bit());
     // The default controller has no registered device: the export says that it wrote none.
-    m_prompter->answerSave(file("devs")).answerMsgBox(QStringLiteral("控制器没有已登记的设备，没有导出任何设备!"), vbOK);
+    m_prompter->answerSave(file("devs"))
+        .answerMsgBox(QStringLiteral("控制器没有已登记的设备，没有导出任何设备!"), vbOK);
     m_main->ExportDevices();
     EXPECT_TRUE(QFileInfo::exists(file("devs.txt")));
     EXPECT_FALSE(QFileInfo::exists(file("devs")));

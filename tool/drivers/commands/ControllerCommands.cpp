@@ -3,6 +3,7 @@
 #include "ClsControlInfoDriver.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
+#include "ControllerList.h"
 #include "ControllerPage.h"
 #include "DriverHost.h"
 #include "ListView.h"
@@ -133,17 +134,13 @@ void ControllerCommands::modify(bool save)
     if (ui::TreeNode* node = main->TVZone->Node(NodeKey(kZonesNode, m_driver)))
         node->SetText(m_driver.ControllerName());
     const QString net = m_driver.StartZone() > 0 ? kNetworked : kStandAlone;
-    for (int i = 1; i <= main->LVControlsDetail->Count(); ++i) {
-        ui::ListItem* item = main->LVControlsDetail->Item(i);
-        const int* id = item ? std::any_cast<int>(&item->Tag) : nullptr;
-        if (!id || *id != m_driver.ControllerID())
-            continue;
+    if (ui::ListItem* item = main->LVControlsDetail->Item(
+            ControllerList::RowOf(*main->LVControlsDetail, m_driver.ControllerID()))) {
         item->SetText(QString::number(m_driver.ID));
         item->SetSubItem(1, m_driver.ControllerName());
         // The model column follows a change of standard at once.
         item->SetSubItem(kModelColumn, modelText);
         item->SetSubItem(kNetColumn, net);
-        break;
     }
     if (save) {
         m_driver.SetControllerName(main->TxtControlsName->Text());

@@ -6,6 +6,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "ClsZoneInfo.h"
+#include "ControllerList.h"
 #include "DriverHost.h"
 #include "FrmMsgBox.h"
 #include "ListView.h"
@@ -239,6 +240,7 @@ void ClsControlInfoPending::AddController()
         item->SetSubItem(3, StartZone() == kStandAlone ? QStringLiteral("单机") : QStringLiteral("联网"));
         item->Tag = static_cast<int>(ControllerID());
     }
+    ControllerList::ShowCurrent(*main->LVControlsDetail);
 }
 
 void ClsControlInfoPending::SetContainer(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt)

@@ -817,9 +817,11 @@ bool ScenarioRunner::stepKey(const QStringList& w)
         { QStringLiteral("Delete"), Qt::Key_Delete }, { QStringLiteral("Up"), Qt::Key_Up },
         { QStringLiteral("Down"), Qt::Key_Down }, { QStringLiteral("Left"), Qt::Key_Left },
         { QStringLiteral("Right"), Qt::Key_Right }, { QStringLiteral("Home"), Qt::Key_Home },
-        { QStringLiteral("End"), Qt::Key_End } };
+        { QStringLiteral("End"), Qt::Key_End }, { QStringLiteral("PageUp"), Qt::Key_PageUp },
+        { QStringLiteral("PageDown"), Qt::Key_PageDown } };
     if (w.size() < 2 || !keys.count(w[1]))
-        return fail(QStringLiteral("key Enter|Escape|Tab|Delete|Up|Down|Left|Right|Home|End"));
+        return fail(
+            QStringLiteral("key Enter|Escape|Tab|Delete|Up|Down|Left|Right|Home|End|PageUp|PageDown"));
     QWidget* target = QApplication::focusWidget();
     if (!target) {
         FrmMain* main = FrmMain::Instance();
@@ -1042,6 +1044,33 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
                             .arg(list->Count()));
         if (item->text(col) != arg(5))
             return fail(QStringLiteral("the row's column reads \"%1\"").arg(item->text(col)));
+        return true;
+    }
+    if (what == QStringLiteral("listselected")) {
+        auto* list = qobject_cast<ui::ListView*>(FindIn(main, arg(2)));
+        if (!list)
+            return fail(QStringLiteral("no list view \"%1\"").arg(arg(2)));
+        // The highlighted rows; the one expected must also be the list's current row (where the keys
+        // go on from).
+        QList<ui::ListItem*> selected;
+        QStringList names;
+        for (int i = 1; i <= list->Count(); ++i)
+            if (list->Item(i)->Selected()) {
+                selected << list->Item(i);
+                names << list->Item(i)->Text() + QLatin1Char(' ') + list->Item(i)->SubItem(1);
+            }
+        bool good = selected.isEmpty();
+        if (arg(3) != QStringLiteral("none")) {
+            good = selected.size() == 1 && list->SelectedItem() == selected.front();
+            for (int c = 0; good && c < list->columnCount(); ++c)
+                if (selected.front()->text(c) == arg(3))
+                    return true;
+            good = false;
+        }
+        if (!good)
+            return fail(
+                QStringLiteral("the highlighted rows are: %1")
+                    .arg(names.isEmpty() ? QStringLiteral("(none)") : names.join(QStringLiteral(" | "))));
         return true;
     }
     if (what == QStringLiteral("cellcolor")) {
