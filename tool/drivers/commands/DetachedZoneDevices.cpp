@@ -2,6 +2,7 @@
 
 #include "ClsDevInfo.h"
 #include "ModPublic.h"
+#include "PanelContext.h"
 
 void DetachedZoneDevices::Keep(const std::shared_ptr<ClsDevInfo>& device, int zoneNumber, int flagBefore)
 {
@@ -18,9 +19,16 @@ void DetachedZoneDevices::Restore(const std::function<bool(int zoneNumber)>& zon
             continue;
         const bool unchanged = FieldsOf(*device) == detached.left;
         device->SetZoneNumber(detached.zoneNumber);
-        // An edit made since the delete stays to be saved.
-        if (unchanged)
+        if (unchanged) {
             device->SetModifyFlag(detached.flagBefore);
+            continue;
+        }
+        // An edit made since the delete stays to be saved; a device saved since (in zone 0) is to be
+        // saved again with its zone.
+        if (device->ModifyFlag() == RecordState::kUnchanged) {
+            device->SetModifyFlag(RecordState::kModified);
+            ModPublic::g_bModified = true;
+        }
     }
     m_devices.clear();
 }

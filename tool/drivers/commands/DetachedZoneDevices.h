@@ -18,8 +18,9 @@ public:
     // before the move.
     void Keep(const std::shared_ptr<ClsDevInfo>& device, int zoneNumber, int flagBefore);
     // Gives every recorded device still in zone 0 whose zone `zoneIsBack` answers true its zone back,
-    // and its modified flag too unless the device was changed since the delete; then forgets them all:
-    // the zones the refresh did not bring back exist no more.
+    // with its modified flag as before the delete when the device is as the delete left it, else
+    // marked modified (an edit or a save since) so that the next save stores the zone; then forgets
+    // them all: the zones the refresh did not bring back exist no more.
     void Restore(const std::function<bool(int zoneNumber)>& zoneIsBack);
     // `device` was just read back from its stored row: if the delete had moved it to zone 0 and its
     // zone is not back (`zoneIsBack` answers false), it is moved to zone 0 again, modified, as the
