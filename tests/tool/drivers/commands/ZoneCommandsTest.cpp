@@ -151,12 +151,17 @@ namespace
     class En740DeviceRefreshAfterZoneDeleteTest : public En740ZoneCommandsTest
     {
     protected:
-        void DeleteZone1ThenRefreshLoop1()
+        // `zonesSaved`: the zone pane's save makes the deletion final before the device refresh.
+        void DeleteZone1ThenRefreshLoop1(bool zonesSaved = false)
         {
             Load();
             ui::FlexGrid& zones = ShowZones();
             zones.SetRow(2); // zone 1
             Click(QStringLiteral("delete"), kZoneBar);
+            if (zonesSaved) {
+                Click(QStringLiteral("save"), kZoneBar);
+                ASSERT_EQ(StoredZones(), 2);
+            }
             ui::FlexGrid& devices = ShowLoop(1);
             m_prompter->answerMsgBox(QStringLiteral("确定吗？"), prompter::vbYes);
             Click(QStringLiteral("refresh"), kDetail);
@@ -173,6 +178,15 @@ namespace
     {
         ASSERT_NO_FATAL_FAILURE(DeleteZone1ThenRefreshLoop1());
         Click(QStringLiteral("save"), kZoneBar);
+        ASSERT_TRUE(m_driver->Save());
+        EXPECT_EQ(Count(QStringLiteral("select * from deviceinfo where controllerid = ? and ZoneNumber = 1"),
+                      { kControllerId }),
+            0);
+    }
+
+    TEST_F(En740DeviceRefreshAfterZoneDeleteTest, AfterTheZoneSaveTooTheyStayInZone0)
+    {
+        ASSERT_NO_FATAL_FAILURE(DeleteZone1ThenRefreshLoop1(true));
         ASSERT_TRUE(m_driver->Save());
         EXPECT_EQ(Count(QStringLiteral("select * from deviceinfo where controllerid = ? and ZoneNumber = 1"),
                       { kControllerId }),
