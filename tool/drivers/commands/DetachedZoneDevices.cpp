@@ -2,6 +2,7 @@
 
 #include "ClsDevInfo.h"
 #include "ModPublic.h"
+#include "PanelContext.h"
 
 void DetachedZoneDevices::Keep(const std::shared_ptr<ClsDevInfo>& device, int zoneNumber, int flagBefore)
 {
@@ -11,26 +12,41 @@ void DetachedZoneDevices::Keep(const std::shared_ptr<ClsDevInfo>& device, int zo
 
 void DetachedZoneDevices::Restore(const std::function<bool(int zoneNumber)>& zoneIsBack)
 {
-    for (const Detached& detached : m_devices) {
+    std::vector<Detached> kept;
+    for (Detached& detached : m_devices) {
         const std::shared_ptr<ClsDevInfo> device = detached.device.lock();
+        if (!device)
+            continue;
+        if (detached.final || !zoneIsBack(detached.zoneNumber)) {
+            detached.final = true;
+            kept.push_back(std::move(detached));
+            continue;
+        }
         // A device the user has since put in another zone keeps it.
-        if (!device || !zoneIsBack(detached.zoneNumber) || device->ZoneNumber() != 0)
+        if (device->ZoneNumber() != 0)
             continue;
         const bool unchanged = FieldsOf(*device) == detached.left;
         device->SetZoneNumber(detached.zoneNumber);
-        // An edit made since the delete stays to be saved.
-        if (unchanged)
+        if (unchanged) {
             device->SetModifyFlag(detached.flagBefore);
+            continue;
+        }
+        // An edit made since the delete stays to be saved; a device saved since (in zone 0) is to be
+        // saved again with its zone.
+        if (device->ModifyFlag() == RecordState::kUnchanged) {
+            device->SetModifyFlag(RecordState::kModified);
+            ModPublic::g_bModified = true;
+        }
     }
-    m_devices.clear();
+    m_devices = std::move(kept);
 }
 
-bool DetachedZoneDevices::DetachAgain(ClsDevInfo& device, const std::function<bool(int zoneNumber)>& zoneIsBack) const
+bool DetachedZoneDevices::DetachAgain(ClsDevInfo& device) const
 {
     for (const Detached& detached : m_devices) {
         if (detached.device.lock().get() != &device)
             continue;
-        if (device.ZoneNumber() != detached.zoneNumber || zoneIsBack(detached.zoneNumber))
+        if (device.ZoneNumber() != detached.zoneNumber)
             return false;
         device.SetZoneNumber(0);
         device.SetModifyFlag(detached.left.modifyFlag);
@@ -38,6 +54,12 @@ bool DetachedZoneDevices::DetachAgain(ClsDevInfo& device, const std::function<bo
         return true;
     }
     return false;
+}
+
+void DetachedZoneDevices::MakeFinal()
+{
+    for (Detached& detached : m_devices)
+        detached.final = true;
 }
 
 DetachedZoneDevices::Fields DetachedZoneDevices::FieldsOf(const ClsDevInfo& device)

@@ -1,6 +1,7 @@
 // The devices a zone delete moved to zone 0, with the zone each had, kept per controller until the
-// zones are saved (the deletion is then final). A refresh that brings a stored zone back gives its
-// devices their zone again, so that the next save does not store them in zone 0.
+// controller is saved. A zone refresh that brings a stored zone back gives its devices their zone
+// again, so that the next save does not store them in zone 0; a device refresh that reads a device's
+// row back, still naming the deleted zone, keeps the device in zone 0.
 #pragma once
 
 #include <QString>
@@ -17,16 +18,21 @@ public:
     // Records `device`, just moved out of `zoneNumber` to zone 0; `flagBefore` is its modified flag
     // before the move.
     void Keep(const std::shared_ptr<ClsDevInfo>& device, int zoneNumber, int flagBefore);
-    // Gives every recorded device still in zone 0 whose zone `zoneIsBack` answers true its zone back,
-    // and its modified flag too unless the device was changed since the delete; then forgets them all:
-    // the zones the refresh did not bring back exist no more.
+    // Gives every recorded device still in zone 0 whose deletion is not final and whose zone
+    // `zoneIsBack` answers true its zone back, with its modified flag as before the delete when the
+    // device is as the delete left it, else marked modified (an edit or a save since) so that the next
+    // save stores the zone; those devices are forgotten. A zone the refresh did not bring back exists
+    // no more: its deletion is final.
     void Restore(const std::function<bool(int zoneNumber)>& zoneIsBack);
-    // `device` was just read back from its stored row: if the delete had moved it to zone 0 and its
-    // zone is not back (`zoneIsBack` answers false), it is moved to zone 0 again, modified, as the
-    // delete left it, so that the next save does not store it in a zone that no longer exists.
-    // True when it was moved.
-    bool DetachAgain(ClsDevInfo& device, const std::function<bool(int zoneNumber)>& zoneIsBack) const;
-    // The zones were saved: the deletions are final.
+    // `device` was just read back from its stored row: if it is a recorded device and the row names the
+    // zone the delete took it out of, it is moved to zone 0 again, modified as the delete left it, so
+    // that the grid, the records and the next save agree (a zone brought back by a refresh has given
+    // its devices back already). True when it was moved.
+    bool DetachAgain(ClsDevInfo& device) const;
+    // The zones were saved: the deletions are final (no refresh gives those zones their devices back),
+    // and the devices stay recorded until they are stored in zone 0.
+    void MakeFinal();
+    // The controller was saved: its devices are stored in zone 0.
     void Forget() { m_devices.clear(); }
 
 private:
@@ -54,6 +60,7 @@ private:
         int zoneNumber = 0;
         int flagBefore = 0;
         Fields left;
+        bool final = false; // the zones were saved since the delete
     };
     std::vector<Detached> m_devices;
 };

@@ -179,7 +179,7 @@ void ZoneCommands::Save()
         return;
     }
     if (SaveZones(*controller))
-        m_driver.ZoneDetachedDevices().Forget();
+        m_driver.ZoneDetachedDevices().MakeFinal();
 }
 
 void ZoneCommands::Refresh()

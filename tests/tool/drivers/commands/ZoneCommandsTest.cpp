@@ -151,12 +151,17 @@ namespace
     class En740DeviceRefreshAfterZoneDeleteTest : public En740ZoneCommandsTest
     {
     protected:
-        void DeleteZone1ThenRefreshLoop1()
+        // `zonesSaved`: the zone pane's save makes the deletion final before the device refresh.
+        void DeleteZone1ThenRefreshLoop1(bool zonesSaved = false)
         {
             Load();
             ui::FlexGrid& zones = ShowZones();
             zones.SetRow(2); // zone 1
             Click(QStringLiteral("delete"), kZoneBar);
+            if (zonesSaved) {
+                Click(QStringLiteral("save"), kZoneBar);
+                ASSERT_EQ(StoredZones(), 2);
+            }
             ui::FlexGrid& devices = ShowLoop(1);
             m_prompter->answerMsgBox(QStringLiteral("确定吗？"), prompter::vbYes);
             Click(QStringLiteral("refresh"), kDetail);
@@ -179,6 +184,15 @@ namespace
             0);
     }
 
+    TEST_F(En740DeviceRefreshAfterZoneDeleteTest, AfterTheZoneSaveTooTheyStayInZone0)
+    {
+        ASSERT_NO_FATAL_FAILURE(DeleteZone1ThenRefreshLoop1(true));
+        ASSERT_TRUE(m_driver->Save());
+        EXPECT_EQ(Count(QStringLiteral("select * from deviceinfo where controllerid = ? and ZoneNumber = 1"),
+                      { kControllerId }),
+            0);
+    }
+
     TEST_F(En740DeviceRefreshAfterZoneDeleteTest, AZoneRefreshStillGivesThemTheirZoneBack)
     {
         ASSERT_NO_FATAL_FAILURE(DeleteZone1ThenRefreshLoop1());
@@ -191,7 +205,7 @@ namespace
     // Zone 1 (every device of the controller) deleted from the grid, something done, then the stored
     // zones read back with zone 1 among them: the zone's devices get their zone back unless a save made
     // the deletion final, and their flag too unless the user changed them meanwhile.
-    enum class Between { Nothing, OneDeviceEdited, ZonesSaved, ControllerSaved };
+    enum class Between { Nothing, OneDeviceEdited, LoopSaved, ZonesSaved, ControllerSaved };
     struct RefreshCase {
         const char* name;
         Between between;
@@ -206,6 +220,8 @@ namespace
     const RefreshCase kRefreshCases[] = {
         { "NothingBetween", Between::Nothing, 1, 0, 1, 1, 1, 0 },
         { "OneDeviceEdited", Between::OneDeviceEdited, 1, 2, 1, 1, 1, 0 },
+        // Loop 1's devices stored in zone 0 by the device pane's save: saved again with the zone.
+        { "LoopSaved", Between::LoopSaved, 1, 2, 1, 1, 1, 2 },
         { "ZonesSaved", Between::ZonesSaved, 0, 2, 0, 1, 0, 2 },
         { "ControllerSaved", Between::ControllerSaved, 0, 0, 0, 0, 0, 0 },
     };
@@ -225,6 +241,12 @@ namespace
         ASSERT_EQ(DeviceOf(1, 2).ZoneNumber(), 0);
         if (c.between == Between::OneDeviceEdited)
             DeviceOf(1, 1).SetDescription(QStringLiteral("改了"));
+        if (c.between == Between::LoopSaved) {
+            ShowLoop(1);
+            Click(QStringLiteral("save"), kDetail);
+            ASSERT_EQ(DeviceOf(1, 2).ModifyFlag(), 0);
+            ShowZones();
+        }
         if (c.between == Between::ZonesSaved)
             Click(QStringLiteral("save"), kZoneBar);
         if (c.between == Between::ControllerSaved) {
@@ -245,6 +267,12 @@ namespace
         EXPECT_EQ(DeviceOf(2, 3).ModifyFlag(), c.newFlag);
         EXPECT_EQ(DeviceOf(1, 2).ZoneNumber(), c.otherZone);
         EXPECT_EQ(DeviceOf(1, 2).ModifyFlag(), c.otherFlag);
+        if (c.between == Between::LoopSaved) {
+            ASSERT_TRUE(m_driver->Save());
+            EXPECT_EQ(Count(QStringLiteral("select * from deviceinfo where controllerid = ? and ZoneNumber = 0"),
+                          { kControllerId }),
+                0);
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(AfterDelete, En740ZoneRefreshTest, ::testing::ValuesIn(kRefreshCases),
