@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace EditedRecords;
 
@@ -40,11 +41,12 @@ constexpr int kLargestAddressDigit = 9;
 // A hand-key cell keeps this many characters.
 constexpr int kHandKeyCellLength = 2;
 
-int highestLoopNumber(ClsControlInfo& controller)
+// The highest loop number the hand-key loop list offers (every loop when the family lists all).
+int highestListedLoop(ClsControlInfo& controller, const std::function<bool(int)>& listed)
 {
     int highest = 0;
     for (const std::shared_ptr<ClsLoopInfo>& loop : controller.loops())
-        if (loop)
+        if (loop && (!listed || listed(loop->LoopNumber())))
             highest = std::max(highest, static_cast<int>(loop->LoopNumber()));
     return highest;
 }
@@ -93,8 +95,7 @@ void DevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g
             if (loop && (!listed || listed(loop->LoopNumber())))
                 combo->AddItem(QString::number(loop->LoopNumber()));
     } else if (col == c.keyPanel) {
-        const std::shared_ptr<ClsLoopInfo> loop
-            = GridRowWriters::GetLoopByNumber(Number(Cell(g, row, c.keyLoop)));
+        const std::shared_ptr<ClsLoopInfo> loop = handKeyLoop(Number(Cell(g, row, c.keyLoop)));
         bool reset = false;
         if (!loop) {
             g.SetTextMatrix(row, c.key, kZero);
@@ -180,8 +181,9 @@ void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
     } else if (col == c.keyPanel && belowZero) {
         combo.SetText(kZero);
     } else if (col == c.keyLoop && ModPublic::g_curController) {
-        // Held to the highest loop number: loop numbers may have gaps, so the count is no bound.
-        const int highest = highestLoopNumber(*ModPublic::g_curController);
+        // Held to the highest loop number the list offers: loop numbers may have gaps, so the count is
+        // no bound, and a loop left out of the list is never the bound.
+        const int highest = highestListedLoop(*ModPublic::g_curController, m_ctx.family.handKeyLoopListed);
         if (!ok || n > highest)
             combo.SetText(QString::number(highest));
         else if (belowZero)
@@ -241,11 +243,12 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     const DeviceGridColumns& c = cols();
     const int col = m_ctx.EditCol();
     HandKeyCells cells { Cell(g, r, c.keyLoop), Cell(g, r, c.keyPanel), Cell(g, r, c.key) };
-    // A typed loop number the controller has no loop for (a gap in its numbers) names no loop, as a
-    // text that is no number does: it binds nothing. The editor keeps the typed text, so that the next
-    // keystroke can still make it a loop that is there ("1" on the way to "12").
+    // A typed loop number the controller has no loop for (a gap in its numbers), or one of a loop the
+    // list leaves out, names no loop, as a text that is no number does: it binds nothing. The editor
+    // keeps the typed text, so that the next keystroke can still make it a loop that is there ("1" on
+    // the way to "12").
     if (const int typedLoop = Number(cells.L.left(kHandKeyCellLength));
-        col == c.keyLoop && typedLoop > 0 && !GridRowWriters::LoopExists(typedLoop))
+        col == c.keyLoop && typedLoop > 0 && !handKeyLoop(typedLoop))
         cells.L = kZero;
     cells.zeroKeyClears = m_ctx.family.handKeyZeroKeyClears;
     const HandKeyCells::Column edited = col == c.keyLoop
@@ -284,12 +287,13 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         freeKey(HandKey(oldRoad, oldNum, oldCode));
     if (device.traycode() <= 0 || !changed)
         return;
-    std::shared_ptr<ClsKeyInfo> key = HandKey(device.trayroad(), device.traynum(), device.traycode());
-    if (!key) {
-        if (const std::shared_ptr<ClsLoopInfo> loop = GridRowWriters::GetLoopByNumber(device.trayroad())) {
-            m_ctx.rows.CreateHandkeyPanels(*loop, device);
-            key = HandKey(device.trayroad(), device.traynum(), device.traycode());
-        }
+    // Keys are bound, and missing panels made, only on a loop the list offers.
+    const std::shared_ptr<ClsLoopInfo> loop = handKeyLoop(device.trayroad());
+    std::shared_ptr<ClsKeyInfo> key
+        = loop ? HandKey(device.trayroad(), device.traynum(), device.traycode()) : nullptr;
+    if (loop && !key) {
+        m_ctx.rows.CreateHandkeyPanels(*loop, device);
+        key = HandKey(device.trayroad(), device.traynum(), device.traycode());
     }
     if (key) {
         key->TakeDevice(device.DeviceNumber(), device.onecode(), device.DeviceType());
@@ -300,6 +304,14 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode); previous != key)
             freeKey(previous);
     }
+}
+
+std::shared_ptr<ClsLoopInfo> DevicePaneEditor::handKeyLoop(int loopNumber) const
+{
+    const auto& listed = m_ctx.family.handKeyLoopListed;
+    if (listed && !listed(loopNumber))
+        return nullptr;
+    return GridRowWriters::GetLoopByNumber(loopNumber);
 }
 
 void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)

@@ -12,6 +12,7 @@
 
 class ClsDevInfo;
 class ClsKeyInfo;
+class ClsLoopInfo;
 
 class DevicePaneEditor : public PaneEditor
 {
@@ -39,6 +40,9 @@ protected:
 private:
     const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
     void commitHandKeys(ui::FlexGrid& g, int row, ClsDevInfo& device);
+    // The loop numbered so when the family's hand-key loop list offers it: a loop left out of the list
+    // takes hand keys no more than a loop the controller lacks.
+    std::shared_ptr<ClsLoopInfo> handKeyLoop(int loopNumber) const;
     // A key the combo editor unbinds: no device and no description, and the type of a key never given a
     // device.
     static void freeKey(const std::shared_ptr<ClsKeyInfo>& key);

@@ -113,6 +113,30 @@ protected:
         const auto* k = (*p)->Item(NumberKey(key));
         return k ? *k : nullptr;
     }
+    // The texts of the loop nodes that hold a hand-key panel node, each once, in tree order.
+    QStringList PanelNodeLoops() const
+    {
+        QStringList loops;
+        for (ui::TreeNode* node : m_main->TVController->NodesInOrder())
+            if (node->Parent() && node->Text().startsWith(QStringLiteral("手动盘"))
+                && !loops.contains(node->Parent()->Text()))
+                loops << node->Parent()->Text();
+        return loops;
+    }
+    // Presses the row's hand-key loop cell and types `text` into its list a key at a time, or pastes it
+    // whole over the text the list shows.
+    void EnterHandKeyLoop(ui::FlexGrid& grid, int row, const char* text, bool pasted)
+    {
+        ASSERT_TRUE(ClickCell(grid, row, 7));
+        ui::ComboBox& combo = *m_main->CmbDevicesDetailSwitchs;
+        ASSERT_TRUE(combo.isVisible());
+        if (pasted) {
+            combo.lineEdit()->selectAll();
+            PasteText(&combo, QString::fromLatin1(text));
+        } else {
+            EXPECT_EQ(ReplaceText(&combo, QString::fromLatin1(text)), QString());
+        }
+    }
     // One key event carrying the whole text, as a paste or an input method's commit gives it.
     static void PasteText(QWidget* control, const QString& text)
     {
@@ -204,19 +228,21 @@ TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
         QStringLiteral("000000/0/3"));
 }
 
-// A device bound to a panel its loop lacks, or to a loop the controller lacks: pressing its panel cell
-// shows the binding cleared, and the device holds what the cells show (stored by the save).
+// A device bound to a panel its loop lacks, to a loop the controller lacks, or to a panel stored on a
+// loop the hand-key list leaves out (63): pressing its panel cell shows the binding cleared, and the
+// device holds what the cells show (stored by the save).
 TEST_F(Ch4600EditingTest, ABindingToAMissingPanelOrLoopIsClearedWhereItIsShown)
 {
     Start(290,
         { DeviceRow(1, { 2, 1, 7, 1, true, 1, "020001", "无盘", 1, 3, 5 }),
-            DeviceRow(1, { 2, 2, 7, 1, true, 1, "020002", "无回路", 9, 1, 2 }) });
+            DeviceRow(1, { 2, 2, 7, 1, true, 1, "020002", "无回路", 9, 1, 2 }),
+            DeviceRow(1, { 2, 3, 7, 1, true, 1, "020003", "短回路", 63, 1, 2 }), Key(1, 63, 1, 2, 7, "020003") });
     ui::FlexGrid& grid = ShowLoop(2);
     struct Case {
         int row;
         const char* loop;
     };
-    for (const Case& c : { Case { 1, "1" }, Case { 2, "0" } }) {
+    for (const Case& c : { Case { 1, "1" }, Case { 2, "0" }, Case { 3, "0" } }) {
         SCOPED_TRACE(c.row);
         ModPublic::g_bModified = false;
         ASSERT_TRUE(ClickCell(grid, c.row, 8));
@@ -458,6 +484,83 @@ TEST_F(Ch4600EditingTest, HandKeyLoopListLeavesOutTheShortLoops)
     ASSERT_TRUE(ClickCell(grid, 1, 8));
     EXPECT_EQ(combo.count(), 2);
     EXPECT_TRUE(popups.empty());
+}
+
+// A loop the hand-key loop list leaves out (63 to 66) takes no hand key, typed a key at a time or
+// pasted whole, as a loop the controller lacks does: the row is bound to nothing (a key the device had
+// is freed), no panel, key or tree node is made on it, and the save stores none. Loop 70 is listed, so
+// no typed number here is held to a lower loop.
+TEST_F(Ch4600EditingTest, LoopsLeftOutOfTheHandKeyListTakeNoHandKey)
+{
+    Start(290, { Loop(1, 64, "回路 064"), Loop(1, 65, "回路 065"), Loop(1, 66, "回路 066"), Loop(1, 70, "回路 070") });
+    struct Case {
+        int row;
+        const char* text;
+        bool pasted;
+        const char* cells; // loop, panel and key afterwards
+    };
+    const Case cases[] = {
+        { 2, "63", false, "0/0/0" },
+        { 3, "64", false, "0/0/0" },
+        { 4, "65", true, "0/0/0" },
+        { 5, "66", false, "0/0/0" },
+        // Device 1, bound to key 3 of panel 1 of loop 1: the key is freed.
+        { 1, "64", true, "0/0/0" },
+        // A listed loop still binds: key 1 of loop 1's panel 1.
+        { 6, "1", false, "1/1/1" },
+    };
+    ui::FlexGrid& grid = ShowLoop();
+    const auto cellsOf = [&grid](int r) {
+        QStringList cells;
+        for (int col : { 7, 8, 9 })
+            cells << grid.TextMatrix(r, col).value_or(QString());
+        return cells.join(QLatin1Char('/'));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " " << c.text << (c.pasted ? " pasted" : " typed"));
+        EnterHandKeyLoop(grid, c.row, c.text, c.pasted);
+        EXPECT_EQ(cellsOf(c.row), QString::fromLatin1(c.cells));
+        const ClsDevInfo& device = Device(c.row);
+        EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(device.trayroad()).arg(device.traynum()).arg(device.traycode()),
+            QString::fromLatin1(c.cells));
+    }
+    EXPECT_EQ(PanelKey(1, 1, 3)->DevAddress(), 0);
+    EXPECT_EQ(PanelKey(1, 1, 1)->DevAddress(), 6);
+
+    for (int loop = 63; loop <= 66; ++loop)
+        EXPECT_EQ(LoopOf(loop).handkeys().Count(), 0) << loop;
+    EXPECT_EQ(PanelNodeLoops(), QStringList { QStringLiteral("回路 001") });
+    ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from keyinfo where ControllerID = 1 and loopnum between 63 "
+                                    "and 66")),
+        QStringLiteral("0"));
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from deviceinfo where ControllerID = 1 and LoopNumber = 1 "
+                                    "and trayroad between 63 and 66")),
+        QStringLiteral("0"));
+}
+
+// A typed or pasted loop above the highest loop the list offers is held to that loop, never to a short
+// loop above it: on loops 1, 2 and 63, "63" and "99" give loop 2, and loop 63 gets no panel.
+TEST_F(Ch4600EditingTest, TypedHandKeyLoopIsHeldToTheHighestListedLoop)
+{
+    struct Case {
+        int row;
+        const char* text;
+        bool pasted;
+    };
+    const Case cases[] = { { 2, "63", false }, { 3, "63", true }, { 4, "99", false }, { 5, "65", true } };
+    Start(290);
+    ui::FlexGrid& grid = ShowLoop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " " << c.text << (c.pasted ? " pasted" : " typed"));
+        EnterHandKeyLoop(grid, c.row, c.text, c.pasted);
+        EXPECT_EQ(m_main->CmbDevicesDetailSwitchs->Text(), QStringLiteral("2"));
+        EXPECT_EQ(grid.TextMatrix(c.row, 7), QStringLiteral("2"));
+        EXPECT_EQ(Device(c.row).trayroad(), 2);
+    }
+    EXPECT_EQ(LoopOf(63).handkeys().Count(), 0);
+    EXPECT_EQ(LoopOf(2).handkeys().Count(), 1);
+    EXPECT_EQ(PanelNodeLoops(), (QStringList { QStringLiteral("回路 001"), QStringLiteral("回路 002") }));
 }
 
 // Typed combo texts: 20 characters of the plain keyboard set, else 10; a longer text is cut to 32 in the
