@@ -41,12 +41,12 @@ void DetachedZoneDevices::Restore(const std::function<bool(int zoneNumber)>& zon
     m_devices = std::move(kept);
 }
 
-bool DetachedZoneDevices::DetachAgain(ClsDevInfo& device) const
+bool DetachedZoneDevices::DetachAgain(ClsDevInfo& device, const std::function<bool(int zoneNumber)>& zoneExists) const
 {
     for (const Detached& detached : m_devices) {
         if (detached.device.lock().get() != &device)
             continue;
-        if (device.ZoneNumber() != detached.zoneNumber)
+        if (device.ZoneNumber() != detached.zoneNumber || zoneExists(detached.zoneNumber))
             return false;
         device.SetZoneNumber(0);
         device.SetModifyFlag(detached.left.modifyFlag);

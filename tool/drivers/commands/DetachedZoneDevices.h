@@ -24,11 +24,12 @@ public:
     // save stores the zone; those devices are forgotten. A zone the refresh did not bring back exists
     // no more: its deletion is final.
     void Restore(const std::function<bool(int zoneNumber)>& zoneIsBack);
-    // `device` was just read back from its stored row: if it is a recorded device and the row names the
-    // zone the delete took it out of, it is moved to zone 0 again, modified as the delete left it, so
-    // that the grid, the records and the next save agree (a zone brought back by a refresh has given
-    // its devices back already). True when it was moved.
-    bool DetachAgain(ClsDevInfo& device) const;
+    // `device` was just read back from its stored row: if it is a recorded device, the row names the
+    // zone the delete took it out of and the controller has no zone of that number (`zoneExists`
+    // answers false; a zone made again with that number may hold it), it is moved to zone 0 again,
+    // modified as the delete left it, so that the grid, the records and the next save agree. True when
+    // it was moved.
+    bool DetachAgain(ClsDevInfo& device, const std::function<bool(int zoneNumber)>& zoneExists) const;
     // The zones were saved: the deletions are final (no refresh gives those zones their devices back),
     // and the devices stay recorded until they are stored in zone 0.
     void MakeFinal();

@@ -197,7 +197,8 @@ void DeviceCommands::Refresh()
             RowTransfer::ThrowMissingItem(row, key);
         if ((*device)->Refresh()) {
             // A device a zone delete moved to zone 0 stays there while its zone is gone.
-            m_driver.ZoneDetachedDevices().DetachAgain(**device);
+            m_driver.ZoneDetachedDevices().DetachAgain(
+                **device, [&](int number) { return m_driver.zones().Item(NumberKey(number)) != nullptr; });
             m_rows.WriteDeviceRow(grid, row, **device);
         }
         ++counter;

@@ -193,6 +193,30 @@ namespace
             0);
     }
 
+    // A zone made again with the deleted zone's number may take the devices: one stored there is read
+    // back there.
+    TEST_F(En740DeviceRefreshAfterZoneDeleteTest, AZoneMadeAgainKeepsADeviceStoredInIt)
+    {
+        Load();
+        ui::FlexGrid& zones = ShowZones();
+        zones.SetRow(2); // zone 1
+        Click(QStringLiteral("delete"), kZoneBar);
+        Click(QStringLiteral("new"), kZoneBar);
+        ASSERT_NE(m_driver->zones().Item(NumberKey(1)), nullptr);
+        ShowLoop(1);
+        DeviceOf(1, 1).SetZoneNumber(1);
+        DeviceOf(1, 1).SetModifyFlag(2);
+        Click(QStringLiteral("save"), kDetail);
+        ASSERT_EQ(DeviceOf(1, 1).ModifyFlag(), 0);
+        DeviceOf(1, 1).SetDescription(QStringLiteral("改了"));
+        DeviceOf(1, 1).SetModifyFlag(2);
+        m_prompter->answerMsgBox(QStringLiteral("确定吗？"), prompter::vbYes);
+        Click(QStringLiteral("refresh"), kDetail);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(DeviceOf(1, 1).ZoneNumber(), 1);
+        EXPECT_EQ(DeviceOf(1, 1).ModifyFlag(), 0);
+    }
+
     TEST_F(En740DeviceRefreshAfterZoneDeleteTest, AZoneRefreshStillGivesThemTheirZoneBack)
     {
         ASSERT_NO_FATAL_FAILURE(DeleteZone1ThenRefreshLoop1());
