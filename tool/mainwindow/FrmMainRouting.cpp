@@ -360,6 +360,12 @@ void FrmMain::zoneTreePopup(const std::shared_ptr<ClsNodeType>& tag)
 
 void FrmMain::LVControlsDetail_Click()
 {
+    // As a tree press: while an operation or a save runs, the current controller stays (a command
+    // reads its panel through it), and so does the highlight.
+    if (ModPublic::g_bSaving || ModPublic::IsOperationRunning()) {
+        ControllerList::ShowCurrent(*LVControlsDetail);
+        return;
+    }
     if (const std::shared_ptr<ClsControlInfo> controller
         = ControllerList::ControllerOf(ControllerList::SelectedRow(*LVControlsDetail))) {
         ModPublic::g_curController = controller;
@@ -372,6 +378,10 @@ void FrmMain::LVControlsDetail_Click()
 
 void FrmMain::LVControlsDetail_DblClick()
 {
+    if (ModPublic::g_bSaving || ModPublic::IsOperationRunning()) {
+        ControllerList::ShowCurrent(*LVControlsDetail);
+        return;
+    }
     ui::ListItem* item = ControllerList::SelectedRow(*LVControlsDetail);
     const int* id = item ? std::any_cast<int>(&item->Tag) : nullptr;
     if (!id) {

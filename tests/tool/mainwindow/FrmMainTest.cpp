@@ -749,6 +749,47 @@ TEST_F(MainWindowFixture, ControllerListHighlightsTheCurrentControllerAfterEvery
     }
 }
 
+// While an operation runs, neither a click nor a key on the controller list changes the current
+// controller (the running command reads its panel through it), as a tree press is refused then.
+TEST_F(MainWindowFixture, ControllerListKeepsTheCurrentControllerWhileAnOperationRuns)
+{
+    StartDefault({ Controller(3, 50, "三号", 5) });
+    ui::ListView* list = m_main->LVControlsDetail;
+    ASSERT_TRUE(userinput::ClickListItem(*list, 1));
+    ASSERT_EQ(ModPublic::g_curController->ControllerID(), 1);
+    QWidget* view = list->viewport();
+    const auto rowAt = [&](int row) { return list->visualItemRect(list->Item(row)).center(); };
+    struct Case {
+        const char* act;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        { "a click on row 3", [&] { QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, rowAt(3)); } },
+        { "Down", [&] { QTest::keyClick(list, Qt::Key_Down); } },
+        { "a double click on row 2", [&] {
+             QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, rowAt(2));
+             QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, rowAt(2));
+         } },
+    };
+    const QString pane = Container(m_main);
+    for (const bool saving : { false, true }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.act) + (saving ? " while saving" : " while operating"));
+            (saving ? ModPublic::g_bSaving : ModPublic::g_bOperating) = true;
+            c.run();
+            ModPublic::g_bOperating = false;
+            ModPublic::g_bSaving = false;
+            ASSERT_TRUE(ModPublic::g_curController);
+            EXPECT_EQ(ModPublic::g_curController->ControllerID(), 1);
+            EXPECT_EQ(Container(m_main), pane);
+            ASSERT_NE(list->SelectedItem(), nullptr);
+            EXPECT_EQ(std::any_cast<int>(list->SelectedItem()->Tag), 1);
+        }
+    }
+    ASSERT_TRUE(userinput::ClickListItem(*list, 3));
+    EXPECT_EQ(ModPublic::g_curController->ControllerID(), 3);
+}
+
 // ---- exports --------------------------------------------------------------------------------------
 
 TEST_F(MainWindowFixture, ExportDialogCancelAndWriteFailureAreReported)

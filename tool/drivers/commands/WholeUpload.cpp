@@ -365,7 +365,7 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             const bool registersNone = !withPanels && rules().knownDevicesNotRegisteredByRead;
             const bool wasRegistered = device->RegisteredFlag();
             const auto read
-                = [&] { return withPanels ? device->UploadFromPanelWalk(link).Ok() : device->Upload(); };
+                = [&] { return withPanels ? device->UploadFromPanelWalk(link).Ok() : device->Upload(link).Ok(); };
             const bool goesOn = item(read, {}, kFailure + QStringLiteral("设备 ") + device->DeviceNumber(),
                 QStringLiteral(" 设备:"));
             if (registersNone && !wasRegistered)
