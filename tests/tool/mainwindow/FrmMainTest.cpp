@@ -769,6 +769,7 @@ TEST_F(MainWindowFixture, ControllerListKeepsTheCurrentControllerWhileAnOperatio
         { "a double click on row 2", [&] {
              QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, rowAt(2));
              QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, rowAt(2));
+             QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, rowAt(2));
          } },
     };
     const QString pane = Container(m_main);
