@@ -333,18 +333,17 @@ void DevicePaneEditor::noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key)
         key->ModifyFlag(), key->FormerBinding() });
 }
 
-void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device)
+bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
 {
-    // The key names the device by its address or by its code (a key stored without an address, or a
-    // device whose code was edited after it took the key).
-    if (!key || (key->DevAddress() != device.onecode() && key->DeviceNumber() != device.DeviceNumber()))
-        return;
+    return key.DevAddress() == device.onecode() || key.DeviceNumber() == device.DeviceNumber();
+}
+
+bool DevicePaneEditor::giveBackKey(const std::shared_ptr<ClsKeyInfo>& key)
+{
     const auto taken = std::find_if(
         m_takenKeys.begin(), m_takenKeys.end(), [&key](const TakenKey& t) { return t.key == key; });
-    if (taken == m_takenKeys.end()) {
-        freeKey(key);
-        return;
-    }
+    if (taken == m_takenKeys.end())
+        return false;
     key->SetDeviceNumber(taken->deviceNumber);
     key->SetDevAddress(taken->address);
     key->SetDevtype(taken->devtype);
@@ -352,6 +351,13 @@ void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const Cl
     key->SetModifyFlag(taken->modifyFlag);
     key->SetFormerBinding(taken->former);
     m_takenKeys.erase(taken);
+    return true;
+}
+
+void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device)
+{
+    if (key && namesDevice(*key, device) && !giveBackKey(key))
+        freeKey(key);
 }
 
 // ---- type picker, property box, device-code box -------------------------------------------------------

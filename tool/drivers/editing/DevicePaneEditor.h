@@ -39,6 +39,13 @@ public:
 
 protected:
     void BeginCellEdit() override { m_takenKeys.clear(); }
+    // Notes `key` before the current edit first gives it to a device.
+    void noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key);
+    // A key taken earlier in the current edit gets back what it held then: true when `key` was one.
+    bool giveBackKey(const std::shared_ptr<ClsKeyInfo>& key);
+    // Whether the key names the device, by its address or by its code (a key stored without an address,
+    // or a device whose code was edited after it took the key).
+    static bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device);
     void PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g) override;
 
 private:
@@ -50,6 +57,10 @@ private:
     // A key the combo editor unbinds: no device and no description, and the type of a key never given a
     // device.
     static void freeKey(const std::shared_ptr<ClsKeyInfo>& key);
+    // The device moves off `key`: a key taken earlier in this edit gets back what it held; any other key
+    // is freed, but only while it still names the device (a key another device has taken since stays
+    // that device's).
+    void leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device);
     // A key as it was before a keystroke of the current edit gave it to a device.
     struct TakenKey {
         std::shared_ptr<ClsKeyInfo> key;
@@ -60,12 +71,6 @@ private:
         int modifyFlag = 0;
         std::optional<ClsKeyInfo::Binding> former;
     };
-    // Notes `key` before the current edit first gives it to a device.
-    void noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key);
-    // The device moves off `key`: a key taken earlier in this edit gets back what it held; any other key
-    // is freed, but only while it still names the device (a key another device has taken since stays
-    // that device's).
-    void leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device);
     void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
 
     // The panel of the last row of a hand-key count that moved a key.
