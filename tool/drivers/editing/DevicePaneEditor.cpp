@@ -284,7 +284,7 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     const bool changed
         = device.trayroad() != oldRoad || device.traynum() != oldNum || device.traycode() != oldCode;
     if (device.traycode() <= 0 && changed && m_ctx.family.handKeyReleasedOnZero)
-        freeKey(HandKey(oldRoad, oldNum, oldCode));
+        leaveKey(HandKey(oldRoad, oldNum, oldCode), device);
     if (device.traycode() <= 0 || !changed)
         return;
     // Keys are bound, and missing panels made, only on a loop the list offers.
@@ -296,13 +296,14 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         key = HandKey(device.trayroad(), device.traynum(), device.traycode());
     }
     if (key) {
+        noteTakenKey(key);
         key->TakeDevice(device.DeviceNumber(), device.onecode(), device.DeviceType());
         key->SetDescription(device.Description());
         MarkRewritten(*key);
     }
     if (oldRoad > 0 && oldNum > 0 && oldCode > 0) {
         if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode); previous != key)
-            freeKey(previous);
+            leaveKey(previous, device);
     }
 }
 
@@ -321,6 +322,42 @@ void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
     key->Release(ClsKeyInfo::kNeverUsedDevtype);
     key->SetDescription(QString());
     MarkRewritten(*key);
+}
+
+void DevicePaneEditor::noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key)
+{
+    for (const TakenKey& taken : m_takenKeys)
+        if (taken.key == key)
+            return;
+    m_takenKeys.push_back({ key, key->DeviceNumber(), key->DevAddress(), key->Devtype(), key->Description(),
+        key->ModifyFlag(), key->FormerBinding() });
+}
+
+bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
+{
+    return key.DevAddress() == device.onecode() || key.DeviceNumber() == device.DeviceNumber();
+}
+
+bool DevicePaneEditor::giveBackKey(const std::shared_ptr<ClsKeyInfo>& key)
+{
+    const auto taken = std::find_if(
+        m_takenKeys.begin(), m_takenKeys.end(), [&key](const TakenKey& t) { return t.key == key; });
+    if (taken == m_takenKeys.end())
+        return false;
+    key->SetDeviceNumber(taken->deviceNumber);
+    key->SetDevAddress(taken->address);
+    key->SetDevtype(taken->devtype);
+    key->SetDescription(taken->description);
+    key->SetModifyFlag(taken->modifyFlag);
+    key->SetFormerBinding(taken->former);
+    m_takenKeys.erase(taken);
+    return true;
+}
+
+void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device)
+{
+    if (key && namesDevice(*key, device) && !giveBackKey(key))
+        freeKey(key);
 }
 
 // ---- type picker, property box, device-code box -------------------------------------------------------

@@ -6,12 +6,15 @@
 // of bound devices move) or clears them (releasing the keys).
 #pragma once
 
+#include "ClsKeyInfo.h"
 #include "PaneEditor.h"
 
+#include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ClsDevInfo;
-class ClsKeyInfo;
 class ClsLoopInfo;
 
 class DevicePaneEditor : public PaneEditor
@@ -35,6 +38,14 @@ public:
         bool clear) override;
 
 protected:
+    void BeginCellEdit() override { m_takenKeys.clear(); }
+    // Notes `key` before the current edit first gives it to a device.
+    void noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key);
+    // A key taken earlier in the current edit gets back what it held then: true when `key` was one.
+    bool giveBackKey(const std::shared_ptr<ClsKeyInfo>& key);
+    // Whether the key names the device, by its address or by its code (a key stored without an address,
+    // or a device whose code was edited after it took the key).
+    static bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device);
     void PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g) override;
 
 private:
@@ -46,9 +57,26 @@ private:
     // A key the combo editor unbinds: no device and no description, and the type of a key never given a
     // device.
     static void freeKey(const std::shared_ptr<ClsKeyInfo>& key);
+    // The device moves off `key`: a key taken earlier in this edit gets back what it held; any other key
+    // is freed, but only while it still names the device (a key another device has taken since stays
+    // that device's).
+    void leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device);
+    // A key as it was before a keystroke of the current edit gave it to a device.
+    struct TakenKey {
+        std::shared_ptr<ClsKeyInfo> key;
+        QString deviceNumber;
+        int address = 0;
+        int devtype = 0;
+        QString description;
+        int modifyFlag = 0;
+        std::optional<ClsKeyInfo::Binding> former;
+    };
     void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
 
     // The panel of the last row of a hand-key count that moved a key.
     int m_nPrevTrayRoad = 0;
     int m_nPrevTrayNum = 0;
+    // The keys the keystrokes of the current edit took: each keystroke commits, so typing "31" takes key
+    // 3 on the way to key 31.
+    std::vector<TakenKey> m_takenKeys;
 };

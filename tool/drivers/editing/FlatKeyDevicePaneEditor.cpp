@@ -54,10 +54,14 @@ void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::Flex
 void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription)
 {
     // Releasing comes first: choosing the number the device already has binds the same key again.
+    // A key taken by an earlier keystroke of this edit gets back what it held; a key another device has
+    // taken since stays that device's.
     if (keysReleased && device.traycode() != 0)
-        if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device.traycode()))
+        if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device.traycode());
+            previous && namesDevice(*previous, device) && !giveBackKey(previous))
             ReleaseKey(*previous);
     if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(number)) {
+        noteTakenKey(key);
         key->TakeDevice(device.DeviceNumber(), device.onecode(), m_ctx.driver.Shape().KeyType(device.DeviceType()));
         if (takesDescription && key->Description().isEmpty())
             key->SetDescription(device.Description());

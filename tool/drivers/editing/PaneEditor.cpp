@@ -139,6 +139,7 @@ void PaneEditor::OpenDevicePicker(ui::FlexGrid& g, const EditorHost& h, bool han
 
 void PaneEditor::Press(int button, const EditorHost& h, ui::FlexGrid& g)
 {
+    BeginCellEdit();
     DetailControls& d = m_ctx.Detail();
     if (const PaneSetup* s = setup()) {
         if (s->anyPressCombo != EditorControl::None) {

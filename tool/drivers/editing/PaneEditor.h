@@ -130,6 +130,9 @@ public:
 protected:
     // The device picker over the grid's current column (g_bHandKeyPick tells it which list it fills).
     static void OpenDevicePicker(ui::FlexGrid& g, const EditorHost& h, bool handKeyPick);
+    // An editor is about to be placed over the edited cell: what one edit of a cell remembers starts
+    // afresh.
+    virtual void BeginCellEdit() { }
     // The device pane's hand-key selector (PressAction::HandKeySelector).
     virtual void PlaceHandKeySelector(const EditorHost&, ui::FlexGrid&) { }
     // True for the panes whose block fill takes the longer texts.

@@ -228,6 +228,72 @@ TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
         QStringLiteral("000000/0/3"));
 }
 
+// Every keystroke in the key cell commits, so typing "31" takes key 3 on the way to key 31: the later
+// keystroke gives key 3 back to the device that held it, whole. The key the user leaves in the cell is
+// taken from the device holding it.
+TEST_F(Ch4600EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
+{
+    struct Case {
+        int row;
+        const char* typed;
+        int key;
+        bool keyThreeTaken;
+    };
+    const Case cases[] = {
+        { 2, "31", 31, false },
+        { 4, "3", 3, true },
+    };
+    QStringList panelKeys;
+    for (int k = 9; k <= 64; ++k)
+        panelKeys << Key(1, 1, 1, k, 3);
+    Start(290, panelKeys);
+    ASSERT_FALSE(HasFatalFailure());
+    ui::FlexGrid& grid = ShowLoop();
+    ui::ComboBox& combo = *m_main->CmbDevicesDetailSwitchs;
+    const std::shared_ptr<ClsKeyInfo> keyThree = PanelKey(1, 1, 3);
+    ASSERT_NE(keyThree, nullptr);
+    keyThree->SetDevAddress(1);
+    keyThree->SetDescription(QStringLiteral("消防泵"));
+    const int threeType = keyThree->Devtype();
+    const int threeFlag = keyThree->ModifyFlag();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(ClickCell(grid, c.row, 9));
+        ASSERT_TRUE(combo.isVisible());
+        EXPECT_EQ(ReplaceText(&combo, QString::fromLatin1(c.typed)), QString());
+        EXPECT_EQ(grid.TextMatrix(c.row, 9), QString::number(c.key));
+        const ClsDevInfo& device = Device(c.row);
+        EXPECT_EQ(device.traycode(), c.key);
+        const std::shared_ptr<ClsKeyInfo> typed = PanelKey(1, 1, c.key);
+        ASSERT_NE(typed, nullptr);
+        EXPECT_EQ(typed->DeviceNumber(), device.DeviceNumber());
+        EXPECT_EQ(typed->DevAddress(), c.row);
+        EXPECT_EQ(typed->ModifyFlag(), RecordState::kModified);
+        // Device 1 still says key 3 whichever device holds it.
+        EXPECT_EQ(Device(1).traycode(), 3);
+        if (c.keyThreeTaken)
+            continue;
+        EXPECT_EQ(keyThree->DeviceNumber(), QStringLiteral("010001"));
+        EXPECT_EQ(keyThree->DevAddress(), 1);
+        EXPECT_EQ(keyThree->Devtype(), threeType);
+        EXPECT_EQ(keyThree->Description(), QStringLiteral("消防泵"));
+        EXPECT_EQ(keyThree->ModifyFlag(), threeFlag);
+    }
+    // Devices 1 and 4 now share key 3: the save's check asks.
+    m_prompter->answerMsgBox(
+        QStringLiteral("在回路1中，地址为1的设备的手动键和地址为4的设备的手动键相同 ,继续吗?"),
+        prompter::vbYes);
+    ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
+    EXPECT_EQ(
+        Stored(QStringLiteral("select DevAddress from keyinfo where ControllerID = 1 and loopnum = 1 and "
+                              "panelnum = 1 and KeyNum = 3")),
+        QStringLiteral("4"));
+    EXPECT_EQ(
+        Stored(QStringLiteral("select DevAddress from keyinfo where ControllerID = 1 and loopnum = 1 and "
+                              "panelnum = 1 and KeyNum = 31")),
+        QStringLiteral("2"));
+}
+
 // A device bound to a panel its loop lacks, to a loop the controller lacks, or to a panel stored on a
 // loop the hand-key list leaves out (63): pressing its panel cell shows the binding cleared, and the
 // device holds what the cells show (stored by the save).
