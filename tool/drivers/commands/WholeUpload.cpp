@@ -437,6 +437,20 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
             panels->Remove(panels->Count());
         return false;
     };
+    // The node of a panel this upload made and keeps, so that the panel can be opened at once.
+    const auto addNode = [&] {
+        RecordViews* views = RecordViews::Current();
+        if (known || !views || !loop.treenode())
+            return;
+        auto tag = std::make_shared<ClsNodeType>();
+        tag->SetNodeType(kMultiKzNode, m_driver.shared_from_this(),
+            static_cast<std::int16_t>(ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), panelNumber)));
+        if (const std::shared_ptr<RecordTreeNode> node = views->ControllerTreeAddChild(loop.treenode(),
+                QStringLiteral("多线制 ") + QString::number(panelNumber), TreeImage::HandKeyPanel,
+                TreeImage::HandKeyPanel))
+            node->SetTag(tag);
+        loop.treenode()->SetSorted(true);
+    };
     int count = 0;
     int read = 0;
     // The first point whose read failed without the panel answering it empty.
@@ -446,9 +460,12 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
         ++count;
         const bool empty = !ok && point->AnsweredEmpty();
         if (!createdPanelPoint(ok, empty, pointFailure(*point), link)) {
-            // A panel of which nothing was read is not made from a panel that stopped answering.
+            // A panel of which nothing was read is not made from a panel that stopped answering; one
+            // of which points were read is kept with them, and with its node.
             if (read == 0)
                 absent();
+            else
+                addNode();
             return false;
         }
         if (!ok) {
@@ -475,17 +492,7 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     // tried, nothing tells whether the panel has them.
     const std::shared_ptr<ClsMultiKz>& first = *panel->Item(1);
     const bool keptUnread = unread && rules().multiKzPanelNeedsFirstPoint && unread == first;
-    RecordViews* views = RecordViews::Current();
-    if (!known && views && loop.treenode()) {
-        auto tag = std::make_shared<ClsNodeType>();
-        tag->SetNodeType(kMultiKzNode, m_driver.shared_from_this(),
-            static_cast<std::int16_t>(ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), panelNumber)));
-        if (const std::shared_ptr<RecordTreeNode> node = views->ControllerTreeAddChild(loop.treenode(),
-                QStringLiteral("多线制 ") + QString::number(panelNumber), TreeImage::HandKeyPanel,
-                TreeImage::HandKeyPanel))
-            node->SetTag(tag);
-        loop.treenode()->SetSorted(true);
-    }
+    addNode();
     return !keptUnread;
 }
 

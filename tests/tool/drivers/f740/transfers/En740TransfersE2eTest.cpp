@@ -21,6 +21,7 @@
 #include "EquationText.h"
 #include "FamilyCommandRules.h"
 #include "PanelLoopItems.h"
+#include "RecordViews.h"
 #include "Recordset.h"
 #include "TransferE2eTest.h"
 
@@ -1161,6 +1162,67 @@ TEST_F(En740TransfersE2eTest, WholeUploadGivesUpOnAPanelThatStopsAnsweringInABro
     const BroadCastPanel& keys = **loop.BroadCasts().Item(1);
     EXPECT_EQ((*keys.Item(NumberKey(5)))->BroadCastNumber(), QStringLiteral("404005"));
     EXPECT_EQ((*keys.Item(NumberKey(6)))->BroadCastNumber(), QStringLiteral("000000"));
+}
+
+// The controller tree as the records see it: a loop's node and the children the upload adds under it.
+class LoopNodeViews : public RecordViews
+{
+public:
+    struct Node : RecordTreeNode {
+        QString Key() const override { return {}; }
+        std::shared_ptr<ClsNodeType> Tag() const override { return tag; }
+        void SetTag(std::shared_ptr<ClsNodeType> t) override { tag = std::move(t); }
+        void Select() override {}
+        void SetSorted(bool) override {}
+        std::shared_ptr<ClsNodeType> tag;
+        QStringList children;
+    };
+    LoopNodeViews() { RecordViews::Install(this); }
+    ~LoopNodeViews() override { RecordViews::Install(nullptr); }
+    LoopNodeViews(const LoopNodeViews&) = delete;
+    LoopNodeViews& operator=(const LoopNodeViews&) = delete;
+    std::shared_ptr<RecordTreeNode> ControllerTreeSelectedItem() override { return nullptr; }
+    std::shared_ptr<RecordTreeNode> ControllerTreeNode(const QString&) override { return nullptr; }
+    std::shared_ptr<RecordTreeNode> ControllerTreeAddChild(
+        const std::shared_ptr<RecordTreeNode>& parent, const QString& text, int, int) override
+    {
+        if (parent != loop)
+            return nullptr;
+        loop->children << text;
+        return std::make_shared<Node>();
+    }
+    std::shared_ptr<RecordTreeNode> ZoneTreeSelectedItem() override { return nullptr; }
+    std::shared_ptr<RecordTreeNode> ZoneTreeAddChild(const QString&, const QString&, const QString&, int, int) override
+    {
+        return nullptr;
+    }
+    void AddLoopPanel(const std::shared_ptr<RecordTreeNode>&, std::int16_t) override {}
+    void UpdataCmb() override {}
+    void MarkGridRow(ui::FlexGrid&, int, bool) override {}
+
+    std::shared_ptr<Node> loop = std::make_shared<Node>();
+};
+
+// A panel that stops answering in the middle of a multi-line panel the upload makes: the points read
+// before stay, and the panel keeps its tree node, so that it can be opened at once.
+TEST_F(En740TransfersE2eTest, WholeUploadKeepsTheNodeOfAMultiLinePanelThatStoppedAnswering)
+{
+    ASSERT_NO_FATAL_FAILURE(FillAndDownload(true));
+    ClsLoopInfo& loop = **m_driver->loops().Item(1);
+    loop.MultiKzs()->Remove(1);
+    LoopNodeViews views;
+    loop.Settreenode(views.loop);
+    // The totals, the devices, the keys of the two broadcast panels the project holds and points 1-3
+    // are answered; points 4-13 go unanswered and point 14, the eleventh item in a row, ends the upload.
+    HangUpAfter(1 + kDevices + 2 * kBroadCastKeys + 3);
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    loop.Settreenode(nullptr);
+    EXPECT_TRUE(Logged(QStringLiteral("停止应答"))) << Log();
+    ASSERT_EQ(loop.MultiKzs()->Count(), 1) << Log();
+    const MultiKzPanel& points = **loop.MultiKzs()->Item(1);
+    EXPECT_EQ((*points.Item(NumberKey(3)))->MultiKzNumber(), PanelLoopItems::Numbered("2020", 3));
+    EXPECT_EQ(views.loop->children, QStringList { QStringLiteral("多线制 1") });
 }
 
 // A line that loses a character now and then: the tool tries the item again, the panel takes the new
