@@ -260,6 +260,9 @@ private:
 
     void routeControllerTree();
     void routeZoneTree();
+    // An operation or a save is running (the busy line is written for an operation): a press on a tree
+    // or on the controller list changes nothing then.
+    static bool busy();
     bool pressCommon(ui::TreeView* tree, ui::TreeNode* node);
     void releaseCurrentEditors();
     void showPaneOf(const std::shared_ptr<ClsNodeType>& tag, const QString& kind);

@@ -140,13 +140,14 @@ void FrmMain::FillControllerPage(const ClsControlInfo& controller)
 
 // ---- presses -------------------------------------------------------------------------------------
 
+bool FrmMain::busy()
+{
+    return ModPublic::IsOperationRunning() || ModPublic::g_bSaving;
+}
+
 bool FrmMain::pressCommon(ui::TreeView* tree, ui::TreeNode* node)
 {
-    if (!node)
-        return false;
-    if (ModPublic::IsOperationRunning())
-        return false;
-    if (ModPublic::g_bSaving)
+    if (!node || busy())
         return false;
     releaseCurrentEditors();
     ModPublic::g_nDevListZoneIndex = 0;
@@ -362,7 +363,7 @@ void FrmMain::LVControlsDetail_Click()
 {
     // As a tree press: while an operation or a save runs, the current controller stays (a command
     // reads its panel through it), and so does the highlight.
-    if (ModPublic::g_bSaving || ModPublic::IsOperationRunning()) {
+    if (busy()) {
         ControllerList::ShowCurrent(*LVControlsDetail);
         return;
     }
@@ -378,7 +379,7 @@ void FrmMain::LVControlsDetail_Click()
 
 void FrmMain::LVControlsDetail_DblClick()
 {
-    if (ModPublic::g_bSaving || ModPublic::IsOperationRunning()) {
+    if (busy()) {
         ControllerList::ShowCurrent(*LVControlsDetail);
         return;
     }
