@@ -19,6 +19,7 @@
 #include "ClsControlInfo.h"
 #include "DetachedZoneDevices.h"
 #include "DetailControls.h"
+#include "DeviceTypeNames.h"
 #include "FamilyCommandRules.h"
 #include "FamilyRecords.h"
 #include "PaneCommandRoutes.h"
@@ -88,6 +89,8 @@ struct DriverShape {
     // The broadcast and telephone panes offer "compare" of the selected rows beside their
     // "compareall" (which every family with these panes offers).
     bool offersBroadCastSelectedCompare = false;
+    // Which name of a catalogue entry the broadcast and telephone panes' type pickers show.
+    TypeNameRule broadCastPicker { true, {} };
     bool offersControllerModify = true;
     bool offersEquationListDownload = true;
     bool offersZoneAdd = true;

@@ -675,12 +675,25 @@ void FrmMain::buildContainers()
     TxtBroadCastDetailDeviceNumber
         = Editor(new ui::TextBox(PicBroadCastDetail), "TxtBroadCastDetailDeviceNumber");
     TxtBroadCastDetailDeviceNumber->SetMaxLength(6);
+    CmbBroadCastDetailLoop
+        = Editor(new ui::ComboBox(PicBroadCastDetail, ui::vbComboDropdownList), "CmbBroadCastDetailLoop");
+    CmbBroadCastDetailProp
+        = Editor(new ui::ComboBox(PicBroadCastDetail, ui::vbComboDropdownList), "CmbBroadCastDetailProp");
+    CmbBroadCastDetailProp->SetSorted(true);
+    ImgCmbBroadCastDevType = Editor(new ui::ImageCombo(PicBroadCastDetail), "ImgCmbBroadCastDevType");
+    CmbBroadCastDetailDescription
+        = Editor(new ui::ComboBox(PicBroadCastDetail), "CmbBroadCastDetailDescription");
     PicTelContainer = newContainer(QStringLiteral("PicTelContainer"), QStringLiteral("TELEPHONE"));
     PicTelDetail
         = newDetailPane(PicTelContainer, QStringLiteral("PicTelDetail"), QStringLiteral("TLBTelDetail"), 10,
             QStringLiteral("MSFGridTelDetail"), TLBTelDetail, &MSFGridTelDetail);
     TxtTelephoneDetailDeviceNumber = Editor(new ui::TextBox(PicTelDetail), "TxtTelephoneDetailDeviceNumber");
     TxtTelephoneDetailDeviceNumber->SetMaxLength(6);
+    CmbTelDetailLoop = Editor(new ui::ComboBox(PicTelDetail, ui::vbComboDropdownList), "CmbTelDetailLoop");
+    CmbTelDetailProp = Editor(new ui::ComboBox(PicTelDetail, ui::vbComboDropdownList), "CmbTelDetailProp");
+    CmbTelDetailProp->SetSorted(true);
+    ImgCmbTelDevType = Editor(new ui::ImageCombo(PicTelDetail), "ImgCmbTelDevType");
+    CmbTelDetailDescription = Editor(new ui::ComboBox(PicTelDetail), "CmbTelDetailDescription");
     // The zone of a zone node is shown by the device pane.
     m_containers[QStringLiteral("ZONE")] = PicDevicesContainer;
     Containers->setCurrentWidget(PicContainerControllers);
@@ -883,6 +896,8 @@ bool FrmMain::Form_Load()
     }
     ImgCmbDevicesDetailDevType->SetImageList(ilsSmallDev);
     ImgCmbMultiKzDevType->SetImageList(ilsSmallDev);
+    ImgCmbBroadCastDevType->SetImageList(ilsSmallDev);
+    ImgCmbTelDevType->SetImageList(ilsSmallDev);
     hide();
 
     // The project file is examined before anything is written to it: a file that is no project ends the

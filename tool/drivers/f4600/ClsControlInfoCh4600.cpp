@@ -41,6 +41,7 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
     shape.loadingLine = false;
     shape.offersCompare = false;
     shape.offersBroadCastSelectedCompare = true;
+    shape.broadCastPicker = { false, { ClsControlInfo::kType4600 } };
     shape.offersControllerModify = false;
     shape.offersEquationListDownload = false;
     shape.offersZoneAdd = false;

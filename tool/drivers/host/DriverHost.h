@@ -140,12 +140,22 @@ public:
     ui::UpDown* UpdMultiKzDetailCtrl = nullptr;
 
     // ---- broadcast and telephone panes
+    // Each pane's loop, property and type choosers and its description combo are hidden: the view fills
+    // their lists (the description combo gives the grid's row height) and nothing places them.
     ui::Toolbar* TLBBroadCastDetail = nullptr;
     ui::FlexGrid* MSFGridBroadCastDetail = nullptr;
     ui::TextBox* TxtBroadCastDetailDeviceNumber = nullptr;
+    ui::ComboBox* CmbBroadCastDetailLoop = nullptr;
+    ui::ComboBox* CmbBroadCastDetailProp = nullptr;
+    ui::ImageCombo* ImgCmbBroadCastDevType = nullptr;
+    ui::ComboBox* CmbBroadCastDetailDescription = nullptr;
     ui::Toolbar* TLBTelDetail = nullptr;
     ui::FlexGrid* MSFGridTelDetail = nullptr;
     ui::TextBox* TxtTelephoneDetailDeviceNumber = nullptr;
+    ui::ComboBox* CmbTelDetailLoop = nullptr;
+    ui::ComboBox* CmbTelDetailProp = nullptr;
+    ui::ImageCombo* ImgCmbTelDevType = nullptr;
+    ui::ComboBox* CmbTelDetailDescription = nullptr;
 
     // ---- repeater and network-node panes
     ui::Toolbar* TLBRepeaterDetail = nullptr;

@@ -87,7 +87,22 @@ ui::Toolbar* BroadCastPaneKind::PaneToolbar(const DriverHost& main) const
     return m_telephone ? main.TLBTelDetail : main.TLBBroadCastDetail;
 }
 
-ui::TextBox* BroadCastPaneKind::DeviceNumberBox(const DriverHost& main) const
+ui::ComboBox* BroadCastPaneKind::DescriptionCombo(const DriverHost& main) const
 {
-    return m_telephone ? main.TxtTelephoneDetailDeviceNumber : main.TxtBroadCastDetailDeviceNumber;
+    return m_telephone ? main.CmbTelDetailDescription : main.CmbBroadCastDetailDescription;
+}
+
+ui::ComboBox* BroadCastPaneKind::LoopCombo(const DriverHost& main) const
+{
+    return m_telephone ? main.CmbTelDetailLoop : main.CmbBroadCastDetailLoop;
+}
+
+ui::ComboBox* BroadCastPaneKind::PropertyCombo(const DriverHost& main) const
+{
+    return m_telephone ? main.CmbTelDetailProp : main.CmbBroadCastDetailProp;
+}
+
+ui::ImageCombo* BroadCastPaneKind::TypePicker(const DriverHost& main) const
+{
+    return m_telephone ? main.ImgCmbTelDevType : main.ImgCmbBroadCastDevType;
 }

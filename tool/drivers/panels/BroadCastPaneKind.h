@@ -9,8 +9,9 @@
 class DriverHost;
 namespace ui
 {
+class ComboBox;
 class FlexGrid;
-class TextBox;
+class ImageCombo;
 class Toolbar;
 } // namespace ui
 
@@ -47,7 +48,10 @@ public:
     // The pane's controls in the main window.
     ui::FlexGrid* Grid(const DriverHost& main) const;
     ui::Toolbar* PaneToolbar(const DriverHost& main) const;
-    ui::TextBox* DeviceNumberBox(const DriverHost& main) const;
+    ui::ComboBox* DescriptionCombo(const DriverHost& main) const;
+    ui::ComboBox* LoopCombo(const DriverHost& main) const;
+    ui::ComboBox* PropertyCombo(const DriverHost& main) const;
+    ui::ImageCombo* TypePicker(const DriverHost& main) const;
 
 private:
     bool m_telephone = false;

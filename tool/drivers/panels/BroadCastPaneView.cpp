@@ -8,15 +8,17 @@
 #include "ClsDevType.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
+#include "ComboBox.h"
 #include "CommandDisplay.h"
+#include "DeviceTypeNames.h"
 #include "DriverHost.h"
 #include "FlexGrid.h"
 #include "GridRowWriters.h"
+#include "ImageCombo.h"
 #include "ImageList.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "PanelContext.h"
-#include "TextBox.h"
 #include "Toolbar.h"
 #include "UiUnits.h"
 
@@ -30,11 +32,16 @@ const QString kAddButton = QStringLiteral("add");
 const QString kDeleteButton = QStringLiteral("delete");
 const QString kCompareButton = QStringLiteral("compare");
 
-// The row height of the pane: that of its editor row (the device-number box placed over a cell).
-ui::Twips RowHeightTwips(const BroadCastPaneKind& kind, const DriverHost& main)
+constexpr int kLoopListMax = 99;
+
+// The loop editor: enabled, the loops 1-99, showing the panel's loop.
+void FillLoopCombo(ui::ComboBox& loops, int loopNumber)
 {
-    const ui::TextBox* box = kind.DeviceNumberBox(main);
-    return box ? ui::PixelsToTwips(box->sizeHint().height()) : ui::Twips(0);
+    loops.setEnabled(true);
+    loops.Clear();
+    for (int n = 1; n <= kLoopListMax; ++n)
+        loops.AddItem(QString::number(n));
+    loops.SetText(QString::number(loopNumber));
 }
 
 } // namespace
@@ -77,10 +84,14 @@ void BroadCastPaneView::Show(
         return;
     ui::FlexGrid* grid = kind.Grid(*main);
     ui::Toolbar* toolbar = kind.PaneToolbar(*main);
-    if (!grid || !toolbar)
+    ui::ComboBox* description = kind.DescriptionCombo(*main);
+    ui::ComboBox* loops = kind.LoopCombo(*main);
+    ui::ComboBox* properties = kind.PropertyCombo(*main);
+    ui::ImageCombo* picker = kind.TypePicker(*main);
+    if (!grid || !toolbar || !description || !loops || !properties || !picker)
         return;
     grid->SetFormatString(kFormatString);
-    grid->SetRowHeightMin(RowHeightTwips(kind, *main));
+    grid->SetRowHeightMin(ui::PixelsToTwips(description->height()));
     for (int col = 0; col < static_cast<int>(std::size(kColumnWidths)); ++col)
         grid->SetColWidth(col, ui::Twips(kColumnWidths[col]));
     toolbar->SetButtonVisible(kAddButton, false);
@@ -94,7 +105,14 @@ void BroadCastPaneView::Show(
     const BroadCastPanelAddress address
         = BroadCastPanelAddress::FromNodeNumber(node->number, driver.Shape().panelsOnLoopOne);
     ModPublic::g_curContainer = kind.container;
+    FillLoopCombo(*loops, address.LoopNumber());
     grid->SetRedraw(false);
+    properties->Clear();
+    properties->AddItem(QStringLiteral("0"));
+    properties->AddItem(QStringLiteral("1"));
+    // The type picker: the catalogue's last entry, then the entry of the pane's kind.
+    DeviceTypeNames::FillPicker(*picker, PickerOrder { true, kind.catalogueEntry, {}, kind.catalogueEntry },
+        driver.Shape().broadCastPicker.UsesCatalogueName(driver.ControllerType()));
 
     // Filling it: a step that fails is skipped.
     toolbar->setEnabled(true);

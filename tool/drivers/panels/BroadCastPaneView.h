@@ -1,8 +1,11 @@
 // The pane of one broadcast or telephone panel: the key grid of the panel that the current node
 // (g_curNode, number loop x 10 + panel) names, one row per key (rows 1-90 hold keys 1-90).
 //
-// Building the view lays out the grid, binds it as the driver's detail grid, makes the panel's loop
-// current (g_curLoop), fills the rows from the key records and brings the pane to the front. It
+// Building the view lays out the grid (rows as high as the pane's description combo), binds it as the
+// driver's detail grid, fills the pane's hidden choosers (loops 1-99 showing the panel's loop, the
+// properties "0" and "1", and the type picker: the catalogue's last entry, then the pane's entry,
+// named as the family's DriverShape::broadCastPicker says), makes the panel's loop current
+// (g_curLoop), fills the rows from the key records and brings the pane to the front. It
 // changes no record: a key whose BroadCastType is not the pane's (12 broadcast, 14 telephone) keeps
 // its type and flags, and its type cell shows the pane's kind.
 //

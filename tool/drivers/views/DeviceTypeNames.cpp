@@ -7,6 +7,8 @@
 #include "ImageList.h"
 #include "ModPublic.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kCodeDigits = 2;
@@ -109,12 +111,10 @@ void DeviceTypeNames::FillPicker(
             return;
         picker.AddItem(PickerKey(**entry), PickerText(**entry, catalogueName), (*entry)->mImageID);
     };
-    if (order.lastFirst) {
+    const int end = order.lastFirst ? count - 1 : count;
+    const int last = order.lastPosition > 0 ? std::min(order.lastPosition, end) : end;
+    if (order.lastFirst)
         add(count);
-        for (int i = order.firstPosition; i < count; ++i)
-            add(i);
-    } else {
-        for (int i = order.firstPosition; i <= count; ++i)
-            add(i);
-    }
+    for (int i = order.firstPosition; i <= last; ++i)
+        add(i);
 }

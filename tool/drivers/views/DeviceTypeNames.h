@@ -39,6 +39,8 @@ struct PickerOrder {
     int firstPosition = 1;
     // Types the picker never offers.
     std::set<int> excluded = {};
+    // Above 0: no position after this one is offered (the last entry of lastFirst still is).
+    int lastPosition = 0;
 };
 
 // The catalogue a family's device types come from.
