@@ -486,6 +486,14 @@ void TreeView::mouseReleaseEvent(QMouseEvent* event)
 
 void TreeView::keyPressEvent(QKeyEvent* event)
 {
+    int keyCode = event->key();
+    if (onKeyDown) {
+        onKeyDown(keyCode, VbShift(event->modifiers()));
+        if (keyCode == 0) {
+            event->accept();
+            return;
+        }
+    }
     // Keyboard navigation moves the selection and raises Click, so that the pane follows.
     QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);

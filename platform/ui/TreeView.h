@@ -120,6 +120,8 @@ public:
     Event<int /*button*/, int /*shift*/, Twips /*x*/, Twips /*y*/> onMouseDown;
     Event<TreeNode* /*node*/> onExpand;
     Event<TreeNode* /*node*/> onCollapse;
+    // Before a key moves the selection; a handler that sets keyCode to 0 swallows the key.
+    Event<int& /*keyCode*/, int /*shift*/> onKeyDown;
 
     // Test seams: the user clicks / double-clicks the node (or the node with this key): it is scrolled
     // into view and the mouse pressed and released at the middle of its row's visual rectangle. False

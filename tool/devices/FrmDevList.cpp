@@ -163,6 +163,7 @@ void FrmDevList::buildUi()
     TxtCode->onKeyPress = [this](int& key) { TxtCode_KeyPress(key); };
     TxtCode->onChange = [this] { TxtCode_Change(); };
     ListView1->onClick = [this] { ListView1_Click(); };
+    ListView1->onKeySelect = [this] { ListView1_Click(); }; // a key that moves the row picks as a click
     ListView1->onDblClick = [this] { ListView1_DblClick(); };
     CheckFuzzy->onClick = [this] { CheckFuzzy_Click(); };
     for (int i = 0; i < static_cast<int>(Combo1.size()); ++i) {

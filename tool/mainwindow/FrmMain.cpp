@@ -345,6 +345,14 @@ void FrmMain::buildLeft()
     }
     TVController->onClick = [this] { routeControllerTree(); };
     TVZone->onClick = [this] { routeZoneTree(); };
+    // As a press: while an operation or a save runs, a key moves no tree's selection (the command's
+    // redraw would open the pane of the node the key went to).
+    for (ui::TreeView* tree : { TVController, TVZone }) {
+        tree->onKeyDown = [](int& keyCode, int) {
+            if (busy())
+                keyCode = 0;
+        };
+    }
     TVController->onMouseDown = [this](int button, int, ui::Twips x, ui::Twips y) {
         TVController_MouseDown(TVController->HitTest(x, y), button);
     };

@@ -155,6 +155,14 @@ TEST_F(DeviceWindowsTest, PickerClosedAfterADoubleClickLeavesNoEmptyEquationRow)
                 EXPECT_FALSE(d.DoubleClickCommitted());
                 QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
             } },
+        // So does a key that moves the list's row (the next 确定 takes that row).
+        { "arrow keys, then 取消",
+            [](FrmDevList& d) {
+                QTest::keyClick(d.ListView1, Qt::Key_Up);
+                QTest::keyClick(d.ListView1, Qt::Key_Down);
+                EXPECT_FALSE(d.DoubleClickCommitted());
+                QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+            } },
     };
     for (const userinput::UserClose& close : userinput::kUserCloses)
         closes.push_back({ close.name, [act = close.act](FrmDevList& d) { act(d); } });

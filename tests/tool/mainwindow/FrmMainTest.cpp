@@ -791,6 +791,42 @@ TEST_F(MainWindowFixture, ControllerListKeepsTheCurrentControllerWhileAnOperatio
     EXPECT_EQ(ModPublic::g_curController->ControllerID(), 3);
 }
 
+// Nor does a key on either tree move its selection while an operation or a save runs: the
+// command's redraw would open the pane of the node the key went to.
+TEST_F(MainWindowFixture, TreeKeysMoveNothingWhileAnOperationRuns)
+{
+    StartDefault();
+    const std::pair<ui::TreeView*, const char*> trees[] = {
+        { m_main->TVController, "key1CONTROLLER1" },
+        { m_main->TVZone, "key1ZONE1" },
+    };
+    for (const auto& [tree, start] : trees) {
+        SCOPED_TRACE(start);
+        if (tree == m_main->TVZone) {
+            m_main->TabControllers->SetSelectedIndex(2);
+            m_main->TabControllersClick();
+        }
+        ui::TreeNode* node = tree->Node(QString::fromLatin1(start));
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(userinput::PressTreeNode(*tree, node), QString());
+        ASSERT_EQ(tree->SelectedItem(), node);
+        for (const bool saving : { false, true }) {
+            SCOPED_TRACE(saving ? "while saving" : "while operating");
+            RecordingDriver::Calls().clear();
+            (saving ? ModPublic::g_bSaving : ModPublic::g_bOperating) = true;
+            QTest::keyClick(tree, Qt::Key_Down);
+            QTest::keyClick(tree, Qt::Key_End);
+            ModPublic::g_bOperating = false;
+            ModPublic::g_bSaving = false;
+            EXPECT_EQ(tree->SelectedItem(), node);
+            EXPECT_TRUE(CallsOf(QStringLiteral("SetContainer")).empty());
+        }
+        // Afterwards the keys move it again.
+        QTest::keyClick(tree, Qt::Key_End);
+        EXPECT_NE(tree->SelectedItem(), node);
+    }
+}
+
 // ---- exports --------------------------------------------------------------------------------------
 
 TEST_F(MainWindowFixture, ExportDialogCancelAndWriteFailureAreReported)
