@@ -28,6 +28,38 @@ bool CompleteBinding(const ClsDevInfo& d)
     return d.traycode() != 0 && d.traynum() != 0 && d.trayroad() != 0;
 }
 
+// The key a device with a complete binding names (its loop, panel and key number); none when the binding
+// is incomplete or names a key the controller does not hold.
+ClsKeyInfo* BoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
+{
+    if (!CompleteBinding(device))
+        return nullptr;
+    for (const auto& l : controller.loops()) {
+        if (!l || l->LoopNumber() != device.trayroad() || l->handkeys().Count() < device.traynum())
+            continue;
+        const auto* panel = l->handkeys().Item(static_cast<int>(device.traynum()));
+        if (!panel || !*panel)
+            continue;
+        const auto* found = (*panel)->Item(NumberKey(device.traycode()));
+        if (found && *found)
+            return found->get();
+    }
+    return nullptr;
+}
+
+// Whether a device of the controller, on any loop, is bound to `key`.
+bool HeldByADevice(ClsControlInfo& controller, const ClsKeyInfo& key)
+{
+    for (const auto& l : controller.loops()) {
+        if (!l)
+            continue;
+        for (const auto& d : l->Devices())
+            if (d && BoundKey(controller, *d) == &key)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 DeviceSave::DeviceSave(ClsControlInfoDriver& driver)
@@ -130,26 +162,16 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
 
 void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device, bool copyDescription)
 {
-    for (const auto& l : controller.loops()) {
-        if (!l || l->LoopNumber() != device.trayroad() || l->handkeys().Count() < device.traynum())
-            continue;
-        const auto* panel = l->handkeys().Item(static_cast<int>(device.traynum()));
-        if (!panel || !*panel)
-            continue;
-        // A binding to a key its panel does not hold is passed over: the rest of the save goes on.
-        const auto* found = (*panel)->Item(NumberKey(device.traycode()));
-        if (!found || !*found)
-            continue;
-        ClsKeyInfo& key = **found;
-        if (key.DeviceNumber() == device.DeviceNumber() && key.Devtype() == device.DeviceType())
-            continue;
-        key.SetDeviceNumber(device.DeviceNumber());
-        key.SetDevtype(device.DeviceType());
-        if (copyDescription && key.Description().isEmpty() && !device.Description().isEmpty())
-            key.SetDescription(device.Description());
-        EditedRecords::MarkModified(key);
-        key.Save();
-    }
+    // A binding to a key its panel does not hold is passed over: the rest of the save goes on.
+    ClsKeyInfo* const key = BoundKey(controller, device);
+    if (!key || (key->DeviceNumber() == device.DeviceNumber() && key->Devtype() == device.DeviceType()))
+        return;
+    key->SetDeviceNumber(device.DeviceNumber());
+    key->SetDevtype(device.DeviceType());
+    if (copyDescription && key->Description().isEmpty() && !device.Description().isEmpty())
+        key->SetDescription(device.Description());
+    EditedRecords::MarkModified(*key);
+    key->Save();
 }
 
 void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device)
@@ -164,6 +186,9 @@ void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& dev
                 // A device at the free code names no key.
                 if (!key || !CodePairing::Binds(device.DeviceNumber(), key->DeviceNumber())
                     || key->Devtype() != device.DeviceType())
+                    continue;
+                // Another device of the same code and type that is bound to the key keeps it.
+                if (HeldByADevice(controller, *key))
                     continue;
                 // Freed as a key never given a device: a panel is sent the same for both.
                 key->Release(ClsKeyInfo::kNeverUsedDevtype);
