@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace EditedRecords;
 
@@ -283,8 +284,11 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     MarkRewritten(device);
     const bool changed
         = device.trayroad() != oldRoad || device.traynum() != oldNum || device.traycode() != oldCode;
-    if (device.traycode() <= 0 && changed && m_ctx.family.handKeyReleasedOnZero)
-        leaveKey(HandKey(oldRoad, oldNum, oldCode), device);
+    if (device.traycode() <= 0 && changed) {
+        if (m_ctx.family.handKeyReleasedOnZero)
+            leaveKey(HandKey(oldRoad, oldNum, oldCode), device);
+        undoEditKeys(!m_ctx.family.handKeyReleasedOnZero);
+    }
     if (device.traycode() <= 0 || !changed)
         return;
     // Keys are bound, and missing panels made, only on a loop the list offers.
@@ -305,6 +309,11 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode); previous != key)
             leaveKey(previous, device);
     }
+    // A key an earlier 0 of this edit bound again is left as well: the device holds one key.
+    const std::vector<std::shared_ptr<ClsKeyInfo>> boundAgain = std::exchange(m_boundAgain, {});
+    for (const std::shared_ptr<ClsKeyInfo>& previous : boundAgain)
+        if (previous != key)
+            leaveKey(previous, device);
 }
 
 std::shared_ptr<ClsLoopInfo> DevicePaneEditor::handKeyLoop(int loopNumber) const
@@ -324,18 +333,36 @@ void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
     MarkRewritten(*key);
 }
 
+DevicePaneEditor::TakenKey DevicePaneEditor::snapshot(const std::shared_ptr<ClsKeyInfo>& key)
+{
+    return { key, key->DeviceNumber(), key->DevAddress(), key->Devtype(), key->Description(), key->ModifyFlag(),
+        key->FormerBinding() };
+}
+
+void DevicePaneEditor::restore(const TakenKey& taken)
+{
+    ClsKeyInfo& key = *taken.key;
+    key.SetDeviceNumber(taken.deviceNumber);
+    key.SetDevAddress(taken.address);
+    key.SetDevtype(taken.devtype);
+    key.SetDescription(taken.description);
+    key.SetModifyFlag(taken.modifyFlag);
+    key.SetFormerBinding(taken.former);
+}
+
 void DevicePaneEditor::noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key)
 {
     for (const TakenKey& taken : m_takenKeys)
         if (taken.key == key)
             return;
-    m_takenKeys.push_back({ key, key->DeviceNumber(), key->DevAddress(), key->Devtype(), key->Description(),
-        key->ModifyFlag(), key->FormerBinding() });
+    m_takenKeys.push_back(snapshot(key));
 }
 
 bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
 {
-    return key.DevAddress() == device.onecode() || key.DeviceNumber() == device.DeviceNumber();
+    if (key.DevAddress() > 0)
+        return key.DevAddress() == device.onecode();
+    return key.DeviceNumber() == device.DeviceNumber();
 }
 
 bool DevicePaneEditor::giveBackKey(const std::shared_ptr<ClsKeyInfo>& key)
@@ -344,20 +371,34 @@ bool DevicePaneEditor::giveBackKey(const std::shared_ptr<ClsKeyInfo>& key)
         m_takenKeys.begin(), m_takenKeys.end(), [&key](const TakenKey& t) { return t.key == key; });
     if (taken == m_takenKeys.end())
         return false;
-    key->SetDeviceNumber(taken->deviceNumber);
-    key->SetDevAddress(taken->address);
-    key->SetDevtype(taken->devtype);
-    key->SetDescription(taken->description);
-    key->SetModifyFlag(taken->modifyFlag);
-    key->SetFormerBinding(taken->former);
+    restore(*taken);
     m_takenKeys.erase(taken);
     return true;
 }
 
 void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device)
 {
-    if (key && namesDevice(*key, device) && !giveBackKey(key))
-        freeKey(key);
+    if (!key || !namesDevice(*key, device) || giveBackKey(key))
+        return;
+    if (std::none_of(
+            m_leftKeys.begin(), m_leftKeys.end(), [&key](const TakenKey& l) { return l.key == key; }))
+        m_leftKeys.push_back(snapshot(key));
+    freeKey(key);
+}
+
+void DevicePaneEditor::undoEditKeys(bool keepBoundKey)
+{
+    // Taken keys first: a key the edit freed and then took again ends as it was before the edit.
+    for (const TakenKey& taken : m_takenKeys)
+        restore(taken);
+    m_takenKeys.clear();
+    if (!keepBoundKey)
+        return;
+    for (const TakenKey& left : m_leftKeys) {
+        restore(left);
+        if (std::find(m_boundAgain.begin(), m_boundAgain.end(), left.key) == m_boundAgain.end())
+            m_boundAgain.push_back(left.key);
+    }
 }
 
 // ---- type picker, property box, device-code box -------------------------------------------------------

@@ -38,13 +38,18 @@ public:
         bool clear) override;
 
 protected:
-    void BeginCellEdit() override { m_takenKeys.clear(); }
+    void BeginCellEdit() override
+    {
+        m_takenKeys.clear();
+        m_leftKeys.clear();
+        m_boundAgain.clear();
+    }
     // Notes `key` before the current edit first gives it to a device.
     void noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key);
     // A key taken earlier in the current edit gets back what it held then: true when `key` was one.
     bool giveBackKey(const std::shared_ptr<ClsKeyInfo>& key);
-    // Whether the key names the device, by its address or by its code (a key stored without an address,
-    // or a device whose code was edited after it took the key).
+    // Whether the key names the device: by its address, or by its code for a key stored without an
+    // address (another device with the same code that took the key holds it by its own address).
     static bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device);
     void PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g) override;
 
@@ -61,7 +66,7 @@ private:
     // is freed, but only while it still names the device (a key another device has taken since stays
     // that device's).
     void leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device);
-    // A key as it was before a keystroke of the current edit gave it to a device.
+    // A key as it was before a keystroke of the current edit gave it to a device or freed it.
     struct TakenKey {
         std::shared_ptr<ClsKeyInfo> key;
         QString deviceNumber;
@@ -71,6 +76,12 @@ private:
         int modifyFlag = 0;
         std::optional<ClsKeyInfo::Binding> former;
     };
+    static TakenKey snapshot(const std::shared_ptr<ClsKeyInfo>& key);
+    static void restore(const TakenKey& taken);
+    // A keystroke that leaves the key at 0: the keys the edit took get back what they held, and where
+    // the family keeps the bound key on 0 the keys the edit freed name the device again, so that the
+    // edit ends as if 0 had been chosen at once.
+    void undoEditKeys(bool keepBoundKey);
     void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
 
     // The panel of the last row of a hand-key count that moved a key.
@@ -79,4 +90,9 @@ private:
     // The keys the keystrokes of the current edit took: each keystroke commits, so typing "31" takes key
     // 3 on the way to key 31.
     std::vector<TakenKey> m_takenKeys;
+    // The keys the keystrokes of the current edit freed from the device, as they were before.
+    std::vector<TakenKey> m_leftKeys;
+    // The keys a 0 of the current edit bound to the device again: a later keystroke binding a key leaves
+    // them.
+    std::vector<std::shared_ptr<ClsKeyInfo>> m_boundAgain;
 };

@@ -230,7 +230,8 @@ TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
 
 // Every keystroke in the key cell commits, so typing "31" takes key 3 on the way to key 31: the later
 // keystroke gives key 3 back to the device that held it, whole. The key the user leaves in the cell is
-// taken from the device holding it.
+// taken from the device holding it. A cell emptied after "3" in the same edit ends at 0: key 3 is
+// device 1's again.
 TEST_F(Ch4600EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
 {
     struct Case {
@@ -238,9 +239,11 @@ TEST_F(Ch4600EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
         const char* typed;
         int key;
         bool keyThreeTaken;
+        bool thenEmptied = false;
     };
     const Case cases[] = {
         { 2, "31", 31, false },
+        { 3, "3", 0, false, true },
         { 4, "3", 3, true },
     };
     QStringList panelKeys;
@@ -261,14 +264,19 @@ TEST_F(Ch4600EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
         ASSERT_TRUE(ClickCell(grid, c.row, 9));
         ASSERT_TRUE(combo.isVisible());
         EXPECT_EQ(ReplaceText(&combo, QString::fromLatin1(c.typed)), QString());
+        if (c.thenEmptied) {
+            EXPECT_EQ(ReplaceText(&combo, QString()), QString());
+        }
         EXPECT_EQ(grid.TextMatrix(c.row, 9), QString::number(c.key));
         const ClsDevInfo& device = Device(c.row);
         EXPECT_EQ(device.traycode(), c.key);
-        const std::shared_ptr<ClsKeyInfo> typed = PanelKey(1, 1, c.key);
-        ASSERT_NE(typed, nullptr);
-        EXPECT_EQ(typed->DeviceNumber(), device.DeviceNumber());
-        EXPECT_EQ(typed->DevAddress(), c.row);
-        EXPECT_EQ(typed->ModifyFlag(), RecordState::kModified);
+        if (c.key > 0) {
+            const std::shared_ptr<ClsKeyInfo> typed = PanelKey(1, 1, c.key);
+            ASSERT_NE(typed, nullptr);
+            EXPECT_EQ(typed->DeviceNumber(), device.DeviceNumber());
+            EXPECT_EQ(typed->DevAddress(), c.row);
+            EXPECT_EQ(typed->ModifyFlag(), RecordState::kModified);
+        }
         // Device 1 still says key 3 whichever device holds it.
         EXPECT_EQ(Device(1).traycode(), 3);
         if (c.keyThreeTaken)

@@ -24,6 +24,7 @@
 #include "PrompterGuard.h"
 #include "TextBox.h"
 #include "UpDown.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -435,6 +436,8 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     // Nothing of the device it held: the type of a key never given a device.
     EXPECT_EQ(Key(1, 1, 1).Devtype(), 3);
     EXPECT_EQ(Key(1, 1, 1).Description(), QString());
+    // A new edit of the cell.
+    grid.clickCell(1, 9);
     {
         PrompterGuard prompts;
         prompts->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
@@ -452,6 +455,82 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kNew);
     combo.SetText(QStringLiteral("1"));
     EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
+}
+
+// The key cell typed key by key: each keystroke commits, so "65" binds key 6 before the "5" makes it
+// 0 with the message, and "1" then emptied binds key 1 first. An edit that ends at 0 ends as 0 chosen at
+// once: the key the device held stays its own, a key taken from another device on the way is that
+// device's again, and no key record is changed. Devices 3 and 4 share a code: a key device 4 took from
+// device 3 stays device 4's when device 3 moves on.
+TEST_F(En740EditingTest, KeyTypedKeyByKeyEndsAsTheTypedValue)
+{
+    AddPanel(1);
+    ui::FlexGrid& grid = ShowDevices(4);
+    ui::ComboBox& combo = *main->CmbDevicesDetailSwitchs;
+    // Device 1 on key 1 and device 3 on key 5, as loaded; device 4 has device 3's code.
+    for (const auto& [onecode, key] : { std::pair { 1, 1 }, { 3, 5 } }) {
+        ClsDevInfo& device = Device(onecode);
+        device.Settrayroad(1);
+        device.Settraynum(1);
+        device.Settraycode(key);
+        Key(1, 1, key).TakeDevice(device.DeviceNumber(), onecode, 7);
+        Key(1, 1, key).SetDescription(QStringLiteral("消防泵%1").arg(onecode));
+        for (int col : { 7, 8, 9 })
+            grid.SetTextMatrix(onecode, col, QString::number(col == 9 ? key : 1));
+    }
+    for (int onecode : { 2, 4 })
+        for (int col : { 7, 8 })
+            grid.SetTextMatrix(onecode, col, QStringLiteral("1"));
+    Device(4).SetDeviceNumber(Device(3).DeviceNumber());
+    for (const std::shared_ptr<ClsKeyInfo>& key : **Loop(1).handkeys().Item(1))
+        key->SetModifyFlag(RecordState::kUnchanged);
+
+    struct Holder {
+        int key;
+        int address; // 0: free
+    };
+    struct Case {
+        int row;
+        std::vector<const char*> typed; // one edit each
+        int messageAt; // the text typed that gets the message (-1: none)
+        int traycode;
+        std::vector<Holder> holders;
+        std::vector<int> unchanged; // keys whose records are as loaded
+    };
+    const std::vector<Case> cases {
+        { 1, { "65" }, 0, 0, { { 1, 1 }, { 6, 0 } }, { 1, 6 } },
+        { 2, { "1", "" }, 1, 0, { { 1, 1 } }, { 1 } },
+        { 4, { "5" }, -1, 5, { { 5, 4 } }, {} },
+        { 3, { "6" }, -1, 6, { { 5, 4 }, { 6, 3 } }, {} },
+        // Back to 0 and on to key 8 in one edit: key 6, bound again by the 0, is left for key 8.
+        { 3, { "1", "", "8" }, 1, 8, { { 1, 1 }, { 6, 0 }, { 8, 3 } }, { 1 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        grid.clickCell(c.row, 9);
+        ASSERT_TRUE(combo.isVisible());
+        for (std::size_t i = 0; i < c.typed.size(); ++i) {
+            PrompterGuard prompts;
+            if (static_cast<int>(i) == c.messageAt)
+                prompts->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
+            EXPECT_EQ(userinput::ReplaceText(&combo, QString::fromLatin1(c.typed[i])), QString());
+        }
+        EXPECT_EQ(grid.TextMatrix(c.row, 9), QString::number(c.traycode));
+        EXPECT_EQ(Device(c.row).traycode(), c.traycode);
+        for (const Holder& h : c.holders) {
+            SCOPED_TRACE(h.key);
+            const ClsKeyInfo& key = Key(1, 1, h.key);
+            EXPECT_EQ(key.DevAddress(), h.address);
+            if (h.address > 0) {
+                EXPECT_EQ(key.DeviceNumber(), Device(h.address).DeviceNumber());
+            }
+            if (h.address == 1) {
+                EXPECT_EQ(key.Description(), QStringLiteral("消防泵1"));
+            }
+        }
+        for (int k : c.unchanged)
+            EXPECT_EQ(Key(1, 1, k).ModifyFlag(), RecordState::kUnchanged) << k;
+    }
 }
 
 // Loops 1, 2, 5 and 12: a typed loop is held to the highest loop number, and a number no loop carries
