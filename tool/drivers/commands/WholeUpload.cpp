@@ -396,8 +396,8 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     MultiKzPanels* panels = loop.MultiKzs();
     if (!panels)
         return false;
-    // A loop this command created holds only the empty panel its creation gave the first loop: it is
-    // read like a new one, but kept (with its node) when the panel holds no such panel.
+    // A loop this command created starts without panels (a loop made while a command runs gets no
+    // panel entries), so each of its panels is read as a new one and made only when the panel has it.
     const std::shared_ptr<MultiKzPanel>* known = panels->Item(panelNumber);
     const bool created = std::find(m_createdLoops.begin(), m_createdLoops.end(), &loop) != m_createdLoops.end();
     if (known && !*known)

@@ -1,8 +1,9 @@
 #include "ZonePaneEditor.h"
 
-#include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsCopyPaste.h"
 #include "ClsZoneInfo.h"
+#include "DevicePane.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
 #include "GridEditor.h"
@@ -122,6 +123,10 @@ void ZonePaneEditor::pasteZones()
     for (const std::shared_ptr<ClsZoneInfo>& zone : ModPublic::g_objCopyPaste.m_zoneids)
         clipboard.push_back(zone);
     const int maxZone = m_ctx.family.maxPastedZone;
+    // A paste creates no zone beyond what the pane's "new" allows; the box is shown once, and the
+    // pasted zones the controller already holds are still updated.
+    const FamilyCommandRules& rules = m_ctx.driver.CommandRules();
+    bool refusedNew = false;
     for (const std::shared_ptr<ClsZoneInfo>& source : clipboard) {
         if (!source)
             continue;
@@ -152,6 +157,12 @@ void ZonePaneEditor::pasteZones()
         }
         if (!m_ctx.family.newZone)
             continue;
+        if (zones.Count() >= rules.maxZones) {
+            if (!refusedNew)
+                prompter::MsgBox(rules.tooManyZonesText, prompter::vbOKOnly, DevicePane::kTitle);
+            refusedNew = true;
+            continue;
+        }
         const std::shared_ptr<ClsZoneInfo> zone = m_ctx.family.newZone();
         zone->SetZoneNumber(source->ZoneNumber());
         zone->SetBackColor(source->BackColor());

@@ -12,6 +12,7 @@
 //    closing line), and a panel of which only some points are stored;
 //  - the whole upload with and without the panel's totals: registrations, progress, formula type;
 //  - two whole uploads through one client, the panel changed between them: the second reads it anew;
+//  - a panel reporting more loops than 99: the loops made stop at 99, with the box;
 //  - the equation list's reads: status, a panel without totals, a slot read empty.
 
 #include "CancelAfter.h"
@@ -652,6 +653,46 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         EXPECT_EQ(StoredDevice(controllerId, 1, 1).second, QStringLiteral("101001"));
         EXPECT_EQ(StoredDevice(controllerId, 1, kEmptyAddress), std::make_pair(0, emptyAddressCode));
     }
+}
+
+// A panel that reports more loops than a controller may hold: the upload makes loops 1 to 99, shows
+// "系统最大回路数为99" once when the next loop comes up, makes no further loop and goes on with the
+// loops it made.
+TEST_F(Ch4600TransfersE2eTest, WholeUploadMakesNoLoopBeyondNinetyNine)
+{
+    constexpr int kMaxLoops = 99;
+    const QString tooManyLoops = QStringLiteral("系统最大回路数为99");
+    FillController(*m_driver);
+    SendTheBatch();
+    Click(QStringLiteral("download"), kController);
+    ASSERT_FALSE(Logged(kUnsent)) << Log();
+    m_line.WithPanel([](panelsim::SimPanel& panel) {
+        panel.Store().Set(QStringLiteral("panel"), QStringLiteral("loops"), 120);
+    });
+
+    NewClient(false);
+    m_driver = NewDriver(2);
+    FrmMsgBox::Unload();
+    ReadThePanel();
+    m_prompter->answerMsgBox(tooManyLoops, prompter::vbOK);
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(m_prompter->shownTexts().count(tooManyLoops), 1) << m_prompter->shownTexts().join('|').toStdString();
+    for (const prompter::ShownDialog& box : m_prompter->shown())
+        if (box.text == tooManyLoops) {
+            EXPECT_EQ(box.title, QStringLiteral("提示"));
+            EXPECT_EQ(box.buttons, prompter::vbOKOnly);
+        }
+
+    ASSERT_EQ(m_driver->loops().Count(), kMaxLoops);
+    for (int l = 1; l <= kMaxLoops; ++l)
+        EXPECT_TRUE(m_driver->loops().Contains(NumberKey(l))) << l;
+    EXPECT_FALSE(m_driver->loops().Contains(NumberKey(kMaxLoops + 1)));
+    // The loops made are read: loop 1 holds what the panel held.
+    EXPECT_EQ((*(*m_driver->loops().Item(NumberKey(1)))->Devices().Item(NumberKey(1)))->DeviceNumber(),
+        QStringLiteral("101001"));
+    EXPECT_TRUE(ModPublic::g_bModified);
 }
 
 // The equation list's reads: the selected rows read without a status text; "uploadall" on a panel whose
