@@ -305,10 +305,10 @@ void FrmMain::controllerTreePopup(const std::shared_ptr<ClsNodeType>& tag)
         if (!visible.empty())
             menuLoopOpt->Popup();
     } else if (kind == NodeKind::HandKeys) {
-        if (Is310(type))
+        // The flat hand-key list of the 310 and the gas controller (its number is the ControllerID)
+        // names no loop and takes no panel delete: no popup, whatever the ControllerID.
+        if (Is310(type) || FamilyRecords::ForType(type).handKeys == FamilyRecords::HandKeyStorage::FlatList)
             return;
-        // The flat hand-key list of a controller without loops (its number is the ControllerID) names
-        // no loop: no popup.
         const std::shared_ptr<ClsLoopInfo>* loop
             = controller->loops().Item(NumberKey(tag->number / kPanelsPerNumber));
         if (!loop || !*loop)

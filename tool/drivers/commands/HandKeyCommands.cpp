@@ -17,6 +17,7 @@
 #include "GridRowWriters.h"
 #include "ModPublic.h"
 #include "NodeTag.h"
+#include "PanelAddress.h"
 #include "PanelNode.h"
 #include "PanelRecordCalls.h"
 #include "Prompter.h"
@@ -178,8 +179,17 @@ void HandKeyCommands::refresh()
     if (!grid || !loop)
         return;
     const HandKeyGridColumns& cols = m_rows.Columns().handKeys;
+    // The panel is the one the pane shows (its node); the panel cell of row 1 says the same unless the
+    // key editor moved that row's key to another panel, which must not keep the other keys from being
+    // read again.
     bool ok = false;
-    const int position = grid->TextMatrix(1, cols.panel).value_or(QString()).trimmed().toInt(&ok);
+    int position = 0;
+    if (const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode) {
+        position = PanelAddress::FromNodeNumber(node->number).position;
+        ok = position > 0;
+    } else {
+        position = grid->TextMatrix(1, cols.panel).value_or(QString()).trimmed().toInt(&ok);
+    }
     const std::shared_ptr<KeyPanel>* panel = ok ? loop->handkeys().Item(position) : nullptr;
     if (!panel || !*panel)
         throw CommandFailure(QStringLiteral("手动盘 ") + QString::number(position));
