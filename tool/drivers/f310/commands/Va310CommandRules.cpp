@@ -56,7 +56,9 @@ FamilyCommandRules Va310CommandRules::Make()
     r.saveSharedKeysPerPair = true;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
-    r.saveKeyPass = Va310HandKeySteps::DeviceSaveKeyPass;
+    r.saveKeyPass = [](ClsControlInfoDriver& driver, ClsLoopInfo& loop) {
+        Va310HandKeySteps::DeviceSaveKeyPass(driver, loop);
+    };
 
     // ---- hand-key pane: one flat list
     r.handKeyTransfers.successSelected = QStringLiteral("  手动键成功");

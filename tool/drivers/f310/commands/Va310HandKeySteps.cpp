@@ -168,6 +168,38 @@ void SaveKeys(ClsControlInfoDriver& driver, const std::function<bool(ClsKeyInfo&
     Finish(transaction, ok, keys, keyStates, devices, deviceStates);
     CommandDisplay::Reset();
 }
+
+// Writes a key freed from the device it named: it starts no device and names no address.
+void FreeAndWrite(ClsKeyInfo& key)
+{
+    key.Release(ClsKeyInfo::kNoDevtype);
+    EditedRecords::MarkModifiedAndProject(key);
+    key.Save();
+}
+
+// Whether the key still names the device: the device's address and code.
+bool NamesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
+{
+    return key.DevAddress() == device.onecode() && key.DeviceNumber() == device.DeviceNumber();
+}
+
+// Whether the key's stored row, not written since an edit changed the key, names a device of the loop:
+// by its address, or by code and type where it held no address.
+bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
+{
+    const std::optional<ClsKeyInfo::Binding>& former = key.FormerBinding();
+    if (!former)
+        return false;
+    for (const auto& device : loop.Devices()) {
+        if (!device)
+            continue;
+        if (former->address != 0 ? device->onecode() == former->address
+                                  : device->DeviceNumber() == former->deviceNumber
+                    && device->DeviceType() == former->devtype)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 namespace Va310HandKeySteps
@@ -314,34 +346,50 @@ void SaveHandKeys(ClsControlInfoDriver& driver)
     });
 }
 
-void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
+void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop, const KeyPassProgress& progress)
 {
     // Keys name devices of the first loop only: a device of another loop gives no key its address.
-    const std::shared_ptr<ClsLoopInfo> first = FirstLoop(driver);
-    if (first.get() != &loop)
+    if (FirstLoop(driver).get() != &loop)
         return;
-    const int max = loop.Devices().Count();
+    KeyCollection& keys = driver.handkeys();
+    const int max = progress.max > 0 ? progress.max : loop.Devices().Count();
     CommandDisplay::SetProgressMax(max);
     int counter = 0;
     for (const auto& device : loop.Devices()) {
-        if (!device || device->traycode() <= 0)
+        if (!device || device->traycode() < 0)
             continue;
-        for (const auto& key : driver.handkeys()) {
-            if (!key || key->KeyNum() != device->traycode())
-                continue;
-            key->SetDevtype(device->DeviceType());
-            key->SetDevAddress(device->onecode());
-            key->SetDeviceNumber(device->DeviceNumber());
-            MarkModified(*key);
-            key->Save();
-            ++counter;
-            CommandDisplay::SetProgressValue(counter);
-            CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max,
-                QStringLiteral(" 在回路 ") + QString::number(loop.LoopNumber())));
-            CommandDisplay::DoEvents();
-            break;
+        if (device->traycode() == 0) {
+            for (const auto& key : keys)
+                if (key && key->DevAddress() == device->onecode())
+                    FreeAndWrite(*key);
+            continue;
         }
+        std::shared_ptr<ClsKeyInfo> bound;
+        for (const auto& key : keys) {
+            if (key && key->KeyNum() == device->traycode()) {
+                bound = key;
+                break;
+            }
+        }
+        if (!bound)
+            continue;
+        for (const auto& key : keys)
+            if (key && key != bound && NamesDevice(*key, *device))
+                FreeAndWrite(*key);
+        bound->TakeDevice(device->DeviceNumber(), device->onecode(), device->DeviceType());
+        EditedRecords::MarkModifiedAndProject(*bound);
+        bound->Save();
+        ++counter;
+        CommandDisplay::SetProgressValue(counter);
+        const QString where
+            = progress.where ? progress.where(loop) : QStringLiteral(" 在回路 ") + QString::number(loop.LoopNumber());
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max, where));
+        CommandDisplay::DoEvents();
     }
+    // A key the device grid freed keeps, in its stored row, the device it named until it is written.
+    for (const auto& key : keys)
+        if (key && key->DeviceNumber() == kNoDevice && StoredRowNamesDeviceOf(*key, loop))
+            FreeAndWrite(*key);
     CommandDisplay::Reset();
 }
 

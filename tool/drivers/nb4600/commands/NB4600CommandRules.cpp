@@ -40,69 +40,15 @@ QString DuplicateText(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse 
 }
 
 
-// Writes a key freed from the device it named: it starts no device and names no address.
-void FreeKey(ClsKeyInfo& key)
-{
-    key.Release(ClsKeyInfo::kNoDevtype);
-    EditedRecords::MarkModifiedAndProject(key);
-    key.Save();
-}
-
-// Whether the key still names the device: the device's address and code.
-bool NamesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
-{
-    return key.DevAddress() == device.onecode() && key.DeviceNumber() == device.DeviceNumber();
-}
-
-// The device save's hand-key pass over the loop just saved (keys name devices of the first loop only):
-// the key a device names takes the device's code, type and address and is written, and any other key
-// still naming that device is released and written, so that a device moved to another key is named by
-// that key alone; a key still naming the address of a device that has no key any more is released and
-// written, so that its stored row no longer binds that device.
+// The device save's hand-key pass, counted against the loop's 242 slots, its status naming the devices
+// of the loop as well.
 void SaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
 {
-    if (Va310HandKeySteps::FirstLoop(driver).get() != &loop)
-        return;
-    const int devices = loop.Devices().Count();
-    CommandDisplay::SetProgressMax(kSlotsPerLoop);
-    int counter = 0;
-    for (const auto& device : loop.Devices()) {
-        if (!device)
-            continue;
-        if (device->traycode() == 0) {
-            for (const auto& key : driver.handkeys()) {
-                if (key && key->DevAddress() == device->onecode())
-                    FreeKey(*key);
-            }
-            continue;
-        }
-        if (device->traycode() < 0)
-            continue;
-        std::shared_ptr<ClsKeyInfo> bound;
-        for (const auto& key : driver.handkeys()) {
-            if (key && key->KeyNum() == device->traycode()) {
-                bound = key;
-                break;
-            }
-        }
-        if (!bound)
-            continue;
-        for (const auto& key : driver.handkeys()) {
-            if (key && key != bound && NamesDevice(*key, *device))
-                FreeKey(*key);
-        }
-        bound->TakeDevice(device->DeviceNumber(), device->onecode(), device->DeviceType());
-        EditedRecords::MarkModifiedAndProject(*bound);
-        bound->Save();
-        ++counter;
-        CommandDisplay::SetProgressValue(counter);
-        CommandDisplay::SetStatus(CommandDisplay::StatusText(QStringLiteral("保存"), QStringLiteral(" 手动键:"), counter,
-            kSlotsPerLoop,
-            QStringLiteral(" 在手动盘 ") + QString::number(devices) + QStringLiteral(" 在回路 ")
-                + QString::number(loop.LoopNumber())));
-        CommandDisplay::DoEvents();
-    }
-    CommandDisplay::Reset();
+    Va310HandKeySteps::DeviceSaveKeyPass(driver, loop,
+        { kSlotsPerLoop, [](ClsLoopInfo& l) {
+             return QStringLiteral(" 在手动盘 ") + QString::number(l.Devices().Count()) + QStringLiteral(" 在回路 ")
+                 + QString::number(l.LoopNumber());
+         } });
 }
 
 // The whole upload's equations: each equation of the list read again by its number, in place.
