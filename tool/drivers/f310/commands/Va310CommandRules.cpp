@@ -56,9 +56,7 @@ FamilyCommandRules Va310CommandRules::Make()
     r.saveSharedKeysPerPair = true;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
-    r.saveKeyPass = [](ClsControlInfoDriver& driver, ClsLoopInfo& loop) {
-        Va310HandKeySteps::DeviceSaveKeyPass(driver, loop);
-    };
+    r.saveKeyPass = Va310HandKeySteps::DeviceSaveKeyPass;
 
     // ---- hand-key pane: one flat list
     r.handKeyTransfers.successSelected = QStringLiteral("  手动键成功");

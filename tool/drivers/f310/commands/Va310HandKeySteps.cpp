@@ -11,6 +11,7 @@
 #include "DatabaseTransaction.h"
 #include "DevicePane.h"
 #include "EditedRecords.h"
+#include "FamilyRecords.h"
 #include "FlexGrid.h"
 #include "HandKeyGridView.h"
 #include "ModPublic.h"
@@ -183,6 +184,14 @@ bool NamesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
     return key.DevAddress() == device.onecode() && key.DeviceNumber() == device.DeviceNumber();
 }
 
+// Whether the pass may free the key because it still names a device it no longer binds: only a start-device
+// key as stored. A zone-indication or silence key holds the panel's address without binding a device, and a
+// key edited in the key list and not saved yet is the user's new binding, which the list's save completes.
+bool LeftAsStored(const ClsKeyInfo& key)
+{
+    return key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.ModifyFlag() == RecordState::kUnchanged;
+}
+
 // Whether the key's stored row, not written since an edit changed the key, names a device of the loop:
 // by its address, or by code and type where it held no address.
 bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
@@ -346,13 +355,13 @@ void SaveHandKeys(ClsControlInfoDriver& driver)
     });
 }
 
-void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop, const KeyPassProgress& progress)
+void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
 {
     // Keys name devices of the first loop only: a device of another loop gives no key its address.
     if (FirstLoop(driver).get() != &loop)
         return;
     KeyCollection& keys = driver.handkeys();
-    const int max = progress.max > 0 ? progress.max : loop.Devices().Count();
+    const int max = FamilyRecords::ForType(driver.ControllerType()).SlotsPerLoop(loop.LoopNumber());
     CommandDisplay::SetProgressMax(max);
     int counter = 0;
     for (const auto& device : loop.Devices()) {
@@ -360,7 +369,7 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop, const Ke
             continue;
         if (device->traycode() == 0) {
             for (const auto& key : keys)
-                if (key && key->DevAddress() == device->onecode())
+                if (key && LeftAsStored(*key) && key->DevAddress() == device->onecode())
                     FreeAndWrite(*key);
             continue;
         }
@@ -371,19 +380,21 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop, const Ke
                 break;
             }
         }
-        if (!bound)
+        // A key emptied in the key list and not saved yet stays empty: the list's save releases the device.
+        if (!bound || (bound->ModifyFlag() != RecordState::kUnchanged && bound->DeviceNumber() == kNoDevice))
             continue;
         for (const auto& key : keys)
-            if (key && key != bound && NamesDevice(*key, *device))
+            if (key && key != bound && LeftAsStored(*key) && NamesDevice(*key, *device))
                 FreeAndWrite(*key);
         bound->TakeDevice(device->DeviceNumber(), device->onecode(), device->DeviceType());
         EditedRecords::MarkModifiedAndProject(*bound);
         bound->Save();
         ++counter;
         CommandDisplay::SetProgressValue(counter);
-        const QString where
-            = progress.where ? progress.where(loop) : QStringLiteral(" 在回路 ") + QString::number(loop.LoopNumber());
-        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max, where));
+        // The list has no panels: the number after 在手动盘 is the loop's device count.
+        CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max,
+            QStringLiteral(" 在手动盘 ") + QString::number(loop.Devices().Count()) + QStringLiteral(" 在回路 ")
+                + QString::number(loop.LoopNumber())));
         CommandDisplay::DoEvents();
     }
     // A key the device grid freed keeps, in its stored row, the device it named until it is written.

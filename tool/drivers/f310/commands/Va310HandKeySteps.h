@@ -64,18 +64,12 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
 // device it was freed from, if that device still holds its number); a changed device is written unless
 // new. A controller never stored is saved whole instead.
 void SaveHandKeys(ClsControlInfoDriver& driver);
-// How the device save's hand-key pass shows its progress: the bar's maximum (0: the loop's device
-// count) and the status text's end after the counts (empty: " 在回路 " and the loop's number).
-struct KeyPassProgress {
-    int max = 0;
-    std::function<QString(ClsLoopInfo& loop)> where;
-};
 // The device save's hand-key pass over `loop` when it is the first loop. For each device with a key
 // number, the key of that number takes the device's code, type and address and is written, and every
-// other key still naming the device (address and code) is freed and written; a key still at the address
-// of a device with no key is freed and written. Last, a key freed in memory whose stored row still names
+// other start-device key still naming the device as stored (address and code) is freed and written; such
+// a key still at the address of a device with no key is freed and written. Last, a key freed in memory whose stored row still names
 // a device of the loop is written. So no stored row binds a device to a key it has left.
-void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop, const KeyPassProgress& progress = {});
+void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop);
 // The device pane's transfers: addresses above 242 are passed over by every download, upload and
 // comparison, of all rows or of the selected ones; the key in a row's key column is sent after its device; the keys are saved before the
 // first upload; the key a device names is read after the device.

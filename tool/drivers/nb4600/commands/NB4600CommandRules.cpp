@@ -39,18 +39,6 @@ QString DuplicateText(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse 
     return use == R::DuplicateUse::Check ? DeviceDuplicates::PairReport(a, b) : QString();
 }
 
-
-// The device save's hand-key pass, counted against the loop's 242 slots, its status naming the devices
-// of the loop as well.
-void SaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
-{
-    Va310HandKeySteps::DeviceSaveKeyPass(driver, loop,
-        { kSlotsPerLoop, [](ClsLoopInfo& l) {
-             return QStringLiteral(" 在手动盘 ") + QString::number(l.Devices().Count()) + QStringLiteral(" 在回路 ")
-                 + QString::number(l.LoopNumber());
-         } });
-}
-
 // The whole upload's equations: each equation of the list read again by its number, in place.
 bool ReadEquationsInPlace(WholeUpload& u)
 {
@@ -95,7 +83,7 @@ FamilyCommandRules Make()
     r.saveSharedKeysPerPair = false;
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
-    r.saveKeyPass = SaveKeyPass;
+    r.saveKeyPass = Va310HandKeySteps::DeviceSaveKeyPass;
     // The hand-key pane's "save" binds the first loop's devices to the keys as the device upload does.
     r.handKeySave = Va310HandKeySteps::SaveHandKeys;
     // No standard switch, no multi-line panel, no compare of the zone pane.
