@@ -316,8 +316,8 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
 void SaveHandKeys(ClsControlInfoDriver& driver)
 {
     // Each key, then the devices of the first loop it names bound to it; a free key releases the device
-    // at its address, and the device it named before it was freed (its row not written since) while that
-    // device still holds its number. Another device merely holding a free key's number keeps it: it may
+    // at its address, and a free or retyped key the device it named before (its row not written since)
+    // while that device still holds its number. Another device merely holding a free key's number keeps it: it may
     // have just been given the key in the device grid, which binds the key only when devices are saved.
     SaveKeys(driver, [](ClsKeyInfo& key, DeviceCollection* devices) {
         const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
@@ -334,7 +334,9 @@ void SaveHandKeys(ClsControlInfoDriver& driver)
         for (const auto& device : *devices) {
             if (!device)
                 continue;
-            if (!empty && device->DeviceNumber() == key.DeviceNumber() && device->DeviceType() == key.Devtype()) {
+            const bool namedNow
+                = !empty && device->DeviceNumber() == key.DeviceNumber() && device->DeviceType() == key.Devtype();
+            if (namedNow) {
                 device->Settraycode(key.KeyNum());
                 device->Settraynum(1);
                 device->Settrayroad(1);
@@ -344,7 +346,8 @@ void SaveHandKeys(ClsControlInfoDriver& driver)
                 && (former->address != 0 ? device->onecode() == former->address
                                           : device->DeviceNumber() == former->deviceNumber
                                 && device->DeviceType() == former->devtype);
-            if (empty && (key.DevAddress() == device->onecode() || freedFrom)) {
+            // A key given another device (retyped) releases the device it named before as a freed key does.
+            if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom)) {
                 device->Settraycode(0);
                 device->Settraynum(1);
                 device->Settrayroad(1);
@@ -397,9 +400,17 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
                 + QString::number(loop.LoopNumber())));
         CommandDisplay::DoEvents();
     }
-    // A key the device grid freed keeps, in its stored row, the device it named until it is written.
+    // A key the device grid freed keeps, in its stored row, the device it named until it is written. A key
+    // emptied in the key list while a device still holds its number is left to the list's save, which
+    // releases that device.
+    const auto heldByADevice = [&loop](const ClsKeyInfo& key) {
+        for (const auto& device : loop.Devices())
+            if (device && device->traycode() == key.KeyNum())
+                return true;
+        return false;
+    };
     for (const auto& key : keys)
-        if (key && key->DeviceNumber() == kNoDevice && StoredRowNamesDeviceOf(*key, loop))
+        if (key && key->DeviceNumber() == kNoDevice && StoredRowNamesDeviceOf(*key, loop) && !heldByADevice(*key))
             FreeAndWrite(*key);
     CommandDisplay::Reset();
 }
