@@ -6,6 +6,7 @@
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
 #include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
 #include "ComboBox.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
@@ -56,10 +57,17 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysR
     // Releasing comes first: choosing the number the device already has binds the same key again.
     // A key taken by an earlier keystroke of this edit gets back what it held; a key another device has
     // taken since stays that device's.
+    // A key that another device still names by its number (this device took it from that one in an earlier
+    // edit) goes back to that device instead of being freed.
     if (keysReleased && device.traycode() != 0)
         if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device.traycode());
-            previous && namesDevice(*previous, device) && !giveBackKey(previous))
-            ReleaseKey(*previous);
+            previous && namesDevice(*previous, device) && !giveBackKey(previous)) {
+            if (const std::shared_ptr<ClsDevInfo> holder = otherHolder(device); holder)
+                previous->TakeDevice(
+                    holder->DeviceNumber(), holder->onecode(), m_ctx.driver.Shape().KeyType(holder->DeviceType()));
+            else
+                ReleaseKey(*previous);
+        }
     if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(number)) {
         noteTakenKey(key);
         key->TakeDevice(device.DeviceNumber(), device.onecode(), m_ctx.driver.Shape().KeyType(device.DeviceType()));
@@ -68,6 +76,18 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysR
         MarkModified(*key);
     }
     setDeviceKey(device, number);
+}
+
+std::shared_ptr<ClsDevInfo> FlatKeyDevicePaneEditor::otherHolder(const ClsDevInfo& device) const
+{
+    for (const auto& loop : m_ctx.driver.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& other : loop->Devices())
+            if (other && other.get() != &device && other->traycode() == device.traycode())
+                return other;
+    }
+    return nullptr;
 }
 
 void FlatKeyDevicePaneEditor::setDeviceKey(ClsDevInfo& device, std::optional<int> number)
