@@ -192,21 +192,24 @@ bool LeftAsStored(const ClsKeyInfo& key)
     return key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.ModifyFlag() == RecordState::kUnchanged;
 }
 
-// Whether the key's stored row, not written since an edit changed the key, names a device of the loop:
-// by its address, or by code and type where it held no address.
+// Whether a key's former binding (what its stored row named) is the device: by its address, or by code
+// and type where it held no address.
+bool FormerlyNamed(const ClsKeyInfo::Binding& former, const ClsDevInfo& device)
+{
+    return former.address != 0
+        ? device.onecode() == former.address
+        : device.DeviceNumber() == former.deviceNumber && device.DeviceType() == former.devtype;
+}
+
+// Whether the key's stored row, not written since an edit changed the key, names a device of the loop.
 bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
 {
     const std::optional<ClsKeyInfo::Binding>& former = key.FormerBinding();
     if (!former)
         return false;
-    for (const auto& device : loop.Devices()) {
-        if (!device)
-            continue;
-        if (former->address != 0 ? device->onecode() == former->address
-                                  : device->DeviceNumber() == former->deviceNumber
-                    && device->DeviceType() == former->devtype)
+    for (const auto& device : loop.Devices())
+        if (device && FormerlyNamed(*former, *device))
             return true;
-    }
     return false;
 }
 } // namespace
@@ -342,10 +345,7 @@ void SaveHandKeys(ClsControlInfoDriver& driver)
                 device->Settrayroad(1);
                 write(*device);
             }
-            const bool freedFrom = former && device->traycode() == key.KeyNum()
-                && (former->address != 0 ? device->onecode() == former->address
-                                          : device->DeviceNumber() == former->deviceNumber
-                                && device->DeviceType() == former->devtype);
+            const bool freedFrom = former && device->traycode() == key.KeyNum() && FormerlyNamed(*former, *device);
             // A key given another device (retyped) releases the device it named before as a freed key does.
             if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom)) {
                 device->Settraycode(0);
