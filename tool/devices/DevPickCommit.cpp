@@ -171,20 +171,21 @@ void DevPickCommit::placeCode(const ClsDevInfo& device)
 }
 
 // 310 family: the device the row showed so far is no longer bound to the row's key. It is looked for in
-// the controller's own loops: the hand-key pane does not make any loop current, so the current loop may
-// be another controller's or none.
+// the controller's own first loop, whose devices alone the keys bind (the hand-key pane does not make
+// any loop current, so the current loop may be another controller's or none); a device with the shown
+// code that holds another key keeps it.
 void DevPickCommit::releaseShownDevice()
 {
+    const std::shared_ptr<ClsLoopInfo>* first = m_controller->loops().Item(1);
+    const std::shared_ptr<ClsKeyInfo>* key = m_controller->handkeys().Item(QStringLiteral("key") + cell(m_state.row, 0));
+    if (!first || !*first || !key || !*key)
+        return;
     const QString shown = cell(m_state.row, m_state.col);
-    for (const std::shared_ptr<ClsLoopInfo>& loop : m_controller->loops()) {
-        if (!loop)
-            continue;
-        for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices()) {
-            if (device && device->DeviceNumber() == shown) {
-                device->Settraycode(0);
-                ApplyModifyRule(*device);
-                return;
-            }
+    for (const std::shared_ptr<ClsDevInfo>& device : (*first)->Devices()) {
+        if (device && device->DeviceNumber() == shown && device->traycode() == (*key)->KeyNum()) {
+            device->Settraycode(0);
+            ApplyModifyRule(*device);
+            return;
         }
     }
 }

@@ -58,8 +58,9 @@ QString RowKey(const ui::FlexGrid& g, int row)
     return QStringLiteral("key") + Cell(g, row, 0);
 }
 
-// The device bound to a hand key, unbound: in the first loop at the key's address (310 family), else
-// the first loop whose device at that address has the key's code.
+// The device bound to a hand key, unbound: in the first loop at the key's address while it holds the
+// key's number (flat key list: a device another key holds keeps it), else the first loop whose device at
+// that address has the key's code.
 void UnbindKeyDevice(ClsControlInfo& controller, const ClsKeyInfo& key)
 {
     std::shared_ptr<ClsDevInfo> bound;
@@ -69,7 +70,8 @@ void UnbindKeyDevice(ClsControlInfo& controller, const ClsKeyInfo& key)
         if (!first || !*first)
             return;
         ModPublic::g_curLoop = *first;
-        if (const std::shared_ptr<ClsDevInfo>* d = (*first)->Devices().Item(address))
+        if (const std::shared_ptr<ClsDevInfo>* d = (*first)->Devices().Item(address);
+            d && *d && (*d)->traycode() == key.KeyNum())
             bound = *d;
     } else {
         for (const std::shared_ptr<ClsLoopInfo>& loop : controller.loops()) {

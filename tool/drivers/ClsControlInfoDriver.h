@@ -111,6 +111,14 @@ public:
         // A record that moves its stored row on a save (a hand key) is told again where the row is.
         if constexpr (requires { record->StoredRowPlace(); })
             m_restore.push_back([record, place = record->StoredRowPlace()] { record->SetStoredRowPlace(place); });
+        // A device's hand-key binding, which a key's save may change after the device was written.
+        if constexpr (requires { record->traycode(); })
+            m_restore.push_back([record, road = int { record->trayroad() }, num = int { record->traynum() },
+                                    code = int { record->traycode() }] {
+                record->Settrayroad(road);
+                record->Settraynum(num);
+                record->Settraycode(code);
+            });
         // A hand key keeps the binding it gave up until its row is written.
         if constexpr (requires { record->FormerBinding(); })
             m_restore.push_back([record, former = record->FormerBinding()] { record->SetFormerBinding(former); });

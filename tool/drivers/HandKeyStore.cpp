@@ -7,6 +7,7 @@
 #include "ClsNodeType.h"
 #include "ModPublic.h"
 #include "PanelAddress.h"
+#include "PanelContext.h"
 #include "RecordViews.h"
 
 #include <QCoreApplication>
@@ -74,12 +75,22 @@ public:
     {
         ItemKind k;
         k.table = QStringLiteral("keyinfo");
+        // A key changed since its row was written is saved as the family's key list saves it, with the
+        // devices of the first loop it binds or releases: a key retyped or emptied in the list leaves no
+        // device holding its number. Any other key is written as it is: a device may hold a key number the
+        // device grid gave it, which the device save binds.
         k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
             KeyCollection& keys = d.handkeys();
+            const auto& step = d.CommandRules().handKeySaveStep;
+            const auto* first = d.loops().Item(1);
+            DeviceCollection* devices = first && *first ? &(*first)->Devices() : nullptr;
             progress.Start(keys.Count());
             int count = 0;
             for (const auto& key : keys) {
-                if (!key || !key->Save())
+                if (!key)
+                    return false;
+                const bool changed = key->ModifyFlag() != RecordState::kUnchanged;
+                if (!(step && changed ? step(*key, devices) : key->Save()))
                     return false;
                 progress.Show(++count, QStringLiteral(" 手动键:"));
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -103,7 +114,7 @@ public:
         driver.Records().AddNewControllerHandKeys(driver);
     }
 
-    // A flat key names its device by address; the save writes the keys as they are.
+    // A flat key names its device by address; the keys' own pass binds the devices.
     bool SaveBoundKey(ClsControlInfoDriver&, const ClsDevInfo&) const override { return true; }
 
     std::shared_ptr<KeyCollection> PaneKeys(ClsControlInfoDriver& driver, int) const override

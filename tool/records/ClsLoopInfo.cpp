@@ -86,6 +86,14 @@ bool ClsLoopInfo::SetLoopNumber(const QVariant& v)
     return RecordValue::Assign(m_LoopNumber, v);
 }
 
+std::shared_ptr<ClsDevInfo> ClsLoopInfo::DeviceHoldingKey(int keyNumber, const ClsDevInfo* except)
+{
+    for (const auto& device : Devices())
+        if (device && device.get() != except && device->traycode() == keyNumber)
+            return device;
+    return nullptr;
+}
+
 bool ClsLoopInfo::Save()
 {
     if (m_ModifyFlag == RecordState::kUnchanged)

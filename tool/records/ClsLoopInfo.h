@@ -62,6 +62,10 @@ public:
     std::int16_t LoopNumber() const { return m_LoopNumber; }
     bool SetLoopNumber(const QVariant& v);
 
+    // The first device of the loop holding hand key `keyNumber` (its traycode), other than `except`;
+    // nullptr when none does. In a family with one flat list of keys the number alone names the key.
+    std::shared_ptr<ClsDevInfo> DeviceHoldingKey(int keyNumber, const ClsDevInfo* except = nullptr);
+
     // ---- operations
     // Writes the row (ModifyFlag 1, 2) or deletes it and removes the loop from the current controller's
     // loops (3); nothing for 0. True when it got through; a database error is reported and answers false.

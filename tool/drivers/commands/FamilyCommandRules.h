@@ -76,6 +76,10 @@ struct FamilyCommandRules {
     // empty: the panel's own.
     std::function<void(ClsControlInfoDriver& driver, ui::FlexGrid& grid)> handKeyRefresh;
     std::function<void(ClsControlInfoDriver& driver)> handKeySave;
+    // A flat list's save of one key with the first loop's devices (null: the controller has no loop):
+    // the list's "save" and the controller's whole save write every key through it, so both bind and
+    // release devices alike. Empty: the key alone.
+    std::function<bool(ClsKeyInfo& key, DeviceCollection* firstLoopDevices)> handKeySaveStep;
     std::function<void(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)>
         handKeyAfterUpload;
 

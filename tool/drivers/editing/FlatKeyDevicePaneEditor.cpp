@@ -80,14 +80,9 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysR
 
 std::shared_ptr<ClsDevInfo> FlatKeyDevicePaneEditor::otherHolder(const ClsDevInfo& device) const
 {
-    for (const auto& loop : m_ctx.driver.loops()) {
-        if (!loop)
-            continue;
-        for (const auto& other : loop->Devices())
-            if (other && other.get() != &device && other->traycode() == device.traycode())
-                return other;
-    }
-    return nullptr;
+    // Keys name devices of the controller's first loop only.
+    const std::shared_ptr<ClsLoopInfo>* first = m_ctx.driver.loops().Item(1);
+    return first && *first ? (*first)->DeviceHoldingKey(device.traycode(), &device) : nullptr;
 }
 
 void FlatKeyDevicePaneEditor::setDeviceKey(ClsDevInfo& device, std::optional<int> number)

@@ -39,7 +39,8 @@ private:
     // Binds key `number` to the device (none for 0). `keysReleased`: the key the device had is
     // released first; `takesDescription`: the key takes the device's description when it has none.
     void bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription);
-    // Another device that names the key `device` holds by its number (the one this device took it from).
+    // Another device of the first loop holding the number of `device`'s key (the one this device took it
+    // from).
     std::shared_ptr<ClsDevInfo> otherHolder(const ClsDevInfo& device) const;
     // The device's key is `number` on the one panel of the first loop (no number: its key stays).
     static void setDeviceKey(ClsDevInfo& device, std::optional<int> number);

@@ -214,6 +214,50 @@ TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackPutsTheDevicesBindingsBack)
     EXPECT_EQ(StoredKey(1, QStringLiteral("Devtype")), QStringLiteral("205"));
 }
 
+// The controller page's "save" writes the keys as the key list's save does: a key retyped in the list binds
+// its new device and releases the one it named. A failed device write rolls all of it back, the devices'
+// bindings in memory included, and the next save writes it.
+TEST_F(NB4600PaneSavesTest, WholeSaveBindsAndReleasesAsTheKeyListDoes)
+{
+    StartGas();
+    m_main->resize(1400, 900);
+    m_main->show();
+    ShowGas(QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 1);
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    // Key 2, bound to device 1, retyped to device 3's code with the mouse and keys.
+    ASSERT_EQ(Device(1, 1).traycode(), 2);
+    ASSERT_TRUE(userinput::ClickCell(grid, 2, 3));
+    ASSERT_EQ(userinput::ReplaceText(m_main->TxtHandKeyDetailDeviceNumber, QStringLiteral("123456")), QString());
+    ASSERT_EQ(KeyOf(2).DevAddress(), 3);
+    const int flag1 = Device(1, 1).ModifyFlag();
+    const int flag3 = Device(1, 3).ModifyFlag();
+
+    QString error;
+    ASSERT_TRUE(ModPublic::g_objDatabase().Execute(
+        QStringLiteral("create trigger refuse_binding before update of traycode on deviceinfo "
+                       "when new.traycode <> old.traycode begin select raise(abort, '设备表拒绝写入'); end"),
+        {}, &error))
+        << error.toStdString();
+    ShowGas(QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 1);
+    Click(m_main->TBLControllerInfor, "save");
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("设备表拒绝写入"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(Device(1, 1).traycode(), 2);
+    EXPECT_EQ(Device(1, 3).traycode(), 0);
+    EXPECT_EQ(Device(1, 1).ModifyFlag(), flag1);
+    EXPECT_EQ(Device(1, 3).ModifyFlag(), flag3);
+    EXPECT_EQ(StoredKey(2, QStringLiteral("DeviceNumber")), QStringLiteral("401001"));
+    EXPECT_EQ(KeyOf(2).ModifyFlag(), RecordState::kModified);
+
+    ASSERT_TRUE(ModPublic::g_objDatabase().Execute(QStringLiteral("drop trigger refuse_binding"), {}, &error))
+        << error.toStdString();
+    Click(m_main->TBLControllerInfor, "save");
+    EXPECT_EQ(StoredKey(2, QStringLiteral("DeviceNumber")), QStringLiteral("123456"));
+    EXPECT_EQ(StoredKey(2, QStringLiteral("DevAddress")), QStringLiteral("3"));
+    EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("2"));
+    EXPECT_EQ(StoredDevice(1, QStringLiteral("traycode")), QStringLiteral("0"));
+    EXPECT_EQ(Device(1, 1).traycode(), 0);
+}
+
 // The reload of the key list shows the keys' gas types and keeps a type no catalogue names.
 TEST_F(NB4600PaneSavesTest, HandKeyReloadKeepsTheKeysTypes)
 {

@@ -72,6 +72,7 @@ FamilyCommandRules Va310CommandRules::Make()
     r.handKeyCheck = Va310HandKeySteps::AddressCheck;
     r.handKeyRefresh = Va310HandKeySteps::Refresh;
     r.handKeySave = Va310HandKeySteps::Save;
+    r.handKeySaveStep = Va310HandKeySteps::SaveKeyAndModifiedDevices;
     r.handKeyAfterUpload = Va310HandKeySteps::AfterUpload;
 
     // ---- multi-line pane: the controller's one panel

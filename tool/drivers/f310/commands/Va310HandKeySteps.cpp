@@ -259,16 +259,63 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
     }
 }
 
+bool SaveKeyAndModifiedDevices(ClsKeyInfo& key, DeviceCollection* devices)
+{
+    bool ok = key.Save();
+    if (devices)
+        for (const auto& device : *devices)
+            if (ok && device && device->ModifyFlag() == RecordState::kModified)
+                ok = device->Save();
+    return ok;
+}
+
+bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* devices)
+{
+    // The key, then the devices of the first loop it names bound to it; a free key releases the device
+    // at its address, and a free or retyped key the device it named before (its row not written since)
+    // while that device still holds its number. Another device merely holding a free key's number keeps
+    // it: it may have just been given the key in the device grid, which binds the key only when devices
+    // are saved.
+    const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
+    bool ok = key.Save();
+    const auto write = [&ok](ClsDevInfo& device) {
+        if (device.ModifyFlag() == RecordState::kNew)
+            return; // a new device takes the binding in memory; the controller's save writes it
+        device.SetModifyFlag(RecordState::kModified);
+        ok = ok && device.Save();
+    };
+    if (!devices)
+        return ok;
+    const bool empty = key.DeviceNumber() == kNoDevice;
+    for (const auto& device : *devices) {
+        if (!device)
+            continue;
+        const bool namedNow
+            = !empty && device->DeviceNumber() == key.DeviceNumber() && device->DeviceType() == key.Devtype();
+        if (namedNow) {
+            device->Settraycode(key.KeyNum());
+            device->Settraynum(1);
+            device->Settrayroad(1);
+            write(*device);
+        }
+        const bool freedFrom = former && device->traycode() == key.KeyNum() && FormerlyNamed(*former, *device);
+        // A key given another device (retyped) releases the device it named before as a freed key does.
+        if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom)) {
+            device->Settraycode(0);
+            device->Settraynum(1);
+            device->Settrayroad(1);
+            write(*device);
+        }
+    }
+    return ok;
+}
+
 void Save(ClsControlInfoDriver& driver)
 {
-    // Each key, and the modified devices of the first loop with it.
-    SaveKeys(driver, [](ClsKeyInfo& key, DeviceCollection* devices) {
-        bool ok = key.Save();
-        if (devices)
-            for (const auto& device : *devices)
-                if (ok && device && device->ModifyFlag() == RecordState::kModified)
-                    ok = device->Save();
-        return ok;
+    // Each key as the family's key list saves it.
+    const auto& step = driver.CommandRules().handKeySaveStep;
+    SaveKeys(driver, [&step](ClsKeyInfo& key, DeviceCollection* devices) {
+        return step ? step(key, devices) : key.Save();
     });
 }
 
@@ -318,44 +365,7 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
 
 void SaveHandKeys(ClsControlInfoDriver& driver)
 {
-    // Each key, then the devices of the first loop it names bound to it; a free key releases the device
-    // at its address, and a free or retyped key the device it named before (its row not written since)
-    // while that device still holds its number. Another device merely holding a free key's number keeps it: it may
-    // have just been given the key in the device grid, which binds the key only when devices are saved.
-    SaveKeys(driver, [](ClsKeyInfo& key, DeviceCollection* devices) {
-        const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
-        bool ok = key.Save();
-        const auto write = [&ok](ClsDevInfo& device) {
-            if (device.ModifyFlag() == RecordState::kNew)
-                return; // a new device takes the binding in memory; the controller's save writes it
-            device.SetModifyFlag(RecordState::kModified);
-            ok = ok && device.Save();
-        };
-        if (!devices)
-            return ok;
-        const bool empty = key.DeviceNumber() == kNoDevice;
-        for (const auto& device : *devices) {
-            if (!device)
-                continue;
-            const bool namedNow
-                = !empty && device->DeviceNumber() == key.DeviceNumber() && device->DeviceType() == key.Devtype();
-            if (namedNow) {
-                device->Settraycode(key.KeyNum());
-                device->Settraynum(1);
-                device->Settrayroad(1);
-                write(*device);
-            }
-            const bool freedFrom = former && device->traycode() == key.KeyNum() && FormerlyNamed(*former, *device);
-            // A key given another device (retyped) releases the device it named before as a freed key does.
-            if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom)) {
-                device->Settraycode(0);
-                device->Settraynum(1);
-                device->Settrayroad(1);
-                write(*device);
-            }
-        }
-        return ok;
-    });
+    SaveKeys(driver, SaveKeyBindingDevices);
 }
 
 void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
@@ -403,14 +413,9 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
     // A key the device grid freed keeps, in its stored row, the device it named until it is written. A key
     // emptied in the key list while a device still holds its number is left to the list's save, which
     // releases that device.
-    const auto heldByADevice = [&loop](const ClsKeyInfo& key) {
-        for (const auto& device : loop.Devices())
-            if (device && device->traycode() == key.KeyNum())
-                return true;
-        return false;
-    };
     for (const auto& key : keys)
-        if (key && key->DeviceNumber() == kNoDevice && StoredRowNamesDeviceOf(*key, loop) && !heldByADevice(*key))
+        if (key && key->DeviceNumber() == kNoDevice && StoredRowNamesDeviceOf(*key, loop)
+            && !loop.DeviceHoldingKey(key->KeyNum()))
             FreeAndWrite(*key);
     CommandDisplay::Reset();
 }

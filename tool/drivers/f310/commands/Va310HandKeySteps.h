@@ -4,6 +4,7 @@
 // first loop (never on the loop a device pane showed last).
 #pragma once
 
+#include "RecordCollections.h"
 #include "RowTransferLoop.h"
 
 #include <QString>
@@ -35,9 +36,16 @@ bool AddressCheck(ClsControlInfoDriver& driver);
 // ("NN-" and the name the controller's standard gives it in the family's catalogue; a type the catalogue
 // lacks shows its number and "-" and is kept) rewritten.
 void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
-// Hand-key pane "save": a controller never stored is saved whole; otherwise every key and the
-// modified devices of the first loop, in one database transaction.
+// Hand-key pane "save": a controller never stored is saved whole; otherwise every key as the family's
+// rules save one (FamilyCommandRules::handKeySaveStep), in one database transaction.
 void Save(ClsControlInfoDriver& driver);
+// The 310 list's save of one key: the key, then the modified devices of the first loop (its list binds
+// devices as the keys are edited).
+bool SaveKeyAndModifiedDevices(ClsKeyInfo& key, DeviceCollection* firstLoopDevices);
+// The key, then the devices of the first loop bound to it: a device with the key's code and type takes
+// its number; a free key releases the device at its address, and a free or retyped key the device it
+// named before while that device still holds its number. Each device changed is written unless new.
+bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* firstLoopDevices);
 // How a key read from the panel is bound to the device of the first loop at its address.
 struct ReadKeyBinding {
     // Only a start-device key (type 2) keeps a device; a key of another function leaves every device
@@ -59,10 +67,8 @@ std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo
 // code cells rewritten from the device at its address, or from the key where there is none.
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key);
 
-// Before the first device upload: the keys saved and the first loop's devices bound to them (a device
-// with a key's code and type takes its number; a free key releases the device at its address and the
-// device it was freed from, if that device still holds its number); a changed device is written unless
-// new. A controller never stored is saved whole instead.
+// Before the first device upload: the keys saved and the first loop's devices bound to them
+// (SaveKeyBindingDevices). A controller never stored is saved whole instead.
 void SaveHandKeys(ClsControlInfoDriver& driver);
 // The device save's hand-key pass over `loop` when it is the first loop. For each device with a key
 // number, the key of that number takes the device's code, type and address and is written, and every

@@ -268,16 +268,18 @@ bool UploadPanels(WholeUpload& u)
 }
 
 // With `panelLoops` every loop the panel reports is read, the loops the project lacks made first;
-// otherwise the loops the project holds.
-bool UploadDevices(WholeUpload& u, bool panelLoops)
+// otherwise the loops the project holds. The 310's counter stops at 242 (`capped`); otherwise it counts
+// every device read.
+bool UploadDevices(WholeUpload& u, bool panelLoops, bool capped = true)
 {
     ClsControlInfoDriver& driver = u.Driver();
     const bool totals = panelLoops && u.CreatePanelLoops();
     if (driver.loops().Count() == 0)
         return true;
-    // The bar counts 242 a loop; the counter itself stops at 242.
+    // The bar counts 242 a loop.
     u.BeginStage(kSentAddresses * driver.loops().Count());
-    u.CapCount(kSentAddresses);
+    if (capped)
+        u.CapCount(kSentAddresses);
     for (const auto& loop : driver.loops()) {
         if (!loop)
             continue;
@@ -347,7 +349,7 @@ bool ReadNetNodes(WholeUpload& u)
 
 bool ReadDevices(WholeUpload& u)
 {
-    return UploadDevices(u, false);
+    return UploadDevices(u, false, false);
 }
 
 bool ReadKeys(WholeUpload& u, int highestBoundAddress)

@@ -22,6 +22,7 @@ bool SendRepeaters(WholeDownload& d);
 bool SendKeys(WholeDownload& d);
 bool ReadRepeaters(WholeUpload& u);
 bool ReadNetNodes(WholeUpload& u);
+// The devices of the loops the project holds, the counter counting every device read (no 242 stop).
 bool ReadDevices(WholeUpload& u);
 // The hand keys, each key read bound to the device of the first loop at its address, whatever the
 // key's function, when that address is at most `highestBoundAddress`.

@@ -84,8 +84,9 @@ FamilyCommandRules Make()
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.saveKeyPass = Va310HandKeySteps::DeviceSaveKeyPass;
-    // The hand-key pane's "save" binds the first loop's devices to the keys as the device upload does.
-    r.handKeySave = Va310HandKeySteps::SaveHandKeys;
+    // The hand-key list's save, and the controller's whole save, bind the first loop's devices to the keys
+    // as the device upload does.
+    r.handKeySaveStep = Va310HandKeySteps::SaveKeyBindingDevices;
     // No standard switch, no multi-line panel, no compare of the zone pane.
     r.typeForStandard = {};
     r.beforeControllerSave = {};
@@ -106,6 +107,8 @@ FamilyCommandRules Make()
     r.equations.compare = false;
     r.equations.oneListRefusesGas = false;
     r.equations.gasTermsHoldAmpersand = false;
+    // One walk of the panel's formula slots, gas and normal alike.
+    r.equations.gasSlotsApart = false;
     // The editor grids show no row numbers, so "deletedevice" writes none.
     r.equations.editorRowNumber = EquationRules::RowNumber::None;
     r.equations.deleteRenumbers = false;
