@@ -1,6 +1,7 @@
 #include "ClsKeyInfo.h"
 
 #include "ClsDatabase.h"
+#include "ClsDevInfo.h"
 #include "ClsKeyInfoCh4600.h"
 #include "ClsKeyInfoEn740.h"
 #include "ClsKeyInfoVa310.h"
@@ -102,6 +103,12 @@ const QString ClsKeyInfo::kNoDeviceNumber = QStringLiteral("000000");
 void ClsKeyInfo::Release(int devtype)
 {
     TakeDevice(kNoDeviceNumber, 0, devtype);
+}
+
+bool ClsKeyInfo::Binding::Names(const ClsDevInfo& device) const
+{
+    return address != 0 ? device.onecode() == address
+                        : device.DeviceNumber() == deviceNumber && device.DeviceType() == devtype;
 }
 
 void ClsKeyInfo::TakeDevice(const QString& deviceNumber, int onecode, int devtype)

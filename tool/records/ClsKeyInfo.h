@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+class ClsDevInfo;
+
 class ClsKeyInfo
 {
 public:
@@ -115,6 +117,8 @@ public:
         QString deviceNumber;
         std::int16_t devtype = 0;
         std::int16_t address = 0;
+        // Whether the binding names the device: by its address, or by code and type where it held none.
+        bool Names(const ClsDevInfo& device) const;
     };
     const std::optional<Binding>& FormerBinding() const { return m_formerBinding; }
     void SetFormerBinding(const std::optional<Binding>& binding) { m_formerBinding = binding; }

@@ -93,8 +93,10 @@ void DeviceSave::Run()
             return;
     }
     saveLoopAndDevices(*controller, loop, rules);
-    if (rules.saveWritesPanelKeys)
+    if (rules.saveWritesPanelKeys) {
         savePanelKeys(loop);
+        saveKeysLeftOnOtherLoops(*controller, loop);
+    }
     if (rules.saveKeyPass)
         rules.saveKeyPass(m_driver, loop);
     CommandDisplay::Reset();
@@ -219,6 +221,32 @@ void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
                 QStringLiteral(" 在手动盘 ") + QString::number(position) + QStringLiteral(" 在回路 ")
                     + QString::number(loop.LoopNumber())));
             CommandDisplay::DoEvents();
+        }
+    }
+}
+
+void DeviceSave::saveKeysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop)
+{
+    const auto namedDeviceOfLoop = [&loop](const ClsKeyInfo::Binding& former) {
+        for (const auto& device : loop.Devices())
+            if (device && CodePairing::Binds(device->DeviceNumber(), former.deviceNumber))
+                return true;
+        return false;
+    };
+    for (const auto& other : controller.loops()) {
+        if (!other || other.get() == &loop)
+            continue;
+        for (const auto& panel : other->handkeys()) {
+            if (!panel)
+                continue;
+            for (const auto& key : *panel) {
+                if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == kNew
+                    || key->DeviceNumber() != ClsKeyInfo::kNoDeviceNumber)
+                    continue;
+                if (const std::optional<ClsKeyInfo::Binding>& former = key->FormerBinding();
+                    former && namedDeviceOfLoop(*former))
+                    key->Save();
+            }
         }
     }
 }

@@ -102,8 +102,8 @@ bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QStri
         return nextRow;
     if (m_ctx.family.handKeyCodeBindsDevice) {
         // Every keystroke commits the text; the binding (address and type with it) waits for the whole
-        // code.
-        key->SetDeviceNumber(DeviceCodeForm(Cell(g, r, c)));
+        // code. The key keeps what its row was written with, to release the device it named then.
+        key->TakeDevice(DeviceCodeForm(Cell(g, r, c)), key->DevAddress(), key->Devtype());
         m_typedKey = key;
         m_typedController = ModPublic::g_curController;
         m_typedRow = r;
@@ -141,9 +141,16 @@ void HandKeyPaneEditor::bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo&
         return found ? *found : nullptr;
     };
     // The key still names the device that holds its code: nothing to do.
-    const std::shared_ptr<ClsDevInfo> named = key.DevAddress() != 0 ? deviceAt(key.DevAddress()) : nullptr;
+    std::shared_ptr<ClsDevInfo> named = key.DevAddress() != 0 ? deviceAt(key.DevAddress()) : nullptr;
     if (named && named->DeviceNumber() == key.DeviceNumber())
         return;
+    // A key without an address named its device by the code and type its row was written with.
+    if (const std::optional<ClsKeyInfo::Binding>& former = key.FormerBinding(); !named && former && former->address == 0)
+        for (const auto& device : first->Devices())
+            if (device && device->traycode() == key.KeyNum() && former->Names(*device)) {
+                named = device;
+                break;
+            }
     // The device the key named before gives the key back.
     if (named && named->traycode() == key.KeyNum()) {
         named->Settraycode(0);

@@ -192,15 +192,6 @@ bool LeftAsStored(const ClsKeyInfo& key)
     return key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.ModifyFlag() == RecordState::kUnchanged;
 }
 
-// Whether a key's former binding (what its stored row named) is the device: by its address, or by code
-// and type where it held no address.
-bool FormerlyNamed(const ClsKeyInfo::Binding& former, const ClsDevInfo& device)
-{
-    return former.address != 0
-        ? device.onecode() == former.address
-        : device.DeviceNumber() == former.deviceNumber && device.DeviceType() == former.devtype;
-}
-
 // Whether the key's stored row, not written since an edit changed the key, names a device of the loop.
 bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
 {
@@ -208,7 +199,7 @@ bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
     if (!former)
         return false;
     for (const auto& device : loop.Devices())
-        if (device && FormerlyNamed(*former, *device))
+        if (device && former->Names(*device))
             return true;
     return false;
 }
@@ -298,7 +289,7 @@ bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* devices)
             device->Settrayroad(1);
             write(*device);
         }
-        const bool freedFrom = former && device->traycode() == key.KeyNum() && FormerlyNamed(*former, *device);
+        const bool freedFrom = former && device->traycode() == key.KeyNum() && former->Names(*device);
         // A key given another device (retyped) releases the device it named before as a freed key does.
         if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom)) {
             device->Settraycode(0);
