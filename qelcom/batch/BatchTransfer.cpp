@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
-#include <iterator>
 
 namespace qelcom
 {
@@ -221,8 +220,7 @@ long BatchTransfer::Download(CDefinitionCache& cache)
             p.changed = false;
     std::vector<CacheTelBroadKey> unsentKeys;
     if (!keysSent)
-        std::copy_if(cache.TelBroadKeys().begin(), cache.TelBroadKeys().end(), std::back_inserter(unsentKeys),
-            [](const CacheTelBroadKey& k) { return k.changed; });
+        unsentKeys = cache.Unsent().telBroadKeys;
     cache.Clear();
     cache.DropHeld();
     cache.TelBroadKeys() = std::move(unsentKeys);
