@@ -77,11 +77,12 @@ public:
         k.table = QStringLiteral("keyinfo");
         // A key changed since its row was written is saved as the family's key list saves it, with the
         // devices of the first loop it binds or releases: a key retyped or emptied in the list leaves no
-        // device holding its number. Any other key is written as it is: a device may hold a key number the
-        // device grid gave it, which the device save binds.
+        // device holding its number. Any other key is written as it is; where the family's device grid
+        // changes key numbers on the devices alone, the device save's key pass then binds the keys to them.
         k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
             KeyCollection& keys = d.handkeys();
-            const auto& step = d.CommandRules().handKeySaveStep;
+            const FamilyCommandRules& rules = d.CommandRules();
+            const auto& step = rules.handKeySaveStep;
             const auto* first = d.loops().Item(1);
             DeviceCollection* devices = first && *first ? &(*first)->Devices() : nullptr;
             progress.Start(keys.Count());
@@ -96,6 +97,8 @@ public:
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
             progress.End();
+            if (rules.wholeSaveRunsKeyPass && rules.saveKeyPass && devices)
+                rules.saveKeyPass(d, **first);
             return true;
         };
         k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {

@@ -240,8 +240,7 @@ void DeviceSave::saveKeysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInf
             if (!panel)
                 continue;
             for (const auto& key : *panel) {
-                if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == kNew
-                    || key->DeviceNumber() != ClsKeyInfo::kNoDeviceNumber)
+                if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == kNew)
                     continue;
                 if (const std::optional<ClsKeyInfo::Binding>& former = key->FormerBinding();
                     former && namedDeviceOfLoop(*former))

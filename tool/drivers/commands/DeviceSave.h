@@ -35,9 +35,9 @@ private:
     void releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device);
     // Step 6: the keys of the loop's panels.
     void savePanelKeys(ClsLoopInfo& loop);
-    // A key of another loop's panel that a device of this loop gave up in the grid (free in memory, its
-    // stored row still naming the device's code) is written too, so no stored key names a device whose
-    // own row no longer names it.
+    // A key of another loop's panel that a device of this loop gave up in the grid (changed in memory,
+    // its stored row still naming the device's code) is written too, free or as another device took it,
+    // so no stored key names a device whose own row no longer names it.
     void saveKeysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop);
 
     ClsControlInfoDriver& m_driver;

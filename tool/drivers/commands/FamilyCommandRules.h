@@ -177,6 +177,9 @@ struct FamilyCommandRules {
     bool saveWritesPanelKeys = true;
     // The family's own hand-key pass of the device save, after the loop's devices (empty: none).
     std::function<void(ClsControlInfoDriver& driver, ClsLoopInfo& loop)> saveKeyPass;
+    // The controller's whole save runs saveKeyPass over the first loop after the keys (a family whose
+    // device grid changes a device's key number alone, leaving the keys to the device save).
+    bool wholeSaveRunsKeyPass = false;
 
     // ---- Broadcast and telephone panes ----
     // The panes' toolbars run their commands in the command frame (false: the family has no such panes

@@ -87,6 +87,9 @@ FamilyCommandRules Make()
     // The hand-key list's save, and the controller's whole save, bind the first loop's devices to the keys
     // as the device upload does.
     r.handKeySaveStep = Va310HandKeySteps::SaveKeyBindingDevices;
+    // Its device grid changes a device's key number alone: the whole save binds the keys as the device
+    // save does, after the keys the list changed.
+    r.wholeSaveRunsKeyPass = true;
     // No standard switch, no multi-line panel, no compare of the zone pane.
     r.typeForStandard = {};
     r.beforeControllerSave = {};
