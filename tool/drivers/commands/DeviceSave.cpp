@@ -1,6 +1,7 @@
 #include "DeviceSave.h"
 
 #include "ClsControlInfoDriver.h"
+#include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -14,6 +15,9 @@
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "Prompter.h"
+#include "Recordset.h"
+
+#include <utility>
 
 namespace
 {
@@ -28,23 +32,29 @@ bool CompleteBinding(const ClsDevInfo& d)
     return d.traycode() != 0 && d.traynum() != 0 && d.trayroad() != 0;
 }
 
+// The key of the controller at (loop number, panel position, key number); none when it holds no such key.
+std::shared_ptr<ClsKeyInfo> KeyAt(ClsControlInfo& controller, int road, int num, int code)
+{
+    for (const auto& l : controller.loops()) {
+        if (!l || l->LoopNumber() != road || num <= 0 || l->handkeys().Count() < num)
+            continue;
+        const auto* panel = l->handkeys().Item(num);
+        if (!panel || !*panel)
+            continue;
+        const auto* found = (*panel)->Item(NumberKey(code));
+        if (found && *found)
+            return *found;
+    }
+    return nullptr;
+}
+
 // The key a device with a complete binding names (its loop, panel and key number); none when the binding
 // is incomplete or names a key the controller does not hold.
 ClsKeyInfo* BoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
 {
     if (!CompleteBinding(device))
         return nullptr;
-    for (const auto& l : controller.loops()) {
-        if (!l || l->LoopNumber() != device.trayroad() || l->handkeys().Count() < device.traynum())
-            continue;
-        const auto* panel = l->handkeys().Item(static_cast<int>(device.traynum()));
-        if (!panel || !*panel)
-            continue;
-        const auto* found = (*panel)->Item(NumberKey(device.traycode()));
-        if (found && *found)
-            return found->get();
-    }
-    return nullptr;
+    return KeyAt(controller, device.trayroad(), device.traynum(), device.traycode()).get();
 }
 
 // Whether a device of the controller, on any loop, is bound to `key`.
@@ -75,6 +85,7 @@ void DeviceSave::Run()
     if (!controller)
         throw CommandFailure(QStringLiteral("没有当前控制器"));
 
+    m_clearedElsewhere.clear();
     const FamilyCommandRules& rules = m_driver.CommandRules();
     const bool keysPerPair = rules.saveChecksSharedHandKeys && rules.saveSharedKeysPerPair;
     const DeviceDuplicates::Outcome codes = DeviceDuplicates::Run(
@@ -92,10 +103,16 @@ void DeviceSave::Run()
         if (!answered)
             return;
     }
+    const std::vector<std::shared_ptr<ClsKeyInfo>> left
+        = rules.saveWritesPanelKeys ? keysLeftOnOtherLoops(*controller, loop) : std::vector<std::shared_ptr<ClsKeyInfo>>();
     saveLoopAndDevices(*controller, loop, rules);
     if (rules.saveWritesPanelKeys) {
         savePanelKeys(loop);
-        saveKeysLeftOnOtherLoops(*controller, loop);
+        for (const auto& key : left)
+            if (key->ModifyFlag() != RecordState::kUnchanged)
+                key->Save();
+        completeNewPanels(*controller);
+        writeClearedBindings(loop);
     }
     if (rules.saveKeyPass)
         rules.saveKeyPass(m_driver, loop);
@@ -122,7 +139,10 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
                 DevicePane::MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
                 if (!DevicePane::GoOnWithSharedKey(other->LoopNumber(), a->onecode(), b->onecode()))
                     return false;
-                // The cleared binding is an edit of B like any other: it is written by the next save.
+                // The cleared binding is an edit of B like any other: it is written by the next save; on
+                // another loop this save writes it, as it writes the key naming A.
+                if (b->LoopNumber() != loop.LoopNumber())
+                    m_clearedElsewhere.push_back(b);
                 b->Settraycode(0);
                 b->Settraynum(0);
                 b->Settrayroad(0);
@@ -225,27 +245,70 @@ void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
     }
 }
 
-void DeviceSave::saveKeysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop)
+std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop)
 {
-    const auto namedDeviceOfLoop = [&loop](const ClsKeyInfo::Binding& former) {
-        for (const auto& device : loop.Devices())
-            if (device && CodePairing::Binds(device->DeviceNumber(), former.deviceNumber))
-                return true;
-        return false;
-    };
-    for (const auto& other : controller.loops()) {
-        if (!other || other.get() == &loop)
+    // The bindings the loop's devices were last written with.
+    Recordset rs;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    const int rows = db.OpenRecordSet(QStringLiteral("select onecode, trayroad, traynum, traycode from deviceinfo "
+                                                     "where controllerid = ? and LoopNumber = ?"),
+        rs, { static_cast<int>(controller.ControllerID()), static_cast<int>(loop.LoopNumber()) });
+    std::vector<std::shared_ptr<ClsKeyInfo>> left;
+    for (int i = 0; i < rows && !rs.IsEOF(); ++i, rs.MoveNext()) {
+        const int road = rs.Value(QStringLiteral("trayroad")).toInt();
+        const int num = rs.Value(QStringLiteral("traynum")).toInt();
+        const int code = rs.Value(QStringLiteral("traycode")).toInt();
+        if (road == 0 || num == 0 || code == 0 || road == loop.LoopNumber())
             continue;
-        for (const auto& panel : other->handkeys()) {
+        const std::shared_ptr<ClsDevInfo>* device
+            = loop.Devices().Item(NumberKey(rs.Value(QStringLiteral("onecode")).toInt()));
+        if (!device || !*device
+            || ((*device)->trayroad() == road && (*device)->traynum() == num && (*device)->traycode() == code))
+            continue;
+        if (std::shared_ptr<ClsKeyInfo> key = KeyAt(controller, road, num, code))
+            left.push_back(std::move(key));
+    }
+    db.CloseRecordSet(rs);
+    return left;
+}
+
+void DeviceSave::completeNewPanels(ClsControlInfo& controller)
+{
+    for (const auto& l : controller.loops()) {
+        if (!l)
+            continue;
+        for (const auto& panel : l->handkeys()) {
             if (!panel)
                 continue;
+            // Stored in part: some key written (unchanged now), some never written (still new).
+            bool written = false;
+            bool unwritten = false;
             for (const auto& key : *panel) {
-                if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == kNew)
-                    continue;
-                if (const std::optional<ClsKeyInfo::Binding>& former = key->FormerBinding();
-                    former && namedDeviceOfLoop(*former))
-                    key->Save();
+                written = written || (key && key->ModifyFlag() == RecordState::kUnchanged);
+                unwritten = unwritten || (key && key->ModifyFlag() == kNew);
             }
+            if (!written || !unwritten)
+                continue;
+            for (const auto& key : *panel)
+                if (key && key->ModifyFlag() != RecordState::kUnchanged)
+                    key->Save();
         }
+    }
+}
+
+void DeviceSave::writeClearedBindings(ClsLoopInfo& loop)
+{
+    const std::vector<std::shared_ptr<ClsDevInfo>> cleared = std::exchange(m_clearedElsewhere, {});
+    for (const auto& b : cleared) {
+        // Only the binding: the device's other edits wait for its own loop's save.
+        if (!b || b->LoopNumber() == loop.LoopNumber() || b->ModifyFlag() == kNew || CompleteBinding(*b))
+            continue;
+        QString error;
+        if (!ModPublic::g_objDatabase().Execute(
+                QStringLiteral("update deviceinfo set trayroad = 0, traynum = 0, traycode = 0 where controllerid = ? "
+                               "and LoopNumber = ? and onecode = ?"),
+                { static_cast<int>(b->ControllerID()), static_cast<int>(b->LoopNumber()), static_cast<int>(b->onecode()) },
+                &error))
+            ClsDatabase::ReportError(error);
     }
 }

@@ -10,9 +10,13 @@
 // has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveSyncCopiesDescription, saveWritesPanelKeys).
 #pragma once
 
+#include <memory>
+#include <vector>
+
 class ClsControlInfoDriver;
 class ClsControlInfo;
 class ClsDevInfo;
+class ClsKeyInfo;
 class ClsLoopInfo;
 struct FamilyCommandRules;
 namespace ui
@@ -35,10 +39,18 @@ private:
     void releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device);
     // Step 6: the keys of the loop's panels.
     void savePanelKeys(ClsLoopInfo& loop);
-    // A key of another loop's panel that a device of this loop gave up in the grid (changed in memory,
-    // its stored row still naming the device's code) is written too, free or as another device took it,
-    // so no stored key names a device whose own row no longer names it.
-    void saveKeysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop);
+    // The keys of other loops' panels that the loop's devices were last written bound to and are bound to
+    // no longer (read before the devices are written). The save writes each one that changed in memory,
+    // free or as another device took it, so no stored key names a device whose row no longer names it.
+    std::vector<std::shared_ptr<ClsKeyInfo>> keysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop);
+    // A panel the save wrote in part (a binding to a panel made in the grid) is written whole: its keys
+    // not written yet are written too, so a stored panel always holds all its keys.
+    void completeNewPanels(ClsControlInfo& controller);
+    // The bindings the shared-key question cleared on devices of other loops are written (the binding
+    // alone), as the key now naming the shown loop's device is.
+    void writeClearedBindings(ClsLoopInfo& loop);
+
+    std::vector<std::shared_ptr<ClsDevInfo>> m_clearedElsewhere;
 
     ClsControlInfoDriver& m_driver;
 };
