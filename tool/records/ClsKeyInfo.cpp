@@ -152,8 +152,11 @@ bool ClsKeyInfo::Refresh()
             && ReadColumn(rs, QStringLiteral("ZoneNum"), m_ZoneNum)
             && ReadColumn(rs, QStringLiteral("KeyType"), m_KeyType)
             && ReadColumn(rs, QStringLiteral("Description"), m_Description);
-        if (result)
+        if (result) {
+            // The key holds its stored row again: it has given up no binding.
             m_ModifyFlag = RecordState::kUnchanged;
+            m_formerBinding.reset();
+        }
     }
     db.CloseRecordSet(rs);
     return result;

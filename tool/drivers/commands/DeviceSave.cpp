@@ -17,6 +17,7 @@
 #include "Prompter.h"
 #include "Recordset.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -70,6 +71,35 @@ bool HeldByADevice(ClsControlInfo& controller, const ClsKeyInfo& key)
     return false;
 }
 
+// A device's binding as its stored row holds it.
+struct StoredBinding {
+    bool found = false;
+    int road = 0;
+    int num = 0;
+    int code = 0;
+};
+StoredBinding StoredBindingOf(const ClsDevInfo& device)
+{
+    StoredBinding stored;
+    Recordset rs;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    const int rows = db.OpenRecordSet(QStringLiteral("select trayroad, traynum, traycode from deviceinfo "
+                                                     "where controllerid = ? and LoopNumber = ? and onecode = ?"),
+        rs, { static_cast<int>(device.ControllerID()), static_cast<int>(device.LoopNumber()),
+                static_cast<int>(device.onecode()) });
+    if (rows > 0 && !rs.IsEOF())
+        stored = { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
+            rs.Value(QStringLiteral("traycode")).toInt() };
+    db.CloseRecordSet(rs);
+    return stored;
+}
+
+void SaveIfChanged(ClsKeyInfo* key)
+{
+    if (key && key->ModifyFlag() != RecordState::kUnchanged)
+        key->Save();
+}
+
 } // namespace
 
 DeviceSave::DeviceSave(ClsControlInfoDriver& driver)
@@ -111,8 +141,9 @@ void DeviceSave::Run()
         for (const auto& key : left)
             if (key->ModifyFlag() != RecordState::kUnchanged)
                 key->Save();
-        completeNewPanels(*controller);
-        writeClearedBindings(loop);
+        writeClearedBindings(*controller, loop);
+        writeOtherLoopsBindings(*controller, loop);
+        completeNewPanels(*controller, loop);
     }
     if (rules.saveKeyPass)
         rules.saveKeyPass(m_driver, loop);
@@ -272,22 +303,42 @@ std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeftOnOtherLoops(ClsCon
     return left;
 }
 
-void DeviceSave::completeNewPanels(ClsControlInfo& controller)
+void DeviceSave::completeNewPanels(ClsControlInfo& controller, ClsLoopInfo& loop)
 {
+    // The panels the loop's devices are bound to.
+    std::vector<const KeyPanel*> bound;
+    for (const auto& d : loop.Devices()) {
+        const ClsKeyInfo* key = d ? BoundKey(controller, *d) : nullptr;
+        if (!key)
+            continue;
+        for (const auto& l : controller.loops()) {
+            if (!l)
+                continue;
+            for (const auto& panel : l->handkeys()) {
+                if (!panel)
+                    continue;
+                for (const auto& k : *panel)
+                    if (k.get() == key)
+                        bound.push_back(panel.get());
+            }
+        }
+    }
     for (const auto& l : controller.loops()) {
         if (!l)
             continue;
         for (const auto& panel : l->handkeys()) {
             if (!panel)
                 continue;
-            // Stored in part: some key written (unchanged now), some never written (still new).
+            // Stored in part: some key written (unchanged now), some never written (still new). Never
+            // stored: every key new.
             bool written = false;
             bool unwritten = false;
             for (const auto& key : *panel) {
                 written = written || (key && key->ModifyFlag() == RecordState::kUnchanged);
                 unwritten = unwritten || (key && key->ModifyFlag() == kNew);
             }
-            if (!written || !unwritten)
+            const bool boundNew = !written && std::find(bound.begin(), bound.end(), panel.get()) != bound.end();
+            if (!unwritten || (!written && !boundNew))
                 continue;
             for (const auto& key : *panel)
                 if (key && key->ModifyFlag() != RecordState::kUnchanged)
@@ -296,19 +347,90 @@ void DeviceSave::completeNewPanels(ClsControlInfo& controller)
     }
 }
 
-void DeviceSave::writeClearedBindings(ClsLoopInfo& loop)
+void DeviceSave::writeClearedBindings(ClsControlInfo& controller, ClsLoopInfo& loop)
 {
     const std::vector<std::shared_ptr<ClsDevInfo>> cleared = std::exchange(m_clearedElsewhere, {});
     for (const auto& b : cleared) {
         // Only the binding: the device's other edits wait for its own loop's save.
         if (!b || b->LoopNumber() == loop.LoopNumber() || b->ModifyFlag() == kNew || CompleteBinding(*b))
             continue;
-        QString error;
-        if (!ModPublic::g_objDatabase().Execute(
-                QStringLiteral("update deviceinfo set trayroad = 0, traynum = 0, traycode = 0 where controllerid = ? "
-                               "and LoopNumber = ? and onecode = ?"),
-                { static_cast<int>(b->ControllerID()), static_cast<int>(b->LoopNumber()), static_cast<int>(b->onecode()) },
-                &error))
-            ClsDatabase::ReportError(error);
+        writeBindingOf(controller, *b);
     }
+}
+
+void DeviceSave::writeOtherLoopsBindings(ClsControlInfo& controller, ClsLoopInfo& loop)
+{
+    // The stored bindings of the other loops' devices, read at once.
+    struct Row {
+        int loop;
+        int onecode;
+        int road;
+        int num;
+        int code;
+    };
+    std::vector<Row> rows;
+    {
+        Recordset rs;
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
+                                                          "deviceinfo where controllerid = ? and LoopNumber <> ?"),
+            rs, { static_cast<int>(controller.ControllerID()), static_cast<int>(loop.LoopNumber()) });
+        for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
+            rows.push_back({ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt(),
+                rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
+                rs.Value(QStringLiteral("traycode")).toInt() });
+        db.CloseRecordSet(rs);
+    }
+    for (const Row& row : rows) {
+        const std::shared_ptr<ClsLoopInfo>* l = controller.loops().Item(NumberKey(row.loop));
+        const std::shared_ptr<ClsDevInfo>* found = l && *l ? (*l)->Devices().Item(NumberKey(row.onecode)) : nullptr;
+        if (!found || !*found || (*found)->ModifyFlag() == kNew)
+            continue;
+        const ClsDevInfo& d = **found;
+        if (row.road == d.trayroad() && row.num == d.traynum() && row.code == d.traycode())
+            continue;
+        // A key stored as it is in memory (this save wrote it, or nothing changed it) that names the device
+        // now, or that the device was stored bound to and that no longer names it: the stored key and the
+        // device's row disagree until the binding is written.
+        const ClsKeyInfo* now = BoundKey(controller, d);
+        const std::shared_ptr<ClsKeyInfo> left
+            = row.road != 0 && row.num != 0 && row.code != 0 ? KeyAt(controller, row.road, row.num, row.code) : nullptr;
+        const bool nowStored = now && now->ModifyFlag() == RecordState::kUnchanged && now->DeviceNumber() == d.DeviceNumber();
+        const bool leftStored = left && left.get() != now && left->ModifyFlag() == RecordState::kUnchanged
+            && left->DeviceNumber() != d.DeviceNumber();
+        if (nowStored || leftStored)
+            writeBindingOf(controller, d);
+    }
+}
+
+void DeviceSave::writeBindingOf(ClsControlInfo& controller, const ClsDevInfo& device)
+{
+    const StoredBinding stored = StoredBindingOf(device);
+    QString error;
+    if (!ModPublic::g_objDatabase().Execute(
+            QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where controllerid = ? "
+                           "and LoopNumber = ? and onecode = ?"),
+            { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
+                static_cast<int>(device.traycode()), static_cast<int>(device.ControllerID()),
+                static_cast<int>(device.LoopNumber()), static_cast<int>(device.onecode()) },
+            &error)) {
+        ClsDatabase::ReportError(error);
+        return;
+    }
+    // The key it names now, and the key it left: freed where it still names the device and no device is
+    // bound to it (as the device save frees the keys of an unbound device).
+    ClsKeyInfo* const now = BoundKey(controller, device);
+    SaveIfChanged(now);
+    if (!stored.found || stored.road == 0 || stored.num == 0 || stored.code == 0)
+        return;
+    const std::shared_ptr<ClsKeyInfo> left = KeyAt(controller, stored.road, stored.num, stored.code);
+    if (!left || left.get() == now)
+        return;
+    if (CodePairing::Binds(device.DeviceNumber(), left->DeviceNumber()) && left->Devtype() == device.DeviceType()
+        && !HeldByADevice(controller, *left)) {
+        left->Release(ClsKeyInfo::kNeverUsedDevtype);
+        if (left->ModifyFlag() != kNew)
+            EditedRecords::MarkModified(*left);
+    }
+    SaveIfChanged(left.get());
 }

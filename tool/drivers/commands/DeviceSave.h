@@ -44,11 +44,19 @@ private:
     // free or as another device took it, so no stored key names a device whose row no longer names it.
     std::vector<std::shared_ptr<ClsKeyInfo>> keysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop);
     // A panel the save wrote in part (a binding to a panel made in the grid) is written whole: its keys
-    // not written yet are written too, so a stored panel always holds all its keys.
-    void completeNewPanels(ClsControlInfo& controller);
+    // not written yet are written too, so a stored panel always holds all its keys. So is a panel never
+    // stored (made by an upload) that a device of the loop is bound to.
+    void completeNewPanels(ClsControlInfo& controller, ClsLoopInfo& loop);
     // The bindings the shared-key question cleared on devices of other loops are written (the binding
-    // alone), as the key now naming the shown loop's device is.
-    void writeClearedBindings(ClsLoopInfo& loop);
+    // alone, with the key the device was stored bound to), as the key now naming the shown loop's device is.
+    void writeClearedBindings(ClsControlInfo& controller, ClsLoopInfo& loop);
+    // A device of another loop whose stored binding differs from memory while the key it names now is stored
+    // naming it, or the key it was stored bound to is stored no longer naming it (the save wrote those keys):
+    // its binding is written alone, with the key it names now and the key it was stored bound to where they
+    // are changed, so that no stored key and device disagree. The device's other edits wait for its own
+    // loop's save.
+    void writeOtherLoopsBindings(ClsControlInfo& controller, ClsLoopInfo& loop);
+    void writeBindingOf(ClsControlInfo& controller, const ClsDevInfo& device);
 
     std::vector<std::shared_ptr<ClsDevInfo>> m_clearedElsewhere;
 

@@ -298,6 +298,14 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     if (loop && !key) {
         m_ctx.rows.CreateHandkeyPanels(*loop, device);
         key = HandKey(device.trayroad(), device.traynum(), device.traycode());
+        // The new panel's key was bound as it was made: given back, it is free again as its panel's other
+        // keys are.
+        const int sibling = device.traycode() == 1 ? 2 : 1;
+        if (const std::shared_ptr<ClsKeyInfo> other = HandKey(device.trayroad(), device.traynum(), sibling); key && other) {
+            TakenKey asMade = snapshot(other);
+            asMade.key = key;
+            noteTakenKeyAs(asMade);
+        }
     }
     if (key) {
         noteTakenKey(key);
@@ -352,10 +360,15 @@ void DevicePaneEditor::restore(const TakenKey& taken)
 
 void DevicePaneEditor::noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key)
 {
+    noteTakenKeyAs(snapshot(key));
+}
+
+void DevicePaneEditor::noteTakenKeyAs(const TakenKey& before)
+{
     for (const TakenKey& taken : m_takenKeys)
-        if (taken.key == key)
+        if (taken.key == before.key)
             return;
-    m_takenKeys.push_back(snapshot(key));
+    m_takenKeys.push_back(before);
 }
 
 bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)

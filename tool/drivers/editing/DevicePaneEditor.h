@@ -78,6 +78,8 @@ private:
     };
     static TakenKey snapshot(const std::shared_ptr<ClsKeyInfo>& key);
     static void restore(const TakenKey& taken);
+    // Notes a key as `before` says it was before the current edit first gave it to a device.
+    void noteTakenKeyAs(const TakenKey& before);
     // A keystroke that leaves the key at 0: the keys the edit took get back what they held, and where
     // the family keeps the bound key on 0 the keys the edit freed name the device again, so that the
     // edit ends as if 0 had been chosen at once.

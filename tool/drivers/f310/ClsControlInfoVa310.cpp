@@ -81,13 +81,17 @@ ItemKind LoopOnePanelsKind()
 std::vector<ItemKind> Va310ItemKinds()
 {
     using namespace ItemKinds;
+    // The keys are written before the devices: a key changed in the key list binds the device it names
+    // and releases the one it named before, and those devices' rows are then written with them. Saved
+    // after the devices, a key a device's own save had written (a device writes its bound modified key)
+    // would look unchanged and its former device would keep the key's number.
     std::vector<ItemKind> kinds;
+    kinds.push_back(HandKeys(FamilyRecords::ForType(ClsControlInfo::kType310)));
     kinds.push_back(Devices());
     kinds.push_back(OneEquationList());
     kinds.push_back(Zones());
     kinds.push_back(Repeaters());
     kinds.push_back(NetNodes());
-    kinds.push_back(HandKeys(FamilyRecords::ForType(ClsControlInfo::kType310)));
     kinds.push_back(ControllerMultiKzKind());
     kinds.push_back(LoopOnePanelsKind());
     kinds.push_back(TableOnly("loopinfo"));

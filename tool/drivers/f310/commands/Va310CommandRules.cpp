@@ -70,7 +70,8 @@ FamilyCommandRules Va310CommandRules::Make()
         return prefix + QString::number(key.KeyNum()) + QStringLiteral(" - ") + key.Description();
     };
     r.handKeyCheck = Va310HandKeySteps::AddressCheck;
-    r.handKeyRefresh = Va310HandKeySteps::Refresh;
+    // Its typed codes bind the first loop's devices at once: a refresh gives them back their stored keys.
+    r.handKeyRefresh = [](ClsControlInfoDriver& d, ui::FlexGrid& g) { Va310HandKeySteps::Refresh(d, g, true); };
     r.handKeySave = Va310HandKeySteps::Save;
     r.handKeySaveStep = Va310HandKeySteps::SaveKeyAndModifiedDevices;
     r.handKeyAfterUpload = Va310HandKeySteps::AfterUpload;

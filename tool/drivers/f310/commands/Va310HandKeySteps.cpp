@@ -16,8 +16,10 @@
 #include "HandKeyGridView.h"
 #include "ModPublic.h"
 #include "Prompter.h"
+#include "Recordset.h"
 #include "Va310ViewRules.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -203,6 +205,42 @@ bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
             return true;
     return false;
 }
+// Gives the device the key number (0: none) in the form the 310 family stores it, marked modified.
+void BindDevice(ClsDevInfo& device, int keyNumber)
+{
+    device.Settraycode(keyNumber);
+    device.Settraynum(1);
+    device.Settrayroad(1);
+    MarkModified(device);
+}
+
+// The first loop's devices whose key number in memory or in their stored row is one of `keyNumbers` get
+// the binding their row holds (a device never stored keeps its own).
+void StoredBindingsBack(ClsControlInfoDriver& driver, const std::vector<int>& keyNumbers)
+{
+    const std::shared_ptr<ClsLoopInfo> loop = Va310HandKeySteps::FirstLoop(driver);
+    if (!loop)
+        return;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int rows = db.OpenRecordSet(QStringLiteral("select onecode, traycode, traynum, trayroad from deviceinfo "
+                                                     "where controllerid = ? and LoopNumber = ?"),
+        rs, { static_cast<int>(driver.ControllerID()), static_cast<int>(loop->LoopNumber()) });
+    const auto listed = [&keyNumbers](int number) {
+        return number != 0 && std::find(keyNumbers.begin(), keyNumbers.end(), number) != keyNumbers.end();
+    };
+    for (int i = 0; i < rows && !rs.IsEOF(); ++i, rs.MoveNext()) {
+        const std::shared_ptr<ClsDevInfo> device = DeviceAt(loop.get(), rs.Value(QStringLiteral("onecode")).toInt());
+        const int code = rs.Value(QStringLiteral("traycode")).toInt();
+        if (!device || device->ModifyFlag() == RecordState::kNew || device->traycode() == code
+            || !(listed(code) || listed(device->traycode())))
+            continue;
+        device->Settraycode(code);
+        device->Settraynum(rs.Value(QStringLiteral("traynum")).toInt());
+        device->Settrayroad(rs.Value(QStringLiteral("trayroad")).toInt());
+    }
+    db.CloseRecordSet(rs);
+}
 } // namespace
 
 namespace Va310HandKeySteps
@@ -231,10 +269,11 @@ bool AddressCheck(ClsControlInfoDriver& driver)
     return true;
 }
 
-void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
+void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid, bool devicesFollow)
 {
     const HandKeyGridColumns& cols = Columns().handKeys;
     const int last = std::min(kKeys, grid.Rows() - 1);
+    std::vector<int> reread;
     for (int row = 1; row <= last; ++row) {
         bool ok = false;
         // The row's key is the one of the number the row shows, wherever it stands in the list (a stored
@@ -244,14 +283,32 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
         if (!found)
             continue;
         ClsKeyInfo& key = *found;
-        key.Refresh();
+        if (key.Refresh())
+            reread.push_back(key.KeyNum());
         grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
         grid.SetTextMatrix(row, cols.type, TypeCell(driver, key.Devtype()));
     }
+    if (devicesFollow && !reread.empty())
+        StoredBindingsBack(driver, reread);
 }
 
 bool SaveKeyAndModifiedDevices(ClsKeyInfo& key, DeviceCollection* devices)
 {
+    if (devices && key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.ModifyFlag() != RecordState::kUnchanged) {
+        const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
+        const bool empty = key.DeviceNumber() == kNoDevice;
+        for (const auto& device : *devices) {
+            if (!device)
+                continue;
+            const bool namedNow = !empty && device->DeviceNumber() == key.DeviceNumber()
+                && (key.DevAddress() != 0 ? key.DevAddress() == device->onecode()
+                                          : device->DeviceType() == key.Devtype());
+            if (namedNow && device->traycode() == 0)
+                BindDevice(*device, key.KeyNum());
+            else if (!namedNow && former && former->Names(*device) && device->traycode() == key.KeyNum())
+                BindDevice(*device, 0);
+        }
+    }
     bool ok = key.Save();
     if (devices)
         for (const auto& device : *devices)

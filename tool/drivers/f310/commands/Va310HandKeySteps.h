@@ -34,13 +34,17 @@ bool AddressCheck(ClsControlInfoDriver& driver);
 // Hand-key pane "refresh" (asked already): grid rows 1..64 (as far as the grid goes), the key at the
 // position the row's key-number cell gives read back from its stored row; its device code and its type
 // ("NN-" and the name the controller's standard gives it in the family's catalogue; a type the catalogue
-// lacks shows its number and "-" and is kept) rewritten.
-void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
+// lacks shows its number and "-" and is kept) rewritten. With `devicesFollow` (a list whose typed codes
+// bind the first loop's devices at once), every device of the first loop whose key number a re-read key
+// gave or took back gets the binding its stored row holds, so no device keeps a key the refresh undid.
+void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid, bool devicesFollow);
 // Hand-key pane "save": a controller never stored is saved whole; otherwise every key as the family's
 // rules save one (FamilyCommandRules::handKeySaveStep), in one database transaction.
 void Save(ClsControlInfoDriver& driver);
 // The 310 list's save of one key: the key, then the modified devices of the first loop (its list binds
-// devices as the keys are edited).
+// devices as the keys are edited). A start-device key changed since its last write first completes what
+// the typing could not: the device it names now (by address, or by code and type without one) takes its
+// number when it holds no key, and the device it named before gives the number up.
 bool SaveKeyAndModifiedDevices(ClsKeyInfo& key, DeviceCollection* firstLoopDevices);
 // The key, then the devices of the first loop bound to it: a device with the key's code and type takes
 // its number; a free key releases the device at its address, and a free or retyped key the device it

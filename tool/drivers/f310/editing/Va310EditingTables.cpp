@@ -68,8 +68,10 @@ EditingFamily Va310EditingTables::Editing()
     f.lowTypeProperty = 1;
     f.oldTypeNames = [](int controllerType) { return controllerType != C::kType310New; };
 
+    // A description box holds what the record keeps: the 8th character is refused where it is typed, so
+    // the box never shows text the cell and the record do not take.
     f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
-    f.comboCut = kComboCut;
+    f.comboCut = kComboTextLength;
     f.shortCutPanes = { kZones, kRepeaters, kNetNodes, kDevices };
     f.shortCut = kComboTextLength;
     f.longCut = kComboCut;

@@ -87,6 +87,8 @@ FamilyCommandRules Make()
     // The hand-key list's save, and the controller's whole save, bind the first loop's devices to the keys
     // as the device upload does.
     r.handKeySaveStep = Va310HandKeySteps::SaveKeyBindingDevices;
+    // Its typed codes bind no device until the list's save: a refresh reads the keys alone.
+    r.handKeyRefresh = [](ClsControlInfoDriver& d, ui::FlexGrid& g) { Va310HandKeySteps::Refresh(d, g, false); };
     // Its device grid changes a device's key number alone: the whole save binds the keys as the device
     // save does, after the keys the list changed.
     r.wholeSaveRunsKeyPass = true;
