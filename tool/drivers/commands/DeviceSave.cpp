@@ -13,6 +13,7 @@
 #include "DevicePane.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
+#include "KeyBindings.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "Recordset.h"
@@ -30,74 +31,25 @@ constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
 
 bool CompleteBinding(const ClsDevInfo& d)
 {
-    return d.traycode() != 0 && d.traynum() != 0 && d.trayroad() != 0;
+    return KeyBindings::Complete(d);
 }
 
-// The key of the controller at (loop number, panel position, key number); none when it holds no such key.
-std::shared_ptr<ClsKeyInfo> KeyAt(ClsControlInfo& controller, int road, int num, int code)
-{
-    for (const auto& l : controller.loops()) {
-        if (!l || l->LoopNumber() != road || num <= 0 || l->handkeys().Count() < num)
-            continue;
-        const auto* panel = l->handkeys().Item(num);
-        if (!panel || !*panel)
-            continue;
-        const auto* found = (*panel)->Item(NumberKey(code));
-        if (found && *found)
-            return *found;
-    }
-    return nullptr;
-}
-
-// The key a device with a complete binding names (its loop, panel and key number); none when the binding
-// is incomplete or names a key the controller does not hold.
 ClsKeyInfo* BoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
 {
-    if (!CompleteBinding(device))
-        return nullptr;
-    return KeyAt(controller, device.trayroad(), device.traynum(), device.traycode()).get();
+    return KeyBindings::BoundKey(controller, device);
 }
 
-// Whether a device of the controller, on any loop, is bound to `key`.
-bool HeldByADevice(ClsControlInfo& controller, const ClsKeyInfo& key)
+// Runs `each` on every hand-key panel of the controller, loop by loop.
+template <typename Each>
+void ForEachPanel(ClsControlInfo& controller, Each each)
 {
     for (const auto& l : controller.loops()) {
         if (!l)
             continue;
-        for (const auto& d : l->Devices())
-            if (d && BoundKey(controller, *d) == &key)
-                return true;
+        for (const auto& panel : l->handkeys())
+            if (panel)
+                each(*panel);
     }
-    return false;
-}
-
-// A device's binding as its stored row holds it.
-struct StoredBinding {
-    bool found = false;
-    int road = 0;
-    int num = 0;
-    int code = 0;
-};
-StoredBinding StoredBindingOf(const ClsDevInfo& device)
-{
-    StoredBinding stored;
-    Recordset rs;
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    const int rows = db.OpenRecordSet(QStringLiteral("select trayroad, traynum, traycode from deviceinfo "
-                                                     "where controllerid = ? and LoopNumber = ? and onecode = ?"),
-        rs, { static_cast<int>(device.ControllerID()), static_cast<int>(device.LoopNumber()),
-                static_cast<int>(device.onecode()) });
-    if (rows > 0 && !rs.IsEOF())
-        stored = { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
-            rs.Value(QStringLiteral("traycode")).toInt() };
-    db.CloseRecordSet(rs);
-    return stored;
-}
-
-void SaveIfChanged(ClsKeyInfo* key)
-{
-    if (key && key->ModifyFlag() != RecordState::kUnchanged)
-        key->Save();
 }
 
 } // namespace
@@ -142,7 +94,7 @@ void DeviceSave::Run()
             if (key->ModifyFlag() != RecordState::kUnchanged)
                 key->Save();
         writeClearedBindings(*controller, loop);
-        writeOtherLoopsBindings(*controller, loop);
+        KeyBindings::WriteDisagreeing(*controller, &loop);
         completeNewPanels(*controller, loop);
     }
     if (rules.saveKeyPass)
@@ -229,29 +181,11 @@ void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& devi
 
 void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device)
 {
-    for (const auto& l : controller.loops()) {
-        if (!l)
-            continue;
-        for (const auto& panel : l->handkeys()) {
-            if (!panel)
-                continue;
-            for (const auto& key : *panel) {
-                // A device at the free code names no key.
-                if (!key || !CodePairing::Binds(device.DeviceNumber(), key->DeviceNumber())
-                    || key->Devtype() != device.DeviceType())
-                    continue;
-                // Another device of the same code and type that is bound to the key keeps it.
-                if (HeldByADevice(controller, *key))
-                    continue;
-                // Freed as a key never given a device: a panel is sent the same for both.
-                key->Release(ClsKeyInfo::kNeverUsedDevtype);
-                if (key->ModifyFlag() != kNew) {
-                    EditedRecords::MarkModified(*key);
-                    key->Save();
-                }
-            }
-        }
-    }
+    ForEachPanel(controller, [&](KeyPanel& panel) {
+        for (const auto& key : panel)
+            if (key && KeyBindings::FreeIfLeft(controller, *key, device) && key->ModifyFlag() != kNew)
+                key->Save();
+    });
 }
 
 void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
@@ -296,7 +230,7 @@ std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeftOnOtherLoops(ClsCon
         if (!device || !*device
             || ((*device)->trayroad() == road && (*device)->traynum() == num && (*device)->traycode() == code))
             continue;
-        if (std::shared_ptr<ClsKeyInfo> key = KeyAt(controller, road, num, code))
+        if (std::shared_ptr<ClsKeyInfo> key = KeyBindings::KeyAt(controller, road, num, code))
             left.push_back(std::move(key));
     }
     db.CloseRecordSet(rs);
@@ -306,45 +240,27 @@ std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeftOnOtherLoops(ClsCon
 void DeviceSave::completeNewPanels(ClsControlInfo& controller, ClsLoopInfo& loop)
 {
     // The panels the loop's devices are bound to.
-    std::vector<const KeyPanel*> bound;
-    for (const auto& d : loop.Devices()) {
-        const ClsKeyInfo* key = d ? BoundKey(controller, *d) : nullptr;
-        if (!key)
-            continue;
-        for (const auto& l : controller.loops()) {
-            if (!l)
-                continue;
-            for (const auto& panel : l->handkeys()) {
-                if (!panel)
-                    continue;
-                for (const auto& k : *panel)
-                    if (k.get() == key)
-                        bound.push_back(panel.get());
-            }
+    std::vector<const ClsKeyInfo*> bound;
+    for (const auto& d : loop.Devices())
+        if (const ClsKeyInfo* key = d ? BoundKey(controller, *d) : nullptr)
+            bound.push_back(key);
+    ForEachPanel(controller, [&bound](KeyPanel& panel) {
+        // Stored in part: some key written (unchanged now), some never written (still new). Never stored:
+        // every key new.
+        bool written = false;
+        bool unwritten = false;
+        bool named = false;
+        for (const auto& key : panel) {
+            written = written || (key && key->ModifyFlag() == RecordState::kUnchanged);
+            unwritten = unwritten || (key && key->ModifyFlag() == kNew);
+            named = named || std::find(bound.begin(), bound.end(), key.get()) != bound.end();
         }
-    }
-    for (const auto& l : controller.loops()) {
-        if (!l)
-            continue;
-        for (const auto& panel : l->handkeys()) {
-            if (!panel)
-                continue;
-            // Stored in part: some key written (unchanged now), some never written (still new). Never
-            // stored: every key new.
-            bool written = false;
-            bool unwritten = false;
-            for (const auto& key : *panel) {
-                written = written || (key && key->ModifyFlag() == RecordState::kUnchanged);
-                unwritten = unwritten || (key && key->ModifyFlag() == kNew);
-            }
-            const bool boundNew = !written && std::find(bound.begin(), bound.end(), panel.get()) != bound.end();
-            if (!unwritten || (!written && !boundNew))
-                continue;
-            for (const auto& key : *panel)
-                if (key && key->ModifyFlag() != RecordState::kUnchanged)
-                    key->Save();
-        }
-    }
+        if (!unwritten || (!written && !named))
+            return;
+        for (const auto& key : panel)
+            if (key && key->ModifyFlag() != RecordState::kUnchanged)
+                key->Save();
+    });
 }
 
 void DeviceSave::writeClearedBindings(ClsControlInfo& controller, ClsLoopInfo& loop)
@@ -354,83 +270,6 @@ void DeviceSave::writeClearedBindings(ClsControlInfo& controller, ClsLoopInfo& l
         // Only the binding: the device's other edits wait for its own loop's save.
         if (!b || b->LoopNumber() == loop.LoopNumber() || b->ModifyFlag() == kNew || CompleteBinding(*b))
             continue;
-        writeBindingOf(controller, *b);
+        KeyBindings::WriteBinding(controller, *b);
     }
-}
-
-void DeviceSave::writeOtherLoopsBindings(ClsControlInfo& controller, ClsLoopInfo& loop)
-{
-    // The stored bindings of the other loops' devices, read at once.
-    struct Row {
-        int loop;
-        int onecode;
-        int road;
-        int num;
-        int code;
-    };
-    std::vector<Row> rows;
-    {
-        Recordset rs;
-        ClsDatabase& db = ModPublic::g_objDatabase();
-        const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
-                                                          "deviceinfo where controllerid = ? and LoopNumber <> ?"),
-            rs, { static_cast<int>(controller.ControllerID()), static_cast<int>(loop.LoopNumber()) });
-        for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
-            rows.push_back({ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt(),
-                rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
-                rs.Value(QStringLiteral("traycode")).toInt() });
-        db.CloseRecordSet(rs);
-    }
-    for (const Row& row : rows) {
-        const std::shared_ptr<ClsLoopInfo>* l = controller.loops().Item(NumberKey(row.loop));
-        const std::shared_ptr<ClsDevInfo>* found = l && *l ? (*l)->Devices().Item(NumberKey(row.onecode)) : nullptr;
-        if (!found || !*found || (*found)->ModifyFlag() == kNew)
-            continue;
-        const ClsDevInfo& d = **found;
-        if (row.road == d.trayroad() && row.num == d.traynum() && row.code == d.traycode())
-            continue;
-        // A key stored as it is in memory (this save wrote it, or nothing changed it) that names the device
-        // now, or that the device was stored bound to and that no longer names it: the stored key and the
-        // device's row disagree until the binding is written.
-        const ClsKeyInfo* now = BoundKey(controller, d);
-        const std::shared_ptr<ClsKeyInfo> left
-            = row.road != 0 && row.num != 0 && row.code != 0 ? KeyAt(controller, row.road, row.num, row.code) : nullptr;
-        const bool nowStored = now && now->ModifyFlag() == RecordState::kUnchanged && now->DeviceNumber() == d.DeviceNumber();
-        const bool leftStored = left && left.get() != now && left->ModifyFlag() == RecordState::kUnchanged
-            && left->DeviceNumber() != d.DeviceNumber();
-        if (nowStored || leftStored)
-            writeBindingOf(controller, d);
-    }
-}
-
-void DeviceSave::writeBindingOf(ClsControlInfo& controller, const ClsDevInfo& device)
-{
-    const StoredBinding stored = StoredBindingOf(device);
-    QString error;
-    if (!ModPublic::g_objDatabase().Execute(
-            QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where controllerid = ? "
-                           "and LoopNumber = ? and onecode = ?"),
-            { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
-                static_cast<int>(device.traycode()), static_cast<int>(device.ControllerID()),
-                static_cast<int>(device.LoopNumber()), static_cast<int>(device.onecode()) },
-            &error)) {
-        ClsDatabase::ReportError(error);
-        return;
-    }
-    // The key it names now, and the key it left: freed where it still names the device and no device is
-    // bound to it (as the device save frees the keys of an unbound device).
-    ClsKeyInfo* const now = BoundKey(controller, device);
-    SaveIfChanged(now);
-    if (!stored.found || stored.road == 0 || stored.num == 0 || stored.code == 0)
-        return;
-    const std::shared_ptr<ClsKeyInfo> left = KeyAt(controller, stored.road, stored.num, stored.code);
-    if (!left || left.get() == now)
-        return;
-    if (CodePairing::Binds(device.DeviceNumber(), left->DeviceNumber()) && left->Devtype() == device.DeviceType()
-        && !HeldByADevice(controller, *left)) {
-        left->Release(ClsKeyInfo::kNeverUsedDevtype);
-        if (left->ModifyFlag() != kNew)
-            EditedRecords::MarkModified(*left);
-    }
-    SaveIfChanged(left.get());
 }

@@ -50,13 +50,6 @@ private:
     // The bindings the shared-key question cleared on devices of other loops are written (the binding
     // alone, with the key the device was stored bound to), as the key now naming the shown loop's device is.
     void writeClearedBindings(ClsControlInfo& controller, ClsLoopInfo& loop);
-    // A device of another loop whose stored binding differs from memory while the key it names now is stored
-    // naming it, or the key it was stored bound to is stored no longer naming it (the save wrote those keys):
-    // its binding is written alone, with the key it names now and the key it was stored bound to where they
-    // are changed, so that no stored key and device disagree. The device's other edits wait for its own
-    // loop's save.
-    void writeOtherLoopsBindings(ClsControlInfo& controller, ClsLoopInfo& loop);
-    void writeBindingOf(ClsControlInfo& controller, const ClsDevInfo& device);
 
     std::vector<std::shared_ptr<ClsDevInfo>> m_clearedElsewhere;
 

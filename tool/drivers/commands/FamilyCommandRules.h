@@ -80,6 +80,9 @@ struct FamilyCommandRules {
     // the list's "save" and the controller's whole save write every key through it, so both bind and
     // release devices alike. Empty: the key alone.
     std::function<bool(ClsKeyInfo& key, DeviceCollection* firstLoopDevices)> handKeySaveStep;
+    // The loops whose devices the hand-key pane's save binds to its keys (unset: every loop); a loop whose
+    // device grid offers no hand key takes none.
+    std::function<bool(int loopNumber)> loopTakesHandKeys;
     std::function<void(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)>
         handKeyAfterUpload;
 

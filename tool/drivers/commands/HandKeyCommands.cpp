@@ -15,6 +15,7 @@
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
+#include "KeyBindings.h"
 #include "ModPublic.h"
 #include "NodeTag.h"
 #include "PanelAddress.h"
@@ -219,8 +220,9 @@ void HandKeyCommands::save()
         if (!key)
             continue;
         key->Save();
+        const auto& takesKeys = m_driver.CommandRules().loopTakesHandKeys;
         for (const auto& loop : m_driver.loops()) {
-            if (!loop)
+            if (!loop || (takesKeys && !takesKeys(loop->LoopNumber())))
                 continue;
             for (const auto& device : loop->Devices()) {
                 if (!device)
@@ -248,5 +250,9 @@ void HandKeyCommands::save()
         CommandDisplay::SetStatus(
             CommandDisplay::StatusText(kSaveWord, kKindLabel, c, CommandDisplay::ProgressMax()));
     }
+    // A device bound in its grid to a key written here, or moved off one, and not saved yet: its binding is
+    // written too, so the stored key and the device's row agree.
+    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+        KeyBindings::WriteDisagreeing(*controller, nullptr);
     CommandDisplay::Reset();
 }

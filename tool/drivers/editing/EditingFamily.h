@@ -180,6 +180,9 @@ struct EditingFamily {
     int comboCut = 32;
     // The panes whose combos follow comboTextFits (empty: every pane).
     std::vector<PaneKind> comboTextFitsPanes;
+    // The panes whose typed combo text holds at most shortCut characters, whatever comboTextFits takes
+    // elsewhere (the next character is refused where it is typed, as the cell keeps no more).
+    std::vector<PaneKind> comboShortPanes;
     // Cell cuts of a combo commit: short panes take shortCut characters, the others longCut.
     std::vector<PaneKind> shortCutPanes;
     int shortCut = 7;

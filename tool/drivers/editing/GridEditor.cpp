@@ -194,7 +194,7 @@ void GridEditor::CmbDetailMove_Change()
         return;
     }
     if (!current().TypedComboTakes(t)) {
-        combo->SetText(t.left(m_family.comboCut));
+        combo->SetText(t.left(current().TypedComboCut()));
         return;
     }
     current().CheckTypedCombo(*combo);

@@ -119,9 +119,17 @@ std::optional<int> PaneEditor::FillLimit() const
 bool PaneEditor::TypedComboTakes(const QString& text) const
 {
     const EditingFamily& f = m_ctx.family;
+    if (InList(f.comboShortPanes, m_pane))
+        return text.size() <= f.shortCut;
     if (!f.comboTextFits || (!f.comboTextFitsPanes.empty() && !InList(f.comboTextFitsPanes, m_pane)))
         return true;
     return f.comboTextFits(text);
+}
+
+int PaneEditor::TypedComboCut() const
+{
+    const EditingFamily& f = m_ctx.family;
+    return InList(f.comboShortPanes, m_pane) ? f.shortCut : f.comboCut;
 }
 
 QString PaneEditor::FillText(ui::FlexGrid&, int, int, BlockCounter& counter, bool clear)

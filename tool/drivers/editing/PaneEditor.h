@@ -126,6 +126,8 @@ public:
     // Whether the family's typed description combo takes the text on this pane (a family without a
     // rule, or a pane the rule leaves out: any).
     bool TypedComboTakes(const QString& text) const;
+    // How many characters the family's typed description combo keeps on this pane when it refuses a text.
+    int TypedComboCut() const;
 
 protected:
     // The device picker over the grid's current column (g_bHandKeyPick tells it which list it fills).

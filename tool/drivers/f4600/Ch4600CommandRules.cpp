@@ -1,5 +1,6 @@
 #include "Ch4600CommandRules.h"
 
+#include "Ch4600EditingTables.h"
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
 #include "ClsEquationInfo.h"
@@ -121,6 +122,8 @@ FamilyCommandRules Make()
     // Without the totals the one list is read with formula type 1.
     u.knownOneListFormulaType = 1;
     u.readKnownMultiKzs = true;
+    // Loops 63-66 show no hand key in their device grid: the key pane's save binds none of their devices.
+    r.loopTakesHandKeys = &Ch4600EditingTables::HandKeyLoopListed;
     return r;
 }
 } // namespace

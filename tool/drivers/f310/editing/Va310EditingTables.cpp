@@ -68,11 +68,14 @@ EditingFamily Va310EditingTables::Editing()
     f.lowTypeProperty = 1;
     f.oldTypeNames = [](int controllerType) { return controllerType != C::kType310New; };
 
-    // A description box holds what the record keeps: the 8th character is refused where it is typed, so
-    // the box never shows text the cell and the record do not take.
+    // A typed description commits while it has at most 7 characters. The boxes of the panes whose cells
+    // keep 7 refuse the 8th where it is typed, so they never show text the cell and the record do not
+    // take; the hand-key and multi-line boxes hold up to 32, so a longer stored description placed in them
+    // is not cut by a keystroke.
     f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
-    f.comboCut = kComboTextLength;
+    f.comboCut = kComboCut;
     f.shortCutPanes = { kZones, kRepeaters, kNetNodes, kDevices };
+    f.comboShortPanes = f.shortCutPanes;
     f.shortCut = kComboTextLength;
     f.longCut = kComboCut;
     f.handKeyCut = kHandKeyCut;

@@ -54,8 +54,11 @@ EditingFamily NB4600EditingTables::Editing()
     f.typedMin = 0;
     f.spinTypeLimit = nullptr;
     f.oldTypeNames = nullptr;
+    // The hand-key list's descriptions take 36 characters; the other panes' boxes keep the seven their
+    // cells and records hold, as the 310's do.
     f.comboTextFits = [](const QString& text) { return text.size() <= kHandKeyCut; };
     f.comboCut = kHandKeyCut;
+    f.comboShortPanes = f.shortCutPanes;
     f.longCut = kHandKeyCut;
     f.handKeyCut = 0;
     f.handKeyCodeEverySelectedRow = true;

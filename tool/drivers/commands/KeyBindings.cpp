@@ -1,0 +1,159 @@
+#include "KeyBindings.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "CodePairing.h"
+#include "EditedRecords.h"
+#include "ModPublic.h"
+#include "Recordset.h"
+
+#include <vector>
+
+namespace
+{
+void SaveIfChanged(ClsKeyInfo* key)
+{
+    if (key && key->ModifyFlag() != RecordState::kUnchanged)
+        key->Save();
+}
+} // namespace
+
+bool KeyBindings::Complete(const ClsDevInfo& d)
+{
+    return d.traycode() != 0 && d.traynum() != 0 && d.trayroad() != 0;
+}
+
+std::shared_ptr<ClsKeyInfo> KeyBindings::KeyAt(ClsControlInfo& controller, int road, int num, int code)
+{
+    for (const auto& l : controller.loops()) {
+        if (!l || l->LoopNumber() != road || num <= 0 || l->handkeys().Count() < num)
+            continue;
+        const auto* panel = l->handkeys().Item(num);
+        if (!panel || !*panel)
+            continue;
+        const auto* found = (*panel)->Item(NumberKey(code));
+        if (found && *found)
+            return *found;
+    }
+    return nullptr;
+}
+
+ClsKeyInfo* KeyBindings::BoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
+{
+    if (!Complete(device))
+        return nullptr;
+    return KeyAt(controller, device.trayroad(), device.traynum(), device.traycode()).get();
+}
+
+bool KeyBindings::HeldByADevice(ClsControlInfo& controller, const ClsKeyInfo& key)
+{
+    for (const auto& l : controller.loops()) {
+        if (!l)
+            continue;
+        for (const auto& d : l->Devices())
+            if (d && BoundKey(controller, *d) == &key)
+                return true;
+    }
+    return false;
+}
+
+bool KeyBindings::FreeIfLeft(ClsControlInfo& controller, ClsKeyInfo& key, const ClsDevInfo& device)
+{
+    // A device at the free code names no key; another device of the same code and type that is bound to
+    // the key keeps it.
+    if (!CodePairing::Binds(device.DeviceNumber(), key.DeviceNumber()) || key.Devtype() != device.DeviceType()
+        || HeldByADevice(controller, key))
+        return false;
+    key.Release(ClsKeyInfo::kNeverUsedDevtype);
+    if (key.ModifyFlag() != RecordState::kNew)
+        EditedRecords::MarkModified(key);
+    return true;
+}
+
+KeyBindings::Stored KeyBindings::StoredOf(const ClsDevInfo& device)
+{
+    Stored stored;
+    Recordset rs;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    const int rows = db.OpenRecordSet(QStringLiteral("select trayroad, traynum, traycode from deviceinfo "
+                                                     "where controllerid = ? and LoopNumber = ? and onecode = ?"),
+        rs, { static_cast<int>(device.ControllerID()), static_cast<int>(device.LoopNumber()),
+                static_cast<int>(device.onecode()) });
+    if (rows > 0 && !rs.IsEOF())
+        stored = { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
+            rs.Value(QStringLiteral("traycode")).toInt() };
+    db.CloseRecordSet(rs);
+    return stored;
+}
+
+void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device)
+{
+    const Stored stored = StoredOf(device);
+    QString error;
+    if (!ModPublic::g_objDatabase().Execute(
+            QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where controllerid = ? "
+                           "and LoopNumber = ? and onecode = ?"),
+            { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
+                static_cast<int>(device.traycode()), static_cast<int>(device.ControllerID()),
+                static_cast<int>(device.LoopNumber()), static_cast<int>(device.onecode()) },
+            &error)) {
+        ClsDatabase::ReportError(error);
+        return;
+    }
+    ClsKeyInfo* const now = BoundKey(controller, device);
+    SaveIfChanged(now);
+    if (!stored.found || !stored.Complete())
+        return;
+    const std::shared_ptr<ClsKeyInfo> left = KeyAt(controller, stored.road, stored.num, stored.code);
+    if (!left || left.get() == now)
+        return;
+    FreeIfLeft(controller, *left, device);
+    SaveIfChanged(left.get());
+}
+
+void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except)
+{
+    // The stored bindings of the devices, read at once.
+    struct Row {
+        int loop;
+        int onecode;
+        Stored stored;
+    };
+    std::vector<Row> rows;
+    {
+        Recordset rs;
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
+                                                          "deviceinfo where controllerid = ? and LoopNumber <> ?"),
+            rs, { static_cast<int>(controller.ControllerID()), except ? static_cast<int>(except->LoopNumber()) : -1 });
+        for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
+            rows.push_back({ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt(),
+                { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
+                    rs.Value(QStringLiteral("traycode")).toInt() } });
+        db.CloseRecordSet(rs);
+    }
+    for (const Row& row : rows) {
+        const std::shared_ptr<ClsLoopInfo>* l = controller.loops().Item(NumberKey(row.loop));
+        const std::shared_ptr<ClsDevInfo>* found = l && *l ? (*l)->Devices().Item(NumberKey(row.onecode)) : nullptr;
+        if (!found || !*found || (*found)->ModifyFlag() == RecordState::kNew)
+            continue;
+        const ClsDevInfo& d = **found;
+        const Stored& s = row.stored;
+        if (s.road == d.trayroad() && s.num == d.traynum() && s.code == d.traycode())
+            continue;
+        // A key stored as it is in memory (a save wrote it, or nothing changed it) that names the device now,
+        // or that the device's row names and that no longer names it: the key and the row disagree until the
+        // binding is written.
+        const ClsKeyInfo* now = BoundKey(controller, d);
+        const std::shared_ptr<ClsKeyInfo> left = s.Complete() ? KeyAt(controller, s.road, s.num, s.code) : nullptr;
+        const bool nowStored
+            = now && now->ModifyFlag() == RecordState::kUnchanged && now->DeviceNumber() == d.DeviceNumber();
+        const bool leftStored = left && left.get() != now && left->ModifyFlag() == RecordState::kUnchanged
+            && left->DeviceNumber() != d.DeviceNumber();
+        if (nowStored || leftStored)
+            WriteBinding(controller, d);
+    }
+}

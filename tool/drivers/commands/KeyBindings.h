@@ -1,0 +1,46 @@
+// The hand-key bindings of a controller's devices to the keys of its loops' panels (loop, panel and key
+// number), and the writes that keep a stored key and a stored device row in step when a save writes one
+// side of a binding without the other.
+#pragma once
+
+#include <memory>
+
+class ClsControlInfo;
+class ClsDevInfo;
+class ClsKeyInfo;
+class ClsLoopInfo;
+
+class KeyBindings
+{
+public:
+    // A device's binding as its stored row holds it.
+    struct Stored {
+        bool found = false;
+        int road = 0;
+        int num = 0;
+        int code = 0;
+        bool Complete() const { return road != 0 && num != 0 && code != 0; }
+    };
+
+    static bool Complete(const ClsDevInfo& device);
+    // The key of the controller at (loop number, panel position, key number); none when it holds no such key.
+    static std::shared_ptr<ClsKeyInfo> KeyAt(ClsControlInfo& controller, int road, int num, int code);
+    // The key a device with a complete binding names; none when the binding is incomplete or names a key the
+    // controller does not hold.
+    static ClsKeyInfo* BoundKey(ClsControlInfo& controller, const ClsDevInfo& device);
+    // Whether a device of the controller, on any loop, is bound to `key`.
+    static bool HeldByADevice(ClsControlInfo& controller, const ClsKeyInfo& key);
+    // A key that still names the device (its code and type) while no device of the controller is bound to it
+    // is freed, as a key never given a device (a panel is sent the same for both), and marked modified unless
+    // new. True when it was freed.
+    static bool FreeIfLeft(ClsControlInfo& controller, ClsKeyInfo& key, const ClsDevInfo& device);
+    static Stored StoredOf(const ClsDevInfo& device);
+    // The device's binding written alone (its other edits wait for its own save), with the key it names now
+    // and the key it was stored bound to, each written where it is changed; the key it left is freed first
+    // where it still names the device and no device holds it.
+    static void WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device);
+    // Every stored device (on every loop but `except`) whose binding in memory differs from its row while a key
+    // stored as it is in memory names it, or the key its row names is stored no longer naming it: its binding
+    // is written (WriteBinding), so that no stored key and device row disagree after a save wrote the keys.
+    static void WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except);
+};
