@@ -81,7 +81,7 @@ struct FamilyCommandRules {
     // release devices alike. Empty: the key alone.
     std::function<bool(ClsKeyInfo& key, DeviceCollection* firstLoopDevices)> handKeySaveStep;
     // The loops whose devices the hand-key pane's save binds to its keys (unset: every loop); a loop whose
-    // device grid offers no hand key takes none.
+    // device grid offers no hand key takes none (a binding one of its devices holds is still released).
     std::function<bool(int loopNumber)> loopTakesHandKeys;
     std::function<void(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)>
         handKeyAfterUpload;

@@ -222,8 +222,10 @@ void HandKeyCommands::save()
         key->Save();
         const auto& takesKeys = m_driver.CommandRules().loopTakesHandKeys;
         for (const auto& loop : m_driver.loops()) {
-            if (!loop || (takesKeys && !takesKeys(loop->LoopNumber())))
+            if (!loop)
                 continue;
+            // A loop whose grid offers no hand key gets none; a binding it holds is still released.
+            const bool takes = !takesKeys || takesKeys(loop->LoopNumber());
             for (const auto& device : loop->Devices()) {
                 if (!device)
                     continue;
@@ -237,7 +239,7 @@ void HandKeyCommands::save()
                 if (bound && !same) {
                     BoundDeviceRelease::Unbind(*device);
                     BoundDeviceRelease::SaveChanged(*device);
-                } else if (!bound && same) {
+                } else if (!bound && same && takes) {
                     device->Settraycode(key->KeyNum());
                     device->Settraynum(key->panelnum());
                     device->Settrayroad(key->loopnum());
