@@ -64,11 +64,12 @@ std::set<int> LoopMenuVisible(int type, int loopNumber, bool loopPanels)
     // A panel is offered only where the family's loops hold one.
     if (!loopPanels)
         Show(visible, 2, 9, false);
-    // The gas controller's loops are not deleted from the tree, and a 310 takes no pasted loop (its
-    // paste changes no device), so those items would do nothing.
+    // The gas controller's loops are not deleted from the tree, and neither it nor a 310 takes a pasted
+    // loop (its paste changes no device, and no other family takes its copy), so those items would do
+    // nothing.
     if (type == ClsControlInfo::kTypeNB4600)
         Show(visible, 1, 1, false);
-    if (Is310(type))
+    if (Is310(type) || type == ClsControlInfo::kTypeNB4600)
         Show(visible, 11, 12, false);
     // The separator below the panel items stands only between items.
     if (visible.count(1) == 0 && visible.lower_bound(2) == visible.lower_bound(10))

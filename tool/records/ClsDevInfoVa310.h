@@ -1,5 +1,6 @@
 // Device of the 310 family (types 20, 220): 5 tries per transfer, addresses above 242 are not
-// uploaded, the description is trimmed, the hand-key bytes of the reply are ignored.
+// uploaded, the description loses the trailing blanks and NULs the panel pads it with (a leading blank is
+// kept), the hand-key bytes of the reply are ignored.
 #pragma once
 
 #include "ClsDevInfoVariant.h"

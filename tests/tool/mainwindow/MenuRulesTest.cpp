@@ -63,8 +63,8 @@ TEST(MenuRules, LoopMenuByTypeAndLoop)
         { 250, 1, true, Range(1, 12) },
         { 255, 9, true, Range(1, 12) },
         { 290, 12, true, Range(1, 12) },
-        // The gas controller's loops hold no panels and are not deleted here: copy and paste remain.
-        { 300, 1, false, { 11, 12 } },
+        // The gas controller's loops hold no panels, are not deleted here and take no pasted loop.
+        { 300, 1, false, {} },
     };
     for (const LoopCase& c : cases)
         EXPECT_EQ(MenuRules::LoopMenuVisible(c.type, c.loop, c.loopPanels), c.visible)
