@@ -294,6 +294,9 @@ bool ClsControlInfoDriver::Delete(QString* error)
     DatabaseTransaction transaction(db);
     const QVariantList id { static_cast<int>(ControllerID()) };
     const int flagBefore = ModifyFlag();
+    // The record's own delete takes the controller off the project's list before the commit; a delete that
+    // rolls back puts the list back as it was, so the controller is still saved and its address still taken.
+    const auto listed = ModPublic::g_colControllers;
     bool ok = transaction.Began();
     for (const ItemKind& kind : m_itemKinds) {
         if (!ok)
@@ -315,6 +318,7 @@ bool ClsControlInfoDriver::Delete(QString* error)
             *error = transaction.Error();
         // Nothing was deleted: the controller stays in the project as it was.
         SetModifyFlag(flagBefore);
+        ModPublic::g_colControllers = listed;
         return false;
     }
     ModPublic::g_colControllers.Remove(NumberKey(ControllerID()));

@@ -149,6 +149,30 @@ TEST_F(En740Test, DeleteLeavesNoRowsBehind)
     EXPECT_EQ(ModPublic::g_curController, nullptr);
 }
 
+TEST_F(En740Test, FailedDeleteKeepsTheControllerListedInItsPlace)
+{
+    Fill();
+    Run({ "insert into controllerinfo (ControllerID, ID, ControllerType, ControllerName) values (4, 8, 50, 'B')" });
+    auto c = Load(3);
+    auto other = Load(4);
+    ASSERT_EQ(ModPublic::g_colControllers.KeyAt(1), NumberKey(3));
+    // The database refuses the controller row's delete (as a lock held by another program would): the
+    // rows deleted before it roll back with it.
+    QString error;
+    ASSERT_TRUE(ModPublic::g_objDatabase().Execute(
+        QStringLiteral("create trigger refuse_delete before delete on controllerinfo "
+                       "begin select raise(abort, 'locked'); end"),
+        {}, &error))
+        << error.toStdString();
+
+    EXPECT_FALSE(c->Delete());
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
+    EXPECT_EQ(ModPublic::g_colControllers.KeyAt(1), NumberKey(3));
+    EXPECT_EQ(ModPublic::g_colControllers.KeyAt(2), NumberKey(4));
+    EXPECT_EQ(Rows(QStringLiteral("controllerinfo")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("deviceinfo")), 3);
+}
+
 TEST_F(En740Test, FailedSaveRollsBackAndKeepsEveryFlag)
 {
     Fill();
