@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -180,9 +181,10 @@ struct EditingFamily {
     int comboCut = 32;
     // The panes whose combos follow comboTextFits (empty: every pane).
     std::vector<PaneKind> comboTextFitsPanes;
-    // The panes whose typed combo text holds at most shortCut characters, whatever comboTextFits takes
-    // elsewhere (the next character is refused where it is typed, as the cell keeps no more).
-    std::vector<PaneKind> comboShortPanes;
+    // The most characters a pane's typed combo text holds, where the family sets it (the cell keeps no more):
+    // the text commits up to it and the next character is refused where it is typed, whatever
+    // comboTextFits takes elsewhere.
+    std::function<std::optional<int>(PaneKind pane)> typedComboLimit;
     // Cell cuts of a combo commit: short panes take shortCut characters, the others longCut.
     std::vector<PaneKind> shortCutPanes;
     int shortCut = 7;

@@ -119,8 +119,8 @@ std::optional<int> PaneEditor::FillLimit() const
 bool PaneEditor::TypedComboTakes(const QString& text) const
 {
     const EditingFamily& f = m_ctx.family;
-    if (InList(f.comboShortPanes, m_pane))
-        return text.size() <= f.shortCut;
+    if (const std::optional<int> limit = f.typedComboLimit ? f.typedComboLimit(m_pane) : std::nullopt)
+        return text.size() <= *limit;
     if (!f.comboTextFits || (!f.comboTextFitsPanes.empty() && !InList(f.comboTextFitsPanes, m_pane)))
         return true;
     return f.comboTextFits(text);
@@ -129,7 +129,8 @@ bool PaneEditor::TypedComboTakes(const QString& text) const
 int PaneEditor::TypedComboCut() const
 {
     const EditingFamily& f = m_ctx.family;
-    return InList(f.comboShortPanes, m_pane) ? f.shortCut : f.comboCut;
+    const std::optional<int> limit = f.typedComboLimit ? f.typedComboLimit(m_pane) : std::nullopt;
+    return limit.value_or(f.comboCut);
 }
 
 QString PaneEditor::FillText(ui::FlexGrid&, int, int, BlockCounter& counter, bool clear)

@@ -68,14 +68,20 @@ EditingFamily Va310EditingTables::Editing()
     f.lowTypeProperty = 1;
     f.oldTypeNames = [](int controllerType) { return controllerType != C::kType310New; };
 
-    // A typed description commits while it has at most 7 characters. The boxes of the panes whose cells
-    // keep 7 refuse the 8th where it is typed, so they never show text the cell and the record do not
-    // take; the hand-key and multi-line boxes hold up to 32, so a longer stored description placed in them
-    // is not cut by a keystroke.
+    // A typed description box holds what its cell and record keep, and commits all of it: 7 characters on
+    // the device, zone, repeater and network-node panes, 36 on the hand keys, 8 on the multi-line points.
+    // The next character is refused where it is typed, so the box never shows text that is not stored,
+    // and a longer stored description placed in it is not cut by a keystroke.
     f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
     f.comboCut = kComboCut;
     f.shortCutPanes = { kZones, kRepeaters, kNetNodes, kDevices };
-    f.comboShortPanes = f.shortCutPanes;
+    f.typedComboLimit = [](PaneKind pane) -> std::optional<int> {
+        if (pane == kHandKeys)
+            return kHandKeyCut;
+        if (pane == kMultiKz)
+            return kPointDescriptionCut;
+        return kComboTextLength;
+    };
     f.shortCut = kComboTextLength;
     f.longCut = kComboCut;
     f.handKeyCut = kHandKeyCut;

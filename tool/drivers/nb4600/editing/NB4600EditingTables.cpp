@@ -58,7 +58,9 @@ EditingFamily NB4600EditingTables::Editing()
     // cells and records hold, as the 310's do.
     f.comboTextFits = [](const QString& text) { return text.size() <= kHandKeyCut; };
     f.comboCut = kHandKeyCut;
-    f.comboShortPanes = f.shortCutPanes;
+    f.typedComboLimit = [](PaneKind pane) -> std::optional<int> {
+        return pane == kHandKeys ? kHandKeyCut : Va310EditingTables::kComboTextLength;
+    };
     f.longCut = kHandKeyCut;
     f.handKeyCut = 0;
     f.handKeyCodeEverySelectedRow = true;
