@@ -1,11 +1,9 @@
 #include "DeviceSave.h"
 
 #include "ClsControlInfoDriver.h"
-#include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
-#include "CodePairing.h"
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
 #include "DeviceCommands.h"
@@ -16,7 +14,6 @@
 #include "KeyBindings.h"
 #include "ModPublic.h"
 #include "Prompter.h"
-#include "Recordset.h"
 
 #include <algorithm>
 #include <utility>
@@ -28,16 +25,6 @@ const QString kKeyLabel = QStringLiteral(" 手动键:");
 constexpr int kNew = 1;
 constexpr int kModified = 2;
 constexpr int kKeysPerPanel = ClsDevInfo::kKeysPerPanel;
-
-bool CompleteBinding(const ClsDevInfo& d)
-{
-    return KeyBindings::Complete(d);
-}
-
-ClsKeyInfo* BoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
-{
-    return KeyBindings::BoundKey(controller, device);
-}
 
 // Runs `each` on every hand-key panel of the controller, loop by loop.
 template <typename Each>
@@ -110,13 +97,13 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
     for (const auto& a : loop.Devices()) {
         ++counter;
         DevicePane::ShowCheckProgress(counter, max, kKeyLabel);
-        if (!a || !CompleteBinding(*a))
+        if (!a || !KeyBindings::Complete(*a))
             continue;
         for (const auto& other : controller.loops()) {
             for (const auto& b : other->Devices()) {
                 if (!b || b == a || (b->LoopNumber() == a->LoopNumber() && b->onecode() == a->onecode()))
                     continue;
-                if (!CompleteBinding(*b) || b->traycode() != a->traycode() || b->traynum() != a->traynum()
+                if (!KeyBindings::Complete(*b) || b->traycode() != a->traycode() || b->traynum() != a->traynum()
                     || b->trayroad() != a->trayroad())
                     continue;
                 DevicePane::MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
@@ -157,7 +144,7 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
             CommandDisplay::StatusText(kSaveWord, DevicePane::kDeviceLabel, counter, max));
         if (!rules.saveSyncsBoundKeys)
             continue;
-        if (CompleteBinding(*a))
+        if (KeyBindings::Complete(*a))
             syncBoundKey(controller, *a, rules.saveSyncCopiesDescription);
         else
             releaseKeysOf(controller, *a);
@@ -168,7 +155,7 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
 void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device, bool copyDescription)
 {
     // A binding to a key its panel does not hold is passed over: the rest of the save goes on.
-    ClsKeyInfo* const key = BoundKey(controller, device);
+    ClsKeyInfo* const key = KeyBindings::BoundKey(controller, device);
     if (!key || (key->DeviceNumber() == device.DeviceNumber() && key->Devtype() == device.DeviceType()))
         return;
     key->SetDeviceNumber(device.DeviceNumber());
@@ -213,27 +200,19 @@ void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
 std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop)
 {
     // The bindings the loop's devices were last written with.
-    Recordset rs;
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    const int rows = db.OpenRecordSet(QStringLiteral("select onecode, trayroad, traynum, traycode from deviceinfo "
-                                                     "where controllerid = ? and LoopNumber = ?"),
-        rs, { static_cast<int>(controller.ControllerID()), static_cast<int>(loop.LoopNumber()) });
     std::vector<std::shared_ptr<ClsKeyInfo>> left;
-    for (int i = 0; i < rows && !rs.IsEOF(); ++i, rs.MoveNext()) {
-        const int road = rs.Value(QStringLiteral("trayroad")).toInt();
-        const int num = rs.Value(QStringLiteral("traynum")).toInt();
-        const int code = rs.Value(QStringLiteral("traycode")).toInt();
-        if (road == 0 || num == 0 || code == 0 || road == loop.LoopNumber())
+    for (const KeyBindings::Row& row :
+        KeyBindings::StoredRows(static_cast<int>(controller.ControllerID()), static_cast<int>(loop.LoopNumber()), false)) {
+        const KeyBindings::Stored& s = row.stored;
+        if (!s.Complete() || s.road == loop.LoopNumber())
             continue;
-        const std::shared_ptr<ClsDevInfo>* device
-            = loop.Devices().Item(NumberKey(rs.Value(QStringLiteral("onecode")).toInt()));
+        const std::shared_ptr<ClsDevInfo>* device = loop.Devices().Item(NumberKey(row.onecode));
         if (!device || !*device
-            || ((*device)->trayroad() == road && (*device)->traynum() == num && (*device)->traycode() == code))
+            || ((*device)->trayroad() == s.road && (*device)->traynum() == s.num && (*device)->traycode() == s.code))
             continue;
-        if (std::shared_ptr<ClsKeyInfo> key = KeyBindings::KeyAt(controller, road, num, code))
+        if (std::shared_ptr<ClsKeyInfo> key = KeyBindings::KeyAt(controller, s.road, s.num, s.code))
             left.push_back(std::move(key));
     }
-    db.CloseRecordSet(rs);
     return left;
 }
 
@@ -242,7 +221,7 @@ void DeviceSave::completeNewPanels(ClsControlInfo& controller, ClsLoopInfo& loop
     // The panels the loop's devices are bound to.
     std::vector<const ClsKeyInfo*> bound;
     for (const auto& d : loop.Devices())
-        if (const ClsKeyInfo* key = d ? BoundKey(controller, *d) : nullptr)
+        if (const ClsKeyInfo* key = d ? KeyBindings::BoundKey(controller, *d) : nullptr)
             bound.push_back(key);
     ForEachPanel(controller, [&bound](KeyPanel& panel) {
         // Stored in part: some key written (unchanged now), some never written (still new). Never stored:
@@ -268,7 +247,7 @@ void DeviceSave::writeClearedBindings(ClsControlInfo& controller, ClsLoopInfo& l
     const std::vector<std::shared_ptr<ClsDevInfo>> cleared = std::exchange(m_clearedElsewhere, {});
     for (const auto& b : cleared) {
         // Only the binding: the device's other edits wait for its own loop's save.
-        if (!b || b->LoopNumber() == loop.LoopNumber() || b->ModifyFlag() == kNew || CompleteBinding(*b))
+        if (!b || b->LoopNumber() == loop.LoopNumber() || b->ModifyFlag() == kNew || KeyBindings::Complete(*b))
             continue;
         KeyBindings::WriteBinding(controller, *b);
     }

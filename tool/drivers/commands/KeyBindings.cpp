@@ -89,9 +89,30 @@ KeyBindings::Stored KeyBindings::StoredOf(const ClsDevInfo& device)
     return stored;
 }
 
+std::vector<KeyBindings::Row> KeyBindings::StoredRows(int controllerId, int loopNumber, bool otherLoops)
+{
+    std::vector<Row> rows;
+    Recordset rs;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
+                                                      "deviceinfo where controllerid = ? and ")
+            + (otherLoops ? QStringLiteral("LoopNumber <> ?") : QStringLiteral("LoopNumber = ?")),
+        rs, { controllerId, loopNumber });
+    for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
+        rows.push_back({ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt(),
+            { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
+                rs.Value(QStringLiteral("traycode")).toInt() } });
+    db.CloseRecordSet(rs);
+    return rows;
+}
+
 void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device)
 {
-    const Stored stored = StoredOf(device);
+    WriteBinding(controller, device, StoredOf(device));
+}
+
+void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device, const Stored& stored)
+{
     QString error;
     if (!ModPublic::g_objDatabase().Execute(
             QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where controllerid = ? "
@@ -116,25 +137,8 @@ void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& dev
 
 void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except)
 {
-    // The stored bindings of the devices, read at once.
-    struct Row {
-        int loop;
-        int onecode;
-        Stored stored;
-    };
-    std::vector<Row> rows;
-    {
-        Recordset rs;
-        ClsDatabase& db = ModPublic::g_objDatabase();
-        const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
-                                                          "deviceinfo where controllerid = ? and LoopNumber <> ?"),
-            rs, { static_cast<int>(controller.ControllerID()), except ? static_cast<int>(except->LoopNumber()) : -1 });
-        for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
-            rows.push_back({ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt(),
-                { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
-                    rs.Value(QStringLiteral("traycode")).toInt() } });
-        db.CloseRecordSet(rs);
-    }
+    const std::vector<Row> rows = StoredRows(static_cast<int>(controller.ControllerID()),
+        except ? static_cast<int>(except->LoopNumber()) : -1, true);
     for (const Row& row : rows) {
         const std::shared_ptr<ClsLoopInfo>* l = controller.loops().Item(NumberKey(row.loop));
         const std::shared_ptr<ClsDevInfo>* found = l && *l ? (*l)->Devices().Item(NumberKey(row.onecode)) : nullptr;
@@ -154,6 +158,6 @@ void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo
         const bool leftStored = left && left.get() != now && left->ModifyFlag() == RecordState::kUnchanged
             && left->DeviceNumber() != d.DeviceNumber();
         if (nowStored || leftStored)
-            WriteBinding(controller, d);
+            WriteBinding(controller, d, s);
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class ClsControlInfo;
 class ClsDevInfo;
@@ -35,10 +36,21 @@ public:
     // new. True when it was freed.
     static bool FreeIfLeft(ClsControlInfo& controller, ClsKeyInfo& key, const ClsDevInfo& device);
     static Stored StoredOf(const ClsDevInfo& device);
+    // A device row's place and stored binding.
+    struct Row {
+        int loop = 0;
+        int onecode = 0;
+        Stored stored;
+    };
+    // The stored bindings of the controller's devices on loop `loopNumber`, or with `otherLoops` on every
+    // loop but it, read at once.
+    static std::vector<Row> StoredRows(int controllerId, int loopNumber, bool otherLoops);
     // The device's binding written alone (its other edits wait for its own save), with the key it names now
     // and the key it was stored bound to, each written where it is changed; the key it left is freed first
     // where it still names the device and no device holds it.
     static void WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device);
+    // The same, with the binding its row holds already read.
+    static void WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device, const Stored& stored);
     // Every stored device (on every loop but `except`) whose binding in memory differs from its row while a key
     // stored as it is in memory names it, or the key its row names is stored no longer naming it: its binding
     // is written (WriteBinding), so that no stored key and device row disagree after a save wrote the keys.

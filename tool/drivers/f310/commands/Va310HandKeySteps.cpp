@@ -14,9 +14,9 @@
 #include "FamilyRecords.h"
 #include "FlexGrid.h"
 #include "HandKeyGridView.h"
+#include "KeyBindings.h"
 #include "ModPublic.h"
 #include "Prompter.h"
-#include "Recordset.h"
 #include "Va310ViewRules.h"
 
 #include <algorithm>
@@ -205,12 +205,18 @@ bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
             return true;
     return false;
 }
-// Gives the device the key number (0: none) in the form the 310 family stores it, marked modified.
-void BindDevice(ClsDevInfo& device, int keyNumber)
+// Gives the device the key number (0: none) in the form the 310 family stores it.
+void SetKeyNumber(ClsDevInfo& device, int keyNumber)
 {
     device.Settraycode(keyNumber);
     device.Settraynum(1);
     device.Settrayroad(1);
+}
+
+// The same, marked modified.
+void BindDevice(ClsDevInfo& device, int keyNumber)
+{
+    SetKeyNumber(device, keyNumber);
     MarkModified(device);
 }
 
@@ -221,25 +227,20 @@ void StoredBindingsBack(ClsControlInfoDriver& driver, const std::vector<int>& ke
     const std::shared_ptr<ClsLoopInfo> loop = Va310HandKeySteps::FirstLoop(driver);
     if (!loop)
         return;
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    Recordset rs;
-    const int rows = db.OpenRecordSet(QStringLiteral("select onecode, traycode, traynum, trayroad from deviceinfo "
-                                                     "where controllerid = ? and LoopNumber = ?"),
-        rs, { static_cast<int>(driver.ControllerID()), static_cast<int>(loop->LoopNumber()) });
     const auto listed = [&keyNumbers](int number) {
         return number != 0 && std::find(keyNumbers.begin(), keyNumbers.end(), number) != keyNumbers.end();
     };
-    for (int i = 0; i < rows && !rs.IsEOF(); ++i, rs.MoveNext()) {
-        const std::shared_ptr<ClsDevInfo> device = DeviceAt(loop.get(), rs.Value(QStringLiteral("onecode")).toInt());
-        const int code = rs.Value(QStringLiteral("traycode")).toInt();
-        if (!device || device->ModifyFlag() == RecordState::kNew || device->traycode() == code
-            || !(listed(code) || listed(device->traycode())))
+    for (const KeyBindings::Row& row :
+        KeyBindings::StoredRows(static_cast<int>(driver.ControllerID()), static_cast<int>(loop->LoopNumber()), false)) {
+        const std::shared_ptr<ClsDevInfo> device = DeviceAt(loop.get(), row.onecode);
+        const KeyBindings::Stored& stored = row.stored;
+        if (!device || device->ModifyFlag() == RecordState::kNew || device->traycode() == stored.code
+            || !(listed(stored.code) || listed(device->traycode())))
             continue;
-        device->Settraycode(code);
-        device->Settraynum(rs.Value(QStringLiteral("traynum")).toInt());
-        device->Settrayroad(rs.Value(QStringLiteral("trayroad")).toInt());
+        device->Settraycode(stored.code);
+        device->Settraynum(stored.num);
+        device->Settrayroad(stored.road);
     }
-    db.CloseRecordSet(rs);
 }
 } // namespace
 
@@ -341,17 +342,13 @@ bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* devices)
         const bool namedNow
             = !empty && device->DeviceNumber() == key.DeviceNumber() && device->DeviceType() == key.Devtype();
         if (namedNow) {
-            device->Settraycode(key.KeyNum());
-            device->Settraynum(1);
-            device->Settrayroad(1);
+            SetKeyNumber(*device, key.KeyNum());
             write(*device);
         }
         const bool freedFrom = former && device->traycode() == key.KeyNum() && former->Names(*device);
         // A key given another device (retyped) releases the device it named before as a freed key does.
         if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom)) {
-            device->Settraycode(0);
-            device->Settraynum(1);
-            device->Settrayroad(1);
+            SetKeyNumber(*device, 0);
             write(*device);
         }
     }
