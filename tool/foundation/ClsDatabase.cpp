@@ -80,9 +80,37 @@ const QString kRestoreNotDone = QStringLiteral("数据库没有还原，修改�
 // database last opened).
 QString s_operation;
 QString s_reportedPath;
+QString s_reportedConnection;
 QString s_lastReported;
 QString s_firstReported;
 std::function<bool(const QString&)> s_writableCheck;
+// Transactions open on any connection of the program's, and the database whose DatabaseTransaction is
+// open (its errors fail it).
+int s_openTransactions = 0;
+ClsDatabase* s_actDatabase = nullptr;
+
+sqlite3* engineHandle(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Why the engine could not open or write a file of the project, in the words every file write of the
+// program uses: the system's error the engine kept from its last failed open or write on the project's
+// connection. Empty for any other error, or where the engine kept none.
+QString systemCause(const QString& engineText)
+{
+    if (!engineText.contains(QLatin1String("unable to open database file"), Qt::CaseInsensitive)
+        && !engineText.contains(QLatin1String("disk I/O error"), Qt::CaseInsensitive))
+        return QString();
+    sqlite3* db = engineHandle(QSqlDatabase::database(s_reportedConnection, false));
+    const int error = db ? sqlite3_system_errno(db) : 0;
+    return error != 0 ? FileWriteReason::Text(error) : QString();
+}
 
 bool mayWrite(const QString& path)
 {
@@ -600,6 +628,9 @@ ClsDatabase::ClsDatabase(const QString& databasePath)
 
 ClsDatabase::~ClsDatabase()
 {
+    setInTransaction(false);
+    if (s_actDatabase == this)
+        s_actDatabase = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -676,7 +707,8 @@ QString ClsDatabase::DescribeError(const QString& engineText)
 {
     const QString operation = s_operation.isEmpty() ? QStringLiteral("访问") : s_operation;
     const QString file = nativePath(s_reportedPath.isEmpty() ? DefaultDatabasePath() : s_reportedPath);
-    const QString cause = ErrorCause(engineText);
+    const QString system = systemCause(engineText);
+    const QString cause = system.isEmpty() ? ErrorCause(engineText) : system;
     return operation + QStringLiteral("项目文件 ") + file + QStringLiteral(" 时出错")
         + (cause.isEmpty() ? QString() : QStringLiteral("（") + cause + QStringLiteral("）"))
         + QStringLiteral("：") + engineText;
@@ -684,6 +716,12 @@ QString ClsDatabase::DescribeError(const QString& engineText)
 
 void ClsDatabase::ReportError(const QString& description)
 {
+    if (ClsDatabase* act = s_actDatabase; act && act->m_act.depth > 0) {
+        act->m_act.failed = true;
+        if (act->m_act.told)
+            return;
+        act->m_act.told = true;
+    }
     s_lastReported = DescribeError(description);
     if (s_firstReported.isEmpty())
         s_firstReported = s_lastReported;
@@ -715,10 +753,7 @@ QString ClsDatabase::connectOptions() const
 bool ClsDatabase::engineSaysReadOnly() const
 {
     // The engine opens a file it may not write read-only without a word; it tells when asked.
-    const QVariant handle = DbConnection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* db = engineHandle(DbConnection());
     return db && sqlite3_db_readonly(db, "main") == 1;
 }
 
@@ -837,6 +872,7 @@ bool ClsDatabase::openConnection(QString& error)
 {
     QSqlDatabase db = DbConnection();
     s_reportedPath = m_path;
+    s_reportedConnection = m_connectionName;
     if (!QFileInfo::exists(m_path) && !convertAccessProject(error))
         return createDatabase(error);
     db.setConnectOptions(connectOptions());
@@ -924,7 +960,9 @@ bool ClsDatabase::CloseDb()
     QSqlDatabase db = DbConnection();
     if (!db.isOpen())
         return true;
-    m_inTransaction = false; // closing ends (rolls back) an open transaction
+    setInTransaction(false); // closing ends (rolls back) an open transaction
+    if (m_act.depth > 0)
+        m_act.failed = true;
     db.close();
     if (db.isOpen()) {
         ReportError(errorText(db.lastError()));
@@ -935,6 +973,8 @@ bool ClsDatabase::CloseDb()
 
 int ClsDatabase::OpenRecordSet(const QString& sql, Recordset& rs, const QVariantList& params)
 {
+    if (actFailed())
+        return 0;
     if (!rs.Open(DbConnection(), sql, params)) {
         if (sql != kProbeMultiKz && sql != kProbeBroadCast)
             ReportError(rs.LastError());
@@ -950,6 +990,8 @@ void ClsDatabase::CloseRecordSet(Recordset& rs)
 
 bool ClsDatabase::OpenForwardOnly(const QString& sql, Recordset& rs, const QVariantList& params)
 {
+    if (actFailed())
+        return false;
     if (!rs.OpenForwardOnly(DbConnection(), sql, params)) {
         ReportError(rs.LastError());
         return false;
@@ -959,6 +1001,8 @@ bool ClsDatabase::OpenForwardOnly(const QString& sql, Recordset& rs, const QVari
 
 bool ClsDatabase::Execute(const QString& sql, const QVariantList& params, QString* error)
 {
+    if (actFailed())
+        return false;
     QSqlDatabase db = DbConnection();
     if (!db.isOpen()) {
         if (error)
@@ -977,11 +1021,38 @@ bool ClsDatabase::Execute(const QString& sql, const QVariantList& params, QStrin
     return ok;
 }
 
+bool ClsDatabase::AnyInTransaction()
+{
+    return s_openTransactions > 0;
+}
+
+void ClsDatabase::enterAct()
+{
+    m_act = {};
+    m_act.depth = 1;
+    s_actDatabase = this;
+}
+
+void ClsDatabase::leaveAct()
+{
+    if (s_actDatabase == this)
+        s_actDatabase = nullptr;
+}
+
+void ClsDatabase::setInTransaction(bool open)
+{
+    if (open == m_inTransaction)
+        return;
+    m_inTransaction = open;
+    s_openTransactions += open ? 1 : -1;
+}
+
 bool ClsDatabase::BeginTrans(QString* error)
 {
     QSqlDatabase db = DbConnection();
     const bool ok = db.transaction();
-    m_inTransaction = m_inTransaction || ok;
+    if (ok)
+        setInTransaction(true);
     if (!ok && error)
         *error = db.isOpen() ? errorText(db.lastError())
                              : QStringLiteral("The database connection is not open.");
@@ -993,7 +1064,7 @@ bool ClsDatabase::CommitTrans(QString* error)
     QSqlDatabase db = DbConnection();
     const bool ok = db.commit();
     if (ok)
-        m_inTransaction = false;
+        setInTransaction(false);
     if (!ok && error)
         *error = errorText(db.lastError());
     return ok;
@@ -1003,7 +1074,7 @@ bool ClsDatabase::RollbackTrans(QString* error)
 {
     QSqlDatabase db = DbConnection();
     const bool ok = db.rollback();
-    m_inTransaction = false;
+    setInTransaction(false);
     if (!ok && error)
         *error = errorText(db.lastError());
     return ok;

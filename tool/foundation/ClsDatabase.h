@@ -22,6 +22,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace instance
 {
@@ -110,6 +111,9 @@ public:
     // Whether a transaction is open on the connection (other connections do not see its changes until
     // it commits).
     bool InTransaction() const { return m_inTransaction; }
+    // Whether a transaction is open on any connection of the program's: no event-loop turn may run then,
+    // since a command or a timer started meanwhile would write into the save that is still open.
+    static bool AnyInTransaction();
 
     // Closes the connection when open, then opens it (creating a missing database). True when open.
     // Inside a transaction the open connection is kept as it is (a reopen would roll it back).
@@ -130,13 +134,16 @@ public:
     // Closes the connection when open. True when no error occurred.
     bool CloseDb();
     // Opens `rs` on `sql` with `params` bound; answers the row count, 0 on any error (reported unless
-    // `sql` is exactly one of the two probe queries of the upgrades).
+    // `sql` is exactly one of the two probe queries of the upgrades). Inside a DatabaseTransaction that
+    // has failed already nothing runs (it answers 0, `rs` stays closed, nothing more is reported): the
+    // transaction can only roll back, and its first error is the one the user is told.
     int OpenRecordSet(const QString& sql, Recordset& rs, const QVariantList& params = {});
     void CloseRecordSet(Recordset& rs);
     // Opens `rs` on `sql` for one walk from the first row to the end (Recordset::OpenForwardOnly); an
     // error is reported as OpenRecordSet reports it and answers false.
     bool OpenForwardOnly(const QString& sql, Recordset& rs, const QVariantList& params = {});
-    // Runs one statement that returns no rows. The error text goes to *error; nothing is reported.
+    // Runs one statement that returns no rows. The error text goes to *error; nothing is reported. Inside
+    // a DatabaseTransaction that has failed already nothing runs: false, with *error left as it is.
     bool Execute(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 
     // One transaction around a multi-step save. Errors go to *error; nothing is reported.
@@ -183,10 +190,13 @@ public:
     static const QString kSaveFailedTitle;
 
     // Writes "数据库错误:" + DescribeError(description) to the message window, and keeps the line for
-    // LastReportedError.
+    // LastReportedError. Inside a DatabaseTransaction the error fails it (it can only roll back), and only
+    // its first error is written: the later ones are consequences of it.
     static void ReportError(const QString& description);
     // "<operation>项目文件 <file> 时出错（<cause>）：<engine text>": the operation of the scope in force
-    // ("访问" without one), the project database's file, a Chinese cause for the common engine errors.
+    // ("访问" without one), the project database's file, a Chinese cause for the common engine errors;
+    // where the engine could not open or write a file, the system's reason for it (a read-only file
+    // system, a file past its size limit, a write not permitted ...), worded as every file write is.
     static QString DescribeError(const QString& engineText);
     // The Chinese cause of a common engine error ("文件是只读的", "磁盘已满" ...), empty for others.
     static QString ErrorCause(const QString& engineText);
@@ -213,6 +223,25 @@ public:
     static const QString kProbeBroadCast;
 
 private:
+    friend class DatabaseTransaction;
+    // The transaction the DatabaseTransaction objects open on the connection share: the first begins it,
+    // later ones join it, and only the first commits or rolls it back.
+    struct Act {
+        int depth = 0;
+        // A statement or a record failed, or a joined part rolled back: it can only roll back.
+        bool failed = false;
+        // Its first error has been written.
+        bool told = false;
+        // Run when it rolls back (last registered first), or when it commits.
+        std::vector<std::function<void()>> undo;
+        std::vector<std::function<void()>> done;
+    };
+    bool actFailed() const { return m_act.depth > 0 && m_act.failed; }
+    // The act's database is the one whose reported errors fail it.
+    void enterAct();
+    void leaveAct();
+    void setInTransaction(bool open);
+
     static void configureEngine();
     bool createDatabase(QString& error);
     bool openConnection(QString& error);
@@ -236,6 +265,7 @@ private:
     QString m_connectionName;
     ProjectHooks m_hooks;
     bool m_inTransaction = false;
+    Act m_act;
     bool m_readOnly = false;
     std::unique_ptr<instance::FileLock> m_lock;
 };

@@ -17,7 +17,7 @@ QString Text(int error)
     case EPERM:
         return QStringLiteral("没有写入这个文件或文件夹的权限");
     case EROFS:
-        return QStringLiteral("磁盘是只读的");
+        return QStringLiteral("文件系统是只读的");
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("文件夹不存在");

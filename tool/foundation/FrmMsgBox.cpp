@@ -4,7 +4,6 @@
 #include "SongTi.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -185,7 +184,7 @@ void FrmMsgBox::SetMsgBoxText(QString& text)
     FollowModalDialog(*w);
     if (!w->isVisible()) {
         w->show();
-        QCoreApplication::processEvents();
+        ModPublic::DoEvents();
     } else {
         // Lines written in a quick run repaint the window a few times a second, not once a line.
         ModPublic::PacedDoEvents();

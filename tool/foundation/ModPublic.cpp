@@ -179,10 +179,16 @@ void PacedDoEvents()
 {
     constexpr qint64 kIntervalMs = 50;
     static QElapsedTimer lastTurn;
-    if (lastTurn.isValid() && lastTurn.elapsed() < kIntervalMs)
+    if (ClsDatabase::AnyInTransaction() || (lastTurn.isValid() && lastTurn.elapsed() < kIntervalMs))
         return;
     QCoreApplication::processEvents();
     lastTurn.start();
+}
+
+void DoEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    if (!ClsDatabase::AnyInTransaction())
+        QCoreApplication::processEvents(flags);
 }
 
 bool IsOperationRunning()

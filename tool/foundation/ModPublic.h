@@ -9,6 +9,7 @@
 #include "ClsDevType.h"
 #include "Collection.h"
 
+#include <QEventLoop>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -177,8 +178,13 @@ template <typename Grid> bool HasRelationMark(const Grid& grid, int row, int col
 void SetBusyCursor(bool on);
 // Hands the event loop a turn unless one was handed by this routine less than a twentieth of a second
 // ago: a long run of short steps (start-up loading controller after controller) stays responsive and
-// shows its progress without repainting after every step.
+// shows its progress without repainting after every step. Nothing while a transaction is open (see
+// DoEvents).
 void PacedDoEvents();
+// Hands the event loop one turn, except while a transaction of the project database is open: a click, a
+// key or a timer handled then could start a command that writes into the save still running, or close
+// the connection under it. What the save shows meanwhile is painted without the event loop.
+void DoEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 // When an operation runs: writes "正在进行操作，请等候..." to the message window and answers true.
 bool IsOperationRunning();
 // The common end of a cancelled command: clears g_bCancel, resets the main window's progress display

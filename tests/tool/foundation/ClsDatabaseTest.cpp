@@ -202,15 +202,11 @@ TEST_F(ClsDatabaseTest, ATransactionGuardRollsBackEveryWayOutButACommit)
         DatabaseTransaction transaction(db);
         ASSERT_TRUE(transaction.Began());
         ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 1)"));
-        // A second transaction cannot begin inside the first; it rolls nothing back when it ends.
-        {
-            DatabaseTransaction inner(db);
-            EXPECT_FALSE(inner.Began());
-            EXPECT_FALSE(inner.Commit());
-        }
         EXPECT_TRUE(db.InTransaction());
+        EXPECT_TRUE(ClsDatabase::AnyInTransaction());
     } // left without a commit
     EXPECT_FALSE(db.InTransaction());
+    EXPECT_FALSE(ClsDatabase::AnyInTransaction());
     EXPECT_EQ(db.OpenRecordSet("select * from zoneinfo", rs), 0);
     {
         DatabaseTransaction transaction(db);
@@ -221,6 +217,85 @@ TEST_F(ClsDatabaseTest, ATransactionGuardRollsBackEveryWayOutButACommit)
     }
     EXPECT_FALSE(db.InTransaction());
     EXPECT_EQ(db.OpenRecordSet("select * from zoneinfo", rs), 1);
+}
+
+// A transaction made while another is open joins it (a save of one controller inside the save of all):
+// its commit stores nothing before the outer one commits, the outer one left without a commit takes the
+// inner part back too, an inner part rolled back fails the whole, and so does an error reported while it
+// is open (only the first is written; later statements do not run). What was registered to be undone
+// runs on the rollback of the whole, what waits for the commit only after it.
+TEST_F(ClsDatabaseTest, ANestedTransactionJoinsTheOpenOne)
+{
+    ClsDatabase db;
+    ASSERT_TRUE(db.OpenDb());
+    Recordset rs;
+    const auto zones = [&] {
+        const int n = db.OpenRecordSet("select * from zoneinfo", rs);
+        db.CloseRecordSet(rs);
+        return n;
+    };
+    int undone = 0;
+    int done = 0;
+    {
+        DatabaseTransaction outer(db);
+        ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 1)"));
+        {
+            DatabaseTransaction inner(db);
+            EXPECT_TRUE(inner.Began());
+            EXPECT_TRUE(inner.Joined());
+            ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 2)"));
+            inner.OnRollback([&] { ++undone; });
+            inner.OnCommit([&] { ++done; });
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_TRUE(db.InTransaction());
+        EXPECT_FALSE(outer.Failed());
+    } // the outer one left without a commit
+    EXPECT_FALSE(db.InTransaction());
+    EXPECT_EQ(zones(), 0);
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(done, 0);
+
+    {
+        DatabaseTransaction outer(db);
+        outer.OnRollback([&] { ++undone; });
+        ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 3)"));
+        {
+            DatabaseTransaction inner(db);
+            ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 4)"));
+        } // the inner part left without a commit
+        EXPECT_TRUE(outer.Failed());
+        EXPECT_FALSE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 5)"));
+        EXPECT_FALSE(outer.Commit());
+        EXPECT_TRUE(outer.Error().isEmpty());
+    }
+    EXPECT_EQ(zones(), 0);
+    EXPECT_EQ(undone, 2);
+
+    {
+        DatabaseTransaction outer(db);
+        ClsDatabase::ReportError("the first error");
+        ClsDatabase::ReportError("what followed from it");
+        EXPECT_TRUE(outer.Failed());
+        EXPECT_FALSE(outer.Commit());
+    }
+    EXPECT_EQ(FrmMsgBox::Text().count("数据库错误:"), 1) << FrmMsgBox::Text().toStdString();
+    EXPECT_TRUE(FrmMsgBox::Text().contains("the first error"));
+
+    {
+        DatabaseTransaction outer(db);
+        ASSERT_TRUE(db.Execute("INSERT INTO zoneinfo (ControllerID, ZoneNumber) VALUES (1, 6)"));
+        {
+            DatabaseTransaction inner(db);
+            inner.OnCommit([&] { ++done; });
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_EQ(done, 0);
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(undone, 2);
+    EXPECT_EQ(zones(), 1);
 }
 
 TEST_F(ClsDatabaseTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
