@@ -261,21 +261,25 @@ bool ClsControlInfoDriver::Save()
     const std::shared_ptr<ClsControlInfo> caller = ModPublic::g_curController;
     if (std::shared_ptr<ClsControlInfo> self = weak_from_this().lock())
         ModPublic::g_curController = std::move(self);
-    // The flags as they were: a save that rolls back leaves them so, and the next save writes the
-    // items again.
-    FlagSnapshot flags;
-    flags.Keep(static_cast<ClsControlInfo*>(this));
+    // The flags as they were: a save that rolls back (also as part of a larger save that rolls back
+    // after it) leaves them so, and the next save writes the items again.
+    auto flags = std::make_shared<FlagSnapshot>();
+    flags->Keep(static_cast<ClsControlInfo*>(this));
     for (const ItemKind& kind : m_itemKinds)
         if (kind.keepFlags)
-            kind.keepFlags(*this, flags);
+            kind.keepFlags(*this, *flags);
+    transaction.OnRollback([flags] { flags->Restore(); });
+    // Stored once the save (or the larger save it is part of) has committed.
+    transaction.OnCommit([self = weak_from_this()] {
+        if (const auto stored = std::static_pointer_cast<ClsControlInfoDriver>(self.lock())) {
+            stored->SetbSaved(true);
+            // The zones as they are now are stored: a zone deleted before stays deleted.
+            stored->m_zoneDetachedDevices.Forget();
+        }
+    });
     const bool committed = ClsControlInfo::Save() && saveItems() && transaction.Commit();
-    if (committed) {
-        SetbSaved(true);
-        // The zones as they are now are stored: a zone deleted before stays deleted.
-        m_zoneDetachedDevices.Forget();
-    } else {
+    if (!committed) {
         transaction.Rollback();
-        flags.Restore();
         if (!transaction.Error().isEmpty())
             ReportDatabaseError(transaction.Error());
     }

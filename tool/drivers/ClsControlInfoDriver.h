@@ -22,6 +22,7 @@
 #include "DeviceTypeNames.h"
 #include "FamilyCommandRules.h"
 #include "FamilyRecords.h"
+#include "FlagSnapshot.h"
 #include "PaneCommandRoutes.h"
 #include "PaneKind.h"
 #include "StoredItemRules.h"
@@ -97,36 +98,6 @@ struct DriverShape {
 
     // The type a hand key holds for a device of `deviceType`.
     int KeyType(int deviceType) const { return keyTypeModulo > 0 ? deviceType % keyTypeModulo : deviceType; }
-};
-
-// The modification flags of records as they were, to put back when a save rolled back.
-class FlagSnapshot
-{
-public:
-    template <typename Record> void Keep(Record* record)
-    {
-        if (!record)
-            return;
-        m_restore.push_back([record, flag = record->ModifyFlag()] { record->SetModifyFlag(flag); });
-        // A record that moves its stored row on a save (a hand key) is told again where the row is.
-        if constexpr (requires { record->StoredRowPlace(); })
-            m_restore.push_back([record, place = record->StoredRowPlace()] { record->SetStoredRowPlace(place); });
-        // A device's hand-key binding, which a key's save may change after the device was written.
-        if constexpr (requires { record->traycode(); })
-            m_restore.push_back([record, road = int { record->trayroad() }, num = int { record->traynum() },
-                                    code = int { record->traycode() }] {
-                record->Settrayroad(road);
-                record->Settraynum(num);
-                record->Settraycode(code);
-            });
-        // A hand key keeps the binding it gave up until its row is written.
-        if constexpr (requires { record->FormerBinding(); })
-            m_restore.push_back([record, former = record->FormerBinding()] { record->SetFormerBinding(former); });
-    }
-    void Restore();
-
-private:
-    std::vector<std::function<void()>> m_restore;
 };
 
 class ClsControlInfoDriver;

@@ -19,7 +19,6 @@
 #include "RecordViews.h"
 #include "StoredItems.h"
 
-#include <QCoreApplication>
 #include <vector>
 
 namespace
@@ -32,11 +31,12 @@ constexpr int kHandKeysPerPanel = ClsDevInfo::kKeysPerPanel;
 constexpr int kMultiKzPerPanel = 14;
 constexpr int kBroadCastPerPanel = 90;
 
-// Lets the window repaint (progress, status) between items. User input waits until the save has
-// ended: a tree click meanwhile would change the current controller on whose behalf the records save.
+// Shows the save's progress between items. The save runs in its transaction: no event is handled until
+// it has ended (a tree click meanwhile would change the current controller on whose behalf the records
+// save, a command would write into the open transaction).
 void PumpDuringSave()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    CommandDisplay::ShowNow();
 }
 
 QString InLoop(const ClsLoopInfo& loop)
@@ -430,12 +430,6 @@ void SaveProgress::Show(int count, const QString& kind, const QString& tail)
 void SaveProgress::End()
 {
     CommandDisplay::Reset();
-}
-
-void FlagSnapshot::Restore()
-{
-    for (auto& restore : m_restore)
-        restore();
 }
 
 std::vector<ItemKind> ClsControlInfoDriver::StandardItemKinds(const ItemKindOptions& options)

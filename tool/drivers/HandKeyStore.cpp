@@ -1,6 +1,7 @@
 #include "HandKeyStore.h"
 
 #include "ClsControlInfoDriver.h"
+#include "CommandDisplay.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
@@ -10,7 +11,6 @@
 #include "PanelContext.h"
 #include "RecordViews.h"
 
-#include <QCoreApplication>
 
 namespace
 {
@@ -94,7 +94,7 @@ public:
                 if (!(step && changed ? step(*key, devices) : key->Save()))
                     return false;
                 progress.Show(++count, QStringLiteral(" 手动键:"));
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                CommandDisplay::ShowNow();
             }
             progress.End();
             if (rules.wholeSaveRunsKeyPass && rules.saveKeyPass && devices)

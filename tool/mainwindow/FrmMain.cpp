@@ -4,6 +4,7 @@
 #include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
+#include "DatabaseTransaction.h"
 #include "ClsNodeType.h"
 #include "ComboBox.h"
 #include "EquationPaneGrid.h"
@@ -824,22 +825,31 @@ bool FrmMain::saveAllControllers(QString* reason)
     // pane on show stays bound to its controller: after the save it takes clicks and commands as before.
     if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
         controller->DisableAllEvnentControl();
-    // A controller whose save failed keeps its edits in memory; the first database error is the reason.
+    // Every controller in one transaction: a save that fails anywhere stores nothing, and every
+    // controller keeps its edits (and the flags that make the next save write them) in memory; the first
+    // database error is the reason.
     ClsDatabase::OperationScope saving(QStringLiteral("保存"));
+    ClsDatabase::ClearReportedError();
+    DatabaseTransaction transaction(ModPublic::g_objDatabase());
     // Each controller is made current for its save; afterwards the user's controller, loop and node are
     // current again, so that the pane on show goes on working on its own controller.
     const std::shared_ptr<ClsControlInfo> controllerShown = ModPublic::g_curController;
     const std::shared_ptr<ClsLoopInfo> loopShown = ModPublic::g_curLoop;
     const std::shared_ptr<ClsNodeType> nodeShown = ModPublic::g_curNode;
-    bool saved = true;
+    bool saved = transaction.Began();
     for (const auto& controller : ModPublic::g_colControllers) {
+        if (!saved)
+            break;
         ModPublic::g_curController = controller;
-        ClsDatabase::ClearReportedError();
-        if (!controller->Save() && saved) {
-            saved = false;
-            if (reason)
-                *reason = ClsDatabase::FirstReportedError();
-        }
+        saved = controller->Save();
+    }
+    saved = saved && transaction.Commit();
+    if (!saved) {
+        transaction.Rollback();
+        if (!transaction.Error().isEmpty())
+            ClsDatabase::ReportError(transaction.Error());
+        if (reason)
+            *reason = ClsDatabase::FirstReportedError();
     }
     ModPublic::g_curController = controllerShown;
     ModPublic::g_curLoop = loopShown;

@@ -2,12 +2,13 @@
 
 #include "ClsComm.h"
 #include "ClsControlInfo.h"
+#include "ClsDatabase.h"
 #include "DriverHost.h"
 #include "ModPublic.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <algorithm>
 
@@ -97,7 +98,23 @@ void Reset()
 
 void DoEvents()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (ClsDatabase::AnyInTransaction())
+        ShowNow();
+    else
+        ModPublic::DoEvents();
+}
+
+void ShowNow()
+{
+    constexpr qint64 kIntervalMs = 50;
+    static QElapsedTimer lastPaint;
+    if (lastPaint.isValid() && lastPaint.elapsed() < kIntervalMs)
+        return;
+    lastPaint.start();
+    if (ui::ProgressBar* bar = Bar(); bar && bar->isVisible())
+        bar->repaint();
+    if (ui::StatusBar* status = StatusPanel(); status && status->isVisible())
+        status->repaint();
 }
 
 void Install(ui::ProgressBar* bar, ui::StatusBar* status)

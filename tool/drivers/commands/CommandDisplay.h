@@ -31,8 +31,13 @@ QString Status();
 // Progress value 0 and an empty status text.
 void Reset();
 
-// Lets the message loop run once (the user may press "cancel" meanwhile).
+// Lets the message loop run once (the user may press "cancel" meanwhile). While a transaction of the
+// project database is open no event is handled: the bar and the status text are painted as they are
+// (ShowNow) instead.
 void DoEvents();
+// Paints the bar and the status text as they are now, without the message loop, a few times a second
+// at most: what a save running in a transaction shows of its progress.
+void ShowNow();
 
 // Targets other than the main window's bar (tests); nullptr for both goes back to the main window.
 void Install(ui::ProgressBar* bar, ui::StatusBar* status);

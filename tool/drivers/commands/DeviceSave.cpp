@@ -14,6 +14,7 @@
 #include "KeyBindings.h"
 #include "ModPublic.h"
 #include "Prompter.h"
+#include "SaveTransaction.h"
 
 #include <algorithm>
 #include <utility>
@@ -72,6 +73,15 @@ void DeviceSave::Run()
         if (!answered)
             return;
     }
+    // The loop, its devices, the keys they bind or free and the other loops' bindings in one
+    // transaction: a save that fails anywhere stores none of it, and the records are put back as the
+    // user left them, so that the next save does the whole work again.
+    SaveTransaction save;
+    if (!save.Began()) {
+        CommandDisplay::Reset();
+        return;
+    }
+    save.Kept().KeepController(*controller);
     const std::vector<std::shared_ptr<ClsKeyInfo>> left
         = rules.saveWritesPanelKeys ? keysLeftOnOtherLoops(*controller, loop) : std::vector<std::shared_ptr<ClsKeyInfo>>();
     saveLoopAndDevices(*controller, loop, rules);
@@ -86,6 +96,7 @@ void DeviceSave::Run()
     }
     if (rules.saveKeyPass)
         rules.saveKeyPass(m_driver, loop);
+    save.End();
     CommandDisplay::Reset();
 }
 
@@ -192,7 +203,7 @@ void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
             CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, kKeysPerPanel,
                 QStringLiteral(" 在手动盘 ") + QString::number(position) + QStringLiteral(" 在回路 ")
                     + QString::number(loop.LoopNumber())));
-            CommandDisplay::DoEvents();
+            CommandDisplay::ShowNow();
         }
     }
 }

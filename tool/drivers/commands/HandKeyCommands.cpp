@@ -23,6 +23,7 @@
 #include "PanelRecordCalls.h"
 #include "Prompter.h"
 #include "RowTransferLoop.h"
+#include "SaveTransaction.h"
 #include "TransferButton.h"
 #include "TreeView.h"
 
@@ -215,6 +216,14 @@ void HandKeyCommands::save()
         return;
     CommandDisplay::SetProgressMax(keys.Count());
     CommandDisplay::SetProgressVisible(true);
+    // The panel's keys and the devices they bind or release, in one transaction: a save that fails
+    // anywhere stores none of it and leaves the records as the user left them.
+    SaveTransaction save;
+    if (!save.Began()) {
+        CommandDisplay::Reset();
+        return;
+    }
+    save.Kept().KeepController(m_driver);
     int c = 0;
     for (const auto& key : keys) {
         if (!key)
@@ -251,10 +260,12 @@ void HandKeyCommands::save()
         CommandDisplay::SetProgressValue(c);
         CommandDisplay::SetStatus(
             CommandDisplay::StatusText(kSaveWord, kKindLabel, c, CommandDisplay::ProgressMax()));
+        CommandDisplay::ShowNow();
     }
     // A device bound in its grid to a key written here, or moved off one, and not saved yet: its binding is
     // written too, so the stored key and the device's row agree.
     if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
         KeyBindings::WriteDisagreeing(*controller, nullptr);
+    save.End();
     CommandDisplay::Reset();
 }

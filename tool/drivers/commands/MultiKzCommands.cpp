@@ -21,6 +21,7 @@
 #include "PanelRecordCalls.h"
 #include "Prompter.h"
 #include "RowTransferLoop.h"
+#include "SaveTransaction.h"
 #include "TransferButton.h"
 #include "TreeView.h"
 
@@ -297,8 +298,6 @@ void MultiKzCommands::save()
     // A No to a duplicate question ends the save before anything is written.
     if (!CheckMultiKzDevices(*loop, true))
         return;
-    CommandDisplay::SetProgressMax(kPointsPerPanel);
-    CommandDisplay::SetProgressVisible(true);
     const int panelColumn = m_rows.Columns().points.panel;
     // The panel of the first row; a first row without its point (a panel stored only in part) shows
     // no panel number, the node on show gives it then.
@@ -308,19 +307,7 @@ void MultiKzCommands::save()
     if (!panel)
         throw CommandFailure(
             QStringLiteral("多线制 ") + grid->TextMatrix(1, panelColumn).value_or(QString()));
-    int c = 0;
-    for (const auto& point : *panel) {
-        if (!point)
-            continue;
-        if (point->ModifyFlag() != RecordState::kNew)
-            point->SetModifyFlag(RecordState::kModified);
-        point->Save();
-        ++c;
-        CommandDisplay::SetProgressValue(c);
-        CommandDisplay::SetStatus(
-            CommandDisplay::StatusText(kSaveWord, kSaveLabel, c, CommandDisplay::ProgressMax()));
-    }
-    CommandDisplay::Reset();
+    writePoints(*panel);
 }
 
 void MultiKzCommands::savePanel()
@@ -333,42 +320,41 @@ void MultiKzCommands::savePanel()
     // A No to a duplicate question ends the save before anything is written.
     if (!CheckPanel(*panel, true))
         return;
+    writePoints(*panel);
+}
+
+void MultiKzCommands::writePoints(MultiKzCollection& panel)
+{
     CommandDisplay::SetProgressMax(kPointsPerPanel);
     CommandDisplay::SetProgressVisible(true);
-    // The points in one transaction: a failure keeps the stored panel as it was.
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    DatabaseTransaction transaction(db);
-    std::vector<int> flags;
-    for (const auto& point : *panel)
-        flags.push_back(point ? point->ModifyFlag() : 0);
-    bool ok = transaction.Began();
+    // Every point of the panel, in one transaction: a failure keeps the stored panel as it was and the
+    // points marked for the next save.
+    SaveTransaction save;
+    if (!save.Began()) {
+        CommandDisplay::Reset();
+        return;
+    }
+    for (const auto& point : panel)
+        save.Kept().Keep(point.get());
     int c = 0;
-    for (const auto& point : *panel) {
-        if (!ok)
-            break;
+    bool ok = true;
+    for (const auto& point : panel) {
         if (!point)
             continue;
         if (point->ModifyFlag() != RecordState::kNew)
             point->SetModifyFlag(RecordState::kModified);
-        ok = point->Save();
+        // A point tells its own database error.
+        if (!point->Save()) {
+            ok = false;
+            break;
+        }
         ++c;
         CommandDisplay::SetProgressValue(c);
         CommandDisplay::SetStatus(
             CommandDisplay::StatusText(kSaveWord, kSaveLabel, c, CommandDisplay::ProgressMax()));
+        CommandDisplay::ShowNow();
     }
-    if (ok)
-        ok = transaction.Commit();
-    if (!ok) {
-        transaction.Rollback();
-        if (!transaction.Error().isEmpty())
-            ClsDatabase::ReportError(transaction.Error());
-        std::size_t i = 0;
-        for (const auto& point : *panel)
-            if (point)
-                point->SetModifyFlag(flags[i++]);
-            else
-                ++i;
-    }
+    save.End(ok);
     CommandDisplay::Reset();
 }
 

@@ -56,6 +56,8 @@ private:
     void save();
     // The save of the family's one panel: the check, then its points in one transaction.
     void savePanel();
+    // Writes every point of the panel on show in one transaction, with the save's progress.
+    void writePoints(MultiKzCollection& panel);
     void transfer(PaneButton button);
     // The panel the pane shows: the family's one panel, or the panel of g_curLoop g_curNode names.
     std::shared_ptr<MultiKzCollection> shownPanel() const;

@@ -121,7 +121,7 @@ void PeripheralCommands::save()
         ++counter;
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, label, counter, max));
-        CommandDisplay::DoEvents();
+        CommandDisplay::ShowNow();
     }
     if (ok && !transaction.Commit()) {
         ClsDatabase::ReportError(transaction.Error());

@@ -13,7 +13,6 @@
 #include "RecordViews.h"
 #include "Va310EditingTables.h"
 
-#include <QCoreApplication>
 
 namespace
 {
@@ -38,7 +37,7 @@ ItemKind ControllerMultiKzKind()
             if (!point || !point->Save())
                 return false;
             progress.Show(++count, QStringLiteral(" 多线制:"));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            CommandDisplay::ShowNow();
         }
         progress.End();
         return true;

@@ -1,0 +1,257 @@
+// Every save that writes several rows is one act, in every family that shares it: the device pane's save
+// writes the loop, its devices and the hand keys they bind or free together or not at all; a save the
+// file system refuses is told once, with its cause in Chinese; the exit's save (and backup's "save
+// first") stores every controller or none; and no event is handled while a save's transaction is open.
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsLoopInfo.h"
+#include "FileFaults.h"
+#include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "LoadedController.h"
+#include "ModPublic.h"
+#include "SaveActsFixture.h"
+#include "UserInput.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <cerrno>
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace userinput;
+
+// Counts the turns of the event loop taken while a transaction is open.
+class TurnsInTransaction
+{
+public:
+    TurnsInTransaction()
+    {
+        m_connection = QObject::connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [this] {
+                if (ClsDatabase::AnyInTransaction())
+                    ++m_turns;
+            });
+    }
+    ~TurnsInTransaction() { QObject::disconnect(m_connection); }
+    int Turns() const { return m_turns; }
+
+private:
+    QMetaObject::Connection m_connection;
+    int m_turns = 0;
+};
+
+const QString kRefused = QStringLiteral("手动键表拒绝第二次写入");
+} // namespace
+
+// The device pane's save in every family that shares it, with two devices bound to two keys in the
+// grid, and the second key row's write refused by the file: no device row and no key row changes, one
+// line says why, and no event is handled while the save's transaction is open. Once the file takes the
+// write again, the save pressed again stores both devices with their keys naming them.
+TEST_F(SaveActsFixture, ADeviceSaveWhoseSecondKeyWriteFailsStoresNothingAndSaysSoOnce)
+{
+    struct Case {
+        int id;
+        bool flatKeys;
+    };
+    const Case cases[] = { { 1, false }, { 2, false }, { 3, true }, { 5, true } };
+    Start();
+    if (HasFatalFailure())
+        return;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ShowLoop(c.id);
+        if (HasFatalFailure())
+            return;
+        Bind(c.flatKeys, 2, 1);
+        Bind(c.flatKeys, 3, 2);
+        if (HasFatalFailure())
+            return;
+        // The first key row written goes in; the second is refused.
+        Exec(QStringLiteral("create temp table key_writes (n integer)"));
+        Exec(QStringLiteral("insert into key_writes values (0)"));
+        for (const char* when : { "insert", "update" })
+            Exec(QStringLiteral("create temp trigger refuse_second_key_%1 before %1 on main.keyinfo begin "
+                                "update key_writes set n = n + 1; "
+                                "select raise(abort, '%2') where (select n from key_writes) >= 2; end")
+                     .arg(QString::fromLatin1(when), kRefused));
+        const QStringList before = Rows(c.id);
+        FrmMsgBox::Unload();
+        {
+            TurnsInTransaction turns;
+            PressSave();
+            EXPECT_EQ(turns.Turns(), 0);
+        }
+        EXPECT_EQ(Rows(c.id), before);
+        EXPECT_EQ(ErrorLines(), QStringList { ErrorLine(QString(), kRefused) })
+            << FrmMsgBox::Text().toStdString();
+        EXPECT_TRUE(m_prompter->shown().empty());
+        EXPECT_FALSE(ModPublic::g_objDatabase().InTransaction());
+
+        for (const char* when : { "insert", "update" })
+            Exec(QStringLiteral("drop trigger refuse_second_key_%1").arg(QString::fromLatin1(when)));
+        Exec(QStringLiteral("drop table key_writes"));
+        FrmMsgBox::Unload();
+        PressSave();
+        EXPECT_TRUE(ErrorLines().isEmpty()) << FrmMsgBox::Text().toStdString();
+        const QString device
+            = QStringLiteral("select DeviceNumber from deviceinfo where ControllerID = %1 and "
+                             "LoopNumber = 1 and onecode = %2");
+        const QString key
+            = QStringLiteral("select DeviceNumber from keyinfo where ControllerID = %1 and KeyNum = %2");
+        const QString binding
+            = QStringLiteral("select trayroad || '/' || traynum || '/' || traycode from deviceinfo "
+                             "where ControllerID = %1 and LoopNumber = 1 and onecode = %2");
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(Stored(key.arg(c.id).arg(k)), Stored(device.arg(c.id).arg(k + 1)));
+            const QString bound = Stored(binding.arg(c.id).arg(k + 1));
+            EXPECT_EQ(c.flatKeys ? bound.section(QLatin1Char('/'), 2) : bound,
+                c.flatKeys ? QString::number(k) : QStringLiteral("1/1/%1").arg(k));
+        }
+    }
+}
+
+// A save the file system refuses (the project folder turned read-only, the file grown past the size the
+// system allows, a write not permitted) writes nothing and says so in one line that names the cause in
+// Chinese, however many records the save had to write; the edits stay for the next save, which stores
+// them once the file takes writes again.
+TEST_F(SaveActsFixture, ASaveTheFileSystemRefusesIsToldOnceWithItsCause)
+{
+    struct Case {
+        const char* name;
+        bool journal; // the journal cannot be made (else: every write fails)
+        int error;
+        const char* cause;
+        const char* engineText;
+    };
+    const Case cases[] = {
+        { "read-only file system", true, EROFS, "文件系统是只读的", "unable to open database file" },
+        { "folder not writable", true, EACCES, "没有写入这个文件或文件夹的权限",
+            "unable to open database file" },
+        { "file too large", false, EFBIG, "文件超过了允许的大小", "disk I/O error" },
+        { "not permitted", false, EPERM, "没有写入这个文件或文件夹的权限", "disk I/O error" },
+    };
+    Start();
+    if (HasFatalFailure())
+        return;
+    int edit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowLoop(1);
+        if (HasFatalFailure())
+            return;
+        ++edit;
+        for (int row = 1; row <= 3; ++row)
+            Give(row, 6, QStringLiteral("改%1-%2").arg(edit).arg(row));
+        Bind(false, 2, 1);
+        if (HasFatalFailure())
+            return;
+        const QByteArray before = ProjectBytes();
+        FrmMsgBox::Unload();
+        if (c.journal)
+            FileFaults::FailJournalOpen(c.error);
+        else
+            FileFaults::FailWrites(c.error);
+        PressSave();
+        FileFaults::Reset();
+        EXPECT_EQ(
+            FrmMsgBox::Text(), ErrorLine(QString::fromUtf8(c.cause), QString::fromLatin1(c.engineText)));
+        EXPECT_TRUE(m_prompter->shown().empty());
+        EXPECT_EQ(ProjectBytes(), before);
+
+        FrmMsgBox::Unload();
+        PressSave();
+        EXPECT_EQ(FrmMsgBox::Text(), QString());
+        EXPECT_EQ(Stored(QStringLiteral(
+                      "select Description from deviceinfo where ControllerID = 1 and onecode = 3")),
+            QStringLiteral("改%1-3").arg(edit));
+        EXPECT_EQ(
+            Stored(QStringLiteral("select DeviceNumber from keyinfo where ControllerID = 1 and KeyNum = 1")),
+            Stored(QStringLiteral(
+                "select DeviceNumber from deviceinfo where ControllerID = 1 and onecode = 2")));
+    }
+}
+
+// The save of every controller (asked at exit, or before a backup) whose second controller's rows are
+// refused stores no controller: the first one's edit is not in the file either, the box says that the
+// edits were not saved, and every controller keeps its edit and the flags that make the next save write
+// it.
+TEST_F(SaveActsFixture, ASaveOfEveryControllerWhoseSecondFailsStoresNone)
+{
+    struct Case {
+        const char* name;
+        bool exit;
+    };
+    const Case cases[] = { { "退", true }, { "备", false } };
+    Start();
+    if (HasFatalFailure())
+        return;
+    const QString refused = QStringLiteral("二号控制器的设备表拒绝写入");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int id : { 1, 2 }) {
+            ShowLoop(id);
+            if (HasFatalFailure())
+                return;
+            Give(1, 6, QStringLiteral("%1改%2").arg(QString::fromUtf8(c.name)).arg(id));
+            if (HasFatalFailure())
+                return;
+        }
+        for (const char* when : { "insert", "update" })
+            Exec(QStringLiteral(
+                "create trigger refuse_second_%1 before %1 on deviceinfo when new.ControllerID = 2 "
+                "begin select raise(abort, '%2'); end")
+                     .arg(QString::fromLatin1(when), refused));
+        const QString storedFirst = Stored(
+            QStringLiteral("select Description from deviceinfo where ControllerID = 1 and onecode = 1"));
+        FrmMsgBox::Unload();
+        const QString failed = QStringLiteral("保存失败，修改过的数据没有保存到项目文件。\n原因：")
+            + ErrorLine(QString(), refused).mid(kDbError.size());
+        if (c.exit) {
+            m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
+                .answerMsgBox(failed
+                        + QStringLiteral(
+                            "\n\n是否放弃这些修改并退出程序？\n选择“否”回到程序，修改仍然保留。"),
+                    prompter::vbNo);
+            ASSERT_TRUE(PressToolbarButton(*m_main->Toolbar, QStringLiteral("exit")));
+            EXPECT_TRUE(m_main->isVisible());
+        } else {
+            m_prompter->answerMsgBox(QStringLiteral("保存当前的定义吗?"), prompter::vbYes)
+                .answerMsgBox(failed + QStringLiteral("\n\n数据库没有备份。"), prompter::vbOK);
+            EXPECT_FALSE(ModPublic::g_objDatabase().BackUp());
+        }
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(Stored(QStringLiteral(
+                      "select Description from deviceinfo where ControllerID = 1 and onecode = 1")),
+            storedFirst);
+        EXPECT_EQ(ErrorLines().size(), 1) << FrmMsgBox::Text().toStdString();
+        for (int id : { 1, 2 }) {
+            const ClsDevInfo& device = **(*LoadedController<ClsControlInfo>(id)->loops().Item(NumberKey(1)))
+                                             ->Devices()
+                                             .Item(NumberKey(1));
+            EXPECT_EQ(device.Description(), QStringLiteral("%1改%2").arg(QString::fromUtf8(c.name)).arg(id));
+            EXPECT_EQ(device.ModifyFlag(), 2);
+        }
+        for (const char* when : { "insert", "update" })
+            Exec(QStringLiteral("drop trigger refuse_second_%1").arg(QString::fromLatin1(when)));
+        // Once the file takes the rows, the next save of every controller stores both edits.
+        m_prompter->clear();
+        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
+            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+        ASSERT_TRUE(PressToolbarButton(*m_main->Toolbar, QStringLiteral("exit")));
+        EXPECT_TRUE(m_main->isVisible());
+        for (int id : { 1, 2 })
+            EXPECT_EQ(Stored(QStringLiteral(
+                          "select Description from deviceinfo where ControllerID = %1 and onecode = 1")
+                                 .arg(id)),
+                QStringLiteral("%1改%2").arg(QString::fromUtf8(c.name)).arg(id));
+        m_prompter->clear();
+    }
+}
