@@ -43,6 +43,52 @@ std::shared_ptr<ClsDevType> lookup(Collection<std::shared_ptr<ClsDevType>>& cata
     return entry ? *entry : nullptr;
 }
 
+// How the keys of a created panel are made: their class, controller number and device type.
+struct CreatedKeys {
+    std::function<std::shared_ptr<ClsKeyInfo>()> newKey;
+    int controllerID = 0;
+    int devtype = 0;
+};
+
+CreatedKeys createdKeys(ClsDevInfo::HandKeyKind kind)
+{
+    const bool ch4600 = kind == ClsDevInfo::HandKeyKind::Ch4600;
+    CreatedKeys made;
+    made.newKey = [ch4600]() -> std::shared_ptr<ClsKeyInfo> {
+        if (ch4600)
+            return std::make_shared<ClsKeyInfoCh4600>();
+        return std::make_shared<ClsKeyInfoEn740>();
+    };
+    // A controller's keys keep its number; without a current controller the class's default.
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    made.controllerID = controller ? controller->ControllerID() : made.newKey()->ControllerID();
+    made.devtype = ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740;
+    return made;
+}
+
+void addMissingKey(KeyPanel& panel, int loopNumber, int panelNumber, int keyNumber, ClsDevInfo::HandKeyKind kind)
+{
+    // A panel stored in part (an older project, an import) holds only the keys whose rows it read. The
+    // key a device is bound to is given to it, free as a new panel's keys are; binding the device then
+    // gives it the device, and the next save writes its row.
+    if (keyNumber < 1 || keyNumber > PanelKeys::kHandKeysPerPanel || panel.Item(NumberKey(keyNumber)))
+        return;
+    const CreatedKeys made = createdKeys(kind);
+    std::shared_ptr<ClsKeyInfo> key
+        = PanelKeys::HandKey(made.newKey, made.controllerID, loopNumber, panelNumber, keyNumber, made.devtype);
+    // In key order, as the panel's grid lists them.
+    for (int i = 1; i <= panel.Count(); ++i) {
+        const std::shared_ptr<ClsKeyInfo>* after = panel.Item(i);
+        if (after && *after && (*after)->KeyNum() > keyNumber) {
+            panel.AddBefore(std::move(key), NumberKey(keyNumber), i);
+            ModPublic::g_bModified = true;
+            return;
+        }
+    }
+    panel.Add(std::move(key), NumberKey(keyNumber));
+    ModPublic::g_bModified = true;
+}
+
 } // namespace
 
 bool ClsDevInfo::Compare(const PanelContext&)
@@ -371,8 +417,13 @@ void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device
         return;
     KeyPanels& panels = loop.handkeys();
     const int wanted = device.traynum();
-    if (wanted <= 0 || panels.Item(wanted))
+    if (wanted <= 0)
         return;
+    if (const std::shared_ptr<KeyPanel>* existing = panels.Item(wanted)) {
+        if (*existing)
+            addMissingKey(**existing, loop.LoopNumber(), wanted, device.traycode(), kind);
+        return;
+    }
     if (wanted > kMaxPanelsPerLoop) {
         // A panel number from outside (a panel's reply, an imported row) never sizes anything.
         FrmMsgBox::WriteLine(QStringLiteral("一次码为") + QString::number(device.onecode())
@@ -386,16 +437,9 @@ void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device
     for (int p = 1; p <= wanted; ++p) {
         if (panels.Item(p))
             continue;
-        const bool ch4600 = kind == HandKeyKind::Ch4600;
-        const auto newKey = [ch4600]() -> std::shared_ptr<ClsKeyInfo> {
-            if (ch4600)
-                return std::make_shared<ClsKeyInfoCh4600>();
-            return std::make_shared<ClsKeyInfoEn740>();
-        };
-        // A controller's keys keep its number; without a current controller the class's default.
-        const int controllerID = controller ? controller->ControllerID() : newKey()->ControllerID();
-        std::shared_ptr<KeyPanel> panel = PanelKeys::HandKeyPanel(
-            newKey, controllerID, loop.LoopNumber(), p, ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740);
+        const CreatedKeys made = createdKeys(kind);
+        std::shared_ptr<KeyPanel> panel
+            = PanelKeys::HandKeyPanel(made.newKey, made.controllerID, loop.LoopNumber(), p, made.devtype);
         // The key the device names is bound to it from the start: a free key there would release the
         // device at the panel's next save.
         if (const std::shared_ptr<ClsKeyInfo>* bound = panel->Item(NumberKey(device.traycode()));

@@ -147,7 +147,8 @@ protected:
     virtual std::unique_ptr<ClsDevInfo> NewDefaultRecord() const;
     // Appends to `loop` the hand-key panels 1..device.traynum it lacks, each with 64 new keys of
     // `kind` and a tree node "手动盘 " + p under the loop's node. Only when device.trayroad is the
-    // loop's number; a panel number above 4 creates nothing and is reported.
+    // loop's number; a panel number above 4 creates nothing and is reported. A panel that is there but
+    // lacks the key the device names (a panel stored in part) is given that key, new and free.
     static void CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device, HandKeyKind kind);
 
 private:

@@ -5,21 +5,26 @@
 
 namespace PanelKeys
 {
+std::shared_ptr<ClsKeyInfo> HandKey(const std::function<std::shared_ptr<ClsKeyInfo>()>& newKey, int controllerID,
+    int loopNumber, int panelNumber, int number, int devtype)
+{
+    const std::shared_ptr<ClsKeyInfo> key = newKey();
+    key->SetID(number);
+    key->SetControllerID(controllerID);
+    key->SetDevtype(devtype);
+    key->SetKeyNum(number);
+    key->Setpanelnum(panelNumber);
+    key->Setloopnum(loopNumber);
+    key->SetModifyFlag(RecordState::kNew);
+    return key;
+}
+
 std::shared_ptr<KeyPanel> HandKeyPanel(const std::function<std::shared_ptr<ClsKeyInfo>()>& newKey,
     int controllerID, int loopNumber, int panelNumber, int devtype)
 {
     auto panel = std::make_shared<KeyPanel>();
-    for (int n = 1; n <= kHandKeysPerPanel; ++n) {
-        const std::shared_ptr<ClsKeyInfo> key = newKey();
-        key->SetID(n);
-        key->SetControllerID(controllerID);
-        key->SetDevtype(devtype);
-        key->SetKeyNum(n);
-        key->Setpanelnum(panelNumber);
-        key->Setloopnum(loopNumber);
-        key->SetModifyFlag(RecordState::kNew);
-        panel->Add(key, NumberKey(n));
-    }
+    for (int n = 1; n <= kHandKeysPerPanel; ++n)
+        panel->Add(HandKey(newKey, controllerID, loopNumber, panelNumber, n, devtype), NumberKey(n));
     return panel;
 }
 

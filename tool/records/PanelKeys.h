@@ -14,6 +14,9 @@ namespace PanelKeys
 constexpr int kHandKeysPerPanel = 64;
 constexpr int kBroadCastKeysPerPanel = 90;
 
+// Hand key `number` of a panel (ID and KeyNum the number) of device type `devtype`, new.
+std::shared_ptr<ClsKeyInfo> HandKey(const std::function<std::shared_ptr<ClsKeyInfo>()>& newKey, int controllerID,
+    int loopNumber, int panelNumber, int number, int devtype);
 // Hand keys 1-64 (ID and KeyNum the key's number) of device type `devtype`.
 std::shared_ptr<KeyPanel> HandKeyPanel(const std::function<std::shared_ptr<ClsKeyInfo>()>& newKey,
     int controllerID, int loopNumber, int panelNumber, int devtype);

@@ -255,3 +255,48 @@ TEST_F(SaveActsFixture, ASaveOfEveryControllerWhoseSecondFailsStoresNone)
         m_prompter->clear();
     }
 }
+
+// A device bound in the grid to a key that its panel, stored in part, does not hold: the panel is given
+// that key, the save writes the key's row naming the device, and the panel's pane lists it among its keys.
+TEST_F(SaveActsFixture, ADeviceBoundToAKeyItsStoredPanelLacksGivesThePanelThatKey)
+{
+    Start();
+    if (HasFatalFailure())
+        return;
+    for (int id : { 1, 2 }) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(Stored(QStringLiteral("select count(*) from keyinfo where ControllerID = %1").arg(id)),
+            QStringLiteral("2"));
+        ShowLoop(id);
+        if (HasFatalFailure())
+            return;
+        Bind(false, 3, 9);
+        if (HasFatalFailure())
+            return;
+        FrmMsgBox::Unload();
+        PressSave();
+        EXPECT_TRUE(ErrorLines().isEmpty()) << FrmMsgBox::Text().toStdString();
+        EXPECT_EQ(Stored(QStringLiteral(
+                      "select DeviceNumber || '/' || DevAddress from keyinfo where ControllerID = %1 "
+                      "and loopnum = 1 and panelnum = 1 and KeyNum = 9")
+                             .arg(id)),
+            Stored(
+                QStringLiteral("select DeviceNumber from deviceinfo where ControllerID = %1 and onecode = 3")
+                    .arg(id))
+                + QStringLiteral("/3"));
+        EXPECT_EQ(
+            Stored(QStringLiteral("select trayroad || '/' || traynum || '/' || traycode from deviceinfo "
+                                  "where ControllerID = %1 and onecode = 3")
+                       .arg(id)),
+            QStringLiteral("1/1/9"));
+        ui::TreeNode* panel = nullptr;
+        for (ui::TreeNode* node : NodesOf(id))
+            if (node->Text() == QStringLiteral("手动盘 1"))
+                panel = node;
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(PressTreeNode(*m_main->TVController, panel), QString());
+        const ui::FlexGrid& keys = *m_main->MSFGridHandKeyDetail;
+        ASSERT_EQ(keys.Rows(), 4);
+        EXPECT_EQ(Cell(keys, 3, 3), QStringLiteral("9"));
+    }
+}
