@@ -1,6 +1,6 @@
-// Controllers of an older-format import are written by the project's own save, one transaction per
-// controller: a save that fails for one of them leaves none of its rows behind, says so, and keeps the
-// controller in memory for the next save.
+// Controllers of an older-format import are written by the project's own save, one transaction over
+// every controller: a save that fails for one of them leaves no row of any behind, says so, and keeps
+// the controllers in memory for the next save.
 #include "ClsControlInfo.h"
 #include "LegacyDbImport.h"
 #include "LoadedController.h"
@@ -70,13 +70,13 @@ TEST_F(LegacyImportSaveTest, AFailedSaveOfOneImportedControllerLeavesNoneOfItsRo
     EXPECT_TRUE(m_prompter->shown()[1].text.contains("disk full"));
     EXPECT_TRUE(FrmMsgBox::Text().contains("数据库错误:"));
 
-    // The first controller is stored whole; of the second nothing at all, not even its row.
-    EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo WHERE ControllerID = 1").toString(), "01_甲");
-    EXPECT_EQ(scalar("SELECT Description FROM deviceinfo WHERE ControllerID = 1 AND onecode = 3").toString(), "三号");
+    // Nothing of either controller is stored, not even their rows: the save the user was told failed
+    // wrote nothing.
+    EXPECT_EQ(rowsOfController(1), 0);
     EXPECT_EQ(rowsOfController(2), 0);
-    // It waits in memory, still new, and the project is still modified.
+    // They wait in memory, still new, and the project is still modified.
     EXPECT_EQ(controller(2)->ModifyFlag(), 1);
-    EXPECT_EQ(controller(1)->ModifyFlag(), 0);
+    EXPECT_EQ(controller(1)->ModifyFlag(), 1);
     EXPECT_TRUE(ModPublic::g_bModified);
     EXPECT_FALSE(ModPublic::g_bSaving);
 
@@ -84,6 +84,8 @@ TEST_F(LegacyImportSaveTest, AFailedSaveOfOneImportedControllerLeavesNoneOfItsRo
     Exec("DROP TRIGGER fail_device");
     m_prompter->clear();
     EXPECT_FALSE(quitWithSave(false));
+    EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo WHERE ControllerID = 1").toString(), "01_甲");
+    EXPECT_EQ(scalar("SELECT Description FROM deviceinfo WHERE ControllerID = 1 AND onecode = 3").toString(), "三号");
     EXPECT_EQ(scalar("SELECT ControllerName FROM controllerinfo WHERE ControllerID = 2").toString(), "02_乙");
     EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 2").toInt(), 242);
     EXPECT_EQ(scalar("SELECT Description FROM deviceinfo WHERE ControllerID = 2 AND onecode = 5").toString(), "五号");
@@ -91,4 +93,5 @@ TEST_F(LegacyImportSaveTest, AFailedSaveOfOneImportedControllerLeavesNoneOfItsRo
     EXPECT_EQ(scalar("SELECT Description FROM repeaterinfo WHERE ControllerID = 2 AND SerialNumber = 1").toString(),
         "一号显示盘");
     EXPECT_EQ(controller(2)->ModifyFlag(), 0);
+    EXPECT_EQ(controller(1)->ModifyFlag(), 0);
 }

@@ -165,7 +165,8 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
 
 void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device, bool copyDescription)
 {
-    // A binding to a key its panel does not hold is passed over: the rest of the save goes on.
+    // A binding to a loop or panel the controller does not have is passed over: the rest of the save goes
+    // on. (A device written by this save has given a panel stored in part the key it names.)
     ClsKeyInfo* const key = KeyBindings::BoundKey(controller, device);
     if (!key || (key->DeviceNumber() == device.DeviceNumber() && key->Devtype() == device.DeviceType()))
         return;

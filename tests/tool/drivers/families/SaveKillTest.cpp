@@ -1,5 +1,5 @@
 // The saves of every pane killed in their middle: the project file is all old or all new. Each save is
-// made by a child process (this test program, running the disabled test below) on the family panes'
+// made by a child process (this test program, running the save's own test below) on the family panes'
 // project, with the user's edits typed into the panes first; the child is killed (SIGKILL) the first
 // time the engine writes into the project file while the journal it opened for the Nth time since the
 // save was pressed is open, as a power cut would end it. The file is then opened as the next start
@@ -24,7 +24,6 @@ namespace
 {
 using namespace userinput;
 
-const char* const kActionVariable = "QEL_SAVE_KILL_ACTION";
 const char* const kKillAtVariable = "QEL_SAVE_KILL_AT";
 const char* const kReportVariable = "QEL_SAVE_KILL_REPORT";
 
@@ -42,6 +41,12 @@ const char* const kActions[] = {
     "zone-740",
     "exit-two-controllers",
 };
+
+// A save's name as a test's name.
+QString TestName(const char* action)
+{
+    return QString::fromLatin1(action).replace(QLatin1Char('-'), QLatin1Char('_'));
+}
 
 // Every row of every table of the file (opened as a start opens it: a journal beside it is rolled back
 // first), one text per row, in order.
@@ -173,13 +178,21 @@ protected:
 };
 } // namespace
 
-// The child's part: one save of the table, killed or run to its end. Run by the table below only.
-TEST_F(SaveKillChild, DISABLED_OneSave)
+// One save of the table, run to its end in this process: it opens the project's journal once and
+// writes. Run by the table below as its child, it saves into the table's report folder, and is killed
+// where the table says.
+class SaveKillChildSave : public SaveKillChild, public ::testing::WithParamInterface<const char*>
 {
-    const QString action = qEnvironmentVariable(kActionVariable);
+};
+
+TEST_P(SaveKillChildSave, OneSave)
+{
+    const QString action = QString::fromLatin1(GetParam());
     const int killAt = qEnvironmentVariableIntValue(kKillAtVariable);
-    const QString report = qEnvironmentVariable(kReportVariable);
-    ASSERT_FALSE(action.isEmpty());
+    QTemporaryDir ownReport;
+    const bool child = qEnvironmentVariableIsSet(kReportVariable);
+    const QString report = child ? qEnvironmentVariable(kReportVariable) : ownReport.path();
+    ASSERT_TRUE(child || ownReport.isValid());
     QStringList extra;
     for (int id : { 1, 2 })
         for (int key = 2; key <= 6; ++key)
@@ -215,55 +228,64 @@ TEST_F(SaveKillChild, DISABLED_OneSave)
     WriteText(report + QStringLiteral("/journals"), QString::number(journals));
     QFile::remove(report + QStringLiteral("/new.db"));
     ASSERT_TRUE(QFile::copy(project, report + QStringLiteral("/new.db")));
-}
-
-// The table: every save opens the project's journal once (one transaction), and killed there the file
-// is all old or all new.
-TEST(SaveKillTest, EverySaveKilledInItsMiddleLeavesTheFileAllOldOrAllNew)
-{
-    constexpr int kMostKills = 6;
-    std::cout << "save | journals | killed at journal n: file\n";
-    for (const char* action : kActions) {
-        SCOPED_TRACE(action);
-        QTemporaryDir report;
-        ASSERT_TRUE(report.isValid());
-        const auto run = [&](int killAt) {
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kActionVariable), QString::fromLatin1(action));
-            env.insert(QString::fromLatin1(kKillAtVariable), QString::number(killAt));
-            env.insert(QString::fromLatin1(kReportVariable), report.path());
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                { QStringLiteral("--gtest_filter=SaveKillChild.DISABLED_OneSave"),
-                    QStringLiteral("--gtest_also_run_disabled_tests") });
-            EXPECT_TRUE(child.waitForFinished(120000));
-            const QByteArray output = child.readAll();
-            return std::pair { child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode(), output };
-        };
-        // The save run to its end: the file after it, and the journals it opened.
-        const auto [finished, log] = run(0);
-        ASSERT_EQ(finished, 0) << log.toStdString();
-        const QStringList oldRows = FileRows(report.filePath(QStringLiteral("old.db")));
-        const QStringList newRows = FileRows(report.filePath(QStringLiteral("new.db")));
-        ASSERT_NE(oldRows, newRows) << "the save wrote nothing";
-        const int journals = ReadText(report.filePath(QStringLiteral("journals"))).toInt();
+    if (!child) {
         EXPECT_EQ(journals, 1) << "the save is one transaction";
-        std::string row = std::string(action) + " | " + std::to_string(journals) + " |";
-        for (int n = 1; n <= std::min(journals, kMostKills); ++n) {
-            SCOPED_TRACE(n);
-            const auto [status, output] = run(n);
-            EXPECT_EQ(status, -1) << "not killed: " << output.toStdString();
-            const QString project = ReadText(report.filePath(QStringLiteral("project")));
-            const QStringList rows = FileRows(project);
-            const bool allOld = rows == FileRows(report.filePath(QStringLiteral("old.db")));
-            const bool allNew = rows == newRows;
-            EXPECT_TRUE(allOld || allNew) << "the file is part old, part new";
-            row += " " + std::to_string(n) + ": " + (allOld ? "old" : allNew ? "new" : "MIXED");
-            // The child's program folder, left by the kill.
-            QDir(QFileInfo(project).absolutePath() + QStringLiteral("/..")).removeRecursively();
-        }
-        std::cout << row << std::endl;
+        EXPECT_NE(FileRows(report + QStringLiteral("/old.db")), FileRows(report + QStringLiteral("/new.db")))
+            << "the save wrote nothing";
     }
 }
+
+// The table, a row per save: every save opens the project's journal once (one transaction), and killed
+// there the file is all old or all new. Each row prints "save | journals | killed at journal n: file".
+class SaveKillTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(SaveKillTest, ASaveKilledInItsMiddleLeavesTheFileAllOldOrAllNew)
+{
+    constexpr int kMostKills = 6;
+    const char* const action = GetParam();
+    QTemporaryDir report;
+    ASSERT_TRUE(report.isValid());
+    const auto run = [&](int killAt) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kKillAtVariable), QString::number(killAt));
+        env.insert(QString::fromLatin1(kReportVariable), report.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=EveryPane/SaveKillChildSave.OneSave/%1").arg(TestName(action)) });
+        EXPECT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        return std::pair { child.exitStatus() == QProcess::CrashExit ? -1 : child.exitCode(), output };
+    };
+    // The save run to its end: the file after it, and the journals it opened.
+    const auto [finished, log] = run(0);
+    ASSERT_EQ(finished, 0) << log.toStdString();
+    const QStringList oldRows = FileRows(report.filePath(QStringLiteral("old.db")));
+    const QStringList newRows = FileRows(report.filePath(QStringLiteral("new.db")));
+    ASSERT_NE(oldRows, newRows) << "the save wrote nothing";
+    const int journals = ReadText(report.filePath(QStringLiteral("journals"))).toInt();
+    EXPECT_EQ(journals, 1) << "the save is one transaction";
+    std::string row = std::string(action) + " | " + std::to_string(journals) + " |";
+    for (int n = 1; n <= std::min(journals, kMostKills); ++n) {
+        SCOPED_TRACE(n);
+        const auto [status, output] = run(n);
+        EXPECT_EQ(status, -1) << "not killed: " << output.toStdString();
+        const QString project = ReadText(report.filePath(QStringLiteral("project")));
+        const QStringList rows = FileRows(project);
+        const bool allOld = rows == FileRows(report.filePath(QStringLiteral("old.db")));
+        const bool allNew = rows == newRows;
+        EXPECT_TRUE(allOld || allNew) << "the file is part old, part new";
+        row += " " + std::to_string(n) + ": " + (allOld ? "old" : allNew ? "new" : "MIXED");
+        // The child's program folder, left by the kill.
+        QDir(QFileInfo(project).absolutePath() + QStringLiteral("/..")).removeRecursively();
+    }
+    std::cout << row << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPane, SaveKillChildSave, ::testing::ValuesIn(kActions),
+    [](const ::testing::TestParamInfo<const char*>& info) { return TestName(info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(EveryPane, SaveKillTest, ::testing::ValuesIn(kActions),
+    [](const ::testing::TestParamInfo<const char*>& info) { return TestName(info.param).toStdString(); });
