@@ -162,11 +162,13 @@ long BatchFamily::DownDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, cons
     const std::string& description, uint8_t prop, uint8_t trayRoad, uint8_t trayNo, uint8_t trayCode)
 {
     CDefinitionCache& cache = OpenedCache();
+    // The panel keeps nothing else on those loops: the device is refused, so that the caller reports
+    // it as not downloaded instead of the panel lacking it unnoticed.
     if (loop >= kFirstSpecialLoop && loop <= kLastSpecialLoop) {
         const std::string typeField
             = device.size() > kTypeField ? device.substr(kTypeField, kTypeFieldChars) : "";
         if (CDefinitionCache::CodeKey(typeField) != kSpecialLoopType)
-            return kResultSuccess;
+            return kResultInvalidParameter;
     }
     const DevicePlace place = cache.FindDevice(loop, address, device);
     CacheDevice entry;
