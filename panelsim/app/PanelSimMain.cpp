@@ -1,8 +1,9 @@
-// panelsim --socket PATH --protocol CODE --address N [--state FILE] [--fault NAME]...
+// panelsim --socket PATH --protocol CODE --address N [--state FILE] [--fault NAME]... [--garble SEED:RATE]
 //
 // Plays one panel of the family the protocol code selects on the simulated line at PATH. The state file,
 // when given, is loaded at the start (when it exists), written again shortly after each change the
-// panel accepted (whole, through a temporary file) and once more when the program ends.
+// panel accepted (whole, through a temporary file) and once more when the program ends. --garble makes
+// the line change characters on their way to the panel, RATE in ten thousand, the same ones for a seed.
 
 #include "PanelFaults.h"
 #include "SimLineServer.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <optional>
 #include <QFileInfo>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -25,6 +27,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 constexpr int kPollMs = 100;
 constexpr int kMaxByte = 255;
+constexpr int kMaxGarbleRate = 10000;
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -37,7 +40,8 @@ int Usage(const std::string& error)
 {
     std::cerr
         << "panelsim: " << error << "\n"
-        << "usage: panelsim --socket PATH --protocol CODE --address N [--state FILE] [--fault NAME]...\n"
+        << "usage: panelsim --socket PATH --protocol CODE --address N [--state FILE] [--fault NAME]... "
+           "[--garble SEED:RATE]\n"
         << "faults: no-answer bad-checksum refusal busy answer-only-retry hang-up" << std::endl;
     return kExitUsage;
 }
@@ -63,6 +67,8 @@ int main(int argc, char** argv)
     int protocol = -1;
     int address = -1;
     std::vector<panelsim::Fault> faults;
+    int garbleSeed = 0;
+    int garbleRate = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc)
@@ -83,6 +89,11 @@ int main(int argc, char** argv)
             if (!fault)
                 return Usage("unknown fault \"" + value + "\"");
             faults.push_back(*fault);
+        } else if (option == "--garble") {
+            const std::size_t colon = value.find(':');
+            if (colon == std::string::npos || !ParseInt(value.substr(0, colon), 0, INT_MAX, garbleSeed)
+                || !ParseInt(value.substr(colon + 1), 0, kMaxGarbleRate, garbleRate))
+                return Usage("bad garbling \"" + value + "\" (SEED:RATE, RATE 0-10000 in ten thousand)");
         } else {
             return Usage("unknown option " + option);
         }
@@ -93,6 +104,7 @@ int main(int argc, char** argv)
     panelsim::SimPanel panel(protocol, static_cast<uint8_t>(address), panelsim::MakeFamilyPanel(protocol));
     for (const panelsim::Fault fault : faults)
         panel.Faults().Arm(fault, 0);
+    panel.Faults().GarbleCharacters(static_cast<uint32_t>(garbleSeed), garbleRate);
     const QString state = QString::fromStdString(statePath);
     if (!statePath.empty() && QFileInfo::exists(state) && !panel.Store().Load(state)) {
         std::cerr << "panelsim: cannot read the state file " << statePath << std::endl;

@@ -23,6 +23,18 @@ namespace
     };
 
     constexpr uint8_t kSumDisturbance = 0x01;
+    constexpr int kRateScale = 10000;
+    constexpr int kByteValues = 256;
+
+    // splitmix64: a small generator whose sequence is the same on every platform and library.
+    uint64_t NextRandom(uint64_t& state)
+    {
+        state += 0x9E3779B97F4A7C15ULL;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
 
 } // namespace
 
@@ -52,6 +64,26 @@ void PanelFaults::Clear()
     m_armed.clear();
     m_lineDropDue = false;
     m_losses.clear();
+    m_garbleRate = 0;
+}
+
+void PanelFaults::GarbleCharacters(uint32_t seed, int perTenThousand)
+{
+    m_garbleState = seed;
+    m_garbleRate = std::clamp(perTenThousand, 0, kRateScale);
+    m_garbled = 0;
+}
+
+uint8_t PanelFaults::Garbled(uint8_t byte)
+{
+    if (m_garbleRate == 0)
+        return byte;
+    if (static_cast<int>(NextRandom(m_garbleState) % kRateScale) >= m_garbleRate)
+        return byte;
+    // Another value: the character plus 1..255, so it never arrives unchanged.
+    ++m_garbled;
+    const auto shift = static_cast<uint8_t>(1 + NextRandom(m_garbleState) % (kByteValues - 1));
+    return static_cast<uint8_t>(byte + shift);
 }
 
 bool PanelFaults::TakeLineDrop()

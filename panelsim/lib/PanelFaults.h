@@ -52,6 +52,15 @@ public:
     // One character arrives: true when the line loses it (the panel never sees it).
     bool TakeLostCharacter();
 
+    // The line garbles characters on their way to the panel: each arriving character is changed, with
+    // the chance perTenThousand / 10000, into another value. The choices follow from `seed` alone, so a
+    // seed garbles the same characters of the same traffic every time. 0 switches it off; Clear too.
+    void GarbleCharacters(uint32_t seed, int perTenThousand);
+    // One character arrives: the value the panel sees.
+    uint8_t Garbled(uint8_t byte);
+    // Characters garbled since GarbleCharacters.
+    int GarbledCount() const { return m_garbled; }
+
 private:
     struct State {
         int remaining = 0; // 0: unlimited
@@ -62,6 +71,9 @@ private:
     bool m_lineDropDue = false;
     std::vector<int> m_losses; // positions still to come, counted in m_arrived
     int m_arrived = 0;
+    uint64_t m_garbleState = 0;
+    int m_garbleRate = 0; // per ten thousand characters
+    int m_garbled = 0;
 };
 
 } // namespace panelsim

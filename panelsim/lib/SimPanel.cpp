@@ -14,9 +14,11 @@ void SimPanel::OnChar(const serial::SimChar& c, PanelLine& line)
 {
     if (m_faults.TakeLostCharacter())
         return;
-    m_received.push_back(c);
+    serial::SimChar arrived = c;
+    arrived.data = m_faults.Garbled(c.data);
+    m_received.push_back(arrived);
     if (m_family)
-        m_family->OnChar(c, *this, line);
+        m_family->OnChar(arrived, *this, line);
 }
 
 } // namespace panelsim

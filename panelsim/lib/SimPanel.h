@@ -23,7 +23,8 @@ public:
     PanelFaults& Faults() { return m_faults; }
 
     // One character from the line, unless the line loses it (PanelFaults::LoseCharacters): a lost
-    // character neither reaches the family panel nor counts as received.
+    // character neither reaches the family panel nor counts as received. A character the line garbles
+    // (PanelFaults::GarbleCharacters) arrives, and is kept, changed.
     void OnChar(const serial::SimChar& c, PanelLine& line);
     const std::vector<serial::SimChar>& Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }

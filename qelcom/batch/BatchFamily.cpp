@@ -91,26 +91,69 @@ TransferProgress& BatchFamily::NewProgress()
     return *m_progress;
 }
 
-long BatchFamily::RunTransfer(uint8_t controllerAddress, long (BatchTransfer::*run)(CDefinitionCache&))
+long BatchFamily::RunTransfer(const Transfer& run)
 {
-    CDefinitionCache& cache = FindOrCreateCache(controllerAddress);
     TransferProgress& progress = NewProgress();
     BatchTransfer transfer(
         Session().link, Session().values.receiveTimeoutMs, Session().values.protocol, progress);
     progress.SetRunning(true);
-    const long result = (transfer.*run)(cache);
+    const long result = run(transfer);
     progress.SetRunning(false);
     return result;
 }
 
 long BatchFamily::BatchDownload(uint8_t controllerAddress)
 {
-    return RunTransfer(controllerAddress, &BatchTransfer::Download);
+    CDefinitionCache& cache = FindOrCreateCache(controllerAddress);
+    m_lastDownload.reset();
+    LastDownload last { controllerAddress, cache, {} };
+    const long result = RunTransfer([&](BatchTransfer& transfer) {
+        const long r = transfer.Download(cache);
+        last.sentTelBroad = transfer.SentTelBroadRecords();
+        return r;
+    });
+    if (result == kResultSuccess)
+        m_lastDownload = std::move(last);
+    return result;
 }
 
 long BatchFamily::BatchUpload(uint8_t controllerAddress)
 {
-    return RunTransfer(controllerAddress, &BatchTransfer::Upload);
+    CDefinitionCache& cache = FindOrCreateCache(controllerAddress);
+    return RunTransfer([&](BatchTransfer& transfer) { return transfer.Upload(cache); });
+}
+
+bool BatchFamily::DownloadToCheck(uint8_t controllerAddress) const
+{
+    return m_lastDownload && m_lastDownload->controller == controllerAddress
+        && !m_lastDownload->sentTelBroad.empty();
+}
+
+BatchFamily::TelBroadCheck BatchFamily::CheckTelBroadKeys(uint8_t controllerAddress)
+{
+    TelBroadCheck check;
+    if (!DownloadToCheck(controllerAddress))
+        return check;
+    CDefinitionCache scratch(controllerAddress);
+    check.result = RunTransfer([&](BatchTransfer& transfer) {
+        const long r = transfer.Upload(scratch);
+        if (r == kResultSuccess) {
+            check.carried = transfer.TelBroadCarried();
+            check.differing = TelBroadDifferences(m_lastDownload->sentTelBroad, transfer.ReadTelBroadRecords());
+        }
+        return r;
+    });
+    if (!check.carried)
+        check.differing.clear();
+    return check;
+}
+
+void BatchFamily::UndoDownload(uint8_t controllerAddress)
+{
+    if (!m_lastDownload || m_lastDownload->controller != controllerAddress)
+        return;
+    FindOrCreateCache(controllerAddress) = std::move(m_lastDownload->before);
+    m_lastDownload.reset();
 }
 
 // --- Downloads into the cache -------------------------------------------------------------------
@@ -119,11 +162,13 @@ long BatchFamily::DownDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, cons
     const std::string& description, uint8_t prop, uint8_t trayRoad, uint8_t trayNo, uint8_t trayCode)
 {
     CDefinitionCache& cache = OpenedCache();
+    // The panel keeps nothing else on those loops: the device is refused, so that the caller reports
+    // it as not downloaded instead of the panel lacking it unnoticed.
     if (loop >= kFirstSpecialLoop && loop <= kLastSpecialLoop) {
         const std::string typeField
             = device.size() > kTypeField ? device.substr(kTypeField, kTypeFieldChars) : "";
         if (CDefinitionCache::CodeKey(typeField) != kSpecialLoopType)
-            return kResultSuccess;
+            return kResultInvalidParameter;
     }
     const DevicePlace place = cache.FindDevice(loop, address, device);
     CacheDevice entry;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "BatchRecords.h"
 #include "CDefinitionCache.h"
 #include "FamilyProcedures.h"
 #include "TransferProgress.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qelcom
@@ -41,6 +43,22 @@ public:
     virtual long BatchDownload(uint8_t controllerAddress);
     // Fetches everything of a controller into its cache; the result code.
     virtual long BatchUpload(uint8_t controllerAddress);
+
+    // The telephone/broadcast records carry no sum the panel checks, so a download that sent some is
+    // read back before it counts: the panel's copy of each key sent, against what was sent.
+    struct TelBroadCheck {
+        long result = 0; // the read-back's result code
+        bool carried = true; // false: the panel's upload has no telephone/broadcast section to compare
+        std::vector<batch::TelBroadPlace> differing; // keys the panel lacks or holds otherwise
+    };
+    // True when the last download of the controller went through and sent telephone/broadcast keys.
+    bool DownloadToCheck(uint8_t controllerAddress) const;
+    // Reads the panel's definitions into a scratch cache (the controller's cache and its marks stay as
+    // they are) and compares the telephone/broadcast keys the last download sent.
+    virtual TelBroadCheck CheckTelBroadKeys(uint8_t controllerAddress);
+    // The check found the download wrong: the controller's cache goes back to what it was before that
+    // download, every entry it sent changed again, so that the next download sends the whole set.
+    void UndoDownload(uint8_t controllerAddress);
 
     // The records the last batch upload brought in: run (0), alarm (1) and operation (2) records.
     virtual long UpRunRecordFromCache(int index, RunRecord& out);
@@ -86,10 +104,20 @@ private:
     long RecordFromCache(
         const std::vector<CacheRecord>& records, std::optional<std::size_t> at, RunRecord& out);
     TransferProgress& NewProgress();
-    // Runs one transfer of a controller's cache with a new progress window, marked running meanwhile.
-    long RunTransfer(uint8_t controllerAddress, long (BatchTransfer::*run)(CDefinitionCache&));
+    using Transfer = std::function<long(BatchTransfer&)>;
+    // Runs one transfer with a new progress window, marked running meanwhile.
+    long RunTransfer(const Transfer& run);
+
+    // The last download that went through: the controller, its cache as it was before, and the
+    // telephone/broadcast records it sent.
+    struct LastDownload {
+        uint8_t controller = 0;
+        CDefinitionCache before;
+        std::vector<std::vector<uint8_t>> sentTelBroad;
+    };
 
     std::vector<std::unique_ptr<CDefinitionCache>> m_caches;
+    std::optional<LastDownload> m_lastDownload;
     ProgressFactory m_makeProgress;
     std::unique_ptr<TransferProgress> m_progress;
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 namespace qelcom::batch
 {
@@ -298,6 +300,7 @@ std::optional<UploadHeader> DecodeHeader(std::span<const uint8_t> h)
     if (length == kHeader190) {
         header.counts[C::kSecTelBroadKeys] = static_cast<uint32_t>(h[kHdrTelGroups]) * kTelBroadKeysPerGroup;
         header.loopCount = h[kHdrLoopCount];
+        header.telBroadCarried = true;
         header.newTypeTable = true;
     }
     if (header.counts[C::kSecDevices] + header.counts[C::kSecMultiKz] > kMaxDevices)
@@ -392,6 +395,50 @@ CacheTelBroadKey DecodeTelBroad(std::span<const uint8_t> r)
     key.kind = r[kTelUpKind];
     key.changed = false;
     return key;
+}
+
+int TelBroadPlace::Group() const
+{
+    return position >= 1 ? (position - 1) / kTelBroadKeysPerGroup + 1 : 1;
+}
+
+int TelBroadPlace::Key() const
+{
+    return position - (Group() - 1) * kTelBroadKeysPerGroup;
+}
+
+std::vector<TelBroadPlace> TelBroadDifferences(
+    const std::vector<std::vector<uint8_t>>& sent, const std::vector<std::vector<uint8_t>>& read)
+{
+    using Place = std::pair<uint8_t, uint8_t>; // loop, position byte
+    constexpr std::size_t kCompared = kTelKind + 1; // the code bytes and the kind
+    // What each place is to hold: the last record sent there; places in the order first sent.
+    std::map<Place, const std::vector<uint8_t>*> expected;
+    std::vector<Place> order;
+    for (const std::vector<uint8_t>& r : sent) {
+        if (r.size() < kCompared)
+            continue;
+        const Place at { r[kKeyLoop], r[kKeyPosition] };
+        if (expected.count(at) == 0)
+            order.push_back(at);
+        expected[at] = &r;
+    }
+    // What the panel holds at each place (its records are unique by place; the first one counts).
+    std::map<Place, const std::vector<uint8_t>*> held;
+    for (const std::vector<uint8_t>& r : read)
+        if (r.size() >= kCompared)
+            held.emplace(Place { r[kTelUpLoop], r[kTelUpPosition] }, &r);
+
+    std::vector<TelBroadPlace> differing;
+    for (const Place& at : order) {
+        const std::vector<uint8_t>& want = *expected[at];
+        const auto found = held.find(at);
+        const bool same = found != held.end()
+            && std::equal(want.begin() + kKeyCode, want.begin() + kCompared, found->second->begin() + kTelUpCode);
+        if (!same)
+            differing.push_back({ at.first, at.second, want[kTelKind] });
+    }
+    return differing;
 }
 
 } // namespace qelcom::batch

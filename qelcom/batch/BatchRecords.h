@@ -99,6 +99,7 @@ std::vector<uint8_t> EndRecord(std::size_t size);
 struct UploadHeader {
     std::array<uint32_t, CDefinitionCache::kSectionCount> counts {};
     std::optional<uint32_t> loopCount; // only the 190-byte form carries it
+    bool telBroadCarried = false; // only the 190-byte form announces the telephone/broadcast section
     bool longHeader = false;
     bool newTypeTable = false;
 };
@@ -116,6 +117,24 @@ void ApplySecondary(std::span<const uint8_t> record, CacheDevice& device);
 // alarm: the type text is the one character whose code is byte 0; else the name from the table.
 CacheRecord DecodeEventRecord(std::span<const uint8_t> record, bool alarm, bool newTable);
 CacheTelBroadKey DecodeTelBroad(std::span<const uint8_t> record);
+
+// A telephone/broadcast key by its place in the records: loop, position byte, and the kind the
+// download record gave it (0 broadcast, 1 telephone).
+struct TelBroadPlace {
+    uint8_t loop = 0;
+    uint8_t position = 0;
+    uint8_t kind = 0;
+    // The panel's group and key of the position: group = (p - 1) / 90 + 1, as an upload reads it.
+    int Group() const;
+    int Key() const;
+};
+
+// The places of the `sent` telephone/broadcast download records whose copy among the panel's `read`
+// upload records is missing or holds another device code or kind, in the order first sent. These
+// records carry no sum: a record damaged on the line is stored as it arrived. The last record sent to a
+// place is the one the panel keeps there; byte 7, which an upload does not read, is not compared.
+std::vector<TelBroadPlace> TelBroadDifferences(
+    const std::vector<std::vector<uint8_t>>& sent, const std::vector<std::vector<uint8_t>>& read);
 
 // The name of a run or operation record type (GBK); empty for a code the table does not know.
 std::string RecordTypeName(uint8_t code, bool newTable);

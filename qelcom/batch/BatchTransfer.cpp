@@ -96,6 +96,7 @@ long BatchTransfer::SendRecord(const std::vector<uint8_t>& record, uint32_t wait
 long BatchTransfer::Download(CDefinitionCache& cache)
 {
     using C = CDefinitionCache;
+    m_sentTelBroad.clear();
     // Entries an upload held back go with this batch, unless a later download replaced them.
     cache.LayHeld();
     cache.HasChanges();
@@ -193,10 +194,12 @@ long BatchTransfer::Download(CDefinitionCache& cache)
         if (*afterPoints == kTelBroadAck) {
             m_progress.ShowProgress("开始下载... <广播/电话分区定义>");
             c = 0;
+            std::vector<std::vector<uint8_t>> sent;
             for (const CacheTelBroadKey& k : cache.TelBroadKeys()) {
                 if (!k.changed)
                     continue;
-                if (const long r = SendRecord(TelBroadRecord(k), TwoT(), kTelBroadAck); r != kResultSuccess)
+                sent.push_back(TelBroadRecord(k));
+                if (const long r = SendRecord(sent.back(), TwoT(), kTelBroadAck); r != kResultSuccess)
                     return r;
                 ++c;
                 m_progress.ShowProgress(Format("正在下载... <广播/电话分区定义>(%d/%d)", c, telKeys));
@@ -208,6 +211,7 @@ long BatchTransfer::Download(CDefinitionCache& cache)
             if (!last || *last != kFinishedAck)
                 return kResultWrongReply;
             keysSent = true;
+            m_sentTelBroad = std::move(sent);
         }
     }
 
@@ -240,6 +244,8 @@ long BatchTransfer::UploadFailed(long code, const std::string& text)
 long BatchTransfer::Upload(CDefinitionCache& cache)
 {
     using C = CDefinitionCache;
+    m_readTelBroad.clear();
+    m_telBroadCarried = false;
     if (!SendBytes({ kTransferStart }) || !SendBytes({ kUploadRequest }))
         return kResultInternalError;
     m_link.Receive(kHeaderLong, T() * kHeaderWaitFactor, -1);
@@ -254,6 +260,7 @@ long BatchTransfer::Upload(CDefinitionCache& cache)
     for (int s = 0; s < C::kSectionCount; ++s)
         cache.SetSectionCount(static_cast<C::Section>(s), header->counts[s]);
     cache.SetLongHeader(header->longHeader);
+    m_telBroadCarried = header->telBroadCarried;
     if (header->loopCount)
         cache.SetLoopCount(*header->loopCount);
     const bool newTable = header->newTypeTable;
@@ -332,6 +339,7 @@ long BatchTransfer::Upload(CDefinitionCache& cache)
             "开始上传... <广播/电话分区定义>", "开始上传... <广播/电话分区定义>(%d/总%d)",
             "上传... <广播/电话分区定义>(%d/%d)失败", [&](std::span<const uint8_t> r, std::size_t) {
                 cache.TelBroadKeys().push_back(DecodeTelBroad(r));
+                m_readTelBroad.emplace_back(r.begin(), r.end());
             } });
 
     std::size_t b = 0;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qelcom
 {
@@ -28,6 +29,14 @@ public:
 
     long Download(CDefinitionCache& cache);
     long Upload(CDefinitionCache& cache);
+
+    // The telephone/broadcast records a download had the panel acknowledge, in the order sent (none
+    // when the panel did not take the section).
+    const std::vector<std::vector<uint8_t>>& SentTelBroadRecords() const { return m_sentTelBroad; }
+    // The telephone/broadcast records an upload read, as they came.
+    const std::vector<std::vector<uint8_t>>& ReadTelBroadRecords() const { return m_readTelBroad; }
+    // Whether the upload's header announced a telephone/broadcast section (only its 190-byte form does).
+    bool TelBroadCarried() const { return m_telBroadCarried; }
 
 private:
     struct UploadSection;
@@ -50,6 +59,9 @@ private:
     int m_timeoutMs;
     int m_protocol;
     TransferProgress& m_progress;
+    std::vector<std::vector<uint8_t>> m_sentTelBroad;
+    std::vector<std::vector<uint8_t>> m_readTelBroad;
+    bool m_telBroadCarried = false;
 };
 
 } // namespace qelcom

@@ -47,6 +47,14 @@ namespace
     constexpr const char* kDownloadFailed = "<下载设备定义数据>失败,按<确定>重试, 原因：";
     constexpr const char* kDownloadDone = "<下载设备定义数据>成功!";
     constexpr const char* kDownloadNotDone = "<下载设备定义数据>没有进行!";
+    // The read-back of the telephone/broadcast keys after a download.
+    constexpr const char* kAskCheckState = "<下载设备定义数据>已完成，需要回读<广播/电话分区定义>核对。"
+                                           "控制器是否已处于<上传设备定义数据>状态?";
+    constexpr const char* kCheckFailed = "回读<广播/电话分区定义>失败,按<确定>重试, 原因：";
+    constexpr const char* kCheckNotCarried = "控制器上传的数据中没有<广播/电话分区定义>，不能核对!";
+    constexpr const char* kDownloadUnchecked
+        = "<下载设备定义数据>已完成，但<广播/电话分区定义>没有核对，请用<全部比较>核对!";
+    constexpr const char* kKeysDiffer = "控制器中的<广播/电话分区定义>与下载的不同：";
 
     bool AskYes(const char* text)
     {
@@ -416,6 +424,7 @@ HRESULT CQelComCtl::CloseQelCom(BYTE /*nCom*/, LONG* pResult)
     if (!pResult)
         return comlite::E_POINTER;
     const BusyScope busy(m_busyDepth);
+    bool unchecked = false;
     if (IsBatchProtocol(m_values.protocol)) {
         CDefinitionCache& cache = m_batch->FindOrCreateCache(m_values.controller);
         *pResult = kResultInvalidParameter;
@@ -426,11 +435,23 @@ HRESULT CQelComCtl::CloseQelCom(BYTE /*nCom*/, LONG* pResult)
         if (cache.HasChanges() && !cache.Uploaded()) {
             while (AskYes(kAskDownload) && AskYes(kAskDownloadState)) {
                 *pResult = m_batch->BatchDownload(m_values.controller);
+                // The telephone/broadcast keys went without a sum: the download counts once the panel
+                // shows them as sent.
+                QString reason = QString::fromUtf8(ResultText(*pResult));
+                unchecked = false;
+                if (*pResult == kResultSuccess && m_batch->DownloadToCheck(m_values.controller)) {
+                    const DownloadCheck check = CheckDownloadedKeys(m_values.controller, reason);
+                    if (check == DownloadCheck::Differs) {
+                        m_batch->UndoDownload(m_values.controller);
+                        *pResult = kResultWrongReply;
+                    }
+                    unchecked = check == DownloadCheck::Unchecked;
+                }
                 if (*pResult == kResultSuccess) {
-                    Tell(kDownloadDone);
+                    Tell(unchecked ? kDownloadUnchecked : kDownloadDone);
                     break;
                 }
-                Tell(QString::fromUtf8(kDownloadFailed) + QString::fromUtf8(ResultText(*pResult)));
+                Tell(QString::fromUtf8(kDownloadFailed) + reason);
             }
             if (*pResult != kResultSuccess)
                 Tell(kDownloadNotDone);
@@ -446,9 +467,35 @@ HRESULT CQelComCtl::CloseQelCom(BYTE /*nCom*/, LONG* pResult)
     if (m_values.portOpen)
         m_link.Close();
     m_values.portOpen = false;
-    *pResult = unsent ? kResultChangesUnsent : kResultSuccess;
+    *pResult = unsent ? kResultChangesUnsent : unchecked ? kResultDownloadUnchecked : kResultSuccess;
     EndOperation();
     return *pResult;
+}
+
+CQelComCtl::DownloadCheck CQelComCtl::CheckDownloadedKeys(uint8_t controllerAddress, QString& reason)
+{
+    for (;;) {
+        if (!AskYes(kAskCheckState))
+            return DownloadCheck::Unchecked;
+        const BatchFamily::TelBroadCheck check = m_batch->CheckTelBroadKeys(controllerAddress);
+        if (check.result != kResultSuccess) {
+            Tell(QString::fromUtf8(kCheckFailed) + QString::fromUtf8(ResultText(check.result)));
+            continue;
+        }
+        if (!check.carried) {
+            Tell(kCheckNotCarried);
+            return DownloadCheck::Unchecked;
+        }
+        if (check.differing.empty())
+            return DownloadCheck::Agrees;
+        const batch::TelBroadPlace& first = check.differing.front();
+        reason = QString::fromUtf8(kKeysDiffer)
+            + QString::fromUtf8(first.kind == 0 ? "消防广播" : "消防电话")
+            + QStringLiteral(" 回路 %1 盘 %2 键 %3").arg(first.loop).arg(first.Group()).arg(first.Key());
+        if (check.differing.size() > 1)
+            reason += QStringLiteral(" 等 %1 处").arg(check.differing.size());
+        return DownloadCheck::Differs;
+    }
 }
 
 HRESULT CQelComCtl::StartQuery(BYTE /*nControllerID*/, BYTE nType, BYTE /*Reserved*/, LONG* pResult)

@@ -182,6 +182,11 @@ private:
     // Whether the family serving `operation` on the open link addresses a device on loop 0.
     bool AddressesLoopZero(Operation operation);
     long BatchUploadPrompts(PromptOrder order, uint8_t cacheAddress, const std::function<long()>& read);
+    // How the read-back of a batch download's telephone/broadcast keys ended.
+    enum class DownloadCheck { Agrees, Differs, Unchecked };
+    // The read-back after a download that sent telephone/broadcast keys, with its questions; `reason`
+    // receives the difference when the panel holds other keys than were sent.
+    DownloadCheck CheckDownloadedKeys(uint8_t controllerAddress, QString& reason);
     bool OnOwnerThread() const { return std::this_thread::get_id() == m_owner; }
     void DestroyTestDialog();
     HRESULT PutProperty(comlite::DISPID id, const std::function<void()>& store);

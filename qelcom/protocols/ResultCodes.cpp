@@ -22,6 +22,10 @@ const char* ResultText(long code)
         return "应答超时(请检查通讯线路)";
     case kResultDefinitionConflict:
         return "4600系统定义冲突";
+    case kResultChangesUnsent:
+        return "下载没能进行";
+    case kResultDownloadUnchecked:
+        return "下载没有核对";
     case kResultPortUnusable:
         return "此串口不可用";
     default:

@@ -15,6 +15,9 @@ inline constexpr long kResultTimeout = 6;
 inline constexpr long kResultDefinitionConflict = 7;
 // CloseQelCom of a batch-family link whose changed cache entries stay unsent.
 inline constexpr long kResultChangesUnsent = 8;
+// CloseQelCom of a batch-family link whose download went out but whose telephone/broadcast keys were not
+// read back (the user declined, or the panel's upload carries none): sent, not confirmed.
+inline constexpr long kResultDownloadUnchecked = 9;
 inline constexpr long kResultPortUnusable = 10;
 inline constexpr long kResultNotSupported = 255;
 

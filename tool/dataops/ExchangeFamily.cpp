@@ -115,6 +115,14 @@ QString ExchangeFamily::CutDescriptionLine(
         + QStringLiteral("，已截为“") + cut + QStringLiteral("”");
 }
 
+QString ExchangeFamily::HeldTypeLine(const QString& what, int loopNumber, int type, int held)
+{
+    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return what + QStringLiteral("的类型 ") + twoDigits(type) + QStringLiteral(" 已改为 ") + twoDigits(held)
+        + QStringLiteral("：回路 ") + QString::number(loopNumber) + QStringLiteral(" 只能用类型 ")
+        + twoDigits(held) + QStringLiteral(" 的设备");
+}
+
 QString ExchangeFamily::KeptPanelText(const QString& text, const QString& what, QString& line)
 {
     line.clear();

@@ -62,6 +62,9 @@ struct ExchangeFamily {
     // `what` names the item ("设备定义第4行"), `limit` is the limit in words.
     static QString CutDescriptionLine(
         const QString& what, const QString& whole, const QString& limit, const QString& cut);
+    // The message-window line an import writes for a device whose type it changed to `held`, the only
+    // type the loop takes (the 4600's loops 63-66): `what` names the device.
+    static QString HeldTypeLine(const QString& what, int loopNumber, int type, int held);
     // What a panel takes of `text`: the text without the characters no panel takes (control
     // characters, characters outside the panels' code page). Where that differs from `text`, `line` is
     // set to the message-window line naming the change after `what` ("设备定义第4行的描述"); else it is

@@ -583,6 +583,11 @@ ReaderEnd Session::readDevices(Staged& s, int conuid)
                     + QStringLiteral("）");
                 const QString code = CodeText(t.Value(r, QStringLiteral("DeviceNumber")));
                 std::int16_t type = Int16(t.Value(r, QStringLiteral("DeviceTypeID")), QStringLiteral("DeviceTypeID"));
+                // A loop that takes one type only (the 4600's 63-66) holds its device at that type.
+                if (const int held = s.records->HeldDeviceType(loopNumber, type); held != type) {
+                    FrmMsgBox::WriteLine(ExchangeFamily::HeldTypeLine(where, loopNumber, type, held));
+                    type = static_cast<std::int16_t>(held);
+                }
                 const std::int16_t trayRoad = Int16(t.Value(r, QStringLiteral("hTrayRoad")), QStringLiteral("hTrayRoad"));
                 const std::int16_t trayNum = Int16(t.Value(r, QStringLiteral("hTrayNum")), QStringLiteral("hTrayNum"));
                 const std::int16_t trayCode = Int16(t.Value(r, QStringLiteral("hTrayCode")), QStringLiteral("hTrayCode"));

@@ -448,7 +448,12 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
                 QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行"), wholeDescription,
                 m_family.DeviceDescriptionLimit(), description);
 
-        int deviceType = *type;
+        // A loop that takes one type only (the 4600's 63-66) holds its device at that type.
+        int deviceType = m_records.HeldDeviceType(*loopNumber, *type);
+        if (deviceType != *type)
+            m_notes << ExchangeFamily::HeldTypeLine(QStringLiteral("设备定义第") + QString::number(row)
+                    + QStringLiteral("行") + code + QStringLiteral("号设备"),
+                *loopNumber, *type, deviceType);
         const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
         if (!entry || !*entry) {
             unknownTypes << QStringLiteral("第") + QString::number(row) + QStringLiteral("行") + code

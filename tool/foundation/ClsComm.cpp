@@ -27,6 +27,7 @@ const QString kNotRegistered = QStringLiteral("通讯服务程序没有注册，
 const QString kNoTestFor4600 = QStringLiteral("Qel4600不支持通讯测试!");
 const QString kNoProtocolNB4600 = QStringLiteral("NB4600控制器没有通讯协议，不能与控制器通讯!");
 const QString kChangesUnsent = QStringLiteral("下载没能进行!");
+const QString kDownloadUnchecked = QStringLiteral("下载的消防广播/消防电话没有核对，请用\"全部比较\"核对!");
 
 // iParam of OpenQelCom: bits 8-15 choose the captions of the component's test dialog; 0 is Chinese.
 constexpr qelcom::INT kChineseCaptions = 0;
@@ -259,6 +260,8 @@ void ClsComm::StopComm(int port)
     // Changed definitions held for a batch download were not sent: the user must know.
     if (result == kResultChangesUnsent)
         FrmMsgBox::WriteLine(kChangesUnsent);
+    else if (result == kResultDownloadUnchecked)
+        FrmMsgBox::WriteLine(kDownloadUnchecked);
 }
 
 bool ClsComm::IsOpened()

@@ -29,6 +29,8 @@ public:
     static constexpr long kResultPortUnusable = 10;
     // Closing the port left changed definitions of a batch-family panel unsent.
     static constexpr long kResultChangesUnsent = 8;
+    // Closing the port sent them, but the panel's broadcast and telephone keys were not read back.
+    static constexpr long kResultDownloadUnchecked = 9;
 
     // Creates the component object (CreationError() tells why when it could not be created; every
     // operation then answers false) and sets g_strDownloadPrompt.
@@ -58,7 +60,7 @@ public:
     // created ("通讯服务程序没有注册，不能与控制器通讯!") or when the start-up probe found no port.
     bool StartComm(int port, std::shared_ptr<PanelLinkTarget> myController);
     // Closes the link; when the component answers that changed definitions stayed unsent (8), writes
-    // "下载没能进行!" to the message window.
+    // "下载没能进行!" to the message window; when they went out unconfirmed (9), says so.
     void StopComm(int port);
     bool IsOpened();
     bool GetControllerInfo(std::int16_t& vMachineType, std::int16_t& vLinkageFlag, std::int16_t& vTotalBranch,

@@ -246,5 +246,42 @@ namespace
         EXPECT_FALSE(DecodeHeader(h)) << "more devices than the cache holds";
     }
 
+    // The keys a download sent against the panel's upload: compared by place (loop, position) on the
+    // code bytes and the kind; the last record sent to a place counts, byte 7 (not read) does not.
+    TEST(BatchRecords, TelephoneAndBroadcastDifferencesByPlace)
+    {
+        const Bytes key1 { 1, 1, 0, 0, 1, 0x12, 0, 0 };
+        const Bytes key2 { 1, 2, 0, 0, 2, 0x12, 0, 0 };
+        const Bytes key2Again { 1, 2, 0, 0, 7, 0x12, 0, 0 };
+        const Bytes tel91 { 1, 91, 0, 0, 3, 0x14, 1, 0 };
+        const Bytes empty(8, 0);
+        const auto with = [](Bytes r, std::size_t at, uint8_t value) {
+            r[at] = value;
+            return r;
+        };
+        struct Case {
+            const char* name;
+            std::vector<Bytes> read;
+            std::vector<std::pair<int, int>> differing; // loop, position
+        };
+        const std::vector<Bytes> sent { key1, key2, tel91, key2Again };
+        const Case cases[] = {
+            { "as sent", { empty, tel91, key2Again, key1 }, {} },
+            { "byte 7 differs", { key1, key2Again, with(tel91, 7, 9) }, {} },
+            { "the earlier record of a place", { key1, key2, tel91 }, { { 1, 2 } } },
+            { "kind changed", { key1, key2Again, with(tel91, 6, 0) }, { { 1, 91 } } },
+            { "lost and moved", { with(key1, 1, 5), key2Again, tel91 }, { { 1, 1 } } },
+            { "other loop", { with(key1, 0, 2), key2Again }, { { 1, 1 }, { 1, 91 } } },
+        };
+        for (const Case& c : cases) {
+            std::vector<std::pair<int, int>> found;
+            for (const TelBroadPlace& p : TelBroadDifferences(sent, c.read))
+                found.emplace_back(p.loop, p.position);
+            EXPECT_EQ(found, c.differing) << c.name;
+        }
+        const TelBroadPlace tel { 1, 91, 1 };
+        EXPECT_EQ(std::make_pair(tel.Group(), tel.Key()), std::make_pair(2, 1));
+    }
+
 } // namespace
 } // namespace qelcom::batch

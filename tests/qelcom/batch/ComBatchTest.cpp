@@ -14,6 +14,7 @@
 #include "SimPanel.h"
 #include "SimPortControl.h"
 
+#include <QJsonObject>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -39,6 +40,15 @@ namespace
     const QString kUploadDone = QString::fromUtf8("<上传设备定义数据>成功!");
     const QString kUploadWrongReply
         = QString::fromUtf8("<上传设备定义数据>失败,按<确定>重试, 原因：应答错误");
+    // The read-back of the telephone/broadcast keys a download sent.
+    const QString kAskCheckState = QString::fromUtf8("<下载设备定义数据>已完成，需要回读<广播/电话分区定义>核对。"
+                                                     "控制器是否已处于<上传设备定义数据>状态?");
+    const QString kDownloadFailedBecause = QString::fromUtf8("<下载设备定义数据>失败,按<确定>重试, 原因：");
+    const QString kCheckWrongReply
+        = QString::fromUtf8("回读<广播/电话分区定义>失败,按<确定>重试, 原因：应答错误");
+    const QString kCheckNotCarried = QString::fromUtf8("控制器上传的数据中没有<广播/电话分区定义>，不能核对!");
+    const QString kDownloadUnchecked
+        = QString::fromUtf8("<下载设备定义数据>已完成，但<广播/电话分区定义>没有核对，请用<全部比较>核对!");
 
     constexpr BYTE kCom = 2;
     constexpr BYTE kController = 3;
@@ -122,6 +132,28 @@ namespace
             return code;
         }
         std::size_t StoredDevices() { return static_cast<std::size_t>(m_panel.Store().Count("devices")); }
+
+        // A device, broadcast keys 1 and 2 and telephone key 1 of panel 2 on loop 1, downloaded into the
+        // cache (the panel holds key 1 of panel 2 at position 91).
+        void DownDeviceAndKeys()
+        {
+            DownDevice(1, 1, "0a020140", "烟感");
+            DownKey(&CQelComCtl::DownBroadKey, 1, 1, "00000112");
+            DownKey(&CQelComCtl::DownBroadKey, 1, 2, "00000212");
+            DownKey(&CQelComCtl::DownTelKey, 2, 1, "00000314");
+        }
+        // The panel's telephone/broadcast keys as it stores them (place: record in hexadecimal).
+        QJsonObject StoredKeys() { return m_panel.Store().Root().value("telBroadKeys").toObject(); }
+        // Runs `act` once, while the first dialog with `text` is on show.
+        void OnceWhileShown(const QString& text, std::function<void()> act)
+        {
+            m_guard->setWhileOpen([text, act = std::move(act)](const prompter::ShownDialog& d) mutable {
+                if (d.text == text && act) {
+                    act();
+                    act = nullptr;
+                }
+            });
+        }
 
         CTransferProgressDlg* ProgressWindow()
         {
@@ -388,6 +420,7 @@ namespace
             DownKey(&CQelComCtl::DownTelKey, 2, 3, "01020914");
             m_guard->answerMsgBox(kAskDownload, vbYes)
                 .answerMsgBox(kAskDownloadState, vbYes)
+                .answerMsgBox(kAskCheckState, vbYes)
                 .answerMsgBox(kDownloadDone, vbOK);
             ASSERT_EQ(Close(), 0);
 
@@ -428,6 +461,7 @@ namespace
             ASSERT_EQ(Open(), 0);
             m_guard->answerMsgBox(kAskDownload, vbYes)
                 .answerMsgBox(kAskDownloadState, vbYes)
+                .answerMsgBox(kAskCheckState, vbYes)
                 .answerMsgBox(kDownloadDone, vbOK);
             EXPECT_EQ(Close(), 0);
 
@@ -527,6 +561,7 @@ namespace
         }
         m_guard->answerMsgBox(kAskDownload, vbYes)
             .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kAskCheckState, vbYes)
             .answerMsgBox(kDownloadDone, vbOK);
         ASSERT_EQ(Close(), 0);
         EXPECT_EQ(m_panel.Store().Count("telBroadKeys"), 2);
@@ -538,6 +573,157 @@ namespace
             EXPECT_TRUE(stored.contains(QString::fromLatin1(c.code), Qt::CaseInsensitive))
                 << c.slot << ": " << stored.toStdString();
         }
+    }
+
+    // The telephone/broadcast records carry no sum: a key damaged on the line is stored as it came. So
+    // a download that sent keys reads the panel back (after asking whether it is ready to be read) and
+    // counts only when every key came back as sent; otherwise it is the download's failure, naming the
+    // first key that differs, and a retry sends the whole set again.
+    TEST_F(ComBatchTest, TelephoneAndBroadcastKeysAreReadBackBeforeTheDownloadCounts)
+    {
+        struct Case {
+            const char* name;
+            std::function<void(panelsim::DefinitionStore&)> damage; // empty: the keys arrived as sent
+            const char* reason; // the failure's reason, or nullptr
+        };
+        const auto changeCode = [](const char* place) {
+            return [place](panelsim::DefinitionStore& store) {
+                QByteArray record = QByteArray::fromHex(store.Get("telBroadKeys", place).toString().toLatin1());
+                record[4] = static_cast<char>(record[4] ^ 0x10);
+                store.Set("telBroadKeys", place, QString::fromLatin1(record.toHex()));
+            };
+        };
+        const Case cases[] = {
+            { "as sent", {}, nullptr },
+            { "code changed", changeCode("001-002"), "控制器中的<广播/电话分区定义>与下载的不同：消防广播 回路 1 盘 1 键 2" },
+            { "key lost",
+                [](panelsim::DefinitionStore& store) { store.Remove("telBroadKeys", "001-091"); },
+                "控制器中的<广播/电话分区定义>与下载的不同：消防电话 回路 1 盘 2 键 1" },
+            // The position byte damaged: the key landed at another place, its own lacks it.
+            { "key moved",
+                [](panelsim::DefinitionStore& store) {
+                    QByteArray record
+                        = QByteArray::fromHex(store.Get("telBroadKeys", "001-001").toString().toLatin1());
+                    record[1] = 5;
+                    store.Remove("telBroadKeys", "001-001");
+                    store.Set("telBroadKeys", "001-005", QString::fromLatin1(record.toHex()));
+                },
+                "控制器中的<广播/电话分区定义>与下载的不同：消防广播 回路 1 盘 1 键 1" },
+            { "two keys",
+                [&changeCode](panelsim::DefinitionStore& store) {
+                    changeCode("001-002")(store);
+                    store.Remove("telBroadKeys", "001-091");
+                },
+                "控制器中的<广播/电话分区定义>与下载的不同：消防广播 回路 1 盘 1 键 2 等 2 处" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_control = Create();
+            for (const char* section : { "devices", "telBroadKeys" })
+                m_panel.Store().ClearSection(section);
+            ASSERT_EQ(Open(), 0);
+            DownDeviceAndKeys();
+            const int shownBefore = static_cast<int>(m_guard->shown().size());
+            m_guard->answerMsgBox(kAskDownload, vbYes)
+                .answerMsgBox(kAskDownloadState, vbYes)
+                .answerMsgBox(kAskCheckState, vbYes);
+            if (c.damage) {
+                OnceWhileShown(kAskCheckState, [&] { c.damage(m_panel.Store()); });
+                m_guard->answerMsgBox(kDownloadFailedBecause + QString::fromUtf8(c.reason), vbOK)
+                    .answerMsgBox(kAskDownload, vbYes)
+                    .answerMsgBox(kAskDownloadState, vbYes)
+                    .answerMsgBox(kAskCheckState, vbYes);
+            }
+            m_guard->answerMsgBox(kDownloadDone, vbOK);
+            EXPECT_EQ(Close(), 0);
+            m_guard->setWhileOpen({});
+            EXPECT_EQ(m_guard->pendingAnswers(), 0u);
+            EXPECT_EQ(m_guard->shownTexts().mid(shownBefore).count(kDownloadDone), 1);
+            // The last download sent the whole set, the device included, and the panel holds it.
+            EXPECT_EQ(m_batchPanel->RecordsTaken(), 4);
+            EXPECT_EQ(StoredDevices(), 1u);
+            const QJsonObject keys = StoredKeys();
+            EXPECT_TRUE(keys.value("001-001").toString().startsWith("01010000011200"));
+            EXPECT_TRUE(keys.value("001-002").toString().startsWith("01020000021200"));
+            EXPECT_TRUE(keys.value("001-091").toString().startsWith("015b0000031401"));
+            m_guard->clear();
+        }
+    }
+
+    // Keys the check found wrong and the user then gave up on stay unsent: closing says so (8), and
+    // they are offered again when the object goes.
+    TEST_F(ComBatchTest, KeysFoundWrongAndGivenUpOnStayUnsent)
+    {
+        ASSERT_EQ(Open(), 0);
+        DownDeviceAndKeys();
+        OnceWhileShown(kAskCheckState, [this] { m_panel.Store().Remove("telBroadKeys", "001-001"); });
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kAskCheckState, vbYes)
+            .answerMsgBox(kDownloadFailedBecause
+                    + QString::fromUtf8("控制器中的<广播/电话分区定义>与下载的不同：消防广播 回路 1 盘 1 键 1"),
+                vbOK)
+            .answerMsgBox(kAskDownload, vbNo)
+            .answerMsgBox(kDownloadNotDone, vbOK);
+        EXPECT_EQ(Close(), kResultChangesUnsent);
+        m_guard->setWhileOpen({});
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kAskCheckState, vbYes)
+            .answerMsgBox(kDownloadDone, vbOK);
+        m_control.Reset();
+        EXPECT_EQ(StoredKeys().keys(), (QStringList { "001-001", "001-002", "001-091" }));
+    }
+
+    // Without the read-back the keys went out unconfirmed: the user declined it, or the panel's upload
+    // has no telephone/broadcast section (its header is not of the 190-byte form). The download is
+    // not called a success, closing reports it (9), and nothing stays unsent.
+    TEST_F(ComBatchTest, KeysNotReadBackAreReportedUnchecked)
+    {
+        for (const bool declined : { true, false }) {
+            SCOPED_TRACE(declined ? "declined" : "not carried");
+            m_control = Create();
+            if (!declined)
+                m_panel.Store().Set("panel", "headerForm", 224);
+            ASSERT_EQ(Open(), 0);
+            DownDeviceAndKeys();
+            m_guard->answerMsgBox(kAskDownload, vbYes)
+                .answerMsgBox(kAskDownloadState, vbYes)
+                .answerMsgBox(kAskCheckState, declined ? vbNo : vbYes);
+            if (!declined)
+                m_guard->answerMsgBox(kCheckNotCarried, vbOK);
+            m_guard->answerMsgBox(kDownloadUnchecked, vbOK);
+            EXPECT_EQ(Close(), kResultDownloadUnchecked);
+            EXPECT_EQ(StoredKeys().size(), 3);
+            m_control.Reset(); // nothing is offered again
+            EXPECT_EQ(m_guard->pendingAnswers(), 0u);
+        }
+    }
+
+    // A read-back that fails is told with its reason and asked for again; a download without telephone
+    // or broadcast keys is not read back at all.
+    TEST_F(ComBatchTest, AFailedReadBackIsAskedForAgain)
+    {
+        ASSERT_EQ(Open(), 0);
+        DownDeviceAndKeys();
+        m_batchPanel->StopUploadAt(2);
+        OnceWhileShown(kCheckWrongReply, [this] { m_batchPanel->StopUploadAt(0); });
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kAskCheckState, vbYes)
+            .answerMsgBox(kCheckWrongReply, vbOK)
+            .answerMsgBox(kAskCheckState, vbYes)
+            .answerMsgBox(kDownloadDone, vbOK);
+        EXPECT_EQ(Close(), 0);
+
+        m_guard->setWhileOpen({});
+        ASSERT_EQ(Open(), 0);
+        DownDevice(1, 2, "00000241", "手报");
+        m_guard->answerMsgBox(kAskDownload, vbYes)
+            .answerMsgBox(kAskDownloadState, vbYes)
+            .answerMsgBox(kDownloadDone, vbOK);
+        EXPECT_EQ(Close(), 0);
+        EXPECT_EQ(StoredDevices(), 2u);
     }
 
 } // namespace

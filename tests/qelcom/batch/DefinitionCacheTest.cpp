@@ -118,6 +118,8 @@ namespace
         EXPECT_EQ(Cache().ManualKeys()[0].code, "0B020340");
     }
 
+    // The panel keeps nothing but type 40 on loops 63-66: another type is refused (the caller reports
+    // the device as not downloaded), never answered as stored.
     TEST_F(DefinitionCacheTest, LoopsSixtyThreeToSixtySixTakeOnlyType40)
     {
         struct Case {
@@ -126,10 +128,11 @@ namespace
             bool stored;
         };
         const Case cases[] = { { 62, "00000141", true }, { 63, "00000140", true }, { 63, "00000241", false },
-            { 66, "0000034a", false }, { 66, "00000440", true }, { 67, "00000541", true } };
+            { 63, "63000507", false }, { 66, "0000034a", false }, { 66, "00000440", true },
+            { 67, "00000541", true } };
         for (const Case& c : cases) {
             const std::size_t before = Cache().Devices().size();
-            EXPECT_EQ(Device(c.loop, 1, c.code), kResultSuccess) << c.code;
+            EXPECT_EQ(Device(c.loop, 1, c.code), c.stored ? kResultSuccess : kResultInvalidParameter) << c.code;
             EXPECT_EQ(Cache().Devices().size() - before, c.stored ? 1u : 0u) << int(c.loop) << " " << c.code;
         }
     }

@@ -1037,6 +1037,51 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetNamesTheCatalogueTypeAndAnEmptyCode
     EXPECT_EQ(sheet.Cell(4, 5), "000000");
 }
 
+// The 4600's loops 63-66 take devices of type 40 only (the panel keeps nothing else there): a workbook
+// row giving another type there comes in at type 40 with one line naming it, the rest of the workbook
+// as it was; the project's save stores it so.
+TEST_F(FrmDataOperatorTest, A4600ShortLoopRowOfAnotherTypeComesInAtTheLoopsType)
+{
+    ClsControlInfoCh4600::RegisterDriver();
+    const auto original = FullController::Make({ ClsControlInfo::kType4600New, { 1, 63 }, 6, false, 4 });
+    int changedRow = 0;
+    const QString path = WorkbookOf(*original, "short-loop.xlsx", [&changedRow](Workbook& b) {
+        WorkbookSheet& sheet = *b.Sheet(QStringLiteral("设备定义"));
+        for (int row = 3; !sheet.Cell(row, 1).isEmpty(); ++row)
+            if (sheet.Cell(row, 2) == "63" && sheet.Cell(row, 3) == "5") {
+                sheet.SetText(row, 4, QStringLiteral("630005"));
+                sheet.SetText(row, 5, QStringLiteral("07") + FullController::TypeName(7));
+                changedRow = row;
+            }
+    });
+    ASSERT_GT(changedRow, 0);
+    FrmMsgBox::Unload();
+    Click(m_dialog->Op4600);
+    const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(path);
+    ASSERT_TRUE(created);
+    const auto& loop63 = *created->loops().Item(NumberKey(63));
+    const auto& device = *loop63->Devices().Item(NumberKey(5));
+    EXPECT_EQ(device->DeviceNumber(), "630005");
+    EXPECT_EQ(device->DeviceType(), 40);
+    EXPECT_EQ(device->DeviceTypeName(), FullController::TypeName(40));
+    EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).filter(QStringLiteral("只能用类型")),
+        QStringList { QStringLiteral("设备定义第%1行630005号设备的类型 07 已改为 40：回路 63 只能用类型 40 的设备")
+                          .arg(changedRow) })
+        << FrmMsgBox::Text().toStdString();
+    SaveProject();
+    EXPECT_EQ(Value("select DeviceType from deviceinfo where ControllerID = ? and LoopNumber = 63 and onecode = 5",
+                  "DeviceType", { created->ControllerID() })
+                  .toInt(),
+        40);
+    EXPECT_EQ(Value("select count(*) as n from deviceinfo where ControllerID = ? and LoopNumber = 63 and "
+                    "DeviceType <> 40",
+                  "n", { created->ControllerID() })
+                  .toInt(),
+        0);
+    for (int type : { 190, 193, 290 })
+        ControllerDrivers::Unregister(type);
+}
+
 // A 310 the project holds with devices on two loops, exported and imported through the dialog, comes
 // back whole: each device on its loop, its panels, keys and peripherals as they were; and it is saved so.
 TEST_F(FrmDataOperatorTest, A310WithDevicesOnTwoLoopsComesBackWhole)

@@ -1180,17 +1180,21 @@ TEST_F(LegacyDbImportTest, OldCodesNumbersAndTextsThePanelsRefuseComeInAsTheNear
 
 // A loop the new controller lacks is made as the family makes a loop: on a 4600 the loops 63-66 hold
 // 128 slots of type 40, every other loop 242 slots of the default type; the generated devices carry
-// the address digit, the loop and the address. The project's save stores them so.
+// the address digit, the loop and the address. A 4600 device the old database holds on loops 63-66 at
+// another type comes in at type 40, the only type the panel keeps there, with one line each; a 740's
+// loop 63 keeps its types. The project's save stores them so.
 TEST_F(LegacyDbImportTest, MissingLoopsAreMadeWithTheFamilysSlotsAndDeviceType)
 {
     OldDatabase old(oldPath());
     old.createSchema();
     old.controller(1, "主机", 12); // 4600
     old.device(1, 1, 1, "101001", 5, 1, "一回路");
-    old.device(1, 63, 5, "163005", 5, 1, "短回路");
+    old.device(1, 63, 5, "163005", 7, 1, "短回路");
+    old.device(1, 66, 127, "166127", 40, 1, "四十");
     old.device(1, 66, 128, "166128", 5, 1, "末址");
     old.controller(2, "甲", 11); // 740
     old.device(2, 63, 1, "263001", 5, 1, "七四零");
+    FrmMsgBox::Unload();
     importThroughDialog(old.path(), { kOkAnySeconds });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
     saveProject();
@@ -1219,7 +1223,22 @@ TEST_F(LegacyDbImportTest, MissingLoopsAreMadeWithTheFamilysSlotsAndDeviceType)
     }
     EXPECT_EQ(device(1, 63, 5).value(4).toString(), "短回路");
     EXPECT_EQ(device(1, 66, 128).value(4).toString(), "末址");
-    EXPECT_EQ(device(1, 66, 128).value(1).toInt(), 5);
+    const std::shared_ptr<ClsDevType> type40 = ClsDevInfo::CatalogueEntry(40);
+    ASSERT_TRUE(type40);
+    const QString typeName = type40->mDeviceTypeName;
+    for (const int address : { 5, 127 }) {
+        const QVariantList d = device(1, address == 5 ? 63 : 66, address);
+        EXPECT_EQ(d.value(1).toInt(), 40) << address;
+        EXPECT_EQ(d.value(2).toString(), typeName) << address;
+    }
+    EXPECT_EQ(device(1, 66, 128).value(1).toInt(), 40);
+    EXPECT_EQ(device(1, 1, 1).value(1).toInt(), 5);
+    EXPECT_EQ(device(2, 63, 1).value(1).toInt(), 5);
+    const QStringList lines = FrmMsgBox::Text().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.filter(QStringLiteral("只能用类型")),
+        QStringList({ QStringLiteral("控制器01_主机的设备（回路 66，一次码 128）的类型 05 已改为 40：回路 66 只能用类型 40 的设备"),
+            QStringLiteral("控制器01_主机的设备（回路 63，一次码 5）的类型 07 已改为 40：回路 63 只能用类型 40 的设备") }))
+        << FrmMsgBox::Text().toStdString();
 }
 
 // A 4600 device description keeps what the panel holds, 20 bytes of its code page, whatever the

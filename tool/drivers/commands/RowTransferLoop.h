@@ -67,6 +67,13 @@ inline const QString kWordUpload = QStringLiteral("上传");
 inline const QString kWordCompare = QStringLiteral("comparing");
 // The link client's answer to closing the link when definitions it held for the panel stayed unsent.
 inline constexpr long kLinkChangesUnsent = 8;
+// The same when they went out but the panel's copy of the broadcast and telephone keys was not read back.
+inline constexpr long kLinkDownloadUnchecked = 9;
+// Whether closing the link confirmed what the transfer held for the panel (the client has said why not).
+inline bool LinkCloseConfirmed(long closeCode)
+{
+    return closeCode != kLinkChangesUnsent && closeCode != kLinkDownloadUnchecked;
+}
 // The start of the line for an item that differs from the panel.
 inline const QString kDifferencePrefix = QStringLiteral("比较不同: ");
 
@@ -338,9 +345,9 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     CommandDisplay::Reset();
     if (p.closeAtEnd) {
         result.closeCode = CommandLink::Close();
-        // Definitions the panel was to take at the close but left unsent: the transfer did not go
-        // through (the link client has said so), so it claims no success.
-        if (result.closeCode == kLinkChangesUnsent)
+        // Definitions the panel was to take at the close but left unsent, or sent unconfirmed: the
+        // transfer did not go through (the link client has said so), so it claims no success.
+        if (!LinkCloseConfirmed(result.closeCode))
             allOk = false;
     }
     result.rowsDone = counter;

@@ -113,11 +113,12 @@ void WholeDownload::Run()
             if (step && !step(*this))
                 return;
     }
-    // Definitions the batch family's server keeps unsent are not a success (the client has said so).
+    // Definitions the batch family's server keeps unsent, or sent unconfirmed, are not a success (the
+    // client has said so).
     const long closeCode = CommandLink::Close();
     if (m_failed > 0)
         RowTransfer::WriteLine(FailedItemsLine(m_failed));
-    else if (closeCode != RowTransfer::kLinkChangesUnsent && Rules().successLine)
+    else if (RowTransfer::LinkCloseConfirmed(closeCode) && Rules().successLine)
         RowTransfer::WriteLine(*Rules().successLine);
 }
 

@@ -118,6 +118,11 @@ bool FamilyRecords::IsShortLoop(int loopNumber) const
     return firstShortLoop > 0 && loopNumber >= firstShortLoop && loopNumber <= lastShortLoop;
 }
 
+int FamilyRecords::HeldDeviceType(int loopNumber, int type) const
+{
+    return IsShortLoop(loopNumber) ? shortLoopDeviceType : type;
+}
+
 void FamilyRecords::AddNewControllerPeripherals(ClsControlInfo& controller) const
 {
     for (int i = 1; newRepeater && i <= newControllerRepeaters; ++i) {

@@ -101,6 +101,9 @@ struct FamilyRecords {
     std::vector<EquationList*> EquationLists(ClsControlInfo& controller) const;
     // Whether that loop is one of the family's short loops.
     bool IsShortLoop(int loopNumber) const;
+    // The type a device of `type` is held at on that loop: a short loop takes only its own type, any
+    // other loop keeps `type`.
+    int HeldDeviceType(int loopNumber, int type) const;
 
     // The family of a controller type (the 740 family's for a type of no family).
     static const FamilyRecords& ForType(int controllerType);

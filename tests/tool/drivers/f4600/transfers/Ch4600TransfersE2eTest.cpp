@@ -55,6 +55,8 @@ const QString kUploadNotDone = QStringLiteral("<上传设备定义数据>没有�
 const QString kAskDownload = QStringLiteral("是否将数据下载到控制器中?");
 const QString kAskDownloadState = QStringLiteral("控制器是否处于<下载设备定义数据>状态?");
 const QString kDownloadDone = QStringLiteral("<下载设备定义数据>成功!");
+const QString kAskReadBack = QStringLiteral(
+    "<下载设备定义数据>已完成，需要回读<广播/电话分区定义>核对。控制器是否已处于<上传设备定义数据>状态?");
 const QString kDownloadNotDone = QStringLiteral("<下载设备定义数据>没有进行!");
 const QString kDownloadTimedOut
     = QStringLiteral("<下载设备定义数据>失败,按<确定>重试, 原因：应答超时(请检查通讯线路)");
@@ -133,12 +135,15 @@ protected:
         });
     }
 
+    // What a batch holds: a batch with broadcast or telephone keys is read back before it counts.
+    enum class Batch { WithoutKeys, WithKeys };
     // The server's questions when the link closes over a filled cache, answered Yes.
-    void SendTheBatch()
+    void SendTheBatch(Batch batch = Batch::WithoutKeys)
     {
-        m_prompter->answerMsgBox(kAskDownload, prompter::vbYes)
-            .answerMsgBox(kAskDownloadState, prompter::vbYes)
-            .answerMsgBox(kDownloadDone, prompter::vbOK);
+        m_prompter->answerMsgBox(kAskDownload, prompter::vbYes).answerMsgBox(kAskDownloadState, prompter::vbYes);
+        if (batch == Batch::WithKeys)
+            m_prompter->answerMsgBox(kAskReadBack, prompter::vbYes);
+        m_prompter->answerMsgBox(kDownloadDone, prompter::vbOK);
     }
     // The same declined: the cache stays unsent.
     void DeclineTheBatch()
@@ -209,7 +214,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
     FillController(*m_driver);
     const std::shared_ptr<ClsControlInfoCh4600> source = m_driver;
     // No question of the driver's own: the server asks when the link closes.
-    SendTheBatch();
+    SendTheBatch(Batch::WithKeys);
     Click(QStringLiteral("download"), kController);
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("成功"))) << Log();
@@ -246,7 +251,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
 TEST_F(Ch4600TransfersE2eTest, SecondWholeUploadReadsThePanelAgain)
 {
     FillController(*m_driver);
-    SendTheBatch();
+    SendTheBatch(Batch::WithKeys);
     Click(QStringLiteral("download"), kController);
     ASSERT_FALSE(Logged(kUnsent)) << Log();
 
@@ -423,7 +428,7 @@ TEST_F(Ch4600TransfersE2eTest, DeclinedDownloadIsReportedNeverSuccess)
     // Sent, it is a success.
     FrmMsgBox::Unload();
     m_prompter->answerMsgBox(kDownloadPrompt, prompter::vbYes);
-    SendTheBatch();
+    SendTheBatch(Batch::WithKeys);
     Click(QStringLiteral("downloadall"), kMultiKz);
     EXPECT_TRUE(Logged(QStringLiteral("下载 多线制成功"))) << Log();
     EXPECT_FALSE(Logged(kUnsent)) << Log();
@@ -561,7 +566,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         { "without the totals, a loop the panel lacks", false, true, false, 0 },
     };
     FillController(*m_driver);
-    SendTheBatch();
+    SendTheBatch(Batch::WithKeys);
     Click(QStringLiteral("download"), kController);
     ASSERT_FALSE(Logged(kUnsent)) << Log();
 
@@ -663,7 +668,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadMakesNoLoopBeyondNinetyNine)
     constexpr int kMaxLoops = 99;
     const QString tooManyLoops = QStringLiteral("系统最大回路数为99");
     FillController(*m_driver);
-    SendTheBatch();
+    SendTheBatch(Batch::WithKeys);
     Click(QStringLiteral("download"), kController);
     ASSERT_FALSE(Logged(kUnsent)) << Log();
     m_line.WithPanel([](panelsim::SimPanel& panel) {
@@ -833,7 +838,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeDownloadSendsThePanelsKindByKind)
     loop2->BroadCasts().Add(keys);
 
     const DisplayRecorder display;
-    SendTheBatch();
+    SendTheBatch(Batch::WithKeys);
     Click(QStringLiteral("download"), kController);
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
     // Each status text as its kind and loop, runs of the same one taken once.
