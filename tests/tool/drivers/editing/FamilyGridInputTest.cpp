@@ -16,6 +16,7 @@
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModelDrivers.h"
+#include "OptionButton.h"
 #include "PopupRecorder.h"
 #include "SeedRows.h"
 #include "FamilyWindowFixture.h"
@@ -95,7 +96,7 @@ protected:
                                 .arg(r)
                                 .arg(r == 1 ? QStringLiteral("ABCDEF9") : QString());
         }
-        Seed(seed);
+        Seed(seed + m_moreRows);
         if (HasFatalFailure())
             return;
         m_main = new FrmMain;
@@ -105,6 +106,9 @@ protected:
         QApplication::setActiveWindow(m_main);
         ModPublic::g_bModified = false;
     }
+
+    // Rows seeded after each family's own.
+    QStringList m_moreRows;
 
     static QString Content(const Family& f, const QString& real)
     {
@@ -493,6 +497,62 @@ TEST_F(FamilyGridInputTest, EquationDialogStoresWhatIsTypedOrTakesNoTyping)
                                             "EquationID = 1")
                                  .arg(f.id)),
                 Content(f, QStringLiteral("01000207=0100030700")));
+        }
+    }
+}
+
+// A list row deleted rebuilds the list on show from its rows; every equation keeps its kind, which the
+// rows do not show. Each family's list holds two stored gas equations (EquationType 1), the 740's in its
+// gas list (a gas device named, as that list requires), the others' in their one list without a gas
+// device (a gas formula read from the 310's gas slots names none). After the first one's delete and the
+// list's save the second is stored as gas, but on the 4600, whose list's save stores every equation as
+// a normal one.
+TEST_F(FamilyGridInputTest, DeletedEquationLeavesTheOthersTheirKind)
+{
+    struct Expected {
+        int family; // index in kFamilies
+        const char* real;
+        bool gasList; // shown with "气体" chosen
+        int row; // the row of equation 2
+        int storedType;
+    };
+    const Expected cases[] = {
+        { 0, "01000207=0100033700", true, 1, 1 },
+        { 1, "01000207=0100030700", false, 2, 0 },
+        { 2, "01000207=0100030700", false, 2, 1 },
+        { 3, "01000207=0100030700", false, 2, 1 },
+    };
+    for (const Expected& c : cases) {
+        const Family& f = kFamilies[c.family];
+        for (int n = 2; n <= 3; ++n) {
+            QString content = Content(f, QString::fromLatin1(c.real));
+            content.replace(0, f.type == 290 ? 4 : 3,
+                QStringLiteral("%1").arg(n, f.type == 290 ? 4 : 3, 10, QLatin1Char('0')));
+            m_moreRows << Equation(f.id, n, 1, content);
+        }
+    }
+    Start("门9");
+    for (const Expected& c : cases) {
+        const Family& f = kFamilies[c.family];
+        SCOPED_TRACE(f.name);
+        ShowNode(f, QStringLiteral("联动公式"));
+        if (c.gasList) {
+            ASSERT_EQ(ClickButton(m_main->OptionGas[1]).toStdString(), "");
+        }
+        ui::FlexGrid& list = *m_main->MSFEquationDetail;
+        ASSERT_EQ(Cell(list, c.row, 0).toStdString(), "2");
+        ASSERT_TRUE(ClickCell(list, c.row, 0));
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBEquationDetail, QStringLiteral("delete")));
+        ASSERT_EQ(Cell(list, c.row, 0).toStdString(), std::to_string(c.row));
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBEquationDetail, QStringLiteral("save")));
+        EXPECT_EQ(
+            Stored(QStringLiteral("SELECT group_concat(EquationID || ':' || EquationType) FROM equationinfo "
+                                  "WHERE Content LIKE '%01000207%=%' AND ControllerID = ")
+                + QString::number(f.id))
+                .toStdString(),
+            std::to_string(c.row) + ":" + std::to_string(c.storedType));
+        if (c.gasList) {
+            ASSERT_EQ(ClickButton(m_main->OptionGas[0]).toStdString(), "");
         }
     }
 }
