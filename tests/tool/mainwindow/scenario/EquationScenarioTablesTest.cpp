@@ -3,6 +3,8 @@
 // and after a restart.
 #include "ScenarioRunner.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #ifndef QEL_SOURCE_DIR
@@ -13,6 +15,14 @@ namespace
 {
 
 const QString kScriptDir = QStringLiteral(QEL_SOURCE_DIR "/tests/tool/mainwindow/scenarios");
+
+// Writes `text` to `path`; false when it cannot.
+bool WriteFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // Runs the script's lines; the failure line, or empty when every step passed.
 std::string RunScript(const QStringList& lines)
@@ -113,5 +123,109 @@ INSTANTIATE_TEST_SUITE_P(Acts, GasEquationKeptByTheList,
                 "expect cell MSFEquationDetail 2 3 5020010200" },
             2, "50100102" }),
     [](const ::testing::TestParamInfo<ListAct>& info) { return std::string(info.param.name); });
+
+// ---- a whole upload gives a formula past the list's end a free number --------------------------------
+
+// A project's list numbered with a gap (equations 1 and 3, as an older project or a workbook leaves it)
+// against a panel holding three formulas. The panel holds a list in list order: slot 1 gives its text
+// to equation 1, slot 2 to equation 3 (which keeps its number), and slot 3, past the list's end, joins
+// it under the number after the list's highest (4), its own number being taken: no failure line.
+struct GappedList {
+    const char* name;
+    int controllerType;
+    int protocol;
+    int digits;
+    QStringList answers; // before the upload
+    const char* panel; // the panel's definitions
+    QStringList formulas; // the panel's formulas as the project lays them out, without the number
+    const char* listed3; // equation 3's text before the upload
+};
+
+void PrintTo(const GappedList& list, std::ostream* os)
+{
+    *os << list.name;
+}
+
+class GappedListWholeUpload : public ::testing::TestWithParam<GappedList>
+{
+};
+
+TEST_P(GappedListWholeUpload, GivesTheFormulaPastTheEndTheNumberAfterTheHighest)
+{
+    const GappedList& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto numbered = [&](int n, const QString& text) {
+        return QStringLiteral("%1").arg(n, c.digits, 10, QLatin1Char('0')) + QLatin1Char('\t') + text;
+    };
+    const QString sql = QStringLiteral(
+        "INSERT INTO controllerinfo(ID, ControllerID, ControllerType, Description, ControllerName, "
+        "StartZone, "
+        "Principle) VALUES (5, 1, %1, '主楼', '主机', 0, 1);\n"
+        "INSERT INTO loopinfo(ControllerID, LoopNumber, Description, ExistingFlag) VALUES (1, 1, '回路 001', "
+        "1);\n"
+        "INSERT INTO zoneinfo(ControllerID, ZoneNumber, BackColor, ForeColor, Description) VALUES (1, 0, "
+        "16777215, 0, '分区 0');\n"
+        "INSERT INTO equationinfo(ControllerID, EquationID, EquationType, NodeName, Description, Content) "
+        "VALUES "
+        "(1, 1, 0, '甲', '', '%2');\n"
+        "INSERT INTO equationinfo(ControllerID, EquationID, EquationType, NodeName, Description, Content) "
+        "VALUES "
+        "(1, 3, 0, '丙', '', '%3');\n")
+                            .arg(c.controllerType)
+                            .arg(numbered(1, c.formulas[0]), numbered(3, QString::fromUtf8(c.listed3)));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("project.sql")), sql));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("panel.json")), QString::fromUtf8(c.panel)));
+    // Each stored equation: its number, node name and text up to its first action device.
+    const QString textLength = QString::number(c.digits + 22);
+    const QString stored = QStringLiteral(
+        "expect db \"select group_concat(EquationID || ':' || NodeName || ':' || substr(replace(Content, "
+        "char(9), "
+        "' '), 1, %1), '|') from (select * from equationinfo where ControllerID = 1 order by EquationID)\" ")
+                               .arg(textLength);
+    const auto spaced = [&](int n, const QString& text) {
+        return QStringLiteral("%1").arg(n, c.digits, 10, QLatin1Char('0')) + QLatin1Char(' ')
+            + QString(text).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    };
+    const QString expected
+        = QStringLiteral("\"1:甲:%1|3:丙:%2|4::%3\"")
+              .arg(spaced(1, c.formulas[0]), spaced(3, c.formulas[1]), spaced(4, c.formulas[2]));
+
+    QStringList lines { QStringLiteral("folder ") + dir.filePath(QStringLiteral("project.sql")),
+        QStringLiteral("panel COM1 %1 5 %2").arg(c.protocol).arg(dir.filePath(QStringLiteral("panel.json"))),
+        "drivers", "login 475", "click tree key1CONTROLLER1" };
+    lines << c.answers << "toolbar TBLControllerInfor upload"
+          << "expect msgwindow lacks \"联动公式 3\""
+          << "toolbar TBLControllerInfor save"
+          << "expect msgwindow lacks 数据库错误" << stored + expected;
+    // The list after a restart without the exit's save: the third row is equation 4.
+    lines << "answer 否 是"
+          << "toolbar Toolbar exit"
+          << "expect main closed"
+          << "restart"
+          << "login 475"
+          << "click tree key1CONTROLLER1/联动公式"
+          << "expect cell MSFEquationDetail 2 0 3"
+          << "expect cell MSFEquationDetail 3 0 4" << stored + expected;
+    EXPECT_EQ(RunScript(lines), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, GappedListWholeUpload,
+    ::testing::Values(GappedList { "f740", 50, 50, 3, {},
+                          R"({"formulas1":{"0001":"50100102d15010010200","0002":"50100202d15010020200",)"
+                          R"("0003":"50100102d15010020200"}})",
+                          { "50100102\t=\t5010010200", "50100202\t=\t5010020200", "50100102\t=\t5010020200" },
+                          "50100202\t=\t5010030200" },
+        GappedList { "f4600", 190, 191, 4, { "answer 是 是 确定" },
+            R"({"formulas":{"00001":"0e0101fd51010107eb5201010700ad","00002":"0e0101fd51010207eb5201020700af",)"
+            R"("00003":"0e0101fd51010307eb5201030700b1"}})",
+            { "51010107\t=\t5201010700", "51010207\t=\t5201020700", "51010307\t=\t5201030700" },
+            "51010207\t=\t5201090700" },
+        GappedList { "f310", 20, 20, 3, {},
+            R"({"formulas0":{"1":"0150100102F45010010200","2":"0350100202F45010020200",)"
+            R"("3":"0350100102F45010020200"}})",
+            { "50100102\t=\t5010010200", "50100202\t=\t5010020200", "50100102\t=\t5010020200" },
+            "50100202\t=\t5010030200" }),
+    [](const ::testing::TestParamInfo<GappedList>& info) { return std::string(info.param.name); });
 
 } // namespace
