@@ -2,6 +2,7 @@
 // controller of each family, driven as a user does: presses on the cells, a drag over the rows, the
 // grid menus, double-clicks, keys typed into the equation dialog and the panes' saves; the grids, the
 // records and the rows the saves store are checked.
+#include "CloseBox.h"
 #include "ClsControlInfo.h"
 #include "ClsEquationInfo.h"
 #include "ClsDevInfo.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace
@@ -498,6 +500,89 @@ TEST_F(FamilyGridInputTest, EquationDialogStoresWhatIsTypedOrTakesNoTyping)
                                  .arg(f.id)),
                 Content(f, QStringLiteral("01000207=0100030700")));
         }
+    }
+}
+
+// The gas controller's equation dialog, whose box takes typing and whose "确定" stores what is typed,
+// driven with the keys: "检查" checks the typed text ("abc" is no equation, though the stored one is);
+// Enter in the box presses "确定" (no line break), which refuses "abc" with "联动公式无效" and stores a
+// valid text; Escape and the close box change nothing. The pane's save then stores what was taken.
+TEST_F(FamilyGridInputTest, GasControllerEquationDialogChecksAndTakesTheTypedText)
+{
+    enum class End { Enter, Escape, CloseBox };
+    struct Case {
+        const char* typed;
+        const char* checkAnswer;
+        End end;
+        const char* refusal; // the opener's box after the end ("": none)
+        const char* stored; // the equation's text afterwards
+    };
+    const Case cases[] = {
+        { "abc", "无效的联动公式", End::Enter, "联动公式无效", "01000107=0100020700" },
+        { "01000207=01000307", "无效的联动公式", End::Enter, "联动公式无效", "01000107=0100020700" },
+        { " 01000207=0100030700 ", "有效的联动公式", End::Escape, "", "01000107=0100020700" },
+        { " 01000207=0100030700 ", "有效的联动公式", End::CloseBox, "", "01000107=0100020700" },
+        { " 01000207=0100030700 ", "有效的联动公式", End::Enter, "", "01000207=0100030700" },
+    };
+    Start("门9");
+    const Family& f = kFamilies[3];
+    ASSERT_EQ(f.type, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed)
+            + (c.end == End::Enter         ? " Enter"
+                    : c.end == End::Escape ? " Escape"
+                                           : " close box"));
+        ShowNode(f, QStringLiteral("联动公式"));
+        ui::FlexGrid& list = *m_main->MSFEquationDetail;
+        m_prompter->answerMsgBox(QString::fromUtf8(c.checkAnswer), prompter::vbOK);
+        if (*c.refusal)
+            m_prompter->answerMsgBox(QString::fromUtf8(c.refusal), prompter::vbOK);
+        const std::size_t shownBefore = m_prompter->shown().size();
+        QString typing;
+        QString textAtEnd;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<FrmEquInput*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = true;
+            typing = ReplaceText(dialog->Text1, QString::fromUtf8(c.typed));
+            ClickButton(dialog->Command2);
+            dialog->Text1->setFocus();
+            switch (c.end) {
+            case End::Enter:
+                QTest::keyClick(dialog->Text1, Qt::Key_Return);
+                break;
+            case End::Escape:
+                QTest::keyClick(dialog->Text1, Qt::Key_Escape);
+                break;
+            case End::CloseBox:
+                PressCloseBox(*dialog);
+                break;
+            }
+            textAtEnd = dialog->Text1->toPlainText();
+            if (dialog->isVisible())
+                dialog->done(kDialogLeftOpen);
+        });
+        ASSERT_TRUE(DoubleClickCell(list, 1, 0));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(typing.toStdString(), "");
+        EXPECT_EQ(textAtEnd.toStdString(), c.typed);
+        QStringList shown;
+        for (std::size_t i = shownBefore; i < m_prompter->shown().size(); ++i)
+            shown << m_prompter->shown()[i].text;
+        QStringList expected { QString::fromUtf8(c.checkAnswer) };
+        if (*c.refusal)
+            expected << QString::fromUtf8(c.refusal);
+        EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+        const auto controller = LoadedController<ClsControlInfo>(f.id);
+        const std::shared_ptr<ClsEquationInfo> equation = *controller->Equations().Item(NumberKey(1));
+        EXPECT_EQ(equation->GetRealContent().toStdString(), c.stored);
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBEquationDetail, QStringLiteral("save")));
+        EXPECT_EQ(Stored(QStringLiteral("SELECT Content FROM equationinfo WHERE ControllerID = %1 AND "
+                                        "EquationID = 1")
+                             .arg(f.id)),
+            Content(f, QString::fromUtf8(c.stored)));
     }
 }
 
