@@ -3,6 +3,7 @@
 #include "Prompter.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,8 +31,10 @@ FrmEquInput::FrmEquInput(QWidget* owner)
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("确定"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    // Enter ends the dialog as "确定" does (the first button would otherwise take it and only check).
+    // Enter ends the dialog as "确定" does (the first button would otherwise take it and only check),
+    // in the text box too, which would take it as a line break: the equation is one line.
     Command1->setDefault(true);
+    Text1->installEventFilter(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Command2);
@@ -56,8 +59,21 @@ void FrmEquInput::Command2_Click()
 {
     bool valid = false;
     if (m_equ) {
-        QString text = m_equ->GetRealContent().trimmed();
+        // A box that takes typing holds what "确定" stores: that text is checked, as the opener checks it.
+        QString text = (Text1->isReadOnly() ? m_equ->GetRealContent() : Text1->toPlainText()).trimmed();
         valid = m_equ->CheckEquationOk(text);
     }
     prompter::MsgBox(valid ? kValid : kInvalid, prompter::vbOKOnly, kPromptTitle);
+}
+
+bool FrmEquInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Command1->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

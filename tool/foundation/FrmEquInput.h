@@ -1,6 +1,7 @@
-// The equation viewer "联动公式": shows one linkage equation laid out for reading in Text1. "检查"
-// checks the equation record (not the text box) and says "有效的联动公式" or "无效的联动公式"; "确定"
-// hides the window so that the opener can read Text1 and then close it.
+// The equation dialog "联动公式": shows one linkage equation in Text1. "检查" says "有效的联动公式" or
+// "无效的联动公式": of the text typed in Text1 where the box takes typing (what "确定" hands the opener
+// to store), else of the equation record. "确定" (and Enter, also in the text box) hides the window so
+// that the opener can read Text1 and then close it; Escape and the close box cancel.
 #pragma once
 
 #include <QDialog>
@@ -44,4 +45,7 @@ public:
 public slots:
     void Command1_Click();
     void Command2_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

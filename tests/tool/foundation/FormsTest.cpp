@@ -278,29 +278,35 @@ TEST(FrmEquInputTest, EscapeOrTheCloseBoxDiscardsTheText)
     }
 }
 
-TEST(FrmEquInputTest, EnterOnTheReadOnlyTextAcceptsAsOkDoes)
+TEST(FrmEquInputTest, EnterInTheTextAcceptsAsOkDoes)
 {
-    // Where the text box only shows the equation, Enter ends the dialog as "确定" does; it neither checks
-    // the text nor leaves the dialog open. An editable box takes Enter as a line break.
-    prompter::ScriptedPrompter p;
-    prompter::ScopedPrompter scope(p);
-    FrmEquInput dialog;
-    dialog.Text1->setPlainText("01010103=0101160300");
-    dialog.Text1->setReadOnly(true);
-    const int result = userinput::ExecAndClose(dialog, [&](QDialog&) {
-        dialog.Text1->setFocus();
-        QTest::keyClick(dialog.Text1, Qt::Key_Return);
-    });
-    EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_TRUE(p.shown().empty());
+    // Whether the text box only shows the equation or takes typing, Enter in it ends the dialog as
+    // "确定" does: it neither checks the text, nor leaves the dialog open, nor breaks the line.
+    for (const bool readOnly : { true, false }) {
+        SCOPED_TRACE(readOnly ? "read-only" : "editable");
+        prompter::ScriptedPrompter p;
+        prompter::ScopedPrompter scope(p);
+        FrmEquInput dialog;
+        dialog.Text1->setPlainText("01010103=0101160300");
+        dialog.Text1->setReadOnly(readOnly);
+        const int result = userinput::ExecAndClose(dialog, [&](QDialog&) {
+            dialog.Text1->setFocus();
+            dialog.Text1->moveCursor(QTextCursor::End);
+            QTest::keyClick(dialog.Text1, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(dialog.Text1->toPlainText(), "01010103=0101160300");
+        EXPECT_TRUE(p.shown().empty());
+    }
 }
 
-TEST(FrmEquInputTest, ChecksTheRecordNotTheTextBox)
+TEST(FrmEquInputTest, ReadOnlyBoxChecksTheRecord)
 {
     prompter::ScriptedPrompter p;
     prompter::ScopedPrompter scope(p);
     FrmEquInput dialog;
     EXPECT_EQ(dialog.windowTitle(), "联动公式");
+    dialog.Text1->setReadOnly(true);
     p.answerMsgBox("无效的联动公式", prompter::vbOK);
     dialog.Command2_Click(); // no record set
     auto equ = std::make_shared<FakeEquation>(FakeEquation { " 01010103=0101160300 ", true, {} });
@@ -319,6 +325,46 @@ TEST(FrmEquInputTest, ChecksTheRecordNotTheTextBox)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.Text1->toPlainText(), "kept");
     EXPECT_TRUE(p.errors().isEmpty());
+}
+
+TEST(FrmEquInputTest, EditableBoxChecksTheTypedText)
+{
+    // The box that takes typing holds what "确定" hands the opener to store: "检查" checks that text
+    // (blanks around it trimmed), not the record's, which is valid here.
+    struct Case {
+        const char* typed;
+        bool valid;
+        const char* answer;
+    };
+    const Case cases[] = {
+        { "abc", false, "无效的联动公式" },
+        { " 01010103=0101160300 ", true, "有效的联动公式" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter::ScriptedPrompter p;
+        prompter::ScopedPrompter scope(p);
+        FrmEquInput dialog;
+        auto equ = std::make_shared<FakeEquation>(FakeEquation { "01010101=0101010100", c.valid, {} });
+        dialog.SetEquation(equ);
+        dialog.Text1->setPlainText(equ->real);
+        p.answerMsgBox(c.answer, prompter::vbOK);
+        const int result = userinput::ExecAndClose(dialog, [&](QDialog&) {
+            dialog.Text1->setFocus();
+            QTest::keyClick(dialog.Text1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog.Text1, QString::fromUtf8(c.typed));
+            QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+            // The check leaves the dialog open; Escape then cancels it.
+            EXPECT_TRUE(dialog.isVisible());
+            QTest::keyClick(dialog.Text1, Qt::Key_Escape);
+        });
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_EQ(equ->checked, QString::fromUtf8(c.typed).trimmed());
+        ASSERT_EQ(p.shown().size(), 1U);
+        EXPECT_EQ(p.shown().back().text, QString::fromUtf8(c.answer));
+        EXPECT_EQ(p.shown().back().title, "提示");
+        EXPECT_TRUE(p.errors().isEmpty());
+    }
 }
 
 // ---- Chinese-library download ----

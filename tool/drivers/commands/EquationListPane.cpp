@@ -192,15 +192,28 @@ void EquationListPane::ReplaceShownList(const std::shared_ptr<EquationList>& lis
     m_driver.SetEquations(list);
 }
 
+std::shared_ptr<ClsEquationInfo> EquationListPane::RowEquation(
+    const ui::FlexGrid& grid, int row, const ClsEquationInfo* held) const
+{
+    std::shared_ptr<ClsEquationInfo> equation = Rows().EquationFromGridRow(grid, row, held);
+    if (!equation)
+        return nullptr;
+    if (Rules().normalAndGasLists)
+        equation->SetEquationType(
+            GasListShown() ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
+    else if (GasSlotsApart())
+        equation->SetEquationType(PanelKind(*equation));
+    return equation;
+}
+
 void EquationListPane::Rebuild(ui::FlexGrid& grid, const std::vector<std::shared_ptr<ClsEquationInfo>>& held)
 {
     auto list = std::make_shared<EquationList>();
     ReplaceShownList(list);
-    const EquationGridRows rows = Rows();
     for (int i = 1; i <= grid.Rows() - 2; ++i) {
         grid.SetTextMatrix(i, 0, QString::number(i));
         const ClsEquationInfo* before = i <= static_cast<int>(held.size()) ? held[i - 1].get() : nullptr;
-        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i, before))
+        if (std::shared_ptr<ClsEquationInfo> equation = RowEquation(grid, i, before))
             list->Add(equation, NumberKey(i));
     }
 }

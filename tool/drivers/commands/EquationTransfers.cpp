@@ -285,7 +285,6 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
         list = std::make_shared<EquationList>();
         pane.ReplaceShownList(list);
     };
-    const EquationGridRows rows = pane.Rows();
     const int digits = pane.Rules().numberDigits;
     int row = 0;
     // Row n holds equation n: where a slot read empty made no row, the equations after it take the
@@ -293,7 +292,7 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     const auto addRow = [&](const QString& source, const ClsEquationInfo* listed, int kind) {
         ++row;
         pane.WriteRow(grid, EquationGridRows::Renumbered(source, row, digits), row, row, false);
-        if (std::shared_ptr<ClsEquationInfo> fromRow = rows.EquationFromGridRow(grid, row, listed)) {
+        if (std::shared_ptr<ClsEquationInfo> fromRow = pane.RowEquation(grid, row, listed)) {
             if (gasApart)
                 fromRow->SetEquationType(kind);
             list->Add(fromRow, NumberKey(row));
@@ -407,18 +406,18 @@ void EquationTransfers::refresh(ui::FlexGrid& grid)
     // loses nothing.
     if (!rs.IsOpen())
         return;
-    struct Stored {
-        QString content;
-        int id = 0;
-        QString nodeName;
-        QString description;
-    };
-    std::vector<Stored> stored;
+    // The stored rows as records: the list rows are made from their texts, and each row's equation
+    // takes its node name, description and kind from its record (the grid shows none of them).
+    std::vector<std::shared_ptr<ClsEquationInfo>> stored;
     for (int i = 1; i <= count && !rs.IsEOF(); ++i) {
-        stored.push_back({ rs.Value(QStringLiteral("Content")).toString()
-                + rs.Value(QStringLiteral("contentadd")).toString(),
-            rs.Value(QStringLiteral("EquationID")).toInt(), rs.Value(QStringLiteral("NodeName")).toString(),
-            rs.Value(QStringLiteral("Description")).toString() });
+        const std::shared_ptr<ClsEquationInfo> record = m_driver.Records().newEquation();
+        record->SetContent(rs.Value(QStringLiteral("Content")).toString()
+            + rs.Value(QStringLiteral("contentadd")).toString());
+        record->SetEquationID(rs.Value(QStringLiteral("EquationID")).toInt());
+        record->SetNodeName(rs.Value(QStringLiteral("NodeName")).toString());
+        record->SetDescription(rs.Value(QStringLiteral("Description")).toString());
+        record->SetEquationType(rs.Value(QStringLiteral("EquationType")).toInt());
+        stored.push_back(record);
         rs.MoveNext();
     }
     db.CloseRecordSet(rs);
@@ -426,20 +425,15 @@ void EquationTransfers::refresh(ui::FlexGrid& grid)
     ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
     auto list = std::make_shared<EquationList>();
     pane.ReplaceShownList(list);
-    const EquationGridRows rows = pane.Rows();
     // Each stored equation goes into the row of its position; its number stays in column 0.
     int i = 0;
-    for (const Stored& record : stored) {
+    for (const std::shared_ptr<ClsEquationInfo>& record : stored) {
         ++i;
-        EquationGridRows::AddListRow(
-            grid, EquationListPane::RowText(record.content, record.id, pane.Rules().numberDigits), i);
+        EquationGridRows::AddListRow(grid,
+            EquationListPane::RowText(record->Content(), record->EquationID(), pane.Rules().numberDigits), i);
         grid.SetRow(i);
         EquationGridRows::MarkRelationCell(grid);
-        if (std::shared_ptr<ClsEquationInfo> equation = rows.EquationFromGridRow(grid, i)) {
-            // The grid shows neither text: they come from the stored row.
-            equation->SetNodeName(record.nodeName);
-            equation->SetDescription(record.description);
+        if (std::shared_ptr<ClsEquationInfo> equation = pane.RowEquation(grid, i, record.get()))
             list->Add(equation, NumberKey(equation->EquationID()));
-        }
     }
 }

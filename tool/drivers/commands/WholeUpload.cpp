@@ -583,15 +583,16 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
         equation->mequtype = static_cast<std::int16_t>(formulaKind);
         // The panel holds a list's equations in list order: slot n gives its text to the list's n-th
         // equation, which keeps its own number; a slot past the list's end joins it under the number
-        // n (where that number is taken by an equation of the other kind, the number after the list's
-        // highest). An empty slot changes nothing.
+        // n (where an equation of the list already has that number, one of a list numbered with gaps
+        // or one of the other kind, the number after the list's highest). An empty slot changes
+        // nothing.
         const auto take = [&] {
             if (equation->Content().isEmpty())
                 return;
             const std::shared_ptr<ClsEquationInfo>* entry = kindApart
                 ? (n <= static_cast<int>(ofKind.size()) ? &ofKind[static_cast<std::size_t>(n - 1)] : nullptr)
                 : list.Item(n);
-            if (kindApart && !entry && list.Contains(NumberKey(n))) {
+            if (!entry && list.Contains(NumberKey(n))) {
                 int highest = 0;
                 for (const std::shared_ptr<ClsEquationInfo>& listed : list)
                     if (listed)

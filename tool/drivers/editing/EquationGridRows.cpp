@@ -66,6 +66,9 @@ std::shared_ptr<ClsEquationInfo> EquationGridRows::EquationFromGridRow(
     if (held) {
         equation->SetNodeName(held->NodeName());
         equation->SetDescription(held->Description());
+        // The grid shows no kind either: a gas formula read from the panel's gas slots need name no
+        // gas device, so only its type keeps it gas.
+        equation->SetEquationType(held->EquationType());
     }
     return equation;
 }

@@ -40,8 +40,8 @@ public:
     QString EquationTextFromGridRow(const ui::FlexGrid& grid, int row) const;
     // A new equation record from `row` (ControllerID of g_curController, EquationID the number cell,
     // Content the row text, ModifyFlag 1) and g_bModified set; nullptr for an empty first cell. `held`,
-    // the equation the row held before (if any), gives it its node name and description, which the
-    // grid does not show.
+    // the equation the row held before (if any), gives it its node name, description and EquationType,
+    // which the grid does not show.
     std::shared_ptr<ClsEquationInfo> EquationFromGridRow(
         const ui::FlexGrid& grid, int row, const ClsEquationInfo* held = nullptr) const;
     // The list row of an equation: its number, then the cells of its Content after the number. A

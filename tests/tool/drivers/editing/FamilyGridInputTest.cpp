@@ -2,6 +2,7 @@
 // controller of each family, driven as a user does: presses on the cells, a drag over the rows, the
 // grid menus, double-clicks, keys typed into the equation dialog and the panes' saves; the grids, the
 // records and the rows the saves store are checked.
+#include "CloseBox.h"
 #include "ClsControlInfo.h"
 #include "ClsEquationInfo.h"
 #include "ClsDevInfo.h"
@@ -16,6 +17,7 @@
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModelDrivers.h"
+#include "OptionButton.h"
 #include "PopupRecorder.h"
 #include "SeedRows.h"
 #include "FamilyWindowFixture.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace
@@ -95,7 +98,7 @@ protected:
                                 .arg(r)
                                 .arg(r == 1 ? QStringLiteral("ABCDEF9") : QString());
         }
-        Seed(seed);
+        Seed(seed + m_moreRows);
         if (HasFatalFailure())
             return;
         m_main = new FrmMain;
@@ -105,6 +108,9 @@ protected:
         QApplication::setActiveWindow(m_main);
         ModPublic::g_bModified = false;
     }
+
+    // Rows seeded after each family's own.
+    QStringList m_moreRows;
 
     static QString Content(const Family& f, const QString& real)
     {
@@ -493,6 +499,145 @@ TEST_F(FamilyGridInputTest, EquationDialogStoresWhatIsTypedOrTakesNoTyping)
                                             "EquationID = 1")
                                  .arg(f.id)),
                 Content(f, QStringLiteral("01000207=0100030700")));
+        }
+    }
+}
+
+// The gas controller's equation dialog, whose box takes typing and whose "确定" stores what is typed,
+// driven with the keys: "检查" checks the typed text ("abc" is no equation, though the stored one is);
+// Enter in the box presses "确定" (no line break), which refuses "abc" with "联动公式无效" and stores a
+// valid text; Escape and the close box change nothing. The pane's save then stores what was taken.
+TEST_F(FamilyGridInputTest, GasControllerEquationDialogChecksAndTakesTheTypedText)
+{
+    enum class End { Enter, Escape, CloseBox };
+    struct Case {
+        const char* typed;
+        const char* checkAnswer;
+        End end;
+        const char* refusal; // the opener's box after the end ("": none)
+        const char* stored; // the equation's text afterwards
+    };
+    const Case cases[] = {
+        { "abc", "无效的联动公式", End::Enter, "联动公式无效", "01000107=0100020700" },
+        { "01000207=01000307", "无效的联动公式", End::Enter, "联动公式无效", "01000107=0100020700" },
+        { " 01000207=0100030700 ", "有效的联动公式", End::Escape, "", "01000107=0100020700" },
+        { " 01000207=0100030700 ", "有效的联动公式", End::CloseBox, "", "01000107=0100020700" },
+        { " 01000207=0100030700 ", "有效的联动公式", End::Enter, "", "01000207=0100030700" },
+    };
+    Start("门9");
+    const Family& f = kFamilies[3];
+    ASSERT_EQ(f.type, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed)
+            + (c.end == End::Enter         ? " Enter"
+                    : c.end == End::Escape ? " Escape"
+                                           : " close box"));
+        ShowNode(f, QStringLiteral("联动公式"));
+        ui::FlexGrid& list = *m_main->MSFEquationDetail;
+        m_prompter->answerMsgBox(QString::fromUtf8(c.checkAnswer), prompter::vbOK);
+        if (*c.refusal)
+            m_prompter->answerMsgBox(QString::fromUtf8(c.refusal), prompter::vbOK);
+        const std::size_t shownBefore = m_prompter->shown().size();
+        QString typing;
+        QString textAtEnd;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<FrmEquInput*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = true;
+            typing = ReplaceText(dialog->Text1, QString::fromUtf8(c.typed));
+            ClickButton(dialog->Command2);
+            dialog->Text1->setFocus();
+            switch (c.end) {
+            case End::Enter:
+                QTest::keyClick(dialog->Text1, Qt::Key_Return);
+                break;
+            case End::Escape:
+                QTest::keyClick(dialog->Text1, Qt::Key_Escape);
+                break;
+            case End::CloseBox:
+                PressCloseBox(*dialog);
+                break;
+            }
+            textAtEnd = dialog->Text1->toPlainText();
+            if (dialog->isVisible())
+                dialog->done(kDialogLeftOpen);
+        });
+        ASSERT_TRUE(DoubleClickCell(list, 1, 0));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(typing.toStdString(), "");
+        EXPECT_EQ(textAtEnd.toStdString(), c.typed);
+        QStringList shown;
+        for (std::size_t i = shownBefore; i < m_prompter->shown().size(); ++i)
+            shown << m_prompter->shown()[i].text;
+        QStringList expected { QString::fromUtf8(c.checkAnswer) };
+        if (*c.refusal)
+            expected << QString::fromUtf8(c.refusal);
+        EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+        const auto controller = LoadedController<ClsControlInfo>(f.id);
+        const std::shared_ptr<ClsEquationInfo> equation = *controller->Equations().Item(NumberKey(1));
+        EXPECT_EQ(equation->GetRealContent().toStdString(), c.stored);
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBEquationDetail, QStringLiteral("save")));
+        EXPECT_EQ(Stored(QStringLiteral("SELECT Content FROM equationinfo WHERE ControllerID = %1 AND "
+                                        "EquationID = 1")
+                             .arg(f.id)),
+            Content(f, QString::fromUtf8(c.stored)));
+    }
+}
+
+// A list row deleted rebuilds the list on show from its rows; every equation keeps its kind, which the
+// rows do not show. Each family's list holds two stored gas equations (EquationType 1), the 740's in its
+// gas list (a gas device named, as that list requires), the others' in their one list without a gas
+// device (a gas formula read from the 310's gas slots names none). After the first one's delete and the
+// list's save the second is stored as gas, but on the 4600, whose list's save stores every equation as
+// a normal one.
+TEST_F(FamilyGridInputTest, DeletedEquationLeavesTheOthersTheirKind)
+{
+    struct Expected {
+        int family; // index in kFamilies
+        const char* real;
+        bool gasList; // shown with "气体" chosen
+        int row; // the row of equation 2
+        int storedType;
+    };
+    const Expected cases[] = {
+        { 0, "01000207=0100033700", true, 1, 1 },
+        { 1, "01000207=0100030700", false, 2, 0 },
+        { 2, "01000207=0100030700", false, 2, 1 },
+        { 3, "01000207=0100030700", false, 2, 1 },
+    };
+    for (const Expected& c : cases) {
+        const Family& f = kFamilies[c.family];
+        for (int n = 2; n <= 3; ++n) {
+            QString content = Content(f, QString::fromLatin1(c.real));
+            content.replace(0, f.type == 290 ? 4 : 3,
+                QStringLiteral("%1").arg(n, f.type == 290 ? 4 : 3, 10, QLatin1Char('0')));
+            m_moreRows << Equation(f.id, n, 1, content);
+        }
+    }
+    Start("门9");
+    for (const Expected& c : cases) {
+        const Family& f = kFamilies[c.family];
+        SCOPED_TRACE(f.name);
+        ShowNode(f, QStringLiteral("联动公式"));
+        if (c.gasList) {
+            ASSERT_EQ(ClickButton(m_main->OptionGas[1]).toStdString(), "");
+        }
+        ui::FlexGrid& list = *m_main->MSFEquationDetail;
+        ASSERT_EQ(Cell(list, c.row, 0).toStdString(), "2");
+        ASSERT_TRUE(ClickCell(list, c.row, 0));
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBEquationDetail, QStringLiteral("delete")));
+        ASSERT_EQ(Cell(list, c.row, 0).toStdString(), std::to_string(c.row));
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBEquationDetail, QStringLiteral("save")));
+        EXPECT_EQ(
+            Stored(QStringLiteral("SELECT group_concat(EquationID || ':' || EquationType) FROM equationinfo "
+                                  "WHERE Content LIKE '%01000207%=%' AND ControllerID = ")
+                + QString::number(f.id))
+                .toStdString(),
+            std::to_string(c.row) + ":" + std::to_string(c.storedType));
+        if (c.gasList) {
+            ASSERT_EQ(ClickButton(m_main->OptionGas[0]).toStdString(), "");
         }
     }
 }
