@@ -25,6 +25,7 @@
 #include "Workbook.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -180,23 +181,24 @@ QString WorkbookExport::typeText(int type) const
     return CellValue::TypeText(type, catalogueName(type));
 }
 
-int WorkbookExport::keptType(int type, const QString& what) const
+int WorkbookExport::keptType(int type, const QString& what, bool say) const
 {
     if (!m_importFamily || (type >= 0 && type <= m_importFamily->maxDeviceType))
         return type;
-    FrmMsgBox::WriteLine(what + QStringLiteral("的设备类型 ") + QString::number(type)
-        + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceType)
-        + QStringLiteral(")，已改为 0"));
+    if (say)
+        FrmMsgBox::WriteLine(what + QStringLiteral("的设备类型 ") + QString::number(type)
+            + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceType)
+            + QStringLiteral(")，已改为 0"));
     return 0;
 }
 
-QString WorkbookExport::keptCode(const QString& code, bool keyPattern, const QString& what) const
+QString WorkbookExport::keptCode(const QString& code, bool keyPattern, const QString& what, bool say) const
 {
     if (!m_importFamily)
         return code;
     QString line;
     const QString kept = ImportedCell::KeptCode(code, keyPattern, what, line);
-    if (!line.isEmpty())
+    if (say && !line.isEmpty())
         FrmMsgBox::WriteLine(line);
     return kept;
 }
@@ -231,9 +233,18 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     m_frame.ShowProgress(true);
-    // The registered devices the import places: a loop number or one-code it does not take leaves
-    // the device out.
-    std::vector<std::shared_ptr<ClsDevInfo>> devices;
+    // The registered devices the import places, each with the values the import takes: a loop number
+    // or one-code it does not take leaves the device out.
+    struct DeviceRow {
+        std::shared_ptr<ClsDevInfo> device;
+        QString what; // the row, as the lines name it
+        QString code;
+        int type;
+        QString typeName;
+        int property;
+        QString description;
+    };
+    std::vector<DeviceRow> rows;
     for (const auto& loop : controller.loops())
         if (loop)
             for (const auto& device : loop->Devices()) {
@@ -244,15 +255,64 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                         device->LoopNumber(), 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
                     placeProblem(device->onecode(), 0, ExchangeFamily::kMaxOneCode, QStringLiteral("一次码")),
                 });
-                if (problem.isEmpty())
-                    devices.push_back(device);
-                else
+                if (!problem.isEmpty()) {
                     leftOut(QStringLiteral("回路") + QString::number(device->LoopNumber())
                             + QStringLiteral("一次码") + QString::number(device->onecode())
                             + QStringLiteral("的设备"),
                         problem);
+                    continue;
+                }
+                DeviceRow r { device,
+                    QStringLiteral("设备定义第") + QString::number(3 + rows.size()) + QStringLiteral("行"),
+                    {}, 0, {}, device->DevProperty(), {} };
+                r.code = keptCode(device->DeviceNumber(), false, r.what);
+                r.type = keptType(device->DeviceType(), r.what);
+                r.typeName
+                    = r.type == device->DeviceType() ? device->DeviceTypeName() : catalogueName(r.type);
+                if (m_importFamily && (r.property < 0 || r.property > m_importFamily->maxDeviceProperty)) {
+                    const int nearest = std::clamp(r.property, 0, m_importFamily->maxDeviceProperty);
+                    FrmMsgBox::WriteLine(r.what + QStringLiteral("的设备属性 ") + QString::number(r.property)
+                        + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceProperty)
+                        + QStringLiteral(")，已改为 ") + QString::number(nearest));
+                    r.property = nearest;
+                }
+                r.description = panelText(device->Description(), r.what + QStringLiteral("的描述"));
+                rows.push_back(r);
             }
-    QString title = QStringLiteral("设备定义（共") + QString::number(devices.size()) + QStringLiteral("条）");
+    // The sheet carries no key of a device: the import binds to each key row the first device of the
+    // row's code and type (the last such row wins). A device whose stored key differs is named.
+    if (m_importFamily) {
+        std::map<const ClsDevInfo*, const ClsKeyInfo*> boundTo;
+        for (const KeyRow& k : keyRows(false))
+            for (const DeviceRow& r : rows)
+                if (r.code == k.code && r.type == k.type) {
+                    boundTo[r.device.get()] = k.key.get();
+                    break;
+                }
+        const bool flat = FamilyRecords::ForType(controller.ControllerType()).handKeys
+            == FamilyRecords::HandKeyStorage::FlatList;
+        for (const DeviceRow& r : rows) {
+            const ClsDevInfo& d = *r.device;
+            const auto found = boundTo.find(&d);
+            const ClsKeyInfo* key = found == boundTo.end() ? nullptr : found->second;
+            // A device of a flat list names its key by the key's number alone.
+            const QString stored = flat ? (d.traycode() == 0 ? QString() : keyName(0, 0, d.traycode(), true))
+                : d.trayroad() == 0 && d.traynum() == 0 && d.traycode() == 0
+                ? QString()
+                : keyName(d.trayroad(), d.traynum(), d.traycode(), false);
+            const QString bound
+                = key ? keyName(key->loopnum(), key->panelnum(), key->KeyNum(), flat) : QString();
+            if (stored == bound)
+                continue;
+            FrmMsgBox::WriteLine(r.what
+                + (stored.isEmpty() ? QStringLiteral("的设备没有绑定手动键")
+                                    : QStringLiteral("的设备绑定") + stored)
+                + (bound.isEmpty()
+                        ? QStringLiteral("，手动键定义中没有它的编码和类型，导入后没有绑定的手动键")
+                        : QStringLiteral("，导入后将按手动键定义中它的编码和类型绑定") + bound));
+        }
+    }
+    QString title = QStringLiteral("设备定义（共") + QString::number(rows.size()) + QStringLiteral("条）");
     if (m_controller.StartZone() > 0)
         title += QStringLiteral("联网");
     // A workbook no option imports names its family, for the import to refuse it at once.
@@ -262,27 +322,15 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
     sheet.SetText(1, 1, title);
     int row = 3;
     int n = 0;
-    for (const auto& device : devices) {
+    for (const DeviceRow& r : rows) {
         ++n;
-        const QString what = QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行");
-        const int type = keptType(device->DeviceType(), what);
-        const QString typeName
-            = type == device->DeviceType() ? device->DeviceTypeName() : catalogueName(type);
-        int property = device->DevProperty();
-        if (m_importFamily && (property < 0 || property > m_importFamily->maxDeviceProperty)) {
-            const int nearest = std::clamp(property, 0, m_importFamily->maxDeviceProperty);
-            FrmMsgBox::WriteLine(what + QStringLiteral("的设备属性 ") + QString::number(property)
-                + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceProperty)
-                + QStringLiteral(")，已改为 ") + QString::number(nearest));
-            property = nearest;
-        }
         sheet.SetNumber(row, 1, n);
-        sheet.SetNumber(row, 2, device->LoopNumber());
-        sheet.SetNumber(row, 3, device->onecode());
-        sheet.SetText(row, 4, keptCode(device->DeviceNumber(), false, what));
-        sheet.SetText(row, 5, CellValue::TypeText(type, typeName));
-        sheet.SetNumber(row, 6, property);
-        sheet.SetText(row, 7, panelText(device->Description(), what + QStringLiteral("的描述")));
+        sheet.SetNumber(row, 2, r.device->LoopNumber());
+        sheet.SetNumber(row, 3, r.device->onecode());
+        sheet.SetText(row, 4, r.code);
+        sheet.SetText(row, 5, CellValue::TypeText(r.type, r.typeName));
+        sheet.SetNumber(row, 6, r.property);
+        sheet.SetText(row, 7, r.description);
         sheet.SetText(row, 8, QStringLiteral("是"));
         ++row;
         m_frame.Step(QStringLiteral("导出设备定义:("), n);
@@ -292,48 +340,42 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
     return true;
 }
 
-bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
+QString WorkbookExport::keyName(int loop, int panel, int key, bool flat)
+{
+    return flat ? QStringLiteral("手动键") + QString::number(key)
+                : QStringLiteral("回路") + QString::number(loop) + QStringLiteral("手动盘")
+            + QString::number(panel) + QStringLiteral("键") + QString::number(key);
+}
+
+std::vector<WorkbookExport::KeyRow> WorkbookExport::keyRows(bool say) const
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     // A family that keeps one flat list (the 310, the NB4600) exports that list: its loops hold no
-    // hand-key panels. Calls f(key) for each key in export order.
+    // hand-key panels.
     const bool flat = FamilyRecords::ForType(controller.ControllerType()).handKeys
         == FamilyRecords::HandKeyStorage::FlatList;
-    const auto forEachKey = [&](const auto& f) {
-        if (flat) {
-            for (const auto& key : controller.handkeys())
-                f(key);
-            return;
-        }
+    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+    if (flat) {
+        for (const auto& key : controller.handkeys())
+            keys.push_back(key);
+    } else {
         for (const auto& loop : controller.loops())
             if (loop)
                 for (const auto& panel : loop->handkeys())
                     if (panel)
                         for (const auto& key : *panel)
-                            f(key);
-    };
-    // An empty flat list writes nothing at all, not even the title.
-    if (flat && controller.handkeys().Count() == 0)
-        return true;
-    m_frame.ShowProgress(true);
+                            keys.push_back(key);
+    }
     // The keys bound to a device, with the code and type the import takes; a key whose code it
     // refuses comes back free (no row), one it cannot place is left out.
-    struct KeyRow {
-        std::shared_ptr<ClsKeyInfo> key;
-        QString code;
-        int type;
-    };
     std::vector<KeyRow> rows;
-    forEachKey([&](const std::shared_ptr<ClsKeyInfo>& key) {
+    for (const auto& key : keys) {
         if (!key || key->DeviceNumber() == kFreeCode)
-            return;
-        const QString name = flat
-            ? QStringLiteral("手动键") + QString::number(key->KeyNum())
-            : QStringLiteral("回路") + QString::number(key->loopnum()) + QStringLiteral("手动盘")
-                + QString::number(key->panelnum()) + QStringLiteral("键") + QString::number(key->KeyNum());
-        const QString code = keptCode(key->DeviceNumber(), true, name);
+            continue;
+        const QString name = keyName(key->loopnum(), key->panelnum(), key->KeyNum(), flat);
+        const QString code = keptCode(key->DeviceNumber(), true, name, say);
         if (code == kFreeCode)
-            return;
+            continue;
         const QString problem = flat
             ? placeProblem(key->KeyNum(), 1, FamilyRecords::kFlatHandKeys, QStringLiteral("键号"))
             : firstOf(
@@ -343,13 +385,28 @@ bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
                     placeProblem(
                         key->KeyNum(), 1, FamilyRecords::kKeysPerHandKeyPanel, QStringLiteral("键号")) });
         if (!problem.isEmpty()) {
-            leftOut(name, problem);
-            return;
+            if (say)
+                leftOut(name, problem);
+            continue;
         }
-        const int type = key->Devtype() == HandKeyCode::kCodedDeviceType ? key->Devtype()
-                                                                         : keptType(key->Devtype(), name);
+        const int type = key->Devtype() == HandKeyCode::kCodedDeviceType
+            ? key->Devtype()
+            : keptType(key->Devtype(), name, say);
         rows.push_back({ key, code, type });
-    });
+    }
+    return rows;
+}
+
+bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
+{
+    auto& controller = const_cast<ClsControlInfo&>(m_controller);
+    // An empty flat list writes nothing at all, not even the title.
+    if (FamilyRecords::ForType(controller.ControllerType()).handKeys
+            == FamilyRecords::HandKeyStorage::FlatList
+        && controller.handkeys().Count() == 0)
+        return true;
+    m_frame.ShowProgress(true);
+    const std::vector<KeyRow> rows = keyRows(true);
     sheet.SetText(
         1, 1, QStringLiteral("手动键定义(共") + QString::number(rows.size()) + QStringLiteral("条)"));
     int row = 3;

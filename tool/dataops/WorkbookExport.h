@@ -15,8 +15,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ClsControlInfo;
+class ClsKeyInfo;
 class ClsRecordInfo;
 class RunFrame;
 struct ExchangeFamily;
@@ -65,11 +67,22 @@ private:
     QString typeText(int type) const;
     QString keyTypeText(int devtype) const;
     // A type the import takes: the type itself, or type 0 for one past the family's types, named after
-    // `what`.
-    int keptType(int type, const QString& what) const;
+    // `what` where `say` is set.
+    int keptType(int type, const QString& what, bool say = true) const;
     // A code the import takes (`keyPattern`: a key's), the free code for one it refuses, named after
-    // `what`.
-    QString keptCode(const QString& code, bool keyPattern, const QString& what) const;
+    // `what` where `say` is set.
+    QString keptCode(const QString& code, bool keyPattern, const QString& what, bool say = true) const;
+    // A hand key bound to a device as the sheet writes it: the code and type the import takes.
+    struct KeyRow {
+        std::shared_ptr<ClsKeyInfo> key;
+        QString code;
+        int type;
+    };
+    // The hand-key sheet's rows in export order; a key whose code the import refuses comes back free
+    // (no row), one it cannot place is left out, each named where `say` is set.
+    std::vector<KeyRow> keyRows(bool say) const;
+    // A key as the lines name it ("回路1手动盘1键3"; in a flat list "手动键3").
+    static QString keyName(int loop, int panel, int key, bool flat);
     // Why the import cannot place an item at `number` where it takes `low` to `high` ("" when it
     // can): `what` the number's name. Only where an option imports the workbook back.
     QString placeProblem(int number, int low, int high, const QString& what) const;
