@@ -594,12 +594,12 @@ bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
     // The keys with a number, as the import takes them: a numeric number gets its leading zeros, any
     // other text goes as it is; a number the import refuses leaves the key free (no row), a key it
     // cannot place is left out.
-    struct KeyRow {
+    struct BroadCastRow {
         std::shared_ptr<ClsBroadCast> key;
         QString code;
         int type;
     };
-    std::vector<KeyRow> rows;
+    std::vector<BroadCastRow> rows;
     for (const auto& loop : loops)
         for (const auto& panel : loop->BroadCasts())
             if (panel)
@@ -635,7 +635,7 @@ bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
         1, 1, QStringLiteral("广播电话盘定义(共") + QString::number(rows.size()) + QStringLiteral("条)"));
     int row = 3;
     int n = 0;
-    for (const KeyRow& k : rows) {
+    for (const BroadCastRow& k : rows) {
         ++n;
         sheet.SetNumber(row, 1, n);
         sheet.SetNumber(row, 2, k.key->LoopNumber());
