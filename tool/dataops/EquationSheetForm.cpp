@@ -1,5 +1,8 @@
 #include "EquationSheetForm.h"
 
+#include "EquationText.h"
+#include "ImportedCell.h"
+
 namespace EquationSheetForm
 {
 
@@ -40,6 +43,15 @@ QString FromRealContent(const QString& s)
         start += relationSeen ? 10 : 9;
     }
     return out.trimmed();
+}
+
+QString TextProblem(const QString& text)
+{
+    if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty())
+        return problem;
+    // One the download refuses (no action device, an operator after the last condition code) is taken,
+    // since the project holds it as a panel gave it.
+    return EquationText::IsWellFormed(text) ? QString() : QStringLiteral("：联动公式无效");
 }
 
 QString ResultPartOf(const QString& text)

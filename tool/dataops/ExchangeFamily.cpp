@@ -6,6 +6,8 @@
 #include "ImportedCell.h"
 #include "PanelText.h"
 
+#include <QStringList>
+
 namespace
 {
 constexpr int kPanelDescriptionBytes = 20;
@@ -64,7 +66,55 @@ ExchangeFamily family310()
     return f;
 }
 
+constexpr ExchangeFamily::Option kOptions[]
+    = { ExchangeFamily::Option::F4600, ExchangeFamily::Option::F7400, ExchangeFamily::Option::F310 };
+
+// The families no option creates, by their controller type.
+struct Unimported {
+    int type;
+    const char* name;
+};
+constexpr Unimported kUnimported[] = {
+    { ClsControlInfo::kTypeTS4600, "TS4600电气火灾监控设备" },
+    { ClsControlInfo::kTypeNB4600, "NB4600可燃气体控制器" },
+};
+
 } // namespace
+
+const ExchangeFamily* ExchangeFamily::ForControllerType(int controllerType)
+{
+    const QString family = ControllerDrivers::FamilyName(controllerType);
+    for (const Option option : kOptions)
+        if (!family.isEmpty() && ControllerDrivers::FamilyName(Of(option).createdType) == family)
+            return &Of(option);
+    return nullptr;
+}
+
+QString ExchangeFamily::UnimportedFamilyName(int controllerType)
+{
+    const QString family = ControllerDrivers::FamilyName(controllerType);
+    for (const Unimported& u : kUnimported)
+        if (ControllerDrivers::FamilyName(u.type) == family)
+            return QString::fromUtf8(u.name);
+    return QString();
+}
+
+QString ExchangeFamily::UnimportedFamilyIn(const QString& title)
+{
+    for (const Unimported& u : kUnimported)
+        if (title.contains(QString::fromUtf8(u.name)))
+            return QString::fromUtf8(u.name);
+    return QString();
+}
+
+QString ExchangeFamily::OnlyImportedFamiliesText()
+{
+    QStringList captions;
+    for (const Option option : kOptions)
+        captions << Of(option).caption;
+    return QStringLiteral("导入只能建立") + captions.join(QStringLiteral("、"))
+        + QStringLiteral("这三种控制器");
+}
 
 const ExchangeFamily& ExchangeFamily::Of(Option option)
 {

@@ -13,6 +13,10 @@
 struct ExchangeFamily {
     enum class Option { F4600, F7400, F310 };
 
+    // The loops and one-codes a row of the device sheet may name.
+    static constexpr int kMaxLoopNumber = 99;
+    static constexpr int kMaxOneCode = 255;
+
     Option option = Option::F4600;
     QString caption; // the option's text in the dialog
     int createdType = 0; // ControllerType of a new controller
@@ -73,6 +77,16 @@ struct ExchangeFamily {
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);
+    // The option that imports a workbook of a controller of `controllerType` back, the one of its
+    // family; nullptr for the TS4600 and the gas controller, which no option creates.
+    static const ExchangeFamily* ForControllerType(int controllerType);
+    // The name of a family no option imports, as its workbook's device sheet carries it in its title
+    // ("TS4600电气火灾监控设备"); "" for a family an option imports.
+    static QString UnimportedFamilyName(int controllerType);
+    // The family no option imports that a device sheet's title names; "" when it names none.
+    static QString UnimportedFamilyIn(const QString& title);
+    // Why a workbook of such a family is not imported: the families the options create.
+    static QString OnlyImportedFamiliesText();
     // Whether this build has the family's driver (otherwise an import cannot create the controller).
     bool DriverAvailable() const;
 };

@@ -369,15 +369,21 @@ void FrmDataOperator::cmdExportExcel_Click()
         return;
     }
     const qint64 s = EndRun();
+    // A workbook of a family no option imports is said to be one-way.
+    const QString family = ExchangeFamily::UnimportedFamilyName(controller->ControllerType());
+    const QString oneWay = family.isEmpty()
+        ? QString()
+        : QStringLiteral("\n") + family + QStringLiteral("的Excel文件不能再导入（")
+            + ExchangeFamily::OnlyImportedFamiliesText() + QStringLiteral("）");
     // Only registered devices are exported: a controller without one is not reported as a success.
     if (failures == 0 && exporter.DevicesWritten() == 0)
-        say(QStringLiteral("导出完成，但控制器没有已登记的设备，没有导出任何设备，共用时：")
-            + seconds(s));
+        say(QStringLiteral("导出完成，但控制器没有已登记的设备，没有导出任何设备，共用时：") + seconds(s)
+            + oneWay);
     else if (failures == 0)
-        say(QStringLiteral("导出成功，共用时：") + seconds(s));
+        say(QStringLiteral("导出成功，共用时：") + seconds(s) + oneWay);
     else
         say(QStringLiteral("导出完成，但有") + QString::number(failures)
-            + QStringLiteral("个表单出错，共用时：") + seconds(s));
+            + QStringLiteral("个表单出错，共用时：") + seconds(s) + oneWay);
 }
 
 void FrmDataOperator::cmdImportExcel_Click()
@@ -416,6 +422,12 @@ void FrmDataOperator::cmdImportExcel_Click()
         return;
     }
 
+    // The export of a family no option creates says so in the workbook: no row is read.
+    if (const QString exported = WorkbookImport::UnimportedFamily(*book); !exported.isEmpty()) {
+        say(QStringLiteral("这个Excel文件是") + exported + QStringLiteral("导出的，不能导入（")
+            + ExchangeFamily::OnlyImportedFamiliesText() + QStringLiteral("）"));
+        return;
+    }
     const int type = WorkbookImport::TypeFor(family, *book);
     const std::shared_ptr<ClsControlInfo> controller = ControllerDrivers::Create(type);
     if (!controller)

@@ -175,14 +175,11 @@ QString CodeText(const QVariant& v)
 // refuse is stored as the free code, named in the message window after `what`.
 QString CodeOrFree(const QString& code, bool keyPattern, const QString& what)
 {
-    if (ImportedCell::IsFree(code))
-        return ImportedCell::kFreeCode;
-    if (keyPattern ? ImportedCell::IsKeyCode(code) : ImportedCell::IsDeviceCode(code))
-        return code;
-    FrmMsgBox::WriteLine(what + QStringLiteral("的编码“") + code
-        + (keyPattern ? QStringLiteral("”不是6位数字或“*”“&”“#”") : QStringLiteral("”不是6位数字"))
-        + QStringLiteral("，已改为空闲编码“") + ImportedCell::kFreeCode + QStringLiteral("”"));
-    return ImportedCell::kFreeCode;
+    QString line;
+    const QString kept = ImportedCell::KeptCode(code, keyPattern, what, line);
+    if (!line.isEmpty())
+        FrmMsgBox::WriteLine(line);
+    return kept;
 }
 
 bool Flag(const QVariant& v, const QString& column)

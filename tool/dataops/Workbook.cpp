@@ -138,4 +138,11 @@ QString Digits(int value, int digits)
     return QString::number(value).rightJustified(digits, QLatin1Char('0'));
 }
 
+QString TypeText(int code, const QString& name)
+{
+    const bool digitFirst
+        = !name.isEmpty() && name.at(0) >= QLatin1Char('0') && name.at(0) <= QLatin1Char('9');
+    return Digits(code, 2) + (digitFirst ? QStringLiteral("-") : QString()) + name;
+}
+
 } // namespace CellValue

@@ -92,4 +92,9 @@ using TypeNameOf = std::function<std::optional<QString>(int code)>;
 std::optional<int> TypeCode(const QString& text, int highest, const TypeNameOf& nameOf);
 // At least `digits` digits, zeros in front ("00" and "000" number formats).
 QString Digits(int value, int digits);
+// A type cell as the export writes it: the code in two digits or more, then the name. A name that
+// begins with a digit is set off by "-", as the grids show a type ("14-3线制"), so that its digits do not
+// run on into the code and the cell reads back as that code in a project whose catalogue names the type
+// otherwise.
+QString TypeText(int code, const QString& name);
 } // namespace CellValue

@@ -13,16 +13,19 @@
 #include "ClsRptInfo.h"
 #include "DefinitionSheets.h"
 #include "EquationSheetForm.h"
+#include "EquationText.h"
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
 #include "FrmMsgBox.h"
 #include "HandKeyCode.h"
+#include "ImportedCell.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "RunFrame.h"
 #include "Workbook.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -60,6 +63,26 @@ RecordSheet recordSheet(int kind)
     }
 }
 
+// The first of several problems ("" when there is none).
+QString firstOf(std::initializer_list<QString> problems)
+{
+    for (const QString& p : problems)
+        if (!p.isEmpty())
+            return p;
+    return QString();
+}
+
+// The catalogue's name of a type; the name of type 0 for a type the catalogue lacks.
+QString catalogueName(int type)
+{
+    std::shared_ptr<ClsDevType> entry;
+    if (const auto* e = ModPublic::g_colDevTypes.Item(NumberKey(type)))
+        entry = *e;
+    else if (const auto* e0 = ModPublic::g_colDevTypes.Item(NumberKey(0)))
+        entry = *e0;
+    return entry ? entry->mDeviceTypeName : QString();
+}
+
 QString faultText(int code)
 {
     switch (code) {
@@ -87,6 +110,7 @@ QString faultText(int code)
 WorkbookExport::WorkbookExport(RunFrame& frame, const ClsControlInfo& controller)
     : m_frame(frame)
     , m_controller(controller)
+    , m_importFamily(ExchangeFamily::ForControllerType(controller.ControllerType()))
     , m_records([](int kind, int index, ClsRecordInfo& record) {
         record.Setuptype(kind);
         record.SetIndex(index);
@@ -136,24 +160,59 @@ bool WorkbookExport::fail(const QString& text)
     return false;
 }
 
-QString WorkbookExport::panelText(const QString& text, const QString& what)
+QString WorkbookExport::panelText(const QString& text, const QString& what) const
 {
     QString line;
     const QString kept = ExchangeFamily::KeptPanelText(text, what, line);
     if (!line.isEmpty())
         FrmMsgBox::WriteLine(line);
+    if (!m_importFamily)
+        return kept;
+    // The import reads a cell trimmed; a text of blanks alone is an empty one.
+    const QString trimmed = kept.trimmed();
+    if (trimmed != kept && !trimmed.isEmpty())
+        FrmMsgBox::WriteLine(what + QStringLiteral("“") + kept
+            + QStringLiteral("”首尾有空格，已去掉空格，改为“") + trimmed + QStringLiteral("”"));
+    return trimmed;
+}
+
+QString WorkbookExport::typeText(int type) const
+{
+    return CellValue::TypeText(type, catalogueName(type));
+}
+
+int WorkbookExport::keptType(int type, const QString& what, bool say) const
+{
+    if (!m_importFamily || (type >= 0 && type <= m_importFamily->maxDeviceType))
+        return type;
+    if (say)
+        FrmMsgBox::WriteLine(what + QStringLiteral("的设备类型 ") + QString::number(type)
+            + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceType)
+            + QStringLiteral(")，已改为 0"));
+    return 0;
+}
+
+QString WorkbookExport::keptCode(const QString& code, bool keyPattern, const QString& what, bool say) const
+{
+    if (!m_importFamily)
+        return code;
+    QString line;
+    const QString kept = ImportedCell::KeptCode(code, keyPattern, what, line);
+    if (say && !line.isEmpty())
+        FrmMsgBox::WriteLine(line);
     return kept;
 }
 
-// "NN" + the catalogue's name of the type; the name of type 0 for a type the catalogue lacks.
-QString WorkbookExport::typeText(int type) const
+QString WorkbookExport::placeProblem(int number, int low, int high, const QString& what) const
 {
-    std::shared_ptr<ClsDevType> entry;
-    if (const auto* e = ModPublic::g_colDevTypes.Item(NumberKey(type)))
-        entry = *e;
-    else if (const auto* e0 = ModPublic::g_colDevTypes.Item(NumberKey(0)))
-        entry = *e0;
-    return CellValue::Digits(type, 2) + (entry ? entry->mDeviceTypeName : QString());
+    if (!m_importFamily || (number >= low && number <= high))
+        return QString();
+    return what + QStringLiteral("应为") + QString::number(low) + QLatin1Char('-') + QString::number(high);
+}
+
+void WorkbookExport::leftOut(const QString& item, const QString& problem)
+{
+    FrmMsgBox::WriteLine(item + QStringLiteral("：") + problem + QStringLiteral("，没有导出"));
 }
 
 // A hand key's type: "**-任何类型" for a pattern of any type, as the grids show it, so that the import
@@ -167,94 +226,202 @@ QString WorkbookExport::keyTypeText(int devtype) const
         return HandKeyCode::kAnyTypeText;
     const std::shared_ptr<ClsDevType> entry
         = ClsDevInfo::FamilyCatalogueEntry(m_controller.ControllerType(), devtype);
-    return entry ? CellValue::Digits(entry->mDeviceTypeID, 2) + entry->mDeviceTypeName : typeText(devtype);
+    return entry ? CellValue::TypeText(entry->mDeviceTypeID, entry->mDeviceTypeName) : typeText(devtype);
 }
 
 bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     m_frame.ShowProgress(true);
-    int count = 0;
+    // The registered devices the import places, each with the values the import takes: a loop number
+    // or one-code it does not take leaves the device out.
+    struct DeviceRow {
+        std::shared_ptr<ClsDevInfo> device;
+        QString what; // the row, as the lines name it
+        QString code;
+        int type;
+        QString typeName;
+        int property;
+        QString description;
+    };
+    std::vector<DeviceRow> rows;
     for (const auto& loop : controller.loops())
         if (loop)
-            for (const auto& device : loop->Devices())
-                count += device && device->RegisteredFlag() ? 1 : 0;
-    QString title = QStringLiteral("设备定义（共") + QString::number(count) + QStringLiteral("条）");
+            for (const auto& device : loop->Devices()) {
+                if (!device || !device->RegisteredFlag())
+                    continue;
+                const QString problem = firstOf({
+                    placeProblem(
+                        device->LoopNumber(), 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
+                    placeProblem(device->onecode(), 0, ExchangeFamily::kMaxOneCode, QStringLiteral("一次码")),
+                });
+                if (!problem.isEmpty()) {
+                    leftOut(QStringLiteral("回路") + QString::number(device->LoopNumber())
+                            + QStringLiteral("一次码") + QString::number(device->onecode())
+                            + QStringLiteral("的设备"),
+                        problem);
+                    continue;
+                }
+                DeviceRow r { device,
+                    QStringLiteral("设备定义第") + QString::number(3 + rows.size()) + QStringLiteral("行"),
+                    {}, 0, {}, device->DevProperty(), {} };
+                r.code = keptCode(device->DeviceNumber(), false, r.what);
+                r.type = keptType(device->DeviceType(), r.what);
+                r.typeName
+                    = r.type == device->DeviceType() ? device->DeviceTypeName() : catalogueName(r.type);
+                if (m_importFamily && (r.property < 0 || r.property > m_importFamily->maxDeviceProperty)) {
+                    const int nearest = std::clamp(r.property, 0, m_importFamily->maxDeviceProperty);
+                    FrmMsgBox::WriteLine(r.what + QStringLiteral("的设备属性 ") + QString::number(r.property)
+                        + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceProperty)
+                        + QStringLiteral(")，已改为 ") + QString::number(nearest));
+                    r.property = nearest;
+                }
+                r.description = panelText(device->Description(), r.what + QStringLiteral("的描述"));
+                rows.push_back(r);
+            }
+    // The sheet carries no key of a device: the import binds to each key row the first device of the
+    // row's code and type (the last such row wins). A device whose stored key differs is named.
+    if (m_importFamily) {
+        std::map<const ClsDevInfo*, const ClsKeyInfo*> boundTo;
+        for (const KeyRow& k : keyRows(false))
+            for (const DeviceRow& r : rows)
+                if (r.code == k.code && r.type == k.type) {
+                    boundTo[r.device.get()] = k.key.get();
+                    break;
+                }
+        const bool flat = FamilyRecords::ForType(controller.ControllerType()).handKeys
+            == FamilyRecords::HandKeyStorage::FlatList;
+        for (const DeviceRow& r : rows) {
+            const ClsDevInfo& d = *r.device;
+            const auto found = boundTo.find(&d);
+            const ClsKeyInfo* key = found == boundTo.end() ? nullptr : found->second;
+            // A device of a flat list names its key by the key's number alone.
+            const QString stored = flat ? (d.traycode() == 0 ? QString() : keyName(0, 0, d.traycode(), true))
+                : d.trayroad() == 0 && d.traynum() == 0 && d.traycode() == 0
+                ? QString()
+                : keyName(d.trayroad(), d.traynum(), d.traycode(), false);
+            const QString bound
+                = key ? keyName(key->loopnum(), key->panelnum(), key->KeyNum(), flat) : QString();
+            if (stored == bound)
+                continue;
+            FrmMsgBox::WriteLine(r.what
+                + (stored.isEmpty() ? QStringLiteral("的设备没有绑定手动键")
+                                    : QStringLiteral("的设备绑定") + stored)
+                + (bound.isEmpty()
+                        ? QStringLiteral("，手动键定义中没有它的编码和类型，导入后没有绑定的手动键")
+                        : QStringLiteral("，导入后将按手动键定义中它的编码和类型绑定") + bound));
+        }
+    }
+    QString title = QStringLiteral("设备定义（共") + QString::number(rows.size()) + QStringLiteral("条）");
     if (m_controller.StartZone() > 0)
         title += QStringLiteral("联网");
+    // A workbook no option imports names its family, for the import to refuse it at once.
+    if (const QString family = ExchangeFamily::UnimportedFamilyName(m_controller.ControllerType());
+        !family.isEmpty())
+        title += QStringLiteral("（") + family + QStringLiteral("）");
     sheet.SetText(1, 1, title);
     int row = 3;
     int n = 0;
-    for (const auto& loop : controller.loops()) {
-        if (!loop)
-            continue;
-        for (const auto& device : loop->Devices()) {
-            if (!device || !device->RegisteredFlag())
-                continue;
-            ++n;
-            sheet.SetNumber(row, 1, n);
-            sheet.SetNumber(row, 2, device->LoopNumber());
-            sheet.SetNumber(row, 3, device->onecode());
-            sheet.SetText(row, 4, device->DeviceNumber());
-            sheet.SetText(row, 5, CellValue::Digits(device->DeviceType(), 2) + device->DeviceTypeName());
-            sheet.SetNumber(row, 6, device->DevProperty());
-            sheet.SetText(row, 7,
-                panelText(device->Description(),
-                    QStringLiteral("设备定义第") + QString::number(row) + QStringLiteral("行的描述")));
-            sheet.SetText(row, 8, device->RegisteredFlag() ? QStringLiteral("是") : QStringLiteral("否"));
-            ++row;
-            m_frame.Step(QStringLiteral("导出设备定义:("), n);
-        }
+    for (const DeviceRow& r : rows) {
+        ++n;
+        sheet.SetNumber(row, 1, n);
+        sheet.SetNumber(row, 2, r.device->LoopNumber());
+        sheet.SetNumber(row, 3, r.device->onecode());
+        sheet.SetText(row, 4, r.code);
+        sheet.SetText(row, 5, CellValue::TypeText(r.type, r.typeName));
+        sheet.SetNumber(row, 6, r.property);
+        sheet.SetText(row, 7, r.description);
+        sheet.SetText(row, 8, QStringLiteral("是"));
+        ++row;
+        m_frame.Step(QStringLiteral("导出设备定义:("), n);
     }
     m_devicesWritten = n;
     m_frame.ShowProgress(false);
     return true;
 }
 
-bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
+QString WorkbookExport::keyName(int loop, int panel, int key, bool flat)
+{
+    return flat ? QStringLiteral("手动键") + QString::number(key)
+                : QStringLiteral("回路") + QString::number(loop) + QStringLiteral("手动盘")
+            + QString::number(panel) + QStringLiteral("键") + QString::number(key);
+}
+
+std::vector<WorkbookExport::KeyRow> WorkbookExport::keyRows(bool say) const
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    const auto written
-        = [](const std::shared_ptr<ClsKeyInfo>& key) { return key && key->DeviceNumber() != kFreeCode; };
     // A family that keeps one flat list (the 310, the NB4600) exports that list: its loops hold no
-    // hand-key panels. Calls f(key) for each key in export order.
+    // hand-key panels.
     const bool flat = FamilyRecords::ForType(controller.ControllerType()).handKeys
         == FamilyRecords::HandKeyStorage::FlatList;
-    const auto forEachKey = [&](const auto& f) {
-        if (flat) {
-            for (const auto& key : controller.handkeys())
-                f(key);
-            return;
-        }
+    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+    if (flat) {
+        for (const auto& key : controller.handkeys())
+            keys.push_back(key);
+    } else {
         for (const auto& loop : controller.loops())
             if (loop)
                 for (const auto& panel : loop->handkeys())
                     if (panel)
                         for (const auto& key : *panel)
-                            f(key);
-    };
+                            keys.push_back(key);
+    }
+    // The keys bound to a device, with the code and type the import takes; a key whose code it
+    // refuses comes back free (no row), one it cannot place is left out.
+    std::vector<KeyRow> rows;
+    for (const auto& key : keys) {
+        if (!key || key->DeviceNumber() == kFreeCode)
+            continue;
+        const QString name = keyName(key->loopnum(), key->panelnum(), key->KeyNum(), flat);
+        const QString code = keptCode(key->DeviceNumber(), true, name, say);
+        if (code == kFreeCode)
+            continue;
+        const QString problem = flat
+            ? placeProblem(key->KeyNum(), 1, FamilyRecords::kFlatHandKeys, QStringLiteral("键号"))
+            : firstOf(
+                { placeProblem(key->loopnum(), 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
+                    placeProblem(
+                        key->panelnum(), 1, FamilyRecords::kMaxHandKeyPanelsPerLoop, QStringLiteral("盘号")),
+                    placeProblem(
+                        key->KeyNum(), 1, FamilyRecords::kKeysPerHandKeyPanel, QStringLiteral("键号")) });
+        if (!problem.isEmpty()) {
+            if (say)
+                leftOut(name, problem);
+            continue;
+        }
+        const int type = key->Devtype() == HandKeyCode::kCodedDeviceType
+            ? key->Devtype()
+            : keptType(key->Devtype(), name, say);
+        rows.push_back({ key, code, type });
+    }
+    return rows;
+}
+
+bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
+{
+    auto& controller = const_cast<ClsControlInfo&>(m_controller);
     // An empty flat list writes nothing at all, not even the title.
-    if (flat && controller.handkeys().Count() == 0)
+    if (FamilyRecords::ForType(controller.ControllerType()).handKeys
+            == FamilyRecords::HandKeyStorage::FlatList
+        && controller.handkeys().Count() == 0)
         return true;
     m_frame.ShowProgress(true);
-    int count = 0;
-    forEachKey([&](const auto& key) { count += written(key) ? 1 : 0; });
-    sheet.SetText(1, 1, QStringLiteral("手动键定义(共") + QString::number(count) + QStringLiteral("条)"));
+    const std::vector<KeyRow> rows = keyRows(true);
+    sheet.SetText(
+        1, 1, QStringLiteral("手动键定义(共") + QString::number(rows.size()) + QStringLiteral("条)"));
     int row = 3;
     int n = 0;
-    forEachKey([&](const std::shared_ptr<ClsKeyInfo>& key) {
-        if (!written(key))
-            return;
+    for (const KeyRow& k : rows) {
         ++n;
         sheet.SetNumber(row, 1, n);
-        sheet.SetNumber(row, 2, key->loopnum());
-        sheet.SetNumber(row, 3, key->panelnum());
-        sheet.SetNumber(row, 4, key->KeyNum());
-        sheet.SetText(row, 5, key->DeviceNumber());
-        sheet.SetText(row, 6, keyTypeText(key->Devtype()));
+        sheet.SetNumber(row, 2, k.key->loopnum());
+        sheet.SetNumber(row, 3, k.key->panelnum());
+        sheet.SetNumber(row, 4, k.key->KeyNum());
+        sheet.SetText(row, 5, k.code);
+        sheet.SetText(row, 6, keyTypeText(k.type));
         m_frame.Step(QStringLiteral("导出手动键定义:("), n);
         ++row;
-    });
+    }
     m_frame.ShowProgress(false);
     return true;
 }
@@ -263,29 +430,62 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     // The family's lists, walked normal first.
-    const std::vector<EquationList*> lists
-        = FamilyRecords::ForType(controller.ControllerType()).EquationLists(controller);
+    const FamilyRecords& records = FamilyRecords::ForType(controller.ControllerType());
+    const std::vector<EquationList*> lists = records.EquationLists(controller);
     m_frame.ShowProgress(true);
-    int count = 0;
-    for (const EquationList* list : lists)
-        for (const auto& equation : *list)
-            count += equation ? 1 : 0;
-    sheet.SetText(1, 1, QStringLiteral("联动公式（共") + QString::number(count) + QStringLiteral("条）"));
+    // The texts in their sheet form; one the import refuses (empty, or no text a panel holds) is left
+    // out, as the project kept it as stored.
+    QStringList texts;
+    for (std::size_t l = 0; l < lists.size(); ++l)
+        for (const auto& equation : *lists[l]) {
+            if (!equation)
+                continue;
+            QString line;
+            const QString text = ExchangeFamily::KeptPanelText(
+                EquationSheetForm::FromRealContent(equation->GetRealContent()),
+                QStringLiteral("联动公式第") + QString::number(3 + texts.size())
+                    + QStringLiteral("行的联动公式"),
+                line);
+            const QString read = QString(text).remove(QLatin1Char(' '));
+            const QString problem
+                = read.isEmpty() ? QStringLiteral("：内容为空") : EquationSheetForm::TextProblem(read);
+            const QString kind = !records.normalAndGasEquations
+                ? (equation->EquationType() == ClsEquationInfo::kGasEquation ? QStringLiteral("气体联动公式 ")
+                                                                             : QStringLiteral("联动公式 "))
+                : l == 0 ? QStringLiteral("一般联动公式 ")
+                         : QStringLiteral("气体联动公式 ");
+            if (m_importFamily && !problem.isEmpty()) {
+                FrmMsgBox::WriteLine(kind + QString::number(equation->EquationID())
+                    + (read.isEmpty() ? QString() : QStringLiteral("“") + read + QStringLiteral("”"))
+                    + problem + QStringLiteral("，没有导出"));
+                continue;
+            }
+            if (!line.isEmpty())
+                FrmMsgBox::WriteLine(line);
+            // The sheet carries no kind: the import makes an equation with a gas device (type 37) a gas
+            // equation and any other a normal one. An equation the project holds otherwise is named.
+            bool gasDevice = false;
+            EquationText::GetContentFromRealContent(read, &gasDevice);
+            const bool gas = records.normalAndGasEquations
+                ? l == 1
+                : equation->EquationType() == ClsEquationInfo::kGasEquation || gasDevice;
+            if (m_importFamily && gas != gasDevice)
+                FrmMsgBox::WriteLine(kind + QString::number(equation->EquationID())
+                    + (gas ? QStringLiteral("：没有气体设备(类型37)，导入后将是一般联动公式")
+                           : QStringLiteral("：有气体设备(类型37)，导入后将是气体联动公式")));
+            texts << text;
+        }
+    sheet.SetText(
+        1, 1, QStringLiteral("联动公式（共") + QString::number(texts.size()) + QStringLiteral("条）"));
     int row = 3;
     int n = 0;
     // The running number goes to the sheet only: the equations in the project keep their numbers.
-    for (const EquationList* list : lists) {
-        for (const auto& equation : *list) {
-            if (!equation)
-                continue;
-            ++n;
-            sheet.SetNumber(row, 1, n);
-            sheet.SetText(row, 2,
-                panelText(EquationSheetForm::FromRealContent(equation->GetRealContent()),
-                    QStringLiteral("联动公式第") + QString::number(row) + QStringLiteral("行的联动公式")));
-            ++row;
-            m_frame.Step(QStringLiteral("导出联动公式定义:("), n);
-        }
+    for (const QString& text : texts) {
+        ++n;
+        sheet.SetNumber(row, 1, n);
+        sheet.SetText(row, 2, text);
+        ++row;
+        m_frame.Step(QStringLiteral("导出联动公式定义:("), n);
     }
     m_frame.ShowProgress(false);
     return true;
@@ -296,40 +496,76 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
 bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    const auto numbered
-        = [](const QString& code) { return code != QStringLiteral("00000000") && code != kFreeCode; };
+    const FamilyRecords& records = FamilyRecords::ForType(controller.ControllerType());
+    constexpr int kNumberLength = 8;
+    // A numbered one the import takes: its number digits as the panel takes them, its serial one of
+    // the repeaters or nodes a new controller of the family holds; any other is left out.
+    const auto taken = [&](int serial, const QString& stored, const QString& what, int count) {
+        if (stored == QStringLiteral("00000000") || stored == kFreeCode)
+            return false;
+        const QString item = what + QString::number(serial);
+        // The number as the cell takes it (a character no panel takes is left out, said as it is written).
+        QString unused;
+        const QString number = ExchangeFamily::KeptPanelText(stored, QString(), unused).trimmed();
+        if (m_importFamily && (number.size() > kNumberLength || !ModPublic::IsAllDigits(number))) {
+            leftOut(item,
+                QStringLiteral("编号“") + number + QStringLiteral("”应为1-") + QString::number(kNumberLength)
+                    + QStringLiteral("位数字"));
+            return false;
+        }
+        if (const QString problem = placeProblem(serial, 1, count, QStringLiteral("编号"));
+            !problem.isEmpty()) {
+            leftOut(item, problem);
+            return false;
+        }
+        return true;
+    };
     std::vector<std::shared_ptr<ClsRptInfo>> repeaters;
     for (const auto& repeater : controller.Repeaters())
-        if (repeater && numbered(repeater->DeviceNumber()))
+        if (repeater
+            && taken(repeater->SerialNumber(), repeater->DeviceNumber(), QStringLiteral("显示盘"),
+                records.newControllerRepeaters))
             repeaters.push_back(repeater);
     std::vector<std::shared_ptr<ClsNetNodeInfo>> nodes;
     for (const auto& node : controller.NetNodes())
-        if (node && numbered(node->DeviceNumber()))
+        if (node
+            && taken(node->SerialNumber(), node->DeviceNumber(), QStringLiteral("网络节点"),
+                records.newControllerNetNodes))
             nodes.push_back(node);
     m_frame.ShowProgress(true);
     int n = 0;
     for (std::size_t i = 0; i < std::max(repeaters.size(), nodes.size()); ++i) {
         const int row = 4 + static_cast<int>(i);
-        const auto cell = [&](const QString& text, const QString& what) {
-            return panelText(text,
-                QStringLiteral("火灾显示盘/网络节点定义第") + QString::number(row) + QStringLiteral("行的")
-                    + what);
+        const QString where
+            = QStringLiteral("火灾显示盘/网络节点定义第") + QString::number(row) + QStringLiteral("行的");
+        // A text as long as the family's panels keep it.
+        const auto text = [&](const QString& whole, const QString& item) {
+            const QString kept = panelText(whole, where + item + QStringLiteral("描述"));
+            const int length = m_importFamily ? m_importFamily->peripheralTextLength : 0;
+            if (length == 0 || kept.size() <= length)
+                return kept;
+            const QString cut = kept.left(length);
+            FrmMsgBox::WriteLine(ExchangeFamily::CutDescriptionLine(
+                where + item, kept, ExchangeFamily::LimitInWords(length), cut));
+            return cut;
         };
         // A cancel ends the sheet; the progress pair is hidden below as on every way out.
         if (i < repeaters.size()) {
             if (m_frame.Cancelled())
                 break;
             sheet.SetNumber(row, 1, repeaters[i]->SerialNumber());
-            sheet.SetText(row, 2, cell(repeaters[i]->DeviceNumber(), QStringLiteral("显示盘编号")));
-            sheet.SetText(row, 3, cell(repeaters[i]->Description(), QStringLiteral("显示盘描述")));
+            sheet.SetText(
+                row, 2, panelText(repeaters[i]->DeviceNumber(), where + QStringLiteral("显示盘编号")));
+            sheet.SetText(row, 3, text(repeaters[i]->Description(), QStringLiteral("显示盘")));
             m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
         }
         if (i < nodes.size()) {
             if (m_frame.Cancelled())
                 break;
             sheet.SetNumber(row, 4, nodes[i]->SerialNumber());
-            sheet.SetText(row, 5, cell(nodes[i]->DeviceNumber(), QStringLiteral("网络节点编号")));
-            sheet.SetText(row, 6, cell(nodes[i]->Description(), QStringLiteral("网络节点描述")));
+            sheet.SetText(
+                row, 5, panelText(nodes[i]->DeviceNumber(), where + QStringLiteral("网络节点编号")));
+            sheet.SetText(row, 6, text(nodes[i]->Description(), QStringLiteral("网络节点")));
             m_frame.Step(QStringLiteral("导出火灾显示盘/网络节点定义:("), ++n);
         }
     }
@@ -354,41 +590,61 @@ bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
             if (loop)
                 loops.push_back(loop);
     }
-    const auto written
-        = [](const std::shared_ptr<ClsBroadCast>& key) { return key && key->BroadCastNumber() != kFreeCode; };
     m_frame.ShowProgress(true);
-    int count = 0;
+    // The keys with a number, as the import takes them: a numeric number gets its leading zeros, any
+    // other text goes as it is; a number the import refuses leaves the key free (no row), a key it
+    // cannot place is left out.
+    struct BroadCastRow {
+        std::shared_ptr<ClsBroadCast> key;
+        QString code;
+        int type;
+    };
+    std::vector<BroadCastRow> rows;
     for (const auto& loop : loops)
         for (const auto& panel : loop->BroadCasts())
             if (panel)
-                for (const auto& key : *panel)
-                    count += written(key) ? 1 : 0;
-    sheet.SetText(1, 1, QStringLiteral("广播电话盘定义(共") + QString::number(count) + QStringLiteral("条)"));
+                for (const auto& key : *panel) {
+                    if (!key || key->BroadCastNumber() == kFreeCode)
+                        continue;
+                    const QString name = QStringLiteral("回路") + QString::number(key->LoopNumber())
+                        + QStringLiteral("广播电话盘") + QString::number(key->PanelNo())
+                        + QStringLiteral("键") + QString::number(key->KeyNo());
+                    bool numeric = false;
+                    const qlonglong value = key->BroadCastNumber().trimmed().toLongLong(&numeric);
+                    const QString number = numeric && value >= 0
+                        ? QString::number(value).rightJustified(6, QLatin1Char('0'))
+                        : key->BroadCastNumber();
+                    const QString code = keptCode(number, true, name);
+                    if (code == kFreeCode)
+                        continue;
+                    const QString problem = firstOf({
+                        placeProblem(
+                            key->LoopNumber(), 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
+                        placeProblem(key->PanelNo(), 1, FamilyRecords::kMaxBroadCastPanelsPerLoop,
+                            QStringLiteral("盘号")),
+                        placeProblem(
+                            key->KeyNo(), 1, FamilyRecords::kKeysPerBroadCastPanel, QStringLiteral("键号")),
+                    });
+                    if (!problem.isEmpty()) {
+                        leftOut(name, problem);
+                        continue;
+                    }
+                    rows.push_back({ key, code, keptType(key->BroadCastType(), name) });
+                }
+    sheet.SetText(
+        1, 1, QStringLiteral("广播电话盘定义(共") + QString::number(rows.size()) + QStringLiteral("条)"));
     int row = 3;
     int n = 0;
-    for (const auto& loop : loops) {
-        for (const auto& panel : loop->BroadCasts()) {
-            if (!panel)
-                continue;
-            for (const auto& key : *panel) {
-                if (!written(key))
-                    continue;
-                ++n;
-                sheet.SetNumber(row, 1, n);
-                sheet.SetNumber(row, 2, key->LoopNumber());
-                sheet.SetNumber(row, 3, key->PanelNo());
-                sheet.SetNumber(row, 4, key->KeyNo());
-                // A numeric number gets its leading zeros; any other text goes as it is.
-                bool numeric = false;
-                const qlonglong value = key->BroadCastNumber().trimmed().toLongLong(&numeric);
-                sheet.SetText(row, 5,
-                    numeric && value >= 0 ? QString::number(value).rightJustified(6, QLatin1Char('0'))
-                                          : key->BroadCastNumber());
-                sheet.SetText(row, 6, typeText(key->BroadCastType()));
-                m_frame.Step(QStringLiteral("导出广播电话盘定义:("), n);
-                ++row;
-            }
-        }
+    for (const BroadCastRow& k : rows) {
+        ++n;
+        sheet.SetNumber(row, 1, n);
+        sheet.SetNumber(row, 2, k.key->LoopNumber());
+        sheet.SetNumber(row, 3, k.key->PanelNo());
+        sheet.SetNumber(row, 4, k.key->KeyNo());
+        sheet.SetText(row, 5, k.code);
+        sheet.SetText(row, 6, typeText(k.type));
+        m_frame.Step(QStringLiteral("导出广播电话盘定义:("), n);
+        ++row;
     }
     m_frame.ShowProgress(false);
     return true;
@@ -398,23 +654,44 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     const bool controllerLevel = controller.ControllerType() == CT::kType310New;
-    std::vector<std::shared_ptr<ClsMultiKz>> points;
     m_frame.ShowProgress(true);
+    if (controllerLevel && controller.MultiKzs().Count() == 0)
+        return fail(QStringLiteral("导出多线制定义出错，出错原因:") + QStringLiteral("控制器没有多线制盘"));
+    // The registered points the import places; one it cannot place is left out.
+    std::vector<std::shared_ptr<ClsMultiKz>> points;
+    const auto take = [&](const std::shared_ptr<ClsMultiKz>& point) {
+        if (!point || !point->RegisteredFlag())
+            return;
+        const QString problem = controllerLevel
+            ? placeProblem(point->KeyNo(), 1, FamilyRecords::kPointsPerMultiKzPanel, QStringLiteral("键号"))
+            : firstOf({
+                placeProblem(
+                    point->LoopNumber(), 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
+                placeProblem(
+                    point->PanelNo(), 1, FamilyRecords::kMaxMultiKzPanelsPerLoop, QStringLiteral("盘号")),
+                placeProblem(
+                    point->KeyNo(), 1, FamilyRecords::kPointsPerMultiKzPanel, QStringLiteral("键号")),
+            });
+        if (problem.isEmpty()) {
+            points.push_back(point);
+            return;
+        }
+        leftOut(controllerLevel ? QStringLiteral("多线制点") + QString::number(point->KeyNo())
+                                : QStringLiteral("回路") + QString::number(point->LoopNumber())
+                    + QStringLiteral("多线制盘") + QString::number(point->PanelNo()) + QStringLiteral("点")
+                    + QString::number(point->KeyNo()),
+            problem);
+    };
     if (controllerLevel) {
-        if (controller.MultiKzs().Count() == 0)
-            return fail(
-                QStringLiteral("导出多线制定义出错，出错原因:") + QStringLiteral("控制器没有多线制盘"));
         for (const auto& point : controller.MultiKzs())
-            if (point && point->RegisteredFlag())
-                points.push_back(point);
+            take(point);
     } else {
         for (const auto& loop : controller.loops())
             if (loop && loop->MultiKzs())
                 for (const auto& panel : *loop->MultiKzs())
                     if (panel)
                         for (const auto& point : *panel)
-                            if (point && point->RegisteredFlag())
-                                points.push_back(point);
+                            take(point);
     }
     sheet.SetText(
         1, 1, QStringLiteral("多线制定义（共") + QString::number(points.size()) + QStringLiteral("条）"));
@@ -422,17 +699,16 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
     int n = 0;
     for (const auto& point : points) {
         ++n;
+        const QString what = QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行");
         sheet.SetNumber(row, 1, n);
         sheet.SetNumber(row, 2, controllerLevel ? 1 : point->LoopNumber());
         sheet.SetNumber(row, 3, controllerLevel ? 1 : point->PanelNo());
         sheet.SetNumber(row, 4, point->KeyNo());
-        sheet.SetText(row, 5, point->MultiKzNumber());
+        sheet.SetText(row, 5, keptCode(point->MultiKzNumber(), false, what));
         // The catalogue's name of the point's type, as the other sheets write their types.
-        sheet.SetText(row, 6, typeText(point->MultiKzType()));
+        sheet.SetText(row, 6, typeText(keptType(point->MultiKzType(), what)));
         sheet.SetNumber(row, 7, point->mkzProperty());
-        sheet.SetText(row, 8,
-            panelText(point->Description(),
-                QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行的描述")));
+        sheet.SetText(row, 8, panelText(point->Description(), what + QStringLiteral("的描述")));
         ++row;
         m_frame.Step(QStringLiteral("导出多线制定义:("), n);
     }

@@ -3,7 +3,11 @@
 // down as they are made (a streamed file holds no sheet in memory), so a procedure counts what it will
 // write first and puts the sheet's title into A1 before the data rows. The export reads the controller
 // only; nothing in the project changes. A text cell holds what the panels take (and the import checks):
-// a character no panel takes is left out of the cell, with a line in the message window.
+// a character no panel takes is left out of the cell, with a line in the message window. Every row is
+// one the import of the controller's family takes back: a stored value it would refuse is written as
+// the nearest value it takes, an item it cannot place is left out, each with its line in the message
+// window. A family no import option creates (the TS4600, the gas controller) goes out as it is held,
+// its name in the device sheet's title, where the import finds it and refuses the workbook.
 #pragma once
 
 #include "SheetIo.h"
@@ -11,10 +15,13 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ClsControlInfo;
+class ClsKeyInfo;
 class ClsRecordInfo;
 class RunFrame;
+struct ExchangeFamily;
 
 class WorkbookExport
 {
@@ -52,14 +59,41 @@ public:
 
 private:
     bool fail(const QString& text);
-    // What a panel takes of a text cell, so that the import takes the cell back; a changed one is
-    // named in the message window after `what`. The project keeps its own text.
-    static QString panelText(const QString& text, const QString& what);
+    // What a panel takes of a text cell, so that the import takes the cell back (without the blanks
+    // the import trims off); a changed one is named in the message window after `what`. The project
+    // keeps its own text.
+    QString panelText(const QString& text, const QString& what) const;
+    // A type cell of the catalogue's name of `type`: the name of type 0 for a type the catalogue lacks.
     QString typeText(int type) const;
     QString keyTypeText(int devtype) const;
+    // A type the import takes: the type itself, or type 0 for one past the family's types, named after
+    // `what` where `say` is set.
+    int keptType(int type, const QString& what, bool say = true) const;
+    // A code the import takes (`keyPattern`: a key's), the free code for one it refuses, named after
+    // `what` where `say` is set.
+    QString keptCode(const QString& code, bool keyPattern, const QString& what, bool say = true) const;
+    // A hand key bound to a device as the sheet writes it: the code and type the import takes.
+    struct KeyRow {
+        std::shared_ptr<ClsKeyInfo> key;
+        QString code;
+        int type;
+    };
+    // The hand-key sheet's rows in export order; a key whose code the import refuses comes back free
+    // (no row), one it cannot place is left out, each named where `say` is set.
+    std::vector<KeyRow> keyRows(bool say) const;
+    // A key as the lines name it ("回路1手动盘1键3"; in a flat list "手动键3").
+    static QString keyName(int loop, int panel, int key, bool flat);
+    // Why the import cannot place an item at `number` where it takes `low` to `high` ("" when it
+    // can): `what` the number's name. Only where an option imports the workbook back.
+    QString placeProblem(int number, int low, int high, const QString& what) const;
+    // The line of an item left out of the workbook: `item` names it, `problem` says why.
+    static void leftOut(const QString& item, const QString& problem);
 
     RunFrame& m_frame;
     const ClsControlInfo& m_controller;
+    // The option that imports the workbook back; nullptr for a family none imports, whose rows go out
+    // as the controller holds them.
+    const ExchangeFamily* m_importFamily;
     RecordSource m_records;
     int m_devicesWritten = 0;
 };

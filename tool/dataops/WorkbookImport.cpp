@@ -12,7 +12,6 @@
 #include "ClsRptInfo.h"
 #include "DefinitionSheets.h"
 #include "EquationSheetForm.h"
-#include "EquationText.h"
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
 #include "FrmMsgBox.h"
@@ -35,8 +34,8 @@ namespace
 {
 
 const QString& kFreeCode = ImportedCell::kFreeCode;
-constexpr int kMaxLoopNumber = 99;
-constexpr int kMaxOneCode = 255;
+constexpr int kMaxLoopNumber = ExchangeFamily::kMaxLoopNumber;
+constexpr int kMaxOneCode = ExchangeFamily::kMaxOneCode;
 constexpr int kKeysPerBroadCastPanel = FamilyRecords::kKeysPerBroadCastPanel;
 constexpr int kPointsPerMultiKzPanel = FamilyRecords::kPointsPerMultiKzPanel;
 // A repeater's or network node's number is sent as eight characters.
@@ -205,6 +204,12 @@ int WorkbookImport::TypeFor(const ExchangeFamily& family, const WorkbookInput& b
 QStringList WorkbookImport::SheetsFor(const ExchangeFamily& family, int type)
 {
     return DefinitionSheet::Names(DefinitionSheet::Imported(family, type));
+}
+
+QString WorkbookImport::UnimportedFamily(WorkbookInput& book)
+{
+    const SheetInput* devices = book.InputSheet(QStringLiteral("设备定义"));
+    return devices ? ExchangeFamily::UnimportedFamilyIn(devices->Cell(1, 1)) : QString();
 }
 
 QString WorkbookImport::MissingSheetText(const QString& sheet)
@@ -676,13 +681,9 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
             + QString::number(row) + QStringLiteral("行");
         if (text.isEmpty())
             return fail(failure + QStringLiteral("的联动公式为空"));
-        if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty())
+        if (const QString problem = EquationSheetForm::TextProblem(text); !problem.isEmpty())
             return fail(failure + ImportedCell::Refusal(2, text, problem));
         const std::shared_ptr<ClsEquationInfo> equation = m_records.newEquation();
-        // A text no panel holds is not taken; one the download refuses (no action device, an operator
-        // after the last condition code) is, since the project holds it as a panel gave it.
-        if (!EquationText::IsWellFormed(text))
-            return fail(failure + ImportedCell::Refusal(2, text, QStringLiteral("：联动公式无效")));
         equation->SetModifyFlag(RecordState::kNew);
         equation->SetControllerID(m_controller.ControllerID());
         ++n;

@@ -32,6 +32,9 @@ public:
     // The sheets read into a controller of the family and type, in reading order.
     static QStringList SheetsFor(const ExchangeFamily& family, int controllerType);
     static QString MissingSheetText(const QString& sheet);
+    // The family no option imports whose export wrote the workbook (its device sheet's title names it);
+    // "" for any other workbook.
+    static QString UnimportedFamily(WorkbookInput& book);
 
     // Checks that the workbook's sheets can be read; false after the message was shown.
     bool Check(WorkbookInput& book);

@@ -48,6 +48,19 @@ QString CodeProblem(const QString& code)
     return IsDeviceCode(code) ? QString() : QStringLiteral("：设备编码应为6位数字");
 }
 
+QString KeptCode(const QString& code, bool keyPattern, const QString& what, QString& line)
+{
+    line.clear();
+    if (IsFree(code))
+        return kFreeCode;
+    if (keyPattern ? IsKeyCode(code) : IsDeviceCode(code))
+        return code;
+    line = what + QStringLiteral("的编码“") + code
+        + (keyPattern ? QStringLiteral("”不是6位数字或“*”“&”“#”") : QStringLiteral("”不是6位数字"))
+        + QStringLiteral("，已改为空闲编码“") + kFreeCode + QStringLiteral("”");
+    return kFreeCode;
+}
+
 QString PanelTextProblem(const QString& text, int length)
 {
     // A control character (tab, line break, DEL ...) would reach the panel as it is.

@@ -22,6 +22,11 @@ bool IsDeviceCode(const QString& code);
 bool IsKeyCode(const QString& code);
 // The reason a code cell is refused ("" when it is a device code).
 QString CodeProblem(const QString& code);
+// A stored code as the imports take it (`keyPattern`: a hand key's or a broadcast key's, which may hold
+// "*", "&" and "#"): the free code for an empty one or the eight zeros, the code itself where it is one,
+// any other as the free code, with `line` set to the message-window line naming it after `what` (empty
+// otherwise).
+QString KeptCode(const QString& code, bool keyPattern, const QString& what, QString& line);
 // The reason a text cannot go to a panel: a control character (U+0000-U+001F, DEL), a character the
 // panels' code page lacks, or more than
 // `length` characters (0: any length); "" when it can.

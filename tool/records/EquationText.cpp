@@ -35,6 +35,13 @@ namespace
 
 } // namespace
 
+QString ReadLetters(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('X'), QLatin1Char('x'));
+    return s;
+}
+
 QString ToInternalMarks(const QString& text)
 {
     QString s = text;
@@ -108,23 +115,18 @@ namespace
 
 bool CheckEquationOk(QString& text)
 {
-    text.replace(QLatin1Char('X'), QLatin1Char('x'));
-    text = ToInternalMarks(text);
+    text = ToInternalMarks(ReadLetters(text));
     return checkedDevices(text).has_value();
 }
 
 bool IsWellFormed(const QString& text)
 {
-    QString checked = text;
-    checked.replace(QLatin1Char('X'), QLatin1Char('x'));
-    return checkedDevices(ToInternalMarks(checked), false).has_value();
+    return checkedDevices(ToInternalMarks(ReadLetters(text)), false).has_value();
 }
 
 bool FitsFormula(const QString& text, int maxDevices)
 {
-    QString checked = text;
-    checked.replace(QLatin1Char('X'), QLatin1Char('x'));
-    const std::optional<int> devices = checkedDevices(ToInternalMarks(checked));
+    const std::optional<int> devices = checkedDevices(ToInternalMarks(ReadLetters(text)));
     return devices && *devices <= maxDevices;
 }
 
@@ -193,7 +195,7 @@ QString WalkTokens(const QString& marked, bool walkPastEnd, bool* gasFound)
 
 QString GetContentFromRealContent(const QString& text, bool* gasFound)
 {
-    return FromInternalMarks(walkAndCut(ToInternalMarks(text), false, gasFound, kCutAfterWalk));
+    return FromInternalMarks(walkAndCut(ToInternalMarks(ReadLetters(text)), false, gasFound, kCutAfterWalk));
 }
 
 QString LayoutUploaded(
@@ -201,9 +203,7 @@ QString LayoutUploaded(
 {
     if (text.isEmpty())
         return QString();
-    QString marked = text;
-    marked.replace(QLatin1Char('X'), QLatin1Char('x'));
-    marked = ToInternalMarks(marked);
+    const QString marked = ToInternalMarks(ReadLetters(text));
     QString content = FromInternalMarks(RecordValue::FormatDigits(equationId, numberDigits) + kTab
         + walkAndCut(marked, walkPastEnd, gasFound, walkPastEnd ? kCutAfterPastEndWalk : kCutAfterWalk));
     // The blank the past-end walk leaves after the last Tab is padding, not a token: kept, it would

@@ -1,9 +1,11 @@
 // The text forms of a linkage equation, as pure functions.
 //
 // RealContent (the panel's text): the condition part (8-character device codes, each followed by "+",
-// "x" or the end of the part), one relation mark ("=", "==", "=x", "==x"; "X" reads as "x") and the
-// action part (10-character codes back to back: the device code and a 2-digit delay). Characters 7-8
+// "x" or the end of the part), one relation mark ("=", "==", "=x", "==x") and the action part (10-character codes back to back: the device code and a 2-digit delay). Characters 7-8
 // of a code are the device type; an action code of type "37" is a gas device.
+//
+// An upper-case "X" (no code character) is the operator or mark letter "x": every routine below reads a
+// text through ReadLetters, so the check, the layout and the upload agree on what a text says.
 //
 // Content (the stored and displayed layout): the equation number (3 digits, 4 in the 4600 family), a
 // Tab, then every token followed by a Tab, with a one-space token between two action codes.
@@ -24,6 +26,9 @@ inline constexpr int kActionCodeLength = 10;
 inline constexpr int kContentColumnLength = 255;
 // Action-code characters 7-8 of the gas device.
 inline constexpr char kGasDeviceType[] = "37";
+
+// `text` with every "X" written "x", as the panels read it.
+QString ReadLetters(const QString& text);
 
 // The marks written as internal markers, and back.
 QString ToInternalMarks(const QString& text);
@@ -48,8 +53,8 @@ bool FitsFormula(const QString& text, int maxDevices);
 // the end (one more, empty token). `gasFound` is set when an action token has type "37". No cut.
 QString WalkTokens(const QString& marked, bool walkPastEnd, bool* gasFound = nullptr);
 
-// The tokens of a RealContent laid out as in Content, without the number: the layout walk, the last
-// 3 characters cut (a shorter result is empty), the marks written back. "X" is not read as "x" here.
+// The tokens of a RealContent laid out as in Content, without the number: "X" read as "x", the layout
+// walk, the last 3 characters cut (a shorter result is empty), the marks written back.
 QString GetContentFromRealContent(const QString& text, bool* gasFound = nullptr);
 
 // The Content of an uploaded text: "X" read as "x", the number in `numberDigits` digits and a Tab, the

@@ -241,18 +241,22 @@ TEST_F(WorkbookExchangeTest, EventRecordsOfThe4600FamilyComeFromTheRecordSource)
 // No option imports a TS4600 or an NB4600, but both export: the three basic sheets only, device types
 // of three digits whole, and the NB4600's hand keys from the flat list it keeps them in. A key's type
 // is named from the family's own catalogue as the device sheet names it: a TS4600 key holds the panel's
-// code (1 for type 101), an NB4600 key the whole type.
+// code (1 for type 101), an NB4600 key the whole type. The device sheet's title names the family, for
+// the import to refuse the workbook.
 TEST_F(WorkbookExchangeTest, TheTS4600AndTheNB4600ExportTheirBasicSheets)
 {
     struct Case {
         int type;
         int deviceType; // of device 1 of loop 1, the device of the first key row
+        QString deviceTitle;
         QString handKeyTitle;
         QString firstKeyRow; // columns 2-6 of row 3
     };
     const Case cases[] = {
-        { ClsControlInfo::kTypeTS4600, 101, "手动键定义(共1条)", "1|1|1|010001|101漏电探测器" },
-        { ClsControlInfo::kTypeNB4600, 203, "手动键定义(共4条)", "1|0|1|010001|203点型感烟" },
+        { ClsControlInfo::kTypeTS4600, 101, "设备定义（共242条）联网（TS4600电气火灾监控设备）", "手动键定义(共1条)",
+            "1|1|1|010001|101漏电探测器" },
+        { ClsControlInfo::kTypeNB4600, 203, "设备定义（共242条）联网（NB4600可燃气体控制器）", "手动键定义(共4条)",
+            "1|0|1|010001|203点型感烟" },
     };
     const Workbook templ = Template();
     for (const Case& c : cases) {
@@ -287,7 +291,7 @@ TEST_F(WorkbookExchangeTest, TheTS4600AndTheNB4600ExportTheirBasicSheets)
         EXPECT_EQ(
             WorkbookExport::SheetsFor(c.type), QStringList({ "设备定义", "手动键定义", "联动公式定义" }));
         const WorkbookSheet& devices = *book.Sheet("设备定义");
-        EXPECT_EQ(devices.Cell(1, 1), "设备定义（共242条）联网");
+        EXPECT_EQ(devices.Cell(1, 1), c.deviceTitle);
         EXPECT_TRUE(devices.Cell(3, 5).startsWith(QString::number(c.deviceType)))
             << devices.Cell(3, 5).toStdString();
         const WorkbookSheet& keys = *book.Sheet("手动键定义");
@@ -579,6 +583,29 @@ TEST(TypeCellTest, TheCodeTheExportWroteIsReadBack)
         SCOPED_TRACE(std::string(c.cell) + " up to " + std::to_string(c.highest));
         EXPECT_EQ(CellValue::TypeCode(QString::fromUtf8(c.cell), c.highest, nameOf), c.code);
     }
+}
+
+// A type cell as the export writes it reads back as its code in any project, whether the importing
+// project's catalogue holds the name or names the type otherwise: a name that begins with a digit is
+// set off by "-", so its digits do not run on into the code (type 14 "3线制" is not read as 143).
+TEST(TypeCellTest, TheExportsTypeCellReadsBackInAnyProject)
+{
+    const std::map<int, QString> catalogue { { 0, "未定义" }, { 7, "2线制" }, { 10, "感烟" }, { 14, "3线制" },
+        { 101, "漏电探测器" }, { 150, "0区" } };
+    const CellValue::TypeNameOf holdsNames = [&](int code) -> std::optional<QString> {
+        const auto found = catalogue.find(code);
+        return found == catalogue.end() ? std::nullopt : std::optional<QString>(found->second);
+    };
+    const CellValue::TypeNameOf namesOtherwise = [](int) -> std::optional<QString> { return QStringLiteral("其他"); };
+    for (const auto& [code, name] : catalogue) {
+        const QString cell = CellValue::TypeText(code, name);
+        SCOPED_TRACE(cell.toStdString());
+        EXPECT_EQ(cell, CellValue::Digits(code, 2) + (name.at(0).isDigit() ? "-" : "") + name);
+        EXPECT_EQ(CellValue::TypeCode(cell, 199, holdsNames), code);
+        EXPECT_EQ(CellValue::TypeCode(cell, 199, namesOtherwise), code);
+    }
+    EXPECT_EQ(CellValue::TypeText(14, "3线制"), "14-3线制");
+    EXPECT_EQ(CellValue::TypeText(7, "感烟"), "07感烟");
 }
 
 TEST(EquationSheetFormTest, PiecesResultPartAndGasTest)

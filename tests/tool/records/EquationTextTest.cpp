@@ -91,9 +91,11 @@ TEST(EquationTextTest, GetContentFromRealContentLaysTokensOut)
         { "mark alone keeps it", "=", "=", false },
         { "empty", "", "", false },
         { "short last action code", C1 + "=" + A1 + "123", C1 + T + "=" + T + A1 + S + "123", false },
-        // "X" is not read as "x" here: it starts a condition code.
-        { "upper-case X is a code character", C1 + "X" + C2 + "=" + A1,
-            C1 + T + "X2222220" + T + "1=555555" + T + "03", false },
+        // "X" reads as "x" here as in the check and the upload: a text the check passes keeps every
+        // code (no "X" would start a condition code and swallow the mark).
+        { "upper-case X as operator", C1 + "X" + C2 + "=" + A1, C1 + T + "x" + T + C2 + T + "=" + T + A1,
+            false },
+        { "upper-case X in the mark", C1 + "==X" + G1, C1 + T + "==x" + T + G1, true },
     };
     for (const LayoutCase& c : cases) {
         bool gas = false;

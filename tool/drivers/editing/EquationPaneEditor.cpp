@@ -9,6 +9,7 @@
 #include "EquationRules.h"
 #include "FamilyCommandRules.h"
 #include "EquationTerm.h"
+#include "EquationText.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -106,7 +107,7 @@ void EquationPaneEditor::Click(ui::FlexGrid& g)
                 }
             }
         }
-        text.replace(QLatin1Char('X'), QLatin1Char('x'));
+        text = EquationText::ReadLetters(text);
     }
     if (h.equationLabel) {
         h.equationLabel->setTextFormat(Qt::PlainText);

@@ -1,0 +1,850 @@
+// Every project the scenarios start from goes out as a workbook and comes back: each fixture is loaded
+// as the program loads its project (an older-format database through the older-database import, saved
+// and loaded again), each controller exported with the data dialog, the workbooks imported with the
+// dialog into an empty project, that project saved and loaded again, and every controller compared with
+// the one exported, item by item, as far as the workbook carries it.
+//
+// The workbook carries no zones, no loop descriptions, no controller name, address or exact model (a
+// controller comes back as its family's model of the newer standard, the template having nine sheets:
+// a 310 of the older standard with the newer one's multi-line panel of free points), no device-type
+// names (the importing project's catalogue names them), no equation numbers (each list is numbered from
+// 1 in row order), no unregistered devices or multi-line points and no free keys: the comparison leaves
+// these out. Everything else that differs, every line the export or the import writes and every
+// workbook the import refuses is listed in the table below; no other difference is taken. The TS4600 and the gas controller have no import of their own: their workbooks are refused
+// under each of the three family options, naming the family, and the project stays as it was.
+//
+// With QEL_WORKBOOK_SWEEP set to a file name, each fixture appends its row of the sweep (fixture,
+// family, exported, imported back, rows that differ, messages) to that file.
+#include "ClsBroadCast.h"
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
+#include "ClsNetNodeInfo.h"
+#include "ClsNodeType.h"
+#include "ClsRptInfo.h"
+#include "CommandButton.h"
+#include "ControllerDrivers.h"
+#include "ExchangeFamily.h"
+#include "FamilyRecords.h"
+#include "FrmDataOperator.h"
+#include "FrmMain.h"
+#include "FrmMsgBox.h"
+#include "LegacyDbImport.h"
+#include "ModPublic.h"
+#include "ModelDrivers.h"
+#include "OptionButton.h"
+#include "PrompterGuard.h"
+#include "StartupRegistries.h"
+#include "TreeView.h"
+#include "UiControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+// QString values as text in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace
+{
+
+const QString kFixtures = QStringLiteral(QEL_SOURCE_DIR "/tests/tool/mainwindow/scenarios/fixtures");
+
+// What a controller of a fixture is expected to give, beyond coming back as it went out.
+struct Expected {
+    const char* fixture;
+    int controller; // the controller's record number
+    const char* why;
+    // The lines the export writes in the message window, in the order written.
+    QStringList exportLines;
+    // The lines the import writes in the message window, in the order written.
+    QStringList importLines;
+    // The items that come back otherwise: "-" the item as it went out, "+" as it came back.
+    QStringList differences;
+};
+
+// A fixture the program refuses at start-up: no project to export.
+struct NotAProject {
+    const char* fixture;
+    const char* why;
+};
+
+const NotAProject kNotProjects[] = {
+    { "corrupt.db", "no database: the start-up refuses the file" },
+    { "bad-stored-value.sql", "a stored value no loader takes: the start-up refuses the file" },
+};
+
+// Why a fixture's rows come back otherwise, where several fixtures share the reason.
+const char* const kKeyOfItsCode = "the device's stored key holds another code: the sheet carries no key of a device, and the "
+                                  "key row of its code binds it, said";
+const char* const kTrimmed = "the import reads a cell trimmed: the export writes the description so, said";
+
+const Expected kExpected[] = {
+    { "devices.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f310-compare-cases.sql", 1, "a loop holds two broadcast panels: panel 5 is left out; the device's stored key holds another code: both said",
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
+            QStringLiteral("回路1广播电话盘5键1：盘号应为1-2，没有导出") },
+        {},
+        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("-broadcast 1.5.1 code 503005 type 12"),
+            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 0") } },
+    { "f310-gas-equation.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1") } },
+    { "f310-kept-fields.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1") } },
+    { "f310-keys-by-code.sql", 1, "the key of the device's code holds another type: no key row binds the device, said",
+        { QStringLiteral("设备定义第5行的设备绑定手动键4，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") },
+        {},
+        { QStringLiteral("-device 1/3 code 701003 type 2 property 1 “二楼烟感” key 4"),
+            QStringLiteral("+device 1/3 code 701003 type 2 property 1 “二楼烟感” key 0") } },
+    { "f310-keys-from-two.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键2") },
+        {},
+        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 2") } },
+    { "f310-panes.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1") } },
+    { "f310-round-trip.sql", 1, kTrimmed,
+        { QStringLiteral("设备定义第5行的描述“ 前室”首尾有空格，已去掉空格，改为“前室”") },
+        {},
+        { QStringLiteral("-device 1/3 code 501003 type 3 property 1 “ 前室” key 0"),
+            QStringLiteral("+device 1/3 code 501003 type 3 property 1 “前室” key 0") } },
+    { "f310-unnumbered-equation.sql", 1, "a code of seven characters is no text a panel holds: named and left out",
+        { QStringLiteral("联动公式 2“0100102=5020010200”：联动公式无效，没有导出") },
+        {},
+        { QStringLiteral("-equation type 0 0100102=5020010200") } },
+    { "f4600-control-characters.sql", 1, "control characters are left out of the cells; the sheet carries no equation kind: both said",
+        { QStringLiteral("设备定义第3行的描述含有控制字符(U+0009)，不能下载到控制器，已删去不能下载的字符，改为“二楼烟感”"),
+            QStringLiteral("气体联动公式 12：没有气体设备(类型37)，导入后将是一般联动公式"),
+            QStringLiteral("多线制定义第3行的描述含有控制字符(U+000A)，不能下载到控制器，已删去不能下载的字符，改为“风机”") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼\t烟感” key 1.1.3"),
+            QStringLiteral("-multi-line 1.1.1 code 510102 type 23 property 1 “风\n机”"),
+            QStringLiteral("-equation type 1 51010107=5101022300"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+multi-line 1.1.1 code 510102 type 23 property 1 “风机”"),
+            QStringLiteral("+equation type 0 51010107=5101022300") } },
+    { "f4600-equation-texts.sql", 1, "the device's stored key holds no device: no key row binds it, said",
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键1，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 0.0.0") } },
+    { "f4600-panes.sql", 1, "the sheet carries no equation kind: a gas equation without a gas device comes back normal, said",
+        { QStringLiteral("气体联动公式 12：没有气体设备(类型37)，导入后将是一般联动公式") },
+        {},
+        { QStringLiteral("-equation type 1 51010107=5101022300"),
+            QStringLiteral("+equation type 0 51010107=5101022300") } },
+    { "f4600-short-loop-key-code.sql", 1, "the key holding 776301 binds that device; 776302's stored key holds no code: both said",
+        { QStringLiteral("设备定义第4行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1"),
+            QStringLiteral("设备定义第5行的设备绑定回路1手动盘1键2，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") },
+        {},
+        { QStringLiteral("-device 63/1 code 776301 type 40 property 1 “y” key 0.0.0"),
+            QStringLiteral("-device 63/2 code 776302 type 40 property 1 “z” key 1.1.2"),
+            QStringLiteral("+device 63/1 code 776301 type 40 property 1 “y” key 1.1.1"),
+            QStringLiteral("+device 63/2 code 776302 type 40 property 1 “z” key 0.0.0") } },
+    { "f740-damaged-equations.sql", 1, "an unparsable equation is left out; the device's stored key holds another code: both said",
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1"),
+            QStringLiteral("一般联动公式 2“ABCDEFGH=XYZ”：联动公式无效，没有导出") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("-normal equation type 0 ABCDEFGH=XYZ"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-digit-type-name.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-keyed-loops.sql", 1, "the devices' stored keys hold no code (two on loops the controller lacks): said",
+        { QStringLiteral("设备定义第4行的设备绑定回路1手动盘1键2，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
+            QStringLiteral("设备定义第5行的设备绑定回路66手动盘4键64，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
+            QStringLiteral("设备定义第6行的设备绑定回路64手动盘1键7，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") },
+        {},
+        { QStringLiteral("-device 1/2 code 101002 type 3 property 1 “一层走廊” key 1.1.2"),
+            QStringLiteral("-device 1/3 code 101003 type 3 property 1 “二层大厅” key 66.4.64"),
+            QStringLiteral("-device 1/4 code 101004 type 3 property 1 “二层走廊” key 64.1.7"),
+            QStringLiteral("+device 1/2 code 101002 type 3 property 1 “一层走廊” key 0.0.0"),
+            QStringLiteral("+device 1/3 code 101003 type 3 property 1 “二层大厅” key 0.0.0"),
+            QStringLiteral("+device 1/4 code 101004 type 3 property 1 “二层走廊” key 0.0.0") } },
+    { "f740-loop-unregistered.sql", 1, "the keys that hold the devices' codes bind them: said",
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1"),
+            QStringLiteral("设备定义第4行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路2手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1"),
+            QStringLiteral("+device 1/2 code 510102 type 23 property 3 “” key 2.1.1") } },
+    { "f740-mkz-free.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-networked.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-panes-no12.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-panes.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-round-trip.sql", 1, kTrimmed,
+        { QStringLiteral("设备定义第5行的描述“ 前室”首尾有空格，已去掉空格，改为“前室”") },
+        {},
+        { QStringLiteral("-device 1/3 code 510103 type 3 property 1 “ 前室” key 0.0.0"),
+            QStringLiteral("+device 1/3 code 510103 type 3 property 1 “前室” key 0.0.0") } },
+    { "f740-transfers.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-unnumbered-long-equation.sql", 1, "a condition code of five characters is no text a panel holds: named and left out",
+        { QStringLiteral("一般联动公式 2“00102+50100202=x5020010200”：联动公式无效，没有导出") },
+        {},
+        { QStringLiteral("-normal equation type 0 00102+50100202=x5020010200") } },
+    { "f740-unregistered-slot.sql", 1, kKeyOfItsCode,
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-unsendable-equations.sql", 1, "the joiner \"X\" reads as \"x\", as the panels and the upload read it",
+        {},
+        {},
+        { QStringLiteral("-normal equation type 0 51010107X51010207=5201010700"),
+            QStringLiteral("+normal equation type 0 51010107x51010207=5201010700") } },
+    { "loop-paste-deleted-source.sql", 1, "the import keeps the 20 bytes the 4600's panel keeps, said",
+        {},
+        { QStringLiteral("设备定义第3行的描述“四六零零的二十字节描述文字超长了”超过20个字节，已截为“四六零零的二十字节描”") },
+        { QStringLiteral("-device 1/1 code 010001 type 40 property 0 “四六零零的二十字节描述文字超长了” key 0.0.0"),
+            QStringLiteral("+device 1/1 code 010001 type 40 property 0 “四六零零的二十字节描” key 0.0.0") } },
+    { "old-project.sql", 1, "the key that holds the device's code binds it: said",
+        { QStringLiteral("设备定义第9行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路2手动盘2键3") },
+        {},
+        { QStringLiteral("-device 2/7 code 120207 type 3 property 1 “二层走廊” key 0.0.0"),
+            QStringLiteral("+device 2/7 code 120207 type 3 property 1 “二层走廊” key 2.2.3") } },
+    { "workbook-stored-values.sql", 1, "every stored value the import refuses goes out as the nearest it takes, or is left out, said",
+        { QStringLiteral("设备定义第3行的描述“ 前室”首尾有空格，已去掉空格，改为“前室”"),
+            QStringLiteral("设备定义第5行的编码“51013”不是6位数字，已改为空闲编码“000000”"),
+            QStringLiteral("设备定义第6行的设备类型 150 超出范围(0-99)，已改为 0"),
+            QStringLiteral("设备定义第7行的设备属性 8 超出范围(0-6)，已改为 6"),
+            QStringLiteral("回路1一次码300的设备：一次码应为0-255，没有导出"),
+            QStringLiteral("回路1手动盘1键2的编码“5101”不是6位数字或“*”“&”“#”，已改为空闲编码“000000”"),
+            QStringLiteral("一般联动公式 2：内容为空，没有导出"),
+            QStringLiteral("一般联动公式 3“ABCDEFGH=XYZ”：联动公式无效，没有导出"),
+            QStringLiteral("回路2广播电话盘3键1：盘号应为1-2，没有导出"),
+            QStringLiteral("多线制定义第4行的编码“5201”不是6位数字，已改为空闲编码“000000”") },
+        {},
+        { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “ 前室” key 1.1.1"),
+            QStringLiteral("-device 1/2 code  type 3 property 1 “无编码” key 0.0.0"),
+            QStringLiteral("-device 1/3 code 51013 type 3 property 1 “五位” key 0.0.0"),
+            QStringLiteral("-device 1/4 code 510104 type 150 property 1 “类型” key 0.0.0"),
+            QStringLiteral("-device 1/5 code 510105 type 3 property 8 “属性” key 0.0.0"),
+            QStringLiteral("-device 1/300 code 510300 type 3 property 1 “三百” key 0.0.0"),
+            QStringLiteral("-key 1.1.2 code 5101 type 3"),
+            QStringLiteral("-broadcast 2.3.1 code 520102 type 12"),
+            QStringLiteral("-multi-line 2.1.2 code 5201 type 7 property 1 “四位”"),
+            QStringLiteral("-normal equation type 0 51010107X51010207=5201010700"),
+            QStringLiteral("-normal equation type 0 "),
+            QStringLiteral("-normal equation type 0 ABCDEFGH=XYZ"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “前室” key 1.1.1"),
+            QStringLiteral("+device 1/2 code 000000 type 3 property 1 “无编码” key 0.0.0"),
+            QStringLiteral("+device 1/3 code 000000 type 3 property 1 “五位” key 0.0.0"),
+            QStringLiteral("+device 1/4 code 510104 type 0 property 1 “类型” key 0.0.0"),
+            QStringLiteral("+device 1/5 code 510105 type 3 property 6 “属性” key 0.0.0"),
+            QStringLiteral("+multi-line 2.1.2 code 000000 type 7 property 1 “四位”"),
+            QStringLiteral("+normal equation type 0 51010107x51010207=5201010700") } },
+    { "workbook-stored-values.sql", 2, "the 310's panels keep seven characters of a repeater's text; a node's number is digits: said",
+        { QStringLiteral("网络节点1：编号“A1”应为1-8位数字，没有导出"),
+            QStringLiteral("火灾显示盘/网络节点定义第4行的显示盘的描述“一二三四五六七八”超过7个字符，已截为“一二三四五六七”") },
+        {},
+        { QStringLiteral("-repeater 1 code 601009 “一二三四五六七八”"),
+            QStringLiteral("-node 1 code A1 “网络一”"),
+            QStringLiteral("+repeater 1 code 601009 “一二三四五六七”") } },
+};
+
+// The name of a family no import option creates, as its workbook names it; "" for the others.
+QString OneWayFamily(int type)
+{
+    if (ControllerDrivers::FamilyName(type) == QStringLiteral("TS4600"))
+        return QStringLiteral("TS4600电气火灾监控设备");
+    if (ControllerDrivers::FamilyName(type) == QStringLiteral("NB4600"))
+        return QStringLiteral("NB4600可燃气体控制器");
+    return QString();
+}
+
+// A 310 of the older standard comes back of the newer one (the workbook carries no exact model), with
+// the newer standard's multi-line panel of free points.
+QStringList NewerStandard310Points()
+{
+    QStringList points;
+    for (int k = 1; k <= 14; ++k)
+        points << QStringLiteral("+multi-line %1 code 000000 type 0 property 1 “”").arg(k);
+    return points;
+}
+
+// ----------------------------------------------------------------------------------------------------
+// What the workbook carries of a controller, one line an item, in the export's order.
+
+QString Family(int type)
+{
+    return ControllerDrivers::FamilyName(type);
+}
+
+QStringList Carried(ClsControlInfo& c)
+{
+    QStringList out;
+    out << QStringLiteral("controller %1 networked %2").arg(Family(c.ControllerType())).arg(c.StartZone() > 0);
+    // A device of a family with one flat list of keys names its key by the key's number alone.
+    const bool flat = FamilyRecords::ForType(c.ControllerType()).handKeys == FamilyRecords::HandKeyStorage::FlatList;
+    for (const auto& loop : c.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& d : loop->Devices())
+            if (d && d->RegisteredFlag())
+                out << QStringLiteral("device %1/%2 code %3 type %4 property %5 “%6” key %7")
+                           .arg(d->LoopNumber())
+                           .arg(d->onecode())
+                           .arg(d->DeviceNumber())
+                           .arg(d->DeviceType())
+                           .arg(d->DevProperty())
+                           .arg(d->Description())
+                           .arg(flat ? QString::number(d->traycode())
+                                     : QStringLiteral("%1.%2.%3").arg(d->trayroad()).arg(d->traynum()).arg(d->traycode()));
+    }
+    if (flat) {
+        for (const auto& k : c.handkeys())
+            if (k && k->DeviceNumber() != QStringLiteral("000000"))
+                out << QStringLiteral("key %1 code %2 type %3").arg(k->KeyNum()).arg(k->DeviceNumber()).arg(k->Devtype());
+    } else {
+        for (const auto& loop : c.loops())
+            if (loop)
+                for (const auto& panel : loop->handkeys())
+                    if (panel)
+                        for (const auto& k : *panel)
+                            if (k && k->DeviceNumber() != QStringLiteral("000000"))
+                                out << QStringLiteral("key %1.%2.%3 code %4 type %5")
+                                           .arg(k->loopnum())
+                                           .arg(k->panelnum())
+                                           .arg(k->KeyNum())
+                                           .arg(k->DeviceNumber())
+                                           .arg(k->Devtype());
+    }
+    for (const auto& loop : c.loops())
+        if (loop)
+            for (const auto& panel : loop->BroadCasts())
+                if (panel)
+                    for (const auto& k : *panel)
+                        if (k && k->BroadCastNumber() != QStringLiteral("000000"))
+                            out << QStringLiteral("broadcast %1.%2.%3 code %4 type %5")
+                                       .arg(k->LoopNumber())
+                                       .arg(k->PanelNo())
+                                       .arg(k->KeyNo())
+                                       .arg(k->BroadCastNumber())
+                                       .arg(k->BroadCastType());
+    // A point's empty description is stored as one blank.
+    const auto point = [&](const ClsMultiKz& p, const QString& place) {
+        out << QStringLiteral("multi-line %1 code %2 type %3 property %4 “%5”")
+                   .arg(place, p.MultiKzNumber())
+                   .arg(p.MultiKzType())
+                   .arg(p.mkzProperty())
+                   .arg(p.Description() == QStringLiteral(" ") ? QString() : p.Description());
+    };
+    for (const auto& p : c.MultiKzs())
+        if (p && p->RegisteredFlag())
+            point(*p, QString::number(p->KeyNo()));
+    for (const auto& loop : c.loops())
+        if (loop && loop->MultiKzs())
+            for (const auto& panel : *loop->MultiKzs())
+                if (panel)
+                    for (const auto& p : *panel)
+                        if (p && p->RegisteredFlag())
+                            point(*p, QStringLiteral("%1.%2.%3").arg(p->LoopNumber()).arg(p->PanelNo()).arg(p->KeyNo()));
+    const FamilyRecords& records = FamilyRecords::ForType(c.ControllerType());
+    const std::vector<EquationList*> lists = records.EquationLists(c);
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        const QString list = !records.normalAndGasEquations ? QStringLiteral("equation")
+            : l == 0                                        ? QStringLiteral("normal equation")
+                                                            : QStringLiteral("gas equation");
+        for (const auto& e : *lists[l])
+            if (e)
+                out << QStringLiteral("%1 type %2 %3").arg(list).arg(e->EquationType()).arg(e->GetRealContent());
+    }
+    for (const auto& r : c.Repeaters())
+        if (r && r->DeviceNumber() != QStringLiteral("00000000") && r->DeviceNumber() != QStringLiteral("000000"))
+            out << QStringLiteral("repeater %1 code %2 “%3”").arg(r->SerialNumber()).arg(r->DeviceNumber(), r->Description());
+    for (const auto& n : c.NetNodes())
+        if (n && n->DeviceNumber() != QStringLiteral("00000000") && n->DeviceNumber() != QStringLiteral("000000"))
+            out << QStringLiteral("node %1 code %2 “%3”").arg(n->SerialNumber()).arg(n->DeviceNumber(), n->Description());
+    return out;
+}
+
+// The lines of `before` missing from `after` ("-") and those of `after` missing from `before` ("+").
+QStringList Differences(const QStringList& before, const QStringList& after)
+{
+    QStringList out;
+    QStringList rest = after;
+    QStringList gone;
+    for (const QString& line : before)
+        if (!rest.removeOne(line))
+            gone << line;
+    for (const QString& line : gone)
+        out << QStringLiteral("-") + line;
+    for (const QString& line : rest)
+        out << QStringLiteral("+") + line;
+    return out;
+}
+
+// The lines of the message window in the order they were written (it shows the latest first),
+// without the progress line a controller's loading writes.
+QStringList Lines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QStringLiteral("正在调入控制器")))
+            lines.prepend(line.trimmed());
+    return lines;
+}
+
+// A closing box without its time.
+QString Closing(const QString& text)
+{
+    static const QRegularExpression time(QStringLiteral("共用时：\\d+秒"));
+    QString t = text;
+    return t.replace(time, QStringLiteral("共用时：…"));
+}
+
+// The option buttons of the data dialog for a family option.
+const char* OptionName(ExchangeFamily::Option option)
+{
+    switch (option) {
+    case ExchangeFamily::Option::F4600:
+        return "Op4600";
+    case ExchangeFamily::Option::F7400:
+        return "Op7400";
+    case ExchangeFamily::Option::F310:
+        break;
+    }
+    return "Op310";
+}
+
+// The option of the controller's family; none for a family no option imports.
+std::optional<ExchangeFamily::Option> OptionFor(int type)
+{
+    for (const auto option : { ExchangeFamily::Option::F4600, ExchangeFamily::Option::F7400, ExchangeFamily::Option::F310 })
+        if (Family(ExchangeFamily::Of(option).createdType) == Family(type))
+            return option;
+    return std::nullopt;
+}
+
+// ----------------------------------------------------------------------------------------------------
+
+// One program folder with its project, the main window on it and its controllers loaded as at start-up.
+class Project
+{
+public:
+    Project()
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        QDir().mkpath(m_dir.path() + QStringLiteral("/Project"));
+        QDir().mkpath(m_dir.path() + QStringLiteral("/data"));
+        QFile::copy(QStringLiteral(QEL_SOURCE_DIR "/data/define"), m_dir.path() + QStringLiteral("/data/define"));
+    }
+    ~Project() { Close(); }
+
+    // Runs the statements of `sql` on a new project database; any other fixture is the project file.
+    bool Seed(const QString& sql, QString* error)
+    {
+        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
+        if (!sql.endsWith(QStringLiteral(".sql")))
+            return QFile::copy(sql, ClsDatabase::DefaultDatabasePath());
+        ClsDatabase db(ClsDatabase::DefaultDatabasePath());
+        if (!db.OpenDb()) {
+            *error = QStringLiteral("cannot create the project database");
+            return false;
+        }
+        QFile file(sql);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read ") + sql;
+            return false;
+        }
+        for (const QString& statement : QString::fromUtf8(file.readAll()).split(QLatin1Char(';')))
+            if (!statement.trimmed().isEmpty() && !db.Execute(statement.trimmed(), {}, error))
+                return false;
+        db.CloseDb();
+        return true;
+    }
+
+    // Opens the project as the program starts: the file examined, database, catalogue, window,
+    // controllers. False, with the start-up's refusal in `problem`, for a file the program refuses.
+    bool Open(QString* problem = nullptr)
+    {
+        qputenv("QELCFG_HOME", m_dir.path().toLocal8Bit());
+        FrmMsgBox::Unload();
+        ModPublic::ReleaseDatabase();
+        QString refusal;
+        if (!ModPublic::g_objDatabase().OpenProject(&refusal)) {
+            if (problem)
+                *problem = refusal;
+            ModPublic::ReleaseDatabase();
+            return false;
+        }
+        ModPublic::LoadDeviceTypes();
+        m_main = new FrmMain;
+        for (ui::TreeView* tree : { m_main->TVController, m_main->TVZone }) {
+            ui::TreeNode* root = tree->Add(QString(), ui::tvwLast, QStringLiteral("ROOT"), QStringLiteral("ROOT"));
+            auto tag = std::make_shared<ClsNodeType>();
+            tag->SetNodeType(QStringLiteral("ROOT"), nullptr, 0);
+            root->Tag = tag;
+        }
+        ModPublic::LoadControllers();
+        ModPublic::g_bModified = false;
+        m_dialog = std::make_unique<FrmDataOperator>(m_main);
+        m_dialog->show();
+        return true;
+    }
+
+    void Close()
+    {
+        m_dialog.reset();
+        delete m_main;
+        m_main = nullptr;
+        ModPublic::g_colControllers.Clear();
+        ModPublic::g_curController.reset();
+        ModPublic::g_curLoop.reset();
+        ModPublic::g_curNode.reset();
+        ModPublic::g_bModified = ModPublic::g_bOperating = ModPublic::g_bSaving = ModPublic::g_bCancel = false;
+        ModPublic::ReleaseDatabase();
+        FrmMsgBox::Unload();
+    }
+
+    FrmMain* Main() const { return m_main; }
+    FrmDataOperator& Dialog() const { return *m_dialog; }
+
+private:
+    QTemporaryDir m_dir;
+    FrmMain* m_main = nullptr;
+    std::unique_ptr<FrmDataOperator> m_dialog;
+};
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// One controller's trip.
+struct Trip {
+    int id = 0;
+    int type = 0;
+    QString workbook;
+    QString exported; // the export's closing box
+    QStringList exportLines;
+    QStringList carried; // what went out
+    std::map<ExchangeFamily::Option, QString> refusals; // option -> the import's refusal
+    QString imported; // the import's closing box
+    QStringList importLines;
+    int importedAs = 0; // the record number the import gave it
+    QStringList differences;
+};
+
+class WorkbookFixtureTripTest : public testing::TestWithParam<QString>
+{
+protected:
+    void SetUp() override
+    {
+        ModelDrivers::RegisterAll();
+        m_home = qgetenv("QELCFG_HOME");
+    }
+    void TearDown() override
+    {
+        m_prompter->clear();
+        if (m_home.isEmpty())
+            qunsetenv("QELCFG_HOME");
+        else
+            qputenv("QELCFG_HOME", m_home);
+    }
+
+    // The texts of the dialogs shown since the last call; the answers left over are dropped.
+    QStringList Shown()
+    {
+        const QStringList texts = m_prompter->shownTexts();
+        m_prompter->clear();
+        return texts;
+    }
+    // Answers the closing boxes of a command with OK (as many as it shows, up to a few).
+    void AnswerOk()
+    {
+        for (int i = 0; i < 6; ++i)
+            m_prompter->answerMsgBox(prompter::vbOK);
+    }
+    // Saves the project as the way out does, the program staying open.
+    void Save(Project& p)
+    {
+        m_prompter->clear();
+        if (!ModPublic::g_bModified)
+            return;
+        m_prompter->answerMsgBox(QStringLiteral("是否保存修改过的数据定义?"), prompter::vbYes)
+            .answerMsgBox(QStringLiteral("确定吗？"), prompter::vbNo);
+        EXPECT_FALSE(p.Main()->Form_QueryUnload());
+        const QStringList shown = Shown();
+        EXPECT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+    }
+
+    // The sweep row of the fixture, appended to the file QEL_WORKBOOK_SWEEP names.
+    static void Report(const QString& fixture, const QStringList& rows)
+    {
+        const QByteArray path = qgetenv("QEL_WORKBOOK_SWEEP");
+        if (path.isEmpty())
+            return;
+        QFile f(QString::fromLocal8Bit(path));
+        if (!f.open(QIODevice::Append | QIODevice::Text))
+            return;
+        for (QString row : rows)
+            f.write((fixture + QStringLiteral(" | ") + row.replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('\n'))
+                        .toUtf8());
+    }
+
+    PrompterGuard m_prompter;
+    QByteArray m_home;
+};
+
+const Expected* ExpectedFor(const QString& fixture, int controller)
+{
+    for (const Expected& e : kExpected)
+        if (fixture == QString::fromUtf8(e.fixture) && e.controller == controller)
+            return &e;
+    return nullptr;
+}
+
+bool IsOlderDatabase(const QString& sql)
+{
+    QFile f(sql);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("building_struct");
+}
+
+// A SQLite file holding what the statements of `sql` create (an older-format project).
+bool MakeOlderDatabase(const QString& sql, const QString& target)
+{
+    QFile file(sql);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString connection = QStringLiteral("fixture_trip_old");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(target);
+        ok = db.open();
+        for (const QString& statement : QString::fromUtf8(file.readAll()).split(QLatin1Char(';'))) {
+            QSqlQuery q(db);
+            if (ok && !statement.trimmed().isEmpty())
+                ok = q.exec(statement.trimmed());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+TEST_P(WorkbookFixtureTripTest, EveryControllerComesBackFromItsWorkbook)
+{
+    const QString name = GetParam();
+    const QString path = kFixtures + QLatin1Char('/') + name;
+    const NotAProject* notAProject = nullptr;
+    for (const NotAProject& n : kNotProjects)
+        if (name == QString::fromUtf8(n.fixture))
+            notAProject = &n;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+
+    // The project as the program loads it.
+    std::vector<Trip> trips;
+    {
+        Project source;
+        if (IsOlderDatabase(path)) {
+            // An older-format project imported into an empty one, saved and loaded again.
+            const QString old = files.filePath(QStringLiteral("old.db"));
+            ASSERT_TRUE(MakeOlderDatabase(path, old));
+            ASSERT_TRUE(source.Open());
+            m_prompter->answerOpen(old);
+            AnswerOk();
+            LegacyDbImport::Install();
+            Click(source.Dialog().cmdImportOldDB);
+            FrmDataOperator::OldDbImport() = nullptr;
+            Shown();
+            Save(source);
+            source.Close();
+        } else {
+            QString error;
+            ASSERT_TRUE(source.Seed(path, &error)) << error.toStdString();
+        }
+        QString refusal;
+        const bool opened = source.Open(&refusal);
+        if (notAProject || !opened) {
+            // A file the program refuses at start-up holds no project to export.
+            Report(name, { QStringLiteral("— | — | — | — | ") + refusal.split(QLatin1Char('\n')).first().replace(ClsDatabase::DefaultDatabasePath(), QStringLiteral("…")) });
+            EXPECT_NE(notAProject, nullptr) << "refused at start-up: " << refusal.toStdString();
+            EXPECT_FALSE(opened) << "the start-up takes a file the table says it refuses";
+            return;
+        }
+        for (const auto& c : ModPublic::g_colControllers) {
+            Trip t;
+            t.id = c->ControllerID();
+            t.type = c->ControllerType();
+            t.workbook = files.filePath(QStringLiteral("c%1.xlsx").arg(t.id));
+            t.carried = Carried(*c);
+            ModPublic::g_curController = c;
+            FrmMsgBox::Unload();
+            m_prompter->answerSave(t.workbook);
+            AnswerOk();
+            Click(source.Dialog().cmdExportExcel);
+            const QStringList shown = Shown();
+            t.exported = Closing(shown.value(shown.size() - 1));
+            t.exportLines = Lines(FrmMsgBox::Text());
+            trips.push_back(std::move(t));
+        }
+    }
+
+    // Into an empty project, saved and loaded again.
+    {
+        Project target;
+        ASSERT_TRUE(target.Open());
+        for (Trip& t : trips) {
+            const std::optional<ExchangeFamily::Option> option = OptionFor(t.type);
+            const std::vector<ExchangeFamily::Option> options = option
+                ? std::vector<ExchangeFamily::Option> { *option }
+                : std::vector<ExchangeFamily::Option> { ExchangeFamily::Option::F4600, ExchangeFamily::Option::F7400,
+                      ExchangeFamily::Option::F310 };
+            for (const ExchangeFamily::Option o : options) {
+                const int before = ModPublic::g_colControllers.Count();
+                Click(ui::FindControl(&target.Dialog(), QString::fromLatin1(OptionName(o))));
+                FrmMsgBox::Unload();
+                m_prompter->answerOpen(t.workbook);
+                AnswerOk();
+                Click(target.Dialog().cmdImportExcel);
+                const QStringList shown = Shown();
+                const QString closing = Closing(shown.value(shown.size() - 1));
+                if (ModPublic::g_colControllers.Count() > before) {
+                    t.imported = closing;
+                    t.importLines = Lines(FrmMsgBox::Text());
+                    t.importedAs = ModPublic::g_curController->ControllerID();
+                } else {
+                    t.refusals[o] = shown.mid(1).join(QStringLiteral(" / "));
+                }
+            }
+        }
+        Save(target);
+        target.Close();
+        ASSERT_TRUE(target.Open());
+        for (Trip& t : trips) {
+            if (t.importedAs == 0)
+                continue;
+            const std::shared_ptr<ClsControlInfo>* c = ModPublic::g_colControllers.Item(NumberKey(t.importedAs));
+            ASSERT_TRUE(c && *c) << t.importedAs;
+            t.differences = Differences(t.carried, Carried(**c));
+        }
+    }
+
+    // The rows of the sweep, and what the table expects.
+    QStringList rows;
+    for (const Trip& t : trips) {
+        QStringList refusals;
+        for (const auto& [o, text] : t.refusals)
+            refusals << QString::fromLatin1(OptionName(o)) + QStringLiteral(": ") + text;
+        rows << QStringLiteral("%1 (%2, controller %3) | %4 | %5 | %6 | %7")
+                    .arg(Family(t.type))
+                    .arg(t.type)
+                    .arg(t.id)
+                    .arg(t.exported)
+                    .arg(t.importedAs ? t.imported : QStringLiteral("refused: ") + refusals.join(QStringLiteral("; ")))
+                    .arg(t.differences.size() ? QString::number(t.differences.size()) + QStringLiteral(": ")
+                                + t.differences.join(QStringLiteral("; "))
+                                              : QStringLiteral("0"))
+                    .arg((t.exportLines.isEmpty() ? QString() : QStringLiteral("导出：") + t.exportLines.join(QStringLiteral("; ")))
+                        + (t.importLines.isEmpty() ? QString() : QStringLiteral(" 导入：") + t.importLines.join(QStringLiteral("; "))));
+    }
+    Report(name, rows);
+
+    for (const Trip& t : trips) {
+        SCOPED_TRACE(QStringLiteral("controller %1 (type %2)").arg(t.id).arg(t.type).toStdString());
+        const Expected* e = ExpectedFor(name, t.id);
+        EXPECT_EQ(t.exportLines, e ? e->exportLines : QStringList());
+        // A family no option creates: its workbook says so and is refused at once under every option.
+        if (const QString family = OneWayFamily(t.type); !family.isEmpty()) {
+            const QString why = QStringLiteral("（导入只能建立QEL4600控制器、QEL740/7400控制器、QEL310控制器这三种控制器）");
+            EXPECT_TRUE(t.exported.endsWith(QStringLiteral("共用时：…\n") + family + QStringLiteral("的Excel文件不能再导入") + why))
+                << t.exported.toStdString();
+            EXPECT_EQ(t.importedAs, 0);
+            EXPECT_EQ(t.refusals.size(), 3u);
+            for (const auto& [o, text] : t.refusals)
+                EXPECT_EQ(text, QStringLiteral("这个Excel文件是") + family + QStringLiteral("导出的，不能导入") + why);
+            continue;
+        }
+        EXPECT_TRUE(t.exported.startsWith(QStringLiteral("导出成功")) || t.exported.startsWith(QStringLiteral("导出完成，但控制器没有已登记的设备")))
+            << t.exported.toStdString();
+        ASSERT_NE(t.importedAs, 0) << (t.refusals.empty() ? std::string() : t.refusals.begin()->second.toStdString());
+        EXPECT_TRUE(t.imported.startsWith(QStringLiteral("导入成功"))) << t.imported.toStdString();
+        EXPECT_EQ(t.importLines, e ? e->importLines : QStringList());
+        QStringList expected = e ? e->differences : QStringList();
+        if (t.type == ClsControlInfo::kType310)
+            expected += NewerStandard310Points();
+        QStringList differences = t.differences;
+        expected.sort();
+        differences.sort();
+        EXPECT_EQ(differences, expected);
+    }
+}
+
+// Every row of the tables names a fixture there is.
+TEST(WorkbookFixtureTable, NamesFixturesThatExist)
+{
+    for (const Expected& e : kExpected)
+        EXPECT_TRUE(QFile::exists(kFixtures + QLatin1Char('/') + QString::fromUtf8(e.fixture))) << e.fixture;
+    for (const NotAProject& n : kNotProjects)
+        EXPECT_TRUE(QFile::exists(kFixtures + QLatin1Char('/') + QString::fromUtf8(n.fixture))) << n.fixture;
+}
+
+QStringList FixtureFiles()
+{
+    return QDir(kFixtures).entryList({ QStringLiteral("*.sql"), QStringLiteral("*.db") }, QDir::Files, QDir::Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScenarioFixture, WorkbookFixtureTripTest, testing::ValuesIn(FixtureFiles()),
+    [](const testing::TestParamInfo<QString>& info) {
+        QString name = info.param;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return name.toStdString();
+    });
+
+} // namespace
