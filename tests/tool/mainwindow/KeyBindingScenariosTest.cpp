@@ -243,6 +243,24 @@ INSTANTIATE_TEST_SUITE_P(Table, BindingWriteTest,
                     QStringLiteral("expect cell MSFGridHandKeyDetail 5 5 101005"),
                     QStringLiteral("toolbar TLBHandKeyDetail save") } }),
             { Binding(1, 1, 5) + QStringLiteral("2/1/5"), Binding(1, 1, 1) + QStringLiteral("0/0/0"),
-                Description(1, 1, 5) + QStringLiteral("三层"), Description(1, 1, 1) + QStringLiteral("一层大厅") } }),
+                Description(1, 1, 5) + QStringLiteral("三层"), Description(1, 1, 1) + QStringLiteral("一层大厅") } },
+        // The same with device 5's code typed anew in the grid (unsaved) and that code picked for the key:
+        // the binding waits with the code for the device's own save, so the stored device (its old code)
+        // stays free while the key names the new code.
+        PendingCase { "HandKeyPaneSaveOfATypedCode740",
+            Join({ Start("key-bindings-delete.sql"), TypeDescription(1, 5, kTyped),
+                { QStringLiteral("cell MSFGridDevicesDetail 5 1"), QStringLiteral("type 109999"),
+                    QStringLiteral("expect cell MSFGridDevicesDetail 5 1 109999"),
+                    QStringLiteral("click tree \"key1CONTROLLER1/回路 002/手动盘 1\""),
+                    QStringLiteral("cell MSFGridHandKeyDetail 5 5"),
+                    QStringLiteral("dialog FrmDevList click CheckFuzzy pick ListView1 109999 click CmdOk"),
+                    QStringLiteral("dblclick TxtHandKeyDetailDeviceNumber"),
+                    QStringLiteral("expect cell MSFGridHandKeyDetail 5 5 109999"),
+                    QStringLiteral("toolbar TLBHandKeyDetail save") } }),
+            { Binding(1, 1, 5) + QStringLiteral("0/0/0"), Binding(1, 1, 1) + QStringLiteral("0/0/0"),
+                KeyDevice(1, 2, 1, 5) + QStringLiteral("109999"),
+                QStringLiteral("expect db \"select DeviceNumber from deviceinfo where ControllerID = 1 and "
+                               "LoopNumber = 1 and onecode = 5\" 101005"),
+                Description(1, 1, 5) + QStringLiteral("三层") } }),
     [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -128,14 +128,15 @@ std::vector<KeyBindings::Row> KeyBindings::StoredRows(int controllerId, int loop
     std::vector<Row> rows;
     Recordset rs;
     ClsDatabase& db = ModPublic::g_objDatabase();
-    const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
-                                                      "deviceinfo where controllerid = ? and ")
+    const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode, "
+                                                      "DeviceNumber, DeviceType from deviceinfo where controllerid = ? and ")
             + (otherLoops ? QStringLiteral("LoopNumber <> ?") : QStringLiteral("LoopNumber = ?")),
         rs, { controllerId, loopNumber });
     for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
         rows.push_back({ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt(),
             { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
-                rs.Value(QStringLiteral("traycode")).toInt() } });
+                rs.Value(QStringLiteral("traycode")).toInt() },
+            rs.Value(QStringLiteral("DeviceNumber")).toString(), rs.Value(QStringLiteral("DeviceType")).toInt() });
     db.CloseRecordSet(rs);
     return rows;
 }
@@ -181,6 +182,8 @@ void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo
         const ClsDevInfo& d = **found;
         const Stored& s = row.stored;
         if (s.road == d.trayroad() && s.num == d.traynum() && s.code == d.traycode())
+            continue;
+        if (Complete(d) && (row.number != d.DeviceNumber() || row.type != d.DeviceType()))
             continue;
         // A key stored as it is in memory (a save wrote it, or nothing changed it) that names the device now,
         // or that the device's row names and that no longer names it: the key and the row disagree until the
