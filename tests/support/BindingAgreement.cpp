@@ -107,6 +107,21 @@ struct Controller {
     }
 };
 
+// Runs `sql` for controller `id` and hands each row to `take`; false with the error when it failed.
+template <typename Take> bool Select(QSqlDatabase& db, const QString& sql, int id, QString& error, Take take)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.addBindValue(id);
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        take(q);
+    return true;
+}
+
 bool Read(QSqlDatabase& db, std::vector<Controller>& controllers, QString& error)
 {
     QSqlQuery q(db);
@@ -122,40 +137,26 @@ bool Read(QSqlDatabase& db, std::vector<Controller>& controllers, QString& error
         controllers.push_back(c);
     }
     for (Controller& c : controllers) {
-        QSqlQuery loops(db);
-        loops.prepare(QStringLiteral("select min(LoopNumber) from loopinfo where ControllerID = ?"));
-        loops.addBindValue(c.id);
-        if (!loops.exec()) {
-            error = loops.lastError().text();
+        const bool ok
+            = Select(db, QStringLiteral("select min(LoopNumber) from loopinfo where ControllerID = ?"), c.id, error,
+                  [&](const QSqlQuery& row) { c.firstLoop = row.value(0).toInt(); })
+            && Select(db,
+                QStringLiteral("select LoopNumber, onecode, DeviceNumber, DeviceType, trayroad, traynum, traycode "
+                               "from deviceinfo where ControllerID = ? order by LoopNumber, onecode"),
+                c.id, error,
+                [&](const QSqlQuery& row) {
+                    c.devices.push_back({ row.value(0).toInt(), row.value(1).toInt(), row.value(2).toString(),
+                        row.value(3).toInt(), row.value(4).toInt(), row.value(5).toInt(), row.value(6).toInt() });
+                })
+            && Select(db,
+                QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, DevAddress, Devtype, KeyType from "
+                               "KeyInfo where ControllerID = ? order by loopnum, panelnum, KeyNum"),
+                c.id, error, [&](const QSqlQuery& row) {
+                    c.keys.push_back({ row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
+                        row.value(3).toString(), row.value(4).toInt(), row.value(5).toInt(), row.value(6).toInt() });
+                });
+        if (!ok)
             return false;
-        }
-        if (loops.next())
-            c.firstLoop = loops.value(0).toInt();
-
-        QSqlQuery devices(db);
-        devices.prepare(QStringLiteral("select LoopNumber, onecode, DeviceNumber, DeviceType, trayroad, traynum, "
-                                       "traycode from deviceinfo where ControllerID = ? order by LoopNumber, onecode"));
-        devices.addBindValue(c.id);
-        if (!devices.exec()) {
-            error = devices.lastError().text();
-            return false;
-        }
-        while (devices.next())
-            c.devices.push_back({ devices.value(0).toInt(), devices.value(1).toInt(), devices.value(2).toString(),
-                devices.value(3).toInt(), devices.value(4).toInt(), devices.value(5).toInt(),
-                devices.value(6).toInt() });
-
-        QSqlQuery keys(db);
-        keys.prepare(QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, DevAddress, Devtype, KeyType "
-                                    "from KeyInfo where ControllerID = ? order by loopnum, panelnum, KeyNum"));
-        keys.addBindValue(c.id);
-        if (!keys.exec()) {
-            error = keys.lastError().text();
-            return false;
-        }
-        while (keys.next())
-            c.keys.push_back({ keys.value(0).toInt(), keys.value(1).toInt(), keys.value(2).toInt(),
-                keys.value(3).toString(), keys.value(4).toInt(), keys.value(5).toInt(), keys.value(6).toInt() });
     }
     return true;
 }

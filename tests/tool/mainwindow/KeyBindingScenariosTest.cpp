@@ -24,32 +24,38 @@ QString RunScript(const QStringList& lines)
     return runner.Run(lines) ? QString() : runner.Error();
 }
 
+// An expectation of the first column the statement selects (the value follows).
+QString ExpectDb(const QString& sql)
+{
+    return QStringLiteral("expect db \"") + sql + QStringLiteral("\" ");
+}
+
 QString Binding(int controller, int loop, int onecode)
 {
-    return QStringLiteral("expect db \"select trayroad||'/'||traynum||'/'||traycode from deviceinfo where "
-                          "ControllerID = %1 and LoopNumber = %2 and onecode = %3\" ")
-        .arg(controller)
-        .arg(loop)
-        .arg(onecode);
+    return ExpectDb(QStringLiteral("select trayroad||'/'||traynum||'/'||traycode from deviceinfo where "
+                                   "ControllerID = %1 and LoopNumber = %2 and onecode = %3")
+            .arg(controller)
+            .arg(loop)
+            .arg(onecode));
 }
 
 QString KeyDevice(int controller, int loop, int panel, int key)
 {
-    return QStringLiteral("expect db \"select DeviceNumber from KeyInfo where ControllerID = %1 and loopnum = %2 "
-                          "and panelnum = %3 and KeyNum = %4\" ")
-        .arg(controller)
-        .arg(loop)
-        .arg(panel)
-        .arg(key);
+    return ExpectDb(QStringLiteral("select DeviceNumber from KeyInfo where ControllerID = %1 and loopnum = %2 and "
+                                   "panelnum = %3 and KeyNum = %4")
+            .arg(controller)
+            .arg(loop)
+            .arg(panel)
+            .arg(key));
 }
 
 QString Description(int controller, int loop, int onecode)
 {
-    return QStringLiteral("expect db \"select Description from deviceinfo where ControllerID = %1 and LoopNumber "
-                          "= %2 and onecode = %3\" ")
-        .arg(controller)
-        .arg(loop)
-        .arg(onecode);
+    return ExpectDb(
+        QStringLiteral("select Description from deviceinfo where ControllerID = %1 and LoopNumber = %2 and onecode = %3")
+            .arg(controller)
+            .arg(loop)
+            .arg(onecode));
 }
 
 QString LoopPath(int controller, int loop)
