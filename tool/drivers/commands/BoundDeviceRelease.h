@@ -1,46 +1,58 @@
 // The devices bound to hand keys that are going away (the keys of one panel of a loop, or of every
-// panel of a loop), freed inside the database transaction that deletes the keys: each device's
-// traycode, traynum and trayroad become 0, and the device is flagged modified and written at once (a
-// new device waits for the controller's save, which adds its row). Restore() puts the bindings and
-// flags back when the transaction is rolled back, so that project and table stay alike.
+// panel of a loop being deleted), freed inside the database transaction that deletes the keys.
+//
+// A device is freed when its stored row or its binding in memory names one of those keys: the row's
+// binding columns become 0 (its other edits wait for its own save), and so does its binding in memory
+// where that names one of the keys (a binding moved in the grid to a key that stays waits for the
+// device's save). A key elsewhere that loses its device (the key a freed device's stored row names, or
+// one that names a device of the deleted loop) is freed where its row still names that device and no
+// other device row stays bound to it, in the table and in memory; so the stored key rows and device
+// rows agree after the delete, whether the other edits are saved or not.
 #pragma once
 
-#include "RecordCollections.h"
-
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class ClsControlInfo;
+class ClsDatabase;
 class ClsDevInfo;
+class ClsKeyInfo;
 class ClsLoopInfo;
 
 class BoundDeviceRelease
 {
 public:
-    // The devices of `loops` bound to loop `loopNumber` (to its panel `panelNumber` only, when given).
-    // The devices of `skipped` are left out: a loop being deleted takes them with it, and writing them
-    // would put their rows back.
-    BoundDeviceRelease(const LoopCollection& loops, int loopNumber, std::optional<int> panelNumber,
-        const ClsLoopInfo* skipped = nullptr);
+    // The keys going are those of loop `loopNumber` of `controller` (of its panel `panelNumber` only,
+    // when given). `deletedLoop`: the loop deleted with them, whose devices go with their rows.
+    BoundDeviceRelease(ClsControlInfo& controller, int loopNumber, std::optional<int> panelNumber,
+        const ClsLoopInfo* deletedLoop = nullptr);
 
-    // Frees and writes every device found; false at the first write that failed (it has reported itself).
-    bool Release();
-    // Puts back the bindings and flags the devices had before Release().
-    void Restore();
+    // The freed device bindings and keys written, in the caller's transaction; false at the first
+    // statement that failed, its error in `error`.
+    bool WriteRows(ClsDatabase& db, QString* error) const;
+    // Once the transaction is committed: the same in memory (modified flags as they were).
+    void ApplyInMemory() const;
 
     // A device's hand-key binding cleared (traycode, traynum and trayroad 0).
     static void Unbind(ClsDevInfo& device);
-    // A device changed by a key: marked modified and written at once; a new device waits for the
-    // controller's save. False when the write failed (it has reported itself).
-    static bool SaveChanged(ClsDevInfo& device);
 
 private:
-    struct Binding {
-        std::shared_ptr<ClsDevInfo> device;
-        int road = 0;
-        int panel = 0;
-        int code = 0;
-        int flag = 0;
+    struct DeviceRow {
+        int loop = 0;
+        int onecode = 0;
     };
-    std::vector<Binding> m_bindings;
+    struct KeyPlace {
+        int loop = 0;
+        int panel = 0;
+        int key = 0;
+        bool operator==(const KeyPlace&) const = default;
+    };
+
+    int m_controllerId = 0;
+    std::vector<DeviceRow> m_freedRows;
+    std::vector<KeyPlace> m_freedKeyRows;
+    std::vector<std::shared_ptr<ClsDevInfo>> m_freedDevices;
+    std::vector<std::shared_ptr<ClsKeyInfo>> m_freedKeys;
 };

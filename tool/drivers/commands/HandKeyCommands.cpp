@@ -153,20 +153,20 @@ void HandKeyCommands::deletePanel()
 
     // The panel's rows and the bindings of the devices bound to it go in one transaction: a failure
     // leaves database and project as they were.
-    BoundDeviceRelease bound(m_driver.loops(), loopNumber, panelNumber);
+    const BoundDeviceRelease bound(m_driver, loopNumber, panelNumber);
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
     const bool ok = transaction.Began()
         && db.Execute(kDeletePanel, { static_cast<int>(m_driver.ControllerID()), loopNumber, panelNumber },
             transaction.ErrorSink())
-        && bound.Release() && transaction.Commit();
+        && bound.WriteRows(db, transaction.ErrorSink()) && transaction.Commit();
     if (!ok) {
         transaction.Rollback();
-        bound.Restore();
         if (!transaction.Error().isEmpty())
             ClsDatabase::ReportError(transaction.Error());
         return;
     }
+    bound.ApplyInMemory();
     loop->handkeys().Remove(panelNumber);
 
     PanelNode::RemoveFromTree(*main, node);
@@ -245,14 +245,15 @@ void HandKeyCommands::save()
                 const DriverShape& shape = m_driver.Shape();
                 const bool same = CodePairing::Binds(key->DeviceNumber(), device->DeviceNumber())
                     && shape.KeyType(device->DeviceType()) == shape.KeyType(key->Devtype());
+                // Only the binding goes to the device's row: its other edits wait for its own save.
                 if (bound && !same) {
                     BoundDeviceRelease::Unbind(*device);
-                    BoundDeviceRelease::SaveChanged(*device);
+                    KeyBindings::StoreBinding(*device);
                 } else if (!bound && same && takes) {
                     device->Settraycode(key->KeyNum());
                     device->Settraynum(key->panelnum());
                     device->Settrayroad(key->loopnum());
-                    BoundDeviceRelease::SaveChanged(*device);
+                    KeyBindings::StoreBinding(*device);
                 }
             }
         }

@@ -2,9 +2,10 @@
 // toolbar command frame. The pane shows the 64 keys of one panel; the controller's handkeys is that
 // panel's collection while the pane is shown.
 //  - "delete": the panel of the selected tree node (only the last panel of a loop can be deleted), its
-//    KeyInfo rows and the bindings of the devices bound to it, in one database transaction;
+//    KeyInfo rows and the bindings of the devices whose stored row or binding in memory names it
+//    (BoundDeviceRelease), in one database transaction;
 //  - "refresh": after a question, the keys read back from their stored rows;
-//  - "save": every key, and the devices whose binding follows from the keys;
+//  - "save": every key, and the binding (only) of the devices whose binding follows from the keys;
 //  - "download", "upload" (selected rows), "compareall", "downloadall", "uploadall" (all rows): the
 //    keys through the row transfer loop.
 // "refresh" and an upload rewrite a key's type cell as the grid was built (GridRowWriters::KeyTypeCell).

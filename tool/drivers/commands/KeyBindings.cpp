@@ -89,19 +89,54 @@ KeyBindings::Stored KeyBindings::StoredOf(const ClsDevInfo& device)
     return stored;
 }
 
+bool KeyBindings::StoreBinding(const ClsDevInfo& device)
+{
+    if (device.ModifyFlag() == RecordState::kNew)
+        return true;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    const QVariantList row { static_cast<int>(device.ControllerID()), static_cast<int>(device.LoopNumber()),
+        static_cast<int>(device.onecode()) };
+    if (device.traycode() != 0) {
+        Recordset rs;
+        const int found = db.OpenRecordSet(QStringLiteral("select DeviceNumber, DeviceType from deviceinfo where "
+                                                          "controllerid = ? and LoopNumber = ? and onecode = ?"),
+            rs, row);
+        if (!rs.IsOpen())
+            return false; // reported by OpenRecordSet
+        const bool sameDevice = found <= 0 || rs.IsEOF()
+            || (rs.Value(QStringLiteral("DeviceNumber")).toString() == device.DeviceNumber()
+                && rs.Value(QStringLiteral("DeviceType")).toInt() == device.DeviceType());
+        db.CloseRecordSet(rs);
+        if (!sameDevice)
+            return true;
+    }
+    QString error;
+    if (!db.Execute(QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where "
+                                   "controllerid = ? and LoopNumber = ? and onecode = ?"),
+            QVariantList { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
+                static_cast<int>(device.traycode()) }
+                + row,
+            &error)) {
+        ClsDatabase::ReportError(error);
+        return false;
+    }
+    return true;
+}
+
 std::vector<KeyBindings::Row> KeyBindings::StoredRows(int controllerId, int loopNumber, bool otherLoops)
 {
     std::vector<Row> rows;
     Recordset rs;
     ClsDatabase& db = ModPublic::g_objDatabase();
-    const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
-                                                      "deviceinfo where controllerid = ? and ")
+    const int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode, "
+                                                      "DeviceNumber, DeviceType from deviceinfo where controllerid = ? and ")
             + (otherLoops ? QStringLiteral("LoopNumber <> ?") : QStringLiteral("LoopNumber = ?")),
         rs, { controllerId, loopNumber });
     for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
         rows.push_back({ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt(),
             { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
-                rs.Value(QStringLiteral("traycode")).toInt() } });
+                rs.Value(QStringLiteral("traycode")).toInt() },
+            rs.Value(QStringLiteral("DeviceNumber")).toString(), rs.Value(QStringLiteral("DeviceType")).toInt() });
     db.CloseRecordSet(rs);
     return rows;
 }
@@ -147,6 +182,8 @@ void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo
         const ClsDevInfo& d = **found;
         const Stored& s = row.stored;
         if (s.road == d.trayroad() && s.num == d.traynum() && s.code == d.traycode())
+            continue;
+        if (Complete(d) && (row.number != d.DeviceNumber() || row.type != d.DeviceType()))
             continue;
         // A key stored as it is in memory (a save wrote it, or nothing changed it) that names the device now,
         // or that the device's row names and that no longer names it: the key and the row disagree until the

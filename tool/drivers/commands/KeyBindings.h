@@ -3,6 +3,7 @@
 // side of a binding without the other.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -36,11 +37,19 @@ public:
     // new. True when it was freed.
     static bool FreeIfLeft(ClsControlInfo& controller, ClsKeyInfo& key, const ClsDevInfo& device);
     static Stored StoredOf(const ClsDevInfo& device);
-    // A device row's place and stored binding.
+    // A device whose binding a key save or delete changed: the binding columns of its row written alone
+    // (its other edits and its modified flag wait for its own save). A new device has no row yet: the
+    // controller's save writes it whole. A binding to a key is written only with the code and type it
+    // pairs: while the device's code or type differs from its row, it waits for the device's save too.
+    // False when the write failed (reported).
+    static bool StoreBinding(const ClsDevInfo& device);
+    // A device row's place, stored binding and stored code and type.
     struct Row {
         int loop = 0;
         int onecode = 0;
         Stored stored;
+        QString number;
+        int type = 0;
     };
     // The stored bindings of the controller's devices on loop `loopNumber`, or with `otherLoops` on every
     // loop but it, read at once.
@@ -53,6 +62,7 @@ public:
     static void WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device, const Stored& stored);
     // Every stored device (on every loop but `except`) whose binding in memory differs from its row while a key
     // stored as it is in memory names it, or the key its row names is stored no longer naming it: its binding
-    // is written (WriteBinding), so that no stored key and device row disagree after a save wrote the keys.
+    // is written (WriteBinding), so that no stored key and device row disagree after a save wrote the keys. A
+    // binding to a key waits while the device's code or type is not saved (the key names the new code).
     static void WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except);
 };

@@ -126,7 +126,8 @@ bool LoopCommands::RenumberRows(
         error);
 }
 
-bool LoopCommands::DeleteRows(int controllerId, int loopNumber, BoundDeviceRelease& bound, QString& error)
+bool LoopCommands::DeleteRows(
+    int controllerId, int loopNumber, const BoundDeviceRelease& bound, QString& error)
 {
     return InTransaction(
         [&](ClsDatabase& db) {
@@ -136,8 +137,9 @@ bool LoopCommands::DeleteRows(int controllerId, int loopNumber, BoundDeviceRelea
                 if (!db.Execute(sql, { controllerId, loopNumber }, &error))
                     return false;
             }
-            // The loop's hand keys went with its rows: no device of another loop may name them.
-            return bound.Release();
+            // The loop's hand keys went with its rows: no device row may name them, nor a key elsewhere a
+            // device that is gone or freed.
+            return bound.WriteRows(db, &error);
         },
         error);
 }
@@ -276,15 +278,14 @@ void LoopCommands::Delete()
     if (!node)
         return;
 
-    BoundDeviceRelease bound(controller->loops(), number, std::nullopt, controller->loops().Item(position)->get());
+    const BoundDeviceRelease bound(*controller, number, std::nullopt, controller->loops().Item(position)->get());
     QString error;
     if (!DeleteRows(controller->ControllerID(), number, bound, error)) {
-        bound.Restore();
-        // A device whose write failed has reported itself.
         if (!error.isEmpty())
             FrmMsgBox::WriteLine(kDatabaseError + error);
         return;
     }
+    bound.ApplyInMemory();
     controller->loops().Remove(position);
     ui::TreeNode* parent = node->Parent();
     if (parent)

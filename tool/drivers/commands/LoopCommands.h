@@ -6,9 +6,10 @@
 // deviceinfo, loopinfo, keyinfo, multikzinfo and broadcastinfo, and the hand-key bindings of devices
 // that name the loop; in memory the loop's number and collection key, its devices, its panel records,
 // its panel nodes and the bindings follow only when the transaction went through. The delete removes
-// the five tables' rows in one transaction too, and in it frees the devices of the other loops bound
-// to the deleted loop's hand keys (as a deleted hand-key panel frees them); a database error leaves
-// project and tree unchanged.
+// the five tables' rows in one transaction too, and in it frees the devices of the other loops whose
+// stored row or binding in memory names one of the deleted loop's hand keys, and the keys elsewhere left
+// by them or by the deleted devices (as a deleted hand-key panel does, BoundDeviceRelease); a database
+// error leaves project and tree unchanged.
 #pragma once
 
 #include "PaneKind.h"
@@ -40,9 +41,10 @@ public:
     // the error text and nothing changed, when a statement failed.
     static bool RenumberRows(
         int controllerId, int oldNumber, int newNumber, const QString& name, QString& error);
-    // The database part of a loop delete, with the release of the devices bound to the loop's keys;
-    // false, with the error text and nothing changed in the database, on a failure.
-    static bool DeleteRows(int controllerId, int loopNumber, BoundDeviceRelease& bound, QString& error);
+    // The database part of a loop delete, with the release of the devices bound to the loop's keys
+    // (BoundDeviceRelease::WriteRows); false, with the error text and nothing changed in the database,
+    // on a failure.
+    static bool DeleteRows(int controllerId, int loopNumber, const BoundDeviceRelease& bound, QString& error);
     // The in-memory part of a renumber: the loop's number and key in the controller's loops, its
     // devices, its panel records and every device binding that names the old number.
     static void RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber);

@@ -133,7 +133,7 @@ void ZoneCommands::New()
     grid.SetTopRow(grid.Rows() - 1);
 }
 
-bool ZoneCommands::SaveZones(ClsControlInfo& controller)
+bool ZoneCommands::SaveZones(ClsControlInfo& controller, const DetachedZoneDevices& detached)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
@@ -165,6 +165,19 @@ bool ZoneCommands::SaveZones(ClsControlInfo& controller)
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kZoneLabel, counter, max));
     }
+    // A device row still naming a zone that is gone now names none; the device's other edits wait for its
+    // own save. A zone made again with the number keeps the rows stored in it.
+    for (const DetachedZoneDevices::Taken& taken : detached.Devices()) {
+        if (controller.zones().Item(NumberKey(taken.zoneNumber)))
+            continue;
+        const ClsDevInfo& device = *taken.device;
+        if (!db.Execute(QStringLiteral("update deviceinfo set ZoneNumber = 0 where controllerid = ? and "
+                                       "LoopNumber = ? and onecode = ? and ZoneNumber = ?"),
+                { static_cast<int>(controller.ControllerID()), static_cast<int>(device.LoopNumber()),
+                    static_cast<int>(device.onecode()), taken.zoneNumber },
+                transaction.ErrorSink()))
+            return fail(true);
+    }
     if (!transaction.Commit())
         return fail(true);
     CommandDisplay::Reset();
@@ -178,7 +191,7 @@ void ZoneCommands::Save()
         controller->Save();
         return;
     }
-    if (SaveZones(*controller))
+    if (SaveZones(*controller, m_driver.ZoneDetachedDevices()))
         m_driver.ZoneDetachedDevices().MakeFinal();
 }
 

@@ -1,7 +1,8 @@
 // The zone pane's commands (toolbar "TLBZoneDetail", and the zone popup's
 // "添加分区"/"删除分区" as "TLBZONEDETAIL"): "new"/"add" (a zone with the lowest free number),
 // "save" (every zone row of the controller deleted and written again, in one transaction, also when
-// the controller holds no zone), "refresh" (the zones read back from the project database) and
+// the controller holds no zone, with the zone column of the devices a delete took out of a zone that is
+// gone), "refresh" (the zones read back from the project database) and
 // "delete" (the zone of the grid row or of the zone node, its devices detached; a refresh that brings
 // the stored zone back before the zones are saved gives the devices their zone again). Zones are not
 // transferred to panels: the toolbar's transfer buttons do nothing ("compareall" only walks the rows,
@@ -35,9 +36,11 @@ public:
     // with "comparing" + " 分区成功" unless cancelled.
     void CompareAll();
 
-    // Deletes the controller's zone rows and writes every zone again in one transaction. False (rolled
-    // back, every zone left marked new) when a statement failed; the failure has been reported.
-    static bool SaveZones(ClsControlInfo& controller);
+    // Deletes the controller's zone rows and writes every zone again in one transaction, and in it stores
+    // zone 0 in the zone column (only) of every device row that a delete took out of a zone the
+    // controller no longer has (`detached`), so that no stored device names a zone that is gone. False
+    // (rolled back, every zone left marked new) when a statement failed; the failure has been reported.
+    static bool SaveZones(ClsControlInfo& controller, const DetachedZoneDevices& detached);
     // Zone 0 for every device of the controller in `zoneNumber` (modified unless new), each recorded
     // in `detached` with the zone and the flag it had.
     static void DetachDevices(ClsControlInfo& controller, int zoneNumber, DetachedZoneDevices& detached);

@@ -147,7 +147,8 @@ namespace
     // A device pane "refresh" after a zone delete reads the devices back from their rows, which still
     // name the deleted zone: they stay in zone 0, modified as the delete left them, so that the grid,
     // the records and the next save agree. A zone refresh that brings the zone back then still gives it
-    // its devices; a zone save makes the deletion final with the devices stored in zone 0.
+    // its devices. A zone save makes the deletion final and stores the devices' zone 0 in their rows: a
+    // refresh after it reads them back in zone 0, as stored.
     class En740DeviceRefreshAfterZoneDeleteTest : public En740ZoneCommandsTest
     {
     protected:
@@ -161,13 +162,16 @@ namespace
             if (zonesSaved) {
                 Click(QStringLiteral("save"), kZoneBar);
                 ASSERT_EQ(StoredZones(), 2);
+                EXPECT_EQ(Count(QStringLiteral("select * from deviceinfo where controllerid = ? and ZoneNumber = 1"),
+                              { kControllerId }),
+                    0);
             }
             ui::FlexGrid& devices = ShowLoop(1);
             m_prompter->answerMsgBox(QStringLiteral("确定吗？"), prompter::vbYes);
             Click(QStringLiteral("refresh"), kDetail);
             EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
             EXPECT_EQ(DeviceOf(1, 1).ZoneNumber(), 0);
-            EXPECT_EQ(DeviceOf(1, 1).ModifyFlag(), 2);
+            EXPECT_EQ(DeviceOf(1, 1).ModifyFlag(), zonesSaved ? 0 : 2);
             EXPECT_TRUE(devices.TextMatrix(1, 3).value_or(QString()).startsWith(QStringLiteral("000")))
                 << devices.TextMatrix(1, 3).value_or(QString()).toStdString();
             ShowZones();

@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include "AppInstance.h"
+#include "BindingAgreement.h"
 #include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
@@ -949,6 +950,15 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
         QSqlDatabase::removeDatabase(kCheckConnection);
         if (actual != arg(3))
             return fail(QStringLiteral("\"%1\" gives \"%2\", expected \"%3\"").arg(arg(2), actual, arg(3)));
+        return true;
+    }
+    if (what == QStringLiteral("bindings")) {
+        if (arg(2) != QStringLiteral("agree"))
+            return fail(QStringLiteral("expect bindings agree"));
+        const QStringList disagreements = BindingAgreement::Disagreements(ClsDatabase::DefaultDatabasePath());
+        if (!disagreements.isEmpty())
+            return fail(QStringLiteral("the stored key rows and device rows disagree:\n")
+                + disagreements.join(QLatin1Char('\n')));
         return true;
     }
     if (what == QStringLiteral("panel"))

@@ -230,6 +230,23 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowSteps,
                   "expect button TLBBroadCastDetail add hidden\n"
                   "expect button TLBBroadCastDetail delete visible"),
             QStringLiteral("line 7: button \"delete\" of TLBBroadCastDetail is not visible") },
+        // The stored hand-key bindings agree both ways, or every disagreement is named: a device bound to
+        // a key without a row, a key naming a device bound elsewhere, in a 740 and in a 310 (flat list).
+        ScriptCase { "BindingsThatAgreePass", Lines("folder fixtures/key-bindings-delete.sql\nexpect bindings agree"),
+            {} },
+        ScriptCase { "BindingsThatDisagreeAreNamed",
+            Lines("folder fixtures/f740-keyed-loops.sql\nexpect bindings agree"),
+            QStringLiteral("line 2: the stored key rows and device rows disagree:\n"
+                           "controller 1: device 1/2 (101002) is bound to key 1/1/2, which has no row\n"
+                           "controller 1: device 1/3 (101003) is bound to key 66/4/64, which has no row\n"
+                           "controller 1: device 1/4 (101004) is bound to key 64/1/7, which has no row") },
+        ScriptCase { "FlatListBindingsThatDisagreeAreNamed",
+            Lines("folder fixtures/f310-keys-from-two.sql\nexpect bindings agree"),
+            QStringLiteral("line 2: the stored key rows and device rows disagree:\n"
+                           "controller 1: device 1/1 (501001) is bound to key 3 (000000, address 0, type 0), which "
+                           "does not name it\n"
+                           "controller 1: key 2 (501001, address 1, type 2) names device 1/1 (501001), which is "
+                           "bound to 3") },
         // Two message boxes and no answer: the first one shown is named.
         ScriptCase { "TheFirstUnansweredBoxIsNamed",
             Lines("folder fixtures/two-controllers.sql\nlogin 475\ntoolbar Toolbar test"),

@@ -136,6 +136,52 @@ void Finish(DatabaseTransaction& transaction, bool ok, const KeyCollection& keys
         RestoreStates(*devices, deviceStates);
 }
 
+// Gives the device the key number (0: none) in the form the 310 family stores it.
+void SetKeyNumber(ClsDevInfo& device, int keyNumber)
+{
+    device.Settraycode(keyNumber);
+    device.Settraynum(1);
+    device.Settrayroad(1);
+}
+
+// The same, written to the device's row alone (its other edits wait for its own save); false when the
+// write failed (reported).
+bool BindDevice(ClsDevInfo& device, int keyNumber)
+{
+    SetKeyNumber(device, keyNumber);
+    return KeyBindings::StoreBinding(device);
+}
+
+// Whether the key names the device: its address and code, or its code and type where it holds no address.
+bool KeyNamesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
+{
+    return key.DeviceNumber() != kNoDevice && device.DeviceNumber() == key.DeviceNumber()
+        && (key.DevAddress() != 0 ? key.DevAddress() == device.onecode() : device.DeviceType() == key.Devtype());
+}
+
+// After the list's keys are written: every stored device of the first loop whose key number in memory
+// differs from its row while the keys, as stored, say the same as memory (the key it holds names it, or
+// the key its row holds names it no longer) gets its binding written, as a key read from the panel left
+// it. A number given in the device grid that no key names yet waits for the device save.
+bool WriteAgreeingBindings(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
+{
+    const auto storedNaming = [&driver](int number, const ClsDevInfo& device) {
+        const std::shared_ptr<ClsKeyInfo> key = number != 0 ? KeyNumbered(driver, number) : nullptr;
+        return key && key->ModifyFlag() == RecordState::kUnchanged && KeyNamesDevice(*key, device);
+    };
+    for (const KeyBindings::Row& row :
+        KeyBindings::StoredRows(static_cast<int>(driver.ControllerID()), static_cast<int>(loop.LoopNumber()), false)) {
+        const std::shared_ptr<ClsDevInfo> device = DeviceAt(&loop, row.onecode);
+        if (!device || device->ModifyFlag() == RecordState::kNew || device->traycode() == row.stored.code)
+            continue;
+        const bool agrees = device->traycode() != 0 ? storedNaming(device->traycode(), *device)
+                                                    : !storedNaming(row.stored.code, *device);
+        if (agrees && !KeyBindings::StoreBinding(*device))
+            return false;
+    }
+    return true;
+}
+
 // A save of the controller's keys: a controller never written is saved whole; otherwise every key goes
 // through `each` (which saves it and the devices of the first loop it touches) in one transaction, with
 // the save's progress. A failure rolls everything back and puts the records' flags and the devices'
@@ -168,6 +214,8 @@ void SaveKeys(ClsControlInfoDriver& driver, const std::function<bool(ClsKeyInfo&
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
     }
+    if (ok && devices)
+        ok = WriteAgreeingBindings(driver, **first);
     Finish(transaction, ok, keys, keyStates, devices, deviceStates);
     CommandDisplay::Reset();
 }
@@ -205,21 +253,6 @@ bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
             return true;
     return false;
 }
-// Gives the device the key number (0: none) in the form the 310 family stores it.
-void SetKeyNumber(ClsDevInfo& device, int keyNumber)
-{
-    device.Settraycode(keyNumber);
-    device.Settraynum(1);
-    device.Settrayroad(1);
-}
-
-// The same, marked modified.
-void BindDevice(ClsDevInfo& device, int keyNumber)
-{
-    SetKeyNumber(device, keyNumber);
-    MarkModified(device);
-}
-
 // The first loop's devices whose key number in memory or in their stored row is one of `keyNumbers` get
 // the binding their row holds (a device never stored keeps its own).
 void StoredBindingsBack(ClsControlInfoDriver& driver, const std::vector<int>& keyNumbers)
@@ -293,28 +326,24 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid, bool devicesFollo
         StoredBindingsBack(driver, reread);
 }
 
-bool SaveKeyAndModifiedDevices(ClsKeyInfo& key, DeviceCollection* devices)
+bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* devices)
 {
+    std::vector<std::pair<std::shared_ptr<ClsDevInfo>, int>> bindings;
     if (devices && key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.ModifyFlag() != RecordState::kUnchanged) {
         const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
-        const bool empty = key.DeviceNumber() == kNoDevice;
         for (const auto& device : *devices) {
             if (!device)
                 continue;
-            const bool namedNow = !empty && device->DeviceNumber() == key.DeviceNumber()
-                && (key.DevAddress() != 0 ? key.DevAddress() == device->onecode()
-                                          : device->DeviceType() == key.Devtype());
+            const bool namedNow = KeyNamesDevice(key, *device);
             if (namedNow && device->traycode() == 0)
-                BindDevice(*device, key.KeyNum());
+                bindings.emplace_back(device, key.KeyNum());
             else if (!namedNow && former && former->Names(*device) && device->traycode() == key.KeyNum())
-                BindDevice(*device, 0);
+                bindings.emplace_back(device, 0);
         }
     }
     bool ok = key.Save();
-    if (devices)
-        for (const auto& device : *devices)
-            if (ok && device && device->ModifyFlag() == RecordState::kModified)
-                ok = device->Save();
+    for (const auto& [device, number] : bindings)
+        ok = ok && BindDevice(*device, number);
     return ok;
 }
 
@@ -327,12 +356,6 @@ bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* devices)
     // are saved.
     const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
     bool ok = key.Save();
-    const auto write = [&ok](ClsDevInfo& device) {
-        if (device.ModifyFlag() == RecordState::kNew)
-            return; // a new device takes the binding in memory; the controller's save writes it
-        device.SetModifyFlag(RecordState::kModified);
-        ok = ok && device.Save();
-    };
     if (!devices)
         return ok;
     const bool empty = key.DeviceNumber() == kNoDevice;
@@ -341,16 +364,12 @@ bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* devices)
             continue;
         const bool namedNow
             = !empty && device->DeviceNumber() == key.DeviceNumber() && device->DeviceType() == key.Devtype();
-        if (namedNow) {
-            SetKeyNumber(*device, key.KeyNum());
-            write(*device);
-        }
+        if (namedNow)
+            ok = BindDevice(*device, key.KeyNum()) && ok;
         const bool freedFrom = former && device->traycode() == key.KeyNum() && former->Names(*device);
         // A key given another device (retyped) releases the device it named before as a freed key does.
-        if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom)) {
-            SetKeyNumber(*device, 0);
-            write(*device);
-        }
+        if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom))
+            ok = BindDevice(*device, 0) && ok;
     }
     return ok;
 }

@@ -39,16 +39,20 @@ bool AddressCheck(ClsControlInfoDriver& driver);
 // gave or took back gets the binding its stored row holds, so no device keeps a key the refresh undid.
 void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid, bool devicesFollow);
 // Hand-key pane "save": a controller never stored is saved whole; otherwise every key as the family's
-// rules save one (FamilyCommandRules::handKeySaveStep), in one database transaction.
+// rules save one (FamilyCommandRules::handKeySaveStep), then the first loop's devices whose binding the
+// keys as stored now agree with (a key read from the panel bound them), in one database transaction.
+// Devices get only their binding written: their other edits wait for their own save.
 void Save(ClsControlInfoDriver& driver);
-// The 310 list's save of one key: the key, then the modified devices of the first loop (its list binds
-// devices as the keys are edited). A start-device key changed since its last write first completes what
-// the typing could not: the device it names now (by address, or by code and type without one) takes its
-// number when it holds no key, and the device it named before gives the number up.
-bool SaveKeyAndModifiedDevices(ClsKeyInfo& key, DeviceCollection* firstLoopDevices);
+// The 310 list's save of one key: the key, then the first loop's devices whose binding follows from it
+// (its list binds devices as the keys are edited). A start-device key changed since its last write
+// completes what the typing could not: the device it names now (by address, or by code and type without
+// one) takes its number when it holds no key, and the device it named before gives the number up. Each
+// device changed gets its binding written unless new.
+bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* firstLoopDevices);
 // The key, then the devices of the first loop bound to it: a device with the key's code and type takes
 // its number; a free key releases the device at its address, and a free or retyped key the device it
-// named before while that device still holds its number. Each device changed is written unless new.
+// named before while that device still holds its number. Each device changed gets its binding written
+// unless new.
 bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* firstLoopDevices);
 // How a key read from the panel is bound to the device of the first loop at its address.
 struct ReadKeyBinding {

@@ -1051,31 +1051,44 @@ TEST_F(Va310TransfersE2e20, DeviceCheckAndSaveAskEachPairsKeyRightAfterItsReport
     }
 }
 
-// The hand-key save writes the modified devices of the controller's first loop, also when no device
-// pane has been shown (no current loop).
-TEST_F(Va310TransfersE2e20, HandKeySaveWritesTheFirstLoopWithoutACurrentLoop)
+// The hand-key save binds the devices of the controller's first loop, also when no device pane has been
+// shown (no current loop), and writes only their bindings: a description edited in the device grid and not
+// saved stays out of the file, the device still marked modified for its own save. Key 1, given device 9
+// in the list, takes it from device 1.
+TEST_F(Va310TransfersE2e20, HandKeySaveBindsTheFirstLoopWithoutACurrentLoopAndWritesOnlyTheBinding)
 {
+    // The loop's devices and the keys stored as they are.
+    for (const auto& d : (*m_driver->loops().Item(1))->Devices())
+        d->SetModifyFlag(RecordState::kNew);
+    for (const auto& k : m_driver->handkeys())
+        k->SetModifyFlag(RecordState::kNew);
+    ASSERT_TRUE(m_driver->Save());
     ShowKeys();
     ModPublic::g_curLoop.reset();
     Device(*m_driver, 9).SetDescription(QStringLiteral("改过的烟感"));
     Device(*m_driver, 9).SetModifyFlag(RecordState::kModified);
     Key(1).SetDescription(QStringLiteral("一号键"));
+    Key(1).TakeDevice(Code(9), 9, TypeOf(9));
     Key(1).SetModifyFlag(RecordState::kModified);
     Click(QStringLiteral("save"), kHandKeys);
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
-    EXPECT_EQ(Device(*m_driver, 9).ModifyFlag(), RecordState::kUnchanged);
-    Recordset rs;
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select Description from deviceinfo where ControllerID = ? and onecode = ?"),
-                  rs, { 1, 9 }),
-        1);
-    EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("改过的烟感"));
-    db.CloseRecordSet(rs);
-    ASSERT_EQ(db.OpenRecordSet(QStringLiteral("select Description from keyinfo where ControllerID = ? and KeyNum = ?"), rs,
-                  { 1, 1 }),
-        1);
-    EXPECT_EQ(rs.Value(QStringLiteral("Description")).toString(), QStringLiteral("一号键"));
-    db.CloseRecordSet(rs);
+    EXPECT_EQ(Device(*m_driver, 9).traycode(), 1);
+    EXPECT_EQ(Device(*m_driver, 1).traycode(), 0);
+    EXPECT_EQ(Device(*m_driver, 9).ModifyFlag(), RecordState::kModified);
+    const auto stored = [](const QString& sql, int number) {
+        Recordset rs;
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        const QString value = db.OpenRecordSet(sql, rs, { 1, number }) == 1 ? rs.Value(rs.FieldNames().front()).toString()
+                                                                             : QStringLiteral("(no row)");
+        db.CloseRecordSet(rs);
+        return value;
+    };
+    const QString device = QStringLiteral("select %1 from deviceinfo where ControllerID = ? and onecode = ?");
+    EXPECT_EQ(stored(device.arg(QStringLiteral("traycode")), 9), QStringLiteral("1"));
+    EXPECT_EQ(stored(device.arg(QStringLiteral("traycode")), 1), QStringLiteral("0"));
+    EXPECT_EQ(stored(device.arg(QStringLiteral("Description")), 9), QStringLiteral("烟感9"));
+    EXPECT_EQ(stored(QStringLiteral("select Description from keyinfo where ControllerID = ? and KeyNum = ?"), 1),
+        QStringLiteral("一号键"));
 }
 
 // The device pane's save gives the key a device names that device's address, code and type.

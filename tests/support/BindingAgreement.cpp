@@ -1,0 +1,186 @@
+#include "BindingAgreement.h"
+
+#include "ClsControlInfo.h"
+#include "ClsKeyInfo.h"
+#include "FamilyRecords.h"
+#include "HandKeyCode.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+const QString kConnection = QStringLiteral("binding-agreement-check");
+
+struct DeviceRow {
+    int loop = 0;
+    int onecode = 0;
+    QString number;
+    int type = 0;
+    int road = 0;
+    int num = 0;
+    int code = 0;
+    QString Name() const { return QStringLiteral("device %1/%2 (%3)").arg(loop).arg(onecode).arg(number); }
+};
+
+struct KeyRow {
+    int loop = 0;
+    int panel = 0;
+    int key = 0;
+    QString number;
+    int address = 0;
+    int type = 0;
+    int function = 0;
+    QString Name(bool flat) const
+    {
+        return (flat ? QStringLiteral("key %1").arg(key) : QStringLiteral("key %1/%2/%3").arg(loop).arg(panel).arg(key))
+            + QStringLiteral(" (%1, address %2, type %3)").arg(number).arg(address).arg(type);
+    }
+};
+
+// One controller's rows and the family's rules for reading them.
+struct Controller {
+    int id = 0;
+    int type = 0;
+    bool flat = false;
+    int firstLoop = 0;
+    std::vector<DeviceRow> devices;
+    std::vector<KeyRow> keys;
+
+    // The type a key holds for a device of `deviceType` (the electrical-fire unit's keys hold the panel's
+    // code, its devices 100 more).
+    int KeyType(int deviceType) const
+    {
+        return type == ClsControlInfo::kTypeTS4600 ? deviceType % 100 : deviceType;
+    }
+    bool Free(const KeyRow& k) const { return k.number == ClsKeyInfo::kNoDeviceNumber; }
+    // Whether the key's row names the device's row.
+    bool Names(const KeyRow& k, const DeviceRow& d) const
+    {
+        if (Free(k) || k.number != d.number)
+            return false;
+        if (!flat)
+            return k.type == KeyType(d.type);
+        return k.address != 0 ? k.address == d.onecode && d.loop == firstLoop : k.type == d.type;
+    }
+    bool Binds(const DeviceRow& d) const { return flat ? d.code != 0 : d.road != 0 && d.num != 0 && d.code != 0; }
+    bool BoundTo(const DeviceRow& d, const KeyRow& k) const
+    {
+        return flat ? d.code == k.key : d.road == k.loop && d.num == k.panel && d.code == k.key;
+    }
+    QString BindingText(const DeviceRow& d) const
+    {
+        return flat ? QString::number(d.code) : QStringLiteral("%1/%2/%3").arg(d.road).arg(d.num).arg(d.code);
+    }
+    QString Line(const QString& text) const { return QStringLiteral("controller %1: ").arg(id) + text; }
+
+    void Check(QStringList& lines) const
+    {
+        for (const DeviceRow& d : devices) {
+            if (!Binds(d))
+                continue;
+            const auto key = std::find_if(keys.begin(), keys.end(), [&](const KeyRow& k) { return BoundTo(d, k); });
+            if (key == keys.end())
+                lines << Line(d.Name() + QStringLiteral(" is bound to key ") + BindingText(d)
+                    + QStringLiteral(", which has no row"));
+            else if (!Names(*key, d))
+                lines << Line(d.Name() + QStringLiteral(" is bound to ") + key->Name(flat)
+                    + QStringLiteral(", which does not name it"));
+        }
+        for (const KeyRow& k : keys) {
+            if (Free(k) || (flat && k.function != HandKeyCode::kStartDeviceKey))
+                continue;
+            std::vector<const DeviceRow*> named;
+            for (const DeviceRow& d : devices)
+                if (Names(k, d))
+                    named.push_back(&d);
+            if (named.empty())
+                continue;
+            if (std::none_of(named.begin(), named.end(), [&](const DeviceRow* d) { return BoundTo(*d, k); }))
+                lines << Line(k.Name(flat) + QStringLiteral(" names ") + named.front()->Name()
+                    + QStringLiteral(", which is bound to ") + BindingText(*named.front()));
+        }
+    }
+};
+
+// Runs `sql` for controller `id` and hands each row to `take`; false with the error when it failed.
+template <typename Take> bool Select(QSqlDatabase& db, const QString& sql, int id, QString& error, Take take)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.addBindValue(id);
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        take(q);
+    return true;
+}
+
+bool Read(QSqlDatabase& db, std::vector<Controller>& controllers, QString& error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select ControllerID, ControllerType from controllerinfo order by ControllerID"))) {
+        error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        Controller c;
+        c.id = q.value(0).toInt();
+        c.type = q.value(1).toInt();
+        c.flat = FamilyRecords::ForType(c.type).handKeys == FamilyRecords::HandKeyStorage::FlatList;
+        controllers.push_back(c);
+    }
+    for (Controller& c : controllers) {
+        const bool ok
+            = Select(db, QStringLiteral("select min(LoopNumber) from loopinfo where ControllerID = ?"), c.id, error,
+                  [&](const QSqlQuery& row) { c.firstLoop = row.value(0).toInt(); })
+            && Select(db,
+                QStringLiteral("select LoopNumber, onecode, DeviceNumber, DeviceType, trayroad, traynum, traycode "
+                               "from deviceinfo where ControllerID = ? order by LoopNumber, onecode"),
+                c.id, error,
+                [&](const QSqlQuery& row) {
+                    c.devices.push_back({ row.value(0).toInt(), row.value(1).toInt(), row.value(2).toString(),
+                        row.value(3).toInt(), row.value(4).toInt(), row.value(5).toInt(), row.value(6).toInt() });
+                })
+            && Select(db,
+                QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, DevAddress, Devtype, KeyType from "
+                               "KeyInfo where ControllerID = ? order by loopnum, panelnum, KeyNum"),
+                c.id, error, [&](const QSqlQuery& row) {
+                    c.keys.push_back({ row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
+                        row.value(3).toString(), row.value(4).toInt(), row.value(5).toInt(), row.value(6).toInt() });
+                });
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+namespace BindingAgreement
+{
+QStringList Disagreements(const QString& databasePath)
+{
+    QStringList lines;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        db.setDatabaseName(databasePath);
+        std::vector<Controller> controllers;
+        QString error;
+        if (!db.open())
+            lines << QStringLiteral("the project file cannot be opened: ") + db.lastError().text();
+        else if (!Read(db, controllers, error))
+            lines << QStringLiteral("the project file cannot be read: ") + error;
+        for (const Controller& c : controllers)
+            c.Check(lines);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    return lines;
+}
+} // namespace BindingAgreement
