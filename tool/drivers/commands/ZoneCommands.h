@@ -3,9 +3,9 @@
 // "save" (every zone row of the controller deleted and written again, in one transaction, also when
 // the controller holds no zone), "refresh" (the zones read back from the project database) and
 // "delete" (the zone of the grid row or of the zone node, its devices detached; a refresh that brings
-// the stored zone back before the zones are saved gives the devices their zone again). Zones are not
-// transferred to panels: the toolbar's transfer buttons do nothing ("compareall" only walks the rows,
-// for a family that offers it).
+// the stored zone back before the zones are saved gives the devices their zone again). Zones are the
+// tool's alone: nothing is transferred to or compared with a panel, and the pane shows no transfer or
+// compare button.
 #pragma once
 
 #include "PaneKind.h"
@@ -30,10 +30,6 @@ public:
     void Save();
     void Refresh();
     void Delete();
-    // "compareall" (when the family has it): the zone rows walked between the link's opening and
-    // closing; zones are kept by the tool alone, so nothing is read from the panel and the walk ends
-    // with "comparing" + " 分区成功" unless cancelled.
-    void CompareAll();
 
     // Deletes the controller's zone rows and writes every zone again in one transaction. False (rolled
     // back, every zone left marked new) when a statement failed; the failure has been reported.
