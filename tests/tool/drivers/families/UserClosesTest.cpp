@@ -261,6 +261,11 @@ const Opening kOpenings[] = {
     { "hand-key panel delete", {}, [](UserClosesTest& t) { t.Menu(k740Loop + QStringLiteral("/手动盘 1"), 1); },
         QStringLiteral("确定吗?"), false,
         [](UserClosesTest& t) { EXPECT_NE(t.Node(k740Loop + QStringLiteral("/手动盘 1")), nullptr); } },
+    { "controller delete", {}, [](UserClosesTest& t) { t.Menu(QStringLiteral("key1CONTROLLER1"), 3); },
+        QStringLiteral("确定吗?"), false,
+        [](UserClosesTest& t) { EXPECT_NE(t.Node(QStringLiteral("key1CONTROLLER1")), nullptr); } },
+    { "loop delete", {}, [](UserClosesTest& t) { t.Menu(k740Loop, 1); }, QStringLiteral("确定吗?"), false,
+        [](UserClosesTest& t) { EXPECT_NE(t.Node(k740Loop), nullptr); } },
     { "download question", {},
         [](UserClosesTest& t) {
             t.Press(QStringLiteral("key3CONTROLLER3/联动公式"));
