@@ -80,16 +80,12 @@ void setApplicationTitle(const QString& title)
     appTitle() = title;
 }
 
-bool canClose(int style)
-{
-    return (style & kButtonsMask) != vbYesNo;
-}
-
 int closeResult(int style)
 {
     switch (style & kButtonsMask) {
-    case vbOKCancel:
     case vbYesNoCancel:
+        return (style & kCloseAnswersNo) != 0 ? vbNo : vbCancel;
+    case vbOKCancel:
     case vbRetryCancel:
         return vbCancel;
     case vbYesNo:

@@ -46,12 +46,16 @@ enum VbMsgBoxResult : int {
     vbNo = 7,
 };
 
-// What closing a message box of this style (Esc or the window's close button) answers: vbOK for an OK-only
-// box, vbCancel where there is a Cancel button, vbAbort for Abort/Retry/Ignore. A Yes/No box cannot be
-// closed without an answer (canClose is false): Esc is ignored and the close button is disabled; for it
-// closeResult answers vbNo, which only a scripted prompter uses for a box it did not expect.
+// Added to the style of a Yes/No/Cancel question whose Cancel goes on (such as "continue without asking
+// again"): Escape and the close box then answer No, the choice that writes nothing, instead of Cancel.
+// Not a VB style bit; the masks above leave it out.
+constexpr int kCloseAnswersNo = 0x10000;
+
+// What closing a message box of this style (Esc or the window's close button) answers: vbOK for an
+// OK-only box, vbNo for a Yes/No question (the program asks every one of them so that No changes
+// nothing) and for a style with kCloseAnswersNo, vbCancel where there is a Cancel button, vbAbort for
+// Abort/Retry/Ignore.
 int closeResult(int style);
-bool canClose(int style);
 
 // The default caption of a message or input box whose title is omitted.
 inline constexpr const char* kApplicationTitle = "QelCfg";

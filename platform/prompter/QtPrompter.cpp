@@ -1,13 +1,11 @@
 #include "QtPrompter.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -28,42 +26,6 @@ namespace
     {
         return QApplication::activeWindow();
     }
-
-    // A message box that, for a Yes/No question, cannot be left without an answer: Esc is ignored
-    // and the close button is disabled (QMessageBox would answer No, silently declining a save or
-    // a deletion).
-    class AnswerBox : public QMessageBox
-    {
-    public:
-        AnswerBox(QWidget* parent, bool closable)
-            : QMessageBox(parent)
-            , m_closable(closable)
-        {
-            if (!closable)
-                setWindowFlag(Qt::WindowCloseButtonHint, false);
-        }
-
-    protected:
-        void keyPressEvent(QKeyEvent* event) override
-        {
-            if (!m_closable && event->key() == Qt::Key_Escape) {
-                event->accept();
-                return;
-            }
-            QMessageBox::keyPressEvent(event);
-        }
-        void closeEvent(QCloseEvent* event) override
-        {
-            if (!m_closable && !clickedButton()) {
-                event->ignore();
-                return;
-            }
-            QMessageBox::closeEvent(event);
-        }
-
-    private:
-        bool m_closable;
-    };
 
     bool useQtDialogs()
     {
@@ -175,7 +137,7 @@ bool InstallChineseTranslation()
 
 int QtPrompter::showMessageBox(const MessageBoxRequest& request)
 {
-    AnswerBox box(dialogParent(), canClose(request.style));
+    QMessageBox box(dialogParent());
     box.setTextFormat(Qt::PlainText);
     box.setWindowTitle(request.title);
     box.setText(request.text);
@@ -188,6 +150,10 @@ int QtPrompter::showMessageBox(const MessageBoxRequest& request)
     const int defaultIndex = request.defaultButton() / vbDefaultButton2;
     if (defaultIndex < 3 && set.order[defaultIndex] != QMessageBox::NoButton)
         box.setDefaultButton(set.order[defaultIndex]);
+    // Escape and the close box press the button that closing the box answers.
+    for (QAbstractButton* button : box.buttons())
+        if (vbResult(box.standardButton(button)) == closeResult(request.style))
+            box.setEscapeButton(button);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked)

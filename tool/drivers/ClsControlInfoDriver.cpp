@@ -427,18 +427,15 @@ void ClsControlInfoDriver::offerFamilyButtons()
         return;
     const QString compareAll = QStringLiteral("compareall");
     for (ui::Toolbar* toolbar : { main->TLBDevicesDetail, main->TLBHandKeyDetail, main->TLBMultiKzDetail,
-             main->TLBRepeaterDetail, main->TLBNetNodeDetail, main->TLBZoneDetail, main->TLBEquationDetail })
+             main->TLBRepeaterDetail, main->TLBNetNodeDetail, main->TLBEquationDetail })
         if (toolbar)
-            toolbar->SetButtonVisible(compareAll,
-                m_shape.offersCompare && (toolbar != main->TLBZoneDetail || CommandRules().zoneCompareAll));
+            toolbar->SetButtonVisible(compareAll, m_shape.offersCompare);
     if (main->TBLControllerInfor) {
         main->TBLControllerInfor->SetButtonVisible(QStringLiteral("modify"), m_shape.offersControllerModify);
     }
     if (main->TLBEquationDetail)
         main->TLBEquationDetail->SetButtonVisible(
             QStringLiteral("download"), m_shape.offersEquationListDownload);
-    if (main->TLBZoneDetail)
-        main->TLBZoneDetail->SetButtonVisible(QStringLiteral("add"), m_shape.offersZoneAdd);
 }
 
 void ClsControlInfoDriver::showPane(PaneKind kind, const std::shared_ptr<ClsNodeType>& nt)

@@ -82,10 +82,9 @@ struct DriverShape {
     // Loading the controller (AddController) starts with the wait line "正在调入控制器:…".
     bool loadingLine = true;
     // The toolbar buttons the family's panes offer beyond the common ones (a family without them keeps
-    // them hidden): "compareall" of every pane toolbar but the broadcast and telephone ones (the zone
-    // pane's only where the family's rules compare zones), "modify" of the controller page, "download" of
-    // the equation list, "add" of the zone pane. The controller page's "compare" starts nothing in any
-    // family: the main window never shows it.
+    // them hidden): "compareall" of every pane toolbar but the zone, broadcast and telephone ones,
+    // "modify" of the controller page, "download" of the equation list. The controller page's "compare"
+    // and the zone pane's "compareall" and "add" are shown in no family (the main window hides them).
     bool offersCompare = true;
     // The broadcast and telephone panes offer "compare" of the selected rows beside their
     // "compareall" (which every family with these panes offers).
@@ -94,7 +93,6 @@ struct DriverShape {
     TypeNameRule broadCastPicker { true, {} };
     bool offersControllerModify = true;
     bool offersEquationListDownload = true;
-    bool offersZoneAdd = true;
 
     // The type a hand key holds for a device of `deviceType`.
     int KeyType(int deviceType) const { return keyTypeModulo > 0 ? deviceType % keyTypeModulo : deviceType; }

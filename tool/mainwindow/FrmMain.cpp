@@ -660,6 +660,10 @@ void FrmMain::buildContainers()
     PicZoneDetail
         = newDetailPane(PicZonesContainer, QStringLiteral("PicZoneDetail"), QStringLiteral("TLBZoneDetail"),
             5, QStringLiteral("MSFGridZoneDetail"), TLBZoneDetail, &MSFGridZoneDetail);
+    // Zones are the tool's alone: nothing compares them with a panel. "add" is the button the zone tree's
+    // "添加分区" hands on, the command of "新建": neither is shown.
+    TLBZoneDetail->SetButtonVisible(QStringLiteral("compareall"), false);
+    TLBZoneDetail->SetButtonVisible(QStringLiteral("add"), false);
     CmbZoneDetailDescription = Editor(new ui::ComboBox(PicZoneDetail), "CmbZoneDetailDescription");
     PicMultiKzContainer = newContainer(QStringLiteral("PicMultiKzContainer"), QStringLiteral("MULTIKZ"));
     PicMultiKzDetail = newDetailPane(PicMultiKzContainer, QStringLiteral("PicMultiKzDetail"),

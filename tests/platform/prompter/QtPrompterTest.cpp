@@ -9,6 +9,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+#include <QCloseEvent>
+#include <functional>
+#include <string>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace prompter;
@@ -70,33 +75,53 @@ TEST_F(QtPrompterTest, MessageBoxShowsPlainTextAndMapsTheButtonPressed)
     EXPECT_TRUE(noWasDefault);
 }
 
-// Escape and the close button cannot answer a Yes/No question; in a Yes/No/Cancel box they cancel.
-TEST_F(QtPrompterTest, EscapeIsIgnoredOnYesNoAndCancelsYesNoCancel)
+// Escape and the close box answer what closing the box answers: No to a Yes/No question (every one the
+// program asks is asked so that No changes nothing) and to a Yes/No/Cancel question whose Cancel goes
+// on; Cancel where Cancel is the choice that changes nothing; OK on a notice. The box keeps its close
+// box.
+TEST_F(QtPrompterTest, EscapeAndTheCloseBoxAnswerTheChoiceThatChangesNothing)
 {
     struct Case {
         int style;
-        bool closable;
         int result;
     };
-    for (const Case c : { Case { vbYesNo, false, vbYes }, Case { vbYesNoCancel, true, vbCancel },
-             Case { vbOKOnly, true, vbOK } }) {
-        bool stillOpen = false;
-        bool closeButton = true;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(box, &escape);
-            box->close();
-            stillOpen = box->isVisible();
-            if (stillOpen)
-                box->button(QMessageBox::Yes)->click();
-        });
-        EXPECT_EQ(MsgBox(QStringLiteral("保存吗？"), c.style, QStringLiteral("提示")), c.result) << c.style;
-        EXPECT_EQ(stillOpen, !c.closable) << c.style;
-        if (!c.closable) {
-            EXPECT_FALSE(closeButton);
+    const Case cases[] = { { vbYesNo, vbNo }, { vbYesNo + vbDefaultButton1, vbNo },
+        { vbYesNoCancel, vbCancel }, { vbYesNoCancel + kCloseAnswersNo, vbNo }, { vbOKOnly, vbOK },
+        { vbOKCancel, vbCancel } };
+    // The user's two ways out: Escape at the box, and the window system's close request.
+    const std::pair<const char*, std::function<void(QMessageBox&)>> closes[] = {
+        { "Escape",
+            [](QMessageBox& box) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+                QWidget* focused = box.focusWidget() ? box.focusWidget() : &box;
+                QApplication::sendEvent(focused, &press);
+                QApplication::sendEvent(focused, &release);
+            } },
+        { "close box",
+            [](QMessageBox& box) {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(box.windowHandle(), &close);
+            } },
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, close] : closes) {
+            SCOPED_TRACE(std::to_string(c.style) + " " + name);
+            bool stillOpen = false;
+            bool closeButton = false;
+            QTimer::singleShot(0, [&, act = close] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+                act(*box);
+                QApplication::processEvents();
+                stillOpen = box->isVisible();
+                if (stillOpen)
+                    box->buttons().constFirst()->click();
+            });
+            EXPECT_EQ(MsgBox(QStringLiteral("保存吗？"), c.style, QStringLiteral("提示")), c.result);
+            EXPECT_FALSE(stillOpen);
+            EXPECT_TRUE(closeButton);
         }
     }
 }

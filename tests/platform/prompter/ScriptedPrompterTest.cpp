@@ -125,8 +125,6 @@ TEST_F(ScriptedPrompterTest, WhileOpenRunsBeforeTheAnswerReturns)
     scripted.answerMsgBox(vbYes);
     order << QStringLiteral("answer %1").arg(MsgBox(QStringLiteral("删除吗？"), vbYesNo));
     EXPECT_EQ(order, (QStringList { "open 删除吗？", "answer 6" }));
-    EXPECT_FALSE(canClose(vbYesNo));
-    EXPECT_TRUE(canClose(vbYesNoCancel));
 }
 
 TEST_F(ScriptedPrompterTest, InputBoxAnswersAndCancels)

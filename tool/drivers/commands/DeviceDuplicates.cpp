@@ -35,12 +35,15 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
     };
     using Question = FamilyCommandRules::DuplicateQuestion;
     const Question question = rules.duplicateQuestion;
-    const auto buttonsFor = [question, style](bool sameLoop) {
+    // Cancel goes on (asking no more in a save): Escape and the close box answer No, which ends the
+    // command with nothing written.
+    constexpr int kGoesOnWithCancel = prompter::vbYesNoCancel + prompter::kCloseAnswersNo;
+    const auto buttonsFor = [question, style](bool sameLoop) -> int {
         switch (question) {
         case Question::CancelAsksNoMore:
-            return style == Style::Save || sameLoop ? prompter::vbYesNoCancel : prompter::vbYesNo;
+            return style == Style::Save || sameLoop ? kGoesOnWithCancel : prompter::vbYesNo;
         case Question::CancelGoesOnInSave:
-            return style == Style::Save && sameLoop ? prompter::vbYesNoCancel : prompter::vbYesNo;
+            return style == Style::Save && sameLoop ? kGoesOnWithCancel : prompter::vbYesNo;
         case Question::ReportInCheck:
             return style == Style::Check ? prompter::vbOKOnly : prompter::vbYesNo;
         case Question::YesNo:

@@ -201,10 +201,6 @@ struct FamilyCommandRules {
     // Zones a controller holds at most ("new"/"add" of the zone pane), and the box past it.
     int maxZones = 256;
     QString tooManyZonesText = QStringLiteral("最大分区数位255");
-    // "compareall" of the zone pane: the zone rows walked with progress between the link's opening
-    // and closing, then "comparing" + " 分区成功" (zones are kept by the tool alone, nothing is read
-    // from the panel); false: the button does nothing.
-    bool zoneCompareAll = false;
     // The box for a start zone that is not a number (an empty one or one with a "." always gets
     // "无效的起始分区号").
     QString startZoneNotNumberText = QStringLiteral("无效的起始分区号");

@@ -39,6 +39,8 @@ const QString kPanelNode = QStringLiteral("MULTIKZ"); // the node kind of a mult
 const QString kDeletePanel
     = QStringLiteral("delete from multikzinfo where controllerid = ? and LoopNumber = ? and PanelNo= ?");
 constexpr int kPointsPerPanel = 14;
+// A duplicate question: Yes and Cancel go on, No ends the check; Escape and the close box answer No.
+constexpr int kDuplicateQuestion = prompter::vbYesNoCancel + prompter::kCloseAnswersNo;
 constexpr int kTypeDigits = 2;
 
 int PanelOfNode()
@@ -108,9 +110,9 @@ bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
     CommandDisplay::SetProgressMax(kPointsPerPanel * (panels ? panels->Count() : 0));
     int c = 0;
     bool duplicate = false;
-    // Every question goes on with Yes and Cancel; No ends the check.
+    // Every question goes on with Yes and Cancel; No (and Escape, the close box) ends the check.
     auto ask = [&](const QString& text) {
-        const int answer = prompter::MsgBox(text, prompter::vbYesNoCancel, kTitle);
+        const int answer = prompter::MsgBox(text, kDuplicateQuestion, kTitle);
         if (answer == prompter::vbNo) {
             CommandDisplay::Reset();
             ModPublic::g_bOperating = false;
@@ -181,9 +183,9 @@ bool MultiKzCommands::CheckPanel(MultiKzCollection& panel, bool bSave)
     CommandDisplay::SetProgressMax(panel.Count());
     int n = 0;
     bool duplicate = false;
-    // Every question goes on with Yes and Cancel; No ends the check.
+    // Every question goes on with Yes and Cancel; No (and Escape, the close box) ends the check.
     auto ask = [&](const QString& text) {
-        if (prompter::MsgBox(text, prompter::vbYesNoCancel, kTitle) == prompter::vbNo) {
+        if (prompter::MsgBox(text, kDuplicateQuestion, kTitle) == prompter::vbNo) {
             CommandDisplay::Reset();
             ModPublic::g_bOperating = false;
             return false;

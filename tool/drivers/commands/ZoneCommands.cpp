@@ -1,7 +1,5 @@
 #include "ZoneCommands.h"
 
-#include "RowTransferLoop.h"
-
 #include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
@@ -76,39 +74,6 @@ void ZoneCommands::Run(PaneButton button)
         Refresh();
     else if (button == PaneButton::Delete)
         Delete();
-    else if (button == PaneButton::CompareAll && m_driver.CommandRules().zoneCompareAll)
-        CompareAll();
-}
-
-void ZoneCommands::CompareAll()
-{
-    const std::shared_ptr<ClsControlInfo> controller = CurrentController();
-    ui::FlexGrid& grid = DevicePane::Grid(m_driver);
-    RowTransfer::SetTopRow(grid, 1);
-    if (!CommandLink::Open()) {
-        CommandDisplay::Reset();
-        return;
-    }
-    const int max = grid.Rows() - 1;
-    CommandDisplay::SetProgressMax(max);
-    for (int row = 1; row <= max; ++row) {
-        if (RowTransfer::CancelRequested()) {
-            RowTransfer::EndCancelled();
-            CommandDisplay::Reset();
-            return;
-        }
-        const QString text = grid.TextMatrix(row, 0).value_or(QString());
-        // A row must name a zone of the controller; the zone itself is the tool's alone.
-        if (!text.isEmpty())
-            ZoneOf(*controller, text);
-        CommandDisplay::SetProgressValue(row);
-        CommandDisplay::SetStatus(
-            CommandDisplay::StatusText(RowTransfer::kWordCompare, kZoneLabel, row, max));
-        CommandDisplay::DoEvents();
-    }
-    CommandDisplay::Reset();
-    CommandLink::Close();
-    RowTransfer::WriteLine(RowTransfer::kWordCompare + QStringLiteral(" 分区成功"));
 }
 
 void ZoneCommands::New()

@@ -4,9 +4,9 @@
 // the controller holds no zone, with the zone column of the devices a delete took out of a zone that is
 // gone), "refresh" (the zones read back from the project database) and
 // "delete" (the zone of the grid row or of the zone node, its devices detached; a refresh that brings
-// the stored zone back before the zones are saved gives the devices their zone again). Zones are not
-// transferred to panels: the toolbar's transfer buttons do nothing ("compareall" only walks the rows,
-// for a family that offers it).
+// the stored zone back before the zones are saved gives the devices their zone again). Zones are the
+// tool's alone: nothing is transferred to or compared with a panel, and the pane shows no transfer or
+// compare button.
 #pragma once
 
 #include "PaneKind.h"
@@ -31,10 +31,6 @@ public:
     void Save();
     void Refresh();
     void Delete();
-    // "compareall" (when the family has it): the zone rows walked between the link's opening and
-    // closing; zones are kept by the tool alone, so nothing is read from the panel and the walk ends
-    // with "comparing" + " 分区成功" unless cancelled.
-    void CompareAll();
 
     // Deletes the controller's zone rows and writes every zone again in one transaction, and in it stores
     // zone 0 in the zone column (only) of every device row that a delete took out of a zone the

@@ -112,6 +112,7 @@ ClsControlInfoVa310::ClsControlInfoVa310(int controllerType)
     DriverShape shape;
     shape.pastesLoops = false;
     shape.panelsOnLoopOne = true;
+    shape.offersBroadCastSelectedCompare = true;
     shape.broadCastPicker = { false, { ClsControlInfo::kType310 } };
     SetShape(std::move(shape));
     SetItemKinds(Va310ItemKinds());

@@ -44,7 +44,6 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
     shape.broadCastPicker = { false, { ClsControlInfo::kType4600 } };
     shape.offersControllerModify = false;
     shape.offersEquationListDownload = false;
-    shape.offersZoneAdd = false;
     SetShape(std::move(shape));
     SetCommandRules(Ch4600CommandRules::Get());
     // One list of equations, and a multi-line save status that names the panel.

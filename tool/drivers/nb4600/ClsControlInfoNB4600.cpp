@@ -38,7 +38,6 @@ ClsControlInfoNB4600::ClsControlInfoNB4600()
     shape.saveWord = QStringLiteral("保存");
     shape.offersCompare = false;
     shape.offersEquationListDownload = false;
-    shape.offersZoneAdd = false;
     SetShape(std::move(shape));
     SetCommandRules(NB4600CommandRules::Get());
     // Every type of the gas range is the controller's own (named by the gas catalogue when it has the

@@ -103,7 +103,8 @@ bool BroadCastPaneCommands::CheckBroadCastDevices(
     const BroadCastDuplicateCheck::Outcome outcome = BroadCastDuplicateCheck::Run(
         controller->loops(), loop,
         [](const BroadCastDuplicateCheck::Duplicate& d) {
-            return prompter::MsgBox(BroadCastDuplicateCheck::Question(d), prompter::vbYesNoCancel, kTitle)
+            return prompter::MsgBox(BroadCastDuplicateCheck::Question(d),
+                       prompter::vbYesNoCancel + prompter::kCloseAnswersNo, kTitle)
                 != prompter::vbNo;
         },
         countsKeys ? BroadCastDuplicateCheck::Progress() : BroadCastDuplicateCheck::Progress(show),

@@ -43,7 +43,6 @@ ClsControlInfoTS4600::ClsControlInfoTS4600()
     shape.offersCompare = false;
     shape.offersControllerModify = false;
     shape.offersEquationListDownload = false;
-    shape.offersZoneAdd = false;
     SetShape(std::move(shape));
     SetCommandRules(TS4600CommandRules::Get());
     SetItemKinds(ItemKindsOfUnit());

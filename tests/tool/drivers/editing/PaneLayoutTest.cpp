@@ -176,19 +176,19 @@ TEST_F(PaneLayoutTest, EveryPaneShowsItsControlsApartAndItsTextsWhole)
 }
 
 // The buttons only some families offer: the 740 and the 310 keep the panes' "compareall", the controller
-// page's "modify", the equation list's "download" and the zone pane's "add"; the 4600, NB4600 and
-// TS4600 never show them (the NB4600 keeps "modify"). The zone pane's "compareall" is the 310's alone
-// (the 740 compares no zones). The controller page's "compare" starts nothing in any family and is
-// shown in none. Each pane a user opens shows them as its own family does, also after a pane of another
-// family.
+// page's "modify" and the equation list's "download"; the 4600, NB4600 and TS4600 never show them (the
+// NB4600 keeps "modify"). The zone pane's "compareall" (zones are compared with no panel) and "add" (the
+// zone tree's "添加分区", the command of "新建") and the controller page's "compare" (it starts nothing)
+// are shown in no family. Each pane a user opens shows them as its own family does, also after a pane
+// of another family.
 TEST_F(PaneLayoutTest, EachFamilyOffersOnlyItsOwnToolbarButtons)
 {
     Start();
     struct Offer {
         bool compare, zoneCompare, modify, equationDownload, zoneAdd;
     };
-    const std::map<std::string, Offer> offers { { "740", { true, false, true, true, true } },
-        { "4600", { false, false, false, false, false } }, { "310", { true, true, true, true, true } },
+    const std::map<std::string, Offer> offers { { "740", { true, false, true, true, false } },
+        { "4600", { false, false, false, false, false } }, { "310", { true, false, true, true, false } },
         { "NB4600", { false, false, true, false, false } },
         { "TS4600", { false, false, false, false, false } } };
     ui::TreeView& tree = *m_main->TVController;

@@ -92,7 +92,6 @@ FamilyCommandRules Va310CommandRules::Make()
 
     // ---- zones, controller page
     r.tooManyZonesText = QStringLiteral("最大分区数是255");
-    r.zoneCompareAll = true;
     r.startZoneNotNumberText = QStringLiteral("提示");
     r.loopDefaultName = QStringLiteral("Loop ");
     r.loopRenameFlagsDevices = false;

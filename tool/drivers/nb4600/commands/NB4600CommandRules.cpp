@@ -92,11 +92,10 @@ FamilyCommandRules Make()
     // Its device grid changes a device's key number alone: the whole save binds the keys as the device
     // save does, after the keys the list changed.
     r.wholeSaveRunsKeyPass = true;
-    // No standard switch, no multi-line panel, no compare of the zone pane.
+    // No standard switch, no multi-line panel.
     r.typeForStandard = {};
     r.beforeControllerSave = {};
     r.multiKzPanel = {};
-    r.zoneCompareAll = false;
     // No broadcast or telephone panes: their toolbars' clicks do nothing.
     r.panelToolbarCommands = false;
     r.maxZones = 256;

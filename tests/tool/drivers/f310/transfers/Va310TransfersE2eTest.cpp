@@ -7,7 +7,7 @@
 //  - a cancel in the middle, a declined question, a panel that stops answering;
 //  - the pane rules: addresses above 242 off the link, the key sent after its device, the hand-key
 //    address check and write-back, the equation slot walk and its download question, the zone
-//    compare-all;
+//    pane's compare-all that claims nothing;
 //  - the broadcast keys' progress in a whole upload, the status texts of their saves.
 #include "CancelAfter.h"
 #include "ClsBroadCast.h"
@@ -799,7 +799,9 @@ TEST_F(Va310TransfersE2e20, EquationUploadAllPassesOverAMalformedSlot)
     EXPECT_EQ(grid.TextMatrix(3, 0).value_or(QString()), QString());
 }
 
-TEST_F(Va310TransfersE2e20, ZoneCompareAllWalksTheRowsAndClaimsNoPanelRead)
+// Zones are the tool's alone: the zone pane shows no "compareall", and the key, handed to the pane all
+// the same, compares nothing and claims nothing.
+TEST_F(Va310TransfersE2e20, ZoneCompareAllClaimsNothing)
 {
     for (int z = 0; z <= 2; ++z) {
         auto zone = m_driver->Records().newZone();
@@ -809,7 +811,8 @@ TEST_F(Va310TransfersE2e20, ZoneCompareAllWalksTheRowsAndClaimsNoPanelRead)
     }
     BindGrid({ 0, 1, 2 }, 5);
     Click(QStringLiteral("compareall"), kZonePane);
-    EXPECT_TRUE(Logged(QStringLiteral("comparing 分区成功"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("分区成功"))) << Log();
+    EXPECT_TRUE(m_prompter->shown().empty());
     EXPECT_EQ(m_driver->zones().Count(), 3);
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
