@@ -267,6 +267,18 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                     {}, 0, {}, device->DevProperty(), {} };
                 r.code = keptCode(device->DeviceNumber(), false, r.what);
                 r.type = keptType(device->DeviceType(), r.what);
+                // A loop that takes one type only (the 4600's 63-66): the import holds the device at that
+                // type, so it goes out so.
+                if (m_importFamily) {
+                    const int held = FamilyRecords::ForType(controller.ControllerType())
+                                         .HeldDeviceType(device->LoopNumber(), r.type);
+                    if (held != r.type) {
+                        FrmMsgBox::WriteLine(ExchangeFamily::HeldTypeLine(
+                            r.what + device->DeviceNumber() + QStringLiteral("号设备"), device->LoopNumber(),
+                            r.type, held));
+                        r.type = held;
+                    }
+                }
                 r.typeName
                     = r.type == device->DeviceType() ? device->DeviceTypeName() : catalogueName(r.type);
                 if (m_importFamily && (r.property < 0 || r.property > m_importFamily->maxDeviceProperty)) {

@@ -177,6 +177,7 @@ public:
     bool LoadFailed() const { return m_loadFailed; }
     // The text of the report of a refused save.
     QString NotLoadedLine() const;
+    QString SaveRefusal() const override { return m_loadFailed ? NotLoadedLine() : QString(); }
     void CopyLoops() override;
     void SetContainer(const QString& strCtnType, const std::shared_ptr<ClsNodeType>& nt) final;
     // A pane toolbar's button: the family's command group runs inside the command frame. A family

@@ -840,10 +840,17 @@ bool FrmMain::saveAllControllers(QString* reason)
     const std::shared_ptr<ClsControlInfo> controllerShown = ModPublic::g_curController;
     const std::shared_ptr<ClsLoopInfo> loopShown = ModPublic::g_curLoop;
     const std::shared_ptr<ClsNodeType> nodeShown = ModPublic::g_curNode;
+    // A controller that cannot be saved at all (not read whole) is left out, so that it does not fail the
+    // save of the others; it is named once the others are stored.
+    QStringList refused;
     bool saved = transaction.Began();
     for (const auto& controller : ModPublic::g_colControllers) {
         if (!saved)
             break;
+        if (const QString refusal = controller->SaveRefusal(); !refusal.isEmpty()) {
+            refused << refusal;
+            continue;
+        }
         ModPublic::g_curController = controller;
         saved = controller->Save();
     }
@@ -854,6 +861,12 @@ bool FrmMain::saveAllControllers(QString* reason)
             ClsDatabase::ReportError(transaction.Error());
         if (reason)
             *reason = ClsDatabase::FirstReportedError();
+    } else if (!refused.isEmpty()) {
+        for (const QString& refusal : refused)
+            ClsDatabase::ReportError(refusal);
+        if (reason)
+            *reason = refused.first();
+        saved = false;
     }
     ModPublic::g_curController = controllerShown;
     ModPublic::g_curLoop = loopShown;

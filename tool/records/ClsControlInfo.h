@@ -153,6 +153,9 @@ public:
     // Writes (or for ModifyFlag 3 deletes) the controllerinfo row. A failed write is reported
     // ("数据库错误:" + the error) and answers false with ModifyFlag unchanged.
     virtual bool Save();
+    // Why the controller cannot be saved at all (empty where it can): the save of every controller
+    // leaves it out, says why, and saves the others.
+    virtual QString SaveRefusal() const { return {}; }
     // Re-reads the row (not ControllerName); true without reading for ModifyFlag 0 and 1.
     virtual bool Refresh();
     // Deletes the row of ControllerID; true when there was one. The error text goes to *error.

@@ -56,15 +56,6 @@ bool DetachedZoneDevices::DetachAgain(ClsDevInfo& device, const std::function<bo
     return false;
 }
 
-std::vector<DetachedZoneDevices::Taken> DetachedZoneDevices::Devices() const
-{
-    std::vector<Taken> taken;
-    for (const Detached& detached : m_devices)
-        if (std::shared_ptr<ClsDevInfo> device = detached.device.lock())
-            taken.push_back({ std::move(device), detached.zoneNumber });
-    return taken;
-}
-
 void DetachedZoneDevices::MakeFinal()
 {
     for (Detached& detached : m_devices)

@@ -30,13 +30,6 @@ public:
     // modified as the delete left it, so that the grid, the records and the next save agree. True when
     // it was moved.
     bool DetachAgain(ClsDevInfo& device, const std::function<bool(int zoneNumber)>& zoneExists) const;
-    // A recorded device and the zone its delete took it out of.
-    struct Taken {
-        std::shared_ptr<ClsDevInfo> device;
-        int zoneNumber = 0;
-    };
-    // The recorded devices still in the project, each with the zone it was taken out of.
-    std::vector<Taken> Devices() const;
     // The zones were saved: the deletions are final (no refresh gives those zones their devices back),
     // and the devices stay recorded until they are stored in zone 0.
     void MakeFinal();

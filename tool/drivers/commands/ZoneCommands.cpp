@@ -98,7 +98,7 @@ void ZoneCommands::New()
     grid.SetTopRow(grid.Rows() - 1);
 }
 
-bool ZoneCommands::SaveZones(ClsControlInfo& controller, const DetachedZoneDevices& detached)
+bool ZoneCommands::SaveZones(ClsControlInfo& controller)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
     DatabaseTransaction transaction(db);
@@ -115,6 +115,18 @@ bool ZoneCommands::SaveZones(ClsControlInfo& controller, const DetachedZoneDevic
         FrmMsgBox::WriteLine(kDatabaseError + transaction.Error());
         return false;
     }
+    // The zones stored before this save: those the save leaves out are gone.
+    std::vector<int> storedZones;
+    {
+        Recordset rs;
+        db.OpenRecordSet(QStringLiteral("select ZoneNumber from zoneinfo where controllerid = ?"), rs,
+            { static_cast<int>(controller.ControllerID()) });
+        if (!rs.IsOpen())
+            return fail(false); // reported by the read
+        for (; !rs.IsEOF(); rs.MoveNext())
+            storedZones.push_back(rs.Value(QStringLiteral("ZoneNumber")).toInt());
+        db.CloseRecordSet(rs);
+    }
     const int max = controller.zones().Count();
     CommandDisplay::SetProgressMax(max);
     if (!db.Execute(QStringLiteral("delete from zoneinfo where controllerid = ?"),
@@ -130,17 +142,14 @@ bool ZoneCommands::SaveZones(ClsControlInfo& controller, const DetachedZoneDevic
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kZoneLabel, counter, max));
     }
-    // A device row still naming a zone that is gone now names none; the device's other edits wait for its
-    // own save. A zone made again with the number keeps the rows stored in it.
-    for (const DetachedZoneDevices::Taken& taken : detached.Devices()) {
-        if (controller.zones().Item(NumberKey(taken.zoneNumber)))
+    // A device row still naming a zone that is gone now names none (also a device moved to another zone
+    // in the grid and not saved); the device's other edits wait for its own save. A zone made again with
+    // the number keeps the rows stored in it.
+    for (const int number : storedZones) {
+        if (controller.zones().Item(NumberKey(number)))
             continue;
-        const ClsDevInfo& device = *taken.device;
-        if (!db.Execute(QStringLiteral("update deviceinfo set ZoneNumber = 0 where controllerid = ? and "
-                                       "LoopNumber = ? and onecode = ? and ZoneNumber = ?"),
-                { static_cast<int>(controller.ControllerID()), static_cast<int>(device.LoopNumber()),
-                    static_cast<int>(device.onecode()), taken.zoneNumber },
-                transaction.ErrorSink()))
+        if (!db.Execute(QStringLiteral("update deviceinfo set ZoneNumber = 0 where controllerid = ? and ZoneNumber = ?"),
+                { static_cast<int>(controller.ControllerID()), number }, transaction.ErrorSink()))
             return fail(true);
     }
     if (!transaction.Commit())
@@ -156,7 +165,7 @@ void ZoneCommands::Save()
         controller->Save();
         return;
     }
-    if (SaveZones(*controller, m_driver.ZoneDetachedDevices()))
+    if (SaveZones(*controller))
         m_driver.ZoneDetachedDevices().MakeFinal();
 }
 

@@ -33,10 +33,11 @@ public:
     void Delete();
 
     // Deletes the controller's zone rows and writes every zone again in one transaction, and in it stores
-    // zone 0 in the zone column (only) of every device row that a delete took out of a zone the
-    // controller no longer has (`detached`), so that no stored device names a zone that is gone. False
+    // zone 0 in the zone column (only) of every device row naming a stored zone the controller no longer
+    // has (the grid may have moved the device elsewhere, unsaved), so that no stored device names a zone
+    // that is gone. False
     // (rolled back, every zone left marked new) when a statement failed; the failure has been reported.
-    static bool SaveZones(ClsControlInfo& controller, const DetachedZoneDevices& detached);
+    static bool SaveZones(ClsControlInfo& controller);
     // Zone 0 for every device of the controller in `zoneNumber` (modified unless new), each recorded
     // in `detached` with the zone and the flag it had.
     static void DetachDevices(ClsControlInfo& controller, int zoneNumber, DetachedZoneDevices& detached);

@@ -4,10 +4,12 @@
 // project file holds exactly what it held, the edit and the flags that make the next save write it stay,
 // and the exit does not close as if saved; once the table takes writes again, the next save stores it.
 #include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevInfo.h"
 #include "ClsLoopInfo.h"
 #include "ComboBox.h"
+#include "ControllerDrivers.h"
 #include "FamilyPanesFixture.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
@@ -210,6 +212,55 @@ TEST_F(FailedSaveTest, TheSaveAskedAtExitRolledBackKeepsTheProgramOpen)
         db.CloseRecordSet(rs);
     }
     db.CloseDb();
+}
+
+// A controller not read whole at start (its zones could not be read) is never saved over its rows, and
+// does not stop the save asked at exit from storing every other controller's edits: the box names it,
+// No keeps the program open, and the others' edits are in the file.
+TEST_F(FailedSaveTest, TheSaveAskedAtExitStoresEveryControllerButOneNotReadWhole)
+{
+    Start();
+    if (HasFatalFailure())
+        return;
+    const Family& unread = kFamilies[0];
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        TypeDescription(f, QStringLiteral("退出前%1").arg(f.id));
+        if (HasFatalFailure())
+            return;
+    }
+    const QString unreadDevice = StoredDescription(unread.id);
+    Exec(QStringLiteral("alter table zoneinfo rename to zoneinfo_away"));
+    ModPublic::g_colControllers.Remove(NumberKey(unread.id));
+    const std::shared_ptr<ClsControlInfo> reloaded = ControllerDrivers::Create(unread.type);
+    ASSERT_NE(reloaded, nullptr);
+    reloaded->SetControllerID(unread.id);
+    reloaded->AddController();
+    Exec(QStringLiteral("alter table zoneinfo_away rename to zoneinfo"));
+    const auto driver = std::dynamic_pointer_cast<ClsControlInfoDriver>(reloaded);
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(driver->LoadFailed());
+    ModPublic::g_bModified = true;
+    FrmMsgBox::Unload();
+
+    const QString failed = QStringLiteral("保存失败，修改过的数据没有保存到项目文件。\n原因：") + driver->NotLoadedLine()
+        + QStringLiteral("\n\n是否放弃这些修改并退出程序？\n选择“否”回到程序，修改仍然保留。");
+    m_prompter->answerMsgBox(kSaveQuestion, prompter::vbYes).answerMsgBox(failed, prompter::vbNo);
+    ASSERT_TRUE(PressToolbarButton(*m_main->Toolbar, QStringLiteral("exit")));
+    EXPECT_TRUE(m_main->isVisible());
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_TRUE(FrmMsgBox::Text().contains(driver->NotLoadedLine())) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(ModPublic::g_bSaving);
+    EXPECT_EQ(StoredDescription(unread.id), unreadDevice);
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from zoneinfo where ControllerID = %1").arg(unread.id)),
+        QStringLiteral("1"));
+    for (const Family& f : kFamilies) {
+        if (f.id == unread.id)
+            continue;
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(StoredDescription(f.id), QStringLiteral("退出前%1").arg(f.id));
+        EXPECT_EQ(FlagsOf(f.id).device, 0);
+    }
 }
 
 // Whichever table of a controller's items refuses its rows, the page's save is all or nothing: a
