@@ -372,3 +372,40 @@ TEST_F(DescriptionLimitsTest, ACountWritesNoTextPastThePanesLimit)
         EXPECT_EQ(Cell(grid, row + 2, p.column), Text(p, 3, 8));
     }
 }
+
+// A text picked from the description box's list that is longer than the pane holds is cut to the limit,
+// in the box, the cell and the record, as the save stores it and a restart shows it; the row whose
+// longer text was only placed keeps it whole.
+TEST_F(DescriptionLimitsTest, APickedTextIsCutToThePanesLimit)
+{
+    StartWith([](const Pane& p) { return QStringList { LongText(p), Text(p, 1, 3), QString() }; });
+    if (HasFatalFailure())
+        return;
+    for (const Pane& p : kPanes) {
+        SCOPED_TRACE(p.name);
+        const int row = p.First();
+        ui::FlexGrid& grid = Show(p);
+        ui::ComboBox& box = Box(p);
+        ASSERT_TRUE(ClickCell(grid, row + 1, p.column));
+        if (box.findText(LongText(p), Qt::MatchExactly) < 0)
+            box.AddItem(LongText(p));
+        ModPublic::g_bModified = false;
+        EXPECT_EQ(PickComboItem(box, LongText(p)), QString());
+        const QString kept = LongText(p).left(p.limit);
+        EXPECT_EQ(box.Text(), kept);
+        EXPECT_EQ(Cell(grid, row + 1, p.column), kept);
+        EXPECT_TRUE(ModPublic::g_bModified);
+        EXPECT_EQ(Cell(grid, row, p.column), LongText(p));
+    }
+    SaveAtExitAndRestart();
+    if (HasFatalFailure())
+        return;
+    for (const Pane& p : kPanes) {
+        SCOPED_TRACE(p.name);
+        const int row = p.First();
+        EXPECT_EQ(StoredText(p, row), LongText(p));
+        EXPECT_EQ(StoredText(p, row + 1), LongText(p).left(p.limit));
+        ui::FlexGrid& grid = Show(p);
+        EXPECT_EQ(Cell(grid, row + 1, p.column), LongText(p).left(p.limit));
+    }
+}
