@@ -63,6 +63,8 @@ const Pane kPanes[] = {
         "deviceinfo", "onecode", 10, true }, // devices 4-6
     { "4600 multi-line", 2, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, &H::CmbMultiKzDetailDescription, 7,
         "multikzinfo", "KeyNo", 20, false },
+    { "4600 multi-line, Chinese", 2, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, &H::CmbMultiKzDetailDescription, 7,
+        "multikzinfo", "KeyNo", 10, true }, // points 4-6
     { "310 zones", 3, "ZONES", 0, &H::MSFGridZoneDetail, &H::CmbZoneDetailDescription, 3, "zoneinfo", "ZoneNumber", 7,
         false },
     { "310 devices", 3, "LOOP", 0, &H::MSFGridDevicesDetail, &H::CmbDevicesDetailDescription, 6, "deviceinfo",
@@ -111,12 +113,12 @@ class DescriptionLimitsTest : public FamilyPanesFixture
 {
 protected:
     // The fixture's project with three records behind the rows of every pane (the 4600 has devices 4-6
-    // for its Chinese texts), whose descriptions are `descriptions(pane)`.
+    // and points 4-6 for its Chinese texts), whose descriptions are `descriptions(pane)`.
     void StartWith(const std::function<QStringList(const Pane&)>& descriptions, const QStringList& more = {})
     {
         QStringList extra;
         for (int a = 4; a <= 6; ++a)
-            extra << DeviceRow(2, { 1, a, 2, 1, true, 1, "020100", "" });
+            extra << DeviceRow(2, { 1, a, 2, 1, true, 1, "020100", "" }) << MultiKz(2, 1, 1, a, 3);
         for (int id = 1; id <= 5; ++id) {
             extra << Zone(id, 2) << Zone(id, 3);
             const bool flatKeys = id == 3 || id == 5;
