@@ -4,15 +4,43 @@
 #include "KeyDownFilter.h"
 #include "KeyPressFilter.h"
 #include "QuietScope.h"
+#include "TypedEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QValidator>
 #include <QWheelEvent>
 
 namespace ui
 {
+
+namespace
+{
+    // Passes a user's edit of the edit part through the combo's typing rule; a text set by code (the
+    // edit part is not modified by the user then) is taken as it is.
+    class TypingRuleValidator : public QValidator
+    {
+    public:
+        TypingRuleValidator(QLineEdit* edit, std::function<void(QString&, int&)> fit)
+            : QValidator(edit)
+            , m_edit(edit)
+            , m_fit(std::move(fit))
+        {
+        }
+        State validate(QString& input, int& cursor) const override
+        {
+            if (m_edit->isModified())
+                m_fit(input, cursor);
+            return Acceptable;
+        }
+
+    private:
+        QLineEdit* m_edit;
+        std::function<void(QString&, int&)> m_fit;
+    };
+} // namespace
 
 ComboBox::ComboBox(QWidget* parent, int style)
     : QComboBox(parent)
@@ -22,6 +50,7 @@ ComboBox::ComboBox(QWidget* parent, int style)
     if (isEditable()) {
         setCompleter(nullptr);
         setInsertPolicy(QComboBox::NoInsert);
+        connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_shown = text; });
         connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
             if (text == m_last)
                 return;
@@ -65,6 +94,7 @@ void ComboBox::setEditQuietly(const QString& text)
     const QSignalBlocker blocker(this);
     const QSignalBlocker editBlocker(lineEdit());
     lineEdit()->setText(text);
+    m_shown = lineEdit()->text();
 }
 
 bool ComboBox::SetText(const QString& text)
@@ -174,6 +204,17 @@ void ComboBox::SetLocked(bool locked)
     m_locked = locked;
     if (isEditable())
         lineEdit()->setReadOnly(locked);
+}
+
+void ComboBox::SetTypingRule(std::function<bool(const QString& text)> takes)
+{
+    m_typingRule = std::move(takes);
+    if (!isEditable() || lineEdit()->validator())
+        return;
+    lineEdit()->setValidator(new TypingRuleValidator(lineEdit(), [this](QString& edited, int& cursor) {
+        if (m_typingRule)
+            edited = FitTypedEdit(m_shown, edited, m_typingRule, cursor);
+    }));
 }
 
 int ComboBox::SelStart() const

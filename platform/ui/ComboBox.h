@@ -41,6 +41,10 @@ public:
     void SetSorted(bool sorted);
     bool Locked() const { return m_locked; }
     void SetLocked(bool locked);
+    // What the user brings into the edit part (typing, a paste, a drop) is held to the rule: the
+    // characters it would refuse are refused where they come in (FitTypedEdit); a text set by code or
+    // picked from the list is shown whole. An empty rule takes anything.
+    void SetTypingRule(std::function<bool(const QString& text)> takes);
     int SelStart() const;
     void SetSelStart(int start);
     int SelLength() const;
@@ -71,6 +75,8 @@ private:
     bool m_sorted = false;
     bool m_locked = false;
     QString m_last; // edit text last reported
+    QString m_shown; // the edit part's text before the change under way
+    std::function<bool(const QString& text)> m_typingRule;
 };
 
 } // namespace ui

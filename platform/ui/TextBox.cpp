@@ -3,6 +3,7 @@
 #include "KeyDownFilter.h"
 #include "KeyPressFilter.h"
 #include "QuietScope.h"
+#include "TypedEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -138,24 +139,12 @@ bool TextBox::AcceptEdit(QString& edited, int& cursor) const
 {
     if (!InsertsOnly(edited))
         return false;
-    if (m_typingLimit == 0 || edited.size() <= m_typingLimit || edited.size() <= m_last.size())
+    // An edit that does not lengthen the text stands (a longer name set by code shortens as the user
+    // deletes or replaces); one that does keeps of what it brought in only what fits the limit.
+    if (m_typingLimit == 0 || edited.size() <= m_last.size())
         return true;
-    // The edit replaced a run of the text before it (m_last) by the run it brought in; the part of that
-    // run past the limit is dropped, a surrogate pair never split.
-    const qsizetype shorter = std::min(edited.size(), m_last.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && edited.at(prefix) == m_last.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix
-        && edited.at(edited.size() - 1 - suffix) == m_last.at(m_last.size() - 1 - suffix))
-        ++suffix;
-    const qsizetype brought = edited.size() - prefix - suffix;
-    qsizetype room = std::clamp<qsizetype>(m_typingLimit - (prefix + suffix), 0, brought);
-    if (room > 0 && room < brought && edited.at(prefix + room - 1).isHighSurrogate())
-        --room;
-    edited = edited.left(prefix + room) + edited.right(suffix);
-    cursor = static_cast<int>(prefix + room);
+    edited = FitTypedEdit(
+        m_last, edited, [this](const QString& text) { return text.size() <= m_typingLimit; }, cursor);
     return true;
 }
 

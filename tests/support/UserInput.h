@@ -320,10 +320,15 @@ inline QString PickComboItem(QComboBox& combo, const QString& text)
         QTest::keyClick(view, Qt::Key_Home);
     for (int moves = 0; moves <= combo.count() && view->currentIndex().row() != index; ++moves)
         QTest::keyClick(view, view->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+    // The pick is the item's activation (what the program then makes of the combo's text is its own).
+    bool picked = false;
+    const QMetaObject::Connection activation
+        = QObject::connect(&combo, &QComboBox::activated, [&](int activated) { picked = activated == index; });
     QTest::keyClick(view, Qt::Key_Return);
+    QObject::disconnect(activation);
     if (view->isVisible())
         combo.hidePopup();
-    if (combo.currentIndex() != index)
+    if (!picked && combo.currentIndex() != index)
         return QStringLiteral("the pick did not take");
     return {};
 }

@@ -107,6 +107,9 @@ const QString kReadOnlyCaption = QStringLiteral(" [只读]");
 const QString kQuitWithoutEdits
     = QStringLiteral("\n\n是否放弃这些修改并退出程序？\n选择“否”回到程序，修改仍然保留。");
 constexpr int kControllerNameLength = 20;
+// The loop bar's loop name and the zone bar's zone description: typing stops at 20 characters; a longer
+// text the project holds is shown and kept whole.
+constexpr int kBarTextLength = 20;
 constexpr int kListNameColumn = 1; // columns of the controller list, from 0
 constexpr int kListTypeColumn = 2;
 
@@ -493,7 +496,7 @@ void FrmMain::buildContainers()
     auto* loopBar = new QHBoxLayout(PicDevicesInfor);
     CmbDevicesInforLoopID = NewCombo(PicDevicesInfor, "CmbDevicesInforLoopID");
     TxtDevicesInforDescription = Named(new ui::TextBox(PicDevicesInfor), "TxtDevicesInforDescription");
-    TxtDevicesInforDescription->SetMaxLength(20);
+    TxtDevicesInforDescription->SetTypingLimit(kBarTextLength);
     TLBDevicesInfor = newPaneToolbar(PicDevicesInfor, QStringLiteral("TLBDevicesInfor"));
     loopBar->addWidget(Caption(QStringLiteral("回路号:"), CmbDevicesInforLoopID));
     loopBar->addWidget(CmbDevicesInforLoopID);
@@ -506,7 +509,7 @@ void FrmMain::buildContainers()
     CmbDevicesInforZoneID->setEnabled(false);
     TxtDevicesZoneInforDescription
         = Named(new ui::TextBox(PicDevicesZoneInfor), "TxtDevicesZoneInforDescription");
-    TxtDevicesZoneInforDescription->SetMaxLength(20);
+    TxtDevicesZoneInforDescription->SetTypingLimit(kBarTextLength);
     zoneBar->addWidget(Caption(QStringLiteral("分区号:"), CmbDevicesInforZoneID));
     zoneBar->addWidget(CmbDevicesInforZoneID);
     zoneBar->addWidget(Caption(QStringLiteral("分区描述:"), TxtDevicesZoneInforDescription));

@@ -1,3 +1,4 @@
+#include "ComboBox.h"
 #include "FlexGrid.h"
 #include "FlexGridSnapshot.h"
 #include "ImageCombo.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <functional>
@@ -231,6 +233,81 @@ TEST(EditorDriver, TypingLimitHoldsForEveryUserEdit)
         box.setCursorPosition(3);
         ui::pressKey(&box, Qt::Key_Backspace);
         EXPECT_EQ(box.Text(), longer.left(2) + longer.mid(3)) << c.name;
+    }
+}
+
+// A combo's typing rule holds for whatever way the user brings text into its edit part: what the rule
+// refuses is dropped where it comes in, over a selection too, also where the rule is about the kind of
+// characters (a text with a Chinese character holds 10 here, one of letters 20). A text set by code or
+// picked from the list stays whole and takes nothing more; deleting from it is still an edit.
+TEST(EditorDriver, ComboTypingRuleHoldsForEveryUserEdit)
+{
+    const QString thirty = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
+    QApplication::clipboard()->setText(thirty);
+    const auto rule = [](const QString& text) {
+        for (const QChar c : text)
+            if (c.unicode() > 0x7F)
+                return text.size() <= 10;
+        return text.size() <= 20;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QLineEdit&, const QString&)> edit;
+    };
+    const Case cases[] = {
+        { "typed",
+            [](QLineEdit& edit, const QString& text) {
+                for (const QChar ch : text) {
+                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                    QApplication::sendEvent(&edit, &press);
+                }
+            } },
+        { "Ctrl+V",
+            [](QLineEdit& edit, const QString& text) {
+                QApplication::clipboard()->setText(text);
+                ui::pressKey(&edit, Qt::Key_V, Qt::ControlModifier);
+            } },
+        { "input method",
+            [](QLineEdit& edit, const QString& text) {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(&edit, &commit);
+            } },
+    };
+    for (const Case& c : cases) {
+        ComboBox combo;
+        combo.AddItem(QStringLiteral("一号楼东区消防控制室主机甲"));
+        combo.SetTypingRule(rule);
+        QLineEdit& edit = *combo.lineEdit();
+        QStringList changes;
+        combo.onChange = [&] { changes << combo.Text(); };
+        c.edit(edit, thirty);
+        EXPECT_EQ(combo.Text(), thirty.left(20)) << c.name;
+        EXPECT_EQ(changes.value(changes.size() - 1), thirty.left(20)) << c.name;
+
+        // Over a selection between kept characters: only what fits goes in.
+        combo.SetText(QStringLiteral("0123456789ABCDEF"));
+        edit.setSelection(4, 2);
+        c.edit(edit, thirty);
+        EXPECT_EQ(combo.Text(), QStringLiteral("0123") + thirty.left(6) + QStringLiteral("6789ABCDEF")) << c.name;
+        // A Chinese character makes it a text of 10 at most.
+        combo.SetText(QStringLiteral("ABCDEFGH"));
+        edit.setCursorPosition(8);
+        c.edit(edit, QStringLiteral("甲乙丙丁"));
+        EXPECT_EQ(combo.Text(), QStringLiteral("ABCDEFGH甲乙")) << c.name;
+
+        // A longer text picked from the list is shown whole and takes nothing more.
+        changes.clear();
+        ASSERT_TRUE(combo.pickItem(0));
+        const QString longer = combo.Text();
+        ASSERT_GT(longer.size(), 10);
+        edit.setCursorPosition(3);
+        c.edit(edit, QStringLiteral("x"));
+        EXPECT_EQ(combo.Text(), longer) << c.name;
+        EXPECT_TRUE(changes.isEmpty()) << c.name;
+        edit.setCursorPosition(3);
+        ui::pressKey(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(combo.Text(), longer.left(2) + longer.mid(3)) << c.name;
     }
 }
 

@@ -33,6 +33,7 @@ DescriptionPaneEditor::DescriptionPaneEditor(const EditingContext& context, Pane
     : PaneEditor(context, pane)
     , m_find(std::move(find))
 {
+    m_hasFill = true;
 }
 
 DescriptionPaneEditor::Item DescriptionPaneEditor::itemOfRow(const ui::FlexGrid& g, int r) const
@@ -68,8 +69,7 @@ bool DescriptionPaneEditor::CommitFillRow(
     const Item item = itemOfRow(g, r);
     if (!item)
         return false;
-    const int cut = m_ctx.family.peripheralFillCut;
-    item.setDescription(Kept(g, r, col, cut > 0 ? text.left(cut) : text));
+    item.setDescription(Kept(g, r, col, text));
     return true;
 }
 

@@ -23,6 +23,9 @@ public:
     void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
+    int DescriptionColumn() const override { return kDescriptionColumn; }
+    // The grids' description column (0 the number, 1 the device code).
+    static constexpr int kDescriptionColumn = 2;
 
     // The repeaters and the network nodes of the current controller.
     static Find Repeaters();

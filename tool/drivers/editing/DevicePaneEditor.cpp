@@ -64,7 +64,7 @@ QString defaultCode(int address, const QString& onecode)
 DevicePaneEditor::DevicePaneEditor(const EditingContext& context, PaneKind pane)
     : PaneEditor(context, pane, context.Columns().devices.type, context.Columns().devices.loop)
 {
-    m_longFill = true;
+    m_hasFill = true;
 }
 
 // ---- hand-key selector ------------------------------------------------------------------------------
@@ -492,7 +492,7 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
 
 bool DevicePaneEditor::FillTakes(int col, const QString& text) const
 {
-    return col != cols().description || TypedComboTakes(text);
+    return col != cols().description || PaneEditor::FillTakes(col, text);
 }
 
 bool DevicePaneEditor::CommitFillRow(

@@ -33,7 +33,9 @@ public:
     void BeginFill() override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
     // A counted description is one the typed description would take: the device keeps it whole.
+    // The description column takes what its limit holds; the hand-key columns any count.
     bool FillTakes(int col, const QString& text) const override;
+    int DescriptionColumn() const override { return m_ctx.Columns().devices.description; }
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
 

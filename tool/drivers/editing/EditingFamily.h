@@ -6,10 +6,11 @@
 #include "DeviceTypeNames.h"
 #include "GridColumns.h"
 #include "PaneKind.h"
+#include "TextLimit.h"
 
 #include <QString>
 #include <functional>
-#include <optional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -175,25 +176,12 @@ struct EditingFamily {
     // Whether a device takes the older standard's type name for a controller type (empty: always).
     std::function<bool(int controllerType)> oldTypeNames;
 
-    // A typed combo text the commit takes (the 740: at most 7 characters); a longer one is cut to
-    // comboCut characters in the editor and not committed.
-    std::function<bool(const QString& text)> comboTextFits;
-    int comboCut = 32;
-    // The panes whose combos follow comboTextFits (empty: every pane).
-    std::vector<PaneKind> comboTextFitsPanes;
-    // The most characters a pane's typed combo text holds, where the family sets it (the cell keeps no more):
-    // the text commits up to it and the next character is refused where it is typed, whatever
-    // comboTextFits takes elsewhere.
-    std::function<std::optional<int>(PaneKind pane)> typedComboLimit;
-    // Cell cuts of a combo commit: short panes take shortCut characters, the others longCut.
-    std::vector<PaneKind> shortCutPanes;
-    int shortCut = 7;
-    int longCut = 32;
+    // The most each pane's description text holds: what its cell, its record and its panel all keep
+    // (TextLimit: the box's typing, a pick from its list, the block fill). A pane not listed holds any
+    // text.
+    std::map<PaneKind, TextLimit> textLimits;
+    // The text box's cell keeps this many characters of what is typed.
     int textCut = 255;
-    // The hand-key pane's combo cut (0: longCut).
-    int handKeyCut = 0;
-    // A multi-line point stores this many characters of its description cell (0: all of it).
-    int pointDescriptionCut = 0;
     // The multi-line panel is the controller's one panel (MultiKzs), its points keyed by their row.
     bool controllerMultiKz = false;
 
@@ -246,14 +234,7 @@ struct EditingFamily {
     // True when the type picker is not offered for a row (pane, controller type, the row's loop cell).
     std::function<bool(PaneKind pane, int controllerType, const QString& loopCell)> typePickerExcluded;
 
-    // Block fill: the longest text of the short panes and of the others (hand-key cells are capped at
-    // maxKey and maxPanel).
-    std::vector<PaneKind> shortFillPanes;
-    int shortFill = 8;
-    int longFill = 255;
-    // A fill of a repeater's or network node's description keeps this many characters in the cell and
-    // the record (0: all of it).
-    int peripheralFillCut = 0;
+    // Block fill (its texts held to the pane's TextLimit).
     // A count up from a cell reading exactly "0" starts at "1" (false: the first row gets "0").
     bool fillUpFromZeroStartsAtOne = false;
     // A count of the device grid's key column moves keys only for a device bound to one (traycode not

@@ -169,8 +169,9 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
     if (!device)
         return false;
     MarkModified(*device);
-    // The device keeps the description its cell shows, as a typed or picked description is kept.
-    const QString shown = text.left(m_ctx.family.shortCut);
+    // The device keeps the description its cell shows (a text longer than it holds was not taken); a
+    // column that takes the start text shows as much of it as a description cell holds.
+    const QString shown = col == c.description ? text : DescriptionLimit().Cut(text);
     if (col == c.description)
         device->SetDescription(shown);
     g.SetTextMatrix(r, col, shown);

@@ -23,8 +23,6 @@ public:
     void CommitTypeRow(
         ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property) override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
-    // Any counted text is written: the device keeps the family's part of it.
-    bool FillTakes(int, const QString&) const override { return true; }
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
 

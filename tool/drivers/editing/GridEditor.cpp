@@ -21,6 +21,7 @@
 #include "ModPublicGrid.h"
 #include "MultiKzPaneEditor.h"
 #include "PanelText.h"
+#include "QuietScope.h"
 #include "TextBox.h"
 #include "UpDown.h"
 #include "ZonePaneEditor.h"
@@ -131,6 +132,7 @@ void GridEditor::MouseDown(int button, int shift)
     if (button == kLeft)
         ModPublic::MarkGridRow(*g, g->Row(), keep);
     m_placing = !m_family.placementCommits;
+    m_pressing = true;
     {
         // The editor placed takes its cell's own text: a commit of it that leaves the grid as it was
         // changed nothing, and marks nothing modified.
@@ -141,6 +143,7 @@ void GridEditor::MouseDown(int button, int shift)
             placement.Undo();
     }
     m_placing = false;
+    m_pressing = false;
 }
 
 void GridEditor::Click()
@@ -188,20 +191,22 @@ void GridEditor::CmbDetailMove_Change()
     if (!combo)
         return;
     const QString t = combo->Text();
-    // A description goes to the panel: a character its code page lacks is refused where it is typed.
-    if (!PanelText::Accept(t)) {
+    // A description goes to the panel: a character its code page lacks is refused where it is typed
+    // (the cell's own text, placed with the box, is taken as it is).
+    if (!m_pressing && !PanelText::Accept(t)) {
         combo->SetText(PanelText::WithoutUnencodable(t));
         return;
     }
-    if (!current().TypedComboTakes(t)) {
-        combo->SetText(t.left(current().TypedComboCut()));
-        return;
-    }
     current().CheckTypedCombo(*combo);
-    CmbDetailMove_Click();
+    commitCombo(true);
 }
 
 void GridEditor::CmbDetailMove_Click()
+{
+    commitCombo(false);
+}
+
+void GridEditor::commitCombo(bool typed)
 {
     ui::FlexGrid* g = grid();
     ui::ComboBox* combo = m_driver.m_detail.m_CmbDetailMove.get();
@@ -209,17 +214,19 @@ void GridEditor::CmbDetailMove_Click()
         return;
     const QString t = combo->Text();
     const int c = m_driver.m_nEditCol;
-    const PaneKind pane = Panes::KindOf(ModPublic::g_curContainer);
-    const auto& shortPanes = m_family.shortCutPanes;
-    int cut = std::find(shortPanes.begin(), shortPanes.end(), pane) != shortPanes.end()
-        ? m_family.shortCut
-        : m_family.longCut;
-    if (pane == PaneKind::HandKeys && m_family.handKeyCut > 0)
-        cut = m_family.handKeyCut;
     PaneEditor& editor = current();
+    // The description cell takes what the box shows: its typing never goes past the pane's limit (a
+    // longer text the cell held shortens only as the user deletes), and a longer text picked from the
+    // list is cut to the limit, in the box as in the cell. The pane's other combos are cut to it too.
+    const bool description = c == editor.DescriptionColumn();
+    const QString cell = typed && description ? t : editor.DescriptionLimit().Cut(t);
+    if (description && cell != t) {
+        const ui::QuietScope quiet;
+        combo->SetText(cell);
+    }
     ForEachBlockRow(*g, [&](int r, int first, int last) {
         const QString old = Cell(*g, r, c);
-        g->SetTextMatrix(r, c, ModPublic::TruncateString(t, cut));
+        g->SetTextMatrix(r, c, cell);
         editor.CommitComboRow(*g, r, first, last, old, t);
         return true;
     });
@@ -432,14 +439,14 @@ void GridEditor::MenuClick(std::int16_t index)
         return;
     PaneEditor& editor = current();
     if (index == kMenuCountUp || index == kMenuCountDown || index == kMenuClear) {
-        if (const std::optional<int> limit = editor.FillLimit())
-            FillSelectedCells(*g, index == kMenuCountUp, *limit, QString(), index == kMenuClear);
+        if (editor.HasFill())
+            FillSelectedCells(*g, index == kMenuCountUp, QString(), index == kMenuClear);
     } else {
         editor.MenuCommand(*g, index);
     }
 }
 
-void GridEditor::FillSelectedCells(ui::FlexGrid& g, bool up, int maxLen, const QString& extra, bool clear)
+void GridEditor::FillSelectedCells(ui::FlexGrid& g, bool up, const QString& extra, bool clear)
 {
     ModPublic::SetBusyCursor(true);
     PaneEditor& editor = current();
@@ -450,8 +457,9 @@ void GridEditor::FillSelectedCells(ui::FlexGrid& g, bool up, int maxLen, const Q
         start = QStringLiteral("1");
     BlockCounter counter(start, extra);
     ForEachBlockRow(g, [&](int r, int, int) {
+        // A text the row does not take leaves the row as it was; the count goes on.
         const QString t = editor.FillText(g, r, col, counter, clear);
-        if (t.size() <= maxLen && editor.FillTakes(col, t)) {
+        if (editor.FillTakes(col, t)) {
             g.SetTextMatrix(r, col, t);
             if (!editor.CommitFillRow(g, r, col, t, counter, up, clear))
                 return false;

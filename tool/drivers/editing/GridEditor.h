@@ -67,8 +67,9 @@ public:
 
     // ---- grid menus (1 count up, 3 count down, 5 clear, 6 copy zones, 7 paste zones)
     void MenuClick(std::int16_t index);
-    // Block fill of the current column over Row..RowSel (counting from the current cell's text).
-    void FillSelectedCells(ui::FlexGrid& grid, bool up, int maxLen, const QString& extra, bool clear);
+    // Block fill of the current column over Row..RowSel (counting from the current cell's text); a row
+    // whose text the pane does not take (PaneEditor::FillTakes) keeps its own.
+    void FillSelectedCells(ui::FlexGrid& grid, bool up, const QString& extra, bool clear);
 
     static constexpr int kMenuCountUp = 1;
     static constexpr int kMenuCountDown = 3;
@@ -83,6 +84,9 @@ private:
     PaneEditor& current();
     void hideEditors(const EditorHost& h);
     void spin(bool up);
+    // Commits the combo's text into the edited column of the selected rows (`typed`: the text came by
+    // typing, not from the list).
+    void commitCombo(bool typed);
 
     ClsControlInfoDriver& m_driver;
     const EditingFamily& m_family;
@@ -92,6 +96,8 @@ private:
     int m_nSavedRowSel = 0;
     // True while a press places an editor whose loaded text is not to commit.
     bool m_placing = false;
+    // True while a press places an editor: the text it loads is the cell's own and nothing cuts it.
+    bool m_pressing = false;
     // The pane editor that took text from the text box since the box was placed (nullptr: none).
     PaneEditor* m_textEditor = nullptr;
     // The pane editor that committed the number box itself since its edit began (nullptr: none).

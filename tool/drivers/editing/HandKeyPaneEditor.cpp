@@ -31,7 +31,7 @@ std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfo& controller)
 HandKeyPaneEditor::HandKeyPaneEditor(const EditingContext& context, PaneKind pane)
     : PaneEditor(context, pane)
 {
-    m_longFill = true;
+    m_hasFill = true;
 }
 
 std::shared_ptr<ClsKeyInfo> HandKeyPaneEditor::changedKeyOfRow(const ui::FlexGrid& g, int r)
@@ -190,6 +190,11 @@ QString HandKeyPaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounte
     if (col != m_ctx.Columns().handKeys.description)
         return Cell(g, r, col);
     return PaneEditor::FillText(g, r, col, counter, clear);
+}
+
+bool HandKeyPaneEditor::FillTakes(int col, const QString& text) const
+{
+    return col != m_ctx.Columns().handKeys.description || PaneEditor::FillTakes(col, text);
 }
 
 bool HandKeyPaneEditor::CommitFillRow(

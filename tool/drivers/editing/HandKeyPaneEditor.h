@@ -23,6 +23,9 @@ public:
     void EndTextEdit() override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
+    // The description column takes what its limit holds; the other columns keep their cells.
+    bool FillTakes(int col, const QString& text) const override;
+    int DescriptionColumn() const override { return m_ctx.Columns().handKeys.description; }
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
 

@@ -19,7 +19,7 @@ constexpr int kPanelNodeFactor = 10;
 MultiKzPaneEditor::MultiKzPaneEditor(const EditingContext& context, PaneKind pane)
     : PaneEditor(context, pane, context.Columns().points.type, context.Columns().points.loop)
 {
-    m_longFill = true;
+    m_hasFill = true;
 }
 
 std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::pointOfRow(ui::FlexGrid& g, int r) const
@@ -44,18 +44,9 @@ std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::pointAtRow(ui::FlexGrid&, int r, 
     return PointOf(panel, NumberKey(r));
 }
 
-QString MultiKzPaneEditor::keptDescription(const QString& text) const
-{
-    const int cut = m_ctx.family.pointDescriptionCut;
-    return cut > 0 ? text.left(cut) : text;
-}
-
 void MultiKzPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
 {
     const int c = m_ctx.EditCol();
-    // A description picked from the list may be longer than the point keeps: the cell shows what is kept.
-    if (c == cols().description)
-        g.SetTextMatrix(r, c, keptDescription(Cell(g, r, c)));
     // The point of the row's position in the panel.
     const std::shared_ptr<ClsMultiKz> point = pointAtRow(g, r, Number(Cell(g, r, cols().panel)));
     if (!point)
@@ -104,20 +95,12 @@ void MultiKzPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code
     }
 }
 
-bool MultiKzPaneEditor::FillTakes(int, const QString& text) const
-{
-    return m_ctx.family.pointDescriptionCut > 0 || TypedComboTakes(text);
-}
-
 bool MultiKzPaneEditor::CommitFillRow(
-    ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool, bool)
+    ui::FlexGrid& g, int r, int, const QString& text, BlockCounter&, bool, bool)
 {
-    // The cell and the point keep what a typed description keeps.
-    const QString kept = keptDescription(text);
-    g.SetTextMatrix(r, col, kept);
     if (const std::shared_ptr<ClsMultiKz> point = pointOfRow(g, r)) {
         MarkModified(*point);
-        point->SetDescription(kept);
+        point->SetDescription(text);
     }
     return true;
 }

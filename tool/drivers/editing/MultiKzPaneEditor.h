@@ -17,16 +17,12 @@ public:
         ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property) override;
     std::function<void(int property)> PropertyOfRow(ui::FlexGrid& g, int r) override;
     void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
-    // A counted description is one the typed description would take, unless the family's points keep
-    // a part of any text.
-    bool FillTakes(int col, const QString& text) const override;
+    int DescriptionColumn() const override { return m_ctx.Columns().points.description; }
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
 
 private:
     const PointGridColumns& cols() const { return m_ctx.Columns().points; }
-    // What a point keeps of a description (the family's point cut), in the point and in its cell.
-    QString keptDescription(const QString& text) const;
     // The point of row `r` (keyed by its column-0 number) of the panel the row's panel cell names.
     std::shared_ptr<ClsMultiKz> pointOfRow(ui::FlexGrid& g, int r) const;
     // The point `key` of the controller's one panel (family.controllerMultiKz), else nullptr.

@@ -27,11 +27,6 @@ constexpr int kBlockItem = 1;
 constexpr int kPropertyTypeLimit = 10;
 constexpr int kTypeDigits = 2;
 
-bool InList(const std::vector<PaneKind>& list, PaneKind pane)
-{
-    return std::find(list.begin(), list.end(), pane) != list.end();
-}
-
 void Popup(ui::PopupMenu* menu)
 {
     if (menu)
@@ -107,30 +102,11 @@ const SpinRule* PaneEditor::Spin() const
     return first;
 }
 
-std::optional<int> PaneEditor::FillLimit() const
+const TextLimit& PaneEditor::DescriptionLimit() const
 {
-    if (InList(m_ctx.family.shortFillPanes, m_pane))
-        return m_ctx.family.shortFill;
-    if (m_longFill)
-        return m_ctx.family.longFill;
-    return std::nullopt;
-}
-
-bool PaneEditor::TypedComboTakes(const QString& text) const
-{
-    const EditingFamily& f = m_ctx.family;
-    if (const std::optional<int> limit = f.typedComboLimit ? f.typedComboLimit(m_pane) : std::nullopt)
-        return text.size() <= *limit;
-    if (!f.comboTextFits || (!f.comboTextFitsPanes.empty() && !InList(f.comboTextFitsPanes, m_pane)))
-        return true;
-    return f.comboTextFits(text);
-}
-
-int PaneEditor::TypedComboCut() const
-{
-    const EditingFamily& f = m_ctx.family;
-    const std::optional<int> limit = f.typedComboLimit ? f.typedComboLimit(m_pane) : std::nullopt;
-    return limit.value_or(f.comboCut);
+    static const TextLimit kNone;
+    const auto limit = m_ctx.family.textLimits.find(m_pane);
+    return limit == m_ctx.family.textLimits.end() ? kNone : limit->second;
 }
 
 QString PaneEditor::FillText(ui::FlexGrid&, int, int, BlockCounter& counter, bool clear)
@@ -179,6 +155,14 @@ void PaneEditor::runPress(const PressRule& rule, const EditorHost& h, ui::FlexGr
         return;
     case PressAction::PlaceCombo:
         d.m_CmbDetailMove.bind(EditorHost::Lookup(h.combos, rule.control));
+        // Over the description the box takes no more than the pane's description holds; the cell's
+        // own text, however long, is shown whole.
+        d.m_CmbDetailMove.with([&](ui::ComboBox& c) {
+            const TextLimit limit = col == DescriptionColumn() ? DescriptionLimit() : TextLimit {};
+            c.SetTypingRule(limit.Limits()
+                    ? std::function<bool(const QString&)>([limit](const QString& t) { return limit.Takes(t); })
+                    : nullptr);
+        });
         if (rule.addText)
             d.m_CmbDetailMove.with([](ui::ComboBox& c) { ModPublic::AddComboItemOnce(c); });
         if (!d.m_CmbDetailMove.with([&](ui::ComboBox& c) { ModPublic::PlaceCellEditor(g, c, row, col); }))

@@ -107,14 +107,15 @@ public:
     virtual void EndTextEdit() { }
 
     // ---- block fill and grid menus
-    // The longest text a block fill writes in this pane; nullopt: the pane has no block fill.
-    std::optional<int> FillLimit() const;
+    // Whether the pane has the block fill of the grid menus.
+    bool HasFill() const { return m_hasFill; }
     virtual void BeginFill() { }
-    // The text of row `r` before the length check (`clear`: the clear command).
+    // The text of row `r` before the limit check (`clear`: the clear command).
     virtual QString FillText(ui::FlexGrid&, int r, int col, BlockCounter& counter, bool clear);
-    // Whether a row of column `col` takes the text (within FillLimit); one it does not take keeps its
-    // cell and record, and the count goes on.
-    virtual bool FillTakes(int /*col*/, const QString& /*text*/) const { return true; }
+    // Whether a row of column `col` takes the text; one it does not take keeps its cell and record, and
+    // the count goes on. A pane whose fill writes its description whatever the column holds every
+    // column to the description's limit.
+    virtual bool FillTakes(int /*col*/, const QString& text) const { return DescriptionLimit().Takes(text); }
     // Commits row `r` after the cell took `text`. False ends the fill.
     virtual bool CommitFillRow(ui::FlexGrid&, int /*r*/, int /*col*/, const QString& /*text*/, BlockCounter&,
         bool /*up*/, bool /*clear*/)
@@ -123,11 +124,12 @@ public:
     }
     // A grid-menu command other than count and clear.
     virtual void MenuCommand(ui::FlexGrid&, int /*index*/) { }
-    // Whether the family's typed description combo takes the text on this pane (a family without a
-    // rule, or a pane the rule leaves out: any).
-    bool TypedComboTakes(const QString& text) const;
-    // How many characters the family's typed description combo keeps on this pane when it refuses a text.
-    int TypedComboCut() const;
+
+    // ---- the pane's description text
+    // The grid column of the pane's description (-1: none).
+    virtual int DescriptionColumn() const { return -1; }
+    // The most the description holds (the family's TextLimit of the pane; no limit when it sets none).
+    const TextLimit& DescriptionLimit() const;
 
 protected:
     // The device picker over the grid's current column (g_bHandKeyPick tells it which list it fills).
@@ -137,8 +139,8 @@ protected:
     virtual void BeginCellEdit() { }
     // The device pane's hand-key selector (PressAction::HandKeySelector).
     virtual void PlaceHandKeySelector(const EditorHost&, ui::FlexGrid&) { }
-    // True for the panes whose block fill takes the longer texts.
-    bool m_longFill = false;
+    // True for the panes that have the block fill.
+    bool m_hasFill = false;
     const EditingContext& m_ctx;
 
 private:

@@ -22,6 +22,7 @@ constexpr ui::VbColor kInvertMask = 0xFFFFFF;
 ZonePaneEditor::ZonePaneEditor(const EditingContext& context, PaneKind pane)
     : PaneEditor(context, pane)
 {
+    m_hasFill = true;
 }
 
 void ZonePaneEditor::Click(ui::FlexGrid& g)

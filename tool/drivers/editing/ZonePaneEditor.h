@@ -17,6 +17,7 @@ public:
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
     // GridEditor::kMenuCopyZones and kMenuPasteZones.
     void MenuCommand(ui::FlexGrid& g, int index) override;
+    int DescriptionColumn() const override { return m_ctx.Columns().zones.description; }
 
 private:
     void copyZones(ui::FlexGrid& g);

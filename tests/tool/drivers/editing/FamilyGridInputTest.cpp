@@ -701,7 +701,8 @@ TEST_F(FamilyGridInputTest, EquationEditorGridsFollowTheFamilysRules)
 }
 
 // The NB4600's repeater list takes the secondary-code box and the description combo on a press, and its
-// count keeps 7 characters of each text in the cell and the record, as the save stores them. A right
+// count writes no text past the 7 characters a repeater keeps: the row whose text would be longer keeps
+// its own, in the cell and the record, as the save stores them. A right
 // press on an equation's term opens no menu. A zone above 30 is not pasted, with its message.
 TEST_F(FamilyGridInputTest, NB4600PressesOnTheRepeaterEquationAndZoneLists)
 {
@@ -719,12 +720,12 @@ TEST_F(FamilyGridInputTest, NB4600PressesOnTheRepeaterEquationAndZoneLists)
     m_popups.chosen = kCountUp;
     ASSERT_TRUE(ClickCell(grid, 1, 2, Qt::RightButton));
     EXPECT_EQ(Cell(grid, 1, 2), QStringLiteral("ABCDEF9"));
-    EXPECT_EQ(Cell(grid, 2, 2), QStringLiteral("ABCDEF1"));
+    EXPECT_EQ(Cell(grid, 2, 2), QString()) << "ABCDEF10 is longer than a repeater keeps";
     ASSERT_TRUE(PressToolbarButton(*m_main->TLBRepeaterDetail, QStringLiteral("save")));
     EXPECT_EQ(Stored(QStringLiteral("SELECT Description FROM repeaterinfo WHERE ControllerID = %1 AND "
                                     "SerialNumber = 2")
                          .arg(nb.id)),
-        QStringLiteral("ABCDEF1"));
+        QString());
 
     ShowNode(nb, QStringLiteral("联动公式"));
     m_popups.names.clear();

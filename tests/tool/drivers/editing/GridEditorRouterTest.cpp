@@ -225,7 +225,7 @@ TEST_F(GridEditorRouterTest, EveryPaneKindHasItsEditor)
     for (const PaneKind pane : { K::Controller, K::Controllers, K::None }) {
         PaneEditor& e = editor->EditorFor(pane);
         EXPECT_TRUE(typeid(e) == typeid(PaneEditor)) << Panes::KindName(pane).toStdString();
-        EXPECT_FALSE(e.FillLimit().has_value());
+        EXPECT_FALSE(e.HasFill());
         EXPECT_EQ(e.Spin(), nullptr);
     }
 }

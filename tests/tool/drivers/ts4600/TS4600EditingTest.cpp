@@ -176,15 +176,21 @@ TEST_F(TS4600EditingTest, TypedDescriptionsKeepSevenCharactersOnDevicesAndZonesA
     }
     EXPECT_EQ(Device(1).Description(), QStringLiteral("漏电"));
 
-    // A longer text stored before: the box placed over it commits the cell's value as every placement
-    // does, so the box, the cell and the device take its first seven characters.
+    // A longer text stored before: the box placed over it shows it whole and cuts nothing, and a
+    // character typed after it is refused.
     const QString stored = QStringLiteral("一楼大厅东侧门口走廊");
     Device(3).SetDescription(stored);
     grid.SetTextMatrix(3, 6, stored);
+    ModPublic::g_bModified = false;
     ASSERT_TRUE(ClickCell(grid, 3, 6));
-    EXPECT_EQ(grid.TextMatrix(3, 6), stored.left(7));
-    EXPECT_EQ(Device(3).Description(), stored.left(7));
-    EXPECT_EQ(description.Text(), stored.left(7));
+    EXPECT_EQ(grid.TextMatrix(3, 6), stored);
+    EXPECT_EQ(Device(3).Description(), stored);
+    EXPECT_EQ(description.Text(), stored);
+    QTest::keyClick(description.lineEdit(), Qt::Key_End);
+    TypeText(&description, QStringLiteral("东"));
+    EXPECT_EQ(description.Text(), stored);
+    EXPECT_EQ(Device(3).Description(), stored);
+    EXPECT_FALSE(ModPublic::g_bModified);
 
     const QString forty = QString(40, QLatin1Char('x'));
     ui::FlexGrid& keyGrid = ShowPanel();
@@ -646,7 +652,7 @@ TEST_F(TS4600EditingTest, CountMenuCountsTheColumnItWasOpenedOver)
 }
 // Block fill of the descriptions on the hand-key and zone panes, by the unit's own driver: the texts go
 // into the grid and into the key or zone record (a zone's sample cell too), each record marked
-// changed; a zone's count may reach 8 characters.
+// changed; a zone's count writes no text past the 7 characters a zone keeps (the row keeps its own).
 TEST_F(TS4600EditingTest, CountMenuFillsKeyAndZoneDescriptions)
 {
     struct Case {
@@ -663,7 +669,7 @@ TEST_F(TS4600EditingTest, CountMenuFillsKeyAndZoneDescriptions)
         { "HANDKEYS", "x", 5, 1, 2, { "", "" } },
         { "HANDKEYS", "ABCDEF9", 1, 1, 2, { "ABCDEF9", "ABCDEF10" } }, // keys keep longer texts
         { "ZONES", "区9", 1, 1, 3, { "区9", "区10", "区11" } },
-        { "ZONES", "ABCDE99", 1, 1, 2, { "ABCDE99", "ABCDE100" } }, // eight characters are taken
+        { "ZONES", "ABCDE99", 1, 1, 2, { "ABCDE99", "区10" } }, // ABCDE100 is longer than a zone keeps
         { "ZONES", "x", 5, 2, 3, { "", "" } },
     };
     StartUnit();

@@ -27,11 +27,6 @@ constexpr int kSpinMax = 9;
 // Types up to this get the spinner on a type-20 controller's device grid; elsewhere every two-digit type.
 constexpr int kOldDeviceSpinTypes = 10;
 constexpr int kTwoDigitTypes = 99;
-// Block fill: zone, repeater and network-node descriptions up to 8 characters (repeaters and nodes keep
-// 7), the others up to 255.
-constexpr int kShortFill = 8;
-constexpr int kLongFill = 255;
-constexpr int kPeripheralFillCut = 7;
 } // namespace
 
 EditingFamily Va310EditingTables::Editing()
@@ -68,24 +63,11 @@ EditingFamily Va310EditingTables::Editing()
     f.lowTypeProperty = 1;
     f.oldTypeNames = [](int controllerType) { return controllerType != C::kType310New; };
 
-    // A typed description box holds what its cell and record keep, and commits all of it: 7 characters on
-    // the device, zone, repeater and network-node panes, 36 on the hand keys, 8 on the multi-line points.
-    // The next character is refused where it is typed, so the box never shows text that is not stored,
-    // and a longer stored description placed in it is not cut by a keystroke.
-    f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
-    f.comboCut = kComboCut;
-    f.shortCutPanes = { kZones, kRepeaters, kNetNodes, kDevices };
-    f.typedComboLimit = [](PaneKind pane) -> std::optional<int> {
-        if (pane == kHandKeys)
-            return kHandKeyCut;
-        if (pane == kMultiKz)
-            return kPointDescriptionCut;
-        return kComboTextLength;
-    };
-    f.shortCut = kComboTextLength;
-    f.longCut = kComboCut;
-    f.handKeyCut = kHandKeyCut;
-    f.pointDescriptionCut = kPointDescriptionCut;
+    // Each description holds what its cell, its record and its panel keep: 7 characters on the device,
+    // zone, repeater, network-node and multi-line panes, 36 on the hand keys.
+    for (const PaneKind pane : { kZones, kRepeaters, kNetNodes, kDevices, kMultiKz })
+        f.textLimits[pane] = TextLimit { kComboTextLength, nullptr };
+    f.textLimits[kHandKeys] = TextLimit { kHandKeyCut, nullptr };
     f.controllerMultiKz = true;
 
     f.flatHandKeys = true;
@@ -100,10 +82,6 @@ EditingFamily Va310EditingTables::Editing()
     f.handKeyCodeBindsDevice = true;
     f.handKeyPickMarked = false;
 
-    f.shortFillPanes = { kZones, kRepeaters, kNetNodes };
-    f.shortFill = kShortFill;
-    f.longFill = kLongFill;
-    f.peripheralFillCut = kPeripheralFillCut;
     f.fillUpFromZeroStartsAtOne = true;
     f.maxPastedZone = kMaxPastedZone;
 

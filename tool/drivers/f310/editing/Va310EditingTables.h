@@ -16,12 +16,10 @@ public:
     static GridRowWriters::Family Rows();
     static EquationGridRows::Family EquationRows();
 
-    // Typed combo texts the panel takes (a longer typed text is not committed; the box keeps 32).
+    // The descriptions the panel keeps: seven characters (devices, zones, repeaters, network nodes,
+    // multi-line points), 36 on the hand keys.
     static constexpr int kComboTextLength = 7;
-    static constexpr int kComboCut = 32;
-    // Hand-key descriptions keep 36 characters, multi-line descriptions store 8.
     static constexpr int kHandKeyCut = 36;
-    static constexpr int kPointDescriptionCut = 8;
     // Hand keys of the flat list: 0 (none) to 64.
     static constexpr int kMaxHandKey = 64;
     // A zone paste takes zones up to this number.

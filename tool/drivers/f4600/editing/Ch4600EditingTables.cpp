@@ -26,10 +26,12 @@ constexpr int kRight = 2;
 // The highest device property, stepped or typed (the workbook import takes 0-6 too).
 constexpr int kDeviceSpinMax = 6;
 constexpr int kMultiKzSpinMax = 99;
-// Typed combo texts: the characters of the plain keyboard set count singly up to this length; a text
-// with any other character (a Chinese character, a blank) up to the shorter one.
+// Device and multi-line descriptions: the characters of the plain keyboard set count singly up to this
+// length; a text with any other character (a Chinese character, a blank) up to the shorter one.
 constexpr int kPlainComboLength = 20;
 constexpr int kOtherComboLength = 10;
+// Zone descriptions.
+constexpr int kShortDescriptionLength = 7;
 const QString kPlainCharacters
     = QStringLiteral("0123456789asdfghjkl;'qwertyuiop[]zxcvbnm,.<>?{}-=_+|!@#$%^&*()ASDFGHJKLQWERTYUIOPZXCVBNM");
 
@@ -122,9 +124,12 @@ EditingFamily Ch4600EditingTables::Editing()
     Join(f.presses, EquationPresses());
     f.spins
         = { { kDevices, dev.property, 1, kDeviceSpinMax }, { kMultiKz, point.property, 1, kMultiKzSpinMax } };
-    f.comboTextFits = &ComboTextFits;
-    f.shortCutPanes = { kZones, kRepeaters, kNetNodes };
-    f.shortFillPanes = { kZones };
+    // A device's and a multi-line point's description hold what the panel's field keeps (20 plain
+    // characters, else 10); a zone's (and a repeater's or node's) seven, as its cell and the panel keep.
+    f.textLimits[kDevices] = TextLimit { kPlainComboLength, &ComboTextFits };
+    f.textLimits[kMultiKz] = TextLimit { kPlainComboLength, &ComboTextFits };
+    for (const PaneKind pane : { kZones, kRepeaters, kNetNodes })
+        f.textLimits[pane] = TextLimit { kShortDescriptionLength, nullptr };
     f.handKeyClampsNumbersOnly = true;
     f.handKeyBindsFirstKey = false;
     f.handKeyZeroKeyClears = true;

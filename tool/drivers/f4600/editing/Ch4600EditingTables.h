@@ -14,7 +14,8 @@ public:
     static GridRowWriters::Family Rows();
     static EquationGridRows::Family EquationRows();
 
-    // A typed combo text the panel takes: 20 characters of the plain keyboard set (no blank), else 10.
+    // A device or multi-line description the panel takes: 20 characters of the plain keyboard set (no
+    // blank), else 10.
     static bool ComboTextFits(const QString& text);
     // True when the type picker is not offered: the device pane of types 190 and 290, the multi-line
     // pane of type 190, on the rows of the loops 63-66.

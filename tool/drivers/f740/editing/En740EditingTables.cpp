@@ -54,12 +54,9 @@ EditingFamily En740EditingTables::Editing()
     const PointGridColumns& point = f.columns.points;
     f.spins
         = { { kDevices, dev.property, 1, kDeviceSpinMax }, { kMultiKz, point.property, 1, kMultiKzSpinMax } };
-    // A description box holds what the panel keeps: the 8th character is refused where it is typed,
-    // so the box never shows text the cell and the record do not take.
-    f.comboTextFits = [](const QString& text) { return text.size() <= kComboTextLength; };
-    f.comboCut = kComboTextLength;
-    f.shortCutPanes = { kZones, kRepeaters, kNetNodes };
-    f.shortFillPanes = { kZones, kRepeaters, kNetNodes };
+    // Every description holds what the panel keeps: seven characters.
+    for (const PaneKind pane : { kZones, kDevices, kMultiKz, kRepeaters, kNetNodes })
+        f.textLimits[pane] = TextLimit { kComboTextLength, nullptr };
     f.typePickerExcluded = [](PaneKind pane, int controllerType, const QString& loopCell) {
         if (pane != kMultiKz || controllerType != ClsControlInfo::kType740)
             return false;

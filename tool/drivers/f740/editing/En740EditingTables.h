@@ -13,6 +13,6 @@ public:
     static GridRowWriters::Family Rows();
     static EquationGridRows::Family EquationRows();
 
-    // Combo texts the 740 panel takes (typed text longer than this is not committed).
+    // The descriptions the 740 panel keeps: seven characters.
     static constexpr int kComboTextLength = 7;
 };

@@ -17,7 +17,7 @@ constexpr PaneKind kDevices = PaneKind::Devices;
 
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
-// Combo texts: hand-key descriptions keep 36 characters (the typed text is taken up to that length).
+// Hand-key descriptions keep 36 characters.
 constexpr int kHandKeyCut = 36;
 // The property spinner of a type of 10 or less.
 constexpr int kDeviceSpinMax = 6;
@@ -54,15 +54,10 @@ EditingFamily NB4600EditingTables::Editing()
     f.typedMin = 0;
     f.spinTypeLimit = nullptr;
     f.oldTypeNames = nullptr;
-    // The hand-key list's descriptions take 36 characters; the other panes' boxes keep the seven their
-    // cells and records hold, as the 310's do.
-    f.comboTextFits = [](const QString& text) { return text.size() <= kHandKeyCut; };
-    f.comboCut = kHandKeyCut;
-    f.typedComboLimit = [](PaneKind pane) -> std::optional<int> {
-        return pane == kHandKeys ? kHandKeyCut : Va310EditingTables::kComboTextLength;
-    };
-    f.longCut = kHandKeyCut;
-    f.handKeyCut = 0;
+    // The hand-key list's descriptions hold 36 characters; the other panes' the seven their cells,
+    // records and panel keep, as the 310's do (the gas controller has no multi-line pane).
+    f.textLimits.erase(PaneKind::MultiKz);
+    f.textLimits[kHandKeys] = TextLimit { kHandKeyCut, nullptr };
     f.handKeyCodeEverySelectedRow = true;
     f.handKeyCodeBindsDevice = false;
     f.handKeyPickMarked = false;

@@ -14,15 +14,11 @@ constexpr PaneKind kDevices = PaneKind::Devices;
 
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
-// Combo texts: zone descriptions keep 7 characters, key descriptions 32. A device description holds
-// what the panel's packed description field keeps: 7 characters, Chinese or not.
-constexpr int kZoneCut = 7;
-constexpr int kDescriptionCut = 32;
+// Descriptions: a zone's keeps 7 characters, a key's 32; a device's holds what the panel's packed
+// description field keeps: 7 characters, Chinese or not.
+constexpr int kZoneLength = 7;
+constexpr int kKeyDescriptionLength = 32;
 constexpr int kDeviceDescriptionLength = 7;
-// Block fill: zone descriptions up to 8 characters, key descriptions up to 255; a device description
-// longer than the panel keeps is not taken.
-constexpr int kZoneFill = 8;
-constexpr int kDescriptionFill = 255;
 
 using namespace EditingTableParts;
 using namespace PressRules;
@@ -48,18 +44,9 @@ EditingFamily TS4600EditingTables::Editing()
     // The spinners cycle from 0 through the numbers a key may take.
     f.spins = { { kHandKeys, key.loop, 0, kSpinLoopMax }, { kHandKeys, key.panel, 0, kMaxHandKeyPanel },
         { kHandKeys, key.key, 0, kMaxHandKey } };
-    // The device description box refuses an 8th character where it is typed, and a fill that would
-    // write a longer description leaves the row as it was; a longer entry picked from the list is cut.
-    f.comboTextFits = [](const QString& text) { return text.size() <= kDeviceDescriptionLength; };
-    f.comboCut = kDeviceDescriptionLength;
-    f.comboTextFitsPanes = { kDevices };
-    f.shortCutPanes = { kZones, kDevices };
-    static_assert(kZoneCut == kDeviceDescriptionLength, "the short panes share one cut");
-    f.shortCut = kZoneCut;
-    f.longCut = kDescriptionCut;
-    f.shortFillPanes = { kZones };
-    f.shortFill = kZoneFill;
-    f.longFill = kDescriptionFill;
+    f.textLimits[kZones] = TextLimit { kZoneLength, nullptr };
+    f.textLimits[kDevices] = TextLimit { kDeviceDescriptionLength, nullptr };
+    f.textLimits[kHandKeys] = TextLimit { kKeyDescriptionLength, nullptr };
     f.maxPanel = kMaxHandKeyPanel;
     f.maxKey = kMaxHandKey;
     f.catalogue = DeviceCatalogue::High;

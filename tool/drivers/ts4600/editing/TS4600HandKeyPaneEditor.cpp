@@ -35,7 +35,7 @@ const QString kKeyWord = QStringLiteral("手动键号");
 TS4600HandKeyPaneEditor::TS4600HandKeyPaneEditor(const EditingContext& context)
     : PaneEditor(context, PaneKind::HandKeys, context.Columns().handKeys.type)
 {
-    m_longFill = true;
+    m_hasFill = true;
 }
 
 std::shared_ptr<ClsKeyInfo> TS4600HandKeyPaneEditor::KeyOfRow(const ui::FlexGrid& g, int row)

@@ -32,6 +32,7 @@ public:
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
     bool CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& box) override;
+    int DescriptionColumn() const override { return cols().description; }
     void EndNumberEdit() override;
 
 private:

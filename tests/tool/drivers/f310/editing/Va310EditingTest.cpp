@@ -309,8 +309,8 @@ TEST_F(Va310EditingTest, TypePickNamesByStandardAndUpdatesTheBoundKey)
 }
 
 // Typed descriptions: the device grid keeps 7 characters; a multi-line description picked from the list
-// is stored as its first 8 characters and the cell shows what is stored, the point flagged and the
-// project modified.
+// is stored as its first 7 characters, as its panel keeps them, and the box and the cell show what is
+// stored, the point flagged and the project modified.
 TEST_F(Va310EditingTest, DescriptionsKeepTheFamilysLengths)
 {
     ui::FlexGrid& grid = ShowLoop(3);
@@ -325,9 +325,10 @@ TEST_F(Va310EditingTest, DescriptionsKeepTheFamilysLengths)
     const QString twenty = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
     m_main->CmbMultiKzDetailDescription->AddItem(twenty);
     EXPECT_EQ(PickComboItem(*m_main->CmbMultiKzDetailDescription, twenty), QString());
-    EXPECT_EQ(Cell(points, 1, 7), twenty.left(8));
+    EXPECT_EQ(m_main->CmbMultiKzDetailDescription->Text(), twenty.left(7));
+    EXPECT_EQ(Cell(points, 1, 7), twenty.left(7));
     const ClsMultiKz& point = **Driver(3)->MultiKzs().Item(NumberKey(1));
-    EXPECT_EQ(point.Description(), twenty.left(8));
+    EXPECT_EQ(point.Description(), twenty.left(7));
     EXPECT_EQ(point.ModifyFlag(), RecordState::kModified);
     EXPECT_TRUE(ModPublic::g_bModified);
 }
@@ -367,24 +368,26 @@ TEST_F(Va310EditingTest, RepeaterCodesAndDescriptionsAreEdited)
     EXPECT_EQ(popups, (std::vector<QString> { QStringLiteral("menublockmodify") }));
 }
 
-// A count down the multi-line descriptions keeps what a typed one keeps, 8 characters, in the cell
-// and the point, so that what the grid holds goes to the panel and into a workbook and back.
-TEST_F(Va310EditingTest, ACountOfMultiLineDescriptionsKeepsEightCharacters)
+// A count of the multi-line descriptions writes no text past the 7 characters a typed or picked one
+// keeps: the row whose counted text would be longer keeps its own, in the cell and the point, so that
+// what the grid holds goes to the panel and into a workbook and back.
+TEST_F(Va310EditingTest, ACountOfMultiLineDescriptionsWritesNoTextPastSeven)
 {
     Show(3, "MULTIKZ", "MULTIKZ", 3);
     ui::FlexGrid& points = *m_main->MSFGridMultiKzDetail;
     ASSERT_TRUE(ClickCell(points, 1, 7));
-    // A picked text: the cell and the point keep 8 characters of it.
+    // A picked text: the cell and the point keep 7 characters of it.
     const QString nine = QStringLiteral("一二三四五六七八9");
     m_main->CmbMultiKzDetailDescription->AddItem(nine);
     EXPECT_EQ(PickComboItem(*m_main->CmbMultiKzDetailDescription, nine), QString());
-    EXPECT_EQ(Cell(points, 1, 7), nine.left(8));
+    EXPECT_EQ(Cell(points, 1, 7), nine.left(7));
+    // Counted up, the text without a digit would gain one: "一二三四五六七1" is longer than the point keeps.
     ASSERT_TRUE(SelectRows(points, 1, 1, 7));
     chosen = 1; // 递增
     ASSERT_TRUE(ClickCell(points, 1, 7, Qt::RightButton));
     const ClsMultiKz& point = **Driver(3)->MultiKzs().Item(NumberKey(1));
-    EXPECT_EQ(Cell(points, 1, 7), nine.left(8));
-    EXPECT_EQ(point.Description(), nine.left(8));
+    EXPECT_EQ(Cell(points, 1, 7), nine.left(7));
+    EXPECT_EQ(point.Description(), nine.left(7));
     EXPECT_EQ(point.ModifyFlag(), RecordState::kModified);
 }
 

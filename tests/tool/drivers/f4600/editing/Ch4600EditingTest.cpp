@@ -637,21 +637,22 @@ TEST_F(Ch4600EditingTest, TypedHandKeyLoopIsHeldToTheHighestListedLoop)
     EXPECT_EQ(PanelNodeLoops(), (QStringList { QStringLiteral("回路 001"), QStringLiteral("回路 002") }));
 }
 
-// Typed combo texts: 20 characters of the plain keyboard set, else 10; a longer text is cut to 32 in the
-// editor and not committed, so the cell keeps the last text that fitted.
+// Typed description texts: 20 characters of the plain keyboard set, else 10. The character past the
+// limit is refused where it is typed and a paste keeps what fits, so the box, the cell and the device
+// hold the same text.
 TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
 {
     struct Case {
         const char* typed;
-        bool pasted; // one event for the whole text
-        const char* cell; // the device's description afterwards
-        int comboLength;
+        bool pasted; // one event for the whole text, over the cell's text the placed box selects
+        const char* kept; // the box's text, the cell's and the device's description afterwards
     };
     const Case cases[] = {
-        { "abcdefghijklmnopqrstu", false, "abcdefghijklmnopqrst", 21 },
-        { "一二三四五六七八九十一", false, "一二三四五六七八九十", 11 },
-        { "a b c d e f", false, "a b c d e ", 11 },
-        { "0123456789012345678901234567890123456789", true, "烟感", 32 },
+        { "abcdefghijklmnopqrstu", false, "abcdefghijklmnopqrst" },
+        { "一二三四五六七八九十一", false, "一二三四五六七八九十" },
+        { "a b c d e f", false, "a b c d e " },
+        { "0123456789012345678901234567890123456789", true, "01234567890123456789" },
+        { "abcdefghijklmno一二三四五六七八", true, "abcdefghijklmno" },
     };
     Start(290);
     ui::FlexGrid& grid = ShowLoop();
@@ -666,15 +667,16 @@ TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
             PasteText(&combo, QString::fromUtf8(c.typed));
         else
             EXPECT_EQ(ReplaceText(&combo, QString::fromUtf8(c.typed)), QString());
-        EXPECT_EQ(combo.Text().size(), c.comboLength);
-        EXPECT_EQ(grid.TextMatrix(row, 6), QString::fromUtf8(c.cell));
-        EXPECT_EQ(Device(row).Description(), QString::fromUtf8(c.cell));
+        EXPECT_EQ(combo.Text(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(grid.TextMatrix(row, 6), QString::fromUtf8(c.kept));
+        EXPECT_EQ(Device(row).Description(), QString::fromUtf8(c.kept));
     }
     // A zone description keeps 7 characters.
     Show("ZONES", "ZONES", 1);
     ui::FlexGrid& zones = *m_main->MSFGridZoneDetail;
     ASSERT_TRUE(ClickCell(zones, 2, 3));
     EXPECT_EQ(ReplaceText(m_main->CmbZoneDetailDescription, QStringLiteral("0123456789")), QString());
+    EXPECT_EQ(m_main->CmbZoneDetailDescription->Text(), QStringLiteral("0123456"));
     EXPECT_EQ(zones.TextMatrix(2, 3), QStringLiteral("0123456"));
     EXPECT_EQ(zones.TextMatrix(2, 4), QStringLiteral("0123456"));
     EXPECT_EQ((*Driver()->zones().Item(NumberKey(7)))->Description(), QStringLiteral("0123456"));
@@ -941,11 +943,11 @@ TEST_F(Ch4600EditingTest, PastedZonesGoInNumberOrder)
         QStringLiteral("二楼"));
 }
 
-// Block fill of the description column: zones write up to 8 characters (one more than a typed zone
-// description keeps), devices up to 255.
+// Block fill of the description column: zones write up to the 7 characters a zone keeps (a row whose
+// text would be longer keeps its own), devices up to the 20 letters their description keeps.
 TEST_F(Ch4600EditingTest, CountMenuHoldsEachPanesLimit)
 {
-    Start(290, { Controller(2, 190, 10, 0, "副机"), Zone(2, 1, "ABCDEFG"), Zone(2, 2, "二区"), Zone(2, 3, "三区") });
+    Start(290, { Controller(2, 190, 10, 0, "副机"), Zone(2, 1, "ABCDEF8"), Zone(2, 2, "二区"), Zone(2, 3, "三区") });
     struct Case {
         int controller;
         const char* pane;
@@ -953,7 +955,7 @@ TEST_F(Ch4600EditingTest, CountMenuHoldsEachPanesLimit)
         std::vector<const char*> cells; // rows 1..3 afterwards
     };
     const Case cases[] = {
-        { 2, "ZONES", 3, { "ABCDEFG1", "ABCDEFG2", "ABCDEFG3" } },
+        { 2, "ZONES", 3, { "ABCDEF8", "ABCDEF9", "三区" } },
         { 1, "DEVICES", 6, { "ABCDEFG9", "ABCDEFG10", "ABCDEFG11" } },
     };
     for (const Case& c : cases) {
@@ -975,7 +977,8 @@ TEST_F(Ch4600EditingTest, CountMenuHoldsEachPanesLimit)
         for (int r = 1; r <= 3; ++r)
             EXPECT_EQ(grid.TextMatrix(r, c.col), QString::fromUtf8(c.cells[r - 1])) << r;
     }
-    EXPECT_EQ((*Driver(2)->zones().Item(NumberKey(2)))->Description(), QStringLiteral("ABCDEFG2"));
+    EXPECT_EQ((*Driver(2)->zones().Item(NumberKey(2)))->Description(), QStringLiteral("ABCDEF9"));
+    EXPECT_EQ((*Driver(2)->zones().Item(NumberKey(3)))->Description(), QStringLiteral("三区"));
     EXPECT_EQ(Device(3).Description(), QStringLiteral("ABCDEFG11"));
 }
 

@@ -318,14 +318,17 @@ TEST_F(En740EditingTest, TypedDescriptionLongerThanSevenIsNotCommitted)
     grid.SetRowSel(2);
     ui::ComboBox& combo = *main->CmbDevicesDetailDescription;
     EXPECT_TRUE(combo.isVisible());
-    combo.SetText(QStringLiteral("ABCDEFG"));
+    combo.typeText(QStringLiteral("ABCDEFG"));
     EXPECT_EQ(grid.TextMatrix(1, 6), QStringLiteral("ABCDEFG"));
     EXPECT_EQ(Device(2).Description(), QStringLiteral("ABCDEFG"));
-    combo.SetText(QStringLiteral("ABCDEFGH"));
+    combo.typeText(QStringLiteral("H"));
     EXPECT_EQ(combo.Text(), QStringLiteral("ABCDEFG"));
     EXPECT_EQ(grid.TextMatrix(1, 6), QStringLiteral("ABCDEFG"));
     EXPECT_EQ(Device(1).Description(), QStringLiteral("ABCDEFG"));
-    combo.SetText(QString(40, QLatin1Char('x')));
+    // A paste over the whole text: one key event carrying it.
+    combo.lineEdit()->selectAll();
+    QKeyEvent paste(QEvent::KeyPress, 0, Qt::NoModifier, QString(40, QLatin1Char('x')));
+    QApplication::sendEvent(combo.lineEdit(), &paste);
     EXPECT_EQ(combo.Text(), QString(7, QLatin1Char('x')));
     EXPECT_EQ(grid.TextMatrix(1, 6), combo.Text());
     EXPECT_EQ(Device(3).Description(), QStringLiteral("D3"));
@@ -1199,7 +1202,9 @@ TEST_F(En740MultiKzTest, TypePickerLeftOutOnTheBoardLoopsOfType50)
 
 namespace
 {
-TEST_F(En740EditingTest, ZoneFillKeepsEightCharactersAndSkipsRowsWithoutAZone)
+// A count of zone descriptions writes no text past the seven characters a zone keeps: a row whose text
+// would be longer keeps its own, and the count goes on.
+TEST_F(En740EditingTest, ZoneFillKeepsSevenCharactersAndSkipsRowsWithoutAZone)
 {
     for (int n : { 2, 3 }) {
         auto zone = std::make_shared<ClsZoneInfoEn740>();
@@ -1213,19 +1218,19 @@ TEST_F(En740EditingTest, ZoneFillKeepsEightCharactersAndSkipsRowsWithoutAZone)
     grid.SetRows(5);
     for (int r = 1; r <= 3; ++r)
         grid.SetTextMatrix(r, 0, QString::number(r));
-    grid.SetTextMatrix(1, 3, QStringLiteral("ZoneK998"));
+    grid.SetTextMatrix(1, 3, QStringLiteral("ZoneK98"));
     driver->m_detail.m_MSFDetailGrid.bind(&grid);
     grid.SetRow(1);
     grid.SetCol(3);
     grid.SetRowSel(4);
     driver->MenuClick(GridEditor::kMenuCountUp);
     auto zone = [this](int n) -> ClsZoneInfo& { return **driver->zones().Item(NumberKey(n)); };
-    EXPECT_EQ(zone(1).Description(), QStringLiteral("ZoneK998"));
-    EXPECT_EQ(zone(2).Description(), QStringLiteral("ZoneK999"));
-    EXPECT_EQ(grid.TextMatrix(2, 4), QStringLiteral("ZoneK999"));
-    EXPECT_EQ(zone(3).Description(), QString()); // ZoneK1000 has nine characters
+    EXPECT_EQ(zone(1).Description(), QStringLiteral("ZoneK98"));
+    EXPECT_EQ(zone(2).Description(), QStringLiteral("ZoneK99"));
+    EXPECT_EQ(grid.TextMatrix(2, 4), QStringLiteral("ZoneK99"));
+    EXPECT_EQ(zone(3).Description(), QString()); // ZoneK100 has eight characters
     EXPECT_EQ(grid.TextMatrix(3, 3), QString());
-    EXPECT_EQ(grid.TextMatrix(4, 3), QString()); // ZoneK1001: too long as well
+    EXPECT_EQ(grid.TextMatrix(4, 3), QString()); // ZoneK101: too long as well
     // Clearing empties descriptions and sample cells.
     grid.SetRow(1);
     grid.SetRowSel(2);
