@@ -11,6 +11,7 @@
 #include "ModPublic.h"
 #include "SimLineServer.h"
 #include "SimPanel.h"
+#include "SilentPanel.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -62,12 +63,14 @@ public:
     void Serve(int code, int address, int pollMs)
     {
         m_panel = std::make_unique<panelsim::SimPanel>(code, address, panelsim::MakeFamilyPanel(code));
+        m_silentPanel = std::make_unique<panelsim::SimPanel>(
+            code, address, std::make_unique<panelsim::SilentPanel>());
         m_server = panelsim::SimLineServer::Listen(m_socket.toStdString());
         ASSERT_NE(m_server, nullptr);
         m_line = std::thread([this, pollMs] {
             while (!m_stop) {
                 const std::lock_guard<std::mutex> lock(m_panelMutex);
-                m_server->Poll(*m_panel, pollMs);
+                m_server->Poll(m_silent ? *m_silentPanel : *m_panel, pollMs);
             }
         });
     }
@@ -110,19 +113,23 @@ public:
         ModPublic::g_bComFound = false;
     }
 
-    // The panel stops answering for good: the line's thread ends.
+    // The panel stops answering for good, as a switched-off panel on a line still plugged in: the port
+    // opens and closes as before, and what the server sends reaches nobody. The line goes on taking
+    // and dropping connections, so that no open of the port depends on whether the line had taken the
+    // earlier ones before the panel went silent. From the return on, the panel receives nothing more.
     void Stop()
+    {
+        const std::lock_guard<std::mutex> lock(m_panelMutex);
+        m_silent = true;
+    }
+
+    // The line goes: its thread ends and the socket is closed, so a late open of the port (a client
+    // going away offers its unsent changes once more) is refused at once.
+    void Close()
     {
         m_stop = true;
         if (m_line.joinable())
             m_line.join();
-    }
-
-    // The line goes: the panel stops and the socket is closed, so a late open of the port (a client
-    // going away offers its unsent changes once more) is refused at once.
-    void Close()
-    {
-        Stop();
         m_server.reset();
     }
 
@@ -150,8 +157,10 @@ private:
     bool m_setPorts = false;
     bool m_setRegistry = false;
     std::unique_ptr<panelsim::SimPanel> m_panel;
+    std::unique_ptr<panelsim::SimPanel> m_silentPanel; // takes the line's characters once the panel is silent
     std::unique_ptr<panelsim::SimLineServer> m_server;
     std::mutex m_panelMutex;
+    bool m_silent = false; // under m_panelMutex
     std::atomic<bool> m_stop { false };
     std::thread m_line;
 };
