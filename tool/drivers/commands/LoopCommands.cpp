@@ -31,7 +31,6 @@ namespace
 const QString kExists = QStringLiteral("这个回路已经存在");
 const QString kOtherKind = QStringLiteral("回路%1-%2只有%3个地址，不能与其它回路互改回路号");
 const QString kSure = QStringLiteral("确定吗?");
-const QString kDatabaseError = QStringLiteral("数据库错误:");
 constexpr int kNew = 1;
 constexpr int kModified = 2;
 constexpr int kFirstLoop = 1;
@@ -211,9 +210,12 @@ void LoopCommands::Modify()
         name = m_driver.CommandRules().loopDefaultName + QString::number(newNumber);
 
     QString error;
-    if (!RenumberRows(controller->ControllerID(), oldNumber, newNumber, name, error)) {
-        FrmMsgBox::WriteLine(kDatabaseError + error);
-        return;
+    {
+        ClsDatabase::OperationScope scope(QStringLiteral("保存"));
+        if (!RenumberRows(controller->ControllerID(), oldNumber, newNumber, name, error)) {
+            ClsDatabase::ReportError(error);
+            return;
+        }
     }
 
     RenumberInMemory(*controller, loop, newNumber);
@@ -280,10 +282,13 @@ void LoopCommands::Delete()
 
     const BoundDeviceRelease bound(*controller, number, std::nullopt, controller->loops().Item(position)->get());
     QString error;
-    if (!DeleteRows(controller->ControllerID(), number, bound, error)) {
-        if (!error.isEmpty())
-            FrmMsgBox::WriteLine(kDatabaseError + error);
-        return;
+    {
+        ClsDatabase::OperationScope scope(QStringLiteral("保存"));
+        if (!DeleteRows(controller->ControllerID(), number, bound, error)) {
+            if (!error.isEmpty())
+                ClsDatabase::ReportError(error);
+            return;
+        }
     }
     bound.ApplyInMemory();
     controller->loops().Remove(position);

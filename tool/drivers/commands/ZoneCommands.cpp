@@ -30,7 +30,6 @@ namespace
 const QString kSure = QStringLiteral("确定吗?");
 const QString kSaveWord = QStringLiteral("保存");
 const QString kZoneLabel = QStringLiteral(" 分区:");
-const QString kDatabaseError = QStringLiteral("数据库错误:");
 constexpr int kNew = 1;
 constexpr int kModified = 2;
 constexpr int kUnchanged = 0;
@@ -101,18 +100,19 @@ void ZoneCommands::New()
 bool ZoneCommands::SaveZones(ClsControlInfo& controller)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
+    ClsDatabase::OperationScope scope(QStringLiteral("保存"));
     DatabaseTransaction transaction(db);
     auto fail = [&](bool report) {
         transaction.Rollback();
         for (const auto& zone : controller.zones())
             zone->SetModifyFlag(kNew);
         if (report)
-            FrmMsgBox::WriteLine(kDatabaseError + transaction.Error());
+            ClsDatabase::ReportError(transaction.Error());
         CommandDisplay::Reset();
         return false;
     };
     if (!transaction.Began()) {
-        FrmMsgBox::WriteLine(kDatabaseError + transaction.Error());
+        ClsDatabase::ReportError(transaction.Error());
         return false;
     }
     // The zones stored before this save: those the save leaves out are gone.
