@@ -151,6 +151,9 @@ namespace
             if (byte >= 'A' && byte <= 'Z')
                 bytes[i] = static_cast<char>(byte - 'A' + 'a');
         }
+        // Every node keeps its key: the conversion's room for the longest output goes (a short key then
+        // takes no allocation of its own).
+        bytes.shrink_to_fit();
         return bytes;
     }
 

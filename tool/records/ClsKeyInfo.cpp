@@ -111,11 +111,23 @@ bool ClsKeyInfo::Binding::Names(const ClsDevInfo& device) const
                         : device.DeviceNumber() == deviceNumber && device.DeviceType() == devtype;
 }
 
+std::optional<ClsKeyInfo::Binding> ClsKeyInfo::FormerBinding() const
+{
+    if (!m_formerBinding)
+        return std::nullopt;
+    return *m_formerBinding;
+}
+
+void ClsKeyInfo::SetFormerBinding(const std::optional<Binding>& binding)
+{
+    m_formerBinding = binding ? std::make_unique<Binding>(*binding) : nullptr;
+}
+
 void ClsKeyInfo::TakeDevice(const QString& deviceNumber, int onecode, int devtype)
 {
     if (!m_formerBinding && m_DeviceNumber != kNoDeviceNumber
         && (deviceNumber != m_DeviceNumber || onecode != m_DevAddress))
-        m_formerBinding = Binding { m_DeviceNumber, m_Devtype, m_DevAddress };
+        m_formerBinding = std::make_unique<Binding>(Binding { m_DeviceNumber, m_Devtype, m_DevAddress });
     SetDeviceNumber(deviceNumber);
     SetDevAddress(onecode);
     SetDevtype(devtype);

@@ -93,7 +93,7 @@ public:
     std::int16_t loopnum() const { return m_loopnum; }
     bool Setloopnum(const QVariant& v);
     int ModifyFlag() const { return m_ModifyFlag; }
-    void SetModifyFlag(int v) { m_ModifyFlag = v; }
+    void SetModifyFlag(int v) { m_ModifyFlag = static_cast<std::int8_t>(v); }
     std::int16_t ID() const { return m_ID; }
     bool SetID(const QVariant& v);
 
@@ -120,8 +120,8 @@ public:
         // Whether the binding names the device: by its address, or by code and type where it held none.
         bool Names(const ClsDevInfo& device) const;
     };
-    const std::optional<Binding>& FormerBinding() const { return m_formerBinding; }
-    void SetFormerBinding(const std::optional<Binding>& binding) { m_formerBinding = binding; }
+    std::optional<Binding> FormerBinding() const;
+    void SetFormerBinding(const std::optional<Binding>& binding);
 
     // Gives the key another loop and panel. A key that has a stored row remembers where the row is
     // until its next save moves it.
@@ -157,7 +157,8 @@ private:
     std::int16_t m_KeyType = 0;
     static constexpr std::int16_t kAtOwnPlace = -1;
     RowPlace m_rowPlace; // where the stored row is, while the key has moved away from it
-    std::optional<Binding> m_formerBinding;
-    int m_ModifyFlag = RecordState::kUnchanged;
+    std::int8_t m_ModifyFlag = RecordState::kUnchanged; // RecordState: 0..3
     bool m_answeredEmpty = false;
+    // Held apart: few keys ever have one, and a project holds many keys.
+    std::unique_ptr<Binding> m_formerBinding;
 };
