@@ -509,7 +509,8 @@ void FrmMain::buildContainers()
     CmbDevicesInforZoneID->setEnabled(false);
     TxtDevicesZoneInforDescription
         = Named(new ui::TextBox(PicDevicesZoneInfor), "TxtDevicesZoneInforDescription");
-    TxtDevicesZoneInforDescription->SetTypingLimit(kBarTextLength);
+    // The zone's description is shown here and edited in the zone list: nothing typed here is stored.
+    TxtDevicesZoneInforDescription->SetLocked(true);
     zoneBar->addWidget(Caption(QStringLiteral("分区号:"), CmbDevicesInforZoneID));
     zoneBar->addWidget(CmbDevicesInforZoneID);
     zoneBar->addWidget(Caption(QStringLiteral("分区描述:"), TxtDevicesZoneInforDescription));

@@ -1,7 +1,7 @@
 // One limit per description text, in every family and pane: the least of what the grid cell, the record
 // and the panel keep. The box placed over a description cell shows the cell's text whole, however long,
 // and marks nothing modified; typing and pasting stop at the limit; a count writes no text past it (the
-// row keeps its own); the loop and zone bars show their stored texts whole and stop typing at 20. Driven
+// row keeps its own); the loop and zone bars show their stored texts whole, the loop bar stops typing at 20 and the zone bar takes none. Driven
 // with presses on the cells, typed keys and the grid menu; the database is read after the save asked at
 // exit and the panes again after a restart.
 #include "ClsControlInfo.h"
@@ -273,7 +273,7 @@ TEST_F(DescriptionLimitsTest, APlacedBoxShowsTheStoredTextWholeAndTheSaveKeepsIt
 // Typed into a description box, the character past the pane's limit is refused where it is typed, and a
 // paste keeps what fits: the box, the cell and the record hold the same text, which the save stores. A
 // character typed at the end of a longer stored text is refused and the text stays whole. The loop bar's
-// and the zone bar's boxes stop typing at 20.
+// box stops typing at 20; the zone bar's takes no typing (nothing typed there would be stored).
 TEST_F(DescriptionLimitsTest, TypingStopsAtThePanesLimit)
 {
     StartWith([](const Pane& p) { return QStringList { Text(p, 1), QString(), LongText(p) }; });
@@ -311,8 +311,12 @@ TEST_F(DescriptionLimitsTest, TypingStopsAtThePanesLimit)
         SCOPED_TRACE(id);
         ui::TreeNode* zone = m_main->TVZone->Node(QStringLiteral("key%1ZONE1").arg(id));
         ASSERT_EQ(PressTreeNode(*m_main->TVZone, zone), QString());
-        EXPECT_EQ(ReplaceText(m_main->TxtDevicesZoneInforDescription, typed), QString());
-        EXPECT_EQ(m_main->TxtDevicesZoneInforDescription->Text(), typed.left(kBarLength));
+        // The zone bar shows the zone's description and takes no typing: nothing typed there is stored.
+        const QString shown = m_main->TxtDevicesZoneInforDescription->Text();
+        EXPECT_EQ(ReplaceText(m_main->TxtDevicesZoneInforDescription, typed), QStringLiteral("read-only"));
+        m_main->TxtDevicesZoneInforDescription->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(m_main->TxtDevicesZoneInforDescription, typed);
+        EXPECT_EQ(m_main->TxtDevicesZoneInforDescription->Text(), shown);
         ASSERT_EQ(PressTreeNode(*m_main->TVController, NodeOfKind(id, QStringLiteral("LOOP"))), QString());
         EXPECT_EQ(ReplaceText(m_main->TxtDevicesInforDescription, typed), QString());
         EXPECT_EQ(m_main->TxtDevicesInforDescription->Text(), typed.left(kBarLength));
