@@ -3,6 +3,7 @@
 #include "ClsBroadCast.h"
 #include "ClsKeyInfo.h"
 #include "ClsMultiKz.h"
+#include "ClsPeripheralInfo.h"
 #include "ImportedCell.h"
 
 namespace
@@ -28,4 +29,9 @@ bool EmptyAnswer::HeldFree(const ClsMultiKz& point)
 bool EmptyAnswer::HeldFree(const ClsBroadCast& key)
 {
     return FreeCode(key.BroadCastNumber());
+}
+
+bool EmptyAnswer::HeldFree(const ClsPeripheralInfo& unit)
+{
+    return FreeCode(unit.DeviceNumber());
 }

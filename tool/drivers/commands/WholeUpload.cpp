@@ -342,6 +342,13 @@ void WholeUpload::placeByNumber(const std::shared_ptr<ClsLoopInfo>& loop)
     }
 }
 
+bool WholeUpload::ReadDevice(ClsDevInfo& device, bool panelWalk)
+{
+    const bool ok = (panelWalk ? device.UploadFromPanelWalk(*m_link) : device.Upload(*m_link)).Ok();
+    m_answeredEmpty = !ok && device.AnsweredEmpty();
+    return ok || EmptyAnswer::Agrees(device);
+}
+
 bool WholeUpload::devices(bool withPanels, const PanelContext& link)
 {
     if (m_driver.loops().Count() == 0)
@@ -358,8 +365,7 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             // the totals. An address the panel answers empty unregisters its device in either walk.
             const bool registersNone = !withPanels && rules().knownDevicesNotRegisteredByRead;
             const bool wasRegistered = device->RegisteredFlag();
-            const auto read
-                = [&] { return withPanels ? device->UploadFromPanelWalk(link).Ok() : device->Upload(link).Ok(); };
+            const auto read = [&] { return ReadDevice(*device, withPanels); };
             const bool goesOn = item(read, {}, kFailure + QStringLiteral("设备 ") + device->DeviceNumber(),
                 QStringLiteral(" 设备:"));
             if (registersNone && !wasRegistered)

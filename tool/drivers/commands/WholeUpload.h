@@ -9,9 +9,9 @@
 // deleted. What is read stays in the project in memory, marked modified, until the controller is saved. Runs
 // inside the toolbar command frame.
 //
-// A key or point the project holds free (no device on it) that the panel answers empty agrees with
-// the project: it takes nothing, has no line and is no failed item (EmptyAnswer); any other empty
-// answer is a failed read of that item.
+// A key or point the project holds free (no device on it), or an address where it registers no
+// device, that the panel answers empty agrees with the project: it takes nothing, has no line and is no
+// failed item (EmptyAnswer); any other empty answer is a failed read of that item.
 // A record takes what was read only when its read succeeded and no cancel came during it: a device
 // becomes registered only by a read that names a device (and only where its family's device record
 // registers on upload); a failed read leaves it as it was; without the totals the family may keep
@@ -120,6 +120,10 @@ public:
         }
         return ok;
     }
+    // The read of a device in place (its Upload, or with `panelWalk` its UploadFromPanelWalk) as an
+    // item's read, by the same rule: an address the project registers no device at that the panel
+    // answers with its empty slot agrees with it.
+    bool ReadDevice(ClsDevInfo& device, bool panelWalk);
     // Whether the read of the last item failed.
     bool LastFailed() const { return m_lastFailed; }
     void BeginStage(int max) { beginStage(max); }

@@ -1,7 +1,8 @@
 // An upload right after a clean download, in each family that talks to a panel, on every pane that
-// reads its items from the panel and from the controller page: the keys and points the project holds
-// free (no device on them), which the panel answers empty, agree with the project - no "上传出错" line,
-// the pane's closing line, the whole upload's success line. An item that really fails has its line and
+// reads its items from the panel and from the controller page: the keys, points, repeaters, network
+// nodes and unregistered addresses the project holds free (no device on them), which the panel answers
+// empty, agree with the project - no "上传出错" line, the pane's closing line, no difference in the
+// pane's compare, the whole upload's success line. An item that really fails has its line and
 // is the one "N 项出错" counts: a point holding a device that the panel has lost (its empty answer is a
 // failed read, and the point keeps its device), and a device whose reply comes damaged. A loop
 // without devices shows one empty row, which the device pane's transfers and its "载入" pass over.
@@ -18,6 +19,7 @@
 
 #include <QJsonObject>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -35,8 +37,8 @@ const QStringList kBatchDownload { QStringLiteral("是否将数据下载到控�
 const QStringList kBatchUpload { QStringLiteral(
                                      "系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?"),
     QStringLiteral("控制器是否已处于<上传设备定义数据>状态?"), QStringLiteral("<上传设备定义数据>成功!") };
-// The code of multi-line point 2: the held point the panel loses.
-const QString kLostPointCode = QStringLiteral("520201");
+// The code of multi-line point 2, a point that drives a device.
+const QString kPointCode = QStringLiteral("520201");
 
 // Answers a question with Yes and any other box with OK, and keeps the texts shown.
 class AnsweringPrompter : public prompter::Prompter
@@ -71,6 +73,20 @@ struct PaneCase {
     std::optional<const char*> closing;
 };
 
+// An item the project holds with a device, which the panel loses after the download: its entry (the
+// key `key` of `section`, or every entry holding `code`), the pane that reads it, the cell of the grid
+// that shows its code, and the line its read writes there.
+struct LostItem {
+    const char* section;
+    const char* key;
+    const char* code;
+    const char* node;
+    const char* toolbar;
+    int row;
+    int col;
+    const char* paneLine;
+};
+
 struct FamilyCase {
     const char* name;
     int type;
@@ -79,13 +95,17 @@ struct FamilyCase {
     QStringList uploadBoxes; // every upload that reads the panel
     const char* wholeClosing; // the controller page's "upload" without a failure
     std::vector<PaneCase> panes;
-    // The multi-line pane's and the whole upload's line for point 2 when the panel has lost it; empty:
-    // the family has no multi-line points.
-    const char* lostPointLine;
-    const char* lostPointWholeLine;
-    // The device pane's and the whole upload's line for the item whose reply came damaged.
+    // The items the panel loses, and the whole upload's lines for them.
+    std::vector<LostItem> lost;
+    QStringList lostWholeLines;
+    // The device pane's and the whole upload's line for the item whose reply came damaged (in the whole
+    // upload: the second item of the first stage of more items, or of `damagedWholeStage` items).
     const char* damagedLine;
     const char* damagedWholeLine;
+    std::optional<int> damagedWholeStage;
+    // Slots the panel answers empty after the download (section, key, entry): an address without a
+    // registered device, a free repeater and network node.
+    std::vector<std::array<const char*, 3>> emptySlots;
     // The link reads item by item: a damaged reply fails that item alone (the batch link fetches every
     // definition at its first read).
     bool readsItemByItem;
@@ -128,11 +148,12 @@ protected:
         FamilyPanesFixture::TearDown();
     }
 
-    // Controller 1 of the family at its panel address: loop 1 with four devices, loop 2 without any;
+    // Controller 1 of the family at its panel address: loop 1 with four devices and an unregistered
+    // address, loop 2 without any;
     // a hand-key panel of 64 keys (key 3 bound to device 1, the others free); a multi-line panel whose
     // points 1 and 2 drive devices, 3-12 are free (of type 0 and 3 alike) and 13-14 were never stored;
-    // a broadcast and a telephone panel of 90 keys, the first keys bound; two equations; on a 310 a
-    // repeater and a network node. A TS4600 holds its devices only.
+    // a broadcast and a telephone panel of 90 keys, the first keys bound; two equations; on a 310 two
+    // repeaters and two network nodes, the second of each free. A TS4600 holds its devices only.
     void StartFamily(const FamilyCase& f)
     {
         const int id = 1;
@@ -153,6 +174,8 @@ protected:
                 { 1, a, types[a - 1], 1, true, 1, code.constData(), texts[a - 1], keyLoop, keyLoop,
                     bound ? (flatKeys ? 1 : 3) : 0 });
         }
+        const QByteArray unregistered = (prefix + QStringLiteral("5")).toLatin1();
+        seed << DeviceRow(id, { 1, 5, types[2], 1, false, 1, unregistered.constData(), "空位" });
         if (unit) {
             Begin(seed);
             return;
@@ -172,7 +195,7 @@ protected:
                         .arg(flatKeys ? 0 : 1);
         }
         const QByteArray pointCode = (prefix + QStringLiteral("2")).toLatin1();
-        const QByteArray lostCode = kLostPointCode.toLatin1();
+        const QByteArray lostCode = kPointCode.toLatin1();
         for (int k = 1; k <= 12; ++k)
             seed << MultiKz(id, 1, 1, k,
                 k == 1       ? 23
@@ -207,7 +230,13 @@ protected:
                 "VALUES (1, 1, '501009', '一楼显示盘')")
                  << QStringLiteral(
                         "INSERT INTO netnodeinfo(ControllerID, SerialNumber, DeviceNumber, Description) "
-                        "VALUES (1, 1, '000001', '网络一')");
+                        "VALUES (1, 1, '000001', '网络一')")
+                 << QStringLiteral(
+                        "INSERT INTO repeaterinfo(ControllerID, SerialNumber, DeviceNumber, Description) "
+                        "VALUES (1, 2, '000000', '')")
+                 << QStringLiteral(
+                        "INSERT INTO netnodeinfo(ControllerID, SerialNumber, DeviceNumber, Description) "
+                        "VALUES (1, 2, '000000', '')");
         Begin(seed);
     }
 
@@ -249,6 +278,20 @@ protected:
         EXPECT_FALSE(ModPublic::g_bOperating);
     }
 
+    // Whether the pane of `node` offers the button `key` of `toolbar`.
+    bool Offers(const QString& node, const char* toolbar, const char* key)
+    {
+        ui::TreeNode* shown = Node(node);
+        if (!shown || !userinput::PressTreeNode(*m_main->TVController, shown).isEmpty())
+            return false;
+        ui::Toolbar* bar = m_main->PaneToolbar(QString::fromLatin1(toolbar));
+        const int index = bar ? bar->ButtonIndex(QString::fromLatin1(key)) : 0;
+        if (index < 1 || index > bar->actions().size())
+            return false;
+        const QWidget* button = bar->widgetForAction(bar->actions()[index - 1]);
+        return button && button->isVisible() && button->isEnabled();
+    }
+
     // Every reply of the panel comes damaged (a wrong sum) from the moment the command's progress reaches
     // `from` in a stage of more items (of `stageMax` items where one is given) until the next item is
     // done: that item fails alone.
@@ -277,16 +320,31 @@ protected:
               });
     }
 
-    // The panel loses the definition that holds `code`: it answers that item empty from now on.
-    int LoseDefinitionOf(const QString& code)
+    // The panel answers the family's free slots empty.
+    void EmptySlots(const FamilyCase& f)
     {
-        return m_line.WithPanel([&code](panelsim::SimPanel& panel) {
+        m_line.WithPanel([&f](panelsim::SimPanel& panel) {
+            for (const auto& [section, key, entry] : f.emptySlots)
+                panel.Store().Set(
+                    QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(entry));
+            return 0;
+        });
+    }
+
+    // The panel loses the item's entry: it answers that item empty from now on. Answers how many entries
+    // went.
+    int Lose(const LostItem& item)
+    {
+        return m_line.WithPanel([&item](panelsim::SimPanel& panel) {
             int removed = 0;
             const QJsonObject root = panel.Store().Root();
             for (auto section = root.begin(); section != root.end(); ++section) {
+                if (*item.section && section.key() != QString::fromLatin1(item.section))
+                    continue;
                 const QJsonObject entries = section.value().toObject();
                 for (auto entry = entries.begin(); entry != entries.end(); ++entry)
-                    if (entry.value().toString().contains(code)) {
+                    if (*item.key ? entry.key() == QString::fromLatin1(item.key)
+                                  : entry.value().toString().contains(QString::fromLatin1(item.code))) {
                         panel.Store().Remove(section.key(), entry.key());
                         ++removed;
                     }
@@ -313,12 +371,23 @@ TEST_P(FreeItemsUploadTest, FreeItemsAgreeAndOnlyRealFailuresCount)
     Press(page, "TBLControllerInfor", "download");
     EXPECT_EQ(Text(m_boxes.texts), Text(f.downloadBoxes));
     EXPECT_EQ(Text(FailureLines()), "");
+    EmptySlots(f);
 
     // Each pane read back at once: the free keys and points agree, the closing line follows.
     for (const PaneCase& pane : f.panes) {
         SCOPED_TRACE(std::string(pane.node) + " " + pane.toolbar);
         Press(QString::fromUtf8(pane.node), pane.toolbar, "uploadall");
         EXPECT_EQ(Text(LogLines()), pane.closing ? *pane.closing : "");
+    }
+    // Each pane's compare finds the free keys and points equal to the panel's empty answers.
+    for (const PaneCase& pane : f.panes) {
+        if (!Offers(QString::fromUtf8(pane.node), pane.toolbar, "compareall"))
+            continue;
+        SCOPED_TRACE(std::string(pane.node) + " " + pane.toolbar + " compareall");
+        Press(QString::fromUtf8(pane.node), pane.toolbar, "compareall");
+        for (const QString& line : LogLines())
+            EXPECT_FALSE(line.contains(QStringLiteral("不同")) || line.contains(QStringLiteral("出错")))
+                << line.toStdString();
     }
     Press(page, "TBLControllerInfor", "upload");
     EXPECT_EQ(Text(m_boxes.texts), Text(f.uploadBoxes));
@@ -336,56 +405,100 @@ TEST_P(FreeItemsUploadTest, FreeItemsAgreeAndOnlyRealFailuresCount)
             EXPECT_FALSE(line.contains(QStringLiteral("出错"))) << key << " " << line.toStdString();
     }
 
-    // A held point the panel has lost: its empty answer is that point's failure, and the point keeps
-    // its device; the whole upload counts it alone.
-    if (*f.lostPointLine) {
-        ASSERT_EQ(LoseDefinitionOf(kLostPointCode), 1);
-        const PaneCase& multiKz = *std::find_if(f.panes.begin(), f.panes.end(), [](const PaneCase& p) {
-            return QString::fromLatin1(p.toolbar) == QStringLiteral("TLBMultiKzDetail");
-        });
-        Press(QString::fromUtf8(multiKz.node), multiKz.toolbar, "uploadall");
-        EXPECT_EQ(Text(LogLines()), f.lostPointLine);
-        EXPECT_EQ(m_main->MSFGridMultiKzDetail->TextMatrix(2, 5).value_or(QString()), kLostPointCode);
+    // Items holding a device that the panel has lost: each empty answer is that item's failure, with
+    // its line alone, and the item keeps its device; the whole upload counts them and no other.
+    if (!f.lost.empty()) {
+        for (const LostItem& item : f.lost)
+            ASSERT_EQ(Lose(item), 1) << item.node;
+        for (const LostItem& item : f.lost) {
+            SCOPED_TRACE(item.node);
+            Press(QString::fromUtf8(item.node), item.toolbar, "uploadall");
+            EXPECT_EQ(Text(LogLines()), item.paneLine);
+            const ui::FlexGrid* grid = QString::fromLatin1(item.toolbar) == QStringLiteral("TLBHandKeyDetail")
+                ? m_main->MSFGridHandKeyDetail
+                : m_main->MSFGridMultiKzDetail;
+            const QString held = *item.key ? QStringLiteral("501001") : QString::fromLatin1(item.code);
+            EXPECT_EQ(
+                grid->TextMatrix(item.row, item.col).value_or(QString()).toStdString(), held.toStdString());
+        }
         Press(page, "TBLControllerInfor", "upload");
-        EXPECT_EQ(Text(FailureLines()), f.lostPointWholeLine);
-        EXPECT_TRUE(LogLines().contains(QStringLiteral("上传 控制器完成，1 项出错")))
+        QStringList failures = FailureLines();
+        failures.sort();
+        QStringList expected = f.lostWholeLines;
+        expected.sort();
+        EXPECT_EQ(Text(failures), Text(expected));
+        EXPECT_TRUE(
+            LogLines().contains(QStringLiteral("上传 控制器完成，%1 项出错").arg(f.lostWholeLines.size())))
             << FrmMsgBox::Text().toStdString();
         Press(page, "TBLControllerInfor", "download");
         EXPECT_EQ(Text(FailureLines()), "");
+        EmptySlots(f);
     }
 
     // A damaged reply: that device alone fails, in the pane and in the whole upload.
     if (f.readsItemByItem) {
         Press(QStringLiteral("回路 001"), "TLBDevicesDetail", "uploadall",
-            [this] { DamageOneItemAfter(1, 4); });
+            [this] { DamageOneItemAfter(1, 5); });
         EXPECT_EQ(Text(LogLines()), f.damagedLine);
-        Press(page, "TBLControllerInfor", "upload", [this] { DamageOneItemAfter(1); });
+        Press(page, "TBLControllerInfor", "upload", [&] { DamageOneItemAfter(1, f.damagedWholeStage); });
         EXPECT_EQ(Text(FailureLines()), f.damagedWholeLine);
         EXPECT_TRUE(LogLines().contains(QStringLiteral("上传 控制器完成，1 项出错")))
             << FrmMsgBox::Text().toStdString();
     }
 }
 
+// Multi-line point 2 lost: the pane's point of row 2 keeps its code (column 5).
+const LostItem kLostPoint { "", "", "520201", "多线制 1", "TLBMultiKzDetail", 2, 5,
+    "上传出错: 多线制 2 - 水泵" };
+const LostItem kLostPointOn310 { "", "", "520201", "多线制", "TLBMultiKzDetail", 2, 5,
+    "上传出错: 多线制 2 - 水泵" };
+
 INSTANTIATE_TEST_SUITE_P(Families, FreeItemsUploadTest,
-    ::testing::Values(FamilyCase { "F7400", 255, 1, { kQuestion }, {}, "上传 控制器完成",
-                          { { "回路 001", "TLBDevicesDetail", "上传 设备成功" },
+    ::testing::Values(FamilyCase { .name = "F7400",
+                          .type = 255,
+                          .address = 1,
+                          .downloadBoxes = { kQuestion },
+                          .uploadBoxes = {},
+                          .wholeClosing = "上传 控制器完成",
+                          .panes = { { "回路 001", "TLBDevicesDetail", "上传 设备成功" },
                               { "手动盘 1", "TLBHandKeyDetail", "上传 手动盘成功" },
                               { "多线制 1", "TLBMultiKzDetail", "上传 多线制成功" },
                               { "消防广播盘 1", "TLBBroadCastDetail", "上传 消防广播成功" },
                               { "消防电话盘 2", "TLBTelDetail", "上传 消防电话成功" },
                               { "联动公式", "TLBEquationDetail", "上传 联动公式成功" } },
-                          "上传出错: 多线制 2 - 水泵", "上传出错: 多线制 2-水泵 在回路 1 中多线制盘 1",
-                          "上传出错: 设备 2 - 排烟阀", "上传出错: 设备 510102", true },
-        FamilyCase { "F4600", 290, 5, kBatchDownload, kBatchUpload, "上传 控制器完成",
-            { { "回路 001", "TLBDevicesDetail", std::nullopt },
+                          .lost = { kLostPoint },
+                          .lostWholeLines = { "上传出错: 多线制 2-水泵 在回路 1 中多线制盘 1" },
+                          .damagedLine = "上传出错: 设备 2 - 排烟阀",
+                          .damagedWholeLine = "上传出错: 设备 510102",
+                          .damagedWholeStage = std::nullopt,
+                          .emptySlots = { { "devices", "01-05", "0105ffffffff" } },
+                          .readsItemByItem = true },
+        FamilyCase { .name = "F4600",
+            .type = 290,
+            .address = 5,
+            .downloadBoxes = kBatchDownload,
+            .uploadBoxes = kBatchUpload,
+            .wholeClosing = "上传 控制器完成",
+            .panes = { { "回路 001", "TLBDevicesDetail", std::nullopt },
                 { "手动盘 1", "TLBHandKeyDetail", std::nullopt },
                 { "多线制 1", "TLBMultiKzDetail", "上传 多线制成功" },
                 { "消防广播盘 1", "TLBBroadCastDetail", "上传 消防广播成功" },
                 { "消防电话盘 2", "TLBTelDetail", "上传 消防电话成功" },
                 { "联动公式", "TLBEquationDetail", std::nullopt } },
-            "上传出错: 多线制 2 - 水泵", "上传出错: 多线制 2-水泵 在回路 1 中多线制盘 1", "", "", false },
-        FamilyCase { "F310", 220, 5, { kQuestion }, {}, "上传 控制器成功",
-            { { "回路 001", "TLBDevicesDetail", "上传  设备成功" },
+            .lost = { kLostPoint },
+            .lostWholeLines = { "上传出错: 多线制 2-水泵 在回路 1 中多线制盘 1" },
+            .damagedLine = "",
+            .damagedWholeLine = "",
+            .damagedWholeStage = std::nullopt,
+            .emptySlots = {},
+            .readsItemByItem = false },
+        FamilyCase { .name = "F310",
+            .type = 220,
+            .address = 5,
+            .downloadBoxes = { kQuestion },
+            .uploadBoxes = {},
+            .wholeClosing = "上传 控制器成功",
+            .panes = { { "回路 001", "TLBDevicesDetail", "上传  设备成功" },
                 { "手动盘", "TLBHandKeyDetail", "上传  手动键成功" },
                 { "多线制", "TLBMultiKzDetail", "上传 多线制成功" },
                 { "消防广播盘 1", "TLBBroadCastDetail", "上传 消防广播成功" },
@@ -393,9 +506,30 @@ INSTANTIATE_TEST_SUITE_P(Families, FreeItemsUploadTest,
                 { "显示盘", "TLBRepeaterDetail", "上传  显示盘成功" },
                 { "网络节点", "TLBNetNodeDetail", "上传  网络节点成功" },
                 { "联动公式", "TLBEquationDetail", "上传 联动公式成功" } },
-            "上传出错: 多线制 2 - 水泵", "上传出错: 多线制 2 - 水泵", "上传出错: 设备 2 - 排烟阀",
-            "上传出错: 多线制 2 - 水泵", true },
-        FamilyCase { "TS4600", 200, 2, { kQuestion }, {}, "上传 控制器成功",
-            { { "回路 001", "TLBDevicesDetail", "上传 设备成功" } }, "", "", "上传出错: 设备 2 - 排烟阀",
-            "上传出错: 设备 510102", true }),
+            // Key 1 starts device 1 (address 1): the panel answers "no device" for it.
+            .lost = { kLostPointOn310,
+                { "manualKeys", "1", "", "手动盘", "TLBHandKeyDetail", 1, 3, "上传出错: 手动键 1 -" } },
+            .lostWholeLines = { "上传出错: 多线制 2 - 水泵", "上传出错: 手动键 1" },
+            .damagedLine = "上传出错: 设备 2 - 排烟阀",
+            .damagedWholeLine = "上传出错: 多线制 2 - 水泵",
+            // The multi-line points (the repeaters before them are a stage of two).
+            .damagedWholeStage = 14,
+            // Repeater 2 and network node 2 (station 64 + 2): the address, then every byte 0xFF.
+            .emptySlots = { { "stations", "2", "02FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF" },
+                { "stations", "66", "42FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF" } },
+            .readsItemByItem = true },
+        FamilyCase { .name = "TS4600",
+            .type = 200,
+            .address = 2,
+            .downloadBoxes = { kQuestion },
+            .uploadBoxes = {},
+            .wholeClosing = "上传 控制器成功",
+            .panes = { { "回路 001", "TLBDevicesDetail", "上传 设备成功" } },
+            .lost = {},
+            .lostWholeLines = {},
+            .damagedLine = "上传出错: 设备 2 - 排烟阀",
+            .damagedWholeLine = "上传出错: 设备 510102",
+            .damagedWholeStage = std::nullopt,
+            .emptySlots = { { "devices", "01-05", "0105ffffffff" } },
+            .readsItemByItem = true }),
     [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });

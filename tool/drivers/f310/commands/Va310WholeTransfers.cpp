@@ -294,9 +294,7 @@ bool UploadDevices(WholeUpload& u, bool panelLoops, bool capped = true)
                     WholeUpload::PassOverDevice(*device);
                 continue;
             }
-            const auto read = [&] {
-                return totals ? device->UploadFromPanelWalk(u.Link()).Ok() : device->Upload(u.Link()).Ok();
-            };
+            const auto read = [&] { return u.ReadDevice(*device, totals); };
             if (!u.Item(read, {}, QStringLiteral("上传出错: 设备 ") + device->DeviceNumber(),
                     QStringLiteral(" 设备:")))
                 return false;
