@@ -28,7 +28,7 @@
 //       command at once when `failureEndsCommand` says so (nothing more is written or reset), else
 //       clears all-ok (the loop goes on unless `failureStops`); a comparison that finds a difference
 //       writes the difference line ("比较不同: " ...) and clears all-ok; a successful upload runs the
-//       follow-up;
+//       follow-up (an agreeing empty answer read nothing: no follow-up);
 //     - AllRows, download/upload success: a row out of view with i > 1 scrolls to TopRow i - 1;
 //     - counter + 1, progress value, status text "正在 " + word + label + n + "/" + max, DoEvents;
 //  6. progress 0, status "", the link closed (unless the policy keeps it open); a close that answers
@@ -284,6 +284,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
         bool failed = false;
         if (item && !(p.skip && p.skip(op, mode, *item))) {
             bool ok = false;
+            bool agreed = false;
             switch (op) {
             case Op::Compare: {
                 const Comparison c = p.compare ? p.compare(*item) : Comparison::NotRead;
@@ -304,10 +305,11 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                     : plain && plain(*item)        ? LinkResult {}
                                                    : LinkResult { LinkResult::kNotSent };
                 ok = answer.Ok();
-                // An item the project holds free that the panel answered empty: the two agree.
+                // An item the project holds free that the panel answered empty: the two agree, and
+                // nothing was read to show.
                 if constexpr (requires(const Item& held) { EmptyAnswer::Agrees(held); })
                     if (!ok && op == Op::Upload)
-                        ok = EmptyAnswer::Agrees(*item);
+                        ok = agreed = EmptyAnswer::Agrees(*item);
                 if (!ok)
                     result.failures.push_back({ i, answer.code });
                 break;
@@ -326,7 +328,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 failed = true;
                 allOk = false;
             } else {
-                if (op == Op::Upload && p.afterUpload)
+                if (op == Op::Upload && p.afterUpload && !agreed)
                     p.afterUpload(i, *item);
                 if (mode == Mode::AllRows && op != Op::Compare && p.scrollAllRows)
                     ScrollAfter(grid, i);
