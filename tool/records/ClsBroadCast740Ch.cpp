@@ -1,6 +1,7 @@
 #include "ClsBroadCast740Ch.h"
 
 #include "ClsComm.h"
+#include "EmptyAnswer.h"
 #include "PanelPointReply.h"
 #include "TransferAttempts.h"
 
@@ -94,7 +95,7 @@ ClsBroadCast740Ch::CompareOutcome ClsBroadCast740Ch::CompareWithPanel(const Pane
     // The panel answered that it holds no device on the key (a record damaged on its way, for one, may
     // have been stored under another key): what the project holds there must be no device either.
     if (!read && answeredEmpty)
-        return BroadCastNumber() == kNoDeviceNumber ? CompareOutcome::Same : CompareOutcome::Differs;
+        return EmptyAnswer::HeldFree(*this) ? CompareOutcome::Same : CompareOutcome::Differs;
     if (!read)
         return CompareOutcome::NotRead;
     // The reply carries no text: only the device is compared.

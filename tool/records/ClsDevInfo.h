@@ -69,6 +69,9 @@ public:
     // panel's answer is one it could not take. A read that got no answer, or that a cancel came
     // during, changes no registration. Here: as Upload.
     virtual LinkResult UploadFromPanelWalk(const PanelContext& link);
+    // Whether the last upload failed because the panel answered the address with its empty slot
+    // (nothing there), rather than giving no answer or one that could not be taken.
+    bool AnsweredEmpty() const { return m_answeredEmpty; }
     // The same over the current controller's link (CurrentPanelContext).
     bool Compare();
     bool Download();
@@ -143,6 +146,7 @@ public:
     bool BindKey(ClsKeyInfo& key, const ClsControlInfo& controller) const;
 
 protected:
+    void SetAnsweredEmpty(bool empty) { m_answeredEmpty = empty; }
     // A new record of this record's class, with the defaults a new one starts with.
     virtual std::unique_ptr<ClsDevInfo> NewDefaultRecord() const;
     // Appends to `loop` the hand-key panels 1..device.traynum it lacks, each with 64 new keys of
@@ -172,4 +176,5 @@ private:
     std::int16_t m_ImageID = 0;
     std::uint8_t m_DeviceType = 0;
     bool m_RegisteredFlag = false;
+    bool m_answeredEmpty = false;
 };

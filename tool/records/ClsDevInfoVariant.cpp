@@ -105,6 +105,7 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, const Transfe
     // Cancelled: the call's result stands and nothing of the reply is taken.
     cancelled = ModPublic::g_bCancel;
     const bool namesDevice = NamesDevice(deviceId, description);
+    SetAnsweredEmpty(ok && !cancelled && DeviceId::IsEmptySlot(deviceId));
     answeredNoDevice = ok && !cancelled && (emptySlot || !namesDevice);
     addressEmpty = ok && !cancelled && (DeviceId::IsEmptySlot(deviceId) || !namesDevice);
     if (result.Ok() && !cancelled) {
@@ -165,6 +166,7 @@ LinkResult ClsDevInfoVariant::upload(const PanelContext& link, const TransferPol
     bool* answeredNoDevice, bool* addressEmpty)
 {
     LinkResult result { LinkResult::kNotSent };
+    SetAnsweredEmpty(false);
     for (int attempt = 0; attempt < Policy().uploadTries; ++attempt) {
         if (Policy().highestUploadAddress && onecode() > *Policy().highestUploadAddress)
             return result;

@@ -19,8 +19,10 @@
 // in every family: a registered record loses its registration and is marked modified as a read that
 // changes it is (ModifyFlag 2, a new record stays 1; g_bModified); its code, type and texts stay. The
 // empty slot's answer (every device byte 0xFF, DeviceId::IsEmptySlot) is a failed read, not asked
-// again, that changes nothing; so is a reply outside the workbook import's checks (a device code that
-// is not six digits, a description holding a control character or one the panels' code page lacks).
+// again, that changes nothing (AnsweredEmpty tells it; where the project registers no device there
+// either, the callers take it as agreement: EmptyAnswer); so is a reply outside the workbook import's
+// checks (a device code that is not six digits, a description holding a control character or one the
+// panels' code page lacks).
 // UploadFromPanelWalk (the whole upload's walk over the panel's loops): as Upload, and a record never
 // stored whose read was answered with something it could not take (either failed kind above) becomes
 // unregistered too.

@@ -1,6 +1,7 @@
 #include "ClsKeyInfoEn740.h"
 
 #include "ClsComm.h"
+#include "EmptyAnswer.h"
 #include "HandKeyCode.h"
 #include "PeripheralValues.h"
 #include "TransferAttempts.h"
@@ -141,7 +142,7 @@ CompareOutcome ClsKeyInfoEn740::CompareWithPanel(const PanelContext& link)
     // answer): the same as a free key, a difference for a key that starts one. The upload keeps such a
     // key a failed read; the compare has its answer.
     if (!read && scratch->AnsweredEmpty())
-        return DeviceNumber() == kNoDeviceNumber ? CompareOutcome::Same : CompareOutcome::Differs;
+        return EmptyAnswer::HeldFree(*this) ? CompareOutcome::Same : CompareOutcome::Differs;
     if (!read)
         return CompareOutcome::NotRead;
     // The reply carries the device number and type.

@@ -46,6 +46,7 @@ bool ClsKeyInfoVa310::upload(const PanelContext& link, bool applyToProject)
     ClsComm* comm = peripherals::LinkClient(link);
     std::optional<int> oneCode;
     bool callOk = false;
+    SetAnsweredEmpty(false);
     const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kTransferRetries, true, [&]() {
         QString reply;
         callOk = comm
@@ -57,8 +58,10 @@ bool ClsKeyInfoVa310::upload(const PanelContext& link, bool applyToProject)
         return callOk; // the call's answer, not applied
     if (!outcome.ok)
         return false;
-    if (*oneCode == kNoDeviceOneCode)
-        return true; // no device on the key: the record stays as it was
+    if (*oneCode == kNoDeviceOneCode) {
+        SetAnsweredEmpty(true); // no device on the key: the record stays as it was
+        return false;
+    }
     // Binding the key needs the controller's first loop.
     if (!link.FirstLoop)
         return false;
@@ -136,8 +139,10 @@ CompareOutcome ClsKeyInfoVa310::CompareWithPanel(const PanelContext& link)
     scratch.Setloopnum(loopnum());
     scratch.Setpanelnum(panelnum());
     scratch.SetKeyNum(KeyNum());
-    // A reply that came with a cancel was not taken into the scratch key: nothing was read.
-    if (!scratch.upload(link, false) || peripherals::CancelRequested())
+    // A reply that came with a cancel was not taken into the scratch key: nothing was read. The answer
+    // that the key starts no device leaves the scratch key at address 0.
+    const bool read = scratch.upload(link, false);
+    if ((!read && !scratch.AnsweredEmpty()) || peripherals::CancelRequested())
         return CompareOutcome::NotRead;
     // The reply carries the one-code only: KeyType and ZoneNum are not on the link.
     int expected = DevAddress();

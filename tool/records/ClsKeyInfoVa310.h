@@ -14,7 +14,9 @@ public:
     ClsKeyInfoVa310();
     explicit ClsKeyInfoVa310(ForStoredRow);
 
-    // Reads the key's one-code from the panel; "000" (no device) is a success that changes nothing.
+    // Reads the key's one-code from the panel. "000" (no device on the key) changes nothing and is a
+    // read that failed with the panel's empty answer (AnsweredEmpty): agreement where the key names no
+    // device either, a failure where it does (EmptyAnswer).
     bool Upload(const PanelContext& link) override;
     // Sends the code of the key's function; a KeyType other than 1, 2, 3, and a start-device key whose
     // device the panel cannot hold, send nothing (false).

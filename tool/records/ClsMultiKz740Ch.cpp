@@ -1,6 +1,7 @@
 #include "ClsMultiKz740Ch.h"
 
 #include "ClsComm.h"
+#include "EmptyAnswer.h"
 #include "PanelPointReply.h"
 #include "TransferAttempts.h"
 
@@ -87,7 +88,7 @@ CompareOutcome ClsMultiKz740Ch::CompareWithPanel(const PanelContext& link)
     // The panel answered that the key drives no device: the same as a free point, a difference for a
     // point that drives one. The upload keeps such a key a failed read; the compare has its answer.
     if (!read && scratch.AnsweredEmpty())
-        return MultiKzNumber() == kNoDeviceNumber ? CompareOutcome::Same : CompareOutcome::Differs;
+        return EmptyAnswer::HeldFree(*this) ? CompareOutcome::Same : CompareOutcome::Differs;
     if (!read)
         return CompareOutcome::NotRead;
     const bool same = scratch.ControllerID() == ControllerID()

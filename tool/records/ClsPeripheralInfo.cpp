@@ -3,6 +3,7 @@
 #include "ClsComm.h"
 #include "ClsDatabase.h"
 #include "DeviceId.h"
+#include "EmptyAnswer.h"
 #include "ModPublic.h"
 #include "PanelText.h"
 #include "PeripheralValues.h"
@@ -106,15 +107,19 @@ bool ClsPeripheralInfo::UploadFromPanel(const PanelContext& link, bool applyToPr
     ClsComm* comm = peripherals::LinkClient(link);
     QString device;
     QString description;
+    bool emptySlot = false;
     const peripherals::TransferOutcome outcome = peripherals::RunAttempts(kTransferRetries, true, [&]() {
+        emptySlot = false;
         if (!comm)
             return Attempt::Failed;
         const bool ok = m_kind == Kind::Repeater
             ? comm->UploadRepeater(link.ControllerAddress, m_SerialNumber, device, description)
             : comm->UploadNetNode(link.ControllerAddress, m_SerialNumber, device, description);
         // A slot that holds nothing answers with every device byte 0xFF: no repeater or node was read.
-        return ok && !DeviceId::IsEmptySlot(device) ? Attempt::Succeeded : Attempt::Failed;
+        emptySlot = ok && DeviceId::IsEmptySlot(device);
+        return ok && !emptySlot ? Attempt::Succeeded : Attempt::Failed;
     });
+    m_answeredEmpty = !outcome.ok && !outcome.cancelled && emptySlot;
     if (outcome.cancelled || !outcome.ok)
         return outcome.ok;
     m_DeviceNumber = device.left(kDeviceNumberLength);
@@ -148,8 +153,14 @@ CompareOutcome ClsPeripheralInfo::ComparePanelCopy(const PanelContext& link)
     const std::unique_ptr<ClsPeripheralInfo> scratch = NewScratch();
     scratch->m_ControllerID = m_ControllerID;
     scratch->m_SerialNumber = m_SerialNumber;
-    // A reply that came with a cancel was not taken into the scratch record: nothing was read.
-    if (!scratch->UploadFromPanel(link, false) || peripherals::CancelRequested())
+    // A reply that came with a cancel was not taken into the scratch record: nothing was read. The empty
+    // slot equals a unit the project holds free.
+    const bool read = scratch->UploadFromPanel(link, false);
+    if (peripherals::CancelRequested())
+        return CompareOutcome::NotRead;
+    if (!read && EmptyAnswer::Agrees(*this, scratch->AnsweredEmpty()))
+        return CompareOutcome::Same;
+    if (!read)
         return CompareOutcome::NotRead;
     // The upload drops the padding after the panel's text; the record's text is read the same way, so a
     // blank typed at its end (which the panel keeps as padding) is no difference, one inside it is.

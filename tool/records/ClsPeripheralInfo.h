@@ -32,6 +32,9 @@ public:
     bool Compare(const PanelContext& link) { return CompareWithPanel(link) == CompareOutcome::Same; }
     virtual bool Download(const PanelContext& link);
     virtual bool Upload(const PanelContext& link);
+    // Whether the last Upload failed because the panel answered with its empty slot (nothing at that
+    // serial number), rather than giving no answer.
+    bool AnsweredEmpty() const { return m_answeredEmpty; }
 
     // Writes the row (found by ControllerID and SerialNumber) at every ModifyFlag; ModifyFlag -> 0.
     bool Save();
@@ -53,7 +56,8 @@ protected:
     explicit ClsPeripheralInfo(Kind kind);
 
     // The transfers of the 310 variants (5 attempts each). An upload's reply from an empty slot (every
-    // device byte 0xFF) is a failed attempt: the record keeps what it holds.
+    // device byte 0xFF) is a failed attempt: the record keeps what it holds (AnsweredEmpty). A compare
+    // finds such a slot equal to a unit the project holds free (the free code).
     static constexpr int kTransferRetries = 5;
     bool UploadFromPanel(const PanelContext& link, bool applyToProject);
     bool DownloadToPanel(const PanelContext& link);
@@ -70,4 +74,5 @@ private:
     std::int16_t m_SerialNumber = 0;
     QString m_Description;
     int m_ModifyFlag = RecordState::kUnchanged;
+    bool m_answeredEmpty = false;
 };

@@ -195,14 +195,17 @@ TEST_F(ClsKeyInfoTest, DatabaseErrorsAreReportedAndAnswerFalse)
 
 // ---- 310 transfers ------------------------------------------------------------------------------
 
-TEST_F(ClsKeyInfoTest, Upload310NoDeviceChangesNothing)
+// "000" names no device on the key: the panel's empty answer, a read that changes nothing (the callers
+// take it as agreement for a key that starts no device either, as a failure for this one).
+TEST_F(ClsKeyInfoTest, Upload310NoDeviceIsAnEmptyAnswerThatChangesNothing)
 {
     auto k = key<ClsKeyInfoVa310>(5, RecordState::kUnchanged);
     k->SetDevAddress(3);
     k->SetDeviceNumber("333333");
     state->text1 = u"000";
     link.FirstLoop = &firstLoop;
-    EXPECT_TRUE(k->Upload(link));
+    EXPECT_FALSE(k->Upload(link));
+    EXPECT_TRUE(k->AnsweredEmpty());
     EXPECT_EQ(takeCalls(), (Calls { "UpManualKey(7,0,0,5)" }));
     EXPECT_EQ(k->DevAddress(), 3);
     EXPECT_EQ(k->DeviceNumber(), "333333");

@@ -85,6 +85,8 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         const auto* device = loop.Devices().Item(key);
         return device ? *device : nullptr;
     };
+    // A loop without devices shows one empty row: a row without a device is counted and not sent.
+    p.skipRowsWithoutItem = true;
     p.allRowsMax = [&loop] { return loop.Devices().Count(); };
     p.kindLabel = DevicePane::kDeviceLabel;
     p.failureLine = &DeviceCommands::FailureLine;
@@ -191,11 +193,10 @@ void DeviceCommands::Refresh()
             CommandDisplay::Reset();
             return;
         }
+        // A row without a device (the empty row of a loop without devices) has nothing to reload.
         const QString key = QStringLiteral("key") + RowTransfer::RowKeyText(grid, row);
         const auto* device = loop.Devices().Item(key);
-        if (!device || !*device)
-            RowTransfer::ThrowMissingItem(row, key);
-        if ((*device)->Refresh()) {
+        if (device && *device && (*device)->Refresh()) {
             // A device a zone delete moved to zone 0 stays there while its zone is gone.
             m_driver.ZoneDetachedDevices().DetachAgain(
                 **device, [&](int number) { return m_driver.zones().Item(NumberKey(number)) != nullptr; });

@@ -23,10 +23,12 @@
 //       unless the policy skips such rows (counted, not sent),
 //     - a `stop` row ends the loop silently (all-ok cleared, not counted),
 //     - a `skip` row is counted and not sent,
-//     - the operation runs; a failure writes the policy's failure line, then ends the command at once
-//       when `failureEndsCommand` says so (nothing more is written or reset), else clears all-ok (the
-//       loop goes on unless `failureStops`); a comparison that finds a difference writes the difference
-//       line ("比较不同: " ...) and clears all-ok; a successful upload runs the follow-up;
+//     - the operation runs (an upload of a key or point the project holds free that the panel answers
+//       empty agrees with it: EmptyAnswer); a failure writes the policy's failure line, then ends the
+//       command at once when `failureEndsCommand` says so (nothing more is written or reset), else
+//       clears all-ok (the loop goes on unless `failureStops`); a comparison that finds a difference
+//       writes the difference line ("比较不同: " ...) and clears all-ok; a successful upload runs the
+//       follow-up (an agreeing empty answer read nothing: no follow-up);
 //     - AllRows, download/upload success: a row out of view with i > 1 scrolls to TopRow i - 1;
 //     - counter + 1, progress value, status text "正在 " + word + label + n + "/" + max, DoEvents;
 //  6. progress 0, status "", the link closed (unless the policy keeps it open); a close that answers
@@ -39,6 +41,7 @@
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
 #include "CompareOutcome.h"
+#include "EmptyAnswer.h"
 #include "PanelContext.h"
 
 #include <QString>
@@ -288,6 +291,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
         bool failed = false;
         if (item && !(p.skip && p.skip(op, mode, *item))) {
             bool ok = false;
+            bool agreed = false;
             switch (op) {
             case Op::Compare: {
                 const Comparison c = p.compare ? p.compare(*item) : Comparison::NotRead;
@@ -308,6 +312,11 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                     : plain && plain(*item)        ? LinkResult {}
                                                    : LinkResult { LinkResult::kNotSent };
                 ok = answer.Ok();
+                // An item the project holds free that the panel answered empty: the two agree, and
+                // nothing was read to show.
+                if constexpr (requires(const Item& held) { EmptyAnswer::Agrees(held); })
+                    if (!ok && op == Op::Upload)
+                        ok = agreed = EmptyAnswer::Agrees(*item);
                 if (!ok)
                     result.failures.push_back({ i, answer.code });
                 break;
@@ -326,7 +335,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 failed = true;
                 allOk = false;
             } else {
-                if (op == Op::Upload && p.afterUpload)
+                if (op == Op::Upload && p.afterUpload && !agreed)
                     p.afterUpload(i, *item);
                 if (mode == Mode::AllRows && op != Op::Compare && p.scrollAllRows)
                     ScrollAfter(grid, i);

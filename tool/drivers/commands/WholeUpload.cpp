@@ -10,6 +10,7 @@
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
+#include "EmptyAnswer.h"
 #include "EquationGridRows.h"
 #include "EquationListPane.h"
 #include "ModPublic.h"
@@ -33,8 +34,6 @@ constexpr int kLoopDigits = 2;
 constexpr int kAddressDigits = 3;
 
 const QString kMultiKzLabel = QStringLiteral(" 多线制:");
-// The code of a key or point that drives no device.
-const QString kNoDeviceCode = QStringLiteral("000000");
 
 // The word of a broadcast or telephone panel's texts, by its kind (a kind of neither type: broadcast).
 QString BroadCastWord(int kind)
@@ -173,12 +172,7 @@ bool WholeUpload::heldPanelKeys(const Panel& panel, int max, const QString& tail
         if (!key)
             continue;
         const HeldKey held = describe(*key);
-        const auto read = [&] {
-            const bool ok = key->Upload(*m_link);
-            m_answeredEmpty = !ok && key->AnsweredEmpty();
-            return ok || (m_answeredEmpty && held.emptyAgrees);
-        };
-        if (!item(read, {}, held.failure, held.label, tail))
+        if (!item([&] { return Read(*key); }, {}, held.failure, held.label, tail))
             return false;
     }
     endStage();
@@ -234,7 +228,7 @@ void WholeUpload::Run()
             return;
         }
         for (const auto& loop : m_driver.loops())
-            if (loop && !knownPanels(*loop, link))
+            if (loop && !knownPanels(*loop))
                 return;
         // Multi-line points end nothing: a failed one has its line and the next one follows.
         m_earlyEnd = false;
@@ -348,6 +342,13 @@ void WholeUpload::placeByNumber(const std::shared_ptr<ClsLoopInfo>& loop)
     }
 }
 
+bool WholeUpload::ReadDevice(ClsDevInfo& device, bool panelWalk)
+{
+    const bool ok = (panelWalk ? device.UploadFromPanelWalk(*m_link) : device.Upload(*m_link)).Ok();
+    m_answeredEmpty = !ok && device.AnsweredEmpty();
+    return ok || EmptyAnswer::Agrees(device);
+}
+
 bool WholeUpload::devices(bool withPanels, const PanelContext& link)
 {
     if (m_driver.loops().Count() == 0)
@@ -364,8 +365,7 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
             // the totals. An address the panel answers empty unregisters its device in either walk.
             const bool registersNone = !withPanels && rules().knownDevicesNotRegisteredByRead;
             const bool wasRegistered = device->RegisteredFlag();
-            const auto read
-                = [&] { return withPanels ? device->UploadFromPanelWalk(link).Ok() : device->Upload(link).Ok(); };
+            const auto read = [&] { return ReadDevice(*device, withPanels); };
             const bool goesOn = item(read, {}, kFailure + QStringLiteral("设备 ") + device->DeviceNumber(),
                 QStringLiteral(" 设备:"));
             if (registersNone && !wasRegistered)
@@ -407,14 +407,12 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     const auto pointFailure = [&](const ClsMultiKz& point) {
         return kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + place;
     };
-    // A panel the project holds: its points are read in place (a point not read keeps what it held;
-    // one the panel answers empty is no failure where it drives no device either, as in a created
-    // panel), and the panel stays.
+    // A panel the project holds: its points are read in place (a point not read keeps what it held),
+    // and the panel stays.
     if (known && !created)
         return nestedStage([&] {
             return heldPanelKeys(**known, kPointsPerMultiKzPanel, place, [&](const ClsMultiKz& point) {
-                return HeldKey { HeldPointFailure(point, place), kMultiKzLabel,
-                    point.MultiKzNumber() == kNoDeviceCode };
+                return HeldKey { HeldPointFailure(point, place), kMultiKzLabel };
             });
         });
     std::shared_ptr<MultiKzPanel> panel = known ? *known : std::make_shared<MultiKzPanel>();
@@ -459,7 +457,7 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
         const bool ok = point->Upload(link);
         ++count;
         const bool empty = !ok && point->AnsweredEmpty();
-        if (!createdPanelPoint(ok, empty, pointFailure(*point), link)) {
+        if (!createdPanelPoint(ok, !ok && EmptyAnswer::Agrees(*point), pointFailure(*point), link)) {
             // A panel of which nothing was read is not made from a panel that stopped answering; one
             // of which points were read is kept with them, and with its node.
             if (read == 0)
@@ -522,8 +520,7 @@ bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
                     return HeldKey { rules().broadCastKeyFailureLine
                             ? broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo())
                             : HeldBroadCastFailure(word, key, loopText),
-                        QStringLiteral(" ") + word + QStringLiteral(":"),
-                        key.BroadCastNumber() == kNoDeviceCode };
+                        QStringLiteral(" ") + word + QStringLiteral(":") };
                 });
         });
     }
@@ -533,22 +530,21 @@ bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
             ++read;
         const QString failure
             = broadCastKeyFailure(BroadCastWord(kind), loopNumber, panelNumber, key.KeyNo());
-        return createdPanelPoint(ok, !ok && key.AnsweredEmpty(), failure, *m_link);
+        return createdPanelPoint(ok, !ok && EmptyAnswer::Agrees(key), failure, *m_link);
     };
     BroadCastPanes panes(m_driver);
     const bool kept = panes.UploadBroadCastPanel(loop, panelNumber, *m_link, keyDone);
     return kept && read > 0 && !m_stopped;
 }
 
-bool WholeUpload::createdPanelPoint(
-    bool read, bool answeredEmpty, const QString& failure, const PanelContext& link)
+bool WholeUpload::createdPanelPoint(bool read, bool agrees, const QString& failure, const PanelContext& link)
 {
     if (read) {
         ++m_itemsRead;
         m_unanswered.Answered();
         return true;
     }
-    if (!answeredEmpty) {
+    if (!agrees) {
         ++m_failed;
         RowTransfer::WriteLine(failure);
     }
@@ -671,7 +667,7 @@ bool WholeUpload::knownEquations(bool gas, bool oneList, const PanelContext& lin
     return true;
 }
 
-bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
+bool WholeUpload::knownPanels(ClsLoopInfo& loop)
 {
     using PanelWalk::Step;
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
@@ -681,13 +677,9 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop, const PanelContext& link)
         loop.handkeys(), begin,
         [&](auto& key, int ordinal) {
             const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
-            // A key the panel answers empty has its line; the walk goes on.
-            const auto read = [&] {
-                const bool ok = key.Upload(link);
-                m_answeredEmpty = !ok && key.AnsweredEmpty();
-                return ok;
-            };
-            return item(read, {},
+            // A key the panel answers empty has its line, unless the project holds it free; the walk
+            // goes on.
+            return item([&] { return Read(key); }, {},
                        kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
                            + key.Description() + tail,
                        QStringLiteral(" 手动键:"), tail)

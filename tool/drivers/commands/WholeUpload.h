@@ -9,6 +9,9 @@
 // deleted. What is read stays in the project in memory, marked modified, until the controller is saved. Runs
 // inside the toolbar command frame.
 //
+// A key or point the project holds free (no device on it), or an address where it registers no
+// device, that the panel answers empty agrees with the project: it takes nothing, has no line and is no
+// failed item (EmptyAnswer); any other empty answer is a failed read of that item.
 // A record takes what was read only when its read succeeded and no cancel came during it: a device
 // becomes registered only by a read that names a device (and only where its family's device record
 // registers on upload); a failed read leaves it as it was; without the totals the family may keep
@@ -21,6 +24,7 @@
 // that says so and how many items were read; what was read before stays.
 #pragma once
 
+#include "EmptyAnswer.h"
 #include "WholeTransferRules.h"
 
 #include <QString>
@@ -103,6 +107,23 @@ public:
     {
         return item(read, onRead, failure, label, tail, endsGroup);
     }
+    // The read of a record the project holds, in place (its Upload), as an item's read: a key or point
+    // the project holds free that the panel answers empty agrees with it and counts as read
+    // (EmptyAnswer); any other empty answer is a failure of that item alone, never the family's end of
+    // the command.
+    template <typename Record> bool Read(Record& record)
+    {
+        const bool ok = record.Upload(*m_link);
+        if constexpr (requires { EmptyAnswer::Agrees(record); }) {
+            m_answeredEmpty = !ok && record.AnsweredEmpty();
+            return ok || EmptyAnswer::Agrees(record);
+        }
+        return ok;
+    }
+    // The read of a device in place (its Upload, or with `panelWalk` its UploadFromPanelWalk) as an
+    // item's read, by the same rule: an address the project registers no device at that the panel
+    // answers with its empty slot agrees with it.
+    bool ReadDevice(ClsDevInfo& device, bool panelWalk);
     // Whether the read of the last item failed.
     bool LastFailed() const { return m_lastFailed; }
     void BeginStage(int max) { beginStage(max); }
@@ -141,24 +162,23 @@ private:
     // The panel stopped answering at the item of `failure`: the link closed and the line that says so.
     void stopUnanswered(const QString& failure);
     // A point of a panel this command creates, once its read ended (the panel's read shows its own
-    // progress and status): a point read counts as read; one the panel answered empty holds nothing and
-    // is no failure; any other writes `failure` and counts as failed. Each goes to the run of unanswered
-    // items: false when the panel has stopped answering (the command has ended).
-    bool createdPanelPoint(bool read, bool answeredEmpty, const QString& failure, const PanelContext& link);
+    // progress and status): a point read counts as read; one whose empty answer `agrees` with the free
+    // point it is (EmptyAnswer) holds nothing and is no failure; any other writes `failure` and counts
+    // as failed. Each goes to the run of unanswered items: false when the panel has stopped answering
+    // (the command has ended).
+    bool createdPanelPoint(bool read, bool agrees, const QString& failure, const PanelContext& link);
     const WholeUploadRules& rules() const;
-    bool knownPanels(ClsLoopInfo& loop, const PanelContext& link);
+    bool knownPanels(ClsLoopInfo& loop);
     // The multi-line points of the loop's panels, 14 a panel.
     bool knownMultiKzs(ClsLoopInfo& loop);
     // What the item step is told of one key of a panel the project holds.
     struct HeldKey {
         QString failure; // the line of a read that failed (none when empty)
         QString label; // the status label (none when empty)
-        // The panel answering the key empty is no failure: the key holds no device either.
-        bool emptyAgrees = false;
     };
-    // The keys of a panel the project holds, each read in place through the item step, in a stage of
-    // `max` items of its own: a key whose read fails keeps what it held, has its failure line and
-    // counts as failed; the panel stays, whatever its keys answered. `describe(key)` answers the
+    // The keys of a panel the project holds, each read in place (Read) through the item step, in a
+    // stage of `max` items of its own: a key whose read fails keeps what it held, has its failure line
+    // and counts as failed; the panel stays, whatever its keys answered. `describe(key)` answers the
     // key's HeldKey. False when the command has ended.
     template <typename Panel, typename Describe>
     bool heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe);

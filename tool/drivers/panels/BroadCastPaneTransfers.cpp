@@ -10,6 +10,7 @@
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
 #include "DriverHost.h"
+#include "EmptyAnswer.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "RowTransferLoop.h"
@@ -121,9 +122,13 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
         scratch.SetPanelNo(key.PanelNo());
         scratch.SetKeyNo(key.KeyNo());
         scratch.SetModifyFlag(RecordState::kNew); // a scratch key marks nothing modified
-        // A reply that came with a cancel was not taken: the key counts as not read.
-        if (!scratch.Upload(link) || ModPublic::g_bCancel)
+        // A reply that came with a cancel was not taken: the key counts as not read. A key the project
+        // holds free that the panel answers empty agrees with it and takes nothing.
+        const bool read = scratch.Upload(link);
+        if (ModPublic::g_bCancel)
             return false;
+        if (!read)
+            return EmptyAnswer::Agrees(key, scratch.AnsweredEmpty());
         pending
             = { &key, 0, scratch.BroadCastNumber(), scratch.BroadCastType(), scratch.BroadCastTypeName() };
         return true;

@@ -10,6 +10,7 @@
 #include "CurrentPanelContext.h"
 #include "DatabaseTransaction.h"
 #include "DevicePane.h"
+#include "EmptyAnswer.h"
 #include "EditedRecords.h"
 #include "FamilyRecords.h"
 #include "FlexGrid.h"
@@ -525,7 +526,8 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
         }
         return upload ? upload(device) : LinkResult { LinkResult::kNotSent };
     };
-    // A device read with a key number reads that key too; a key that cannot be read is released.
+    // A device read with a key number reads that key too; a key that cannot be read is released (a key
+    // held free that the panel answers empty agrees with it).
     p.afterUpload = [&driver, after = p.afterUpload](int row, ClsDevInfo& device) {
         if (device.traycode() > 0) {
             const std::shared_ptr<ClsKeyInfo> key = KeyNumbered(driver, device.traycode());
@@ -533,7 +535,7 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
             if (!key) {
                 // No such key in the project: reported, the device keeps its number for the user to mend.
                 RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), device.traycode()));
-            } else if (!key->Upload(link)) {
+            } else if (!key->Upload(link) && !EmptyAnswer::Agrees(*key)) {
                 RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), key->KeyNum()));
                 device.Settraycode(0);
             }

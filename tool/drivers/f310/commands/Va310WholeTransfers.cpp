@@ -71,13 +71,15 @@ QString DownloadTail(const QString& description)
     return kDownload<Pass> ? QStringLiteral("-") + description : QString();
 }
 
+// An upload reads the record in place as the whole upload reads every item it holds (a key or point
+// held free that the panel answers empty agrees with it).
 template <typename Pass, typename Record>
 bool Transfer(Pass& pass, Record& record)
 {
     if constexpr (kDownload<Pass>)
         return record.Download(pass.Link());
     else
-        return record.Upload(pass.Link());
+        return pass.Read(record);
 }
 
 template <typename Pass>
@@ -292,9 +294,7 @@ bool UploadDevices(WholeUpload& u, bool panelLoops, bool capped = true)
                     WholeUpload::PassOverDevice(*device);
                 continue;
             }
-            const auto read = [&] {
-                return totals ? device->UploadFromPanelWalk(u.Link()).Ok() : device->Upload(u.Link()).Ok();
-            };
+            const auto read = [&] { return u.ReadDevice(*device, totals); };
             if (!u.Item(read, {}, QStringLiteral("上传出错: 设备 ") + device->DeviceNumber(),
                     QStringLiteral(" 设备:")))
                 return false;

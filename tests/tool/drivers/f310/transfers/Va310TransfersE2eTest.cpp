@@ -602,10 +602,9 @@ TEST_F(Va310TransfersE2e20, WholeUploadBindsAKeyOfAnyFunctionToItsDevice)
     }
 }
 
-// A key whose panel slot is empty keeps the device it names: the whole upload binds it to that device
-// again by number up to address 32, the device that held its number giving it up; a key naming a
-// higher address is bound no further.
-TEST_F(Va310TransfersE2e20, WholeUploadOfAnEmptyKeySlotBindsItsDeviceUpTo32)
+// A key naming a device whose panel slot is empty is a failed read that changes nothing: the key keeps
+// the device it names, has its line and counts as failed, and no device's binding changes.
+TEST_F(Va310TransfersE2e20, WholeUploadOfAnEmptyKeySlotNamingADeviceIsAFailedRead)
 {
     // Nothing was sent: every key slot of the panel is empty.
     struct Case {
@@ -613,24 +612,25 @@ TEST_F(Va310TransfersE2e20, WholeUploadOfAnEmptyKeySlotBindsItsDeviceUpTo32)
         int address;
         int traycode; // of the device at `address` after the upload
     };
-    const Case cases[] = {
-        { 1, 5, 1 },
-        { 2, 32, 2 },
+    Case cases[] = {
+        { 1, 5, 0 },
+        { 2, 32, 0 },
         { 3, 33, 0 },
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         Key(c.key).SetDevAddress(c.address);
         Key(c.key).SetDeviceNumber(Code(c.address));
         Key(c.key).SetDevtype(TypeOf(c.address));
+        c.traycode = Device(*m_driver, c.address).traycode();
     }
     Click(QStringLiteral("upload"), kController);
-    EXPECT_FALSE(Logged(QStringLiteral("手动键"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成，3 项出错"))) << Log();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
+        EXPECT_TRUE(Logged(QStringLiteral("上传出错: 手动键 %1").arg(c.key))) << Log();
         EXPECT_EQ(Key(c.key).DevAddress(), c.address);
         EXPECT_EQ(Key(c.key).DeviceNumber(), Code(c.address));
         EXPECT_EQ(Device(*m_driver, c.address).traycode(), c.traycode);
-        EXPECT_EQ(Device(*m_driver, c.key).traycode(), 0);
     }
 }
 
@@ -1163,9 +1163,9 @@ TEST_F(Va310TransfersE2e220, BroadCastToolbarSendsReadsAndComparesItsPanel)
     tel.SetRowSel(2);
     FrmMsgBox::Unload();
     m_driver->TLBButtonClickAdd(QStringLiteral("upload"), QStringLiteral("TLBTelephoneDetail"));
-    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 消防电话 1 - 电话1"))) << Log();
-    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 消防电话 2 - 电话2"))) << Log();
-    EXPECT_FALSE(Logged(QStringLiteral("消防电话成功"))) << Log();
+    // The panel holds neither key, and the project holds both free: they agree.
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传 消防电话成功"))) << Log();
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
@@ -1215,12 +1215,12 @@ TEST_F(Va310TransfersE2e220, WholeUploadCountsTheBroadCastKeysItReads)
         EXPECT_TRUE(counted90);
         const QString shown = display.ShownTexts().join('|');
         if (c.keysHeld > 0) {
-            EXPECT_TRUE(Logged(QStringLiteral("上传出错: 消防广播盘 1键6"))) << Log();
-            EXPECT_FALSE(Logged(QStringLiteral("上传出错: 消防广播盘 1键7"))) << Log();
-            EXPECT_FALSE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
-            EXPECT_EQ(highest, kBroadcastKeys);
-            EXPECT_TRUE(shown.contains(QStringLiteral("正在 上传 消防广播盘 1键5/90"))) << shown.toStdString();
-            EXPECT_FALSE(shown.contains(QStringLiteral("键6/90"))) << shown.toStdString();
+            // Every key held is read; those the panel lacks are free in the project too: they agree.
+            EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
+            EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+            EXPECT_EQ(highest, c.keysHeld);
+            EXPECT_TRUE(shown.contains(QStringLiteral("正在 上传 消防广播盘 1键8/90"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("键9/90"))) << shown.toStdString();
         } else {
             EXPECT_TRUE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
         }
@@ -1316,9 +1316,9 @@ TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksBeforeTheLinkOpens)
     }
 }
 
-// A whole upload whose only failures are multi-line points the panel holds unused ends with its
-// closing line all the same, counting them.
-TEST_F(Va310TransfersE2e220, WholeUploadWithUnusedMultiKzPointsEndsWithItsClosingLine)
+// Multi-line points the panel holds unused, which the project holds free too, agree: the whole upload
+// ends with its success line.
+TEST_F(Va310TransfersE2e220, WholeUploadWithUnusedMultiKzPointsEndsWithItsSuccessLine)
 {
     for (const int k : { 13, 14 }) {
         ClsMultiKz& point = **m_driver->MultiKzs().Item(NumberKey(k));
@@ -1329,10 +1329,8 @@ TEST_F(Va310TransfersE2e220, WholeUploadWithUnusedMultiKzPointsEndsWithItsClosin
     DownloadWhole();
     FrmMsgBox::Unload();
     Click(QStringLiteral("upload"), kController);
-    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 13 - "))) << Log();
-    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 14 - "))) << Log();
-    EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first(), QStringLiteral("上传 控制器完成，2 项出错"))
-        << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
+    EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first(), QStringLiteral("上传 控制器成功")) << Log();
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 

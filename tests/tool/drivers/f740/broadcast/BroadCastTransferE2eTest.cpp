@@ -219,12 +219,14 @@ TEST_F(BroadCastE2eTest, FailedKeysAreReportedAndSuppressTheSuccessLine)
 {
     Load(SomeCodes(1, 2));
     ui::FlexGrid& telephone = Show(kTelephone, 1, 2);
-    // The panel holds nothing: every upload fails, with the telephone key's description.
+    // The panel holds nothing: the upload of a key that names a device fails, with the telephone key's
+    // description, and the key keeps its device (a free key would agree with the empty answer).
     KeyOf(1, 2, 7).SetDescription(QStringLiteral("消控室"));
+    KeyOf(1, 2, 7).SetBroadCastNumber(QStringLiteral("510107"));
     telephone.SetRow(7);
     Click(QStringLiteral("upload"), kTelephone);
     EXPECT_EQ(Lines(), QStringList { QStringLiteral("上传出错: 消防电话 7 - 消控室") });
-    EXPECT_EQ(KeyOf(1, 2, 7).BroadCastNumber(), kNoDevice);
+    EXPECT_EQ(KeyOf(1, 2, 7).BroadCastNumber(), QStringLiteral("510107"));
 
     // A broadcast key of type 0 selects no download: its line, without a blank in the selected form.
     FrmMsgBox::Unload();

@@ -488,7 +488,7 @@ TEST_F(En740TransfersE2eTest, MultiKzCompareAllTakesAnEmptyKeyForAFreePoint)
 }
 
 // A panel given points that are all free but one compares equal to them: the compare-all ends with
-// its closing line, while the upload still fails on the keys the panel holds empty.
+// its closing line, and the upload takes the empty keys as agreeing with the free points.
 TEST_F(En740TransfersE2eTest, MultiKzCompareAllOfFreePointsEndsWithItsClosingLine)
 {
     FillController(*m_driver);
@@ -512,9 +512,9 @@ TEST_F(En740TransfersE2eTest, MultiKzCompareAllOfFreePointsEndsWithItsClosingLin
 
     FrmMsgBox::Unload();
     Click(QStringLiteral("uploadall"), kMultiKz);
-    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 2 - "))) << Log();
-    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 多线制 14 - "))) << Log();
-    EXPECT_FALSE(Logged(QStringLiteral("上传出错: 多线制 1 - "))) << Log();
+    // The upload takes the empty keys as agreeing with the free points too.
+    EXPECT_FALSE(Logged(QStringLiteral("上传出错"))) << Log();
+    EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n")).first(), QStringLiteral("上传 多线制成功")) << Log();
 }
 
 TEST_F(En740TransfersE2eTest, EquationListDownloadCompareUploadAll)
