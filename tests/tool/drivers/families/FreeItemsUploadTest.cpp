@@ -32,8 +32,12 @@ constexpr int kPollMs = 2;
 const QString kUploadFailure = QStringLiteral("上传出错");
 const QString kDownloadFailure = QStringLiteral("下载出错");
 const QString kQuestion = QStringLiteral("此操作将改变控制器相关定义，是否下载？");
+// The 4600's whole download: its two questions, the read-back of the broadcast and telephone keys, then
+// the success.
 const QStringList kBatchDownload { QStringLiteral("是否将数据下载到控制器中?"),
-    QStringLiteral("控制器是否处于<下载设备定义数据>状态?"), QStringLiteral("<下载设备定义数据>成功!") };
+    QStringLiteral("控制器是否处于<下载设备定义数据>状态?"),
+    QStringLiteral("<下载设备定义数据>已完成，需要回读<广播/电话分区定义>核对。控制器是否已处于<上传设备定义数据>状态?"),
+    QStringLiteral("<下载设备定义数据>成功!") };
 const QStringList kBatchUpload { QStringLiteral(
                                      "系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?"),
     QStringLiteral("控制器是否已处于<上传设备定义数据>状态?"), QStringLiteral("<上传设备定义数据>成功!") };
