@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -496,8 +498,13 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
             return true;
         return skip && skip(op, mode, d);
     };
+    // Set by the read of a device's key when it failed: the row's upload failed, and its closing line is
+    // left out.
+    auto keyReadFailed = std::make_shared<bool>(false);
     // The key in the row's key column goes right after its device, whatever the device answered.
-    p.follow = [&driver](Op op, int row, ClsDevInfo&) {
+    p.follow = [&driver, keyReadFailed](Op op, int row, ClsDevInfo&) {
+        if (op == Op::Upload)
+            return !std::exchange(*keyReadFailed, false);
         if (op != Op::Download)
             return true;
         ui::FlexGrid& grid = DevicePane::Grid(driver);
@@ -526,18 +533,20 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
         }
         return upload ? upload(device) : LinkResult { LinkResult::kNotSent };
     };
-    // A device read with a key number reads that key too; a key that cannot be read is released (a key
-    // held free that the panel answers empty agrees with it).
-    p.afterUpload = [&driver, after = p.afterUpload](int row, ClsDevInfo& device) {
+    // A device read with a key number reads that key too. A key that cannot be read is the row's failure
+    // and changes nothing: the device keeps its key number and the key its device (a key held free that
+    // the panel answers empty agrees with it).
+    p.afterUpload = [&driver, keyReadFailed, after = p.afterUpload](int row, ClsDevInfo& device) {
         if (device.traycode() > 0) {
             const std::shared_ptr<ClsKeyInfo> key = KeyNumbered(driver, device.traycode());
             const CurrentPanelContext link;
             if (!key) {
                 // No such key in the project: reported, the device keeps its number for the user to mend.
                 RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), device.traycode()));
+                *keyReadFailed = true;
             } else if (!key->Upload(link) && !EmptyAnswer::Agrees(*key)) {
                 RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), key->KeyNum()));
-                device.Settraycode(0);
+                *keyReadFailed = true;
             }
         }
         if (after)
