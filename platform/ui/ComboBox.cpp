@@ -5,42 +5,16 @@
 #include "KeyPressFilter.h"
 #include "QuietScope.h"
 #include "TypedEdit.h"
+#include "UserEditValidator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QValidator>
 #include <QWheelEvent>
 
 namespace ui
 {
-
-namespace
-{
-    // Passes a user's edit of the edit part through the combo's typing rule; a text set by code (the
-    // edit part is not modified by the user then) is taken as it is.
-    class TypingRuleValidator : public QValidator
-    {
-    public:
-        TypingRuleValidator(QLineEdit* edit, std::function<void(QString&, int&)> fit)
-            : QValidator(edit)
-            , m_edit(edit)
-            , m_fit(std::move(fit))
-        {
-        }
-        State validate(QString& input, int& cursor) const override
-        {
-            if (m_edit->isModified())
-                m_fit(input, cursor);
-            return Acceptable;
-        }
-
-    private:
-        QLineEdit* m_edit;
-        std::function<void(QString&, int&)> m_fit;
-    };
-} // namespace
 
 ComboBox::ComboBox(QWidget* parent, int style)
     : QComboBox(parent)
@@ -211,9 +185,11 @@ void ComboBox::SetTypingRule(std::function<bool(const QString& text)> takes)
     m_typingRule = std::move(takes);
     if (!isEditable() || lineEdit()->validator())
         return;
-    lineEdit()->setValidator(new TypingRuleValidator(lineEdit(), [this](QString& edited, int& cursor) {
+    // The rule never refuses an edit whole: it keeps of what the edit brought in what fits.
+    lineEdit()->setValidator(new UserEditValidator(lineEdit(), [this](QString& edited, int& cursor) {
         if (m_typingRule)
             edited = FitTypedEdit(m_shown, edited, m_typingRule, cursor);
+        return true;
     }));
 }
 

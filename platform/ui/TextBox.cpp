@@ -4,11 +4,11 @@
 #include "KeyPressFilter.h"
 #include "QuietScope.h"
 #include "TypedEdit.h"
+#include "UserEditValidator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
-#include <QValidator>
 
 namespace ui
 {
@@ -17,27 +17,6 @@ namespace
 {
     constexpr int kQtUnlimitedLength = 32767;
     constexpr int kFirstPrintableKey = 32;
-
-    // Passes a user's edit through the box's rules: a refused edit is undone by the line edit, a cut
-    // one shown as cut. A text set by code (the box is not modified by the user then) is always taken.
-    class EditValidator : public QValidator
-    {
-    public:
-        EditValidator(TextBox* box, std::function<bool(QString&, int&)> accept)
-            : QValidator(box)
-            , m_box(box)
-            , m_accept(std::move(accept))
-        {
-        }
-        State validate(QString& input, int& cursor) const override
-        {
-            return !m_box->isModified() || m_accept(input, cursor) ? Acceptable : Invalid;
-        }
-
-    private:
-        TextBox* m_box;
-        std::function<bool(QString&, int&)> m_accept;
-    };
 } // namespace
 
 TextBox::TextBox(QWidget* parent)
@@ -131,7 +110,7 @@ void TextBox::SetTypingLimit(int length)
 void TextBox::InstallEditValidator()
 {
     if (!validator())
-        setValidator(new EditValidator(
+        setValidator(new UserEditValidator(
             this, [this](QString& edited, int& cursor) { return AcceptEdit(edited, cursor); }));
 }
 
