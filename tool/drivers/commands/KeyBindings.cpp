@@ -110,12 +110,18 @@ bool KeyBindings::StoreBinding(const ClsDevInfo& device)
         if (!sameDevice)
             return true;
     }
+    return WriteBindingColumns(device);
+}
+
+bool KeyBindings::WriteBindingColumns(const ClsDevInfo& device)
+{
     QString error;
-    if (!db.Execute(QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where "
-                                   "controllerid = ? and LoopNumber = ? and onecode = ?"),
-            QVariantList { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
-                static_cast<int>(device.traycode()) }
-                + row,
+    if (!ModPublic::g_objDatabase().Execute(
+            QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where controllerid = ? "
+                           "and LoopNumber = ? and onecode = ?"),
+            { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
+                static_cast<int>(device.traycode()), static_cast<int>(device.ControllerID()),
+                static_cast<int>(device.LoopNumber()), static_cast<int>(device.onecode()) },
             &error)) {
         ClsDatabase::ReportError(error);
         return false;
@@ -148,17 +154,8 @@ void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& dev
 
 void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device, const Stored& stored)
 {
-    QString error;
-    if (!ModPublic::g_objDatabase().Execute(
-            QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where controllerid = ? "
-                           "and LoopNumber = ? and onecode = ?"),
-            { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
-                static_cast<int>(device.traycode()), static_cast<int>(device.ControllerID()),
-                static_cast<int>(device.LoopNumber()), static_cast<int>(device.onecode()) },
-            &error)) {
-        ClsDatabase::ReportError(error);
+    if (!WriteBindingColumns(device))
         return;
-    }
     ClsKeyInfo* const now = BoundKey(controller, device);
     SaveIfChanged(now);
     if (!stored.found || !stored.Complete())

@@ -65,4 +65,9 @@ public:
     // is written (WriteBinding), so that no stored key and device row disagree after a save wrote the keys. A
     // binding to a key waits while the device's code or type is not saved (the key names the new code).
     static void WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except);
+
+private:
+    // The binding columns of the device's row written from the device; false when the write failed
+    // (reported).
+    static bool WriteBindingColumns(const ClsDevInfo& device);
 };
