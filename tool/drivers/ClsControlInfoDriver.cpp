@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -501,6 +502,10 @@ void ClsControlInfoDriver::runPaneCommand(PaneCommandGroup group, PaneToolbar to
         FrmMsgBox::WriteLine(NotAvailableLine());
         return;
     }
+    // A pane's save and delete write the project file: an error they meet is named as a save's.
+    std::optional<ClsDatabase::OperationScope> saving;
+    if (button == PaneButton::Save || button == PaneButton::Delete)
+        saving.emplace(QStringLiteral("保存"));
     // Every click of a family with commands passes through the frame, also one that reaches no group.
     CommandFrame::Run(*this, [&] {
         const auto command = m_paneCommands.find(group);

@@ -11,6 +11,7 @@
 #include "FrmMsgBox.h"
 #include "LoadedController.h"
 #include "ModPublic.h"
+#include "PopupMenu.h"
 #include "SaveActsFixture.h"
 #include "UserInput.h"
 
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace
@@ -298,5 +301,62 @@ TEST_F(SaveActsFixture, ADeviceBoundToAKeyItsStoredPanelLacksGivesThePanelThatKe
         const ui::FlexGrid& keys = *m_main->MSFGridHandKeyDetail;
         ASSERT_EQ(keys.Rows(), 4);
         EXPECT_EQ(Cell(keys, 3, 3), QStringLiteral("9"));
+    }
+}
+
+// A pane's save and a hand-key panel's delete whose rows the file refuses: the line names the act as a
+// save of the project file, as the device pane's does, in every family's pane of the kind.
+TEST_F(SaveActsFixture, ARefusedPaneSaveNamesItselfASave)
+{
+    struct Case {
+        int id;
+        const char* kind; // the node pressed
+        const char* toolbar; // the pane's toolbar; "" for the panel node's delete
+        const char* table; // the table refusing its writes
+    };
+    const Case cases[] = {
+        { 1, "BROADCAST", "TLBBroadCastDetail", "BroadCastinfo" },
+        { 1, "EQUATIONS", "TLBEquationDetail", "equationinfo" },
+        { 3, "EQUATIONS", "TLBEquationDetail", "equationinfo" },
+        { 1, "MULTIKZ", "TLBMultiKzDetail", "multikzinfo" },
+        { 3, "REPEATERS", "TLBRepeaterDetail", "repeaterinfo" },
+        { 5, "NETNODES", "TLBNetNodeDetail", "netnodeinfo" },
+        { 1, "HANDKEYS", "", "keyinfo" },
+        { 2, "HANDKEYS", "", "keyinfo" },
+    };
+    Start();
+    if (HasFatalFailure())
+        return;
+    const QString refused = QStringLiteral("表拒绝写入");
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.id) + " " + c.kind + " " + c.toolbar;
+        SCOPED_TRACE(where);
+        ui::TreeNode* node = NodeOfKind(c.id, QString::fromLatin1(c.kind));
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(PressTreeNode(*m_main->TVController, node), QString());
+        for (const char* when : { "insert", "update", "delete" })
+            Exec(QStringLiteral("create temp trigger refuse_%1 before %1 on main.%2 begin "
+                                "select raise(abort, '%3'); end")
+                     .arg(QString::fromLatin1(when), QString::fromLatin1(c.table), refused));
+        FrmMsgBox::Unload();
+        if (*c.toolbar) {
+            PressSave(c.toolbar);
+        } else {
+            // The right press on the panel's node opens its menu; its delete is picked and confirmed.
+            m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
+            ui::PopupMenu::SetPopupChooser([](ui::PopupMenu& menu) -> std::optional<int> {
+                for (int index : menu.Indices())
+                    if (menu.Caption(index) == QStringLiteral("删除手动盘") && menu.ItemEnabled(index))
+                        return index;
+                return std::nullopt;
+            });
+            EXPECT_EQ(PressTreeNode(*m_main->TVController, node, Qt::RightButton), QString());
+            ui::PopupMenu::SetPopupChooser(nullptr);
+            EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        }
+        EXPECT_EQ(ErrorLines(), QStringList { ErrorLine(QString(), refused) }) << FrmMsgBox::Text().toStdString();
+        EXPECT_FALSE(ModPublic::g_objDatabase().InTransaction());
+        for (const char* when : { "insert", "update", "delete" })
+            Exec(QStringLiteral("drop trigger refuse_%1").arg(QString::fromLatin1(when)));
     }
 }
