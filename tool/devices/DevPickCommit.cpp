@@ -10,6 +10,7 @@
 #include "DeviceListWalk.h"
 #include "DeviceTerm.h"
 #include "FlexGrid.h"
+#include "KeyDeviceRelease.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "ModifyRule.h"
@@ -324,15 +325,8 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
         if (!found || !*found)
             return;
         ClsKeyInfo& key = **found;
-        // The device the key named is released: its loop and address are keys, not positions.
-        if (const std::shared_ptr<ClsLoopInfo>* loop = m_controller->loops().Item(NumberKey(key.loopnum()));
-            loop && *loop) {
-            if (const std::shared_ptr<ClsDevInfo>* device = (*loop)->Devices().Item(NumberKey(key.DevAddress()));
-                device && *device) {
-                (*device)->Settraycode(0);
-                ApplyModifyRule(**device);
-            }
-        }
+        // The device bound to the key is released, on whichever loop it is.
+        KeyDeviceRelease::Release(*m_controller, key);
         // A pattern names no one device: no address.
         const int type = DeviceListWalk::ParseTypeFilter(typeEntry, controllerType);
         key.TakeDevice(

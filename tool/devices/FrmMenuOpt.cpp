@@ -15,6 +15,7 @@
 #include "EquationGridRows.h"
 #include "EquationTerm.h"
 #include "FlexGrid.h"
+#include "KeyDeviceRelease.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModifyRule.h"
@@ -56,38 +57,6 @@ QString Cell(const ui::FlexGrid& g, int row, int col)
 QString RowKey(const ui::FlexGrid& g, int row)
 {
     return QStringLiteral("key") + Cell(g, row, 0);
-}
-
-// The device bound to a hand key, unbound: in the first loop at the key's address while it holds the
-// key's number (flat key list: a device another key holds keeps it), else the first loop whose device at
-// that address has the key's code.
-void UnbindKeyDevice(ClsControlInfo& controller, const ClsKeyInfo& key)
-{
-    std::shared_ptr<ClsDevInfo> bound;
-    const QString address = NumberKey(key.DevAddress());
-    if (DeviceFamilyData::Of(controller.ControllerType()).flatHandKeys) {
-        const std::shared_ptr<ClsLoopInfo>* first = controller.loops().Item(1);
-        if (!first || !*first)
-            return;
-        ModPublic::g_curLoop = *first;
-        if (const std::shared_ptr<ClsDevInfo>* d = (*first)->Devices().Item(address);
-            d && *d && (*d)->traycode() == key.KeyNum())
-            bound = *d;
-    } else {
-        for (const std::shared_ptr<ClsLoopInfo>& loop : controller.loops()) {
-            const std::shared_ptr<ClsDevInfo>* d = loop ? loop->Devices().Item(address) : nullptr;
-            if (d && *d && (*d)->DeviceNumber() == key.DeviceNumber()) {
-                bound = *d;
-                break;
-            }
-        }
-    }
-    if (!bound)
-        return;
-    bound->Settrayroad(0);
-    bound->Settraynum(0);
-    bound->Settraycode(0);
-    ApplyModifyRule(*bound);
 }
 } // namespace
 
@@ -316,7 +285,7 @@ void FrmMenuOpt::writeBack(int r, const QString& before)
             return;
         ClsKeyInfo& handKey = **found;
         ApplyModifyRule(handKey);
-        UnbindKeyDevice(*controller, handKey);
+        KeyDeviceRelease::Release(*controller, handKey);
         handKey.SetDeviceNumber(Cell(g, r, col));
         handKey.SetDevAddress(0);
         handKey.SetDevtype(0);

@@ -307,16 +307,21 @@ TEST_F(DevPickCommitTest, FuzzyPicks)
     EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("1*3***07"));
     EXPECT_EQ(Column(grid, 2), QStringList({ "0", "+" }));
 
-    // A hand key: pattern, type entry, Devtype 100 for any type; the device the key named is released
-    // by its loop number and address, also when the loops are not numbered 1, 2, ...
+    // A hand key: pattern, type entry, Devtype 100 for any type; the device the key named is released:
+    // the one of the key's code at its address, on another loop than the key's panel; the device at that
+    // address on the panel's own loop, bound to another key, keeps its key.
     ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
     auto loop3 = Loop(*c, 3);
-    auto other = Device(*loop3, 2, QStringLiteral("300002"), 3);
+    auto loop4 = Loop(*c, 4);
+    auto kept = Device(*loop3, 2, QStringLiteral("300002"), 3);
+    kept->Settraycode(2);
+    auto other = Device(*loop4, 2, QStringLiteral("400002"), 3);
     other->Settraycode(1);
     devices[1]->Settraycode(1);
     auto key = Key(*c, 1, 3, 1);
     key->SetDevAddress(2);
-    FillGrid(grid, 6, { "1\t\t1\t\t\t300002" });
+    key->SetDeviceNumber(QStringLiteral("400002"));
+    FillGrid(grid, 6, { "1\t\t1\t\t\t400002" });
     DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c)
         .CommitFuzzy(QStringLiteral("3*****"), QStringLiteral("**-任何类型"));
     EXPECT_EQ(Cell(grid, 1, 5), QStringLiteral("3*****"));
@@ -326,5 +331,7 @@ TEST_F(DevPickCommitTest, FuzzyPicks)
     EXPECT_EQ(other->traycode(), 0);
     EXPECT_EQ(other->ModifyFlag(), 2);
     EXPECT_EQ(devices[1]->traycode(), 1); // loop 1 untouched
+    EXPECT_EQ(kept->traycode(), 2);
+    EXPECT_EQ(kept->ModifyFlag(), 0);
 }
 } // namespace
