@@ -369,7 +369,7 @@ HRESULT CQelComCtl::OpenQelCom(BYTE nCom, BYTE ControllerID, BYTE nProtocol, INT
         return *pResult;
     }
     m_values.language = static_cast<uint32_t>((iParam >> kLanguageShift) & kLanguageMask);
-    m_poll.lastEventNumber = 0;
+    m_poll.lastEventNumber = PollState::kNoEventSeen;
     if (m_values.portOpen)
         m_link.Close();
     if (!m_link.Open(nCom, settings->baud, settings->parity, settings->dataBits, settings->stopBits,

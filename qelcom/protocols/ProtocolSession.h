@@ -28,13 +28,16 @@ struct LinkValues {
 // State of the event polls of both wire families.
 struct PollState {
     static constexpr int kFirstIsolatedRecordSeq = 1;
+    // No event record seen since the port was opened: a value no sequence byte holds, so that the
+    // first record is reported whatever its sequence.
+    static constexpr int kNoEventSeen = -1;
 
     uint8_t sequence = 1; // sequence byte of the sequenced-frame family
     int shortPollMark = 0;
     int pollCounter = 0;
     int stateMarks = 0;
     int controllerStatus = 0;
-    int lastEventNumber = 0; // last event of the sequenced-frame poll
+    int lastEventNumber = kNoEventSeen; // last event of the sequenced-frame poll
     int isolatedRecordSeq = kFirstIsolatedRecordSeq;
     bool isolatedListMark = false; // handshake poll
     int isolatedRecordHs = 0;

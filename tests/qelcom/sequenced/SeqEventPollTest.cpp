@@ -81,10 +81,14 @@ TEST(SeqEventPoll, RepeatedRecordIsAcknowledgedButReportedOnce)
     const PollVerdict again = InterpretPollReply(record, 20, state);
     EXPECT_EQ(again.result, 0);
     EXPECT_EQ(again.actions, (std::vector<PollAction> { kAck }));
-    // After OpenQelCom the last sequence is 0: a first record with sequence 0 is taken as a repetition.
-    state.lastEventNumber = 0;
-    EXPECT_EQ(InterpretPollReply(Record(0, 0x15, { 1, 2, 3, 4 }), 20, state).actions,
-        (std::vector<PollAction> { kAck }));
+    // The first record after the port is opened is reported whatever its sequence, 0 included; its
+    // repetition is not.
+    for (const uint8_t sequence : { 0, 9, 255 }) {
+        PollState opened;
+        const Bytes first = Record(sequence, 0x15, { 1, 2, 3, 4 });
+        EXPECT_EQ(InterpretPollReply(first, 20, opened).result, 1) << int(sequence);
+        EXPECT_EQ(InterpretPollReply(first, 20, opened).result, 0) << int(sequence);
+    }
 }
 
 TEST(SeqEventPoll, RecordWithBadInnerSumIsARetryFault)
@@ -95,7 +99,7 @@ TEST(SeqEventPoll, RecordWithBadInnerSumIsARetryFault)
     const PollVerdict v = InterpretPollReply(record, 20, state);
     EXPECT_EQ(v.result, 0);
     EXPECT_EQ(v.actions, (std::vector<PollAction> { Fire(2) }));
-    EXPECT_EQ(state.lastEventNumber, 0);
+    EXPECT_EQ(state.lastEventNumber, PollState::kNoEventSeen);
 }
 
 TEST(SeqEventPoll, UnknownEventCodeFiresNothingAndIsNotAcknowledged)
