@@ -286,12 +286,10 @@ bool WholeDownload::broadCastPanels(ClsLoopInfo& loop)
             const int type = point.BroadCastType();
             const bool broadcast = type == ClsBroadCast::kBroadcastType;
             const QString kind = broadcast ? QStringLiteral("消防广播") : QStringLiteral("消防电话");
-            QString failure;
-            if (broadcast || type == ClsBroadCast::kTelephoneType)
-                failure = kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo())
-                    + QStringLiteral("-") + point.Description() + kInLoop
-                    + QString::number(point.LoopNumber()) + QStringLiteral(" 中") + kind + QStringLiteral(" ")
-                    + number;
+            // Every key that fails is named, also one of a type that selects no transfer (it fails).
+            const QString failure = kFailure + kind + QStringLiteral(" ") + QString::number(point.KeyNo())
+                + QStringLiteral("-") + point.Description() + kInLoop + QString::number(point.LoopNumber())
+                + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number;
             const bool sent = Item([&] { return point.Download(link); }, failure,
                 QStringLiteral(" ") + kind + QStringLiteral(":"),
                 loopText + QStringLiteral(" 中") + kind + QStringLiteral(" ") + number);
