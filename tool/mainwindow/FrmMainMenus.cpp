@@ -120,7 +120,8 @@ void FrmMain::Toolbar_ButtonClick(const QString& key)
             return;
         if (ModPublic::g_objComm->StartComm(ModPublic::g_nComPort, ModPublic::g_curController))
             ModPublic::g_objComm->StartTest();
-        else
+        // A controller type without a protocol was refused with its own line: the port is not at fault.
+        else if (ClsComm::ProtocolCode(ModPublic::g_curController->PanelControllerType()) >= 0)
             prompter::MsgBox(QStringLiteral("请选择一个有效的串口号"), prompter::vbOKOnly, kTitle);
     } else if (key == QStringLiteral("exit")) {
         RequestClose();
