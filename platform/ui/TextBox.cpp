@@ -118,9 +118,9 @@ bool TextBox::AcceptEdit(QString& edited, int& cursor) const
 {
     if (!InsertsOnly(edited))
         return false;
-    // An edit that does not lengthen the text stands (a longer name set by code shortens as the user
-    // deletes or replaces); one that does keeps of what it brought in only what fits the limit.
-    if (m_typingLimit == 0 || edited.size() <= m_last.size())
+    // An edit keeps of what it brought in only what fits the limit; a deletion stands whole, so a longer
+    // name set by code shortens as the user deletes, and a replacement in it brings in nothing past it.
+    if (m_typingLimit == 0)
         return true;
     edited = FitTypedEdit(
         m_last, edited, [this](const QString& text) { return text.size() <= m_typingLimit; }, cursor);

@@ -236,6 +236,32 @@ TEST(EditorDriver, TypingLimitHoldsForEveryUserEdit)
     }
 }
 
+// Over a longer text set by code, a run replaced by a text of the same length brings in only what keeps
+// the text within the limit, however it comes in.
+TEST(EditorDriver, TypingLimitHoldsOverALongerTextSetByCode)
+{
+    const QString longer = QStringLiteral("一号楼东区消防控制室主机甲一号楼东区乙丙丁戊");
+    ASSERT_EQ(longer.size(), 22);
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+    const std::pair<const char*, std::function<void(TextBox&)>> edits[] = {
+        { "Ctrl+V", [](TextBox& box) { ui::pressKey(&box, Qt::Key_V, Qt::ControlModifier); } },
+        { "input method",
+            [](TextBox& box) {
+                QInputMethodEvent commit;
+                commit.setCommitString(QStringLiteral("xyz"));
+                QApplication::sendEvent(&box, &commit);
+            } },
+    };
+    for (const auto& [name, edit] : edits) {
+        TextBox box;
+        box.SetTypingLimit(20);
+        box.SetText(longer);
+        box.setSelection(3, 3);
+        edit(box);
+        EXPECT_EQ(box.Text(), longer.left(3) + QStringLiteral("x") + longer.mid(6)) << name;
+    }
+}
+
 // A combo's typing rule holds for whatever way the user brings text into its edit part: what the rule
 // refuses is dropped where it comes in, over a selection too, also where the rule is about the kind of
 // characters (a text with a Chinese character holds 10 here, one of letters 20). A text set by code or
