@@ -281,6 +281,10 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     const auto replaceList = [&] {
         if (list)
             return;
+        // The list's equations give way to what the panel holds: a change of the project also where the
+        // panel holds none (no row read sets the flag then).
+        if (!pane.RowEquations().empty())
+            ModPublic::g_bModified = true;
         ModPublic::ClearGrid(grid, ModPublic::kLeaveColor, ModPublic::kLeaveColor);
         list = std::make_shared<EquationList>();
         pane.ReplaceShownList(list);
