@@ -13,23 +13,35 @@ namespace
 constexpr int kBroadCastCodeLength = 6;
 }
 
-bool BroadCastPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
+std::shared_ptr<ClsBroadCast> BroadCastPaneEditor::keyOfRow(const ui::FlexGrid& g, int r) const
 {
     const PointGridColumns& cols = m_ctx.Columns().points;
     if (!ModPublic::g_curLoop)
-        return true;
+        return nullptr;
     const std::shared_ptr<BroadCastPanel>* panel
         = ModPublic::g_curLoop->BroadCasts().Item(Number(Cell(g, m_ctx.EditRow(), cols.panel)));
     if (!panel || !*panel)
-        return true;
+        return nullptr;
     const std::shared_ptr<ClsBroadCast>* key = (*panel)->Item(Key(Cell(g, r, cols.ordinal)));
-    if (!key || !*key || c != cols.code)
+    return key ? *key : nullptr;
+}
+
+bool BroadCastPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
+{
+    return keyOfRow(g, row) != nullptr;
+}
+
+bool BroadCastPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
+{
+    const PointGridColumns& cols = m_ctx.Columns().points;
+    const std::shared_ptr<ClsBroadCast> key = keyOfRow(g, r);
+    if (!key || c != cols.code)
         return true;
     const QString number = ModPublic::MaskNonDigits(
         ModPublic::PadString(Cell(g, r, c), QStringLiteral("0"), kBroadCastCodeLength, 1));
-    (*key)->SetBroadCastNumber(number);
+    key->SetBroadCastNumber(number);
     g.SetTextMatrix(r, cols.code, number);
-    MarkModified(**key);
+    MarkModified(*key);
     return true;
 }
 

@@ -22,9 +22,14 @@ template <class Collection> DescriptionPaneEditor::Find FinderOf(Collection& (Cl
         if (!item || !*item)
             return {};
         auto record = *item;
-        MarkModified(*record);
-        return { [record](const QString& description) { record->SetDescription(description); },
-            [record](const QString& code) { record->SetDeviceNumber(code); } };
+        return { [record](const QString& description) {
+                    MarkModified(*record);
+                    record->SetDescription(description);
+                },
+            [record](const QString& code) {
+                MarkModified(*record);
+                record->SetDeviceNumber(code);
+            } };
     };
 }
 } // namespace
@@ -39,6 +44,11 @@ DescriptionPaneEditor::DescriptionPaneEditor(const EditingContext& context, Pane
 DescriptionPaneEditor::Item DescriptionPaneEditor::itemOfRow(const ui::FlexGrid& g, int r) const
 {
     return m_find ? m_find(Key(Cell(g, r, 0))) : Item {};
+}
+
+bool DescriptionPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
+{
+    return static_cast<bool>(itemOfRow(g, row));
 }
 
 // Blanks after the text are the panel's padding: an upload drops them, so they are not kept here

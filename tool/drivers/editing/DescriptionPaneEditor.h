@@ -1,6 +1,6 @@
 // The panes of a controller-level item found by the number in column 0 (repeaters, network nodes):
 // the description combo and the block fill write the item's description, the device-code box its
-// secondary code. `find` flags the item changed and answers its setters, or answers an empty Item
+// secondary code. `find` answers the item's setters (each flags the item changed), or an empty Item
 // when the controller has no such item.
 #pragma once
 
@@ -18,6 +18,8 @@ public:
 
     DescriptionPaneEditor(const EditingContext& context, PaneKind pane, Find find);
 
+    // The row's item of the controller.
+    bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;

@@ -159,6 +159,11 @@ void DevicePaneEditor::DblClick(ui::FlexGrid& g, const EditorHost&)
     ModPublic::g_curLoop->SortDevice(kind);
 }
 
+bool DevicePaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
+{
+    return DeviceOfRow(g, row) != nullptr;
+}
+
 // ---- list combo ---------------------------------------------------------------------------------------
 
 void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)

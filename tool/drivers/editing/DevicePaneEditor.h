@@ -23,6 +23,8 @@ public:
     DevicePaneEditor(const EditingContext& context, PaneKind pane);
 
     void DblClick(ui::FlexGrid& g, const EditorHost& h) override;
+    // The row's device of the loop on show.
+    bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     void CheckTypedCombo(ui::ComboBox& combo) override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;

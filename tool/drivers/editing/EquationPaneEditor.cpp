@@ -177,6 +177,20 @@ void EquationPaneEditor::ReplaceEquationRow(ui::FlexGrid& g, int number, const Q
     g.AddItem(QString::number(number) + content.mid(digits), row);
 }
 
+bool EquationPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int col) const
+{
+    if (!ModPublic::g_curController)
+        return false;
+    const std::shared_ptr<ClsEquationInfo>* equation
+        = ModPublic::g_curController->Equations().Item(Key(Cell(g, row, 0)));
+    if (!equation || !*equation)
+        return false;
+    for (int c = 1; c < col; ++c)
+        if (Cell(g, row, c).isEmpty())
+            return false;
+    return true;
+}
+
 bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)
 {
     const bool action = ModPublic::HasRelationMark(g, r, c);

@@ -12,6 +12,10 @@ public:
     using PaneEditor::PaneEditor;
 
     void Click(ui::FlexGrid& g) override;
+    // A term cell of an equation of the list shown that the row's text reaches: every cell before it
+    // holds text (the equation's text ends at its first empty cell, so a term typed further on would
+    // not be part of it).
+    bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     void DblClick(ui::FlexGrid& g, const EditorHost& h) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
 

@@ -225,6 +225,9 @@ void GridEditor::commitCombo(bool typed)
         combo->SetText(cell);
     }
     ForEachBlockRow(*g, [&](int r, int first, int last) {
+        // A selected row no record stands behind keeps its cell.
+        if (!editor.TakesEdit(*g, r, c))
+            return true;
         const QString old = Cell(*g, r, c);
         g->SetTextMatrix(r, c, cell);
         editor.CommitComboRow(*g, r, first, last, old, t);
@@ -262,6 +265,8 @@ void GridEditor::ImgCmbDetailMove_Click()
     const int col = m_driver.m_nEditCol;
     PaneEditor& editor = current();
     ForEachBlockRow(*g, [&](int r, int, int) {
+        if (!editor.TakesEdit(*g, r, col))
+            return true;
         g->SetRow(r);
         g->SetCol(col);
         g->SetCellPictureAlignment(kPictureLeftCentre);
@@ -305,6 +310,8 @@ void GridEditor::EdbDetailMove_Change()
     if (!rule)
         return;
     ForEachBlockRow(*g, [&](int r, int, int) {
+        if (!editor.TakesEdit(*g, r, m_driver.m_nEditCol))
+            return true;
         const std::function<void(int)> setProperty = editor.PropertyOfRow(*g, r);
         if (m_driver.m_nEditCol != rule->column || !IsNumber(Cell(*g, r, rule->column)))
             return true;
@@ -394,7 +401,8 @@ void GridEditor::TxtDetailMove_Change()
     const int c = m_driver.m_nEditCol;
     PaneEditor& editor = current();
     ForEachBlockRow(*g, [&](int i, int, int) {
-        if (Cell(*g, i, 0).isEmpty())
+        // A selected row no record stands behind, or whose text the cell lies past, keeps its cell.
+        if (!editor.TakesEdit(*g, i, c))
             return true;
         const QString before = Cell(*g, i, c);
         g->SetTextMatrix(i, c, ModPublic::TruncateString(text, m_family.textCut));

@@ -2,10 +2,11 @@
 // takes the grid's and the editors' events, does the steps every pane shares and hands the rest to the
 // editor of the pane on show (g_curContainer), one PaneEditor per pane kind:
 //  - grid events: MouseDown hides the editors, marks the row and records the pressed cell, then the
-//    pane's editor places its editor or menu; Click marks the row (zone colours, equation layout);
+//    pane's editor places its editor or menu (no editor on a cell whose edit would reach no record); Click marks the row (zone colours, equation layout);
 //    DblClick (device sort where the family has it, equation dialog); Scroll hides the editors;
 //  - editor events: the list and image combos, the numeric box with its spinner, the device-code box
 //    and the text box commit into the selected rows (Row..RowSel), one row at a time by the pane's editor;
+//    a selected row whose cell takes no edit keeps its cell;
 //  - grid menus: count up, count down and clear of the selected cells; the pane's own commands (copy
 //    and paste of zones).
 // Every record changed gets ModifyFlag 2 unless it is 1, and g_bModified is set. The family's

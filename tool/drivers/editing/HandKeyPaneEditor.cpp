@@ -45,6 +45,14 @@ std::shared_ptr<ClsKeyInfo> HandKeyPaneEditor::changedKeyOfRow(const ui::FlexGri
     return *key;
 }
 
+bool HandKeyPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
+{
+    if (!ModPublic::g_curController)
+        return false;
+    const std::shared_ptr<ClsKeyInfo>* key = ModPublic::g_curController->handkeys().Item(Key(Cell(g, row, 0)));
+    return key && *key;
+}
+
 void HandKeyPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
 {
     const int description = m_ctx.Columns().handKeys.description;

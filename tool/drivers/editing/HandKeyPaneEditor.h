@@ -17,6 +17,8 @@ class HandKeyPaneEditor : public PaneEditor
 public:
     HandKeyPaneEditor(const EditingContext& context, PaneKind pane);
 
+    // The row's key of the controller.
+    bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;

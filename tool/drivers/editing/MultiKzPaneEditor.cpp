@@ -44,6 +44,11 @@ std::shared_ptr<ClsMultiKz> MultiKzPaneEditor::pointAtRow(ui::FlexGrid&, int r, 
     return PointOf(panel, NumberKey(r));
 }
 
+bool MultiKzPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
+{
+    return pointOfRow(g, row) != nullptr;
+}
+
 void MultiKzPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
 {
     const int c = m_ctx.EditCol();

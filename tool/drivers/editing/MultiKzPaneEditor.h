@@ -11,6 +11,8 @@ class MultiKzPaneEditor : public PaneEditor
 public:
     MultiKzPaneEditor(const EditingContext& context, PaneKind pane);
 
+    // The row's point of its panel.
+    bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitTypeRow(

@@ -122,6 +122,32 @@ void PaneEditor::OpenDevicePicker(ui::FlexGrid& g, const EditorHost& h, bool han
     h.devicePicker(g, 0, g.Col());
 }
 
+namespace
+{
+// The presses that place an editor over the cell (the others open menus or place nothing).
+bool PlacesEditor(PressAction action)
+{
+    switch (action) {
+    case PressAction::PlaceCombo:
+    case PressAction::PlaceText:
+    case PressAction::PlaceRange:
+    case PressAction::TypePicker:
+    case PressAction::PropertyRule:
+    case PressAction::PropertyList:
+    case PressAction::PlaceSpin:
+    case PressAction::HandKeySelector:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool PaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
+{
+    return !Cell(g, row, 0).isEmpty();
+}
+
 void PaneEditor::Press(int button, const EditorHost& h, ui::FlexGrid& g)
 {
     BeginCellEdit();
@@ -140,8 +166,15 @@ void PaneEditor::Press(int button, const EditorHost& h, ui::FlexGrid& g)
                 d.m_UpdDetailMove.bind(EditorHost::Lookup(h.upDowns, s->upDown));
         }
     }
-    if (const PressRule* rule = pressRule(m_ctx.EditCol(), button))
-        runPress(*rule, h, g);
+    const PressRule* rule = pressRule(m_ctx.EditCol(), button);
+    if (!rule)
+        return;
+    if (PlacesEditor(rule->action) && !TakesEdit(g, m_ctx.EditRow(), m_ctx.EditCol())) {
+        g.SetRow(m_ctx.EditRow());
+        g.SetCol(m_ctx.EditCol());
+        return;
+    }
+    runPress(*rule, h, g);
 }
 
 void PaneEditor::runPress(const PressRule& rule, const EditorHost& h, ui::FlexGrid& g)

@@ -61,8 +61,12 @@ public:
 
     // ---- pointer events (the router has done the common steps)
     // A press on the data cell (EditRow, EditCol): the bindings of the pane, then the press rule of
-    // the column and button.
+    // the column and button. A cell that takes no edit (TakesEdit) gets no editor: it is made current.
     void Press(int button, const EditorHost& h, ui::FlexGrid& g);
+    // Whether what an editor on cell (row, col) commits reaches a record: a record stands behind the
+    // row (the pane's own look-up; here: the row's first cell names one). A blank row, or a row whose
+    // record is missing, takes no typing, for what it took would be shown and then lost.
+    virtual bool TakesEdit(ui::FlexGrid& g, int row, int col) const;
     virtual void Click(ui::FlexGrid&) { }
     virtual void DblClick(ui::FlexGrid&, const EditorHost&) { }
 

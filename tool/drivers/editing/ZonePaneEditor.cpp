@@ -56,6 +56,12 @@ void ZonePaneEditor::Click(ui::FlexGrid& g)
     g.SetCellForeColor(zone->ForeColor());
 }
 
+bool ZonePaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
+{
+    const QString number = Cell(g, row, m_ctx.Columns().zones.number);
+    return !number.isEmpty() && ZoneOf(number) != nullptr;
+}
+
 void ZonePaneEditor::CommitComboRow(
     ui::FlexGrid& g, int r, int first, int last, const QString&, const QString&)
 {

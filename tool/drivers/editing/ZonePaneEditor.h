@@ -11,6 +11,8 @@ public:
     ZonePaneEditor(const EditingContext& context, PaneKind pane);
 
     void Click(ui::FlexGrid& g) override;
+    // The row's zone of the controller.
+    bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     bool CommitFillRow(

@@ -1,9 +1,13 @@
 // The grid editing's router and its per-pane editors on a light driver: a plain grid and editor
 // controls in a bare widget, no main window.
 #include "BroadCastPaneEditor.h"
+#include "ClsBroadCast.h"
 #include "ClsControlInfoDriver.h"
 #include "ClsDevInfo.h"
+#include "ClsEquationInfo.h"
+#include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
+#include "ClsMultiKz.h"
 #include "ComboBox.h"
 #include "DescriptionPaneEditor.h"
 #include "DevicePaneEditor.h"
@@ -310,9 +314,15 @@ TEST_F(GridEditorRouterTest, DeviceEditorAndRowWriterGoByTheColumnDescriptor)
         EXPECT_EQ(Device(a).Description(), QStringLiteral("Room%1").arg(6 + a)) << a;
 }
 // A double-click on the placed code box opens the device picker in the hand-key and broadcast panes
-// (telling it which list it fills) and hides the box in every pane.
+// (telling it which list it fills) and hides the box in every pane. Row 1 of each pane shows a record
+// (key 1 of the controller, key 1 of the loop's first broadcast panel, equation 1).
 TEST_F(GridEditorRouterTest, DoubleClickOnTheCodeBoxOpensThePickerOfThePane)
 {
+    driver->handkeys().Add(std::make_shared<ClsKeyInfo>(), NumberKey(1));
+    auto panel = std::make_shared<BroadCastPanel>();
+    panel->Add(std::make_shared<ClsBroadCast>(), NumberKey(1));
+    loop->BroadCasts().Add(panel);
+    driver->Equations().Add(std::make_shared<ClsEquationInfo>(), NumberKey(1));
     struct Case {
         const char* pane;
         const char* picked; // "" when no picker opens
@@ -331,6 +341,8 @@ TEST_F(GridEditorRouterTest, DoubleClickOnTheCodeBoxOpensThePickerOfThePane)
         ModPublic::g_bHandKeyPick = !QString::fromLatin1(c.picked).endsWith(QLatin1Char('1'));
         grid->SetCols(3);
         grid->SetRows(3);
+        grid->SetTextMatrix(1, 0, QStringLiteral("1"));
+        grid->SetTextMatrix(1, family.columns.points.panel, QStringLiteral("1"));
         QApplication::processEvents();
         picked.clear();
 
@@ -366,6 +378,11 @@ TEST_F(GridEditorRouterTest, TypePickerRuleGetsTheLoopCellOfThePane)
     }
     ShowDevices(2);
     grid->SetTextMatrix(2, 1, QStringLiteral("64"));
+    // Row 2 shows point 2 of the loop's first multi-line panel as well.
+    grid->SetTextMatrix(2, family.columns.points.panel, QStringLiteral("1"));
+    auto panel = std::make_shared<MultiKzPanel>();
+    panel->Add(std::make_shared<ClsMultiKz>(), NumberKey(2));
+    loop->MultiKzs()->Add(panel);
     Press(2, 4);
     ModPublic::g_curContainer = QStringLiteral("MULTIKZ");
     Press(2, 4);

@@ -47,6 +47,11 @@ std::shared_ptr<ClsKeyInfo> TS4600HandKeyPaneEditor::KeyOfRow(const ui::FlexGrid
     return key ? *key : nullptr;
 }
 
+bool TS4600HandKeyPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
+{
+    return KeyOfRow(g, row) != nullptr;
+}
+
 void TS4600HandKeyPaneEditor::CommitComboRow(
     ui::FlexGrid& g, int r, int, int, const QString&, const QString&)
 {

@@ -25,6 +25,8 @@ class TS4600HandKeyPaneEditor : public PaneEditor
 public:
     explicit TS4600HandKeyPaneEditor(const EditingContext& context);
 
+    // The row's key of the controller.
+    bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     void CommitComboRow(ui::FlexGrid& g, int r, int first, int last, const QString& old,
         const QString& typed) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;

@@ -377,6 +377,8 @@ TEST_F(En740EditingTest, HandKeyCodeBoxTakesNoTyping)
 {
     AddPanel(1);
     Key(1, 1, 1).SetModifyFlag(RecordState::kUnchanged);
+    // The pane lists the panel's keys, as its view gives them to the controller.
+    driver->Sethandkeys(*Loop(1).handkeys().Item(1));
     ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
     main->ShowContainer(QStringLiteral("HANDKEYS"));
     ui::FlexGrid& grid = *main->MSFGridHandKeyDetail;
