@@ -6,7 +6,9 @@
 //    starting again, every stored key row and device row agree; the moved device is stored free, and a
 //    key its stored row named elsewhere is stored free with it;
 //  - a key save or a delete that binds or frees a device writes only the device's binding: a description
-//    typed into the device grid and not saved is not in the file after quitting without a save.
+//    typed into the device grid and not saved is not in the file after quitting without a save;
+//  - a hand-key panel's save where a key is given a device another key names (740, 4600, TS4600): the
+//    device goes to the key that names it anew, and the key it leaves is stored free and shown free.
 #include "ScenarioRunner.h"
 
 #include <QString>
@@ -269,4 +271,87 @@ INSTANTIATE_TEST_SUITE_P(Table, BindingWriteTest,
                                "LoopNumber = 1 and onecode = 5\" 101005"),
                 Description(1, 1, 5) + QStringLiteral("三层") } }),
     [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
+
+// ---- a panel's save where a key is given the device another key of the panel names ------------------
+
+struct SharedDeviceCase {
+    const char* name;
+    QStringList steps; // from the start to the hand-key pane's save
+    QStringList stored; // what the file holds after the save, and again after quitting unsaved and a new start
+};
+
+void PrintTo(const SharedDeviceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SharedDeviceKeySaveTest : public ::testing::TestWithParam<SharedDeviceCase>
+{
+};
+
+// The device goes to the key that names it anew and the key it leaves is freed, in the file and in the
+// pane: no stored key names a device bound to another key.
+TEST_P(SharedDeviceKeySaveTest, FreesTheKeyTheDeviceLeaves)
+{
+    QStringList script = GetParam().steps;
+    script << QStringLiteral("expect msgwindow lacks 数据库错误") << GetParam().stored
+           << QStringLiteral("expect bindings agree") << kQuitUnsavedAndRestart << GetParam().stored
+           << QStringLiteral("expect bindings agree");
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+// Device `code` picked for key `key` of the hand-key pane of panel 1 of loop 2 (a 740 or 4600), then the
+// pane's save; afterwards the grid row of the key it left (`left`) shows it free.
+QStringList PickAndSave(int controller, int key, const char* code, int left)
+{
+    const QString device = QString::fromLatin1(code);
+    return { QStringLiteral("click tree \"key%1CONTROLLER%1/回路 002/手动盘 1\"").arg(controller),
+        QStringLiteral("expect cell MSFGridHandKeyDetail %1 5 %2").arg(left).arg(device),
+        QStringLiteral("cell MSFGridHandKeyDetail %1 5").arg(key),
+        QStringLiteral("dialog FrmDevList click CheckFuzzy pick ListView1 %1 click CmdOk").arg(device),
+        QStringLiteral("dblclick TxtHandKeyDetailDeviceNumber"),
+        QStringLiteral("expect cell MSFGridHandKeyDetail %1 5 %2").arg(key).arg(device),
+        QStringLiteral("toolbar TLBHandKeyDetail save"),
+        QStringLiteral("expect cell MSFGridHandKeyDetail %1 5 000000").arg(left),
+        QStringLiteral("expect cell MSFGridHandKeyDetail %1 5 %2").arg(key).arg(device) };
+}
+
+// A TS4600 (fixture ts4600-bound-to-missing-panel.sql): device 320101 of loop 2 is bound to key 3 of a
+// panel the project lacks; the device's save creates the panel, its key 3 naming the device. Then the
+// device's code typed into key `typed` and the pane's save: key `taken` holds the device, key `freed` is
+// shown free.
+QStringList TypeAndSaveTS4600(int typed, int taken, int freed)
+{
+    return { QStringLiteral("click tree \"key1CONTROLLER1/回路 2\""), QStringLiteral("cell MSFGridDevicesDetail 1 6"),
+        QStringLiteral("type 二路改"), QStringLiteral("toolbar TLBDevicesDetail save"),
+        QStringLiteral("click tree \"key1CONTROLLER1/回路 2/手动盘 1\""),
+        QStringLiteral("expect cell MSFGridHandKeyDetail 3 5 320101"),
+        QStringLiteral("cell MSFGridHandKeyDetail %1 5").arg(typed), QStringLiteral("type 320101"),
+        QStringLiteral("expect cell MSFGridHandKeyDetail %1 5 320101").arg(typed),
+        QStringLiteral("toolbar TLBHandKeyDetail save"),
+        QStringLiteral("expect cell MSFGridHandKeyDetail %1 5 000000").arg(freed),
+        QStringLiteral("expect cell MSFGridHandKeyDetail %1 5 320101").arg(taken) };
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedDeviceKeySaveTest,
+    ::testing::Values(
+        // Device 101001, stored on key 2/1/5, picked for the later key 7: it moves to key 7, key 5 is freed.
+        SharedDeviceCase { "LaterKey740", Join({ Start("key-bindings-delete.sql"), PickAndSave(1, 7, "101001", 5) }),
+            { Binding(1, 1, 1) + QStringLiteral("2/1/7"), KeyDevice(1, 2, 1, 5) + kFree,
+                KeyDevice(1, 2, 1, 7) + QStringLiteral("101001") } },
+        // Device 201001, stored on key 2/1/5, picked for the earlier key 3: it moves to key 3, key 5 is freed.
+        SharedDeviceCase { "EarlierKey4600", Join({ Start("key-bindings-delete.sql"), PickAndSave(2, 3, "201001", 5) }),
+            { Binding(2, 1, 1) + QStringLiteral("2/1/3"), KeyDevice(2, 2, 1, 5) + kFree,
+                KeyDevice(2, 2, 1, 3) + QStringLiteral("201001") } },
+        SharedDeviceCase { "LaterKeyTS4600",
+            Join({ Start("ts4600-bound-to-missing-panel.sql"), TypeAndSaveTS4600(5, 5, 3) }),
+            { Binding(1, 2, 1) + QStringLiteral("2/1/5"), KeyDevice(1, 2, 1, 3) + kFree,
+                KeyDevice(1, 2, 1, 5) + QStringLiteral("320101") } },
+        // The panel the device save created holds keys never stored on their own, all alike: the later of
+        // the two keys takes the device, and the earlier one typed is freed.
+        SharedDeviceCase { "EarlierKeyOfANewPanelTS4600",
+            Join({ Start("ts4600-bound-to-missing-panel.sql"), TypeAndSaveTS4600(1, 3, 1) }),
+            { Binding(1, 2, 1) + QStringLiteral("2/1/3"), KeyDevice(1, 2, 1, 1) + kFree,
+                KeyDevice(1, 2, 1, 3) + QStringLiteral("320101") } }),
+    [](const ::testing::TestParamInfo<SharedDeviceCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -27,7 +27,11 @@
 #include "TransferButton.h"
 #include "TreeView.h"
 
+#include <algorithm>
 #include <optional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -224,6 +228,33 @@ void HandKeyCommands::save()
         return;
     }
     save.Kept().KeepController(m_driver);
+    // Where keys of the panel name one device, it goes to one of them: a key changed since it was stored
+    // before a stored one (the user's new choice), the later in the panel of two alike; the others that
+    // still name it are freed.
+    std::vector<const ClsKeyInfo*> order;
+    std::unordered_set<const ClsKeyInfo*> edited;
+    for (const auto& key : keys) {
+        order.push_back(key.get());
+        if (key && key->ModifyFlag() != RecordState::kUnchanged)
+            edited.insert(key.get());
+    }
+    const DriverShape& shape = m_driver.Shape();
+    // The key holds the type in the family's key form (the TS4600's: the panel's code). A key at the free
+    // code names no device: it binds none, and a device bound to it is released.
+    const auto names = [&shape](const ClsKeyInfo& key, const ClsDevInfo& device) {
+        return CodePairing::Binds(key.DeviceNumber(), device.DeviceNumber())
+            && shape.KeyType(device.DeviceType()) == shape.KeyType(key.Devtype());
+    };
+    const auto yields = [&](const ClsKeyInfo& key, const ClsDevInfo& device) {
+        const auto rank = [&](const ClsKeyInfo* k) {
+            return std::pair { edited.contains(k), std::find(order.begin(), order.end(), k) - order.begin() };
+        };
+        for (const ClsKeyInfo* other : order)
+            if (other && other != &key && names(*other, device) && rank(other) > rank(&key))
+                return true;
+        return false;
+    };
+    std::vector<const ClsKeyInfo*> freedKeys;
     int c = 0;
     for (const auto& key : keys) {
         if (!key)
@@ -240,20 +271,22 @@ void HandKeyCommands::save()
                     continue;
                 const bool bound = device->traycode() == key->KeyNum() && device->traynum() == key->panelnum()
                     && device->trayroad() == key->loopnum();
-                // The key holds the type in the family's key form (the TS4600's: the panel's code). A key
-                // at the free code names no device: it binds none, and a device bound to it is released.
-                const DriverShape& shape = m_driver.Shape();
-                const bool same = CodePairing::Binds(key->DeviceNumber(), device->DeviceNumber())
-                    && shape.KeyType(device->DeviceType()) == shape.KeyType(key->Devtype());
+                const bool same = names(*key, *device);
                 // Only the binding goes to the device's row: its other edits wait for its own save.
                 if (bound && !same) {
                     BoundDeviceRelease::Unbind(*device);
                     KeyBindings::StoreBinding(*device);
-                } else if (!bound && same && takes) {
-                    device->Settraycode(key->KeyNum());
-                    device->Settraynum(key->panelnum());
-                    device->Settrayroad(key->loopnum());
-                    KeyBindings::StoreBinding(*device);
+                } else if (same && takes && !yields(*key, *device)) {
+                    KeyBindings::Stored left;
+                    if (!bound) {
+                        left = { true, device->trayroad(), device->traynum(), device->traycode() };
+                        device->Settraycode(key->KeyNum());
+                        device->Settraynum(key->panelnum());
+                        device->Settrayroad(key->loopnum());
+                        KeyBindings::StoreBinding(*device);
+                    }
+                    for (const ClsKeyInfo* freed : freeKeysLeft(*device, left, *key))
+                        freedKeys.push_back(freed);
                 }
             }
         }
@@ -267,6 +300,46 @@ void HandKeyCommands::save()
     // written too, so the stored key and the device's row agree.
     if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
         KeyBindings::WriteDisagreeing(*controller, nullptr);
-    save.End();
+    if (save.End())
+        showFreedKeys(freedKeys);
     CommandDisplay::Reset();
+}
+
+std::vector<const ClsKeyInfo*> HandKeyCommands::freeKeysLeft(
+    const ClsDevInfo& device, const KeyBindings::Stored& left, const ClsKeyInfo& taken)
+{
+    // The key the device was bound to (on any panel) and the other keys of this panel, each freed and
+    // written where it still names the device and no device holds it: no stored key names a device bound
+    // to another.
+    std::vector<std::shared_ptr<ClsKeyInfo>> candidates;
+    if (left.Complete())
+        candidates.push_back(KeyBindings::KeyAt(m_driver, left.road, left.num, left.code));
+    for (const auto& key : m_driver.handkeys())
+        candidates.push_back(key);
+    std::vector<const ClsKeyInfo*> freed;
+    for (const auto& key : candidates) {
+        if (!key || key.get() == &taken || std::find(freed.begin(), freed.end(), key.get()) != freed.end()
+            || !KeyBindings::FreeIfLeft(m_driver, *key, device))
+            continue;
+        if (key->ModifyFlag() != RecordState::kNew)
+            key->Save();
+        freed.push_back(key.get());
+    }
+    return freed;
+}
+
+void HandKeyCommands::showFreedKeys(const std::vector<const ClsKeyInfo*>& freed)
+{
+    ui::FlexGrid* grid = PaneGrid(m_driver);
+    if (!grid || freed.empty())
+        return;
+    const HandKeyGridColumns& cols = m_rows.Columns().handKeys;
+    int row = 0;
+    for (const auto& key : m_driver.handkeys()) {
+        ++row;
+        if (!key || std::find(freed.begin(), freed.end(), key.get()) == freed.end() || row >= grid->Rows())
+            continue;
+        grid->SetTextMatrix(row, cols.device, key->DeviceNumber());
+        grid->SetTextMatrix(row, cols.type, m_rows.KeyTypeCell(key->Devtype()));
+    }
 }

@@ -64,7 +64,9 @@ bool KeyBindings::FreeIfLeft(ClsControlInfo& controller, ClsKeyInfo& key, const 
 {
     // A device at the free code names no key; another device of the same code and type that is bound to
     // the key keeps it.
-    if (!CodePairing::Binds(device.DeviceNumber(), key.DeviceNumber()) || key.Devtype() != device.DeviceType()
+    // The types are compared in the key's form (a TS4600 key holds the panel's code of the device's type).
+    if (!CodePairing::Binds(device.DeviceNumber(), key.DeviceNumber())
+        || controller.HandKeyType(key.Devtype()) != controller.HandKeyType(device.DeviceType())
         || HeldByADevice(controller, key))
         return false;
     key.Release(ClsKeyInfo::kNeverUsedDevtype);
