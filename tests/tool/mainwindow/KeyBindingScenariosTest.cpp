@@ -6,7 +6,11 @@
 //    starting again, every stored key row and device row agree; the moved device is stored free, and a
 //    key its stored row named elsewhere is stored free with it;
 //  - a key save or a delete that binds or frees a device writes only the device's binding: a description
-//    typed into the device grid and not saved is not in the file after quitting without a save.
+//    typed into the device grid and not saved is not in the file after quitting without a save;
+//  - a key the device grid (its key combo or a count) gives to a device while another device holds it: the
+//    save's question answered 是 keeps the device bound last, and the key row names that one device whole;
+//  - the device pane's refresh answered 是 puts back the keys the grid bound or freed, so that the keys'
+//    pane's save writes the stored bindings, not the discarded edit.
 #include "ScenarioRunner.h"
 
 #include <QString>
