@@ -58,13 +58,14 @@ struct Controller {
         return type == ClsControlInfo::kTypeTS4600 ? deviceType % 100 : deviceType;
     }
     bool Free(const KeyRow& k) const { return k.number == ClsKeyInfo::kNoDeviceNumber; }
-    // Whether the key's row names the device's row.
+    // Whether the key's row names the device's row: its code and type, and its address where the key holds
+    // one (a key row with one device's code and another's address names neither).
     bool Names(const KeyRow& k, const DeviceRow& d) const
     {
         if (Free(k) || k.number != d.number)
             return false;
         if (!flat)
-            return k.type == KeyType(d.type);
+            return k.type == KeyType(d.type) && (k.address == 0 || k.address == d.onecode);
         return k.address != 0 ? k.address == d.onecode && d.loop == firstLoop : k.type == d.type;
     }
     bool Binds(const DeviceRow& d) const { return flat ? d.code != 0 : d.road != 0 && d.num != 0 && d.code != 0; }

@@ -9,6 +9,10 @@
 //    typed into the device grid and not saved is not in the file after quitting without a save;
 //  - a hand-key panel's save where a key is given a device another key names (740, 4600, TS4600): the
 //    device goes to the key that names it anew, and the key it leaves is stored free and shown free.
+//  - a key the device grid (its key combo or a count) gives to a device while another device holds it: the
+//    save's question answered 是 keeps the device bound last, and the key row names that one device whole;
+//  - the device pane's refresh answered 是 puts back the keys the grid bound or freed, so that the keys'
+//    pane's save writes the stored bindings, not the discarded edit.
 #include "ScenarioRunner.h"
 
 #include <QString>
@@ -354,4 +358,183 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedDeviceKeySaveTest,
             { Binding(1, 2, 1) + QStringLiteral("2/1/3"), KeyDevice(1, 2, 1, 1) + kFree,
                 KeyDevice(1, 2, 1, 3) + QStringLiteral("320101") } }),
     [](const ::testing::TestParamInfo<SharedDeviceCase>& info) { return std::string(info.param.name); });
+
+// ---- a key the device grid gives to a device while another device holds it ---------------------------
+
+// The code of device `onecode` of loop 1 in fixture key-taken.sql.
+QString Code(int controller, int onecode)
+{
+    return QString::number(controller) + QStringLiteral("0100") + QString::number(onecode);
+}
+
+// The stored key row, as "code/address/type/description".
+QString KeyRow(int controller, int loop, int panel, int key)
+{
+    return ExpectDb(QStringLiteral("select DeviceNumber||'/'||DevAddress||'/'||Devtype||'/'||Description from KeyInfo "
+                                   "where ControllerID = %1 and loopnum = %2 and panelnum = %3 and KeyNum = %4")
+            .arg(controller)
+            .arg(loop)
+            .arg(panel)
+            .arg(key));
+}
+
+// The stored bindings of the loop's devices, as "onecode:loop/panel/key ...".
+QString Bindings(int controller, int loop)
+{
+    return ExpectDb(QStringLiteral("select group_concat(onecode||':'||trayroad||'/'||traynum||'/'||traycode, ' ') from "
+                                   "(select * from deviceinfo where ControllerID = %1 and LoopNumber = %2 order by onecode)")
+            .arg(controller)
+            .arg(loop));
+}
+
+struct TakenKeyCase {
+    const char* name;
+    int controller; // fixture key-taken.sql: 1 a 740, 2 a 4600
+    QStringList edit; // on loop 1's grid: device 2 (on key 5) given key 2, which device 1 holds
+    QStringList stored; // the key rows and device rows after the device save, the panel's save and a restart
+};
+
+void PrintTo(const TakenKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GridTakesAHeldKeyTest : public ::testing::TestWithParam<TakenKeyCase>
+{
+};
+
+// The device save asks about the two devices naming one key; its 是 keeps the device the user bound last and
+// clears the other, and the key row names that one device whole (code, address, type, description): after
+// the save, after the panel's save and after quitting unsaved and a new start.
+TEST_P(GridTakesAHeldKeyTest, KeepsTheLastBindingAndOneDeviceInTheKeyRow)
+{
+    const TakenKeyCase& c = GetParam();
+    const int id = c.controller;
+    QStringList script = Start("key-taken.sql");
+    script << QStringLiteral("click tree ") + LoopPath(id, 1) << c.edit
+           << QStringLiteral("expect cell MSFGridDevicesDetail 2 9 2") << QStringLiteral("answer 是")
+           << QStringLiteral("toolbar TLBDevicesDetail save")
+           << QStringLiteral("expect msgbox \"在回路1中，地址为1的设备的手动键和地址为2的设备的手动键相同 ,继续吗?\"")
+           << QStringLiteral("expect msgwindow lacks 数据库错误") << QStringLiteral("expect bindings agree") << c.stored
+           << QStringLiteral("click tree \"key%1CONTROLLER%1/回路 001/手动盘 1\"").arg(id)
+           << QStringLiteral("expect cell MSFGridHandKeyDetail 2 5 ") + Code(id, 2)
+           << QStringLiteral("toolbar TLBHandKeyDetail save") << QStringLiteral("expect bindings agree") << c.stored
+           << QStringLiteral("click tree ") + LoopPath(id, 1) << QStringLiteral("expect cell MSFGridDevicesDetail 1 9 0")
+           << QStringLiteral("expect cell MSFGridDevicesDetail 2 9 2")
+           << kQuitUnsavedAndRestart << QStringLiteral("expect bindings agree") << c.stored;
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+TakenKeyCase Taken(const char* name, int controller, const QStringList& edit, const QStringList& extra)
+{
+    QStringList stored { Bindings(controller, 1) + QStringLiteral("\"1:0/0/0 2:1/1/2 3:1/1/3\""),
+        KeyRow(controller, 1, 1, 2) + Code(controller, 2) + QStringLiteral("/2/3/一层走廊"),
+        KeyRow(controller, 1, 1, 3) + Code(controller, 3) + QStringLiteral("/3/3/二层大厅"),
+        KeyDevice(controller, 1, 1, 5) + kFree };
+    return { name, controller, edit, stored << extra };
+}
+
+// The key column of device 2 given 2 in the combo.
+const QStringList kComboEdit { QStringLiteral("cell MSFGridDevicesDetail 2 9"), QStringLiteral("type 2") };
+// The key cells of devices 3 and 2 counted down from 3: device 3 keeps key 3, device 2 takes key 2.
+const QStringList kCountEdit { QStringLiteral("cell MSFGridDevicesDetail 3 9"), QStringLiteral("key Escape"),
+    QStringLiteral("select MSFGridDevicesDetail 3 2"), QStringLiteral("menu menuChangeNumber 3"),
+    QStringLiteral("expect cell MSFGridDevicesDetail 3 9 3") };
+
+INSTANTIATE_TEST_SUITE_P(Table, GridTakesAHeldKeyTest,
+    ::testing::Values(
+        // The key the combo moved device 2 off is freed as the combo frees a key: the type of a key never used.
+        Taken("Combo740", 1, kComboEdit, { KeyRow(1, 1, 1, 5) + QStringLiteral("000000/0/3/") }),
+        Taken("Combo4600", 2, kComboEdit, { KeyRow(2, 1, 1, 5) + QStringLiteral("000000/0/3/") }),
+        Taken("Count740", 1, kCountEdit, {}), Taken("Count4600", 2, kCountEdit, {})),
+    [](const ::testing::TestParamInfo<TakenKeyCase>& info) { return std::string(info.param.name); });
+
+// ---- the device pane's refresh puts back the keys the grid changed ---------------------------------------
+
+struct RefreshCase {
+    const char* name;
+    const char* fixture;
+    QStringList edit; // a key given to a device in the grid of loop 1 (on show), not saved
+    QString refreshed; // the device's key cell after the refresh
+    QString handKeyNode; // the tree node of the keys' pane
+    QStringList stored; // the fixture's key rows and device rows, read after the keys' pane save
+};
+
+void PrintTo(const RefreshCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DeviceRefreshTest : public ::testing::TestWithParam<RefreshCase>
+{
+};
+
+// The refresh answered 是 puts back the keys the grid bound or freed with the devices: the keys' pane shows
+// them as stored and its save writes the stored bindings again, not the discarded edit.
+TEST_P(DeviceRefreshTest, PutsBackTheKeysTheGridChanged)
+{
+    const RefreshCase& c = GetParam();
+    QStringList script = Start(c.fixture);
+    script << QStringLiteral("click tree ") + LoopPath(1, 1) << c.edit << QStringLiteral("answer 是")
+           << QStringLiteral("toolbar TLBDevicesDetail refresh") << c.refreshed
+           << QStringLiteral("click tree ") + c.handKeyNode
+           << QStringLiteral("toolbar TLBHandKeyDetail save") << QStringLiteral("expect msgwindow lacks 数据库错误")
+           << c.stored;
+    // (The 310's fixture holds a device bound to a key it has no row for.)
+    if (QString::fromLatin1(c.fixture) != QStringLiteral("f310-panes.sql"))
+        script << QStringLiteral("expect bindings agree");
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+QStringList KeyPick(int row, int col, int key)
+{
+    return { QStringLiteral("cell MSFGridDevicesDetail %1 %2").arg(row).arg(col), QStringLiteral("type %1").arg(key),
+        QStringLiteral("expect cell MSFGridDevicesDetail %1 %2 %3").arg(row).arg(col).arg(key),
+        QStringLiteral("key Escape") };
+}
+
+QString FlatKey(int key)
+{
+    return ExpectDb(QStringLiteral("select DeviceNumber||':'||DevAddress from KeyInfo where ControllerID = 1 and "
+                                   "KeyNum = %1")
+            .arg(key));
+}
+
+QString FlatBinding(int onecode)
+{
+    return ExpectDb(
+        QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and LoopNumber = 1 and onecode = %1")
+            .arg(onecode));
+}
+
+RefreshCase Panel(const char* name, int controller, int key)
+{
+    return { name, "key-taken.sql", KeyPick(2, 9, key), QStringLiteral("expect cell MSFGridDevicesDetail 2 9 5"),
+        QStringLiteral("\"key%1CONTROLLER%1/回路 001/手动盘 1\"").arg(controller),
+        { Bindings(controller, 1) + QStringLiteral("\"1:1/1/2 2:1/1/5 3:1/1/3\""),
+            KeyRow(controller, 1, 1, 2) + Code(controller, 1) + QStringLiteral("/1/3/一层大厅"),
+            KeyRow(controller, 1, 1, 5) + Code(controller, 2) + QStringLiteral("/2/3/一层走廊"),
+            KeyDevice(controller, 1, 1, 4) + kFree } };
+}
+
+const QString kRefreshed310 = QStringLiteral("expect cell MSFGridDevicesDetail 2 7 0");
+
+INSTANTIATE_TEST_SUITE_P(Table, DeviceRefreshTest,
+    ::testing::Values(
+        // Device 2 (on key 5) moved to the free key 4, or onto key 2 that device 1 holds.
+        Panel("FreeKey740", 1, 4), Panel("HeldKey740", 1, 2), Panel("FreeKey4600", 2, 4),
+        Panel("HeldKey4600", 2, 2),
+        // The 310: device 2 (no key) given the zone key 2, or the start-device key 1 that device 1 (stored on
+        // key 3) is named by.
+        RefreshCase { "ZoneKey310", "f310-panes.sql", KeyPick(2, 7, 2), kRefreshed310, QStringLiteral("key1HANDKEYS1"),
+            { FlatKey(2) + QStringLiteral("000000:0"), FlatBinding(2) + QStringLiteral("0") } },
+        RefreshCase { "StartKey310", "f310-panes.sql", KeyPick(2, 7, 1), kRefreshed310, QStringLiteral("key1HANDKEYS1"),
+            { FlatKey(1) + QStringLiteral("501001:1"), FlatBinding(2) + QStringLiteral("0"),
+                FlatBinding(1) + QStringLiteral("3") } },
+        // The gas controller: device 3 given key 2, which device 1 holds.
+        RefreshCase { "HeldKeyNB4600", "nb4600-keys.sql", KeyPick(3, 7, 2), QStringLiteral("expect cell MSFGridDevicesDetail 3 7 0"),
+            QStringLiteral("key1HANDKEYS1"),
+            { FlatKey(2) + QStringLiteral("401001:1"), FlatBinding(3) + QStringLiteral("0"),
+                FlatBinding(1) + QStringLiteral("2") } }),
+    [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
 } // namespace

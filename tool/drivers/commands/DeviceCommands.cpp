@@ -2,6 +2,7 @@
 
 #include "ClsControlInfoDriver.h"
 #include "ClsDevInfoVariant.h"
+#include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "CommandDisplay.h"
 #include "CurrentPanelContext.h"
@@ -11,6 +12,8 @@
 #include "GridRowWriters.h"
 #include "ModPublic.h"
 #include "Prompter.h"
+
+#include <vector>
 
 namespace
 {
@@ -177,6 +180,55 @@ DeviceDuplicates::Outcome DeviceCommands::checkSharedHandKeys(
     return outcome;
 }
 
+namespace
+{
+// A device the refresh puts back, as the grid's edits had left it.
+struct EditedDevice {
+    std::shared_ptr<ClsDevInfo> device;
+    QString number;
+    int onecode = 0;
+};
+
+// Whether the grid's edits of `edited` changed the key: it names the device as the edits left it, or it
+// named the device as its row is stored before the edits took it away.
+bool KeyChangedFor(const ClsKeyInfo& key, const EditedDevice& edited)
+{
+    if (key.DevAddress() == edited.onecode && key.DeviceNumber() == edited.number)
+        return true;
+    const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
+    return former && former->address == edited.device->onecode()
+        && former->deviceNumber == edited.device->DeviceNumber();
+}
+
+// The keys of the controller (its flat list and its loops' panels) that the grid changed for the devices
+// the refresh put back are read back from their stored rows too: the refresh leaves nothing of the edits
+// it discards, and a later save of the keys cannot write them.
+void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>& edited)
+{
+    if (edited.empty())
+        return;
+    const auto refresh = [&edited](const std::shared_ptr<ClsKeyInfo>& key) {
+        if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == RecordState::kNew)
+            return;
+        for (const EditedDevice& e : edited)
+            if (KeyChangedFor(*key, e)) {
+                key->Refresh();
+                return;
+            }
+    };
+    for (const auto& key : driver.handkeys())
+        refresh(key);
+    for (const auto& loop : driver.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& panel : loop->handkeys())
+            if (panel)
+                for (const auto& key : *panel)
+                    refresh(key);
+    }
+}
+} // namespace
+
 void DeviceCommands::Refresh()
 {
     if (prompter::MsgBox(m_driver.CommandRules().deviceRefreshQuestion, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
@@ -187,8 +239,10 @@ void DeviceCommands::Refresh()
     CommandDisplay::SetProgressMax(last);
     int counter = 0;
     const int step = last > 1 ? 1 : -1;
+    std::vector<EditedDevice> edited;
     for (int row = 1; step > 0 ? row <= last : row >= last; row += step) {
         if (RowTransfer::CancelRequested()) {
+            RefreshKeysOf(m_driver, edited);
             RowTransfer::EndCancelled();
             CommandDisplay::Reset();
             return;
@@ -196,6 +250,8 @@ void DeviceCommands::Refresh()
         // A row without a device (the empty row of a loop without devices) has nothing to reload.
         const QString key = QStringLiteral("key") + RowTransfer::RowKeyText(grid, row);
         const auto* device = loop.Devices().Item(key);
+        if (device && *device && (*device)->ModifyFlag() != RecordState::kUnchanged)
+            edited.push_back({ *device, (*device)->DeviceNumber(), (*device)->onecode() });
         if (device && *device && (*device)->Refresh()) {
             // A device a zone delete moved to zone 0 stays there while its zone is gone.
             m_driver.ZoneDetachedDevices().DetachAgain(
@@ -208,5 +264,6 @@ void DeviceCommands::Refresh()
             CommandDisplay::StatusText(kRefreshWord, DevicePane::kDeviceLabel, counter, last));
         CommandDisplay::DoEvents();
     }
+    RefreshKeysOf(m_driver, edited);
     CommandDisplay::Reset();
 }

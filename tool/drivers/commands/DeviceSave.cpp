@@ -40,6 +40,14 @@ void ForEachPanel(ClsControlInfo& controller, Each each)
     }
 }
 
+// Whether the key names the device: by its address where it holds one, else by its code and type.
+bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
+{
+    if (key.DevAddress() > 0)
+        return key.DevAddress() == device.onecode() && key.DeviceNumber() == device.DeviceNumber();
+    return key.DeviceNumber() == device.DeviceNumber() && key.Devtype() == device.DeviceType();
+}
+
 } // namespace
 
 DeviceSave::DeviceSave(ClsControlInfoDriver& driver)
@@ -117,20 +125,29 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
                 if (!KeyBindings::Complete(*b) || b->traycode() != a->traycode() || b->traynum() != a->traynum()
                     || b->trayroad() != a->trayroad())
                     continue;
-                DevicePane::MarkDeviceRow(grid, b->onecode(), b->LoopNumber() == loop.LoopNumber());
+                // The device the key names keeps it: the grid gives the key to the device last bound to
+                // it, so the user's last binding wins; the other device's binding is cleared.
+                const ClsKeyInfo* key = KeyBindings::BoundKey(controller, *a);
+                const bool keepB = key && namesDevice(*key, *b) && !namesDevice(*key, *a);
+                const std::shared_ptr<ClsDevInfo>& cleared = keepB ? a : b;
+                DevicePane::MarkDeviceRow(grid, cleared->onecode(), cleared->LoopNumber() == loop.LoopNumber());
                 if (!DevicePane::GoOnWithSharedKey(other->LoopNumber(), a->onecode(), b->onecode()))
                     return false;
-                // The cleared binding is an edit of B like any other: it is written by the next save; on
-                // another loop this save writes it, as it writes the key naming A.
-                if (b->LoopNumber() != loop.LoopNumber())
-                    m_clearedElsewhere.push_back(b);
-                b->Settraycode(0);
-                b->Settraynum(0);
-                b->Settrayroad(0);
-                if (b->ModifyFlag() != kNew)
-                    b->SetModifyFlag(kModified);
+                // The cleared binding is an edit like any other: it is written by the next save; on another
+                // loop this save writes it, as it writes the key naming the device kept.
+                if (cleared->LoopNumber() != loop.LoopNumber())
+                    m_clearedElsewhere.push_back(cleared);
+                cleared->Settraycode(0);
+                cleared->Settraynum(0);
+                cleared->Settrayroad(0);
+                if (cleared->ModifyFlag() != kNew)
+                    cleared->SetModifyFlag(kModified);
                 ModPublic::g_bModified = true;
+                if (keepB)
+                    break;
             }
+            if (!KeyBindings::Complete(*a))
+                break;
         }
     }
     return true;
@@ -168,11 +185,20 @@ void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& devi
     // A binding to a loop or panel the controller does not have is passed over: the rest of the save goes
     // on. (A device written by this save has given a panel stored in part the key it names.)
     ClsKeyInfo* const key = KeyBindings::BoundKey(controller, device);
-    if (!key || (key->DeviceNumber() == device.DeviceNumber() && key->Devtype() == device.DeviceType()))
+    if (!key
+        || (key->DeviceNumber() == device.DeviceNumber() && key->Devtype() == device.DeviceType()
+            && (key->DevAddress() == 0 || key->DevAddress() == device.onecode())))
         return;
+    // A key that named another device takes this one whole: its address and description too, so that the
+    // row names one device.
+    const bool fromAnother = key->DevAddress() != 0 && key->DevAddress() != device.onecode();
     key->SetDeviceNumber(device.DeviceNumber());
     key->SetDevtype(device.DeviceType());
-    if (copyDescription && key->Description().isEmpty() && !device.Description().isEmpty())
+    if (key->DevAddress() != 0 || fromAnother)
+        key->SetDevAddress(device.onecode());
+    if (fromAnother)
+        key->SetDescription(device.Description());
+    else if (copyDescription && key->Description().isEmpty() && !device.Description().isEmpty())
         key->SetDescription(device.Description());
     EditedRecords::MarkModified(*key);
     key->Save();

@@ -556,8 +556,11 @@ void DevicePaneEditor::countHandKey(
     }
     if (moves && counter.Counter() != kZero) {
         if (const std::shared_ptr<ClsKeyInfo> key = HandKey(keyLoop, keyPanel, Number(counter.Counter()))) {
+            // A key taken from another device takes this one's description with it: the key names one
+            // device.
+            const bool fromAnother = key->DevAddress() > 0 && !namesDevice(*key, device);
             key->TakeDevice(device.DeviceNumber(), device.onecode(), device.DeviceType());
-            if (key->Description().isEmpty())
+            if (fromAnother || key->Description().isEmpty())
                 key->SetDescription(device.Description());
             MarkModified(*key);
         }

@@ -240,6 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowSteps,
                            "controller 1: device 1/2 (101002) is bound to key 1/1/2, which has no row\n"
                            "controller 1: device 1/3 (101003) is bound to key 66/4/64, which has no row\n"
                            "controller 1: device 1/4 (101004) is bound to key 64/1/7, which has no row") },
+        // A key row holding one device's code and type with another device's address names neither.
+        ScriptCase { "AKeyRowWithAnotherDevicesAddressIsNamed",
+            Lines("folder fixtures/key-row-two-devices.sql\nexpect bindings agree"),
+            QStringLiteral("line 2: the stored key rows and device rows disagree:\n"
+                           "controller 1: device 1/1 (101001) is bound to key 1/1/2 (101001, address 2, type 3), "
+                           "which does not name it") },
         ScriptCase { "FlatListBindingsThatDisagreeAreNamed",
             Lines("folder fixtures/f310-keys-from-two.sql\nexpect bindings agree"),
             QStringLiteral("line 2: the stored key rows and device rows disagree:\n"

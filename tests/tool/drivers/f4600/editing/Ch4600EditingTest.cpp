@@ -1128,7 +1128,8 @@ TEST_F(Ch4600EditingTest, CountWritesOnlyTheTextsTheTypedDescriptionTakes)
 // A count of the hand-key column over devices of which only some are bound to keys (loop 2, panels 1 and
 // 2 of its own): a device bound to no key takes the number as its key cell and traycode, but no key is
 // bound to it, and it is not the panel that the next rows are told from, so the bound device after it on
-// another panel starts again at 1. The save then asks about the two devices that name one key.
+// another panel starts again at 1. The save then asks about the two devices that name one key: the key
+// names the device the count moved onto it, which keeps it; the other device's binding is cleared.
 TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
 {
     QStringList more;
@@ -1177,7 +1178,7 @@ TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
     m_prompter->answerMsgBox(
         QStringLiteral("在回路2中，地址为3的设备的手动键和地址为4的设备的手动键相同 ,继续吗?"), prompter::vbYes);
     ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
-    const std::vector<QString> stored { "5", "6", "1", "0" };
+    const std::vector<QString> stored { "5", "6", "0", "1" };
     for (int a = 1; a <= 4; ++a)
         EXPECT_EQ(Stored(QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and LoopNumber = 2 "
                                         "and onecode = %1")
@@ -1189,6 +1190,9 @@ TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
         = QStringLiteral("select %1 from keyinfo where ControllerID = 1 and loopnum = 2 and panelnum = 1 and KeyNum = 6");
     EXPECT_EQ(Stored(key6.arg(QStringLiteral("DevAddress"))), QStringLiteral("0"));
     EXPECT_EQ(Stored(key6.arg(QStringLiteral("Description"))), QString());
+    EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber || '/' || DevAddress || '/' || Description from keyinfo where "
+                                    "ControllerID = 1 and loopnum = 2 and panelnum = 2 and KeyNum = 1")),
+        QStringLiteral("020004/4/丁"));
 }
 
 // The equation dialog on a number cell: the text is laid out again with the 4-digit number, and the
