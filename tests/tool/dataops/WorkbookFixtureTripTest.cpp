@@ -113,7 +113,9 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
-    { "f310-compare-cases.sql", 1, "a loop holds two broadcast panels: panel 5 is left out; the device's stored key holds another code; the sheet has no key kind: the zone-indication key is left out; all said",
+    { "f310-compare-cases.sql", 1,
+        "a loop holds two broadcast panels: panel 5 is left out; the device's stored key holds another "
+        "code; the sheet has no key kind: the zone-indication key is left out; all said",
         { QStringLiteral("设备定义第3行的设备绑定手动键3，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
             QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出"),
             QStringLiteral("回路1广播电话盘5键1：盘号应为1-2，没有导出") },
@@ -122,7 +124,9 @@ const Expected kExpected[] = {
             QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “”"),
             QStringLiteral("-broadcast 1.5.1 code 503005 type 12"),
             QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 0") } },
-    { "f310-gas-equation.sql", 1, "the device's stored key holds another code; the sheet has no key kind and no equation node name or description: the zone-indication key is left out, the texts counted; all said",
+    { "f310-gas-equation.sql", 1,
+        "the device's stored key holds another code; the sheet has no key kind and no equation node name "
+        "or description: the zone-indication key is left out, the texts counted; all said",
         { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1"),
             QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出"),
             QStringLiteral("联动公式的节点名称2条、联动公式的描述2条：Excel文件中没有它们的列，没有导出") },
@@ -134,7 +138,9 @@ const Expected kExpected[] = {
             QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1"),
             QStringLiteral("+equation type 1 50100102=5020013700 node “” “”"),
             QStringLiteral("+equation type 0 50100202=5010010200 node “” “”") } },
-    { "f310-kept-fields.sql", 1, "the device's stored key holds another code; the sheet has no key kind or description: the zone-indication key is left out, the descriptions counted; all said",
+    { "f310-kept-fields.sql", 1,
+        "the device's stored key holds another code; the sheet has no key kind or description: the "
+        "zone-indication key is left out, the descriptions counted; all said",
         { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1"),
             QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出"),
             QStringLiteral("手动键的描述2条：Excel文件中没有它们的列，没有导出") },
@@ -144,7 +150,10 @@ const Expected kExpected[] = {
             QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “二号键”"),
             QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1"),
             QStringLiteral("+key 1 code 501001 type 2 kind 2 zone 0 “”") } },
-    { "f310-gas-slot-equation.sql", 1, "the device's stored key holds another code; the sheet has no equation kind: a gas equation without a gas device comes back normal; no key kind and no equation node name or description: the zone-indication key is left out, the texts counted; all said",
+    { "f310-gas-slot-equation.sql", 1,
+        "the device's stored key holds another code; the sheet has no equation kind: a gas equation "
+        "without a gas device comes back normal; no key kind and no equation node name or description: "
+        "the zone-indication key is left out, the texts counted; all said",
         { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1"),
             QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出"),
             QStringLiteral("气体联动公式 2：没有气体设备(类型37)，导入后将是一般联动公式"),
@@ -205,7 +214,9 @@ const Expected kExpected[] = {
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
             QStringLiteral("+multi-line 1.1.1 code 510102 type 23 property 1 “风机”"),
             QStringLiteral("+equation type 0 51010107=5101022300 node “” “”") } },
-    { "f4600-equation-texts.sql", 1, "the device's stored key holds no device: no key row binds it; the sheet has no equation node name or description: counted; both said",
+    { "f4600-equation-texts.sql", 1,
+        "the device's stored key holds no device: no key row binds it; the sheet has no equation node "
+        "name or description: counted; both said",
         { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键1，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
             QStringLiteral("联动公式的节点名称2条、联动公式的描述2条：Excel文件中没有它们的列，没有导出") },
         {},
@@ -336,7 +347,9 @@ const Expected kExpected[] = {
         { QStringLiteral("设备定义第3行的描述“四六零零的二十字节描述文字超长了”超过20个字节，已截为“四六零零的二十字节描”") },
         { QStringLiteral("-device 1/1 code 010001 type 40 property 0 “四六零零的二十字节描述文字超长了” key 0.0.0"),
             QStringLiteral("+device 1/1 code 010001 type 40 property 0 “四六零零的二十字节描” key 0.0.0") } },
-    { "old-project.sql", 1, "the key that holds the device's code binds it; the sheet has no key description: counted; both said",
+    { "old-project.sql", 1,
+        "the key that holds the device's code binds it; the sheet has no key description: counted; both "
+        "said",
         { QStringLiteral("设备定义第9行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路2手动盘2键3"),
             QStringLiteral("手动键的描述1条：Excel文件中没有它们的列，没有导出") },
         {},
@@ -444,7 +457,8 @@ QStringList Carried(ClsControlInfo& c)
     // key of the default kind without a description is as a new controller holds it.
     const auto key = [&](const ClsKeyInfo& k, const QString& place) {
         const QString description = Text(k.Description());
-        const bool kinds = c.ControllerType() == ClsControlInfo::kType310 || c.ControllerType() == ClsControlInfo::kType310New;
+        const bool kinds
+            = c.ControllerType() == ClsControlInfo::kType310 || c.ControllerType() == ClsControlInfo::kType310New;
         const bool otherKind = kinds && k.KeyType() != ClsKeyInfo::kKeyStartDevice;
         if (k.DeviceNumber() == QStringLiteral("000000") && description.isEmpty() && !otherKind)
             return;
