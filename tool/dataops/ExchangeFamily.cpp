@@ -63,6 +63,7 @@ ExchangeFamily family310()
     f.maxDeviceProperty = 9;
     f.deviceDescriptionLength = 7;
     f.peripheralTextLength = 7;
+    f.handKeyKinds = true;
     return f;
 }
 

@@ -50,6 +50,10 @@ struct ExchangeFamily {
     // The longest repeater or network-node text the family's panels take (0: the family sets no
     // length of its own).
     int peripheralTextLength = 0;
+    // The family's hand keys hold a kind beside the device they start (the 310's zone-indication and
+    // silence keys, with the zone a zone key shows): the hand-key sheet has no column for it, and
+    // the import makes every key a start-device key.
+    bool handKeyKinds = false;
 
     // What the family's panels keep of a device description.
     QString KeptDeviceDescription(const QString& description) const;

@@ -150,6 +150,8 @@ int WorkbookExport::Run(WorkbookOutput& book, bool& cancelled)
             ++failures;
     }
     cancelled = m_frame.Cancelled();
+    if (!cancelled)
+        sayTextsLeftOut();
     return failures;
 }
 
@@ -359,32 +361,89 @@ QString WorkbookExport::keyName(int loop, int panel, int key, bool flat)
             + QString::number(panel) + QStringLiteral("键") + QString::number(key);
 }
 
-std::vector<WorkbookExport::KeyRow> WorkbookExport::keyRows(bool say) const
+std::vector<std::shared_ptr<ClsKeyInfo>> WorkbookExport::handKeys() const
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     // A family that keeps one flat list (the 310, the NB4600) exports that list: its loops hold no
     // hand-key panels.
-    const bool flat = FamilyRecords::ForType(controller.ControllerType()).handKeys
-        == FamilyRecords::HandKeyStorage::FlatList;
     std::vector<std::shared_ptr<ClsKeyInfo>> keys;
-    if (flat) {
+    if (FamilyRecords::ForType(controller.ControllerType()).handKeys
+        == FamilyRecords::HandKeyStorage::FlatList) {
         for (const auto& key : controller.handkeys())
-            keys.push_back(key);
+            if (key)
+                keys.push_back(key);
     } else {
         for (const auto& loop : controller.loops())
             if (loop)
                 for (const auto& panel : loop->handkeys())
                     if (panel)
                         for (const auto& key : *panel)
-                            keys.push_back(key);
+                            if (key)
+                                keys.push_back(key);
     }
+    return keys;
+}
+
+QString WorkbookExport::keyKindProblem(const ClsKeyInfo& key) const
+{
+    if (!m_importFamily || !m_importFamily->handKeyKinds)
+        return QString();
+    QString kind;
+    if (key.KeyType() == ClsKeyInfo::kKeyZoneIndication)
+        kind = QStringLiteral("区域显示键(区域") + QString::number(key.ZoneNum()) + QStringLiteral(")");
+    else if (key.KeyType() == ClsKeyInfo::kKeySilence)
+        kind = QStringLiteral("消音键");
+    else
+        return QString();
+    return kind + QStringLiteral("，手动键定义中没有键的类型和区域");
+}
+
+void WorkbookExport::sayTextsLeftOut() const
+{
+    if (!m_importFamily)
+        return;
+    const auto filled = [](const QString& text) { return !text.trimmed().isEmpty(); };
+    int keyDescriptions = 0;
+    for (const auto& key : handKeys())
+        if (filled(key->Description()))
+            ++keyDescriptions;
+    int nodeNames = 0;
+    int equationDescriptions = 0;
+    auto& controller = const_cast<ClsControlInfo&>(m_controller);
+    for (EquationList* list : FamilyRecords::ForType(controller.ControllerType()).EquationLists(controller))
+        for (const auto& equation : *list)
+            if (equation) {
+                nodeNames += filled(equation->NodeName()) ? 1 : 0;
+                equationDescriptions += filled(equation->Description()) ? 1 : 0;
+            }
+    QStringList texts;
+    if (keyDescriptions > 0)
+        texts << QStringLiteral("手动键的描述") + QString::number(keyDescriptions) + QStringLiteral("条");
+    if (nodeNames > 0)
+        texts << QStringLiteral("联动公式的节点名称") + QString::number(nodeNames) + QStringLiteral("条");
+    if (equationDescriptions > 0)
+        texts << QStringLiteral("联动公式的描述") + QString::number(equationDescriptions)
+                + QStringLiteral("条");
+    if (!texts.isEmpty())
+        leftOut(texts.join(QStringLiteral("、")), QStringLiteral("Excel文件中没有它们的列"));
+}
+
+std::vector<WorkbookExport::KeyRow> WorkbookExport::keyRows(bool say) const
+{
+    const bool flat = FamilyRecords::ForType(m_controller.ControllerType()).handKeys
+        == FamilyRecords::HandKeyStorage::FlatList;
     // The keys bound to a device, with the code and type the import takes; a key whose code it
-    // refuses comes back free (no row), one it cannot place is left out.
+    // refuses comes back free (no row), one it cannot place or of a kind it cannot hold is left out.
     std::vector<KeyRow> rows;
-    for (const auto& key : keys) {
-        if (!key || key->DeviceNumber() == kFreeCode)
-            continue;
+    for (const auto& key : handKeys()) {
         const QString name = keyName(key->loopnum(), key->panelnum(), key->KeyNum(), flat);
+        if (const QString problem = keyKindProblem(*key); !problem.isEmpty()) {
+            if (say)
+                leftOut(name, problem);
+            continue;
+        }
+        if (key->DeviceNumber() == kFreeCode)
+            continue;
         const QString code = keptCode(key->DeviceNumber(), true, name, say);
         if (code == kFreeCode)
             continue;

@@ -81,6 +81,14 @@ private:
     // The hand-key sheet's rows in export order; a key whose code the import refuses comes back free
     // (no row), one it cannot place is left out, each named where `say` is set.
     std::vector<KeyRow> keyRows(bool say) const;
+    // Every hand key of the controller in export order: its flat list, or the panels of its loops.
+    std::vector<std::shared_ptr<ClsKeyInfo>> handKeys() const;
+    // Why the import cannot take a key of another kind than a start-device key back ("" when it
+    // can, or where the family's keys hold no kind).
+    QString keyKindProblem(const ClsKeyInfo& key) const;
+    // One line naming the texts the sheets have no column for (key descriptions, equation node names
+    // and descriptions), counted; none when the controller holds none.
+    void sayTextsLeftOut() const;
     // A key as the lines name it ("回路1手动盘1键3"; in a flat list "手动键3").
     static QString keyName(int loop, int panel, int key, bool flat);
     // Why the import cannot place an item at `number` where it takes `low` to `high` ("" when it

@@ -9,9 +9,13 @@
 // a 310 of the older standard with the newer one's multi-line panel of free points), no device-type
 // names (the importing project's catalogue names them), no equation numbers (each list is numbered from
 // 1 in row order), no unregistered devices or multi-line points and no free keys: the comparison leaves
-// these out. Everything else that differs, every line the export or the import writes and every
-// workbook the import refuses is listed in the table below; no other difference is taken. The TS4600 and the gas controller have no import of their own: their workbooks are refused
-// under each of the three family options, naming the family, and the project stays as it was.
+// these out. It keeps a free key that holds a description or (a 310's) another kind than a start-device
+// key, and the key descriptions and equation node names and descriptions, which the workbook does not
+// carry either: the export names them, so the table lists them. Everything else that differs, every
+// line the export or the import writes and every workbook the import refuses is listed in the table
+// below; no other difference is taken. The TS4600 and the gas controller have no import of their own:
+// their workbooks are refused under each of the three family options, naming the family, and the
+// project stays as it was.
 //
 // With QEL_WORKBOOK_SWEEP set to a file name, each fixture appends its row of the sweep (fixture,
 // family, exported, imported back, rows that differ, messages) to that file.
@@ -92,6 +96,10 @@ const NotAProject kNotProjects[] = {
 // Why a fixture's rows come back otherwise, where several fixtures share the reason.
 const char* const kKeyOfItsCode = "the device's stored key holds another code: the sheet carries no key of a device, and the "
                                   "key row of its code binds it, said";
+const char* const kZoneKey
+    = "the device's stored key holds another code; the sheet has no key kind: the zone-indication key is left "
+      "out; both said";
+const char* const kKeyDescriptions = "the sheet has no key description: the descriptions are counted, said";
 const char* const kTrimmed = "the import reads a cell trimmed: the export writes the description so, said";
 
 const Expected kExpected[] = {
@@ -105,45 +113,81 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
-    { "f310-compare-cases.sql", 1, "a loop holds two broadcast panels: panel 5 is left out; the device's stored key holds another code: both said",
+    { "f310-compare-cases.sql", 1,
+        "a loop holds two broadcast panels: panel 5 is left out; the device's stored key holds another "
+        "code; the sheet has no key kind: the zone-indication key is left out; all said",
         { QStringLiteral("设备定义第3行的设备绑定手动键3，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
+            QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出"),
             QStringLiteral("回路1广播电话盘5键1：盘号应为1-2，没有导出") },
         {},
         { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “”"),
             QStringLiteral("-broadcast 1.5.1 code 503005 type 12"),
             QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 0") } },
-    { "f310-gas-equation.sql", 1, kKeyOfItsCode,
-        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1") },
-        {},
-        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
-            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1") } },
-    { "f310-kept-fields.sql", 1, kKeyOfItsCode,
-        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1") },
-        {},
-        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
-            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1") } },
-    { "f310-gas-slot-equation.sql", 1, "the device's stored key holds another code; the sheet carries no equation kind: a gas equation without a gas device comes back normal: both said",
+    { "f310-gas-equation.sql", 1,
+        "the device's stored key holds another code; the sheet has no key kind and no equation node name "
+        "or description: the zone-indication key is left out, the texts counted; all said",
         { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1"),
-            QStringLiteral("气体联动公式 2：没有气体设备(类型37)，导入后将是一般联动公式") },
+            QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出"),
+            QStringLiteral("联动公式的节点名称2条、联动公式的描述2条：Excel文件中没有它们的列，没有导出") },
         {},
         { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
-            QStringLiteral("-equation type 1 50100102=5020010200"),
+            QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “”"),
+            QStringLiteral("-equation type 1 50100102=5020013700 node “气体节点” “气体灭火”"),
+            QStringLiteral("-equation type 0 50100202=5010010200 node “三号节点” “三号”"),
             QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1"),
-            QStringLiteral("+equation type 0 50100102=5020010200") } },
+            QStringLiteral("+equation type 1 50100102=5020013700 node “” “”"),
+            QStringLiteral("+equation type 0 50100202=5010010200 node “” “”") } },
+    { "f310-kept-fields.sql", 1,
+        "the device's stored key holds another code; the sheet has no key kind or description: the "
+        "zone-indication key is left out, the descriptions counted; all said",
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1"),
+            QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出"),
+            QStringLiteral("手动键的描述2条：Excel文件中没有它们的列，没有导出") },
+        {},
+        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("-key 1 code 501001 type 2 kind 2 zone 0 “一号键”"),
+            QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “二号键”"),
+            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1"),
+            QStringLiteral("+key 1 code 501001 type 2 kind 2 zone 0 “”") } },
+    { "f310-gas-slot-equation.sql", 1,
+        "the device's stored key holds another code; the sheet has no equation kind: a gas equation "
+        "without a gas device comes back normal; no key kind and no equation node name or description: "
+        "the zone-indication key is left out, the texts counted; all said",
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1"),
+            QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出"),
+            QStringLiteral("气体联动公式 2：没有气体设备(类型37)，导入后将是一般联动公式"),
+            QStringLiteral("联动公式的节点名称2条、联动公式的描述2条：Excel文件中没有它们的列，没有导出") },
+        {},
+        { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “”"),
+            QStringLiteral("-equation type 1 50100102=5020010200 node “气体节点” “气体灭火”"),
+            QStringLiteral("-equation type 0 50100202=5010010200 node “三号节点” “三号”"),
+            QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1"),
+            QStringLiteral("+equation type 0 50100102=5020010200 node “” “”"),
+            QStringLiteral("+equation type 0 50100202=5010010200 node “” “”") } },
     { "f310-keys-by-code.sql", 1, "the key of the device's code holds another type: no key row binds the device, said",
         { QStringLiteral("设备定义第5行的设备绑定手动键4，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") },
         {},
         { QStringLiteral("-device 1/3 code 701003 type 2 property 1 “二楼烟感” key 4"),
             QStringLiteral("+device 1/3 code 701003 type 2 property 1 “二楼烟感” key 0") } },
-    { "f310-keys-from-two.sql", 1, kKeyOfItsCode,
-        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键2") },
+    { "f310-keys-from-two.sql", 1, kZoneKey,
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键2"),
+            QStringLiteral("手动键3：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出") },
         {},
         { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("-key 3 code 000000 type 0 kind 1 zone 8 “”"),
             QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 2") } },
-    { "f310-panes.sql", 1, kKeyOfItsCode,
-        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1") },
+    { "f310-keys.sql", 1, "the sheet has no key kind: the zone-indication key is left out, said",
+        { QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出") },
+        {},
+        { QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “”") } },
+    { "f310-panes.sql", 1, kZoneKey,
+        { QStringLiteral("设备定义第3行的设备绑定手动键3，导入后将按手动键定义中它的编码和类型绑定手动键1"),
+            QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出") },
         {},
         { QStringLiteral("-device 1/1 code 501001 type 2 property 1 “二楼烟感” key 3"),
+            QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “”"),
             QStringLiteral("+device 1/1 code 501001 type 2 property 1 “二楼烟感” key 1") } },
     { "f310-round-trip.sql", 1, kTrimmed,
         { QStringLiteral("设备定义第5行的描述“ 前室”首尾有空格，已去掉空格，改为“前室”") },
@@ -153,7 +197,12 @@ const Expected kExpected[] = {
     { "f310-unnumbered-equation.sql", 1, "a code of seven characters is no text a panel holds: named and left out",
         { QStringLiteral("联动公式 2“0100102=5020010200”：联动公式无效，没有导出") },
         {},
-        { QStringLiteral("-equation type 0 0100102=5020010200") } },
+        { QStringLiteral("-equation type 0 0100102=5020010200 node “” “”") } },
+    { "f4600-bound-hand-key.sql", 1, kKeyDescriptions,
+        { QStringLiteral("手动键的描述1条：Excel文件中没有它们的列，没有导出") },
+        {},
+        { QStringLiteral("-key 1.1.3 code 001102 type 23 “排烟阀键”"),
+            QStringLiteral("+key 1.1.3 code 001102 type 23 “”") } },
     { "f4600-control-characters.sql", 1, "control characters are left out of the cells; the sheet carries no equation kind: both said",
         { QStringLiteral("设备定义第3行的描述含有控制字符(U+0009)，不能下载到控制器，已删去不能下载的字符，改为“二楼烟感”"),
             QStringLiteral("气体联动公式 12：没有气体设备(类型37)，导入后将是一般联动公式"),
@@ -161,20 +210,33 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼\t烟感” key 1.1.3"),
             QStringLiteral("-multi-line 1.1.1 code 510102 type 23 property 1 “风\n机”"),
-            QStringLiteral("-equation type 1 51010107=5101022300"),
+            QStringLiteral("-equation type 1 51010107=5101022300 node “” “”"),
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
             QStringLiteral("+multi-line 1.1.1 code 510102 type 23 property 1 “风机”"),
-            QStringLiteral("+equation type 0 51010107=5101022300") } },
-    { "f4600-equation-texts.sql", 1, "the device's stored key holds no device: no key row binds it, said",
-        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键1，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") },
+            QStringLiteral("+equation type 0 51010107=5101022300 node “” “”") } },
+    { "f4600-equation-texts.sql", 1,
+        "the device's stored key holds no device: no key row binds it; the sheet has no equation node "
+        "name or description: counted; both said",
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键1，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
+            QStringLiteral("联动公式的节点名称2条、联动公式的描述2条：Excel文件中没有它们的列，没有导出") },
         {},
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1"),
-            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 0.0.0") } },
+            QStringLiteral("-equation type 0 51010107=5101022305 node “节点甲” “一楼排烟”"),
+            QStringLiteral("-equation type 0 51010107+51010223=x51010223005101010700 node “节点乙” “二楼风机”"),
+            QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 0.0.0"),
+            QStringLiteral("+equation type 0 51010107=5101022305 node “” “”"),
+            QStringLiteral("+equation type 0 51010107+51010223=x51010223005101010700 node “” “”") } },
+    { "f4600-kept-fields.sql", 1, kKeyDescriptions,
+        { QStringLiteral("手动键的描述2条：Excel文件中没有它们的列，没有导出") },
+        {},
+        { QStringLiteral("-key 1.1.1 code 510101 type 7 “烟感手报键”"),
+            QStringLiteral("-key 1.1.2 code 000000 type 0 “备用键”"),
+            QStringLiteral("+key 1.1.1 code 510101 type 7 “”") } },
     { "f4600-panes.sql", 1, "the sheet carries no equation kind: a gas equation without a gas device comes back normal, said",
         { QStringLiteral("气体联动公式 12：没有气体设备(类型37)，导入后将是一般联动公式") },
         {},
-        { QStringLiteral("-equation type 1 51010107=5101022300"),
-            QStringLiteral("+equation type 0 51010107=5101022300") } },
+        { QStringLiteral("-equation type 1 51010107=5101022300 node “” “”"),
+            QStringLiteral("+equation type 0 51010107=5101022300 node “” “”") } },
     { "f4600-short-loop-key-code.sql", 1, "the key holding 776301 binds that device; 776302's stored key holds no code: both said",
         { QStringLiteral("设备定义第4行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1"),
             QStringLiteral("设备定义第5行的设备绑定回路1手动盘1键2，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") },
@@ -193,13 +255,24 @@ const Expected kExpected[] = {
             QStringLiteral("一般联动公式 2“ABCDEFGH=XYZ”：联动公式无效，没有导出") },
         {},
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
-            QStringLiteral("-normal equation type 0 ABCDEFGH=XYZ"),
+            QStringLiteral("-normal equation type 0 ABCDEFGH=XYZ node “” “”"),
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
     { "f740-digit-type-name.sql", 1, kKeyOfItsCode,
         { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
         {},
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-equation-texts.sql", 1, "the sheet has no equation node name or description: counted, said",
+        { QStringLiteral("联动公式的节点名称3条、联动公式的描述4条：Excel文件中没有它们的列，没有导出") },
+        {},
+        { QStringLiteral("-normal equation type 0 51010107+51010207=x52010107005101040700 node “节点甲” “一楼排烟”"),
+            QStringLiteral("-normal equation type 0 51010107=5201010700 node “节点乙” “二楼风机”"),
+            QStringLiteral("-normal equation type 0 51010207=5201020700 node “” “三楼”"),
+            QStringLiteral("-gas equation type 1 51010137==5201013700 node “节点丁” “气体一区”"),
+            QStringLiteral("+normal equation type 0 51010107+51010207=x52010107005101040700 node “” “”"),
+            QStringLiteral("+normal equation type 0 51010107=5201010700 node “” “”"),
+            QStringLiteral("+normal equation type 0 51010207=5201020700 node “” “”"),
+            QStringLiteral("+gas equation type 1 51010137==5201013700 node “” “”") } },
     { "f740-keyed-loops.sql", 1, "the devices' stored keys hold no code (two on loops the controller lacks): said",
         { QStringLiteral("设备定义第4行的设备绑定回路1手动盘1键2，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
             QStringLiteral("设备定义第5行的设备绑定回路66手动盘4键64，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
@@ -252,7 +325,7 @@ const Expected kExpected[] = {
     { "f740-unnumbered-long-equation.sql", 1, "a condition code of five characters is no text a panel holds: named and left out",
         { QStringLiteral("一般联动公式 2“00102+50100202=x5020010200”：联动公式无效，没有导出") },
         {},
-        { QStringLiteral("-normal equation type 0 00102+50100202=x5020010200") } },
+        { QStringLiteral("-normal equation type 0 00102+50100202=x5020010200 node “” “”") } },
     { "f740-unregistered-slot.sql", 1, kKeyOfItsCode,
         { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
         {},
@@ -261,18 +334,29 @@ const Expected kExpected[] = {
     { "f740-unsendable-equations.sql", 1, "the joiner \"X\" reads as \"x\", as the panels and the upload read it",
         {},
         {},
-        { QStringLiteral("-normal equation type 0 51010107X51010207=5201010700"),
-            QStringLiteral("+normal equation type 0 51010107x51010207=5201010700") } },
+        { QStringLiteral("-normal equation type 0 51010107X51010207=5201010700 node “” “”"),
+            QStringLiteral("+normal equation type 0 51010107x51010207=5201010700 node “” “”") } },
+    { "f7400-kept-fields.sql", 1, kKeyDescriptions,
+        { QStringLiteral("手动键的描述2条：Excel文件中没有它们的列，没有导出") },
+        {},
+        { QStringLiteral("-key 1.1.1 code 001001 type 3 “大厅手报键”"),
+            QStringLiteral("-key 1.1.2 code 000000 type 0 “备用键”"),
+            QStringLiteral("+key 1.1.1 code 001001 type 3 “”") } },
     { "loop-paste-deleted-source.sql", 1, "the import keeps the 20 bytes the 4600's panel keeps, said",
         {},
         { QStringLiteral("设备定义第3行的描述“四六零零的二十字节描述文字超长了”超过20个字节，已截为“四六零零的二十字节描”") },
         { QStringLiteral("-device 1/1 code 010001 type 40 property 0 “四六零零的二十字节描述文字超长了” key 0.0.0"),
             QStringLiteral("+device 1/1 code 010001 type 40 property 0 “四六零零的二十字节描” key 0.0.0") } },
-    { "old-project.sql", 1, "the key that holds the device's code binds it: said",
-        { QStringLiteral("设备定义第9行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路2手动盘2键3") },
+    { "old-project.sql", 1,
+        "the key that holds the device's code binds it; the sheet has no key description: counted; both "
+        "said",
+        { QStringLiteral("设备定义第9行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路2手动盘2键3"),
+            QStringLiteral("手动键的描述1条：Excel文件中没有它们的列，没有导出") },
         {},
         { QStringLiteral("-device 2/7 code 120207 type 3 property 1 “二层走廊” key 0.0.0"),
-            QStringLiteral("+device 2/7 code 120207 type 3 property 1 “二层走廊” key 2.2.3") } },
+            QStringLiteral("-key 2.2.3 code 120207 type 3 “二号盘三号键”"),
+            QStringLiteral("+device 2/7 code 120207 type 3 property 1 “二层走廊” key 2.2.3"),
+            QStringLiteral("+key 2.2.3 code 120207 type 3 “”") } },
     { "workbook-stored-values.sql", 1, "every stored value the import refuses goes out as the nearest it takes, or is left out, said",
         { QStringLiteral("设备定义第3行的描述“ 前室”首尾有空格，已去掉空格，改为“前室”"),
             QStringLiteral("设备定义第5行的编码“51013”不是6位数字，已改为空闲编码“000000”"),
@@ -291,19 +375,19 @@ const Expected kExpected[] = {
             QStringLiteral("-device 1/4 code 510104 type 150 property 1 “类型” key 0.0.0"),
             QStringLiteral("-device 1/5 code 510105 type 3 property 8 “属性” key 0.0.0"),
             QStringLiteral("-device 1/300 code 510300 type 3 property 1 “三百” key 0.0.0"),
-            QStringLiteral("-key 1.1.2 code 5101 type 3"),
+            QStringLiteral("-key 1.1.2 code 5101 type 3 “”"),
             QStringLiteral("-broadcast 2.3.1 code 520102 type 12"),
             QStringLiteral("-multi-line 2.1.2 code 5201 type 7 property 1 “四位”"),
-            QStringLiteral("-normal equation type 0 51010107X51010207=5201010700"),
-            QStringLiteral("-normal equation type 0 "),
-            QStringLiteral("-normal equation type 0 ABCDEFGH=XYZ"),
+            QStringLiteral("-normal equation type 0 51010107X51010207=5201010700 node “” “”"),
+            QStringLiteral("-normal equation type 0  node “” “”"),
+            QStringLiteral("-normal equation type 0 ABCDEFGH=XYZ node “” “”"),
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “前室” key 1.1.1"),
             QStringLiteral("+device 1/2 code 000000 type 3 property 1 “无编码” key 0.0.0"),
             QStringLiteral("+device 1/3 code 000000 type 3 property 1 “五位” key 0.0.0"),
             QStringLiteral("+device 1/4 code 510104 type 0 property 1 “类型” key 0.0.0"),
             QStringLiteral("+device 1/5 code 510105 type 3 property 6 “属性” key 0.0.0"),
             QStringLiteral("+multi-line 2.1.2 code 000000 type 7 property 1 “四位”"),
-            QStringLiteral("+normal equation type 0 51010107x51010207=5201010700") } },
+            QStringLiteral("+normal equation type 0 51010107x51010207=5201010700 node “” “”") } },
     { "workbook-stored-values.sql", 2, "the 310's panels keep seven characters of a repeater's text; a node's number is digits: said",
         { QStringLiteral("网络节点1：编号“A1”应为1-8位数字，没有导出"),
             QStringLiteral("火灾显示盘/网络节点定义第4行的显示盘的描述“一二三四五六七八”超过7个字符，已截为“一二三四五六七”") },
@@ -341,6 +425,12 @@ QString Family(int type)
     return ControllerDrivers::FamilyName(type);
 }
 
+// A stored text of blanks alone, as an empty one.
+QString Text(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QString() : text;
+}
+
 QStringList Carried(ClsControlInfo& c)
 {
     QStringList out;
@@ -362,23 +452,34 @@ QStringList Carried(ClsControlInfo& c)
                            .arg(flat ? QString::number(d->traycode())
                                      : QStringLiteral("%1.%2.%3").arg(d->trayroad()).arg(d->traynum()).arg(d->traycode()));
     }
+    // A key with a device code, a description or (in the 310's flat list) a kind other than a free
+    // start-device key: its code, type and description, and in the flat list its kind and zone. A free
+    // key of the default kind without a description is as a new controller holds it.
+    const auto key = [&](const ClsKeyInfo& k, const QString& place) {
+        const QString description = Text(k.Description());
+        const bool kinds
+            = c.ControllerType() == ClsControlInfo::kType310 || c.ControllerType() == ClsControlInfo::kType310New;
+        const bool otherKind = kinds && k.KeyType() != ClsKeyInfo::kKeyStartDevice;
+        if (k.DeviceNumber() == QStringLiteral("000000") && description.isEmpty() && !otherKind)
+            return;
+        out << QStringLiteral("key %1 code %2 type %3%4 “%5”")
+                   .arg(place, k.DeviceNumber())
+                   .arg(k.Devtype())
+                   .arg(kinds ? QStringLiteral(" kind %1 zone %2").arg(k.KeyType()).arg(k.ZoneNum()) : QString())
+                   .arg(description);
+    };
     if (flat) {
         for (const auto& k : c.handkeys())
-            if (k && k->DeviceNumber() != QStringLiteral("000000"))
-                out << QStringLiteral("key %1 code %2 type %3").arg(k->KeyNum()).arg(k->DeviceNumber()).arg(k->Devtype());
+            if (k)
+                key(*k, QString::number(k->KeyNum()));
     } else {
         for (const auto& loop : c.loops())
             if (loop)
                 for (const auto& panel : loop->handkeys())
                     if (panel)
                         for (const auto& k : *panel)
-                            if (k && k->DeviceNumber() != QStringLiteral("000000"))
-                                out << QStringLiteral("key %1.%2.%3 code %4 type %5")
-                                           .arg(k->loopnum())
-                                           .arg(k->panelnum())
-                                           .arg(k->KeyNum())
-                                           .arg(k->DeviceNumber())
-                                           .arg(k->Devtype());
+                            if (k)
+                                key(*k, QStringLiteral("%1.%2.%3").arg(k->loopnum()).arg(k->panelnum()).arg(k->KeyNum()));
     }
     for (const auto& loop : c.loops())
         if (loop)
@@ -418,7 +519,10 @@ QStringList Carried(ClsControlInfo& c)
                                                             : QStringLiteral("gas equation");
         for (const auto& e : *lists[l])
             if (e)
-                out << QStringLiteral("%1 type %2 %3").arg(list).arg(e->EquationType()).arg(e->GetRealContent());
+                out << QStringLiteral("%1 type %2 %3 node “%4” “%5”")
+                           .arg(list)
+                           .arg(e->EquationType())
+                           .arg(e->GetRealContent(), Text(e->NodeName()), Text(e->Description()));
     }
     for (const auto& r : c.Repeaters())
         if (r && r->DeviceNumber() != QStringLiteral("00000000") && r->DeviceNumber() != QStringLiteral("000000"))
