@@ -805,29 +805,53 @@ void keyOutOfRange(const QString& where, int keys)
     FrmMsgBox::WriteLine(where + QStringLiteral("的键号超出范围(1-") + QString::number(keys) + QStringLiteral(")，未导入"));
 }
 
-// The address a panel key of code `code` takes: the one-code of the device that carries the code, the
-// one whose hand-key fields name the key before any other, else the first in loop order; 0 when no
-// device carries it (the free code and patterns among them). The editors take a key with an address
-// as bound.
-int BoundAddress(ClsControlInfo& c, const ClsKeyInfo& key, const QString& code)
+// A panel key takes its code with the address of the device it starts (the editors take a key with an
+// address as bound): the device of that code and type whose hand-key fields name the key before any
+// other; else the first such device in loop order whose fields name no key, which is bound to the key
+// here. A code no device of the type carries (the free code among them) gives address 0. One key starts
+// one device: a code whose every device another key starts is taken as the free code. Each change is
+// named in the message window after `where`.
+void TakeKeyDevice(ClsControlInfo& c, ClsKeyInfo& key, const QString& code, int type, const QString& where)
 {
-    if (code == ClsKeyInfo::kNoDeviceNumber)
-        return 0;
-    int first = 0;
+    std::shared_ptr<ClsDevInfo> named;
+    std::shared_ptr<ClsDevInfo> unbound;
+    bool carried = false;
     for (const std::shared_ptr<ClsLoopInfo>& loop : c.loops()) {
-        if (!loop)
+        if (!loop || named || code == ClsKeyInfo::kNoDeviceNumber)
             continue;
         for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices()) {
-            if (!device || device->DeviceNumber() != code)
+            if (!device || device->DeviceNumber() != code
+                || c.HandKeyType(device->DeviceType()) != c.HandKeyType(type))
                 continue;
+            carried = true;
             if (device->trayroad() == key.loopnum() && device->traynum() == key.panelnum()
-                && device->traycode() == key.KeyNum())
-                return device->onecode();
-            if (first == 0)
-                first = device->onecode();
+                && device->traycode() == key.KeyNum()) {
+                named = device;
+                break;
+            }
+            if (!unbound && (device->trayroad() == 0 || device->traynum() == 0 || device->traycode() == 0))
+                unbound = device;
         }
     }
-    return first;
+    if (!named && unbound) {
+        named = unbound;
+        named->Settrayroad(key.loopnum());
+        named->Settraynum(key.panelnum());
+        named->Settraycode(key.KeyNum());
+        FrmMsgBox::WriteLine(where + QStringLiteral("启动的设备（回路 ") + QString::number(named->LoopNumber())
+            + QStringLiteral("，一次码 ") + QString::number(named->onecode())
+            + QStringLiteral("）没有绑定手动键，已绑定到这个键"));
+    }
+    if (named) {
+        key.TakeDevice(code, named->onecode(), type);
+    } else if (carried) {
+        FrmMsgBox::WriteLine(where + QStringLiteral("的设备“") + code
+            + QStringLiteral("”已由其他手动键启动，已改为空闲编码“") + ClsKeyInfo::kNoDeviceNumber
+            + QStringLiteral("”"));
+        key.TakeDevice(ClsKeyInfo::kNoDeviceNumber, 0, type);
+    } else {
+        key.TakeDevice(code, 0, type);
+    }
 }
 
 ReaderEnd Session::readHandKeys(Staged& s, int conuid)
@@ -914,7 +938,7 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
                     }
                     if (const std::shared_ptr<ClsKeyInfo>* key = panel->Item(NumberKey(keyNumber)); key && *key) {
                         const QString keyCode = CodeOrFree(code, true, where);
-                        (*key)->TakeDevice(keyCode, BoundAddress(c, **key, keyCode), type);
+                        TakeKeyDevice(c, **key, keyCode, type, where);
                         (*key)->SetDescription(description);
                     } else {
                         keyOutOfRange(where, panel->Count());

@@ -3,6 +3,7 @@
 // after the project's own save.
 #include "AccessFileReader.h"
 #include "AccessReaderProgram.h"
+#include "BindingAgreement.h"
 #include "ClsControlInfo.h"
 #include "ClsDevType.h"
 #include "ClsEquationInfo.h"
@@ -1326,10 +1327,13 @@ TEST_F(LegacyDbImportTest, RowsNoLoopOrPanelHoldsAreNamedAndPassedOverAndTheRest
         std::vector<QVariantList>({ { 2, "七号键" } }));
 }
 
-// A panel key of the 740 and 4600 families whose code a device carries takes that device's address,
-// which the editors read as the key being taken: the device whose hand-key fields name the key before
-// any other, else the first in loop order. The free code and a code no device carries leave 0.
-TEST_F(LegacyDbImportTest, PanelKeysWhoseCodeADeviceCarriesTakeItsAddress)
+// A panel key of the 740 and 4600 families whose code and type a device carries takes that device's
+// address, which the editors read as the key being taken, and the device is bound to the key: the device
+// whose hand-key fields name the key before any other, else the first in loop order whose fields name no
+// key, which the import binds (a line says so). The free code and a code no device of the type carries
+// leave 0; a code whose every device another key starts is taken as the free code (a line says so). After
+// the save every key row and device row agree.
+TEST_F(LegacyDbImportTest, PanelKeysStartTheDeviceOfTheirCodeBoundToThem)
 {
     OldDatabase old(oldPath());
     old.createSchema();
@@ -1337,6 +1341,7 @@ TEST_F(LegacyDbImportTest, PanelKeysWhoseCodeADeviceCarriesTakeItsAddress)
     old.device(1, 1, 4, "777004", 3, 1, "先出现");
     old.device(1, 2, 9, "777004", 3, 1, "名下键", 0, 1, 1, 2);
     old.device(1, 2, 5, "777005", 3, 1, "无键");
+    old.device(1, 2, 6, "777006", 4, 1, "别的类型");
     old.controller(2, "乙", 12); // 4600
     old.device(2, 1, 7, "666007", 3, 1, "名下键", 0, 1, 2, 1);
     // conuid, panel (onecode), loop (ZoneNum), key, code, type, text
@@ -1344,6 +1349,8 @@ TEST_F(LegacyDbImportTest, PanelKeysWhoseCodeADeviceCarriesTakeItsAddress)
     old.insert("Hand_Control_Info", { 1, 1, 1, 3, "777005", 3, "三" });
     old.insert("Hand_Control_Info", { 1, 1, 1, 4, "888888", 3, "四" });
     old.insert("Hand_Control_Info", { 1, 1, 1, 5, "000000", 3, "五" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 6, "777005", 3, "六" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 7, "777006", 3, "七" });
     old.insert("Hand_Control_Info", { 2, 2, 1, 1, "666007", 3, "一" });
     importThroughDialog(old.path(), { kOkAnySeconds });
     ASSERT_EQ(ModPublic::g_colControllers.Count(), 2);
@@ -1355,12 +1362,22 @@ TEST_F(LegacyDbImportTest, PanelKeysWhoseCodeADeviceCarriesTakeItsAddress)
         int key;
         const char* code;
         int address;
+        int deviceLoop; // the device bound to the key (0: none)
+        int deviceOnecode;
+        const char* line; // the line the import writes about the key (nullptr: none)
     } cases[] = {
-        { 1, 1, 2, "777004", 9 }, // the device that names the key, though another comes first
-        { 1, 1, 3, "777005", 5 }, // the only device of the code, on another loop
-        { 1, 1, 4, "888888", 0 }, // no device carries the code
-        { 1, 1, 5, "000000", 0 }, // free
-        { 2, 2, 1, "666007", 7 },
+        // the device that names the key, though another comes first
+        { 1, 1, 2, "777004", 9, 2, 9, nullptr },
+        // the only device of the code, on another loop, named no key: bound to it
+        { 1, 1, 3, "777005", 5, 2, 5,
+            "控制器01_甲的手动键（回路 1，手动盘 1，键 3）启动的设备（回路 2，一次码 5）没有绑定手动键，已绑定到这个键" },
+        { 1, 1, 4, "888888", 0, 0, 0, nullptr }, // no device carries the code
+        { 1, 1, 5, "000000", 0, 0, 0, nullptr }, // free
+        // the same device, already started by key 3
+        { 1, 1, 6, "000000", 0, 0, 0,
+            "控制器01_甲的手动键（回路 1，手动盘 1，键 6）的设备“777005”已由其他手动键启动，已改为空闲编码“000000”" },
+        { 1, 1, 7, "777006", 0, 0, 0, nullptr }, // the one device of the code has another type
+        { 2, 2, 1, "666007", 7, 1, 7, nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("controller %1 panel %2 key %3").arg(c.controller).arg(c.panel).arg(c.key)
@@ -1369,5 +1386,19 @@ TEST_F(LegacyDbImportTest, PanelKeysWhoseCodeADeviceCarriesTakeItsAddress)
                        "AND panelnum = ? AND KeyNum = ?",
                       { c.controller, c.panel, c.key }),
             std::vector<QVariantList>({ { c.code, c.address } }));
+        EXPECT_EQ(rows("SELECT LoopNumber, onecode FROM deviceinfo WHERE ControllerID = ? AND trayroad = 1 "
+                       "AND traynum = ? AND traycode = ?",
+                      { c.controller, c.panel, c.key }),
+            c.deviceLoop == 0 ? std::vector<QVariantList>()
+                              : std::vector<QVariantList>({ { c.deviceLoop, c.deviceOnecode } }));
+        if (c.line) {
+            EXPECT_TRUE(FrmMsgBox::Text().contains(QString::fromUtf8(c.line))) << FrmMsgBox::Text().toStdString();
+        }
     }
+    EXPECT_EQ(rows("SELECT trayroad, traynum, traycode FROM deviceinfo WHERE ControllerID = 1 AND LoopNumber = 1 "
+                   "AND onecode = 4"),
+        std::vector<QVariantList>({ { 0, 0, 0 } }))
+        << "a second device of a code its key has found stays free";
+    EXPECT_EQ(BindingAgreement::Disagreements(ModPublic::g_objDatabase().DbConnection().databaseName()).join("\n"),
+        QString());
 }

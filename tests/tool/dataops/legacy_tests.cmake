@@ -13,7 +13,7 @@ qel_add_test(NAME test_legacy_import QT
     LegacyImportSaveTest.cpp
     AccessProjectConverterTest.cpp
     AccessFileReaderTest.cpp
-  LIBS qel_mainwindow qel_dataops qel_drivers qel_test_project qel_codepage Qt6::Test)
+  LIBS qel_mainwindow qel_dataops qel_drivers qel_test_project qel_test_binding_agreement qel_codepage Qt6::Test)
 if(QEL_MDB_FIXTURE_DIR)
   target_compile_definitions(test_legacy_import PRIVATE QEL_MDB_FIXTURES="${QEL_MDB_FIXTURE_DIR}")
 endif()

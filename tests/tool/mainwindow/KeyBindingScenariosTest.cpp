@@ -8,11 +8,14 @@
 //  - a key save or a delete that binds or frees a device writes only the device's binding: a description
 //    typed into the device grid and not saved is not in the file after quitting without a save;
 //  - a hand-key panel's save where a key is given a device another key names (740, 4600, TS4600): the
-//    device goes to the key that names it anew, and the key it leaves is stored free and shown free.
+//    device goes to the key that names it anew, and the key it leaves is stored free and shown free;
 //  - a key the device grid (its key combo or a count) gives to a device while another device holds it: the
 //    save's question answered 是 keeps the device bound last, and the key row names that one device whole;
 //  - the device pane's refresh answered 是 puts back the keys the grid bound or freed, so that the keys'
-//    pane's save writes the stored bindings, not the discarded edit.
+//    pane's save writes the stored bindings, not the discarded edit;
+//  - the 310 device pane's upload, which saves the key list before the first device is read, checks the
+//    list as the list's own save does: two keys typed with one device end the upload with the list's
+//    notice, before anything is read or written.
 #include "ScenarioRunner.h"
 
 #include <QString>
@@ -537,4 +540,84 @@ INSTANTIATE_TEST_SUITE_P(Table, DeviceRefreshTest,
             { FlatKey(2) + QStringLiteral("401001:1"), FlatBinding(3) + QStringLiteral("0"),
                 FlatBinding(1) + QStringLiteral("2") } }),
     [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
+
+// ---- the 310 device upload's key save ----------------------------------------------------------------
+
+struct UploadCase {
+    const char* name;
+    QStringList typed; // key numbers given device 501002 (address 2) in the key list, unsaved
+    const char* button; // the device pane's toolbar button
+    bool noticed; // the upload shows the list's duplicate notice, answered 确定
+    QStringList during; // checked right after the upload
+    QStringList after; // what the file holds after the upload, and again after quitting unsaved
+};
+
+void PrintTo(const UploadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DeviceUploadKeySaveTest : public ::testing::TestWithParam<UploadCase>
+{
+};
+
+TEST_P(DeviceUploadKeySaveTest, StoresNoTwoKeysNamingOneDevice)
+{
+    const UploadCase& c = GetParam();
+    QStringList s { QStringLiteral("folder fixtures/f310-keys.sql"),
+        QStringLiteral("panel COM1 20 5 fixtures/f310-device-key-unanswered.json"), QStringLiteral("drivers"),
+        QStringLiteral("login 475"), QStringLiteral("expect main open"), QStringLiteral("click tree key1HANDKEYS1") };
+    for (const QString& key : c.typed)
+        s << QStringLiteral("cell MSFGridHandKeyDetail %1 3").arg(key) << QStringLiteral("type 501002")
+          << QStringLiteral("key Enter") << QStringLiteral("expect cell MSFGridHandKeyDetail %1 3 501002").arg(key);
+    s << QStringLiteral("click tree ") + LoopPath(1, 1) << QStringLiteral("cell MSFGridDevicesDetail 1 3")
+      << QStringLiteral("select MSFGridDevicesDetail 1 1");
+    if (c.noticed)
+        s << QStringLiteral("answer 确定");
+    s << QStringLiteral("toolbar TLBDevicesDetail ") + QString::fromLatin1(c.button) << c.during
+      << QStringLiteral("expect msgwindow lacks 数据库错误") << QStringLiteral("expect bindings agree") << c.after
+      << kQuitUnsavedAndRestart << QStringLiteral("expect bindings agree") << c.after;
+    EXPECT_EQ(RunScript(s).toStdString(), "");
+}
+
+QString FlatKey(int key)
+{
+    return ExpectDb(QStringLiteral("select DeviceNumber||':'||DevAddress from KeyInfo where ControllerID = 1 and "
+                                   "KeyNum = %1")
+            .arg(key));
+}
+
+// The key number the 310 device at `onecode` of loop 1 holds.
+QString KeyOfDevice(int onecode)
+{
+    return ExpectDb(
+        QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and LoopNumber = 1 and onecode = %1")
+            .arg(onecode));
+}
+
+const QString kDuplicateNotice = QStringLiteral("\"手动键:3 与手动键:4 的一次码重复，一次码为：2\"");
+
+// The upload ended by the notice reads no device: the panel, which answers device 1 and not its key, is
+// not asked.
+const QStringList kEndedByNotice { QStringLiteral("expect msgbox ") + kDuplicateNotice,
+    QStringLiteral("expect msgwindow lacks 上传") };
+
+INSTANTIATE_TEST_SUITE_P(Table, DeviceUploadKeySaveTest,
+    ::testing::Values(
+        // Keys 3 and 4 both given device 501002: the notice ends the upload (selected rows and every row),
+        // both keys stay free in the file and device 2 holds no key.
+        UploadCase { "TwoKeysOneDeviceSelectedRows", { QStringLiteral("3"), QStringLiteral("4") }, "upload", true,
+            kEndedByNotice,
+            { FlatKey(3) + QStringLiteral("000000:0"), FlatKey(4) + QStringLiteral("000000:0"),
+                KeyOfDevice(2) + QStringLiteral("0") } },
+        UploadCase { "TwoKeysOneDeviceEveryRow", { QStringLiteral("3"), QStringLiteral("4") }, "uploadall", true,
+            kEndedByNotice,
+            { FlatKey(3) + QStringLiteral("000000:0"), FlatKey(4) + QStringLiteral("000000:0"),
+                KeyOfDevice(2) + QStringLiteral("0") } },
+        // One key given the device: the list is saved before device 1 is read, key 3 binding device 2.
+        UploadCase { "OneKeyOneDevice", { QStringLiteral("3") }, "upload", false,
+            { QStringLiteral("expect nomsgbox ") + kDuplicateNotice,
+                QStringLiteral("expect msgwindow contains \"上传出错:手动键  1\"") },
+            { FlatKey(3) + QStringLiteral("501002:2"), KeyOfDevice(2) + QStringLiteral("3") } }),
+    [](const ::testing::TestParamInfo<UploadCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -170,6 +170,10 @@ template <typename Item> struct Policy {
     // Rows the loop neither makes current nor marks, by their key ("key" + column-0 text), such as the
     // blank row a list keeps for a new item; empty: every row the operation marks.
     std::function<bool(Op, Mode, const QString& key)> leaveUnmarked;
+    // Asked once the link is open, before the first row: false ends the command there with nothing sent,
+    // read or written (it has told the user why) and the link left open, as a No to the download
+    // question leaves it; empty: every command goes on.
+    std::function<bool(Op, Mode)> mayStart;
     // The download question before the first row.
     bool askDownload = true;
     // The selected-rows form asks it a second time after a Yes.
@@ -238,6 +242,10 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     if (!CommandLink::Open()) {
         CommandDisplay::Reset();
         result.linkFailed = true;
+        return result;
+    }
+    if (p.mayStart && !p.mayStart(op, mode)) {
+        result.declined = true;
         return result;
     }
     int first = 0;

@@ -522,6 +522,14 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
         RowTransfer::WriteLine(KeyLine(QStringLiteral("下载出错:手动键  "), key ? key->KeyNum() : number));
         return false;
     };
+    // An upload saves the key list: it is checked first as the list's own save checks it, so two keys
+    // naming one device end the upload before anything is read or written.
+    p.mayStart = [&driver, mayStart = p.mayStart](Op op, Mode mode) {
+        const auto& check = driver.CommandRules().handKeyCheck;
+        if (op == Op::Upload && check && !check(driver))
+            return false;
+        return !mayStart || mayStart(op, mode);
+    };
     // The keys are saved (and the devices bound to them) before the first device is read.
     auto keysSaved = std::make_shared<bool>(false);
     p.uploadCode = [&driver, keysSaved, upload = p.uploadCode](ClsDevInfo& device) {
