@@ -50,6 +50,11 @@ struct ExchangeFamily {
     // The longest repeater or network-node text the family's panels take (0: the family sets no
     // length of its own).
     int peripheralTextLength = 0;
+    // The longest zone description the family's zone grid takes.
+    int zoneDescriptionLength = 7;
+    // The longest hand-key description the family's key grid takes (0: the family's grid shows none,
+    // and its panels take none).
+    int handKeyDescriptionLength = 0;
 
     // What the family's panels keep of a device description.
     QString KeptDeviceDescription(const QString& description) const;
@@ -74,6 +79,15 @@ struct ExchangeFamily {
     // set to the message-window line naming the change after `what` ("设备定义第4行的描述"); else it is
     // emptied.
     static QString KeptPanelText(const QString& text, const QString& what, QString& line);
+
+    // A repeater's or network node's number as the family's code box takes it: `number` cut to its
+    // digits' length. `number` must hold digits only.
+    static QString KeptPeripheralNumber(const QString& number);
+    // The message-window line an import writes for a repeater's or node's number it changed to `kept`:
+    // `what` names the unit ("控制器01_甲的显示盘 1").
+    static QString PeripheralNumberLine(const QString& what, const QString& number, const QString& kept);
+    // The number's rule in words: "1-6位数字".
+    static QString PeripheralNumberRule();
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);
