@@ -235,8 +235,13 @@ TEST_F(DescriptionLimitsTest, APlacedBoxShowsTheStoredTextWholeAndTheSaveKeepsIt
 {
     const QString loopName = QStringLiteral("EAST-WING-FLOORS-ONE-TWO");
     ASSERT_GT(loopName.size(), kBarLength);
+    // A repeater's and a node's number longer than the code box's six digits, as a damaged project holds
+    // it, is shown whole too.
+    const QString longNumber = QStringLiteral("12345678");
     StartWith([](const Pane& p) { return QStringList { LongText(p), Text(p, 2, 10), Text(p, 2, 12) }; },
-        { QStringLiteral("update loopinfo set Description = '%1' where LoopNumber = 1").arg(loopName) });
+        { QStringLiteral("update loopinfo set Description = '%1' where LoopNumber = 1").arg(loopName),
+            QStringLiteral("update repeaterinfo set DeviceNumber = '%1' where SerialNumber = 1").arg(longNumber),
+            QStringLiteral("update netnodeinfo set DeviceNumber = '%1' where SerialNumber = 1").arg(longNumber) });
     if (HasFatalFailure())
         return;
     for (const Pane& p : kPanes) {
@@ -249,6 +254,10 @@ TEST_F(DescriptionLimitsTest, APlacedBoxShowsTheStoredTextWholeAndTheSaveKeepsIt
         EXPECT_EQ(Box(p).Text(), LongText(p));
         EXPECT_EQ(Cell(grid, row, p.column), LongText(p));
         EXPECT_FALSE(ModPublic::g_bModified) << "placing the box is no edit";
+        if (QString::fromLatin1(p.table) == QStringLiteral("repeaterinfo")
+            || QString::fromLatin1(p.table) == QStringLiteral("netnodeinfo")) {
+            EXPECT_EQ(Cell(grid, row, 1), longNumber);
+        }
         if (QString::fromLatin1(p.kind) != QStringLiteral("ZONES"))
             continue;
         EXPECT_EQ(Cell(grid, row, 4), LongText(p)) << "the sample cell";
