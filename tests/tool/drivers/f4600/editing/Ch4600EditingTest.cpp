@@ -637,9 +637,9 @@ TEST_F(Ch4600EditingTest, TypedHandKeyLoopIsHeldToTheHighestListedLoop)
     EXPECT_EQ(PanelNodeLoops(), (QStringList { QStringLiteral("回路 001"), QStringLiteral("回路 002") }));
 }
 
-// Typed description texts: 20 characters of the plain keyboard set, else 10. The character past the
-// limit is refused where it is typed and a paste keeps what fits, so the box, the cell and the device
-// hold the same text.
+// Typed description texts: 20 bytes of the panel's code page (a Chinese character two, a letter, digit,
+// sign or blank one). The character past the limit is refused where it is typed and a paste keeps what
+// fits, so the box, the cell and the device hold the same text.
 TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
 {
     struct Case {
@@ -650,9 +650,9 @@ TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
     const Case cases[] = {
         { "abcdefghijklmnopqrstu", false, "abcdefghijklmnopqrst" },
         { "一二三四五六七八九十一", false, "一二三四五六七八九十" },
-        { "a b c d e f", false, "a b c d e " },
+        { "a b c d e f g h i j k", false, "a b c d e f g h i j " },
         { "0123456789012345678901234567890123456789", true, "01234567890123456789" },
-        { "abcdefghijklmno一二三四五六七八", true, "abcdefghijklmno" },
+        { "abcdefghijklmno一二三四五六七八", true, "abcdefghijklmno一二" },
     };
     Start(290);
     ui::FlexGrid& grid = ShowLoop();
