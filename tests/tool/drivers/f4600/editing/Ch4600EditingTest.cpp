@@ -1077,9 +1077,9 @@ TEST_F(Ch4600EditingTest, BlockCountAndClearOfTheSelectedCells)
     }
 }
 
-// A count of device or point descriptions writes only the texts the typed description takes (twenty
-// letters and signs, or ten characters when any other is among them; the twenty bytes the panel keeps):
-// a longer one leaves its row's cell and record as they were.
+// A count of device or point descriptions writes only the texts the typed description takes (the twenty
+// bytes the panel keeps: a Chinese character two, a letter, digit, sign or blank one): a longer one
+// leaves its row's cell and record as they were.
 TEST_F(Ch4600EditingTest, CountWritesOnlyTheTextsTheTypedDescriptionTakes)
 {
     struct Case {
@@ -1089,9 +1089,10 @@ TEST_F(Ch4600EditingTest, CountWritesOnlyTheTextsTheTypedDescriptionTakes)
     };
     const Case cases[] = {
         { "DEVICES", "ABCDEFGHIJKLMNOPQRS8", "ABCDEFGHIJKLMNOPQRS9" },
-        { "DEVICES", "甲乙丙丁戊己庚辛壬8", "甲乙丙丁戊己庚辛壬9" },
+        { "DEVICES", "甲乙丙丁戊己庚辛壬A8", "甲乙丙丁戊己庚辛壬A9" },
+        { "DEVICES", "Room 07 East wing X8", "Room 07 East wing X9" },
         { "MULTIKZ", "ABCDEFGHIJKLMNOPQRS8", "ABCDEFGHIJKLMNOPQRS9" },
-        { "MULTIKZ", "甲乙丙丁戊己庚辛壬8", "甲乙丙丁戊己庚辛壬9" },
+        { "MULTIKZ", "甲乙丙丁戊己庚辛壬A8", "甲乙丙丁戊己庚辛壬A9" },
     };
     Start(290);
     for (const Case& c : cases) {
