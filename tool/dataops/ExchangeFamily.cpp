@@ -2,6 +2,7 @@
 
 #include "ClsControlInfo.h"
 #include "ClsControlInfoPending.h"
+#include "ClsPeripheralInfo.h"
 #include "ControllerDrivers.h"
 #include "ImportedCell.h"
 #include "PanelText.h"
@@ -64,6 +65,7 @@ ExchangeFamily family310()
     f.deviceDescriptionLength = 7;
     f.peripheralTextLength = 7;
     f.handKeyKinds = true;
+    f.handKeyDescriptionLength = 36;
     return f;
 }
 
@@ -185,6 +187,23 @@ QString ExchangeFamily::KeptPanelText(const QString& text, const QString& what, 
     line = what + problem.mid(1) + QStringLiteral("，已删去不能下载的字符，改为“") + kept
         + QStringLiteral("”");
     return kept;
+}
+
+QString ExchangeFamily::KeptPeripheralNumber(const QString& number)
+{
+    return number.left(ClsPeripheralInfo::kDeviceNumberLength);
+}
+
+QString ExchangeFamily::PeripheralNumberLine(const QString& what, const QString& number, const QString& kept)
+{
+    return what + QStringLiteral("的编号“") + number + QStringLiteral("”不是") + PeripheralNumberRule()
+        + QStringLiteral("，已改为“") + kept + QStringLiteral("”");
+}
+
+QString ExchangeFamily::PeripheralNumberRule()
+{
+    return QStringLiteral("1-") + QString::number(ClsPeripheralInfo::kDeviceNumberLength)
+        + QStringLiteral("位数字");
 }
 
 bool ExchangeFamily::DriverAvailable() const

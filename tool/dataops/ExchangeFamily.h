@@ -54,6 +54,11 @@ struct ExchangeFamily {
     // silence keys, with the zone a zone key shows): the hand-key sheet has no column for it, and
     // the import makes every key a start-device key.
     bool handKeyKinds = false;
+    // The longest zone description the family's zone grid takes.
+    int zoneDescriptionLength = 7;
+    // The longest hand-key description the family's key grid takes (0: the family's grid shows none,
+    // and its panels take none).
+    int handKeyDescriptionLength = 0;
 
     // What the family's panels keep of a device description.
     QString KeptDeviceDescription(const QString& description) const;
@@ -78,6 +83,15 @@ struct ExchangeFamily {
     // set to the message-window line naming the change after `what` ("设备定义第4行的描述"); else it is
     // emptied.
     static QString KeptPanelText(const QString& text, const QString& what, QString& line);
+
+    // A repeater's or network node's number as the family's code box takes it: `number` cut to its
+    // digits' length. `number` must hold digits only.
+    static QString KeptPeripheralNumber(const QString& number);
+    // The message-window line an import writes for a repeater's or node's number it changed to `kept`:
+    // `what` names the unit ("控制器01_甲的显示盘 1").
+    static QString PeripheralNumberLine(const QString& what, const QString& number, const QString& kept);
+    // The number's rule in words: "1-6位数字".
+    static QString PeripheralNumberRule();
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);

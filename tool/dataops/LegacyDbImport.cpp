@@ -84,7 +84,6 @@ constexpr int kProgressEvery = 10;
 constexpr int kFirstPropertyRuleType = 11; // types from 11 on take the property by the second rule
 constexpr int kHandKeyPanelLimit = 5; // hand-key rows with onecode 5 or more are skipped
 constexpr int kNormalEquationType = 1; // `Type` of a normal equation in the old table
-constexpr int kPeripheralCodeLength = 8;
 constexpr int kDefaultDeviceType = 3;
 constexpr int kDefaultKeyType = 2;
 constexpr int kFirstPanelKeyType = 0; // keys of the panel a first loop gets, as the loop menu adds it
@@ -288,19 +287,17 @@ QString FittedDeviceDescription(const QString& text, const ExchangeFamily& famil
     return cut;
 }
 
-// A repeater's or network node's number as its code box takes it: digits only, at most eight. A
-// changed one is named in the message window after `what`.
+// A repeater's or network node's number as its code box takes it: its digits, as many as the box
+// holds. A changed one is named in the message window after `what`.
 QString PeripheralNumber(const QString& number, const QString& what)
 {
     QString digits;
     for (const QChar c : number)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digits += c;
-    digits = digits.left(kPeripheralCodeLength);
+    digits = ExchangeFamily::KeptPeripheralNumber(digits);
     if (digits != number)
-        FrmMsgBox::WriteLine(what + QStringLiteral("的编号“") + number + QStringLiteral("”不是1-")
-            + QString::number(kPeripheralCodeLength) + QStringLiteral("位数字，已改为“") + digits
-            + QStringLiteral("”"));
+        FrmMsgBox::WriteLine(ExchangeFamily::PeripheralNumberLine(what, number, digits));
     return digits;
 }
 
@@ -665,7 +662,8 @@ ReaderEnd Session::readZones(Staged& s, int conuid)
             const std::int32_t back = Int32(t.Value(r, QStringLiteral("BackColor")), QStringLiteral("BackColor"));
             const std::int32_t fore = Int32(t.Value(r, QStringLiteral("ForeColor")), QStringLiteral("ForeColor"));
             const QString description
-                = Fitted(Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")), 0,
+                = Fitted(Text(t.Value(r, QStringLiteral("Description")), QStringLiteral("Description")),
+                    LimitsOf(s.family).zoneDescriptionLength,
                     QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的分区 ") + QString::number(number));
             if (const std::shared_ptr<ClsZoneInfo>* existing = c.zones().Item(NumberKey(number));
                 existing && *existing) {
@@ -905,7 +903,9 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
                          : QStringLiteral("回路 ") + QString::number(loopNumber) + QStringLiteral("，手动盘 ")
                              + QString::number(panelNumber) + QStringLiteral("，"))
                 + QStringLiteral("键 ") + QString::number(keyNumber) + QStringLiteral("）");
-            const QString description = IsNull(text) ? QString() : Fitted(text.toString(), 0, where);
+            const QString description = IsNull(text)
+                ? QString()
+                : Fitted(text.toString(), LimitsOf(s.family).handKeyDescriptionLength, where);
 
             if (is310) {
                 trapping = false;

@@ -568,9 +568,9 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     const FamilyRecords& records = FamilyRecords::ForType(controller.ControllerType());
-    constexpr int kNumberLength = 8;
-    // A numbered one the import takes: its number digits as the panel takes them, its serial one of
-    // the repeaters or nodes a new controller of the family holds; any other is left out.
+    // A numbered one the import takes: its number digits (the import cuts a longer one to what the
+    // code box holds, with a line), its serial one of the repeaters or nodes a new controller of the
+    // family holds; any other is left out.
     const auto taken = [&](int serial, const QString& stored, const QString& what, int count) {
         if (stored == QStringLiteral("00000000") || stored == kFreeCode)
             return false;
@@ -578,10 +578,9 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
         // The number as the cell takes it (a character no panel takes is left out, said as it is written).
         QString unused;
         const QString number = ExchangeFamily::KeptPanelText(stored, QString(), unused).trimmed();
-        if (m_importFamily && (number.size() > kNumberLength || !ModPublic::IsAllDigits(number))) {
+        if (m_importFamily && !ModPublic::IsAllDigits(number)) {
             leftOut(item,
-                QStringLiteral("编号“") + number + QStringLiteral("”应为1-") + QString::number(kNumberLength)
-                    + QStringLiteral("位数字"));
+                QStringLiteral("编号“") + number + QStringLiteral("”应为") + ExchangeFamily::PeripheralNumberRule());
             return false;
         }
         if (const QString problem = placeProblem(serial, 1, count, QStringLiteral("编号"));

@@ -38,8 +38,6 @@ constexpr int kMaxLoopNumber = ExchangeFamily::kMaxLoopNumber;
 constexpr int kMaxOneCode = ExchangeFamily::kMaxOneCode;
 constexpr int kKeysPerBroadCastPanel = FamilyRecords::kKeysPerBroadCastPanel;
 constexpr int kPointsPerMultiKzPanel = FamilyRecords::kPointsPerMultiKzPanel;
-// A repeater's or network node's number is sent as eight characters.
-constexpr int kPeripheralCodeLength = 8;
 constexpr int kMaxSheetsOldStandard = 7;
 
 // Column 1 of a data row ends the sheet when it is empty (blanks count as filled).
@@ -887,26 +885,38 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
             + QStringLiteral("行");
         const auto code = [&](int col) {
             const QString text = sheet.Cell(row, col).trimmed();
-            return text.isEmpty() ? QStringLiteral("00000000") : text;
+            return text.isEmpty() ? QString(ClsPeripheralInfo::kDeviceNumberLength, QLatin1Char('0')) : text;
         };
-        // Numbers and texts go to the panel.
-        for (int col : { 1, 4 }) {
+        // Numbers and texts go to the panel: a character it cannot take refuses the workbook; a number
+        // or text longer than the panel keeps is cut to it, with a line.
+        QString numbers[2];
+        QString texts[2];
+        for (int i = 0; i < 2; ++i) {
+            const int col = i == 0 ? 1 : 4;
             if (sheet.Cell(row, col).isEmpty())
                 continue;
+            const QString item = i == 0 ? QStringLiteral("显示盘") : QStringLiteral("网络节点");
+            const QString named = QStringLiteral("火灾显示盘/网络节点定义第") + QString::number(row)
+                + QStringLiteral("行的") + item;
             const QString number = code(col + 1);
-            if (const QString problem = ImportedCell::PanelTextProblem(number, kPeripheralCodeLength);
-                !problem.isEmpty())
+            if (const QString problem = ImportedCell::PanelTextProblem(number, 0); !problem.isEmpty())
                 return fail(where + ImportedCell::Refusal(col + 1, number, problem));
             // The panel takes the number as digits, as the code box types it.
             if (!ModPublic::IsAllDigits(number))
                 return fail(where
-                    + ImportedCell::Refusal(col + 1, number,
-                        QStringLiteral("：编号应为1-") + QString::number(kPeripheralCodeLength)
-                            + QStringLiteral("位数字")));
+                    + ImportedCell::Refusal(
+                        col + 1, number, QStringLiteral("：编号应为") + ExchangeFamily::PeripheralNumberRule()));
+            numbers[i] = ExchangeFamily::KeptPeripheralNumber(number);
+            if (numbers[i] != number)
+                m_notes << ExchangeFamily::PeripheralNumberLine(named, number, numbers[i]);
             const QString text = sheet.Cell(row, col + 2).trimmed();
-            if (const QString problem = ImportedCell::PanelTextProblem(text, m_family.peripheralTextLength);
-                !problem.isEmpty())
+            if (const QString problem = ImportedCell::PanelTextProblem(text, 0); !problem.isEmpty())
                 return fail(where + ImportedCell::Refusal(col + 2, text, problem));
+            const int length = m_family.peripheralTextLength;
+            texts[i] = length > 0 ? text.left(length) : text;
+            if (texts[i] != text)
+                m_notes << ExchangeFamily::CutDescriptionLine(
+                    named, text, ExchangeFamily::LimitInWords(length), texts[i]);
         }
         if (hasRepeater) {
             const std::optional<int> serial = number(sheet, row, 1);
@@ -918,8 +928,8 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
                 = repeaterRows.Repeated(QStringLiteral("显示盘") + QString::number(*serial), row);
                 !repeated.isEmpty())
                 return fail(where + repeated);
-            (*repeater)->SetDeviceNumber(code(2));
-            (*repeater)->SetDescription(sheet.Cell(row, 3).trimmed());
+            (*repeater)->SetDeviceNumber(numbers[0]);
+            (*repeater)->SetDescription(texts[0]);
         }
         if (hasNode) {
             const std::optional<int> serial = number(sheet, row, 4);
@@ -931,8 +941,8 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
                 = nodeRows.Repeated(QStringLiteral("网络节点") + QString::number(*serial), row);
                 !repeated.isEmpty())
                 return fail(where + repeated);
-            (*node)->SetDeviceNumber(code(5));
-            (*node)->SetDescription(sheet.Cell(row, 6).trimmed());
+            (*node)->SetDeviceNumber(numbers[1]);
+            (*node)->SetDescription(texts[1]);
         }
         m_frame.Step(QStringLiteral("导入火灾显示盘/网络节点定义:("), ++n);
     }

@@ -20,7 +20,6 @@ namespace
 const QString kEmptyDeviceNumber = QStringLiteral("000000");
 // The device text on the link: the device number right-padded with "0" to 8 characters.
 constexpr int kDeviceTextLength = 8;
-constexpr int kDeviceNumberLength = 6;
 constexpr int kRightSide = 2; // PadString: fill behind
 
 QString selectRow(ClsPeripheralInfo::Kind kind)

@@ -25,6 +25,10 @@ public:
     ClsPeripheralInfo(const ClsPeripheralInfo&) = delete;
     ClsPeripheralInfo& operator=(const ClsPeripheralInfo&) = delete;
 
+    // The unit's number: so many digits, as the code box, the imports and an upload keep it. The link
+    // carries it padded with "0" to eight characters.
+    static constexpr int kDeviceNumberLength = 6;
+
     Kind PeripheralKind() const { return m_kind; }
 
     // The records do no transfers: false, and nothing is read for a comparison.

@@ -707,20 +707,6 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
     EXPECT_EQ(shown[0], "多线制定义导入出错，出错位置:17行\n控制器只有一个多线制盘(14行)");
     EXPECT_TRUE(shown[1].startsWith("导入未完成，项目没有改变")) << shown[1].toStdString();
     EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
-    // A repeater's text longer than the 310's panels take.
-    m_prompter
-        ->answerOpen(WorkbookOf(*c310, "rpt310.xlsx",
-            [](Workbook& b) {
-                b.Sheet(QStringLiteral("显示盘和网络节点"))
-                    ->SetText(4, 3, QStringLiteral("一二三四五六七八"));
-            }))
-        .answerMsgBox(prompter::vbOK)
-        .answerMsgBox(prompter::vbOK);
-    Click(m_dialog->cmdImportExcel);
-    shown = Shown().mid(1);
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], "火灾显示盘/网络节点定义导入出错，出错位置:4行\n第3列“一二三四五六七八”：超过7个字符");
-    EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     // A repeater's and a node's number goes to the panel as digits.
     for (const int col : { 2, 5 }) {
         m_prompter
@@ -735,7 +721,7 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
         shown = Shown().mid(1);
         ASSERT_EQ(shown.size(), 2);
         EXPECT_EQ(shown[0],
-            QStringLiteral("火灾显示盘/网络节点定义导入出错，出错位置:4行\n第%1列“abc”：编号应为1-8位数字").arg(col));
+            QStringLiteral("火灾显示盘/网络节点定义导入出错，出错位置:4行\n第%1列“abc”：编号应为1-6位数字").arg(col));
         EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     }
     ControllerDrivers::Unregister(ClsControlInfo::kType310);
@@ -962,6 +948,72 @@ TEST_F(FrmDataOperatorTest, AMultiLineDescriptionKeepsWhatItsPanelKeeps)
             c.kept);
     }
     for (int type : { 190, 193, 290, 20, 220 })
+        ControllerDrivers::Unregister(type);
+}
+
+// A 310 repeater's or network node's number keeps the code box's six digits, its text what the panel
+// keeps, seven characters: a longer one in the workbook is cut there, as a device description is, with
+// one line in the message window; one that fits comes in with none. The project saves what was kept.
+TEST_F(FrmDataOperatorTest, ARepeaterOrNodeKeepsWhatItsCodeBoxAndPanelKeep)
+{
+    ClsControlInfoVa310::RegisterDriver();
+    const auto c310 = FullController::Make({ ClsControlInfo::kType310New, { 1 }, 2, false, 3 });
+    const QString where = QStringLiteral("火灾显示盘/网络节点定义第4行的");
+    const struct {
+        const char* name;
+        int col; // of row 4: 2 and 3 repeater 1's number and text, 5 and 6 node 1's
+        QString cell;
+        QString kept;
+        QString line; // empty: none
+    } cases[] = {
+        { "repeater text", 3, QStringLiteral("一号显示盘东侧走廊"), QStringLiteral("一号显示盘东侧"),
+            where + QStringLiteral("显示盘的描述“一号显示盘东侧走廊”超过7个字符，已截为“一号显示盘东侧”") },
+        { "node text", 6, QStringLiteral("RABCDEFGHIJ"), QStringLiteral("RABCDEF"),
+            where + QStringLiteral("网络节点的描述“RABCDEFGHIJ”超过7个字符，已截为“RABCDEF”") },
+        { "repeater number", 2, QStringLiteral("12345678"), QStringLiteral("123456"),
+            where + QStringLiteral("显示盘的编号“12345678”不是1-6位数字，已改为“123456”") },
+        { "node number", 5, QStringLiteral("0000012"), QStringLiteral("000001"),
+            where + QStringLiteral("网络节点的编号“0000012”不是1-6位数字，已改为“000001”") },
+        { "fitting", 2, QStringLiteral("654321"), QStringLiteral("654321"), QString() },
+        { "empty number", 5, QString(), QStringLiteral("000000"), QString() },
+    };
+    Click(m_dialog->Op310);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmMsgBox::Unload();
+        const std::shared_ptr<ClsControlInfo> created
+            = ImportSucceeds(WorkbookOf(*c310, QStringLiteral("rpt-%1.xlsx").arg(c.col), [&](Workbook& b) {
+                  WorkbookSheet& sheet = *b.Sheet(QStringLiteral("显示盘和网络节点"));
+                  const QStringList row { QStringLiteral("1"), QStringLiteral("000101"), QStringLiteral("一号盘"),
+                      QStringLiteral("1"), QStringLiteral("000201"), QStringLiteral("一号节点") };
+                  for (int col = 1; col <= 6; ++col)
+                      sheet.SetText(4, col, col == c.col ? c.cell : row[col - 1]);
+              }));
+        ASSERT_TRUE(created);
+        const auto* repeater = created->Repeaters().Item(NumberKey(1));
+        const auto* node = created->NetNodes().Item(NumberKey(1));
+        ASSERT_TRUE(repeater && *repeater && node && *node);
+        const QString held[] = { {}, {}, (*repeater)->DeviceNumber(), (*repeater)->Description(), {},
+            (*node)->DeviceNumber(), (*node)->Description() };
+        EXPECT_EQ(held[c.col], c.kept);
+        const QString log = FrmMsgBox::Text();
+        if (c.line.isEmpty()) {
+            EXPECT_FALSE(log.contains(where)) << log.toStdString();
+        } else {
+            EXPECT_TRUE(log.contains(c.line)) << log.toStdString();
+            EXPECT_EQ(log.count(where), 1) << log.toStdString();
+        }
+        SaveProject();
+        const bool isRepeater = c.col <= 3;
+        const QString table = isRepeater ? QStringLiteral("repeaterinfo") : QStringLiteral("netnodeinfo");
+        const char* column = c.col == 2 || c.col == 5 ? "DeviceNumber" : "Description";
+        EXPECT_EQ(Value(QStringLiteral("select %1 from %2 where ControllerID = ? and SerialNumber = 1")
+                            .arg(QString::fromLatin1(column), table),
+                      column, { created->ControllerID() })
+                      .toString(),
+            c.kept);
+    }
+    for (int type : { 20, 220 })
         ControllerDrivers::Unregister(type);
 }
 

@@ -197,12 +197,12 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
     }
     for (int n : { 2, 7 })
         if (const auto* r = c->Repeaters().Item(NumberKey(n))) {
-            (*r)->SetDeviceNumber(QStringLiteral("000003%1").arg(n, 2, 10, QLatin1Char('0')));
+            (*r)->SetDeviceNumber(QStringLiteral("0003%1").arg(n, 2, 10, QLatin1Char('0')));
             (*r)->SetDescription(QStringLiteral("显示盘%1").arg(n));
         }
     for (int n : { 1, 5, 9 })
         if (const auto* node = c->NetNodes().Item(NumberKey(n))) {
-            (*node)->SetDeviceNumber(QStringLiteral("000004%1").arg(n, 2, 10, QLatin1Char('0')));
+            (*node)->SetDeviceNumber(QStringLiteral("0004%1").arg(n, 2, 10, QLatin1Char('0')));
             (*node)->SetDescription(QStringLiteral("节点%1").arg(n));
         }
     return c;

@@ -303,10 +303,10 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
         << "a row with onecode 5 is skipped";
     EXPECT_EQ(rows("SELECT SerialNumber, DeviceNumber, Description FROM repeaterinfo WHERE ControllerID = 1 "
                    "AND SerialNumber = 1"),
-        std::vector<QVariantList>({ { 1, "12345678", "一号显示盘" } }));
+        std::vector<QVariantList>({ { 1, "123456", "一号显示盘" } }));
     EXPECT_EQ(scalar("SELECT count(*) FROM repeaterinfo WHERE ControllerID = 1").toInt(), 64);
     EXPECT_EQ(rows("SELECT DeviceNumber, Description FROM netnodeinfo WHERE ControllerID = 1 AND SerialNumber = 2"),
-        std::vector<QVariantList>({ { "00000002", "二号节点" } }));
+        std::vector<QVariantList>({ { "000000", "二号节点" } }));
     EXPECT_EQ(scalar("SELECT count(*) FROM netnodeinfo WHERE ControllerID = 1").toInt(), 32);
     // Zones: zone 0 takes the old zone 0's colours and text, the others are added.
     EXPECT_EQ(rows("SELECT ZoneNumber, BackColor, ForeColor, Description FROM zoneinfo WHERE ControllerID = 1 "
@@ -1159,9 +1159,9 @@ TEST_F(LegacyDbImportTest, OldCodesNumbersAndTextsThePanelsRefuseComeInAsTheNear
                             "已改为空闲编码“000000”"),
              QStringLiteral("控制器01_甲的手动键（回路 1，手动盘 1，键 3）") + dropped.arg(QStringLiteral("0009"), QStringLiteral("三号键")),
              QStringLiteral("控制器01_甲的分区 3") + dropped.arg(QStringLiteral("0009"), QStringLiteral("三区")),
-             QStringLiteral("控制器02_乙的显示盘 1的编号“R-01”不是1-8位数字，已改为“01”"),
+             QStringLiteral("控制器02_乙的显示盘 1的编号“R-01”不是1-6位数字，已改为“01”"),
              QStringLiteral("控制器02_乙的显示盘 1") + dropped.arg(QStringLiteral("0009"), QStringLiteral("显示")),
-             QStringLiteral("控制器02_乙的网络节点 2的编号“N2X”不是1-8位数字，已改为“2”"),
+             QStringLiteral("控制器02_乙的网络节点 2的编号“N2X”不是1-6位数字，已改为“2”"),
          })
         EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << lines.toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("5*****"))) << lines.toStdString();

@@ -328,10 +328,10 @@ TEST_F(WorkbookExchangeTest, RepeatersAndNodesComeBackAlsoWhenThereAreMoreNodes)
         return c;
     };
     const auto original = defaults();
-    (*original->Repeaters().Item(3))->SetDeviceNumber("00000301");
+    (*original->Repeaters().Item(3))->SetDeviceNumber("000301");
     (*original->Repeaters().Item(3))->SetDescription("三楼");
     for (int n : { 2, 5, 7 }) {
-        (*original->NetNodes().Item(n))->SetDeviceNumber(QString("0000%1").arg(n, 4, 10, QChar('0')));
+        (*original->NetNodes().Item(n))->SetDeviceNumber(QString("00%1").arg(n, 4, 10, QChar('0')));
         (*original->NetNodes().Item(n))->SetDescription(QString("节点%1").arg(n));
     }
     Workbook book = Template();
@@ -385,9 +385,9 @@ TEST_F(WorkbookExchangeTest, RepeaterAndNodeTextsGoOutAsAPanelTakesThem)
         return c;
     };
     const auto original = make();
-    (*original->Repeaters().Item(1))->SetDeviceNumber("00000101");
+    (*original->Repeaters().Item(1))->SetDeviceNumber("000101");
     (*original->Repeaters().Item(1))->SetDescription(QString::fromUtf8("三\n楼"));
-    (*original->NetNodes().Item(2))->SetDeviceNumber(QString::fromUtf8("0000\t0002"));
+    (*original->NetNodes().Item(2))->SetDeviceNumber(QString::fromUtf8("000\t002"));
     (*original->NetNodes().Item(2))->SetDescription(QString::fromUtf8("节点🔥二"));
     FrmMsgBox::Unload();
     Workbook book = Template();
@@ -397,14 +397,14 @@ TEST_F(WorkbookExchangeTest, RepeaterAndNodeTextsGoOutAsAPanelTakesThem)
     const WorkbookSheet& sheet = *book.Sheet("显示盘和网络节点");
     EXPECT_EQ(sheet.Cell(4, 3), "三楼");
     // The two lists go side by side: node 2, the first numbered one, shares row 4 with repeater 1.
-    EXPECT_EQ(sheet.Cell(4, 5), "00000002");
+    EXPECT_EQ(sheet.Cell(4, 5), "000002");
     EXPECT_EQ(sheet.Cell(4, 6), "节点二");
     const QString log = FrmMsgBox::Text();
     for (const char* line : {
              "火灾显示盘/网络节点定义第4行的显示盘描述含有控制字符(U+000A)，不能下载到控制器，"
              "已删去不能下载的字符，改为“三楼”",
              "火灾显示盘/网络节点定义第4行的网络节点编号含有控制字符(U+0009)，不能下载到控制器，"
-             "已删去不能下载的字符，改为“00000002”",
+             "已删去不能下载的字符，改为“000002”",
              "火灾显示盘/网络节点定义第4行的网络节点描述字符“🔥”(U+1F525)不能下载到控制器: "
              "控制器的字符集中没有它，已删去不能下载的字符，改为“节点二”",
          })
@@ -416,7 +416,7 @@ TEST_F(WorkbookExchangeTest, RepeaterAndNodeTextsGoOutAsAPanelTakesThem)
     WorkbookImport importer(frame, ExchangeFamily::Of(ExchangeFamily::Option::F310), *imported);
     ASSERT_TRUE(importer.ImportRepeaterNodeSheet(sheet));
     EXPECT_EQ((*imported->Repeaters().Item(1))->Description(), "三楼");
-    EXPECT_EQ((*imported->NetNodes().Item(2))->DeviceNumber(), "00000002");
+    EXPECT_EQ((*imported->NetNodes().Item(2))->DeviceNumber(), "000002");
     EXPECT_EQ((*imported->NetNodes().Item(2))->Description(), "节点二");
 }
 

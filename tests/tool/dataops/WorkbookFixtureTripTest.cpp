@@ -407,7 +407,7 @@ const Expected kExpected[] = {
             QStringLiteral("+multi-line 2.1.2 code 000000 type 7 property 1 “四位”"),
             QStringLiteral("+normal equation type 0 51010107x51010207=5201010700 node “” “”") } },
     { "workbook-stored-values.sql", 2, "the 310's panels keep seven characters of a repeater's text; a node's number is digits: said",
-        { QStringLiteral("网络节点1：编号“A1”应为1-8位数字，没有导出"),
+        { QStringLiteral("网络节点1：编号“A1”应为1-6位数字，没有导出"),
             QStringLiteral("火灾显示盘/网络节点定义第4行的显示盘的描述“一二三四五六七八”超过7个字符，已截为“一二三四五六七”") },
         {},
         { QStringLiteral("-repeater 1 code 601009 “一二三四五六七八”"),

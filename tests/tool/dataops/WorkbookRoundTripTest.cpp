@@ -354,9 +354,9 @@ TEST_F(WorkbookRoundTripTest, MultiLinePointsComeBackUnderTheirKeysWhateverIsUnr
 }
 
 // A device description as long as the family keeps it, typed in its grid or read from its panel,
-// comes back whole from the workbook: the 4600's panel keeps twenty bytes of the code page (twenty
-// letters and signs as its grid takes them, ten Chinese characters, or a mix read from the panel), the
-// 740's and the 310's seven characters.
+// comes back whole from the workbook: the 4600's panel and grid keep twenty bytes of the code page
+// (twenty letters, signs or blanks, ten Chinese characters, or a mix), the 740's and the 310's seven
+// characters.
 struct LongestCase {
     const char* name;
     ExchangeFamily::Option option;

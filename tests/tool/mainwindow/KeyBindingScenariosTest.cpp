@@ -580,13 +580,6 @@ TEST_P(DeviceUploadKeySaveTest, StoresNoTwoKeysNamingOneDevice)
     EXPECT_EQ(RunScript(s).toStdString(), "");
 }
 
-QString FlatKey(int key)
-{
-    return ExpectDb(QStringLiteral("select DeviceNumber||':'||DevAddress from KeyInfo where ControllerID = 1 and "
-                                   "KeyNum = %1")
-            .arg(key));
-}
-
 // The key number the 310 device at `onecode` of loop 1 holds.
 QString KeyOfDevice(int onecode)
 {

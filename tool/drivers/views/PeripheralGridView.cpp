@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int kCodeLength = 6;
-
 template <typename List>
 void Show(ClsControlInfoDriver& driver, const List& list, ui::FlexGrid* grid, const QWidget* rowHeightFrom,
     const QString& header, const QString& kind)
@@ -36,7 +34,8 @@ void Show(ClsControlInfoDriver& driver, const List& list, ui::FlexGrid* grid, co
         if (++row > 1)
             grid->AddItem(QString());
         grid->SetTextMatrix(row, 0, QString::number(record->SerialNumber()));
-        grid->SetTextMatrix(row, 1, record->DeviceNumber().left(kCodeLength));
+        // A longer number a damaged project holds is shown whole: only the user's edit changes it.
+        grid->SetTextMatrix(row, 1, record->DeviceNumber());
         grid->SetTextMatrix(row, 2, record->Description());
     }
     grid->SetRedraw(true);

@@ -40,67 +40,85 @@ struct Pane {
     const char* table;
     const char* keyColumn; // grid row n shows the record n of this key
     int limit;
-    // The texts are Chinese (a 4600 text holding any character outside the plain set keeps 10), on the
-    // rows from 4 on.
-    bool chinese = false;
+    // The texts' characters: letters; Chinese characters (two bytes each in the 4600's twenty), on the
+    // rows from 4 on; letters, digits, blanks and signs (one byte each), on the rows from 7 on.
+    enum class Letters { Latin, Chinese, Spaced } letters = Letters::Latin;
     // The first of the pane's three rows.
-    int First() const { return chinese ? 4 : 1; }
+    int First() const { return letters == Letters::Chinese ? 4 : letters == Letters::Spaced ? 7 : 1; }
 };
+constexpr Pane::Letters kLatin = Pane::Letters::Latin;
+constexpr Pane::Letters kChinese = Pane::Letters::Chinese;
+constexpr Pane::Letters kSpaced = Pane::Letters::Spaced;
 
 using H = DriverHost;
 const Pane kPanes[] = {
     { "740 zones", 1, "ZONES", 0, &H::MSFGridZoneDetail, &H::CmbZoneDetailDescription, 3, "zoneinfo", "ZoneNumber", 7,
-        false },
+        kLatin },
     { "740 devices", 1, "LOOP", 0, &H::MSFGridDevicesDetail, &H::CmbDevicesDetailDescription, 6, "deviceinfo",
-        "onecode", 7, false },
+        "onecode", 7, kLatin },
     { "740 multi-line", 1, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, &H::CmbMultiKzDetailDescription, 7,
-        "multikzinfo", "KeyNo", 7, false },
+        "multikzinfo", "KeyNo", 7, kLatin },
     { "4600 zones", 2, "ZONES", 0, &H::MSFGridZoneDetail, &H::CmbZoneDetailDescription, 3, "zoneinfo", "ZoneNumber",
-        7, false },
+        7, kLatin },
     { "4600 devices", 2, "LOOP", 0, &H::MSFGridDevicesDetail, &H::CmbDevicesDetailDescription, 6, "deviceinfo",
-        "onecode", 20, false },
+        "onecode", 20, kLatin },
     { "4600 devices, Chinese", 2, "LOOP", 0, &H::MSFGridDevicesDetail, &H::CmbDevicesDetailDescription, 6,
-        "deviceinfo", "onecode", 10, true }, // devices 4-6
+        "deviceinfo", "onecode", 10, kChinese }, // devices 4-6
+    { "4600 devices, spaced", 2, "LOOP", 0, &H::MSFGridDevicesDetail, &H::CmbDevicesDetailDescription, 6,
+        "deviceinfo", "onecode", 20, kSpaced }, // devices 7-9
     { "4600 multi-line", 2, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, &H::CmbMultiKzDetailDescription, 7,
-        "multikzinfo", "KeyNo", 20, false },
+        "multikzinfo", "KeyNo", 20, kLatin },
     { "4600 multi-line, Chinese", 2, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, &H::CmbMultiKzDetailDescription, 7,
-        "multikzinfo", "KeyNo", 10, true }, // points 4-6
+        "multikzinfo", "KeyNo", 10, kChinese }, // points 4-6
+    { "4600 multi-line, spaced", 2, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, &H::CmbMultiKzDetailDescription, 7,
+        "multikzinfo", "KeyNo", 20, kSpaced }, // points 7-9
     { "310 zones", 3, "ZONES", 0, &H::MSFGridZoneDetail, &H::CmbZoneDetailDescription, 3, "zoneinfo", "ZoneNumber", 7,
-        false },
+        kLatin },
     { "310 devices", 3, "LOOP", 0, &H::MSFGridDevicesDetail, &H::CmbDevicesDetailDescription, 6, "deviceinfo",
-        "onecode", 7, false },
+        "onecode", 7, kLatin },
     { "310 multi-line", 3, "MULTIKZ", 0, &H::MSFGridMultiKzDetail, &H::CmbMultiKzDetailDescription, 7,
-        "multikzinfo", "KeyNo", 7, false },
+        "multikzinfo", "KeyNo", 7, kLatin },
     { "310 repeaters", 3, "REPEATERS", 0, &H::MSFGridRepeaterDetail, &H::CmbRepeaterDetailDescription, 2,
-        "repeaterinfo", "SerialNumber", 7, false },
+        "repeaterinfo", "SerialNumber", 7, kLatin },
     { "310 network nodes", 3, "NETNODES", 0, &H::MSFGridNetNodeDetail, &H::CmbNetNodeDetailDescription, 2,
-        "netnodeinfo", "SerialNumber", 7, false },
+        "netnodeinfo", "SerialNumber", 7, kLatin },
     { "TS4600 zones", 4, "ZONES", 0, &H::MSFGridZoneDetail, &H::CmbZoneDetailDescription, 3, "zoneinfo",
-        "ZoneNumber", 7, false },
+        "ZoneNumber", 7, kLatin },
     { "TS4600 devices", 4, "LOOP", 0, &H::MSFGridDevicesDetail, &H::CmbDevicesDetailDescription, 6, "deviceinfo",
-        "onecode", 7, false },
+        "onecode", 7, kLatin },
     { "TS4600 hand keys", 4, "HANDKEYS", 11, &H::MSFGridHandKeyDetail, &H::CmbHandKeyDetailDescription, 6,
-        "keyinfo", "KeyNum", 32, false },
+        "keyinfo", "KeyNum", 32, kLatin },
     { "NB4600 zones", 5, "ZONES", 0, &H::MSFGridZoneDetail, &H::CmbZoneDetailDescription, 3, "zoneinfo",
-        "ZoneNumber", 7, false },
+        "ZoneNumber", 7, kLatin },
     { "NB4600 devices", 5, "LOOP", 0, &H::MSFGridDevicesDetail, &H::CmbDevicesDetailDescription, 6, "deviceinfo",
-        "onecode", 7, false },
+        "onecode", 7, kLatin },
     { "NB4600 hand keys", 5, "HANDKEYS", 0, &H::MSFGridHandKeyDetail, &H::CmbHandKeyDetailDescription, 4,
-        "keyinfo", "KeyNum", 36, false },
+        "keyinfo", "KeyNum", 36, kLatin },
     { "NB4600 repeaters", 5, "REPEATERS", 0, &H::MSFGridRepeaterDetail, &H::CmbRepeaterDetailDescription, 2,
-        "repeaterinfo", "SerialNumber", 7, false },
+        "repeaterinfo", "SerialNumber", 7, kLatin },
     { "NB4600 network nodes", 5, "NETNODES", 0, &H::MSFGridNetNodeDetail, &H::CmbNetNodeDetailDescription, 2,
-        "netnodeinfo", "SerialNumber", 7, false },
+        "netnodeinfo", "SerialNumber", 7, kLatin },
 };
 
-// `n` characters: letters, or Chinese characters for a Chinese pane.
+// `n` characters of the pane's kind.
 QString Text(const Pane& p, int n, int from = 0)
 {
-    static const QString kChinese = QStringLiteral("甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥");
+    static const QString kChineseLetters = QStringLiteral("甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥");
+    static const QString kSpacedLetters = QStringLiteral("Room 07 East/wing:");
     QString text;
     for (int i = 0; i < n; ++i)
-        text += p.chinese ? kChinese.at((from + i) % kChinese.size()) : QChar(u'A' + (from + i) % 26);
+        text += p.letters == kChinese ? kChineseLetters.at((from + i) % kChineseLetters.size())
+            : p.letters == kSpaced    ? kSpacedLetters.at((from + i) % kSpacedLetters.size())
+                                      : QChar(u'A' + (from + i) % 26);
     return text;
+}
+
+// A text whose last character is one short of the pane's limit: a digit appended reaches it, a second
+// goes past it. A Chinese pane's (the 4600's twenty bytes) ends in a letter: nine Chinese characters
+// and a letter are 19 bytes.
+QString CountHead(const Pane& p)
+{
+    return p.letters == kChinese ? Text(p, p.limit - 1) + QStringLiteral("A") : Text(p, p.limit - 1);
 }
 
 // A stored text longer than the limit, and longer than the bars' 20 characters.
@@ -112,12 +130,13 @@ QString LongText(const Pane& p)
 class DescriptionLimitsTest : public FamilyPanesFixture
 {
 protected:
-    // The fixture's project with three records behind the rows of every pane (the 4600 has devices 4-6
-    // and points 4-6 for its Chinese texts), whose descriptions are `descriptions(pane)`.
+    // The fixture's project with three records behind the rows of every pane (the 4600 has devices and
+    // points 4-6 for its Chinese texts and 7-9 for its spaced ones), whose descriptions are
+    // `descriptions(pane)`.
     void StartWith(const std::function<QStringList(const Pane&)>& descriptions, const QStringList& more = {})
     {
         QStringList extra;
-        for (int a = 4; a <= 6; ++a)
+        for (int a = 4; a <= 9; ++a)
             extra << DeviceRow(2, { 1, a, 2, 1, true, 1, "020100", "" }) << MultiKz(2, 1, 1, a, 3);
         for (int id = 1; id <= 5; ++id) {
             extra << Zone(id, 2) << Zone(id, 3);
@@ -216,8 +235,13 @@ TEST_F(DescriptionLimitsTest, APlacedBoxShowsTheStoredTextWholeAndTheSaveKeepsIt
 {
     const QString loopName = QStringLiteral("EAST-WING-FLOORS-ONE-TWO");
     ASSERT_GT(loopName.size(), kBarLength);
+    // A repeater's and a node's number longer than the code box's six digits, as a damaged project holds
+    // it, is shown whole too.
+    const QString longNumber = QStringLiteral("12345678");
     StartWith([](const Pane& p) { return QStringList { LongText(p), Text(p, 2, 10), Text(p, 2, 12) }; },
-        { QStringLiteral("update loopinfo set Description = '%1' where LoopNumber = 1").arg(loopName) });
+        { QStringLiteral("update loopinfo set Description = '%1' where LoopNumber = 1").arg(loopName),
+            QStringLiteral("update repeaterinfo set DeviceNumber = '%1' where SerialNumber = 1").arg(longNumber),
+            QStringLiteral("update netnodeinfo set DeviceNumber = '%1' where SerialNumber = 1").arg(longNumber) });
     if (HasFatalFailure())
         return;
     for (const Pane& p : kPanes) {
@@ -230,6 +254,10 @@ TEST_F(DescriptionLimitsTest, APlacedBoxShowsTheStoredTextWholeAndTheSaveKeepsIt
         EXPECT_EQ(Box(p).Text(), LongText(p));
         EXPECT_EQ(Cell(grid, row, p.column), LongText(p));
         EXPECT_FALSE(ModPublic::g_bModified) << "placing the box is no edit";
+        if (QString::fromLatin1(p.table) == QStringLiteral("repeaterinfo")
+            || QString::fromLatin1(p.table) == QStringLiteral("netnodeinfo")) {
+            EXPECT_EQ(Cell(grid, row, 1), longNumber);
+        }
         if (QString::fromLatin1(p.kind) != QStringLiteral("ZONES"))
             continue;
         EXPECT_EQ(Cell(grid, row, 4), LongText(p)) << "the sample cell";
@@ -339,6 +367,48 @@ TEST_F(DescriptionLimitsTest, TypingStopsAtThePanesLimit)
             typed.left(kBarLength));
 }
 
+// The 4600's device and multi-line descriptions hold what the panel's field keeps, twenty bytes of its
+// code page, whatever the mix: typed keys past them are refused, in the box, the cell and the record.
+TEST_F(DescriptionLimitsTest, A4600DescriptionHoldsTwentyBytesOfAnyMix)
+{
+    StartWith([](const Pane&) { return QStringList(); });
+    if (HasFatalFailure())
+        return;
+    const struct {
+        QString typed;
+        QString kept;
+    } cases[] = {
+        { QStringLiteral("Room 07 East wing 1234"), QStringLiteral("Room 07 East wing 12") },
+        { QStringLiteral("ABCDEFGHIJ一二三四五六"), QStringLiteral("ABCDEFGHIJ一二三四五") },
+        // The tenth Chinese character would take bytes 20 and 21.
+        { QStringLiteral("一二三四五六七八九A十"), QStringLiteral("一二三四五六七八九A") },
+        // Seven signs and letters and six Chinese characters are 19 bytes: the seventh would make 21.
+        { QStringLiteral("A/B:C\"D一二三四五六七八"), QStringLiteral("A/B:C\"D一二三四五六") },
+    };
+    std::vector<const Pane*> panes;
+    for (const Pane& p : kPanes)
+        if (p.id == 2 && p.letters == kLatin && p.limit == 20)
+            panes.push_back(&p);
+    ASSERT_EQ(panes.size(), 2u);
+    for (const Pane* p : panes) {
+        SCOPED_TRACE(p->name);
+        ui::FlexGrid& grid = Show(*p);
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+            SCOPED_TRACE(cases[i].typed.toStdString());
+            ASSERT_TRUE(ClickCell(grid, 1 + i, p->column));
+            EXPECT_EQ(ReplaceText(&Box(*p), cases[i].typed), QString());
+            EXPECT_EQ(Box(*p).Text(), cases[i].kept);
+            EXPECT_EQ(Cell(grid, 1 + i, p->column), cases[i].kept);
+        }
+    }
+    SaveAtExitAndRestart();
+    if (HasFatalFailure())
+        return;
+    for (const Pane* p : panes)
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+            EXPECT_EQ(StoredText(*p, 1 + i), cases[i].kept) << p->name << " " << i;
+}
+
 // A count up from a text of the pane's limit whose number then grows a digit: the rows the counted text
 // still fits take it, the row whose text would go past the limit keeps its own text, in the cell, the
 // record, the save and after a restart.
@@ -352,7 +422,7 @@ TEST_F(DescriptionLimitsTest, ACountWritesNoTextPastThePanesLimit)
         SCOPED_TRACE(p.name);
         const int row = p.First();
         ui::FlexGrid& grid = Show(p);
-        const QString head = Text(p, p.limit - 1);
+        const QString head = CountHead(p);
         ASSERT_TRUE(ClickCell(grid, row, p.column));
         ASSERT_EQ(ReplaceText(&Box(p), head + QStringLiteral("8")), QString());
         ASSERT_EQ(Cell(grid, row, p.column), head + QStringLiteral("8"));
@@ -362,7 +432,7 @@ TEST_F(DescriptionLimitsTest, ACountWritesNoTextPastThePanesLimit)
         ASSERT_EQ(m_popups.names, std::vector<QString> { QStringLiteral("menuChangeNumber") });
         EXPECT_EQ(Cell(grid, row, p.column), head + QStringLiteral("8"));
         EXPECT_EQ(Cell(grid, row + 1, p.column), head + QStringLiteral("9"));
-        EXPECT_EQ(Cell(grid, row + 2, p.column), Text(p, 3, 8)) << "its text would be " << p.limit + 1 << " long";
+        EXPECT_EQ(Cell(grid, row + 2, p.column), Text(p, 3, 8)) << "its text would go past the limit";
     }
     SaveAtExitAndRestart();
     if (HasFatalFailure())
@@ -370,7 +440,7 @@ TEST_F(DescriptionLimitsTest, ACountWritesNoTextPastThePanesLimit)
     for (const Pane& p : kPanes) {
         SCOPED_TRACE(p.name);
         const int row = p.First();
-        const QString head = Text(p, p.limit - 1);
+        const QString head = CountHead(p);
         EXPECT_EQ(StoredText(p, row), head + QStringLiteral("8"));
         EXPECT_EQ(StoredText(p, row + 1), head + QStringLiteral("9"));
         EXPECT_EQ(StoredText(p, row + 2), Text(p, 3, 8));

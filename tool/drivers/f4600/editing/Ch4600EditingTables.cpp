@@ -9,6 +9,7 @@
 #include "EditedRecords.h"
 #include "EditingTableParts.h"
 #include "FamilyRecords.h"
+#include "PanelText.h"
 
 namespace
 {
@@ -26,14 +27,11 @@ constexpr int kRight = 2;
 // The highest device property, stepped or typed (the workbook import takes 0-6 too).
 constexpr int kDeviceSpinMax = 6;
 constexpr int kMultiKzSpinMax = 99;
-// Device and multi-line descriptions: the characters of the plain keyboard set count singly up to this
-// length; a text with any other character (a Chinese character, a blank) up to the shorter one.
-constexpr int kPlainComboLength = 20;
-constexpr int kOtherComboLength = 10;
+// Device and multi-line descriptions: the panel's field holds so many bytes of its code page, so no
+// text of more characters fits.
+constexpr int kDescriptionBytes = 20;
 // Zone descriptions.
 constexpr int kShortDescriptionLength = 7;
-const QString kPlainCharacters
-    = QStringLiteral("0123456789asdfghjkl;'qwertyuiop[]zxcvbnm,.<>?{}-=_+|!@#$%^&*()ASDFGHJKLQWERTYUIOPZXCVBNM");
 
 bool ShortLoop(const QString& loopCell)
 {
@@ -78,13 +76,7 @@ using namespace PressRules;
 
 bool Ch4600EditingTables::ComboTextFits(const QString& text)
 {
-    bool plain = true;
-    for (const QChar c : text)
-        if (!kPlainCharacters.contains(c)) {
-            plain = false;
-            break;
-        }
-    return text.size() <= (plain ? kPlainComboLength : kOtherComboLength);
+    return PanelText::CutToBytes(text, kDescriptionBytes) == text;
 }
 
 bool Ch4600EditingTables::TypePickerExcluded(PaneKind pane, int controllerType, const QString& loopCell)
@@ -124,10 +116,11 @@ EditingFamily Ch4600EditingTables::Editing()
     Join(f.presses, EquationPresses());
     f.spins
         = { { kDevices, dev.property, 1, kDeviceSpinMax }, { kMultiKz, point.property, 1, kMultiKzSpinMax } };
-    // A device's and a multi-line point's description hold what the panel's field keeps (20 plain
-    // characters, else 10); a zone's (and a repeater's or node's) seven, as its cell and the panel keep.
-    f.textLimits[kDevices] = TextLimit { kPlainComboLength, &ComboTextFits };
-    f.textLimits[kMultiKz] = TextLimit { kPlainComboLength, &ComboTextFits };
+    // A device's and a multi-line point's description hold what the panel's field keeps (20 bytes:
+    // twenty letters, digits, signs or blanks, ten Chinese characters, or a mix); a zone's (and a
+    // repeater's or node's) seven, as its cell and the panel keep.
+    f.textLimits[kDevices] = TextLimit { kDescriptionBytes, &ComboTextFits };
+    f.textLimits[kMultiKz] = TextLimit { kDescriptionBytes, &ComboTextFits };
     for (const PaneKind pane : { kZones, kRepeaters, kNetNodes })
         f.textLimits[pane] = TextLimit { kShortDescriptionLength, nullptr };
     f.handKeyClampsNumbersOnly = true;

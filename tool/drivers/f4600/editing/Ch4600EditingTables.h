@@ -14,8 +14,8 @@ public:
     static GridRowWriters::Family Rows();
     static EquationGridRows::Family EquationRows();
 
-    // A device or multi-line description the panel takes: 20 characters of the plain keyboard set (no
-    // blank), else 10.
+    // A device or multi-line description the panel takes: 20 bytes of its code page (a Chinese
+    // character two, a letter, digit, sign or blank one).
     static bool ComboTextFits(const QString& text);
     // True when the type picker is not offered: the device pane of types 190 and 290, the multi-line
     // pane of type 190, on the rows of the loops 63-66.

@@ -187,7 +187,7 @@ TEST_F(Va310ViewsTest, RepeaterAndNetworkNodeGridsListTheirRecords)
     EXPECT_EQ(Widths(grid), (std::vector<int> { 1500, 1000, 4000 }));
     ASSERT_EQ(grid.Rows(), 3);
     EXPECT_EQ(Cell(grid, 1, 0), QStringLiteral("1"));
-    EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("123456")); // the first 6 characters
+    EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("12345678")); // a longer stored number is shown whole
     EXPECT_EQ(Cell(grid, 1, 2), QStringLiteral("一楼显示盘"));
     EXPECT_EQ(Cell(grid, 2, 1), QStringLiteral("1234"));
 

@@ -637,9 +637,9 @@ TEST_F(Ch4600EditingTest, TypedHandKeyLoopIsHeldToTheHighestListedLoop)
     EXPECT_EQ(PanelNodeLoops(), (QStringList { QStringLiteral("回路 001"), QStringLiteral("回路 002") }));
 }
 
-// Typed description texts: 20 characters of the plain keyboard set, else 10. The character past the
-// limit is refused where it is typed and a paste keeps what fits, so the box, the cell and the device
-// hold the same text.
+// Typed description texts: 20 bytes of the panel's code page (a Chinese character two, a letter, digit,
+// sign or blank one). The character past the limit is refused where it is typed and a paste keeps what
+// fits, so the box, the cell and the device hold the same text.
 TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
 {
     struct Case {
@@ -650,9 +650,9 @@ TEST_F(Ch4600EditingTest, TypedTextsKeepTheFamilysLengths)
     const Case cases[] = {
         { "abcdefghijklmnopqrstu", false, "abcdefghijklmnopqrst" },
         { "一二三四五六七八九十一", false, "一二三四五六七八九十" },
-        { "a b c d e f", false, "a b c d e " },
+        { "a b c d e f g h i j k", false, "a b c d e f g h i j " },
         { "0123456789012345678901234567890123456789", true, "01234567890123456789" },
-        { "abcdefghijklmno一二三四五六七八", true, "abcdefghijklmno" },
+        { "abcdefghijklmno一二三四五六七八", true, "abcdefghijklmno一二" },
     };
     Start(290);
     ui::FlexGrid& grid = ShowLoop();
@@ -1077,9 +1077,9 @@ TEST_F(Ch4600EditingTest, BlockCountAndClearOfTheSelectedCells)
     }
 }
 
-// A count of device or point descriptions writes only the texts the typed description takes (twenty
-// letters and signs, or ten characters when any other is among them; the twenty bytes the panel keeps):
-// a longer one leaves its row's cell and record as they were.
+// A count of device or point descriptions writes only the texts the typed description takes (the twenty
+// bytes the panel keeps: a Chinese character two, a letter, digit, sign or blank one): a longer one
+// leaves its row's cell and record as they were.
 TEST_F(Ch4600EditingTest, CountWritesOnlyTheTextsTheTypedDescriptionTakes)
 {
     struct Case {
@@ -1089,9 +1089,10 @@ TEST_F(Ch4600EditingTest, CountWritesOnlyTheTextsTheTypedDescriptionTakes)
     };
     const Case cases[] = {
         { "DEVICES", "ABCDEFGHIJKLMNOPQRS8", "ABCDEFGHIJKLMNOPQRS9" },
-        { "DEVICES", "甲乙丙丁戊己庚辛壬8", "甲乙丙丁戊己庚辛壬9" },
+        { "DEVICES", "甲乙丙丁戊己庚辛壬A8", "甲乙丙丁戊己庚辛壬A9" },
+        { "DEVICES", "Room 07 East wing X8", "Room 07 East wing X9" },
         { "MULTIKZ", "ABCDEFGHIJKLMNOPQRS8", "ABCDEFGHIJKLMNOPQRS9" },
-        { "MULTIKZ", "甲乙丙丁戊己庚辛壬8", "甲乙丙丁戊己庚辛壬9" },
+        { "MULTIKZ", "甲乙丙丁戊己庚辛壬A8", "甲乙丙丁戊己庚辛壬A9" },
     };
     Start(290);
     for (const Case& c : cases) {
