@@ -306,7 +306,8 @@ void ClsComm::StartTest()
     if (!current || !m_component)
         return;
     const int type = current->PanelControllerType();
-    if (type == kType4600 || type == kType4600New) {
+    // The batch-link families answer no poll: every 4600 type, 193 included, says so instead.
+    if (type == kType4600 || type == kType4600New || type == kType4600Batch) {
         FrmMsgBox::WriteLine(kNoTestFor4600);
         return;
     }
@@ -528,10 +529,15 @@ bool ClsComm::UploadRunRecord(int nIndex, int nType, QString& nrecordtype, QStri
     OutText time;
     OutText device;
     OutText description;
-    const long result = callComponent(m_lastResult, [&](LONG* r) {
-        m_component->UpRunRecord(static_cast<qelcom::INT>(nIndex), toByte(nType), type.Put(), time.Put(),
-            device.Put(), description.Put(), r);
-    });
+    // A record kind the component does not serve leaves the result as it was: starting from a failure
+    // keeps it from passing for four empty texts.
+    const long result = callComponent(
+        m_lastResult,
+        [&](LONG* r) {
+            m_component->UpRunRecord(static_cast<qelcom::INT>(nIndex), toByte(nType), type.Put(), time.Put(),
+                device.Put(), description.Put(), r);
+        },
+        kNotServed);
     if (!CheckResult(result))
         return false;
     nrecordtype = type.Text();

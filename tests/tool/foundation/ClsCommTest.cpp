@@ -295,7 +295,7 @@ TEST_F(ClsCommTest, GetControllerInfoWritesAllTenOnlyOnSuccess)
 
 TEST_F(ClsCommTest, StartTestSkipsThe4600AndSendsTwoQueriesOtherwise)
 {
-    for (int type : { 190, 290 }) {
+    for (int type : { 190, 193, 290 }) {
         FrmMsgBox::Unload();
         current = controller(type, 2);
         takeCalls();
@@ -339,6 +339,10 @@ TEST_F(ClsCommTest, UnservedOperationsKeepTheCallersResult)
     QString formula = "old";
     EXPECT_FALSE(comm->UploadFormula(1, 0, 1, formula)); // an upload that never happened
     EXPECT_EQ(formula, "old");
+    state->leaveResult["UpRunRecord"] = true;
+    QString kind = "k", time = "t", device = "d", description = "s";
+    EXPECT_FALSE(comm->UploadRunRecord(1, 3, kind, time, device, description)); // a record kind not served
+    EXPECT_EQ(QStringList({ kind, time, device, description }), QStringList({ "k", "t", "d", "s" }));
 }
 
 TEST_F(ClsCommTest, OtherRecordOperationsPassTheirArguments)
