@@ -289,10 +289,11 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     MarkRewritten(device);
     const bool changed
         = device.trayroad() != oldRoad || device.traynum() != oldNum || device.traycode() != oldCode;
+    // A device whose key is set to 0 no longer names that key: the key is freed (else it would keep
+    // naming a device that is not bound to it, and the next key save would bind it again).
     if (device.traycode() <= 0 && changed) {
-        if (m_ctx.family.handKeyReleasedOnZero)
-            leaveKey(HandKey(oldRoad, oldNum, oldCode), device);
-        undoEditKeys(!m_ctx.family.handKeyReleasedOnZero);
+        leaveKey(HandKey(oldRoad, oldNum, oldCode), device);
+        undoEditKeys();
     }
     if (device.traycode() <= 0 || !changed)
         return;
@@ -322,11 +323,6 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode); previous != key)
             leaveKey(previous, device);
     }
-    // A key an earlier 0 of this edit bound again is left as well: the device holds one key.
-    const std::vector<std::shared_ptr<ClsKeyInfo>> boundAgain = std::exchange(m_boundAgain, {});
-    for (const std::shared_ptr<ClsKeyInfo>& previous : boundAgain)
-        if (previous != key)
-            leaveKey(previous, device);
 }
 
 std::shared_ptr<ClsLoopInfo> DevicePaneEditor::handKeyLoop(int loopNumber) const
@@ -398,25 +394,15 @@ void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const Cl
 {
     if (!key || !namesDevice(*key, device) || giveBackKey(key))
         return;
-    if (std::none_of(
-            m_leftKeys.begin(), m_leftKeys.end(), [&key](const TakenKey& l) { return l.key == key; }))
-        m_leftKeys.push_back(snapshot(key));
     freeKey(key);
 }
 
-void DevicePaneEditor::undoEditKeys(bool keepBoundKey)
+void DevicePaneEditor::undoEditKeys()
 {
     // Taken keys first: a key the edit freed and then took again ends as it was before the edit.
     for (const TakenKey& taken : m_takenKeys)
         restore(taken);
     m_takenKeys.clear();
-    if (!keepBoundKey)
-        return;
-    for (const TakenKey& left : m_leftKeys) {
-        restore(left);
-        if (std::find(m_boundAgain.begin(), m_boundAgain.end(), left.key) == m_boundAgain.end())
-            m_boundAgain.push_back(left.key);
-    }
 }
 
 // ---- type picker, property box, device-code box -------------------------------------------------------

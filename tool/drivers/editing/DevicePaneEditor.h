@@ -45,8 +45,6 @@ protected:
     void BeginCellEdit() override
     {
         m_takenKeys.clear();
-        m_leftKeys.clear();
-        m_boundAgain.clear();
     }
     // Notes `key` before the current edit first gives it to a device.
     void noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key);
@@ -84,10 +82,9 @@ private:
     static void restore(const TakenKey& taken);
     // Notes a key as `before` says it was before the current edit first gave it to a device.
     void noteTakenKeyAs(const TakenKey& before);
-    // A keystroke that leaves the key at 0: the keys the edit took get back what they held, and where
-    // the family keeps the bound key on 0 the keys the edit freed name the device again, so that the
+    // A keystroke that leaves the key at 0: the keys the edit took get back what they held, so that the
     // edit ends as if 0 had been chosen at once.
-    void undoEditKeys(bool keepBoundKey);
+    void undoEditKeys();
     void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
 
     // The panel of the last row of a hand-key count that moved a key.
@@ -96,9 +93,4 @@ private:
     // The keys the keystrokes of the current edit took: each keystroke commits, so typing "31" takes key
     // 3 on the way to key 31.
     std::vector<TakenKey> m_takenKeys;
-    // The keys the keystrokes of the current edit freed from the device, as they were before.
-    std::vector<TakenKey> m_leftKeys;
-    // The keys a 0 of the current edit bound to the device again: a later keystroke binding a key leaves
-    // them.
-    std::vector<std::shared_ptr<ClsKeyInfo>> m_boundAgain;
 };

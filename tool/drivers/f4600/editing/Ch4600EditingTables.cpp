@@ -126,9 +126,6 @@ EditingFamily Ch4600EditingTables::Editing()
     f.handKeyClampsNumbersOnly = true;
     f.handKeyBindsFirstKey = false;
     f.handKeyZeroKeyClears = true;
-    // A device whose key is set to 0 no longer names that key: the key is freed (else it would keep
-    // naming a device that is not bound to it).
-    f.handKeyReleasedOnZero = true;
     // A count of the key column leaves the keys of unbound devices alone.
     f.fillMovesBoundKeysOnly = true;
     f.handKeyLoopListed = &HandKeyLoopListed;

@@ -450,8 +450,9 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     }
     EXPECT_EQ(grid.TextMatrix(1, 9), QStringLiteral("0"));
     EXPECT_EQ(Device(1).traycode(), 0);
-    // A key set to 0 binds nothing and the key bound before keeps its device.
-    EXPECT_EQ(Key(1, 1, 5).DevAddress(), 1);
+    // A key set to 0 binds nothing and frees the key bound before: it names the device no more.
+    EXPECT_EQ(Key(1, 1, 5).DevAddress(), 0);
+    EXPECT_EQ(Key(1, 1, 5).DeviceNumber(), QStringLiteral("000000"));
 
     // A new device in a hand-key column: placing the editor leaves it new, a binding ends it modified.
     Device(2).SetModifyFlag(RecordState::kNew);
@@ -464,9 +465,9 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
 
 // The key cell typed key by key: each keystroke commits, so "65" binds key 6 before the "5" makes it
 // 0 with the message, and "1" then emptied binds key 1 first. An edit that ends at 0 ends as 0 chosen at
-// once: the key the device held stays its own, a key taken from another device on the way is that
-// device's again, and no key record is changed. Devices 3 and 4 share a code: a key device 4 took from
-// device 3 stays device 4's when device 3 moves on.
+// once: the key the device held is freed, and a key taken on the way is as it was before the edit.
+// Devices 3 and 4 share a code: a key device 4 took from device 3 stays device 4's when device 3 moves
+// on.
 TEST_F(En740EditingTest, KeyTypedKeyByKeyEndsAsTheTypedValue)
 {
     AddPanel(1);
@@ -503,12 +504,12 @@ TEST_F(En740EditingTest, KeyTypedKeyByKeyEndsAsTheTypedValue)
         std::vector<int> unchanged; // keys whose records are as loaded
     };
     const std::vector<Case> cases {
-        { 1, { "65" }, 0, 0, { { 1, 1 }, { 6, 0 } }, { 1, 6 } },
-        { 2, { "1", "" }, 1, 0, { { 1, 1 } }, { 1 } },
+        { 1, { "65" }, 0, 0, { { 1, 0 }, { 6, 0 } }, { 6 } },
+        { 2, { "1", "" }, 1, 0, { { 1, 0 } }, {} },
         { 4, { "5" }, -1, 5, { { 5, 4 } }, {} },
         { 3, { "6" }, -1, 6, { { 5, 4 }, { 6, 3 } }, {} },
-        // Back to 0 and on to key 8 in one edit: key 6, bound again by the 0, is left for key 8.
-        { 3, { "1", "", "8" }, 1, 8, { { 1, 1 }, { 6, 0 }, { 8, 3 } }, { 1 } },
+        // Back to 0 and on to key 8 in one edit: key 6, freed by the 0, stays free.
+        { 3, { "1", "", "8" }, 1, 8, { { 1, 0 }, { 6, 0 }, { 8, 3 } }, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
