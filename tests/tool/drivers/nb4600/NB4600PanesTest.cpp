@@ -165,7 +165,7 @@ TEST_F(NB4600PanesTest, HandKeyRepeaterNodeZoneAndEquationPanes)
     ShowGas(QStringLiteral("REPEATERS"), QStringLiteral("REPEATERS"), 1);
     ui::FlexGrid& repeaters = *m_main->MSFGridRepeaterDetail;
     ASSERT_EQ(repeaters.Rows(), 3);
-    EXPECT_EQ(RowTexts(repeaters, 1), Texts({ "1", "123456", "显示一" }));
+    EXPECT_EQ(RowTexts(repeaters, 1), Texts({ "1", "12345678", "显示一" }));
     EXPECT_EQ(RowTexts(repeaters, 2), Texts({ "2", "123", "" }));
     ShowGas(QStringLiteral("NETNODES"), QStringLiteral("NETNODES"), 1);
     EXPECT_EQ(RowTexts(*m_main->MSFGridNetNodeDetail, 1), Texts({ "1", "654321", "节点" }));
