@@ -140,7 +140,9 @@ void DevicePaneEditor::DblClick(ui::FlexGrid& g, const EditorHost&)
 {
     // Only a double-click on the header row sorts: the grid then has row 1 current, as it has after
     // one on the first device row, so the row under the mouse tells the two apart.
-    if (!m_ctx.family.deviceDoubleClickSorts || g.MouseRow() != 0 || !ModPublic::g_curLoop)
+    // A zone's device list is no loop: a sort there would sort the loop shown last and show it instead.
+    if (!m_ctx.family.deviceDoubleClickSorts || g.MouseRow() != 0 || !ModPublic::g_curLoop
+        || m_ctx.driver.m_bZoneView)
         return;
     // The column double-clicked chooses the order.
     const DeviceGridColumns& c = cols();
