@@ -34,23 +34,25 @@ HandKeyPaneEditor::HandKeyPaneEditor(const EditingContext& context, PaneKind pan
     m_hasFill = true;
 }
 
-std::shared_ptr<ClsKeyInfo> HandKeyPaneEditor::changedKeyOfRow(const ui::FlexGrid& g, int r)
+std::shared_ptr<ClsKeyInfo> HandKeyPaneEditor::keyOfRow(const ui::FlexGrid& g, int r)
 {
     if (!ModPublic::g_curController)
         return nullptr;
     const std::shared_ptr<ClsKeyInfo>* key = ModPublic::g_curController->handkeys().Item(Key(Cell(g, r, 0)));
-    if (!key || !*key)
-        return nullptr;
-    MarkModified(**key);
-    return *key;
+    return key ? *key : nullptr;
+}
+
+std::shared_ptr<ClsKeyInfo> HandKeyPaneEditor::changedKeyOfRow(const ui::FlexGrid& g, int r)
+{
+    const std::shared_ptr<ClsKeyInfo> key = keyOfRow(g, r);
+    if (key)
+        MarkModified(*key);
+    return key;
 }
 
 bool HandKeyPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
 {
-    if (!ModPublic::g_curController)
-        return false;
-    const std::shared_ptr<ClsKeyInfo>* key = ModPublic::g_curController->handkeys().Item(Key(Cell(g, row, 0)));
-    return key && *key;
+    return keyOfRow(g, row) != nullptr;
 }
 
 void HandKeyPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const QString&, const QString&)

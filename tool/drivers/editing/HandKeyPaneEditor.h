@@ -45,7 +45,9 @@ public:
     static QString TypeCellText(const EditingContext& ctx, int devtype);
 
 private:
-    // The key of row `r` (keyed by its column-0 number), flagged changed; nullptr when there is none.
+    // The key of row `r` (keyed by its column-0 number); nullptr when there is none.
+    static std::shared_ptr<ClsKeyInfo> keyOfRow(const ui::FlexGrid& g, int r);
+    // The same key, flagged changed.
     static std::shared_ptr<ClsKeyInfo> changedKeyOfRow(const ui::FlexGrid& g, int r);
     // Binds `key` to the first loop's device of `controller` holding its code (handKeyCodeBindsDevice).
     static void bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo& key);
