@@ -29,7 +29,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -231,13 +231,12 @@ void HandKeyCommands::save()
     // Where keys of the panel name one device, it goes to one of them: a key changed since it was stored
     // before a stored one (the user's new choice), the later in the panel of two alike; the others that
     // still name it are freed.
-    std::vector<const ClsKeyInfo*> order;
-    std::unordered_set<const ClsKeyInfo*> edited;
-    for (const auto& key : keys) {
-        order.push_back(key.get());
-        if (key && key->ModifyFlag() != RecordState::kUnchanged)
-            edited.insert(key.get());
-    }
+    // Each key's rank: changed since it was stored first, then its place in the panel.
+    std::unordered_map<const ClsKeyInfo*, std::pair<bool, int>> rank;
+    int place = 0;
+    for (const auto& key : keys)
+        if (key)
+            rank[key.get()] = { key->ModifyFlag() != RecordState::kUnchanged, place++ };
     const DriverShape& shape = m_driver.Shape();
     // The key holds the type in the family's key form (the TS4600's: the panel's code). A key at the free
     // code names no device: it binds none, and a device bound to it is released.
@@ -246,11 +245,8 @@ void HandKeyCommands::save()
             && shape.KeyType(device.DeviceType()) == shape.KeyType(key.Devtype());
     };
     const auto yields = [&](const ClsKeyInfo& key, const ClsDevInfo& device) {
-        const auto rank = [&](const ClsKeyInfo* k) {
-            return std::pair { edited.contains(k), std::find(order.begin(), order.end(), k) - order.begin() };
-        };
-        for (const ClsKeyInfo* other : order)
-            if (other && other != &key && names(*other, device) && rank(other) > rank(&key))
+        for (const auto& [other, otherRank] : rank)
+            if (other != &key && names(*other, device) && otherRank > rank.at(&key))
                 return true;
         return false;
     };
