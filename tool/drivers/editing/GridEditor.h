@@ -2,8 +2,9 @@
 // takes the grid's and the editors' events, does the steps every pane shares and hands the rest to the
 // editor of the pane on show (g_curContainer), one PaneEditor per pane kind:
 //  - grid events: MouseDown hides the editors, marks the row and records the pressed cell, then the
-//    pane's editor places its editor or menu (no editor on a cell whose edit would reach no record); Click marks the row (zone colours, equation layout);
-//    DblClick (device sort where the family has it, equation dialog); Scroll hides the editors;
+//    pane's editor places its editor or menu (no editor on a cell whose edit would reach no record);
+//    Click marks the row (zone colours, equation layout); DblClick (device sort where the family has
+//    it, equation dialog); Scroll hides the editors;
 //  - editor events: the list and image combos, the numeric box with its spinner, the device-code box
 //    and the text box commit into the selected rows (Row..RowSel), one row at a time by the pane's editor;
 //    a selected row whose cell takes no edit keeps its cell;
