@@ -98,12 +98,6 @@ protected:
             return;
         ShowWindow();
     }
-    void ShowWindow()
-    {
-        m_main->resize(1400, 900);
-        m_main->show();
-        QApplication::setActiveWindow(m_main);
-    }
 
     ui::FlexGrid& Show(const CellCase& c)
     {
@@ -126,19 +120,6 @@ protected:
             }
         }
         return *(m_main->*c.grid);
-    }
-
-    // The editor placed over the cell: a box or list on show whose area holds the cell's middle.
-    QWidget* PlacedEditor(ui::FlexGrid& grid, int row, int col) const
-    {
-        const QPoint middle = grid.viewport()->mapToGlobal(grid.cellRectInViewport(row, col).center());
-        for (QWidget* w : m_main->findChildren<QWidget*>()) {
-            const bool box = qobject_cast<QComboBox*>(w)
-                || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()));
-            if (box && w->isVisible() && w->rect().contains(w->mapFromGlobal(middle)))
-                return w;
-        }
-        return nullptr;
     }
 
     // The save asked at exit, answered Yes, and the program started again on the saved project.

@@ -171,12 +171,6 @@ protected:
             return;
         ShowWindow();
     }
-    void ShowWindow()
-    {
-        m_main->resize(1400, 900);
-        m_main->show();
-        QApplication::setActiveWindow(m_main);
-    }
 
     // Presses the pane's node (shows the pane as the tree routing does where it has none).
     ui::FlexGrid& Show(const Pane& p)

@@ -9,6 +9,7 @@
 #include "ControllerDrivers.h"
 #include "LoadedController.h"
 #include "ModPublic.h"
+#include "FlexGrid.h"
 #include "FrmMain.h"
 #include "ModelDrivers.h"
 #include "SeedRows.h"
@@ -17,6 +18,9 @@
 #include "TreeView.h"
 #include "UserInput.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QStringList>
 #include <any>
 #include <memory>
@@ -96,6 +100,27 @@ protected:
             return;
         m_main = new FrmMain;
         ASSERT_TRUE(m_main->Form_Load());
+    }
+
+    // The main window on show, active, at a size where every pane's cells are on screen.
+    void ShowWindow()
+    {
+        m_main->resize(1400, 900);
+        m_main->show();
+        QApplication::setActiveWindow(m_main);
+    }
+
+    // The editor placed over the cell: a box or list on show whose area holds the cell's middle.
+    QWidget* PlacedEditor(ui::FlexGrid& grid, int row, int col) const
+    {
+        const QPoint middle = grid.viewport()->mapToGlobal(grid.cellRectInViewport(row, col).center());
+        for (QWidget* w : m_main->findChildren<QWidget*>()) {
+            const bool box = qobject_cast<QComboBox*>(w)
+                || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()));
+            if (box && w->isVisible() && w->rect().contains(w->mapFromGlobal(middle)))
+                return w;
+        }
+        return nullptr;
     }
 
     // The controller node of controller `id` and every node below it, in tree order (in the zone tree:

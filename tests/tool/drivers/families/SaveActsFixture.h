@@ -81,18 +81,6 @@ protected:
         ASSERT_NE(loop, nullptr);
         ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, loop), QString());
     }
-    // The editor placed over the cell: a box or list on show whose area holds the cell's middle.
-    QWidget* PlacedEditor(ui::FlexGrid& grid, int row, int col) const
-    {
-        const QPoint middle = grid.viewport()->mapToGlobal(grid.cellRectInViewport(row, col).center());
-        for (QWidget* w : m_main->findChildren<QWidget*>()) {
-            const bool box = qobject_cast<QComboBox*>(w)
-                || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()));
-            if (box && w->isVisible() && w->rect().contains(w->mapFromGlobal(middle)))
-                return w;
-        }
-        return nullptr;
-    }
     // A press on a cell of the grid places its editor; the text is typed into it and Enter ends the edit
     // (a list that takes no typing has its item picked); a press on the row's first cell leaves it.
     void Give(ui::FlexGrid& grid, int row, int col, const QString& text)
