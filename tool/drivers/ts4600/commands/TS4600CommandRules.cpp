@@ -24,7 +24,7 @@ FamilyCommandRules Make()
     r.wholeDownload.deviceFailureLine = [](const ClsDevInfo& device) {
         return QStringLiteral("下载出错: 设备 ") + device.DeviceNumber() + QStringLiteral("-") + device.Description();
     };
-    // An upload reads again only what the unit holds.
+    // The unit answers no totals request: an upload reads again only what the project holds.
     r.wholeUpload.useTotals = false;
     r.wholeUpload.closingLine = QStringLiteral("上传 控制器成功");
     return r;
