@@ -1235,15 +1235,19 @@ void ClsDatabase::writeCatalogueListA(Recordset& rs)
     }
     const std::vector<Row>& listA = ListARows();
     constexpr std::size_t kInPlaceRows = 10; // positions 56..65 are overwritten where they stand
+    // A catalogue that ends before position 65 gets the rest of those rows appended, so that every
+    // type stands at its position and list B, which writes by position, names each row by its type.
+    bool appending = false;
     for (std::size_t i = 0; i < listA.size(); ++i) {
-        if (i < kInPlaceRows) {
+        if (i < kInPlaceRows && !appending && !rs.IsEOF()) {
             writeRow(listA[i]);
             if (i + 1 < kInPlaceRows)
                 rs.MoveNext();
-        } else {
-            rs.AddNew();
-            writeRow(listA[i]);
+            continue;
         }
+        appending = true;
+        rs.AddNew();
+        writeRow(listA[i]);
     }
     rs.Update();
 }

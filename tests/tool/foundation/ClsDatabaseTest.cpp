@@ -449,19 +449,29 @@ TEST_F(ClsDatabaseTest, AnUpgradedCatalogueEqualsANewOne)
     ASSERT_EQ(expected.size(), 47);
     EXPECT_TRUE(expected.contains("81/消火 栓/消火栓/16/4"));
 
-    // A 65-row catalogue of an earlier release (no type 64 yet).
-    makeOld(CatalogueRows(Range(1, 63)) + CatalogueRows({ 120, 121 }));
-    ClsDatabase db;
-    ASSERT_TRUE(db.OpenDb());
-    runStartUpgrades(db);
-    db.CloseDb();
-    const QVariantList upgraded = Column(dbPath(), rowsOf);
-    ASSERT_EQ(upgraded.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(upgraded.at(i).toString(), expected.at(i).toString());
-    EXPECT_EQ(Column(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID <= 55"),
-        Column(
-            m_folder.file("fresh.db"), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID <= 55"));
+    // Catalogues of earlier releases (no type 64 yet): 65 rows, and shorter ones that end before the
+    // rows list A overwrites in place.
+    const std::vector<std::pair<const char*, QStringList>> olderCatalogues {
+        { "65 rows", CatalogueRows(Range(1, 63)) + CatalogueRows({ 120, 121 }) },
+        { "63 types", CatalogueRows(Range(1, 63)) },
+        { "55 types", CatalogueRows(Range(1, 55)) },
+    };
+    for (const auto& [name, rows] : olderCatalogues) {
+        SCOPED_TRACE(name);
+        QDir(m_folder.file("Project")).removeRecursively();
+        makeOld(rows);
+        ClsDatabase db;
+        ASSERT_TRUE(db.OpenDb());
+        runStartUpgrades(db);
+        db.CloseDb();
+        const QVariantList upgraded = Column(dbPath(), rowsOf);
+        ASSERT_EQ(upgraded.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(upgraded.at(i).toString(), expected.at(i).toString());
+        EXPECT_EQ(Column(dbPath(), "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID <= 55"),
+            Column(m_folder.file("fresh.db"),
+                "SELECT DeviceTypeNewName FROM DeviceType WHERE DeviceTypeID <= 55"));
+    }
 }
 
 TEST_F(ClsDatabaseTest, ListBRunsOnACatalogueThatHoldsType64)
