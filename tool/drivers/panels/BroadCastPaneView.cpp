@@ -130,6 +130,7 @@ void BroadCastPaneView::Show(
         grid->SetTextMatrix(n, cols.ordinal, QString::number(n));
         const std::shared_ptr<ClsBroadCast>* found = panel ? panel->Item(NumberKey(n)) : nullptr;
         // A key missing from the panel shows its number and type cell only.
+        std::shared_ptr<ClsDevType> shown = entry;
         if (found && *found) {
             const ClsBroadCast& key = **found;
             grid->SetTextMatrix(n, cols.keyNo, QString::number(key.KeyNo()));
@@ -139,10 +140,15 @@ void BroadCastPaneView::Show(
             grid->SetTextMatrix(n, cols.panel, QString::number(key.PanelNo()));
             if (kind.showsProperty)
                 grid->SetTextMatrix(n, cols.property, QString::number(key.BroadCastProperty()));
+            // A key shows the type it holds and is sent as; one without a catalogued type, the pane's.
+            const std::shared_ptr<ClsDevType>* own
+                = key.BroadCastType() != 0 ? ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType())) : nullptr;
+            if (own && *own)
+                shown = *own;
         }
         const int row = grid->Row();
         const int col = grid->Col();
-        WriteTypeCell(*grid, cols, n, entry.get(), entry ? TypeCellText(*entry) : QString());
+        WriteTypeCell(*grid, cols, n, shown.get(), shown ? TypeCellText(*shown) : QString());
         grid->SetRow(row);
         grid->SetCol(col);
         CommandDisplay::SetProgressValue(n);
