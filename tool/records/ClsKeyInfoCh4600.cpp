@@ -10,7 +10,8 @@ const ClsKeyInfoEn740::Policy& policy4600()
         p.attempts = 1;
         p.cancelOnDownload = false;
         p.downloadController = ClsKeyInfoCh4600::kDownloadController;
-        p.skipUneditedEmptyKey = true;
+        // Every key is sent, an empty one too: the panel keeps a key it is not sent, so a key freed in
+        // the project (and saved) would go on starting its old device.
         p.yieldAfterUpload = true;
         // The keys are read from the batch panels' definition cache, which answers "00000000" for a
         // key the panel does not hold: that key is empty, not bound to device 000000.

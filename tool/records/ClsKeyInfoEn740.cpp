@@ -112,9 +112,6 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
 
 bool ClsKeyInfoEn740::Download(const PanelContext& link)
 {
-    if (m_policy->skipUneditedEmptyKey && DeviceNumber() == kEmptyKeyNumber
-        && ModifyFlag() != RecordState::kModified)
-        return true; // an empty key that was not edited is not sent
     ClsComm* comm = peripherals::LinkClient(link);
     const int controller = m_policy->downloadController.value_or(link.ControllerAddress);
     const QString code = HandKeyCode::DeviceIdCode(DeviceNumber(), Devtype());

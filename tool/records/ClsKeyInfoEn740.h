@@ -18,7 +18,6 @@ public:
         int attempts = kTransferRetries; // calls per upload and download
         bool cancelOnDownload = true; // g_bCancel is tested after every download call
         std::optional<int> downloadController; // fixed controller number of the download
-        bool skipUneditedEmptyKey = false; // "000000" keys not flagged modified are not sent
         bool yieldAfterUpload = false; // one pass of pending events before the upload returns
         // The reply "00000000" names no device: the definition cache of the batch panels answers it for
         // a key the panel does not hold.

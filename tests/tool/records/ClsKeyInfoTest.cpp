@@ -517,18 +517,18 @@ TEST_F(ClsKeyInfoTest, Transfers4600MakeOneAttempt)
     k->SetDeviceNumber("000000");
     takeCalls();
 
-    // An empty key that was not edited is not sent; an edited one goes to controller 1.
-    for (const int flag : { RecordState::kUnchanged, RecordState::kNew }) {
+    // An empty key goes to controller 1 whether it was edited or not (a saved, freed key included), so
+    // that the panel frees it too.
+    for (const int flag : { RecordState::kUnchanged, RecordState::kNew, RecordState::kModified }) {
         k->SetModifyFlag(flag);
         EXPECT_TRUE(k->Download(link));
     }
-    EXPECT_TRUE(takeCalls().empty());
-    k->SetModifyFlag(RecordState::kModified);
-    k->SetDevtype(3);
-    EXPECT_TRUE(k->Download(link));
+    EXPECT_EQ(takeCalls(),
+        (Calls { "DownManualKey(1,2,1,5,00000003)", "DownManualKey(1,2,1,5,00000003)",
+            "DownManualKey(1,2,1,5,00000003)" }));
     answer("DownManualKey", 6);
     EXPECT_FALSE(k->Download(link));
-    EXPECT_EQ(takeCalls(), (Calls { "DownManualKey(1,2,1,5,00000003)", "DownManualKey(1,2,1,5,00000003)" }));
+    EXPECT_EQ(takeCalls(), (Calls { "DownManualKey(1,2,1,5,00000003)" }));
 }
 
 TEST_F(ClsKeyInfoTest, Compare740And4600CompareTheDeviceAndChangeNothing)
