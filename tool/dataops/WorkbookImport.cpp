@@ -724,6 +724,8 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
     FirstRows panelRows;
     int blocks = 0;
     int row = 3;
+    // The sheet's row, as every other sheet names it: the place among the data rows would send the
+    // engineer two rows above the fault.
     const auto where = [](int r) {
         return QStringLiteral("多线制定义导入出错，出错位置:") + QString::number(r)
             + QStringLiteral("行");
@@ -881,7 +883,7 @@ bool WorkbookImport::ImportRepeaterNodeSheet(const SheetInput& sheet)
         const bool hasNode = !sheet.Cell(row, 4).isEmpty();
         if (m_frame.Cancelled() || (!hasRepeater && !hasNode))
             break;
-        const QString where = QStringLiteral("火灾显示盘/网络节点定义导入出错，出错位置:") + QString::number(row)
+        const QString where = QStringLiteral("导入火灾显示盘导入出错，出错位置:") + QString::number(row)
             + QStringLiteral("行");
         const auto code = [&](int col) {
             const QString text = sheet.Cell(row, col).trimmed();

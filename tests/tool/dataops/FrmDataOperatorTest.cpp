@@ -721,7 +721,7 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetIsReadInBlocksOfFourteenRowsAndSave
         shown = Shown().mid(1);
         ASSERT_EQ(shown.size(), 2);
         EXPECT_EQ(shown[0],
-            QStringLiteral("火灾显示盘/网络节点定义导入出错，出错位置:4行\n第%1列“abc”：编号应为1-6位数字").arg(col));
+            QStringLiteral("导入火灾显示盘导入出错，出错位置:4行\n第%1列“abc”：编号应为1-6位数字").arg(col));
         EXPECT_EQ(ModPublic::g_colControllers.Count(), 2);
     }
     ControllerDrivers::Unregister(ClsControlInfo::kType310);
@@ -872,9 +872,9 @@ TEST_F(FrmDataOperatorTest, TwoRowsForOneItemRefuseTheWorkbookNamingBoth)
         { "keys310.xlsx", m_dialog->Op310, c310.get(), cells("手动键定义", { { 5, 4, "1" } }),
             "手动键定义导入出错，出错位置:5行\n与第3行重复：手动键1" },
         { "repeaters310.xlsx", m_dialog->Op310, c310.get(), cells("显示盘和网络节点", { { 5, 1, "2" } }),
-            "火灾显示盘/网络节点定义导入出错，出错位置:5行\n与第4行重复：显示盘2" },
+            "导入火灾显示盘导入出错，出错位置:5行\n与第4行重复：显示盘2" },
         { "nodes310.xlsx", m_dialog->Op310, c310.get(), cells("显示盘和网络节点", { { 6, 4, "1" } }),
-            "火灾显示盘/网络节点定义导入出错，出错位置:6行\n与第4行重复：网络节点1" },
+            "导入火灾显示盘导入出错，出错位置:6行\n与第4行重复：网络节点1" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
