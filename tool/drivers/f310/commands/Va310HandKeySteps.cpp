@@ -20,7 +20,6 @@
 #include "Prompter.h"
 #include "Va310ViewRules.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -334,13 +333,18 @@ bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* devices)
     std::vector<std::pair<std::shared_ptr<ClsDevInfo>, int>> bindings;
     if (devices && key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.ModifyFlag() != RecordState::kUnchanged) {
         const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
+        // One key, one device: where the key names a device of the loop, any other device holding its
+        // number (given it in the grid before the key went on to the device it names) gives it up.
+        bool namesOne = false;
+        for (const auto& device : *devices)
+            namesOne = namesOne || (device && KeyNamesDevice(key, *device));
         for (const auto& device : *devices) {
             if (!device)
                 continue;
             const bool namedNow = KeyNamesDevice(key, *device);
             if (namedNow && device->traycode() == 0)
                 bindings.emplace_back(device, key.KeyNum());
-            else if (!namedNow && former && former->Names(*device) && device->traycode() == key.KeyNum())
+            else if (!namedNow && device->traycode() == key.KeyNum() && (namesOne || (former && former->Names(*device))))
                 bindings.emplace_back(device, 0);
         }
     }
@@ -466,6 +470,11 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
         for (const auto& key : keys)
             if (key && key != bound && LeftAsStored(*key) && NamesDevice(*key, *device))
                 FreeAndWrite(*key);
+        // One key, one device: the device of the loop the key named until now, and that still holds its
+        // number, gives it up to this one.
+        for (const auto& other : loop.Devices())
+            if (other && other != device && other->traycode() == bound->KeyNum() && NamesDevice(*bound, *other))
+                BindDevice(*other, 0);
         bound->TakeDevice(device->DeviceNumber(), device->onecode(), device->DeviceType());
         EditedRecords::MarkModifiedAndProject(*bound);
         bound->Save();
