@@ -333,8 +333,9 @@ bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* devices)
     std::vector<std::pair<std::shared_ptr<ClsDevInfo>, int>> bindings;
     if (devices && key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.ModifyFlag() != RecordState::kUnchanged) {
         const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
-        // One key, one device: where the key names a device of the loop, any other device holding its
-        // number (given it in the grid before the key went on to the device it names) gives it up.
+        // One key, one device: where the key names a device of the loop, any other device of another code
+        // holding its number (given it in the grid before the key went on to the device it names) gives it
+        // up; a device of the same code may share it.
         bool namesOne = false;
         for (const auto& device : *devices)
             namesOne = namesOne || (device && KeyNamesDevice(key, *device));
@@ -344,7 +345,8 @@ bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* devices)
             const bool namedNow = KeyNamesDevice(key, *device);
             if (namedNow && device->traycode() == 0)
                 bindings.emplace_back(device, key.KeyNum());
-            else if (!namedNow && device->traycode() == key.KeyNum() && (namesOne || (former && former->Names(*device))))
+            else if (!namedNow && device->traycode() == key.KeyNum()
+                && ((namesOne && device->DeviceNumber() != key.DeviceNumber()) || (former && former->Names(*device))))
                 bindings.emplace_back(device, 0);
         }
     }
@@ -471,9 +473,10 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
             if (key && key != bound && LeftAsStored(*key) && NamesDevice(*key, *device))
                 FreeAndWrite(*key);
         // One key, one device: the device of the loop the key named until now, and that still holds its
-        // number, gives it up to this one.
+        // number, gives it up to this one, unless it has the same code (the save's check lets those share).
         for (const auto& other : loop.Devices())
-            if (other && other != device && other->traycode() == bound->KeyNum() && NamesDevice(*bound, *other))
+            if (other && other != device && other->traycode() == bound->KeyNum() && NamesDevice(*bound, *other)
+                && other->DeviceNumber() != device->DeviceNumber())
                 BindDevice(*other, 0);
         bound->TakeDevice(device->DeviceNumber(), device->onecode(), device->DeviceType());
         EditedRecords::MarkModifiedAndProject(*bound);
