@@ -6,6 +6,8 @@
 #include "Prompter.h"
 #include "SongTi.h"
 
+#include <array>
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -144,8 +146,17 @@ void FrmDownChinese::CmdDownCn_Click()
         return;
     }
     ClsComm* comm = ModPublic::g_objComm.get();
+    // The link lets the window take input while it waits: nothing may start a second run or change the
+    // list until this one has ended.
     m_downloading = true;
-    const auto downloaded = qScopeGuard([this] { m_downloading = false; });
+    const std::array<QWidget*, 5> inputs { CmdExcuteCn, CmdCheckCn, CmdClearCn, CmdDownCn, Text1 };
+    for (QWidget* input : inputs)
+        input->setEnabled(false);
+    const auto downloaded = qScopeGuard([this, inputs] {
+        m_downloading = false;
+        for (QWidget* input : inputs)
+            input->setEnabled(true);
+    });
     // A link that does not open ends the command: the client has said why, and the list stays.
     if (!comm || !comm->StartComm(ModPublic::g_nComPort, m_source.controller)) {
         ProgressBar1->setVisible(false);

@@ -493,6 +493,35 @@ TEST_F(FrmDownChineseTest, EscapeOrTheCloseBoxWaitsForTheRunningDownload)
     }
 }
 
+// While a download runs the link lets the window take input; a click on any of its buttons then starts
+// nothing (no second run sends the list again) and the list cannot be changed; afterwards all take input.
+TEST_F(FrmDownChineseTest, TheButtonsAndTheListWaitForTheRunningDownload)
+{
+    FrmDownChinese dialog(source);
+    dialog.show();
+    std::vector<bool> enabledWhileSending;
+    state->whileWorking = [&](const std::string& call) {
+        if (call != "DownChineseWord(4,烟)")
+            return;
+        for (QPushButton* button : { dialog.CmdExcuteCn, dialog.CmdCheckCn, dialog.CmdClearCn, dialog.CmdDownCn }) {
+            enabledWhileSending.push_back(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        enabledWhileSending.push_back(dialog.Text1->isEnabled());
+    };
+    m_prompter.answerMsgBox("成功下载汉字 (烟感)", prompter::vbOK);
+    dialog.Text1->setPlainText("烟感");
+    QTest::mouseClick(dialog.CmdDownCn, Qt::LeftButton);
+    state->whileWorking = nullptr;
+    EXPECT_EQ(enabledWhileSending, std::vector<bool>(5, false));
+    EXPECT_EQ(std::count(state->calls.begin(), state->calls.end(), "DownChineseWord(4,烟)"), 1);
+    EXPECT_EQ(std::count(state->calls.begin(), state->calls.end(), "OpenQelCom(2,4,50,0)"), 1);
+    EXPECT_EQ(dialog.Text1->toPlainText(), "");
+    for (QWidget* input : std::initializer_list<QWidget*> { dialog.CmdExcuteCn, dialog.CmdCheckCn, dialog.CmdClearCn,
+             dialog.CmdDownCn, dialog.Text1 })
+        EXPECT_TRUE(input->isEnabled());
+}
+
 // A link that does not open ends the download: the client's one box, no character sent, no result
 // box, the list kept and the progress bar hidden; the next press tries again.
 TEST_F(FrmDownChineseTest, DownloadWithTheLinkFailingEndsAtOnceAndKeepsTheList)
