@@ -23,7 +23,9 @@ namespace
 const QString kSelectRow = QStringLiteral("select * from controllerinfo where ControllerID = ?");
 const QString kDeleteRow = QStringLiteral("delete from controllerinfo where ControllerID = ?");
 
-// Attempts of GetControllerInformation: one for the batch-family 4600 panels, four for the others.
+// Attempts of GetControllerInformation: one for the 4600 panels of the batch link (190, its new standard
+// 290, and 193), whose server asks the user before each read, so that a declined read is not asked again;
+// four for the others.
 constexpr int kInfoAttempts = 4;
 constexpr int kInfoAttemptsBatch4600 = 1;
 
@@ -342,7 +344,8 @@ bool ClsControlInfo::GetControllerInformation()
     ClsComm* comm = ModPublic::g_objComm.get();
     if (!comm)
         return false;
-    const int attempts = (m_ControllerType == kType4600 || m_ControllerType == kType4600Batch)
+    const int attempts = (m_ControllerType == kType4600 || m_ControllerType == kType4600New
+                             || m_ControllerType == kType4600Batch)
         ? kInfoAttemptsBatch4600
         : kInfoAttempts;
     for (int i = 0; i < attempts; ++i) {

@@ -196,7 +196,7 @@ TEST_F(ControllerRecordTest, ControllerInformationAttempts)
     const Case cases[] = {
         { 190, { 6, 6, 6, 6 }, false, 1 },
         { 193, { 6, 6, 6, 6 }, false, 1 },
-        { 290, { 6, 6, 6, 6 }, false, 4 },
+        { 290, { 6, 6, 6, 6 }, false, 1 },
         { 50, { 6, 6, 0 }, true, 3 },
     };
     for (const Case& c : cases) {

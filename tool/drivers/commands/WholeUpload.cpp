@@ -128,9 +128,11 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     if (!ok && m_earlyEnd && !m_answeredEmpty && familyRules.uploadFailureEndsCommand
         && familyRules.uploadFailureEndsCommand(m_driver)) {
         // The family's rule: the command ends at once. A declined read and a read the panel could not
-        // answer come back alike, so the item's failure line is written first and the progress cleared.
+        // answer come back alike, so the item's failure line is written first and the progress cleared;
+        // the closing line then says the upload ended with a failure, not that it went through.
         if (!failure.isEmpty())
             RowTransfer::WriteLine(failure);
+        RowTransfer::WriteLine(FailedItemsLine(++m_failed));
         CommandDisplay::Reset();
         ModPublic::g_bOperating = false;
         m_ended = true;
