@@ -76,9 +76,6 @@ struct DriverShape {
     // Every broadcast and telephone panel hangs on loop 1, its node numbered by the panel alone (10 +
     // the panel for a node an upload made): the loop is never taken from the node's number.
     bool panelsOnLoopOne = false;
-    // The broadcast and telephone panes' refresh shows each key's own type (two digits, "-" and its
-    // catalogue name, with its icon) instead of the pane's fixed text.
-    bool broadCastRefreshNamesKeyType = false;
     // Loading the controller (AddController) starts with the wait line "正在调入控制器:…".
     bool loadingLine = true;
     // The toolbar buttons the family's panes offer beyond the common ones (a family without them keeps

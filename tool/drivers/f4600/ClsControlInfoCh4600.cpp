@@ -37,7 +37,6 @@ ClsControlInfoCh4600::ClsControlInfoCh4600()
     m_editing = std::make_unique<FamilyGridEditing>(
         *this, std::move(tables), Ch4600EditingTables::Rows(), Ch4600EditingTables::EquationRows());
     DriverShape shape;
-    shape.broadCastRefreshNamesKeyType = true;
     shape.loadingLine = false;
     shape.offersCompare = false;
     shape.offersBroadCastSelectedCompare = true;

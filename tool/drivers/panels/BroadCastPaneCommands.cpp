@@ -54,11 +54,6 @@ std::optional<int> CellNumber(const ui::FlexGrid& grid, int row, int col)
     const int n = grid.TextMatrix(row, col).value_or(QString()).trimmed().toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
 }
-
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, kTypeDigits, 10, QLatin1Char('0'));
-}
 } // namespace
 
 void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind, bool panelsOnLoopOne)
@@ -118,7 +113,7 @@ bool BroadCastPaneCommands::CheckBroadCastDevices(
 }
 
 void BroadCastPaneCommands::Refresh(
-    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols, bool namesKeyType)
+    const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols)
 {
     if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
         return;
@@ -129,7 +124,6 @@ void BroadCastPaneCommands::Refresh(
         = CurrentPanel(BroadCastPanelAddress::FromNodeNumber(node->number).PanelNumber());
     if (!panel)
         return;
-    const std::shared_ptr<ClsDevType> imageEntry = BroadCastPaneView::CatalogueEntryAt(kind.catalogueEntry);
     for (int row = 1; row <= BroadCastPanelReader::kKeysPerPanel; ++row) {
         // The key of a row is the panel's key numbered by the row's KeyNo (a panel stored in part holds
         // fewer keys than rows); a row without one is passed over.
@@ -148,17 +142,7 @@ void BroadCastPaneCommands::Refresh(
                 key.SetModifyFlag(RecordState::kModified);
             ModPublic::g_bModified = true;
         }
-        if (namesKeyType) {
-            const std::shared_ptr<ClsDevType>* own = ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType()));
-            if (own && *own) {
-                BroadCastPaneView::WriteTypeCell(
-                    grid, cols, row, own->get(), BroadCastPaneView::TypeCellText(**own));
-                continue;
-            }
-        }
-        const int shownType = kind.refreshShowsKeyType ? key.BroadCastType() : kind.pointType;
-        BroadCastPaneView::WriteTypeCell(
-            grid, cols, row, imageEntry.get(), TwoDigits(shownType) + QLatin1Char('-') + kind.kindWord);
+        BroadCastPaneView::WriteKeyTypeCell(grid, cols, row, kind, &key);
     }
 }
 

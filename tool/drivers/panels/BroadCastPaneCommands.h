@@ -34,10 +34,9 @@ public:
 
     // After "确定吗?" answered Yes, re-reads the panel's 90 keys from the project database and rewrites
     // their device-code and type cells. A key whose type the catalogue lacks (or type 0) gets the
-    // pane's kind, marked as a change (ModifyFlag 2, project modified). `namesKeyType`: the type cells
-    // show each key's own type and catalogue name (else the kind's fixed text).
-    static void Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
-        bool namesKeyType = false);
+    // pane's kind, marked as a change (ModifyFlag 2, project modified). The type cells show each key's
+    // own type, as the view does.
+    static void Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols);
 
     // Saves the panel's keys in one transaction after the quiet duplicate check (a No to one of its
     // questions ends the save before anything is written; the family's rules say whether the

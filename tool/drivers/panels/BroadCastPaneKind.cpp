@@ -18,7 +18,6 @@ BroadCastPaneKind MakeBroadCast()
     k.showsProperty = true;
     k.kindWord = QStringLiteral("消防广播");
     k.nodeText = QStringLiteral("消防广播盘 ");
-    k.refreshShowsKeyType = false;
     k.saveCountsAfterKey = true;
     k.statusLabel = QStringLiteral(" 消防广播:");
     k.saveStatusLabel = QStringLiteral(" 消防广播设备:");
@@ -40,7 +39,6 @@ BroadCastPaneKind MakeTelephone()
     k.showsProperty = false;
     k.kindWord = QStringLiteral("消防电话");
     k.nodeText = QStringLiteral("消防电话盘 ");
-    k.refreshShowsKeyType = true;
     k.saveCountsAfterKey = false;
     k.statusLabel = QStringLiteral(" 消防电话:");
     k.saveStatusLabel = QStringLiteral(" 消防电话设备:");

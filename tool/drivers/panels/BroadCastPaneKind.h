@@ -31,8 +31,6 @@ public:
     bool showsProperty = false; // column 6 holds BroadCastProperty (broadcast only)
     QString kindWord; // "消防广播" / "消防电话"
     QString nodeText; // text of the panel's tree node before its number: "消防广播盘 " / "消防电话盘 "
-    // Refresh: the broadcast pane always shows "12-消防广播"; the telephone pane shows the key's type.
-    bool refreshShowsKeyType = false;
     // Save, unless the family's rules count both panes alike: the broadcast pane counts each key
     // before its status text (1..90), the telephone pane after it (0..89).
     bool saveCountsAfterKey = false;

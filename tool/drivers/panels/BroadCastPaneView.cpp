@@ -75,6 +75,23 @@ void BroadCastPaneView::WriteTypeCell(ui::FlexGrid& grid, const PointGridColumns
     grid.SetText(text);
 }
 
+void BroadCastPaneView::WriteKeyTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row,
+    const BroadCastPaneKind& kind, const ClsBroadCast* key)
+{
+    const int type = key ? key->BroadCastType() : 0;
+    if (type != 0) {
+        const std::shared_ptr<ClsDevType>* own = ModPublic::g_colDevTypes.Item(NumberKey(type));
+        if (own && *own)
+            WriteTypeCell(grid, cols, row, own->get(), TypeCellText(**own));
+        else
+            WriteTypeCell(grid, cols, row, nullptr,
+                QStringLiteral("%1").arg(type, kTypeDigits, 10, QLatin1Char('0')) + QLatin1Char('-'));
+        return;
+    }
+    const std::shared_ptr<ClsDevType> entry = CatalogueEntryAt(kind.catalogueEntry);
+    WriteTypeCell(grid, cols, row, entry.get(), entry ? TypeCellText(*entry) : QString());
+}
+
 void BroadCastPaneView::Show(
     ClsControlInfoDriver& driver, const BroadCastPaneKind& kind, const PointGridColumns& cols)
 {
@@ -124,14 +141,13 @@ void BroadCastPaneView::Show(
             panel = *p;
     }
     CommandDisplay::SetProgressMax(BroadCastPanelReader::kKeysPerPanel);
-    const std::shared_ptr<ClsDevType> entry = CatalogueEntryAt(kind.catalogueEntry);
     grid->SetRows(BroadCastPanelReader::kKeysPerPanel + 1);
     for (int n = 1; n <= BroadCastPanelReader::kKeysPerPanel; ++n) {
         grid->SetTextMatrix(n, cols.ordinal, QString::number(n));
         const std::shared_ptr<ClsBroadCast>* found = panel ? panel->Item(NumberKey(n)) : nullptr;
         // A key missing from the panel shows its number and type cell only.
-        std::shared_ptr<ClsDevType> shown = entry;
-        if (found && *found) {
+        const ClsBroadCast* shown = found && *found ? found->get() : nullptr;
+        if (shown) {
             const ClsBroadCast& key = **found;
             grid->SetTextMatrix(n, cols.keyNo, QString::number(key.KeyNo()));
             grid->SetTextMatrix(n, cols.description, key.Description());
@@ -140,15 +156,10 @@ void BroadCastPaneView::Show(
             grid->SetTextMatrix(n, cols.panel, QString::number(key.PanelNo()));
             if (kind.showsProperty)
                 grid->SetTextMatrix(n, cols.property, QString::number(key.BroadCastProperty()));
-            // A key shows the type it holds and is sent as; one without a catalogued type, the pane's.
-            const std::shared_ptr<ClsDevType>* own
-                = key.BroadCastType() != 0 ? ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType())) : nullptr;
-            if (own && *own)
-                shown = *own;
         }
         const int row = grid->Row();
         const int col = grid->Col();
-        WriteTypeCell(*grid, cols, n, shown.get(), shown ? TypeCellText(*shown) : QString());
+        WriteKeyTypeCell(*grid, cols, n, kind, shown);
         grid->SetRow(row);
         grid->SetCol(col);
         CommandDisplay::SetProgressValue(n);

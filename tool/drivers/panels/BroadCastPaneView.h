@@ -7,10 +7,10 @@
 // named as the family's DriverShape::broadCastPicker says), makes the panel's loop current
 // (g_curLoop), fills the rows from the key records and brings the pane to the front. It
 // changes no record: a key whose BroadCastType is not the pane's (12 broadcast, 14 telephone) keeps
-// its type and flags, and its type cell shows the pane's kind.
+// its type and flags, and its type cell shows that type, the one it is sent as.
 //
 // Columns, as the family's point-grid descriptor (PointGridColumns) names them: key number, loop,
-// panel, KeyNo, type cell (icon and "NN-name" of the catalogue entry of the pane's kind), device code,
+// panel, KeyNo, type cell (icon and "NN-name" of the key's catalogue entry), device code,
 // property (broadcast only; hidden), description (hidden).
 #pragma once
 
@@ -20,6 +20,7 @@
 #include <memory>
 
 class BroadCastPaneKind;
+class ClsBroadCast;
 class ClsControlInfoDriver;
 class ClsDevType;
 namespace ui
@@ -45,4 +46,8 @@ public:
     // no entry or no such icon) and `text`, with the alignments of the pane's type cells.
     static void WriteTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row,
         const ClsDevType* imageEntry, const QString& text);
+    // The type cell of a row: the key's own catalogued type, the type it is sent as; a type the catalogue
+    // lacks as its number, shown as it is; a row without a key, or a key of type 0, the pane's type.
+    static void WriteKeyTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row,
+        const BroadCastPaneKind& kind, const ClsBroadCast* key);
 };

@@ -82,7 +82,7 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     if (!grid)
         return;
     if (button == PaneButton::Refresh)
-        BroadCastPaneCommands::Refresh(*kind, *grid, m_columns, m_driver.Shape().broadCastRefreshNamesKeyType);
+        BroadCastPaneCommands::Refresh(*kind, *grid, m_columns);
     else if (button == PaneButton::Save)
         BroadCastPaneCommands::Save(*kind, *grid, m_columns, m_driver.CommandRules());
     else if (button == PaneButton::Compare && !m_driver.Shape().offersBroadCastSelectedCompare)

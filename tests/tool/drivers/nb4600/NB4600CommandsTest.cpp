@@ -109,7 +109,8 @@ TEST_F(NB4600CommandsTest, CheckAndSavePairCodesWhateverTheLoop)
 }
 
 // The save asks about two devices of the loop naming one key only when their codes differ; Yes takes
-// the key from the second device, and the save writes that.
+// the key from the second device, and the save writes that. Two devices of one code are not asked
+// about, and the key, which names one address, stays with the one given it last.
 TEST_F(NB4600CommandsTest, SaveAsksAboutASharedKeyOnlyWhenTheCodesDiffer)
 {
     const QString question = QStringLiteral("在回路1中，地址为1的设备的手动键和地址为3的设备的手动键相同 ,继续吗?");
@@ -123,6 +124,8 @@ TEST_F(NB4600CommandsTest, SaveAsksAboutASharedKeyOnlyWhenTheCodesDiffer)
     Device(1, 1).Settraynum(1);
     for (const Case c : { Case { "401001", false }, Case { "123456", true } }) {
         SCOPED_TRACE(c.code);
+        Device(1, 1).Settraycode(2);
+        Device(1, 1).SetModifyFlag(RecordState::kModified);
         // Device 3 (type 205, zone 6: no duplicate of device 1) gets key 2 as the key editor gives it.
         ClsDevInfo& third = Device(1, 3);
         third.SetDeviceNumber(QString::fromUtf8(c.code));
@@ -136,6 +139,7 @@ TEST_F(NB4600CommandsTest, SaveAsksAboutASharedKeyOnlyWhenTheCodesDiffer)
         EXPECT_EQ(Shown(), c.asked ? std::vector<QString> { question } : std::vector<QString> {});
         EXPECT_EQ(StoredCode(3), QString::fromUtf8(c.code));
         EXPECT_EQ(StoredTraycode(3), c.asked ? 0 : 2);
+        EXPECT_EQ(StoredTraycode(1), c.asked ? 2 : 0);
         EXPECT_FALSE(ModPublic::g_bOperating);
     }
 }

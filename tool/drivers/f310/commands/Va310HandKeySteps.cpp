@@ -333,9 +333,8 @@ bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* devices)
     std::vector<std::pair<std::shared_ptr<ClsDevInfo>, int>> bindings;
     if (devices && key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.ModifyFlag() != RecordState::kUnchanged) {
         const std::optional<ClsKeyInfo::Binding> former = key.FormerBinding();
-        // One key, one device: where the key names a device of the loop, any other device of another code
-        // holding its number (given it in the grid before the key went on to the device it names) gives it
-        // up; a device of the same code may share it.
+        // One key, one device: where the key names a device of the loop, any other device holding its
+        // number (given it in the grid before the key went on to the device it names) gives it up.
         bool namesOne = false;
         for (const auto& device : *devices)
             namesOne = namesOne || (device && KeyNamesDevice(key, *device));
@@ -345,8 +344,7 @@ bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* devices)
             const bool namedNow = KeyNamesDevice(key, *device);
             if (namedNow && device->traycode() == 0)
                 bindings.emplace_back(device, key.KeyNum());
-            else if (!namedNow && device->traycode() == key.KeyNum()
-                && ((namesOne && device->DeviceNumber() != key.DeviceNumber()) || (former && former->Names(*device))))
+            else if (!namedNow && device->traycode() == key.KeyNum() && (namesOne || (former && former->Names(*device))))
                 bindings.emplace_back(device, 0);
         }
     }
@@ -368,16 +366,28 @@ bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* devices)
     if (!devices)
         return ok;
     const bool empty = key.DeviceNumber() == kNoDevice;
+    // The device the key names: of its code and type, the one at its address, else the first. One key,
+    // one device: another device of the same code holding the key's number gives it up.
+    std::shared_ptr<ClsDevInfo> named;
+    for (const auto& device : *devices) {
+        if (empty || !device || device->DeviceNumber() != key.DeviceNumber() || device->DeviceType() != key.Devtype())
+            continue;
+        if (!named || device->onecode() == key.DevAddress())
+            named = device;
+        if (device->onecode() == key.DevAddress())
+            break;
+    }
     for (const auto& device : *devices) {
         if (!device)
             continue;
-        const bool namedNow
-            = !empty && device->DeviceNumber() == key.DeviceNumber() && device->DeviceType() == key.Devtype();
+        const bool namedNow = device == named;
         if (namedNow)
             ok = BindDevice(*device, key.KeyNum()) && ok;
         const bool freedFrom = former && device->traycode() == key.KeyNum() && former->Names(*device);
+        const bool twin = named && !namedNow && device->traycode() == key.KeyNum()
+            && device->DeviceNumber() == named->DeviceNumber();
         // A key given another device (retyped) releases the device it named before as a freed key does.
-        if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && freedFrom))
+        if ((empty && (key.DevAddress() == device->onecode() || freedFrom)) || (!empty && !namedNow && (freedFrom || twin)))
             ok = BindDevice(*device, 0) && ok;
     }
     return ok;
@@ -473,10 +483,9 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
             if (key && key != bound && LeftAsStored(*key) && NamesDevice(*key, *device))
                 FreeAndWrite(*key);
         // One key, one device: the device of the loop the key named until now, and that still holds its
-        // number, gives it up to this one, unless it has the same code (the save's check lets those share).
+        // number, gives it up to this one (a device of the same code too: the key names one address).
         for (const auto& other : loop.Devices())
-            if (other && other != device && other->traycode() == bound->KeyNum() && NamesDevice(*bound, *other)
-                && other->DeviceNumber() != device->DeviceNumber())
+            if (other && other != device && other->traycode() == bound->KeyNum() && NamesDevice(*bound, *other))
                 BindDevice(*other, 0);
         bound->TakeDevice(device->DeviceNumber(), device->onecode(), device->DeviceType());
         EditedRecords::MarkModifiedAndProject(*bound);
