@@ -151,24 +151,28 @@ void frmDevTypeAdd::buildUi()
 
 int frmDevTypeAdd::typeNumber(int shown) const
 {
-    return TS4600View() ? shown + kHighBase : shown;
+    return m_ts4600View ? shown + kHighBase : shown;
 }
 
-// The new-standard name above type 200, the name otherwise (also with no controller).
 QString frmDevTypeAdd::nameColumn() const
 {
-    const bool newName = ModPublic::g_curController
-        && ModPublic::g_curController->ControllerType() > ClsControlInfo::kNewStandardThreshold;
-    return newName ? QStringLiteral("DeviceTypenewName") : QStringLiteral("DeviceTypeName");
+    return m_nameColumn;
 }
 
 void frmDevTypeAdd::Form_Load()
 {
+    // The window stays open beside the main window: what it shows and writes is fixed by the controller
+    // current when it opened, not by one the user clicks meanwhile. The new-standard name above type
+    // 200, the name otherwise (also with no controller).
+    m_ts4600View = TS4600View();
+    const bool newName = ModPublic::g_curController
+        && ModPublic::g_curController->ControllerType() > ClsControlInfo::kNewStandardThreshold;
+    m_nameColumn = newName ? QStringLiteral("DeviceTypenewName") : QStringLiteral("DeviceTypeName");
     Recordset rs;
     const int count = ModPublic::g_objDatabase().OpenRecordSet(
         QStringLiteral("select * from DeviceType order by devicetypeid"), rs);
     const bool plain = !ModPublic::g_curController;
-    const bool ts4600 = TS4600View();
+    const bool ts4600 = m_ts4600View;
     int last = 0;
     for (int i = 0; i < count; ++i) {
         bool ok = false;

@@ -50,4 +50,8 @@ private:
     void setPicture(const QString& path);
 
     QString m_iconNumber = QStringLiteral("0");
+    // Fixed when the window opens: the TS4600's view (types shown as 1-99, stored as 101-199) and the
+    // name column the controller current then names its types by.
+    bool m_ts4600View = false;
+    QString m_nameColumn = QStringLiteral("DeviceTypeName");
 };
