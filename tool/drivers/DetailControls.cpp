@@ -1,14 +1,26 @@
 #include "DetailControls.h"
 
 #include "KeyPressFilter.h"
+#include "ModPublic.h"
 
 DetailControls::DetailControls(DetailEvents& events)
     : m_MSFDetailGrid([this](ui::FlexGrid& grid, ui::EventBindings& bindings) {
+        // While a command runs (its rows let the window take input between them) or a save holds the
+        // project, a press on the grid places no editor and runs nothing: the press says why once, its
+        // click and double-click are passed over.
         bindings.Add(grid.onMouseDown.Bind([this](int button, int shift, ui::Twips x, ui::Twips y) {
+            if (ModPublic::g_bSaving || ModPublic::IsOperationRunning())
+                return;
             m_events.DetailGrid_MouseDown(button, shift, x, y);
         }));
-        bindings.Add(grid.onClick.Bind([this] { m_events.DetailGrid_Click(); }));
-        bindings.Add(grid.onDblClick.Bind([this] { m_events.DetailGrid_DblClick(); }));
+        bindings.Add(grid.onClick.Bind([this] {
+            if (!ModPublic::g_bSaving && !ModPublic::g_bOperating)
+                m_events.DetailGrid_Click();
+        }));
+        bindings.Add(grid.onDblClick.Bind([this] {
+            if (!ModPublic::g_bSaving && !ModPublic::g_bOperating)
+                m_events.DetailGrid_DblClick();
+        }));
         bindings.Add(grid.onScroll.Bind([this] { m_events.DetailGrid_Scroll(); }));
     })
     , m_TxtDetailMove([this](ui::TextBox& box, ui::EventBindings& bindings) {

@@ -7,6 +7,8 @@
 // shows. A cell of the same row that a record stands behind still takes the typing and keeps it.
 #include "FamilyPanesFixture.h"
 #include "FlexGrid.h"
+#include "FrmMsgBox.h"
+#include "ModPublic.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,5 +176,28 @@ TEST_F(CellsWithoutRecordTest, TypingReachesARecordOrNoEditorIsPlaced)
         SCOPED_TRACE(c.name);
         ui::FlexGrid& grid = Show(c);
         EXPECT_EQ(Cell(grid, c.row, c.column), shown[i]) << "the restarted program shows what was shown";
+    }
+}
+
+// A command lets the window take input between its rows: while one runs, a press on any cell that
+// takes an editor places none (the press says once that a command runs); afterwards it places one.
+TEST_F(CellsWithoutRecordTest, WhileACommandRunsNoCellTakesAnEditor)
+{
+    StartProject();
+    if (HasFatalFailure())
+        return;
+    for (const CellCase& c : kCases) {
+        if (!c.takes)
+            continue;
+        SCOPED_TRACE(c.name);
+        ui::FlexGrid& grid = Show(c);
+        const qsizetype said = FrmMsgBox::Text().count(QStringLiteral("正在进行操作，请等候..."));
+        ModPublic::g_bOperating = true;
+        ASSERT_TRUE(ClickCell(grid, c.row, c.column));
+        EXPECT_EQ(PlacedEditor(grid, c.row, c.column), nullptr) << "an editor while a command runs";
+        EXPECT_EQ(FrmMsgBox::Text().count(QStringLiteral("正在进行操作，请等候...")), said + 1);
+        ModPublic::g_bOperating = false;
+        ASSERT_TRUE(ClickCell(grid, c.row, c.column));
+        EXPECT_NE(PlacedEditor(grid, c.row, c.column), nullptr) << "an editor once it has ended";
     }
 }
