@@ -114,7 +114,6 @@ const EquationRules& EquationListPane::Rules() const
 EquationGridRows EquationListPane::Rows() const
 {
     return EquationGridRows({ .numberDigits = Rules().numberDigits,
-        .trailingTab = Rules().trailingTab,
         .newEquation = m_driver.Records().newEquation });
 }
 

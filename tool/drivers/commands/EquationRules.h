@@ -15,8 +15,6 @@ struct EquationRules {
     std::optional<int> oneListSavedType;
     // Digits of the equation number at the head of Content (3, or 4 for the 4600 family).
     int numberDigits = 3;
-    // Whether a Content made from a list row keeps the Tab after its last cell.
-    bool trailingTab = false;
     // Condition and action rows an equation holds at most (17, or 24 for the 4600 family).
     int maxDevices = 17;
     // "downloadall" opens the panel's list with an empty record before the first equation.

@@ -131,7 +131,6 @@ EquationGridRows::Family EquationRowsOf(
 {
     EquationGridRows::Family f;
     f.numberDigits = rules.numberDigits;
-    f.trailingTab = rules.trailingTab;
     f.newEquation = std::move(newEquation);
     return f;
 }

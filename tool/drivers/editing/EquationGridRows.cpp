@@ -43,7 +43,7 @@ QString EquationGridRows::EquationTextFromGridRow(const ui::FlexGrid& grid, int 
         text += (pad ? ModPublic::PadString(cell, QStringLiteral("0"), m_family.numberDigits, 1) : cell)
             + kTab;
     }
-    if (!m_family.trailingTab && text.endsWith(kTab))
+    if (text.endsWith(kTab))
         text.chop(1);
     return text;
 }

@@ -28,8 +28,6 @@ class EquationGridRows
 public:
     struct Family {
         int numberDigits = 3;
-        // The row text keeps the Tab after its last cell (false: the last Tab is removed).
-        bool trailingTab = false;
         // Makes the family's new equation record.
         std::function<std::shared_ptr<ClsEquationInfo>()> newEquation;
     };

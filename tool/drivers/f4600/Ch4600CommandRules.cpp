@@ -75,9 +75,6 @@ FamilyCommandRules Make()
     // The list's save stores every equation as a normal one, as the controller's save does.
     e.oneListSavedType = ClsEquationInfo::kNormalEquation;
     e.numberDigits = kEquationNumberDigits;
-    // The list's rebuild stores a Tab after every cell, the last one too, as the list has always stored
-    // them (the text editor's row drops the last one); the panel gets the same text from either form.
-    e.trailingTab = true;
     e.maxDevices = kEquationDevices;
     e.openingRecord = false;
     e.compare = false;

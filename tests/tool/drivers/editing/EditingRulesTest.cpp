@@ -186,7 +186,7 @@ protected:
             grid.SetTextMatrix(row, c, cells[c]);
     }
     ui::FlexGrid grid;
-    EquationGridRows rows { EquationGridRows::Family { 3, false, {} } };
+    EquationGridRows rows { EquationGridRows::Family { 3, {} } };
 };
 
 TEST_F(EquationRowsTest, RowTextStopsAtTheFirstEmptyCell)
@@ -205,11 +205,11 @@ TEST_F(EquationRowsTest, RowTextStopsAtTheFirstEmptyCell)
     EXPECT_EQ(rows.EquationTextFromGridRow(grid, 1).left(5), QStringLiteral("1234\t"));
 }
 
-TEST_F(EquationRowsTest, TrailingTabOfTheFourDigitFamily)
+TEST_F(EquationRowsTest, TheFourDigitFamilysRowTextEndsWithoutATab)
 {
-    EquationGridRows wide { EquationGridRows::Family { 4, true, {} } };
+    EquationGridRows wide { EquationGridRows::Family { 4, {} } };
     Row(1, { "7", "01000101", "=", "0100020101" });
-    EXPECT_EQ(wide.EquationTextFromGridRow(grid, 1), QStringLiteral("0007\t01000101\t=\t0100020101\t"));
+    EXPECT_EQ(wide.EquationTextFromGridRow(grid, 1), QStringLiteral("0007\t01000101\t=\t0100020101"));
 }
 
 TEST_F(EquationRowsTest, HeaderRaisesColumnsOnly)

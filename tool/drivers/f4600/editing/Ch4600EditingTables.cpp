@@ -147,8 +147,5 @@ GridRowWriters::Family Ch4600EditingTables::Rows()
 EquationGridRows::Family Ch4600EditingTables::EquationRows()
 {
     // A row's text is the number in four digits and its cells, Tab-separated, without a Tab at its end.
-    EquationGridRows::Family f
-        = EquationRowsOf(Ch4600CommandRules::Get().equations, FamilyRecords::ForType(C::kType4600).newEquation);
-    f.trailingTab = false;
-    return f;
+    return EquationRowsOf(Ch4600CommandRules::Get().equations, FamilyRecords::ForType(C::kType4600).newEquation);
 }

@@ -41,7 +41,7 @@ constexpr int kType = ClsControlInfo::kType4600New; // batch family, multi-line 
 constexpr int kDevices = 6;
 constexpr int kEquations = 2;
 // GetControllerInformation's attempts on this controller type.
-constexpr int kTotalsAttempts = 4;
+constexpr int kTotalsAttempts = 1; // a batch-link panel is asked for its totals once
 const QString kController = QStringLiteral("TLBControllerInfor");
 const QString kMultiKz = QStringLiteral("TLBMultiKzDetail");
 const QString kEquationList = QStringLiteral("TLBEquationDetail");
@@ -545,7 +545,7 @@ TEST_F(Ch4600TransfersE2eTest, MultiKzSelectedRowsDownloadAsksTheQuestionTwice)
 // totals every device read becomes registered, and the next save stores it so; a device whose read
 // failed keeps what it held (unregistered, its code: a download passes over it); without the totals
 // no read registers a device and the equations are read with formula type 1; a failed read ends that
-// walk with its failure line and no closing line. In either walk the device at the empty address becomes unregistered. The devices
+// walk with its failure line and the closing line of its failure. In either walk the device at the empty address becomes unregistered. The devices
 // of the upload and of the save count 242 a loop, loop 63's 128 addresses too.
 TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
 {
@@ -553,7 +553,7 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         const char* name;
         bool totals;
         bool loop63;
-        bool closes; // the closing line is written
+        bool closes; // the walk reaches its end (one that ends early still writes its closing line)
         int registered; // RegisteredFlag of every device of loop 1 afterwards (loop 63's stay 0)
     };
     // Beside the loop's new slots, a stored registered device at an address the panel holds nothing
@@ -628,7 +628,8 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         Click(QStringLiteral("upload"), kController);
         EXPECT_FALSE(ModPublic::g_bOperating);
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
-        EXPECT_EQ(Logged(QStringLiteral("上传 控制器完成")), c.closes) << Log();
+        EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
+        EXPECT_EQ(Logged(QStringLiteral("上传 控制器完成，1 项出错")), !c.closes) << Log();
         // A failed read gets its line, also where it ends the walk.
         EXPECT_EQ(Logged(QStringLiteral("上传出错: 设备 ")), c.loop63) << Log();
         const QStringList shown = display.ShownTexts();

@@ -284,7 +284,7 @@ TEST_F(BroadCastPaneFixture, RefreshRereadsEveryKeyAndRewritesItsCells)
     KeyOf(1, 2, 4).SetBroadCastNumber(QStringLiteral("999999"));
     KeyOf(1, 2, 4).SetModifyFlag(RecordState::kModified);
     telephone.SetTextMatrix(4, 5, QStringLiteral("999999"));
-    KeyOf(1, 2, 8).SetBroadCastType(13); // shown as the key's type on the telephone pane
+    KeyOf(1, 2, 8).SetBroadCastType(13); // shown as the key's own type, as the view shows it
     KeyOf(1, 2, 8).SetModifyFlag(RecordState::kNew);
     Exec(QStringLiteral("delete from BroadCastinfo where controllerid = ? and LoopNumber = 1 and PanelNo = 2 "
                         "and KeyNo = 8"),
@@ -300,14 +300,14 @@ TEST_F(BroadCastPaneFixture, RefreshRereadsEveryKeyAndRewritesItsCells)
     // A key without its row keeps its values, with ModifyFlag 2.
     EXPECT_EQ(KeyOf(1, 2, 8).BroadCastType(), 13);
     EXPECT_EQ(KeyOf(1, 2, 8).ModifyFlag(), RecordState::kModified);
-    EXPECT_EQ(Cell(telephone, 8, 4), QStringLiteral("13-消防电话"));
+    EXPECT_EQ(Cell(telephone, 8, 4), QStringLiteral("13-讯响器"));
     // A stored type 0 becomes the pane's kind, and that is a change to save.
     EXPECT_EQ(KeyOf(1, 2, 6).BroadCastType(), ClsBroadCast::kTelephoneType);
     EXPECT_EQ(KeyOf(1, 2, 6).ModifyFlag(), RecordState::kModified);
     EXPECT_EQ(KeyOf(1, 2, 5).ModifyFlag(), RecordState::kUnchanged);
     EXPECT_TRUE(ModPublic::g_bModified);
 
-    // The broadcast pane always shows 12-消防广播.
+    // A broadcast key of the broadcast type shows 12-消防广播.
     ui::FlexGrid& broadcast = Show(kBroadCast, 2, 1);
     m_prompter->answerMsgBox(QStringLiteral("确定吗?"), prompter::vbYes);
     Click(QStringLiteral("refresh"), kBroadCast);

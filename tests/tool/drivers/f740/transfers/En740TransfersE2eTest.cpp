@@ -816,9 +816,10 @@ TEST_F(En740TransfersE2eTest, WholeUploadWithoutTotalsEndsOnTheFamilysFailureRul
     FrmMsgBox::Unload();
     Click(QStringLiteral("upload"), kController);
     ClearFaults();
-    // The walk ends at the failed device, after its failure line, with no closing line.
+    // The walk ends at the failed device, after its failure line, with the closing line of one failure.
     EXPECT_TRUE(Logged(QStringLiteral("上传出错: 设备 "))) << FrmMsgBox::Text().toStdString();
-    EXPECT_FALSE(Logged(QStringLiteral("控制器完成")));
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成，1 项出错"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
     EXPECT_TRUE((*loop.Devices().Item(NumberKey(3)))->Description().isEmpty());
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
