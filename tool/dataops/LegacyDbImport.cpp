@@ -47,6 +47,8 @@ const QString LegacyDbImport::kUnreadable = QStringLiteral("不能读取要导�
 const QString LegacyDbImport::kFailedPrefix = QStringLiteral("导入旧版数据库时发生错误，错误原因为：");
 const QString LegacyDbImport::kSucceededPrefix = QStringLiteral("导入成功，共用时：");
 const QString LegacyDbImport::kWithErrorsPrefix = QStringLiteral("导入完成，但部分数据导入出错，共用时：");
+const QString LegacyDbImport::kNothingImportedPrefix
+    = QStringLiteral("导入完成，但旧数据库中的控制器都没有回路，没有导入任何控制器，共用时：");
 const QString LegacyDbImport::kCancelledPrefix
     = QStringLiteral("导入已取消，取消时正在导入的控制器没有加入项目，共用时：");
 const QString LegacyDbImport::kSecondsSuffix = QStringLiteral("秒");
@@ -332,6 +334,8 @@ public:
     bool Read();
 
     bool HadReaderErrors() const { return m_readerErrors; }
+    // The controllers read whole and entered into the project.
+    int ControllersEntered() const { return m_entered; }
 
 private:
     const LegacyTable& table(const QString& name);
@@ -367,6 +371,7 @@ private:
     std::map<QString, QString> m_tableErrors;
     std::optional<NewControllerNumbers> m_numbers;
     bool m_readerErrors = false;
+    int m_entered = 0;
 };
 
 const LegacyTable& Session::table(const QString& name)
@@ -1049,6 +1054,7 @@ bool Session::Read()
             return false;
         }
         enter(s);
+        ++m_entered;
         QCoreApplication::processEvents();
     }
     return true;
@@ -1180,7 +1186,9 @@ LegacyDbImport::Result LegacyDbImport::Import(const LegacyTableSource& source)
     }
     const QDateTime end = now();
     const bool clean = !session.HadReaderErrors();
-    prompter::MsgBox((clean ? kSucceededPrefix : kWithErrorsPrefix) + Seconds(start, end), prompter::vbOKOnly, kTitle);
+    const QString& said
+        = !clean ? kWithErrorsPrefix : (session.ControllersEntered() == 0 ? kNothingImportedPrefix : kSucceededPrefix);
+    prompter::MsgBox(said + Seconds(start, end), prompter::vbOKOnly, kTitle);
     busy(false);
     return clean ? Result::Imported : Result::ImportedWithErrors;
 }

@@ -87,6 +87,8 @@ public:
     static const QString kFailedPrefix; // "导入旧版数据库时发生错误，错误原因为："
     static const QString kSucceededPrefix; // "导入成功，共用时："
     static const QString kWithErrorsPrefix;
+    // An old database none of whose controllers has a loop adds nothing: said, not called a success.
+    static const QString kNothingImportedPrefix;
     static const QString kCancelledPrefix;
     static const QString kSecondsSuffix; // "秒"
     static const QString kOpenFilter; // "Access (*.mdb)|*.mdb"

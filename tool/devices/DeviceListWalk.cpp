@@ -30,7 +30,8 @@ bool Qualifies(const ClsDevInfo& device, const DeviceListWalk::Filter& filter)
     return true;
 }
 
-// A device that qualifies, with its catalogue entry (a type without one gets no row).
+// A device that qualifies, with its catalogue entry (none for a type the catalogue lacks: such a device
+// is listed too, its type shown as its number, as the grids show it).
 struct Listed {
     std::shared_ptr<ClsDevInfo> device;
     std::shared_ptr<ClsDevType> entry;
@@ -41,9 +42,11 @@ DeviceListWalk::Row RowOf(int controllerType, const Listed& listed)
     const ClsDevInfo& device = *listed.device;
     DeviceListWalk::Row row;
     row.texts = { device.DeviceNumber(), QString::number(device.onecode()), QString::number(device.LoopNumber()),
-        QString::number(device.ZoneNumber()), DeviceFamilyData::TypeText(controllerType, device.DeviceType(), *listed.entry),
+        QString::number(device.ZoneNumber()),
+        listed.entry ? DeviceFamilyData::TypeText(controllerType, device.DeviceType(), *listed.entry)
+                     : QStringLiteral("%1-").arg(device.DeviceType(), 2, 10, QLatin1Char('0')),
         device.Description() };
-    row.icon = listed.entry->mImageID;
+    row.icon = listed.entry ? listed.entry->mImageID : 0;
     row.device = listed.device;
     return row;
 }
@@ -53,10 +56,7 @@ void Visit(int controllerType, const std::shared_ptr<ClsDevInfo>& device, const 
 {
     if (!device || !Qualifies(*device, filter))
         return;
-    std::shared_ptr<ClsDevType> entry = DeviceFamilyData::CatalogueEntry(controllerType, device->DeviceType());
-    if (!entry)
-        return;
-    add({ device, std::move(entry) });
+    add({ device, DeviceFamilyData::CatalogueEntry(controllerType, device->DeviceType()) });
 }
 
 void VisitPoints(int controllerType, const MultiKzCollection& points, const DeviceListWalk::Filter& filter,

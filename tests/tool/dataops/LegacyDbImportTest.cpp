@@ -741,10 +741,10 @@ TEST_F(LegacyDbImportTest, TheCommandAsksForAnAccessFileInTheDocumentsFolder)
 {
     OldDatabase old(oldPath());
     old.createSchema();
-    // Controllers without loops make nothing; the import still ends as a success.
+    // Controllers without loops make nothing, and the closing message says so instead of a success.
     old.insert("conu_information", { 1, "甲", 11 });
     m_prompter->answerOpen(old.path());
-    expectMessage(kOk);
+    expectMessage(LegacyDbImport::kNothingImportedPrefix + QStringLiteral("0秒"));
     EXPECT_EQ(LegacyDbImport(frame()).Command(), LegacyDbImport::Result::Imported);
     ASSERT_EQ(m_prompter->shown().size(), 2u);
     EXPECT_EQ(m_prompter->shown()[0].file.filter, "Access (*.mdb)|*.mdb");

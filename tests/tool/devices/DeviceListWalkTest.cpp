@@ -20,12 +20,12 @@ protected:
         Device(*l1, 1, QStringLiteral("123456"), 3, 7);
         Device(*l1, 2, QStringLiteral("125000"), 5, 0);
         Device(*l1, 3, QStringLiteral("999999"), 3, 7, false); // unregistered
-        Device(*l1, 4, QStringLiteral("120300"), 42, 7); // type without catalogue entry
+        Device(*l1, 4, QStringLiteral("120300"), 42, 7); // type without catalogue entry: listed as its number
         Device(*l1, 5, QStringLiteral("223456"), 3, 2);
         Device(*l3, 1, QStringLiteral("310001"), 12, 7);
         auto panel = std::make_shared<MultiKzPanel>();
         Point(*panel, 1, QStringLiteral("000000"), 3); // controls no device
-        Point(*panel, 2, QStringLiteral("128888"), 42); // a type without a catalogue entry: no row
+        Point(*panel, 2, QStringLiteral("128888"), 42); // a type without a catalogue entry: listed too
         Point(*panel, 3, QStringLiteral("127777"), 5);
         l1->MultiKzs()->Add(panel);
     }
@@ -50,21 +50,23 @@ TEST_F(DeviceListWalkTest, FiltersByLoopZoneTypeAndCode)
         QStringList codes;
     };
     const Case cases[] = {
-        { "all loops: registered devices with a catalogue entry, no points", { -1, -1, -1, CT::None, {} }, true,
-            { "123456", "125000", "223456", "310001" } },
-        { "one loop with the multi-line pass: points after the devices, '000000' and unknown types left out",
-            { 1, -1, -1, CT::None, {} }, true, { "123456", "125000", "223456", "127777" } },
-        { "the type filter hides devices, not points", { 1, -1, 5, CT::None, {} }, true, { "125000", "127777" } },
-        { "a zone other than 0 hides the points", { 1, 7, -1, CT::None, {} }, true, { "123456" } },
-        { "zone 0 keeps the points", { 1, 0, -1, CT::None, {} }, true, { "125000", "127777" } },
-        { "no pass without the flag", { 1, -1, -1, CT::None, {} }, false, { "123456", "125000", "223456" } },
-        { "prefix 12", { -1, -1, -1, CT::Prefix, QStringLiteral("12") }, false, { "123456", "125000" } },
+        { "all loops: registered devices, of a type the catalogue lacks too, no points", { -1, -1, -1, CT::None, {} },
+            true, { "123456", "125000", "120300", "223456", "310001" } },
+        { "one loop with the multi-line pass: points after the devices, '000000' left out",
+            { 1, -1, -1, CT::None, {} }, true, { "123456", "125000", "120300", "223456", "128888", "127777" } },
+        { "the type filter hides devices, not points", { 1, -1, 5, CT::None, {} }, true,
+            { "125000", "128888", "127777" } },
+        { "a zone other than 0 hides the points", { 1, 7, -1, CT::None, {} }, true, { "123456", "120300" } },
+        { "zone 0 keeps the points", { 1, 0, -1, CT::None, {} }, true, { "125000", "128888", "127777" } },
+        { "no pass without the flag", { 1, -1, -1, CT::None, {} }, false, { "123456", "125000", "120300", "223456" } },
+        { "prefix 12", { -1, -1, -1, CT::Prefix, QStringLiteral("12") }, false, { "123456", "125000", "120300" } },
         { "a prefix longer than the code never matches", { -1, -1, -1, CT::Prefix, QStringLiteral("1234567") },
             false, {} },
         { "empty prefix admits everything", { 3, -1, -1, CT::Prefix, QString() }, false, { "310001" } },
         { "six stars", { -1, -1, -1, CT::Pattern, QStringLiteral("******") }, false,
-            { "123456", "125000", "223456", "310001" } },
-        { "1 then stars", { -1, -1, -1, CT::Pattern, QStringLiteral("1*****") }, false, { "123456", "125000" } },
+            { "123456", "125000", "120300", "223456", "310001" } },
+        { "1 then stars", { -1, -1, -1, CT::Pattern, QStringLiteral("1*****") }, false,
+            { "123456", "125000", "120300" } },
         { "3 in third place", { -1, -1, -1, CT::Pattern, QStringLiteral("**3***") }, false, { "123456", "223456" } },
         { "loop without devices", { 2, -1, -1, CT::None, {} }, true, {} },
     };
@@ -94,12 +96,14 @@ TEST_F(DeviceListWalkTest, RowsCarryTheTypeTextOfTheFamilyAndTheDevice)
     auto ts = Controller(2, 200);
     auto loop = Loop(*ts, 1);
     Device(*loop, 1, QStringLiteral("000101"), 101);
-    Device(*loop, 2, QStringLiteral("000102"), 102); // no high entry 2
+    Device(*loop, 2, QStringLiteral("000102"), 102); // no high entry 2: shown as its number, no icon
     AddType(101, QStringLiteral("漏电"), QString(), 7, true);
     rows.clear();
     DeviceListWalk::Walk(*ts, {}, false, [&](DeviceListWalk::Row&& r) { rows.push_back(std::move(r)); });
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].texts[4], QStringLiteral("101-漏电"));
+    EXPECT_EQ(rows[1].texts[4], QStringLiteral("102-"));
+    EXPECT_EQ(rows[1].icon, 0);
 }
 
 TEST_F(DeviceListWalkTest, ALongListShowsItsFirstRowsAndAddsTheOthersFromTheEventLoop)
