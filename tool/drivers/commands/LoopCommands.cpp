@@ -257,6 +257,9 @@ void LoopCommands::Modify()
             const DeviceGridColumns& cols = m_rows.Columns().devices;
             grid->SetTextMatrix(*row, cols.loop, QString::number(newNumber));
             grid->SetTextMatrix(*row, cols.number, device->DeviceNumber());
+            // The binding's loop moved with the loop's panels: the key cells read as the record holds them.
+            if (cols.keyLoop >= 0)
+                grid->SetTextMatrix(*row, cols.keyLoop, QString::number(device->trayroad()));
         }
     }
 }
