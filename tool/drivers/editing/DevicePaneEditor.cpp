@@ -466,14 +466,17 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
     }
     if (col != c.key)
         return QString();
-    // The key the row names is released, with no type; the key keeps its place (loop and panel).
+    // The key the row names is released, with no type, while it still names the row's device (a key
+    // another device has taken since stays with that one); the key keeps its place (loop and panel).
+    const std::shared_ptr<ClsDevInfo> rowDevice = DeviceOfRow(g, r);
     if (const std::shared_ptr<ClsKeyInfo> key
-        = HandKey(Number(Cell(g, r, c.keyLoop)), Number(Cell(g, r, c.keyPanel)), Number(Cell(g, r, c.key)))) {
+        = HandKey(Number(Cell(g, r, c.keyLoop)), Number(Cell(g, r, c.keyPanel)), Number(Cell(g, r, c.key)));
+        key && (!rowDevice || namesDevice(*key, *rowDevice))) {
         key->Release(ClsKeyInfo::kNoDevtype);
         key->SetDescription(QString());
         MarkModified(*key);
     }
-    if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r)) {
+    if (const std::shared_ptr<ClsDevInfo>& device = rowDevice) {
         device->Settrayroad(0);
         device->Settraynum(0);
         device->Settraycode(0);
@@ -536,8 +539,10 @@ void DevicePaneEditor::countHandKey(
     const int keyLoop = boundOnly ? device.trayroad() : loop;
     const int keyPanel = boundOnly ? device.traynum() : panel;
     if (moves && device.traycode() != 0) {
-        // The key a count moves the device away from names no type (unlike one the combo frees).
-        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(keyLoop, keyPanel, device.traycode())) {
+        // The key a count moves the device away from names no type (unlike one the combo frees), while it
+        // still names the device.
+        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(keyLoop, keyPanel, device.traycode());
+            previous && namesDevice(*previous, device)) {
             previous->Release(ClsKeyInfo::kNoDevtype);
             MarkModified(*previous);
         }
