@@ -180,8 +180,10 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
     const QString keyCell = Cell(g, r, c.key).trimmed();
     const bool number = IsNumber(keyCell);
     if (keyCell.isEmpty() || (number && Number(keyCell) == 0)) {
+        // The key is freed only while it still names the device: one another device took since stays.
         if (fill.keysReleased && device->traycode() > 0)
-            if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device->traycode()))
+            if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device->traycode());
+                previous && namesDevice(*previous, *device))
                 ReleaseKey(*previous);
         device->Settraycode(0);
         // A count of the key column that has come to 0 has no key left to give.
