@@ -62,6 +62,17 @@ void DetachedZoneDevices::MakeFinal()
         detached.final = true;
 }
 
+std::vector<DetachedZoneDevices::Moved> DetachedZoneDevices::StillInZoneZero() const
+{
+    std::vector<Moved> moved;
+    for (const Detached& detached : m_devices) {
+        const std::shared_ptr<ClsDevInfo> device = detached.device.lock();
+        if (device && device->ZoneNumber() == 0)
+            moved.push_back({ device->LoopNumber(), device->onecode(), detached.zoneNumber });
+    }
+    return moved;
+}
+
 DetachedZoneDevices::Fields DetachedZoneDevices::FieldsOf(const ClsDevInfo& device)
 {
     Fields f;

@@ -36,6 +36,16 @@ public:
     // The controller was saved: its devices are stored in zone 0.
     void Forget() { m_devices.clear(); }
 
+    // A recorded device still in zone 0: its place and the zone the delete took it out of.
+    struct Moved {
+        int loopNumber = 0;
+        int onecode = 0;
+        int zoneNumber = 0;
+    };
+    // Every recorded device still alive and still in zone 0, so that a zone save can store zone 0 for
+    // it also where a zone of its old number was made again since.
+    std::vector<Moved> StillInZoneZero() const;
+
 private:
     // What a device holds that the user may change, as the delete left it.
     struct Fields {

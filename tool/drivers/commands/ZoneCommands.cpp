@@ -97,7 +97,7 @@ void ZoneCommands::New()
     grid.SetTopRow(grid.Rows() - 1);
 }
 
-bool ZoneCommands::SaveZones(ClsControlInfo& controller)
+bool ZoneCommands::SaveZones(ClsControlInfo& controller, const DetachedZoneDevices& moved)
 {
     ClsDatabase& db = ModPublic::g_objDatabase();
     ClsDatabase::OperationScope scope(QStringLiteral("保存"));
@@ -144,12 +144,20 @@ bool ZoneCommands::SaveZones(ClsControlInfo& controller)
     }
     // A device row still naming a zone that is gone now names none (also a device moved to another zone
     // in the grid and not saved); the device's other edits wait for its own save. A zone made again with
-    // the number keeps the rows stored in it.
+    // the number keeps the rows stored in it, except those of the devices its delete moved to zone 0 and
+    // that are still there: memory shows them in zone 0, and so does the file.
     for (const int number : storedZones) {
         if (controller.zones().Item(NumberKey(number)))
             continue;
         if (!db.Execute(QStringLiteral("update deviceinfo set ZoneNumber = 0 where controllerid = ? and ZoneNumber = ?"),
                 { static_cast<int>(controller.ControllerID()), number }, transaction.ErrorSink()))
+            return fail(true);
+    }
+    for (const DetachedZoneDevices::Moved& device : moved.StillInZoneZero()) {
+        if (!db.Execute(QStringLiteral("update deviceinfo set ZoneNumber = 0 where controllerid = ? and LoopNumber = ? "
+                                       "and onecode = ? and ZoneNumber = ?"),
+                { static_cast<int>(controller.ControllerID()), device.loopNumber, device.onecode, device.zoneNumber },
+                transaction.ErrorSink()))
             return fail(true);
     }
     if (!transaction.Commit())
@@ -165,7 +173,7 @@ void ZoneCommands::Save()
         controller->Save();
         return;
     }
-    if (SaveZones(*controller))
+    if (SaveZones(*controller, m_driver.ZoneDetachedDevices()))
         m_driver.ZoneDetachedDevices().MakeFinal();
 }
 

@@ -35,9 +35,10 @@ public:
     // Deletes the controller's zone rows and writes every zone again in one transaction, and in it stores
     // zone 0 in the zone column (only) of every device row naming a stored zone the controller no longer
     // has (the grid may have moved the device elsewhere, unsaved), so that no stored device names a zone
-    // that is gone. False
-    // (rolled back, every zone left marked new) when a statement failed; the failure has been reported.
-    static bool SaveZones(ClsControlInfo& controller);
+    // that is gone, and of every device a delete moved to zone 0 that is still there (`moved`), also
+    // where a zone of its old number was made again. False (rolled back, every zone left marked new)
+    // when a statement failed; the failure has been reported.
+    static bool SaveZones(ClsControlInfo& controller, const DetachedZoneDevices& moved);
     // Zone 0 for every device of the controller in `zoneNumber` (modified unless new), each recorded
     // in `detached` with the zone and the flag it had.
     static void DetachDevices(ClsControlInfo& controller, int zoneNumber, DetachedZoneDevices& detached);
