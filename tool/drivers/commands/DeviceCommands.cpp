@@ -144,7 +144,7 @@ void DeviceCommands::Check()
     const FamilyCommandRules& rules = m_driver.CommandRules();
     // A family that asks about shared hand keys asks each pair's right after the pair's duplicate
     // report, so a No ends the check before any later pair is shown.
-    const DeviceDuplicates::Outcome outcome = DeviceDuplicates::Run(rules, *controller, loop, grid,
+    const DeviceDuplicates::Outcome outcome = DeviceDuplicates::Run(rules, *controller, loop, grid, m_rows,
         DeviceDuplicates::Style::Check, ignored, rules.checkAsksSharedHandKeys);
     if (outcome.stopped)
         return;
@@ -154,7 +154,7 @@ void DeviceCommands::Check()
 }
 
 DeviceDuplicates::Outcome DeviceCommands::checkSharedHandKeys(
-    const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid)
+    const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid, const GridRowWriters& rows)
 {
     DeviceDuplicates::Outcome outcome;
     const int max = loop.Devices().Count();
@@ -168,7 +168,7 @@ DeviceDuplicates::Outcome DeviceCommands::checkSharedHandKeys(
         for (const auto& b : loop.Devices()) {
             if (!b || !DeviceDuplicates::SharesHandKey(rules, *a, *b))
                 continue;
-            if (!DeviceDuplicates::AskSharedKey(loop, grid, *a, *b)) {
+            if (!DeviceDuplicates::AskSharedKey(loop, grid, rows, *a, *b)) {
                 outcome.stopped = true;
                 return outcome;
             }

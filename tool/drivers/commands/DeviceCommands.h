@@ -45,7 +45,7 @@ public:
     // SharesHandKey), asked about one pair at a time (stopped: answered No; keyFound: a Yes cleared a
     // key).
     static DeviceDuplicates::Outcome checkSharedHandKeys(
-        const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid);
+        const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid, const GridRowWriters& rows);
 
 private:
 

@@ -6,6 +6,7 @@
 #include "CodePairing.h"
 #include "CommandDisplay.h"
 #include "DevicePane.h"
+#include "GridRowWriters.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 
@@ -26,7 +27,8 @@ bool DeviceDuplicates::OncePerPair(const ClsDevInfo& a, const ClsDevInfo& b)
 }
 
 DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules, ClsControlInfo& controller,
-    ClsLoopInfo& loop, ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer, bool withSharedKeys)
+    ClsLoopInfo& loop, ui::FlexGrid& grid, const GridRowWriters& rows, Style style, std::int16_t& standingAnswer,
+    bool withSharedKeys)
 {
     using namespace DevicePane;
     const auto isDuplicate = [&rules, style](const ClsDevInfo& a, const ClsDevInfo& b) {
@@ -83,7 +85,7 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
                 }
                 // The same pair's hand key, before the scan moves on to the next device.
                 if (withSharedKeys && a && b && other.get() == &loop && SharesHandKey(rules, *a, *b)) {
-                    if (!AskSharedKey(loop, grid, *a, *b)) {
+                    if (!AskSharedKey(loop, grid, rows, *a, *b)) {
                         outcome.stopped = true;
                         return outcome;
                     }
@@ -111,13 +113,16 @@ bool DeviceDuplicates::SharesHandKey(
     return !oneDevice;
 }
 
-bool DeviceDuplicates::AskSharedKey(ClsLoopInfo& loop, ui::FlexGrid& grid, const ClsDevInfo& a, ClsDevInfo& b)
+bool DeviceDuplicates::AskSharedKey(
+    ClsLoopInfo& loop, ui::FlexGrid& grid, const GridRowWriters& rows, const ClsDevInfo& a, ClsDevInfo& b)
 {
     DevicePane::MarkDeviceRow(grid, b.onecode(), true);
     if (!DevicePane::GoOnWithSharedKey(loop.LoopNumber(), a.onecode(), b.onecode()))
         return false;
-    // The cleared key is an edit of B: the next save writes it.
+    // The cleared key is an edit of B: the next save writes it; its row shows it now.
     b.Settraycode(0);
+    if (const std::optional<int> row = DevicePane::RowOfOnecode(grid, b.onecode()))
+        rows.WriteKeyCells(grid, *row, b);
     if (b.ModifyFlag() != RecordState::kNew)
         b.SetModifyFlag(RecordState::kModified);
     ModPublic::g_bModified = true;

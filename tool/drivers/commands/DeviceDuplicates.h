@@ -20,6 +20,7 @@
 class ClsControlInfo;
 class ClsDevInfo;
 class ClsLoopInfo;
+class GridRowWriters;
 namespace ui
 {
 class FlexGrid;
@@ -41,17 +42,20 @@ public:
 
     // `standingAnswer` is the driver's member (2: ask no more); the Save style sets and resets it.
     // `withSharedKeys`: each pair of the loop on show is also put the shared-key question, right
-    // after its own duplicate report.
+    // after its own duplicate report (`rows` rewrites the key cells a Yes clears).
     static Outcome Run(const FamilyCommandRules& rules, ClsControlInfo& controller, ClsLoopInfo& loop,
-        ui::FlexGrid& grid, Style style, std::int16_t& standingAnswer, bool withSharedKeys = false);
+        ui::FlexGrid& grid, const GridRowWriters& rows, Style style, std::int16_t& standingAnswer,
+        bool withSharedKeys = false);
 
     // Two devices of the loop on show that name one hand key: A has a key and a zone (0 or above), B
     // is another device with the same key, and they are not one device - their codes differ (and,
     // where the family compares types, or their types).
     static bool SharesHandKey(const FamilyCommandRules& rules, const ClsDevInfo& a, const ClsDevInfo& b);
     // Marks B's row and asks whether to go on. Yes takes the key from B - an edit of B the next save
-    // writes - and answers true; No resets the command display and answers false.
-    static bool AskSharedKey(ClsLoopInfo& loop, ui::FlexGrid& grid, const ClsDevInfo& a, ClsDevInfo& b);
+    // writes, shown at once in B's key cells - and answers true; No resets the command display and
+    // answers false.
+    static bool AskSharedKey(
+        ClsLoopInfo& loop, ui::FlexGrid& grid, const GridRowWriters& rows, const ClsDevInfo& a, ClsDevInfo& b);
 
     static constexpr std::int16_t kAskNoMore = 2;
 

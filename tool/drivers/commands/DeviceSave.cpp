@@ -11,6 +11,7 @@
 #include "DevicePane.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
+#include "GridRowWriters.h"
 #include "KeyBindings.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -50,8 +51,9 @@ bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
 
 } // namespace
 
-DeviceSave::DeviceSave(ClsControlInfoDriver& driver)
+DeviceSave::DeviceSave(ClsControlInfoDriver& driver, const GridRowWriters& rows)
     : m_driver(driver)
+    , m_rows(rows)
 {
 }
 
@@ -67,7 +69,7 @@ void DeviceSave::Run()
     const FamilyCommandRules& rules = m_driver.CommandRules();
     const bool keysPerPair = rules.saveChecksSharedHandKeys && rules.saveSharedKeysPerPair;
     const DeviceDuplicates::Outcome codes = DeviceDuplicates::Run(
-        rules, *controller, loop, grid, DeviceDuplicates::Style::Save, m_driver.m_nCheckAnswer, keysPerPair);
+        rules, *controller, loop, grid, m_rows, DeviceDuplicates::Style::Save, m_driver.m_nCheckAnswer, keysPerPair);
     if (codes.stopped)
         return;
     if (!controller->bSaved().toBool()) {
@@ -76,7 +78,7 @@ void DeviceSave::Run()
     }
     if (rules.saveChecksSharedHandKeys && !keysPerPair) {
         const bool answered = rules.saveSharedKeysAsCheck
-            ? !DeviceCommands::checkSharedHandKeys(rules, loop, grid).stopped
+            ? !DeviceCommands::checkSharedHandKeys(rules, loop, grid, m_rows).stopped
             : checkHandKeyBindings(*controller, loop, grid);
         if (!answered)
             return;
@@ -140,6 +142,9 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
                 cleared->Settraycode(0);
                 cleared->Settraynum(0);
                 cleared->Settrayroad(0);
+                if (cleared->LoopNumber() == loop.LoopNumber())
+                    if (const std::optional<int> row = DevicePane::RowOfOnecode(grid, cleared->onecode()))
+                        m_rows.WriteKeyCells(grid, *row, *cleared);
                 if (cleared->ModifyFlag() != kNew)
                     cleared->SetModifyFlag(kModified);
                 ModPublic::g_bModified = true;

@@ -23,11 +23,13 @@ namespace ui
 {
 class FlexGrid;
 }
+class GridRowWriters;
 
 class DeviceSave
 {
 public:
-    explicit DeviceSave(ClsControlInfoDriver& driver);
+    // `rows` rewrites the key cells of a device whose binding a shared-key question cleared.
+    DeviceSave(ClsControlInfoDriver& driver, const GridRowWriters& rows);
     void Run();
 
 private:
@@ -54,4 +56,5 @@ private:
     std::vector<std::shared_ptr<ClsDevInfo>> m_clearedElsewhere;
 
     ClsControlInfoDriver& m_driver;
+    const GridRowWriters& m_rows;
 };

@@ -129,13 +129,19 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
         grid.SetTextMatrix(row, cols.zone, kUnregisteredZone);
         ModPublic::ColorGridRow(grid, row, m_driver.m_nEditCol, kBlack, kWhite);
     }
-    if (grid.Cols() > cols.key) {
-        grid.SetTextMatrix(row, cols.key, QString::number(device.traycode()));
-        grid.SetTextMatrix(row, cols.keyPanel, QString::number(device.traynum()));
-        grid.SetTextMatrix(row, cols.keyLoop, QString::number(device.trayroad()));
-    }
+    WriteKeyCells(grid, row, device);
     grid.SetRedraw(true);
     return true;
+}
+
+void GridRowWriters::WriteKeyCells(ui::FlexGrid& grid, int row, const ClsDevInfo& device) const
+{
+    const DeviceGridColumns& cols = m_family.columns.devices;
+    if (grid.Cols() <= cols.key)
+        return;
+    grid.SetTextMatrix(row, cols.key, QString::number(device.traycode()));
+    grid.SetTextMatrix(row, cols.keyPanel, QString::number(device.traynum()));
+    grid.SetTextMatrix(row, cols.keyLoop, QString::number(device.trayroad()));
 }
 
 bool GridRowWriters::LoopExists(int loopNumber)

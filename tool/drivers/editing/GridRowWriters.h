@@ -75,6 +75,8 @@ public:
     // hand-key triple (a grid without those columns has none). The record is not changed. The current cell ends at (row, driver.m_nEditCol).
     // False when the first cells cannot be written (row not in the grid).
     bool WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& device) const;
+    // The hand-key cells of a device row (those the family's grid has) from the device's binding.
+    void WriteKeyCells(ui::FlexGrid& grid, int row, const ClsDevInfo& device) const;
 
     // True when a loop of g_curController has that number.
     static bool LoopExists(int loopNumber);

@@ -62,7 +62,7 @@ void ClsControlInfoVa310::registerCommands()
                     HandKeyCommands(*this, RowWriters()).Run(b);
             } },
         { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, RowWriters()).Run(b); } },
-        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this, RowWriters()).Run(); } },
         { G::LoopBar,
             [this](PaneToolbar, PaneButton b) {
                 if (b != PaneButton::Delete)

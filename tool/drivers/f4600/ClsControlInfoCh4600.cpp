@@ -111,7 +111,7 @@ void ClsControlInfoCh4600::registerPanes()
         { G::MultiKz, [this](PaneToolbar, PaneButton b) { MultiKzCommands(*this, Rows()).Run(b); } },
         { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, Rows()).Run(b); } },
         { G::DeviceGrid, [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, Rows()).Run(b); } },
-        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this, Rows()).Run(); } },
         { G::Controller,
             [this](PaneToolbar, PaneButton b) {
                 ControllerCommands(

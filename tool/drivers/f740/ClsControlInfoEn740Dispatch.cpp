@@ -43,7 +43,7 @@ void ClsControlInfoEn740::registerPanes()
         { G::LoopBar, [this](PaneToolbar, PaneButton b) { LoopCommands(*this, m_editing.Rows()).Run(b); } },
         { G::DeviceGrid,
             [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, m_editing.Rows()).Run(b); } },
-        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this, m_editing.Rows()).Run(); } },
         { G::Controller,
             [this](PaneToolbar, PaneButton b) {
                 ControllerCommands(*this,

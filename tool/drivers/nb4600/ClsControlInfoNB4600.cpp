@@ -109,7 +109,7 @@ void ClsControlInfoNB4600::registerCommands()
             } },
         { G::DeviceGrid,
             [this](PaneToolbar, PaneButton b) { DeviceCommands(*this, RowWriters()).Run(b); } },
-        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this).Run(); } },
+        { G::DeviceSave, [this](PaneToolbar, PaneButton) { DeviceSave(*this, RowWriters()).Run(); } },
         { G::Controller,
             [this](PaneToolbar, PaneButton b) {
                 ControllerCommands(
