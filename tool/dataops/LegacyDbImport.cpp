@@ -49,6 +49,8 @@ const QString LegacyDbImport::kSucceededPrefix = QStringLiteral("导入成功，
 const QString LegacyDbImport::kWithErrorsPrefix = QStringLiteral("导入完成，但部分数据导入出错，共用时：");
 const QString LegacyDbImport::kNothingImportedPrefix
     = QStringLiteral("导入完成，但旧数据库中的控制器都没有回路，没有导入任何控制器，共用时：");
+const QString LegacyDbImport::kNoControllersPrefix
+    = QStringLiteral("导入完成，但旧数据库中没有控制器，没有导入任何控制器，共用时：");
 const QString LegacyDbImport::kCancelledPrefix
     = QStringLiteral("导入已取消，取消时正在导入的控制器没有加入项目，共用时：");
 const QString LegacyDbImport::kSecondsSuffix = QStringLiteral("秒");
@@ -336,6 +338,8 @@ public:
     bool HadReaderErrors() const { return m_readerErrors; }
     // The controllers read whole and entered into the project.
     int ControllersEntered() const { return m_entered; }
+    // The controllers the old database holds.
+    int ControllersFound() const { return m_found; }
 
 private:
     const LegacyTable& table(const QString& name);
@@ -372,6 +376,7 @@ private:
     std::optional<NewControllerNumbers> m_numbers;
     bool m_readerErrors = false;
     int m_entered = 0;
+    int m_found = 0;
 };
 
 const LegacyTable& Session::table(const QString& name)
@@ -1019,6 +1024,7 @@ bool Session::Read()
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = i;
     sortRows(controllers, rows, { QStringLiteral("CONUID") });
+    m_found = static_cast<int>(rows.size());
     reportOrphanDevices();
     for (const std::size_t r : rows) {
         const int conuid = Int16(controllers.Value(r, QStringLiteral("CONUID")), QStringLiteral("CONUID"));
@@ -1186,8 +1192,11 @@ LegacyDbImport::Result LegacyDbImport::Import(const LegacyTableSource& source)
     }
     const QDateTime end = now();
     const bool clean = !session.HadReaderErrors();
-    const QString& said
-        = !clean ? kWithErrorsPrefix : (session.ControllersEntered() == 0 ? kNothingImportedPrefix : kSucceededPrefix);
+    // A clean run that entered nothing says why: the old database has no controller, or none with a loop.
+    const QString& said = !clean              ? kWithErrorsPrefix
+        : session.ControllersEntered() > 0    ? kSucceededPrefix
+        : session.ControllersFound() == 0     ? kNoControllersPrefix
+                                              : kNothingImportedPrefix;
     prompter::MsgBox(said + Seconds(start, end), prompter::vbOKOnly, kTitle);
     busy(false);
     return clean ? Result::Imported : Result::ImportedWithErrors;

@@ -89,6 +89,8 @@ public:
     static const QString kWithErrorsPrefix;
     // An old database none of whose controllers has a loop adds nothing: said, not called a success.
     static const QString kNothingImportedPrefix;
+    // An old database without any controller: the same, in its own words.
+    static const QString kNoControllersPrefix;
     static const QString kCancelledPrefix;
     static const QString kSecondsSuffix; // "秒"
     static const QString kOpenFilter; // "Access (*.mdb)|*.mdb"

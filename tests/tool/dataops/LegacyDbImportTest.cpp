@@ -744,7 +744,7 @@ TEST_F(LegacyDbImportTest, TheCommandAsksForAnAccessFileInTheDocumentsFolder)
     // Controllers without loops make nothing, and the closing message says so instead of a success.
     old.insert("conu_information", { 1, "甲", 11 });
     m_prompter->answerOpen(old.path());
-    expectMessage(LegacyDbImport::kNothingImportedPrefix + QStringLiteral("0秒"));
+    expectMessage(QStringLiteral("导入完成，但旧数据库中的控制器都没有回路，没有导入任何控制器，共用时：0秒"));
     EXPECT_EQ(LegacyDbImport(frame()).Command(), LegacyDbImport::Result::Imported);
     ASSERT_EQ(m_prompter->shown().size(), 2u);
     EXPECT_EQ(m_prompter->shown()[0].file.filter, "Access (*.mdb)|*.mdb");
@@ -756,6 +756,15 @@ TEST_F(LegacyDbImportTest, TheCommandAsksForAnAccessFileInTheDocumentsFolder)
     m_prompter->cancelFile();
     expectMessage(LegacyDbImport::kNoFileName);
     EXPECT_EQ(LegacyDbImport(frame()).Command(), LegacyDbImport::Result::Refused);
+}
+
+TEST_F(LegacyDbImportTest, AnOldDatabaseWithoutControllersSaysSo)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    expectMessage(QStringLiteral("导入完成，但旧数据库中没有控制器，没有导入任何控制器，共用时：0秒"));
+    EXPECT_EQ(run(old.path()), LegacyDbImport::Result::Imported);
+    EXPECT_EQ(count("controllerinfo"), 0);
 }
 
 TEST_F(LegacyDbImportTest, TheDataDialogsButtonRunsTheImportInTheDialogsFrame)
