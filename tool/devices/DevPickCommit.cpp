@@ -7,6 +7,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "DeviceFamilyData.h"
+#include "DeviceTypeNames.h"
 #include "DeviceListWalk.h"
 #include "DeviceTerm.h"
 #include "FlexGrid.h"
@@ -222,11 +223,12 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
         device.Settraynum(key.panelnum());
         ApplyModifyRule(device);
     }
+    // A type the catalogue lacks shows as stored, as the key grid shows it.
     const int controllerType = m_controller->ControllerType();
-    if (const std::shared_ptr<ClsDevType> entry
-        = DeviceFamilyData::CatalogueEntry(controllerType, key.Devtype()))
-        write(m_state.row, m_state.col - 1,
-            DeviceFamilyData::TypeText(controllerType, entry->mDeviceTypeID, *entry));
+    const std::shared_ptr<ClsDevType> entry = DeviceFamilyData::CatalogueEntry(controllerType, key.Devtype());
+    write(m_state.row, m_state.col - 1,
+        entry ? DeviceFamilyData::TypeText(controllerType, entry->mDeviceTypeID, *entry)
+              : DeviceTypeNames::StoredText(key.Devtype()));
     ApplyModifyRule(key);
 }
 

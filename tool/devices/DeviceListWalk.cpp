@@ -7,6 +7,7 @@
 #include "ClsMultiKz.h"
 #include "ComboBox.h"
 #include "DeviceFamilyData.h"
+#include "DeviceTypeNames.h"
 #include "ListView.h"
 
 namespace
@@ -44,7 +45,7 @@ DeviceListWalk::Row RowOf(int controllerType, const Listed& listed)
     row.texts = { device.DeviceNumber(), QString::number(device.onecode()), QString::number(device.LoopNumber()),
         QString::number(device.ZoneNumber()),
         listed.entry ? DeviceFamilyData::TypeText(controllerType, device.DeviceType(), *listed.entry)
-                     : QStringLiteral("%1-").arg(device.DeviceType(), 2, 10, QLatin1Char('0')),
+                     : DeviceTypeNames::StoredText(device.DeviceType()),
         device.Description() };
     row.icon = listed.entry ? listed.entry->mImageID : 0;
     row.device = listed.device;

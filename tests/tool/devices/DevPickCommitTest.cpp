@@ -220,6 +220,12 @@ TEST_F(DevPickCommitTest, HandKeyBindingByFamily)
     EXPECT_EQ(devices[4]->traycode(), 0);
     EXPECT_EQ(devices[4]->ModifyFlag(), 2);
     EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("03-新3"));
+    // A device of a type the catalogue lacks: the key takes the type and its cell shows it as stored.
+    devices[5]->SetDeviceType(40);
+    FillGrid(grid, 6, { "1\t\t2\t\t03-新3\t100003", "2\t\t2\t\t\t" });
+    DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c).CommitOk(Picks({ 5 }));
+    EXPECT_EQ(k1->Devtype(), 40);
+    EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("40-"));
 }
 
 // A networked controller's picker lists the other networked controllers' devices too. In every family's

@@ -84,8 +84,7 @@ void BroadCastPaneView::WriteKeyTypeCell(ui::FlexGrid& grid, const PointGridColu
         if (own && *own)
             WriteTypeCell(grid, cols, row, own->get(), TypeCellText(**own));
         else
-            WriteTypeCell(grid, cols, row, nullptr,
-                QStringLiteral("%1").arg(type, kTypeDigits, 10, QLatin1Char('0')) + QLatin1Char('-'));
+            WriteTypeCell(grid, cols, row, nullptr, DeviceTypeNames::StoredText(type));
         return;
     }
     const std::shared_ptr<ClsDevType> entry = CatalogueEntryAt(kind.catalogueEntry);

@@ -23,6 +23,11 @@ QString DeviceTypeNames::TypeCode(int type)
     return QStringLiteral("%1").arg(type, kCodeDigits, 10, QLatin1Char('0'));
 }
 
+QString DeviceTypeNames::StoredText(int type)
+{
+    return TypeCode(type) + kSeparator;
+}
+
 const ClsDevType* DeviceTypeNames::Entry(int type, DeviceCatalogue catalogue)
 {
     const std::shared_ptr<ClsDevType>* entry = catalogue == DeviceCatalogue::High

@@ -55,6 +55,8 @@ class DeviceTypeNames
 public:
     // The type number in two digits at least ("07", "150").
     static QString TypeCode(int type);
+    // The cell text of a type the catalogue lacks: its stored number and "-" ("102-").
+    static QString StoredText(int type);
     // The catalogue entry of a type; nullptr when the catalogue has none.
     static const ClsDevType* Entry(int type, DeviceCatalogue catalogue = DeviceCatalogue::Low);
     // The entry's catalogue name or its new-standard name.
