@@ -41,12 +41,14 @@ void ForEachPanel(ClsControlInfo& controller, Each each)
     }
 }
 
-// Whether the key names the device: by its address where it holds one, else by its code and type.
-bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
+// Whether the key names the device: by its address where it holds one, else by its code and type (in the
+// key's form: a TS4600 key holds the panel's code of the device's type).
+bool namesDevice(const ClsControlInfo& controller, const ClsKeyInfo& key, const ClsDevInfo& device)
 {
     if (key.DevAddress() > 0)
         return key.DevAddress() == device.onecode() && key.DeviceNumber() == device.DeviceNumber();
-    return key.DeviceNumber() == device.DeviceNumber() && key.Devtype() == device.DeviceType();
+    return key.DeviceNumber() == device.DeviceNumber()
+        && controller.HandKeyType(key.Devtype()) == controller.HandKeyType(device.DeviceType());
 }
 
 } // namespace
@@ -130,7 +132,7 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
                 // The device the key names keeps it: the grid gives the key to the device last bound to
                 // it, so the user's last binding wins; the other device's binding is cleared.
                 const ClsKeyInfo* key = KeyBindings::BoundKey(controller, *a);
-                const bool keepB = key && namesDevice(*key, *b) && !namesDevice(*key, *a);
+                const bool keepB = key && namesDevice(controller, *key, *b) && !namesDevice(controller, *key, *a);
                 const std::shared_ptr<ClsDevInfo>& cleared = keepB ? a : b;
                 DevicePane::MarkDeviceRow(grid, cleared->onecode(), cleared->LoopNumber() == loop.LoopNumber());
                 if (!DevicePane::GoOnWithSharedKey(other->LoopNumber(), a->onecode(), b->onecode()))
@@ -189,16 +191,19 @@ void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& devi
 {
     // A binding to a loop or panel the controller does not have is passed over: the rest of the save goes
     // on. (A device written by this save has given a panel stored in part the key it names.)
+    // The key holds the device's type in its own form (a TS4600 key: the panel's code of the type), as the
+    // hand-key pane, the type picker and the whole save write it.
     ClsKeyInfo* const key = KeyBindings::BoundKey(controller, device);
+    const int keyType = controller.HandKeyType(device.DeviceType());
     if (!key
-        || (key->DeviceNumber() == device.DeviceNumber() && key->Devtype() == device.DeviceType()
+        || (key->DeviceNumber() == device.DeviceNumber() && controller.HandKeyType(key->Devtype()) == keyType
             && (key->DevAddress() == 0 || key->DevAddress() == device.onecode())))
         return;
     // A key that named another device takes this one whole: its address and description too, so that the
     // row names one device.
     const bool fromAnother = key->DevAddress() != 0 && key->DevAddress() != device.onecode();
     key->SetDeviceNumber(device.DeviceNumber());
-    key->SetDevtype(device.DeviceType());
+    key->SetDevtype(keyType);
     if (key->DevAddress() != 0 || fromAnother)
         key->SetDevAddress(device.onecode());
     if (fromAnother)

@@ -15,7 +15,6 @@ FamilyCommandRules Make()
         return a.ZoneNumber() >= 0 && b.ZoneNumber() >= 0 && DeviceDuplicates::OncePerPair(a, b);
     };
     r.saveChecksSharedHandKeys = false;
-    r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.handKeyTransfers.askDownload = false;
     r.catalogue = DeviceCatalogue::High;
