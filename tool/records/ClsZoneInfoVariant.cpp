@@ -11,9 +11,9 @@ namespace
 {
 const QString kZoneText = QStringLiteral("分区 ");
 constexpr int kZoneNumberDigits = 3;
+} // namespace
 
-// Places `zone` in `zones` in number order: after the highest lower number, first when none is lower.
-CollectionError insertInNumberOrder(ZoneCollection& zones, std::shared_ptr<ClsZoneInfo> zone)
+CollectionError ClsZoneInfoVariant::InsertInNumberOrder(ZoneCollection& zones, std::shared_ptr<ClsZoneInfo> zone)
 {
     const QString key = NumberKey(zone->ZoneNumber());
     for (int i = zones.Count(); i >= 1; --i) {
@@ -25,7 +25,6 @@ CollectionError insertInNumberOrder(ZoneCollection& zones, std::shared_ptr<ClsZo
         return zones.Add(std::move(zone), key);
     return zones.AddBefore(std::move(zone), key, 1);
 }
-} // namespace
 
 ClsZoneInfoVariant::ClsZoneInfoVariant()
 {
@@ -64,7 +63,7 @@ bool ClsZoneInfoVariant::ZoneAdd(ui::FlexGrid* msf, bool badd)
     ClsZoneInfo::ZoneAdd(msf, badd);
     if (badd) {
         const std::shared_ptr<ClsZoneInfo> self = weak_from_this().lock();
-        if (!self || insertInNumberOrder(controller->zones(), self) != CollectionError::None)
+        if (!self || InsertInNumberOrder(controller->zones(), self) != CollectionError::None)
             return false;
     }
 

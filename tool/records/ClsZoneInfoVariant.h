@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ClsZoneInfo.h"
+#include "RecordCollections.h"
 
 class ClsZoneInfoVariant : public ClsZoneInfo
 {
@@ -14,6 +15,10 @@ public:
     bool Download() override;
     bool Upload() override;
     bool ZoneAdd(ui::FlexGrid* msf, bool badd) override;
+
+    // Places `zone` in `zones` in number order: after the highest lower number, first when none is
+    // lower (the zone add and the zone grid's paste alike).
+    static CollectionError InsertInNumberOrder(ZoneCollection& zones, std::shared_ptr<ClsZoneInfo> zone);
 
 protected:
     ClsZoneInfoVariant();

@@ -3,6 +3,7 @@
 #include "ClsControlInfoDriver.h"
 #include "ClsCopyPaste.h"
 #include "ClsZoneInfo.h"
+#include "ClsZoneInfoVariant.h"
 #include "DevicePane.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
@@ -178,21 +179,7 @@ void ZonePaneEditor::pasteZones()
         zone->SetForeColor(source->ForeColor());
         zone->SetModifyFlag(RecordState::kNew);
         ModPublic::g_bModified = true;
-        int after = 0;
-        for (int i = zones.Count(); i >= 1; --i) {
-            const std::shared_ptr<ClsZoneInfo>* z = zones.Item(i);
-            if (z && *z && (*z)->ZoneNumber() < zone->ZoneNumber()) {
-                after = i;
-                break;
-            }
-        }
-        const QString key = NumberKey(zone->ZoneNumber());
-        if (after > 0)
-            zones.AddAfter(zone, key, after);
-        else if (zones.Count() > 0)
-            zones.AddBefore(zone, key, 1);
-        else
-            zones.Add(zone, key);
+        ClsZoneInfoVariant::InsertInNumberOrder(zones, zone);
         zone->ZoneAdd(m_ctx.Grid(), false);
     }
     if (m_ctx.family.showZoneGrid)

@@ -9,6 +9,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
+#include "DeviceTypeNames.h"
 #include "DriverHost.h"
 #include "EmptyAnswer.h"
 #include "FlexGrid.h"
@@ -64,15 +65,11 @@ void ApplyReading(ui::FlexGrid& grid, const PointGridColumns& cols, const PanelR
 
     grid.SetTextMatrix(reading.row, cols.code, key.BroadCastNumber());
     const std::shared_ptr<ClsDevType>* found = ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType()));
-    std::shared_ptr<ClsDevType> entry = found ? *found : nullptr;
-    if (!entry) {
-        // A type the catalogue lacks stays the key's type as read (the tree finds the panel by it); its
-        // cell shows what the catalogue shows for type 0.
-        const std::shared_ptr<ClsDevType>* none = ModPublic::g_colDevTypes.Item(NumberKey(0));
-        entry = none ? *none : nullptr;
-    }
-    BroadCastPaneView::WriteTypeCell(
-        grid, cols, key.KeyNo(), entry.get(), entry ? BroadCastPaneView::TypeCellText(*entry) : QString());
+    const std::shared_ptr<ClsDevType> entry = found ? *found : nullptr;
+    // A type the catalogue lacks stays the key's type as read (the tree finds the panel by it); its cell
+    // shows its number, as the pane's view shows it.
+    BroadCastPaneView::WriteTypeCell(grid, cols, key.KeyNo(), entry.get(),
+        entry ? BroadCastPaneView::TypeCellText(*entry) : DeviceTypeNames::StoredText(key.BroadCastType()));
 }
 } // namespace
 
