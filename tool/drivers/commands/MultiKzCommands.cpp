@@ -274,8 +274,8 @@ void MultiKzCommands::refresh()
         grid->SetRow(i);
         grid->SetCol(cols.type);
         // The type's name as the catalogue has it, as the view and an upload write it: a stored row
-        // need not hold the name.
-        WriteTypeCell(*grid, p.MultiKzType(), entry ? entry->mDeviceTypeName : p.MultiKzTypeName());
+        // need not hold the name; a type the catalogue lacks shows its number alone.
+        WriteTypeCell(*grid, p.MultiKzType(), entry ? entry->mDeviceTypeName : QString());
     }
     ClsMultiKz::TakeStoredRegistration(*panel);
 }
@@ -399,11 +399,12 @@ void MultiKzCommands::transfer(PaneButton button)
     };
     p.afterUpload = [grid, cols = m_rows.Columns().points](int row, ClsMultiKz& k) {
         grid->SetTextMatrix(row, cols.code, k.MultiKzNumber());
-        // The catalogue's name of the type read; a type the catalogue lacks is shown and kept as read.
+        // The catalogue's name of the type read; a type the catalogue lacks is kept as read and shown as
+        // its number alone, as the view shows it.
         const std::shared_ptr<ClsDevType> entry = ClsDevInfo::CatalogueEntry(k.MultiKzType());
         if (grid->SetRow(k.KeyNo()) && grid->SetCol(cols.type))
             WriteTypeCell(*grid, entry ? entry->mDeviceTypeID : k.MultiKzType(),
-                entry ? entry->mDeviceTypeName : k.MultiKzTypeName());
+                entry ? entry->mDeviceTypeName : QString());
         grid->SetTextMatrix(row, cols.property, QString::number(k.mkzProperty()));
         grid->SetTextMatrix(row, cols.description, k.Description());
     };
