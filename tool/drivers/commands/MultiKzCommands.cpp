@@ -11,6 +11,7 @@
 #include "ClsNodeType.h"
 #include "CodePairing.h"
 #include "CurrentPanelContext.h"
+#include "DeviceTypeNames.h"
 #include "DriverHost.h"
 #include "FlexGrid.h"
 #include "GridRowWriters.h"
@@ -41,7 +42,6 @@ const QString kDeletePanel
 constexpr int kPointsPerPanel = 14;
 // A duplicate question: Yes and Cancel go on, No ends the check; Escape and the close box answer No.
 constexpr int kDuplicateQuestion = prompter::vbYesNoCancel + prompter::kCloseAnswersNo;
-constexpr int kTypeDigits = 2;
 
 int PanelOfNode()
 {
@@ -100,8 +100,7 @@ void MultiKzCommands::WriteTypeCell(ui::FlexGrid& grid, int type, const QString&
     if (entry && main && main->ilsSmallDev && entry->mImageID > 0)
         picture = main->ilsSmallDev->Overlay(entry->mImageID, entry->mImageID);
     grid.SetCellPicture(picture);
-    grid.SetText(
-        QStringLiteral("%1").arg(type, kTypeDigits, 10, QLatin1Char('0')) + QStringLiteral("-") + name);
+    grid.SetText(DeviceTypeNames::StoredText(type) + name);
 }
 
 bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)

@@ -36,7 +36,6 @@ const QString kDatabaseError = QStringLiteral("数据库错误:");
 const QString kSaveWord = QStringLiteral("保存");
 const QString kDeletePanel
     = QStringLiteral("delete from BroadCastinfo where controllerid = ? and LoopNumber = ? and PanelNo = ?");
-constexpr int kTypeDigits = 2;
 
 // The panel at the position the current node names, in the current loop.
 std::shared_ptr<BroadCastPanel> CurrentPanel(int position)

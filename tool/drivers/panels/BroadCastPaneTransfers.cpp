@@ -9,7 +9,6 @@
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
-#include "DeviceTypeNames.h"
 #include "DriverHost.h"
 #include "EmptyAnswer.h"
 #include "FlexGrid.h"
@@ -64,12 +63,9 @@ void ApplyReading(ui::FlexGrid& grid, const PointGridColumns& cols, const PanelR
     ModPublic::g_bModified = true;
 
     grid.SetTextMatrix(reading.row, cols.code, key.BroadCastNumber());
-    const std::shared_ptr<ClsDevType>* found = ModPublic::g_colDevTypes.Item(NumberKey(key.BroadCastType()));
-    const std::shared_ptr<ClsDevType> entry = found ? *found : nullptr;
     // A type the catalogue lacks stays the key's type as read (the tree finds the panel by it); its cell
     // shows its number, as the pane's view shows it.
-    BroadCastPaneView::WriteTypeCell(grid, cols, key.KeyNo(), entry.get(),
-        entry ? BroadCastPaneView::TypeCellText(*entry) : DeviceTypeNames::StoredText(key.BroadCastType()));
+    BroadCastPaneView::WriteOwnTypeCell(grid, cols, key.KeyNo(), key.BroadCastType());
 }
 } // namespace
 

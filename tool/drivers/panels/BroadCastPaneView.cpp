@@ -27,7 +27,6 @@
 namespace
 {
 constexpr int kColumnWidths[] = { 800, 800, 800, 1000, 1700, 1200, 0, 0 };
-constexpr int kTypeDigits = 2;
 const QString kAddButton = QStringLiteral("add");
 const QString kDeleteButton = QStringLiteral("delete");
 const QString kCompareButton = QStringLiteral("compare");
@@ -57,8 +56,7 @@ std::shared_ptr<ClsDevType> BroadCastPaneView::CatalogueEntryAt(int position)
 
 QString BroadCastPaneView::TypeCellText(const ClsDevType& entry)
 {
-    return QStringLiteral("%1").arg(entry.mDeviceTypeID, kTypeDigits, 10, QLatin1Char('0')) + QLatin1Char('-')
-        + entry.mDeviceTypeName;
+    return DeviceTypeNames::StoredText(entry.mDeviceTypeID) + entry.mDeviceTypeName;
 }
 
 void BroadCastPaneView::WriteTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row,
@@ -75,16 +73,21 @@ void BroadCastPaneView::WriteTypeCell(ui::FlexGrid& grid, const PointGridColumns
     grid.SetText(text);
 }
 
+void BroadCastPaneView::WriteOwnTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row, int type)
+{
+    const std::shared_ptr<ClsDevType>* own = ModPublic::g_colDevTypes.Item(NumberKey(type));
+    if (own && *own)
+        WriteTypeCell(grid, cols, row, own->get(), TypeCellText(**own));
+    else
+        WriteTypeCell(grid, cols, row, nullptr, DeviceTypeNames::StoredText(type));
+}
+
 void BroadCastPaneView::WriteKeyTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row,
     const BroadCastPaneKind& kind, const ClsBroadCast* key)
 {
     const int type = key ? key->BroadCastType() : 0;
     if (type != 0) {
-        const std::shared_ptr<ClsDevType>* own = ModPublic::g_colDevTypes.Item(NumberKey(type));
-        if (own && *own)
-            WriteTypeCell(grid, cols, row, own->get(), TypeCellText(**own));
-        else
-            WriteTypeCell(grid, cols, row, nullptr, DeviceTypeNames::StoredText(type));
+        WriteOwnTypeCell(grid, cols, row, type);
         return;
     }
     const std::shared_ptr<ClsDevType> entry = CatalogueEntryAt(kind.catalogueEntry);

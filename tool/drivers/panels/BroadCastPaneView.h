@@ -46,6 +46,9 @@ public:
     // no entry or no such icon) and `text`, with the alignments of the pane's type cells.
     static void WriteTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row,
         const ClsDevType* imageEntry, const QString& text);
+    // The type cell of a row showing `type` itself: its catalogue entry's text and icon, or for a type the
+    // catalogue lacks its number alone.
+    static void WriteOwnTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row, int type);
     // The type cell of a row: the key's own catalogued type, the type it is sent as; a type the catalogue
     // lacks as its number, shown as it is; a row without a key, or a key of type 0, the pane's type.
     static void WriteKeyTypeCell(ui::FlexGrid& grid, const PointGridColumns& cols, int row,
