@@ -258,8 +258,7 @@ void LoopCommands::Modify()
             grid->SetTextMatrix(*row, cols.loop, QString::number(newNumber));
             grid->SetTextMatrix(*row, cols.number, device->DeviceNumber());
             // The binding's loop moved with the loop's panels: the key cells read as the record holds them.
-            if (cols.keyLoop >= 0)
-                grid->SetTextMatrix(*row, cols.keyLoop, QString::number(device->trayroad()));
+            m_rows.WriteKeyCells(*grid, *row, *device);
         }
     }
 }
