@@ -154,11 +154,6 @@ int frmDevTypeAdd::typeNumber(int shown) const
     return m_ts4600View ? shown + kHighBase : shown;
 }
 
-QString frmDevTypeAdd::nameColumn() const
-{
-    return m_nameColumn;
-}
-
 void frmDevTypeAdd::Form_Load()
 {
     // The window stays open beside the main window: what it shows and writes is fixed by the controller
@@ -172,7 +167,6 @@ void frmDevTypeAdd::Form_Load()
     const int count = ModPublic::g_objDatabase().OpenRecordSet(
         QStringLiteral("select * from DeviceType order by devicetypeid"), rs);
     const bool plain = !ModPublic::g_curController;
-    const bool ts4600 = m_ts4600View;
     int last = 0;
     for (int i = 0; i < count; ++i) {
         bool ok = false;
@@ -181,7 +175,7 @@ void frmDevTypeAdd::Form_Load()
             if (plain) {
                 if (id < kHighBase)
                     Combo1->AddItem(QString::number(id));
-            } else if (ts4600) {
+            } else if (m_ts4600View) {
                 if (id > kHighBase && id < kHighEnd)
                     Combo1->AddItem(QString::number(id % kHighBase));
             } else if (id < kHighBase) {
@@ -218,7 +212,7 @@ void frmDevTypeAdd::Combo1_Click()
         ModPublic::g_objDatabase().CloseRecordSet(rs);
         return;
     }
-    const QVariant name = rs.Value(nameColumn());
+    const QVariant name = rs.Value(m_nameColumn);
     if (!name.isNull())
         Text1->SetText(name.toString());
     const QVariant image = rs.Value(QStringLiteral("ImageID"));
@@ -281,7 +275,7 @@ void frmDevTypeAdd::Command1_Click()
     const int type = typeNumber(shown);
     const QString name = Text1->Text().trimmed();
     const int icon = m_iconNumber.toInt();
-    const QString column = nameColumn();
+    const QString& column = m_nameColumn;
     Recordset rs;
     const bool exists = ModPublic::g_objDatabase().OpenRecordSet(
                             QStringLiteral("select * from DeviceType where DeviceTypeID=?"), rs, { type })

@@ -46,7 +46,6 @@ private:
     void Form_Load();
     // The type number of the shown number under the current controller.
     int typeNumber(int shown) const;
-    QString nameColumn() const;
     void setPicture(const QString& path);
 
     QString m_iconNumber = QStringLiteral("0");
