@@ -110,7 +110,8 @@ void frmDevTypeAdd::buildUi()
     auto* nameRow = new QHBoxLayout;
     Text1 = new ui::TextBox(frame);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->SetMaxLength(kMaxNameLength);
+    // Typing stops at the limit; a longer stored name is shown and kept whole.
+    Text1->SetTypingLimit(kMaxNameLength);
     nameRow->addWidget(new QLabel(QStringLiteral("设备名称:"), frame));
     nameRow->addWidget(Text1, 1);
     rows->addLayout(nameRow);

@@ -390,14 +390,19 @@ void ClsControlInfoDriver::CopyLoops()
             // Devices pair by address (their key): a loop read from the project holds only its stored
             // rows, so the n-th device of one loop need not stand at the n-th device's address of the
             // other. An address either loop lacks is left as it is.
+            // A loop that takes one type only (the 4600's short loops) keeps it: its devices take the
+            // description and zone of the copy.
             const int slotCount = Records().SlotsPerLoop(target->LoopNumber());
+            const bool keepsType = Records().IsShortLoop(target->LoopNumber());
             for (int address = 1; address <= slotCount; ++address) {
                 auto* to = target->Devices().Item(NumberKey(address));
                 auto* from = source->Devices().Item(NumberKey(address));
                 if (!to || !from || !*to || !*from)
                     continue;
-                (*to)->SetDeviceType((*from)->DeviceType());
-                (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
+                if (!keepsType) {
+                    (*to)->SetDeviceType((*from)->DeviceType());
+                    (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
+                }
                 (*to)->SetDescription((*from)->Description());
                 if (m_shape.copyLoopZones)
                     (*to)->SetZoneNumber((*from)->ZoneNumber());

@@ -216,6 +216,17 @@ QString ClsComm::NotRegisteredText()
 
 bool ClsComm::StartComm(int port, std::shared_ptr<PanelLinkTarget> myController)
 {
+    // A controller without a panel protocol cannot be reached whatever the machine has: its own line
+    // comes first, not the missing component or port.
+    if (myController && myController->PanelControllerType() == kTypeNB4600) {
+        FrmMsgBox::WriteLine(kNoProtocolNB4600);
+        if (m_component && isByte(port)) {
+            m_port = port;
+            m_controller = std::move(myController);
+            openWithoutProtocol();
+        }
+        return false;
+    }
     // Without the component no port can be probed either: say what is really missing, not the ports.
     if (!m_component) {
         prompter::MsgBox(kNotRegistered, prompter::vbOKOnly);
@@ -229,25 +240,35 @@ bool ClsComm::StartComm(int port, std::shared_ptr<PanelLinkTarget> myController)
         return false;
     m_port = port;
     m_controller = std::move(myController);
+    const int type = m_controller->PanelControllerType();
+    const int code = ProtocolCode(type);
+    const int address = m_controller->PanelAddress();
+    if (code < 0 || !isByte(address)) {
+        openWithoutProtocol();
+        return false;
+    }
     if (IsOpened()) {
         StopTest();
         StopComm(m_port);
     }
-    const int type = m_controller->PanelControllerType();
-    const int code = ProtocolCode(type);
-    const int address = m_controller->PanelAddress();
     LONG result = kResultOk;
-    if (code < 0 || !isByte(address)) {
-        if (type == kTypeNB4600)
-            FrmMsgBox::WriteLine(kNoProtocolNB4600);
-        m_component->OpenQelCom(static_cast<BYTE>(m_port), 0, kNoProtocol, kChineseCaptions, &result);
-        m_lastResult = result;
-        return false;
-    }
     m_component->OpenQelCom(static_cast<BYTE>(m_port), static_cast<BYTE>(address), static_cast<BYTE>(code),
         kChineseCaptions, &result);
     m_lastResult = result;
     return CheckResult(result);
+}
+
+void ClsComm::openWithoutProtocol()
+{
+    // The server opened with a protocol code it refuses: every later call fails at once instead of
+    // reaching the panel opened before.
+    if (IsOpened()) {
+        StopTest();
+        StopComm(m_port);
+    }
+    LONG result = kResultOk;
+    m_component->OpenQelCom(static_cast<BYTE>(m_port), 0, kNoProtocol, kChineseCaptions, &result);
+    m_lastResult = result;
 }
 
 void ClsComm::StopComm(int port)

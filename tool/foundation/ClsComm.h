@@ -122,6 +122,8 @@ private:
         KeyDown down, int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice);
     bool CheckResult(long code);
     void markBDownload(long code);
+    // Opens the server on m_port with a protocol code it refuses, after closing what was open.
+    void openWithoutProtocol();
     std::shared_ptr<PanelLinkTarget> currentController() const;
 
     qelcom::IQelComCtl* m_component = nullptr;

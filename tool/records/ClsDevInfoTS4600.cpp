@@ -11,6 +11,9 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoTS4600::FamilyPolicy()
     p.highTypes = true;
     p.propertyAsFlag = true;
     p.trays = TransferPolicy::Trays::Take;
+    // An upload refreshes the devices the project holds and never registers one, also one of a loop
+    // not saved yet: a device taken out of every zone stays out.
+    p.uploadRegistersNewDevice = false;
     p.downloadTries = 1;
     p.downloadRegisteredOnly = true;
     return p;

@@ -232,8 +232,8 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
     if (comparedFamily)
         return;
     // A device the project has never stored has no registration of its own to keep: the panel's
-    // definition registers it, in every family.
-    if (Policy().uploadRegisters || ModifyFlag() == RecordState::kNew)
+    // definition registers it, unless the family's upload only refreshes what the project holds.
+    if (Policy().uploadRegisters || (Policy().uploadRegistersNewDevice && ModifyFlag() == RecordState::kNew))
         SetRegisteredFlag(true);
     if (ModifyFlag() != RecordState::kNew)
         SetModifyFlag(RecordState::kModified);

@@ -52,6 +52,9 @@ public:
         std::optional<int> highestUploadAddress;
         // A read that names a device registers it (RegisteredFlag); otherwise the flag stays as it was.
         bool uploadRegisters = false;
+        // A read that names a device the project has never stored registers it, whatever
+        // uploadRegisters says (false: such a device keeps its flag too).
+        bool uploadRegistersNewDevice = true;
         // Types 100-199: the panel's code plus 100, named from g_colDevTypesHigh, sent mod 100.
         bool highTypes = false;
         // Property: 1 when the panel says 1, else 0.

@@ -245,6 +245,43 @@ TEST_F(frmDevTypeAddTest, EditPushesTheNameIntoStoredAndLoadedDevices)
     EXPECT_TRUE(ModPublic::g_colDevTypes.Contains(QStringLiteral("key2")));
 }
 
+// A stored name longer than the box takes (60 characters against 50) is shown whole; a save without an
+// edit and "编辑" keep all of it, while typing still stops at 50.
+TEST_F(frmDevTypeAddTest, ALongerStoredNameIsShownAndKeptWhole)
+{
+    const QString longName = QString(60, QLatin1Char('N'));
+    Table({ { 1, longName, "", 1 }, { 2, "感温", "", 2 } });
+    ModPublic::LoadDeviceTypes();
+    Current(50);
+    Exec(QStringLiteral("insert into deviceinfo(ControllerID, LoopNumber, onecode, DeviceType, DeviceNumber, "
+                        "DeviceTypeName) values (1, 1, 1, 1, '000001', ?)"),
+        { longName });
+    ModPublic::g_colControllers.Add(m_controller, QStringLiteral("key1"));
+    frmDevTypeAdd& d = Open();
+    Choose(d, QStringLiteral("1"));
+    EXPECT_EQ(d.Text1->Text(), longName);
+
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    EXPECT_TRUE(m_prompter->shown().empty());
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from DeviceType where DeviceTypeID=1"),
+                  QStringLiteral("DeviceTypeName")),
+        QVariant(longName));
+    EXPECT_EQ((*ModPublic::g_colDevTypes.Item(QStringLiteral("key1")))->mDeviceTypeName, longName);
+
+    // Another number and back: still whole.
+    Choose(d, QStringLiteral("2"));
+    Choose(d, QStringLiteral("1"));
+    EXPECT_EQ(d.Text1->Text(), longName);
+    QTest::mouseClick(d.Command3, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from deviceinfo where onecode=1"),
+                  QStringLiteral("DeviceTypeName")),
+        QVariant(longName));
+
+    // What the user types stops at 50 characters.
+    Name(d, QString(55, QLatin1Char('x')));
+    EXPECT_EQ(d.Text1->Text(), QString(50, QLatin1Char('x')));
+}
+
 TEST_F(frmDevTypeAddTest, IconFilesAreNamedByTheirNumber)
 {
     Table({ { 1, "感烟", "", 0 } });

@@ -66,6 +66,9 @@ struct FamilyCommandRules {
     RowTransfers multiKzTransfers
         = RowTransfers::Closing(QStringLiteral(" 多线制成功"), QStringLiteral(" 多线制成功"));
 
+    // The line of a family whose panel link carries no hand keys: the hand-key pane's transfers and the
+    // whole controller's download and upload write it once and send no key (nullopt: keys are sent).
+    std::optional<QString> handKeysNotCarried;
     // Hand-key pane: the failure line of a key (empty: "下载出错: 手动键 " KeyNum / "上传出错: 手动键 " ID,
     // " - ", description), and a check before "save" and "downloadall" that ends the command when it
     // answers false (empty: none).

@@ -85,6 +85,10 @@ void HandKeyCommands::Run(PaneButton button)
     const std::optional<TransferButton> transfer = TransferButton::Of(button);
     if (!transfer)
         return;
+    if (rules.handKeysNotCarried) {
+        RowTransfer::WriteLine(*rules.handKeysNotCarried);
+        return;
+    }
     ui::FlexGrid* grid = PaneGrid(m_driver);
     if (!grid)
         return;

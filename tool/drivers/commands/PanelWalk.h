@@ -29,6 +29,13 @@ bool EachPanel(const Panels& panels, Each each)
     return true;
 }
 
+// Whether any panel of `panels` holds at least one item.
+template <typename Panels>
+bool HoldsItems(const Panels& panels)
+{
+    return !EachPanel(panels, [](const auto&, int) { return false; });
+}
+
 // Walks `panels` (a collection of shared pointers to panels, each a collection of shared pointers to
 // items); false when a visit answered Step::End.
 template <typename Panels, typename Begin, typename Visit, typename End>

@@ -94,6 +94,7 @@ void WholeDownload::Run()
 {
     m_failed = 0;
     m_itemsSent = 0;
+    m_keysRefusalWritten = false;
     m_unanswered = UnansweredItems(Rules().unansweredItemsTolerated);
     // A port that does not open ends the command (the client has said why).
     if (!CommandLink::Open()) {
@@ -236,6 +237,14 @@ PanelWalk::Step NextStep(bool sent, bool failed, AfterFailure afterFailure)
 
 bool WholeDownload::handKeyPanels(ClsLoopInfo& loop)
 {
+    // A link without hand keys: the keys are not sent, and the command says so once.
+    if (const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried) {
+        if (!m_keysRefusalWritten && PanelWalk::HoldsItems(loop.handkeys())) {
+            RowTransfer::WriteLine(*refusal);
+            m_keysRefusalWritten = true;
+        }
+        return true;
+    }
     const WholeDownloadRules& rules = Rules();
     const PanelContext& link = Link();
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());

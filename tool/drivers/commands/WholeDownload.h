@@ -69,6 +69,8 @@ private:
     int m_itemsSent = 0;
     UnansweredItems m_unanswered;
     bool m_lastFailed = false;
+    // The family's line that its link carries no hand keys has been written in this command.
+    bool m_keysRefusalWritten = false;
     int m_count = 0;
     int m_max = 0;
 };

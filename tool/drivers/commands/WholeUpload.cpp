@@ -185,6 +185,7 @@ void WholeUpload::Run()
 {
     m_failed = 0;
     m_itemsRead = 0;
+    m_keysRefusalWritten = false;
     m_stopped = false;
     m_ended = false;
     m_unanswered = UnansweredItems(rules().unansweredItemsTolerated);
@@ -675,7 +676,13 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
     const auto begin = [this](int items) { beginStage(items); };
     const auto end = [this] { endStage(); };
-    const bool keysRead = PanelWalk::Run(
+    // A link without hand keys: none is read, and the command says so once.
+    const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried;
+    if (refusal && !m_keysRefusalWritten && PanelWalk::HoldsItems(loop.handkeys())) {
+        RowTransfer::WriteLine(*refusal);
+        m_keysRefusalWritten = true;
+    }
+    const bool keysRead = refusal.has_value() || PanelWalk::Run(
         loop.handkeys(), begin,
         [&](auto& key, int ordinal) {
             const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);

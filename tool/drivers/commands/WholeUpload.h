@@ -204,6 +204,8 @@ private:
     int m_itemsRead = 0;
     // The stage is one where the family's upload-failure rule may end the command.
     bool m_earlyEnd = false;
+    // The family's line that its link carries no hand keys has been written in this command.
+    bool m_keysRefusalWritten = false;
     // The item's read failed because the panel answered it empty (its own failure, never the end of
     // the command); the read sets it.
     bool m_answeredEmpty = false;

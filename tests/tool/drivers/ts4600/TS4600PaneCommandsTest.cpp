@@ -97,9 +97,9 @@ TEST_F(TS4600PaneCommandsTest, DuplicateSearchPassesOverADeviceInAZoneBelowZero)
     EXPECT_EQ(StoredDescription(4), QStringLiteral("温度四"));
 }
 
-// A panel without keys shows one blank row; every transfer passes over it and closes with its success
-// line.
-TEST_F(TS4600PaneCommandsTest, HandKeyTransfersPassOverTheBlankRowOfAnEmptyPanel)
+// A panel without keys shows one blank row. The unit's link carries no hand keys: every transfer says
+// so once, sends nothing and claims no success.
+TEST_F(TS4600PaneCommandsTest, HandKeyTransfersSayTheLinkCarriesNoKeys)
 {
     StartUnit();
     ConnectPanel();
@@ -109,16 +109,13 @@ TEST_F(TS4600PaneCommandsTest, HandKeyTransfersPassOverTheBlankRowOfAnEmptyPanel
     ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
     ASSERT_EQ(grid.Rows(), 2);
     ASSERT_EQ(grid.TextMatrix(1, 0).value_or(QStringLiteral("<none>")), QString());
-    struct Case {
-        const char* button;
-        const char* closing;
-    };
-    for (const Case c : { Case { "downloadall", "下载 手动盘成功" }, Case { "download", "下载 手动盘成功" },
-             Case { "uploadall", "上传 手动盘成功" }, Case { "upload", "上传 手动盘成功" } }) {
-        SCOPED_TRACE(c.button);
+    const QString line = QStringLiteral("DORID4600不支持手动盘的上传和下载!");
+    for (const char* button : { "downloadall", "download", "uploadall", "upload" }) {
+        SCOPED_TRACE(button);
         FrmMsgBox::Unload();
-        Press(m_main->TLBHandKeyDetail, c.button);
-        EXPECT_TRUE(FrmMsgBox::Text().contains(QString::fromUtf8(c.closing))) << FrmMsgBox::Text().toStdString();
-        EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("操作出错"))) << FrmMsgBox::Text().toStdString();
+        Press(m_main->TLBHandKeyDetail, button);
+        EXPECT_EQ(FrmMsgBox::Text().count(line), 1) << FrmMsgBox::Text().toStdString();
+        EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("手动盘成功"))) << FrmMsgBox::Text().toStdString();
+        EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("出错"))) << FrmMsgBox::Text().toStdString();
     }
 }

@@ -2,9 +2,9 @@
 // records call the panel-link client, the real communication library opens COM1 on a simulated line,
 // and a simulated panel of protocol code 200 (its descriptions through the display-code table) answers.
 //  - device pane: download all (types as the panel's codes), upload all into cleared records;
-//  - hand-key pane: no download question; the server has no hand-key frames for code 200, so every key
-//    fails with its line and no success is claimed;
-//  - whole controller: devices down, then up into cleared records; hand keys fail as above.
+//  - hand-key pane: the server has no hand-key frames for code 200, so every transfer says so once, asks
+//    nothing and sends nothing;
+//  - whole controller: devices down, then up into cleared records; hand keys said once and not sent.
 #include "ClsControlInfoTS4600.h"
 #include "ClsDevInfoTS4600.h"
 #include "ClsKeyInfoEn740.h"
@@ -24,6 +24,7 @@ const QString kQuestion = QStringLiteral("此操作将改变控制器相关定�
 const QString kDevicePane = QStringLiteral("TLBDevicesDetail");
 const QString kHandKeys = QStringLiteral("TLBHandKeyDetail");
 const QString kController = QStringLiteral("TLBControllerInfor");
+const QString kNoHandKeys = QStringLiteral("DORID4600不支持手动盘的上传和下载!");
 
 QString Code(int a)
 {
@@ -140,24 +141,25 @@ TEST_F(TS4600TransfersE2eTest, DevicePaneUploadLeavesTheRegistrationAsItWas)
     EXPECT_TRUE(Device(1).RegisteredFlag());
 }
 
-TEST_F(TS4600TransfersE2eTest, HandKeysGoWithoutTheQuestionAndEachFailureIsReported)
+TEST_F(TS4600TransfersE2eTest, HandKeyTransfersSayOnceThatTheLinkCarriesNoKeys)
 {
     m_driver->Sethandkeys(*m_loop->handkeys().Item(1));
     ModPublic::g_curLoop = m_loop;
     BindGrid(kKeys, 7);
-    // No download question: the prompter fails the test on any box.
-    Click(QStringLiteral("downloadall"), kHandKeys);
-    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 手动键 1 - "))) << FrmMsgBox::Text().toStdString();
-    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 手动键 8 - ")));
-    EXPECT_FALSE(Logged(QStringLiteral("手动盘成功")));
-    EXPECT_FALSE(ModPublic::g_bOperating);
-
-    FrmMsgBox::Unload();
-    Click(QStringLiteral("uploadall"), kHandKeys);
-    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 手动键 3 - "))) << FrmMsgBox::Text().toStdString();
-    EXPECT_FALSE(Logged(QStringLiteral("手动盘成功")));
-    // A failed upload leaves the key as it was.
-    EXPECT_EQ(Key(3).DeviceNumber(), Code(3));
+    for (const char* button : { "download", "downloadall", "upload", "uploadall" }) {
+        SCOPED_TRACE(button);
+        FrmMsgBox::Unload();
+        m_grid->SetRow(1);
+        m_grid->SetRowSel(kKeys);
+        // No question and no box: the prompter fails the test on any.
+        Click(QString::fromLatin1(button), kHandKeys);
+        EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), 1) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("手动盘成功")));
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        EXPECT_EQ(Key(3).DeviceNumber(), Code(3));
+        EXPECT_EQ(Key(3).ModifyFlag(), 0);
+    }
 }
 
 TEST_F(TS4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoClearedRecords)
@@ -177,13 +179,35 @@ TEST_F(TS4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoClearedRecor
     EXPECT_EQ(Device(4).Description().trimmed(), QStringLiteral("柜A4"));
     EXPECT_FALSE(ModPublic::g_bOperating);
 
-    // With a hand-key panel the keys fail on this code: one line each, no success claimed.
+    // With a hand-key panel on two loops: the link carries no keys, said once; the devices go as before.
     m_loop->handkeys().Add(panel);
+    auto second = std::make_shared<ClsLoopInfoEn740>();
+    second->SetLoopNumber(2);
+    second->SetControllerID(1);
+    auto secondKeys = std::make_shared<KeyPanel>();
+    auto key = std::make_shared<ClsKeyInfoEn740>();
+    key->SetID(1);
+    key->SetKeyNum(1);
+    key->Setloopnum(2);
+    key->Setpanelnum(1);
+    secondKeys->Add(key, NumberKey(1));
+    second->handkeys().Add(secondKeys);
+    m_driver->loops().Add(second, NumberKey(2));
     FrmMsgBox::Unload();
     m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
     Click(QStringLiteral("download"), kController);
-    EXPECT_TRUE(Logged(QStringLiteral("下载出错: 手动键 1"))) << FrmMsgBox::Text().toStdString();
-    EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
+    EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), 1) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
+
+    ClearDevices();
+    FrmMsgBox::Unload();
+    Click(QStringLiteral("upload"), kController);
+    EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), 1) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("手动键"))) << Log();
+    EXPECT_EQ(Device(3).DeviceNumber(), Code(3));
+    EXPECT_EQ(Key(3).DeviceNumber(), Code(3));
+    EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
 // A panel that answers only the repetition of each frame: a device transfer is one try (the link

@@ -17,6 +17,8 @@ FamilyCommandRules Make()
     r.saveChecksSharedHandKeys = false;
     r.saveWritesPanelKeys = false;
     r.handKeyTransfers.askDownload = false;
+    // The unit's link has no hand-key frame.
+    r.handKeysNotCarried = QStringLiteral("DORID4600不支持手动盘的上传和下载!");
     r.catalogue = DeviceCatalogue::High;
     // No broadcast or telephone panes: their toolbars' clicks do nothing.
     r.panelToolbarCommands = false;
