@@ -372,6 +372,7 @@ TEST_F(Ch4600Test, CopyLoopsPastesOnlyTheSlotsBothLoopsHave)
     auto target = *c->loops().Item(NumberKey(63));
     // Loop 1 holds addresses 1, 2 and 128, loop 63 (128 addresses) only 128: the paste pairs the
     // devices by address, so address 128 takes loop 1's address 128 and nothing else is made or changed.
+    // Loop 63 takes type 40 only: its device keeps that type and takes the description and zone.
     ModPublic::g_curController = c;
     ModPublic::g_curLoop = target;
     ModPublic::g_copiedLoop = source;
@@ -383,7 +384,7 @@ TEST_F(Ch4600Test, CopyLoopsPastesOnlyTheSlotsBothLoopsHave)
     EXPECT_EQ(target->Devices().Count(), 1);
     ClsDevInfo& pasted = **target->Devices().Item(NumberKey(128));
     EXPECT_EQ(pasted.Description(), QStringLiteral("末端"));
-    EXPECT_EQ(pasted.DeviceType(), 4);
+    EXPECT_EQ(pasted.DeviceType(), 40);
     EXPECT_EQ(pasted.ZoneNumber(), 6);
     EXPECT_EQ(pasted.DeviceNumber(), QStringLiteral("036301")); // the code stays
     EXPECT_EQ(pasted.ModifyFlag(), 2);
