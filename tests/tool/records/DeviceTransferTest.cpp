@@ -1,3 +1,4 @@
+#include "ClsControlInfo.h"
 #include "ClsDevInfoEn740.h"
 #include "ClsDevInfoNB4600.h"
 #include "ClsDevInfoTS4600.h"
@@ -387,7 +388,8 @@ TEST_F(DeviceTransferTest, AnEmptySlotOrADamagedReplyIsAFailedReadThatTakesNothi
 TEST_F(DeviceTransferTest, ADeviceNeverStoredIsRegisteredByTheDefinitionRead)
 {
     // A never-stored slot (a new controller's or a created loop's) has no registration of the project's
-    // to keep: the panel's definition registers it in every family; a reply naming no device, or the free
+    // to keep: the panel's definition registers it in every family but the TS4600, whose upload only
+    // refreshes what the project holds and keeps every flag; a reply naming no device, or the free
     // code, does not.
     for (const Family& f : kFamilies) {
         SCOPED_TRACE(f.name);
@@ -402,7 +404,8 @@ TEST_F(DeviceTransferTest, ADeviceNeverStoredIsRegisteredByTheDefinitionRead)
         EXPECT_FALSE(d->RegisteredFlag());
         reply(u"12345603", u"x");
         ASSERT_TRUE(d->Upload());
-        EXPECT_TRUE(d->RegisteredFlag());
+        EXPECT_EQ(d->RegisteredFlag(), f.controllerType != ClsControlInfo::kTypeTS4600);
+        EXPECT_EQ(d->DeviceNumber(), QStringLiteral("123456"));
         EXPECT_EQ(d->ModifyFlag(), RecordState::kNew);
     }
 }
