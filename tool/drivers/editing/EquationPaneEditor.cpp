@@ -197,6 +197,10 @@ bool EquationPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int col) const
 
 bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)
 {
+    // The box placed over the cell shows the cell's own text: no edit, and a term longer than the box
+    // types is kept as it is, not read again as typed.
+    if (Cell(g, r, c) == before)
+        return true;
     const bool action = ModPublic::HasRelationMark(g, r, c);
     g.SetTextMatrix(
         r, c, EquationTerm::Normalise(Cell(g, r, c), before, action, KnownType, DeviceTerm::TypeInCurrent));
