@@ -13,7 +13,6 @@
 #include "ClsRptInfo.h"
 #include "DefinitionSheets.h"
 #include "EquationSheetForm.h"
-#include "EquationText.h"
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
 #include "FrmMsgBox.h"
@@ -533,14 +532,18 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
             }
             if (!line.isEmpty())
                 FrmMsgBox::WriteLine(line);
-            // The sheet carries no kind: the import makes an equation with a gas device (type 37) a gas
-            // equation and any other a normal one. An equation the project holds otherwise is named.
-            bool gasDevice = false;
-            EquationText::GetContentFromRealContent(read, &gasDevice);
+            // The sheet carries no kind: the import gives each text the kind its gas test finds (a
+            // two-list family files it by that test, another family's record marks it as its own
+            // conversion does). An equation the project holds as the other kind is named.
+            const std::shared_ptr<ClsEquationInfo> imported = records.newEquation();
+            const QString laidOut = imported->GetContentFromRealContent(read);
+            const bool importedGas = records.normalAndGasEquations
+                ? EquationSheetForm::IsGasEquation(laidOut)
+                : imported->EquationType() == ClsEquationInfo::kGasEquation;
             const bool gas = records.normalAndGasEquations
                 ? l == 1
-                : equation->EquationType() == ClsEquationInfo::kGasEquation || gasDevice;
-            if (m_importFamily && gas != gasDevice)
+                : equation->EquationType() == ClsEquationInfo::kGasEquation;
+            if (m_importFamily && gas != importedGas)
                 FrmMsgBox::WriteLine(kind + QString::number(equation->EquationID())
                     + (gas ? QStringLiteral("：没有气体设备(类型37)，导入后将是一般联动公式")
                            : QStringLiteral("：有气体设备(类型37)，导入后将是气体联动公式")));

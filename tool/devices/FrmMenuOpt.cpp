@@ -2,6 +2,7 @@
 
 #include "BlockEdit.h"
 #include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDevInfo.h"
 #include "ClsEquationInfo.h"
 #include "ClsKeyInfo.h"
@@ -13,6 +14,7 @@
 #include "CommandButton.h"
 #include "DeviceFamilyData.h"
 #include "EquationGridRows.h"
+#include "EquationListPane.h"
 #include "EquationTerm.h"
 #include "FlexGrid.h"
 #include "KeyDeviceRelease.h"
@@ -248,6 +250,9 @@ void FrmMenuOpt::writeBack(int r, const QString& before)
         EquationGridRows::Family family;
         family.numberDigits = DeviceFamilyData::Of(controller->ControllerType()).equationNumberWidth;
         (*equation)->SetContent(EquationGridRows(family).EquationTextFromGridRow(g, r));
+        // The text written decides the equation's kind.
+        if (auto* driver = dynamic_cast<ClsControlInfoDriver*>(controller.get()))
+            EquationListPane(*driver).TakeWrittenKind(**equation);
         // The drivers write the equation lists whole at the save: the project has changed.
         ModPublic::g_bModified = true;
     } else if (pane == QStringLiteral("DEVICES")) {

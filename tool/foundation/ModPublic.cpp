@@ -109,6 +109,11 @@ QString PadString(const QString& s, const QString& fill, int length, int side)
     return side == 1 ? pad + s : s + pad;
 }
 
+QString PadFrontKeepLonger(const QString& s, QChar fill, int length)
+{
+    return s.size() >= length ? s : QString(length - s.size(), fill) + s;
+}
+
 QString FitString(const QString& templ, const QString& fill, const QString& s)
 {
     const qsizetype width = templ.size();

@@ -70,6 +70,9 @@ void ReleaseDatabase();
 // Fills `s` to `length` with copies of the first character of `fill`, in front (side 1) or behind;
 // a longer `s` gives `length` fill characters; an empty `fill` gives "".
 QString PadString(const QString& s, const QString& fill, int length, int side);
+// `s` filled in front with `fill` to `length`; a text of `length` characters or more is kept whole (what
+// an edit of a longer stored text left of it).
+QString PadFrontKeepLonger(const QString& s, QChar fill, int length);
 // Cuts `s` to the length of `templ`, or pads it in front with `fill` to that length.
 QString FitString(const QString& templ, const QString& fill, const QString& s);
 QString TruncateString(const QString& s, int n);

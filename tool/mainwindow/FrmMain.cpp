@@ -605,7 +605,8 @@ void FrmMain::buildContainers()
     eqRow->addLayout(rightColumn, 1);
     eqLayout->addLayout(eqRow, 1);
     TxtEquationInforDevNumber = Editor(new ui::TextBox(PicEquationInfor), "TxtEquationInforDevNumber");
-    TxtEquationInforDevNumber->SetMaxLength(8);
+    // The code boxes over the grids limit typing only: a longer text a cell holds is shown and kept whole.
+    TxtEquationInforDevNumber->SetTypingLimit(8);
     CmbEquationInforCondition
         = Editor(new ui::ComboBox(PicEquationInfor, ui::vbComboDropdownList), "CmbEquationInforCondition");
     MedEquationInforCount = Editor(new ui::MaskEdBox(PicEquationInfor), "MedEquationInforCount");
@@ -624,7 +625,7 @@ void FrmMain::buildContainers()
         = Named(new QLabel(QStringLiteral("  Equation:"), PicEquationDetail), "LBEquationMessage");
     PicEquationDetail->layout()->addWidget(LBEquationMessage);
     TxtEquationDetailDevNumber = Editor(new ui::TextBox(PicEquationDetail), "TxtEquationDetailDevNumber");
-    TxtEquationDetailDevNumber->SetMaxLength(10);
+    TxtEquationDetailDevNumber->SetTypingLimit(10);
     CmbEquationInforLoop
         = Editor(new ui::ComboBox(PicEquationDetail, ui::vbComboDropdownList), "CmbEquationInforLoop");
     PicEquationContainer->layout()->addWidget(equationSplit);
@@ -640,7 +641,7 @@ void FrmMain::buildContainers()
     CmbHandKeyDetailDevType
         = Editor(new ui::ComboBox(PicHandKeyDetail, ui::vbComboDropdownList), "CmbHandKeyDetailDevType");
     TxtHandKeyDetailDeviceNumber = Editor(new ui::TextBox(PicHandKeyDetail), "TxtHandKeyDetailDeviceNumber");
-    TxtHandKeyDetailDeviceNumber->SetMaxLength(6);
+    TxtHandKeyDetailDeviceNumber->SetTypingLimit(6);
     MebHandKeyDetailCtrl = Editor(new ui::MaskEdBox(PicHandKeyDetail), "MebHandKeyDetailCtrl");
     MebHandKeyDetailCtrl->SetMask(QStringLiteral("###"));
     UpdHandKeyDetailCtrl = Editor(new ui::UpDown(PicHandKeyDetail), "UpdHandKeyDetailCtrl");
@@ -691,7 +692,7 @@ void FrmMain::buildContainers()
         &MSFGridBroadCastDetail);
     TxtBroadCastDetailDeviceNumber
         = Editor(new ui::TextBox(PicBroadCastDetail), "TxtBroadCastDetailDeviceNumber");
-    TxtBroadCastDetailDeviceNumber->SetMaxLength(6);
+    TxtBroadCastDetailDeviceNumber->SetTypingLimit(6);
     CmbBroadCastDetailLoop
         = Editor(new ui::ComboBox(PicBroadCastDetail, ui::vbComboDropdownList), "CmbBroadCastDetailLoop");
     CmbBroadCastDetailProp
@@ -705,7 +706,7 @@ void FrmMain::buildContainers()
         = newDetailPane(PicTelContainer, QStringLiteral("PicTelDetail"), QStringLiteral("TLBTelDetail"), 10,
             QStringLiteral("MSFGridTelDetail"), TLBTelDetail, &MSFGridTelDetail);
     TxtTelephoneDetailDeviceNumber = Editor(new ui::TextBox(PicTelDetail), "TxtTelephoneDetailDeviceNumber");
-    TxtTelephoneDetailDeviceNumber->SetMaxLength(6);
+    TxtTelephoneDetailDeviceNumber->SetTypingLimit(6);
     CmbTelDetailLoop = Editor(new ui::ComboBox(PicTelDetail, ui::vbComboDropdownList), "CmbTelDetailLoop");
     CmbTelDetailProp = Editor(new ui::ComboBox(PicTelDetail, ui::vbComboDropdownList), "CmbTelDetailProp");
     CmbTelDetailProp->SetSorted(true);

@@ -82,7 +82,8 @@ void FrmMain::m_txtBox_Change()
     m_inTxtChange = true;
     ui::FlexGrid* grid = m_activeGrid;
     const int col = grid->Col();
-    const QString typed = ModPublic::TruncateString(m_txtBox->Text(), EquationEditorRules::kCodeLength);
+    // Typing stops at the code's length; a longer code the cell holds is shown and kept whole.
+    const QString typed = m_txtBox->Text();
     // The rules of type 20 read and write the delay cell; they apply to the action grid only (the
     // condition grid's second column holds the operator).
     const bool rules20 = CurrentIs310Old() && grid == MSFGridEquationInforRight;

@@ -740,6 +740,65 @@ TEST_F(WorkbookRoundTripTest, AnEquationAPanelHoldsComesBackAsItWas)
     }
 }
 
+// The sheet carries no equation kind: the import gives each text the kind its family's gas test finds
+// (the 310: gas exactly when an action term names a gas device, type 37; the 4600: one kind). An
+// equation the project holds as the other kind is named by the export, whichever way it differs;
+// one whose kind the import gives back is not.
+TEST_F(WorkbookRoundTripTest, TheExportNamesAnEquationWhoseKindItsTextContradicts)
+{
+    const QString gasDevice = QStringLiteral("00100116=0010013700");
+    const QString otherDevice = QStringLiteral("00100116=0010010200");
+    const struct {
+        const char* name;
+        ExchangeFamily::Option option;
+        FullController::Shape shape;
+        int storedType;
+        QString text;
+        const char* line; // the export's line (empty: none)
+        int importedType;
+    } cases[] = {
+        { "310 normal with a gas device", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 0, false, 3 },
+            ClsEquationInfo::kNormalEquation, gasDevice, "联动公式 1：有气体设备(类型37)，导入后将是气体联动公式",
+            ClsEquationInfo::kGasEquation },
+        { "310 gas without a gas device", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 0, false, 3 },
+            ClsEquationInfo::kGasEquation, otherDevice,
+            "气体联动公式 1：没有气体设备(类型37)，导入后将是一般联动公式", ClsEquationInfo::kNormalEquation },
+        { "310 gas with a gas device", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 0, false, 3 },
+            ClsEquationInfo::kGasEquation, gasDevice, "", ClsEquationInfo::kGasEquation },
+        { "310 normal", ExchangeFamily::Option::F310, { CT::kType310New, { 1 }, 0, false, 3 },
+            ClsEquationInfo::kNormalEquation, otherDevice, "", ClsEquationInfo::kNormalEquation },
+        { "4600 normal with a gas device", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1 }, 0, false, 4 },
+            ClsEquationInfo::kNormalEquation, gasDevice, "", ClsEquationInfo::kNormalEquation },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto original = FullController::Make(c.shape);
+        auto eq = FamilyRecords::ForType(c.shape.type).newEquation();
+        eq->SetControllerID(1);
+        eq->SetEquationID(1);
+        eq->SetContent(CellValue::Digits(1, c.shape.equationDigits) + QLatin1Char('\t')
+            + eq->GetContentFromRealContent(c.text));
+        eq->SetEquationType(c.storedType);
+        original->Equations().Add(eq, NumberKey(1));
+        FrmMsgBox::Unload();
+        const QString path = File(QStringLiteral("kind%1.xlsx").arg(++n));
+        Export(*original, path);
+        const QString log = FrmMsgBox::Text();
+        if (*c.line)
+            EXPECT_TRUE(log.contains(QString::fromUtf8(c.line))) << log.toStdString();
+        else
+            EXPECT_FALSE(log.contains(QStringLiteral("导入后将是"))) << log.toStdString();
+        const auto created = Import(path, c.option);
+        ASSERT_NE(created, nullptr);
+        ASSERT_EQ(created->Equations().Count(), 1);
+        const std::shared_ptr<ClsEquationInfo>* imported = created->Equations().Item(NumberKey(1));
+        ASSERT_TRUE(imported && *imported);
+        EXPECT_EQ((*imported)->EquationType(), c.importedType);
+        EXPECT_EQ((*imported)->GetRealContent(), c.text);
+    }
+}
+
 // A hand key bound to a pattern of any type (a fuzzy pick: "*" digits, type 100, "**" on the link)
 // goes into the workbook as the grid shows it and comes back the same key: the type is not cut to its
 // first two digits, the pattern is not refused as a code.

@@ -61,8 +61,10 @@ int ProgressMax()
 
 void SetProgressValue(int value)
 {
+    // A value outside the bar's range is not put into it: the bar keeps its last value (the status
+    // text still counts on).
     if (ui::ProgressBar* bar = Bar())
-        bar->SetValue(std::clamp(static_cast<double>(value), bar->Min(), bar->Max()));
+        bar->SetValue(static_cast<double>(value));
 }
 
 int ProgressValue()

@@ -23,7 +23,7 @@ QString StatusText(const QString& word, const QString& label, int count, int max
 // ---- progress bar and status text
 void SetProgressMax(int max); // a maximum below 1 is shown as 1 (the bar refuses 0)
 int ProgressMax(); // the maximum as set (0 when nothing was set)
-void SetProgressValue(int value);
+void SetProgressValue(int value); // a value outside the bar's range leaves the bar as it was
 int ProgressValue();
 void SetProgressVisible(bool visible);
 void SetStatus(const QString& text);

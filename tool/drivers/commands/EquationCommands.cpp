@@ -160,8 +160,11 @@ void EquationCommands::addOrModify(bool add)
     // The equations the rows hold, kept in step with the rows: a new equation's row holds none, and a
     // modified equation stays the one its row held.
     std::vector<std::shared_ptr<ClsEquationInfo>> held = pane.RowEquations();
+    // The row whose text was composed here: its equation takes the kind of that text.
+    int written = 0;
     const auto insertRow = [&](int row) {
         list.AddItem(outcome.rowText, row);
+        written = row;
         if (row >= 1 && row - 1 <= static_cast<int>(held.size()))
             held.insert(held.begin() + (row - 1), nullptr);
     };
@@ -179,6 +182,7 @@ void EquationCommands::addOrModify(bool add)
         list.AddItem(outcome.rowText, row);
         list.RemoveItem(row + 1);
         list.SetRow(row);
+        written = row;
     } else {
         const int row = list.Rows() - 1;
         insertRow(row);
@@ -186,7 +190,7 @@ void EquationCommands::addOrModify(bool add)
     }
     ModPublic::MarkGridRow(list, -1, false);
     EquationGridRows::MarkRelationCell(list);
-    EquationListPane(m_driver).Rebuild(list, held);
+    EquationListPane(m_driver).Rebuild(list, held, written);
     if (add)
         list.SetTopRow(list.Rows() - 1);
 }

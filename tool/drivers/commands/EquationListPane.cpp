@@ -191,28 +191,42 @@ void EquationListPane::ReplaceShownList(const std::shared_ptr<EquationList>& lis
     m_driver.SetEquations(list);
 }
 
+void EquationListPane::TakeWrittenKind(ClsEquationInfo& equation) const
+{
+    if (Rules().normalAndGasLists) {
+        equation.SetEquationType(GasListShown() ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
+    } else if (GasSlotsApart()) {
+        QString real = equation.GetRealContent();
+        equation.SetEquationType(EquationGridRows::HasGasDeviceTerm(real, Rules().gasTermsHoldAmpersand)
+                ? ClsEquationInfo::kGasEquation
+                : ClsEquationInfo::kNormalEquation);
+    } else {
+        equation.SetEquationType(Rules().oneListSavedType.value_or(ClsEquationInfo::kNormalEquation));
+    }
+}
+
 std::shared_ptr<ClsEquationInfo> EquationListPane::RowEquation(
-    const ui::FlexGrid& grid, int row, const ClsEquationInfo* held) const
+    const ui::FlexGrid& grid, int row, const ClsEquationInfo* held, bool written) const
 {
     std::shared_ptr<ClsEquationInfo> equation = Rows().EquationFromGridRow(grid, row, held);
     if (!equation)
         return nullptr;
-    if (Rules().normalAndGasLists)
-        equation->SetEquationType(
-            GasListShown() ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
+    if (written || Rules().normalAndGasLists)
+        TakeWrittenKind(*equation);
     else if (GasSlotsApart())
         equation->SetEquationType(PanelKind(*equation));
     return equation;
 }
 
-void EquationListPane::Rebuild(ui::FlexGrid& grid, const std::vector<std::shared_ptr<ClsEquationInfo>>& held)
+void EquationListPane::Rebuild(
+    ui::FlexGrid& grid, const std::vector<std::shared_ptr<ClsEquationInfo>>& held, int writtenRow)
 {
     auto list = std::make_shared<EquationList>();
     ReplaceShownList(list);
     for (int i = 1; i <= grid.Rows() - 2; ++i) {
         grid.SetTextMatrix(i, 0, QString::number(i));
         const ClsEquationInfo* before = i <= static_cast<int>(held.size()) ? held[i - 1].get() : nullptr;
-        if (std::shared_ptr<ClsEquationInfo> equation = RowEquation(grid, i, before))
+        if (std::shared_ptr<ClsEquationInfo> equation = RowEquation(grid, i, before, i == writtenRow))
             list->Add(equation, NumberKey(i));
     }
 }

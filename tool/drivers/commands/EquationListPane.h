@@ -73,17 +73,25 @@ public:
     // The equations of the list on show in list order, as its grid rows 1..n show them (row i holds
     // the i-th); the panel holds them in the same order, so slot i is the i-th too.
     std::vector<std::shared_ptr<ClsEquationInfo>> RowEquations() const;
+    // The kind of an equation whose text the user has just written (an editor's "add" or "modify",
+    // a term typed in the list, the equation dialog): with two lists, the type of the list on show;
+    // where the panel keeps gas formulas apart, gas exactly when an action term names a gas device
+    // (type 37); otherwise the one list's type (the family's saved type, else normal).
+    void TakeWrittenKind(ClsEquationInfo& equation) const;
     // The equation of list row `row` (EquationGridRows::EquationFromGridRow; nullptr for an empty row),
     // `held` (the equation the row stood for, nullptr for a new one) giving it its node name,
-    // description and kind. The kind the row's text decides wins: with two lists, the type of the list
-    // on show; where the panel keeps gas formulas apart, gas for a text naming a gas device. Otherwise
-    // the equation keeps `held`'s kind (a new one is normal).
+    // description and kind. A `written` row takes the kind of its text (TakeWrittenKind), as does
+    // every row of a two-list family (its list's type). Otherwise the equation keeps `held`'s kind
+    // (a new one is normal); where the panel keeps gas formulas apart, one whose text names a gas
+    // device is gas, as the panel files it.
     std::shared_ptr<ClsEquationInfo> RowEquation(
-        const ui::FlexGrid& grid, int row, const ClsEquationInfo* held) const;
+        const ui::FlexGrid& grid, int row, const ClsEquationInfo* held, bool written = false) const;
     // The list on show replaced by new equations made from the grid's rows 1..Rows-2, renumbered 1..n.
     // `held[i - 1]`, the equation row i held before the grid changed (nullptr for a new row), gives
-    // the new equation of that row its node name, description and kind (RowEquation).
-    void Rebuild(ui::FlexGrid& grid, const std::vector<std::shared_ptr<ClsEquationInfo>>& held);
+    // the new equation of that row its node name, description and kind (RowEquation); the row
+    // `writtenRow` holds a text the user wrote, whose kind it takes.
+    void Rebuild(
+        ui::FlexGrid& grid, const std::vector<std::shared_ptr<ClsEquationInfo>>& held, int writtenRow = 0);
     // The list on show (NormalEquations or GasEquations, with two lists) becomes `list`, and Equations
     // with it.
     void ReplaceShownList(const std::shared_ptr<EquationList>& list);

@@ -251,7 +251,6 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
             RowTransfer::WriteLine(*line);
         return;
     }
-    CommandDisplay::SetProgressMax(last + lastGas);
     const CurrentPanelContext link;
     // One walk of the panel's slots per kind of formula the list is read from: the kind on show, or,
     // where the panel keeps gas formulas apart, the normal ones and then the gas ones. Each walk's slot
@@ -323,9 +322,11 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
     };
     bool allOk = true;
     bool failed = false;
-    int progressBase = 0;
     for (std::size_t w = 0; w < walks.size() && !failed; ++w) {
         const Walk& walk = walks[w];
+        // Each walk runs the bar over its own slots, as its status text counts them.
+        if (walk.last > 0)
+            CommandDisplay::SetProgressMax(walk.last);
         for (int i = 1; i <= walk.last; ++i) {
             if (RowTransfer::CancelRequested()) {
                 endCancelled(w, i);
@@ -377,12 +378,11 @@ void EquationTransfers::uploadAll(ui::FlexGrid& grid)
                 RowTransfer::ScrollAfter(grid, row);
                 RowTransfer::MarkRow(grid, row);
             }
-            CommandDisplay::SetProgressValue(progressBase + i);
+            CommandDisplay::SetProgressValue(i);
             CommandDisplay::SetStatus(
                 CommandDisplay::StatusText(RowTransfer::kWordUpload, kKindLabel, i, walk.last));
             CommandDisplay::DoEvents();
         }
-        progressBase += walk.last;
     }
     CommandDisplay::Reset();
     CommandLink::Close();

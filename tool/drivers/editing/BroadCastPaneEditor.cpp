@@ -37,8 +37,9 @@ bool BroadCastPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QSt
     const std::shared_ptr<ClsBroadCast> key = keyOfRow(g, r);
     if (!key || c != cols.code)
         return true;
+    // A shorter code is filled with zeros in front; what an edit left of a longer stored code is kept.
     const QString number = ModPublic::MaskNonDigits(
-        ModPublic::PadString(Cell(g, r, c), QStringLiteral("0"), kBroadCastCodeLength, 1));
+        ModPublic::PadFrontKeepLonger(Cell(g, r, c), QLatin1Char('0'), kBroadCastCodeLength));
     key->SetBroadCastNumber(number);
     g.SetTextMatrix(r, cols.code, number);
     MarkModified(*key);

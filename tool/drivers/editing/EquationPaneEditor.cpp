@@ -6,6 +6,7 @@
 #include "ComboBox.h"
 #include "EditedRecords.h"
 #include "EquationGridRows.h"
+#include "EquationListPane.h"
 #include "EquationRules.h"
 #include "FamilyCommandRules.h"
 #include "EquationTerm.h"
@@ -165,6 +166,9 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
     if (stores && content != equation->Content())
         ModPublic::g_bModified = true;
     equation->SetContent(content);
+    // A text the user typed decides the equation's kind.
+    if (stores)
+        EquationListPane(m_ctx.driver).TakeWrittenKind(*equation);
     ReplaceEquationRow(g, n, content, digits);
 }
 
@@ -193,6 +197,10 @@ bool EquationPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int col) const
 
 bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)
 {
+    // The box placed over the cell shows the cell's own text: no edit, and a term longer than the box
+    // types is kept as it is, not read again as typed.
+    if (Cell(g, r, c) == before)
+        return true;
     const bool action = ModPublic::HasRelationMark(g, r, c);
     g.SetTextMatrix(
         r, c, EquationTerm::Normalise(Cell(g, r, c), before, action, KnownType, DeviceTerm::TypeInCurrent));
@@ -202,6 +210,8 @@ bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QStr
         = ModPublic::g_curController->Equations().Item(Key(Cell(g, r, 0)));
         equation && *equation) {
         (*equation)->SetContent(m_ctx.equationRows.EquationTextFromGridRow(g, r));
+        // The text the user wrote decides the equation's kind.
+        EquationListPane(m_ctx.driver).TakeWrittenKind(**equation);
         // The equation lists are written whole at the save; the project is modified.
         ModPublic::g_bModified = true;
     }

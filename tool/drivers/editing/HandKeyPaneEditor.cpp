@@ -66,7 +66,7 @@ void HandKeyPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, const Q
 
 QString HandKeyPaneEditor::DeviceCodeForm(const QString& text)
 {
-    return ModPublic::MaskNonDigits(ModPublic::PadString(text, QStringLiteral("0"), kCodeLength, 1));
+    return ModPublic::MaskNonDigits(ModPublic::PadFrontKeepLonger(text, QLatin1Char('0'), kCodeLength));
 }
 
 void HandKeyPaneEditor::TakeTypedCode(const EditingContext& ctx, ClsKeyInfo& key, const QString& typed)

@@ -31,8 +31,8 @@ public:
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
 
-    // The device-code form: left-padded with "0" to 6 characters, every character other than a digit,
-    // "&" or "#" written "*".
+    // The device-code form: left-padded with "0" to 6 characters (a longer text kept whole), every
+    // character other than a digit, "&" or "#" written "*".
     static QString DeviceCodeForm(const QString& text);
 
     // `key` takes the code typed for it (in device-code form) and with it the address and type (in the

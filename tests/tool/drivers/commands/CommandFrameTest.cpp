@@ -1,6 +1,7 @@
 #include "CommandFrame.h"
 
 #include "CommandsTestSupport.h"
+#include "DisplayRecorder.h"
 
 #include <ostream>
 #include <stdexcept>
@@ -26,6 +27,21 @@ TEST_F(CommandFrameTest, RefusedWhileAnotherCommandRunsWithTheBusyLine)
     EXPECT_EQ(Lines(), QStringList { kBusy });
     EXPECT_TRUE(ModPublic::g_bOperating) << "the running command keeps its flag";
     EXPECT_EQ(m_controller.hidden, 0);
+}
+
+// A count past the bar's maximum (a 310 of type 220 saving 248 devices a loop against 242 a loop) is
+// not put into the bar, which keeps its last value; the status text still counts it.
+TEST_F(CommandFrameTest, ProgressPastTheMaximumLeavesTheBarAtItsLastValue)
+{
+    const DisplayRecorder display;
+    CommandDisplay::SetProgressMax(484);
+    CommandDisplay::SetProgressValue(481);
+    CommandDisplay::SetProgressValue(491);
+    EXPECT_EQ(CommandDisplay::ProgressValue(), 481);
+    CommandDisplay::SetProgressValue(-1);
+    EXPECT_EQ(CommandDisplay::ProgressValue(), 481);
+    CommandDisplay::Reset();
+    EXPECT_EQ(CommandDisplay::ProgressValue(), 0);
 }
 
 TEST_F(CommandFrameTest, RefusedSilentlyWhileSaving)

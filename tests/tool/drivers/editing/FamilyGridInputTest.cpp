@@ -21,6 +21,7 @@
 #include "PopupRecorder.h"
 #include "SeedRows.h"
 #include "FamilyWindowFixture.h"
+#include "TextBox.h"
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "UserInput.h"
@@ -639,6 +640,54 @@ TEST_F(FamilyGridInputTest, DeletedEquationLeavesTheOthersTheirKind)
         if (c.gasList) {
             ASSERT_EQ(ClickButton(m_main->OptionGas[0]).toStdString(), "");
         }
+    }
+}
+
+// A term typed into the list writes its equation's text, and the text decides the equation's kind:
+// where the panel keeps gas formulas apart (the 310) the equation is gas exactly when an action term
+// names a gas device (type 37), whatever it was before; the 4600's and the gas controller's one list
+// holds one kind, so a typed equation is a normal one there, a gas device named or not. The list's save
+// stores the kind.
+TEST_F(FamilyGridInputTest, TypedTermDecidesTheEquationsKind)
+{
+    struct Case {
+        int family; // index in kFamilies
+        int number; // the equation's number and row
+        int storedType; // its EquationType before
+        const char* term; // the action term typed over "0100020700"
+        int savedType;
+    };
+    const Case cases[] = {
+        { 2, 2, 1, "0100030700", 0 },
+        { 2, 3, 0, "0100033700", 1 },
+        { 1, 2, 0, "0100033700", 0 },
+        { 3, 2, 0, "0100033700", 0 },
+        { 3, 3, 1, "0100030700", 0 },
+    };
+    for (const Case& c : cases) {
+        const Family& f = kFamilies[c.family];
+        const int digits = f.type == 290 ? 4 : 3;
+        QString content = Content(f, QStringLiteral("01000207=0100020700"));
+        content.replace(0, digits, QStringLiteral("%1").arg(c.number, digits, 10, QLatin1Char('0')));
+        m_moreRows << Equation(f.id, c.number, c.storedType, content);
+    }
+    Start("门9");
+    for (const Case& c : cases) {
+        const Family& f = kFamilies[c.family];
+        SCOPED_TRACE(testing::Message() << f.name << " equation " << c.number);
+        ShowNode(f, QStringLiteral("联动公式"));
+        ui::FlexGrid& list = *m_main->MSFEquationDetail;
+        ASSERT_EQ(Cell(list, c.number, 3), QStringLiteral("0100020700"));
+        ASSERT_TRUE(ClickCell(list, c.number, 3));
+        ASSERT_EQ(ReplaceText(m_main->TxtEquationDetailDevNumber, QString::fromLatin1(c.term)), QString());
+        QTest::keyClick(m_main->TxtEquationDetailDevNumber, Qt::Key_Return);
+        ASSERT_EQ(Cell(list, c.number, 3), QString::fromLatin1(c.term));
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBEquationDetail, QStringLiteral("save")));
+        EXPECT_EQ(Stored(QStringLiteral("SELECT EquationType FROM equationinfo WHERE ControllerID = %1 AND "
+                                        "EquationID = %2")
+                             .arg(f.id)
+                             .arg(c.number)),
+            QString::number(c.savedType));
     }
 }
 

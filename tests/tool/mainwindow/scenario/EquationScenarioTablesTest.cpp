@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 #ifndef QEL_SOURCE_DIR
 #define QEL_SOURCE_DIR ""
@@ -111,18 +112,82 @@ INSTANTIATE_TEST_SUITE_P(Acts, GasEquationKeptByTheList,
                 "cell MSFGridEquationInforRight 1 2", "type 5", "key Enter", "toolbar TLBEquationInfor add",
                 "expect cell MSFEquationDetail 4 0 4" },
             3, "50100102" },
-        // The gas equation itself given another condition device: its text decides no kind, so it
-        // stays gas.
-        ListAct { "modify",
-            { "cell MSFEquationDetail 2 0", "cell MSFGridEquationInfor 1 1", "type 50100202", "key Enter",
-                "toolbar TLBEquationInfor modify", "expect cell MSFEquationDetail 2 1 50100202" },
-            2, "50100202" },
         // The list read again from the file.
         ListAct { "refresh",
             { "answer 是", "toolbar TLBEquationDetail refresh",
                 "expect cell MSFEquationDetail 2 3 5020010200" },
             2, "50100102" }),
     [](const ::testing::TestParamInfo<ListAct>& info) { return std::string(info.param.name); });
+
+// ---- the text the user writes decides an equation's kind -------------------------------------------
+
+// The same list: an equation whose text the user writes (the editor's "modify", a term typed into the
+// list) is gas exactly when an action term names a gas device (type 37), whatever it was before; the
+// others keep their kinds. The list's save stores the kinds, and "全部下载" files each formula among
+// the panel's formulas of its kind.
+struct WrittenKind {
+    const char* name;
+    QStringList lines; // the act on the equation pane
+    const char* kinds; // EquationID:EquationType of the stored equations, in number order
+    int normals; // normal formulas the panel holds afterwards
+    int gases; // gas formulas the panel holds afterwards
+};
+
+void PrintTo(const WrittenKind& act, std::ostream* os)
+{
+    *os << act.name;
+}
+
+class WrittenTextDecidesTheKind : public ::testing::TestWithParam<WrittenKind>
+{
+};
+
+TEST_P(WrittenTextDecidesTheKind, ThroughSaveAndWholeDownload)
+{
+    const WrittenKind& act = GetParam();
+    QStringList lines { "folder fixtures/f310-gas-slot-equation.sql", "panel COM1 20 5", "drivers",
+        "login 475", "click tree key1EQUATIONS1", "expect cell MSFEquationDetail 2 3 5020010200" };
+    lines << act.lines;
+    lines << "toolbar TLBEquationDetail save"
+          << "expect msgwindow lacks 数据库错误"
+          << QStringLiteral("expect db \"select group_concat(EquationID || ':' || EquationType) from (select * from "
+                            "equationinfo where ControllerID = 1 order by EquationID)\" %1")
+                 .arg(QString::fromLatin1(act.kinds));
+    lines << "answer 是"
+          << "toolbar TLBEquationDetail downloadall"
+          << "expect msgwindow contains \"下载 联动公式成功\"";
+    for (const auto& [kind, count] : { std::pair { 0, act.normals }, std::pair { 1, act.gases } }) {
+        if (count > 0)
+            lines << QStringLiteral("expect panel formulas%1.%2 (present)").arg(kind).arg(count);
+        lines << QStringLiteral("expect panel formulas%1.%2 (missing)").arg(kind).arg(count + 1);
+    }
+    EXPECT_EQ(RunScript(lines), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Acts, WrittenTextDecidesTheKind,
+    ::testing::Values(
+        // The gas equation given another condition device: its action names no gas device, so it is a
+        // normal equation from now on.
+        WrittenKind { "modify_gas_equation",
+            { "cell MSFEquationDetail 2 0", "cell MSFGridEquationInfor 1 1", "type 50100202", "key Enter",
+                "toolbar TLBEquationInfor modify", "expect cell MSFEquationDetail 2 1 50100202" },
+            "1:0,2:0,3:0", 3, 0 },
+        // A normal equation given a gas action device becomes gas; the gas one stays gas.
+        WrittenKind { "modify_normal_to_gas_device",
+            { "cell MSFEquationDetail 3 0", "cell MSFGridEquationInforRight 1 1", "type 50100137",
+                "key Enter", "toolbar TLBEquationInfor modify",
+                "expect cell MSFEquationDetail 3 3 5010013700" },
+            "1:0,2:1,3:1", 1, 2 },
+        // The same with the term typed into the list.
+        WrittenKind { "typed_gas_device",
+            { "cell MSFEquationDetail 3 3", "type 5010013700", "key Enter",
+                "expect cell MSFEquationDetail 3 3 5010013700" },
+            "1:0,2:1,3:1", 1, 2 },
+        WrittenKind { "typed_into_gas_equation",
+            { "cell MSFEquationDetail 2 3", "type 5010010200", "key Enter",
+                "expect cell MSFEquationDetail 2 3 5010010200" },
+            "1:0,2:0,3:0", 3, 0 }),
+    [](const ::testing::TestParamInfo<WrittenKind>& info) { return std::string(info.param.name); });
 
 // ---- a whole upload gives a formula past the list's end a free number --------------------------------
 

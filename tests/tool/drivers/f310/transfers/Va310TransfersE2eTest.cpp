@@ -745,12 +745,18 @@ TEST_F(Va310TransfersE2e20, EquationUploadAllReadsSlotsUpToTheFirstEmptyOne)
     ui::FlexGrid& list = BindGrid({}, 2);
     list.SetRows(2);
     FrmMsgBox::Unload();
+    const DisplayRecorder display;
     Click(QStringLiteral("uploadall"), kEquationList);
     EXPECT_TRUE(Logged(QStringLiteral("上传 联动公式成功"))) << Log();
     ASSERT_EQ(m_driver->Equations().Count(), kEquations);
     for (int n = 1; n <= kEquations; ++n)
         EXPECT_EQ((*m_driver->Equations().Item(NumberKey(n)))->GetRealContent(), Real(n)) << n;
     EXPECT_EQ(list.TextMatrix(3, 0).value_or(QString()), QStringLiteral("3"));
+    // The bar runs over the 1000 slots its status text counts, for the normal and the gas formulas alike.
+    const QString shown = display.ShownTexts().join('|');
+    EXPECT_TRUE(shown.contains(QStringLiteral("正在 上传 联动公式:1/1000"))) << shown.toStdString();
+    for (const double max : display.Maxima())
+        EXPECT_EQ(max, 1000);
 }
 
 // A slot whose formula the panel holds without relation mark is passed over by "uploadall": its line
