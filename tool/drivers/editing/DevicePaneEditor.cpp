@@ -13,6 +13,7 @@
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
+#include "HandKeyBinding.h"
 #include "HandKeyCells.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -309,7 +310,8 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         // The new panel's key was bound as it was made: given back, it is free again as its panel's other
         // keys are.
         const int sibling = device.traycode() == 1 ? 2 : 1;
-        if (const std::shared_ptr<ClsKeyInfo> other = HandKey(device.trayroad(), device.traynum(), sibling); key && other) {
+        if (const std::shared_ptr<ClsKeyInfo> other = HandKey(device.trayroad(), device.traynum(), sibling);
+            key && other) {
             TakenKey asMade = snapshot(other);
             asMade.key = key;
             noteTakenKeyAs(asMade);
@@ -346,8 +348,8 @@ void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
 
 DevicePaneEditor::TakenKey DevicePaneEditor::snapshot(const std::shared_ptr<ClsKeyInfo>& key)
 {
-    return { key, key->DeviceNumber(), key->DevAddress(), key->Devtype(), key->Description(), key->ModifyFlag(),
-        key->FormerBinding() };
+    return { key, key->DeviceNumber(), key->DevAddress(), key->Devtype(), key->Description(),
+        key->ModifyFlag(), key->FormerBinding() };
 }
 
 void DevicePaneEditor::restore(const TakenKey& taken)
@@ -376,6 +378,16 @@ void DevicePaneEditor::noteTakenKeyAs(const TakenKey& before)
 
 bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
 {
+    // A panel's key by its code, and its address where it holds one (a key another loop's device at the
+    // same address has taken names that device, not this one); a key without an address is freed by its
+    // code whatever type it holds. A flat list's key, whatever its function, by its address, or by its code
+    // where it holds none.
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return false;
+    if (!HandKeyBinding(*controller).FlatList())
+        return key.DeviceNumber() == device.DeviceNumber()
+            && (key.DevAddress() == 0 || key.DevAddress() == device.onecode());
     if (key.DevAddress() > 0)
         return key.DevAddress() == device.onecode();
     return key.DeviceNumber() == device.DeviceNumber();
@@ -397,6 +409,17 @@ void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const Cl
     if (!key || !namesDevice(*key, device) || giveBackKey(key))
         return;
     freeKey(key);
+}
+
+void DevicePaneEditor::followDevice(ClsDevInfo& device)
+{
+    // A panel's key bound to the device names it by code and type: it takes the new ones with the device.
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return;
+    HandKeyBinding keeper(*controller);
+    if (!keeper.FlatList())
+        keeper.FollowDevice(device);
 }
 
 void DevicePaneEditor::undoEditKeys()
@@ -423,6 +446,7 @@ void DevicePaneEditor::CommitTypeRow(
     device->SetDeviceTypeName(
         !oldNames || oldNames(controllerType) ? entry.mDeviceTypeName : entry.mDeviceTypenewName);
     device->SetImageID(entry.mImageID);
+    followDevice(*device);
     if (property.isNull())
         return;
     g.SetTextMatrix(r, cols().property, property);
@@ -443,6 +467,7 @@ void DevicePaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
     if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, row)) {
         device->SetDeviceNumber(code);
         MarkModified(*device);
+        followDevice(*device);
     }
 }
 
