@@ -402,24 +402,24 @@ TEST_F(FamilyGridInputTest, TypedDevicePropertyIsHeldToTheFamilysHighest)
     }
 }
 
-// A double-click on the first device row leaves the loop as it is in every family; one on a column
-// header sorts the loop by that column in the families that sort (the first row then holds another
-// device); the TS4600 and the NB4600 leave the loop as it is.
+// A double-click on the second device row leaves the loop as it is in every family; one on the first
+// device row or on a column header sorts the loop by that column in the families that sort (the first
+// sort descending, the next ascending); the TS4600 and the NB4600 leave the loop as it is.
 TEST_F(FamilyGridInputTest, DoubleClickOnTheDeviceGrid)
 {
     Start("门9");
+    const QStringList ascending { "1", "2", "3" };
+    const QStringList descending { "3", "2", "1" };
     for (const Family& f : kFamilies) {
         SCOPED_TRACE(f.name);
         ui::FlexGrid& grid = ShowLoop(f);
         ASSERT_EQ(Cell(grid, 1, 0), QStringLiteral("1"));
-        ASSERT_TRUE(DoubleClickCell(grid, 1, kDeviceCode));
-        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), (QStringList { "1", "2", "3" }));
+        ASSERT_TRUE(DoubleClickCell(grid, 2, kDeviceCode));
+        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), ascending);
+        ASSERT_TRUE(DoubleClickCell(*m_main->MSFGridDevicesDetail, 1, kDeviceCode));
+        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), f.doubleClickSorts ? descending : ascending);
         ASSERT_TRUE(DoubleClickCell(*m_main->MSFGridDevicesDetail, 0, kDeviceCode));
-        ui::FlexGrid& shown = *m_main->MSFGridDevicesDetail;
-        if (f.doubleClickSorts)
-            EXPECT_NE(Cell(shown, 1, 0), QStringLiteral("1"));
-        else
-            EXPECT_EQ(Column(shown, 0), (QStringList { "1", "2", "3" }));
+        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), ascending);
     }
 }
 
