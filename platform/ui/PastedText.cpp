@@ -52,7 +52,8 @@ QString DropUntypeable(const QString& before, QString& edited, int& cursor)
     while (prefix < shorter && edited.at(prefix) == before.at(prefix))
         ++prefix;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix && edited.at(edited.size() - 1 - suffix) == before.at(before.size() - 1 - suffix))
+    while (suffix < shorter - prefix
+        && edited.at(edited.size() - 1 - suffix) == before.at(before.size() - 1 - suffix))
         ++suffix;
     const qsizetype end = edited.size() - suffix;
     QString kept;

@@ -16,8 +16,8 @@ bool IsTypeable(QStringView character);
 
 // `edited` after `before` with the run the edit brought in kept without the characters typing could not
 // bring; `cursor` ends after what was kept of that run. The dropped characters go to the reporter when
-// the event loop next turns, once for an edit the line edit validates more than once. Answers them (empty: none, and `edited` and
-// `cursor` are left as they are).
+// the event loop next turns, once for an edit the line edit validates more than once. Answers them (empty:
+// none, and `edited` and `cursor` are left as they are).
 QString DropUntypeable(const QString& before, QString& edited, int& cursor);
 
 // The reporter of dropped characters (empty: none); ReportUntypeable hands them to it.

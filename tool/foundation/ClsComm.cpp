@@ -28,7 +28,8 @@ const QString kNoTestFor4600 = QStringLiteral("Qel4600不支持通讯测试!");
 const QString kNoProtocolNB4600 = QStringLiteral("NB4600控制器没有通讯协议，不能与控制器通讯!");
 const QString kChangesUnsent = QStringLiteral("下载没能进行!");
 // A description the panel keeps only in part: the item, the stored text, the limit, what the panel holds.
-const QString kDescriptionCut = QStringLiteral("下载截短: %1：描述“%2”超出控制器能保存的%3，控制器中只有“%4”");
+const QString kDescriptionCut
+    = QStringLiteral("下载截短: %1：描述“%2”超出控制器能保存的%3，控制器中只有“%4”");
 const QString kLimitBytes = QStringLiteral(" %1 个字节");
 const QString kLimitCharacters = QStringLiteral(" %1 个字符");
 // What the panels keep of a description: the batch family's records hold twenty bytes of the code page,
@@ -206,7 +207,7 @@ void ClsComm::reportCutDescription(const QString& item, const QString& descripti
     if (kept == PanelText::WithoutPadding(description))
         return;
     const QString limit = isBatchCode(code) ? kLimitBytes.arg(kBatchDescriptionBytes)
-                                                : kLimitCharacters.arg(kPackedDescriptionCharacters);
+                                            : kLimitCharacters.arg(kPackedDescriptionCharacters);
     FrmMsgBox::WriteLine(kDescriptionCut.arg(item, description, limit, kept));
 }
 
@@ -392,7 +393,8 @@ bool ClsComm::DownloadDevice(int nControlroID, int nloop, int nAddress, const QS
                 description.Get(), toByte(nProp), toByte(nTrayRoad), toByte(nTrayNo), toByte(nTrayCode), r);
         })))
         return false;
-    reportCutDescription(QStringLiteral("设备 %1（回路 %2 地址 %3）").arg(strDevice.left(6)).arg(nloop).arg(nAddress),
+    reportCutDescription(
+        QStringLiteral("设备 %1（回路 %2 地址 %3）").arg(strDevice.left(6)).arg(nloop).arg(nAddress),
         strDescription);
     return true;
 }
@@ -501,7 +503,8 @@ bool ClsComm::DownloadAddressed(
             (m_component->*down)(toByte(controller), toByte(address), device.Get(), description.Get(), r);
         })))
         return false;
-    const QString kind = down == &qelcom::IQelComCtl::DownRepeater ? QStringLiteral("显示盘 ") : QStringLiteral("网络节点 ");
+    const QString kind
+        = down == &qelcom::IQelComCtl::DownRepeater ? QStringLiteral("显示盘 ") : QStringLiteral("网络节点 ");
     reportCutDescription(kind + QString::number(address), strDescription);
     return true;
 }
@@ -623,8 +626,11 @@ bool ClsComm::DownMultiKz(int nIndex, int nloop, int nKeyGroup, int nKeyAddress,
                 toByte(nProp), device.Get(), description.Get(), r);
         })))
         return false;
-    reportCutDescription(
-        QStringLiteral("多线制 %1（回路 %2 盘 %3 点 %4）").arg(pbstrDevice.left(6)).arg(nloop).arg(nKeyGroup).arg(nKeyAddress),
+    reportCutDescription(QStringLiteral("多线制 %1（回路 %2 盘 %3 点 %4）")
+                             .arg(pbstrDevice.left(6))
+                             .arg(nloop)
+                             .arg(nKeyGroup)
+                             .arg(nKeyAddress),
         strDescription);
     return true;
 }

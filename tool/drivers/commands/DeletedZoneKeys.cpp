@@ -41,10 +41,11 @@ bool DeletedZoneKeys::FreeStored(
 {
     for (const int number : Gone(controller, storedZones))
         if (!ModPublic::g_objDatabase().Execute(
-                QStringLiteral("update keyinfo set KeyType = ?, ZoneNum = 0, DevAddress = 0, DeviceNumber = ? "
-                               "where controllerid = ? and KeyType = ? and ZoneNum = ?"),
-                { ClsKeyInfo::kKeyStartDevice, ClsKeyInfo::kNoDeviceNumber, static_cast<int>(controller.ControllerID()),
-                    ClsKeyInfo::kKeyZoneIndication, number },
+                QStringLiteral(
+                    "update keyinfo set KeyType = ?, ZoneNum = 0, DevAddress = 0, DeviceNumber = ? "
+                    "where controllerid = ? and KeyType = ? and ZoneNum = ?"),
+                { ClsKeyInfo::kKeyStartDevice, ClsKeyInfo::kNoDeviceNumber,
+                    static_cast<int>(controller.ControllerID()), ClsKeyInfo::kKeyZoneIndication, number },
                 error))
             return false;
     return true;
