@@ -3,6 +3,7 @@
 #include "FocusLeaveGuard.h"
 #include "KeyDownFilter.h"
 #include "KeyPressFilter.h"
+#include "PastedText.h"
 #include "QuietScope.h"
 #include "TypedEdit.h"
 #include "UserEditValidator.h"
@@ -32,6 +33,13 @@ ComboBox::ComboBox(QWidget* parent, int style)
             if (onChange)
                 onChange();
         });
+        // A paste or a drop brings in only what typing could; then the typing rule holds.
+        lineEdit()->setValidator(new UserEditValidator(lineEdit(), [this](QString& edited, int& cursor) {
+            DropUntypeable(m_shown, edited, cursor);
+            if (m_typingRule)
+                edited = FitTypedEdit(m_shown, edited, m_typingRule, cursor);
+            return true;
+        }));
     }
     // A pick from the list: Click only, also when the same item is picked again. Losing the focus is
     // no pick, even when Qt reports the edit text as one.
@@ -182,15 +190,8 @@ void ComboBox::SetLocked(bool locked)
 
 void ComboBox::SetTypingRule(std::function<bool(const QString& text)> takes)
 {
+    // The rule never refuses an edit whole: the validator keeps of what the edit brought in what fits.
     m_typingRule = std::move(takes);
-    if (!isEditable() || lineEdit()->validator())
-        return;
-    // The rule never refuses an edit whole: it keeps of what the edit brought in what fits.
-    lineEdit()->setValidator(new UserEditValidator(lineEdit(), [this](QString& edited, int& cursor) {
-        if (m_typingRule)
-            edited = FitTypedEdit(m_shown, edited, m_typingRule, cursor);
-        return true;
-    }));
 }
 
 int ComboBox::SelStart() const

@@ -2,6 +2,7 @@
 
 #include "KeyDownFilter.h"
 #include "KeyPressFilter.h"
+#include "PastedText.h"
 #include "QuietScope.h"
 #include "TypedEdit.h"
 #include "UserEditValidator.h"
@@ -45,6 +46,8 @@ TextBox::TextBox(QWidget* parent)
         if (onKeyDown)
             onKeyDown(keyCode, shift);
     });
+    // A paste or a drop brings in only what typing could.
+    InstallEditValidator();
 }
 
 void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -116,8 +119,13 @@ void TextBox::InstallEditValidator()
 
 bool TextBox::AcceptEdit(QString& edited, int& cursor) const
 {
-    if (!InsertsOnly(edited))
+    QString kept = edited;
+    int keptCursor = cursor;
+    DropUntypeable(m_last, kept, keptCursor);
+    if (!InsertsOnly(kept))
         return false;
+    edited = kept;
+    cursor = keptCursor;
     // An edit keeps of what it brought in only what fits the limit; a deletion stands whole, so a longer
     // name set by code shortens as the user deletes, and a replacement in it brings in nothing past it.
     if (m_typingLimit == 0)

@@ -32,6 +32,7 @@ public:
     // (0 = no limit); unlike MaxLength, a text set by code is kept whole.
     int TypingLimit() const { return m_typingLimit; }
     void SetTypingLimit(int length);
+    // A paste or a drop brings in no character typing could not (PastedText.h).
     // What the user's edits (typing, a paste, a drop) may bring in: only these characters, so the text
     // stays what deleting characters from the text code set last, and inserting these, can make of it
     // (empty: anything). An edit that brings in any other character is undone whole, before Change.

@@ -171,7 +171,9 @@ long BatchTransfer::Download(CDefinitionCache& cache)
     const std::optional<uint8_t> afterFormulas = ReadAck(T());
     if (!afterFormulas)
         return kResultTimeout;
-    if (*afterFormulas == kTelBroadAck)
+    // The panel asks for the multi-line points or ends the batch; any other answer (a record it refused
+    // as the end record arrived damaged) ends the download as failed, not as a batch without points.
+    if (*afterFormulas != kMultiKzAck && *afterFormulas != kFinishedAck)
         return kResultWrongReply;
     if (*afterFormulas == kMultiKzAck) {
         m_progress.ShowProgress("开始下载... <多线制定义>");
@@ -191,6 +193,8 @@ long BatchTransfer::Download(CDefinitionCache& cache)
         const std::optional<uint8_t> afterPoints = ReadAck(TwoT());
         if (!afterPoints)
             return kResultTimeout;
+        if (*afterPoints != kTelBroadAck && *afterPoints != kFinishedAck)
+            return kResultWrongReply;
         if (*afterPoints == kTelBroadAck) {
             m_progress.ShowProgress("开始下载... <广播/电话分区定义>");
             c = 0;

@@ -55,6 +55,7 @@ namespace
     constexpr const char* kDownloadUnchecked
         = "<下载设备定义数据>已完成，但<广播/电话分区定义>没有核对，请用<全部比较>核对!";
     constexpr const char* kKeysDiffer = "控制器中的<广播/电话分区定义>与下载的不同：";
+    constexpr const char* kPanelEndedEarly = "控制器没有接收全部的定义，<多线制定义>或<广播/电话分区定义>没有下载";
 
     bool AskYes(const char* text)
     {
@@ -439,6 +440,12 @@ HRESULT CQelComCtl::CloseQelCom(BYTE /*nCom*/, LONG* pResult)
                 // shows them as sent.
                 QString reason = QString::fromUtf8(ResultText(*pResult));
                 unchecked = false;
+                // A batch the panel ended before it took every section the cache holds is no download:
+                // what stayed is sent again by the next try, or reported as unsent when the port closes.
+                if (*pResult == kResultSuccess && cache.HasChanges()) {
+                    *pResult = kResultWrongReply;
+                    reason = QString::fromUtf8(kPanelEndedEarly);
+                }
                 if (*pResult == kResultSuccess && m_batch->DownloadToCheck(m_values.controller)) {
                     const DownloadCheck check = CheckDownloadedKeys(m_values.controller, reason);
                     if (check == DownloadCheck::Differs) {

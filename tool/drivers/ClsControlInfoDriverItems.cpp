@@ -14,6 +14,7 @@
 #include "ClsRptInfo.h"
 #include "ClsZoneInfo.h"
 #include "CommandDisplay.h"
+#include "DeletedZoneKeys.h"
 #include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "RecordViews.h"
@@ -282,8 +283,19 @@ ItemKind Zones()
     ItemKind k;
     k.table = QStringLiteral("zoneinfo");
     k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
-        return Rewrite(
-            d, QStringLiteral("zoneinfo"), d.zones(), progress, QStringLiteral(" 分区:"), [](auto&) {});
+        // The zone-indication keys of the zones this save removes are freed with them.
+        std::vector<int> stored;
+        if (!DeletedZoneKeys::ReadStoredZones(d, stored))
+            return false;
+        if (!Rewrite(d, QStringLiteral("zoneinfo"), d.zones(), progress, QStringLiteral(" 分区:"), [](auto&) {}))
+            return false;
+        QString error;
+        if (!DeletedZoneKeys::FreeStored(d, stored, &error)) {
+            ClsDatabase::ReportError(error);
+            return false;
+        }
+        DeletedZoneKeys::FreeInMemory(d, stored);
+        return true;
     };
     k.keepFlags = [](ClsControlInfoDriver& d, FlagSnapshot& flags) {
         for (const auto& zone : d.zones())

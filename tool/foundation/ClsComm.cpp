@@ -27,6 +27,21 @@ const QString kNotRegistered = QStringLiteral("通讯服务程序没有注册，
 const QString kNoTestFor4600 = QStringLiteral("Qel4600不支持通讯测试!");
 const QString kNoProtocolNB4600 = QStringLiteral("NB4600控制器没有通讯协议，不能与控制器通讯!");
 const QString kChangesUnsent = QStringLiteral("下载没能进行!");
+// A description the panel keeps only in part: the item, the stored text, the limit, what the panel holds.
+const QString kDescriptionCut
+    = QStringLiteral("下载截短: %1：描述“%2”超出控制器能保存的%3，控制器中只有“%4”");
+const QString kLimitBytes = QStringLiteral(" %1 个字节");
+const QString kLimitCharacters = QStringLiteral(" %1 个字符");
+// What the panels keep of a description: the batch family's records hold twenty bytes of the code page,
+// the packed text of the other families seven characters.
+constexpr int kBatchDescriptionBytes = 20;
+constexpr int kPackedDescriptionCharacters = 7;
+
+// The protocol codes of the 38400-baud batch family.
+bool isBatchCode(int protocolCode)
+{
+    return protocolCode == 191 || protocolCode == 193 || protocolCode == 196;
+}
 const QString kDownloadUnchecked = QStringLiteral("下载的消防广播/消防电话没有核对，请用\"全部比较\"核对!");
 
 // iParam of OpenQelCom: bits 8-15 choose the captions of the component's test dialog; 0 is Chinese.
@@ -173,6 +188,27 @@ int ClsComm::ProtocolCode(int controllerType)
     default:
         return isByte(controllerType) ? controllerType : -1;
     }
+}
+
+QString ClsComm::KeptDescription(int protocolCode, const QString& description)
+{
+    const QString text = PanelText::WithoutPadding(description);
+    if (isBatchCode(protocolCode))
+        return PanelText::WithoutPadding(PanelText::CutToBytes(text, kBatchDescriptionBytes));
+    return PanelText::WithoutPadding(text.left(kPackedDescriptionCharacters));
+}
+
+void ClsComm::reportCutDescription(const QString& item, const QString& description) const
+{
+    if (!m_controller)
+        return;
+    const int code = ProtocolCode(m_controller->PanelControllerType());
+    const QString kept = KeptDescription(code, description);
+    if (kept == PanelText::WithoutPadding(description))
+        return;
+    const QString limit = isBatchCode(code) ? kLimitBytes.arg(kBatchDescriptionBytes)
+                                            : kLimitCharacters.arg(kPackedDescriptionCharacters);
+    FrmMsgBox::WriteLine(kDescriptionCut.arg(item, description, limit, kept));
 }
 
 bool ClsComm::CheckResult(long code)
@@ -373,10 +409,15 @@ bool ClsComm::DownloadDevice(int nControlroID, int nloop, int nAddress, const QS
         return false;
     const comlite::ComBstr device = toBstr(strDevice);
     const comlite::ComBstr description = toBstr(strDescription);
-    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
-        m_component->DownDevice(toByte(nControlroID), toByte(nloop), toByte(nAddress), device.Get(),
-            description.Get(), toByte(nProp), toByte(nTrayRoad), toByte(nTrayNo), toByte(nTrayCode), r);
-    }));
+    if (!CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+            m_component->DownDevice(toByte(nControlroID), toByte(nloop), toByte(nAddress), device.Get(),
+                description.Get(), toByte(nProp), toByte(nTrayRoad), toByte(nTrayNo), toByte(nTrayCode), r);
+        })))
+        return false;
+    reportCutDescription(
+        QStringLiteral("设备 %1（回路 %2 地址 %3）").arg(strDevice.left(6)).arg(nloop).arg(nAddress),
+        strDescription);
+    return true;
 }
 
 bool ClsComm::UploadDevice(int nControlroID, int nloop, int nAddress, QString& strDevice,
@@ -479,9 +520,14 @@ bool ClsComm::DownloadAddressed(
         return false;
     const comlite::ComBstr device = toBstr(strDevice);
     const comlite::ComBstr description = toBstr(strDescription);
-    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
-        (m_component->*down)(toByte(controller), toByte(address), device.Get(), description.Get(), r);
-    }));
+    if (!CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+            (m_component->*down)(toByte(controller), toByte(address), device.Get(), description.Get(), r);
+        })))
+        return false;
+    const QString kind
+        = down == &qelcom::IQelComCtl::DownRepeater ? QStringLiteral("显示盘 ") : QStringLiteral("网络节点 ");
+    reportCutDescription(kind + QString::number(address), strDescription);
+    return true;
 }
 
 bool ClsComm::UploadAddressed(
@@ -596,10 +642,18 @@ bool ClsComm::DownMultiKz(int nIndex, int nloop, int nKeyGroup, int nKeyAddress,
         return false;
     const comlite::ComBstr device = toBstr(pbstrDevice);
     const comlite::ComBstr description = toBstr(strDescription);
-    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
-        m_component->DownMultiKz(toByte(nIndex), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress),
-            toByte(nProp), device.Get(), description.Get(), r);
-    }));
+    if (!CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+            m_component->DownMultiKz(toByte(nIndex), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress),
+                toByte(nProp), device.Get(), description.Get(), r);
+        })))
+        return false;
+    reportCutDescription(QStringLiteral("多线制 %1（回路 %2 盘 %3 点 %4）")
+                             .arg(pbstrDevice.left(6))
+                             .arg(nloop)
+                             .arg(nKeyGroup)
+                             .arg(nKeyAddress),
+        strDescription);
+    return true;
 }
 
 bool ClsComm::UploadBroadCast(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, QString& pbstrDevice)

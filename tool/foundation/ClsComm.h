@@ -53,6 +53,11 @@ public:
     // The protocol code StartComm opens a controller of this type with; -1 for a type without a panel
     // protocol (300, or a code that does not fit 8 bits).
     static int ProtocolCode(int controllerType);
+    // What a panel linked with this protocol code keeps of a description it is sent: twenty bytes of the
+    // code page in the batch family's records, seven characters in the packed form of the others (a
+    // Chinese character, a letter or a sign each take one of the seven places). Trailing blanks are the
+    // field's padding and are not kept as text.
+    static QString KeptDescription(int protocolCode, const QString& description);
 
     // ---- Link operations ----
     bool GetActiveCom(int port);
@@ -121,6 +126,9 @@ private:
     bool DownloadKey(
         KeyDown down, int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice);
     bool CheckResult(long code);
+    // After a description went out: when the panel keeps less of it than the project holds, one line in
+    // the message window names the item, the stored text and what the panel received.
+    void reportCutDescription(const QString& item, const QString& description) const;
     void markBDownload(long code);
     // Opens the server on m_port with a protocol code it refuses, after closing what was open.
     void openWithoutProtocol();

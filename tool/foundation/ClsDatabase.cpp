@@ -99,6 +99,20 @@ sqlite3* engineHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// Why a file the engine found missing could not be made. A file the engine cannot create it next tries
+// to open for reading, which fails as missing: where the folder is there, the folder refused the file
+// (a read-only file system, no permission), and that is the cause, not a missing folder. Empty where the
+// folder takes writes: the engine's own text then says what failed.
+QString missingFileCause(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return FileWriteReason::Text(ENOENT);
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return FileWriteReason::Text(errno);
+    return QString();
+}
+
 // Why the engine could not open or write a file of the project, in the words every file write of the
 // program uses: the system's error the engine kept from its last failed open or write on the project's
 // connection. Empty for any other error, or where the engine kept none.
@@ -109,6 +123,8 @@ QString systemCause(const QString& engineText)
         return QString();
     sqlite3* db = engineHandle(QSqlDatabase::database(s_reportedConnection, false));
     const int error = db ? sqlite3_system_errno(db) : 0;
+    if (error == ENOENT || error == ENOTDIR)
+        return missingFileCause(s_reportedPath.isEmpty() ? ClsDatabase::DefaultDatabasePath() : s_reportedPath);
     return error != 0 ? FileWriteReason::Text(error) : QString();
 }
 

@@ -18,6 +18,9 @@ namespace
 std::vector<int> s_probedPorts;
 const QString kNoPort = QStringLiteral("没有可使用的串口，请检查系统的硬件设置");
 const QString kPortPrefix = QStringLiteral("COM");
+// The choice could not be kept in ComPort.ini: it is used until the program ends.
+const QString kPortNotStored
+    = QStringLiteral("串口设置不能写入文件 ComPort.ini，所选的串口 COM%1 只在本次运行中使用，下次启动时不再有效。");
 // Design size in pixels (3480 x 1950 twips).
 constexpr int kWidth = 232;
 constexpr int kHeight = 130;
@@ -94,7 +97,8 @@ void FrmConfig::cmdOk_Click()
         const int port = m.captured(1).toInt();
         if (port > 0 && port <= 255) {
             ModPublic::g_nComPort = static_cast<std::uint8_t>(port);
-            ModPublic::WriteComPort(ModPublic::g_nComPort);
+            if (!ModPublic::WriteComPort(ModPublic::g_nComPort))
+                prompter::MsgBox(kPortNotStored.arg(port), prompter::vbOKOnly + prompter::vbExclamation);
         }
     }
     hide();

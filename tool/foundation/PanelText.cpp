@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "Prompter.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace PanelText
@@ -53,6 +54,31 @@ QString RefusalMessage(const QString& character)
     const QString shown = character.size() == 1 && character.at(0).isSurrogate() ? QString() : character;
     const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
     return QStringLiteral("字符“%1”(U+%2)不能下载到控制器: 控制器的字符集中没有它").arg(shown, hex);
+}
+
+QString DroppedCharactersLine(const QString& dropped)
+{
+    struct Named {
+        char16_t code;
+        const char* name;
+    };
+    static const Named kNames[] = { { u'\t', "制表符" }, { u'\r', "回车符" }, { u'\n', "换行符" }, { 0, "空字符" },
+        { 7, "响铃符" } };
+    QStringList names;
+    for (qsizetype i = 0; i < dropped.size(); i += CharLength(dropped, i)) {
+        const QString character = dropped.mid(i, CharLength(dropped, i));
+        const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                                    : character.at(0).unicode();
+        QString name = QStringLiteral("字符");
+        for (const Named& n : kNames)
+            if (code == n.code)
+                name = QString::fromUtf8(n.name);
+        const QString hex = QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        const QString item = name + QStringLiteral("(U+") + hex + QLatin1Char(')');
+        if (!names.contains(item))
+            names << item;
+    }
+    return QStringLiteral("粘贴的文字中有不能输入的字符，没有被接受: ") + names.join(QStringLiteral("、"));
 }
 
 bool Accept(const QString& text)

@@ -19,6 +19,10 @@ QString WithoutUnencodable(const QString& text);
 // The message that names the refused character: "字符“😀”(U+1F600)不能下载到控制器: 控制器的字符集中没有它".
 QString RefusalMessage(const QString& character);
 
+// The message-window line that names the characters a paste or a drop brought into a box and the box
+// dropped, as typing could not put them there: "粘贴的文字中有不能输入的字符，没有被接受: 制表符(U+0009)、换行符(U+000A)".
+QString DroppedCharactersLine(const QString& dropped);
+
 // The check where a name or description is typed or taken in: true when every character fits;
 // otherwise shows RefusalMessage for the first character that does not (one message box) and answers
 // false, so that the caller keeps its text as it was (or takes WithoutUnencodable of it).

@@ -13,6 +13,8 @@
 #include "FrmAddLoop.h"
 #include "FrmConfig.h"
 #include "FrmMsgBox.h"
+#include "PanelText.h"
+#include "PastedText.h"
 #include "ImageCombo.h"
 #include "ImageList.h"
 #include "Label.h"
@@ -270,6 +272,7 @@ FrmMain::~FrmMain()
     if (ModPublic::g_objComm)
         ModPublic::g_objComm->SetCurrentControllerSource(nullptr);
     ModPublic::SetProgressResetter(nullptr);
+    ui::SetUntypeableReporter(nullptr);
     if (!m_unloaded)
         ModPublic::g_objDatabase().SetProjectHooks({});
     FrmMsgBox::SetOwner(nullptr);
@@ -817,6 +820,9 @@ void FrmMain::installSeams()
     RecordViews::Install(static_cast<RecordViews*>(this));
     DriverHost::Install(static_cast<DriverHost*>(this));
     FrmMsgBox::SetOwner(this);
+    // What a paste brings into a box and the box drops is named in the message window.
+    ui::SetUntypeableReporter(
+        [](const QString& dropped) { FrmMsgBox::WriteLine(PanelText::DroppedCharactersLine(dropped)); });
     ModPublic::SetProgressResetter([this] { ResetProgress(); });
     ModPublic::g_objDatabase().SetProjectHooks(
         { [this](QString* reason) { return saveAllControllers(reason); }, [this] { reloadProject(); } });

@@ -5,6 +5,7 @@
 #include "KeyPressFilter.h"
 #include "MaskEdBox.h"
 #include "MenuScript.h"
+#include "PastedText.h"
 #include "PictureBox.h"
 #include "PopupMenu.h"
 #include "Printer.h"
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <functional>
@@ -125,6 +127,41 @@ TEST_F(GridDriver, EditorPlacedOverACellReportsThatCell)
     EXPECT_EQ(grid->cellCoveredBy(&editor), std::make_pair(3, 2));
     TextBox elsewhere; // not beside the grid
     EXPECT_FALSE(grid->cellCoveredBy(&elsewhere));
+}
+
+// A paste brings into a text box or a combo's edit part only what typing could: the control characters
+// it carries are dropped where they come in and handed to the reporter once the paste is done; a text
+// set by code keeps its own.
+TEST(EditorDriver, PasteDropsWhatTypingCouldNotBringAndReportsIt)
+{
+    QStringList reports;
+    SetUntypeableReporter([&reports](const QString& dropped) { reports << dropped; });
+    TextBox box;
+    box.SetText(QStringLiteral("a\tb"));
+    box.setCursorPosition(3);
+    box.paste(QStringLiteral("c\r\nd") + QChar(u'\a'));
+    EXPECT_EQ(box.Text(), QStringLiteral("a\tbcd"));
+    EXPECT_EQ(box.cursorPosition(), 5);
+    EXPECT_TRUE(reports.isEmpty()) << "named once the paste is done";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, QStringList { QStringLiteral("\r\n") + QChar(u'\a') });
+
+    reports.clear();
+    ComboBox combo(nullptr, vbComboDropdown);
+    combo.SetText(QStringLiteral("x"));
+    combo.lineEdit()->setCursorPosition(1);
+    combo.lineEdit()->insert(QStringLiteral("\ty") + QChar(u'\0'));
+    EXPECT_EQ(combo.Text(), QStringLiteral("xy"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, QStringList { QStringLiteral("\t") + QChar(u'\0') });
+
+    // A paste of nothing but what typing brings names nothing.
+    reports.clear();
+    box.paste(QStringLiteral("e"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.Text(), QStringLiteral("a\tbcde"));
+    EXPECT_TRUE(reports.isEmpty());
+    SetUntypeableReporter(nullptr);
 }
 
 // Context-menu paste raises Change but no KeyPress; MaxLength and the mask still hold.

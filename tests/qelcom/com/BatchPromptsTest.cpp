@@ -151,8 +151,8 @@ namespace
             .answerMsgBox(kDownloadDone, vbOK);
         LONG result = -1;
         m_batch->markUploaded = true;
-        // The recording family leaves the change mark; a real download clears it.
-        EXPECT_EQ(m_control->CloseQelCom(1, &result), kResultChangesUnsent);
+        // The second try went through: nothing is left unsent.
+        EXPECT_EQ(m_control->CloseQelCom(1, &result), kResultSuccess);
         EXPECT_EQ(
             m_log.calls, (std::vector<std::string> { "batch:BatchDownload:3", "batch:BatchDownload:3" }));
         EXPECT_EQ(m_prompter.pendingAnswers(), 0u);

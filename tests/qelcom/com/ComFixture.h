@@ -78,6 +78,9 @@ public:
         const long r = downloadResults.empty() ? kResultSuccess : downloadResults.front();
         if (!downloadResults.empty())
             downloadResults.erase(downloadResults.begin());
+        // A batch that went through leaves nothing changed, as the panel took every entry.
+        if (r == kResultSuccess)
+            FindOrCreateCache(address).Clear();
         return r;
     }
 

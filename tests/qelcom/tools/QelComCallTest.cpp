@@ -180,9 +180,10 @@ namespace
         EXPECT_EQ(line.Stop().Store().Count(QStringLiteral("devices")), 1);
     }
 
-    // A panel that ends the batch before its telephone/broadcast section takes the devices, and the
-    // server says the download succeeded; the keys it never took stay unsent, so the close answers 8,
-    // and they are offered once more as the server is released (declined here). The panel holds none.
+    // A panel that ends the batch before its telephone/broadcast section takes the devices, but the keys
+    // it never took stay unsent: the download is no success, the server says why and offers it again
+    // (declined here), the close answers 8, and the keys are offered once more as the server is
+    // released (declined too). The panel holds none.
     TEST_F(QelComCallTest, KeysOfASectionThePanelSkippedAreReportedUnsent)
     {
         PanelOnTheLine line(
@@ -191,11 +192,14 @@ namespace
         const std::string operations = "OpenQelCom 3 1 191 0 -- DownDevice 1 1 1 01020304 测试 0 0 0 0 -- "
                                        "DownBroadKey 1 1 1 2 00000412 -- DownTelKey 1 1 2 1 00000514 -- "
                                        "CloseQelCom 3";
-        const ToolRun run = CallWithoutDisplay("--answer 是 --answer 是 --answer 否 " + operations);
+        const ToolRun run
+            = CallWithoutDisplay("--answer 是 --answer 是 --answer 否 --answer 否 " + operations);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out,
             "OpenQelCom result=0\nDownDevice result=0\nDownBroadKey result=0\nDownTelKey result=0\n"
-            "message: <下载设备定义数据>成功!\nCloseQelCom result=8\n"
+            "message: <下载设备定义数据>失败,按<确定>重试, 原因：控制器没有接收全部的定义，<多线制定义>或"
+            "<广播/电话分区定义>没有下载\n"
+            "message: <下载设备定义数据>没有进行!\nCloseQelCom result=8\n"
             "message: <下载设备定义数据>没有进行!\n");
         panelsim::SimPanel& panel = line.Stop();
         EXPECT_EQ(panel.Store().Count(QStringLiteral("devices")), 1);

@@ -220,6 +220,27 @@ TEST_F(FrmConfigTest, StoredPortNotFoundSelectsTheFirstAndOkStoresTheChoice)
     EXPECT_EQ(again.CmbConfigPort->count(), 2);
 }
 
+TEST_F(FrmConfigTest, AChoiceThatCannotBeStoredIsSaidToHoldForThisRunOnly)
+{
+    FrmConfig::AddProbedPort(1);
+    FrmConfig::AddProbedPort(3);
+    ModPublic::g_bComFound = true;
+    ModPublic::g_nComPort = 1;
+    // A folder where the file should be: no one, not even an administrator, can write the file there.
+    ASSERT_TRUE(m_folder.mkdir(QStringLiteral("ComPort.ini")));
+    m_prompter.answerMsgBox(
+        "串口设置不能写入文件 ComPort.ini，所选的串口 COM3 只在本次运行中使用，下次启动时不再有效。", prompter::vbOK);
+    FrmConfig dialog;
+    ASSERT_TRUE(dialog.Form_Activate());
+    dialog.CmbConfigPort->setCurrentIndex(1);
+    userinput::ExecAndClose(dialog, [](QDialog& d) {
+        auto* ok = d.findChild<QPushButton*>(QStringLiteral("cmdOk"));
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    });
+    EXPECT_EQ(ModPublic::g_nComPort, 3);
+    EXPECT_EQ(m_prompter.shown().size(), 1u);
+}
+
 TEST_F(FrmConfigTest, EscapeOrTheCloseBoxChangesNothing)
 {
     FrmConfig::AddProbedPort(1);

@@ -49,6 +49,9 @@ struct FamilyCommandRules {
         bool askDownloadTwiceSelected = false;
         // The every-row download asks its question before the link is opened (a No leaves it closed).
         bool askDownloadAllBeforeOpen = false;
+        // The multi-line pane is shown again after a selected-rows transfer that ended normally (false:
+        // the rows keep their cells and marks as the transfer left them).
+        bool showPaneAfterSelected = true;
 
         // The defaults with these closing lines.
         static RowTransfers Closing(QString selected, QString all)

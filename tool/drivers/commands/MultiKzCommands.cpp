@@ -408,9 +408,10 @@ void MultiKzCommands::transfer(PaneButton button)
         grid->SetTextMatrix(row, cols.description, k.Description());
     };
     const RowTransfer::Result result = RowTransfer::Run(*grid, pressed->op, mode, p);
-    // The selected-rows commands show the pane again once they have ended normally. The command is
-    // over: the busy flag goes first, so the redraw is not refused as another operation.
-    if (mode == Mode::SelectedRows && !result.linkFailed && !result.declined && !result.cancelled
+    // The selected-rows commands of the families that do so show the pane again once they have ended
+    // normally. The command is over: the busy flag goes first, so the redraw is not refused as another
+    // operation.
+    if (mode == Mode::SelectedRows && rules.multiKzTransfers.showPaneAfterSelected && !result.linkFailed && !result.declined && !result.cancelled
         && !result.ended)
         if (DriverHost* main = DriverHost::Current()) {
             ModPublic::g_bOperating = false;

@@ -10,6 +10,7 @@
 #include "CommandDisplay.h"
 #include "CommandFrame.h"
 #include "DatabaseTransaction.h"
+#include "DeletedZoneKeys.h"
 #include "DetachedZoneDevices.h"
 #include "DevicePane.h"
 #include "DriverHost.h"
@@ -117,16 +118,8 @@ bool ZoneCommands::SaveZones(ClsControlInfo& controller, const DetachedZoneDevic
     }
     // The zones stored before this save: those the save leaves out are gone.
     std::vector<int> storedZones;
-    {
-        Recordset rs;
-        db.OpenRecordSet(QStringLiteral("select ZoneNumber from zoneinfo where controllerid = ?"), rs,
-            { static_cast<int>(controller.ControllerID()) });
-        if (!rs.IsOpen())
-            return fail(false); // reported by the read
-        for (; !rs.IsEOF(); rs.MoveNext())
-            storedZones.push_back(rs.Value(QStringLiteral("ZoneNumber")).toInt());
-        db.CloseRecordSet(rs);
-    }
+    if (!DeletedZoneKeys::ReadStoredZones(controller, storedZones))
+        return fail(false); // reported by the read
     const int max = controller.zones().Count();
     CommandDisplay::SetProgressMax(max);
     if (!db.Execute(QStringLiteral("delete from zoneinfo where controllerid = ?"),
@@ -160,8 +153,11 @@ bool ZoneCommands::SaveZones(ClsControlInfo& controller, const DetachedZoneDevic
                 transaction.ErrorSink()))
             return fail(true);
     }
+    if (!DeletedZoneKeys::FreeStored(controller, storedZones, transaction.ErrorSink()))
+        return fail(true);
     if (!transaction.Commit())
         return fail(true);
+    DeletedZoneKeys::FreeInMemory(controller, storedZones);
     CommandDisplay::Reset();
     return true;
 }

@@ -139,10 +139,9 @@ void DevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g
 
 void DevicePaneEditor::DblClick(ui::FlexGrid& g, const EditorHost&)
 {
-    // Only a double-click on the header row sorts: the grid then has row 1 current, as it has after
-    // one on the first device row, so the row under the mouse tells the two apart.
+    // A double-click on the header row or on the first device row sorts: either leaves row 1 current.
     // A zone's device list is no loop: a sort there would sort the loop shown last and show it instead.
-    if (!m_ctx.family.deviceDoubleClickSorts || g.MouseRow() != 0 || !ModPublic::g_curLoop
+    if (!m_ctx.family.deviceDoubleClickSorts || g.Row() != 1 || !ModPublic::g_curLoop
         || m_ctx.driver.m_bZoneView)
         return;
     // The column double-clicked chooses the order.

@@ -40,14 +40,16 @@ FamilyCommandRules Make()
         .uploadFailureMayEnd = true,
         .askDownloadTwiceSelected = false };
     // Multi-line pane: the question (twice for the selected rows), every failure goes on, the closing
-    // line; no early end on a read.
+    // line; no early end on a read; the pane is not shown again after the selected rows.
     r.multiKzTransfers = { .askDownload = true,
         .failureStops = {},
         .statusInSelectedMode = true,
         .successSelected = QStringLiteral(" 多线制成功"),
         .successAll = QStringLiteral(" 多线制成功"),
         .uploadFailureMayEnd = false,
-        .askDownloadTwiceSelected = true };
+        .askDownloadTwiceSelected = true,
+        .askDownloadAllBeforeOpen = false,
+        .showPaneAfterSelected = false };
     // Until the panel has once refused a read with its own code, a failed read usually means the cache
     // holds nothing (the user declined the server's read, and every further read would ask again): the
     // command ends after the item's line. The server answers a declined read as it answers a loop the

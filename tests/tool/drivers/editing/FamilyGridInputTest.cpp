@@ -13,6 +13,7 @@
 #include "EquationText.h"
 #include "FlexGrid.h"
 #include "FrmEquInput.h"
+#include "FrmMsgBox.h"
 #include "LoadedController.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
@@ -23,10 +24,13 @@
 #include "FamilyWindowFixture.h"
 #include "TextBox.h"
 #include "Toolbar.h"
+#include "TextBox.h"
 #include "TreeView.h"
 #include "UserInput.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -403,24 +407,73 @@ TEST_F(FamilyGridInputTest, TypedDevicePropertyIsHeldToTheFamilysHighest)
     }
 }
 
-// A double-click on the first device row leaves the loop as it is in every family; one on a column
-// header sorts the loop by that column in the families that sort (the first row then holds another
-// device); the TS4600 and the NB4600 leave the loop as it is.
+// A paste (Ctrl+V) into a description, and into the controller's name and description, keeps what
+// typing would keep: the tab, the line breaks, the NUL and the bell it carries are dropped where they
+// come in and named in the message window; the rest is what the save stores. In every family.
+TEST_F(FamilyGridInputTest, APasteKeepsWhatTypingWouldKeepAndNamesWhatItDrops)
+{
+    const QString pasted = QStringLiteral("门\t一\r\n二") + QChar(u'\0') + QChar(u'\a');
+    const QString kept = QStringLiteral("门一二");
+    const QString named = QStringLiteral("粘贴的文字中有不能输入的字符，没有被接受: 制表符(U+0009)、回车符(U+000D)、"
+                                         "换行符(U+000A)、空字符(U+0000)、响铃符(U+0007)");
+    const auto paste = [&](QLineEdit& edit) {
+        edit.setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    Start("旧");
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        ui::FlexGrid& grid = ShowLoop(f);
+        ASSERT_TRUE(ClickCell(grid, 1, kDescription));
+        ui::ComboBox& box = *m_main->CmbDevicesDetailDescription;
+        ASSERT_TRUE(box.isVisible());
+        FrmMsgBox::Unload();
+        paste(*box.lineEdit());
+        EXPECT_EQ(box.Text(), kept);
+        EXPECT_EQ(Cell(grid, 1, kDescription), kept);
+        EXPECT_EQ(FrmMsgBox::Text(), named) << FrmMsgBox::Text().toStdString();
+        ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
+        EXPECT_EQ(StoredDescriptions(f).value(0), kept);
+
+        ui::TreeView& tree = *m_main->TVController;
+        ASSERT_EQ(PressTreeNode(tree, tree.Node(QStringLiteral("key%1CONTROLLER%1").arg(f.id))), QString());
+        for (ui::TextBox* text : { m_main->TxtControlsName, m_main->TxtControlsDescription }) {
+            FrmMsgBox::Unload();
+            paste(*text);
+            EXPECT_EQ(text->Text(), kept);
+            EXPECT_EQ(FrmMsgBox::Text(), named);
+        }
+        ASSERT_TRUE(PressToolbarButton(*m_main->TBLControllerInfor, QStringLiteral("save")));
+        EXPECT_EQ(Stored(QStringLiteral("SELECT ControllerName || '|' || Description FROM controllerinfo "
+                                        "WHERE ControllerID = %1")
+                             .arg(f.id)),
+            kept + QLatin1Char('|') + kept);
+    }
+}
+
+// A double-click on the second device row leaves the loop as it is in every family; one on the first
+// device row or on a column header sorts the loop by that column in the families that sort (the first
+// sort descending, the next ascending); the TS4600 and the NB4600 leave the loop as it is.
 TEST_F(FamilyGridInputTest, DoubleClickOnTheDeviceGrid)
 {
     Start("门9");
+    // The addresses in address order, and in the order of the device codes (010102, 010101, 010103).
+    const QStringList byAddress { "1", "2", "3" };
+    const QStringList codesDown { "3", "1", "2" };
+    const QStringList codesUp { "2", "1", "3" };
     for (const Family& f : kFamilies) {
         SCOPED_TRACE(f.name);
         ui::FlexGrid& grid = ShowLoop(f);
         ASSERT_EQ(Cell(grid, 1, 0), QStringLiteral("1"));
-        ASSERT_TRUE(DoubleClickCell(grid, 1, kDeviceCode));
-        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), (QStringList { "1", "2", "3" }));
+        ASSERT_TRUE(DoubleClickCell(grid, 2, kDeviceCode));
+        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), byAddress);
+        ASSERT_TRUE(DoubleClickCell(*m_main->MSFGridDevicesDetail, 1, kDeviceCode));
+        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), f.doubleClickSorts ? codesDown : byAddress);
         ASSERT_TRUE(DoubleClickCell(*m_main->MSFGridDevicesDetail, 0, kDeviceCode));
-        ui::FlexGrid& shown = *m_main->MSFGridDevicesDetail;
-        if (f.doubleClickSorts)
-            EXPECT_NE(Cell(shown, 1, 0), QStringLiteral("1"));
-        else
-            EXPECT_EQ(Column(shown, 0), (QStringList { "1", "2", "3" }));
+        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), f.doubleClickSorts ? codesUp : byAddress);
     }
 }
 

@@ -138,6 +138,8 @@ TEST_F(SaveActsFixture, ASaveTheFileSystemRefusesIsToldOnceWithItsCause)
         { "read-only file system", true, EROFS, "文件系统是只读的", "unable to open database file" },
         { "folder not writable", true, EACCES, "没有写入这个文件或文件夹的权限",
             "unable to open database file" },
+        // The system answers a file it could not make as missing; the folder is there and is not blamed.
+        { "made file reported missing", true, ENOENT, "文件或其文件夹不能打开", "unable to open database file" },
         { "file too large", false, EFBIG, "文件超过了允许的大小", "disk I/O error" },
         { "not permitted", false, EPERM, "没有写入这个文件或文件夹的权限", "disk I/O error" },
     };

@@ -4,8 +4,8 @@
 // broadcast and telephone records do not, so the panel stores a damaged one as it arrived. The download
 // reads those keys back before it counts: for every seed of the table, keys the panel holds otherwise
 // are never called downloaded (once they went, no success box; in every case the message window says
-// the download did not go through), and on a clean line the download succeeds. Each case makes one
-// try: a failed download and a failed read-back are not retried.
+// the download did not go through), and on a clean line the download succeeds. The first test makes one
+// try: a failed download and a failed read-back are not retried; the second retries.
 
 #include "ClsBroadCast.h"
 #include "ClsControlInfoCh4600.h"
@@ -36,11 +36,15 @@ const QString kReadBackFailed = QStringLiteral("回读<广播/电话分区定义
 const QString kUnsent = QStringLiteral("下载没能进行!");
 const QString kUnchecked = QStringLiteral("下载的消防广播/消防电话没有核对，请用\"全部比较\"核对!");
 
-// Answers the server for one try: the download and the read-back once Yes, any repeat No; notices OK.
-// Records every text shown.
-class OneTryPrompter : public prompter::Prompter
+// Answers the server for `tries` tries: the download and the read-back Yes so many times, any further
+// offer No; notices OK. Records every text shown.
+class TriesPrompter : public prompter::Prompter
 {
 public:
+    explicit TriesPrompter(int tries = 1)
+        : m_tries(tries)
+    {
+    }
     QStringList shown;
 
 protected:
@@ -48,11 +52,11 @@ protected:
     {
         shown << request.text;
         if (request.text == kAskDownload)
-            return shown.count(kAskDownload) == 1 ? prompter::vbYes : prompter::vbNo;
+            return shown.count(kAskDownload) <= m_tries ? prompter::vbYes : prompter::vbNo;
         if (request.text == kAskDownloadState)
             return prompter::vbYes;
         if (request.text == kAskCheckState)
-            return shown.count(kAskCheckState) == 1 ? prompter::vbYes : prompter::vbNo;
+            return shown.count(kAskCheckState) <= m_tries ? prompter::vbYes : prompter::vbNo;
         if ((request.style & prompter::vbYesNo) == prompter::vbYesNo) {
             ADD_FAILURE() << "unexpected question " << request.text.toStdString();
             return prompter::vbNo;
@@ -65,6 +69,9 @@ protected:
     {
         return std::nullopt;
     }
+
+private:
+    int m_tries;
 };
 
 struct Garbling {
@@ -157,7 +164,7 @@ TEST_P(Ch4600GarbledLineE2eTest, TheDownloadSucceedsOnlyWhenThePanelHoldsTheKeys
         panel.Faults().GarbleCharacters(g.seed, g.perTenThousand);
         return 0;
     });
-    OneTryPrompter answers;
+    TriesPrompter answers;
     {
         const prompter::ScopedPrompter scope(answers);
         Click(QStringLiteral("download"), kController);
@@ -182,6 +189,10 @@ TEST_P(Ch4600GarbledLineE2eTest, TheDownloadSucceedsOnlyWhenThePanelHoldsTheKeys
     if (success && !toldNotDone) {
         EXPECT_TRUE(asSent);
     }
+    // A success is never followed by the close saying that definitions stayed unsent.
+    if (success) {
+        EXPECT_FALSE(Logged(kUnsent));
+    }
     switch (g.hits) {
     case Garbling::Hits::Nothing:
         EXPECT_EQ(garbled, 0);
@@ -205,6 +216,7 @@ TEST_P(Ch4600GarbledLineE2eTest, TheDownloadSucceedsOnlyWhenThePanelHoldsTheKeys
     case Garbling::Hits::SectionEnd:
         EXPECT_FALSE(keysWent);
         EXPECT_FALSE(asSent);
+        EXPECT_FALSE(success);
         EXPECT_TRUE(Logged(kUnsent));
         break;
     case Garbling::Hits::Record:
@@ -212,6 +224,41 @@ TEST_P(Ch4600GarbledLineE2eTest, TheDownloadSucceedsOnlyWhenThePanelHoldsTheKeys
         EXPECT_FALSE(success);
         EXPECT_TRUE(Logged(kUnsent));
         break;
+    }
+}
+
+// The same line with the user retrying: the download and the read-back are offered again after each
+// failure, up to three times. Whatever a try met, the success box comes only once the read-back found
+// every key as sent, and the close never reports definitions left unsent after it; when no try got
+// through, the message window says so.
+TEST_P(Ch4600GarbledLineE2eTest, RetriesSucceedOnlyOverKeysReadBackAsSent)
+{
+    const Garbling& g = GetParam();
+    FillController();
+    m_line.WithPanel([&g](panelsim::SimPanel& panel) {
+        panel.Faults().GarbleCharacters(g.seed, g.perTenThousand);
+        return 0;
+    });
+    TriesPrompter answers(3);
+    {
+        const prompter::ScopedPrompter scope(answers);
+        Click(QStringLiteral("download"), kController);
+    }
+    const bool asSent = PanelHoldsTheKeysAsSent();
+    const bool success = answers.shown.contains(kDownloadDone);
+    SCOPED_TRACE(testing::Message() << "shown: " << answers.shown.join(QStringLiteral(" | ")).toStdString()
+                                    << "\nlog: " << Log());
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    if (success) {
+        EXPECT_TRUE(asSent);
+        EXPECT_FALSE(Logged(kUnsent));
+        EXPECT_FALSE(Logged(kUnchecked));
+    } else {
+        EXPECT_TRUE(Logged(kUnsent) || Logged(kUnchecked));
+    }
+    // The success box, where shown, is the last word of the download.
+    if (success) {
+        EXPECT_EQ(answers.shown.last(), kDownloadDone);
     }
 }
 

@@ -1,0 +1,81 @@
+#include "DeletedZoneKeys.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDatabase.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "ClsZoneInfo.h"
+#include "Collection.h"
+#include "ModPublic.h"
+#include "Recordset.h"
+
+#include <algorithm>
+
+bool DeletedZoneKeys::ReadStoredZones(const ClsControlInfo& controller, std::vector<int>& zones)
+{
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    db.OpenRecordSet(QStringLiteral("select ZoneNumber from zoneinfo where controllerid = ?"), rs,
+        { static_cast<int>(controller.ControllerID()) });
+    if (!rs.IsOpen())
+        return false;
+    zones.clear();
+    for (; !rs.IsEOF(); rs.MoveNext())
+        zones.push_back(rs.Value(QStringLiteral("ZoneNumber")).toInt());
+    db.CloseRecordSet(rs);
+    return true;
+}
+
+std::vector<int> DeletedZoneKeys::Gone(ClsControlInfo& controller, const std::vector<int>& storedZones)
+{
+    std::vector<int> gone;
+    for (const int number : storedZones)
+        if (!controller.zones().Item(NumberKey(number))
+            && std::find(gone.begin(), gone.end(), number) == gone.end())
+            gone.push_back(number);
+    return gone;
+}
+
+bool DeletedZoneKeys::FreeStored(
+    ClsControlInfo& controller, const std::vector<int>& storedZones, QString* error)
+{
+    for (const int number : Gone(controller, storedZones))
+        if (!ModPublic::g_objDatabase().Execute(
+                QStringLiteral(
+                    "update keyinfo set KeyType = ?, ZoneNum = 0, DevAddress = 0, DeviceNumber = ? "
+                    "where controllerid = ? and KeyType = ? and ZoneNum = ?"),
+                { ClsKeyInfo::kKeyStartDevice, ClsKeyInfo::kNoDeviceNumber,
+                    static_cast<int>(controller.ControllerID()), ClsKeyInfo::kKeyZoneIndication, number },
+                error))
+            return false;
+    return true;
+}
+
+void DeletedZoneKeys::FreeInMemory(ClsControlInfo& controller, const std::vector<int>& storedZones)
+{
+    const std::vector<int> gone = Gone(controller, storedZones);
+    const auto names = [&gone](const ClsKeyInfo& key) {
+        return key.KeyType() == ClsKeyInfo::kKeyZoneIndication
+            && std::find(gone.begin(), gone.end(), key.ZoneNum()) != gone.end();
+    };
+    for (const auto& key : controller.handkeys())
+        if (key && names(*key))
+            Free(*key);
+    for (const auto& loop : controller.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& panel : loop->handkeys())
+            if (panel)
+                for (const auto& key : *panel)
+                    if (key && names(*key))
+                        Free(*key);
+    }
+}
+
+void DeletedZoneKeys::Free(ClsKeyInfo& key)
+{
+    key.SetKeyType(ClsKeyInfo::kKeyStartDevice);
+    key.SetZoneNum(0);
+    key.SetDevAddress(0);
+    key.SetDeviceNumber(ClsKeyInfo::kNoDeviceNumber);
+}
