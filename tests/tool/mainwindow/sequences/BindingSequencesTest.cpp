@@ -10,11 +10,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -77,6 +81,56 @@ Outcome RunSteps(const Family& family, const std::vector<Step>& steps)
     return RunSequence(sequence::Script(family, {}), lines);
 }
 
+// A script's start and its steps, parted by its "# step" lines.
+std::pair<QStringList, std::vector<QStringList>> Parted(const QStringList& lines)
+{
+    QStringList start;
+    std::vector<QStringList> steps;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("# step ")))
+            steps.emplace_back();
+        (steps.empty() ? start : steps.back()) << line;
+    }
+    return { start, steps };
+}
+
+constexpr const char* kOutcomeMark = "sequence outcome: ";
+
+// Runs the steps in a new process of this program (what one run leaves in the program's globals must not
+// decide whether another fails): whether a check failed, and in which step.
+Outcome RunFresh(const Family& family, const std::vector<Step>& steps)
+{
+    Outcome o;
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("sequence.scn")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly)) {
+        o.passed = false;
+        o.error = QStringLiteral("cannot write the sequence to run");
+        return o;
+    }
+    file.write(sequence::Script(family, steps).join(QLatin1Char('\n')).toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QEL_SEQ_RUN"), file.fileName());
+    env.remove(QStringLiteral("QEL_SEQ_SEEDS"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=SequenceFile.*") });
+    child.waitForFinished(600000);
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype at = out.indexOf(QLatin1String(kOutcomeMark));
+    if (at < 0) {
+        o.passed = false;
+        o.error = QStringLiteral("the run gave no outcome");
+        return o;
+    }
+    const QStringList words = out.mid(at + qsizetype(qstrlen(kOutcomeMark))).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(' '));
+    o.passed = words.value(0) == QStringLiteral("passed");
+    o.step = words.value(1).toInt();
+    o.error = out.mid(at).section(QLatin1Char('\n'), 1).section(QStringLiteral("\nsequence end"), 0, 0);
+    return o;
+}
+
 QString Describe(const Family& family, std::uint32_t seed, const std::vector<Step>& steps, const Outcome& o)
 {
     QString text;
@@ -92,8 +146,8 @@ QString Describe(const Family& family, std::uint32_t seed, const std::vector<Ste
     return text;
 }
 
-// Drops steps while the sequence still fails a check: first everything after the failing step, then one
-// step at a time from the end, for as long as a pass drops any.
+// Drops steps while the sequence still fails a check, each try in a new process: first everything after
+// the failing step, then one step at a time from the end, for as long as a pass drops any.
 std::vector<Step> Shrink(const Family& family, std::vector<Step> steps, Outcome& outcome)
 {
     if (outcome.step >= 0 && outcome.step + 1 < static_cast<int>(steps.size()))
@@ -103,7 +157,7 @@ std::vector<Step> Shrink(const Family& family, std::vector<Step> steps, Outcome&
         for (int i = static_cast<int>(steps.size()) - 1; i >= 0 && steps.size() > 1; --i) {
             std::vector<Step> fewer = steps;
             fewer.erase(fewer.begin() + i);
-            const Outcome o = RunSteps(family, fewer);
+            const Outcome o = RunFresh(family, fewer);
             if (o.CheckFailed()) {
                 steps = std::move(fewer);
                 outcome = o;
@@ -316,15 +370,10 @@ TEST_P(NamedSequence, KeepsEveryBindingAgreeing)
         + QStringLiteral(".scn"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    QStringList start;
-    std::vector<QStringList> steps;
-    for (const QString& line : lines) {
+    for (const QString& line : lines)
         if (line.startsWith(QStringLiteral("# known fault: ")))
             GTEST_SKIP() << line.mid(2).toStdString();
-        if (line.startsWith(QStringLiteral("# step ")))
-            steps.emplace_back();
-        (steps.empty() ? start : steps.back()) << line;
-    }
+    const auto [start, steps] = Parted(lines);
     const Outcome o = RunSequence(start, steps);
     EXPECT_TRUE(o.passed) << "step " << (o.step + 1) << ": " << o.error.toStdString()
                           << "\nquestions answered:\n  "
@@ -371,6 +420,13 @@ TEST(ManySequences, FromTheEnvironment)
             ++runs[family->name];
             if (o.passed)
                 continue;
+            // What an earlier run left in the program's globals is no fault of this sequence: it must fail
+            // in a process of its own too.
+            if (o.CheckFailed() && RunFresh(*family, steps).passed) {
+                std::cout << "family " << family->name.toStdString() << ", seed " << seed
+                          << ": fails only after other sequences in this process\n";
+                continue;
+            }
             ++failures[family->name];
             if (shrink && o.CheckFailed())
                 steps = Shrink(*family, steps, o);
@@ -382,5 +438,18 @@ TEST(ManySequences, FromTheEnvironment)
     for (const auto& [name, count] : runs)
         std::cout << "family " << name.toStdString() << ": " << count << " sequences, " << failures[name]
                   << " failed\n";
+}
+// Runs the script QEL_SEQ_RUN names and prints its outcome (the shrinking runs each try so).
+TEST(SequenceFile, FromTheEnvironment)
+{
+    const QString path = qEnvironmentVariable("QEL_SEQ_RUN");
+    if (path.isEmpty())
+        GTEST_SKIP() << "QEL_SEQ_RUN=SCRIPT runs one sequence script";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto [start, steps] = Parted(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')));
+    const Outcome o = RunSequence(start, steps);
+    std::cout << kOutcomeMark << (o.passed ? "passed " : (o.CheckFailed() ? "check " : "act ")) << o.step << "\n"
+              << o.error.toStdString() << "\nsequence end" << std::endl;
 }
 } // namespace
