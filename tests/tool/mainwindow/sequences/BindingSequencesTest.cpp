@@ -1,6 +1,7 @@
 // Seeded random sequences of a user's acts on the hand-key bindings, on the real main window against a
 // simulated panel, in each family (BindingSequence.h says what a sequence does and checks).
-//  - CI: a fixed set of seeds per family, and the shrunk sequences kept as named cases (cases/*.scn).
+//  - CI: a fixed set of seeds per family, and the shrunk sequences kept as named cases (cases/*.scn; CTest
+//    lists a new case once the program is built again).
 //  - QEL_SEQ_SEEDS=FIRST:LAST (and QEL_SEQ_FAMILY=740,310,... for fewer families) runs those seeds
 //    instead; every failure is shrunk (steps dropped while it still fails a check) and printed, and with
 //    QEL_SEQ_CASES=DIR written there as a script for qelcfg-scenario.
