@@ -191,6 +191,13 @@ int ScriptedPrompter::showMessageBox(const MessageBoxRequest& request)
     d.style = request.style;
     d.buttons = request.buttons();
     d.icon = request.icon();
+    if (m_answers.empty() && m_answerer) {
+        m_shown.push_back(d);
+        if (m_whileOpen)
+            m_whileOpen(d);
+        const int button = m_answerer(d);
+        return boxHasButton(request.style, button) ? button : closeResult(request.style);
+    }
     const std::optional<Answer> answer = take(d.kind, d);
     if (!answer)
         return closeResult(request.style);

@@ -57,6 +57,11 @@ public:
     // QCoreApplication::processEvents() once as the real modal loop would, or to click something.
     using ShownHandler = std::function<void(const ShownDialog& dialog)>;
     void setWhileOpen(ShownHandler handler) { m_whileOpen = std::move(handler); }
+    // Answers every message box no queued answer is left for (the queue comes first): the button it
+    // returns, or the box's close result when that is not one of the box's buttons. An empty answerer
+    // (the default) leaves such a box unexpected.
+    using Answerer = std::function<int(const ShownDialog& dialog)>;
+    void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
     void clear(); // forgets answers, records and errors
 
 protected:
@@ -83,6 +88,7 @@ private:
     QStringList m_errors;
     ErrorHandler m_onError;
     ShownHandler m_whileOpen;
+    Answerer m_answerer;
 };
 
 } // namespace prompter

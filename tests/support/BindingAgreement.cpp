@@ -1,9 +1,12 @@
 #include "BindingAgreement.h"
 
 #include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
 #include "FamilyRecords.h"
 #include "HandKeyCode.h"
+#include "ModPublic.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -161,6 +164,75 @@ bool Read(QSqlDatabase& db, std::vector<Controller>& controllers, QString& error
     }
     return true;
 }
+// The rows of the controllers the program holds, as it holds them (a controller not loaded holds none).
+std::vector<Controller> FromMemory()
+{
+    std::vector<Controller> controllers;
+    for (const auto& held : ModPublic::g_colControllers) {
+        if (!held)
+            continue;
+        Controller c;
+        c.id = held->ControllerID();
+        c.type = held->ControllerType();
+        c.flat = FamilyRecords::ForType(c.type).handKeys == FamilyRecords::HandKeyStorage::FlatList;
+        for (const auto& loop : held->loops()) {
+            if (!loop)
+                continue;
+            if (c.firstLoop == 0 || loop->LoopNumber() < c.firstLoop)
+                c.firstLoop = loop->LoopNumber();
+            for (const auto& d : loop->Devices())
+                if (d)
+                    c.devices.push_back({ loop->LoopNumber(), d->onecode(), d->DeviceNumber(), d->DeviceType(),
+                        d->trayroad(), d->traynum(), d->traycode() });
+            if (c.flat)
+                continue;
+            for (const auto& panel : loop->handkeys())
+                if (panel)
+                    for (const auto& k : *panel)
+                        if (k)
+                            c.keys.push_back({ k->loopnum(), k->panelnum(), k->KeyNum(), k->DeviceNumber(),
+                                k->DevAddress(), k->Devtype(), k->KeyType() });
+        }
+        if (c.flat)
+            for (const auto& k : held->handkeys())
+                if (k)
+                    c.keys.push_back({ k->loopnum(), k->panelnum(), k->KeyNum(), k->DeviceNumber(), k->DevAddress(),
+                        k->Devtype(), k->KeyType() });
+        controllers.push_back(std::move(c));
+    }
+    return controllers;
+}
+
+// Reads the project file's rows; false with a line saying why.
+bool FromFile(const QString& databasePath, std::vector<Controller>& controllers, QStringList& lines)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        db.setDatabaseName(databasePath);
+        QString error;
+        if (!db.open())
+            lines << QStringLiteral("the project file cannot be opened: ") + db.lastError().text();
+        else if (!Read(db, controllers, error))
+            lines << QStringLiteral("the project file cannot be read: ") + error;
+        else
+            ok = true;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    return ok;
+}
+
+QString DeviceBinding(const DeviceRow& d, bool flat)
+{
+    return d.number + QLatin1Char(' ')
+        + (flat ? QString::number(d.code) : QStringLiteral("%1/%2/%3").arg(d.road).arg(d.num).arg(d.code));
+}
+
+QString KeyNaming(const KeyRow& k)
+{
+    return QStringLiteral("%1, address %2, type %3").arg(k.number).arg(k.address).arg(k.type);
+}
 } // namespace
 
 namespace BindingAgreement
@@ -168,20 +240,60 @@ namespace BindingAgreement
 QStringList Disagreements(const QString& databasePath)
 {
     QStringList lines;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        db.setDatabaseName(databasePath);
-        std::vector<Controller> controllers;
-        QString error;
-        if (!db.open())
-            lines << QStringLiteral("the project file cannot be opened: ") + db.lastError().text();
-        else if (!Read(db, controllers, error))
-            lines << QStringLiteral("the project file cannot be read: ") + error;
-        for (const Controller& c : controllers)
-            c.Check(lines);
-        db.close();
+    std::vector<Controller> controllers;
+    FromFile(databasePath, controllers, lines);
+    for (const Controller& c : controllers)
+        c.Check(lines);
+    return lines;
+}
+
+QStringList HeldDisagreements()
+{
+    QStringList lines;
+    for (const Controller& c : FromMemory())
+        c.Check(lines);
+    return lines;
+}
+
+QStringList HeldAgainstStored(const QString& databasePath, const Scope& scope)
+{
+    QStringList lines;
+    std::vector<Controller> stored;
+    if (!FromFile(databasePath, stored, lines))
+        return lines;
+    for (const Controller& held : FromMemory()) {
+        if (held.devices.empty() && held.keys.empty())
+            continue;
+        const auto file = std::find_if(stored.begin(), stored.end(), [&](const Controller& c) { return c.id == held.id; });
+        if (file == stored.end()) {
+            lines << held.Line(QStringLiteral("is held but not stored"));
+            continue;
+        }
+        if (scope.devices)
+            for (const DeviceRow& d : held.devices) {
+                if (scope.loop != 0 && d.loop != scope.loop)
+                    continue;
+                const auto row = std::find_if(file->devices.begin(), file->devices.end(),
+                    [&](const DeviceRow& r) { return r.loop == d.loop && r.onecode == d.onecode; });
+                if (row == file->devices.end())
+                    lines << held.Line(d.Name() + QStringLiteral(" has no row"));
+                else if (DeviceBinding(*row, held.flat) != DeviceBinding(d, held.flat))
+                    lines << held.Line(d.Name() + QStringLiteral(" holds ") + DeviceBinding(d, held.flat)
+                        + QStringLiteral(", its row ") + DeviceBinding(*row, held.flat));
+            }
+        if (scope.keys)
+            for (const KeyRow& k : held.keys) {
+                if (!held.flat && ((scope.loop != 0 && k.loop != scope.loop) || (scope.panel != 0 && k.panel != scope.panel)))
+                    continue;
+                const auto row = std::find_if(file->keys.begin(), file->keys.end(), [&](const KeyRow& r) {
+                    return r.key == k.key && (held.flat || (r.loop == k.loop && r.panel == k.panel));
+                });
+                if (row == file->keys.end())
+                    lines << held.Line(k.Name(held.flat) + QStringLiteral(" has no row"));
+                else if (KeyNaming(*row) != KeyNaming(k))
+                    lines << held.Line(k.Name(held.flat) + QStringLiteral(" is held; its row holds ") + KeyNaming(*row));
+            }
     }
-    QSqlDatabase::removeDatabase(kConnection);
     return lines;
 }
 } // namespace BindingAgreement

@@ -16,4 +16,18 @@ namespace BindingAgreement
 // The disagreements in the project file at `databasePath`, one line each; empty when the rows agree. A
 // file that cannot be read gives one line saying so.
 QStringList Disagreements(const QString& databasePath);
+
+// The same check on the rows the program holds in memory for the controllers it has loaded.
+QStringList HeldDisagreements();
+
+// What of the bindings held in memory a save should have written: `devices` the device rows' keys,
+// `keys` the key rows' devices; `loop` (0: every loop) and `panel` (0: every panel) narrow it to one pane.
+struct Scope {
+    bool devices = true;
+    bool keys = true;
+    int loop = 0;
+    int panel = 0;
+};
+// The held rows in scope whose binding differs from their stored row (or that have none), one line each.
+QStringList HeldAgainstStored(const QString& databasePath, const Scope& scope);
 } // namespace BindingAgreement

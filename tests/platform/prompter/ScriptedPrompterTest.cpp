@@ -118,6 +118,26 @@ TEST_F(ScriptedPrompterTest, TitleGivenEmptyOrOmitted)
     EXPECT_EQ(shown[3].title, QStringLiteral("配置工具"));
 }
 
+// The answerer takes the boxes the queue has no answer left for: the queue first, then the answerer; a
+// button the box lacks gives the box's close result; no error either way.
+TEST_F(ScriptedPrompterTest, AnswererAnswersWhatTheQueueLeaves)
+{
+    QStringList asked;
+    scripted.setAnswerer([&](const ShownDialog& d) {
+        asked << d.text;
+        return d.buttons == vbYesNo ? vbNo : vbRetry;
+    });
+    scripted.answerMsgBox(vbYes);
+
+    EXPECT_EQ(MsgBox(QStringLiteral("一"), vbYesNo), vbYes);
+    EXPECT_EQ(MsgBox(QStringLiteral("二"), vbYesNo), vbNo);
+    EXPECT_EQ(MsgBox(QStringLiteral("三"), vbYesNoCancel), vbCancel);
+
+    EXPECT_EQ(asked, (QStringList { QStringLiteral("二"), QStringLiteral("三") }));
+    EXPECT_EQ(scripted.shownTexts(), (QStringList { QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三") }));
+    EXPECT_TRUE(scripted.errors().isEmpty());
+}
+
 TEST_F(ScriptedPrompterTest, WhileOpenRunsBeforeTheAnswerReturns)
 {
     QStringList order;

@@ -120,7 +120,7 @@ bool QueuesOnly(const QString& verb)
 {
     static const QStringList verbs { QStringLiteral("dialog"), QStringLiteral("answer"),
         QStringLiteral("file"), QStringLiteral("openfile"), QStringLiteral("printto"),
-        QStringLiteral("put"), QStringLiteral("color") };
+        QStringLiteral("put"), QStringLiteral("color"), QStringLiteral("answerer"), QStringLiteral("answerfor") };
     return verbs.contains(verb);
 }
 
@@ -330,8 +330,36 @@ bool ScenarioRunner::fail(const QString& message)
 bool ScenarioRunner::Run(const QStringList& lines)
 {
     m_lines = lines;
-    for (m_line = 1; m_line <= lines.size(); ++m_line) {
-        const QString line = lines[m_line - 1].trimmed();
+    if (!runFrom(1))
+        return false;
+    m_line = static_cast<int>(lines.size());
+    if (!m_dialogScripts.empty())
+        return fail(QStringLiteral("the dialog %1 never opened").arg(m_dialogScripts.front().name));
+    if (m_prompter.pendingAnswers() != 0)
+        return fail(QStringLiteral("%1 queued answer(s) were never used").arg(m_prompter.pendingAnswers()));
+    if (!ui::Printer::PendingPdfJob().isEmpty())
+        return fail(QStringLiteral("no print job came for printto ") + ui::Printer::PendingPdfJob());
+    return true;
+}
+
+bool ScenarioRunner::RunMore(const QStringList& lines)
+{
+    const int first = static_cast<int>(m_lines.size()) + 1;
+    m_lines << lines;
+    return runFrom(first);
+}
+
+void ScenarioRunner::ForgetQueued()
+{
+    m_prompter.clear();
+    m_dialogScripts.clear();
+    m_dialogErrors.clear();
+}
+
+bool ScenarioRunner::runFrom(int first)
+{
+    for (m_line = first; m_line <= m_lines.size(); ++m_line) {
+        const QString line = m_lines[m_line - 1].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const std::optional<QStringList> words = Split(line);
@@ -353,13 +381,6 @@ bool ScenarioRunner::Run(const QStringList& lines)
         if (!words->isEmpty() && !QueuesOnly(words->first()) && !checkDialogScripts())
             return false;
     }
-    m_line = static_cast<int>(lines.size());
-    if (!m_dialogScripts.empty())
-        return fail(QStringLiteral("the dialog %1 never opened").arg(m_dialogScripts.front().name));
-    if (m_prompter.pendingAnswers() != 0)
-        return fail(QStringLiteral("%1 queued answer(s) were never used").arg(m_prompter.pendingAnswers()));
-    if (!ui::Printer::PendingPdfJob().isEmpty())
-        return fail(QStringLiteral("no print job came for printto ") + ui::Printer::PendingPdfJob());
     return true;
 }
 
@@ -435,6 +456,12 @@ bool ScenarioRunner::step(const QStringList& w)
     }
     if (verb == QStringLiteral("restart"))
         return stepRestart();
+    if (verb == QStringLiteral("answerer"))
+        return stepAnswerer(w);
+    if (verb == QStringLiteral("answerfor"))
+        return stepAnswerFor(w);
+    if (verb == QStringLiteral("snapshot"))
+        return stepSnapshot(w);
     if (verb == QStringLiteral("choose"))
         return stepChoose(w);
     if (verb == QStringLiteral("settext"))
@@ -963,6 +990,10 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
     }
     if (what == QStringLiteral("panel"))
         return expectPanel(arg(2), arg(3));
+    if (what == QStringLiteral("held"))
+        return expectHeld(w);
+    if (what == QStringLiteral("snapshot"))
+        return expectSnapshot(arg(2));
     if (what == QStringLiteral("fileline")) {
         QFile file(QDir(m_folder->path()).filePath(arg(2)));
         if (!file.open(QIODevice::ReadOnly))
@@ -1381,6 +1412,201 @@ bool ScenarioRunner::stepRestart()
     AppInstance::ReleaseLock();
     m_lastPopup.clear();
     m_lastGrid.clear();
+    return true;
+}
+
+// answerer SEED|yes|off: every message box no queued answer is left for is answered: with "yes" by its
+// first button (是 or 确定), with a SEED by a draw from it: a box with 是 and 否 (and 取消) gets 是 or 否,
+// one with 确定 and 取消 either of them, any other its first button. Each "answerer" line starts the
+// draws anew and forgets the "answerfor" rules, so that the answers of a step do not depend on the steps
+// before it.
+bool ScenarioRunner::stepAnswerer(const QStringList& w)
+{
+    if (w.size() != 2)
+        return fail(QStringLiteral("answerer SEED|yes|off"));
+    m_answerFor.clear();
+    m_declined = false;
+    if (w[1] == QStringLiteral("off")) {
+        m_prompter.setAnswerer({});
+        return true;
+    }
+    m_answerYes = w[1] == QStringLiteral("yes");
+    bool ok = m_answerYes;
+    m_answerState = m_answerYes ? 0 : w[1].toUInt(&ok);
+    if (!ok)
+        return fail(QStringLiteral("answerer SEED|yes|off: \"%1\" is no number").arg(w[1]));
+    m_prompter.setAnswerer([this](const prompter::ShownDialog& d) {
+        bool first = true;
+        if (!m_answerYes) {
+            // A small linear congruential draw: the same seed gives the same answers on every platform.
+            m_answerState = m_answerState * 1664525u + 1013904223u;
+            first = ((m_answerState >> 16) & 1u) == 0;
+        }
+        int button = prompter::vbOK;
+        switch (d.buttons) {
+        case prompter::vbYesNo:
+        case prompter::vbYesNoCancel:
+            button = first ? prompter::vbYes : prompter::vbNo;
+            break;
+        case prompter::vbOKCancel:
+            button = first ? prompter::vbOK : prompter::vbCancel;
+            break;
+        case prompter::vbRetryCancel:
+            button = prompter::vbRetry;
+            break;
+        case prompter::vbAbortRetryIgnore:
+            button = prompter::vbAbort;
+            break;
+        default:
+            break;
+        }
+        if (const auto rule = m_answerFor.find(d.text); rule != m_answerFor.end())
+            button = rule->second;
+        static const std::map<int, QString> words { { prompter::vbYes, QStringLiteral("是") },
+            { prompter::vbNo, QStringLiteral("否") }, { prompter::vbOK, QStringLiteral("确定") },
+            { prompter::vbCancel, QStringLiteral("取消") }, { prompter::vbRetry, QStringLiteral("重试") },
+            { prompter::vbAbort, QStringLiteral("中止") } };
+        const auto word = words.find(button);
+        m_answered << d.text + QStringLiteral(" -> ") + (word != words.end() ? word->second : QString::number(button));
+        if (button == prompter::vbNo || button == prompter::vbCancel)
+            m_declined = true;
+        return button;
+    });
+    return true;
+}
+
+// answerfor TEXT BUTTON: until the next "answerer" line, the answerer answers a box of exactly TEXT with
+// BUTTON.
+bool ScenarioRunner::stepAnswerFor(const QStringList& w)
+{
+    const std::optional<int> button = w.size() == 3 ? Button(w[2]) : std::nullopt;
+    if (!button)
+        return fail(QStringLiteral("answerfor TEXT BUTTON"));
+    m_answerFor[w[1]] = *button;
+    return true;
+}
+
+// The rows every pane shows: each node of the controller tree and of the zone tree pressed in turn (the
+// nodes as they stood before the first press), and after each press the text of every cell of every grid
+// on show, one line a row. Keyed by the node's path.
+std::map<QString, QStringList> ScenarioRunner::paneRows()
+{
+    std::map<QString, QStringList> rows;
+    FrmMain* main = FrmMain::Instance();
+    for (ui::TreeView* tree : { main->TVController, main->TVZone }) {
+        QStringList paths;
+        std::function<void(ui::TreeNode*, const QString&)> walk = [&](ui::TreeNode* node, const QString& above) {
+            const QString path = !node->Key().isEmpty() ? node->Key() : above + QLatin1Char('/') + node->Text();
+            paths << path;
+            for (int c = 0; c < node->childCount(); ++c)
+                walk(static_cast<ui::TreeNode*>(node->child(c)), path);
+        };
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            walk(static_cast<ui::TreeNode*>(tree->topLevelItem(i)), QString());
+        const QString treeName = tree == main->TVZone ? QStringLiteral("zonetree ") : QStringLiteral("tree ");
+        for (const QString& path : paths) {
+            QStringList& lines = rows[treeName + path];
+            ui::TreeNode* node = FindNode(tree, path);
+            if (!node) {
+                lines << QStringLiteral("(node gone)");
+                continue;
+            }
+            activateMain();
+            const QString blocked = userinput::PressTreeNode(*tree, node, Qt::LeftButton);
+            Pump();
+            if (!blocked.isEmpty()) {
+                lines << QStringLiteral("(cannot be pressed: ") + blocked + QLatin1Char(')');
+                continue;
+            }
+            for (ui::FlexGrid* grid : main->findChildren<ui::FlexGrid*>()) {
+                if (!grid->isVisible())
+                    continue;
+                lines << QStringLiteral("grid ") + grid->objectName();
+                for (int r = 0; r < grid->Rows(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < grid->Cols(); ++c)
+                        cells << grid->TextMatrix(r, c).value_or(QString());
+                    lines << cells.join(QLatin1Char('|'));
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+// snapshot NAME: keeps the rows every pane shows under NAME, for a later "expect snapshot NAME".
+bool ScenarioRunner::stepSnapshot(const QStringList& w)
+{
+    if (w.size() != 2 || !needMain())
+        return fail(QStringLiteral("snapshot NAME (with the main window open)"));
+    m_snapshots[w[1]] = paneRows();
+    return true;
+}
+
+// expect snapshot NAME: every pane shows what it showed when the snapshot was taken; the failure names
+// each node whose rows differ, with its first differing row then and now.
+bool ScenarioRunner::expectSnapshot(const QString& name)
+{
+    const auto kept = m_snapshots.find(name);
+    if (kept == m_snapshots.end() || !needMain())
+        return fail(QStringLiteral("expect snapshot NAME (a snapshot taken, the main window open)"));
+    const std::map<QString, QStringList> now = paneRows();
+    QStringList differences;
+    auto firstDifference = [](const QStringList& a, const QStringList& b) {
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+            const QString then = i < a.size() ? a[i] : QStringLiteral("(none)");
+            const QString later = i < b.size() ? b[i] : QStringLiteral("(none)");
+            if (then != later)
+                return QStringLiteral("row %1 was \"%2\", is \"%3\"").arg(i).arg(then, later);
+        }
+        return QString();
+    };
+    std::map<QString, QStringList> all = kept->second;
+    for (const auto& [node, lines] : now)
+        all.emplace(node, QStringList { QStringLiteral("(node missing)") });
+    for (const auto& [node, before] : all) {
+        const auto after = now.find(node);
+        const QStringList later = after == now.end() ? QStringList { QStringLiteral("(node missing)") } : after->second;
+        if (before != later)
+            differences << node + QStringLiteral(": ") + firstDifference(before, later);
+    }
+    if (!differences.isEmpty())
+        return fail(QStringLiteral("the panes differ from snapshot %1:\n").arg(name) + differences.join(QLatin1Char('\n')));
+    return true;
+}
+
+// expect held agree | expect held stored all|loop L|panel L P|keys
+bool ScenarioRunner::expectHeld(const QStringList& w)
+{
+    auto arg = [&](int i) { return i < w.size() ? w[i] : QString(); };
+    if (arg(2) == QStringLiteral("agree")) {
+        const QStringList disagreements = BindingAgreement::HeldDisagreements();
+        if (!disagreements.isEmpty())
+            return fail(QStringLiteral("the key rows and device rows held in memory disagree:\n")
+                + disagreements.join(QLatin1Char('\n')));
+        return true;
+    }
+    if (arg(2) != QStringLiteral("stored"))
+        return fail(QStringLiteral("expect held agree | expect held stored all|loop L|panel L P|keys"));
+    // A question the answerer declined may have ended the save with nothing written, as asked.
+    if (m_declined)
+        return true;
+    BindingAgreement::Scope scope;
+    if (arg(3) == QStringLiteral("loop")) {
+        scope.keys = false;
+        scope.loop = arg(4).toInt();
+    } else if (arg(3) == QStringLiteral("panel")) {
+        scope.devices = false;
+        scope.loop = arg(4).toInt();
+        scope.panel = arg(5).toInt();
+    } else if (arg(3) == QStringLiteral("keys")) {
+        scope.devices = false;
+    } else if (arg(3) != QStringLiteral("all")) {
+        return fail(QStringLiteral("expect held stored all|loop L|panel L P|keys"));
+    }
+    const QStringList differences = BindingAgreement::HeldAgainstStored(ClsDatabase::DefaultDatabasePath(), scope);
+    if (!differences.isEmpty())
+        return fail(QStringLiteral("the bindings held differ from the stored rows:\n") + differences.join(QLatin1Char('\n')));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "ScriptedPrompter.h"
 
 #include <QProcess>
+#include <cstdint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,13 +32,22 @@ public:
 
     // Runs the script's lines; false with Error() naming the line at the first failed step.
     bool Run(const QStringList& lines);
+    // Runs further lines on the same program, after the lines run before (numbered on from them); false
+    // with Error() at the first failed step. Nothing is checked of what is left queued at their end.
+    bool RunMore(const QStringList& lines);
+    // After a failed step: forgets the answers, dialog scripts and dialog errors still queued, so that
+    // the lines run next start clean.
+    void ForgetQueued();
     QString Error() const { return m_error; }
+    // The message boxes the answerer answered during the run, as "TEXT -> BUTTON", in order.
+    const QStringList& AnsweredByAnswerer() const { return m_answered; }
 
     // Splits a step into words: blanks separate, "..." keeps blanks, \t \n \" \\ are escapes.
     static std::optional<QStringList> Split(const QString& line);
 
 private:
     bool step(const QStringList& w);
+    bool runFrom(int first);
     bool fail(const QString& message);
     bool needMain();
     void activateMain();
@@ -57,6 +67,13 @@ private:
     bool stepKey(const QStringList& w);
     bool stepExpect(const QStringList& w);
     bool stepRestart();
+    bool stepAnswerer(const QStringList& w);
+    bool stepAnswerFor(const QStringList& w);
+    bool stepSnapshot(const QStringList& w);
+    bool expectSnapshot(const QString& name);
+    bool expectHeld(const QStringList& w);
+    // Every node of both trees pressed in turn, and the text of every grid on show after each press.
+    std::map<QString, QStringList> paneRows();
     bool stepChoose(const QStringList& w);
     bool stepSetText(const QStringList& w);
     bool stepGridPress(const QStringList& w, bool doubleClick);
@@ -110,4 +127,10 @@ private:
     QStringList m_lines;
     int m_line = 0;
     bool m_openPopupFailed = false; // a step run while a popup was open failed
+    std::map<QString, std::map<QString, QStringList>> m_snapshots; // by name: the pane rows per node
+    QStringList m_answered;
+    std::uint32_t m_answerState = 0; // the answerer's draws
+    bool m_answerYes = false; // the answerer gives every box its first button
+    std::map<QString, int> m_answerFor; // the answerer's button for a box of this text
+    bool m_declined = false; // the answerer gave 否 or 取消 since its last "answerer" line
 };

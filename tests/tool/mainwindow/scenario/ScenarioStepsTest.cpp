@@ -261,3 +261,50 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowSteps,
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// ---- the answerer, the held bindings and the snapshot of every pane ------------------------------------
+
+namespace
+{
+const QStringList kKeyTakenStart { QStringLiteral("folder fixtures/key-taken.sql"), QStringLiteral("drivers"),
+    QStringLiteral("login 475"), QStringLiteral("expect main open") };
+
+// Device 2 of the 740 (stored on key 5) moved to the free key 4 in the grid, not saved.
+const QStringList kDevice2OnKey4 { QStringLiteral("click tree \"key1CONTROLLER1/回路 001\""),
+    QStringLiteral("cell MSFGridDevicesDetail 2 9"), QStringLiteral("type 4"), QStringLiteral("key Escape") };
+} // namespace
+
+// A disagreement the file holds is held as stored: "held agree" names it, "held stored" finds the memory
+// as the file; an unsaved grid edit is named by "held stored" for its loop.
+TEST(ScenarioHeldBindings, NameWhatDisagreesAndWhatDiffersFromTheFile)
+{
+    const QString error = RunScript({ QStringLiteral("folder fixtures/key-row-two-devices.sql"), QStringLiteral("drivers"),
+        QStringLiteral("login 475"), QStringLiteral("expect main open"), QStringLiteral("expect held stored all"),
+        QStringLiteral("expect held agree") });
+    EXPECT_TRUE(error.contains(QStringLiteral("line 6: the key rows and device rows held in memory disagree:\n"
+                                              "controller 1: device 1/1 (101001) is bound to key 1/1/2")))
+        << error.toStdString();
+    EXPECT_EQ(RunScript(kKeyTakenStart + QStringList { QStringLiteral("expect held agree") }).toStdString(), "");
+    const QString stored = RunScript(kKeyTakenStart + kDevice2OnKey4 + QStringList { QStringLiteral("expect held stored loop 1") });
+    EXPECT_TRUE(stored.contains(QStringLiteral("device 1/2 (101002) holds 101002 1/1/4, its row 101002 1/1/5")))
+        << stored.toStdString();
+}
+
+// The answerer answers the exit's questions (the save question by its rule), and the snapshot finds the
+// pane rows the exit without a save lost, and none after the exit's save.
+TEST(ScenarioAnswererAndSnapshot, AnswerTheExitAndCompareEveryPane)
+{
+    const QStringList typed { QStringLiteral("click tree \"key1CONTROLLER1/回路 001\""),
+        QStringLiteral("cell MSFGridDevicesDetail 1 6"), QStringLiteral("type 新描述"), QStringLiteral("snapshot before") };
+    const QStringList restart { QStringLiteral("toolbar Toolbar exit"), QStringLiteral("expect main closed"),
+        QStringLiteral("restart"), QStringLiteral("login 475"), QStringLiteral("expect main open"),
+        QStringLiteral("expect snapshot before") };
+    EXPECT_EQ(RunScript(kKeyTakenStart + typed + QStringList { QStringLiteral("answerer yes") } + restart).toStdString(), "");
+    const QString lost = RunScript(kKeyTakenStart + typed
+        + QStringList { QStringLiteral("answerer 7"), QStringLiteral("answerfor 是否保存修改过的数据定义? 否"),
+              QStringLiteral("answerfor 确定吗？ 是") }
+        + restart);
+    EXPECT_TRUE(lost.contains(QStringLiteral("the panes differ from snapshot before"))) << lost.toStdString();
+    EXPECT_TRUE(lost.contains(QStringLiteral("tree key1CONTROLLER1/回路 001: row"))) << lost.toStdString();
+    EXPECT_TRUE(lost.contains(QStringLiteral("新描述"))) << lost.toStdString();
+}
