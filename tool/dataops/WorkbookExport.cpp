@@ -207,8 +207,9 @@ int WorkbookExport::keptType(int type, const QString& what, QStringList* lines) 
 {
     if (!m_importFamily || (type >= 0 && type <= m_importFamily->maxDeviceType))
         return type;
-    const QString line = what + QStringLiteral("的设备类型 ") + QString::number(type) + QStringLiteral(" 超出范围(0-")
-        + QString::number(m_importFamily->maxDeviceType) + QStringLiteral(")，已改为 0");
+    const QString line = what + QStringLiteral("的设备类型 ") + QString::number(type)
+        + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceType)
+        + QStringLiteral(")，已改为 0");
     if (lines)
         *lines << line;
     else
@@ -216,7 +217,8 @@ int WorkbookExport::keptType(int type, const QString& what, QStringList* lines) 
     return 0;
 }
 
-QString WorkbookExport::keptCode(const QString& code, bool keyPattern, const QString& what, QStringList* lines) const
+QString WorkbookExport::keptCode(
+    const QString& code, bool keyPattern, const QString& what, QStringList* lines) const
 {
     if (!m_importFamily)
         return code;
@@ -313,7 +315,8 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
             const int loopNumber = device->LoopNumber();
             const QString problem = firstOf({
                 placeProblem(loopNumber, 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
-                placeProblem(device->onecode(), 1, m_familyRecords.SlotsPerLoop(loopNumber), QStringLiteral("一次码")),
+                placeProblem(
+                    device->onecode(), 1, m_familyRecords.SlotsPerLoop(loopNumber), QStringLiteral("一次码")),
             });
             if (!problem.isEmpty()) {
                 leftOut(QStringLiteral("回路") + QString::number(loopNumber) + QStringLiteral("一次码")
@@ -344,7 +347,8 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                     r.property = nearest;
                 }
             }
-            r.description = panelText(device->Description(), [&] { return rowName(rows.size()) + QStringLiteral("的描述"); });
+            r.description = panelText(
+                device->Description(), [&] { return rowName(rows.size()) + QStringLiteral("的描述"); });
             rows.push_back(std::move(r));
         }
     }
@@ -366,12 +370,12 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
             const ClsDevInfo& d = *rows[i].device;
             const ClsKeyInfo* key = boundTo[i];
             // A device of a flat list names its key by the key's number alone.
-            const bool stored = m_flatKeys ? d.traycode() != 0
-                                           : d.trayroad() != 0 || d.traynum() != 0 || d.traycode() != 0;
+            const bool stored
+                = m_flatKeys ? d.traycode() != 0 : d.trayroad() != 0 || d.traynum() != 0 || d.traycode() != 0;
             const bool same = !key ? !stored
                 : m_flatKeys       ? stored && d.traycode() == key->KeyNum()
-                                   : stored && d.trayroad() == key->loopnum() && d.traynum() == key->panelnum()
-                        && d.traycode() == key->KeyNum();
+                             : stored && d.trayroad() == key->loopnum() && d.traynum() == key->panelnum()
+                    && d.traycode() == key->KeyNum();
             if (same)
                 continue;
             FrmMsgBox::WriteLine(rowName(i)
@@ -664,7 +668,8 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
         const QString number = ExchangeFamily::KeptPanelText(stored, QString(), unused).trimmed();
         if (m_importFamily && !ModPublic::IsAllDigits(number)) {
             leftOut(item,
-                QStringLiteral("编号“") + number + QStringLiteral("”应为") + ExchangeFamily::PeripheralNumberRule());
+                QStringLiteral("编号“") + number + QStringLiteral("”应为")
+                    + ExchangeFamily::PeripheralNumberRule());
             return false;
         }
         if (const QString problem = placeProblem(serial, 1, count, QStringLiteral("编号"));
@@ -850,13 +855,15 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
     int n = 0;
     for (const auto& point : points) {
         ++n;
-        const auto what = [row] { return QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行"); };
+        const auto what
+            = [row] { return QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行"); };
         sheet.SetNumber(row, 1, n);
         sheet.SetNumber(row, 2, controllerLevel ? 1 : point->LoopNumber());
         sheet.SetNumber(row, 3, controllerLevel ? 1 : point->PanelNo());
         sheet.SetNumber(row, 4, point->KeyNo());
         const QString code = point->MultiKzNumber();
-        sheet.SetText(row, 5, !m_importFamily || ImportedCell::IsDeviceCode(code) ? code : keptCode(code, false, what()));
+        sheet.SetText(row, 5,
+            !m_importFamily || ImportedCell::IsDeviceCode(code) ? code : keptCode(code, false, what()));
         // The catalogue's name of the point's type, as the other sheets write their types.
         int type = point->MultiKzType();
         if (m_importFamily && (type < 0 || type > m_importFamily->maxDeviceType))
@@ -873,7 +880,8 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
             property = nearest;
         }
         sheet.SetNumber(row, 7, property);
-        sheet.SetText(row, 8, panelText(point->Description(), [&] { return what() + QStringLiteral("的描述"); }));
+        sheet.SetText(
+            row, 8, panelText(point->Description(), [&] { return what() + QStringLiteral("的描述"); }));
         ++row;
         m_frame.Step(QStringLiteral("导出多线制定义:("), n);
     }

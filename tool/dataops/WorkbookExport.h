@@ -80,7 +80,8 @@ private:
     int keptType(int type, const QString& what, QStringList* lines = nullptr) const;
     // A code the import takes (`keyPattern`: a key's), the free code for one it refuses, named after
     // `what` in the message window, or in `lines` where given.
-    QString keptCode(const QString& code, bool keyPattern, const QString& what, QStringList* lines = nullptr) const;
+    QString keptCode(
+        const QString& code, bool keyPattern, const QString& what, QStringList* lines = nullptr) const;
     // A hand key bound to a device as the sheet writes it: the code and type the import takes.
     struct KeyRow {
         std::shared_ptr<ClsKeyInfo> key;

@@ -416,7 +416,8 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         if (const QString problem = firstProblem({
                 rangeProblem(sheet, row, 2, QStringLiteral("回路号"), 1, kMaxLoopNumber),
                 // The addresses of the loop's slots, as the device grid lists them.
-                rangeProblem(sheet, row, 3, QStringLiteral("一次码"), 1, m_records.SlotsPerLoop(loopNumber.value_or(0))),
+                rangeProblem(sheet, row, 3, QStringLiteral("一次码"), 1,
+                    m_records.SlotsPerLoop(loopNumber.value_or(0))),
                 typeProblem(sheet, row, 5, m_family.maxDeviceType),
                 rangeProblem(sheet, row, 6, QStringLiteral("设备属性"), 0, m_family.maxDeviceProperty),
             });

@@ -100,7 +100,8 @@ FamilyRecords Flat(bool va310)
         SetHandKey<ClsKeyInfoVa310>(f);
         f.newZone = Make<ClsZoneInfoVa310>();
         f.newEquation = Make<ClsEquationInfoVa310>();
-        f.catalogueTypeNames = [](int controllerType) { return controllerType != ClsControlInfo::kType310New; };
+        f.catalogueTypeNames
+            = [](int controllerType) { return controllerType != ClsControlInfo::kType310New; };
     }
     f.handKeys = FamilyRecords::HandKeyStorage::FlatList;
     f.normalAndGasEquations = false;

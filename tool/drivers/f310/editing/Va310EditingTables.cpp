@@ -98,7 +98,7 @@ GridRowWriters::Family Va310EditingTables::Rows()
 {
     // Catalogue names on the older standard, new-standard names on 220.
     GridRowWriters::Family f
-        = RowsOf(Va310ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kType310).catalogueTypeNames);
+        = RowsOf(Va310ViewRules::Get(), FamilyRecords::ForType(C::kType310).catalogueTypeNames);
     // A zone without a description shows its three digits alone.
     f.zoneTextAsListed = true;
     return f;

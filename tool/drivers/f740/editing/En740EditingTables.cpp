@@ -72,7 +72,8 @@ EditingFamily En740EditingTables::Editing()
 
 GridRowWriters::Family En740EditingTables::Rows()
 {
-    return RowsOf(En740ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kType740).catalogueTypeNames);
+    return RowsOf(
+        En740ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kType740).catalogueTypeNames);
 }
 
 EquationGridRows::Family En740EditingTables::EquationRows()

@@ -87,7 +87,8 @@ EditingFamily NB4600EditingTables::Editing()
 
 GridRowWriters::Family NB4600EditingTables::Rows()
 {
-    GridRowWriters::Family f = RowsOf(NB4600ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kTypeNB4600).catalogueTypeNames);
+    GridRowWriters::Family f = RowsOf(
+        NB4600ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kTypeNB4600).catalogueTypeNames);
     // A zone without a description shows its three digits alone.
     f.zoneTextAsListed = true;
     return f;

@@ -59,7 +59,8 @@ EditingFamily TS4600EditingTables::Editing()
 
 GridRowWriters::Family TS4600EditingTables::Rows()
 {
-    GridRowWriters::Family f = RowsOf(TS4600ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kTypeTS4600).catalogueTypeNames);
+    GridRowWriters::Family f = RowsOf(
+        TS4600ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kTypeTS4600).catalogueTypeNames);
     f.zoneTextAsListed = true;
     return f;
 }
