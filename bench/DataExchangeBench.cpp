@@ -1,7 +1,7 @@
 // Exports the largest 740-family controller (99 loops, every one-code registered, every loop's hand-key,
 // broadcast, telephone and multi-line panels filled, equations) into a definition workbook and imports
 // it again, and writes the same cells with libxlsxwriter alone for comparison.
-// Targets: export and import each within 3 s; the export within 1.5 times the plain write (each the
+// Targets: export and import each within 3 s; the export within 1.3 times the plain write (each the
 // best of three runs after a warm-up); memory flat in the size of the controller: the export and the
 // import stream their sheets, so what they add to the process's peak memory (beyond the imported
 // controller itself) stays the same for a small and the largest controller. `LOOPS` argument: run
@@ -162,7 +162,7 @@ int main(int argc, char* argv[])
         cells += s.CellCount();
     const double ratio = plainMs > 0 ? double(exportMs) / double(plainMs) : 0.0;
     std::printf("loops %d, cells %ld\n", loops, cells);
-    std::printf("export %lld ms (target 3000), plain libxlsxwriter %lld ms, ratio %.2f (target 1.5)\n",
+    std::printf("export %lld ms (target 3000), plain libxlsxwriter %lld ms, ratio %.2f (target 1.3)\n",
         static_cast<long long>(exportMs), static_cast<long long>(plainMs), ratio);
     std::printf(
         "import %lld ms (target 3000), %s\n", static_cast<long long>(importMs), ok ? "complete" : "FAILED");
@@ -170,7 +170,7 @@ int main(int argc, char* argv[])
                 "(its new controller included); peak %ld kB\n",
         controllerKb, exportKb, importKb, peakKb());
     ModPublic::ReleaseDatabase();
-    const bool met = ok && exportMs <= 3000 && importMs <= 3000 && ratio <= 1.5;
+    const bool met = ok && exportMs <= 3000 && importMs <= 3000 && ratio <= 1.3;
     std::printf("%s\n", met ? "targets met" : "targets NOT met");
     return met ? 0 : 1;
 }

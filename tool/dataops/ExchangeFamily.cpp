@@ -62,6 +62,9 @@ ExchangeFamily family310()
     f.controllerMultiKz = true;
     f.panelsOnLoopOne = true;
     f.maxDeviceProperty = 9;
+    // The multi-line pane's spinner serves every type and takes 0-9.
+    f.maxPointProperty = 9;
+    f.pointSpinTypes = 99;
     f.deviceDescriptionLength = 7;
     f.peripheralTextLength = 7;
     f.handKeyKinds = true;

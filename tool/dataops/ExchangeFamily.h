@@ -13,9 +13,8 @@
 struct ExchangeFamily {
     enum class Option { F4600, F7400, F310 };
 
-    // The loops and one-codes a row of the device sheet may name.
+    // The loops a row of the device sheet may name (its one-codes are the loop's slots).
     static constexpr int kMaxLoopNumber = 99;
-    static constexpr int kMaxOneCode = 255;
 
     Option option = Option::F4600;
     QString caption; // the option's text in the dialog
@@ -34,6 +33,11 @@ struct ExchangeFamily {
     bool panelsOnLoopOne = false;
     // The highest device property the family's device grid takes (from 0).
     int maxDeviceProperty = 6;
+    // The property a multi-line point takes, as the family's multi-line pane takes it: 0 to
+    // maxPointProperty for a type up to pointSpinTypes (typed into the box with the spinner), 0 or 1 for
+    // a higher type (picked from the pane's list).
+    int maxPointProperty = 99;
+    int pointSpinTypes = 10;
     // The highest type code the family's catalogue and editors hold (from 0): the type cells of every
     // sheet are refused above it.
     int maxDeviceType = 99;
@@ -60,6 +64,8 @@ struct ExchangeFamily {
     // and its panels take none).
     int handKeyDescriptionLength = 0;
 
+    // The highest property a multi-line point of `type` takes.
+    int MaxPointProperty(int type) const { return type <= pointSpinTypes ? maxPointProperty : 1; }
     // What the family's panels keep of a device description.
     QString KeptDeviceDescription(const QString& description) const;
     // The limit a longer description exceeds, in words: "7个字符", "20个字节".

@@ -23,6 +23,7 @@
 #include "RunFrame.h"
 #include "Workbook.h"
 
+#include <QHash>
 #include <algorithm>
 #include <map>
 
@@ -32,6 +33,12 @@ namespace
 using CT = ClsControlInfo;
 
 const QString kFreeCode = QStringLiteral("000000");
+
+// A device or key as the import binds a key row: by its code and type.
+QString bindingKey(const QString& code, int type)
+{
+    return QString::number(type) + QLatin1Char('|') + code;
+}
 
 bool is310(int type)
 {
@@ -109,6 +116,8 @@ QString faultText(int code)
 WorkbookExport::WorkbookExport(RunFrame& frame, const ClsControlInfo& controller)
     : m_frame(frame)
     , m_controller(controller)
+    , m_familyRecords(FamilyRecords::ForType(controller.ControllerType()))
+    , m_flatKeys(m_familyRecords.handKeys == FamilyRecords::HandKeyStorage::FlatList)
     , m_importFamily(ExchangeFamily::ForControllerType(controller.ControllerType()))
     , m_records([](int kind, int index, ClsRecordInfo& record) {
         record.Setuptype(kind);
@@ -163,43 +172,62 @@ bool WorkbookExport::fail(const QString& text)
 
 QString WorkbookExport::panelText(const QString& text, const QString& what) const
 {
-    QString line;
-    const QString kept = ExchangeFamily::KeptPanelText(text, what, line);
-    if (!line.isEmpty())
-        FrmMsgBox::WriteLine(line);
+    return panelText(text, [&what] { return what; });
+}
+
+QString WorkbookExport::panelText(const QString& text, const std::function<QString()>& what) const
+{
+    QString kept = text;
+    if (!ImportedCell::PanelTextProblem(text, 0).isEmpty()) {
+        QString line;
+        kept = ExchangeFamily::KeptPanelText(text, what(), line);
+        if (!line.isEmpty())
+            FrmMsgBox::WriteLine(line);
+    }
     if (!m_importFamily)
         return kept;
     // The import reads a cell trimmed; a text of blanks alone is an empty one.
     const QString trimmed = kept.trimmed();
     if (trimmed != kept && !trimmed.isEmpty())
-        FrmMsgBox::WriteLine(what + QStringLiteral("“") + kept
+        FrmMsgBox::WriteLine(what() + QStringLiteral("“") + kept
             + QStringLiteral("”首尾有空格，已去掉空格，改为“") + trimmed + QStringLiteral("”"));
     return trimmed;
 }
 
-QString WorkbookExport::typeText(int type) const
+QString WorkbookExport::typeText(int type)
 {
-    return CellValue::TypeText(type, catalogueName(type));
+    const auto cached = m_typeTexts.find(type);
+    if (cached != m_typeTexts.end())
+        return cached->second;
+    return m_typeTexts.emplace(type, CellValue::TypeText(type, catalogueName(type))).first->second;
 }
 
-int WorkbookExport::keptType(int type, const QString& what, bool say) const
+int WorkbookExport::keptType(int type, const QString& what, QStringList* lines) const
 {
     if (!m_importFamily || (type >= 0 && type <= m_importFamily->maxDeviceType))
         return type;
-    if (say)
-        FrmMsgBox::WriteLine(what + QStringLiteral("的设备类型 ") + QString::number(type)
-            + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceType)
-            + QStringLiteral(")，已改为 0"));
+    const QString line = what + QStringLiteral("的设备类型 ") + QString::number(type)
+        + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceType)
+        + QStringLiteral(")，已改为 0");
+    if (lines)
+        *lines << line;
+    else
+        FrmMsgBox::WriteLine(line);
     return 0;
 }
 
-QString WorkbookExport::keptCode(const QString& code, bool keyPattern, const QString& what, bool say) const
+QString WorkbookExport::keptCode(
+    const QString& code, bool keyPattern, const QString& what, QStringList* lines) const
 {
     if (!m_importFamily)
         return code;
     QString line;
     const QString kept = ImportedCell::KeptCode(code, keyPattern, what, line);
-    if (say && !line.isEmpty())
+    if (line.isEmpty())
+        return kept;
+    if (lines)
+        *lines << line;
+    else
         FrmMsgBox::WriteLine(line);
     return kept;
 }
@@ -211,9 +239,14 @@ QString WorkbookExport::placeProblem(int number, int low, int high, const QStrin
     return what + QStringLiteral("应为") + QString::number(low) + QLatin1Char('-') + QString::number(high);
 }
 
+QString WorkbookExport::leftOutLine(const QString& item, const QString& problem)
+{
+    return item + QStringLiteral("：") + problem + QStringLiteral("，没有导出");
+}
+
 void WorkbookExport::leftOut(const QString& item, const QString& problem)
 {
-    FrmMsgBox::WriteLine(item + QStringLiteral("：") + problem + QStringLiteral("，没有导出"));
+    FrmMsgBox::WriteLine(leftOutLine(item, problem));
 }
 
 // A hand key's type: "**-任何类型" for a pattern of any type, as the grids show it, so that the import
@@ -221,13 +254,37 @@ void WorkbookExport::leftOut(const QString& item, const QString& problem)
 // catalogue the controller's devices come from, with the type as that entry holds it, as the device
 // sheet writes it ("101漏电探测器" for a TS4600 key, which holds the panel's code 1); a type that
 // catalogue lacks as typeText. For the families of types 0-99 both give the same text.
-QString WorkbookExport::keyTypeText(int devtype) const
+QString WorkbookExport::keyTypeText(int devtype)
 {
     if (devtype == HandKeyCode::kCodedDeviceType)
         return HandKeyCode::kAnyTypeText;
+    const auto cached = m_keyTypeTexts.find(devtype);
+    if (cached != m_keyTypeTexts.end())
+        return cached->second;
     const std::shared_ptr<ClsDevType> entry
         = ClsDevInfo::FamilyCatalogueEntry(m_controller.ControllerType(), devtype);
-    return entry ? CellValue::TypeText(entry->mDeviceTypeID, entry->mDeviceTypeName) : typeText(devtype);
+    return m_keyTypeTexts
+        .emplace(devtype,
+            entry ? CellValue::TypeText(entry->mDeviceTypeID, entry->mDeviceTypeName) : typeText(devtype))
+        .first->second;
+}
+
+// The type cell of a device: its type with the name the device grid shows for it (the catalogue's or
+// the new-standard name, as the family names types for the controller's model), whatever name the
+// device itself holds; the type alone for a type the catalogue lacks, as the grid shows it.
+QString WorkbookExport::deviceTypeText(int type)
+{
+    const auto cached = m_deviceTypeTexts.find(type);
+    if (cached != m_deviceTypeTexts.end())
+        return cached->second;
+    const int controllerType = m_controller.ControllerType();
+    const std::shared_ptr<ClsDevType> entry = ClsDevInfo::FamilyCatalogueEntry(controllerType, type);
+    QString name;
+    if (entry)
+        name = m_familyRecords.catalogueTypeNames && m_familyRecords.catalogueTypeNames(controllerType)
+            ? entry->mDeviceTypeName
+            : entry->mDeviceTypenewName;
+    return m_deviceTypeTexts.emplace(type, CellValue::TypeText(type, name)).first->second;
 }
 
 bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
@@ -235,94 +292,98 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     m_frame.ShowProgress(true);
     // The registered devices the import places, each with the values the import takes: a loop number
-    // or one-code it does not take leaves the device out.
+    // or one-code it does not take leaves the device out. Every check is a test of the value in hand;
+    // the row's name is made only for a line.
     struct DeviceRow {
         std::shared_ptr<ClsDevInfo> device;
-        QString what; // the row, as the lines name it
         QString code;
         int type;
-        QString typeName;
         int property;
         QString description;
     };
+    const auto rowName = [](std::size_t index) {
+        return QStringLiteral("设备定义第") + QString::number(3 + index) + QStringLiteral("行");
+    };
     std::vector<DeviceRow> rows;
-    for (const auto& loop : controller.loops())
-        if (loop)
-            for (const auto& device : loop->Devices()) {
-                if (!device || !device->RegisteredFlag())
-                    continue;
-                const QString problem = firstOf({
-                    placeProblem(
-                        device->LoopNumber(), 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
-                    placeProblem(device->onecode(), 0, ExchangeFamily::kMaxOneCode, QStringLiteral("一次码")),
-                });
-                if (!problem.isEmpty()) {
-                    leftOut(QStringLiteral("回路") + QString::number(device->LoopNumber())
-                            + QStringLiteral("一次码") + QString::number(device->onecode())
-                            + QStringLiteral("的设备"),
-                        problem);
-                    continue;
+    for (const auto& loop : controller.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& device : loop->Devices()) {
+            if (!device || !device->RegisteredFlag())
+                continue;
+            const int loopNumber = device->LoopNumber();
+            const QString problem = firstOf({
+                placeProblem(loopNumber, 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
+                placeProblem(
+                    device->onecode(), 1, m_familyRecords.SlotsPerLoop(loopNumber), QStringLiteral("一次码")),
+            });
+            if (!problem.isEmpty()) {
+                leftOut(QStringLiteral("回路") + QString::number(loopNumber) + QStringLiteral("一次码")
+                        + QString::number(device->onecode()) + QStringLiteral("的设备"),
+                    problem);
+                continue;
+            }
+            DeviceRow r { device, device->DeviceNumber(), device->DeviceType(), device->DevProperty(), {} };
+            if (m_importFamily) {
+                if (!ImportedCell::IsDeviceCode(r.code))
+                    r.code = keptCode(r.code, false, rowName(rows.size()));
+                if (r.type < 0 || r.type > m_importFamily->maxDeviceType)
+                    r.type = keptType(r.type, rowName(rows.size()));
+                // A loop that takes one type only (the 4600's 63-66): the import holds the device at
+                // that type, so it goes out so.
+                if (const int held = m_familyRecords.HeldDeviceType(loopNumber, r.type); held != r.type) {
+                    FrmMsgBox::WriteLine(ExchangeFamily::HeldTypeLine(
+                        rowName(rows.size()) + device->DeviceNumber() + QStringLiteral("号设备"), loopNumber,
+                        r.type, held));
+                    r.type = held;
                 }
-                DeviceRow r { device,
-                    QStringLiteral("设备定义第") + QString::number(3 + rows.size()) + QStringLiteral("行"),
-                    {}, 0, {}, device->DevProperty(), {} };
-                r.code = keptCode(device->DeviceNumber(), false, r.what);
-                r.type = keptType(device->DeviceType(), r.what);
-                // A loop that takes one type only (the 4600's 63-66): the import holds the device at that
-                // type, so it goes out so.
-                if (m_importFamily) {
-                    const int held = FamilyRecords::ForType(controller.ControllerType())
-                                         .HeldDeviceType(device->LoopNumber(), r.type);
-                    if (held != r.type) {
-                        FrmMsgBox::WriteLine(ExchangeFamily::HeldTypeLine(
-                            r.what + device->DeviceNumber() + QStringLiteral("号设备"), device->LoopNumber(),
-                            r.type, held));
-                        r.type = held;
-                    }
-                }
-                r.typeName
-                    = r.type == device->DeviceType() ? device->DeviceTypeName() : catalogueName(r.type);
-                if (m_importFamily && (r.property < 0 || r.property > m_importFamily->maxDeviceProperty)) {
+                if (r.property < 0 || r.property > m_importFamily->maxDeviceProperty) {
                     const int nearest = std::clamp(r.property, 0, m_importFamily->maxDeviceProperty);
-                    FrmMsgBox::WriteLine(r.what + QStringLiteral("的设备属性 ") + QString::number(r.property)
-                        + QStringLiteral(" 超出范围(0-") + QString::number(m_importFamily->maxDeviceProperty)
-                        + QStringLiteral(")，已改为 ") + QString::number(nearest));
+                    FrmMsgBox::WriteLine(rowName(rows.size()) + QStringLiteral("的设备属性 ")
+                        + QString::number(r.property) + QStringLiteral(" 超出范围(0-")
+                        + QString::number(m_importFamily->maxDeviceProperty) + QStringLiteral(")，已改为 ")
+                        + QString::number(nearest));
                     r.property = nearest;
                 }
-                r.description = panelText(device->Description(), r.what + QStringLiteral("的描述"));
-                rows.push_back(r);
             }
+            r.description = panelText(
+                device->Description(), [&] { return rowName(rows.size()) + QStringLiteral("的描述"); });
+            rows.push_back(std::move(r));
+        }
+    }
     // The sheet carries no key of a device: the import binds to each key row the first device of the
     // row's code and type (the last such row wins). A device whose stored key differs is named.
     if (m_importFamily) {
-        std::map<const ClsDevInfo*, const ClsKeyInfo*> boundTo;
-        for (const KeyRow& k : keyRows(false))
-            for (const DeviceRow& r : rows)
-                if (r.code == k.code && r.type == k.type) {
-                    boundTo[r.device.get()] = k.key.get();
-                    break;
-                }
-        const bool flat = FamilyRecords::ForType(controller.ControllerType()).handKeys
-            == FamilyRecords::HandKeyStorage::FlatList;
-        for (const DeviceRow& r : rows) {
-            const ClsDevInfo& d = *r.device;
-            const auto found = boundTo.find(&d);
-            const ClsKeyInfo* key = found == boundTo.end() ? nullptr : found->second;
+        QHash<QString, std::size_t> firstRow;
+        firstRow.reserve(static_cast<qsizetype>(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString key = bindingKey(rows[i].code, rows[i].type);
+            if (!firstRow.contains(key))
+                firstRow.insert(key, i);
+        }
+        std::vector<const ClsKeyInfo*> boundTo(rows.size(), nullptr);
+        for (const KeyRow& k : exportedKeys().rows)
+            if (const auto found = firstRow.constFind(bindingKey(k.code, k.type)); found != firstRow.cend())
+                boundTo[*found] = k.key.get();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const ClsDevInfo& d = *rows[i].device;
+            const ClsKeyInfo* key = boundTo[i];
             // A device of a flat list names its key by the key's number alone.
-            const QString stored = flat ? (d.traycode() == 0 ? QString() : keyName(0, 0, d.traycode(), true))
-                : d.trayroad() == 0 && d.traynum() == 0 && d.traycode() == 0
-                ? QString()
-                : keyName(d.trayroad(), d.traynum(), d.traycode(), false);
-            const QString bound
-                = key ? keyName(key->loopnum(), key->panelnum(), key->KeyNum(), flat) : QString();
-            if (stored == bound)
+            const bool stored
+                = m_flatKeys ? d.traycode() != 0 : d.trayroad() != 0 || d.traynum() != 0 || d.traycode() != 0;
+            const bool same = !key ? !stored
+                : m_flatKeys       ? stored && d.traycode() == key->KeyNum()
+                             : stored && d.trayroad() == key->loopnum() && d.traynum() == key->panelnum()
+                    && d.traycode() == key->KeyNum();
+            if (same)
                 continue;
-            FrmMsgBox::WriteLine(r.what
-                + (stored.isEmpty() ? QStringLiteral("的设备没有绑定手动键")
-                                    : QStringLiteral("的设备绑定") + stored)
-                + (bound.isEmpty()
-                        ? QStringLiteral("，手动键定义中没有它的编码和类型，导入后没有绑定的手动键")
-                        : QStringLiteral("，导入后将按手动键定义中它的编码和类型绑定") + bound));
+            FrmMsgBox::WriteLine(rowName(i)
+                + (!stored ? QStringLiteral("的设备没有绑定手动键")
+                           : QStringLiteral("的设备绑定")
+                            + keyName(d.trayroad(), d.traynum(), d.traycode(), m_flatKeys))
+                + (!key ? QStringLiteral("，手动键定义中没有它的编码和类型，导入后没有绑定的手动键")
+                        : QStringLiteral("，导入后将按手动键定义中它的编码和类型绑定")
+                            + keyName(key->loopnum(), key->panelnum(), key->KeyNum(), m_flatKeys)));
         }
     }
     QString title = QStringLiteral("设备定义（共") + QString::number(rows.size()) + QStringLiteral("条）");
@@ -341,7 +402,7 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
         sheet.SetNumber(row, 2, r.device->LoopNumber());
         sheet.SetNumber(row, 3, r.device->onecode());
         sheet.SetText(row, 4, r.code);
-        sheet.SetText(row, 5, CellValue::TypeText(r.type, r.typeName));
+        sheet.SetText(row, 5, deviceTypeText(r.type));
         sheet.SetNumber(row, 6, r.property);
         sheet.SetText(row, 7, r.description);
         sheet.SetText(row, 8, QStringLiteral("是"));
@@ -366,8 +427,7 @@ std::vector<std::shared_ptr<ClsKeyInfo>> WorkbookExport::handKeys() const
     // A family that keeps one flat list (the 310, the NB4600) exports that list: its loops hold no
     // hand-key panels.
     std::vector<std::shared_ptr<ClsKeyInfo>> keys;
-    if (FamilyRecords::ForType(controller.ControllerType()).handKeys
-        == FamilyRecords::HandKeyStorage::FlatList) {
+    if (m_flatKeys) {
         for (const auto& key : controller.handkeys())
             if (key)
                 keys.push_back(key);
@@ -381,6 +441,22 @@ std::vector<std::shared_ptr<ClsKeyInfo>> WorkbookExport::handKeys() const
                                 keys.push_back(key);
     }
     return keys;
+}
+
+std::vector<std::shared_ptr<ClsLoopInfo>> WorkbookExport::broadCastLoops() const
+{
+    auto& controller = const_cast<ClsControlInfo&>(m_controller);
+    std::vector<std::shared_ptr<ClsLoopInfo>> loops;
+    // A 310 keeps its broadcast and telephone panels on its first loop.
+    if (is310(controller.ControllerType())) {
+        if (const auto* first = controller.loops().Item(1); first && *first)
+            loops.push_back(*first);
+        return loops;
+    }
+    for (const auto& loop : controller.loops())
+        if (loop)
+            loops.push_back(loop);
+    return loops;
 }
 
 QString WorkbookExport::keyKindProblem(const ClsKeyInfo& key) const
@@ -406,10 +482,17 @@ void WorkbookExport::sayTextsLeftOut() const
     for (const auto& key : handKeys())
         if (filled(key->Description()))
             ++keyDescriptions;
+    int broadCastDescriptions = 0;
+    for (const auto& loop : broadCastLoops())
+        for (const auto& panel : loop->BroadCasts())
+            if (panel)
+                for (const auto& key : *panel)
+                    if (key && filled(key->Description()))
+                        ++broadCastDescriptions;
     int nodeNames = 0;
     int equationDescriptions = 0;
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    for (EquationList* list : FamilyRecords::ForType(controller.ControllerType()).EquationLists(controller))
+    for (EquationList* list : m_familyRecords.EquationLists(controller))
         for (const auto& equation : *list)
             if (equation) {
                 nodeNames += filled(equation->NodeName()) ? 1 : 0;
@@ -418,6 +501,9 @@ void WorkbookExport::sayTextsLeftOut() const
     QStringList texts;
     if (keyDescriptions > 0)
         texts << QStringLiteral("手动键的描述") + QString::number(keyDescriptions) + QStringLiteral("条");
+    if (broadCastDescriptions > 0)
+        texts << QStringLiteral("广播电话盘键的描述") + QString::number(broadCastDescriptions)
+                + QStringLiteral("条");
     if (nodeNames > 0)
         texts << QStringLiteral("联动公式的节点名称") + QString::number(nodeNames) + QStringLiteral("条");
     if (equationDescriptions > 0)
@@ -427,26 +513,27 @@ void WorkbookExport::sayTextsLeftOut() const
         leftOut(texts.join(QStringLiteral("、")), QStringLiteral("Excel文件中没有它们的列"));
 }
 
-std::vector<WorkbookExport::KeyRow> WorkbookExport::keyRows(bool say) const
+const WorkbookExport::KeyRows& WorkbookExport::exportedKeys()
 {
-    const bool flat = FamilyRecords::ForType(m_controller.ControllerType()).handKeys
-        == FamilyRecords::HandKeyStorage::FlatList;
+    if (m_keyRows)
+        return *m_keyRows;
     // The keys bound to a device, with the code and type the import takes; a key whose code it
     // refuses comes back free (no row), one it cannot place or of a kind it cannot hold is left out.
-    std::vector<KeyRow> rows;
+    KeyRows& found = m_keyRows.emplace();
     for (const auto& key : handKeys()) {
-        const QString name = keyName(key->loopnum(), key->panelnum(), key->KeyNum(), flat);
+        const auto name = [&] { return keyName(key->loopnum(), key->panelnum(), key->KeyNum(), m_flatKeys); };
         if (const QString problem = keyKindProblem(*key); !problem.isEmpty()) {
-            if (say)
-                leftOut(name, problem);
+            found.lines << leftOutLine(name(), problem);
             continue;
         }
         if (key->DeviceNumber() == kFreeCode)
             continue;
-        const QString code = keptCode(key->DeviceNumber(), true, name, say);
+        QString code = key->DeviceNumber();
+        if (!ImportedCell::IsKeyCode(code))
+            code = keptCode(code, true, name(), &found.lines);
         if (code == kFreeCode)
             continue;
-        const QString problem = flat
+        const QString problem = m_flatKeys
             ? placeProblem(key->KeyNum(), 1, FamilyRecords::kFlatHandKeys, QStringLiteral("键号"))
             : firstOf(
                 { placeProblem(key->loopnum(), 1, ExchangeFamily::kMaxLoopNumber, QStringLiteral("回路号")),
@@ -455,28 +542,29 @@ std::vector<WorkbookExport::KeyRow> WorkbookExport::keyRows(bool say) const
                     placeProblem(
                         key->KeyNum(), 1, FamilyRecords::kKeysPerHandKeyPanel, QStringLiteral("键号")) });
         if (!problem.isEmpty()) {
-            if (say)
-                leftOut(name, problem);
+            found.lines << leftOutLine(name(), problem);
             continue;
         }
-        const int type = key->Devtype() == HandKeyCode::kCodedDeviceType
-            ? key->Devtype()
-            : keptType(key->Devtype(), name, say);
-        rows.push_back({ key, code, type });
+        int type = key->Devtype();
+        if (type != HandKeyCode::kCodedDeviceType && m_importFamily
+            && (type < 0 || type > m_importFamily->maxDeviceType))
+            type = keptType(type, name(), &found.lines);
+        found.rows.push_back({ key, code, type });
     }
-    return rows;
+    return found;
 }
 
 bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
 {
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
     // An empty flat list writes nothing at all, not even the title.
-    if (FamilyRecords::ForType(controller.ControllerType()).handKeys
-            == FamilyRecords::HandKeyStorage::FlatList
-        && controller.handkeys().Count() == 0)
+    if (m_flatKeys && controller.handkeys().Count() == 0)
         return true;
     m_frame.ShowProgress(true);
-    const std::vector<KeyRow> rows = keyRows(true);
+    const KeyRows& keys = exportedKeys();
+    for (const QString& line : keys.lines)
+        FrmMsgBox::WriteLine(line);
+    const std::vector<KeyRow>& rows = keys.rows;
     sheet.SetText(
         1, 1, QStringLiteral("手动键定义(共") + QString::number(rows.size()) + QStringLiteral("条)"));
     int row = 3;
@@ -583,7 +671,8 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
         const QString number = ExchangeFamily::KeptPanelText(stored, QString(), unused).trimmed();
         if (m_importFamily && !ModPublic::IsAllDigits(number)) {
             leftOut(item,
-                QStringLiteral("编号“") + number + QStringLiteral("”应为") + ExchangeFamily::PeripheralNumberRule());
+                QStringLiteral("编号“") + number + QStringLiteral("”应为")
+                    + ExchangeFamily::PeripheralNumberRule());
             return false;
         }
         if (const QString problem = placeProblem(serial, 1, count, QStringLiteral("编号"));
@@ -648,21 +737,10 @@ bool WorkbookExport::ExportRepeaterNodeSheet(SheetOutput& sheet)
 
 bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
 {
-    auto& controller = const_cast<ClsControlInfo&>(m_controller);
-    std::vector<std::shared_ptr<ClsLoopInfo>> loops;
-    if (is310(controller.ControllerType())) {
-        if (const auto* first = controller.loops().Item(1)) {
-            if (!*first || (*first)->BroadCasts().Count() == 0)
-                return true;
-            loops.push_back(*first);
-        } else {
-            return true;
-        }
-    } else {
-        for (const auto& loop : controller.loops())
-            if (loop)
-                loops.push_back(loop);
-    }
+    const std::vector<std::shared_ptr<ClsLoopInfo>> loops = broadCastLoops();
+    // A 310 without broadcast or telephone panels writes nothing at all, not even the title.
+    if (is310(m_controller.ControllerType()) && (loops.empty() || loops.front()->BroadCasts().Count() == 0))
+        return true;
     m_frame.ShowProgress(true);
     // The keys with a number, as the import takes them: a numeric number gets its leading zeros, any
     // other text goes as it is; a number the import refuses leaves the key free (no row), a key it
@@ -679,15 +757,20 @@ bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
                 for (const auto& key : *panel) {
                     if (!key || key->BroadCastNumber() == kFreeCode)
                         continue;
-                    const QString name = QStringLiteral("回路") + QString::number(key->LoopNumber())
-                        + QStringLiteral("广播电话盘") + QString::number(key->PanelNo())
-                        + QStringLiteral("键") + QString::number(key->KeyNo());
-                    bool numeric = false;
-                    const qlonglong value = key->BroadCastNumber().trimmed().toLongLong(&numeric);
-                    const QString number = numeric && value >= 0
-                        ? QString::number(value).rightJustified(6, QLatin1Char('0'))
-                        : key->BroadCastNumber();
-                    const QString code = keptCode(number, true, name);
+                    const auto name = [&key] {
+                        return QStringLiteral("回路") + QString::number(key->LoopNumber())
+                            + QStringLiteral("广播电话盘") + QString::number(key->PanelNo())
+                            + QStringLiteral("键") + QString::number(key->KeyNo());
+                    };
+                    QString code = key->BroadCastNumber();
+                    if (!ImportedCell::IsKeyCode(code)) {
+                        bool numeric = false;
+                        const qlonglong value = code.trimmed().toLongLong(&numeric);
+                        if (numeric && value >= 0)
+                            code = QString::number(value).rightJustified(6, QLatin1Char('0'));
+                        if (!ImportedCell::IsKeyCode(code))
+                            code = keptCode(code, true, name());
+                    }
                     if (code == kFreeCode)
                         continue;
                     const QString problem = firstOf({
@@ -699,10 +782,13 @@ bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
                             key->KeyNo(), 1, FamilyRecords::kKeysPerBroadCastPanel, QStringLiteral("键号")),
                     });
                     if (!problem.isEmpty()) {
-                        leftOut(name, problem);
+                        leftOut(name(), problem);
                         continue;
                     }
-                    rows.push_back({ key, code, keptType(key->BroadCastType(), name) });
+                    int type = key->BroadCastType();
+                    if (m_importFamily && (type < 0 || type > m_importFamily->maxDeviceType))
+                        type = keptType(type, name());
+                    rows.push_back({ key, code, type });
                 }
     sheet.SetText(
         1, 1, QStringLiteral("广播电话盘定义(共") + QString::number(rows.size()) + QStringLiteral("条)"));
@@ -772,16 +858,33 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
     int n = 0;
     for (const auto& point : points) {
         ++n;
-        const QString what = QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行");
+        const auto what
+            = [row] { return QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行"); };
         sheet.SetNumber(row, 1, n);
         sheet.SetNumber(row, 2, controllerLevel ? 1 : point->LoopNumber());
         sheet.SetNumber(row, 3, controllerLevel ? 1 : point->PanelNo());
         sheet.SetNumber(row, 4, point->KeyNo());
-        sheet.SetText(row, 5, keptCode(point->MultiKzNumber(), false, what));
+        const QString code = point->MultiKzNumber();
+        sheet.SetText(row, 5,
+            !m_importFamily || ImportedCell::IsDeviceCode(code) ? code : keptCode(code, false, what()));
         // The catalogue's name of the point's type, as the other sheets write their types.
-        sheet.SetText(row, 6, typeText(keptType(point->MultiKzType(), what)));
-        sheet.SetNumber(row, 7, point->mkzProperty());
-        sheet.SetText(row, 8, panelText(point->Description(), what + QStringLiteral("的描述")));
+        int type = point->MultiKzType();
+        if (m_importFamily && (type < 0 || type > m_importFamily->maxDeviceType))
+            type = keptType(type, what());
+        sheet.SetText(row, 6, typeText(type));
+        // The property as the multi-line pane takes it for the type.
+        int property = point->mkzProperty();
+        if (m_importFamily && (property < 0 || property > m_importFamily->MaxPointProperty(type))) {
+            const int highest = m_importFamily->MaxPointProperty(type);
+            const int nearest = std::clamp(property, 0, highest);
+            FrmMsgBox::WriteLine(what() + QStringLiteral("的属性 ") + QString::number(property)
+                + QStringLiteral(" 超出范围(0-") + QString::number(highest) + QStringLiteral(")，已改为 ")
+                + QString::number(nearest));
+            property = nearest;
+        }
+        sheet.SetNumber(row, 7, property);
+        sheet.SetText(
+            row, 8, panelText(point->Description(), [&] { return what() + QStringLiteral("的描述"); }));
         ++row;
         m_frame.Step(QStringLiteral("导出多线制定义:("), n);
     }

@@ -13,15 +13,20 @@
 #include "SheetIo.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClsControlInfo;
 class ClsKeyInfo;
+class ClsLoopInfo;
 class ClsRecordInfo;
 class RunFrame;
 struct ExchangeFamily;
+struct FamilyRecords;
 
 class WorkbookExport
 {
@@ -63,31 +68,43 @@ private:
     // the import trims off); a changed one is named in the message window after `what`. The project
     // keeps its own text.
     QString panelText(const QString& text, const QString& what) const;
+    // The same, `what` made only where a line names the text.
+    QString panelText(const QString& text, const std::function<QString()>& what) const;
     // A type cell of the catalogue's name of `type`: the name of type 0 for a type the catalogue lacks.
-    QString typeText(int type) const;
-    QString keyTypeText(int devtype) const;
+    QString typeText(int type);
+    // A device's type cell: the type with the name the device grid shows for it.
+    QString deviceTypeText(int type);
+    QString keyTypeText(int devtype);
     // A type the import takes: the type itself, or type 0 for one past the family's types, named after
-    // `what` where `say` is set.
-    int keptType(int type, const QString& what, bool say = true) const;
+    // `what` in the message window, or in `lines` where given.
+    int keptType(int type, const QString& what, QStringList* lines = nullptr) const;
     // A code the import takes (`keyPattern`: a key's), the free code for one it refuses, named after
-    // `what` where `say` is set.
-    QString keptCode(const QString& code, bool keyPattern, const QString& what, bool say = true) const;
+    // `what` in the message window, or in `lines` where given.
+    QString keptCode(
+        const QString& code, bool keyPattern, const QString& what, QStringList* lines = nullptr) const;
     // A hand key bound to a device as the sheet writes it: the code and type the import takes.
     struct KeyRow {
         std::shared_ptr<ClsKeyInfo> key;
         QString code;
         int type;
     };
-    // The hand-key sheet's rows in export order; a key whose code the import refuses comes back free
-    // (no row), one it cannot place is left out, each named where `say` is set.
-    std::vector<KeyRow> keyRows(bool say) const;
+    // The hand-key sheet's rows in export order, and the lines that name what the import would change:
+    // a key whose code the import refuses comes back free (no row), one it cannot place is left out.
+    struct KeyRows {
+        std::vector<KeyRow> rows;
+        QStringList lines;
+    };
+    // Made once an export, for the device sheet's bindings and the hand-key sheet.
+    const KeyRows& exportedKeys();
     // Every hand key of the controller in export order: its flat list, or the panels of its loops.
     std::vector<std::shared_ptr<ClsKeyInfo>> handKeys() const;
+    // The loops whose broadcast and telephone panels the export writes (a 310's first loop alone).
+    std::vector<std::shared_ptr<ClsLoopInfo>> broadCastLoops() const;
     // Why the import cannot take a key of another kind than a start-device key back ("" when it
     // can, or where the family's keys hold no kind).
     QString keyKindProblem(const ClsKeyInfo& key) const;
-    // One line naming the texts the sheets have no column for (key descriptions, equation node names
-    // and descriptions), counted; none when the controller holds none.
+    // One line naming the texts the sheets have no column for (hand-key, broadcast and telephone key
+    // descriptions, equation node names and descriptions), counted; none when the controller holds none.
     void sayTextsLeftOut() const;
     // A key as the lines name it ("回路1手动盘1键3"; in a flat list "手动键3").
     static QString keyName(int loop, int panel, int key, bool flat);
@@ -96,12 +113,20 @@ private:
     QString placeProblem(int number, int low, int high, const QString& what) const;
     // The line of an item left out of the workbook: `item` names it, `problem` says why.
     static void leftOut(const QString& item, const QString& problem);
+    static QString leftOutLine(const QString& item, const QString& problem);
 
     RunFrame& m_frame;
     const ClsControlInfo& m_controller;
+    const FamilyRecords& m_familyRecords; // the controller's family
+    bool m_flatKeys; // the family keeps its hand keys in one flat list
     // The option that imports the workbook back; nullptr for a family none imports, whose rows go out
     // as the controller holds them.
     const ExchangeFamily* m_importFamily;
     RecordSource m_records;
     int m_devicesWritten = 0;
+    // What is looked up once an export: the type cells by type, the hand-key rows.
+    std::map<int, QString> m_typeTexts;
+    std::map<int, QString> m_deviceTypeTexts;
+    std::map<int, QString> m_keyTypeTexts;
+    std::optional<KeyRows> m_keyRows;
 };

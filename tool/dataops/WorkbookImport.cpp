@@ -35,7 +35,6 @@ namespace
 
 const QString& kFreeCode = ImportedCell::kFreeCode;
 constexpr int kMaxLoopNumber = ExchangeFamily::kMaxLoopNumber;
-constexpr int kMaxOneCode = ExchangeFamily::kMaxOneCode;
 constexpr int kKeysPerBroadCastPanel = FamilyRecords::kKeysPerBroadCastPanel;
 constexpr int kPointsPerMultiKzPanel = FamilyRecords::kPointsPerMultiKzPanel;
 constexpr int kMaxSheetsOldStandard = 7;
@@ -340,19 +339,27 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
     loop.handkeys().Add(keys);
 }
 
-// A multi-line panel of new points, as a panel added by hand holds.
+// A free, unregistered multi-line point: a key no row of the sheet names (the sheet holds the
+// registered points alone).
+std::shared_ptr<ClsMultiKz> WorkbookImport::freeMultiKzPoint(int loopNumber, int panelNumber, int key) const
+{
+    const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
+    point->SetControllerID(m_controller.ControllerID());
+    point->SetKeyNo(key);
+    point->SetPanelNo(panelNumber);
+    point->SetLoopNumber(loopNumber);
+    point->SetRegisteredFlag(false);
+    point->SetModifyFlag(RecordState::kNew);
+    return point;
+}
+
+// A multi-line panel no row names, below one a row names: its points are free and unregistered, so
+// that the next export writes no point the workbook did not hold.
 std::shared_ptr<MultiKzPanel> WorkbookImport::newMultiKzPanel(int loopNumber, int panelNumber) const
 {
     auto points = std::make_shared<MultiKzPanel>();
-    for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
-        const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
-        point->SetControllerID(m_controller.ControllerID());
-        point->SetKeyNo(k);
-        point->SetPanelNo(panelNumber);
-        point->SetLoopNumber(loopNumber);
-        point->SetModifyFlag(RecordState::kNew);
-        points->Add(point, NumberKey(k));
-    }
+    for (int k = 1; k <= kPointsPerMultiKzPanel; ++k)
+        points->Add(freeMultiKzPoint(loopNumber, panelNumber, k), NumberKey(k));
     return points;
 }
 
@@ -408,7 +415,9 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         // Every family takes a row into the loop it names (a 310 holds several loops too).
         if (const QString problem = firstProblem({
                 rangeProblem(sheet, row, 2, QStringLiteral("回路号"), 1, kMaxLoopNumber),
-                rangeProblem(sheet, row, 3, QStringLiteral("一次码"), 0, kMaxOneCode),
+                // The addresses of the loop's slots, as the device grid lists them.
+                rangeProblem(sheet, row, 3, QStringLiteral("一次码"), 1,
+                    m_records.SlotsPerLoop(loopNumber.value_or(0))),
                 typeProblem(sheet, row, 5, m_family.maxDeviceType),
                 rangeProblem(sheet, row, 6, QStringLiteral("设备属性"), 0, m_family.maxDeviceProperty),
             });
@@ -795,9 +804,11 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             }
             const std::optional<int> type = typeCode(sheet, row, 6, m_family.maxDeviceType);
             const std::optional<int> property = number(sheet, row, 7);
+            if (const QString problem = typeProblem(sheet, row, 6, m_family.maxDeviceType); !problem.isEmpty())
+                return fail(where(row) + problem);
+            // The property as the multi-line pane takes it for the point's type.
             if (const QString problem
-                = firstProblem({ typeProblem(sheet, row, 6, m_family.maxDeviceType),
-                    numberProblem(sheet, row, 7, QStringLiteral("属性")) });
+                = rangeProblem(sheet, row, 7, QStringLiteral("属性"), 0, m_family.MaxPointProperty(*type));
                 !problem.isEmpty())
                 return fail(where(row) + problem);
             // An empty code is the free code, which binds nothing.
@@ -833,16 +844,8 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
         // The keys no row takes are the panel's free, unregistered points.
         auto panel = std::make_shared<MultiKzPanel>();
         for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
-            std::shared_ptr<ClsMultiKz> point = byKey[k];
-            if (!point) {
-                point = m_records.newMultiKzPoint();
-                point->SetControllerID(m_controller.ControllerID());
-                point->SetKeyNo(k);
-                point->SetPanelNo(panelOfPoints);
-                point->SetLoopNumber(loopOfPoints);
-                point->SetRegisteredFlag(false);
-                point->SetModifyFlag(RecordState::kNew);
-            }
+            const std::shared_ptr<ClsMultiKz> point
+                = byKey[k] ? byKey[k] : freeMultiKzPoint(loopOfPoints, panelOfPoints, k);
             panel->Add(point, NumberKey(k));
         }
         if (controllerLevel) {
@@ -851,8 +854,8 @@ bool WorkbookImport::ImportMultiKzSheet(const SheetInput& sheet)
             if (!loop->MultiKzs())
                 loop->SetMultiKzs(std::make_shared<MultiKzPanels>());
             MultiKzPanels& panels = *loop->MultiKzs();
-            // Panel n is item n of the list: the lower panels a loop lacks are added as new ones, and
-            // the block's panel takes the place of its number.
+            // Panel n is item n of the list: the lower panels a loop lacks are added as panels of free
+            // points, and the block's panel takes the place of its number.
             for (int p = panels.Count() + 1; p < *panelNumber; ++p)
                 panels.Add(newMultiKzPanel(loop->LoopNumber(), p));
             if (std::shared_ptr<MultiKzPanel>* existing = panels.Item(*panelNumber))

@@ -16,6 +16,7 @@
 class ClsControlInfo;
 class ClsDevInfo;
 class ClsLoopInfo;
+class ClsMultiKz;
 class RunFrame;
 struct ExchangeFamily;
 struct FamilyRecords;
@@ -75,6 +76,7 @@ private:
     void addFirstLoopPanels(ClsLoopInfo& loop);
     std::shared_ptr<KeyPanel> newHandKeyPanel(int loopNumber, int panelNumber, int devtype) const;
     std::shared_ptr<BroadCastPanel> newBroadCastPanel(int loopNumber, int panelNumber, int type) const;
+    std::shared_ptr<ClsMultiKz> freeMultiKzPoint(int loopNumber, int panelNumber, int key) const;
     std::shared_ptr<MultiKzPanel> newMultiKzPanel(int loopNumber, int panelNumber) const;
 
     RunFrame& m_frame;

@@ -28,6 +28,10 @@ namespace
 
 QString FirstUnencodable(const QString& text)
 {
+    // Most texts hold no such character: ASCII alone, or one conversion of the whole text, says so
+    // before any character is looked at on its own.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }) || Fits(text))
+        return QString();
     for (qsizetype i = 0; i < text.size(); i += CharLength(text, i)) {
         const QStringView character = QStringView(text).mid(i, CharLength(text, i));
         if (!Fits(character))

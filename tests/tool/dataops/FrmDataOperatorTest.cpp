@@ -3,6 +3,7 @@
 #include "CloseBox.h"
 #include "FrmDataOperator.h"
 
+#include "ClsBroadCast.h"
 #include "ClsControlInfoCh4600.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsDatabase.h"
@@ -13,6 +14,7 @@
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
 #include "DefineTemplate.h"
+#include "FamilyRecords.h"
 #include "FrmMsgBox.h"
 #include "FullController.h"
 #include "StartupRegistries.h"
@@ -284,7 +286,12 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
     const QString failed = "导入未完成，项目没有改变，共用时：…";
     const BadCase cases[] = {
         { "number.xlsx", cell("设备定义", 5, 3, "三"), {},
-            { "设备定义导入出错，出错位置:5行010003号设备\n第3列“三”：一次码应为0-255", failed } },
+            { "设备定义导入出错，出错位置:5行010003号设备\n第3列“三”：一次码应为1-242", failed } },
+        // An address the loop has no slot for, as the device grid has no row for it.
+        { "onecode-zero.xlsx", cell("设备定义", 3, 3, "0"), {},
+            { "设备定义导入出错，出错位置:3行010001号设备\n第3列“0”：一次码应为1-242", failed } },
+        { "onecode-high.xlsx", cell("设备定义", 4, 3, "243"), {},
+            { "设备定义导入出错，出错位置:4行010002号设备\n第3列“243”：一次码应为1-242", failed } },
         { "range.xlsx", cell("设备定义", 4, 2, "100"), {},
             { "设备定义导入出错，出错位置:4行010002号设备\n第2列“100”：回路号应为1-99", failed } },
         { "handkey.xlsx", cell("手动键定义", 3, 4, "65"), {},
@@ -338,6 +345,14 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "手动键定义导入出错，出错位置:3行\n盘号应为1-4", failed } },
         { "bc-panel.xlsx", cell("广播电话盘定义", 3, 3, "3"), {},
             { "广播电话盘定义导入出错，出错位置:3行\n盘号应为1-2", failed } },
+        // A point's property as the multi-line pane takes it: typed up to 99 for a type up to 10 (row 3,
+        // type 02), picked as 0 or 1 for a higher type (row 12, type 11).
+        { "mkz-property-list.xlsx", cell("多线制定义", 12, 7, "9"), {},
+            { "多线制定义导入出错，出错位置:12行\n第7列“9”：属性应为0-1", failed } },
+        { "mkz-property-typed.xlsx", cell("多线制定义", 3, 7, "100"), {},
+            { "多线制定义导入出错，出错位置:3行\n第7列“100”：属性应为0-99", failed } },
+        { "mkz-property-negative.xlsx", cell("多线制定义", 4, 7, "-1"), {},
+            { "多线制定义导入出错，出错位置:4行\n第7列“-1”：属性应为0-99", failed } },
         { "mkz-code.xlsx", cell("多线制定义", 5, 5, "abc"), {},
             { "多线制定义导入出错，出错位置:5行\n第5列“abc”：设备编码应为6位数字", failed } },
         { "mkz-panel.xlsx", cell("多线制定义", 17, 3, "5"), {},
@@ -1087,6 +1102,81 @@ TEST_F(FrmDataOperatorTest, TheMultiLineSheetNamesTheCatalogueTypeAndAnEmptyCode
     }
     EXPECT_EQ(rows, 28);
     EXPECT_EQ(sheet.Cell(4, 5), "000000");
+}
+
+// What a controller holds that the workbook cannot carry goes out as the import takes it, or is left
+// out, and the message window says so; the workbook then comes back whole. A device's type cell names
+// its type as the device grid does, whatever name the device holds (an empty one, another type's).
+TEST_F(FrmDataOperatorTest, TheExportWritesWhatTheGridShowsAndNamesWhatTheImportWouldNotTake)
+{
+    struct Case {
+        const char* name;
+        int controllerType;
+        QString type60Cell; // the cell of a type-60 device whose stored name is empty
+    };
+    // Type 60: "空压机" in the catalogue, "光束感烟" by the newer standard.
+    const Case cases[] = {
+        { "older-standard", ClsControlInfo::kType740, QStringLiteral("60空压机") },
+        { "newer-standard", ClsControlInfo::kType740New, QStringLiteral("60光束感烟") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto controller = FullController::Make740(1, 4);
+        controller->SetControllerType(c.controllerType);
+        ClsLoopInfo& loop = **controller->loops().Item(NumberKey(1));
+        const auto device = [&](int a) { return *loop.Devices().Item(NumberKey(a)); };
+        device(1)->SetDeviceType(60);
+        device(1)->SetDeviceTypeName(QString());
+        device(2)->SetDeviceType(2);
+        device(2)->SetDeviceTypeName(QStringLiteral("点型感烟"));
+        // A registered device at an address the loop has no slot for.
+        const auto stray = FamilyRecords::ForType(c.controllerType).newDevice();
+        stray->SetLoopNumber(1);
+        stray->Setonecode(0);
+        stray->SetDeviceNumber(QStringLiteral("010000"));
+        stray->SetRegisteredFlag(true);
+        loop.Devices().Add(stray, NumberKey(0));
+        // Texts the sheets have no column for: a hand key's, two broadcast keys' and a telephone key's.
+        (*(*loop.handkeys().Item(1))->Item(NumberKey(1)))->SetDescription(QStringLiteral("一号键"));
+        (*(*loop.BroadCasts().Item(1))->Item(NumberKey(1)))->SetDescription(QStringLiteral("广播一"));
+        (*(*loop.BroadCasts().Item(1))->Item(NumberKey(2)))->SetDescription(QStringLiteral("广播二"));
+        (*(*loop.BroadCasts().Item(2))->Item(NumberKey(3)))->SetDescription(QStringLiteral("电话三"));
+        // A property of 9 on multi-line point 10 of panel 1 (type 11, whose property is picked as 0 or 1).
+        const auto point = *(*loop.MultiKzs()->Item(1))->Item(NumberKey(10));
+        ASSERT_GT(point->MultiKzType(), 10);
+        point->SetmkzProperty(9);
+
+        ModPublic::g_curController = controller;
+        FrmMsgBox::Unload();
+        const QString path = File(QStringLiteral("%1.xlsx").arg(c.name));
+        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdExportExcel);
+        ASSERT_TRUE(Shown().value(1).startsWith("导出成功，共用时："));
+        const QString log = FrmMsgBox::Text();
+        EXPECT_TRUE(log.contains(QStringLiteral("回路1一次码0的设备：一次码应为1-242，没有导出"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("手动键的描述1条、广播电话盘键的描述3条：Excel文件中没有它们的列，没有导出")))
+            << log.toStdString();
+        QString error;
+        const std::optional<Workbook> book = XlsxFile::Read(path, &error);
+        ASSERT_TRUE(book.has_value()) << error.toStdString();
+        const WorkbookSheet& devices = *book->Sheet(QStringLiteral("设备定义"));
+        EXPECT_EQ(devices.Cell(1, 1), QStringLiteral("设备定义（共242条）联网"));
+        EXPECT_EQ(devices.Cell(3, 5), c.type60Cell);
+        EXPECT_EQ(devices.Cell(4, 5), QStringLiteral("02点型感温"));
+        if (c.controllerType == ClsControlInfo::kType740New) {
+            EXPECT_TRUE(log.contains(QStringLiteral("多线制定义第12行的属性 9 超出范围(0-1)，已改为 1"))) << log.toStdString();
+            EXPECT_EQ(book->Sheet(QStringLiteral("多线制定义"))->Cell(12, 7), QStringLiteral("1"));
+        }
+
+        // The workbook comes back whole.
+        Click(m_dialog->Op7400);
+        const std::shared_ptr<ClsControlInfo> created = ImportSucceeds(path);
+        ASSERT_TRUE(created);
+        ClsLoopInfo& back = **created->loops().Item(NumberKey(1));
+        EXPECT_EQ((*back.Devices().Item(NumberKey(1)))->DeviceType(), 60);
+        EXPECT_EQ((*back.Devices().Item(NumberKey(2)))->DeviceType(), 2);
+        EXPECT_FALSE(back.Devices().Contains(NumberKey(0)));
+    }
 }
 
 // The 4600's loops 63-66 take devices of type 40 only (the panel keeps nothing else there): a workbook

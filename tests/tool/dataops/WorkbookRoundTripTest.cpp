@@ -5,6 +5,8 @@
 // that read back as the controller holds its items. And the data dialog opens an .xls workbook.
 #include "ClsControlInfoCh4600.h"
 #include "ClsControlInfoVa310.h"
+#include "ClsDevInfo.h"
+#include "ClsDevType.h"
 #include "ClsRecordInfo.h"
 #include "CommandButton.h"
 #include "DataOpsFixture.h"
@@ -304,7 +306,31 @@ struct GapCase {
     const char* option; // the dialog's option button
     FullController::Shape shape;
     QList<std::array<int, 3>> unregistered; // loop, panel, key; loop 0 for the controller's own panel
+    // A third panel on each loop, of registered points like the others.
+    bool thirdPanel = false;
 };
+
+// Appends to every loop's multi-line panels one more panel of registered points.
+void AddThirdPanels(ClsControlInfo& c)
+{
+    const FamilyRecords& records = FamilyRecords::ForType(c.ControllerType());
+    for (const auto& loop : c.loops()) {
+        auto panel = std::make_shared<MultiKzPanel>();
+        for (int k = 1; k <= 14; ++k) {
+            auto point = records.newMultiKzPoint();
+            point->SetKeyNo(k);
+            point->SetPanelNo(3);
+            point->SetLoopNumber(loop->LoopNumber());
+            point->SetMultiKzNumber(CellValue::Digits(loop->LoopNumber() * 100 + 60 + k, 6));
+            point->SetMultiKzType(3);
+            point->SetmkzProperty(1);
+            point->SetDescription(QStringLiteral("三盘%1").arg(k));
+            point->SetRegisteredFlag(true);
+            panel->Add(point, NumberKey(k));
+        }
+        loop->MultiKzs()->Add(panel);
+    }
+}
 
 TEST_F(WorkbookRoundTripTest, MultiLinePointsComeBackUnderTheirKeysWhateverIsUnregistered)
 {
@@ -320,6 +346,16 @@ TEST_F(WorkbookRoundTripTest, MultiLinePointsComeBackUnderTheirKeysWhateverIsUnr
         { "310-middle", "Op310", { CT::kType310New, { 1 }, 3, false, 3 }, { { 0, 1, 3 } } },
         { "310-first-and-last", "Op310", { CT::kType310New, { 1 }, 3, false, 3 },
             { { 0, 1, 1 }, { 0, 1, 14 } } },
+        // Panels 1 and 3 of registered points, panel 2 between them of none: the sheet holds no row of
+        // panel 2, which comes back of free points.
+        { "740-middle-panel-free", "Op7400", { CT::kType740New, { 1 }, 3, true, 3 },
+            { { 1, 2, 1 }, { 1, 2, 2 }, { 1, 2, 3 }, { 1, 2, 4 }, { 1, 2, 5 }, { 1, 2, 6 }, { 1, 2, 7 },
+                { 1, 2, 8 }, { 1, 2, 9 }, { 1, 2, 10 }, { 1, 2, 11 }, { 1, 2, 12 }, { 1, 2, 13 }, { 1, 2, 14 } },
+            true },
+        { "4600-middle-panel-free", "Op4600", { CT::kType4600New, { 2 }, 3, false, 4 },
+            { { 2, 2, 1 }, { 2, 2, 2 }, { 2, 2, 3 }, { 2, 2, 4 }, { 2, 2, 5 }, { 2, 2, 6 }, { 2, 2, 7 },
+                { 2, 2, 8 }, { 2, 2, 9 }, { 2, 2, 10 }, { 2, 2, 11 }, { 2, 2, 12 }, { 2, 2, 13 }, { 2, 2, 14 } },
+            true },
     };
     FrmDataOperator dialog(m_main);
     dialog.show();
@@ -327,6 +363,8 @@ TEST_F(WorkbookRoundTripTest, MultiLinePointsComeBackUnderTheirKeysWhateverIsUnr
     for (const GapCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto original = FullController::Make(c.shape);
+        if (c.thirdPanel)
+            AddThirdPanels(*original);
         for (const auto& [l, p, k] : c.unregistered) {
             const std::shared_ptr<ClsMultiKz>* point = l == 0
                 ? original->MultiKzs().Item(NumberKey(k))
@@ -457,6 +495,15 @@ QString TypeText(int type)
     return CellValue::Digits(type, 2) + FullController::TypeName(type);
 }
 
+// A device's type cell as the export writes it: the type and the name the device grid shows for it in a
+// controller of `controllerType` (these families name types by the catalogue's name), whatever name the
+// device holds; the type alone where the family's catalogue lacks it.
+QString GridTypeText(int controllerType, int type)
+{
+    const std::shared_ptr<ClsDevType> entry = ClsDevInfo::FamilyCatalogueEntry(controllerType, type);
+    return CellValue::TypeText(type, entry ? entry->mDeviceTypeName : QString());
+}
+
 // No option imports a TS4600 or an NB4600; what their export writes reads back from the file as the
 // controller holds it: every registered device, every bound hand key (the NB4600's flat list), every
 // equation in its sheet form.
@@ -474,7 +521,7 @@ TEST_F(WorkbookRoundTripTest, TheTS4600AndTheNB4600ReadBackAsTheyHoldTheirItems)
                 if (d->RegisteredFlag())
                     devices << QStringList(
                         { QString::number(d->LoopNumber()), QString::number(d->onecode()), d->DeviceNumber(),
-                            CellValue::Digits(d->DeviceType(), 2) + d->DeviceTypeName(),
+                            GridTypeText(type, d->DeviceType()),
                             QString::number(d->DevProperty()), d->Description(), "是" })
                                    .join('|');
         QStringList keys;
@@ -501,7 +548,9 @@ TEST_F(WorkbookRoundTripTest, TheTS4600AndTheNB4600ReadBackAsTheyHoldTheirItems)
         const std::optional<Workbook> book = XlsxFile::Read(path, &error);
         ASSERT_TRUE(book.has_value()) << error.toStdString();
         EXPECT_EQ(Rows(*book, "设备定义", 8), devices);
-        EXPECT_TRUE(devices.join('\n').contains("|101")) << "the three-digit type";
+        // The TS4600's catalogue names type 101; the gas controller's has no such type.
+        EXPECT_TRUE(devices.join('\n').contains(type == CT::kTypeTS4600 ? "|101漏电探测器|" : "|101|"))
+            << "the three-digit type";
         EXPECT_EQ(Rows(*book, "手动键定义", 6), keys);
         EXPECT_EQ(keys.isEmpty(), type == CT::kTypeTS4600); // the TS4600's loops hold no panels here
         QStringList read;

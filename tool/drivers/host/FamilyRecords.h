@@ -78,6 +78,10 @@ struct FamilyRecords {
     int lastShortLoop = 0;
     int shortLoopSlots = 0;
     int shortLoopDeviceType = 0;
+    // Whether the device grid names a type by its catalogue name (the older national standard's) rather
+    // than its new-standard name, for a controller of `controllerType`; empty: the new-standard name.
+    // The workbook export writes the name the grid shows.
+    std::function<bool(int controllerType)> catalogueTypeNames;
 
     // Device slots of the loop numbered `loopNumber`.
     int SlotsPerLoop(int loopNumber) const;

@@ -4,6 +4,7 @@
 #include "ClsEquationInfoVa310.h"
 #include "ClsZoneInfoVa310.h"
 #include "EditingTableParts.h"
+#include "FamilyRecords.h"
 #include "Va310CommandRules.h"
 #include "Va310ViewRules.h"
 
@@ -97,7 +98,7 @@ GridRowWriters::Family Va310EditingTables::Rows()
 {
     // Catalogue names on the older standard, new-standard names on 220.
     GridRowWriters::Family f
-        = RowsOf(Va310ViewRules::Get(), [](int type) { return type != ClsControlInfo::kType310New; });
+        = RowsOf(Va310ViewRules::Get(), FamilyRecords::ForType(C::kType310).catalogueTypeNames);
     // A zone without a description shows its three digits alone.
     f.zoneTextAsListed = true;
     return f;

@@ -6,6 +6,7 @@
 #include "ClsZoneInfoEn740.h"
 #include "EditingTableParts.h"
 #include "En740ViewRules.h"
+#include "FamilyRecords.h"
 
 namespace
 {
@@ -71,9 +72,8 @@ EditingFamily En740EditingTables::Editing()
 
 GridRowWriters::Family En740EditingTables::Rows()
 {
-    return RowsOf(En740ViewRules::Get(), [](int controllerType) {
-        return controllerType == ClsControlInfo::kType740 || controllerType == ClsControlInfo::kType7400;
-    });
+    return RowsOf(
+        En740ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kType740).catalogueTypeNames);
 }
 
 EquationGridRows::Family En740EditingTables::EquationRows()

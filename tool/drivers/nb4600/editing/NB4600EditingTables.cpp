@@ -3,6 +3,7 @@
 #include "ClsEquationInfoVa310.h"
 #include "ClsZoneInfoVa310.h"
 #include "EditingTableParts.h"
+#include "FamilyRecords.h"
 #include "NB4600CommandRules.h"
 #include "NB4600ViewRules.h"
 #include "Va310EditingTables.h"
@@ -86,7 +87,8 @@ EditingFamily NB4600EditingTables::Editing()
 
 GridRowWriters::Family NB4600EditingTables::Rows()
 {
-    GridRowWriters::Family f = RowsOf(NB4600ViewRules::Get(), [](int) { return true; });
+    GridRowWriters::Family f = RowsOf(
+        NB4600ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kTypeNB4600).catalogueTypeNames);
     // A zone without a description shows its three digits alone.
     f.zoneTextAsListed = true;
     return f;

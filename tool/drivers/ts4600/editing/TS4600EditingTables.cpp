@@ -4,6 +4,7 @@
 #include "ClsZoneInfoEn740.h"
 #include "EditingTableParts.h"
 #include "EquationRules.h"
+#include "FamilyRecords.h"
 #include "TS4600ViewRules.h"
 
 namespace
@@ -58,7 +59,8 @@ EditingFamily TS4600EditingTables::Editing()
 
 GridRowWriters::Family TS4600EditingTables::Rows()
 {
-    GridRowWriters::Family f = RowsOf(TS4600ViewRules::Get(), [](int) { return true; });
+    GridRowWriters::Family f = RowsOf(
+        TS4600ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kTypeTS4600).catalogueTypeNames);
     f.zoneTextAsListed = true;
     return f;
 }
