@@ -6,6 +6,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsZoneInfo.h"
 #include "Collection.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "Recordset.h"
 
@@ -29,6 +30,10 @@ bool DeletedZoneKeys::ReadStoredZones(const ClsControlInfo& controller, std::vec
 std::vector<int> DeletedZoneKeys::Gone(ClsControlInfo& controller, const std::vector<int>& storedZones)
 {
     std::vector<int> gone;
+    // Only a flat key list's zone-indication keys start no device: a panel family's key download sends
+    // the device a key names whatever its kind, so freeing one there would unbind a device on one side.
+    if (!HandKeyBinding::KeepsFlatList(controller.ControllerType()))
+        return gone;
     for (const int number : storedZones)
         if (!controller.zones().Item(NumberKey(number))
             && std::find(gone.begin(), gone.end(), number) == gone.end())

@@ -2,7 +2,8 @@
 // it would send the panel a zone the project no longer has: the save that removes the zone's row frees
 // such keys (they start no device, at no address, with the free code), in the file in the same
 // transaction and in memory. Only the zones the save removes count: a key naming a zone the project
-// never held (a workbook carries no zones) is left as it is.
+// never held (a workbook carries no zones) is left as it is. Only the families that keep one flat key
+// list have such keys; a panel family's keys are left to the binding rules.
 #pragma once
 
 #include <QString>
