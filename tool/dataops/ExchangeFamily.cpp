@@ -28,6 +28,7 @@ ExchangeFamily family4600()
     f.raisedType = ClsControlInfo::kType4600New;
     f.typeString = QStringLiteral("QEL4600CH");
     f.equationDigits = 4;
+    f.oneEquationKind = true;
     // The panel's device and multi-line records hold twenty bytes of description: twenty letters and
     // signs as the grid takes them, ten Chinese characters, or a mix an upload brings.
     f.deviceDescriptionBytes = kPanelDescriptionBytes;

@@ -23,6 +23,9 @@ struct ExchangeFamily {
     QString typeString; // in the new controller's name: "03_" + typeString
     int equationDigits = 3; // the number in front of a stored equation
     bool gasEquations = false; // equations are filed into normal and gas lists
+    // The family's equations are of one kind: every one is imported (and stored) as a normal
+    // equation, whatever kind it held or its text names.
+    bool oneEquationKind = false;
     // The controller's repeaters and network nodes come in their own sheet.
     bool repeaterSheet = false;
     // The newer-standard controller keeps its one multi-line panel itself, not under a loop.

@@ -622,7 +622,8 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
                 FrmMsgBox::WriteLine(line);
             // The sheet carries no kind: the import gives each text the kind its gas test finds (a
             // two-list family files it by that test, another family's record marks it as its own
-            // conversion does). An equation the project holds as the other kind is named.
+            // conversion does). An equation the project holds as the other kind is named; in a family
+            // whose equations are of one kind, for that reason.
             const std::shared_ptr<ClsEquationInfo> imported = records.newEquation();
             const QString laidOut = imported->GetContentFromRealContent(read);
             const bool importedGas = records.normalAndGasEquations
@@ -633,8 +634,9 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
                 : equation->EquationType() == ClsEquationInfo::kGasEquation;
             if (m_importFamily && gas != importedGas)
                 FrmMsgBox::WriteLine(kind + QString::number(equation->EquationID())
-                    + (gas ? QStringLiteral("：没有气体设备(类型37)，导入后将是一般联动公式")
-                           : QStringLiteral("：有气体设备(类型37)，导入后将是气体联动公式")));
+                    + (m_importFamily->oneEquationKind ? QStringLiteral("：联动公式不分气体和一般，导入后将是一般联动公式")
+                            : gas                      ? QStringLiteral("：没有气体设备(类型37)，导入后将是一般联动公式")
+                                                       : QStringLiteral("：有气体设备(类型37)，导入后将是气体联动公式")));
             texts << text;
         }
     sheet.SetText(

@@ -131,9 +131,14 @@ bool ClsEquationInfoFamily::Download(const PanelContext& link)
     // link until every attempt has timed out.
     if (!EquationText::FitsFormula(text, m_family.maxDevices))
         return false;
+    // A family with the gas rule sends a text that names a gas device as a gas formula; the record
+    // keeps its own kind.
+    const bool gasText = m_family.gasRule && EquationText::NamesGasDevice(text);
     if (m_family.downloadThroughLayout)
-        text = peripherals::RemoveBlanks(GetContentFromRealContent(text));
-    const int kind = m_family.kindFromEquationType ? EquationType() : mequtype;
+        text = peripherals::RemoveBlanks(EquationText::GetContentFromRealContent(text));
+    const int kind = !m_family.kindFromEquationType ? static_cast<int>(mequtype)
+        : gasText                                  ? kGasEquation
+                                                   : EquationType();
     ClsComm* comm = peripherals::LinkClient(link);
     const peripherals::TransferOutcome outcome = peripherals::RunAttempts(m_family.attempts, true, [&]() {
         const bool ok = comm && comm->DownloadFormula(link.ControllerAddress, mType, kind, text);

@@ -29,8 +29,9 @@ public:
     UploadResult UploadSlot(const PanelContext& link) override;
     // True for a formula read (UploadSlot's Read).
     bool Upload(const PanelContext& link) override;
-    // Writes the record's RealContent as a formula; the record does not change (but EquationType in
-    // the families with the gas rule). A text the equation check refuses, or one naming more devices
+    // Writes the record's RealContent as a formula; the record does not change. The formula's kind is
+    // mequtype, or (kindFromEquationType) EquationType, gas for a text naming a gas device where the
+    // family has the gas rule. A text the equation check refuses, or one naming more devices
     // than the panel's formula holds, is not sent: false before any call.
     bool Download(const PanelContext& link) override;
     // Equations offer no comparison: false, with no transfer.

@@ -198,6 +198,13 @@ QString GetContentFromRealContent(const QString& text, bool* gasFound)
     return FromInternalMarks(walkAndCut(ToInternalMarks(ReadLetters(text)), false, gasFound, kCutAfterWalk));
 }
 
+bool NamesGasDevice(const QString& text)
+{
+    bool gas = false;
+    GetContentFromRealContent(text, &gas);
+    return gas;
+}
+
 QString LayoutUploaded(
     const QString& text, int equationId, int numberDigits, bool walkPastEnd, bool* gasFound)
 {

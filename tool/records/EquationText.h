@@ -57,6 +57,11 @@ QString WalkTokens(const QString& marked, bool walkPastEnd, bool* gasFound = nul
 // walk, the last 3 characters cut (a shorter result is empty), the marks written back.
 QString GetContentFromRealContent(const QString& text, bool* gasFound = nullptr);
 
+// True when an action code of the RealContent `text`, any of them whatever characters the others hold,
+// has the gas type "37" (as the layout walk finds it): the kind the text gives an equation where the
+// panel keeps gas formulas apart.
+bool NamesGasDevice(const QString& text);
+
 // The Content of an uploaded text: "X" read as "x", the number in `numberDigits` digits and a Tab, the
 // layout walk (one position past the end with `walkPastEnd`), the last 3 (past-end walk: 4)
 // characters cut, the marks written back, trailing blanks dropped (the past-end walk ends the last

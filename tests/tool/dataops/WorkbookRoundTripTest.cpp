@@ -792,7 +792,8 @@ TEST_F(WorkbookRoundTripTest, AnEquationAPanelHoldsComesBackAsItWas)
 // The sheet carries no equation kind: the import gives each text the kind its family's gas test finds
 // (the 310: gas exactly when an action term names a gas device, type 37; the 4600: one kind). An
 // equation the project holds as the other kind is named by the export, whichever way it differs;
-// one whose kind the import gives back is not.
+// one whose kind the import gives back is not. The 4600's equations are of one kind: a gas one is
+// named for that reason.
 TEST_F(WorkbookRoundTripTest, TheExportNamesAnEquationWhoseKindItsTextContradicts)
 {
     const QString gasDevice = QStringLiteral("00100116=0010013700");
@@ -818,6 +819,14 @@ TEST_F(WorkbookRoundTripTest, TheExportNamesAnEquationWhoseKindItsTextContradict
             ClsEquationInfo::kNormalEquation, otherDevice, "", ClsEquationInfo::kNormalEquation },
         { "4600 normal with a gas device", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1 }, 0, false, 4 },
             ClsEquationInfo::kNormalEquation, gasDevice, "", ClsEquationInfo::kNormalEquation },
+        // The 4600's equations are of one kind: one held as gas comes back normal for that reason,
+        // whatever its text names.
+        { "4600 gas with a gas device", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1 }, 0, false, 4 },
+            ClsEquationInfo::kGasEquation, gasDevice, "气体联动公式 1：联动公式不分气体和一般，导入后将是一般联动公式",
+            ClsEquationInfo::kNormalEquation },
+        { "4600 gas without a gas device", ExchangeFamily::Option::F4600,
+            { CT::kType4600New, { 1 }, 0, false, 4 }, ClsEquationInfo::kGasEquation, otherDevice,
+            "气体联动公式 1：联动公式不分气体和一般，导入后将是一般联动公式", ClsEquationInfo::kNormalEquation },
     };
     int n = 0;
     for (const auto& c : cases) {

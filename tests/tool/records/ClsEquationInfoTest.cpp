@@ -312,7 +312,9 @@ TEST_F(ClsEquationInfoTest, DownloadPerFamily)
     e310->mType = 0;
     e310->mequtype = 0;
     EXPECT_TRUE(e310->Download(link));
-    EXPECT_EQ(e310->EquationType(), 1); // the gas code makes it a gas formula
+    // The gas code sends it as a gas formula (the first call below); the record keeps its own kind,
+    // as a later save stores it.
+    EXPECT_EQ(e310->EquationType(), 0);
     auto e740 = equation<ClsEquationInfoEn740>(5);
     e740->SetContent(e310->Content());
     e740->mequtype = 1;

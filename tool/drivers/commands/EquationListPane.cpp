@@ -89,11 +89,10 @@ std::vector<std::shared_ptr<ClsEquationInfo>> EquationListPane::RowEquations() c
 
 int EquationListPane::PanelKind(const ClsEquationInfo& equation)
 {
-    if (equation.EquationType() == ClsEquationInfo::kGasEquation)
-        return ClsEquationInfo::kGasEquation;
-    bool gas = false;
-    EquationText::GetContentFromRealContent(equation.GetRealContent(), &gas);
-    return gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
+    return equation.EquationType() == ClsEquationInfo::kGasEquation
+            || EquationText::NamesGasDevice(equation.GetRealContent())
+        ? ClsEquationInfo::kGasEquation
+        : ClsEquationInfo::kNormalEquation;
 }
 
 std::vector<std::shared_ptr<ClsEquationInfo>> EquationListPane::OfPanelKind(
@@ -196,8 +195,7 @@ void EquationListPane::TakeWrittenKind(ClsEquationInfo& equation) const
     if (Rules().normalAndGasLists) {
         equation.SetEquationType(GasListShown() ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation);
     } else if (GasSlotsApart()) {
-        QString real = equation.GetRealContent();
-        equation.SetEquationType(EquationGridRows::HasGasDeviceTerm(real, Rules().gasTermsHoldAmpersand)
+        equation.SetEquationType(EquationText::NamesGasDevice(equation.GetRealContent())
                 ? ClsEquationInfo::kGasEquation
                 : ClsEquationInfo::kNormalEquation);
     } else {
@@ -213,8 +211,6 @@ std::shared_ptr<ClsEquationInfo> EquationListPane::RowEquation(
         return nullptr;
     if (written || Rules().normalAndGasLists)
         TakeWrittenKind(*equation);
-    else if (GasSlotsApart())
-        equation->SetEquationType(PanelKind(*equation));
     return equation;
 }
 

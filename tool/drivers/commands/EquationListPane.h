@@ -39,8 +39,9 @@ public:
     // "&" inside an action term.
     static std::optional<QString> GasRuleBreak(const EquationList& list, bool gasList, bool ampersandInTerms);
     // Where the panel keeps gas formulas apart from normal ones: the kind of formula an equation is
-    // on the panel as (ClsEquationInfo::kGasEquation for a gas equation and for one whose action part
-    // names a gas device, as its download makes it one; else kNormalEquation).
+    // sent to the panel as, and so the slots it stands in there (ClsEquationInfo::kGasEquation for a
+    // gas equation and for one whose action part names a gas device, as its download sends it; else
+    // kNormalEquation). The equation's own kind is not changed.
     static int PanelKind(const ClsEquationInfo& equation);
     // The equations of `equations` the panel holds as formulas of `kind`, in list order: the panel's
     // slot i of that kind holds the i-th.
@@ -75,15 +76,15 @@ public:
     std::vector<std::shared_ptr<ClsEquationInfo>> RowEquations() const;
     // The kind of an equation whose text the user has just written (an editor's "add" or "modify",
     // a term typed in the list, the equation dialog): with two lists, the type of the list on show;
-    // where the panel keeps gas formulas apart, gas exactly when an action term names a gas device
-    // (type 37); otherwise the one list's type (the family's saved type, else normal).
+    // where the panel keeps gas formulas apart, gas exactly when an action term, any of them, names a
+    // gas device (type 37, EquationText::NamesGasDevice); otherwise the one list's type (the family's
+    // saved type, else normal).
     void TakeWrittenKind(ClsEquationInfo& equation) const;
     // The equation of list row `row` (EquationGridRows::EquationFromGridRow; nullptr for an empty row),
     // `held` (the equation the row stood for, nullptr for a new one) giving it its node name,
     // description and kind. A `written` row takes the kind of its text (TakeWrittenKind), as does
     // every row of a two-list family (its list's type). Otherwise the equation keeps `held`'s kind
-    // (a new one is normal); where the panel keeps gas formulas apart, one whose text names a gas
-    // device is gas, as the panel files it.
+    // (a new one is normal), whatever its text names.
     std::shared_ptr<ClsEquationInfo> RowEquation(
         const ui::FlexGrid& grid, int row, const ClsEquationInfo* held, bool written = false) const;
     // The list on show replaced by new equations made from the grid's rows 1..Rows-2, renumbered 1..n.

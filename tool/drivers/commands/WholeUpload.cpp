@@ -616,8 +616,13 @@ bool WholeUpload::panelEquations(bool gas, bool oneList, int total, const PanelC
                 equation->TakeStoredTexts();
             }
             if (entry && *entry) {
-                if (!same) {
+                // Where the kinds stand in slots of their own, the slot read gives the equation its
+                // kind as well.
+                const bool kindChanged = kindApart && (*entry)->EquationType() != formulaKind;
+                if (!same || kindChanged) {
                     (*entry)->SetContent(equation->Content());
+                    if (kindApart)
+                        (*entry)->SetEquationType(formulaKind);
                     if ((*entry)->ModifyFlag() != RecordState::kNew)
                         (*entry)->SetModifyFlag(RecordState::kModified);
                     ModPublic::g_bModified = true;

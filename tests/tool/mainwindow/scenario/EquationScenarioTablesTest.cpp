@@ -131,6 +131,7 @@ struct WrittenKind {
     const char* kinds; // EquationID:EquationType of the stored equations, in number order
     int normals; // normal formulas the panel holds afterwards
     int gases; // gas formulas the panel holds afterwards
+    const char* fixture = "fixtures/f310-gas-slot-equation.sql";
 };
 
 void PrintTo(const WrittenKind& act, std::ostream* os)
@@ -145,8 +146,8 @@ class WrittenTextDecidesTheKind : public ::testing::TestWithParam<WrittenKind>
 TEST_P(WrittenTextDecidesTheKind, ThroughSaveAndWholeDownload)
 {
     const WrittenKind& act = GetParam();
-    QStringList lines { "folder fixtures/f310-gas-slot-equation.sql", "panel COM1 20 5", "drivers",
-        "login 475", "click tree key1EQUATIONS1", "expect cell MSFEquationDetail 2 3 5020010200" };
+    QStringList lines { QStringLiteral("folder ") + QString::fromLatin1(act.fixture), "panel COM1 20 5",
+        "drivers", "login 475", "click tree key1EQUATIONS1", "expect cell MSFEquationDetail 2 3 5020010200" };
     lines << act.lines;
     lines << "toolbar TLBEquationDetail save"
           << "expect msgwindow lacks 数据库错误"
@@ -186,8 +187,64 @@ INSTANTIATE_TEST_SUITE_P(Acts, WrittenTextDecidesTheKind,
         WrittenKind { "typed_into_gas_equation",
             { "cell MSFEquationDetail 2 3", "type 5010010200", "key Enter",
                 "expect cell MSFEquationDetail 2 3 5010010200" },
-            "1:0,2:0,3:0", 3, 0 }),
+            "1:0,2:0,3:0", 3, 0 },
+        // A gas action device written before an action term of other code characters ("&"): every
+        // action term counts, so the equation is gas.
+        WrittenKind { "modify_beside_a_lettered_term",
+            { "cell MSFEquationDetail 3 0", "expect cell MSFEquationDetail 3 5 5010&10200",
+                "cell MSFGridEquationInforRight 1 1", "type 50100137", "key Enter",
+                "toolbar TLBEquationInfor modify", "expect cell MSFEquationDetail 3 3 5010013700",
+                "expect cell MSFEquationDetail 3 5 5010&10200" },
+            "1:0,2:1,3:1", 1, 2, "fixtures/f310-equation-lettered-term.sql" }),
     [](const ::testing::TestParamInfo<WrittenKind>& info) { return std::string(info.param.name); });
+
+// ---- a formula read from a normal slot stays normal ---------------------------------------------------
+
+// The panel holds a normal formula whose action device is of the gas type (slot 2 of its normal
+// formulas) beside a normal and a gas formula. "全部上传" reads it as a normal equation; the list's
+// rebuilds (a term written into another equation, "refresh"), "全部下载" (which sends it as a gas
+// formula, as a text naming a gas device goes down) and the saves keep it normal, and so does a
+// restart. The controller's whole upload then reads it from the gas slot it was sent to: gas.
+TEST(NormalSlotGasText, KeepsItsKindUntilReadFromAGasSlot)
+{
+    const auto kinds = [](const char* expected) {
+        return QStringLiteral("expect db \"select group_concat(EquationID || ':' || EquationType) from (select * "
+                              "from equationinfo where ControllerID = 1 order by EquationID)\" %1")
+            .arg(QString::fromLatin1(expected));
+    };
+    const QString save = QStringLiteral("toolbar TLBEquationDetail save");
+    QStringList lines { "folder fixtures/f310-gas-slot-equation.sql",
+        "panel COM1 20 5 fixtures/f310-normal-slot-gas-text.json", "drivers", "login 475",
+        "click tree key1EQUATIONS1", "toolbar TLBEquationDetail uploadall",
+        "expect msgwindow contains \"上传 联动公式成功\"", "expect cell MSFEquationDetail 2 3 5010013700",
+        "expect cell MSFEquationDetail 3 3 5020010200", save, kinds("1:0,2:0,3:1") };
+    // Another equation's term written in the list.
+    lines << "cell MSFEquationDetail 1 1"
+          << "type 50100202"
+          << "key Enter"
+          << "expect cell MSFEquationDetail 1 1 50100202" << save << kinds("1:0,2:0,3:1");
+    lines << "answer 是"
+          << "toolbar TLBEquationDetail refresh" << save << kinds("1:0,2:0,3:1");
+    lines << "answer 是"
+          << "toolbar TLBEquationDetail downloadall"
+          << "expect msgwindow contains \"下载 联动公式成功\""
+          << "expect panel formulas0.1 (present)"
+          << "expect panel formulas0.2 (missing)"
+          << "expect panel formulas1.2 (present)" << save << kinds("1:0,2:0,3:1");
+    lines << "answer 否 是"
+          << "toolbar Toolbar exit"
+          << "expect main closed"
+          << "restart"
+          << "login 475" << kinds("1:0,2:0,3:1") << "click tree key1EQUATIONS1" << save
+          << kinds("1:0,2:0,3:1");
+    // The whole upload reads the gas formulas into the list's gas equations, in list order: equation
+    // 2, sent there, is gas from now on.
+    lines << "click tree key1CONTROLLER1"
+          << "toolbar TBLControllerInfor upload"
+          << "expect msgwindow lacks \"上传出错: 联动公式\""
+          << "click tree key1EQUATIONS1" << save << kinds("1:0,2:1,3:1");
+    EXPECT_EQ(RunScript(lines), "");
+}
 
 // ---- a whole upload gives a formula past the list's end a free number --------------------------------
 
