@@ -3,19 +3,16 @@
 #include "ClsControlInfo.h"
 #include "ClsDatabase.h"
 #include "ClsDevType.h"
-#include "ClsKeyInfoCh4600.h"
-#include "ClsKeyInfoEn740.h"
+#include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
-#include "ClsNodeType.h"
 #include "CurrentPanelContext.h"
 #include "DeviceId.h"
 #include "FrmMsgBox.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
-#include "PanelKeys.h"
 #include "RecordRow.h"
 #include "RecordValue.h"
-#include "RecordViews.h"
 
 namespace
 {
@@ -23,12 +20,6 @@ namespace
 const QString kSelectRow
     = QStringLiteral("select * from deviceinfo where ControllerID = ? and LoopNumber = ? and onecode = ?");
 const QString kUndefinedName = QStringLiteral("未定义");
-const QString kHandKeyPanelText = QStringLiteral("手动盘 ");
-// Devtype of the keys of a created panel, by key kind.
-constexpr int kNewKeyDevtypeEn740 = 0;
-constexpr int kNewKeyDevtypeCh4600 = 3;
-// Hand-key numbering of a panel node: loop number x 10 + panel number.
-constexpr int kPanelNodeFactor = 10;
 
 bool is310Family(int controllerType)
 {
@@ -41,52 +32,6 @@ std::shared_ptr<ClsDevType> lookup(Collection<std::shared_ptr<ClsDevType>>& cata
 {
     const std::shared_ptr<ClsDevType>* entry = catalogue.Item(NumberKey(keyNumber));
     return entry ? *entry : nullptr;
-}
-
-// How the keys of a created panel are made: their class, controller number and device type.
-struct CreatedKeys {
-    std::function<std::shared_ptr<ClsKeyInfo>()> newKey;
-    int controllerID = 0;
-    int devtype = 0;
-};
-
-CreatedKeys createdKeys(ClsDevInfo::HandKeyKind kind)
-{
-    const bool ch4600 = kind == ClsDevInfo::HandKeyKind::Ch4600;
-    CreatedKeys made;
-    made.newKey = [ch4600]() -> std::shared_ptr<ClsKeyInfo> {
-        if (ch4600)
-            return std::make_shared<ClsKeyInfoCh4600>();
-        return std::make_shared<ClsKeyInfoEn740>();
-    };
-    // A controller's keys keep its number; without a current controller the class's default.
-    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    made.controllerID = controller ? controller->ControllerID() : made.newKey()->ControllerID();
-    made.devtype = ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740;
-    return made;
-}
-
-void addMissingKey(KeyPanel& panel, int loopNumber, int panelNumber, int keyNumber, ClsDevInfo::HandKeyKind kind)
-{
-    // A panel stored in part (an older project, an import) holds only the keys whose rows it read. The
-    // key a device is bound to is given to it, free as a new panel's keys are; binding the device then
-    // gives it the device, and the next save writes its row.
-    if (keyNumber < 1 || keyNumber > PanelKeys::kHandKeysPerPanel || panel.Item(NumberKey(keyNumber)))
-        return;
-    const CreatedKeys made = createdKeys(kind);
-    std::shared_ptr<ClsKeyInfo> key
-        = PanelKeys::HandKey(made.newKey, made.controllerID, loopNumber, panelNumber, keyNumber, made.devtype);
-    // In key order, as the panel's grid lists them.
-    for (int i = 1; i <= panel.Count(); ++i) {
-        const std::shared_ptr<ClsKeyInfo>* after = panel.Item(i);
-        if (after && *after && (*after)->KeyNum() > keyNumber) {
-            panel.AddBefore(std::move(key), NumberKey(keyNumber), i);
-            ModPublic::g_bModified = true;
-            return;
-        }
-    }
-    panel.Add(std::move(key), NumberKey(keyNumber));
-    ModPublic::g_bModified = true;
 }
 
 } // namespace
@@ -415,47 +360,23 @@ void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device
 {
     if (device.trayroad() != loop.LoopNumber())
         return;
-    KeyPanels& panels = loop.handkeys();
     const int wanted = device.traynum();
     if (wanted <= 0)
         return;
-    if (const std::shared_ptr<KeyPanel>* existing = panels.Item(wanted)) {
-        if (*existing)
-            addMissingKey(**existing, loop.LoopNumber(), wanted, device.traycode(), kind);
-        return;
-    }
-    if (wanted > kMaxPanelsPerLoop) {
+    KeyPanels& panels = loop.handkeys();
+    const bool existed = panels.Item(wanted) != nullptr;
+    if (!existed && wanted > kMaxPanelsPerLoop) {
         // A panel number from outside (a panel's reply, an imported row) never sizes anything.
         FrmMsgBox::WriteLine(QStringLiteral("一次码为") + QString::number(device.onecode())
             + QStringLiteral("的设备绑定的手动盘号（") + QString::number(wanted)
             + QStringLiteral("）超出范围，每个回路最多有四个手动盘"));
         return;
     }
-
+    const std::shared_ptr<ClsKeyInfo> key
+        = HandKeyBinding::MakeHandKey(loop, wanted, device.traycode(), kind);
+    // The key the device names on a panel made now is bound to it from the start: a free key there would
+    // release the device at the panel's next save.
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    RecordViews* views = RecordViews::Current();
-    for (int p = 1; p <= wanted; ++p) {
-        if (panels.Item(p))
-            continue;
-        const CreatedKeys made = createdKeys(kind);
-        std::shared_ptr<KeyPanel> panel
-            = PanelKeys::HandKeyPanel(made.newKey, made.controllerID, loop.LoopNumber(), p, made.devtype);
-        // The key the device names is bound to it from the start: a free key there would release the
-        // device at the panel's next save.
-        if (const std::shared_ptr<ClsKeyInfo>* bound = panel->Item(NumberKey(device.traycode()));
-            controller && p == wanted && bound && *bound)
-            device.BindKey(**bound, *controller);
-        panels.Add(std::move(panel));
-        ModPublic::g_bModified = true;
-        const std::shared_ptr<RecordTreeNode> loopNode = loop.treenode();
-        if (!views || !loopNode)
-            continue;
-        auto tag = std::make_shared<ClsNodeType>();
-        tag->SetNodeType(NodeKind::HandKeys, controller,
-            static_cast<std::int16_t>(loop.LoopNumber() * kPanelNodeFactor + p));
-        if (const std::shared_ptr<RecordTreeNode> node = views->ControllerTreeAddChild(loopNode,
-                kHandKeyPanelText + QString::number(p), TreeImage::HandKeyPanel, TreeImage::HandKeyPanel))
-            node->SetTag(tag);
-        loopNode->SetSorted(true);
-    }
+    if (!existed && key && controller)
+        device.BindKey(*key, *controller);
 }

@@ -1,0 +1,322 @@
+#include "HandKeyBinding.h"
+
+#include "ClsDevInfoEn740.h"
+#include "ClsKeyInfo.h"
+#include "ClsKeyInfoCh4600.h"
+#include "ClsKeyInfoEn740.h"
+#include "ClsKeyInfoVa310.h"
+#include "ClsLoopInfoEn740.h"
+#include "DatabaseTransaction.h"
+#include "RecordsFixture.h"
+
+#include <string>
+
+namespace
+{
+
+// A controller whose keys hold a device's type as the TS4600's do: the panel's code, the type mod 100.
+class Ts4600Controller : public ClsControlInfo
+{
+public:
+    int HandKeyType(int deviceType) const override { return deviceType % 100; }
+};
+
+struct Family {
+    const char* name;
+    int controllerType;
+    int deviceType; // the type the family's devices hold
+    bool flat;
+};
+
+const Family kFamilies[] = {
+    { "740", ClsControlInfo::kType740, 5, false },
+    { "4600", ClsControlInfo::kType4600, 5, false },
+    { "TS4600", ClsControlInfo::kTypeTS4600, 105, false },
+    { "310", ClsControlInfo::kType310New, 5, true },
+    { "NB4600", ClsControlInfo::kTypeNB4600, 205, true },
+};
+
+// Loops 1 and 2 with devices at addresses 1-8 (code 5LLAAA), one panel of 64 keys on loop 1 for the panel
+// families and the list of 64 keys for the flat ones; nothing bound, every record stored as it is.
+class HandKeyBindingTest : public RecordsTest
+{
+protected:
+    void build(const Family& f)
+    {
+        family = f;
+        binding.reset();
+        if (f.controllerType == ClsControlInfo::kTypeTS4600) {
+            controller = std::make_shared<Ts4600Controller>();
+            controller->SetControllerID(1);
+            controller->SetControllerType(f.controllerType);
+            ModPublic::g_curController = controller;
+        } else {
+            controller = makeCurrent(f.controllerType);
+        }
+        for (int l = 1; l <= 2; ++l) {
+            auto loop = std::make_shared<ClsLoopInfoEn740>();
+            loop->SetLoopNumber(l);
+            for (int a = 1; a <= 8; ++a) {
+                auto d = std::make_shared<ClsDevInfoEn740>();
+                d->SetControllerID(1);
+                d->SetLoopNumber(l);
+                d->Setonecode(a);
+                d->SetDeviceNumber(code(l, a));
+                d->SetDeviceType(f.deviceType);
+                d->Settrayroad(0);
+                d->Settraynum(0);
+                d->Settraycode(0);
+                d->SetModifyFlag(RecordState::kUnchanged);
+                loop->Devices().Add(d, NumberKey(a));
+            }
+            if (!f.flat && l == 1) {
+                auto panel = std::make_shared<KeyPanel>();
+                for (int k = 1; k <= 64; ++k)
+                    panel->Add(newKey(k, 1, 1), NumberKey(k));
+                loop->handkeys().Add(panel);
+            }
+            controller->loops().Add(loop, NumberKey(l));
+        }
+        if (f.flat)
+            for (int k = 1; k <= 64; ++k)
+                controller->handkeys().Add(newKey(k, 1, 0), NumberKey(k));
+        binding = std::make_unique<HandKeyBinding>(*controller);
+    }
+    std::shared_ptr<ClsKeyInfo> newKey(int number, int loop, int panel)
+    {
+        std::shared_ptr<ClsKeyInfo> k = family.flat
+            ? std::shared_ptr<ClsKeyInfo>(std::make_shared<ClsKeyInfoVa310>())
+            : family.controllerType == ClsControlInfo::kType4600
+            ? std::shared_ptr<ClsKeyInfo>(std::make_shared<ClsKeyInfoCh4600>())
+            : std::shared_ptr<ClsKeyInfo>(std::make_shared<ClsKeyInfoEn740>());
+        k->SetControllerID(1);
+        k->SetID(number);
+        k->SetKeyNum(number);
+        k->Setloopnum(loop);
+        k->Setpanelnum(panel);
+        k->SetKeyType(ClsKeyInfo::kKeyStartDevice);
+        k->Release(family.flat ? ClsKeyInfo::kNoDevtype : ClsKeyInfo::kNeverUsedDevtype);
+        k->SetFormerBinding(std::nullopt);
+        k->SetModifyFlag(RecordState::kUnchanged);
+        return k;
+    }
+    static QString code(int loop, int address)
+    {
+        return QStringLiteral("5%1%2").arg(loop).arg(address, 3, 10, QChar('0'));
+    }
+    std::shared_ptr<ClsDevInfo> dev(int loop, int address)
+    {
+        return *(*controller->loops().Item(NumberKey(loop)))->Devices().Item(NumberKey(address));
+    }
+    std::shared_ptr<ClsKeyInfo> key(int number) { return binding->KeyAt(1, 1, number); }
+    // Writes every record's row and leaves it unchanged.
+    void storeAll()
+    {
+        DatabaseTransaction transaction(ModPublic::g_objDatabase());
+        ASSERT_TRUE(transaction.Began());
+        for (const auto& d : binding->Devices()) {
+            d->SetModifyFlag(RecordState::kNew);
+            ASSERT_TRUE(d->Save());
+        }
+        for (const auto& k : binding->Keys()) {
+            k->SetModifyFlag(RecordState::kNew);
+            ASSERT_TRUE(k->Save());
+        }
+        ASSERT_TRUE(transaction.Commit());
+    }
+    std::string at(const char* step) const { return std::string(family.name) + ": " + step; }
+    bool isFreeKey(const ClsKeyInfo& k) const
+    {
+        return k.DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && k.DevAddress() == 0
+            && k.Devtype() == binding->FreeKeyType();
+    }
+
+    Family family {};
+    std::shared_ptr<ClsControlInfo> controller;
+    std::unique_ptr<HandKeyBinding> binding;
+};
+
+TEST_F(HandKeyBindingTest, BindingMovesFreeTheEndsItLeaves)
+{
+    for (const Family& f : kFamilies) {
+        build(f);
+        ASSERT_EQ(binding->FlatList(), f.flat) << f.name;
+        auto d1 = dev(1, 1);
+        auto d2 = dev(1, 2);
+        ASSERT_TRUE(binding->Bind(*d1, *key(1)));
+        EXPECT_TRUE(binding->Bound(*d1, *key(1))) << at("bind");
+        EXPECT_EQ(key(1)->DeviceNumber(), d1->DeviceNumber()) << at("bind");
+        EXPECT_EQ(key(1)->DevAddress(), 1) << at("bind");
+        EXPECT_EQ(key(1)->Devtype(), f.controllerType == ClsControlInfo::kTypeTS4600 ? 5 : f.deviceType)
+            << at("the key holds the type in its own form");
+        EXPECT_EQ(d1->ModifyFlag(), RecordState::kModified) << at("bind marks the device");
+        EXPECT_EQ(key(1)->ModifyFlag(), RecordState::kModified) << at("bind marks the key");
+
+        // The device moves to key 5: key 1 is free.
+        ASSERT_TRUE(binding->Bind(*d1, *key(5)));
+        EXPECT_TRUE(binding->Bound(*d1, *key(5))) << at("move");
+        EXPECT_TRUE(isFreeKey(*key(1))) << at("the key left is free");
+        EXPECT_EQ(binding->BoundDevice(*key(1)), nullptr) << at("move");
+
+        // Another device takes key 5: the first is free, and so is no other key.
+        ASSERT_TRUE(binding->Bind(*d2, *key(5)));
+        EXPECT_TRUE(binding->Bound(*d2, *key(5))) << at("take a held key");
+        EXPECT_EQ(d1->traycode(), 0) << at("the device that held it is free");
+        EXPECT_EQ(binding->BoundKey(*d1), nullptr) << at("take a held key");
+        EXPECT_TRUE(binding->Disagreements().empty()) << at("take a held key");
+
+        // Freeing either end frees both.
+        binding->FreeKey(*key(5));
+        EXPECT_EQ(d2->traycode(), 0) << at("free key");
+        EXPECT_TRUE(isFreeKey(*key(5))) << at("free key");
+        ASSERT_TRUE(binding->Bind(*d2, *key(7)));
+        binding->FreeDevice(*d2);
+        EXPECT_EQ(d2->traycode(), 0) << at("free device");
+        EXPECT_TRUE(isFreeKey(*key(7))) << at("free device");
+        EXPECT_TRUE(binding->Disagreements().empty()) << at("free device");
+    }
+}
+
+TEST_F(HandKeyBindingTest, AKeyNamesItsDeviceByLoopAsWellAsAddress)
+{
+    for (const Family& f : kFamilies) {
+        build(f);
+        auto own = dev(1, 3);
+        auto other = dev(2, 3); // the same address on loop 2
+        ASSERT_TRUE(binding->Bind(*own, *key(2)));
+        EXPECT_TRUE(binding->KeyNames(*key(2), *own)) << f.name;
+        EXPECT_FALSE(binding->KeyNames(*key(2), *other)) << at("the same address on another loop");
+        // A flat list names devices of its first loop only: a loop-2 device is never bound.
+        EXPECT_EQ(binding->Bind(*other, *key(2)), !f.flat) << at("bind a loop-2 device");
+        if (f.flat) {
+            EXPECT_TRUE(binding->Bound(*own, *key(2))) << at("a refused bind changes nothing");
+            EXPECT_EQ(other->traycode(), 0) << at("a refused bind changes nothing");
+        } else {
+            EXPECT_TRUE(binding->Bound(*other, *key(2))) << at("a panel key binds any loop's device");
+            EXPECT_EQ(own->traycode(), 0) << at("a panel key binds any loop's device");
+        }
+        EXPECT_TRUE(binding->Disagreements().empty()) << f.name;
+    }
+}
+
+TEST_F(HandKeyBindingTest, ReadingsMoveTheBindingAndFreeWhatTheyLeave)
+{
+    for (const Family& f : kFamilies) {
+        build(f);
+        auto d3 = dev(1, 3);
+        auto d4 = dev(1, 4);
+        ASSERT_TRUE(binding->Bind(*d3, *key(2)));
+        ASSERT_TRUE(binding->Bind(*d4, *key(3)));
+
+        // The panel's key 3 names device 3: device 3 leaves key 2, device 4 leaves key 3.
+        key(3)->TakeDevice(d3->DeviceNumber(), 3, binding->KeyType(d3->DeviceType()));
+        binding->TakeKeyReading(*key(3));
+        EXPECT_TRUE(binding->Bound(*d3, *key(3))) << at("key reading");
+        EXPECT_TRUE(isFreeKey(*key(2))) << at("key reading frees the key the device left");
+        EXPECT_EQ(d4->traycode(), 0) << at("key reading frees the key's former device");
+        EXPECT_TRUE(binding->Disagreements().empty()) << at("key reading");
+
+        // A key read empty frees its device.
+        key(3)->Release(binding->FreeKeyType());
+        binding->TakeKeyReading(*key(3));
+        EXPECT_EQ(d3->traycode(), 0) << at("empty key reading");
+
+        // The panel's device 4 names key 9, which device 3 holds: device 3 leaves it.
+        ASSERT_TRUE(binding->Bind(*d3, *key(9)));
+        ASSERT_TRUE(binding->Bind(*d4, *key(10)));
+        d4->Settrayroad(1);
+        d4->Settraynum(1);
+        d4->Settraycode(9);
+        binding->TakeDeviceReading(*d4);
+        EXPECT_TRUE(binding->Bound(*d4, *key(9))) << at("device reading");
+        EXPECT_EQ(d3->traycode(), 0) << at("device reading frees the key's former device");
+        EXPECT_TRUE(isFreeKey(*key(10))) << at("device reading frees the device's former key");
+        EXPECT_TRUE(binding->Disagreements().empty()) << at("device reading");
+
+        // A reading that names a key that cannot be frees the device and its key.
+        d4->Settrayroad(1);
+        d4->Settraynum(9);
+        d4->Settraycode(f.flat ? 70 : 9);
+        binding->TakeDeviceReading(*d4);
+        EXPECT_EQ(d4->traycode(), 0) << at("reading of a key that cannot be");
+        EXPECT_TRUE(isFreeKey(*key(9))) << at("reading of a key that cannot be");
+    }
+}
+
+TEST_F(HandKeyBindingTest, AReadingOfAPanelTheLoopLacksMakesItOfTheFamilysKeys)
+{
+    for (const Family& f : kFamilies) {
+        if (f.flat)
+            continue;
+        build(f);
+        auto d = dev(2, 6);
+        d->Settrayroad(1);
+        d->Settraynum(2);
+        d->Settraycode(17);
+        binding->TakeDeviceReading(*d);
+        const auto made = binding->KeyAt(1, 2, 17);
+        ASSERT_NE(made, nullptr) << f.name;
+        EXPECT_TRUE(binding->Bound(*d, *made)) << f.name;
+        EXPECT_EQ(made->ModifyFlag(), RecordState::kNew) << f.name;
+        const bool ch4600 = dynamic_cast<ClsKeyInfoCh4600*>(made.get()) != nullptr;
+        EXPECT_EQ(ch4600, f.controllerType == ClsControlInfo::kType4600) << at("the family's key kind");
+        EXPECT_TRUE(binding->Disagreements().empty()) << f.name;
+    }
+}
+
+TEST_F(HandKeyBindingTest, PutBackAsStoredUndoesBothEndsOfEveryBindingItReaches)
+{
+    for (const Family& f : kFamilies) {
+        exec("delete from deviceinfo");
+        exec("delete from KeyInfo");
+        build(f);
+        auto d1 = dev(1, 1);
+        auto d2 = dev(1, 2);
+        ASSERT_TRUE(binding->Bind(*d1, *key(1)));
+        ASSERT_TRUE(binding->Bind(*d2, *key(2)));
+        storeAll();
+
+        // In memory: device 1 moved to key 4, device 2 took key 1.
+        ASSERT_TRUE(binding->Bind(*d1, *key(4)));
+        ASSERT_TRUE(binding->Bind(*d2, *key(1)));
+        // Only key 1 is put back; the rest follows.
+        binding->PutBackAsStored({ key(1) }, {});
+        EXPECT_TRUE(binding->Bound(*d1, *key(1))) << at("put back");
+        EXPECT_TRUE(binding->Bound(*d2, *key(2))) << at("put back");
+        EXPECT_TRUE(isFreeKey(*key(4))) << at("put back");
+        EXPECT_TRUE(binding->Disagreements().empty()) << at("put back");
+    }
+}
+
+TEST_F(HandKeyBindingTest, DisagreementsAreListed)
+{
+    for (const Family& f : kFamilies) {
+        build(f);
+        auto d1 = dev(1, 1);
+        auto d2 = dev(1, 2);
+        ASSERT_TRUE(binding->Bind(*d1, *key(1)));
+        // Device 2 names key 1 without the key naming it (as an older file may hold).
+        d2->Settrayroad(1);
+        d2->Settraynum(1);
+        d2->Settraycode(1);
+        // Key 6 names device 3, which names no key.
+        key(6)->TakeDevice(dev(1, 3)->DeviceNumber(), 3, binding->KeyType(f.deviceType));
+        const auto found = binding->Disagreements();
+        ASSERT_EQ(found.size(), 2u) << f.name;
+        EXPECT_EQ(found[0].kind, HandKeyBinding::Disagreement::Kind::KeyNamesAnother) << f.name;
+        EXPECT_EQ(found[0].device, d2) << f.name;
+        EXPECT_EQ(found[1].kind, HandKeyBinding::Disagreement::Kind::DeviceNamesAnother) << f.name;
+        EXPECT_EQ(found[1].key, key(6)) << f.name;
+        // A device naming a key the controller lacks.
+        d2->Settraycode(f.flat ? 80 : 0);
+        if (!f.flat) {
+            d2->Settraynum(3);
+            d2->Settraycode(1);
+        }
+        const auto missing = binding->Disagreements();
+        ASSERT_FALSE(missing.empty()) << f.name;
+        EXPECT_EQ(missing[0].kind, HandKeyBinding::Disagreement::Kind::KeyMissing) << f.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The hand-key bindings of one controller, kept in one place. A device and a hand key are bound when each
+// names the other: the device by its key loop, panel and number (trayroad, traynum, traycode), the key by
+// its code, type and, where it holds one, address. Families that keep one flat list of keys (the 310 and
+// the gas controller) differ only in how the two ends name each other: the device names a key of the list
+// by its number alone, and a start-device key names the device of the controller's first loop at its
+// address. A key is bound to at most one device and a device to at most one key.
+//
+// Every change of a binding goes through here and changes both ends in the same act: the end a binding
+// leaves is freed, and every record changed is marked modified (a new one stays new), so a save writes
+// both ends. Nothing here writes the database; a refresh reads the stored rows.
+#pragma once
+
+#include "ClsDevInfo.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class ClsControlInfo;
+class ClsKeyInfo;
+class ClsLoopInfo;
+
+class HandKeyBinding
+{
+public:
+    explicit HandKeyBinding(ClsControlInfo& controller);
+
+    // ---- the family's hooks
+    // Whether controllers of that type keep one flat list of keys (310, 220, gas controller).
+    static bool KeepsFlatList(int controllerType);
+    bool FlatList() const { return m_flat; }
+    // The kind of keys a panel of the controller is made of.
+    static ClsDevInfo::HandKeyKind KeyKindOf(int controllerType);
+    // The type a key of the controller holds for a device of `deviceType`.
+    int KeyType(int deviceType) const;
+    // The type a freed key takes: a panel key that starts nothing keeps the type of a key never used.
+    int FreeKeyType() const;
+    // The loop whose devices a flat list's keys name: the controller's first loop; nullptr without one.
+    std::shared_ptr<ClsLoopInfo> FirstLoop() const;
+
+    // Makes the hand-key panels 1..panel that `loop` lacks, each with 64 new free keys of `kind` and a tree
+    // node "手动盘 " + p under the loop's node, and, on a panel that is there but lacks key `key` (a panel
+    // stored in part), that key, new and free. Answers the key (nullptr for a panel number outside 1-4 that
+    // the loop lacks, or a key number outside 1-64).
+    static std::shared_ptr<ClsKeyInfo> MakeHandKey(
+        ClsLoopInfo& loop, int panel, int key, ClsDevInfo::HandKeyKind kind);
+
+    // ---- reading
+    // The key at (loop number, panel position, key number); a flat list's key by its number alone. nullptr
+    // when the controller holds no such key.
+    std::shared_ptr<ClsKeyInfo> KeyAt(int loop, int panel, int key) const;
+    // The same, made where a panel family's loop lacks it: the panels up to `panel` (at most four) and the
+    // key on a panel stored in part, new and free. nullptr where it cannot be (no such loop, a panel number
+    // out of range, a flat list's key number it lacks).
+    std::shared_ptr<ClsKeyInfo> MakeKeyAt(int loop, int panel, int key);
+    // The key the device's end names (nullptr: none, or a key the controller lacks).
+    std::shared_ptr<ClsKeyInfo> KeyNamedBy(const ClsDevInfo& device) const;
+    // Whether the device's end names the key.
+    bool DeviceNames(const ClsDevInfo& device, const ClsKeyInfo& key) const;
+    // Whether the key's end names the device: its code (never the free code) and type in the key's form,
+    // and its address where the key holds one; in a flat list a start-device key's address on the first
+    // loop.
+    bool KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const;
+    bool Bound(const ClsDevInfo& device, const ClsKeyInfo& key) const
+    {
+        return DeviceNames(device, key) && KeyNames(key, device);
+    }
+    // The device the key's end names, one that names the key back first; nullptr for none.
+    std::shared_ptr<ClsDevInfo> DeviceNamedBy(const ClsKeyInfo& key) const;
+    // The device bound to the key / the key bound to the device; nullptr for none.
+    std::shared_ptr<ClsDevInfo> BoundDevice(const ClsKeyInfo& key) const;
+    std::shared_ptr<ClsKeyInfo> BoundKey(const ClsDevInfo& device) const;
+    // Every key of the controller (every loop's panels, or the flat list) and every device.
+    std::vector<std::shared_ptr<ClsKeyInfo>> Keys() const;
+    std::vector<std::shared_ptr<ClsDevInfo>> Devices() const;
+
+    // ---- changing
+    // Binds the device to the key: the key's former device and the device's former key (and any other
+    // key that names the device) are freed in the same act. False, changing nothing, where the family
+    // cannot bind them (a flat list's key and a device off the first loop).
+    bool Bind(ClsDevInfo& device, ClsKeyInfo& key);
+    // Frees the key and the device bound to it or naming it.
+    void FreeKey(ClsKeyInfo& key);
+    // Frees the device and the key bound to it or naming it.
+    void FreeDevice(ClsDevInfo& device);
+    // A key's end as the panel gave it (an upload wrote its code, type and address): the device it names
+    // now is bound to it, leaving that device's former key free; a device that named the key and is not
+    // that device is freed. A key that names no device of the project keeps what it read.
+    void TakeKeyReading(ClsKeyInfo& key);
+    // A device's end as the panel gave it (an upload wrote its key loop, panel and number): the key it
+    // names now (made where a panel family's loop lacks it) is bound to it, leaving that key's former
+    // device and the device's former keys free. A binding to a key that cannot be is freed.
+    void TakeDeviceReading(ClsDevInfo& device);
+    // After the device's code, type or address changed: the key it is bound to follows.
+    void FollowDevice(ClsDevInfo& device);
+    // Puts both ends of every binding that touches the given records back as the database stores them:
+    // the keys' code, type and address and the devices' key loop, panel and number, and so on for every
+    // record the binding reaches, until every end agrees with what is stored. A record without a stored
+    // row takes the free end. Other fields and the modified flags stay.
+    void PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
+        const std::vector<std::shared_ptr<ClsDevInfo>>& devices);
+
+    // ---- checking
+    struct Disagreement {
+        enum class Kind {
+            KeyMissing, // the device names a key the controller lacks
+            KeyNamesAnother, // the device names a key that does not name it
+            DeviceNamesAnother, // the key names a device that does not name it
+            KeyShared, // another device names the same key
+        };
+        Kind kind = Kind::KeyMissing;
+        std::shared_ptr<ClsDevInfo> device;
+        std::shared_ptr<ClsKeyInfo> key;
+    };
+    // Every end that names another end not naming it back, devices first (in loop and device order), then
+    // keys; empty when every binding agrees.
+    std::vector<Disagreement> Disagreements() const;
+
+private:
+    void setDeviceEnd(ClsDevInfo& device, int loop, int panel, int key);
+    void freeDeviceEnd(ClsDevInfo& device) { setDeviceEnd(device, 0, 0, 0); }
+    void freeKeyEnd(ClsKeyInfo& key);
+    bool onFirstLoop(const ClsDevInfo& device) const;
+
+    ClsControlInfo& m_controller;
+    bool m_flat = false;
+};
