@@ -429,8 +429,21 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device)
     freeDeviceEnd(device);
 }
 
-void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key)
+void HandKeyBinding::TakeCode(ClsKeyInfo& key, const QString& code, int type)
 {
+    FreeKey(key);
+    if (key.DeviceNumber() == code && key.DevAddress() == 0 && key.Devtype() == type)
+        return;
+    key.TakeDevice(code, 0, type);
+    markChanged(key);
+}
+
+void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key, bool addressRead)
+{
+    // A panel key read without its address still holds the address of the device it named before: the
+    // code and type read name the device.
+    if (!addressRead && !m_flat)
+        key.SetDevAddress(0);
     if (const std::shared_ptr<ClsDevInfo> named = DeviceNamedBy(key); named && Bind(*named, key))
         return;
     for (const auto& d : Devices())

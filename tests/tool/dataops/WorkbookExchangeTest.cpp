@@ -11,6 +11,7 @@
 #include "ExchangeFamily.h"
 #include "FrmMsgBox.h"
 #include "FullController.h"
+#include "HandKeyBinding.h"
 #include "RunFrame.h"
 #include "WorkbookExport.h"
 #include "WorkbookImport.h"
@@ -592,11 +593,11 @@ TEST_F(WorkbookExchangeTest, AHandKeyRowBindsOnlyAFreeDeviceTheKeyCanName)
         EXPECT_EQ(keyOfRow(2)->DevAddress(), 0);
         EXPECT_EQ(keyOfRow(2)->DeviceNumber(), k.line.isEmpty() ? named.DeviceNumber() : QStringLiteral("000000"));
         EXPECT_EQ(device(k.loop, k.onecode)->traycode(), k.loop == 1 ? 1 : 0);
-        for (const auto& loop : c->loops())
-            for (const auto& d : loop->Devices())
-                if (d->traycode() == 2)
-                    ADD_FAILURE() << "device " << d->DeviceNumber().toStdString() << " of loop " << loop->LoopNumber()
-                                  << " holds key 2";
+        const HandKeyBinding binding(*c);
+        for (const auto& d : binding.Devices())
+            EXPECT_FALSE(binding.DeviceNames(*d, *keyOfRow(2)))
+                << "device " << d->DeviceNumber().toStdString() << " of loop " << d->LoopNumber() << " holds key 2";
+        EXPECT_TRUE(binding.Disagreements().empty());
         if (k.line.isEmpty())
             EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("手动键定义"))) << FrmMsgBox::Text().toStdString();
         else
