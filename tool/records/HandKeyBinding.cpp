@@ -240,8 +240,13 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::KeyAt(int loop, int panel, int key) 
         const std::shared_ptr<KeyPanel>* p = l->handkeys().Item(panel);
         if (!p || !*p)
             return nullptr;
-        const std::shared_ptr<ClsKeyInfo>* found = (*p)->Item(NumberKey(key));
-        return found ? *found : nullptr;
+        // A panel stored with IDs other than the key numbers is keyed by the IDs.
+        if (const std::shared_ptr<ClsKeyInfo>* found = (*p)->Item(NumberKey(key)); found && *found && (*found)->KeyNum() == key)
+            return *found;
+        for (const auto& k : **p)
+            if (k && k->KeyNum() == key)
+                return k;
+        return nullptr;
     }
     return nullptr;
 }
