@@ -1,16 +1,16 @@
 #include "HandKeyStore.h"
 
 #include "ClsControlInfoDriver.h"
-#include "CommandDisplay.h"
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
+#include "CommandDisplay.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "PanelAddress.h"
 #include "PanelContext.h"
 #include "RecordViews.h"
-
 
 namespace
 {
@@ -25,23 +25,17 @@ public:
 
     bool SaveBoundKey(ClsControlInfoDriver& driver, const ClsDevInfo& device) const override
     {
-        // A device bound to a hand key (loop, panel, key) gives the key its number, address and type.
-        if (device.traycode() == 0 || device.traynum() == 0 || device.trayroad() == 0)
+        // The key a device names takes the device's code, address and type where no other device is bound
+        // to it: a save changes no binding the user did not change, so a key two stored devices name (an
+        // older file) keeps the device it names, and the device check names the other.
+        const HandKeyBinding keeper(driver);
+        const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
+        if (!key)
             return true;
-        for (const auto& keyLoop : driver.loops()) {
-            if (!keyLoop || keyLoop->LoopNumber() != device.trayroad()
-                || keyLoop->handkeys().Count() < device.traynum())
-                continue;
-            const auto* panel = keyLoop->handkeys().Item(device.traynum());
-            if (!panel || !*panel)
-                continue;
-            const auto* key = (*panel)->Item(NumberKey(device.traycode()));
-            if (!key || !*key)
-                continue;
-            if (device.BindKey(**key, driver) && !(*key)->Save())
-                return false;
-        }
-        return true;
+        if (const std::shared_ptr<ClsDevInfo> holder = keeper.BoundDevice(*key);
+            holder && holder.get() != &device)
+            return true;
+        return !device.BindKey(*key, driver) || key->Save();
     }
 
     // The panel the node names (loop x 10 + position); its loop becomes the current loop. A panel

@@ -253,7 +253,7 @@ bool ClsDevInfo::Save()
         // A binding to a loop the controller does not have creates nothing.
         if (const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(m_trayroad));
             loop && *loop)
-            CreateHandkeyPanels(**loop, *this, HandKeyKind::En740);
+            CreateHandkeyPanels(**loop, *this, HandKeyBinding::KeyKindOf(controllerType));
     }
     db.CloseRecordSet(rs);
 

@@ -10,7 +10,6 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoEn740::FamilyPolicy()
     p.uploadRegisters = true;
     p.uploadTries = kTransferRetries;
     p.trays = TransferPolicy::Trays::Bind;
-    p.createdKeys = HandKeyKind::En740;
     p.downloadTries = kTransferRetries;
     p.downloadCancelAndYield = true;
     return p;

@@ -8,6 +8,7 @@
 #include "CurrentPanelContext.h"
 #include "DeviceId.h"
 #include "FrmMsgBox.h"
+#include "HandKeyBinding.h"
 #include "ImportedCell.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
@@ -190,8 +191,8 @@ LinkResult ClsDevInfoVariant::upload(const PanelContext& link, const TransferPol
 }
 
 void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolicy* comparedFamily,
-    const QString& deviceId, const QString& description, std::uint8_t prop, std::uint8_t road, std::uint8_t panel,
-    std::uint8_t key)
+    const QString& deviceId, const QString& description, std::uint8_t prop, std::uint8_t road,
+    std::uint8_t panel, std::uint8_t key)
 {
     // Each step that fails is skipped; applying never fails the upload.
     const std::optional<int> code = DeviceId::Type(deviceId);
@@ -223,6 +224,8 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
         Settrayroad(road);
         Settraynum(panel);
         Settraycode(key);
+        if (!comparedFamily)
+            takeBinding(link);
         break;
     case TransferPolicy::Trays::Keep:
         break;
@@ -254,35 +257,15 @@ void ClsDevInfoVariant::bindHandKey(const PanelContext& link, const TransferPoli
         Settraycode(key);
     if (comparedFamily)
         return; // a comparison binds nothing and creates no panel
-    ClsControlInfo* controller = link.Controller;
-    if (!controller)
-        return;
-    const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(trayroad()));
-    if (!loop || !*loop)
-        return;
-    auto findKey = [&]() -> std::shared_ptr<ClsKeyInfo> {
-        const std::shared_ptr<KeyPanel>* p = (*loop)->handkeys().Item(static_cast<int>(traynum()));
-        if (!p || !*p)
-            return nullptr;
-        const std::shared_ptr<ClsKeyInfo>* k = (*p)->Item(NumberKey(traycode()));
-        return k ? *k : nullptr;
-    };
-    std::shared_ptr<ClsKeyInfo> found = findKey();
-    if (!found) {
-        CreateHandkeyPanels(**loop, *this, Policy().createdKeys);
-        found = findKey();
-    }
-    if (!found)
-        return;
-    const bool changed = found->ControllerID() != ControllerID() || found->DeviceNumber() != DeviceNumber()
-        || found->Devtype() != DeviceType();
-    found->SetControllerID(ControllerID());
-    found->SetDeviceNumber(DeviceNumber());
-    found->SetDevtype(DeviceType());
-    // A key at ModifyFlag 0 is not written by its Save: a key whose binding changed is marked
-    // modified (a new key stays new), so the binding reaches the database.
-    if (changed && found->ModifyFlag() != RecordState::kNew)
-        found->SetModifyFlag(RecordState::kModified);
+    takeBinding(link);
+}
+
+void ClsDevInfoVariant::takeBinding(const PanelContext& link)
+{
+    // The reading moves the binding: the key it names (made where the loop lacks its panel) names this
+    // device, and the key it leaves and the key's former device are freed.
+    if (ClsControlInfo* controller = link.Controller)
+        HandKeyBinding(*controller).TakeDeviceReading(*this);
 }
 
 LinkResult ClsDevInfoVariant::Download(const PanelContext& link)

@@ -58,12 +58,11 @@ public:
         bool propertyAsFlag = false;
         // What the reply's three hand-key bytes do.
         enum class Trays {
-            Bind, // bind the named key of the current controller (created panels of `createdKeys`)
+            Bind, // bind the named key of the controller (its panel made where the loop lacks it)
             Keep, // ignored; the record keeps its values
             Take, // taken into trayroad, traynum, traycode as they are
         } trays
             = Trays::Keep;
-        HandKeyKind createdKeys = HandKeyKind::En740;
         // Loops whose devices take no hand key (first, last; none when first > last): a reply that
         // names a key on one of them binds nothing.
         int firstKeylessLoop = 1;
@@ -147,6 +146,8 @@ private:
     static bool Holdable(const QString& deviceId, const QString& description);
     void applyReply(const PanelContext& link, const TransferPolicy* comparedFamily, const QString& deviceId,
         const QString& description, std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
+    // The binding the reading gave the device taken by the controller's keeper.
+    void takeBinding(const PanelContext& link);
     void bindHandKey(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road,
         std::uint8_t panel, std::uint8_t key);
     bool sameAs(const ClsDevInfo& other) const;

@@ -460,13 +460,22 @@ void HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
 {
     const bool namesAKey = m_flat ? device.traycode() != 0
                                   : device.trayroad() != 0 && device.traynum() != 0 && device.traycode() != 0;
-    if (namesAKey) {
-        if (const std::shared_ptr<ClsKeyInfo> key
-            = MakeKeyAt(device.trayroad(), device.traynum(), device.traycode());
-            key && Bind(device, *key))
-            return;
+    const std::shared_ptr<ClsKeyInfo> key
+        = namesAKey ? MakeKeyAt(device.trayroad(), device.traynum(), device.traycode()) : nullptr;
+    if (key) {
+        if (!Bind(device, *key))
+            FreeDevice(device);
+        return;
     }
-    FreeDevice(device);
+    // No key the project can hold (none named, a loop it lacks, a panel above 4): the device keeps what the
+    // panel holds, and no key of the project names it any more.
+    for (const auto& k : Keys()) {
+        if (!KeyNames(*k, device))
+            continue;
+        const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
+        if (!holder || holder.get() == &device)
+            freeKeyEnd(*k);
+    }
 }
 
 void HandKeyBinding::FollowDevice(ClsDevInfo& device)

@@ -95,7 +95,8 @@ public:
     void TakeCode(ClsKeyInfo& key, const QString& code, int type);
     // A device's end as the panel gave it (an upload wrote its key loop, panel and number): the key it
     // names now (made where a panel family's loop lacks it) is bound to it, leaving that key's former
-    // device and the device's former keys free. A binding to a key that cannot be is freed.
+    // device and the device's former keys free. A reading that names no key the project can hold (none, a
+    // loop it lacks, a panel above 4) stays on the device as read, and every key that named it is freed.
     void TakeDeviceReading(ClsDevInfo& device);
     // After the device's code, type or address changed: the key it is bound to follows.
     void FollowDevice(ClsDevInfo& device);

@@ -10,7 +10,6 @@ ClsDevInfoVariant::TransferPolicy clsDevInfoCh4600::FamilyPolicy()
     p.uploadTries = 1;
     p.yieldAfterEveryUpload = true;
     p.trays = TransferPolicy::Trays::Bind;
-    p.createdKeys = HandKeyKind::Ch4600;
     // The short loops 63-66 hold no hand-key panels.
     p.firstKeylessLoop = 63;
     p.lastKeylessLoop = 66;

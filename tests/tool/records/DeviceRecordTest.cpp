@@ -2,12 +2,13 @@
 #include "ClsDevInfoNB4600.h"
 #include "ClsDevInfoTS4600.h"
 #include "ClsDevInfoVa310.h"
-#include "clsDevInfoCh4600.h"
 #include "ClsDevType.h"
+#include "ClsKeyInfoCh4600.h"
 #include "ClsKeyInfoEn740.h"
 #include "ClsKeyInfoVa310.h"
 #include "ClsLoopInfoEn740.h"
 #include "RecordsFixture.h"
+#include "clsDevInfoCh4600.h"
 
 namespace
 {
@@ -246,6 +247,37 @@ TEST_F(DeviceRecordTest, SaveCreatesTheMissingPanelsOfItsBinding)
     EXPECT_TRUE(node->sorted);
     EXPECT_TRUE(ModPublic::g_bModified);
     EXPECT_EQ(count("KeyInfo"), 0); // new keys are saved by their own Save
+}
+
+TEST_F(DeviceRecordTest, PanelsAndKeysMadeBySaveAreOfTheControllersFamily)
+{
+    // A 4600 key reads the batch panel's empty answer as empty only as a 4600 key: the panels and the
+    // missing key of a panel stored in part are made of the family's keys.
+    struct Case {
+        int controllerType;
+        bool ch4600;
+    };
+    for (const Case c : { Case { 190, true }, Case { 290, true }, Case { 50, false } }) {
+        auto controller = makeCurrent(c.controllerType);
+        auto loop2 = addLoop(*controller, 2, 0);
+        auto partial = std::make_shared<KeyPanel>();
+        loop2->handkeys().Add(partial);
+        auto d = device(2, 9, 1);
+        d->Settrayroad(2);
+        d->Settraynum(1);
+        d->Settraycode(7);
+        ASSERT_TRUE(d->Save());
+        ASSERT_NE(partial->Item("key7"), nullptr) << c.controllerType;
+        EXPECT_EQ(dynamic_cast<ClsKeyInfoCh4600*>(partial->Item("key7")->get()) != nullptr, c.ch4600)
+            << c.controllerType;
+        d->Settraynum(2);
+        d->SetModifyFlag(2);
+        ASSERT_TRUE(d->Save());
+        ASSERT_EQ(loop2->handkeys().Count(), 2) << c.controllerType;
+        const auto& made = *(*loop2->handkeys().Item(2))->Item("key64");
+        EXPECT_EQ(dynamic_cast<ClsKeyInfoCh4600*>(made.get()) != nullptr, c.ch4600) << c.controllerType;
+        EXPECT_EQ(made->Devtype(), c.ch4600 ? 3 : 0) << c.controllerType;
+    }
 }
 
 TEST_F(DeviceRecordTest, PanelsAreNotCreatedWithoutBindingOrOutOfRange)

@@ -560,8 +560,7 @@ TEST_F(DeviceTransferTest, TraysOfTheReplyByFamily)
         { kFamilies[1], 3, 5, 7, 9, 9, 9 }, // panel 5: nothing
         { kFamilies[1], 0, 2, 7, 0, 2, 9 }, // no loop: the key keeps its value
         { kFamilies[1], 63, 1, 7, 9, 9, 9 }, // a 4600 short loop holds no keys: nothing
-        { kFamilies[1], 66, 1, 7, 9, 9, 9 },
-        { kFamilies[1], 62, 1, 7, 62, 1, 7 },
+        { kFamilies[1], 66, 1, 7, 9, 9, 9 }, { kFamilies[1], 62, 1, 7, 62, 1, 7 },
         { kFamilies[0], 63, 1, 7, 63, 1, 7 }, // a 740 loop 63 holds keys
         { kFamilies[2], 2, 1, 17, 9, 9, 9 }, // 310: ignored
         { kFamilies[4], 2, 1, 17, 2, 1, 17 }, // TS4600: taken
@@ -589,7 +588,8 @@ TEST_F(DeviceTransferTest, UploadBindsTheNamedKeyCreatingMissingPanelsOfTheFamil
         ASSERT_TRUE(d->Upload()) << f.name;
         ASSERT_EQ(loop2->handkeys().Count(), 3) << f.name;
         const auto& key = *(*loop2->handkeys().Item(3))->Item("key7");
-        EXPECT_EQ(key->ControllerID(), 4) << f.name;
+        // The key made belongs to the controller whose loop holds it.
+        EXPECT_EQ(key->ControllerID(), ModPublic::g_curController->ControllerID()) << f.name;
         EXPECT_EQ(key->DeviceNumber(), QStringLiteral("555555")) << f.name;
         EXPECT_EQ(key->Devtype(), 12) << f.name;
         EXPECT_EQ(key->ModifyFlag(), 1) << f.name; // a new key; binding leaves the flag alone

@@ -233,13 +233,14 @@ TEST_F(HandKeyBindingTest, ReadingsMoveTheBindingAndFreeWhatTheyLeave)
         EXPECT_TRUE(isFreeKey(*key(10))) << at("device reading frees the device's former key");
         EXPECT_TRUE(binding->Disagreements().empty()) << at("device reading");
 
-        // A reading that names a key that cannot be frees the device and its key.
+        // A reading that names a key the project cannot hold keeps what it read and frees the key left.
         d4->Settrayroad(1);
         d4->Settraynum(9);
         d4->Settraycode(f.flat ? 70 : 9);
         binding->TakeDeviceReading(*d4);
-        EXPECT_EQ(d4->traycode(), 0) << at("reading of a key that cannot be");
+        EXPECT_EQ(d4->traycode(), f.flat ? 70 : 9) << at("reading of a key that cannot be");
         EXPECT_TRUE(isFreeKey(*key(9))) << at("reading of a key that cannot be");
+        EXPECT_EQ(binding->Disagreements().size(), 1u) << at("reading of a key that cannot be");
     }
 }
 

@@ -114,10 +114,10 @@ bool DeviceDuplicates::SharesHandKey(
 }
 
 bool DeviceDuplicates::AskSharedKey(
-    ClsLoopInfo& loop, ui::FlexGrid& grid, const GridRowWriters& rows, const ClsDevInfo& a, ClsDevInfo& b)
+    ClsLoopInfo& /*loop*/, ui::FlexGrid& grid, const GridRowWriters& rows, const ClsDevInfo& a, ClsDevInfo& b)
 {
     DevicePane::MarkDeviceRow(grid, b.onecode(), true);
-    if (!DevicePane::GoOnWithSharedKey(loop.LoopNumber(), a.onecode(), b.onecode()))
+    if (!DevicePane::GoOnWithSharedKey(a.LoopNumber(), a.onecode(), b.LoopNumber(), b.onecode()))
         return false;
     // The cleared key is an edit of B: the next save writes it; its row shows it now.
     b.Settraycode(0);

@@ -60,11 +60,13 @@ void ShowCheckProgress(int counter, int max, const QString& label)
     CommandDisplay::SetProgressValue(counter);
     CommandDisplay::SetStatus(CommandDisplay::StatusText(kCheckWord, label, counter, max));
 }
-bool GoOnWithSharedKey(int loopNumber, int onecodeA, int onecodeB)
+bool GoOnWithSharedKey(int loopA, int onecodeA, int loopB, int onecodeB)
 {
-    const QString question = QStringLiteral("在回路") + QString::number(loopNumber)
-        + QStringLiteral("中，地址为") + QString::number(onecodeA)
-        + QStringLiteral("的设备的手动键和地址为") + QString::number(onecodeB)
+    const QString other = loopB == loopA
+        ? QStringLiteral("地址为")
+        : QStringLiteral("回路") + QString::number(loopB) + QStringLiteral("中地址为");
+    const QString question = QStringLiteral("在回路") + QString::number(loopA) + QStringLiteral("中，地址为")
+        + QString::number(onecodeA) + QStringLiteral("的设备的手动键和") + other + QString::number(onecodeB)
         + QStringLiteral("的设备的手动键相同") + QStringLiteral(" ,继续吗?");
     if (prompter::MsgBox(question, prompter::vbYesNo, kTitle) == prompter::vbYes)
         return true;

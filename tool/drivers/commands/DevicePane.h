@@ -35,7 +35,8 @@ void MarkDeviceRow(ui::FlexGrid& grid, int onecode, bool sameLoop);
 // device checked (`counter`, from 1) moves it and writes "<kCheckWord><label> counter/max".
 void BeginCheckProgress(int max);
 void ShowCheckProgress(int counter, int max, const QString& label);
-// Asks whether to go on when the devices at `onecodeA` and `onecodeB` of loop `loopNumber` share a
-// hand key; a No resets the command display and answers false.
-bool GoOnWithSharedKey(int loopNumber, int onecodeA, int onecodeB);
+// Asks whether to go on when the device at `onecodeA` of loop `loopA` and the one at `onecodeB` of loop
+// `loopB` share a hand key (the question names the loop once where both are on it); a No resets the
+// command display and answers false.
+bool GoOnWithSharedKey(int loopA, int onecodeA, int loopB, int onecodeB);
 } // namespace DevicePane

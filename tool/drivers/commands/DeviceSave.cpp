@@ -135,7 +135,7 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
                 const bool keepB = key && namesDevice(controller, *key, *b) && !namesDevice(controller, *key, *a);
                 const std::shared_ptr<ClsDevInfo>& cleared = keepB ? a : b;
                 DevicePane::MarkDeviceRow(grid, cleared->onecode(), cleared->LoopNumber() == loop.LoopNumber());
-                if (!DevicePane::GoOnWithSharedKey(other->LoopNumber(), a->onecode(), b->onecode()))
+                if (!DevicePane::GoOnWithSharedKey(a->LoopNumber(), a->onecode(), b->LoopNumber(), b->onecode()))
                     return false;
                 // The cleared binding is an edit like any other: it is written by the next save; on another
                 // loop this save writes it, as it writes the key naming the device kept.

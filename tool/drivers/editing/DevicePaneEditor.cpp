@@ -13,6 +13,7 @@
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
+#include "HandKeyBinding.h"
 #include "HandKeyCells.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -309,7 +310,8 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
         // The new panel's key was bound as it was made: given back, it is free again as its panel's other
         // keys are.
         const int sibling = device.traycode() == 1 ? 2 : 1;
-        if (const std::shared_ptr<ClsKeyInfo> other = HandKey(device.trayroad(), device.traynum(), sibling); key && other) {
+        if (const std::shared_ptr<ClsKeyInfo> other = HandKey(device.trayroad(), device.traynum(), sibling);
+            key && other) {
             TakenKey asMade = snapshot(other);
             asMade.key = key;
             noteTakenKeyAs(asMade);
@@ -346,8 +348,8 @@ void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
 
 DevicePaneEditor::TakenKey DevicePaneEditor::snapshot(const std::shared_ptr<ClsKeyInfo>& key)
 {
-    return { key, key->DeviceNumber(), key->DevAddress(), key->Devtype(), key->Description(), key->ModifyFlag(),
-        key->FormerBinding() };
+    return { key, key->DeviceNumber(), key->DevAddress(), key->Devtype(), key->Description(),
+        key->ModifyFlag(), key->FormerBinding() };
 }
 
 void DevicePaneEditor::restore(const TakenKey& taken)
@@ -376,9 +378,10 @@ void DevicePaneEditor::noteTakenKeyAs(const TakenKey& before)
 
 bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
 {
-    if (key.DevAddress() > 0)
-        return key.DevAddress() == device.onecode();
-    return key.DeviceNumber() == device.DeviceNumber();
+    // By the keeper's one rule: the device's code and type, and its address where the key holds one (a key
+    // another loop's device at the same address has taken names that device, not this one).
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    return controller && HandKeyBinding(*controller).KeyNames(key, device);
 }
 
 bool DevicePaneEditor::giveBackKey(const std::shared_ptr<ClsKeyInfo>& key)
@@ -397,6 +400,13 @@ void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const Cl
     if (!key || !namesDevice(*key, device) || giveBackKey(key))
         return;
     freeKey(key);
+}
+
+void DevicePaneEditor::followDevice(ClsDevInfo& device)
+{
+    // The key bound to the device names it by code and type: it takes the new ones with the device.
+    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+        HandKeyBinding(*controller).FollowDevice(device);
 }
 
 void DevicePaneEditor::undoEditKeys()
@@ -423,6 +433,7 @@ void DevicePaneEditor::CommitTypeRow(
     device->SetDeviceTypeName(
         !oldNames || oldNames(controllerType) ? entry.mDeviceTypeName : entry.mDeviceTypenewName);
     device->SetImageID(entry.mImageID);
+    followDevice(*device);
     if (property.isNull())
         return;
     g.SetTextMatrix(r, cols().property, property);
@@ -443,6 +454,7 @@ void DevicePaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
     if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, row)) {
         device->SetDeviceNumber(code);
         MarkModified(*device);
+        followDevice(*device);
     }
 }
 

@@ -53,6 +53,8 @@ protected:
     // Whether the key names the device: by its address, or by its code for a key stored without an
     // address (another device with the same code that took the key holds it by its own address).
     static bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device);
+    // After the device's code or type changed: the key bound to it follows (the keeper's rule).
+    static void followDevice(ClsDevInfo& device);
     void PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g) override;
 
 private:
