@@ -27,6 +27,7 @@
 #include "RunFrame.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <array>
 #include <map>
 #include <optional>
@@ -514,6 +515,9 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
                 devicesOf[bindingKey(device->DeviceNumber(), device->DeviceType())].push_back(device);
     };
     HandKeyBinding binding(m_controller);
+    // The bindings are the new controller's: the project changes only when a complete import adds it.
+    const bool projectModified = ModPublic::g_bModified;
+    const auto keepProjectFlag = qScopeGuard([projectModified] { ModPublic::g_bModified = projectModified; });
     for (const bool named : { true, false })
         for (const auto& l : m_controller.loops())
             if (l)

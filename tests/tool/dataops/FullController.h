@@ -99,8 +99,9 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
             const auto& d = *loop->Devices().Item(NumberKey(address));
             key.SetDeviceNumber(d->DeviceNumber());
             key.SetDevtype(d->DeviceType());
-            d->Settrayroad(key.loopnum());
-            d->Settraynum(key.panelnum());
+            // A device of a flat list names its key by number, with loop and panel 1 as the family stores them.
+            d->Settrayroad(flatKeys ? 1 : key.loopnum());
+            d->Settraynum(flatKeys ? 1 : key.panelnum());
             d->Settraycode(key.KeyNum());
         };
         if (flatKeys) {
