@@ -224,8 +224,6 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
         Settrayroad(road);
         Settraynum(panel);
         Settraycode(key);
-        if (!comparedFamily)
-            takeBinding(link);
         break;
     case TransferPolicy::Trays::Keep:
         break;

@@ -282,9 +282,12 @@ bool HandKeyBinding::KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) c
     if (m_flat)
         return key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0
             && key.DevAddress() == device.onecode() && onFirstLoop(device);
-    return !isFree(key.DeviceNumber()) && key.DeviceNumber() == device.DeviceNumber()
-        && KeyType(key.Devtype()) == KeyType(device.DeviceType())
-        && (key.DevAddress() == 0 || key.DevAddress() == device.onecode());
+    // The address tells two devices of one code apart (on two loops); a key without one (an older file,
+    // a typed code) names the device of its code and type.
+    if (isFree(key.DeviceNumber()) || key.DeviceNumber() != device.DeviceNumber())
+        return false;
+    return key.DevAddress() != 0 ? key.DevAddress() == device.onecode()
+                                 : KeyType(key.Devtype()) == KeyType(device.DeviceType());
 }
 
 std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key) const

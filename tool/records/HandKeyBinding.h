@@ -1,9 +1,9 @@
 // The hand-key bindings of one controller, kept in one place. A device and a hand key are bound when each
 // names the other: the device by its key loop, panel and number (trayroad, traynum, traycode), the key by
-// its code, type and, where it holds one, address. Families that keep one flat list of keys (the 310 and
-// the gas controller) differ only in how the two ends name each other: the device names a key of the list
-// by its number alone, and a start-device key names the device of the controller's first loop at its
-// address. A key is bound to at most one device and a device to at most one key.
+// its code and address (its code and type where it holds no address). Families that keep one flat list of
+// keys (the 310 and the gas controller) differ only in how the two ends name each other: the device names a
+// key of the list by its number alone, and a start-device key names the device of the controller's first loop
+// at its address. A key is bound to at most one device and a device to at most one key.
 //
 // Every change of a binding goes through here and changes both ends in the same act: the end a binding
 // leaves is freed, and every record changed is marked modified (a new one stays new), so a save writes
@@ -57,9 +57,9 @@ public:
     std::shared_ptr<ClsKeyInfo> KeyNamedBy(const ClsDevInfo& device) const;
     // Whether the device's end names the key.
     bool DeviceNames(const ClsDevInfo& device, const ClsKeyInfo& key) const;
-    // Whether the key's end names the device: its code (never the free code) and type in the key's form,
-    // and its address where the key holds one; in a flat list a start-device key's address on the first
-    // loop.
+    // Whether the key's end names the device: its code (never the free code) and its address, or where the
+    // key holds no address its type in the key's form; in a flat list a start-device key's address on the
+    // first loop.
     bool KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const;
     bool Bound(const ClsDevInfo& device, const ClsKeyInfo& key) const
     {

@@ -118,6 +118,12 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1") } },
+    { "f740-two-devices-name-one-key.sql", 1,
+        "the second device names a key that names the first: the sheet carries no key of it, said",
+        { QStringLiteral("设备定义第4行的设备绑定回路1手动盘1键5，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") },
+        {},
+        { QStringLiteral("+device 1/2 code 510102 type 23 property 3 “” key 0.0.0"),
+            QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 1.1.5") } },
     { "f310-compare-cases.sql", 1,
         "a loop holds two broadcast panels: panel 5 is left out; the device's stored key holds another "
         "code; the sheet has no key kind: the zone-indication key is left out; all said",

@@ -9,7 +9,9 @@
 #include "DeviceDuplicates.h"
 #include "DevicePane.h"
 #include "FlexGrid.h"
+#include "FrmMsgBox.h"
 #include "GridRowWriters.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 
@@ -31,6 +33,54 @@ RowTransfer::Comparison CompareDevice(
     if (!variant)
         return device.Compare(link) ? RowTransfer::Comparison::Same : RowTransfer::Comparison::Differs;
     return variant->CompareWithPanel(link, unregistered);
+}
+// A key's place as the check names it: loop/panel/key, or the number alone in a flat list.
+QString KeyPlace(bool flat, int loop, int panel, int key)
+{
+    if (flat)
+        return QString::number(key);
+    return QString::number(loop) + QStringLiteral("/") + QString::number(panel) + QStringLiteral("/")
+        + QString::number(key);
+}
+
+// Names in the message window every hand-key binding of the loop's devices whose two ends disagree (an
+// older file may hold such rows); they are left as they are. True when there was one. The flat key lists
+// keep their own check of the list.
+bool NameDisagreeingBindings(ClsControlInfo& controller, const ClsLoopInfo& loop)
+{
+    const HandKeyBinding keeper(controller);
+    if (keeper.FlatList())
+        return false;
+    bool found = false;
+    for (const HandKeyBinding::Disagreement& d : keeper.Disagreements()) {
+        if (!d.device || d.device->LoopNumber() != loop.LoopNumber())
+            continue;
+        const ClsDevInfo& device = *d.device;
+        const QString named = QStringLiteral("回路") + QString::number(device.LoopNumber())
+            + QStringLiteral("地址为") + QString::number(device.onecode()) + QStringLiteral("的设备");
+        const QString held
+            = KeyPlace(keeper.FlatList(), device.trayroad(), device.traynum(), device.traycode());
+        QString line;
+        switch (d.kind) {
+        case HandKeyBinding::Disagreement::Kind::KeyMissing:
+            line = named + QStringLiteral("绑定的手动键") + held + QStringLiteral("不存在");
+            break;
+        case HandKeyBinding::Disagreement::Kind::KeyNamesAnother:
+            line = named + QStringLiteral("绑定的手动键") + held + QStringLiteral("没有指向这个设备");
+            break;
+        case HandKeyBinding::Disagreement::Kind::KeyShared:
+            line = named + QStringLiteral("绑定的手动键") + held + QStringLiteral("已由其他设备绑定");
+            break;
+        case HandKeyBinding::Disagreement::Kind::DeviceNamesAnother:
+            line = QStringLiteral("手动键")
+                + KeyPlace(keeper.FlatList(), d.key->loopnum(), d.key->panelnum(), d.key->KeyNum())
+                + QStringLiteral("指向") + named + QStringLiteral("，这个设备没有绑定它");
+            break;
+        }
+        FrmMsgBox::WriteLine(line);
+        found = true;
+    }
+    return found;
 }
 } // namespace
 
@@ -148,7 +198,8 @@ void DeviceCommands::Check()
         DeviceDuplicates::Style::Check, ignored, rules.checkAsksSharedHandKeys);
     if (outcome.stopped)
         return;
-    const bool found = outcome.found || (outcome.keyFound && rules.sharedKeyYesIsFinding);
+    const bool disagreeing = NameDisagreeingBindings(*controller, loop);
+    const bool found = outcome.found || (outcome.keyFound && rules.sharedKeyYesIsFinding) || disagreeing;
     if (!found)
         prompter::MsgBox(rules.checkCorrectText, prompter::vbOKOnly, DevicePane::kTitle);
 }
@@ -231,7 +282,8 @@ void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>
 
 void DeviceCommands::Refresh()
 {
-    if (prompter::MsgBox(m_driver.CommandRules().deviceRefreshQuestion, prompter::vbYesNo, DevicePane::kTitle) != prompter::vbYes)
+    if (prompter::MsgBox(m_driver.CommandRules().deviceRefreshQuestion, prompter::vbYesNo, DevicePane::kTitle)
+        != prompter::vbYes)
         return;
     ClsLoopInfo& loop = DevicePane::CurrentLoop();
     ui::FlexGrid& grid = DevicePane::Grid(m_driver);

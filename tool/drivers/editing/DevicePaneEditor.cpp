@@ -378,10 +378,19 @@ void DevicePaneEditor::noteTakenKeyAs(const TakenKey& before)
 
 bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
 {
-    // By the keeper's one rule: the device's code and type, and its address where the key holds one (a key
-    // another loop's device at the same address has taken names that device, not this one).
+    // A panel's key by its code, and its address where it holds one (a key another loop's device at the
+    // same address has taken names that device, not this one); a key without an address is freed by its
+    // code whatever type it holds. A flat list's key, whatever its function, by its address, or by its code
+    // where it holds none.
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    return controller && HandKeyBinding(*controller).KeyNames(key, device);
+    if (!controller)
+        return false;
+    if (!HandKeyBinding(*controller).FlatList())
+        return key.DeviceNumber() == device.DeviceNumber()
+            && (key.DevAddress() == 0 || key.DevAddress() == device.onecode());
+    if (key.DevAddress() > 0)
+        return key.DevAddress() == device.onecode();
+    return key.DeviceNumber() == device.DeviceNumber();
 }
 
 bool DevicePaneEditor::giveBackKey(const std::shared_ptr<ClsKeyInfo>& key)
@@ -404,9 +413,13 @@ void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const Cl
 
 void DevicePaneEditor::followDevice(ClsDevInfo& device)
 {
-    // The key bound to the device names it by code and type: it takes the new ones with the device.
-    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
-        HandKeyBinding(*controller).FollowDevice(device);
+    // A panel's key bound to the device names it by code and type: it takes the new ones with the device.
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        return;
+    HandKeyBinding keeper(*controller);
+    if (!keeper.FlatList())
+        keeper.FollowDevice(device);
 }
 
 void DevicePaneEditor::undoEditKeys()

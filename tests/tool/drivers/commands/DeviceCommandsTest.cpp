@@ -232,7 +232,7 @@ namespace
         DeviceOf(2, 2).SetModifyFlag(0);
         ModPublic::g_bModified = false;
         m_prompter->answerMsgBox(
-            QStringLiteral("在回路2中，地址为1的设备的手动键和地址为2的设备的手动键相同 ,继续吗?"),
+            QStringLiteral("在回路1中，地址为1的设备的手动键和回路2中地址为2的设备的手动键相同 ,继续吗?"),
             prompter::vbYes);
         Click(QStringLiteral("save"), kDetail);
         EXPECT_EQ(DeviceOf(2, 2).traycode(), 0);

@@ -479,7 +479,7 @@ TEST_F(En740EditingTest, KeyTypedKeyByKeyEndsAsTheTypedValue)
         device.Settrayroad(1);
         device.Settraynum(1);
         device.Settraycode(key);
-        Key(1, 1, key).TakeDevice(device.DeviceNumber(), onecode, 7);
+        Key(1, 1, key).TakeDevice(device.DeviceNumber(), onecode, device.DeviceType());
         Key(1, 1, key).SetDescription(QStringLiteral("消防泵%1").arg(onecode));
         for (int col : { 7, 8, 9 })
             grid.SetTextMatrix(onecode, col, QString::number(col == 9 ? key : 1));
