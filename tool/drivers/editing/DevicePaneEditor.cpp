@@ -259,7 +259,8 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     if (const int typedLoop = Number(cells.L.left(kHandKeyCellLength));
         col == c.keyLoop && typedLoop > 0 && !handKeyLoop(typedLoop))
         cells.L = kZero;
-    cells.zeroKeyClears = m_ctx.family.handKeyZeroKeyClears;
+    // A key set to 0 names no key: loop and panel go to 0 with it, so the device is free.
+    cells.zeroKeyClears = true;
     const HandKeyCells::Column edited = col == c.keyLoop
         ? HandKeyCells::Column::Loop
         : (col == c.keyPanel ? HandKeyCells::Column::Panel : HandKeyCells::Column::Key);
@@ -282,6 +283,19 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     g.SetTextMatrix(r, c.keyPanel, cells.P);
     g.SetTextMatrix(r, c.key, cells.K);
 
+    if (edited == HandKeyCells::Column::Key && Number(cells.K) <= 0) {
+        // The keys the edit took get back what they held, so that the edit ends as if 0 had been chosen
+        // at once; then the device and the key bound to it are freed.
+        undoEditKeys();
+        const std::shared_ptr<ClsKeyInfo> left = HandKey(device.trayroad(), device.traynum(), device.traycode());
+        if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+            HandKeyBinding(*controller).FreeDevice(device);
+        // A key stored with another type than its device's still names it by its code.
+        leaveKey(left, device);
+        // A new binding is a change of the stored row even for a new device.
+        MarkRewritten(device);
+        return;
+    }
     const int oldRoad = device.trayroad();
     const int oldNum = device.traynum();
     const int oldCode = device.traycode();
@@ -501,11 +515,9 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
         key->SetDescription(QString());
         MarkModified(*key);
     }
-    if (const std::shared_ptr<ClsDevInfo>& device = rowDevice) {
-        device->Settrayroad(0);
-        device->Settraynum(0);
-        device->Settraycode(0);
-    }
+    // The device is freed with any other key that names it.
+    if (rowDevice && ModPublic::g_curController)
+        HandKeyBinding(*ModPublic::g_curController).FreeDevice(*rowDevice);
     g.SetTextMatrix(r, c.keyLoop, kZero);
     g.SetTextMatrix(r, c.keyPanel, kZero);
     return kZero;

@@ -206,14 +206,13 @@ struct EditingFamily {
     //    number (rounded); other texts pass to the commit, which reads them as "0" (else they take the
     //    bound, and a key the message);
     //  - handKeyBindsFirstKey: a loop set on a row without panel or key takes key 1 of panel 1 and binds
-    //    it when it is free (false: panel and key become "1", the commit binds that key);
-    //  - handKeyZeroKeyClears: a key set to "0" sets loop and panel to "0" as well.
+    //    it when it is free (false: panel and key become "1", the commit binds that key).
+    // A key set to "0" sets loop and panel to "0" as well: the device is free.
     bool handKeyClampsNumbersOnly = false;
     // A typed key above maxKey (or, unless handKeyClampsNumbersOnly, a text that is no number) is
     // refused with a message and becomes "0" (false: the typed key goes to the commit as it is).
     bool handKeyTypedKeyChecked = true;
     bool handKeyBindsFirstKey = true;
-    bool handKeyZeroKeyClears = false;
     // A code typed into the hand-key grid goes to each selected row's own key (false: to the first
     // selected row's key only).
     bool handKeyCodeEverySelectedRow = false;

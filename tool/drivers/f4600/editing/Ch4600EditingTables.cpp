@@ -125,7 +125,6 @@ EditingFamily Ch4600EditingTables::Editing()
         f.textLimits[pane] = TextLimit { kShortDescriptionLength, nullptr };
     f.handKeyClampsNumbersOnly = true;
     f.handKeyBindsFirstKey = false;
-    f.handKeyZeroKeyClears = true;
     // A count of the key column leaves the keys of unbound devices alone.
     f.fillMovesBoundKeysOnly = true;
     f.handKeyLoopListed = &HandKeyLoopListed;
