@@ -354,12 +354,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedDeviceKeySaveTest,
             Join({ Start("ts4600-bound-to-missing-panel.sql"), TypeAndSaveTS4600(5, 5, 3) }),
             { Binding(1, 2, 1) + QStringLiteral("2/1/5"), KeyDevice(1, 2, 1, 3) + kFree,
                 KeyDevice(1, 2, 1, 5) + QStringLiteral("320101") } },
-        // The panel the device save created holds keys never stored on their own, all alike: the later of
-        // the two keys takes the device, and the earlier one typed is freed.
+        // The panel the device save created holds keys never stored on their own, all alike: the code typed
+        // into the earlier key binds the device there in the act, and the key it held is freed.
         SharedDeviceCase { "EarlierKeyOfANewPanelTS4600",
-            Join({ Start("ts4600-bound-to-missing-panel.sql"), TypeAndSaveTS4600(1, 3, 1) }),
-            { Binding(1, 2, 1) + QStringLiteral("2/1/3"), KeyDevice(1, 2, 1, 1) + kFree,
-                KeyDevice(1, 2, 1, 3) + QStringLiteral("320101") } }),
+            Join({ Start("ts4600-bound-to-missing-panel.sql"), TypeAndSaveTS4600(1, 1, 3) }),
+            { Binding(1, 2, 1) + QStringLiteral("2/1/1"), KeyDevice(1, 2, 1, 3) + kFree,
+                KeyDevice(1, 2, 1, 1) + QStringLiteral("320101") } }),
     [](const ::testing::TestParamInfo<SharedDeviceCase>& info) { return std::string(info.param.name); });
 
 // ---- a key the device grid gives to a device while another device holds it ---------------------------
