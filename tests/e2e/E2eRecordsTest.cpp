@@ -341,7 +341,8 @@ TEST_F(E2eRecordsTest, HandKey310)
     EXPECT_EQ(back.DevAddress(), sent.DevAddress());
     EXPECT_EQ(back.DeviceNumber(), sent.DeviceNumber());
     EXPECT_EQ(back.Devtype(), sent.Devtype());
-    EXPECT_EQ(loop.trayCodes, (std::vector<std::pair<int, int>> { { OneDeviceLoop::kOneCode, 9 } }));
+    // The reading is the key's end alone: the caller's binding keeper binds the device.
+    EXPECT_TRUE(loop.trayCodes.empty());
 
     ModPublic::g_bModified = false;
     loop.trayCodes.clear();

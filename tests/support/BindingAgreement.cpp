@@ -62,14 +62,16 @@ struct Controller {
     }
     bool Free(const KeyRow& k) const { return k.number == ClsKeyInfo::kNoDeviceNumber; }
     // Whether the key's row names the device's row: its code and type, and its address where the key holds
-    // one (a key row with one device's code and another's address names neither).
+    // one (a key row with one device's code and another's address names neither). In a flat list only a
+    // start-device key names a device: the first loop's device at the key's address.
     bool Names(const KeyRow& k, const DeviceRow& d) const
     {
+        if (flat)
+            return k.function == HandKeyCode::kStartDeviceKey && k.address > 0 && k.address == d.onecode
+                && d.loop == firstLoop;
         if (Free(k) || k.number != d.number)
             return false;
-        if (!flat)
-            return k.type == KeyType(d.type) && (k.address == 0 || k.address == d.onecode);
-        return k.address != 0 ? k.address == d.onecode && d.loop == firstLoop : k.type == d.type;
+        return k.type == KeyType(d.type) && (k.address == 0 || k.address == d.onecode);
     }
     bool Binds(const DeviceRow& d) const { return flat ? d.code != 0 : d.road != 0 && d.num != 0 && d.code != 0; }
     bool BoundTo(const DeviceRow& d, const KeyRow& k) const
@@ -96,7 +98,7 @@ struct Controller {
                     + QStringLiteral(", which does not name it"));
         }
         for (const KeyRow& k : keys) {
-            if (Free(k) || (flat && k.function != HandKeyCode::kStartDeviceKey))
+            if (!flat && Free(k))
                 continue;
             std::vector<const DeviceRow*> named;
             for (const DeviceRow& d : devices)

@@ -1,11 +1,13 @@
 // The hand-key bindings as a project file stores them, checked both ways for every controller:
 //  - every device row bound to a key (loop, panel and key number; in a family that keeps one flat key list,
 //    the key number alone) is named back by that key's row: the key exists and holds the device's code and
-//    type (in the key's form of the type), and in a flat list the device's address where the key holds one;
+//    type (in the key's form of the type) and its address where the key holds one; in a flat list it is a
+//    start-device key holding the device's address, and the device is on the first loop;
 //  - every key row that names a device of the project (a device row holding the key's code and type; in a
 //    flat list a start-device key's device of the first loop at the key's address) is named back by the
 //    row of such a device.
-// A free key ("000000") and a key whose code no device row holds name no device.
+// A free panel key ("000000") and a key whose code no device row holds name no device; a flat list's key
+// without an address, or of another function, names none either.
 #pragma once
 
 #include <QString>

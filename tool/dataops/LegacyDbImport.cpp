@@ -17,6 +17,7 @@
 #include "FrmDataOperator.h"
 #include "ExchangeFamily.h"
 #include "FrmMsgBox.h"
+#include "HandKeyBinding.h"
 #include "ImportedCell.h"
 #include "ImportedLoop.h"
 #include "LegacyTableSource.h"
@@ -821,45 +822,38 @@ void keyOutOfRange(const QString& where, int keys)
 // named in the message window after `where`.
 void TakeKeyDevice(ClsControlInfo& c, ClsKeyInfo& key, const QString& code, int type, const QString& where)
 {
+    HandKeyBinding binding(c);
     std::shared_ptr<ClsDevInfo> named;
     std::shared_ptr<ClsDevInfo> unbound;
     bool carried = false;
-    for (const std::shared_ptr<ClsLoopInfo>& loop : c.loops()) {
-        if (!loop || named || code == ClsKeyInfo::kNoDeviceNumber)
+    for (const std::shared_ptr<ClsDevInfo>& device : binding.Devices()) {
+        if (code == ClsKeyInfo::kNoDeviceNumber || device->DeviceNumber() != code
+            || binding.KeyType(device->DeviceType()) != binding.KeyType(type))
             continue;
-        for (const std::shared_ptr<ClsDevInfo>& device : loop->Devices()) {
-            if (!device || device->DeviceNumber() != code
-                || c.HandKeyType(device->DeviceType()) != c.HandKeyType(type))
-                continue;
-            carried = true;
-            if (device->trayroad() == key.loopnum() && device->traynum() == key.panelnum()
-                && device->traycode() == key.KeyNum()) {
-                named = device;
-                break;
-            }
-            if (!unbound && (device->trayroad() == 0 || device->traynum() == 0 || device->traycode() == 0))
-                unbound = device;
+        carried = true;
+        if (binding.DeviceNames(*device, key)) {
+            named = device;
+            break;
         }
+        if (!unbound && (device->trayroad() == 0 || device->traynum() == 0 || device->traycode() == 0))
+            unbound = device;
     }
-    if (!named && unbound) {
-        named = unbound;
-        named->Settrayroad(key.loopnum());
-        named->Settraynum(key.panelnum());
-        named->Settraycode(key.KeyNum());
-        FrmMsgBox::WriteLine(where + QStringLiteral("启动的设备（回路 ") + QString::number(named->LoopNumber())
-            + QStringLiteral("，一次码 ") + QString::number(named->onecode())
+    if (named && binding.Bind(*named, key))
+        return;
+    if (unbound && binding.Bind(*unbound, key)) {
+        FrmMsgBox::WriteLine(where + QStringLiteral("启动的设备（回路 ") + QString::number(unbound->LoopNumber())
+            + QStringLiteral("，一次码 ") + QString::number(unbound->onecode())
             + QStringLiteral("）没有绑定手动键，已绑定到这个键"));
+        return;
     }
-    if (named) {
-        key.TakeDevice(code, named->onecode(), type);
-    } else if (carried) {
+    if (carried) {
         FrmMsgBox::WriteLine(where + QStringLiteral("的设备“") + code
             + QStringLiteral("”已由其他手动键启动，已改为空闲编码“") + ClsKeyInfo::kNoDeviceNumber
             + QStringLiteral("”"));
-        key.TakeDevice(ClsKeyInfo::kNoDeviceNumber, 0, type);
-    } else {
-        key.TakeDevice(code, 0, type);
+        binding.TakeCode(key, ClsKeyInfo::kNoDeviceNumber, type);
+        return;
     }
+    binding.TakeCode(key, code, type);
 }
 
 ReaderEnd Session::readHandKeys(Staged& s, int conuid)

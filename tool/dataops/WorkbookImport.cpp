@@ -15,6 +15,7 @@
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
 #include "FrmMsgBox.h"
+#include "HandKeyBinding.h"
 #include "HandKeyCode.h"
 #include "ImportedCell.h"
 #include "ImportedLoop.h"
@@ -26,9 +27,11 @@
 #include "RunFrame.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <array>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -511,18 +514,19 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
 bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
 {
     m_frame.ShowProgress(true);
-    // The devices by code and type, the first in loop and address order for each (rows only bind
-    // devices, they change no code or type, so one index serves the whole sheet). The devices the
-    // device sheet's rows named come first: a free address's made-up code may read as a row's code.
-    QHash<QString, std::shared_ptr<ClsDevInfo>> firstDevice;
+    // The devices by code and type, in loop and address order for each (rows only bind devices, they
+    // change no code or type, so one index serves the whole sheet). The devices the device sheet's rows
+    // named come first: a free address's made-up code may read as a row's code.
+    QHash<QString, std::vector<std::shared_ptr<ClsDevInfo>>> devicesOf;
     const auto index = [&](ClsLoopInfo& loop, bool named) {
         for (const auto& device : loop.Devices())
-            if (device && m_namedDevices.contains(device.get()) == named) {
-                const QString k = bindingKey(device->DeviceNumber(), device->DeviceType());
-                if (!firstDevice.contains(k))
-                    firstDevice.insert(k, device);
-            }
+            if (device && m_namedDevices.contains(device.get()) == named)
+                devicesOf[bindingKey(device->DeviceNumber(), device->DeviceType())].push_back(device);
     };
+    HandKeyBinding binding(m_controller);
+    // The bindings are the new controller's: the project changes only when a complete import adds it.
+    const bool projectModified = ModPublic::g_bModified;
+    const auto keepProjectFlag = qScopeGuard([projectModified] { ModPublic::g_bModified = projectModified; });
     for (const bool named : { true, false })
         for (const auto& l : m_controller.loops())
             if (l)
@@ -595,25 +599,41 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
                 + QString::number(key->KeyNum());
         if (const QString repeated = keyRows.Repeated(keyName, row); !repeated.isEmpty())
             return fail(where + repeated);
-        // The first device of that code and type, in loop order, is bound to the key, which takes its
-        // address as the editors' sign of a bound key; the free code, or a code no device carries,
-        // binds nothing and leaves the key without an address.
-        const auto found
-            = code == kFreeCode ? firstDevice.cend() : firstDevice.constFind(bindingKey(code, *type));
-        key->TakeDevice(code, found != firstDevice.cend() ? (*found)->onecode() : 0, *type);
-        if (found != firstDevice.cend()) {
-            ClsDevInfo& device = **found;
-            device.Settrayroad(key->loopnum());
-            device.Settraynum(key->panelnum());
-            device.Settraycode(key->KeyNum());
-            if (device.ModifyFlag() != RecordState::kNew)
-                device.SetModifyFlag(RecordState::kModified);
-        }
+        bindRowKey(binding, *key, code, *type,
+            code == kFreeCode ? std::vector<std::shared_ptr<ClsDevInfo>>() : devicesOf.value(bindingKey(code, *type)),
+            row);
         ++n;
         m_frame.Step(QStringLiteral("导入手动键定义:("), n);
     }
     m_frame.ShowProgress(false);
     return true;
+}
+
+void WorkbookImport::bindRowKey(HandKeyBinding& binding, ClsKeyInfo& key, const QString& code, int type,
+    const std::vector<std::shared_ptr<ClsDevInfo>>& devices, int row)
+{
+    // The first device of that code and type, in loop order, that the key can name and no earlier row's
+    // key has taken is bound to the key, which takes its address as the editors' sign of a bound key.
+    bool carried = false;
+    for (const auto& device : devices) {
+        if (binding.BoundKey(*device)) {
+            carried = true;
+            continue;
+        }
+        if (binding.Bind(*device, key))
+            return;
+    }
+    // One device, one key: a row whose every device of the code a key has taken already leaves its key
+    // free, and says so.
+    if (carried) {
+        m_notes.append(QStringLiteral("手动键定义第") + QString::number(row) + QStringLiteral("行的设备“") + code
+            + QStringLiteral("”已由其他手动键启动，已改为空闲编码“") + kFreeCode + QStringLiteral("”"));
+        binding.FreeKey(key);
+        return;
+    }
+    // The free code, or a code no device the key can name carries, binds nothing: the key takes the code
+    // and type without an address.
+    binding.TakeCode(key, code, type);
 }
 
 bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)

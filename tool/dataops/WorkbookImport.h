@@ -12,9 +12,12 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class ClsControlInfo;
 class ClsDevInfo;
+class ClsKeyInfo;
+class HandKeyBinding;
 class ClsLoopInfo;
 class ClsMultiKz;
 class RunFrame;
@@ -63,6 +66,11 @@ private:
     enum class LoopMaking { None, DefaultDevicesOnly, WithFirstLoopPanels };
 
     bool fail(const QString& text);
+    // The hand-key sheet's row `row` binds `key` to the first of `devices` (the code's devices of the row's
+    // type) it can: one no earlier key holds, the key able to name it. Where every one is held, the key is
+    // left free with a line; without any, the key takes the code and type alone.
+    void bindRowKey(HandKeyBinding& binding, ClsKeyInfo& key, const QString& code, int type,
+        const std::vector<std::shared_ptr<ClsDevInfo>>& devices, int row);
     // A sheet that could not be read to its end: its message, false.
     bool unreadable(const QString& sheet, const QString& reason);
     // The loop of that number (made as `making` says when it is missing); `changed` tells whether the

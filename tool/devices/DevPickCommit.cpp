@@ -11,7 +11,8 @@
 #include "DeviceListWalk.h"
 #include "DeviceTerm.h"
 #include "FlexGrid.h"
-#include "KeyDeviceRelease.h"
+#include "HandKeyBinding.h"
+#include "HandKeyGridView.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "ModifyRule.h"
@@ -163,33 +164,11 @@ void DevPickCommit::codeCellOk(const ClsDevInfo& device)
     placeCode(device);
 }
 
-// The code cell of a hand-key, broadcast or telephone row takes the device's code; in the 310 family the
-// device the row showed so far loses its key first.
+// The code cell of a hand-key, broadcast or telephone row takes the device's code. The binding of a
+// hand-key row's key moves when the pick is bound (the device the key held is freed there).
 void DevPickCommit::placeCode(const ClsDevInfo& device)
 {
-    if (m_container == kHandKeys && m_controller && DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys)
-        releaseShownDevice();
     write(m_state.row, m_state.col, ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1));
-}
-
-// 310 family: the device the row showed so far is no longer bound to the row's key. It is looked for in
-// the controller's own first loop, whose devices alone the keys bind (the hand-key pane does not make
-// any loop current, so the current loop may be another controller's or none); a device with the shown
-// code that holds another key keeps it.
-void DevPickCommit::releaseShownDevice()
-{
-    const std::shared_ptr<ClsLoopInfo>* first = m_controller->loops().Item(1);
-    const std::shared_ptr<ClsKeyInfo>* key = m_controller->handkeys().Item(QStringLiteral("key") + cell(m_state.row, 0));
-    if (!first || !*first || !key || !*key)
-        return;
-    const QString shown = cell(m_state.row, m_state.col);
-    for (const std::shared_ptr<ClsDevInfo>& device : (*first)->Devices()) {
-        if (device && device->DeviceNumber() == shown && device->traycode() == (*key)->KeyNum()) {
-            device->Settraycode(0);
-            ApplyModifyRule(*device);
-            return;
-        }
-    }
 }
 
 void DevPickCommit::bind(ClsDevInfo& device)
@@ -209,27 +188,38 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
     if (!found || !*found)
         return;
     ClsKeyInfo& key = **found;
-    const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
-    // A networked controller's picker also lists the other networked controllers' devices. Such a
-    // device gives the key its code and type only: the key names no address of its own loops, and the
-    // device, which belongs to another controller's loops, is not pointed at this key.
+    // The device is bound to the key, which leaves the key's former device and the device's former key
+    // free. A networked controller's picker also lists the other networked controllers' devices: such a
+    // device gives the key its code and type only, and the key names no device. A device the keys cannot
+    // name (off the first loop where the keys are one list) gives the key its code alone, as a typed code
+    // no such device holds does. The key holds the type in its controller's form (a TS4600 key the
+    // panel's code).
+    HandKeyBinding binding(*m_controller);
     const bool ownDevice = device.ControllerID() == m_controller->ControllerID();
-    // The key holds the type in its controller's form (a TS4600 key the panel's code); its type cell
-    // shows the catalogue entry as the device rows do.
-    key.TakeDevice(code, ownDevice ? device.onecode() : 0, m_controller->HandKeyType(device.DeviceType()));
-    if (ownDevice) {
-        device.Settrayroad(key.loopnum());
-        device.Settraycode(key.KeyNum());
-        device.Settraynum(key.panelnum());
+    const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
+    if (!ownDevice)
+        binding.TakeCode(key, code, m_controller->HandKeyType(device.DeviceType()));
+    else if (!binding.Bind(device, key))
+        binding.TakeCode(key, code, 0);
+    if (ownDevice)
         ApplyModifyRule(device);
-    }
     // A type the catalogue lacks shows as stored, as the key grid shows it.
-    const int controllerType = m_controller->ControllerType();
-    const std::shared_ptr<ClsDevType> entry = DeviceFamilyData::CatalogueEntry(controllerType, key.Devtype());
-    write(m_state.row, m_state.col - 1,
-        entry ? DeviceFamilyData::TypeText(controllerType, entry->mDeviceTypeID, *entry)
-              : DeviceTypeNames::StoredText(key.Devtype()));
+    write(m_state.row, m_state.col - 1, keyTypeText(key.Devtype()));
     ApplyModifyRule(key);
+    // The device's former key, freed, shows so in its row.
+    const int row = m_state.row;
+    const QString shown = cell(row, m_state.col);
+    HandKeyGridView::ShowMovedKeys(*m_state.grid, m_controller->handkeys(), m_state.col, m_state.col - 1,
+        [this](int devtype) { return keyTypeText(devtype); });
+    write(row, m_state.col, shown);
+}
+
+QString DevPickCommit::keyTypeText(int devtype) const
+{
+    const int controllerType = m_controller ? m_controller->ControllerType() : 0;
+    const std::shared_ptr<ClsDevType> entry = DeviceFamilyData::CatalogueEntry(controllerType, devtype);
+    return entry ? DeviceFamilyData::TypeText(controllerType, entry->mDeviceTypeID, *entry)
+                 : DeviceTypeNames::StoredText(devtype);
 }
 
 void DevPickCommit::bindEntry(ClsDevInfo& device)
@@ -327,12 +317,10 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
         if (!found || !*found)
             return;
         ClsKeyInfo& key = **found;
-        // The device bound to the key is released, on whichever loop it is.
-        KeyDeviceRelease::Release(*m_controller, key);
-        // A pattern names no one device: no address.
+        // A pattern names no one device: the device bound to the key is freed, and the key has no address.
         const int type = DeviceListWalk::ParseTypeFilter(typeEntry, controllerType);
-        key.TakeDevice(
-            pattern, 0, type == DeviceListWalk::kAny ? kAnyDeviceType : m_controller->HandKeyType(type));
+        HandKeyBinding(*m_controller)
+            .TakeCode(key, pattern, type == DeviceListWalk::kAny ? kAnyDeviceType : m_controller->HandKeyType(type));
         ApplyModifyRule(key);
     } else if (IsBroadcastPane(m_container) && m_controller) {
         if (DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys) {

@@ -90,8 +90,9 @@ private:
     void placeCode(const ClsDevInfo& device);
     void bind(ClsDevInfo& device);
     void bindKey(ClsDevInfo& device);
+    // A hand-key row's type cell for a key of that type.
+    QString keyTypeText(int devtype) const;
     void bindEntry(ClsDevInfo& device);
-    void releaseShownDevice();
     void advance();
     void renumber();
     bool pastLastRow() const;

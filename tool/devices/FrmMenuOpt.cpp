@@ -17,7 +17,7 @@
 #include "EquationListPane.h"
 #include "EquationTerm.h"
 #include "FlexGrid.h"
-#include "KeyDeviceRelease.h"
+#include "HandKeyBinding.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModifyRule.h"
@@ -290,10 +290,8 @@ void FrmMenuOpt::writeBack(int r, const QString& before)
             return;
         ClsKeyInfo& handKey = **found;
         ApplyModifyRule(handKey);
-        KeyDeviceRelease::Release(*controller, handKey);
-        handKey.SetDeviceNumber(Cell(g, r, col));
-        handKey.SetDevAddress(0);
-        handKey.SetDevtype(0);
+        // The typed number names no device: the device bound to the key is freed.
+        HandKeyBinding(*controller).TakeCode(handKey, Cell(g, r, col), 0);
         g.SetTextMatrix(r, col - 1, kUndefinedType);
     }
 }

@@ -67,11 +67,10 @@ bool ClsKeyInfoVa310::upload(const PanelContext& link, bool applyToProject)
         return false;
 
     SetDevAddress(*oneCode);
+    // The device end of the binding is the caller's to move (the key's reading binds that device).
     if (const auto device = link.FirstLoop->FirstWithOneCode(*oneCode)) {
         SetDeviceNumber(device->DeviceNumber);
         SetDevtype(device->DeviceType);
-        if (applyToProject)
-            link.FirstLoop->SetTrayCode(*oneCode, KeyNum());
     } else {
         // The panel named an address where the first loop has no device: the key binds none, so no
         // later download can send the device it held before.

@@ -240,8 +240,13 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::KeyAt(int loop, int panel, int key) 
         const std::shared_ptr<KeyPanel>* p = l->handkeys().Item(panel);
         if (!p || !*p)
             return nullptr;
-        const std::shared_ptr<ClsKeyInfo>* found = (*p)->Item(NumberKey(key));
-        return found ? *found : nullptr;
+        // A panel stored with IDs other than the key numbers is keyed by the IDs.
+        if (const std::shared_ptr<ClsKeyInfo>* found = (*p)->Item(NumberKey(key)); found && *found && (*found)->KeyNum() == key)
+            return *found;
+        for (const auto& k : **p)
+            if (k && k->KeyNum() == key)
+                return k;
+        return nullptr;
     }
     return nullptr;
 }
@@ -432,8 +437,21 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device)
     freeDeviceEnd(device);
 }
 
-void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key)
+void HandKeyBinding::TakeCode(ClsKeyInfo& key, const QString& code, int type)
 {
+    FreeKey(key);
+    if (key.DeviceNumber() == code && key.DevAddress() == 0 && key.Devtype() == type)
+        return;
+    key.TakeDevice(code, 0, type);
+    markChanged(key);
+}
+
+void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key, bool addressRead)
+{
+    // A panel key read without its address still holds the address of the device it named before: the
+    // code and type read name the device.
+    if (!addressRead && !m_flat)
+        key.SetDevAddress(0);
     if (const std::shared_ptr<ClsDevInfo> named = DeviceNamedBy(key); named && Bind(*named, key))
         return;
     for (const auto& d : Devices())

@@ -86,7 +86,13 @@ public:
     // A key's end as the panel gave it (an upload wrote its code, type and address): the device it names
     // now is bound to it, leaving that device's former key free; a device that named the key and is not
     // that device is freed. A key that names no device of the project keeps what it read.
-    void TakeKeyReading(ClsKeyInfo& key);
+    // `addressRead` false: the panel gave the code and type only (a panel key's upload); the address the
+    // key held, of the device it named before, is dropped first.
+    void TakeKeyReading(ClsKeyInfo& key, bool addressRead = true);
+    // The key takes a code (and a type in the key's form) that binds no device: a fuzzy pattern, a device
+    // the key cannot name (another controller's, or off the first loop of a flat list), a code no device
+    // holds. The device bound to it or naming it is freed; the key names no address.
+    void TakeCode(ClsKeyInfo& key, const QString& code, int type);
     // A device's end as the panel gave it (an upload wrote its key loop, panel and number): the key it
     // names now (made where a panel family's loop lacks it) is bound to it, leaving that key's former
     // device and the device's former keys free. A reading that names no key the project can hold (none, a

@@ -94,17 +94,18 @@ inline std::shared_ptr<ClsControlInfo> Make(const Shape& shape)
             loop->Devices().Add(d, NumberKey(a));
         }
         // Hand keys bound to devices of the loop: two panels of every third key free, or the next
-        // keys of the flat list.
+        // keys of the flat list, whose keys name devices of the first loop only.
         const auto bind = [&](ClsKeyInfo& key, int address) {
             const auto& d = *loop->Devices().Item(NumberKey(address));
             key.SetDeviceNumber(d->DeviceNumber());
             key.SetDevtype(d->DeviceType());
-            d->Settrayroad(key.loopnum());
-            d->Settraynum(key.panelnum());
+            // A device of a flat list names its key by number, with loop and panel 1 as the family stores them.
+            d->Settrayroad(flatKeys ? 1 : key.loopnum());
+            d->Settraynum(flatKeys ? 1 : key.panelnum());
             d->Settraycode(key.KeyNum());
         };
         if (flatKeys) {
-            for (int a = 1; a <= 10 && flatKey < FamilyRecords::kFlatHandKeys; a += 3)
+            for (int a = 1; l == shape.loops.first() && a <= 10 && flatKey < FamilyRecords::kFlatHandKeys; a += 3)
                 bind(**c->handkeys().Item(NumberKey(++flatKey)), a);
         } else if (records.loopPanels) {
             for (int p = 1; p <= 2; ++p) {

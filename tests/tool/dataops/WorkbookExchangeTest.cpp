@@ -11,6 +11,7 @@
 #include "ExchangeFamily.h"
 #include "FrmMsgBox.h"
 #include "FullController.h"
+#include "HandKeyBinding.h"
 #include "RunFrame.h"
 #include "WorkbookExport.h"
 #include "WorkbookImport.h"
@@ -530,6 +531,77 @@ TEST_F(WorkbookExchangeTest, ALoopOnlyALaterSheetNamesIsMadeAndAnImpossibleOneRe
         else
             EXPECT_EQ((*(*loop.MultiKzs()->Item(1))->Item(NumberKey(1)))->MultiKzNumber(),
                 book.Sheet(k.sheet)->Cell(3, 5));
+    }
+    for (int type : { 190, 193, 290, 20, 220 })
+        ControllerDrivers::Unregister(type);
+}
+
+// The hand-key sheet binds a key as every other path does: a row whose device an earlier row's key has
+// taken is named in the message window and its key left free (one device, one key); a 310 key names a
+// device of the first loop by its address, so a row naming a loop-2 device gives the key the code alone
+// and binds no device.
+TEST_F(WorkbookExchangeTest, AHandKeyRowBindsOnlyAFreeDeviceTheKeyCanName)
+{
+    using CT = ClsControlInfo;
+    struct Case {
+        const char* name;
+        ExchangeFamily::Option option;
+        FullController::Shape shape;
+        int loop, onecode; // the device row 4 is given (row 3 names loop 1's device 1)
+        QString line; // the message window's line, "" for none
+    };
+    const QString taken = QStringLiteral(
+        "手动键定义第4行的设备“010001”已由其他手动键启动，已改为空闲编码“000000”");
+    const Case cases[] = {
+        { "740, a device row 3 took", ExchangeFamily::Option::F7400, { CT::kType740New, { 1 }, 3, true, 3 }, 1,
+            1, taken },
+        { "4600, a device row 3 took", ExchangeFamily::Option::F4600, { CT::kType4600New, { 1 }, 3, false, 4 },
+            1, 1, taken },
+        { "310, a loop-2 device", ExchangeFamily::Option::F310, { CT::kType310New, { 1, 2 }, 3, false, 3 }, 2, 1,
+            "" },
+    };
+    ClsControlInfoCh4600::RegisterDriver();
+    ClsControlInfoVa310::RegisterDriver();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FrmMsgBox::Unload();
+        const auto original = FullController::Make(k.shape);
+        Workbook book = ExportAndReadBack(*original);
+        WorkbookSheet* keys = book.Sheet("手动键定义");
+        ASSERT_NE(keys, nullptr);
+        const ClsDevInfo& named = **(*original->loops().Item(NumberKey(k.loop)))->Devices().Item(NumberKey(k.onecode));
+        keys->SetText(4, 5, named.DeviceNumber());
+        keys->SetText(4, 6, CellValue::Digits(named.DeviceType(), 2) + FullController::TypeName(named.DeviceType()));
+        const auto c = NewController(book, k.option);
+        QuietRunFrame frame;
+        WorkbookImport importer(frame, ExchangeFamily::Of(k.option), *c);
+        ASSERT_EQ(importer.Run(book), WorkbookImport::Outcome::Done);
+        const bool flat = k.shape.type == CT::kType310New;
+        const auto keyOfRow = [&](int number) {
+            if (flat)
+                return *c->handkeys().Item(NumberKey(number));
+            return *(*(*c->loops().Item(NumberKey(1)))->handkeys().Item(1))->Item(NumberKey(number));
+        };
+        const auto device = [&](int loop, int onecode) {
+            return *(*c->loops().Item(NumberKey(loop)))->Devices().Item(NumberKey(onecode));
+        };
+        // Row 3: key 1 and loop 1's device 1 name each other.
+        EXPECT_EQ(keyOfRow(1)->DeviceNumber(), QStringLiteral("010001"));
+        EXPECT_EQ(keyOfRow(1)->DevAddress(), 1);
+        EXPECT_EQ(device(1, 1)->traycode(), 1);
+        // Row 4: key 2 binds no device; the device it named before the sheet was changed holds no key.
+        EXPECT_EQ(keyOfRow(2)->DevAddress(), 0);
+        EXPECT_EQ(keyOfRow(2)->DeviceNumber(), k.line.isEmpty() ? named.DeviceNumber() : QStringLiteral("000000"));
+        EXPECT_EQ(device(k.loop, k.onecode)->traycode(), k.loop == 1 ? 1 : 0);
+        const HandKeyBinding binding(*c);
+        for (const auto& d : binding.Devices())
+            EXPECT_FALSE(binding.DeviceNames(*d, *keyOfRow(2)))
+                << "device " << d->DeviceNumber().toStdString() << " of loop " << d->LoopNumber() << " holds key 2";
+        EXPECT_TRUE(binding.Disagreements().empty());
+        if (k.line.isEmpty())
+            EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("手动键定义"))) << FrmMsgBox::Text().toStdString();
+        else
+            EXPECT_TRUE(FrmMsgBox::Text().contains(k.line)) << FrmMsgBox::Text().toStdString();
     }
     for (int type : { 190, 193, 290, 20, 220 })
         ControllerDrivers::Unregister(type);

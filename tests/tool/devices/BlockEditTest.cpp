@@ -241,17 +241,23 @@ TEST_F(FrmMenuOptTest, ClearModeUnbindsTheKeysOfTheRun)
     auto l2 = Loop(*c, 2);
     auto d1 = Device(*l1, 7, QStringLiteral("111111"), 3);
     auto d2 = Device(*l2, 7, QStringLiteral("222222"), 3); // same address, other loop
-    for (auto& d : { d1, d2 }) {
-        d->Settrayroad(1);
-        d->Settraynum(1);
-        d->Settraycode(2);
-    }
+    // The keys sit in loop 1's first panel, which the hand-key pane shows as the controller's keys.
+    auto panel = std::make_shared<KeyPanel>();
+    l1->handkeys().Add(panel);
+    c->Sethandkeys(panel);
     auto k1 = Key(*c, 1, 1, 1);
     auto k2 = Key(*c, 2, 1, 1);
     auto k3 = Key(*c, 3, 1, 1); // bound to nothing
-    k1->SetDeviceNumber(QStringLiteral("222222"));
-    k1->SetDevAddress(7);
-    k1->SetDevtype(3);
+    auto k4 = Key(*c, 4, 1, 1); // outside the run
+    // d2 is bound to key 1, d1 to key 4.
+    for (const auto& [d, k] : { std::pair { d2, k1 }, std::pair { d1, k4 } }) {
+        d->Settrayroad(1);
+        d->Settraynum(1);
+        d->Settraycode(k->KeyNum());
+        k->SetDeviceNumber(d->DeviceNumber());
+        k->SetDevAddress(7);
+        k->SetDevtype(3);
+    }
     ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
     FillGrid(grid, 6, { "1\t\t1\t\t03-类3\t222222", "2\t\t1\t\t\t", "3\t\t1\t\t\t" });
     grid.SetRow(1);
@@ -272,6 +278,8 @@ TEST_F(FrmMenuOptTest, ClearModeUnbindsTheKeysOfTheRun)
     EXPECT_EQ(d2->trayroad(), 0);
     EXPECT_EQ(d2->traynum(), 0);
     EXPECT_EQ(d2->ModifyFlag(), 2);
-    EXPECT_EQ(d1->traycode(), 2);
+    EXPECT_EQ(d1->traycode(), 4);
+    EXPECT_EQ(k4->DeviceNumber(), QStringLiteral("111111"));
+    EXPECT_EQ(k4->ModifyFlag(), 0);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "DevPickCommit.h"
 #include "DeviceTestData.h"
+#include "HandKeyBinding.h"
 
 namespace
 {
@@ -24,6 +25,23 @@ protected:
         for (int i : which)
             picks.push_back({ devices[static_cast<std::size_t>(i)], QStringLiteral("1"), QStringLiteral("4") });
         return picks;
+    }
+    // A hand key where the program holds it: a flat list's key (a start-device key of loop 1, panel 0) in the
+    // controller's list; a panel key in its loop's panel, which the hand-key pane shows as the controller's
+    // keys.
+    std::shared_ptr<ClsKeyInfo> HeldKey(ClsLoopInfo& l, int number, int panelNumber, int flag = 0)
+    {
+        if (HandKeyBinding::KeepsFlatList(c->ControllerType())) {
+            auto k = Key(*c, number, 1, 0, flag);
+            k->SetKeyType(ClsKeyInfo::kKeyStartDevice);
+            return k;
+        }
+        KeyPanels& panels = l.handkeys();
+        while (panels.Count() < panelNumber)
+            panels.Add(std::make_shared<KeyPanel>());
+        std::shared_ptr<KeyPanel> panel = *panels.Item(panelNumber);
+        c->Sethandkeys(panel);
+        return Key(*c, number, l.LoopNumber(), panelNumber, flag);
     }
     DevPickCommit::State& Target(int row, int col, int flag)
     {
@@ -195,8 +213,8 @@ TEST_F(DevPickCommitTest, OkBelowARowShowingTheSameDeviceShowsWhatItBinds)
 TEST_F(DevPickCommitTest, HandKeyBindingByFamily)
 {
     ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
-    auto k1 = Key(*c, 1, 1, 2);
-    auto k2 = Key(*c, 2, 1, 2, 1);
+    auto k1 = HeldKey(*loop, 1, 2);
+    auto k2 = HeldKey(*loop, 2, 2, 1);
     FillGrid(grid, 6, { "1\t\t2\t\t\t100005", "2\t\t2\t\t\t" });
     devices[4]->Settraycode(1);
     DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c).CommitOk(Picks({ 0, 1 }));
@@ -209,16 +227,26 @@ TEST_F(DevPickCommitTest, HandKeyBindingByFamily)
     EXPECT_EQ(devices[0]->traycode(), 1);
     EXPECT_EQ(devices[0]->ModifyFlag(), 2);
     EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("03-类3"));
-    // The 740 family releases nothing: the device the row showed keeps its key.
+    // A device naming a key by its number alone names no panel key: it keeps its fields.
     EXPECT_EQ(devices[4]->traycode(), 1);
 
-    // The 310 family releases the device the row showed, and marks it for the save.
+    // The 310 family: the device the key held (the list's key 1) is freed, and marked for the save.
     c->SetControllerType(220);
+    c->Sethandkeys(std::make_shared<KeyCollection>());
+    for (const auto& d : devices) {
+        d->Settrayroad(0);
+        d->Settraynum(0);
+        d->Settraycode(0);
+    }
+    k1 = HeldKey(*loop, 1, 0);
+    HeldKey(*loop, 2, 0, 1);
+    ASSERT_TRUE(HandKeyBinding(*c).Bind(*devices[4], *k1));
     devices[4]->SetModifyFlag(0);
     FillGrid(grid, 6, { "1\t\t2\t\t\t100005", "2\t\t2\t\t\t" });
     DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c).CommitOk(Picks({ 2 }));
     EXPECT_EQ(devices[4]->traycode(), 0);
     EXPECT_EQ(devices[4]->ModifyFlag(), 2);
+    EXPECT_EQ(devices[2]->traycode(), 1);
     EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("03-新3"));
     // A device of a type the catalogue lacks: the key takes the type and its cell shows it as stored.
     devices[5]->SetDeviceType(40);
@@ -226,6 +254,8 @@ TEST_F(DevPickCommitTest, HandKeyBindingByFamily)
     DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c).CommitOk(Picks({ 5 }));
     EXPECT_EQ(k1->Devtype(), 40);
     EXPECT_EQ(Cell(grid, 1, 4), QStringLiteral("40-"));
+    EXPECT_EQ(devices[2]->traycode(), 0);
+    EXPECT_TRUE(HandKeyBinding(*c).Disagreements().empty());
 }
 
 // A networked controller's picker lists the other networked controllers' devices too. In every family's
@@ -246,9 +276,11 @@ TEST_F(DevPickCommitTest, HandKeyBindsOnlyADeviceOfItsOwnController)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.family);
         c->SetControllerType(k.controllerType);
-        c->handkeys().Clear();
-        auto k1 = Key(*c, 1, 1, 2);
-        auto k2 = Key(*c, 2, 1, 2);
+        c->Sethandkeys(std::make_shared<KeyCollection>());
+        loop->handkeys().Clear();
+        auto k1 = HeldKey(*loop, 1, 2);
+        auto k2 = HeldKey(*loop, 2, 2);
+        const bool flat = HandKeyBinding::KeepsFlatList(k.controllerType);
         for (const auto& d : { foreign, devices[0] }) {
             d->Settrayroad(0);
             d->Settraynum(0);
@@ -272,8 +304,9 @@ TEST_F(DevPickCommitTest, HandKeyBindsOnlyADeviceOfItsOwnController)
 
         EXPECT_EQ(k2->DeviceNumber(), QStringLiteral("100001"));
         EXPECT_EQ(k2->DevAddress(), 1);
+        // A flat list's key is named by its number alone, stored as loop and panel 1.
         EXPECT_EQ(devices[0]->trayroad(), 1);
-        EXPECT_EQ(devices[0]->traynum(), 2);
+        EXPECT_EQ(devices[0]->traynum(), flat ? 1 : 2);
         EXPECT_EQ(devices[0]->traycode(), 2);
         EXPECT_EQ(devices[0]->ModifyFlag(), 2);
     }
@@ -320,13 +353,20 @@ TEST_F(DevPickCommitTest, FuzzyPicks)
     auto loop3 = Loop(*c, 3);
     auto loop4 = Loop(*c, 4);
     auto kept = Device(*loop3, 2, QStringLiteral("300002"), 3);
-    kept->Settraycode(2);
     auto other = Device(*loop4, 2, QStringLiteral("400002"), 3);
-    other->Settraycode(1);
+    devices[1]->Settrayroad(1);
+    devices[1]->Settraynum(1);
     devices[1]->Settraycode(1);
-    auto key = Key(*c, 1, 3, 1);
-    key->SetDevAddress(2);
-    key->SetDeviceNumber(QStringLiteral("400002"));
+    auto key = HeldKey(*loop3, 1, 1);
+    auto keptKey = HeldKey(*loop3, 2, 1);
+    const HandKeyBinding binding(*c);
+    for (const auto& [d, k] : { std::pair { other, key }, std::pair { kept, keptKey } }) {
+        d->Settrayroad(3);
+        d->Settraynum(1);
+        d->Settraycode(k->KeyNum());
+        k->TakeDevice(d->DeviceNumber(), d->onecode(), d->DeviceType());
+        ASSERT_TRUE(binding.Bound(*d, *k));
+    }
     FillGrid(grid, 6, { "1\t\t1\t\t\t400002" });
     DevPickCommit(Target(1, 5, 0), QStringLiteral("HANDKEYS"), c)
         .CommitFuzzy(QStringLiteral("3*****"), QStringLiteral("**-任何类型"));
@@ -339,5 +379,6 @@ TEST_F(DevPickCommitTest, FuzzyPicks)
     EXPECT_EQ(devices[1]->traycode(), 1); // loop 1 untouched
     EXPECT_EQ(kept->traycode(), 2);
     EXPECT_EQ(kept->ModifyFlag(), 0);
+    EXPECT_EQ(keptKey->DeviceNumber(), QStringLiteral("300002"));
 }
 } // namespace

@@ -354,12 +354,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedDeviceKeySaveTest,
             Join({ Start("ts4600-bound-to-missing-panel.sql"), TypeAndSaveTS4600(5, 5, 3) }),
             { Binding(1, 2, 1) + QStringLiteral("2/1/5"), KeyDevice(1, 2, 1, 3) + kFree,
                 KeyDevice(1, 2, 1, 5) + QStringLiteral("320101") } },
-        // The panel the device save created holds keys never stored on their own, all alike: the later of
-        // the two keys takes the device, and the earlier one typed is freed.
+        // The panel the device save created holds keys never stored on their own, all alike: the code typed
+        // into the earlier key binds the device there in the act, and the key it held is freed.
         SharedDeviceCase { "EarlierKeyOfANewPanelTS4600",
-            Join({ Start("ts4600-bound-to-missing-panel.sql"), TypeAndSaveTS4600(1, 3, 1) }),
-            { Binding(1, 2, 1) + QStringLiteral("2/1/3"), KeyDevice(1, 2, 1, 1) + kFree,
-                KeyDevice(1, 2, 1, 3) + QStringLiteral("320101") } }),
+            Join({ Start("ts4600-bound-to-missing-panel.sql"), TypeAndSaveTS4600(1, 1, 3) }),
+            { Binding(1, 2, 1) + QStringLiteral("2/1/1"), KeyDevice(1, 2, 1, 3) + kFree,
+                KeyDevice(1, 2, 1, 1) + QStringLiteral("320101") } }),
     [](const ::testing::TestParamInfo<SharedDeviceCase>& info) { return std::string(info.param.name); });
 
 // ---- a key the device grid gives to a device while another device holds it ---------------------------
@@ -590,23 +590,19 @@ QString KeyOfDevice(int onecode)
 
 const QString kDuplicateNotice = QStringLiteral("\"手动键:3 与手动键:4 的一次码重复，一次码为：2\"");
 
-// The upload ended by the notice reads no device: the panel, which answers device 1 and not its key, is
-// not asked.
-const QStringList kEndedByNotice { QStringLiteral("expect msgbox ") + kDuplicateNotice,
-    QStringLiteral("expect msgwindow lacks 上传") };
-
 INSTANTIATE_TEST_SUITE_P(Table, DeviceUploadKeySaveTest,
     ::testing::Values(
-        // Keys 3 and 4 both given device 501002: the notice ends the upload (selected rows and every row),
-        // both keys stay free in the file and device 2 holds no key.
-        UploadCase { "TwoKeysOneDeviceSelectedRows", { QStringLiteral("3"), QStringLiteral("4") }, "upload", true,
-            kEndedByNotice,
-            { FlatKey(3) + QStringLiteral("000000:0"), FlatKey(4) + QStringLiteral("000000:0"),
-                KeyOfDevice(2) + QStringLiteral("0") } },
-        UploadCase { "TwoKeysOneDeviceEveryRow", { QStringLiteral("3"), QStringLiteral("4") }, "uploadall", true,
-            kEndedByNotice,
-            { FlatKey(3) + QStringLiteral("000000:0"), FlatKey(4) + QStringLiteral("000000:0"),
-                KeyOfDevice(2) + QStringLiteral("0") } },
+        // Keys 3 and then 4 given device 501002: each code typed binds the device in the act, so key 4 holds it
+        // and key 3 is free again; no two keys name it, no notice is shown, and the list is saved before the
+        // devices are read (selected rows and every row).
+        UploadCase { "TwoKeysOneDeviceSelectedRows", { QStringLiteral("3"), QStringLiteral("4") }, "upload", false,
+            { QStringLiteral("expect nomsgbox ") + kDuplicateNotice },
+            { FlatKey(3) + QStringLiteral("000000:0"), FlatKey(4) + QStringLiteral("501002:2"),
+                KeyOfDevice(2) + QStringLiteral("4") } },
+        UploadCase { "TwoKeysOneDeviceEveryRow", { QStringLiteral("3"), QStringLiteral("4") }, "uploadall", false,
+            { QStringLiteral("expect nomsgbox ") + kDuplicateNotice },
+            { FlatKey(3) + QStringLiteral("000000:0"), FlatKey(4) + QStringLiteral("501002:2"),
+                KeyOfDevice(2) + QStringLiteral("4") } },
         // One key given the device: the list is saved before device 1 is read, key 3 binding device 2.
         UploadCase { "OneKeyOneDevice", { QStringLiteral("3") }, "upload", false,
             { QStringLiteral("expect nomsgbox ") + kDuplicateNotice,

@@ -213,7 +213,7 @@ TEST_F(ClsKeyInfoTest, Upload310NoDeviceIsAnEmptyAnswerThatChangesNothing)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
-TEST_F(ClsKeyInfoTest, Upload310BindsTheDeviceOfTheFirstLoop)
+TEST_F(ClsKeyInfoTest, Upload310NamesTheDeviceOfTheFirstLoop)
 {
     firstLoop.devices = { { 16, { "161616", 4 } }, { 17, { "171717", 9 } } };
     link.FirstLoop = &firstLoop;
@@ -224,7 +224,8 @@ TEST_F(ClsKeyInfoTest, Upload310BindsTheDeviceOfTheFirstLoop)
     EXPECT_EQ(k->DevAddress(), 17);
     EXPECT_EQ(k->DeviceNumber(), "171717");
     EXPECT_EQ(k->Devtype(), 9);
-    EXPECT_EQ(firstLoop.devices[1].trayCode, 5);
+    // The reading is the key's end alone: the caller's binding keeper binds the device.
+    EXPECT_EQ(firstLoop.devices[1].trayCode, 0);
     EXPECT_EQ(firstLoop.devices[0].trayCode, 0);
     EXPECT_EQ(k->ModifyFlag(), RecordState::kModified);
     EXPECT_TRUE(ModPublic::g_bModified);

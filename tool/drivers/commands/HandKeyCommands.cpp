@@ -8,13 +8,14 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
-#include "CodePairing.h"
 #include "CurrentPanelContext.h"
 #include "DatabaseTransaction.h"
 #include "DriverHost.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
+#include "HandKeyBinding.h"
+#include "HandKeyGridView.h"
 #include "KeyBindings.h"
 #include "ModPublic.h"
 #include "NodeTag.h"
@@ -27,10 +28,7 @@
 #include "TransferButton.h"
 #include "TreeView.h"
 
-#include <algorithm>
 #include <optional>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace
@@ -139,8 +137,11 @@ void HandKeyCommands::Run(PaneButton button)
             rules.handKeyAfterUpload(m_driver, *grid, row, k);
             return;
         }
-        grid->SetTextMatrix(row, cols.device, k.DeviceNumber());
-        grid->SetTextMatrix(row, cols.type, m_rows.KeyTypeCell(k.Devtype()));
+        // The key's reading moves the binding: the device of the code read takes the key, and the key's
+        // former device and that device's former key are freed. The panel reads no address.
+        HandKeyBinding(m_driver).TakeKeyReading(k, false);
+        HandKeyGridView::ShowMovedKeys(*grid, m_driver.handkeys(), cols.device, cols.type,
+            [this](int devtype) { return m_rows.KeyTypeCell(devtype); });
     };
     RowTransfer::Run(*grid, transfer->op, transfer->mode, p);
 }
@@ -203,6 +204,13 @@ void HandKeyCommands::refresh()
     const std::shared_ptr<KeyPanel>* panel = ok ? loop->handkeys().Item(position) : nullptr;
     if (!panel || !*panel)
         throw CommandFailure(QStringLiteral("手动盘 ") + QString::number(position));
+    // Both ends of every binding the panel's keys take part in go back as stored: a device picked or typed
+    // for a key since gives it back, and a device the key left takes it again.
+    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+    for (int i = 1; i <= kKeysPerPanel; ++i)
+        if (const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i); key && *key)
+            keys.push_back(*key);
+    HandKeyBinding(m_driver).PutBackAsStored(keys, {});
     for (int i = 1; i <= kKeysPerPanel; ++i) {
         const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i);
         if (!key || !*key)
@@ -224,7 +232,7 @@ void HandKeyCommands::save()
         return;
     CommandDisplay::SetProgressMax(keys.Count());
     CommandDisplay::SetProgressVisible(true);
-    // The panel's keys and the devices they bind or release, in one transaction: a save that fails
+    // The panel's keys and the other ends of their bindings, in one transaction: a save that fails
     // anywhere stores none of it and leaves the records as the user left them.
     SaveTransaction save;
     if (!save.Began()) {
@@ -232,114 +240,23 @@ void HandKeyCommands::save()
         return;
     }
     save.Kept().KeepController(m_driver);
-    // Where keys of the panel name one device, it goes to one of them: a key changed since it was stored
-    // before a stored one (the user's new choice), the later in the panel of two alike; the others that
-    // still name it are freed.
-    // Each key's rank: changed since it was stored first, then its place in the panel.
-    std::unordered_map<const ClsKeyInfo*, std::pair<bool, int>> rank;
-    int place = 0;
-    for (const auto& key : keys)
-        if (key)
-            rank[key.get()] = { key->ModifyFlag() != RecordState::kUnchanged, place++ };
-    const DriverShape& shape = m_driver.Shape();
-    // The key holds the type in the family's key form (the TS4600's: the panel's code). A key at the free
-    // code names no device: it binds none, and a device bound to it is released.
-    const auto names = [&shape](const ClsKeyInfo& key, const ClsDevInfo& device) {
-        return CodePairing::Binds(key.DeviceNumber(), device.DeviceNumber())
-            && shape.KeyType(device.DeviceType()) == shape.KeyType(key.Devtype());
-    };
-    const auto yields = [&](const ClsKeyInfo& key, const ClsDevInfo& device) {
-        for (const auto& [other, otherRank] : rank)
-            if (other != &key && names(*other, device) && otherRank > rank.at(&key))
-                return true;
-        return false;
-    };
-    std::vector<const ClsKeyInfo*> freedKeys;
+    // Every action that changed a binding moved both of its ends at once: the save writes the keys as
+    // they are and changes no binding.
     int c = 0;
     for (const auto& key : keys) {
         if (!key)
             continue;
         key->Save();
-        const auto& takesKeys = m_driver.CommandRules().loopTakesHandKeys;
-        for (const auto& loop : m_driver.loops()) {
-            if (!loop)
-                continue;
-            // A loop whose grid offers no hand key gets none; a binding it holds is still released.
-            const bool takes = !takesKeys || takesKeys(loop->LoopNumber());
-            for (const auto& device : loop->Devices()) {
-                if (!device)
-                    continue;
-                const bool bound = device->traycode() == key->KeyNum() && device->traynum() == key->panelnum()
-                    && device->trayroad() == key->loopnum();
-                const bool same = names(*key, *device);
-                // Only the binding goes to the device's row: its other edits wait for its own save.
-                if (bound && !same) {
-                    BoundDeviceRelease::Unbind(*device);
-                    KeyBindings::StoreBinding(*device);
-                } else if (same && takes && !yields(*key, *device)) {
-                    KeyBindings::Stored left;
-                    if (!bound) {
-                        left = { true, device->trayroad(), device->traynum(), device->traycode() };
-                        device->Settraycode(key->KeyNum());
-                        device->Settraynum(key->panelnum());
-                        device->Settrayroad(key->loopnum());
-                        KeyBindings::StoreBinding(*device);
-                    }
-                    for (const ClsKeyInfo* freed : freeKeysLeft(*device, left, *key))
-                        freedKeys.push_back(freed);
-                }
-            }
-        }
         ++c;
         CommandDisplay::SetProgressValue(c);
         CommandDisplay::SetStatus(
             CommandDisplay::StatusText(kSaveWord, kKindLabel, c, CommandDisplay::ProgressMax()));
         CommandDisplay::ShowNow();
     }
-    // A device bound in its grid to a key written here, or moved off one, and not saved yet: its binding is
-    // written too, so the stored key and the device's row agree.
+    // The devices bound to a key written here, or moved off one, and not saved yet: their binding is
+    // written too (with the other key each left or took), so the stored keys and device rows agree.
     if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
         KeyBindings::WriteDisagreeing(*controller, nullptr);
-    if (save.End())
-        showFreedKeys(freedKeys);
+    save.End();
     CommandDisplay::Reset();
-}
-
-std::vector<const ClsKeyInfo*> HandKeyCommands::freeKeysLeft(
-    const ClsDevInfo& device, const KeyBindings::Stored& left, const ClsKeyInfo& taken)
-{
-    // The key the device was bound to (on any panel) and the other keys of this panel, each freed and
-    // written where it still names the device and no device holds it: no stored key names a device bound
-    // to another.
-    std::vector<std::shared_ptr<ClsKeyInfo>> candidates;
-    if (left.Complete())
-        candidates.push_back(KeyBindings::KeyAt(m_driver, left.road, left.num, left.code));
-    for (const auto& key : m_driver.handkeys())
-        candidates.push_back(key);
-    std::vector<const ClsKeyInfo*> freed;
-    for (const auto& key : candidates) {
-        if (!key || key.get() == &taken || std::find(freed.begin(), freed.end(), key.get()) != freed.end()
-            || !KeyBindings::FreeIfLeft(m_driver, *key, device))
-            continue;
-        if (key->ModifyFlag() != RecordState::kNew)
-            key->Save();
-        freed.push_back(key.get());
-    }
-    return freed;
-}
-
-void HandKeyCommands::showFreedKeys(const std::vector<const ClsKeyInfo*>& freed)
-{
-    ui::FlexGrid* grid = PaneGrid(m_driver);
-    if (!grid || freed.empty())
-        return;
-    const HandKeyGridColumns& cols = m_rows.Columns().handKeys;
-    int row = 0;
-    for (const auto& key : m_driver.handkeys()) {
-        ++row;
-        if (!key || std::find(freed.begin(), freed.end(), key.get()) == freed.end() || row >= grid->Rows())
-            continue;
-        grid->SetTextMatrix(row, cols.device, key->DeviceNumber());
-        grid->SetTextMatrix(row, cols.type, m_rows.KeyTypeCell(key->Devtype()));
-    }
 }

@@ -216,10 +216,6 @@ struct EditingFamily {
     // A code typed into the hand-key grid goes to each selected row's own key (false: to the first
     // selected row's key only).
     bool handKeyCodeEverySelectedRow = false;
-    // The typed code also binds the key to the device of the controller's first loop that holds it
-    // (the key takes its address and type, the device the key's number); the device the key named
-    // before is released. The free code binds nothing.
-    bool handKeyCodeBindsDevice = false;
     // The device picker opened from the hand-key grid is told it picks for a hand key (multi-line
     // points listed as well); false: the picker keeps what it was told last.
     bool handKeyPickMarked = true;

@@ -10,6 +10,7 @@
 #include "ComboBox.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "RecordValue.h"
@@ -113,12 +114,25 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         number = Number(cell);
     else if (const std::optional<std::int16_t> typed = RecordValue::ToInt16(cell))
         number = *typed;
+    // A key the list lacks, or any key for a device off the first loop, cannot be bound: the device keeps
+    // its key and the cell shows it.
+    if (number && *number > 0 && !canHoldKey(*device, *number)) {
+        g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
+        return;
+    }
     if (pick.bindsKeys && number)
         bindKey(*device, *number, true, m_ctx.family.handKeyPickGivesDescription);
     else
         setDeviceKey(*device, number);
     if (!pick.nonNumberKeepsKey)
         g.SetTextMatrix(r, cols().key, QString::number(*number));
+}
+
+bool FlatKeyDevicePaneEditor::canHoldKey(const ClsDevInfo& device, int number) const
+{
+    const HandKeyBinding binding(m_ctx.driver);
+    const std::shared_ptr<ClsLoopInfo> first = binding.FirstLoop();
+    return binding.KeyAt(0, 0, number) && first && first->LoopNumber() == device.LoopNumber();
 }
 
 void FlatKeyDevicePaneEditor::CommitTypeRow(
@@ -129,12 +143,7 @@ void FlatKeyDevicePaneEditor::CommitTypeRow(
     if (!device)
         return;
     // The key bound to the device notes its type; flagged, so that its save writes it.
-    if (!m_ctx.family.flatKeyPick.bindsKeys)
-        return;
-    if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(Number(Cell(g, r, cols().key)))) {
-        key->SetDevtype(m_ctx.driver.Shape().KeyType(device->DeviceType()));
-        MarkModified(*key);
-    }
+    HandKeyBinding(m_ctx.driver).FollowDevice(*device);
 }
 
 QString FlatKeyDevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear)
@@ -180,17 +189,15 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
     const QString keyCell = Cell(g, r, c.key).trimmed();
     const bool number = IsNumber(keyCell);
     if (keyCell.isEmpty() || (number && Number(keyCell) == 0)) {
-        // The key is freed only while it still names the device: one another device took since stays.
-        if (fill.keysReleased && device->traycode() > 0)
-            if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device->traycode());
-                previous && namesDevice(*previous, *device))
-                ReleaseKey(*previous);
-        device->Settraycode(0);
+        // The key is freed with the device only while it still names the device: one another device took
+        // since stays.
+        HandKeyBinding(m_ctx.driver).FreeDevice(*device);
         // A count of the key column that has come to 0 has no key left to give.
         return !(keyColumn && !clear && fill.endsAtZeroKey);
     }
-    // A cell that names no key of the controller ends the fill at this row; the row keeps its key.
-    if (!number || !FlatKey(Number(keyCell))) {
+    // A cell that names no key of the controller, or a device that can hold none, ends the fill at this
+    // row; the row keeps its key.
+    if (!number || !canHoldKey(*device, Number(keyCell))) {
         if (keyColumn)
             g.SetTextMatrix(r, col, m_cellBefore);
         return false;

@@ -37,6 +37,9 @@ private:
     // Binds key `number` to the device (none for 0). `keysReleased`: the key the device had is
     // released first; `takesDescription`: the key takes the device's description when it has none.
     void bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription);
+    // Whether the device can hold key `number`: the list holds that key and the device is of the
+    // controller's first loop, whose devices alone the keys name.
+    bool canHoldKey(const ClsDevInfo& device, int number) const;
     // Another device of the first loop holding the number of `device`'s key (the one this device took it
     // from).
     std::shared_ptr<ClsDevInfo> otherHolder(const ClsDevInfo& device) const;

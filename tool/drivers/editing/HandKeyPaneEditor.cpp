@@ -17,15 +17,6 @@ using namespace EditedRecords;
 namespace
 {
 constexpr int kCodeLength = 6;
-
-// The first loop of the controller (the first it holds).
-std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfo& controller)
-{
-    for (const auto& loop : controller.loops())
-        if (loop)
-            return loop;
-    return nullptr;
-}
 } // namespace
 
 HandKeyPaneEditor::HandKeyPaneEditor(const EditingContext& context, PaneKind pane)
@@ -69,30 +60,6 @@ QString HandKeyPaneEditor::DeviceCodeForm(const QString& text)
     return ModPublic::MaskNonDigits(ModPublic::PadFrontKeepLonger(text, QLatin1Char('0'), kCodeLength));
 }
 
-void HandKeyPaneEditor::TakeTypedCode(const EditingContext& ctx, ClsKeyInfo& key, const QString& typed)
-{
-    const QString code = DeviceCodeForm(typed);
-    std::shared_ptr<ClsDevInfo> named;
-    if (code != ClsKeyInfo::kNoDeviceNumber) {
-        const std::shared_ptr<ClsLoopInfo> first = FirstLoop(ctx.driver);
-        for (const auto& loop : ctx.driver.loops()) {
-            if (!loop || (ctx.family.flatHandKeys && loop != first))
-                continue;
-            for (const auto& device : loop->Devices())
-                if (device && device->DeviceNumber() == code) {
-                    named = device;
-                    break;
-                }
-            if (named)
-                break;
-        }
-    }
-    if (named)
-        key.TakeDevice(code, named->onecode(), ctx.driver.Shape().KeyType(named->DeviceType()));
-    else
-        key.TakeDevice(code, 0, 0);
-}
-
 QString HandKeyPaneEditor::TypeCellText(const EditingContext& ctx, int devtype)
 {
     const auto& oldNames = ctx.family.oldTypeNames;
@@ -110,80 +77,15 @@ bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QStri
     const std::shared_ptr<ClsKeyInfo> key = changedKeyOfRow(g, r);
     if (!key)
         return nextRow;
-    if (m_ctx.family.handKeyCodeBindsDevice) {
-        // Every keystroke commits the text; the binding (address and type with it) waits for the whole
-        // code. The key keeps what its row was written with, to release the device it named then.
-        key->TakeDevice(DeviceCodeForm(Cell(g, r, c)), key->DevAddress(), key->Devtype());
-        m_typedKey = key;
-        m_typedController = ModPublic::g_curController;
-        m_typedRow = r;
-    } else {
-        TakeTypedCode(m_ctx, *key, Cell(g, r, c));
-        if (cols.type >= 0)
-            g.SetTextMatrix(r, cols.type, TypeCellText(m_ctx, key->Devtype()));
-    }
+    // The binding waits for the end of the edit.
+    m_typed.Take(ModPublic::g_curController, key, r, DeviceCodeForm(Cell(g, r, c)));
     g.SetTextMatrix(r, c, key->DeviceNumber());
     return nextRow;
 }
 
 void HandKeyPaneEditor::EndTextEdit()
 {
-    const std::shared_ptr<ClsKeyInfo> key = std::exchange(m_typedKey, {}).lock();
-    const std::shared_ptr<ClsControlInfo> controller = std::exchange(m_typedController, {}).lock();
-    if (!key || !controller)
-        return;
-    bindDeviceOfCode(*controller, *key);
-    // The row shows the type the binding gave the key.
-    ui::FlexGrid* g = m_ctx.Grid();
-    const HandKeyGridColumns& cols = m_ctx.Columns().handKeys;
-    if (!g || cols.type < 0 || Cell(*g, m_typedRow, cols.id) != QString::number(key->ID()))
-        return;
-    g->SetTextMatrix(m_typedRow, cols.type, TypeCellText(m_ctx, key->Devtype()));
-}
-
-void HandKeyPaneEditor::bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo& key)
-{
-    const std::shared_ptr<ClsLoopInfo> first = FirstLoop(controller);
-    if (!first)
-        return;
-    const auto deviceAt = [&first](int onecode) {
-        const std::shared_ptr<ClsDevInfo>* found = first->Devices().Item(NumberKey(onecode));
-        return found ? *found : nullptr;
-    };
-    // The key still names the device that holds its code: nothing to do.
-    std::shared_ptr<ClsDevInfo> named = key.DevAddress() != 0 ? deviceAt(key.DevAddress()) : nullptr;
-    if (named && named->DeviceNumber() == key.DeviceNumber())
-        return;
-    // A key without an address named its device by the code and type its row was written with.
-    if (const std::optional<ClsKeyInfo::Binding>& former = key.FormerBinding(); !named && former && former->address == 0)
-        for (const auto& device : first->Devices())
-            if (device && device->traycode() == key.KeyNum() && former->Names(*device)) {
-                named = device;
-                break;
-            }
-    // The device the key named before gives the key back.
-    if (named && named->traycode() == key.KeyNum()) {
-        named->Settraycode(0);
-        MarkModified(*named);
-    }
-    // Until a device of the first loop is found holding the code, the key names none.
-    key.TakeDevice(key.DeviceNumber(), 0, 0);
-    if (key.DeviceNumber() == ClsKeyInfo::kNoDeviceNumber)
-        return;
-    for (const auto& device : first->Devices()) {
-        if (!device || device->DeviceNumber() != key.DeviceNumber())
-            continue;
-        key.TakeDevice(key.DeviceNumber(), device->onecode(), device->DeviceType());
-        // A device bound to another key keeps it: the two keys then name one address, which the
-        // pane's save and whole download refuse with their address message until one is mended.
-        if (device->traycode() == 0 || device->traycode() == key.KeyNum()) {
-            device->Settraycode(key.KeyNum());
-            device->Settrayroad(1);
-            device->Settraynum(1);
-            MarkModified(*device);
-        }
-        return;
-    }
+    m_typed.Bind(m_ctx);
 }
 
 void HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)

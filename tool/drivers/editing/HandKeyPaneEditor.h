@@ -1,15 +1,15 @@
 // The hand keys the pane lists ("HANDKEYS"; the controller's handkeys): a code typed into the device-code
 // box goes to the row's key in device-code form (to the first selected row's key, or to each selected
-// row's own key where the family says so); where the family binds by code, the key is bound once the
-// edit is complete, never to a text on its way; a double-click on the box opens the device picker; the
+// row's own key where the family says so); the key is bound to the device of the code once the edit is
+// complete, never to a text on its way; a double-click on the box opens the device picker; the
 // description combo and the block fill write the keys' descriptions.
 #pragma once
 
 #include "PaneEditor.h"
+#include "TypedKeyCodes.h"
 
 #include <memory>
 
-class ClsControlInfo;
 class ClsKeyInfo;
 
 class HandKeyPaneEditor : public PaneEditor
@@ -35,12 +35,6 @@ public:
     // character other than a digit, "&" or "#" written "*".
     static QString DeviceCodeForm(const QString& text);
 
-    // `key` takes the code typed for it (in device-code form) and with it the address and type (in the
-    // family's key form) of the device of the controller that holds the code, looked for in the first
-    // loop only where the keys name devices of the first loop (flat keys). A code no device holds, the
-    // free code among them, names no address and no type: the key does not keep the ones of the device
-    // it named before.
-    static void TakeTypedCode(const EditingContext& ctx, ClsKeyInfo& key, const QString& typed);
     // The type cell of a key of type `devtype`, as the pane shows it.
     static QString TypeCellText(const EditingContext& ctx, int devtype);
 
@@ -49,11 +43,6 @@ private:
     static std::shared_ptr<ClsKeyInfo> keyOfRow(const ui::FlexGrid& g, int r);
     // The same key, flagged changed.
     static std::shared_ptr<ClsKeyInfo> changedKeyOfRow(const ui::FlexGrid& g, int r);
-    // Binds `key` to the first loop's device of `controller` holding its code (handKeyCodeBindsDevice).
-    static void bindDeviceOfCode(ClsControlInfo& controller, ClsKeyInfo& key);
-
-    // The key that took a typed code, bound when the edit ends, and its controller.
-    std::weak_ptr<ClsKeyInfo> m_typedKey;
-    std::weak_ptr<ClsControlInfo> m_typedController;
-    int m_typedRow = 0; // the grid row the code was typed into
+    // The codes typed into rows' keys, bound when the edit ends.
+    TypedKeyCodes m_typed;
 };

@@ -96,3 +96,17 @@ QString HandKeyGridView::TypeCell(int devtype, const ClsControlInfoDriver& drive
     const bool catalogueName = rules.handKeyCells.UsesCatalogueName(driver.ControllerType());
     return DeviceTypeNames::KeyCellText(devtype, catalogueName, rules.catalogue);
 }
+
+void HandKeyGridView::ShowMovedKeys(ui::FlexGrid& grid, const KeyCollection& keys, int deviceCol, int typeCol,
+    const std::function<QString(int devtype)>& typeText)
+{
+    for (int row = 1; row < grid.Rows(); ++row) {
+        const std::shared_ptr<ClsKeyInfo>* key
+            = keys.Item(QStringLiteral("key") + grid.TextMatrix(row, 0).value_or(QString()).trimmed());
+        if (!key || !*key || grid.TextMatrix(row, deviceCol).value_or(QString()) == (*key)->DeviceNumber())
+            continue;
+        grid.SetTextMatrix(row, deviceCol, (*key)->DeviceNumber());
+        if (typeCol >= 0)
+            grid.SetTextMatrix(row, typeCol, typeText((*key)->Devtype()));
+    }
+}

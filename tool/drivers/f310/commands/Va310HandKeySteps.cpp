@@ -14,6 +14,7 @@
 #include "EditedRecords.h"
 #include "FamilyRecords.h"
 #include "FlexGrid.h"
+#include "HandKeyBinding.h"
 #include "HandKeyGridView.h"
 #include "KeyBindings.h"
 #include "ModPublic.h"
@@ -255,26 +256,21 @@ bool StoredRowNamesDeviceOf(const ClsKeyInfo& key, ClsLoopInfo& loop)
             return true;
     return false;
 }
-// The first loop's devices whose key number in memory or in their stored row is one of `keyNumbers` get
-// the binding their row holds (a device never stored keeps its own).
-void StoredBindingsBack(ClsControlInfoDriver& driver, const std::vector<int>& keyNumbers)
+// The device grid on show, when it shows the first loop: every row's key cell reads its device's key number.
+void ShowDeviceKeys(ClsControlInfoDriver& driver)
 {
     const std::shared_ptr<ClsLoopInfo> loop = Va310HandKeySteps::FirstLoop(driver);
-    if (!loop)
+    if (!loop || ModPublic::g_curLoop != loop)
         return;
-    const auto listed = [&keyNumbers](int number) {
-        return number != 0 && std::find(keyNumbers.begin(), keyNumbers.end(), number) != keyNumbers.end();
-    };
-    for (const KeyBindings::Row& row :
-        KeyBindings::StoredRows(static_cast<int>(driver.ControllerID()), static_cast<int>(loop->LoopNumber()), false)) {
-        const std::shared_ptr<ClsDevInfo> device = DeviceAt(loop.get(), row.onecode);
-        const KeyBindings::Stored& stored = row.stored;
-        if (!device || device->ModifyFlag() == RecordState::kNew || device->traycode() == stored.code
-            || !(listed(stored.code) || listed(device->traycode())))
-            continue;
-        device->Settraycode(stored.code);
-        device->Settraynum(stored.num);
-        device->Settrayroad(stored.road);
+    ui::FlexGrid& grid = DevicePane::Grid(driver);
+    const int keyColumn = Columns().devices.key;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        bool ok = false;
+        const int onecode = grid.TextMatrix(row, 0).value_or(QString()).trimmed().toInt(&ok);
+        const std::shared_ptr<ClsDevInfo> device = ok ? DeviceAt(loop.get(), onecode) : nullptr;
+        const QString number = device ? QString::number(device->traycode()) : QString();
+        if (device && grid.TextMatrix(row, keyColumn).value_or(QString()) != number)
+            grid.SetTextMatrix(row, keyColumn, number);
     }
 }
 } // namespace
@@ -305,27 +301,31 @@ bool AddressCheck(ClsControlInfoDriver& driver)
     return true;
 }
 
-void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid, bool devicesFollow)
+void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
 {
     const HandKeyGridColumns& cols = Columns().handKeys;
     const int last = std::min(kKeys, grid.Rows() - 1);
-    std::vector<int> reread;
-    for (int row = 1; row <= last; ++row) {
+    // The row's key is the one of the number the row shows, wherever it stands in the list (a stored
+    // list can start past key 1 or have gaps).
+    const auto keyOfRow = [&](int row) {
         bool ok = false;
-        // The row's key is the one of the number the row shows, wherever it stands in the list (a stored
-        // list can start past key 1 or have gaps).
         const int number = grid.TextMatrix(row, cols.key).value_or(QString()).trimmed().toInt(&ok);
-        const std::shared_ptr<ClsKeyInfo> found = ok ? KeyNumbered(driver, number) : nullptr;
-        if (!found)
+        return ok ? KeyNumbered(driver, number) : nullptr;
+    };
+    // Both ends of every binding the keys take part in go back as stored.
+    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+    for (int row = 1; row <= last; ++row)
+        if (const std::shared_ptr<ClsKeyInfo> key = keyOfRow(row))
+            keys.push_back(key);
+    HandKeyBinding(driver).PutBackAsStored(keys, {});
+    for (int row = 1; row <= last; ++row) {
+        const std::shared_ptr<ClsKeyInfo> key = keyOfRow(row);
+        if (!key)
             continue;
-        ClsKeyInfo& key = *found;
-        if (key.Refresh())
-            reread.push_back(key.KeyNum());
-        grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
-        grid.SetTextMatrix(row, cols.type, TypeCell(driver, key.Devtype()));
+        key->Refresh();
+        grid.SetTextMatrix(row, cols.device, key->DeviceNumber());
+        grid.SetTextMatrix(row, cols.type, TypeCell(driver, key->Devtype()));
     }
-    if (devicesFollow && !reread.empty())
-        StoredBindingsBack(driver, reread);
 }
 
 bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* devices)
@@ -402,38 +402,20 @@ void Save(ClsControlInfoDriver& driver)
     });
 }
 
-std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key, const ReadKeyBinding& how)
+std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key)
 {
     const std::shared_ptr<ClsLoopInfo> loop = FirstLoop(driver);
     if (!loop)
         return nullptr;
-    const std::shared_ptr<ClsDevInfo> atAddress
-        = key.DevAddress() > 0 ? DeviceAt(loop.get(), key.DevAddress()) : nullptr;
-    const bool keepsDevice
-        = atAddress && (!how.startDeviceKeysOnly || key.KeyType() == ClsKeyInfo::kKeyStartDevice);
-    // One key, one device: whichever other device held the key's number gives it up.
-    for (const auto& device : loop->Devices()) {
-        if (!device || device->traycode() != key.KeyNum() || (keepsDevice && device == atAddress))
-            continue;
-        device->Settraycode(0);
-        MarkModified(*device);
-    }
-    if (!atAddress || key.DevAddress() > how.highestAddress)
-        return atAddress;
-    if (keepsDevice) {
-        atAddress->Settraycode(key.KeyNum());
-        MarkModified(*atAddress);
-    }
-    key.SetDeviceNumber(atAddress->DeviceNumber());
-    key.SetDevtype(atAddress->DeviceType());
-    return atAddress;
+    HandKeyBinding(driver).TakeKeyReading(key);
+    return key.DevAddress() > 0 ? DeviceAt(loop.get(), key.DevAddress()) : nullptr;
 }
 
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key)
 {
     if (!FirstLoop(driver))
         return;
-    const std::shared_ptr<ClsDevInfo> bound = BindReadKey(driver, key, kPaneKeyBinding);
+    const std::shared_ptr<ClsDevInfo> bound = BindReadKey(driver, key);
     // The row shows the device at the key's address, wherever it lies in the loop; a key that names
     // no device (the panel's address holds none) shows what it now holds.
     const HandKeyGridColumns& cols = Columns().handKeys;
@@ -444,6 +426,9 @@ void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsK
         grid.SetTextMatrix(row, cols.device, key.DeviceNumber());
         grid.SetTextMatrix(row, cols.type, TypeCell(driver, key.Devtype()));
     }
+    // A key the reading freed (the device's former key) shows it in its row.
+    HandKeyGridView::ShowMovedKeys(grid, driver.handkeys(), cols.device, cols.type,
+        [&driver](int devtype) { return TypeCell(driver, devtype); });
 }
 
 void SaveHandKeys(ClsControlInfoDriver& driver)
@@ -573,7 +558,12 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
                 // No such key in the project: reported, the device keeps its number for the user to mend.
                 RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), device.traycode()));
                 *keyReadFailed = true;
-            } else if (!key->Upload(link) && !EmptyAnswer::Agrees(*key)) {
+            } else if (key->Upload(link)) {
+                // The key's reading moves the binding: the device it names takes it, and a device it left
+                // (this one among them) is freed; the grid's key cells follow.
+                BindReadKey(driver, *key);
+                ShowDeviceKeys(driver);
+            } else if (!EmptyAnswer::Agrees(*key)) {
                 RowTransfer::WriteLine(KeyLine(QStringLiteral("上传出错:手动键  "), key->KeyNum()));
                 *keyReadFailed = true;
             }

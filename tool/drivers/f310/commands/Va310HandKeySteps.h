@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <functional>
-#include <limits>
 #include <memory>
 
 class ClsControlInfoDriver;
@@ -31,13 +30,12 @@ std::shared_ptr<ClsLoopInfo> FirstLoop(ClsControlInfoDriver& driver);
 // pair is reported ("手动键:" A " 与手动键:" B " 的一次码重复，一次码为：" address, OK box without a
 // title of its own) and the command ends (false).
 bool AddressCheck(ClsControlInfoDriver& driver);
-// Hand-key pane "refresh" (asked already): grid rows 1..64 (as far as the grid goes), the key at the
-// position the row's key-number cell gives read back from its stored row; its device code and its type
-// ("NN-" and the name the controller's standard gives it in the family's catalogue; a type the catalogue
-// lacks shows its number and "-" and is kept) rewritten. With `devicesFollow` (a list whose typed codes
-// bind the first loop's devices at once), every device of the first loop whose key number a re-read key
-// gave or took back gets the binding its stored row holds, so no device keeps a key the refresh undid.
-void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid, bool devicesFollow);
+// Hand-key pane "refresh" (asked already): both ends of every binding of the keys rows 1..64 show (as far
+// as the grid goes; the key of the number the row's key-number cell gives) put back as stored, the keys
+// read back from their stored rows, and their device codes and types ("NN-" and the name the
+// controller's standard gives it in the family's catalogue; a type the catalogue lacks shows its number
+// and "-" and is kept) rewritten.
+void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid);
 // Hand-key pane "save": a controller never stored is saved whole; otherwise every key as the family's
 // rules save one (FamilyCommandRules::handKeySaveStep), then the first loop's devices whose binding the
 // keys as stored now agree with (a key read from the panel bound them), in one database transaction.
@@ -54,23 +52,11 @@ bool SaveKeyAndItsDevices(ClsKeyInfo& key, DeviceCollection* firstLoopDevices);
 // named before while that device still holds its number. Each device changed gets its binding written
 // unless new.
 bool SaveKeyBindingDevices(ClsKeyInfo& key, DeviceCollection* firstLoopDevices);
-// How a key read from the panel is bound to the device of the first loop at its address.
-struct ReadKeyBinding {
-    // Only a start-device key (type 2) keeps a device; a key of another function leaves every device
-    // without its number. False: a key of any function keeps the device at its address.
-    bool startDeviceKeysOnly = true;
-    // A key at a higher address is not bound again by number: the device there keeps what the key's
-    // own read gave it, and the key keeps its code and type.
-    int highestAddress = std::numeric_limits<int>::max();
-};
-// The key pane's upload (either family): start-device keys only, at any address.
-inline constexpr ReadKeyBinding kPaneKeyBinding {};
-
-// After a key's successful read: every other device of the first loop holding the key's number gives
-// it up (one key, one device); the device at the key's address takes it as `how` says, and the key
-// takes that device's code and type. Answers the device at the key's address (nullptr when the first
+// After a key's successful read: the key's reading moves the binding (a start-device key binds the device
+// of the first loop at its address; the device's former key and the key's former device are freed, and a
+// key of another function binds none). Answers the device at the key's address (nullptr when the first
 // loop has none there).
-std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key, const ReadKeyBinding& how);
+std::shared_ptr<ClsDevInfo> BindReadKey(ClsControlInfoDriver& driver, ClsKeyInfo& key);
 // Hand-key pane, after a key's successful upload: the key bound (BindReadKey), and the row's type and
 // code cells rewritten from the device at its address, or from the key where there is none.
 void AfterUpload(ClsControlInfoDriver& driver, ui::FlexGrid& grid, int row, ClsKeyInfo& key);

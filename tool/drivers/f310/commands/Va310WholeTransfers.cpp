@@ -27,15 +27,6 @@ constexpr int kPanelFailuresGivenUp = 10;
 constexpr int kPanelsRead = 2;
 // Equation numbers are written with three digits: a panel total above this is not believed.
 constexpr int kHighestEquationNumber = 999;
-// The whole upload binds a key read to the device at its address up to this address.
-constexpr int kKeysBoundUpTo = 32;
-
-// The whole upload binds a key naming a device whatever its function: the device at its address (up
-// to `highestAddress`) takes the key's number, and every other device holding it gives it up.
-Va310HandKeySteps::ReadKeyBinding WholeUploadBinding(int highestAddress)
-{
-    return { .startDeviceKeysOnly = false, .highestAddress = highestAddress };
-}
 
 bool NewStandard(ClsControlInfoDriver& driver)
 {
@@ -208,9 +199,9 @@ bool PanelKeys(Pass& pass, ClsLoopInfo& first)
     return true;
 }
 
-// The hand keys; an upload binds each key read as `binding` says (a download has no such step).
+// The hand keys; an upload binds each key read to the device it names (a download has no such step).
 template <typename Pass>
-bool HandKeys(Pass& pass, const Va310HandKeySteps::ReadKeyBinding& binding = {})
+bool HandKeys(Pass& pass)
 {
     KeyCollection& keys = pass.Driver().handkeys();
     if (keys.Count() == 0)
@@ -219,9 +210,7 @@ bool HandKeys(Pass& pass, const Va310HandKeySteps::ReadKeyBinding& binding = {})
         return FailureWord<Pass>() + QStringLiteral("手动键 ") + QString::number(key.ID())
             + DownloadTail<Pass>(key.Description());
     };
-    const auto bind = [&pass, &binding](ClsKeyInfo& key) {
-        Va310HandKeySteps::BindReadKey(pass.Driver(), key, binding);
-    };
+    const auto bind = [&pass](ClsKeyInfo& key) { Va310HandKeySteps::BindReadKey(pass.Driver(), key); };
     return EachItem(pass, keys, keys.Count(), line, QStringLiteral(" 手动键:"), bind);
 }
 
@@ -352,9 +341,9 @@ bool ReadDevices(WholeUpload& u)
     return UploadDevices(u, false, false);
 }
 
-bool ReadKeys(WholeUpload& u, int highestBoundAddress)
+bool ReadKeys(WholeUpload& u)
 {
-    return HandKeys(u, WholeUploadBinding(highestBoundAddress));
+    return HandKeys(u);
 }
 
 std::vector<std::function<bool(WholeDownload&)>> DownloadSteps()
@@ -379,7 +368,7 @@ std::vector<std::function<bool(WholeUpload&)>> UploadSteps()
         [](WholeUpload& u) { return PeripheralUnits(u, u.Driver().NetNodes(), QStringLiteral("网络节点")); },
         [](WholeUpload& u) { return UploadDevices(u, true); },
         UploadEquations,
-        [](WholeUpload& u) { return ReadKeys(u, kKeysBoundUpTo); },
+        ReadKeys,
     };
 }
 } // namespace Va310WholeTransfers

@@ -24,9 +24,9 @@ bool ReadRepeaters(WholeUpload& u);
 bool ReadNetNodes(WholeUpload& u);
 // The devices of the loops the project holds, the counter counting every device read (no 242 stop).
 bool ReadDevices(WholeUpload& u);
-// The hand keys, each key read bound to the device of the first loop at its address, whatever the
-// key's function, when that address is at most `highestBoundAddress`.
-bool ReadKeys(WholeUpload& u, int highestBoundAddress);
+// The hand keys, each start-device key read bound to the device of the first loop at its address (its
+// former key and the key's former device freed); a key of another function binds none.
+bool ReadKeys(WholeUpload& u);
 
 // Broadcast and telephone keys of a panel the upload reads: a key that fails after one that answered
 // ends its panel, and a panel whose keys fail from the first on is given up at its eleventh failure.

@@ -79,8 +79,6 @@ EditingFamily Va310EditingTables::Editing()
     f.handKeyClampsNumbersOnly = true;
     f.maxPanel = 1;
     f.maxKey = kMaxHandKey;
-    // A code typed into the key list binds the key to the first loop's device holding it.
-    f.handKeyCodeBindsDevice = true;
     f.handKeyPickMarked = false;
 
     f.fillUpFromZeroStartsAtOne = true;

@@ -20,8 +20,6 @@ namespace
 {
 using R = FamilyCommandRules;
 
-constexpr int kSlotsPerLoop = 242;
-
 // Of the devices pairing by code, the check reports a device of a zone (zone 0 included) against a
 // device in a zone above 0; the save two devices in zones above 0, each pair of one loop once.
 bool ReportsPair(const ClsDevInfo& a, const ClsDevInfo& b, R::DuplicateUse use)
@@ -88,7 +86,7 @@ FamilyCommandRules Make()
     // as the device upload does.
     r.handKeySaveStep = Va310HandKeySteps::SaveKeyBindingDevices;
     // Its typed codes bind no device until the list's save: a refresh reads the keys alone.
-    r.handKeyRefresh = [](ClsControlInfoDriver& d, ui::FlexGrid& g) { Va310HandKeySteps::Refresh(d, g, false); };
+    r.handKeyRefresh = [](ClsControlInfoDriver& d, ui::FlexGrid& g) { Va310HandKeySteps::Refresh(d, g); };
     // Its device grid changes a device's key number alone: the whole save binds the keys as the device
     // save does, after the keys the list changed.
     r.wholeSaveRunsKeyPass = true;
@@ -129,7 +127,7 @@ FamilyCommandRules Make()
         Va310WholeTransfers::ReadNetNodes,
         Va310WholeTransfers::ReadDevices,
         ReadEquationsInPlace,
-        [](WholeUpload& u) { return Va310WholeTransfers::ReadKeys(u, kSlotsPerLoop); },
+        Va310WholeTransfers::ReadKeys,
     };
     return r;
 }

@@ -60,7 +60,6 @@ EditingFamily NB4600EditingTables::Editing()
     f.textLimits.erase(PaneKind::MultiKz);
     f.textLimits[kHandKeys] = TextLimit { kHandKeyCut, nullptr };
     f.handKeyCodeEverySelectedRow = true;
-    f.handKeyCodeBindsDevice = false;
     f.handKeyPickMarked = false;
     f.handKeyPickGivesDescription = true;
     // The text boxes (hand-key codes, equation terms) take typing and Enter only.

@@ -2,12 +2,15 @@
 
 #include "ClsControlInfo.h"
 #include "ClsControlInfoDriver.h"
+#include "ClsDevInfo.h"
 #include "ClsDevType.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
+#include "DeviceTerm.h"
 #include "DeviceTypeNames.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
+#include "HandKeyBinding.h"
 #include "HandKeyPaneEditor.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
@@ -65,15 +68,20 @@ void TS4600HandKeyPaneEditor::CommitComboRow(
 
 bool TS4600HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
 {
-    // Each selected row's own key takes the code its cell shows, and the type of the device holding it.
+    // Each selected row's own key takes the code its cell shows; the edit's end binds it to the device
+    // holding it.
     const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
     if (!key || c != cols().device)
         return true;
-    HandKeyPaneEditor::TakeTypedCode(m_ctx, *key, Cell(g, r, c));
+    m_typed.Take(ModPublic::g_curController, key, r, HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, c)));
     g.SetTextMatrix(r, c, key->DeviceNumber());
-    g.SetTextMatrix(r, cols().type, HandKeyPaneEditor::TypeCellText(m_ctx, key->Devtype()));
     MarkModified(*key);
     return true;
+}
+
+void TS4600HandKeyPaneEditor::EndTextEdit()
+{
+    m_typed.Bind(m_ctx);
 }
 
 void TS4600HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
@@ -81,6 +89,7 @@ void TS4600HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
     const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, g.Row());
     if (!key || m_ctx.EditCol() != cols().device)
         return;
+    EndTextEdit();
     OpenDevicePicker(g, h, ModPublic::g_bHandKeyPick);
     const int row = g.Row();
     const int col = g.Col();
@@ -89,8 +98,18 @@ void TS4600HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
     const int type = picked.right(kTypeDigits).toInt(&ok);
     if (picked.size() != kPickedCellLength || !ok)
         return;
-    key->SetDeviceNumber(HandKeyPaneEditor::DeviceCodeForm(picked.left(kCodeLength)));
-    key->SetDevtype(type);
+    // The key is bound to the picked device (the device of that code whose type the picker wrote); a code
+    // no such device holds gives the key the code and type alone.
+    const QString code = HandKeyPaneEditor::DeviceCodeForm(picked.left(kCodeLength));
+    HandKeyBinding binding(m_ctx.driver);
+    std::shared_ptr<ClsDevInfo> device;
+    for (const auto& d : binding.Devices())
+        if (d->DeviceNumber() == code && DeviceTerm::TypeDigits(d->DeviceType()) == picked.right(kTypeDigits)) {
+            device = d;
+            break;
+        }
+    if (!device || !binding.Bind(*device, *key))
+        binding.TakeCode(*key, code, type);
     g.SetTextMatrix(row, col, key->DeviceNumber());
     if (const ClsDevType* entry = DeviceTypeNames::Entry(type, DeviceCatalogue::High))
         g.SetTextMatrix(row, col - 1, DeviceTypeNames::TypeCode(type) + QStringLiteral("-") + entry->mDeviceTypeName);

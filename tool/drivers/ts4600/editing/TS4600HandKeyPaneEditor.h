@@ -14,6 +14,7 @@
 #pragma once
 
 #include "PaneEditor.h"
+#include "TypedKeyCodes.h"
 
 #include <memory>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     void CommitComboRow(ui::FlexGrid& g, int r, int first, int last, const QString& old,
         const QString& typed) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
+    void EndTextEdit() override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
@@ -63,5 +65,6 @@ private:
     void putBack(ui::FlexGrid& g, int row, int col) const;
 
     std::vector<Place> m_before; // the keys the edit under way has moved
+    TypedKeyCodes m_typed; // the codes typed into rows' keys, bound when the edit ends
     QString m_refusal; // what the box's number is refused with when the edit ends (empty: nothing)
 };

@@ -557,7 +557,9 @@ TEST_F(Va310TransfersE2e20, WholeUploadMovesAKeyOffTheDeviceThatHeldIt)
 // The whole upload binds a key the panel holds at a device whatever the key's function in the
 // project: the device takes the key's number and the device that held it gives it up. Up to address
 // 32 the key is also bound again by number; above it the device keeps what the key's read gave it.
-TEST_F(Va310TransfersE2e20, WholeUploadBindsAKeyOfAnyFunctionToItsDevice)
+// A key read names the device of the first loop at its address only where it starts a device; a key of
+// another function binds none, and the device that held it before is freed in any case.
+TEST_F(Va310TransfersE2e20, WholeUploadBindsOnlyAStartDeviceKeyToItsDevice)
 {
     // Key k of the project holds device k; the panel holds it at `address`.
     struct Case {
@@ -597,7 +599,7 @@ TEST_F(Va310TransfersE2e20, WholeUploadBindsAKeyOfAnyFunctionToItsDevice)
         EXPECT_EQ(Key(c.key).DevAddress(), c.address);
         EXPECT_EQ(Key(c.key).DeviceNumber(), Code(c.address));
         EXPECT_EQ(Key(c.key).Devtype(), TypeOf(c.address));
-        EXPECT_EQ(Device(*m_driver, c.address).traycode(), c.key);
+        EXPECT_EQ(Device(*m_driver, c.address).traycode(), c.type == ClsKeyInfo::kKeyStartDevice ? c.key : 0);
         EXPECT_EQ(Device(*m_driver, c.key).traycode(), 0);
     }
 }

@@ -1,0 +1,78 @@
+#include "TypedKeyCodes.h"
+
+#include "ClsControlInfo.h"
+#include "ClsDevInfo.h"
+#include "ClsKeyInfo.h"
+#include "ClsLoopInfo.h"
+#include "FlexGrid.h"
+#include "HandKeyBinding.h"
+#include "HandKeyGridView.h"
+#include "HandKeyPaneEditor.h"
+#include "PaneEditor.h"
+
+#include <algorithm>
+#include <utility>
+
+void TypedKeyCodes::Take(const std::shared_ptr<ClsControlInfo>& controller, const std::shared_ptr<ClsKeyInfo>& key,
+    int row, const QString& code)
+{
+    key->TakeDevice(code, key->DevAddress(), key->Devtype());
+    m_controller = controller;
+    const bool noted
+        = std::any_of(m_keys.begin(), m_keys.end(), [&key](const Typed& typed) { return typed.key.lock() == key; });
+    if (!noted)
+        m_keys.push_back({ key, row });
+}
+
+void TypedKeyCodes::Bind(const EditingContext& ctx)
+{
+    const std::vector<Typed> keys = std::exchange(m_keys, {});
+    const std::shared_ptr<ClsControlInfo> controller = std::exchange(m_controller, {}).lock();
+    if (!controller)
+        return;
+    std::vector<const ClsDevInfo*> bound;
+    ui::FlexGrid* g = ctx.Grid();
+    const HandKeyGridColumns& cols = ctx.Columns().handKeys;
+    for (const Typed& typed : keys) {
+        const std::shared_ptr<ClsKeyInfo> key = typed.key.lock();
+        if (!key)
+            continue;
+        if (const ClsDevInfo* device = bindKey(*controller, *key, bound))
+            bound.push_back(device);
+        // The row shows the type the binding gave the key.
+        if (g && cols.type >= 0 && typed.row < g->Rows()
+            && g->TextMatrix(typed.row, cols.id).value_or(QString()) == QString::number(key->ID()))
+            g->SetTextMatrix(typed.row, cols.type, HandKeyPaneEditor::TypeCellText(ctx, key->Devtype()));
+    }
+    // A key a binding freed (the device's former key) shows so in its row.
+    if (g)
+        HandKeyGridView::ShowMovedKeys(*g, controller->handkeys(), cols.device, cols.type,
+            [&ctx](int devtype) { return HandKeyPaneEditor::TypeCellText(ctx, devtype); });
+}
+
+std::shared_ptr<ClsDevInfo> TypedKeyCodes::DeviceOfCode(const HandKeyBinding& binding, const QString& code)
+{
+    if (code == ClsKeyInfo::kNoDeviceNumber)
+        return nullptr;
+    const std::shared_ptr<ClsLoopInfo> first = binding.FirstLoop();
+    for (const auto& device : binding.Devices())
+        if (device->DeviceNumber() == code
+            && (!binding.FlatList() || (first && device->LoopNumber() == first->LoopNumber())))
+            return device;
+    return nullptr;
+}
+
+const ClsDevInfo* TypedKeyCodes::bindKey(
+    ClsControlInfo& controller, ClsKeyInfo& key, const std::vector<const ClsDevInfo*>& taken)
+{
+    HandKeyBinding binding(controller);
+    const QString code = key.DeviceNumber();
+    // The key still bound to a device of its code: nothing to do.
+    if (const std::shared_ptr<ClsDevInfo> bound = binding.BoundDevice(key); bound && bound->DeviceNumber() == code)
+        return bound.get();
+    const std::shared_ptr<ClsDevInfo> named = DeviceOfCode(binding, code);
+    if (named && std::find(taken.begin(), taken.end(), named.get()) == taken.end() && binding.Bind(*named, key))
+        return named.get();
+    binding.TakeCode(key, code, 0);
+    return nullptr;
+}

@@ -1,0 +1,48 @@
+// Device codes typed into hand-key rows, bound when the edit ends. Every keystroke commits the text to
+// the row's key (in device-code form; the key keeps its address and type meanwhile), so that no device is
+// bound to a code on its way; the end of the edit binds each key to the device of its code, looked for in
+// the first loop only where the keys name devices of the first loop (flat keys). The device's former key
+// and the key's former device are freed. A code no such device holds, the free code among them, binds
+// none: the key names no address and no type, and the device it was bound to is freed. Where the code
+// went to several rows, the first row's key takes the device and the others the code alone.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class ClsControlInfo;
+class ClsDevInfo;
+class ClsKeyInfo;
+struct EditingContext;
+class HandKeyBinding;
+class QString;
+namespace ui
+{
+class FlexGrid;
+}
+
+class TypedKeyCodes
+{
+public:
+    // The code typed into row `row` for `key` of `controller`.
+    void Take(const std::shared_ptr<ClsControlInfo>& controller, const std::shared_ptr<ClsKeyInfo>& key, int row,
+        const QString& code);
+    // The end of the edit: the keys bound, and their rows' type cells rewritten in `ctx`'s grid.
+    void Bind(const EditingContext& ctx);
+
+    // The first device of `code` the binding's keys can name; nullptr for none (and for the free code).
+    static std::shared_ptr<ClsDevInfo> DeviceOfCode(const HandKeyBinding& binding, const QString& code);
+
+private:
+    struct Typed {
+        std::weak_ptr<ClsKeyInfo> key;
+        int row = 0;
+    };
+    // Binds `key` to the device of its code unless it is one of `taken`; otherwise the key takes its code
+    // alone. Answers the device bound to the key (nullptr: none).
+    static const ClsDevInfo* bindKey(
+        ClsControlInfo& controller, ClsKeyInfo& key, const std::vector<const ClsDevInfo*>& taken);
+
+    std::vector<Typed> m_keys;
+    std::weak_ptr<ClsControlInfo> m_controller;
+};
