@@ -138,10 +138,11 @@ TEST_F(NB4600EditingTest, ZoneViewPlacesNoEditor)
 }
 
 // A device code typed into the hand-key grid goes to each selected row's own key in its six-character
-// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*". The key takes
-// the address and type of the device of the first loop holding the code (the row's type cell shows
-// it); a code no device of the first loop holds leaves it no address and no type, whatever device it
-// named before (key 2 names device 1, type 203).
+// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*". A device is
+// bound to one key: the key written last (row 2) takes the address and type of the device of the first
+// loop holding the code (the row's type cell shows it), the other key holds the code alone, naming no
+// device; a code no device of the first loop holds leaves both keys no address and no type, whatever
+// device they named before (key 2 names device 1, type 203).
 TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
 {
     StartShown();
@@ -151,10 +152,7 @@ TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     // The type cell of a key of type 0, as the pane shows key 1.
     const QString noType = grid.TextMatrix(1, 2).value_or(QString());
     ASSERT_TRUE(noType.startsWith(QStringLiteral("00"))) << noType.toStdString();
-    ASSERT_TRUE(ClickCell(grid, 1, 3));
-    ASSERT_TRUE(SelectRows(grid, 1, 2, 3));
     ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
-    ASSERT_TRUE(box.isVisible());
     struct Case {
         const char* typed;
         const char* stored;
@@ -167,14 +165,20 @@ TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
              Case { "1a", "00001*", 0, 0, nullptr }, Case { "&#1", "000&#1", 0, 0, nullptr },
              Case { "402001", "402001", 0, 0, nullptr } }) {
         SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(ClickCell(grid, 1, 3));
+        ASSERT_TRUE(SelectRows(grid, 1, 2, 3));
+        ASSERT_TRUE(box.isVisible());
         EXPECT_EQ(ReplaceText(&box, QString::fromUtf8(c.typed)), QString());
+        // The edit's end binds.
+        QTest::keyClick(&box, Qt::Key_Return);
         const QString typeCell = c.typeCell ? QString::fromUtf8(c.typeCell) : noType;
         for (int r : { 1, 2 }) {
+            const bool bound = r == 2;
             EXPECT_EQ(grid.TextMatrix(r, 3), QString::fromUtf8(c.stored)) << r;
-            EXPECT_EQ(grid.TextMatrix(r, 2), typeCell) << r;
+            EXPECT_EQ(grid.TextMatrix(r, 2), bound ? typeCell : noType) << r;
             EXPECT_EQ(HandKey(r).DeviceNumber(), QString::fromUtf8(c.stored)) << r;
-            EXPECT_EQ(HandKey(r).DevAddress(), c.address) << r;
-            EXPECT_EQ(HandKey(r).Devtype(), c.type) << r;
+            EXPECT_EQ(HandKey(r).DevAddress(), bound ? c.address : 0) << r;
+            EXPECT_EQ(HandKey(r).Devtype(), bound ? c.type : 0) << r;
             EXPECT_EQ(HandKey(r).ModifyFlag(), RecordState::kModified) << r;
         }
     }
