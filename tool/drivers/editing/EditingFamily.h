@@ -250,8 +250,8 @@ struct EditingFamily {
     // A key picked or typed in the hand-key column of a flat-key device grid.
     struct FlatKeyPick {
         // The key the device had is released and the picked key takes the device's code, address and
-        // type; a type pick gives the device's key the new type (false: the device alone changes; the
-        // keys follow it at the device's save).
+        // type; a type pick gives the device's key the new type (false: the pick goes through the
+        // controller's binding, which changes the device and the key together).
         bool bindsKeys = true;
         // A text that is no number leaves the device's key as it is and stays in the cell (false: it
         // reads as 0 and the cell shows "0").

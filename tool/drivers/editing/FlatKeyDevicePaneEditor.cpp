@@ -120,10 +120,22 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
         return;
     }
-    if (pick.bindsKeys && number)
+    if (pick.bindsKeys && number) {
         bindKey(*device, *number, true, m_ctx.family.handKeyPickGivesDescription);
-    else
+    } else if (number) {
+        // The device and the key change together: the key picked is bound (its former device and the
+        // device's former key freed), 0 frees the device's key.
+        HandKeyBinding binding(m_ctx.driver);
+        if (*number <= 0) {
+            binding.FreeDevice(*device);
+        } else if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(*number); !key || !binding.Bind(*device, *key)) {
+            g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
+            return;
+        }
+        setDeviceKey(*device, std::nullopt);
+    } else {
         setDeviceKey(*device, number);
+    }
     if (!pick.nonNumberKeepsKey)
         g.SetTextMatrix(r, cols().key, QString::number(*number));
 }

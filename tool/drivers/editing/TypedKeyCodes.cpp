@@ -30,15 +30,24 @@ void TypedKeyCodes::Bind(const EditingContext& ctx)
     const std::shared_ptr<ClsControlInfo> controller = std::exchange(m_controller, {}).lock();
     if (!controller)
         return;
+    // Each key's code as typed, before a binding frees any of them.
+    std::vector<std::pair<std::shared_ptr<ClsKeyInfo>, QString>> codes;
+    for (const Typed& typed : keys) {
+        const std::shared_ptr<ClsKeyInfo> key = typed.key.lock();
+        codes.emplace_back(key, key ? key->DeviceNumber() : QString());
+    }
+    // The key written last takes the device: bound first, the keys written before it keep the code alone.
     std::vector<const ClsDevInfo*> bound;
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        if (it->first)
+            if (const ClsDevInfo* device = bindKey(*controller, *it->first, it->second, bound))
+                bound.push_back(device);
     ui::FlexGrid* g = ctx.Grid();
     const HandKeyGridColumns& cols = ctx.Columns().handKeys;
     for (const Typed& typed : keys) {
         const std::shared_ptr<ClsKeyInfo> key = typed.key.lock();
         if (!key)
             continue;
-        if (const ClsDevInfo* device = bindKey(*controller, *key, bound))
-            bound.push_back(device);
         // The row shows the type the binding gave the key.
         if (g && cols.type >= 0 && typed.row < g->Rows()
             && g->TextMatrix(typed.row, cols.id).value_or(QString()) == QString::number(key->ID()))
@@ -63,10 +72,9 @@ std::shared_ptr<ClsDevInfo> TypedKeyCodes::DeviceOfCode(const HandKeyBinding& bi
 }
 
 const ClsDevInfo* TypedKeyCodes::bindKey(
-    ClsControlInfo& controller, ClsKeyInfo& key, const std::vector<const ClsDevInfo*>& taken)
+    ClsControlInfo& controller, ClsKeyInfo& key, const QString& code, const std::vector<const ClsDevInfo*>& taken)
 {
     HandKeyBinding binding(controller);
-    const QString code = key.DeviceNumber();
     // The key still bound to a device of its code: nothing to do.
     if (const std::shared_ptr<ClsDevInfo> bound = binding.BoundDevice(key); bound && bound->DeviceNumber() == code)
         return bound.get();

@@ -4,7 +4,8 @@
 // the first loop only where the keys name devices of the first loop (flat keys). The device's former key
 // and the key's former device are freed. A code no such device holds, the free code among them, binds
 // none: the key names no address and no type, and the device it was bound to is freed. Where the code
-// went to several rows, the first row's key takes the device and the others the code alone.
+// went to several rows, the key written last takes the device (as each typed code moves the binding) and
+// the others keep the code alone, naming no device.
 #pragma once
 
 #include <memory>
@@ -38,10 +39,10 @@ private:
         std::weak_ptr<ClsKeyInfo> key;
         int row = 0;
     };
-    // Binds `key` to the device of its code unless it is one of `taken`; otherwise the key takes its code
+    // Binds `key` to the device of `code` unless it is one of `taken`; otherwise the key takes `code`
     // alone. Answers the device bound to the key (nullptr: none).
-    static const ClsDevInfo* bindKey(
-        ClsControlInfo& controller, ClsKeyInfo& key, const std::vector<const ClsDevInfo*>& taken);
+    static const ClsDevInfo* bindKey(ClsControlInfo& controller, ClsKeyInfo& key, const QString& code,
+        const std::vector<const ClsDevInfo*>& taken);
 
     std::vector<Typed> m_keys;
     std::weak_ptr<ClsControlInfo> m_controller;

@@ -145,8 +145,8 @@ protected:
         }
         if (action.startsWith(QLatin1String("handkey-"))) {
             // Devices bound in the grid (not saved): the panel's save writes its keys and the devices'
-            // bindings. The TS4600's grid binds nothing: its stored keys name other devices than the ones
-            // bound to them, which its save binds and releases.
+            // bindings. The TS4600's stored keys name other devices than the ones bound to them, which a
+            // save leaves as stored: its keys are given descriptions in the key grid, which the save writes.
             if (id != 4) {
                 ShowLoop(id);
                 for (int row = 1; row <= 2; ++row)
@@ -155,6 +155,8 @@ protected:
             } else {
                 // A loaded unit's stored panel has no node: its pane is shown as the node would show it.
                 ShowPane(id, "HANDKEYS", 11);
+                for (int row = 1; row <= 2; ++row)
+                    Give(*m_main->MSFGridHandKeyDetail, row, 6, QStringLiteral("键%1").arg(row));
             }
             return QStringLiteral("TLBHandKeyDetail");
         }

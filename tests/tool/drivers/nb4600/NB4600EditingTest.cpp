@@ -70,12 +70,14 @@ TEST_F(NB4600EditingTest, TypePickGivesTheSelectionTwoHundredPlusThePanelsCode)
     EXPECT_TRUE(ModPublic::g_bModified);
 }
 
-// A key picked or typed in the device grid's hand-key column is the device's alone: trayroad 1, the
-// typed number, traynum 1. A number the controller has no key for (above 64, below 0) is refused with
-// the message and the cell reads "0", which binds none. No key is released or bound, and a text that
-// is no number stays in the cell and leaves the device's key as it was. A type pick leaves the bound
-// key too.
-TEST_F(NB4600EditingTest, HandKeyColumnWritesTheDeviceAlone)
+// A key picked or typed in the device grid's hand-key column is bound to the device, both ends at once:
+// trayroad 1, the number, traynum 1 on the device, the device's code, address and key type on the key;
+// the device's former key is freed. A number the controller has no key for (above 64, below 0) is
+// refused with the message and the cell reads "0", which frees the device's key; a key the list lacks
+// binds none, the cell showing the device's key again (a number typed is taken at each keystroke: "12"
+// binds key 1 on its way); a text that is no number stays in the cell and
+// leaves the binding as it was. A type pick gives the bound key the device's new key type.
+TEST_F(NB4600EditingTest, HandKeyColumnBindsTheDeviceAndItsKeyTogether)
 {
     StartShown();
     ui::FlexGrid& grid = ShowLoop();
@@ -88,40 +90,55 @@ TEST_F(NB4600EditingTest, HandKeyColumnWritesTheDeviceAlone)
     EXPECT_EQ(grid.TextMatrix(1, 7), QStringLiteral("3"));
     EXPECT_EQ(Device(1, 1).traycode(), 3);
     EXPECT_EQ(Device(1, 1).ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(HandKey(3).DeviceNumber(), QStringLiteral("401001"));
+    EXPECT_EQ(HandKey(3).DevAddress(), 1);
+    EXPECT_EQ(HandKey(3).ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(HandKey(2).DevAddress(), 0);
     EXPECT_TRUE(ModPublic::g_bModified);
 
     struct Case {
         const char* typed;
-        int traycode;
-        bool refused; // the message, and the cell reads "0"
+        const char* cell;
+        int traycode; // the key bound to device 1 (0: none)
+        bool refused; // the message
     };
-    for (const Case c : { Case { "70", 0, true }, Case { "12", 12, false }, Case { "ab", 12, false },
-             Case { "", 12, false }, Case { "0", 0, false }, Case { "64", 64, false }, Case { "65", 0, true },
-             Case { "9x", 9, false }, Case { "-2", 0, true } }) {
+    for (const Case c : { Case { "70", "0", 0, true }, Case { "2", "2", 2, false }, Case { "ab", "ab", 2, false },
+             Case { "", "", 2, false }, Case { "12", "1", 1, false }, Case { "0", "0", 0, false },
+             Case { "1", "1", 1, false }, Case { "64", "1", 1, false }, Case { "65", "0", 0, true },
+             Case { "9x", "9x", 0, false }, Case { "3", "3", 3, false }, Case { "-2", "0", 0, true } }) {
         SCOPED_TRACE(c.typed);
         if (c.refused)
             m_prompter->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
         EXPECT_EQ(ReplaceText(&keys, QString::fromUtf8(c.typed)), QString());
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
-        EXPECT_EQ(grid.TextMatrix(1, 7), c.refused ? QStringLiteral("0") : QString::fromUtf8(c.typed));
+        EXPECT_EQ(grid.TextMatrix(1, 7), QString::fromUtf8(c.cell));
         EXPECT_EQ(Device(1, 1).traycode(), c.traycode);
         EXPECT_EQ(Device(1, 1).trayroad(), 1);
         EXPECT_EQ(Device(1, 1).traynum(), 1);
+        for (int k : { 1, 2, 3 }) {
+            SCOPED_TRACE(k);
+            const bool bound = k == c.traycode;
+            if (bound) {
+                EXPECT_EQ(HandKey(k).DeviceNumber(), QStringLiteral("401001"));
+            }
+            EXPECT_EQ(HandKey(k).DevAddress(), bound ? 1 : 0);
+        }
     }
 
+    ASSERT_EQ(Device(1, 1).traycode(), 0);
+    ASSERT_EQ(PickComboItem(keys, QStringLiteral("2")), QString());
+    ASSERT_EQ(Device(1, 1).traycode(), 2);
+    const int keyType = HandKey(2).Devtype();
     ASSERT_TRUE(ClickCell(grid, 1, 4));
     ASSERT_EQ(PickComboItem(*m_main->ImgCmbDevicesDetailDevType, QStringLiteral("05-电磁阀")), QString());
     ASSERT_EQ(Device(1, 1).DeviceType(), 205);
-    // The keys are as they were loaded: key 2 still names device 1, key 3 names none.
+    // The bound key takes the device's new key type; no key takes a description.
+    EXPECT_NE(HandKey(2).Devtype(), keyType);
     EXPECT_EQ(HandKey(2).DeviceNumber(), QStringLiteral("401001"));
-    EXPECT_EQ(HandKey(2).Devtype(), 203);
     for (int k : { 1, 2, 3 }) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(HandKey(k).ModifyFlag(), RecordState::kUnchanged);
         EXPECT_EQ(HandKey(k).Description(), QString());
     }
-    EXPECT_EQ(HandKey(3).DeviceNumber(), QStringLiteral("000000"));
-    EXPECT_EQ(HandKey(3).DevAddress(), 0);
 }
 
 // The zone view's grid takes no edits.
@@ -138,10 +155,11 @@ TEST_F(NB4600EditingTest, ZoneViewPlacesNoEditor)
 }
 
 // A device code typed into the hand-key grid goes to each selected row's own key in its six-character
-// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*". The key takes
-// the address and type of the device of the first loop holding the code (the row's type cell shows
-// it); a code no device of the first loop holds leaves it no address and no type, whatever device it
-// named before (key 2 names device 1, type 203).
+// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*". A device is
+// bound to one key: the key written last (row 2) takes the address and type of the device of the first
+// loop holding the code (the row's type cell shows it), the other key holds the code alone, naming no
+// device; a code no device of the first loop holds leaves both keys no address and no type, whatever
+// device they named before (key 2 names device 1, type 203).
 TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
 {
     StartShown();
@@ -151,10 +169,7 @@ TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     // The type cell of a key of type 0, as the pane shows key 1.
     const QString noType = grid.TextMatrix(1, 2).value_or(QString());
     ASSERT_TRUE(noType.startsWith(QStringLiteral("00"))) << noType.toStdString();
-    ASSERT_TRUE(ClickCell(grid, 1, 3));
-    ASSERT_TRUE(SelectRows(grid, 1, 2, 3));
     ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
-    ASSERT_TRUE(box.isVisible());
     struct Case {
         const char* typed;
         const char* stored;
@@ -167,14 +182,20 @@ TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
              Case { "1a", "00001*", 0, 0, nullptr }, Case { "&#1", "000&#1", 0, 0, nullptr },
              Case { "402001", "402001", 0, 0, nullptr } }) {
         SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(ClickCell(grid, 1, 3));
+        ASSERT_TRUE(SelectRows(grid, 1, 2, 3));
+        ASSERT_TRUE(box.isVisible());
         EXPECT_EQ(ReplaceText(&box, QString::fromUtf8(c.typed)), QString());
+        // The edit's end binds.
+        QTest::keyClick(&box, Qt::Key_Return);
         const QString typeCell = c.typeCell ? QString::fromUtf8(c.typeCell) : noType;
         for (int r : { 1, 2 }) {
+            const bool bound = r == 2;
             EXPECT_EQ(grid.TextMatrix(r, 3), QString::fromUtf8(c.stored)) << r;
-            EXPECT_EQ(grid.TextMatrix(r, 2), typeCell) << r;
+            EXPECT_EQ(grid.TextMatrix(r, 2), bound ? typeCell : noType) << r;
             EXPECT_EQ(HandKey(r).DeviceNumber(), QString::fromUtf8(c.stored)) << r;
-            EXPECT_EQ(HandKey(r).DevAddress(), c.address) << r;
-            EXPECT_EQ(HandKey(r).Devtype(), c.type) << r;
+            EXPECT_EQ(HandKey(r).DevAddress(), bound ? c.address : 0) << r;
+            EXPECT_EQ(HandKey(r).Devtype(), bound ? c.type : 0) << r;
             EXPECT_EQ(HandKey(r).ModifyFlag(), RecordState::kModified) << r;
         }
     }

@@ -168,10 +168,11 @@ TEST_F(NB4600PaneSavesTest, KeyEmptiedInTheGridReleasesItsDeviceForGood)
     expectReleased("after a restart");
 }
 
-// A key save the database refuses part-way (the device table takes no write) rolls back whole: the
-// device the save bound to a key gives the key back in memory as in the file, so that the grid shows
-// no binding the file does not hold; once the table takes writes again, the next save stores it.
-TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackPutsTheDevicesBindingsBack)
+// A code typed into a key binds the device when the edit ends. A key save the database refuses
+// part-way (the device table takes no write) rolls back whole: the file keeps both ends as they were,
+// while the binding stays in memory, still to be saved; once the table takes writes again, the next
+// save stores it.
+TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackKeepsTheBindingToSave)
 {
     StartGas();
     m_main->resize(1400, 900);
@@ -181,9 +182,10 @@ TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackPutsTheDevicesBindingsBack)
     // Key 1 (the first the save writes) given device 3's code with the mouse and keys.
     ASSERT_TRUE(userinput::ClickCell(grid, 1, 3));
     ASSERT_EQ(userinput::ReplaceText(m_main->TxtHandKeyDetailDeviceNumber, QStringLiteral("123456")), QString());
+    QTest::keyClick(m_main->TxtHandKeyDetailDeviceNumber, Qt::Key_Return);
     ASSERT_EQ(KeyOf(1).DevAddress(), 3);
-    ASSERT_EQ(Device(1, 3).traycode(), 0);
-    const int flag = Device(1, 3).ModifyFlag();
+    ASSERT_EQ(Device(1, 3).traycode(), 1);
+    ASSERT_EQ(Device(1, 3).ModifyFlag(), RecordState::kModified);
 
     const auto refuse = [](bool on) {
         for (const char* when : { "insert", "update" }) {
@@ -199,8 +201,8 @@ TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackPutsTheDevicesBindingsBack)
     refuse(true);
     Click(m_main->TLBHandKeyDetail, "save");
     EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("设备表拒绝写入"))) << FrmMsgBox::Text().toStdString();
-    EXPECT_EQ(Device(1, 3).traycode(), 0);
-    EXPECT_EQ(Device(1, 3).ModifyFlag(), flag);
+    EXPECT_EQ(Device(1, 3).traycode(), 1);
+    EXPECT_EQ(Device(1, 3).ModifyFlag(), RecordState::kModified);
     EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("0"));
     EXPECT_EQ(StoredKey(1, QStringLiteral("DeviceNumber")), QStringLiteral("000000"));
     EXPECT_EQ(KeyOf(1).ModifyFlag(), RecordState::kModified);
@@ -215,8 +217,8 @@ TEST_F(NB4600PaneSavesTest, HandKeySaveRolledBackPutsTheDevicesBindingsBack)
 }
 
 // The controller page's "save" writes the keys as the key list's save does: a key retyped in the list binds
-// its new device and releases the one it named. A failed device write rolls all of it back, the devices'
-// bindings in memory included, and the next save writes it.
+// its new device and releases the one it named when the edit ends. A failed device write leaves the file
+// as it was and the bindings in memory still to be saved, and the next save writes them.
 TEST_F(NB4600PaneSavesTest, WholeSaveBindsAndReleasesAsTheKeyListDoes)
 {
     StartGas();
@@ -228,9 +230,10 @@ TEST_F(NB4600PaneSavesTest, WholeSaveBindsAndReleasesAsTheKeyListDoes)
     ASSERT_EQ(Device(1, 1).traycode(), 2);
     ASSERT_TRUE(userinput::ClickCell(grid, 2, 3));
     ASSERT_EQ(userinput::ReplaceText(m_main->TxtHandKeyDetailDeviceNumber, QStringLiteral("123456")), QString());
+    QTest::keyClick(m_main->TxtHandKeyDetailDeviceNumber, Qt::Key_Return);
     ASSERT_EQ(KeyOf(2).DevAddress(), 3);
-    const int flag1 = Device(1, 1).ModifyFlag();
-    const int flag3 = Device(1, 3).ModifyFlag();
+    ASSERT_EQ(Device(1, 1).traycode(), 0);
+    ASSERT_EQ(Device(1, 3).traycode(), 2);
 
     QString error;
     ASSERT_TRUE(ModPublic::g_objDatabase().Execute(
@@ -241,10 +244,12 @@ TEST_F(NB4600PaneSavesTest, WholeSaveBindsAndReleasesAsTheKeyListDoes)
     ShowGas(QStringLiteral("CONTROLLER"), QStringLiteral("CONTROLLER"), 1);
     Click(m_main->TBLControllerInfor, "save");
     EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("设备表拒绝写入"))) << FrmMsgBox::Text().toStdString();
-    EXPECT_EQ(Device(1, 1).traycode(), 2);
-    EXPECT_EQ(Device(1, 3).traycode(), 0);
-    EXPECT_EQ(Device(1, 1).ModifyFlag(), flag1);
-    EXPECT_EQ(Device(1, 3).ModifyFlag(), flag3);
+    EXPECT_EQ(Device(1, 1).traycode(), 0);
+    EXPECT_EQ(Device(1, 3).traycode(), 2);
+    EXPECT_EQ(Device(1, 1).ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(Device(1, 3).ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(StoredDevice(1, QStringLiteral("traycode")), QStringLiteral("2"));
+    EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("0"));
     EXPECT_EQ(StoredKey(2, QStringLiteral("DeviceNumber")), QStringLiteral("401001"));
     EXPECT_EQ(KeyOf(2).ModifyFlag(), RecordState::kModified);
 

@@ -217,18 +217,27 @@ TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
     ASSERT_TRUE(box.isVisible());
     ASSERT_EQ(grid.RowSel(), 3);
-    // The code of the loop's first device (type 101): the keys take its address and the panel's code
-    // of its type.
+    // The code of the loop's first device (type 101): a device is bound to one key, the key written
+    // last (row 3), which takes its address and the panel's code of its type; the other keys hold the
+    // code and name no device (no address, no type).
     EXPECT_EQ(ReplaceText(&box, QStringLiteral("10001")), QString());
+    QTest::keyClick(&box, Qt::Key_Return);
     for (int r = 1; r <= 3; ++r) {
+        const bool bound = r == 3;
         EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("010001")) << r;
+        EXPECT_EQ(PanelKey(r).DeviceNumber(), QStringLiteral("010001")) << r;
         // The type cell as the pane is built: the catalogue entry's own number.
-        EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(4), QStringLiteral("101-")) << r;
-        EXPECT_EQ(PanelKey(r).DevAddress(), 1) << r;
-        EXPECT_EQ(PanelKey(r).Devtype(), 1) << r;
+        EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(bound ? 4 : 3),
+            bound ? QStringLiteral("101-") : QStringLiteral("00-"))
+            << r;
+        EXPECT_EQ(PanelKey(r).DevAddress(), bound ? 1 : 0) << r;
+        EXPECT_EQ(PanelKey(r).Devtype(), bound ? 1 : 0) << r;
     }
     // A code no device holds: the keys keep no address and no type of that device.
+    ASSERT_TRUE(SelectRows(grid, 1, 3, 5));
+    ASSERT_TRUE(box.isVisible());
     EXPECT_EQ(ReplaceText(&box, QStringLiteral("1A")), QString());
+    QTest::keyClick(&box, Qt::Key_Return);
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("00001*")) << r;
         EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(3), QStringLiteral("00-")) << r;
@@ -238,7 +247,6 @@ TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
         EXPECT_EQ(PanelKey(r).ModifyFlag(), RecordState::kModified) << r;
     }
     EXPECT_EQ(PanelKey(4).DeviceNumber(), QStringLiteral("000000"));
-    EXPECT_EQ(box.Text(), QStringLiteral("1A"));
 }
 
 // A double-click in the placed code box while the grid's current row is the header does nothing: the

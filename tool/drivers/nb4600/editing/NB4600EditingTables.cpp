@@ -74,8 +74,8 @@ EditingFamily NB4600EditingTables::Editing()
     f.flatKeyFill.keysReleased = false;
     f.flatKeyFill.endsAtZeroKey = true;
     f.flatKeyFill.otherColumnsTakeStart = true;
-    // A key picked or typed in the device grid's hand-key column is written to the device alone. A
-    // typed number is held to the keys the controller has, as the 310's is (above 64 or below 0:
+    // A key picked or typed in the device grid's hand-key column is bound to the device through the
+    // controller's binding (its former device and the device's former key freed). A typed number is held to the keys the controller has, as the 310's is (above 64 or below 0:
     // refused with its message and read as "0"); a text that is no number leaves the device's key as
     // it was.
     f.flatKeyPick.bindsKeys = false;
