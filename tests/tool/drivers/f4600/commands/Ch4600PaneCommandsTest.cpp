@@ -353,8 +353,9 @@ TEST_F(Ch4600PaneCommandsTest, ZonePaneNewDeleteSaveAndRefresh)
     EXPECT_NE(m_main->TVZone->Node(QStringLiteral("key1ZONE3")), nullptr);
 }
 
-// The hand-key save: a device whose code and type a later key holds is bound to that key (taken from
-// the key it was bound to), at once in the database; a device at the free code binds to no key.
+// The hand-key save writes the keys as they are and binds nothing new: a device whose code and type a
+// later key holds as well (a disagreement stored before) stays bound to the key it names, the later key
+// keeps the code it holds; a device at the free code binds to no key.
 TEST_F(Ch4600PaneCommandsTest, HandKeySaveBindsTheDeviceTheKeyNamesButNotTheFreeCode)
 {
     QStringList rows = Controller290();
@@ -370,8 +371,12 @@ TEST_F(Ch4600PaneCommandsTest, HandKeySaveBindsTheDeviceTheKeyNamesButNotTheFree
     const QString binding = QStringLiteral(
         "select trayroad || '-' || traynum || '-' || traycode from deviceinfo where ControllerID = 1 and "
         "LoopNumber = 1 and onecode = ?");
-    EXPECT_EQ(Stored(binding, { 1 }), QStringLiteral("1-1-5"));
+    EXPECT_EQ(Stored(binding, { 1 }), QStringLiteral("1-1-3"));
     EXPECT_EQ(Stored(binding, { 2 }), QStringLiteral("0-0-0"));
+    const QString key = QStringLiteral(
+        "select DeviceNumber from keyinfo where ControllerID = 1 and loopnum = 1 and panelnum = 1 and KeyNum = ?");
+    EXPECT_EQ(Stored(key, { 3 }), QStringLiteral("001101"));
+    EXPECT_EQ(Stored(key, { 5 }), QStringLiteral("001101"));
     const QStringList texts = StatusTexts();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), QStringLiteral("正在 保存 手动键:8/8"));

@@ -19,6 +19,7 @@
 #include "FlexGrid.h"
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
+#include "HandKeyBinding.h"
 #include "ListView.h"
 #include "MainTreeNode.h"
 #include "ModPublic.h"
@@ -327,7 +328,8 @@ TEST_F(En740PaneCommandsTest, HandKeyPanelDeleteThatFailsKeepsPanelAndBindings)
 // ---- hand-key save and the device save's key pass --------------------------------------------------
 
 // Saving a panel of empty keys binds no device: the free code names none, so the unconfigured devices
-// of the loop stay unbound, in memory and in the database.
+// of the loop stay unbound, in memory and in the database. The save binds nothing itself: a binding made
+// in the act is written with both its ends.
 TEST_F(En740PaneCommandsTest, HandKeySaveBindsNoDeviceToAnEmptyKey)
 {
     for (int a : { 4, 5 })
@@ -348,17 +350,20 @@ TEST_F(En740PaneCommandsTest, HandKeySaveBindsNoDeviceToAnEmptyKey)
     EXPECT_EQ(Rows(QStringLiteral("select * from deviceinfo where controllerid = ? and traycode <> 0"),
                   { kControllerId }),
         1); // device 2, bound to key 5 of panel 2 before
-    // A key holding a device's code still takes that device over.
+    // A device bound to a key in the act (as the key pane's typing binds it): the save writes both ends.
     ClsKeyInfo& key = **(*LoopOf(1).handkeys().Item(1))->Item(NumberKey(7));
-    key.SetDeviceNumber(QStringLiteral("101003"));
-    key.SetDevtype(2);
-    key.SetModifyFlag(2);
+    ASSERT_TRUE(HandKeyBinding(*m_driver).Bind(DeviceOf(1, 3), key));
     ShowHandKeys(11);
     Click(QStringLiteral("save"), QStringLiteral("TLBHandKeyDetail"));
     EXPECT_EQ(Value(QStringLiteral("select traycode from deviceinfo where controllerid = ? and onecode = 3"),
                   QStringLiteral("traycode"), { kControllerId })
                   .toInt(),
         7);
+    EXPECT_EQ(Value(QStringLiteral("select DeviceNumber from keyinfo where controllerid = ? and panelnum = 1 "
+                                   "and KeyNum = 7"),
+                  QStringLiteral("DeviceNumber"), { kControllerId })
+                  .toString(),
+        QStringLiteral("101003"));
     EXPECT_EQ(DeviceOf(1, 4).traycode(), 0);
 }
 
