@@ -21,12 +21,6 @@ namespace
 {
 const QString kZero = QStringLiteral("0");
 
-// A key of the flat list freed: no device, no address, no type (as a key of the list never used).
-void ReleaseKey(ClsKeyInfo& key)
-{
-    key.Release(ClsKeyInfo::kNoDevtype);
-    MarkModified(key);
-}
 } // namespace
 
 std::shared_ptr<ClsKeyInfo> FlatKeyDevicePaneEditor::FlatKey(int number)
@@ -55,35 +49,29 @@ void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::Flex
 
 void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription)
 {
-    // Releasing comes first: choosing the number the device already has binds the same key again.
-    // A key taken by an earlier keystroke of this edit gets back what it held; a key another device has
-    // taken since stays that device's.
-    // A key that another device still names by its number (this device took it from that one in an earlier
-    // edit) goes back to that device instead of being freed.
-    if (keysReleased && device.traycode() != 0)
-        if (const std::shared_ptr<ClsKeyInfo> previous = FlatKey(device.traycode());
-            previous && namesDevice(*previous, device) && !giveBackKey(previous)) {
-            if (const std::shared_ptr<ClsDevInfo> holder = otherHolder(device); holder)
-                previous->TakeDevice(
-                    holder->DeviceNumber(), holder->onecode(), m_ctx.driver.Shape().KeyType(holder->DeviceType()));
-            else
-                ReleaseKey(*previous);
+    if (keysReleased) {
+        // The keeper binds the device to the key in one act: the key's former device and the device's
+        // former key are freed. A key that starts no device names none, and number 0 binds none: the
+        // device is left free.
+        HandKeyBinding binding(m_ctx.driver);
+        const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
+        if (!key || !binding.Bind(device, *key)) {
+            binding.FreeDevice(device);
+            return;
         }
+        if (takesDescription && key->Description().isEmpty()) {
+            key->SetDescription(device.Description());
+            MarkModified(*key);
+        }
+        return;
+    }
     if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(number)) {
-        noteTakenKey(key);
         key->TakeDevice(device.DeviceNumber(), device.onecode(), m_ctx.driver.Shape().KeyType(device.DeviceType()));
         if (takesDescription && key->Description().isEmpty())
             key->SetDescription(device.Description());
         MarkModified(*key);
     }
     setDeviceKey(device, number);
-}
-
-std::shared_ptr<ClsDevInfo> FlatKeyDevicePaneEditor::otherHolder(const ClsDevInfo& device) const
-{
-    // Keys name devices of the controller's first loop only.
-    const std::shared_ptr<ClsLoopInfo>* first = m_ctx.driver.loops().Item(1);
-    return first && *first ? (*first)->DeviceHoldingKey(device.traycode(), &device) : nullptr;
 }
 
 void FlatKeyDevicePaneEditor::setDeviceKey(ClsDevInfo& device, std::optional<int> number)
@@ -114,8 +102,8 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         number = Number(cell);
     else if (const std::optional<std::int16_t> typed = RecordValue::ToInt16(cell))
         number = *typed;
-    // A key the list lacks, or any key for a device off the first loop, cannot be bound: the device keeps
-    // its key and the cell shows it.
+    // A key the list lacks, a key that starts no device, or any key for a device off the first loop,
+    // cannot be bound: the device keeps its key and the cell shows it.
     if (number && *number > 0 && !canHoldKey(*device, *number)) {
         g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
         return;
@@ -144,7 +132,9 @@ bool FlatKeyDevicePaneEditor::canHoldKey(const ClsDevInfo& device, int number) c
 {
     const HandKeyBinding binding(m_ctx.driver);
     const std::shared_ptr<ClsLoopInfo> first = binding.FirstLoop();
-    return binding.KeyAt(0, 0, number) && first && first->LoopNumber() == device.LoopNumber();
+    const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
+    return key && key->KeyType() == ClsKeyInfo::kKeyStartDevice && first
+        && first->LoopNumber() == device.LoopNumber();
 }
 
 void FlatKeyDevicePaneEditor::CommitTypeRow(

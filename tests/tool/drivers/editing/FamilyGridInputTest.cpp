@@ -73,7 +73,8 @@ class FamilyGridInputTest : public FamilyWindowFixture, protected SeedRows
 {
 protected:
     // Each family's controller with loop 1 of three devices (descriptions given; device codes out of
-    // order) and the equation 1 "01000107=0100020700"; the flat-key families have keys 1 to 4.
+    // order) and the equation 1 "01000107=0100020700"; the flat-key families have keys 1 to 4, each
+    // starting a device.
     void Start(const char* first, const char* second = "", const char* third = "")
     {
         QStringList seed;
@@ -86,8 +87,8 @@ protected:
             if (f.flatKeyColumn > 0)
                 for (int k = 1; k <= 4; ++k)
                     seed << QStringLiteral("INSERT INTO keyinfo(ID, ControllerID, loopnum, panelnum, KeyNum, "
-                                           "Devtype, DeviceNumber, DevAddress) VALUES (%1, %2, 1, 0, %1, 0, "
-                                           "'000000', 0)")
+                                           "Devtype, DeviceNumber, DevAddress, KeyType) VALUES (%1, %2, 1, 0, "
+                                           "%1, 0, '000000', 0, 2)")
                                 .arg(k)
                                 .arg(f.id);
             if (f.type != 200)
@@ -297,7 +298,7 @@ TEST_F(FamilyGridInputTest, FlatKeyFillsFollowTheFamilysRules)
     const Expected families[] = {
         { "310", 3, { "ABCDE9", "ABCDE10", "ABCDE11" }, { "1", "0", "0" }, { "010102", "000000", "000000" }, "0",
             { "010102", "010101", "010103" }, { "1", "0", "0" } },
-        { "NB4600", 4, { "", "", "" }, { "1", "0", "3" }, { "010102", "010101", "010103" }, "",
+        { "NB4600", 4, { "", "", "" }, { "1", "0", "3" }, { "010102", "000000", "000000" }, "",
             { "010102", "010101", "010103" }, { "1", "0", "0" } },
     };
     Start("");

@@ -190,15 +190,14 @@ TEST_F(Va310EditingTest, HandKeyColumnBindsOneKeyOfTheFlatList)
     EXPECT_EQ(keys.Text(), QStringLiteral("0"));
     EXPECT_EQ(Cell(grid, 1, 7), QStringLiteral("0"));
     EXPECT_EQ(Device(3, 1).traycode(), 0);
-    // Key 5 was taken within this edit of the cell: it is free again as it was before the edit.
-    EXPECT_EQ(Key(5).DevAddress(), 0);
-    EXPECT_NE(Key(5).DeviceNumber(), QStringLiteral("501001"));
-    EXPECT_EQ(Key(5).ModifyFlag(), RecordState::kUnchanged);
+    // The device leaves key 5 in the same act: the key is freed.
+    ExpectReleased(Key(5));
 }
 
-// Each keystroke commits: typing "31" over device 2's key cell takes key 3 (device 1's) with the "3",
-// and the "1" gives it back whole; typing "3" alone takes it.
-TEST_F(Va310EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
+// Each keystroke commits: typing "31" over device 2's key cell takes key 3 from device 1 with the "3",
+// which frees device 1 in the same act; the list lacks key 31, so device 2 keeps key 3. The key keeps
+// its own description.
+TEST_F(Va310EditingTest, KeyTakenOnTheWayToTheTypedKeyFreesItsFormerDevice)
 {
     ui::FlexGrid& grid = ShowLoop(3);
     ui::ComboBox& keys = *m_main->CmbDevicesDetailSwitchs;
@@ -206,19 +205,13 @@ TEST_F(Va310EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
     ASSERT_TRUE(ClickCell(grid, 2, 7));
     ASSERT_TRUE(keys.isVisible());
     EXPECT_EQ(ReplaceText(&keys, QStringLiteral("31")), QString());
-    EXPECT_EQ(Cell(grid, 2, 7), QStringLiteral("31"));
-    EXPECT_EQ(Key(3).DeviceNumber(), QStringLiteral("501001"));
-    EXPECT_EQ(Key(3).DevAddress(), 1);
-    EXPECT_EQ(Key(3).Devtype(), 2);
-    EXPECT_EQ(Key(3).Description(), QStringLiteral("消防泵"));
-    EXPECT_EQ(Key(3).ModifyFlag(), RecordState::kUnchanged);
-    EXPECT_EQ(Device(3, 1).traycode(), 3);
-
-    ASSERT_TRUE(ClickCell(grid, 2, 7));
-    EXPECT_EQ(ReplaceText(&keys, QStringLiteral("3")), QString());
     EXPECT_EQ(Key(3).DeviceNumber(), QStringLiteral("501002"));
     EXPECT_EQ(Key(3).DevAddress(), 2);
+    EXPECT_EQ(Key(3).Description(), QStringLiteral("消防泵"));
+    EXPECT_EQ(Key(3).ModifyFlag(), RecordState::kModified);
     EXPECT_EQ(Device(3, 2).traycode(), 3);
+    EXPECT_EQ(Device(3, 1).traycode(), 0);
+    EXPECT_EQ(Device(3, 1).ModifyFlag(), RecordState::kModified);
 }
 
 // Count up from key 63 over three rows: 63 and 64 are bound, the third row stays as it was; the key
