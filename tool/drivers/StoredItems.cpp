@@ -630,7 +630,7 @@ LoopRows<ClsMultiKz> ReadMultiKzs(const QSqlDatabase& db, int controllerId, int 
         [&records](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsMultiKz> {
             std::shared_ptr<ClsMultiKz> point = records.newMultiKzPoint();
             point->SetControllerID(c(rs, mkzControllerID));
-            point->SetDescription(c(rs, mkzDescription));
+            point->SetStoredDescription(c(rs, mkzDescription));
             point->SetMultiKzNumber(c(rs, mkzMultiKzNumber));
             point->SetMultiKzType(c(rs, mkzMultiKzType));
             // The name of the point's type is the catalogue's, as the save writes it (none for a type

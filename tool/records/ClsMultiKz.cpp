@@ -51,7 +51,7 @@ bool ClsMultiKz::Refresh()
     return PanelPointReply::RefreshPoint(kTable, fields(), [this](Recordset& rs) {
         if (!ReadColumn(rs, QStringLiteral("mkzProperty"), m_mkzProperty))
             return false;
-        SetDescription(rs.Value(QStringLiteral("Description")));
+        SetStoredDescription(rs.Value(QStringLiteral("Description")));
         return ReadColumn(rs, QStringLiteral("RegisteredFlag"), m_RegisteredFlag);
     });
 }
@@ -94,6 +94,12 @@ bool ClsMultiKz::SetDescription(const QVariant& v)
 {
     Assign(m_Description, v); // a value that is no text leaves the old text
     return true;
+}
+bool ClsMultiKz::SetStoredDescription(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString() == kEmptyDescription)
+        return SetDescription(QString());
+    return SetDescription(v);
 }
 bool ClsMultiKz::SetMultiKzTypeName(const QVariant& v)
 {

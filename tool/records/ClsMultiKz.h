@@ -58,6 +58,9 @@ public:
     bool SetmkzProperty(const QVariant& v);
     QString Description() const { return m_Description; }
     bool SetDescription(const QVariant& v);
+    // Takes the Description column of a stored row: the one blank the save writes for an empty text
+    // reads back as empty.
+    bool SetStoredDescription(const QVariant& v);
     QString MultiKzTypeName() const { return m_MultiKzTypeName; }
     bool SetMultiKzTypeName(const QVariant& v);
     bool RegisteredFlag() const { return m_RegisteredFlag; }

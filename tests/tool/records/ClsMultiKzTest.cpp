@@ -78,9 +78,11 @@ TEST_F(ClsMultiKzTest, SaveWritesEveryPointAndRefreshReadsItBack)
     EXPECT_TRUE(back->RegisteredFlag());
     EXPECT_EQ(back->ModifyFlag(), 0);
 
+    // The blank stored for an empty description reads back as the empty text it stands for.
     auto blank = point(6, RecordState::kModified);
+    blank->SetDescription("旧");
     EXPECT_TRUE(blank->Refresh());
-    EXPECT_EQ(blank->Description(), " ");
+    EXPECT_EQ(blank->Description(), "");
 
     // The registration is stored either way: a free point reads back unregistered.
     p->SetRegisteredFlag(false);

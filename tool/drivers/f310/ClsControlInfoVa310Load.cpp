@@ -78,7 +78,7 @@ void ReadFamilyTables(const QSqlDatabase& db, int controllerId, int controllerTy
         ForEachRow(db, kSelectMultiKzs, { controllerId, kPanelLoop }, items, [&](const Recordset& rs) {
             auto point = std::make_shared<ClsMultiKz740Ch>();
             point->SetControllerID(Column(rs, "ControllerID"));
-            point->SetDescription(Column(rs, "Description"));
+            point->SetStoredDescription(Column(rs, "Description"));
             point->SetMultiKzNumber(Column(rs, "MultiKzNumber"));
             point->SetMultiKzType(Column(rs, "MultiKzType"));
             if (!point->SetKeyNo(Column(rs, "KeyNo")))
