@@ -249,8 +249,9 @@ bool ClsDevInfo::Save()
     }
     m_ModifyFlag = RecordState::kUnchanged;
 
-    if (controller && !is310Family(controllerType) && m_traynum != 0) {
-        // A binding to a loop the controller does not have creates nothing.
+    if (controller && !is310Family(controllerType) && m_traynum != 0 && m_traycode > 0) {
+        // A binding to a loop the controller does not have creates nothing; nor does a binding still being
+        // set (no key yet), which names no key a panel could hold.
         if (const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(m_trayroad));
             loop && *loop)
             CreateHandkeyPanels(**loop, *this, HandKeyBinding::KeyKindOf(controllerType));

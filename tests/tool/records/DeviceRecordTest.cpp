@@ -288,12 +288,16 @@ TEST_F(DeviceRecordTest, PanelsAreNotCreatedWithoutBindingOrOutOfRange)
         int trayroad;
         int traynum;
         bool message;
+        int traycode = 5;
     };
     const Case cases[] = {
         { "traynum 0", 50, 2, 0, false },
         { "310 family", 20, 2, 2, false },
         { "loop not on the controller", 50, 7, 2, false },
         { "panel number from outside above 4", 50, 2, 9, true },
+        // A binding still being set names no key: the panel is made once the key is given.
+        { "no key yet", 50, 2, 2, false, 0 },
+        { "no key yet, 4600", 190, 2, 1, false, 0 },
     };
     for (const Case& c : cases) {
         FrmMsgBox::Unload();
@@ -302,7 +306,7 @@ TEST_F(DeviceRecordTest, PanelsAreNotCreatedWithoutBindingOrOutOfRange)
         auto d = device(2, 1, 1);
         d->Settrayroad(c.trayroad);
         d->Settraynum(c.traynum);
-        d->Settraycode(5);
+        d->Settraycode(c.traycode);
         EXPECT_TRUE(d->Save()) << c.name;
         EXPECT_EQ(loop2->handkeys().Count(), 0) << c.name;
         EXPECT_EQ(FrmMsgBox::Text().contains(QStringLiteral("超出范围")), c.message) << c.name;
