@@ -238,6 +238,7 @@ struct EditedDevice {
     std::shared_ptr<ClsDevInfo> device;
     QString number;
     int onecode = 0;
+    bool reloaded = false; // read back from its stored row (a device without one keeps what it holds)
 };
 
 // Whether the grid's edits of `edited` changed the key: it names the device as the edits left it, or it
@@ -253,11 +254,17 @@ bool KeyChangedFor(const ClsKeyInfo& key, const EditedDevice& edited)
 
 // The keys of the controller (its flat list and its loops' panels) that the grid changed for the devices
 // the refresh put back are read back from their stored rows too: the refresh leaves nothing of the edits
-// it discards, and a later save of the keys cannot write them.
+// it discards, and a later save of the keys cannot write them. Then both ends of every binding the
+// devices reach go back as stored, also a key another pane changed since (an upload of its panel): a
+// device put back names its stored key, which names it back.
 void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>& edited)
 {
     if (edited.empty())
         return;
+    std::vector<std::shared_ptr<ClsDevInfo>> devices;
+    for (const EditedDevice& e : edited)
+        if (e.reloaded)
+            devices.push_back(e.device);
     const auto refresh = [&edited](const std::shared_ptr<ClsKeyInfo>& key) {
         if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == RecordState::kNew)
             return;
@@ -277,6 +284,7 @@ void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>
                 for (const auto& key : *panel)
                     refresh(key);
     }
+    HandKeyBinding(driver).PutBackAsStored({}, devices);
 }
 } // namespace
 
@@ -305,6 +313,8 @@ void DeviceCommands::Refresh()
         if (device && *device && (*device)->ModifyFlag() != RecordState::kUnchanged)
             edited.push_back({ *device, (*device)->DeviceNumber(), (*device)->onecode() });
         if (device && *device && (*device)->Refresh()) {
+            if (!edited.empty() && edited.back().device == *device)
+                edited.back().reloaded = true;
             // A device a zone delete moved to zone 0 stays there while its zone is gone.
             m_driver.ZoneDetachedDevices().DetachAgain(
                 **device, [&](int number) { return m_driver.zones().Item(NumberKey(number)) != nullptr; });
