@@ -993,7 +993,7 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
     if (what == QStringLiteral("held"))
         return expectHeld(w);
     if (what == QStringLiteral("snapshot"))
-        return expectSnapshot(arg(2));
+        return expectSnapshot(arg(2), w.size() > 4 && w[3] == QStringLiteral("unshown") ? w[4] : QString());
     if (what == QStringLiteral("fileline")) {
         QFile file(QDir(m_folder->path()).filePath(arg(2)));
         if (!file.open(QIODevice::ReadOnly))
@@ -1543,9 +1543,10 @@ bool ScenarioRunner::stepSnapshot(const QStringList& w)
     return true;
 }
 
-// expect snapshot NAME: every pane shows what it showed when the snapshot was taken; the failure names
-// each node whose rows differ, with its first differing row then and now.
-bool ScenarioRunner::expectSnapshot(const QString& name)
+// expect snapshot NAME [unshown TEXT]: every pane shows what it showed when the snapshot was taken; the
+// failure names each node whose rows differ, with its first differing row then and now. With `unshown`, a
+// node of the snapshot whose path holds TEXT and that the tree no longer has is passed over.
+bool ScenarioRunner::expectSnapshot(const QString& name, const QString& unshown)
 {
     const auto kept = m_snapshots.find(name);
     if (kept == m_snapshots.end() || !needMain())
@@ -1566,6 +1567,8 @@ bool ScenarioRunner::expectSnapshot(const QString& name)
         all.emplace(node, QStringList { QStringLiteral("(node missing)") });
     for (const auto& [node, before] : all) {
         const auto after = now.find(node);
+        if (after == now.end() && !unshown.isEmpty() && node.contains(unshown))
+            continue;
         const QStringList later = after == now.end() ? QStringList { QStringLiteral("(node missing)") } : after->second;
         if (before != later)
             differences << node + QStringLiteral(": ") + firstDifference(before, later);

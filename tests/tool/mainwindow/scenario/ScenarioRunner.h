@@ -70,7 +70,7 @@ private:
     bool stepAnswerer(const QStringList& w);
     bool stepAnswerFor(const QStringList& w);
     bool stepSnapshot(const QStringList& w);
-    bool expectSnapshot(const QString& name);
+    bool expectSnapshot(const QString& name, const QString& unshown);
     bool expectHeld(const QStringList& w);
     // Every node of both trees pressed in turn, and the text of every grid on show after each press.
     std::map<QString, QStringList> paneRows();

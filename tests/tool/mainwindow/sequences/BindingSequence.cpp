@@ -20,6 +20,11 @@ namespace
         return codes;
     }
 
+    QString Quoted(const QString& text)
+    {
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    }
+
     Family Panels(const QString& name, const QString& protocol, const QString& address)
     {
         Family f;
@@ -71,12 +76,46 @@ namespace
         nb.codes = Codes(QStringLiteral("4"), nb.loops, nb.devices);
         all.push_back(nb);
 
-        return all;
-    }
+        Family ts;
+        ts.name = QStringLiteral("TS4600");
+        ts.fixture = QStringLiteral("fixtures/seq-ts4600.sql");
+        ts.panel = QStringLiteral("COM1 200 3");
+        ts.loopText = QStringLiteral("回路 %1");
+        ts.loopDigits = 1;
+        ts.loops = { 1, 2 };
+        ts.devices = { 4, 2 };
+        ts.panels = { { 1, 1 }, { 2, 1 } };
+        ts.keyCodeColumn = 5;
+        ts.typedCodes = true;
+        ts.keyPlaces = true;
+        ts.loopMenu = false;
+        ts.storedPanelsShown = false;
+        // The unit's codes: its address, the loop, the board 01 and the address in two digits.
+        for (std::size_t i = 0; i < ts.loops.size(); ++i)
+            for (int a = 1; a <= ts.devices[i]; ++a)
+                ts.codes.push_back(QStringLiteral("3%1").arg(ts.loops[i])
+                    + QStringLiteral("01%1").arg(a, 2, 10, QLatin1Char('0')));
+        // The bound devices' descriptions changed and each loop saved: the saves make panels 1/1 and 2/1
+        // with the keys the devices name, which the panels' saves store; then the unit is given the
+        // project whole, so that its uploads read back what was stored.
+        const auto describe = [&ts](int loop, const std::vector<int>& rows) {
+            ts.prepare << QStringLiteral("click tree ") + Quoted(QStringLiteral("key1CONTROLLER1/回路 %1").arg(loop));
+            for (const int row : rows)
+                ts.prepare << QStringLiteral("cell MSFGridDevicesDetail %1 %2").arg(row).arg(ts.deviceDescriptionColumn)
+                           << QStringLiteral("type 改%1").arg(row);
+            ts.prepare << QStringLiteral("toolbar TLBDevicesDetail save");
+        };
+        describe(1, { 1, 2, 3 });
+        describe(2, { 1 });
+        for (const auto& [loop, panel] : ts.panels)
+            ts.prepare << QStringLiteral("click tree ")
+                    + Quoted(QStringLiteral("key1CONTROLLER1/回路 %1/手动盘 %2").arg(loop).arg(panel))
+                       << QStringLiteral("toolbar TLBHandKeyDetail save");
+        ts.prepare << QStringLiteral("click tree key1CONTROLLER1") << QStringLiteral("answer 是")
+                   << QStringLiteral("toolbar TBLControllerInfor download");
+        all.push_back(ts);
 
-    QString Quoted(const QString& text)
-    {
-        return QLatin1Char('"') + text + QLatin1Char('"');
+        return all;
     }
 
     QString LoopNode(const Family& f, int loop)
@@ -122,14 +161,17 @@ namespace
                 int weight;
                 Step (Drawer::*make)();
             };
-            const std::vector<Choice> choices { { 14, &Drawer::GridKey }, { 4, &Drawer::GridClear },
-                { 5, &Drawer::GridCount }, { m_f.typedCodes ? 8 : 0, &Drawer::KeyType },
+            const bool gridKeys = !m_f.deviceKeyColumns.empty();
+            const std::vector<Choice> choices { { gridKeys ? 14 : 0, &Drawer::GridKey },
+                { gridKeys ? 4 : 0, &Drawer::GridClear }, { gridKeys ? 5 : 0, &Drawer::GridCount },
+                { m_f.typedCodes ? 8 : 0, &Drawer::KeyType }, { m_f.keyPlaces ? 8 : 0, &Drawer::KeyPlace },
                 { 7, &Drawer::KeyPick }, { 5, &Drawer::KeyFuzzyPick }, { 5, &Drawer::KeyFree },
                 { 3, &Drawer::RefreshDevices }, { 3, &Drawer::RefreshKeys }, { 3, &Drawer::UploadDeviceRow },
                 { 3, &Drawer::UploadKeyRow }, { 2, &Drawer::UploadDevicePane }, { 2, &Drawer::UploadKeyPane },
                 { 2, &Drawer::UploadController }, { 6, &Drawer::SaveDevices }, { 6, &Drawer::SaveKeys },
-                { 5, &Drawer::SaveController }, { m_f.flat ? 0 : 1, &Drawer::DeletePanel },
-                { 1, &Drawer::DeleteLoop }, { 2, &Drawer::PasteLoop }, { 4, &Drawer::QuitSaving },
+                { 5, &Drawer::SaveController }, { m_f.flat || !m_f.loopMenu ? 0 : 1, &Drawer::DeletePanel },
+                { m_f.loopMenu ? 1 : 0, &Drawer::DeleteLoop }, { m_f.loopMenu ? 2 : 0, &Drawer::PasteLoop },
+                { 4, &Drawer::QuitSaving },
                 { 4, &Drawer::QuitDiscarding } };
             int total = 0;
             for (const Choice& c : choices)
@@ -172,7 +214,7 @@ namespace
         {
             if (m_f.flat)
                 return { kFlatKeysNode, { 0, 0 } };
-            if (m_panels.empty())
+            if (m_panels.empty() || !m_panelsShown)
                 return {};
             const std::vector<std::pair<int, int>> left(m_panels.begin(), m_panels.end());
             const auto p = Pick(left);
@@ -243,6 +285,8 @@ namespace
         Step KeyType()
         {
             const auto [node, p] = KeyPane();
+            if (node.isEmpty())
+                return {};
             const int key = Between(1, kKeysUsed);
             const QString code = Code();
             return { QStringLiteral("%1: key %2 typed %3").arg(PaneLabel(p)).arg(key).arg(code),
@@ -277,6 +321,25 @@ namespace
                 { QStringLiteral("click tree ") + node,
                     QStringLiteral("cell MSFGridHandKeyDetail %1 %2").arg(key).arg(m_f.keyCodeColumn), dialog,
                     QStringLiteral("dblclick TxtHandKeyDetailDeviceNumber") } };
+        }
+        // A key moved to another key number of its panel, or to the other panel of its loop (TS4600).
+        Step KeyPlace()
+        {
+            const auto [node, p] = KeyPane();
+            if (node.isEmpty())
+                return {};
+            const int key = Between(1, kKeysUsed);
+            const bool panel = Below(4) == 0;
+            const int column = panel ? 2 : 3;
+            const int value = panel ? Between(1, 2) : Between(1, kKeysUsed);
+            return { QStringLiteral("%1: key %2 moved to %3 %4")
+                         .arg(PaneLabel(p))
+                         .arg(key)
+                         .arg(panel ? QStringLiteral("panel") : QStringLiteral("key"))
+                         .arg(value),
+                { QStringLiteral("click tree ") + node,
+                    QStringLiteral("cell MSFGridHandKeyDetail %1 %2").arg(key).arg(column),
+                    QStringLiteral("type %1").arg(value), QStringLiteral("key Enter") } };
         }
         Step KeyPick() { return Picked(false); }
         Step KeyFuzzyPick() { return Picked(true); }
@@ -411,6 +474,7 @@ namespace
         }
         Step QuitSaving()
         {
+            m_panelsShown = m_f.storedPanelsShown;
             // Every question of the exit and its save answered yes: what the panes showed is what the
             // program shows after the new start.
             return { QStringLiteral("quit saving, and start again"),
@@ -418,10 +482,12 @@ namespace
                     QStringLiteral("toolbar Toolbar exit"), QStringLiteral("expect main closed"),
                     QStringLiteral("restart"), QStringLiteral("login 475"),
                     QStringLiteral("expect main open"), QStringLiteral("expect held stored all"),
-                    QStringLiteral("expect snapshot exit") } };
+                    m_f.storedPanelsShown ? QStringLiteral("expect snapshot exit")
+                                          : QStringLiteral("expect snapshot exit unshown 手动盘") } };
         }
         Step QuitDiscarding()
         {
+            m_panelsShown = m_f.storedPanelsShown;
             return { QStringLiteral("quit without saving, and start again"),
                 { QStringLiteral("answerer yes"),
                     QStringLiteral("answerfor ") + kSaveQuestion + QStringLiteral(" 否"),
@@ -435,6 +501,7 @@ namespace
         std::set<int> m_loops;
         std::set<std::pair<int, int>> m_panels;
         std::set<int> m_pasted;
+        bool m_panelsShown = true; // the key panels are in the tree (the start's saves made them)
     };
 
     QStringList Start(const Family& f)
@@ -443,7 +510,7 @@ namespace
         if (!f.panel.isEmpty())
             lines << QStringLiteral("panel ") + f.panel;
         lines << QStringLiteral("drivers") << QStringLiteral("login 475")
-              << QStringLiteral("expect main open") << QStringLiteral("expect held agree")
+              << QStringLiteral("expect main open") << f.prepare << QStringLiteral("expect held agree")
               << QStringLiteral("expect bindings agree");
         return lines;
     }

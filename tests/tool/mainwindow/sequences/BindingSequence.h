@@ -32,10 +32,21 @@ struct Family {
     int keyCodeColumn = 0; // the key pane's column of the device code
     bool typedCodes = false; // the key pane takes a typed code
     std::vector<QString> codes; // the devices' codes, for the picker
+    // What the start does after the login, before its checks (the TS4600's first device saves, which
+    // make the key panels its devices name).
+    QStringList prepare;
+    // The key pane's loop, panel and key numbers take a typed number that moves the key (TS4600).
+    bool keyPlaces = false;
+    // The loop popup's delete and paste (the TS4600's loop popup does nothing).
+    bool loopMenu = true;
+    // A loaded controller shows its key panels in the tree; the TS4600 shows only those a device save
+    // made since the start.
+    bool storedPanelsShown = true;
+    int deviceDescriptionColumn = 6; // the device grid's description column
 };
 
-// The families whose grids and key panes bind: the TS4600 has no key cells in its device grid and shows
-// a key panel only once a device save has made it, so its bindings are not drawn here.
+// The families whose grids and key panes bind. The TS4600 has no key cells in its device grid: its
+// devices are bound in the key pane (typed codes, the picker, the key's place) and read from the panel.
 const std::vector<Family>& Families();
 const Family* FindFamily(const QString& name);
 
