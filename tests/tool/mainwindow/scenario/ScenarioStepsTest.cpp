@@ -308,3 +308,24 @@ TEST(ScenarioAnswererAndSnapshot, AnswerTheExitAndCompareEveryPane)
     EXPECT_TRUE(lost.contains(QStringLiteral("tree key1CONTROLLER1/回路 001: row"))) << lost.toStdString();
     EXPECT_TRUE(lost.contains(QStringLiteral("新描述"))) << lost.toStdString();
 }
+
+// A TS4600's key panel made by a device save is in the tree until the exit; a loaded TS4600 shows no panel
+// node. The snapshot names the node missing after the new start, unless told to pass over such nodes.
+TEST(ScenarioAnswererAndSnapshot, PassesOverNodesALoadedControllerDoesNotShow)
+{
+    const QStringList start { QStringLiteral("folder fixtures/ts4600-bound-to-missing-panel.sql"),
+        QStringLiteral("drivers"), QStringLiteral("login 475"), QStringLiteral("expect main open"),
+        QStringLiteral("click tree \"key1CONTROLLER1/回路 2\""), QStringLiteral("cell MSFGridDevicesDetail 1 6"),
+        QStringLiteral("type 二路改"), QStringLiteral("toolbar TLBDevicesDetail save"),
+        QStringLiteral("click tree \"key1CONTROLLER1/回路 2/手动盘 1\""), QStringLiteral("toolbar TLBHandKeyDetail save"),
+        QStringLiteral("snapshot before"), QStringLiteral("answerer yes"), QStringLiteral("toolbar Toolbar exit"),
+        QStringLiteral("expect main closed"), QStringLiteral("restart"), QStringLiteral("login 475"),
+        QStringLiteral("expect main open") };
+    const QString missing = RunScript(start + QStringList { QStringLiteral("expect snapshot before") });
+    EXPECT_TRUE(missing.contains(QStringLiteral("tree key1CONTROLLER1/回路 2/手动盘 1: row 0 was \"grid "
+                                                "MSFGridHandKeyDetail\", is \"(node missing)\"")))
+        << missing.toStdString();
+    EXPECT_EQ(RunScript(start + QStringList { QStringLiteral("expect snapshot before unshown 手动盘") }).toStdString(), "");
+    // Only nodes of that text are passed over.
+    EXPECT_FALSE(RunScript(start + QStringList { QStringLiteral("expect snapshot before unshown 多线制") }).isEmpty());
+}
