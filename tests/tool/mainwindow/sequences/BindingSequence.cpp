@@ -90,7 +90,7 @@ namespace
         ts.keyPlaces = true;
         ts.loopMenu = false;
         ts.storedPanelsShown = false;
-        // The unit's codes: its address, the loop, the board 01 and the address in two digits.
+        // The unit's codes: its address, the loop, 01 and the device address in two digits.
         for (std::size_t i = 0; i < ts.loops.size(); ++i)
             for (int a = 1; a <= ts.devices[i]; ++a)
                 ts.codes.push_back(QStringLiteral("3%1").arg(ts.loops[i])
