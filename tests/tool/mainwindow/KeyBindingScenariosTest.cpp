@@ -527,10 +527,16 @@ INSTANTIATE_TEST_SUITE_P(Table, DeviceRefreshTest,
         // Device 2 (on key 5) moved to the free key 4, or onto key 2 that device 1 holds.
         Panel("FreeKey740", 1, 4), Panel("HeldKey740", 1, 2), Panel("FreeKey4600", 2, 4),
         Panel("HeldKey4600", 2, 2),
-        // The 310: device 2 (no key) given the zone key 2, or the start-device key 1 that device 1 (stored on
-        // key 3) is named by.
-        RefreshCase { "ZoneKey310", "f310-panes.sql", KeyPick(2, 7, 2), kRefreshed310, QStringLiteral("key1HANDKEYS1"),
-            { FlatKey(2) + QStringLiteral("000000:0"), FlatBinding(2) + QStringLiteral("0") } },
+        // The 310: device 2 (no key) refused the zone key 2 (a key that starts no device names none) and
+        // given the free start-device key 3, or given the start-device key 1 that device 1 (stored on key 3)
+        // is named by.
+        RefreshCase { "FreeKey310", "f310-keys.sql",
+            QStringList { QStringLiteral("cell MSFGridDevicesDetail 2 7"), QStringLiteral("type 2"),
+                QStringLiteral("expect cell MSFGridDevicesDetail 2 7 0") }
+                + KeyPick(2, 7, 3),
+            kRefreshed310, QStringLiteral("key1HANDKEYS1"),
+            { FlatKey(2) + QStringLiteral("000000:0"), FlatKey(3) + QStringLiteral("000000:0"),
+                FlatBinding(2) + QStringLiteral("0") } },
         RefreshCase { "StartKey310", "f310-panes.sql", KeyPick(2, 7, 1), kRefreshed310, QStringLiteral("key1HANDKEYS1"),
             { FlatKey(1) + QStringLiteral("501001:1"), FlatBinding(2) + QStringLiteral("0"),
                 FlatBinding(1) + QStringLiteral("3") } },

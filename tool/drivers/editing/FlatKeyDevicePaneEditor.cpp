@@ -54,11 +54,21 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysR
         // former key are freed. A key that starts no device names none, and number 0 binds none: the
         // device is left free.
         HandKeyBinding binding(m_ctx.driver);
+        // A key stored without an address (an older row) names the device by its code alone, which the
+        // keeper does not read as a binding: the device leaving it frees it as well.
+        const std::shared_ptr<ClsKeyInfo> former = FlatKey(device.traycode());
+        const bool formerByCode = former && former->DevAddress() == 0
+            && former->DeviceNumber() != ClsKeyInfo::kNoDeviceNumber && namesDevice(*former, device);
         const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
-        if (!key || !binding.Bind(device, *key)) {
+        const bool bound = key && binding.Bind(device, *key);
+        if (!bound)
             binding.FreeDevice(device);
-            return;
+        if (formerByCode && former != key) {
+            former->Release(binding.FreeKeyType());
+            MarkModified(*former);
         }
+        if (!bound)
+            return;
         if (takesDescription && key->Description().isEmpty()) {
             key->SetDescription(device.Description());
             MarkModified(*key);

@@ -291,7 +291,9 @@ TEST_F(Va310EditingTest, TypePickNamesByStandardAndUpdatesTheBoundKey)
         if (picker.itemText(i).startsWith(QStringLiteral("02-")))
             item = picker.itemText(i);
     ASSERT_EQ(item, QStringLiteral("02-新二"));
+    // The device and its key hold another type before the pick.
     Device(3, 1).SetDeviceType(5);
+    Key(3).SetDevtype(5);
     EXPECT_EQ(PickComboItem(picker, item), QString());
     EXPECT_EQ(Device(3, 1).DeviceType(), 2);
     EXPECT_EQ(Device(3, 1).DeviceTypeName(), QStringLiteral("新二"));
