@@ -90,6 +90,8 @@ private:
     void placeCode(const ClsDevInfo& device);
     void bind(ClsDevInfo& device);
     void bindKey(ClsDevInfo& device);
+    // Whether the device is bound to a hand key of its controller.
+    bool boundToKey(const ClsDevInfo& device) const;
     // A hand-key row's type cell for a key of that type.
     QString keyTypeText(int devtype) const;
     void bindEntry(ClsDevInfo& device);
