@@ -16,8 +16,10 @@
 #include "ExchangeFamily.h"
 #include "FamilyRecords.h"
 #include "FrmMsgBox.h"
+#include "HandKeyBinding.h"
 #include "HandKeyCode.h"
 #include "ImportedCell.h"
+#include "KeyRowRule.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "RunFrame.h"
@@ -351,40 +353,66 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
             rows.push_back(std::move(r));
         }
     }
-    // The sheet carries no key of a device: the import binds to each key row the first device of the
-    // row's code and type (the last such row wins). A device whose stored key differs is named.
+    // The sheet carries no key of a device: the import binds each key row by the sheet's rule. A device
+    // whose binding the import changes is named, and so is a key row the import leaves free.
     if (m_importFamily) {
-        QHash<QString, std::size_t> firstRow;
-        firstRow.reserve(static_cast<qsizetype>(rows.size()));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const QString key = bindingKey(rows[i].code, rows[i].type);
-            if (!firstRow.contains(key))
-                firstRow.insert(key, i);
-        }
+        // The rows' devices by code and type, in the order the imported controller holds them: by loop
+        // number, then by address.
+        std::vector<std::size_t> order(rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const ClsDevInfo& da = *rows[a].device;
+            const ClsDevInfo& db = *rows[b].device;
+            return da.LoopNumber() != db.LoopNumber() ? da.LoopNumber() < db.LoopNumber()
+                                                      : da.onecode() < db.onecode();
+        });
+        QHash<QString, std::vector<std::size_t>> devicesOf;
+        for (const std::size_t i : order)
+            devicesOf[bindingKey(rows[i].code, rows[i].type)].push_back(i);
+        // A flat list's key names a device of the imported controller's first loop, its lowest.
+        const int firstLoop = order.empty() ? 0 : rows[order.front()].device->LoopNumber();
         std::vector<const ClsKeyInfo*> boundTo(rows.size(), nullptr);
-        for (const KeyRow& k : exportedKeys().rows)
-            if (const auto found = firstRow.constFind(bindingKey(k.code, k.type)); found != firstRow.cend())
-                boundTo[*found] = k.key.get();
+        const std::vector<KeyRow>& keyRows = exportedKeys().rows;
+        QStringList takenLines;
+        for (std::size_t k = 0; k < keyRows.size(); ++k) {
+            const KeyRow& keyRow = keyRows[k];
+            const std::vector<std::size_t> devices = keyRow.code == kFreeCode
+                ? std::vector<std::size_t>()
+                : devicesOf.value(bindingKey(keyRow.code, keyRow.type));
+            const KeyRowRule::Choice choice = KeyRowRule::Apply(
+                devices.size(), [&](std::size_t i) { return boundTo[devices[i]] != nullptr; },
+                [&](std::size_t i) {
+                    if (m_flatKeys && rows[devices[i]].device->LoopNumber() != firstLoop)
+                        return false;
+                    boundTo[devices[i]] = keyRow.key.get();
+                    return true;
+                });
+            if (choice.outcome == KeyRowRule::Outcome::Taken)
+                takenLines << KeyRowRule::TakenLine(3 + static_cast<int>(k), keyRow.code, true);
+        }
+        HandKeyBinding binding(controller);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const ClsDevInfo& d = *rows[i].device;
             const ClsKeyInfo* key = boundTo[i];
-            // A device of a flat list names its key by the key's number alone.
-            const bool stored
+            const std::shared_ptr<ClsKeyInfo> bound = binding.BoundKey(d);
+            // A device naming a key that does not name it back (an older file) is bound to none; its row
+            // shows the key it names. A flat list's device names its key by the key's number alone.
+            const bool names
                 = m_flatKeys ? d.traycode() != 0 : d.trayroad() != 0 || d.traynum() != 0 || d.traycode() != 0;
-            const bool same = !key ? !stored
-                : m_flatKeys       ? stored && d.traycode() == key->KeyNum()
-                             : stored && d.trayroad() == key->loopnum() && d.traynum() == key->panelnum()
-                    && d.traycode() == key->KeyNum();
+            const bool same = bound ? bound.get() == key : key ? binding.DeviceNames(d, *key) : !names;
             if (same)
                 continue;
+            const QString before = bound ? keyName(bound->loopnum(), bound->panelnum(), bound->KeyNum(), m_flatKeys)
+                                         : keyName(d.trayroad(), d.traynum(), d.traycode(), m_flatKeys);
             FrmMsgBox::WriteLine(rowName(i)
-                + (!stored ? QStringLiteral("的设备没有绑定手动键")
-                           : QStringLiteral("的设备绑定")
-                            + keyName(d.trayroad(), d.traynum(), d.traycode(), m_flatKeys))
+                + (!bound && !names ? QStringLiteral("的设备没有绑定手动键") : QStringLiteral("的设备绑定") + before)
                 + (!key ? QStringLiteral("，手动键定义中没有它的编码和类型，导入后没有绑定的手动键")
                         : QStringLiteral("，导入后将按手动键定义中它的编码和类型绑定")
                             + keyName(key->loopnum(), key->panelnum(), key->KeyNum(), m_flatKeys)));
         }
+        for (const QString& line : takenLines)
+            FrmMsgBox::WriteLine(line);
     }
     QString title = QStringLiteral("设备定义（共") + QString::number(rows.size()) + QStringLiteral("条）");
     if (m_controller.StartZone() > 0)

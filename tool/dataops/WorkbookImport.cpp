@@ -19,6 +19,7 @@
 #include "HandKeyCode.h"
 #include "ImportedCell.h"
 #include "ImportedLoop.h"
+#include "KeyRowRule.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "PanelPointReply.h"
@@ -612,28 +613,26 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
 void WorkbookImport::bindRowKey(HandKeyBinding& binding, ClsKeyInfo& key, const QString& code, int type,
     const std::vector<std::shared_ptr<ClsDevInfo>>& devices, int row)
 {
-    // The first device of that code and type, in loop order, that the key can name and no earlier row's
-    // key has taken is bound to the key, which takes its address as the editors' sign of a bound key.
-    bool carried = false;
-    for (const auto& device : devices) {
-        if (binding.BoundKey(*device)) {
-            carried = true;
-            continue;
-        }
-        if (binding.Bind(*device, key))
-            return;
-    }
-    // One device, one key: a row whose every device of the code a key has taken already leaves its key
-    // free, and says so.
-    if (carried) {
-        m_notes.append(QStringLiteral("手动键定义第") + QString::number(row) + QStringLiteral("行的设备“") + code
-            + QStringLiteral("”已由其他手动键启动，已改为空闲编码“") + kFreeCode + QStringLiteral("”"));
+    // The sheet's rule: the first device of the code and type, in loop and address order, that the key
+    // can name and no earlier row's key has taken is bound to the key, which takes its address as the
+    // editors' sign of a bound key.
+    const KeyRowRule::Choice choice = KeyRowRule::Apply(
+        devices.size(), [&](std::size_t i) { return binding.BoundKey(*devices[i]) != nullptr; },
+        [&](std::size_t i) { return binding.Bind(*devices[i], key); });
+    switch (choice.outcome) {
+    case KeyRowRule::Outcome::Bound:
+        return;
+    case KeyRowRule::Outcome::Taken:
+        // One device, one key: the row's key is left free, and the line says so.
+        m_notes.append(KeyRowRule::TakenLine(row, code, false));
         binding.FreeKey(key);
         return;
+    case KeyRowRule::Outcome::CodeOnly:
+        // The free code, or a code no device the key can name carries, binds nothing: the key takes the
+        // code and type without an address.
+        binding.TakeCode(key, code, type);
+        return;
     }
-    // The free code, or a code no device the key can name carries, binds nothing: the key takes the code
-    // and type without an address.
-    binding.TakeCode(key, code, type);
 }
 
 bool WorkbookImport::ImportBroadCastSheet(const SheetInput& sheet)

@@ -66,9 +66,9 @@ private:
     enum class LoopMaking { None, DefaultDevicesOnly, WithFirstLoopPanels };
 
     bool fail(const QString& text);
-    // The hand-key sheet's row `row` binds `key` to the first of `devices` (the code's devices of the row's
-    // type) it can: one no earlier key holds, the key able to name it. Where every one is held, the key is
-    // left free with a line; without any, the key takes the code and type alone.
+    // The hand-key sheet's row `row` binds `key` by the sheet's rule (KeyRowRule) among `devices` (the
+    // code's devices of the row's type): where every one is held, the key is left free with a line;
+    // without any, the key takes the code and type alone.
     void bindRowKey(HandKeyBinding& binding, ClsKeyInfo& key, const QString& code, int type,
         const std::vector<std::shared_ptr<ClsDevInfo>>& devices, int row);
     // A sheet that could not be read to its end: its message, false.

@@ -155,11 +155,11 @@ void DevPickCommit::renumber()
 
 void DevPickCommit::codeCellOk(const ClsDevInfo& device)
 {
-    // OK after a double-click, with the double-clicked device still selected: that device stands one row
-    // up and is not bound again, so it is not written a second time either. Any other pick binds its
-    // row's key or entry, and the row shows the code it binds, whatever the row above shows.
-    if (device.DeviceNumber() == m_state.lastDevice
-        && cell(m_state.row - 1, m_state.col) == ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1))
+    // OK after a double-click, with the double-clicked device still selected: that device stands in the
+    // row the double-click gave it and is not bound again, so it is written into no other row either (a
+    // row shows what its key or entry holds). Any other pick binds its row's key or entry, and the row
+    // shows the code it binds, whatever the row above shows.
+    if (device.DeviceNumber() == m_state.lastDevice)
         return;
     placeCode(device);
 }
@@ -189,23 +189,18 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
         return;
     ClsKeyInfo& key = **found;
     // The device is bound to the key, which leaves the key's former device and the device's former key
-    // free. A networked controller's picker also lists the other networked controllers' devices: such a
-    // device gives the key its code and type only, and the key names no device. A device the keys cannot
-    // name (off the first loop where the keys are one list) gives the key its code alone, as a typed code
-    // no such device holds does. The key holds the type in its controller's form (a TS4600 key the
-    // panel's code).
+    // free. A networked controller's picker also lists the other networked controllers' devices, and a
+    // device the keys cannot name (off the first loop where the keys are one list) is listed too: such a
+    // device gives the key its code and type only, and the key names no device. The key holds the type in
+    // its controller's form (a TS4600 key the panel's code). The keeper marks what it changes, and only
+    // that: a pick the key already holds changes nothing.
     HandKeyBinding binding(*m_controller);
     const bool ownDevice = device.ControllerID() == m_controller->ControllerID();
-    const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
-    if (!ownDevice)
-        binding.TakeCode(key, code, m_controller->HandKeyType(device.DeviceType()));
-    else if (!binding.Bind(device, key))
-        binding.TakeCode(key, code, 0);
-    if (ownDevice)
-        ApplyModifyRule(device);
+    if (!ownDevice || !binding.Bind(device, key))
+        binding.TakeCode(key, ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1),
+            m_controller->HandKeyType(device.DeviceType()));
     // A type the catalogue lacks shows as stored, as the key grid shows it.
     write(m_state.row, m_state.col - 1, keyTypeText(key.Devtype()));
-    ApplyModifyRule(key);
     // The device's former key, freed, shows so in its row.
     const int row = m_state.row;
     const QString shown = cell(row, m_state.col);
@@ -220,6 +215,22 @@ QString DevPickCommit::keyTypeText(int devtype) const
     const std::shared_ptr<ClsDevType> entry = DeviceFamilyData::CatalogueEntry(controllerType, devtype);
     return entry ? DeviceFamilyData::TypeText(controllerType, entry->mDeviceTypeID, *entry)
                  : DeviceTypeNames::StoredText(devtype);
+}
+
+bool DevPickCommit::boundToKey(const ClsDevInfo& device) const
+{
+    // The picker lists the devices of the networked controllers too: a device is bound by its own
+    // controller's keys.
+    std::shared_ptr<ClsControlInfo> owner;
+    if (m_controller && m_controller->ControllerID() == device.ControllerID())
+        owner = m_controller;
+    for (const auto& controller : ModPublic::g_colControllers) {
+        if (owner)
+            break;
+        if (controller && controller->ControllerID() == device.ControllerID())
+            owner = controller;
+    }
+    return owner && HandKeyBinding(*owner).BoundKey(device) != nullptr;
 }
 
 void DevPickCommit::bindEntry(ClsDevInfo& device)
@@ -254,7 +265,7 @@ DevPickCommit::DoubleClickResult DevPickCommit::CommitDoubleClick(const std::vec
         ClsDevInfo& device = *pick.device;
         if (!gasEquations && refusesGas && device.DeviceType() == DeviceFamilyData::kGasDeviceType)
             return DoubleClickResult::GasRefused;
-        if (m_state.col > 3 && device.traycode() != 0)
+        if (m_state.col > 3 && boundToKey(device))
             return DoubleClickResult::Stopped;
         if (device.DeviceNumber() == m_state.lastDevice)
             return DoubleClickResult::Stopped;

@@ -58,7 +58,7 @@ public:
     DevPickCommit(State& state, QString container, std::shared_ptr<ClsControlInfo> controller);
 
     // OK: writes every pick from the target row down (a device the last double-click of this opening
-    // bound is not bound again), then tidies an equation grid (renumbers it,
+    // bound is neither bound nor written again), then tidies an equation grid (renumbers it,
     // removes the row inserted after the last pick, fills empty relation cells with "+").
     void CommitOk(const std::vector<Pick>& picks);
     // A double-click: writes every pick, marks the row of the last one; stops at a gas device in a
@@ -90,6 +90,8 @@ private:
     void placeCode(const ClsDevInfo& device);
     void bind(ClsDevInfo& device);
     void bindKey(ClsDevInfo& device);
+    // Whether the device is bound to a hand key of its controller.
+    bool boundToKey(const ClsDevInfo& device) const;
     // A hand-key row's type cell for a key of that type.
     QString keyTypeText(int devtype) const;
     void bindEntry(ClsDevInfo& device);

@@ -145,6 +145,22 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("+device 1/2 code 510102 type 23 property 3 “” key 0.0.0"),
             QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 1.1.5") } },
+    { "f740-two-keys-one-code.sql", 1,
+        "two key rows hold one code and type: the import binds the first device of it, in loop and address "
+        "order, to the first row and the next to the second; a row whose one device an earlier row took is left "
+        "free; the export names each device whose key the import changes and the row it leaves free",
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键2，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1"),
+            QStringLiteral("设备定义第4行的设备绑定回路1手动盘1键4，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键3"),
+            QStringLiteral("设备定义第5行的设备绑定回路1手动盘1键1，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键2"),
+            QStringLiteral("手动键定义第6行的设备“510102”已由其他手动键启动，导入后将改为空闲编码“000000”") },
+        { QStringLiteral("手动键定义第6行的设备“510102”已由其他手动键启动，已改为空闲编码“000000”") },
+        { QStringLiteral("+device 1/1 code 510101 type 7 property 1 “一号” key 1.1.1"),
+            QStringLiteral("+device 1/2 code 510102 type 7 property 1 “二号” key 1.1.3"),
+            QStringLiteral("+device 2/1 code 510101 type 7 property 1 “三号” key 1.1.2"),
+            QStringLiteral("-device 1/1 code 510101 type 7 property 1 “一号” key 1.1.2"),
+            QStringLiteral("-device 1/2 code 510102 type 7 property 1 “二号” key 1.1.4"),
+            QStringLiteral("-device 2/1 code 510101 type 7 property 1 “三号” key 1.1.1"),
+            QStringLiteral("-key 1.1.4 code 510102 type 7 “”") } },
     { "f310-compare-cases.sql", 1,
         "a loop holds two broadcast panels: panel 5 is left out; the device's stored key holds another "
         "code; the sheet has no key kind: the zone-indication key is left out; all said",

@@ -172,8 +172,15 @@ TEST_F(DevPickCommitTest, BroadcastRowsBindTheirEntries)
 TEST_F(DevPickCommitTest, DoubleClickInBroadcastPaneRefusesBoundDevicesAndOkSkipsWhatTheRowAboveShows)
 {
     auto panel = BroadcastPanel(*loop, 5);
-    FillGrid(grid, 8, { "1\t1\t1\t\t\t", "2\t1\t1\t\t\t", "3\t1\t1\t\t\t" });
-    devices[1]->Settraycode(4);
+    FillGrid(grid, 8, { "1\t1\t1\t\t\t", "2\t1\t1\t\t\t", "3\t1\t1\t\t\t", "4\t1\t1\t\t\t" });
+    // Device B is bound to key 4 of panel 1. Device C names key 5, which names no device: C is bound to
+    // no key.
+    auto key4 = HeldKey(*loop, 4, 1);
+    HeldKey(*loop, 5, 1);
+    ASSERT_TRUE(HandKeyBinding(*c).Bind(*devices[1], *key4));
+    devices[2]->Settrayroad(1);
+    devices[2]->Settraynum(1);
+    devices[2]->Settraycode(5);
     DevPickCommit commit(Target(1, 5, 0), QStringLiteral("BROADCAST"), c);
     EXPECT_EQ(commit.CommitDoubleClick(Picks({ 0 }), false), DevPickCommit::DoubleClickResult::Committed);
     EXPECT_EQ(commit.CommitDoubleClick(Picks({ 1 }), false), DevPickCommit::DoubleClickResult::Stopped);
@@ -186,6 +193,73 @@ TEST_F(DevPickCommitTest, DoubleClickInBroadcastPaneRefusesBoundDevicesAndOkSkip
     // OK binds the device bound to a hand key.
     commit.CommitOk(Picks({ 1 }));
     EXPECT_EQ((*panel->Item(3))->BroadCastNumber(), QStringLiteral("100002"));
+    // A device whose key does not name it back is bound to none: a double-click takes it.
+    EXPECT_EQ(commit.CommitDoubleClick(Picks({ 2 }), false), DevPickCommit::DoubleClickResult::Committed);
+    EXPECT_EQ(Cell(grid, 4, 5), QStringLiteral("100003"));
+    EXPECT_EQ((*panel->Item(4))->BroadCastNumber(), QStringLiteral("100003"));
+}
+
+// A double-click places device A; OK then takes the selected rows in list order, B before A. B goes to
+// the next row and is bound there; A, which the double-click bound, is written into no other row: every
+// row shows what its key or entry holds.
+TEST_F(DevPickCommitTest, OkAfterADoubleClickWritesNoRowItsKeyOrEntryDoesNotHold)
+{
+    auto panel = BroadcastPanel(*loop, 3);
+    for (const char* kind : { "HANDKEYS", "BROADCAST" }) {
+        SCOPED_TRACE(kind);
+        const QString container = QString::fromLatin1(kind);
+        ModPublic::g_curContainer = container;
+        c->Sethandkeys(std::make_shared<KeyCollection>());
+        loop->handkeys().Clear();
+        std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+        for (int n = 1; n <= 3; ++n)
+            keys.push_back(HeldKey(*loop, n, 1));
+        for (int n = 1; n <= 3; ++n)
+            (*panel->Item(n))->SetBroadCastNumber(QStringLiteral("000000"));
+        for (const auto& d : devices) {
+            d->Settrayroad(0);
+            d->Settraynum(0);
+            d->Settraycode(0);
+        }
+        FillGrid(grid, 6, { "1\t\t1\t\t\t000000", "2\t\t1\t\t\t000000", "3\t\t1\t\t\t000000" });
+        state.Open(grid, 1, 5, 0);
+        DevPickCommit commit(state, container, c);
+        ASSERT_EQ(commit.CommitDoubleClick(Picks({ 1 }), false), DevPickCommit::DoubleClickResult::Committed);
+        commit.CommitOk(Picks({ 0, 1 }));
+
+        EXPECT_EQ(Column(grid, 5), QStringList({ "100002", "100001", "000000" }));
+        QStringList held;
+        for (int n = 1; n <= 3; ++n)
+            held << (container == QStringLiteral("HANDKEYS") ? keys[static_cast<std::size_t>(n - 1)]->DeviceNumber()
+                                                              : (*panel->Item(n))->BroadCastNumber());
+        EXPECT_EQ(held, Column(grid, 5));
+        EXPECT_TRUE(HandKeyBinding(*c).Disagreements().empty());
+    }
+}
+
+// A key of the 310 family names a device of the first loop at its address. A device of another loop picked
+// for it gives the key its code and type only (the type in the key's form); the key names no address, and
+// the device, which the key cannot take, keeps its fields and is not marked changed.
+TEST_F(DevPickCommitTest, FlatKeyPickingADeviceOffTheFirstLoopTakesItsCodeAndTypeAndBindsNothing)
+{
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    c->SetControllerType(220);
+    c->Sethandkeys(std::make_shared<KeyCollection>());
+    auto far = Device(*Loop(*c, 2), 1, QStringLiteral("200001"), 3);
+    far->SetModifyFlag(0);
+    auto k1 = HeldKey(*loop, 1, 0);
+    FillGrid(grid, 4, { "1\t\t\t000000" });
+    DevPickCommit(Target(1, 3, 0), QStringLiteral("HANDKEYS"), c)
+        .CommitOk({ { far, QStringLiteral("2"), QStringLiteral("0") } });
+    EXPECT_EQ(Cell(grid, 1, 3), QStringLiteral("200001"));
+    EXPECT_EQ(Cell(grid, 1, 2), QStringLiteral("03-新3"));
+    EXPECT_EQ(k1->DeviceNumber(), QStringLiteral("200001"));
+    EXPECT_EQ(k1->Devtype(), 3);
+    EXPECT_EQ(k1->DevAddress(), 0);
+    EXPECT_EQ(k1->ModifyFlag(), 2);
+    EXPECT_EQ(far->traycode(), 0);
+    EXPECT_EQ(far->ModifyFlag(), 0);
+    EXPECT_TRUE(HandKeyBinding(*c).Disagreements().empty());
 }
 
 // OK on the row below one that already shows the picked device (no double-click before): the row's key

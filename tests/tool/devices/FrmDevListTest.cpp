@@ -282,6 +282,37 @@ public:
 
 // On such a unit's hand-key pane a fuzzy pick of a type, of any type, and the pick of a listed device
 // give the key the type as the unit keeps it, and its type cell the type as the rows show it.
+// A hand-key pane with the fuzzy box unticked: a double-click on device A places A in the calling row and
+// binds its key; OK with B and A selected (B listed first) places B in the next row and writes A into no
+// other row. Every row shows what its key holds.
+TEST_F(FrmDevListTest, HandKeyDoubleClickThenOkLeavesEveryRowShowingWhatItsKeyHolds)
+{
+    ModPublic::g_curController = c;
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    Device(**c->loops().Item(1), 2, QStringLiteral("123334"), 3);
+    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+    for (int n = 1; n <= 3; ++n)
+        keys.push_back(Key(*c, n, 1, 1));
+    FillGrid(grid, 7,
+        { "1\t1\t1\t1\t\t000000\t", "2\t1\t1\t2\t\t000000\t", "3\t1\t1\t3\t\t000000\t" });
+    grid.SetRow(1);
+    grid.SetCol(5);
+    EXPECT_TRUE(Open(0, 5, QString(), [&](FrmDevList& d) {
+        Tick(*d.CheckFuzzy);
+        ASSERT_EQ(Codes(*d.ListView1), QStringList({ "123333", "123334" }));
+        const auto at = [&](int item) { return d.ListView1->visualItemRect(d.ListView1->Item(item)).center(); };
+        QTest::mouseDClick(d.ListView1->viewport(), Qt::LeftButton, {}, at(2));
+        ASSERT_EQ(Cell(grid, 1, 5), QStringLiteral("123334"));
+        QTest::mouseClick(d.ListView1->viewport(), Qt::LeftButton, Qt::ControlModifier, at(1));
+        QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Column(grid, 5), QStringList({ "123334", "123333", "000000" }));
+    QStringList held;
+    for (const auto& key : keys)
+        held << key->DeviceNumber();
+    EXPECT_EQ(held, Column(grid, 5));
+}
+
 TEST_F(FrmDevListTest, HandKeyPicksOnAPanelCodeUnitGiveTheKeyThePanelsCode)
 {
     AddType(101, QStringLiteral("漏电探测器"), QString(), 36, true);

@@ -140,6 +140,10 @@ void HandKeyCommands::Run(PaneButton button)
         // The key's reading moves the binding: the device of the code read takes the key, and the key's
         // former device and that device's former key are freed. The panel reads no address.
         HandKeyBinding(m_driver).TakeKeyReading(k, false);
+        // The row shows what its key read, the type too (the panel can answer the code with another type);
+        // the rows of the keys the reading freed show them free.
+        grid->SetTextMatrix(row, cols.device, k.DeviceNumber());
+        grid->SetTextMatrix(row, cols.type, m_rows.KeyTypeCell(k.Devtype()));
         HandKeyGridView::ShowMovedKeys(*grid, m_driver.handkeys(), cols.device, cols.type,
             [this](int devtype) { return m_rows.KeyTypeCell(devtype); });
     };

@@ -85,7 +85,8 @@ FamilyCommandRules Make()
     // The hand-key list's save, and the controller's whole save, bind the first loop's devices to the keys
     // as the device upload does.
     r.handKeySaveStep = Va310HandKeySteps::SaveKeyBindingDevices;
-    // Its typed codes bind no device until the list's save: a refresh reads the keys alone.
+    // A typed code binds its device when the edit ends: the refresh puts both ends of every binding its
+    // keys take part in back as stored.
     r.handKeyRefresh = [](ClsControlInfoDriver& d, ui::FlexGrid& g) { Va310HandKeySteps::Refresh(d, g); };
     // Its device grid changes a device's key number alone: the whole save binds the keys as the device
     // save does, after the keys the list changed.
