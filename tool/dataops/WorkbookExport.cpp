@@ -160,8 +160,10 @@ int WorkbookExport::Run(WorkbookOutput& book, bool& cancelled)
             ++failures;
     }
     cancelled = m_frame.Cancelled();
-    if (!cancelled)
+    if (!cancelled) {
+        sayPanelsLeftOut();
         sayTextsLeftOut();
+    }
     return failures;
 }
 
@@ -434,6 +436,9 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
         sheet.SetNumber(row, 6, r.property);
         sheet.SetText(row, 7, r.description);
         sheet.SetText(row, 8, QStringLiteral("是"));
+        m_deviceRowLoops.insert(r.device->LoopNumber());
+        if (m_firstDeviceRowLoop == 0)
+            m_firstDeviceRowLoop = r.device->LoopNumber();
         ++row;
         m_frame.Step(QStringLiteral("导出设备定义:("), n);
     }
@@ -499,6 +504,85 @@ QString WorkbookExport::keyKindProblem(const ClsKeyInfo& key) const
     else
         return QString();
     return kind + QStringLiteral("，手动键定义中没有键的类型和区域");
+}
+
+void WorkbookExport::sayPanelsLeftOut() const
+{
+    if (!m_importFamily)
+        return;
+    auto& controller = const_cast<ClsControlInfo&>(m_controller);
+    // The import makes a panel for a row with every panel below it that the loop lacks, each of the
+    // row's type: a panel comes back when a row names it or a panel above it, of the type of the first
+    // such row.
+    const auto madeType = [](const RowPanels& named, int loop, int position) -> std::optional<int> {
+        const auto rows = named.find(loop);
+        if (rows == named.end())
+            return std::nullopt;
+        const auto first = rows->second.lower_bound(position);
+        return first == rows->second.end() ? std::nullopt : std::optional<int>(first->second);
+    };
+    const auto namesLoop = [](const std::optional<RowPanels>& named, int loop) {
+        return named && named->contains(loop);
+    };
+    const auto broadCastKind = [](int type) {
+        return type == ClsBroadCast::kTelephoneType ? QStringLiteral("消防电话盘") : QStringLiteral("消防广播盘");
+    };
+    const QString noRow = QStringLiteral("Excel文件中没有它的行");
+    const bool loopOneOnly = m_importFamily->panelsOnLoopOne;
+    for (const auto& loop : controller.loops()) {
+        if (!loop)
+            continue;
+        const int number = loop->LoopNumber();
+        const QString loopName = QStringLiteral("回路") + QString::number(number);
+        // A loop comes back when a device row names it, or a panel's row where the import makes a
+        // loop for it (the first loop alone in a family that keeps its panels there, which it always
+        // makes).
+        const bool madeForPanels = loopOneOnly
+            ? number == 1
+            : namesLoop(m_handKeyRowPanels, number) || namesLoop(m_broadCastRowPanels, number)
+                || namesLoop(m_multiKzRowPanels, number);
+        if (!m_deviceRowLoops.contains(number) && !madeForPanels) {
+            leftOut(loopName, noRow);
+            continue;
+        }
+        if (m_handKeyRowPanels && !m_flatKeys) {
+            int position = 0;
+            for (const auto& panel : loop->handkeys()) {
+                ++position;
+                // The first loop the import makes gets hand-key panel 1.
+                if (panel && !(position == 1 && number == m_firstDeviceRowLoop)
+                    && !madeType(*m_handKeyRowPanels, number, position))
+                    leftOut(loopName + QStringLiteral("手动盘") + QString::number(position), noRow);
+            }
+        }
+        if (m_broadCastRowPanels && (!is310(controller.ControllerType()) || number == 1)) {
+            int position = 0;
+            for (const auto& panel : loop->BroadCasts()) {
+                ++position;
+                // A panel's kind is that of its first key.
+                if (!panel || panel->Count() == 0 || !*panel->begin())
+                    continue;
+                const int kind = (*panel->begin())->BroadCastType();
+                const QString name = loopName + broadCastKind(kind) + QString::number(position);
+                const std::optional<int> type = madeType(*m_broadCastRowPanels, number, position);
+                if (!type)
+                    leftOut(name, noRow);
+                else if (!m_broadCastRowPanels->at(number).contains(position) && *type != kind
+                    && (*type == ClsBroadCast::kBroadcastType || *type == ClsBroadCast::kTelephoneType))
+                    FrmMsgBox::WriteLine(name + QStringLiteral("：") + noRow + QStringLiteral("，导入后将是")
+                        + broadCastKind(*type));
+            }
+        }
+        // A family whose multi-line points the import keeps in one controller list makes no loop panels.
+        if (m_multiKzRowPanels && !m_importFamily->controllerMultiKz && loop->MultiKzs()) {
+            int position = 0;
+            for (const auto& panel : *loop->MultiKzs()) {
+                ++position;
+                if (panel && !madeType(*m_multiKzRowPanels, number, position))
+                    leftOut(loopName + QStringLiteral("多线制盘") + QString::number(position), noRow);
+            }
+        }
+    }
 }
 
 void WorkbookExport::sayTextsLeftOut() const
@@ -595,10 +679,13 @@ bool WorkbookExport::ExportHandKeySheet(SheetOutput& sheet)
     const std::vector<KeyRow>& rows = keys.rows;
     sheet.SetText(
         1, 1, QStringLiteral("手动键定义(共") + QString::number(rows.size()) + QStringLiteral("条)"));
+    RowPanels& named = m_handKeyRowPanels.emplace();
     int row = 3;
     int n = 0;
     for (const KeyRow& k : rows) {
         ++n;
+        if (!m_flatKeys)
+            named[k.key->loopnum()].emplace(k.key->panelnum(), k.type);
         sheet.SetNumber(row, 1, n);
         sheet.SetNumber(row, 2, k.key->loopnum());
         sheet.SetNumber(row, 3, k.key->panelnum());
@@ -822,10 +909,12 @@ bool WorkbookExport::ExportBroadCastSheet(SheetOutput& sheet)
                 }
     sheet.SetText(
         1, 1, QStringLiteral("广播电话盘定义(共") + QString::number(rows.size()) + QStringLiteral("条)"));
+    RowPanels& named = m_broadCastRowPanels.emplace();
     int row = 3;
     int n = 0;
     for (const BroadCastRow& k : rows) {
         ++n;
+        named[k.key->LoopNumber()].emplace(k.key->PanelNo(), k.type);
         sheet.SetNumber(row, 1, n);
         sheet.SetNumber(row, 2, k.key->LoopNumber());
         sheet.SetNumber(row, 3, k.key->PanelNo());
@@ -884,10 +973,13 @@ bool WorkbookExport::ExportMultiKzSheet(SheetOutput& sheet)
     }
     sheet.SetText(
         1, 1, QStringLiteral("多线制定义（共") + QString::number(points.size()) + QStringLiteral("条）"));
+    RowPanels* named = controllerLevel ? nullptr : &m_multiKzRowPanels.emplace();
     int row = 3;
     int n = 0;
     for (const auto& point : points) {
         ++n;
+        if (named)
+            (*named)[point->LoopNumber()].emplace(point->PanelNo(), point->MultiKzType());
         const auto what
             = [row] { return QStringLiteral("多线制定义第") + QString::number(row) + QStringLiteral("行"); };
         sheet.SetNumber(row, 1, n);

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class ClsControlInfo;
@@ -106,6 +107,11 @@ private:
     // One line naming the texts the sheets have no column for (hand-key, broadcast and telephone key
     // descriptions, equation node names and descriptions), counted; none when the controller holds none.
     void sayTextsLeftOut() const;
+    // One line for each loop, hand-key, broadcast, telephone or multi-line panel the import does not
+    // bring back, as no row of the sheets written names it or a panel above it (the sheets hold no row
+    // for a free key or an unregistered device or point), and for a panel it brings back as a panel of
+    // the other kind.
+    void sayPanelsLeftOut() const;
     // A key as the lines name it ("回路1手动盘1键3"; in a flat list "手动键3").
     static QString keyName(int loop, int panel, int key, bool flat);
     // Why the import cannot place an item at `number` where it takes `low` to `high` ("" when it
@@ -129,4 +135,14 @@ private:
     std::map<int, QString> m_deviceTypeTexts;
     std::map<int, QString> m_keyTypeTexts;
     std::optional<KeyRows> m_keyRows;
+    // The panels the rows of a sheet name, by loop: each panel number with the type of its first row.
+    // Unset while the sheet is not written.
+    using RowPanels = std::map<int, std::map<int, int>>;
+    std::optional<RowPanels> m_handKeyRowPanels;
+    std::optional<RowPanels> m_broadCastRowPanels;
+    std::optional<RowPanels> m_multiKzRowPanels;
+    // The loops the device sheet's rows name, and the loop of its first row (0 for none): the import
+    // makes that loop first, with hand-key panel 1.
+    std::set<int> m_deviceRowLoops;
+    int m_firstDeviceRowLoop = 0;
 };

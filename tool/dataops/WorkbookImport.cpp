@@ -344,11 +344,14 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
 }
 
 // A free, unregistered multi-line point: a key no row of the sheet names (the sheet holds the
-// registered points alone).
+// registered points alone). It holds what a point of a panel added in the tree holds: type 0, property
+// 1, an empty description (stored as one blank).
 std::shared_ptr<ClsMultiKz> WorkbookImport::freeMultiKzPoint(int loopNumber, int panelNumber, int key) const
 {
     const std::shared_ptr<ClsMultiKz> point = m_records.newMultiKzPoint();
     point->SetControllerID(m_controller.ControllerID());
+    point->SetMultiKzType(0);
+    point->SetMultiKzTypeName(PanelPointReply::CatalogueTypeName(0).value_or(QString()));
     point->SetKeyNo(key);
     point->SetPanelNo(panelNumber);
     point->SetLoopNumber(loopNumber);

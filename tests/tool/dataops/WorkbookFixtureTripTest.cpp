@@ -9,7 +9,8 @@
 // a 310 of the older standard with the newer one's multi-line panel of free points), no device-type
 // names (the importing project's catalogue names them), no equation numbers (each list is numbered from
 // 1 in row order), no unregistered devices or multi-line points and no free keys: the comparison leaves
-// these out. It keeps a free key that holds a description or (a 310's) another kind than a start-device
+// these out. It takes every loop and panel, whatever it holds: one the import does not bring back is
+// named by the export, so the table lists it. It keeps a free key that holds a description or (a 310's) another kind than a start-device
 // key, and the key descriptions and equation node names and descriptions, which the workbook does not
 // carry either: the export names them, so the table lists them. Everything else that differs, every
 // line the export or the import writes and every workbook the import refuses is listed in the table
@@ -502,6 +503,85 @@ const Expected kExpected[] = {
             QStringLiteral("+repeater 1 code 601009 “一二三四五六七”") } },
 };
 
+// The loops and panels the import does not bring back (no row of the sheets names them or a panel
+// above them: they hold free keys, unregistered devices or points alone), or brings back as a panel of
+// the other kind: the export names each, after the lines of its sheets.
+struct LeftOutPanels {
+    const char* fixture;
+    int controller;
+    QStringList exportLines;
+    QStringList differences;
+};
+
+const LeftOutPanels kLeftOutPanels[] = {
+    { "devices.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
+    { "f310-compare-cases.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防广播盘5：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14"), QStringLiteral("-broadcast panel 1.5 kind 12") } },
+    { "f310-equation-lettered-term.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f310-gas-equation.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f310-gas-slot-equation.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f310-kept-fields.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f310-keys-from-two.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f310-keys.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f310-panes.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f4600-control-characters.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f4600-hand-keys-stored-ids.sql", 1, { QStringLiteral("回路1手动盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-hand-key panel 1.2") } },
+    { "f4600-panes.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f4600-three-loop-key-panels.sql", 1, { QStringLiteral("回路3手动盘1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-hand-key panel 3.1") } },
+    { "f740-broadcast-other-type.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
+    { "f740-digit-type-name.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，导入后将是消防电话盘") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("+broadcast panel 2.1 kind 14") } },
+    { "f740-equation-texts.sql", 1, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
+    { "f740-free-key-panels.sql", 1, { QStringLiteral("回路2手动盘1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-hand-key panel 2.1") } },
+    { "f740-gapped-hand-key-loops.sql", 1, { QStringLiteral("回路3手动盘1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-hand-key panel 3.1") } },
+    { "f740-hand-key-uncatalogued-device.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
+    { "f740-loop-unregistered.sql", 1, { QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.2 kind 14") } },
+    { "f740-multikz-unknown-type.sql", 1, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
+    { "f740-panes-no12.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
+    { "f740-panes.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
+    { "f740-same-code-two-loops.sql", 1, { QStringLiteral("回路2手动盘1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-hand-key panel 2.1") } },
+    { "f740-two-devices-name-one-key.sql", 1, { QStringLiteral("回路2手动盘1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-hand-key panel 2.1") } },
+    { "f740-two-loop-key-panels.sql", 1, { QStringLiteral("回路2手动盘1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-hand-key panel 2.1") } },
+    { "f740-unnumbered-long-equation.sql", 1, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
+    { "f740-unregistered-slot.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
+    { "two-740.sql", 2, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
+    { "two-740.sql", 3, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
+    { "two-controllers.sql", 1, { QStringLiteral("回路2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 2") } },
+    { "two-controllers.sql", 2, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
+    { "workbook-stored-values.sql", 1, { QStringLiteral("回路2消防广播盘3：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.3 kind 12") } },
+};
+
 // The name of a family no import option creates, as its workbook names it; "" for the others.
 QString OneWayFamily(int type)
 {
@@ -556,6 +636,36 @@ QStringList Carried(ClsControlInfo& c)
                            .arg(d->Description())
                            .arg(flat ? QString::number(d->traycode())
                                      : QStringLiteral("%1.%2.%3").arg(d->trayroad()).arg(d->traynum()).arg(d->traycode()));
+    }
+    // Each loop and panel, whatever its keys or points hold; a broadcast or telephone panel with the
+    // kind of its first key.
+    for (const auto& loop : c.loops()) {
+        if (!loop)
+            continue;
+        const int l = loop->LoopNumber();
+        out << QStringLiteral("loop %1").arg(l);
+        if (!flat) {
+            int p = 0;
+            for (const auto& panel : loop->handkeys()) {
+                ++p;
+                if (panel)
+                    out << QStringLiteral("hand-key panel %1.%2").arg(l).arg(p);
+            }
+        }
+        int p = 0;
+        for (const auto& panel : loop->BroadCasts()) {
+            ++p;
+            if (panel && panel->Count() > 0 && *panel->begin())
+                out << QStringLiteral("broadcast panel %1.%2 kind %3").arg(l).arg(p).arg((*panel->begin())->BroadCastType());
+        }
+        if (loop->MultiKzs()) {
+            p = 0;
+            for (const auto& panel : *loop->MultiKzs()) {
+                ++p;
+                if (panel)
+                    out << QStringLiteral("multi-line panel %1.%2").arg(l).arg(p);
+            }
+        }
     }
     // A key with a device code, a description or (in the 310's flat list) a kind other than a free
     // start-device key: its code, type and description, and in the flat list its kind and zone. A free
@@ -867,6 +977,14 @@ protected:
     QByteArray m_home;
 };
 
+const LeftOutPanels* LeftOutPanelsFor(const QString& fixture, int controller)
+{
+    for (const LeftOutPanels& e : kLeftOutPanels)
+        if (fixture == QString::fromUtf8(e.fixture) && e.controller == controller)
+            return &e;
+    return nullptr;
+}
+
 const Expected* ExpectedFor(const QString& fixture, int controller)
 {
     for (const Expected& e : kExpected)
@@ -1026,7 +1144,17 @@ TEST_P(WorkbookFixtureTripTest, EveryControllerComesBackFromItsWorkbook)
     for (const Trip& t : trips) {
         SCOPED_TRACE(QStringLiteral("controller %1 (type %2)").arg(t.id).arg(t.type).toStdString());
         const Expected* e = ExpectedFor(name, t.id);
-        EXPECT_EQ(t.exportLines, e ? e->exportLines : QStringList());
+        const LeftOutPanels* panels = LeftOutPanelsFor(name, t.id);
+        // The lines naming loops and panels come before the one counting the texts without a column.
+        QStringList exportLines = e ? e->exportLines : QStringList();
+        if (panels) {
+            qsizetype at = exportLines.size();
+            if (at > 0 && exportLines.last().endsWith(QStringLiteral("Excel文件中没有它们的列，没有导出")))
+                --at;
+            for (const QString& line : panels->exportLines)
+                exportLines.insert(at++, line);
+        }
+        EXPECT_EQ(t.exportLines, exportLines);
         // A family no option creates: its workbook says so and is refused at once under every option.
         if (const QString family = OneWayFamily(t.type); !family.isEmpty()) {
             const QString why = QStringLiteral("（导入只能建立QEL4600控制器、QEL740/7400控制器、QEL310控制器这三种控制器）");
@@ -1046,7 +1174,12 @@ TEST_P(WorkbookFixtureTripTest, EveryControllerComesBackFromItsWorkbook)
         QStringList expected = e ? e->differences : QStringList();
         if (t.type == ClsControlInfo::kType310)
             expected += NewerStandard310Points();
+        if (panels)
+            expected += panels->differences;
+        // The import gives the first loop it makes hand-key panel 1, as a new controller holds it: a
+        // panel of free keys more is no loss.
         QStringList differences = t.differences;
+        differences.removeIf([](const QString& d) { return d.startsWith(QStringLiteral("+hand-key panel")); });
         expected.sort();
         differences.sort();
         EXPECT_EQ(differences, expected);
@@ -1057,6 +1190,8 @@ TEST_P(WorkbookFixtureTripTest, EveryControllerComesBackFromItsWorkbook)
 TEST(WorkbookFixtureTable, NamesFixturesThatExist)
 {
     for (const Expected& e : kExpected)
+        EXPECT_TRUE(QFile::exists(kFixtures + QLatin1Char('/') + QString::fromUtf8(e.fixture))) << e.fixture;
+    for (const LeftOutPanels& e : kLeftOutPanels)
         EXPECT_TRUE(QFile::exists(kFixtures + QLatin1Char('/') + QString::fromUtf8(e.fixture))) << e.fixture;
     for (const NotAProject& n : kNotProjects)
         EXPECT_TRUE(QFile::exists(kFixtures + QLatin1Char('/') + QString::fromUtf8(n.fixture))) << n.fixture;
