@@ -259,14 +259,15 @@ void ClsDevInfoVariant::bindHandKey(const PanelContext& link, const TransferPoli
 void ClsDevInfoVariant::takeKeyLoop(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road)
 {
     // The reply names the loop of the device's key, not its panel or number. A comparison holds the loop
-    // read. A reading of the loop the device's key is on says nothing against that key: the binding stays.
-    // No loop: the panel starts no key with the device, which is freed. Another loop: a key the reply does
-    // not say, which the project cannot hold: the device is freed too.
+    // read. A reading of the loop the device names (none included) says nothing against its end: the
+    // binding stays as it is. No loop where the device names one: the panel starts no key with the device,
+    // which is freed with its key. Another loop: a key the reply does not say, which the project cannot
+    // hold: the device is freed too.
     if (comparedFamily) {
         Settrayroad(road);
         return;
     }
-    if (road != 0 && road == trayroad())
+    if (road == trayroad())
         return;
     Settrayroad(0);
     Settraynum(0);
