@@ -856,6 +856,36 @@ void TakeKeyDevice(ClsControlInfo& c, ClsKeyInfo& key, const QString& code, int 
     binding.TakeCode(key, code, type);
 }
 
+// A key of the 310 family's list starts the device of the first loop at its address: that device is
+// bound to it, unless another key of the list already starts it, which leaves this key free with a line
+// after `where`. A device whose row named the key is freed, with a line. An address where the first loop has
+// no device binds nothing; the key keeps it.
+void TakeListKeyAddress(ClsControlInfo& c, ClsKeyInfo& key, int address, const QString& where)
+{
+    HandKeyBinding binding(c);
+    const std::shared_ptr<ClsLoopInfo> first = binding.FirstLoop();
+    const std::shared_ptr<ClsDevInfo>* device
+        = first && address > 0 ? first->Devices().Item(NumberKey(address)) : nullptr;
+    if (!device || !*device) {
+        key.SetDevAddress(address);
+        return;
+    }
+    if (const std::shared_ptr<ClsKeyInfo> held = binding.BoundKey(**device); held && held.get() != &key) {
+        FrmMsgBox::WriteLine(where + QStringLiteral("的设备（一次码 ") + QString::number(address)
+            + QStringLiteral("）已由手动键 ") + QString::number(held->KeyNum())
+            + QStringLiteral(" 启动，这个键没有绑定设备"));
+        binding.FreeKey(key);
+        return;
+    }
+    // A device whose row named this key gives it up to the device the key starts.
+    for (const std::shared_ptr<ClsDevInfo>& other : binding.Devices())
+        if (other != *device && binding.DeviceNames(*other, key))
+            FrmMsgBox::WriteLine(where + QStringLiteral("启动一次码 ") + QString::number(address)
+                + QStringLiteral(" 的设备，一次码 ") + QString::number(other->onecode())
+                + QStringLiteral(" 的设备已不再绑定这个键"));
+    binding.Bind(**device, key);
+}
+
 ReaderEnd Session::readHandKeys(Staged& s, int conuid)
 {
     ClsControlInfo& c = *s.controller;
@@ -914,9 +944,9 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
             if (is310) {
                 trapping = false;
                 if (const std::shared_ptr<ClsKeyInfo>* key = c.handkeys().Item(NumberKey(keyNumber)); key && *key) {
-                    (*key)->SetDevAddress(panelNumber);
                     (*key)->SetDescription(description);
                     (*key)->SetKeyType(kDefaultKeyType);
+                    TakeListKeyAddress(c, **key, panelNumber, where);
                 } else {
                     keyOutOfRange(where, c.handkeys().Count());
                 }

@@ -10,7 +10,8 @@ ClsDevInfoVariant::TransferPolicy ClsDevInfoTS4600::FamilyPolicy()
     p.yieldAfterEveryUpload = true;
     p.highTypes = true;
     p.propertyAsFlag = true;
-    p.trays = TransferPolicy::Trays::Take;
+    // The panel's reply gives the loop of the device's hand key only.
+    p.trays = TransferPolicy::Trays::Road;
     // An upload refreshes the devices the project holds and never registers one, also one of a loop
     // not saved yet: a device taken out of every zone stays out.
     p.uploadRegistersNewDevice = false;

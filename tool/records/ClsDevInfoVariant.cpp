@@ -220,10 +220,8 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
     case TransferPolicy::Trays::Bind:
         bindHandKey(link, comparedFamily, road, panel, key);
         break;
-    case TransferPolicy::Trays::Take:
-        Settrayroad(road);
-        Settraynum(panel);
-        Settraycode(key);
+    case TransferPolicy::Trays::Road:
+        takeKeyLoop(link, comparedFamily, road);
         break;
     case TransferPolicy::Trays::Keep:
         break;
@@ -255,6 +253,25 @@ void ClsDevInfoVariant::bindHandKey(const PanelContext& link, const TransferPoli
         Settraycode(key);
     if (comparedFamily)
         return; // a comparison binds nothing and creates no panel
+    takeBinding(link);
+}
+
+void ClsDevInfoVariant::takeKeyLoop(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road)
+{
+    // The reply names the loop of the device's key, not its panel or number. A comparison holds the loop
+    // read. A reading of the loop the device names (none included) says nothing against its end: the
+    // binding stays as it is. No loop where the device names one: the panel starts no key with the device,
+    // which is freed with its key. Another loop: a key the reply does not say, which the project cannot
+    // hold: the device is freed too.
+    if (comparedFamily) {
+        Settrayroad(road);
+        return;
+    }
+    if (road == trayroad())
+        return;
+    Settrayroad(0);
+    Settraynum(0);
+    Settraycode(0);
     takeBinding(link);
 }
 
@@ -335,5 +352,7 @@ bool ClsDevInfoVariant::sameAs(const ClsDevInfo& other) const
         && other.DevProperty() == DevProperty();
     if (!five || !Policy().compareTrays)
         return five;
+    if (Policy().trays == TransferPolicy::Trays::Road)
+        return other.trayroad() == trayroad();
     return other.traycode() == traycode() && other.traynum() == traynum() && other.trayroad() == trayroad();
 }

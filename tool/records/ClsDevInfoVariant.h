@@ -63,7 +63,7 @@ public:
         enum class Trays {
             Bind, // bind the named key of the controller (its panel made where the loop lacks it)
             Keep, // ignored; the record keeps its values
-            Take, // taken into trayroad, traynum, traycode as they are
+            Road, // the reply carries the key's loop alone (see takeKeyLoop)
         } trays
             = Trays::Keep;
         // Loops whose devices take no hand key (first, last; none when first > last): a reply that
@@ -153,5 +153,7 @@ private:
     void takeBinding(const PanelContext& link);
     void bindHandKey(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road,
         std::uint8_t panel, std::uint8_t key);
+    // The reply's key loop, where the panel gives no more of the key.
+    void takeKeyLoop(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road);
     bool sameAs(const ClsDevInfo& other) const;
 };

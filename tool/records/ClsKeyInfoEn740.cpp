@@ -90,6 +90,8 @@ bool ClsKeyInfoEn740::upload(const PanelContext& link, bool applyToProject)
     SetAnsweredEmpty(outcome.ok && noDevice);
     bool result = false;
     if (outcome.ok && parsed) {
+        // The reply carries no address: the one the key held was that of the device it named before.
+        SetDevAddress(0);
         SetDeviceNumber(parsed->deviceNumber);
         if (parsed->devtype) {
             SetDevtype(*parsed->devtype);

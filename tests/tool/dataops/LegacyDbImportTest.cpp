@@ -285,8 +285,12 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
     EXPECT_EQ(scalar("SELECT count(*) FROM deviceinfo WHERE ControllerID = 1").toInt(), 242);
     // The 310's panel keeps seven characters of a description: the cut is named. A code of five
     // digits, which no code editor takes, is the free code, named too.
+    // Its row named key 7, whose row starts the device at address 3: the key binds that device, and this
+    // one gives the key up (named).
     EXPECT_EQ(device(1, 1, 5),
-        QVariantList({ "000000", 5, CatalogueName(5), 6, "烟感探测器一层", 3, 0, 0, 7, 1 }));
+        QVariantList({ "000000", 5, CatalogueName(5), 6, "烟感探测器一层", 3, 0, 0, 0, 1 }));
+    EXPECT_TRUE(FrmMsgBox::Text().contains("控制器01_一号楼的手动键（键 7）启动一次码 3 的设备，一次码 5 的设备已不再绑定这个键"))
+        << FrmMsgBox::Text().toStdString();
     EXPECT_TRUE(FrmMsgBox::Text().contains(
         "控制器01_一号楼的设备（回路 1，一次码 5）的描述“烟感探测器一层东侧走廊”超过7个字符，已截为“烟感探测器一层”"))
         << FrmMsgBox::Text().toStdString();
@@ -298,7 +302,7 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
     EXPECT_EQ(scalar("SELECT count(*) FROM KeyInfo WHERE ControllerID = 1").toInt(), 64);
     EXPECT_EQ(rows("SELECT DevAddress, Description, KeyType, DeviceNumber, loopnum, panelnum FROM KeyInfo "
                    "WHERE ControllerID = 1 AND ID = 7"),
-        std::vector<QVariantList>({ { 3, "七号键", 2, "000000", 1, 0 } }));
+        std::vector<QVariantList>({ { 3, "七号键", 2, "101003", 1, 0 } }));
     EXPECT_EQ(scalar("SELECT Description FROM KeyInfo WHERE ControllerID = 1 AND ID = 8").toString(), "")
         << "a row with onecode 5 is skipped";
     EXPECT_EQ(rows("SELECT SerialNumber, DeviceNumber, Description FROM repeaterinfo WHERE ControllerID = 1 "
@@ -1410,4 +1414,48 @@ TEST_F(LegacyDbImportTest, PanelKeysStartTheDeviceOfTheirCodeBoundToThem)
         << "a second device of a code its key has found stays free";
     EXPECT_EQ(BindingAgreement::Disagreements(ModPublic::g_objDatabase().DbConnection().databaseName()).join("\n"),
         QString());
+}
+
+// A key of the 310 list starts the device of the first loop at its address, and the import binds the two:
+// a device whose row named another key moves to the key that starts it; a second key at the address of a
+// device another key starts is left free with a line.
+// After the save every key row and device row agree.
+TEST_F(LegacyDbImportTest, ListKeysStartTheDeviceAtTheirAddressBoundToThem)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "丙", 6); // 310
+    old.device(1, 1, 1, "310101", 3, 1, "一号", 0, 1, 1, 3);
+    old.device(1, 1, 2, "310102", 3, 1, "二号", 0, 1, 1, 9);
+    // conuid, address (onecode), loop (ZoneNum), key, code, type, text
+    old.insert("Hand_Control_Info", { 1, 1, 0, 3, "000000", 2, "三" });
+    old.insert("Hand_Control_Info", { 1, 1, 0, 4, "000000", 2, "四" });
+    old.insert("Hand_Control_Info", { 1, 2, 0, 5, "000000", 2, "五" });
+    old.insert("Hand_Control_Info", { 1, 4, 0, 6, "000000", 2, "六" });
+    FrmMsgBox::Unload();
+    importThroughDialog(old.path(), { kOkAnySeconds });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    saveProject();
+
+    EXPECT_EQ(scalar("SELECT group_concat(KeyNum || ':' || DeviceNumber || ':' || DevAddress, ' ') FROM (SELECT * "
+                     "FROM KeyInfo WHERE ControllerID = 1 AND KeyNum BETWEEN 3 AND 6 ORDER BY KeyNum)")
+                  .toString()
+                  .toStdString(),
+        "3:310101:1 4:000000:0 5:310102:2 6:101004:4");
+    EXPECT_EQ(scalar("SELECT group_concat(onecode || ':' || traycode, ' ') FROM (SELECT * FROM deviceinfo WHERE "
+                     "ControllerID = 1 AND LoopNumber = 1 AND onecode BETWEEN 1 AND 2 ORDER BY onecode)")
+                  .toString()
+                  .toStdString(),
+        "1:3 2:5");
+    EXPECT_EQ(scalar("SELECT traycode FROM deviceinfo WHERE ControllerID = 1 AND LoopNumber = 1 AND onecode = 4")
+                  .toInt(),
+        6)
+        << "a device the old rows did not name is still the device the key's address starts";
+    EXPECT_TRUE(FrmMsgBox::Text().contains(
+        QStringLiteral("控制器01_丙的手动键（键 4）的设备（一次码 1）已由手动键 3 启动，这个键没有绑定设备")))
+        << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(BindingAgreement::Disagreements(ModPublic::g_objDatabase().DbConnection().databaseName())
+                  .join("\n")
+                  .toStdString(),
+        "");
 }

@@ -250,7 +250,9 @@ const Expected kExpected[] = {
     { "old-project-long-texts.sql", 2, kKeyDescriptions,
         { QStringLiteral("手动键的描述2条：Excel文件中没有它们的列，没有导出") },
         {},
-        { QStringLiteral("-key 2 code 000000 type 0 kind 2 zone 0 “H12345678901234567890123456789012345”"),
+        // Key 2 starts the device at its address 1, which the import binds to it.
+        { QStringLiteral("-key 2 code 201001 type 3 kind 2 zone 0 “H12345678901234567890123456789012345”"),
+            QStringLiteral("+key 2 code 201001 type 3 kind 2 zone 0 “”"),
             QStringLiteral("-key 3 code 000000 type 0 kind 2 zone 0 “三号键”") } },
     { "f310-keys.sql", 1, "the sheet has no key kind: the zone-indication key is left out, said",
         { QStringLiteral("手动键2：区域显示键(区域8)，手动键定义中没有键的类型和区域，没有导出") },

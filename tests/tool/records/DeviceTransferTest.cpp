@@ -566,7 +566,9 @@ TEST_F(DeviceTransferTest, TraysOfTheReplyByFamily)
         { kFamilies[1], 66, 1, 7, 9, 9, 9 }, { kFamilies[1], 62, 1, 7, 62, 1, 7 },
         { kFamilies[0], 63, 1, 7, 63, 1, 7 }, // a 740 loop 63 holds keys
         { kFamilies[2], 2, 1, 17, 9, 9, 9 }, // 310: ignored
-        { kFamilies[4], 2, 1, 17, 2, 1, 17 }, // TS4600: taken
+        // TS4600: the reply gives the key's loop alone; another loop than the device's frees it, its own
+        // loop keeps its key
+        { kFamilies[4], 2, 1, 17, 0, 0, 0 }, { kFamilies[4], 9, 1, 17, 9, 9, 9 },
     };
     for (const Case& c : cases) {
         auto d = device(c.family);
@@ -629,7 +631,8 @@ TEST_F(DeviceTransferTest, CompareReadsIntoAFreshRecordAndChangesNothing)
         { kFamilies[2], 2, ClsDevInfoVariant::CompareOutcome::Same }, // 310 compares no trays
         { kFamilies[3], 2, ClsDevInfoVariant::CompareOutcome::Same },
         { kFamilies[4], 1, ClsDevInfoVariant::CompareOutcome::Same },
-        { kFamilies[4], 2, ClsDevInfoVariant::CompareOutcome::Differs },
+        // the TS4600's reply gives the key's loop alone: its panel number is not compared
+        { kFamilies[4], 2, ClsDevInfoVariant::CompareOutcome::Same },
     };
     for (const Case& c : cases) {
         auto d = device(c.family);

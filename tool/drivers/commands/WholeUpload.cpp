@@ -13,6 +13,7 @@
 #include "EmptyAnswer.h"
 #include "EquationGridRows.h"
 #include "EquationListPane.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "PanelWalk.h"
 #include "Prompter.h"
@@ -692,8 +693,10 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
         [&](auto& key, int ordinal) {
             const QString tail = loopText + QStringLiteral(" 和手动盘 ") + QString::number(ordinal);
             // A key the panel answers empty has its line, unless the project holds it free; the walk
-            // goes on.
-            return item([&] { return Read(key); }, {},
+            // goes on. A key read moves the binding as the key pane's upload does: the panel gives the
+            // code and type, no address.
+            return item([&] { return Read(key); },
+                       [&] { HandKeyBinding(m_driver).TakeKeyReading(key, false); },
                        kFailure + QStringLiteral("手动键 ") + QString::number(key.ID()) + QStringLiteral("-")
                            + key.Description() + tail,
                        QStringLiteral(" 手动键:"), tail)
