@@ -25,17 +25,12 @@ public:
 
     bool SaveBoundKey(ClsControlInfoDriver& driver, const ClsDevInfo& device) const override
     {
-        // The key a device names takes the device's code, address and type where no other device is bound
-        // to it: a save changes no binding the user did not change, so a key two stored devices name (an
-        // older file) keeps the device it names, and the device check names the other.
+        // Every binding act changed both ends in memory and marked them: the key the device names is written
+        // where it changed. The save changes no binding itself, so a key two stored devices name (an older
+        // file) keeps the device it names, and the device check names the other.
         const HandKeyBinding keeper(driver);
         const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
-        if (!key)
-            return true;
-        if (const std::shared_ptr<ClsDevInfo> holder = keeper.BoundDevice(*key);
-            holder && holder.get() != &device)
-            return true;
-        return !device.BindKey(*key, driver) || key->Save();
+        return !key || key->ModifyFlag() == RecordState::kUnchanged || key->Save();
     }
 
     // The panel the node names (loop x 10 + position); its loop becomes the current loop. A panel

@@ -27,7 +27,7 @@ public:
     virtual ItemKind Kind() const = 0;
     // The keys a new controller starts with (added to what the controller already holds).
     virtual void AddNewControllerKeys(ClsControlInfoDriver& driver) const = 0;
-    // Device pass of a save: gives the key a device is bound to the device's code and type.
+    // Device pass of a save: writes the key a device names where a binding act changed it.
     virtual bool SaveBoundKey(ClsControlInfoDriver& driver, const ClsDevInfo& device) const = 0;
     // The keys the hand-key pane of the node numbered `nodeNumber` lists; the controller's handkeys
     // are those keys afterwards (the pane's commands act on them).
