@@ -176,31 +176,37 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
     for (const auto& a : loop.Devices()) {
         if (!a)
             continue;
+        if (rules.saveSyncsBoundKeys && rules.saveSyncCopiesDescription)
+            giveDescription(keeper, *a);
         a->Save();
         ++counter;
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(
             CommandDisplay::StatusText(kSaveWord, DevicePane::kDeviceLabel, counter, max));
         if (rules.saveSyncsBoundKeys)
-            saveBoundKey(keeper, *a, rules.saveSyncCopiesDescription);
+            saveBoundKey(keeper, *a);
     }
     CommandDisplay::Reset();
 }
 
-void DeviceSave::saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device, bool copyDescription)
+void DeviceSave::giveDescription(const HandKeyBinding& keeper, const ClsDevInfo& device)
+{
+    // A key a binding act gave the device keeps its own description unless it has none.
+    const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
+    if (key && key->ModifyFlag() != RecordState::kUnchanged && keeper.Bound(device, *key)
+        && key->Description().isEmpty() && !device.Description().isEmpty())
+        key->SetDescription(device.Description());
+}
+
+void DeviceSave::saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device)
 {
     // Every binding act changed both ends in memory and marked them: the save writes the key the device
     // names where it changed, and changes no binding itself (a key and a device that disagree in an older
     // file stay as stored; the device check names them). A binding to a loop or panel the controller does
     // not have is passed over.
     const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
-    if (!key || key->ModifyFlag() == RecordState::kUnchanged)
-        return;
-    // A key given the device keeps its own description unless it has none.
-    if (copyDescription && keeper.Bound(device, *key) && key->Description().isEmpty()
-        && !device.Description().isEmpty())
-        key->SetDescription(device.Description());
-    key->Save();
+    if (key && key->ModifyFlag() != RecordState::kUnchanged)
+        key->Save();
 }
 
 void DeviceSave::savePanelKeys(ClsLoopInfo& loop)

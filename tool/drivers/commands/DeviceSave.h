@@ -39,7 +39,9 @@ private:
     // Step 5: the loop, each device and (saveSyncsBoundKeys) the keys it names.
     void saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, const FamilyCommandRules& rules);
     // The key the device names, written where a binding act changed it.
-    void saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device, bool copyDescription);
+    void saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device);
+    // (saveSyncCopiesDescription) A key a binding act gave the device takes its description where it has none.
+    void giveDescription(const HandKeyBinding& keeper, const ClsDevInfo& device);
     // Step 6: the keys of the loop's panels.
     void savePanelKeys(ClsLoopInfo& loop);
     // The keys that the loop's devices were last written bound to and are bound to no longer (read before
