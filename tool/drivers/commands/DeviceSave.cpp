@@ -171,11 +171,15 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
     // that check.
     const int max = loop.Devices().Count();
     CommandDisplay::SetProgressMax(max);
-    const HandKeyBinding keeper(controller);
+    HandKeyBinding keeper(controller);
     int counter = 0;
     for (const auto& a : loop.Devices()) {
         if (!a)
             continue;
+        // A device the user changed since it was stored: the key it names follows it, unless another device
+        // is bound to that key (an older file's disagreement about a device not changed stays as stored).
+        if (rules.saveSyncsBoundKeys && a->ModifyFlag() != RecordState::kUnchanged)
+            keeper.FollowDevice(*a);
         if (rules.saveSyncsBoundKeys && rules.saveSyncCopiesDescription)
             giveDescription(keeper, *a);
         a->Save();
