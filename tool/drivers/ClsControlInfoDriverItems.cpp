@@ -407,12 +407,11 @@ ItemKind Devices()
             if (!loop || !loop->Save())
                 return false;
             for (const auto& device : loop->Devices()) {
-                if (!device || !device->Save())
+                // The key first: it follows a device changed since it was stored.
+                if (!device || !keys.SaveBoundKey(d, *device) || !device->Save())
                     return false;
                 if (++counter % kDeviceStatusEvery == 1)
                     progress.Show(counter, QStringLiteral(" 设备:"));
-                if (!keys.SaveBoundKey(d, *device))
-                    return false;
                 PumpDuringSave();
             }
         }

@@ -23,19 +23,18 @@ public:
     // A new controller has no panel: the loop menu adds them.
     void AddNewControllerKeys(ClsControlInfoDriver&) const override { }
 
-    bool SaveBoundKey(ClsControlInfoDriver& driver, const ClsDevInfo& device) const override
+    bool SaveBoundKey(ClsControlInfoDriver& driver, ClsDevInfo& device) const override
     {
-        // The key a device names takes the device's code, address and type where no other device is bound
-        // to it: a save changes no binding the user did not change, so a key two stored devices name (an
-        // older file) keeps the device it names, and the device check names the other.
-        const HandKeyBinding keeper(driver);
+        // Every binding act changed both ends in memory and marked them: the key the device names is written
+        // where it changed. The save changes no binding itself, so a key two stored devices name (an older
+        // file) keeps the device it names, and the device check names the other.
+        // A device the user changed since it was stored: its key follows it, unless another device is bound
+        // to that key.
+        HandKeyBinding keeper(driver);
+        if (device.ModifyFlag() != RecordState::kUnchanged)
+            keeper.FollowDevice(device);
         const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
-        if (!key)
-            return true;
-        if (const std::shared_ptr<ClsDevInfo> holder = keeper.BoundDevice(*key);
-            holder && holder.get() != &device)
-            return true;
-        return !device.BindKey(*key, driver) || key->Save();
+        return !key || key->ModifyFlag() == RecordState::kUnchanged || key->Save();
     }
 
     // The panel the node names (loop x 10 + position); its loop becomes the current loop. A panel
@@ -112,7 +111,7 @@ public:
     }
 
     // A flat key names its device by address; the keys' own pass binds the devices.
-    bool SaveBoundKey(ClsControlInfoDriver&, const ClsDevInfo&) const override { return true; }
+    bool SaveBoundKey(ClsControlInfoDriver&, ClsDevInfo&) const override { return true; }
 
     std::shared_ptr<KeyCollection> PaneKeys(ClsControlInfoDriver& driver, int) const override
     {

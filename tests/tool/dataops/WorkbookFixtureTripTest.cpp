@@ -162,6 +162,16 @@ const Expected kExpected[] = {
             QStringLiteral("-device 1/2 code 510102 type 7 property 1 “二号” key 1.1.4"),
             QStringLiteral("-device 2/1 code 510101 type 7 property 1 “三号” key 1.1.1"),
             QStringLiteral("-key 1.1.4 code 510102 type 7 “”") } },
+    { "f740-older-key-ends-disagree.sql", 1,
+        "the first device names a free key, and a key names the second device, which names none: the import "
+        "binds by the key rows, said",
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键5，手动键定义中没有它的编码和类型，导入后没有绑定的手动键"),
+            QStringLiteral("设备定义第4行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键7") },
+        {},
+        { QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 0.0.0"),
+            QStringLiteral("+device 1/2 code 510102 type 23 property 3 “” key 1.1.7"),
+            QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.5"),
+            QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
     { "f310-compare-cases.sql", 1,
         "a loop holds two broadcast panels: panel 5 is left out; the device's stored key holds another "
         "code; the sheet has no key kind: the zone-indication key is left out; all said",

@@ -6,11 +6,12 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "CodePairing.h"
-#include "KeyBindings.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "Recordset.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -98,7 +99,8 @@ template <typename T, typename Pred> bool Contains(const std::vector<T>& items, 
 
 BoundDeviceRelease::BoundDeviceRelease(
     ClsControlInfo& controller, int loopNumber, std::optional<int> panelNumber, const ClsLoopInfo* deletedLoop)
-    : m_controllerId(controller.ControllerID())
+    : m_controller(controller)
+    , m_controllerId(controller.ControllerID())
 {
     const auto going = [&](const Place& p) {
         return p.Complete() && p.loop == loopNumber && (!panelNumber || p.panel == *panelNumber);
@@ -128,14 +130,15 @@ BoundDeviceRelease::BoundDeviceRelease(
             left.push_back(&row);
     }
 
-    // In memory: every device (but the deleted loop's) bound to a key going.
-    for (const auto& loop : controller.loops()) {
-        if (!loop || loop.get() == deletedLoop)
-            continue;
-        for (const auto& device : loop->Devices())
-            if (device && going(PlaceOf(*device)))
-                m_freedDevices.push_back(device);
-    }
+    // In memory: the keys going (a flat key list belongs to no loop) and the devices of the deleted loop.
+    HandKeyBinding keeper(controller);
+    for (const auto& key : keeper.FlatList() ? std::vector<std::shared_ptr<ClsKeyInfo>>() : keeper.Keys())
+        if (key->loopnum() == loopNumber && (!panelNumber || key->panelnum() == *panelNumber))
+            m_goingKeys.push_back(key);
+    if (deletedLoop)
+        for (const auto& device : keeper.Devices())
+            if (device->LoopNumber() == deletedLoop->LoopNumber())
+                m_goneDevices.push_back(device);
 
     // A key left is freed where its row still names the device and no device row that stays is bound to
     // it; in memory too where the key still names that device and no device that stays is bound to it.
@@ -153,21 +156,6 @@ BoundDeviceRelease::BoundDeviceRelease(
         if (rowHeld || std::find(m_freedKeyRows.begin(), m_freedKeyRows.end(), freedPlace) != m_freedKeyRows.end())
             continue;
         m_freedKeyRows.push_back(freedPlace);
-
-        const std::shared_ptr<ClsKeyInfo> inMemory = KeyBindings::KeyAt(controller, place.loop, place.panel, place.key);
-        if (!inMemory || !KeyNames(controller, inMemory->DeviceNumber(), inMemory->Devtype(), *row))
-            continue;
-        bool heldInMemory = false;
-        for (const auto& loop : controller.loops()) {
-            if (!loop || loop.get() == deletedLoop)
-                continue;
-            for (const auto& device : loop->Devices())
-                heldInMemory = heldInMemory
-                    || (device && PlaceOf(*device) == place
-                        && std::find(m_freedDevices.begin(), m_freedDevices.end(), device) == m_freedDevices.end());
-        }
-        if (!heldInMemory)
-            m_freedKeys.push_back(inMemory);
     }
 }
 
@@ -190,18 +178,23 @@ bool BoundDeviceRelease::WriteRows(ClsDatabase& db, QString* error) const
 
 void BoundDeviceRelease::ApplyInMemory() const
 {
-    for (const auto& device : m_freedDevices)
-        Unbind(*device);
-    // The key is now as its row: free, with no device it gave up waiting for its save.
-    for (const auto& key : m_freedKeys) {
-        key->Release(ClsKeyInfo::kNeverUsedDevtype);
-        key->SetFormerBinding(std::nullopt);
-    }
-}
-
-void BoundDeviceRelease::Unbind(ClsDevInfo& device)
-{
-    device.Settraycode(0);
-    device.Settraynum(0);
-    device.Settrayroad(0);
+    // The keys going free the devices bound to them; the devices going free the keys that name them. The
+    // rows of the records freed were written with the delete: their flags and the project's stay.
+    HandKeyBinding keeper(m_controller);
+    std::vector<std::pair<std::shared_ptr<ClsDevInfo>, int>> deviceFlags;
+    std::vector<std::pair<std::shared_ptr<ClsKeyInfo>, int>> keyFlags;
+    for (const auto& device : keeper.Devices())
+        deviceFlags.emplace_back(device, device->ModifyFlag());
+    for (const auto& key : keeper.Keys())
+        keyFlags.emplace_back(key, key->ModifyFlag());
+    const bool modified = ModPublic::g_bModified;
+    for (const auto& key : m_goingKeys)
+        keeper.FreeKey(*key);
+    for (const auto& device : m_goneDevices)
+        keeper.FreeDevice(*device);
+    for (const auto& [device, flag] : deviceFlags)
+        device->SetModifyFlag(flag);
+    for (const auto& [key, flag] : keyFlags)
+        key->SetModifyFlag(flag);
+    ModPublic::g_bModified = modified;
 }

@@ -32,11 +32,10 @@ public:
     // The freed device bindings and keys written, in the caller's transaction; false at the first
     // statement that failed, its error in `error`.
     bool WriteRows(ClsDatabase& db, QString* error) const;
-    // Once the transaction is committed: the same in memory (modified flags as they were).
+    // Once the transaction is committed, in memory: each key going is freed with the device bound to it,
+    // and each device of the deleted loop with the keys naming it (modified flags as they were: the rows
+    // were written with the delete).
     void ApplyInMemory() const;
-
-    // A device's hand-key binding cleared (traycode, traynum and trayroad 0).
-    static void Unbind(ClsDevInfo& device);
 
 private:
     struct DeviceRow {
@@ -50,9 +49,10 @@ private:
         bool operator==(const KeyPlace&) const = default;
     };
 
+    ClsControlInfo& m_controller;
     int m_controllerId = 0;
     std::vector<DeviceRow> m_freedRows;
     std::vector<KeyPlace> m_freedKeyRows;
-    std::vector<std::shared_ptr<ClsDevInfo>> m_freedDevices;
-    std::vector<std::shared_ptr<ClsKeyInfo>> m_freedKeys;
+    std::vector<std::shared_ptr<ClsKeyInfo>> m_goingKeys;
+    std::vector<std::shared_ptr<ClsDevInfo>> m_goneDevices;
 };

@@ -47,9 +47,9 @@ bool DeletedZoneKeys::FreeStored(
     for (const int number : Gone(controller, storedZones))
         if (!ModPublic::g_objDatabase().Execute(
                 QStringLiteral(
-                    "update keyinfo set KeyType = ?, ZoneNum = 0, DevAddress = 0, DeviceNumber = ? "
+                    "update keyinfo set KeyType = ?, ZoneNum = 0, DevAddress = 0, DeviceNumber = ?, Devtype = ? "
                     "where controllerid = ? and KeyType = ? and ZoneNum = ?"),
-                { ClsKeyInfo::kKeyStartDevice, ClsKeyInfo::kNoDeviceNumber,
+                { ClsKeyInfo::kKeyStartDevice, ClsKeyInfo::kNoDeviceNumber, ClsKeyInfo::kNoDevtype,
                     static_cast<int>(controller.ControllerID()), ClsKeyInfo::kKeyZoneIndication, number },
                 error))
             return false;
@@ -59,28 +59,21 @@ bool DeletedZoneKeys::FreeStored(
 void DeletedZoneKeys::FreeInMemory(ClsControlInfo& controller, const std::vector<int>& storedZones)
 {
     const std::vector<int> gone = Gone(controller, storedZones);
-    const auto names = [&gone](const ClsKeyInfo& key) {
-        return key.KeyType() == ClsKeyInfo::kKeyZoneIndication
-            && std::find(gone.begin(), gone.end(), key.ZoneNum()) != gone.end();
-    };
-    for (const auto& key : controller.handkeys())
-        if (key && names(*key))
-            Free(*key);
-    for (const auto& loop : controller.loops()) {
-        if (!loop)
-            continue;
-        for (const auto& panel : loop->handkeys())
-            if (panel)
-                for (const auto& key : *panel)
-                    if (key && names(*key))
-                        Free(*key);
-    }
+    if (gone.empty())
+        return;
+    HandKeyBinding keeper(controller);
+    for (const auto& key : keeper.Keys())
+        if (key->KeyType() == ClsKeyInfo::kKeyZoneIndication
+            && std::find(gone.begin(), gone.end(), key->ZoneNum()) != gone.end())
+            Free(keeper, *key);
 }
 
-void DeletedZoneKeys::Free(ClsKeyInfo& key)
+void DeletedZoneKeys::Free(HandKeyBinding& keeper, ClsKeyInfo& key)
 {
+    // The key's row is freed already: it keeps its flag. A device that named the key is freed with it.
+    const int flag = key.ModifyFlag();
     key.SetKeyType(ClsKeyInfo::kKeyStartDevice);
     key.SetZoneNum(0);
-    key.SetDevAddress(0);
-    key.SetDeviceNumber(ClsKeyInfo::kNoDeviceNumber);
+    keeper.TakeCode(key, ClsKeyInfo::kNoDeviceNumber, ClsKeyInfo::kNoDevtype);
+    key.SetModifyFlag(flag);
 }

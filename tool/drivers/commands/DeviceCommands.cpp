@@ -208,6 +208,9 @@ DeviceDuplicates::Outcome DeviceCommands::checkSharedHandKeys(
     const FamilyCommandRules& rules, ClsLoopInfo& loop, ui::FlexGrid& grid, const GridRowWriters& rows)
 {
     DeviceDuplicates::Outcome outcome;
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    if (!controller)
+        throw CommandFailure(QStringLiteral("没有当前控制器"));
     const int max = loop.Devices().Count();
     DevicePane::BeginCheckProgress(max);
     int counter = 0;
@@ -219,7 +222,7 @@ DeviceDuplicates::Outcome DeviceCommands::checkSharedHandKeys(
         for (const auto& b : loop.Devices()) {
             if (!b || !DeviceDuplicates::SharesHandKey(rules, *a, *b))
                 continue;
-            if (!DeviceDuplicates::AskSharedKey(loop, grid, rows, *a, *b)) {
+            if (!DeviceDuplicates::AskSharedKey(*controller, grid, rows, *a, *b)) {
                 outcome.stopped = true;
                 return outcome;
             }

@@ -7,8 +7,11 @@
 #include "CommandDisplay.h"
 #include "DevicePane.h"
 #include "GridRowWriters.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "Prompter.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -85,7 +88,7 @@ DeviceDuplicates::Outcome DeviceDuplicates::Run(const FamilyCommandRules& rules,
                 }
                 // The same pair's hand key, before the scan moves on to the next device.
                 if (withSharedKeys && a && b && other.get() == &loop && SharesHandKey(rules, *a, *b)) {
-                    if (!AskSharedKey(loop, grid, rows, *a, *b)) {
+                    if (!AskSharedKey(controller, grid, rows, *a, *b)) {
                         outcome.stopped = true;
                         return outcome;
                     }
@@ -114,18 +117,24 @@ bool DeviceDuplicates::SharesHandKey(
 }
 
 bool DeviceDuplicates::AskSharedKey(
-    ClsLoopInfo& /*loop*/, ui::FlexGrid& grid, const GridRowWriters& rows, const ClsDevInfo& a, ClsDevInfo& b)
+    ClsControlInfo& controller, ui::FlexGrid& grid, const GridRowWriters& rows, ClsDevInfo& a, ClsDevInfo& b)
 {
     DevicePane::MarkDeviceRow(grid, b.onecode(), true);
     if (!DevicePane::GoOnWithSharedKey(a.LoopNumber(), a.onecode(), b.LoopNumber(), b.onecode()))
         return false;
-    // The cleared key is an edit of B: the next save writes it; its row shows it now.
-    b.Settraycode(0);
+    // B gives the key up; A keeps it, and takes it where it names A alone (a third device naming it is asked
+    // about in its own turn).
+    HandKeyBinding keeper(controller);
+    const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(a);
+    keeper.FreeDevice(b);
+    const std::vector<std::shared_ptr<ClsDevInfo>> devices = keeper.Devices();
+    const bool onlyA = key && std::none_of(devices.begin(), devices.end(), [&](const std::shared_ptr<ClsDevInfo>& d) {
+        return d.get() != &a && keeper.DeviceNames(*d, *key);
+    });
+    if (onlyA && !keeper.Bound(a, *key))
+        keeper.Bind(a, *key);
     if (const std::optional<int> row = DevicePane::RowOfOnecode(grid, b.onecode()))
         rows.WriteKeyCells(grid, *row, b);
-    if (b.ModifyFlag() != RecordState::kNew)
-        b.SetModifyFlag(RecordState::kModified);
-    ModPublic::g_bModified = true;
     return true;
 }
 

@@ -51,11 +51,11 @@ public:
     // is another device with the same key, and they are not one device - their codes differ (and,
     // where the family compares types, or their types).
     static bool SharesHandKey(const FamilyCommandRules& rules, const ClsDevInfo& a, const ClsDevInfo& b);
-    // Marks B's row and asks whether to go on. Yes takes the key from B - an edit of B the next save
-    // writes, shown at once in B's key cells - and answers true; No resets the command display and
-    // answers false.
-    static bool AskSharedKey(
-        ClsLoopInfo& loop, ui::FlexGrid& grid, const GridRowWriters& rows, const ClsDevInfo& a, ClsDevInfo& b);
+    // Marks B's row and asks whether to go on. Yes takes the key from B and leaves it to A, both ends of
+    // both bindings changed as one binding act (an edit the next save writes, shown at once in B's key
+    // cells), and answers true; No resets the command display and answers false.
+    static bool AskSharedKey(ClsControlInfo& controller, ui::FlexGrid& grid, const GridRowWriters& rows,
+        ClsDevInfo& a, ClsDevInfo& b);
 
     static constexpr std::int16_t kAskNoMore = 2;
 

@@ -12,6 +12,7 @@
 #include "EditedRecords.h"
 #include "FlexGrid.h"
 #include "GridRowWriters.h"
+#include "HandKeyBinding.h"
 #include "KeyBindings.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -41,14 +42,10 @@ void ForEachPanel(ClsControlInfo& controller, Each each)
     }
 }
 
-// Whether the key names the device: by its address where it holds one, else by its code and type (in the
-// key's form: a TS4600 key holds the panel's code of the device's type).
-bool namesDevice(const ClsControlInfo& controller, const ClsKeyInfo& key, const ClsDevInfo& device)
+void SaveIfChanged(ClsKeyInfo* key)
 {
-    if (key.DevAddress() > 0)
-        return key.DevAddress() == device.onecode() && key.DeviceNumber() == device.DeviceNumber();
-    return key.DeviceNumber() == device.DeviceNumber()
-        && controller.HandKeyType(key.Devtype()) == controller.HandKeyType(device.DeviceType());
+    if (key && key->ModifyFlag() != RecordState::kUnchanged)
+        key->Save();
 }
 
 } // namespace
@@ -94,18 +91,19 @@ void DeviceSave::Run()
         return;
     }
     save.Kept().KeepController(*controller);
+    // The keys the loop's devices were stored bound to and have left, read before the devices are written.
     const std::vector<std::shared_ptr<ClsKeyInfo>> left
-        = rules.saveWritesPanelKeys ? keysLeftOnOtherLoops(*controller, loop) : std::vector<std::shared_ptr<ClsKeyInfo>>();
+        = rules.saveSyncsBoundKeys ? keysLeft(*controller, loop) : std::vector<std::shared_ptr<ClsKeyInfo>>();
     saveLoopAndDevices(*controller, loop, rules);
+    for (const auto& key : left)
+        SaveIfChanged(key.get());
     if (rules.saveWritesPanelKeys) {
         savePanelKeys(loop);
-        for (const auto& key : left)
-            if (key->ModifyFlag() != RecordState::kUnchanged)
-                key->Save();
         writeClearedBindings(*controller, loop);
         KeyBindings::WriteDisagreeing(*controller, &loop);
-        completeNewPanels(*controller, loop);
     }
+    if (rules.saveSyncsBoundKeys)
+        completeNewPanels(*controller, loop);
     if (rules.saveKeyPass)
         rules.saveKeyPass(m_driver, loop);
     save.End();
@@ -131,25 +129,30 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
                     continue;
                 // The device the key names keeps it: the grid gives the key to the device last bound to
                 // it, so the user's last binding wins; the other device's binding is cleared.
-                const ClsKeyInfo* key = KeyBindings::BoundKey(controller, *a);
-                const bool keepB = key && namesDevice(controller, *key, *b) && !namesDevice(controller, *key, *a);
+                HandKeyBinding keeper(controller);
+                const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(*a);
+                const bool keepB = key && keeper.KeyNames(*key, *b) && !keeper.KeyNames(*key, *a);
                 const std::shared_ptr<ClsDevInfo>& cleared = keepB ? a : b;
+                const std::shared_ptr<ClsDevInfo>& kept = keepB ? b : a;
                 DevicePane::MarkDeviceRow(grid, cleared->onecode(), cleared->LoopNumber() == loop.LoopNumber());
                 if (!DevicePane::GoOnWithSharedKey(a->LoopNumber(), a->onecode(), b->LoopNumber(), b->onecode()))
                     return false;
-                // The cleared binding is an edit like any other: it is written by the next save; on another
-                // loop this save writes it, as it writes the key naming the device kept.
+                // The answer is a binding change like any other: the cleared device and the key it leaves
+                // are freed, the kept device holds the key, and the next save writes both ends. On another
+                // loop this save writes the cleared binding, as it writes the key naming the device kept.
                 if (cleared->LoopNumber() != loop.LoopNumber())
                     m_clearedElsewhere.push_back(cleared);
-                cleared->Settraycode(0);
-                cleared->Settraynum(0);
-                cleared->Settrayroad(0);
+                keeper.FreeDevice(*cleared);
+                // (A third device naming the key is asked about in its own turn.)
+                const auto devices = keeper.Devices();
+                const bool onlyKept = key && std::none_of(devices.begin(), devices.end(), [&](const auto& d) {
+                    return d != kept && keeper.DeviceNames(*d, *key);
+                });
+                if (onlyKept && !keeper.Bound(*kept, *key))
+                    keeper.Bind(*kept, *key);
                 if (cleared->LoopNumber() == loop.LoopNumber())
                     if (const std::optional<int> row = DevicePane::RowOfOnecode(grid, cleared->onecode()))
                         m_rows.WriteKeyCells(grid, *row, *cleared);
-                if (cleared->ModifyFlag() != kNew)
-                    cleared->SetModifyFlag(kModified);
-                ModPublic::g_bModified = true;
                 if (keepB)
                     break;
             }
@@ -168,59 +171,46 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
     // that check.
     const int max = loop.Devices().Count();
     CommandDisplay::SetProgressMax(max);
+    HandKeyBinding keeper(controller);
     int counter = 0;
     for (const auto& a : loop.Devices()) {
         if (!a)
             continue;
+        // A device the user changed since it was stored: the key it names follows it, unless another device
+        // is bound to that key (an older file's disagreement about a device not changed stays as stored).
+        if (rules.saveSyncsBoundKeys && a->ModifyFlag() != RecordState::kUnchanged)
+            keeper.FollowDevice(*a);
+        if (rules.saveSyncsBoundKeys && rules.saveSyncCopiesDescription)
+            giveDescription(keeper, *a);
         a->Save();
         ++counter;
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(
             CommandDisplay::StatusText(kSaveWord, DevicePane::kDeviceLabel, counter, max));
-        if (!rules.saveSyncsBoundKeys)
-            continue;
-        if (KeyBindings::Complete(*a))
-            syncBoundKey(controller, *a, rules.saveSyncCopiesDescription);
-        else
-            releaseKeysOf(controller, *a);
+        if (rules.saveSyncsBoundKeys)
+            saveBoundKey(keeper, *a);
     }
     CommandDisplay::Reset();
 }
 
-void DeviceSave::syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device, bool copyDescription)
+void DeviceSave::giveDescription(const HandKeyBinding& keeper, const ClsDevInfo& device)
 {
-    // A binding to a loop or panel the controller does not have is passed over: the rest of the save goes
-    // on. (A device written by this save has given a panel stored in part the key it names.)
-    // The key holds the device's type in its own form (a TS4600 key: the panel's code of the type), as the
-    // hand-key pane, the type picker and the whole save write it.
-    ClsKeyInfo* const key = KeyBindings::BoundKey(controller, device);
-    const int keyType = controller.HandKeyType(device.DeviceType());
-    if (!key
-        || (key->DeviceNumber() == device.DeviceNumber() && controller.HandKeyType(key->Devtype()) == keyType
-            && (key->DevAddress() == 0 || key->DevAddress() == device.onecode())))
-        return;
-    // A key that named another device takes this one whole: its address and description too, so that the
-    // row names one device.
-    const bool fromAnother = key->DevAddress() != 0 && key->DevAddress() != device.onecode();
-    key->SetDeviceNumber(device.DeviceNumber());
-    key->SetDevtype(keyType);
-    if (key->DevAddress() != 0 || fromAnother)
-        key->SetDevAddress(device.onecode());
-    if (fromAnother)
+    // A key a binding act gave the device keeps its own description unless it has none.
+    const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
+    if (key && key->ModifyFlag() != RecordState::kUnchanged && keeper.Bound(device, *key)
+        && key->Description().isEmpty() && !device.Description().isEmpty())
         key->SetDescription(device.Description());
-    else if (copyDescription && key->Description().isEmpty() && !device.Description().isEmpty())
-        key->SetDescription(device.Description());
-    EditedRecords::MarkModified(*key);
-    key->Save();
 }
 
-void DeviceSave::releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device)
+void DeviceSave::saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device)
 {
-    ForEachPanel(controller, [&](KeyPanel& panel) {
-        for (const auto& key : panel)
-            if (key && KeyBindings::FreeIfLeft(controller, *key, device) && key->ModifyFlag() != kNew)
-                key->Save();
-    });
+    // Every binding act changed both ends in memory and marked them: the save writes the key the device
+    // names where it changed, and changes no binding itself (a key and a device that disagree in an older
+    // file stay as stored; the device check names them). A binding to a loop or panel the controller does
+    // not have is passed over.
+    const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
+    if (key && key->ModifyFlag() != RecordState::kUnchanged)
+        key->Save();
 }
 
 void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
@@ -245,20 +235,21 @@ void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
     }
 }
 
-std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop)
+std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeft(ClsControlInfo& controller, ClsLoopInfo& loop)
 {
     // The bindings the loop's devices were last written with.
+    const HandKeyBinding keeper(controller);
     std::vector<std::shared_ptr<ClsKeyInfo>> left;
     for (const KeyBindings::Row& row :
         KeyBindings::StoredRows(static_cast<int>(controller.ControllerID()), static_cast<int>(loop.LoopNumber()), false)) {
         const KeyBindings::Stored& s = row.stored;
-        if (!s.Complete() || s.road == loop.LoopNumber())
+        if (!s.Complete())
             continue;
         const std::shared_ptr<ClsDevInfo>* device = loop.Devices().Item(NumberKey(row.onecode));
         if (!device || !*device
             || ((*device)->trayroad() == s.road && (*device)->traynum() == s.num && (*device)->traycode() == s.code))
             continue;
-        if (std::shared_ptr<ClsKeyInfo> key = KeyBindings::KeyAt(controller, s.road, s.num, s.code))
+        if (std::shared_ptr<ClsKeyInfo> key = keeper.KeyAt(s.road, s.num, s.code))
             left.push_back(std::move(key));
     }
     return left;
@@ -267,10 +258,11 @@ std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeftOnOtherLoops(ClsCon
 void DeviceSave::completeNewPanels(ClsControlInfo& controller, ClsLoopInfo& loop)
 {
     // The panels the loop's devices are bound to.
+    const HandKeyBinding keeper(controller);
     std::vector<const ClsKeyInfo*> bound;
     for (const auto& d : loop.Devices())
-        if (const ClsKeyInfo* key = d ? KeyBindings::BoundKey(controller, *d) : nullptr)
-            bound.push_back(key);
+        if (const std::shared_ptr<ClsKeyInfo> key = d ? keeper.KeyNamedBy(*d) : nullptr)
+            bound.push_back(key.get());
     ForEachPanel(controller, [&bound](KeyPanel& panel) {
         // Stored in part: some key written (unchanged now), some never written (still new). Never stored:
         // every key new.

@@ -24,6 +24,7 @@ namespace ui
 class FlexGrid;
 }
 class GridRowWriters;
+class HandKeyBinding;
 
 class DeviceSave
 {
@@ -37,14 +38,16 @@ private:
     bool checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid);
     // Step 5: the loop, each device and (saveSyncsBoundKeys) the keys it names.
     void saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, const FamilyCommandRules& rules);
-    void syncBoundKey(ClsControlInfo& controller, const ClsDevInfo& device, bool copyDescription);
-    void releaseKeysOf(ClsControlInfo& controller, const ClsDevInfo& device);
+    // The key the device names, written where a binding act changed it.
+    void saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device);
+    // (saveSyncCopiesDescription) A key a binding act gave the device takes its description where it has none.
+    void giveDescription(const HandKeyBinding& keeper, const ClsDevInfo& device);
     // Step 6: the keys of the loop's panels.
     void savePanelKeys(ClsLoopInfo& loop);
-    // The keys of other loops' panels that the loop's devices were last written bound to and are bound to
-    // no longer (read before the devices are written). The save writes each one that changed in memory,
-    // free or as another device took it, so no stored key names a device whose row no longer names it.
-    std::vector<std::shared_ptr<ClsKeyInfo>> keysLeftOnOtherLoops(ClsControlInfo& controller, ClsLoopInfo& loop);
+    // The keys that the loop's devices were last written bound to and are bound to no longer (read before
+    // the devices are written). The save writes each one that changed in memory, freed or taken by another
+    // device, so no stored key names a device whose row no longer names it.
+    std::vector<std::shared_ptr<ClsKeyInfo>> keysLeft(ClsControlInfo& controller, ClsLoopInfo& loop);
     // A panel the save wrote in part (a binding to a panel made in the grid) is written whole: its keys
     // not written yet are written too, so a stored panel always holds all its keys. So is a panel never
     // stored (made by an upload) that a device of the loop is bound to.

@@ -5,8 +5,7 @@
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
-#include "CodePairing.h"
-#include "EditedRecords.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "Recordset.h"
 
@@ -24,55 +23,6 @@ void SaveIfChanged(ClsKeyInfo* key)
 bool KeyBindings::Complete(const ClsDevInfo& d)
 {
     return d.traycode() != 0 && d.traynum() != 0 && d.trayroad() != 0;
-}
-
-std::shared_ptr<ClsKeyInfo> KeyBindings::KeyAt(ClsControlInfo& controller, int road, int num, int code)
-{
-    for (const auto& l : controller.loops()) {
-        if (!l || l->LoopNumber() != road || num <= 0 || l->handkeys().Count() < num)
-            continue;
-        const auto* panel = l->handkeys().Item(num);
-        if (!panel || !*panel)
-            continue;
-        const auto* found = (*panel)->Item(NumberKey(code));
-        if (found && *found)
-            return *found;
-    }
-    return nullptr;
-}
-
-ClsKeyInfo* KeyBindings::BoundKey(ClsControlInfo& controller, const ClsDevInfo& device)
-{
-    if (!Complete(device))
-        return nullptr;
-    return KeyAt(controller, device.trayroad(), device.traynum(), device.traycode()).get();
-}
-
-bool KeyBindings::HeldByADevice(ClsControlInfo& controller, const ClsKeyInfo& key)
-{
-    for (const auto& l : controller.loops()) {
-        if (!l)
-            continue;
-        for (const auto& d : l->Devices())
-            if (d && BoundKey(controller, *d) == &key)
-                return true;
-    }
-    return false;
-}
-
-bool KeyBindings::FreeIfLeft(ClsControlInfo& controller, ClsKeyInfo& key, const ClsDevInfo& device)
-{
-    // A device at the free code names no key; another device of the same code and type that is bound to
-    // the key keeps it.
-    // The types are compared in the key's form (a TS4600 key holds the panel's code of the device's type).
-    if (!CodePairing::Binds(device.DeviceNumber(), key.DeviceNumber())
-        || controller.HandKeyType(key.Devtype()) != controller.HandKeyType(device.DeviceType())
-        || HeldByADevice(controller, key))
-        return false;
-    key.Release(ClsKeyInfo::kNeverUsedDevtype);
-    if (key.ModifyFlag() != RecordState::kNew)
-        EditedRecords::MarkModified(key);
-    return true;
 }
 
 KeyBindings::Stored KeyBindings::StoredOf(const ClsDevInfo& device)
@@ -158,19 +108,20 @@ void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& dev
 {
     if (!WriteBindingColumns(device))
         return;
-    ClsKeyInfo* const now = BoundKey(controller, device);
-    SaveIfChanged(now);
+    // The binding act freed or moved both ends in memory: the keys at both places are written where changed.
+    const HandKeyBinding keeper(controller);
+    const std::shared_ptr<ClsKeyInfo> now = keeper.KeyNamedBy(device);
+    SaveIfChanged(now.get());
     if (!stored.found || !stored.Complete())
         return;
-    const std::shared_ptr<ClsKeyInfo> left = KeyAt(controller, stored.road, stored.num, stored.code);
-    if (!left || left.get() == now)
-        return;
-    FreeIfLeft(controller, *left, device);
-    SaveIfChanged(left.get());
+    const std::shared_ptr<ClsKeyInfo> left = keeper.KeyAt(stored.road, stored.num, stored.code);
+    if (left != now)
+        SaveIfChanged(left.get());
 }
 
 void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except)
 {
+    const HandKeyBinding keeper(controller);
     const std::vector<Row> rows = StoredRows(static_cast<int>(controller.ControllerID()),
         except ? static_cast<int>(except->LoopNumber()) : -1, true);
     for (const Row& row : rows) {
@@ -187,12 +138,11 @@ void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo
         // A key stored as it is in memory (a save wrote it, or nothing changed it) that names the device now,
         // or that the device's row names and that no longer names it: the key and the row disagree until the
         // binding is written.
-        const ClsKeyInfo* now = BoundKey(controller, d);
-        const std::shared_ptr<ClsKeyInfo> left = s.Complete() ? KeyAt(controller, s.road, s.num, s.code) : nullptr;
-        const bool nowStored
-            = now && now->ModifyFlag() == RecordState::kUnchanged && now->DeviceNumber() == d.DeviceNumber();
-        const bool leftStored = left && left.get() != now && left->ModifyFlag() == RecordState::kUnchanged
-            && left->DeviceNumber() != d.DeviceNumber();
+        const std::shared_ptr<ClsKeyInfo> now = keeper.KeyNamedBy(d);
+        const std::shared_ptr<ClsKeyInfo> left = s.Complete() ? keeper.KeyAt(s.road, s.num, s.code) : nullptr;
+        const bool nowStored = now && now->ModifyFlag() == RecordState::kUnchanged && keeper.KeyNames(*now, d);
+        const bool leftStored = left && left != now && left->ModifyFlag() == RecordState::kUnchanged
+            && !keeper.KeyNames(*left, d);
         if (nowStored || leftStored)
             WriteBinding(controller, d, s);
     }

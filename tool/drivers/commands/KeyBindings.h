@@ -25,17 +25,6 @@ public:
     };
 
     static bool Complete(const ClsDevInfo& device);
-    // The key of the controller at (loop number, panel position, key number); none when it holds no such key.
-    static std::shared_ptr<ClsKeyInfo> KeyAt(ClsControlInfo& controller, int road, int num, int code);
-    // The key a device with a complete binding names; none when the binding is incomplete or names a key the
-    // controller does not hold.
-    static ClsKeyInfo* BoundKey(ClsControlInfo& controller, const ClsDevInfo& device);
-    // Whether a device of the controller, on any loop, is bound to `key`.
-    static bool HeldByADevice(ClsControlInfo& controller, const ClsKeyInfo& key);
-    // A key that still names the device (its code and type) while no device of the controller is bound to it
-    // is freed, as a key never given a device (a panel is sent the same for both), and marked modified unless
-    // new. True when it was freed.
-    static bool FreeIfLeft(ClsControlInfo& controller, ClsKeyInfo& key, const ClsDevInfo& device);
     static Stored StoredOf(const ClsDevInfo& device);
     // A device whose binding a key save or delete changed: the binding columns of its row written alone
     // (its other edits and its modified flag wait for its own save). A new device has no row yet: the
@@ -55,8 +44,7 @@ public:
     // loop but it, read at once.
     static std::vector<Row> StoredRows(int controllerId, int loopNumber, bool otherLoops);
     // The device's binding written alone (its other edits wait for its own save), with the key it names now
-    // and the key it was stored bound to, each written where it is changed; the key it left is freed first
-    // where it still names the device and no device holds it.
+    // and the key it was stored bound to, each written where a binding act changed it.
     static void WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device);
     // The same, with the binding its row holds already read.
     static void WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device, const Stored& stored);

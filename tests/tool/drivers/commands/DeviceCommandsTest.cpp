@@ -1,6 +1,7 @@
 // The device pane's check, refresh and save (the transfers are in the end-to-end test).
 #include "En740CommandsFixture.h"
 #include "FamilyCommandRules.h"
+#include "HandKeyBinding.h"
 
 namespace f740_commands_test
 {
@@ -186,6 +187,12 @@ namespace
             d.Settraycode(key);
             d.SetModifyFlag(2);
         }
+        // The binding as the grid makes it: both ends at once.
+        void BindBothEnds(ClsDevInfo& d, int loop, int panel, int key)
+        {
+            HandKeyBinding keeper(*m_driver);
+            keeper.Bind(d, *keeper.KeyAt(loop, panel, key));
+        }
     };
 
     TEST_F(En740DeviceSaveTest, NoToTheCodeQuestionWritesNothing)
@@ -210,7 +217,7 @@ namespace
         DeviceOf(1, 3).SetDeviceNumber(Code(1, 1));
         DeviceOf(1, 5).SetDeviceNumber(Code(1, 1));
         DeviceOf(1, 2).SetDescription(QStringLiteral("存了"));
-        Bind(DeviceOf(1, 2), 2, 1, 7);
+        BindBothEnds(DeviceOf(1, 2), 2, 1, 7);
         m_prompter->answerMsgBox(DuplicateQuestion(1, 1, Code(1, 1), 1, 3), prompter::vbCancel);
         Click(QStringLiteral("save"), kDetail);
         EXPECT_EQ(m_prompter->shown().size(), 1u);
@@ -258,18 +265,24 @@ namespace
         EXPECT_EQ(DeviceOf(1, 4).traycode(), 9);
     }
 
-    TEST_F(En740DeviceSaveTest, ADeviceWithoutBindingReleasesEveryKeyShowingIt)
+    // A save changes no binding the user did not change: a key naming a device that names no key (as an
+    // older file may hold it) is left as it is.
+    TEST_F(En740DeviceSaveTest, AKeyNamingADeviceWithoutBindingIsLeftAsItIs)
     {
         Load();
         ShowLoop(1);
         ClsKeyInfo& key = **(*LoopOf(2).handkeys().Item(1))->Item(NumberKey(12));
+        Exec(QStringLiteral("update keyinfo set DeviceNumber = ?, Devtype = 3 where controllerid = ? and "
+                            "loopnum = 2 and panelnum = 1 and KeyNum = 12"),
+            { Code(1, 3), kControllerId });
         key.SetDeviceNumber(Code(1, 3));
         key.SetDevtype(3);
         key.SetModifyFlag(0);
+        ModPublic::g_bModified = false;
         Click(QStringLiteral("save"), kDetail);
-        EXPECT_EQ(key.DeviceNumber(), QStringLiteral("000000"));
-        EXPECT_EQ(StoredKeyCode(2, 1, 12), QStringLiteral("000000"));
-        EXPECT_TRUE(ModPublic::g_bModified);
+        EXPECT_EQ(key.DeviceNumber(), Code(1, 3));
+        EXPECT_EQ(StoredKeyCode(2, 1, 12), Code(1, 3));
+        EXPECT_FALSE(ModPublic::g_bModified);
     }
 
     TEST_F(En740DeviceSaveTest, AControllerNeverStoredIsSavedWhole)

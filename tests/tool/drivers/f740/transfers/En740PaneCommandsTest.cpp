@@ -367,8 +367,8 @@ TEST_F(En740PaneCommandsTest, HandKeySaveBindsNoDeviceToAnEmptyKey)
     EXPECT_EQ(DeviceOf(1, 4).traycode(), 0);
 }
 
-// The device save brings a bound key up to date with the device's code and type, and gives a key
-// without a description the device's; a device at the free code releases no key.
+// A bound device's code edited (the key follows it, as the grid's edit lets it): the device save writes
+// the key and gives a key without a description the device's; a device at the free code releases no key.
 TEST_F(En740PaneCommandsTest, DeviceSaveSyncsTheBoundKeysCodeTypeAndEmptyDescription)
 {
     Exec(QStringLiteral("insert into deviceinfo (ControllerID, LoopNumber, onecode, DeviceNumber, DeviceType, "
@@ -384,6 +384,7 @@ TEST_F(En740PaneCommandsTest, DeviceSaveSyncsTheBoundKeysCodeTypeAndEmptyDescrip
     bound.SetDeviceNumber(QStringLiteral("102002"));
     bound.SetDescription(QStringLiteral("一楼大厅"));
     bound.SetModifyFlag(2);
+    HandKeyBinding(*m_driver).FollowDevice(bound);
     ModPublic::g_curLoop = *m_driver->loops().Item(NumberKey(1));
     auto tag = std::make_shared<ClsNodeType>();
     tag->SetNodeType(QStringLiteral("LOOP"), m_driver, 1);
