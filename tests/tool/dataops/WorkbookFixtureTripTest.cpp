@@ -548,6 +548,8 @@ const LeftOutPanels kLeftOutPanels[] = {
         { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
     { "f4600-control-characters.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f740-older-key-ends-disagree.sql", 1, { QStringLiteral("回路2手动盘1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-hand-key panel 2.1") } },
     { "f4600-hand-keys-stored-ids.sql", 1, { QStringLiteral("回路1手动盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-hand-key panel 1.2") } },
     { "f4600-panes.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },

@@ -393,9 +393,10 @@ TEST_F(Ch4600Test, CopyLoopsPastesOnlyTheSlotsBothLoopsHave)
     ModPublic::g_curLoop.reset();
 }
 
-// The device pass of a save brings each bound hand key in line with its device; a binding to a key
-// that no panel holds is passed over and the save goes on.
-TEST_F(Ch4600Test, SaveBindsKeysToTheirDevicesAndPassesOverDanglingBindings)
+// A save changes no binding the user did not change: a device row naming a free key, as an older file
+// may hold it, leaves the key as stored; a binding to a key that no panel holds is passed over and the
+// save goes on.
+TEST_F(Ch4600Test, SaveKeepsStoredBindingsAndPassesOverDanglingBindings)
 {
     Run(FullController());
     Run({ QStringLiteral(
@@ -407,7 +408,7 @@ TEST_F(Ch4600Test, SaveBindsKeysToTheirDevicesAndPassesOverDanglingBindings)
     ModPublic::g_curController = c;
     ASSERT_TRUE(c->Save());
     EXPECT_EQ(Count(QStringLiteral("select * from keyinfo where controllerid = 3 and loopnum = 1 and "
-                                   "panelnum = 2 and ID = 2 and DeviceNumber = '030101' and Devtype = 2")),
+                                   "panelnum = 2 and ID = 2 and DeviceNumber = '000000' and Devtype = 3")),
         1);
     EXPECT_EQ(Rows("keyinfo"), 2); // no key made for the dangling binding
     EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误"))) << FrmMsgBox::Text().toStdString();

@@ -226,41 +226,34 @@ TEST_F(StoredRowsKeptTest, ADeletedPanelLeavesNoRowOfEitherType)
     }
 }
 
-// The device save gives a bound key the device's code and type; the 740's also gives a key without a
-// description the device's, the 4600's leaves the key's description as it is. A key with a description
-// of its own keeps it in both.
-TEST_F(StoredRowsKeptTest, TheDeviceSaveBringsTheBoundKeyUpToDate)
+// A device save changes no binding the user did not change: device rows naming keys that do not name
+// them (as an older file may hold them) leave the keys as stored, descriptions included, in every
+// panel family; the device check names such rows instead.
+TEST_F(StoredRowsKeptTest, TheDeviceSaveLeavesKeysThatDoNotNameTheirDevicesAsStored)
 {
-    struct Case {
-        int id;
-        const char* emptyKeyTakes; // what the key without a description holds after the save
-    };
-    const Case cases[] = { { 1, "四楼探头" }, { 2, "" } };
+    const int ids[] = { 1, 2 };
     QStringList extra;
-    for (const Case& c : cases)
-        extra << DeviceRow(c.id, { 1, 4, 2, 1, true, 1, "400104", "四楼探头", 1, 1, 2 })
-              << DeviceRow(c.id, { 1, 5, 2, 1, true, 1, "400105", "五楼探头", 1, 1, 1 })
+    for (int id : ids)
+        extra << DeviceRow(id, { 1, 4, 2, 1, true, 1, "400104", "四楼探头", 1, 1, 2 })
+              << DeviceRow(id, { 1, 5, 2, 1, true, 1, "400105", "五楼探头", 1, 1, 1 })
               << QStringLiteral("update keyinfo set Description = '一号键' where ControllerID = %1 and "
                                 "panelnum = 1 and KeyNum = 1")
-                     .arg(c.id);
+                     .arg(id);
     Start(extra);
     if (HasFatalFailure())
         return;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        Press(NodeNumbered(c.id, QStringLiteral("LOOP"), 1));
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        const QString keys = QStringLiteral(
+            "select group_concat(KeyNum||':'||DeviceNumber||':'||Devtype||':'||ifnull(Description,''), '|') "
+            "from (select * from keyinfo where ControllerID = %1 and loopnum = 1 and panelnum = 1 and KeyNum "
+            "in (1, 2) order by KeyNum)")
+                                 .arg(id);
+        const QString before = Stored(keys);
+        Press(NodeNumbered(id, QStringLiteral("LOOP"), 1));
         Press(m_main->TLBDevicesDetail, "save");
-        const QString key
-            = QStringLiteral("select %2 from keyinfo where ControllerID = %1 and loopnum = 1 and panelnum = 1 "
-                             "and KeyNum = %3");
-        const auto stored = [&](int number, const char* column) {
-            return Stored(key.arg(c.id).arg(QString::fromLatin1(column)).arg(number));
-        };
-        EXPECT_EQ(stored(2, "DeviceNumber"), QStringLiteral("400104"));
-        EXPECT_EQ(stored(2, "Devtype"), QStringLiteral("2"));
-        EXPECT_EQ(stored(2, "Description"), QString::fromUtf8(c.emptyKeyTakes));
-        EXPECT_EQ(stored(1, "DeviceNumber"), QStringLiteral("400105"));
-        EXPECT_EQ(stored(1, "Description"), QStringLiteral("一号键"));
+        EXPECT_EQ(Stored(keys), before);
+        EXPECT_FALSE(before.contains(QStringLiteral("400104")));
     }
 }
 
