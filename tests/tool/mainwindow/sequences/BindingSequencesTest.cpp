@@ -219,6 +219,10 @@ const std::vector<KnownFault> kKnownFaults {
     { "4600", 9,
         "device grid of loop 1: row 1, column 8 set to 2: device 1/3 (101003) is bound to key 2/2/5 (101001, "
         "address 1, type 3), which does not name it" },
+    { "310", 2,
+        "the key list: key 2 given 501001 in the picker, then device pane of loop 2: upload of row 1 (the key "
+        "list's save before a device upload matches devices by code): device 1/1 (501001) is bound to key 2 "
+        "(501001, address 0, type 2), which does not name it" },
     { "NB4600", 5,
         "device grid of loop 1: rows 3 and 1 given keys 4 and 5, then key cells of rows 1-3 counted up: key 4 "
         "(401003, address 3, type 201) names device 1/3 (401003), which is bound to 7" },
