@@ -5,6 +5,7 @@
 // GBK bytes. Every decoder reads only inside the bytes it is given.
 
 #include "CDefinitionCache.h"
+#include "PanelTextFields.h"
 #include "WireCodec.h"
 
 #include <array>
@@ -47,7 +48,7 @@ inline constexpr std::size_t kUpSecondarySize = 28;
 inline constexpr std::size_t kUpEventRecordSize = 32;
 inline constexpr std::size_t kUpTelBroadSize = 8;
 
-inline constexpr std::size_t kDescriptionBytes = 20;
+inline constexpr std::size_t kDescriptionBytes = fields::kBatchDescriptionBytes;
 inline constexpr std::size_t kFormulaPayloadRoom = 123;
 inline constexpr std::size_t kCodeBytes = 4;
 // Multi-line points are numbered 15 keys to a group; telephone/broadcast keys 90; manual keys 64.

@@ -3,6 +3,8 @@
 // Conversions both serial frame families share: BCD bytes, device texts as hexadecimal pairs, raw GBK
 // text fields and the packed 7-character panel text. Pure functions over bytes; texts are GBK.
 
+#include "PanelTextFields.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@
 namespace qelcom::wire
 {
 
-inline constexpr std::size_t kPanelTextChars = 7;
+inline constexpr std::size_t kPanelTextChars = fields::kPackedTextChars;
 inline constexpr std::size_t kPanelTextBytes = 14; // 7 slots of 2 bytes
 
 uint8_t Low8(int value);

@@ -149,15 +149,27 @@ inline bool ClickCell(ui::FlexGrid& grid, int row, int col, Qt::MouseButton butt
     return true;
 }
 
-// A left click and then the second press that makes the double-click, and its release.
+// A left click and then the second press that makes the double-click, and its release. The second
+// press goes to whatever the first click left at the point: a text box it placed over the cell takes
+// it, as it takes a user's.
 inline bool DoubleClickCell(ui::FlexGrid& grid, int row, int col)
 {
     const std::optional<QPoint> at = GridCellPoint(grid, row, col);
     if (!at)
         return false;
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, *at);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, *at);
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, *at);
+    QWidget* viewport = grid.viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, *at);
+    QWidget* target = viewport;
+    QPoint where = *at;
+    if (QWidget* window = viewport->window()) {
+        const QPoint inWindow = viewport->mapTo(window, *at);
+        if (QWidget* top = window->childAt(inWindow); top && top != viewport) {
+            target = top;
+            where = top->mapFrom(window, inWindow);
+        }
+    }
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, where);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, where);
     return true;
 }
 

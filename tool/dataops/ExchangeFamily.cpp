@@ -6,12 +6,14 @@
 #include "ControllerDrivers.h"
 #include "ImportedCell.h"
 #include "PanelText.h"
+#include "PanelTextFields.h"
 
 #include <QStringList>
 
 namespace
 {
-constexpr int kPanelDescriptionBytes = 20;
+// The description field of the panel's batch records, as the server fills it.
+constexpr int kPanelDescriptionBytes = static_cast<int>(qelcom::fields::kBatchDescriptionBytes);
 
 // What a panel keeps of a text: `bytes` bytes of its code page when set, else `length` characters.
 QString Kept(const QString& text, int length, int bytes)

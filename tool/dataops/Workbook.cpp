@@ -120,7 +120,7 @@ std::optional<int> TypeCode(const QString& text, int highest, const TypeNameOf& 
         const int code = t.left(width).toInt(&ok);
         if (!ok || code > highest || Digits(code, 2) != t.left(width))
             continue;
-        if (const std::optional<QString> name = nameOf(code); name && *name == t.mid(width))
+        if (nameOf(code).contains(t.mid(width)))
             return code;
     }
     if (digits > 2 && digits < t.size() && t.at(0) == QLatin1Char('0'))

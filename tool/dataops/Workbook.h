@@ -7,6 +7,7 @@
 #include "SheetIo.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <set>
@@ -80,11 +81,12 @@ namespace CellValue
 // A cell text read as a signed 16-bit number: trimmed; decimal digits with an optional sign, or a
 // number with a zero fraction as spreadsheets write whole numbers ("3.0"). Anything else is no number.
 std::optional<int> ToInt16(const QString& text);
-// The catalogue's name of a type code; nullopt for a code it lacks.
-using TypeNameOf = std::function<std::optional<QString>(int code)>;
+// The catalogue's names of a type code (its catalogue name and its new-standard name); empty for a
+// code it lacks.
+using TypeNameOf = std::function<QStringList(int code)>;
 // The type code of a type cell as the export writes it: the code in two digits or more ("07", "101")
-// followed directly by its name. After trimming, a cell that is a catalogue entry's code and name, up
-// to `highest`, is that code, so a name beginning with a digit ("072线制" for type 7 "2线制") reads
+// followed directly by its name. After trimming, a cell that is a catalogue entry's code and either of
+// its names, up to `highest`, is that code, so a name beginning with a digit ("072线制" for type 7 "2线制") reads
 // right. Any other cell needs two digits at least before a name (a cell of one digit alone is that
 // type): a zero and further digits before a name are a two-digit code ("072x" is 7, no longer code
 // is written with a leading zero); otherwise every leading digit counts ("101x" is 101, past a family

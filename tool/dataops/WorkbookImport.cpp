@@ -92,16 +92,17 @@ QString rangeProblem(const SheetInput& sheet, int row, int col, const QString& w
             + QString::number(high));
 }
 
-// The project's catalogue name of a type (types from 100 in the catalogue of higher types).
-std::optional<QString> catalogueTypeName(int code)
+// The project's names of a type, its catalogue name and its new-standard name, either of which the
+// export writes as the family names types (types from 100 in the catalogue of higher types).
+QStringList catalogueTypeNames(int code)
 {
     constexpr int kFirstHighType = 100;
     const auto* entry = code < kFirstHighType
         ? ModPublic::g_colDevTypes.Item(NumberKey(code))
         : ModPublic::g_colDevTypesHigh.Item(NumberKey(code % kFirstHighType));
     if (!entry || !*entry || (code >= kFirstHighType && (*entry)->mDeviceTypeID != code))
-        return std::nullopt;
-    return (*entry)->mDeviceTypeName;
+        return {};
+    return { (*entry)->mDeviceTypeName, (*entry)->mDeviceTypenewName };
 }
 
 // The type code of a type cell of a family whose types reach `highest`; nullopt for a cell that names
@@ -110,7 +111,7 @@ std::optional<int> typeCode(const SheetInput& sheet, int row, int col, int highe
 {
     if (sheet.Kind(row, col) == CellKind::Boolean)
         return std::nullopt;
-    return CellValue::TypeCode(sheet.Cell(row, col), highest, catalogueTypeName);
+    return CellValue::TypeCode(sheet.Cell(row, col), highest, catalogueTypeNames);
 }
 
 // The refusal of a type cell ("" when it names a type from 0 to `highest`, what the family holds).

@@ -7,6 +7,7 @@
 #include "IQelComCtl.h"
 #include "ModPublic.h"
 #include "PanelText.h"
+#include "PanelTextFields.h"
 #include "Prompter.h"
 
 #include <initializer_list>
@@ -34,8 +35,9 @@ const QString kLimitBytes = QStringLiteral(" %1 个字节");
 const QString kLimitCharacters = QStringLiteral(" %1 个字符");
 // What the panels keep of a description: the batch family's records hold twenty bytes of the code page,
 // the packed text of the other families seven characters.
-constexpr int kBatchDescriptionBytes = 20;
-constexpr int kPackedDescriptionCharacters = 7;
+// What the panels keep of a description, as the server fills the frames' fields.
+constexpr int kBatchDescriptionBytes = static_cast<int>(qelcom::fields::kBatchDescriptionBytes);
+constexpr int kPackedDescriptionCharacters = static_cast<int>(qelcom::fields::kPackedTextChars);
 
 // The protocol codes of the 38400-baud batch family.
 bool isBatchCode(int protocolCode)
@@ -69,6 +71,15 @@ constexpr int kTypeNB4600 = 300;
 bool isByte(long long v)
 {
     return v >= 0 && v <= std::numeric_limits<BYTE>::max();
+}
+
+// Closes the link when it is open (its test stopped first), on `port`, the one it was opened on.
+void closeOpenLink(ClsComm& comm, int port)
+{
+    if (comm.IsOpened()) {
+        comm.StopTest();
+        comm.StopComm(port);
+    }
 }
 bool isShort(long long v)
 {
@@ -256,6 +267,8 @@ bool ClsComm::StartComm(int port, std::shared_ptr<PanelLinkTarget> myController)
     // comes first, not the missing component or port.
     if (myController && myController->PanelControllerType() == kTypeNB4600) {
         FrmMsgBox::WriteLine(kNoProtocolNB4600);
+        // Whatever follows, the link opened before for another controller does not stay open.
+        closeOpenLink(*this, m_port);
         if (m_component && isByte(port)) {
             m_port = port;
             m_controller = std::move(myController);
@@ -274,6 +287,8 @@ bool ClsComm::StartComm(int port, std::shared_ptr<PanelLinkTarget> myController)
     }
     if (!myController || !isByte(port))
         return false;
+    // The link opened before is closed on the port it was opened on, before the new one is named.
+    closeOpenLink(*this, m_port);
     m_port = port;
     m_controller = std::move(myController);
     const int type = m_controller->PanelControllerType();
@@ -282,10 +297,6 @@ bool ClsComm::StartComm(int port, std::shared_ptr<PanelLinkTarget> myController)
     if (code < 0 || !isByte(address)) {
         openWithoutProtocol();
         return false;
-    }
-    if (IsOpened()) {
-        StopTest();
-        StopComm(m_port);
     }
     LONG result = kResultOk;
     m_component->OpenQelCom(static_cast<BYTE>(m_port), static_cast<BYTE>(address), static_cast<BYTE>(code),
@@ -298,10 +309,7 @@ void ClsComm::openWithoutProtocol()
 {
     // The server opened with a protocol code it refuses: every later call fails at once instead of
     // reaching the panel opened before.
-    if (IsOpened()) {
-        StopTest();
-        StopComm(m_port);
-    }
+    closeOpenLink(*this, m_port);
     LONG result = kResultOk;
     m_component->OpenQelCom(static_cast<BYTE>(m_port), 0, kNoProtocol, kChineseCaptions, &result);
     m_lastResult = result;

@@ -99,6 +99,15 @@ sqlite3* engineHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// Why the program may not write `path` (the system's error number), 0 where it may. A check set by
+// SetWritableCheck answers in place of the system; a path it refuses is refused as without permission.
+int writeRefusal(const QString& path)
+{
+    if (s_writableCheck)
+        return s_writableCheck(path) ? 0 : EACCES;
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? 0 : errno;
+}
+
 // Why a file the engine found missing could not be made. A file the engine cannot create it next tries
 // to open for reading, which fails as missing: where the folder is there, the folder refused the file
 // (a read-only file system, no permission), and that is the cause, not a missing folder. Empty where the
@@ -108,8 +117,8 @@ QString missingFileCause(const QString& file)
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir())
         return FileWriteReason::Text(ENOENT);
-    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return FileWriteReason::Text(errno);
+    if (const int refusal = writeRefusal(folder); refusal != 0)
+        return FileWriteReason::Text(refusal);
     return QString();
 }
 
@@ -130,9 +139,7 @@ QString systemCause(const QString& engineText)
 
 bool mayWrite(const QString& path)
 {
-    if (s_writableCheck)
-        return s_writableCheck(path);
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    return writeRefusal(path) == 0;
 }
 
 QString nativePath(const QString& path)

@@ -2,6 +2,8 @@
 
 // Byte values, frame lengths and time-out factors of the sequenced-frame family (ProtocolCode 20, 25).
 
+#include "PanelTextFields.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -97,7 +99,7 @@ inline constexpr int kKeyTypeSilence = 54;
 inline constexpr std::size_t kDeviceBytes = 4;
 inline constexpr std::size_t kShortDeviceBytes = 3;
 inline constexpr std::size_t kDeviceTextLength = 8;
-inline constexpr std::size_t kPanelChars = 7;
+inline constexpr std::size_t kPanelChars = fields::kPackedTextChars;
 inline constexpr std::size_t kPanelTextBytes = 14; // 7 panel characters, 2 bytes each
 inline constexpr std::size_t kDevice25DescriptionBytes = 34;
 inline constexpr std::size_t kDevice25UploadDescriptionBytes = 32;

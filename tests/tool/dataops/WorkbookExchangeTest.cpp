@@ -608,14 +608,15 @@ TEST_F(WorkbookExchangeTest, AHandKeyRowBindsOnlyAFreeDeviceTheKeyCanName)
 }
 
 // A type cell is read as the export writes it: the code in two digits or more, then the catalogue's
-// name, which may begin with a digit. A cell that matches no entry keeps the reading by its digits.
+// name or the new-standard name, either of which may begin with a digit. A cell that matches no entry
+// keeps the reading by its digits.
 TEST(TypeCellTest, TheCodeTheExportWroteIsReadBack)
 {
-    const std::map<int, QString> catalogue { { 0, "未定义" }, { 7, "2线制" }, { 10, "感烟" }, { 17, "3线制" },
-        { 101, "漏电探测器" }, { 150, "0区" } };
-    const CellValue::TypeNameOf nameOf = [&](int code) -> std::optional<QString> {
+    const std::map<int, QStringList> catalogue { { 0, { "未定义" } }, { 7, { "2线制" } }, { 10, { "感烟" } },
+        { 14, { "感温", "4总线" } }, { 17, { "3线制" } }, { 101, { "漏电探测器" } }, { 150, { "0区" } } };
+    const CellValue::TypeNameOf nameOf = [&](int code) {
         const auto found = catalogue.find(code);
-        return found == catalogue.end() ? std::nullopt : std::optional<QString>(found->second);
+        return found == catalogue.end() ? QStringList() : found->second;
     };
     struct Case {
         const char* cell;
@@ -629,6 +630,10 @@ TEST(TypeCellTest, TheCodeTheExportWroteIsReadBack)
         { "173线制", 199, 17 },
         { "1500区", 199, 150 },
         { "10感烟", 99, 10 },
+        // A new-standard name beginning with a digit.
+        { "144总线", 99, 14 },
+        { "144总线", 199, 14 },
+        { "14感温", 199, 14 },
         // Three-digit types: read whole, past a family of two-digit types (which refuses them).
         { "101漏电探测器", 199, 101 },
         { "101漏电探测器", 99, 101 },
@@ -664,11 +669,11 @@ TEST(TypeCellTest, TheExportsTypeCellReadsBackInAnyProject)
 {
     const std::map<int, QString> catalogue { { 0, "未定义" }, { 7, "2线制" }, { 10, "感烟" }, { 14, "3线制" },
         { 101, "漏电探测器" }, { 150, "0区" } };
-    const CellValue::TypeNameOf holdsNames = [&](int code) -> std::optional<QString> {
+    const CellValue::TypeNameOf holdsNames = [&](int code) {
         const auto found = catalogue.find(code);
-        return found == catalogue.end() ? std::nullopt : std::optional<QString>(found->second);
+        return found == catalogue.end() ? QStringList() : QStringList { found->second };
     };
-    const CellValue::TypeNameOf namesOtherwise = [](int) -> std::optional<QString> { return QStringLiteral("其他"); };
+    const CellValue::TypeNameOf namesOtherwise = [](int) { return QStringList { QStringLiteral("其他") }; };
     for (const auto& [code, name] : catalogue) {
         const QString cell = CellValue::TypeText(code, name);
         SCOPED_TRACE(cell.toStdString());

@@ -99,15 +99,38 @@ TEST_F(ClsCommTest, StartCommOpensWithTheProtocolCodeOfTheType)
     EXPECT_TRUE(comm->IsOpened());
 }
 
+// A start while a link is open closes that link, on the port it was opened on, whatever the new
+// controller: one with a protocol, the NB4600 without one, the NB4600 on a port number no port has.
 TEST_F(ClsCommTest, StartCommClosesALinkStillOpen)
 {
-    current = controller(50, 9);
-    ASSERT_TRUE(comm->StartComm(2, current));
-    takeCalls();
-    EXPECT_TRUE(comm->StartComm(3, controller(150, 5)));
-    EXPECT_EQ(takeCalls(),
-        (Calls { "IsOpened()", "StartQuery(9,0,1)", "CloseQelCom(3)", "OpenQelCom(3,5,150,0)" }));
-    EXPECT_EQ(comm->RememberedPort(), 3);
+    struct Case {
+        const char* name;
+        int port;
+        int type;
+        bool started;
+        Calls after; // the calls after the close
+    };
+    const Case cases[] = {
+        { "protocol", 3, 150, true, { "OpenQelCom(3,5,150,0)" } },
+        { "no protocol", 3, 300, false, { "IsOpened()", "OpenQelCom(3,0,0,0)" } },
+        { "no protocol, no port", 300, 300, false, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmMsgBox::Unload();
+        current = controller(50, 9);
+        state->opened = false;
+        ASSERT_TRUE(comm->StartComm(2, current));
+        takeCalls();
+        if (!c.started)
+            state->results["OpenQelCom"] = { 2 }; // the server refuses an open without a protocol
+        EXPECT_EQ(comm->StartComm(c.port, controller(c.type, 5)), c.started);
+        Calls expected { "IsOpened()", "StartQuery(9,0,1)", "CloseQelCom(2)" };
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(takeCalls(), expected);
+        EXPECT_EQ(comm->IsOpened(), c.started);
+        EXPECT_EQ(comm->RememberedPort(), c.port <= 255 ? c.port : 2);
+    }
 }
 
 TEST_F(ClsCommTest, StartCommRefusals)

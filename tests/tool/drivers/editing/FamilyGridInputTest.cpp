@@ -456,23 +456,25 @@ TEST_F(FamilyGridInputTest, APasteKeepsWhatTypingWouldKeepAndNamesWhatItDrops)
 }
 
 // A double-click on the second device row leaves the loop as it is in every family; one on the first
-// device row or on a column header sorts the loop by that column in the families that sort (the first
-// sort descending, the next ascending); the TS4600 and the NB4600 leave the loop as it is.
+// device row (its address, where no text box is placed over the cell) or on a column header sorts the
+// loop by that column in the families that sort (the first sort descending, the next ascending); the
+// TS4600 and the NB4600 leave the loop as it is.
 TEST_F(FamilyGridInputTest, DoubleClickOnTheDeviceGrid)
 {
     Start("门9");
-    // The addresses in address order, and in the order of the device codes (010102, 010101, 010103).
+    // The addresses in address order, in reverse, and in the order of the device codes (010102,
+    // 010101, 010103).
     const QStringList byAddress { "1", "2", "3" };
-    const QStringList codesDown { "3", "1", "2" };
+    const QStringList addressesDown { "3", "2", "1" };
     const QStringList codesUp { "2", "1", "3" };
     for (const Family& f : kFamilies) {
         SCOPED_TRACE(f.name);
         ui::FlexGrid& grid = ShowLoop(f);
         ASSERT_EQ(Cell(grid, 1, 0), QStringLiteral("1"));
-        ASSERT_TRUE(DoubleClickCell(grid, 2, kDeviceCode));
+        ASSERT_TRUE(DoubleClickCell(grid, 2, 0));
         EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), byAddress);
-        ASSERT_TRUE(DoubleClickCell(*m_main->MSFGridDevicesDetail, 1, kDeviceCode));
-        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), f.doubleClickSorts ? codesDown : byAddress);
+        ASSERT_TRUE(DoubleClickCell(*m_main->MSFGridDevicesDetail, 1, 0));
+        EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), f.doubleClickSorts ? addressesDown : byAddress);
         ASSERT_TRUE(DoubleClickCell(*m_main->MSFGridDevicesDetail, 0, kDeviceCode));
         EXPECT_EQ(Column(*m_main->MSFGridDevicesDetail, 0), f.doubleClickSorts ? codesUp : byAddress);
     }

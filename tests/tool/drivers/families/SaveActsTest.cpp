@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <cerrno>
@@ -133,6 +134,7 @@ TEST_F(SaveActsFixture, ASaveTheFileSystemRefusesIsToldOnceWithItsCause)
         int error;
         const char* cause;
         const char* engineText;
+        bool folderRefused = false; // the program may not write the project's folder
     };
     const Case cases[] = {
         { "read-only file system", true, EROFS, "文件系统是只读的", "unable to open database file" },
@@ -140,6 +142,9 @@ TEST_F(SaveActsFixture, ASaveTheFileSystemRefusesIsToldOnceWithItsCause)
             "unable to open database file" },
         // The system answers a file it could not make as missing; the folder is there and is not blamed.
         { "made file reported missing", true, ENOENT, "文件或其文件夹不能打开", "unable to open database file" },
+        // The same, where the folder refuses writes: the folder's refusal is the cause.
+        { "made file reported missing, folder read-only", true, ENOENT, "没有写入这个文件或文件夹的权限",
+            "unable to open database file", true },
         { "file too large", false, EFBIG, "文件超过了允许的大小", "disk I/O error" },
         { "not permitted", false, EPERM, "没有写入这个文件或文件夹的权限", "disk I/O error" },
     };
@@ -164,8 +169,13 @@ TEST_F(SaveActsFixture, ASaveTheFileSystemRefusesIsToldOnceWithItsCause)
             FileFaults::FailJournalOpen(c.error);
         else
             FileFaults::FailWrites(c.error);
+        if (c.folderRefused) {
+            const QString folder = QFileInfo(ModPublic::g_objDatabase().DatabasePath()).absolutePath();
+            ClsDatabase::SetWritableCheck([folder](const QString& path) { return path != folder; });
+        }
         PressSave();
         FileFaults::Reset();
+        ClsDatabase::SetWritableCheck(nullptr);
         EXPECT_EQ(
             FrmMsgBox::Text(), ErrorLine(QString::fromUtf8(c.cause), QString::fromLatin1(c.engineText)));
         EXPECT_TRUE(m_prompter->shown().empty());
