@@ -195,9 +195,6 @@ struct KnownFault {
     const char* reason;
 };
 const std::vector<KnownFault> kKnownFaults {
-    { "740", 1,
-        "device grid of loop 2: row 1, column 9 set to 7: device 1/2 (101002) is bound to key 3/1/7 (102001, "
-        "address 1, type 3), which does not name it" },
     { "740", 2,
         "key panel 3/1: upload of key 7: device 1/2 (101002) is bound to key 3/1/7 (000000, address 2, type "
         "3), which does not name it" },
@@ -228,9 +225,6 @@ const std::vector<KnownFault> kKnownFaults {
     { "4600", 4,
         "key panel 3/1: key 8 given 101001 in the picker: device 2/1 (102001) is bound to key 3/1/8 (101001, "
         "address 1, type 3), which does not name it" },
-    { "4600", 5,
-        "device grid of loop 1: row 4, column 9 set to 8: device 2/1 (102001) is bound to key 3/1/8 (101004, "
-        "address 4, type 3), which does not name it" },
     { "4600", 6,
         "key panel 3/1: key 7 given 101004 in the picker: device 1/2 (101002) is bound to key 3/1/7 (101004, "
         "address 4, type 3), which does not name it" },
@@ -240,72 +234,27 @@ const std::vector<KnownFault> kKnownFaults {
     { "4600", 8,
         "quit saving, and start again: tree key1CONTROLLER1/回路 001/手动盘 1: row 0 was \"(node missing)\", "
         "is \"grid MSFGridHandKeyDetail\"" },
-    { "4600", 9,
-        "device grid of loop 1: row 1, column 8 set to 2: device 1/3 (101003) is bound to key 2/2/5 (101001, "
-        "address 1, type 3), which does not name it" },
     { "4600", 10,
         "key panel 2/2: key 2 given 101003 in the picker: key 2/2/5 (101003, address 3, type 3) names device "
         "1/3 (101003), which is bound to 2/2/2" },
     { "310", 1,
-        "device grid of loop 2: row 1, column 7 set to 4: device 2/1 (502001) is bound to key 4 (502001, "
-        "address 1, type 2), which does not name it" },
+        "quit saving, and start again: tree key1MULTIKZ1: row 3 was \"2|1|1|2|00-未定义|000000|0|\", is "
+        "\"2|1|1|2|00-未定义|000000|0| \"" },
     { "310", 2,
         "the key list: key 7 typed 501002: key 7 (501002, address 2, type 3) names device 1/2 (501002), "
         "which is bound to 2" },
-    { "310", 3,
-        "device grid of loop 2: row 1, column 7 set to 2: device 2/1 (502001) is bound to key 2 (502001, "
-        "address 1, type 2), which does not name it" },
     { "310", 4,
         "quit saving, and start again: tree key1MULTIKZ1: row 3 was \"2|1|1|2|00-未定义|000000|0|\", is "
         "\"2|1|1|2|00-未定义|000000|0| \"" },
     { "310", 5,
-        "device grid of loop 2: row 1, column 7 set to 5: device 2/1 (502001) is bound to key 5 (502001, "
-        "address 1, type 2), which does not name it" },
-    { "310", 6,
-        "device grid of loop 2: row 1, column 7 set to 1: device 1/1 (501001) is bound to key 1 (502001, "
-        "address 1, type 2), which does not name it" },
+        "quit saving, and start again: tree key1MULTIKZ1: row 3 was \"2|1|1|2|00-未定义|000000|0|\", is "
+        "\"2|1|1|2|00-未定义|000000|0| \"" },
     { "310", 7,
         "quit saving, and start again: tree key1MULTIKZ1: row 3 was \"2|1|1|2|00-未定义|000000|0|\", is "
         "\"2|1|1|2|00-未定义|000000|0| \"" },
-    { "310", 8,
-        "device grid of loop 1: key cells of rows 6-8 counted up: device 1/1 (501001) is bound to key 1 "
-        "(501006, address 6, type 2), which does not name it" },
-    { "310", 9,
-        "device grid of loop 2: row 1, column 7 set to 7: device 2/1 (502001) is bound to key 7 (502001, "
-        "address 1, type 2), which does not name it" },
-    { "310", 10,
-        "device grid of loop 2: row 1, column 7 set to 3: device 2/1 (502001) is bound to key 3 (502001, "
-        "address 1, type 2), which does not name it" },
-    { "NB4600", 1,
-        "device grid of loop 1: row 4, column 7 set to 6: device 1/4 (401004) is bound to key 6 (000000, "
-        "address 0, type 0), which does not name it" },
-    { "NB4600", 2,
-        "device grid of loop 1: row 3, column 7 set to 6: device 1/3 (401003) is bound to key 6 (000000, "
-        "address 0, type 0), which does not name it" },
-    { "NB4600", 3,
-        "device grid of loop 1: row 2, column 7 set to 1: device 1/2 (401002) is bound to key 1 (000000, "
-        "address 0, type 0), which does not name it" },
     { "NB4600", 4,
         "the key list: key 3 typed 401003: key 3 (401003, address 3, type 201) names device 1/3 (401003), "
         "which is bound to 0" },
-    { "NB4600", 5,
-        "device grid of loop 1: row 3, column 7 set to 4: device 1/3 (401003) is bound to key 4 (000000, "
-        "address 0, type 0), which does not name it" },
-    { "NB4600", 6,
-        "device grid of loop 1: key cells of rows 3-4 counted up: device 1/1 (401001) is bound to key 2 "
-        "(401004, address 4, type 203), which does not name it" },
-    { "NB4600", 7,
-        "device grid of loop 1: row 2, column 7 set to 2: device 1/2 (401002) is bound to key 2 (401001, "
-        "address 1, type 203), which does not name it" },
-    { "NB4600", 8,
-        "device grid of loop 1: row 1, column 7 set to 6: device 1/1 (401001) is bound to key 6 (000000, "
-        "address 0, type 0), which does not name it" },
-    { "NB4600", 9,
-        "device grid of loop 1: key cells of rows 3-4 counted up: device 1/1 (401001) is bound to key 2 "
-        "(401004, address 4, type 203), which does not name it" },
-    { "NB4600", 10,
-        "the key list: key 1 freed: device 1/2 (401002) is bound to key 1 (000000, address 0, type 0), which "
-        "does not name it" },
 };
 
 struct SeedCase {
