@@ -47,21 +47,35 @@ void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::Flex
     ModPublic::PlaceCellEditor(g, *combo, m_ctx.EditRow(), m_ctx.EditCol());
 }
 
-void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool takesDescription)
+void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool, bool takesDescription)
 {
-    // The keeper binds the device to the key in one act: the key's former device and the device's former
-    // key are freed. A key that starts no device names none, and number 0 binds none: the device is left
-    // free.
-    HandKeyBinding binding(m_ctx.driver);
-    const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
-    if (!key || !binding.Bind(device, *key)) {
-        binding.FreeDevice(device);
+    // A key a count or pick takes from another device frees that device in the same act, where the
+    // family keeps the key's fields as well.
+    {
+        // The keeper binds the device to the key in one act: the key's former device and the device's
+        // former key are freed. A key that starts no device names none, and number 0 binds none: the
+        // device is left free.
+        HandKeyBinding binding(m_ctx.driver);
+        const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
+        if (!key || !binding.Bind(device, *key)) {
+            binding.FreeDevice(device);
+            return;
+        }
+        if (takesDescription && key->Description().isEmpty()) {
+            key->SetDescription(device.Description());
+            MarkModified(*key);
+        }
         return;
     }
-    if (takesDescription && key->Description().isEmpty()) {
-        key->SetDescription(device.Description());
-        MarkModified(*key);
-    }
+}
+
+void FlatKeyDevicePaneEditor::setDeviceKey(ClsDevInfo& device, std::optional<int> number)
+{
+    device.Settrayroad(1);
+    if (number)
+        device.Settraycode(*number);
+    device.Settraynum(1);
+    MarkModified(device);
 }
 
 void FlatKeyDevicePaneEditor::CommitComboRow(
@@ -89,26 +103,21 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
         return;
     }
-    // Each keystroke commits: what the edit's earlier keystrokes bound on the way is taken back first.
-    if (startsWalk(g, r, first, last))
-        takeBackTries(g, r);
-    MarkModified(*device);
-    if (number) {
+    if (pick.bindsKeys && number) {
+        bindKey(*device, *number, true, m_ctx.family.handKeyPickGivesDescription);
+    } else if (number) {
         // The device and the key change together: the key picked is bound (its former device and the
-        // device's former key freed, their rows showing it), 0 frees the device's key.
+        // device's former key freed), 0 frees the device's key.
         HandKeyBinding binding(m_ctx.driver);
-        const std::shared_ptr<ClsKeyInfo> key = *number > 0 ? FlatKey(*number) : nullptr;
-        noteTry(device, key);
-        const std::vector<std::shared_ptr<ClsDevInfo>> leftDevices = devicesLeaving(key, *device);
-        if (pick.bindsKeys)
-            bindKey(*device, *number, m_ctx.family.handKeyPickGivesDescription);
-        else if (!key)
+        if (*number <= 0) {
             binding.FreeDevice(*device);
-        else if (!binding.Bind(*device, *key)) {
+        } else if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(*number); !key || !binding.Bind(*device, *key)) {
             g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
             return;
         }
-        showRows(g, r, leftDevices);
+        setDeviceKey(*device, std::nullopt);
+    } else {
+        setDeviceKey(*device, number);
     }
     if (!pick.nonNumberKeepsKey)
         g.SetTextMatrix(r, cols().key, QString::number(*number));
@@ -190,10 +199,6 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
             g.SetTextMatrix(r, col, m_cellBefore);
         return false;
     }
-    // The key a count takes from another device is bound to this one, the other device freed (its row
-    // shows it).
-    const std::vector<std::shared_ptr<ClsDevInfo>> leftDevices = devicesLeaving(FlatKey(Number(keyCell)), *device);
-    bindKey(*device, Number(keyCell), fill.keysReleased);
-    showRows(g, r, leftDevices);
+    bindKey(*device, Number(keyCell), fill.keysReleased, fill.keysReleased);
     return true;
 }
