@@ -234,7 +234,12 @@ void DevicePaneEditor::CommitComboRow(
             device->SetRegisteredFlag(true);
             device->SetZoneNumber(zone ? zone->ZoneNumber() : 0);
         }
-        device->SetDeviceNumber(Cell(g, r, c.number));
+        const QString code = Cell(g, r, c.number);
+        const bool codeChanged = device->DeviceNumber() != code;
+        device->SetDeviceNumber(code);
+        // The default code an unregistered device takes is a new code: the key bound to it follows.
+        if (codeChanged)
+            HandKeyBinding(m_ctx.driver).FollowDevice(*device);
         if (r == last)
             g.SetRow(first);
     } else if (col == c.description) {
