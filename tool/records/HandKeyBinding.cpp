@@ -35,7 +35,7 @@ struct CreatedKeys {
     int devtype = 0;
 };
 
-CreatedKeys createdKeys(ClsDevInfo::HandKeyKind kind)
+CreatedKeys createdKeys(ClsDevInfo::HandKeyKind kind, std::optional<int> newKeyType)
 {
     const bool ch4600 = kind == ClsDevInfo::HandKeyKind::Ch4600;
     CreatedKeys made;
@@ -47,19 +47,19 @@ CreatedKeys createdKeys(ClsDevInfo::HandKeyKind kind)
     // A controller's keys keep its number; without a current controller the class's default.
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     made.controllerID = controller ? controller->ControllerID() : made.newKey()->ControllerID();
-    made.devtype = ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740;
+    made.devtype = newKeyType.value_or(ch4600 ? kNewKeyDevtypeCh4600 : kNewKeyDevtypeEn740);
     return made;
 }
 
-void addMissingKey(
-    KeyPanel& panel, int loopNumber, int panelNumber, int keyNumber, ClsDevInfo::HandKeyKind kind)
+void addMissingKey(KeyPanel& panel, int loopNumber, int panelNumber, int keyNumber, ClsDevInfo::HandKeyKind kind,
+    std::optional<int> newKeyType)
 {
     // A panel stored in part (an older project, an import) holds only the keys whose rows it read. The
     // key a device is bound to is given to it, free as a new panel's keys are; binding the device then
     // gives it the device, and the next save writes its row.
     if (keyNumber < 1 || keyNumber > PanelKeys::kHandKeysPerPanel || panel.Item(NumberKey(keyNumber)))
         return;
-    const CreatedKeys made = createdKeys(kind);
+    const CreatedKeys made = createdKeys(kind, newKeyType);
     std::shared_ptr<ClsKeyInfo> key = PanelKeys::HandKey(
         made.newKey, made.controllerID, loopNumber, panelNumber, keyNumber, made.devtype);
     // In key order, as the panel's grid lists them.
@@ -142,7 +142,7 @@ StoredDeviceEnd storedEndOf(int controllerId, const ClsDevInfo& device)
 } // namespace
 
 std::shared_ptr<ClsKeyInfo> HandKeyBinding::MakeHandKey(
-    ClsLoopInfo& loop, int panel, int key, ClsDevInfo::HandKeyKind kind)
+    ClsLoopInfo& loop, int panel, int key, ClsDevInfo::HandKeyKind kind, std::optional<int> newKeyType)
 {
     KeyPanels& panels = loop.handkeys();
     if (panel <= 0)
@@ -150,7 +150,7 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::MakeHandKey(
     if (const std::shared_ptr<KeyPanel>* existing = panels.Item(panel)) {
         if (!*existing)
             return nullptr;
-        addMissingKey(**existing, loop.LoopNumber(), panel, key, kind);
+        addMissingKey(**existing, loop.LoopNumber(), panel, key, kind, newKeyType);
         const std::shared_ptr<ClsKeyInfo>* found = (*existing)->Item(NumberKey(key));
         return found ? *found : nullptr;
     }
@@ -163,7 +163,7 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::MakeHandKey(
     for (int p = 1; p <= panel; ++p) {
         if (panels.Item(p))
             continue;
-        const CreatedKeys keys = createdKeys(kind);
+        const CreatedKeys keys = createdKeys(kind, newKeyType);
         std::shared_ptr<KeyPanel> added
             = PanelKeys::HandKeyPanel(keys.newKey, keys.controllerID, loop.LoopNumber(), p, keys.devtype);
         if (const std::shared_ptr<ClsKeyInfo>* found = added->Item(NumberKey(key)); p == panel && found)
@@ -251,7 +251,7 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::KeyAt(int loop, int panel, int key) 
     return nullptr;
 }
 
-std::shared_ptr<ClsKeyInfo> HandKeyBinding::MakeKeyAt(int loop, int panel, int key)
+std::shared_ptr<ClsKeyInfo> HandKeyBinding::MakeKeyAt(int loop, int panel, int key, std::optional<int> newKeyType)
 {
     if (std::shared_ptr<ClsKeyInfo> found = KeyAt(loop, panel, key); found || m_flat)
         return found;
@@ -259,7 +259,7 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::MakeKeyAt(int loop, int panel, int k
         return nullptr;
     for (const auto& l : m_controller.loops())
         if (l && l->LoopNumber() == loop)
-            return MakeHandKey(*l, panel, key, KeyKindOf(m_controller.ControllerType()));
+            return MakeHandKey(*l, panel, key, KeyKindOf(m_controller.ControllerType()), newKeyType);
     return nullptr;
 }
 
@@ -383,11 +383,11 @@ void HandKeyBinding::setDeviceEnd(ClsDevInfo& device, int loop, int panel, int k
     markChanged(device);
 }
 
-void HandKeyBinding::freeKeyEnd(ClsKeyInfo& key)
+void HandKeyBinding::freeKeyEnd(ClsKeyInfo& key, int type)
 {
     if (isFree(key.DeviceNumber()) && key.DevAddress() == 0)
         return;
-    key.Release(FreeKeyType());
+    key.Release(type);
     markChanged(key);
 }
 
@@ -419,22 +419,62 @@ bool HandKeyBinding::Bind(ClsDevInfo& device, ClsKeyInfo& key)
 
 void HandKeyBinding::FreeKey(ClsKeyInfo& key)
 {
+    FreeKey(key, FreeKeyType());
+}
+
+void HandKeyBinding::FreeKey(ClsKeyInfo& key, int freedKeyType)
+{
     for (const auto& d : Devices())
         if (DeviceNames(*d, key))
             freeDeviceEnd(*d);
-    freeKeyEnd(key);
+    freeKeyEnd(key, freedKeyType);
 }
 
 void HandKeyBinding::FreeDevice(ClsDevInfo& device)
+{
+    FreeDevice(device, FreeKeyType());
+}
+
+void HandKeyBinding::FreeDevice(ClsDevInfo& device, int freedKeyType)
 {
     for (const auto& k : Keys()) {
         if (!KeyNames(*k, device))
             continue;
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
         if (!holder || holder.get() == &device)
-            freeKeyEnd(*k);
+            freeKeyEnd(*k, freedKeyType);
     }
     freeDeviceEnd(device);
+}
+
+void HandKeyBinding::FreeDeviceAt(ClsDevInfo& device, int loop, int panel)
+{
+    FreeDevice(device);
+    if (!m_flat)
+        setDeviceEnd(device, loop, panel, 0);
+}
+
+std::function<void()> HandKeyBinding::EndOf(const std::shared_ptr<ClsDevInfo>& device)
+{
+    return [device, road = device->trayroad(), num = device->traynum(), code = device->traycode(),
+               flag = device->ModifyFlag()] {
+        device->Settrayroad(road);
+        device->Settraynum(num);
+        device->Settraycode(code);
+        device->SetModifyFlag(flag);
+    };
+}
+
+std::function<void()> HandKeyBinding::EndOf(const std::shared_ptr<ClsKeyInfo>& key)
+{
+    return [key, number = key->DeviceNumber(), address = key->DevAddress(), type = key->Devtype(),
+               former = key->FormerBinding(), flag = key->ModifyFlag()] {
+        key->SetDeviceNumber(number);
+        key->SetDevAddress(address);
+        key->SetDevtype(type);
+        key->SetFormerBinding(former);
+        key->SetModifyFlag(flag);
+    };
 }
 
 void HandKeyBinding::TakeCode(ClsKeyInfo& key, const QString& code, int type)

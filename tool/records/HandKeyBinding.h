@@ -13,7 +13,9 @@
 #include "ClsDevInfo.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClsControlInfo;
@@ -42,8 +44,10 @@ public:
     // node "手动盘 " + p under the loop's node, and, on a panel that is there but lacks key `key` (a panel
     // stored in part), that key, new and free. Answers the key (nullptr for a panel number outside 1-4 that
     // the loop lacks, or a key number outside 1-64).
-    static std::shared_ptr<ClsKeyInfo> MakeHandKey(
-        ClsLoopInfo& loop, int panel, int key, ClsDevInfo::HandKeyKind kind);
+    // `newKeyType`: the type the keys made take instead of the kind's (the device grid makes free keys of
+    // the type a key never given a device holds).
+    static std::shared_ptr<ClsKeyInfo> MakeHandKey(ClsLoopInfo& loop, int panel, int key,
+        ClsDevInfo::HandKeyKind kind, std::optional<int> newKeyType = std::nullopt);
 
     // ---- reading
     // The key at (loop number, panel position, key number); a flat list's key by its number alone. nullptr
@@ -52,7 +56,8 @@ public:
     // The same, made where a panel family's loop lacks it: the panels up to `panel` (at most four) and the
     // key on a panel stored in part, new and free. nullptr where it cannot be (no such loop, a panel number
     // out of range, a flat list's key number it lacks).
-    std::shared_ptr<ClsKeyInfo> MakeKeyAt(int loop, int panel, int key);
+    std::shared_ptr<ClsKeyInfo> MakeKeyAt(
+        int loop, int panel, int key, std::optional<int> newKeyType = std::nullopt);
     // The key the device's end names (nullptr: none, or a key the controller lacks).
     std::shared_ptr<ClsKeyInfo> KeyNamedBy(const ClsDevInfo& device) const;
     // Whether the device's end names the key.
@@ -81,8 +86,15 @@ public:
     bool Bind(ClsDevInfo& device, ClsKeyInfo& key);
     // Frees the key and the device bound to it or naming it.
     void FreeKey(ClsKeyInfo& key);
+    // The same, the key taking `freedKeyType`.
+    void FreeKey(ClsKeyInfo& key, int freedKeyType);
     // Frees the device and the key bound to it or naming it.
     void FreeDevice(ClsDevInfo& device);
+    // The same, the freed key taking `freedKeyType` (a grid's count and clear free keys with no type).
+    void FreeDevice(ClsDevInfo& device, int freedKeyType);
+    // Frees the device as FreeDevice does and leaves its end half set: the key loop and panel given, key
+    // number 0. A row whose cells are entered one by one names no key until all three are set.
+    void FreeDeviceAt(ClsDevInfo& device, int loop, int panel);
     // A key's end as the panel gave it (an upload wrote its code, type and address): the device it names
     // now is bound to it, leaving that device's former key free; a device that named the key and is not
     // that device is freed. A key that names no device of the project keeps what it read.
@@ -107,6 +119,14 @@ public:
     void PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
         const std::vector<std::shared_ptr<ClsDevInfo>>& devices);
 
+    // ---- taking a try back
+    // The record's binding end as it is now (a key's code, address and type, a device's key loop, panel
+    // and number), with its modified flag: calling the answer puts them back exactly. For an edit that
+    // binds on its way to the value meant (a grid cell typed digit by digit), and takes back what it
+    // did on the way.
+    static std::function<void()> EndOf(const std::shared_ptr<ClsDevInfo>& device);
+    static std::function<void()> EndOf(const std::shared_ptr<ClsKeyInfo>& key);
+
     // ---- checking
     struct Disagreement {
         enum class Kind {
@@ -126,7 +146,8 @@ public:
 private:
     void setDeviceEnd(ClsDevInfo& device, int loop, int panel, int key);
     void freeDeviceEnd(ClsDevInfo& device) { setDeviceEnd(device, 0, 0, 0); }
-    void freeKeyEnd(ClsKeyInfo& key);
+    void freeKeyEnd(ClsKeyInfo& key) { freeKeyEnd(key, FreeKeyType()); }
+    void freeKeyEnd(ClsKeyInfo& key, int type);
     bool onFirstLoop(const ClsDevInfo& device) const;
 
     ClsControlInfo& m_controller;

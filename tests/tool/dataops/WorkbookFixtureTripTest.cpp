@@ -104,6 +104,16 @@ const char* const kKeyDescriptions = "the sheet has no key description: the desc
 const char* const kTrimmed = "the import reads a cell trimmed: the export writes the description so, said";
 
 const Expected kExpected[] = {
+    { "f740-two-devices-stored-on-one-key.sql", 1,
+        "two devices stored on one key: the key row names the other, so the sheet's binding of the first binds no key, said",
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键5，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") }, {},
+        { QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 0.0.0"),
+            QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.5") } },
+    { "f740-two-loops-devices-stored-on-one-key.sql", 1,
+        "two devices of two loops stored on one key: the key row names the other, so the sheet's binding of the second binds no key, said",
+        { QStringLiteral("设备定义第5行的设备绑定回路1手动盘1键5，手动键定义中没有它的编码和类型，导入后没有绑定的手动键") }, {},
+        { QStringLiteral("+device 2/1 code 520101 type 7 property 1 “” key 0.0.0"),
+            QStringLiteral("-device 2/1 code 520101 type 7 property 1 “” key 1.1.5") } },
     { "download-cut-descriptions.sql", 1, "a description longer than the 740's panel keeps is cut by the import, said",
         {}, { QStringLiteral("设备定义第3行的描述“ABCDEFGHI”超过7个字符，已截为“ABCDEFG”") },
         { QStringLiteral("-device 1/1 code 101001 type 3 property 1 “ABCDEFGHI” key 0.0.0"),

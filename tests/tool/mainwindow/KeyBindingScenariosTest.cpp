@@ -406,18 +406,20 @@ class GridTakesAHeldKeyTest : public ::testing::TestWithParam<TakenKeyCase>
 {
 };
 
-// The device save asks about the two devices naming one key; its 是 keeps the device the user bound last and
-// clears the other, and the key row names that one device whole (code, address, type, description): after
-// the save, after the panel's save and after quitting unsaved and a new start.
+// The grid binds the key to the device the user gave it at once and frees the device that held it in the
+// same act (its row shows it before any save); the device save has no shared key to ask about, and the key
+// row names that one device whole (code, address, type, description): after the save, after the panel's
+// save and after quitting unsaved and a new start.
 TEST_P(GridTakesAHeldKeyTest, KeepsTheLastBindingAndOneDeviceInTheKeyRow)
 {
     const TakenKeyCase& c = GetParam();
     const int id = c.controller;
     QStringList script = Start("key-taken.sql");
     script << QStringLiteral("click tree ") + LoopPath(id, 1) << c.edit
-           << QStringLiteral("expect cell MSFGridDevicesDetail 2 9 2") << QStringLiteral("answer 是")
+           << QStringLiteral("expect cell MSFGridDevicesDetail 2 9 2")
+           << QStringLiteral("expect cell MSFGridDevicesDetail 1 9 0") << QStringLiteral("expect held agree")
            << QStringLiteral("toolbar TLBDevicesDetail save")
-           << QStringLiteral("expect msgbox \"在回路1中，地址为1的设备的手动键和地址为2的设备的手动键相同 ,继续吗?\"")
+           << QStringLiteral("expect nomsgbox \"在回路1中，地址为1的设备的手动键和地址为2的设备的手动键相同 ,继续吗?\"")
            << QStringLiteral("expect msgwindow lacks 数据库错误") << QStringLiteral("expect bindings agree") << c.stored
            << QStringLiteral("click tree \"key%1CONTROLLER%1/回路 001/手动盘 1\"").arg(id)
            << QStringLiteral("expect cell MSFGridHandKeyDetail 2 5 ") + Code(id, 2)

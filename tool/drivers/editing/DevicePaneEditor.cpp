@@ -122,9 +122,7 @@ void DevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g
             const int panel = Number(Cell(g, row, c.keyPanel));
             const int key = Number(Cell(g, row, c.key));
             if (device->trayroad() != road || device->traynum() != panel || device->traycode() != key) {
-                device->Settrayroad(road);
-                device->Settraynum(panel);
-                device->Settraycode(key);
+                HandKeyBinding(m_ctx.driver).FreeDeviceAt(*device, road, panel);
                 MarkModifiedAndProject(*device);
             }
         }
@@ -236,17 +234,24 @@ void DevicePaneEditor::CommitComboRow(
             device->SetRegisteredFlag(true);
             device->SetZoneNumber(zone ? zone->ZoneNumber() : 0);
         }
-        device->SetDeviceNumber(Cell(g, r, c.number));
+        const QString code = Cell(g, r, c.number);
+        const bool codeChanged = device->DeviceNumber() != code;
+        device->SetDeviceNumber(code);
+        // The default code an unregistered device takes is a new code: the key bound to it follows.
+        if (codeChanged)
+            HandKeyBinding(m_ctx.driver).FollowDevice(*device);
         if (r == last)
             g.SetRow(first);
     } else if (col == c.description) {
         device->SetDescription(Cell(g, r, c.description));
     } else if (c.IsHandKey(col)) {
-        commitHandKeys(g, r, *device);
+        if (startsWalk(g, r, first, last))
+            takeBackTries(g, r);
+        commitHandKeys(g, r, device);
     }
 }
 
-void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device)
+void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, const std::shared_ptr<ClsDevInfo>& device)
 {
     const DeviceGridColumns& c = cols();
     const int col = m_ctx.EditCol();
@@ -263,82 +268,169 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, ClsDevInfo& device
     const HandKeyCells::Column edited = col == c.keyLoop
         ? HandKeyCells::Column::Loop
         : (col == c.keyPanel ? HandKeyCells::Column::Panel : HandKeyCells::Column::Key);
-    std::shared_ptr<ClsKeyInfo> firstKey;
     std::function<HandKeyCells::FirstKey(int)> firstKeyState;
     if (m_ctx.family.handKeyBindsFirstKey)
-        firstKeyState = [&firstKey](int loop) {
-            firstKey = HandKey(loop, 1, 1);
+        firstKeyState = [this](int loop) {
+            const std::shared_ptr<ClsKeyInfo> firstKey = HandKeyBinding(m_ctx.driver).KeyAt(loop, 1, 1);
             if (!firstKey)
                 return HandKeyCells::FirstKey::Missing;
             return firstKey->DevAddress() > 0 ? HandKeyCells::FirstKey::Bound : HandKeyCells::FirstKey::Free;
         };
-    const bool takeFirst = cells.Apply(edited, firstKeyState);
-    if (takeFirst && firstKey) {
-        firstKey->SetDeviceNumber(device.DeviceNumber());
-        firstKey->SetDevtype(device.DeviceType());
-        firstKey->SetDescription(device.Description());
-    }
+    // Key 1 of panel 1 taken for a loop set on a row without a key is the key the cells now name.
+    cells.Apply(edited, firstKeyState);
     g.SetTextMatrix(r, c.keyLoop, cells.L);
     g.SetTextMatrix(r, c.keyPanel, cells.P);
     g.SetTextMatrix(r, c.key, cells.K);
 
-    if (edited == HandKeyCells::Column::Key && Number(cells.K) <= 0) {
-        // The keys the edit took get back what they held, so that the edit ends as if 0 had been chosen
-        // at once; then the device and the key bound to it are freed.
-        undoEditKeys();
-        const std::shared_ptr<ClsKeyInfo> left = HandKey(device.trayroad(), device.traynum(), device.traycode());
-        if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
-            HandKeyBinding(*controller).FreeDevice(device);
-        // A key stored with another type than its device's still names it by its code.
-        leaveKey(left, device);
-        // A new binding is a change of the stored row even for a new device.
-        MarkRewritten(device);
-        return;
-    }
-    const int oldRoad = device.trayroad();
-    const int oldNum = device.traynum();
-    const int oldCode = device.traycode();
-    device.Settraycode(Number(cells.K));
-    device.Settraynum(Number(cells.P));
-    device.Settrayroad(Number(cells.L));
+    const int loop = Number(cells.L);
+    const int panel = Number(cells.P);
+    const int key = Number(cells.K);
+    // A key set to 0 frees the device and any key naming it, also when the row read 0 already.
+    const bool freesAnyway = edited == HandKeyCells::Column::Key && key <= 0;
+    if (freesAnyway || device->trayroad() != loop || device->traynum() != panel || device->traycode() != key)
+        bindToCells(g, r, device, loop, panel, key, KeyAct::Typed);
     // A new binding is a change of the stored row even for a new device.
-    MarkRewritten(device);
-    const bool changed
-        = device.trayroad() != oldRoad || device.traynum() != oldNum || device.traycode() != oldCode;
-    // A device whose key is set to 0 no longer names that key: the key is freed (else it would keep
-    // naming a device that is not bound to it, and the next key save would bind it again).
-    if (device.traycode() <= 0 && changed) {
-        leaveKey(HandKey(oldRoad, oldNum, oldCode), device);
-        undoEditKeys();
+    MarkRewritten(*device);
+}
+
+void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr<ClsDevInfo>& device, int loop,
+    int panel, int number, KeyAct act)
+{
+    HandKeyBinding keeper(m_ctx.driver);
+    // Keys are bound, and missing panels made, only on a loop the list offers; a made panel's keys are
+    // free keys of the type a key never given a device holds.
+    std::shared_ptr<ClsKeyInfo> key;
+    if (loop > 0 && panel > 0 && number > 0 && handKeyLoop(loop))
+        key = keeper.MakeKeyAt(loop, panel, number, ClsKeyInfo::kNeverUsedDevtype);
+    if (act == KeyAct::Typed)
+        noteTry(device, key);
+
+    // The keys the device leaves, and the devices the key leaves, as they are before the act.
+    const std::shared_ptr<ClsKeyInfo> left = keeper.KeyNamedBy(*device);
+    std::vector<std::shared_ptr<ClsKeyInfo>> leftKeys;
+    if (left)
+        leftKeys.push_back(left);
+    for (const auto& k : keeper.Keys())
+        if (k != left && k != key && keeper.KeyNames(*k, *device))
+            leftKeys.push_back(k);
+    std::vector<std::shared_ptr<ClsKeyInfo>> heldBefore;
+    for (const auto& k : leftKeys)
+        if (k->DeviceNumber() != ClsKeyInfo::kNoDeviceNumber)
+            heldBefore.push_back(k);
+    const std::vector<std::shared_ptr<ClsDevInfo>> leftDevices = devicesLeaving(key, *device);
+    const bool heldAnother = !leftDevices.empty() && key && !keeper.KeyNames(*key, *device);
+
+    const int freedType = act == KeyAct::Typed ? keeper.FreeKeyType() : ClsKeyInfo::kNoDevtype;
+    if (key && !keeper.Bound(*device, *key)) {
+        keeper.FreeDevice(*device, freedType);
+        keeper.Bind(*device, *key);
     }
-    if (device.traycode() <= 0 || !changed)
-        return;
-    // Keys are bound, and missing panels made, only on a loop the list offers.
-    const std::shared_ptr<ClsLoopInfo> loop = handKeyLoop(device.trayroad());
-    std::shared_ptr<ClsKeyInfo> key
-        = loop ? HandKey(device.trayroad(), device.traynum(), device.traycode()) : nullptr;
-    if (loop && !key) {
-        m_ctx.rows.CreateHandkeyPanels(*loop, device);
-        key = HandKey(device.trayroad(), device.traynum(), device.traycode());
-        // The new panel's key was bound as it was made: given back, it is free again as its panel's other
-        // keys are.
-        const int sibling = device.traycode() == 1 ? 2 : 1;
-        if (const std::shared_ptr<ClsKeyInfo> other = HandKey(device.trayroad(), device.traynum(), sibling);
-            key && other) {
-            TakenKey asMade = snapshot(other);
-            asMade.key = key;
-            noteTakenKeyAs(asMade);
+    if (key && keeper.Bound(*device, *key)) {
+        if (act == KeyAct::Typed || heldAnother || key->Description().isEmpty()) {
+            key->SetDescription(device->Description());
+            MarkRewritten(*key);
+        }
+    } else {
+        keeper.FreeDevice(*device, freedType);
+        keeper.FreeDeviceAt(*device, key ? 0 : loop, key ? 0 : panel);
+        g.SetTextMatrix(r, cols().key, kZero);
+        if (key) {
+            g.SetTextMatrix(r, cols().keyLoop, kZero);
+            g.SetTextMatrix(r, cols().keyPanel, kZero);
         }
     }
-    if (key) {
-        noteTakenKey(key);
-        key->TakeDevice(device.DeviceNumber(), device.onecode(), device.DeviceType());
-        key->SetDescription(device.Description());
-        MarkRewritten(*key);
+    // A key of an older file, stored with another type than its device's, still names the device by its
+    // code: the device leaves it free too, unless a device names it.
+    if (left && left != key && namesDevice(*left, *device)) {
+        const std::vector<std::shared_ptr<ClsDevInfo>> devices = keeper.Devices();
+        if (std::none_of(devices.begin(), devices.end(),
+                [&](const std::shared_ptr<ClsDevInfo>& d) { return keeper.DeviceNames(*d, *left); }))
+            keeper.FreeKey(*left, freedType);
     }
-    if (oldRoad > 0 && oldNum > 0 && oldCode > 0) {
-        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(oldRoad, oldNum, oldCode); previous != key)
-            leaveKey(previous, device);
+    // A key the combo frees keeps no description.
+    if (act == KeyAct::Typed)
+        for (const auto& k : heldBefore)
+            if (k != key && k->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && !k->Description().isEmpty()) {
+                k->SetDescription(QString());
+                MarkRewritten(*k);
+            }
+    showRows(g, r, leftDevices);
+}
+
+bool DevicePaneEditor::startsWalk(ui::FlexGrid& g, int r, int first, int last)
+{
+    const int step = last > first ? 1 : -1;
+    for (int i = first; i != r; i += step)
+        if (DeviceOfRow(g, i))
+            return false;
+    return true;
+}
+
+void DevicePaneEditor::noteTry(const std::shared_ptr<ClsDevInfo>& device, const std::shared_ptr<ClsKeyInfo>& key)
+{
+    const auto noted = [this](const void* record) {
+        return std::any_of(
+            m_tries.begin(), m_tries.end(), [record](const Try& t) { return t.record == record; });
+    };
+    const auto noteDevice = [&](const std::shared_ptr<ClsDevInfo>& d) {
+        if (d && !noted(d.get()))
+            m_tries.push_back({ d.get(), HandKeyBinding::EndOf(d), d, nullptr, QString() });
+    };
+    const auto noteKey = [&](const std::shared_ptr<ClsKeyInfo>& k) {
+        if (k && !noted(k.get()))
+            m_tries.push_back({ k.get(), HandKeyBinding::EndOf(k), nullptr, k, k->Description() });
+    };
+    const HandKeyBinding keeper(m_ctx.driver);
+    noteDevice(device);
+    noteKey(keeper.KeyNamedBy(*device));
+    noteKey(key);
+    for (const auto& k : keeper.Keys())
+        if (keeper.KeyNames(*k, *device))
+            noteKey(k);
+    if (key)
+        for (const auto& d : keeper.Devices())
+            if (keeper.DeviceNames(*d, *key) || keeper.KeyNames(*key, *d))
+                noteDevice(d);
+}
+
+void DevicePaneEditor::takeBackTries(ui::FlexGrid& g, int keep)
+{
+    std::vector<std::shared_ptr<ClsDevInfo>> devices;
+    for (auto t = m_tries.rbegin(); t != m_tries.rend(); ++t) {
+        t->putBack();
+        if (t->key)
+            t->key->SetDescription(t->keyDescription);
+        if (t->device)
+            devices.push_back(t->device);
+    }
+    m_tries.clear();
+    showRows(g, keep, devices);
+}
+
+std::vector<std::shared_ptr<ClsDevInfo>> DevicePaneEditor::devicesLeaving(
+    const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device) const
+{
+    std::vector<std::shared_ptr<ClsDevInfo>> leaving;
+    if (!key)
+        return leaving;
+    const HandKeyBinding keeper(m_ctx.driver);
+    for (const auto& d : keeper.Devices())
+        if (d.get() != &device && (keeper.DeviceNames(*d, *key) || keeper.KeyNames(*key, *d)))
+            leaving.push_back(d);
+    return leaving;
+}
+
+void DevicePaneEditor::showRows(
+    ui::FlexGrid& g, int keep, const std::vector<std::shared_ptr<ClsDevInfo>>& devices) const
+{
+    if (devices.empty())
+        return;
+    for (int row = 1; row < g.Rows(); ++row) {
+        if (row == keep)
+            continue;
+        const std::shared_ptr<ClsDevInfo> d = DeviceOfRow(g, row);
+        if (d && std::find(devices.begin(), devices.end(), d) != devices.end())
+            m_ctx.rows.WriteKeyCells(g, row, *d);
     }
 }
 
@@ -348,45 +440,6 @@ std::shared_ptr<ClsLoopInfo> DevicePaneEditor::handKeyLoop(int loopNumber) const
     if (listed && !listed(loopNumber))
         return nullptr;
     return GridRowWriters::GetLoopByNumber(loopNumber);
-}
-
-void DevicePaneEditor::freeKey(const std::shared_ptr<ClsKeyInfo>& key)
-{
-    if (!key)
-        return;
-    key->Release(ClsKeyInfo::kNeverUsedDevtype);
-    key->SetDescription(QString());
-    MarkRewritten(*key);
-}
-
-DevicePaneEditor::TakenKey DevicePaneEditor::snapshot(const std::shared_ptr<ClsKeyInfo>& key)
-{
-    return { key, key->DeviceNumber(), key->DevAddress(), key->Devtype(), key->Description(),
-        key->ModifyFlag(), key->FormerBinding() };
-}
-
-void DevicePaneEditor::restore(const TakenKey& taken)
-{
-    ClsKeyInfo& key = *taken.key;
-    key.SetDeviceNumber(taken.deviceNumber);
-    key.SetDevAddress(taken.address);
-    key.SetDevtype(taken.devtype);
-    key.SetDescription(taken.description);
-    key.SetModifyFlag(taken.modifyFlag);
-    key.SetFormerBinding(taken.former);
-}
-
-void DevicePaneEditor::noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key)
-{
-    noteTakenKeyAs(snapshot(key));
-}
-
-void DevicePaneEditor::noteTakenKeyAs(const TakenKey& before)
-{
-    for (const TakenKey& taken : m_takenKeys)
-        if (taken.key == before.key)
-            return;
-    m_takenKeys.push_back(before);
 }
 
 bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
@@ -406,24 +459,6 @@ bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& devi
     return key.DeviceNumber() == device.DeviceNumber();
 }
 
-bool DevicePaneEditor::giveBackKey(const std::shared_ptr<ClsKeyInfo>& key)
-{
-    const auto taken = std::find_if(
-        m_takenKeys.begin(), m_takenKeys.end(), [&key](const TakenKey& t) { return t.key == key; });
-    if (taken == m_takenKeys.end())
-        return false;
-    restore(*taken);
-    m_takenKeys.erase(taken);
-    return true;
-}
-
-void DevicePaneEditor::leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device)
-{
-    if (!key || !namesDevice(*key, device) || giveBackKey(key))
-        return;
-    freeKey(key);
-}
-
 void DevicePaneEditor::followDevice(ClsDevInfo& device)
 {
     // A panel's key bound to the device names it by code and type: it takes the new ones with the device.
@@ -433,14 +468,6 @@ void DevicePaneEditor::followDevice(ClsDevInfo& device)
     HandKeyBinding keeper(*controller);
     if (!keeper.FlatList())
         keeper.FollowDevice(device);
-}
-
-void DevicePaneEditor::undoEditKeys()
-{
-    // Taken keys first: a key the edit freed and then took again ends as it was before the edit.
-    for (const TakenKey& taken : m_takenKeys)
-        restore(taken);
-    m_takenKeys.clear();
 }
 
 // ---- type picker, property box, device-code box -------------------------------------------------------
@@ -504,19 +531,21 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
     }
     if (col != c.key)
         return QString();
-    // The key the row names is released, with no type, while it still names the row's device (a key
-    // another device has taken since stays with that one); the key keeps its place (loop and panel).
-    const std::shared_ptr<ClsDevInfo> rowDevice = DeviceOfRow(g, r);
-    if (const std::shared_ptr<ClsKeyInfo> key
-        = HandKey(Number(Cell(g, r, c.keyLoop)), Number(Cell(g, r, c.keyPanel)), Number(Cell(g, r, c.key)));
-        key && (!rowDevice || namesDevice(*key, *rowDevice))) {
-        key->Release(ClsKeyInfo::kNoDevtype);
-        key->SetDescription(QString());
-        MarkModified(*key);
+    // The row's device is freed with the key bound to it or naming it: the key takes no type and no
+    // description.
+    if (const std::shared_ptr<ClsDevInfo> rowDevice = DeviceOfRow(g, r)) {
+        HandKeyBinding keeper(m_ctx.driver);
+        std::vector<std::shared_ptr<ClsKeyInfo>> named;
+        for (const auto& k : keeper.Keys())
+            if (keeper.KeyNames(*k, *rowDevice) || keeper.DeviceNames(*rowDevice, *k))
+                named.push_back(k);
+        keeper.FreeDevice(*rowDevice, ClsKeyInfo::kNoDevtype);
+        for (const auto& k : named)
+            if (k->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && !k->Description().isEmpty()) {
+                k->SetDescription(QString());
+                MarkModified(*k);
+            }
     }
-    // The device is freed with any other key that names it.
-    if (rowDevice && ModPublic::g_curController)
-        HandKeyBinding(*ModPublic::g_curController).FreeDevice(*rowDevice);
     g.SetTextMatrix(r, c.keyLoop, kZero);
     g.SetTextMatrix(r, c.keyPanel, kZero);
     return kZero;
@@ -537,16 +566,16 @@ bool DevicePaneEditor::CommitFillRow(
     MarkModified(*device);
     if (col == c.key) {
         if (!clear)
-            countHandKey(g, r, *device, counter, up);
+            countHandKey(g, r, device, counter, up);
     } else if (col == c.keyPanel || col == c.keyLoop) {
         const QString l = Cell(g, r, c.keyLoop);
         const QString p = Cell(g, r, c.keyPanel);
         const QString k = Cell(g, r, c.key);
         if (!IsNumber(l) || !IsNumber(p) || !IsNumber(k))
             return false;
-        device->Settrayroad(Number(l));
-        device->Settraynum(Number(p));
-        device->Settraycode(Number(k));
+        // The device is bound to the key its cells now name, as a typed cell binds it.
+        if (device->trayroad() != Number(l) || device->traynum() != Number(p) || device->traycode() != Number(k))
+            bindToCells(g, r, device, Number(l), Number(p), Number(k), KeyAct::Counted);
     } else {
         device->SetDescription(text);
     }
@@ -554,7 +583,7 @@ bool DevicePaneEditor::CommitFillRow(
 }
 
 void DevicePaneEditor::countHandKey(
-    ui::FlexGrid& g, int r, ClsDevInfo& device, BlockCounter& counter, bool up)
+    ui::FlexGrid& g, int r, const std::shared_ptr<ClsDevInfo>& device, BlockCounter& counter, bool up)
 {
     const DeviceGridColumns& c = cols();
     const int loop = Number(Cell(g, r, c.keyLoop));
@@ -569,36 +598,18 @@ void DevicePaneEditor::countHandKey(
         g.SetTextMatrix(r, c.key, kZero);
     }
     // The panel whose keys move: the device's own where only bound devices move keys, else the one the
-    // row names.
+    // row names. A device that moves no key is bound as its cells now read, as a typed cell binds it.
     const bool boundOnly = m_ctx.family.fillMovesBoundKeysOnly;
-    const bool moves = !boundOnly || device.traycode() != 0;
-    const int keyLoop = boundOnly ? device.trayroad() : loop;
-    const int keyPanel = boundOnly ? device.traynum() : panel;
-    if (moves && device.traycode() != 0) {
-        // The key a count moves the device away from names no type (unlike one the combo frees), while it
-        // still names the device.
-        if (const std::shared_ptr<ClsKeyInfo> previous = HandKey(keyLoop, keyPanel, device.traycode());
-            previous && namesDevice(*previous, device)) {
-            previous->Release(ClsKeyInfo::kNoDevtype);
-            MarkModified(*previous);
-        }
-    }
-    if (moves && counter.Counter() != kZero) {
-        if (const std::shared_ptr<ClsKeyInfo> key = HandKey(keyLoop, keyPanel, Number(counter.Counter()))) {
-            // A key taken from another device takes this one's description with it: the key names one
-            // device.
-            const bool fromAnother = key->DevAddress() > 0 && !namesDevice(*key, device);
-            key->TakeDevice(device.DeviceNumber(), device.onecode(), device.DeviceType());
-            if (fromAnother || key->Description().isEmpty())
-                key->SetDescription(device.Description());
-            MarkModified(*key);
-        }
-    }
+    const bool moves = !boundOnly || device->traycode() != 0;
+    const int keyLoop = moves && boundOnly ? device->trayroad() : loop;
+    const int keyPanel = moves && boundOnly ? device->traynum() : panel;
     if (moves) {
         m_nPrevTrayRoad = keyLoop;
         m_nPrevTrayNum = keyPanel;
     }
-    device.Settraycode(Number(Cell(g, r, c.key)));
-    device.Settraynum(panel);
-    device.Settrayroad(loop);
+    // The key a count takes from another device is bound to this one, the other device freed: a key
+    // names one device.
+    const int number = Number(Cell(g, r, c.key));
+    if (device->trayroad() != keyLoop || device->traynum() != keyPanel || device->traycode() != number)
+        bindToCells(g, r, device, keyLoop, keyPanel, number, KeyAct::Counted);
 }

@@ -10,6 +10,7 @@
 #include "PaneEditor.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,14 +43,35 @@ public:
         bool clear) override;
 
 protected:
-    void BeginCellEdit() override
-    {
-        m_takenKeys.clear();
-    }
-    // Notes `key` before the current edit first gives it to a device.
-    void noteTakenKey(const std::shared_ptr<ClsKeyInfo>& key);
-    // A key taken earlier in the current edit gets back what it held then: true when `key` was one.
-    bool giveBackKey(const std::shared_ptr<ClsKeyInfo>& key);
+    void BeginCellEdit() override { m_tries.clear(); }
+    // How a binding act of the grid treats the keys it frees and binds.
+    enum class KeyAct {
+        // A key cell typed or picked: the key freed takes the type of a key never given a device and no
+        // description, the key bound the device's description; what the act changes is noted as a try of
+        // the current edit.
+        Typed,
+        // A count: the key freed takes no type and keeps its description, the key bound takes the
+        // device's description when it has none or held another device.
+        Counted,
+    };
+    // Whether row `r` is the first row with a device of the walk first..last: a commit of the combo
+    // starts there.
+    static bool startsWalk(ui::FlexGrid& g, int r, int first, int last);
+    // Notes, before a typed act, the records it may change: the device, the key it binds (none: a free
+    // act) and the ends bound to either. The first note of a record in an edit keeps it as it was before
+    // the edit.
+    void noteTry(const std::shared_ptr<ClsDevInfo>& device, const std::shared_ptr<ClsKeyInfo>& key);
+    // Each keystroke commits, so typing "31" binds key 3 on the way to key 31: the records the edit's
+    // keystrokes changed are put back as they were before the edit, so that the edit ends as if its last
+    // value had been chosen at once. The rows of the devices put back show them again (but row `keep`,
+    // whose cells the keystroke is writing).
+    void takeBackTries(ui::FlexGrid& g, int keep);
+    // The devices other than `device` bound to the key or named by it: a binding of `device` to it
+    // frees them.
+    std::vector<std::shared_ptr<ClsDevInfo>> devicesLeaving(
+        const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device) const;
+    // The key cells of the rows (but `keep`) whose devices are in `devices`, from their devices.
+    void showRows(ui::FlexGrid& g, int keep, const std::vector<std::shared_ptr<ClsDevInfo>>& devices) const;
     // Whether the key names the device: by its address, or by its code for a key stored without an
     // address (another device with the same code that took the key holds it by its own address).
     static bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device);
@@ -59,40 +81,28 @@ protected:
 
 private:
     const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
-    void commitHandKeys(ui::FlexGrid& g, int row, ClsDevInfo& device);
+    void commitHandKeys(ui::FlexGrid& g, int row, const std::shared_ptr<ClsDevInfo>& device);
+    // Binds the device to the key that loop, panel and key name (its panel made where a listed loop lacks
+    // it; the key's former device and the device's former key freed, their rows showing it); a row that
+    // names no key leaves the device free, its loop and panel half set, and the key cell at 0.
+    void bindToCells(ui::FlexGrid& g, int row, const std::shared_ptr<ClsDevInfo>& device, int loop, int panel,
+        int key, KeyAct act);
     // The loop numbered so when the family's hand-key loop list offers it: a loop left out of the list
     // takes hand keys no more than a loop the controller lacks.
     std::shared_ptr<ClsLoopInfo> handKeyLoop(int loopNumber) const;
-    // A key the combo editor unbinds: no device and no description, and the type of a key never given a
-    // device.
-    static void freeKey(const std::shared_ptr<ClsKeyInfo>& key);
-    // The device moves off `key`: a key taken earlier in this edit gets back what it held; any other key
-    // is freed, but only while it still names the device (a key another device has taken since stays
-    // that device's).
-    void leaveKey(const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device);
-    // A key as it was before a keystroke of the current edit gave it to a device or freed it.
-    struct TakenKey {
-        std::shared_ptr<ClsKeyInfo> key;
-        QString deviceNumber;
-        int address = 0;
-        int devtype = 0;
-        QString description;
-        int modifyFlag = 0;
-        std::optional<ClsKeyInfo::Binding> former;
-    };
-    static TakenKey snapshot(const std::shared_ptr<ClsKeyInfo>& key);
-    static void restore(const TakenKey& taken);
-    // Notes a key as `before` says it was before the current edit first gave it to a device.
-    void noteTakenKeyAs(const TakenKey& before);
-    // A keystroke that leaves the key at 0: the keys the edit took get back what they held, so that the
-    // edit ends as if 0 had been chosen at once.
-    void undoEditKeys();
-    void countHandKey(ui::FlexGrid& g, int row, ClsDevInfo& device, BlockCounter& counter, bool up);
+    void countHandKey(
+        ui::FlexGrid& g, int row, const std::shared_ptr<ClsDevInfo>& device, BlockCounter& counter, bool up);
 
     // The panel of the last row of a hand-key count that moved a key.
     int m_nPrevTrayRoad = 0;
     int m_nPrevTrayNum = 0;
-    // The keys the keystrokes of the current edit took: each keystroke commits, so typing "31" takes key
-    // 3 on the way to key 31.
-    std::vector<TakenKey> m_takenKeys;
+    // What the keystrokes of the current edit changed, as it was before the edit.
+    struct Try {
+        const void* record = nullptr;
+        std::function<void()> putBack;
+        std::shared_ptr<ClsDevInfo> device;
+        std::shared_ptr<ClsKeyInfo> key;
+        QString keyDescription;
+    };
+    std::vector<Try> m_tries;
 };

@@ -5,7 +5,7 @@
 // family data) and the main window's controls.
 //
 // Other parts of the driver reach the shared row procedures through it:
-//   Rows()          - WriteZoneRow, WriteDeviceRow, LoopExists, GetLoopByNumber, CreateHandkeyPanels
+//   Rows()          - WriteZoneRow, WriteDeviceRow, LoopExists, GetLoopByNumber
 //                     (GridRowWriters.h)
 //   EquationRows()  - EquationTextFromGridRow, EquationFromGridRow, SetEquationGridHeader,
 //                     MarkRelationCell, HasGasDeviceTerm (EquationGridRows.h)

@@ -47,9 +47,11 @@ void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::Flex
     ModPublic::PlaceCellEditor(g, *combo, m_ctx.EditRow(), m_ctx.EditCol());
 }
 
-void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription)
+void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool, bool takesDescription)
 {
-    if (keysReleased) {
+    // A key a count or pick takes from another device frees that device in the same act, where the
+    // family keeps the key's fields as well.
+    {
         // The keeper binds the device to the key in one act: the key's former device and the device's
         // former key are freed. A key that starts no device names none, and number 0 binds none: the
         // device is left free.
@@ -75,13 +77,6 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool keysR
         }
         return;
     }
-    if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(number)) {
-        key->TakeDevice(device.DeviceNumber(), device.onecode(), m_ctx.driver.Shape().KeyType(device.DeviceType()));
-        if (takesDescription && key->Description().isEmpty())
-            key->SetDescription(device.Description());
-        MarkModified(*key);
-    }
-    setDeviceKey(device, number);
 }
 
 void FlatKeyDevicePaneEditor::setDeviceKey(ClsDevInfo& device, std::optional<int> number)

@@ -26,17 +26,9 @@ constexpr int kPropertyTypeLimit = 10;
 constexpr int kPictureLeftCentre = 1;
 constexpr int kAlignCentreCentre = 4;
 constexpr int kZoneDigits = 3;
-constexpr int kCreatedKeyDevtype = 3;
 const QString kUnregisteredZone = QStringLiteral("?"
                                                  "?"
                                                  "?-未定义");
-
-// The records' panel creation, reached from here (it is a protected service of the device record).
-class PanelCreation : public ClsDevInfo
-{
-public:
-    using ClsDevInfo::CreateHandkeyPanels;
-};
 
 QString Padded(int number, int digits)
 {
@@ -153,19 +145,4 @@ std::shared_ptr<ClsLoopInfo> GridRowWriters::GetLoopByNumber(int loopNumber)
 {
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     return controller ? PanelNode::LoopNumbered(controller->loops(), loopNumber) : nullptr;
-}
-
-void GridRowWriters::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device) const
-{
-    const int before = loop.handkeys().Count();
-    PanelCreation::CreateHandkeyPanels(loop, device, m_family.handKeyKind);
-    // Keys of the panels created here start with the device type of a free key of the editors.
-    for (int p = before + 1; p <= loop.handkeys().Count(); ++p) {
-        const std::shared_ptr<KeyPanel>* panel = loop.handkeys().Item(p);
-        if (!panel || !*panel)
-            continue;
-        for (const std::shared_ptr<ClsKeyInfo>& key : **panel)
-            if (key)
-                key->SetDevtype(kCreatedKeyDevtype);
-    }
 }

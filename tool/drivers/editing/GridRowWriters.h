@@ -1,12 +1,8 @@
-// Row writers, loop look-ups and hand-key panel creation that a family driver's editing handlers and
-// toolbar commands share:
+// Row writers and loop look-ups that a family driver's editing handlers and toolbar commands share:
 //  - WriteZoneRow / WriteDeviceRow rewrite one existing row of the zone grid or of the device grid
 //    from its record, by the family's column descriptors (GridColumns);
-//  - LoopExists / GetLoopByNumber find a loop of the current controller (g_curController) by number;
-//  - CreateHandkeyPanels adds to a loop the hand-key panels a device's binding names but the loop lacks
-//    (64 new keys each, with their tree nodes).
-// The family differences are data (Family): which catalogue name the type cell shows and which kind of
-// hand key fills a created panel.
+//  - LoopExists / GetLoopByNumber find a loop of the current controller (g_curController) by number.
+// The family differences are data (Family): which catalogue name the type cell shows.
 //
 // Usage from a 740 command:  driver.m_editing.Rows().WriteDeviceRow(grid, row, *device);
 #pragma once
@@ -35,8 +31,6 @@ public:
     struct Family {
         // True when the device grid's type cell shows the older-standard name for the controller type.
         std::function<bool(int controllerType)> oldTypeNames;
-        // The keys that fill a created hand-key panel.
-        ClsDevInfo::HandKeyKind handKeyKind = ClsDevInfo::HandKeyKind::En740;
         // The family's grid columns (the ones its views lay out).
         GridColumns columns;
         // The catalogue of the family's device types, and whether the type cell shows the code within
@@ -82,10 +76,6 @@ public:
     static bool LoopExists(int loopNumber);
     // The first loop of g_curController (collection order) with that number; nullptr when none.
     static std::shared_ptr<ClsLoopInfo> GetLoopByNumber(int loopNumber);
-
-    // Adds to `loop` its missing panels 1..device.traynum (when device.trayroad is the loop's number),
-    // each with 64 new keys (ModifyFlag 1, g_bModified) and a tree node "手动盘 n" of number loop*10+n.
-    void CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device) const;
 
 private:
     ClsControlInfoDriver& m_driver;

@@ -74,8 +74,11 @@ TEST_F(SaveActsFixture, ADeviceSaveWhoseSecondKeyWriteFailsStoresNothingAndSaysS
         ShowLoop(c.id);
         if (HasFatalFailure())
             return;
-        Bind(c.flatKeys, 2, 1);
+        // Device 3 first: on a panel of keys, the panel typed on a row without a key names key 1 there, and
+        // a key another device holds is taken at once, so device 3 on its way to key 2 would take key 1
+        // from device 2.
         Bind(c.flatKeys, 3, 2);
+        Bind(c.flatKeys, 2, 1);
         if (HasFatalFailure())
             return;
         // The first key row written goes in; the second is refused.

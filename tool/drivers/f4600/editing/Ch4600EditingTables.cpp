@@ -137,10 +137,7 @@ EditingFamily Ch4600EditingTables::Editing()
 
 GridRowWriters::Family Ch4600EditingTables::Rows()
 {
-    GridRowWriters::Family f
-        = RowsOf(Ch4600ViewRules::Get(), FamilyRecords::ForType(C::kType4600).catalogueTypeNames);
-    f.handKeyKind = ClsDevInfo::HandKeyKind::Ch4600;
-    return f;
+    return RowsOf(Ch4600ViewRules::Get(), FamilyRecords::ForType(C::kType4600).catalogueTypeNames);
 }
 
 EquationGridRows::Family Ch4600EditingTables::EquationRows()

@@ -230,7 +230,7 @@ TEST_F(Ch4600EditingTest, HandKeyColumnsBindTheNamedKeyAndFreeTheOldOne)
 
 // Every keystroke in the key cell commits, so typing "31" takes key 3 on the way to key 31: the later
 // keystroke gives key 3 back to the device that held it, whole. The key the user leaves in the cell is
-// taken from the device holding it. A cell emptied after "3" in the same edit ends at 0: key 3 is
+// taken from the device holding it, which is freed at once. A cell emptied after "3" in the same edit ends at 0: key 3 is
 // device 1's again.
 TEST_F(Ch4600EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
 {
@@ -277,8 +277,8 @@ TEST_F(Ch4600EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
             EXPECT_EQ(typed->DevAddress(), c.row);
             EXPECT_EQ(typed->ModifyFlag(), RecordState::kModified);
         }
-        // Device 1 still says key 3 whichever device holds it.
-        EXPECT_EQ(Device(1).traycode(), 3);
+        // A key names one device: the device that held key 3 is freed when the typed key takes it.
+        EXPECT_EQ(Device(1).traycode(), c.keyThreeTaken ? 0 : 3);
         if (c.keyThreeTaken)
             continue;
         EXPECT_EQ(keyThree->DeviceNumber(), QStringLiteral("010001"));
@@ -287,10 +287,7 @@ TEST_F(Ch4600EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
         EXPECT_EQ(keyThree->Description(), QStringLiteral("消防泵"));
         EXPECT_EQ(keyThree->ModifyFlag(), threeFlag);
     }
-    // Devices 1 and 4 now share key 3: the save's check asks.
-    m_prompter->answerMsgBox(
-        QStringLiteral("在回路1中，地址为1的设备的手动键和地址为4的设备的手动键相同 ,继续吗?"),
-        prompter::vbYes);
+    // No two devices share key 3: the save asks nothing.
     ASSERT_TRUE(m_main->TLBDevicesDetail->clickButton(QStringLiteral("save")));
     EXPECT_EQ(
         Stored(QStringLiteral("select DevAddress from keyinfo where ControllerID = 1 and loopnum = 1 and "
@@ -1127,10 +1124,9 @@ TEST_F(Ch4600EditingTest, CountWritesOnlyTheTextsTheTypedDescriptionTakes)
 }
 
 // A count of the hand-key column over devices of which only some are bound to keys (loop 2, panels 1 and
-// 2 of its own): a device bound to no key takes the number as its key cell and traycode, but no key is
-// bound to it, and it is not the panel that the next rows are told from, so the bound device after it on
-// another panel starts again at 1. The save then asks about the two devices that name one key: the key
-// names the device the count moved onto it, which keeps it; the other device's binding is cleared.
+// 2 of its own): a device bound to no key takes the number as its key, bound as a typed cell binds it, but
+// it is not the panel that the next rows are told from, so the bound device after it on another panel
+// starts again at 1 and takes that key from it: a key names one device, and the save asks nothing.
 TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
 {
     QStringList more;
@@ -1154,7 +1150,7 @@ TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
     ASSERT_TRUE(SelectRows(grid, 1, 4, 9));
     chosen = 1; // 递增
     ASSERT_TRUE(ClickCell(grid, 1, 9, Qt::RightButton));
-    const std::vector<QString> cells { "5", "6", "1", "1" };
+    const std::vector<QString> cells { "5", "6", "0", "1" };
     for (int r = 1; r <= 4; ++r)
         EXPECT_EQ(grid.TextMatrix(r, 9), cells[r - 1]) << r;
     const auto keyOf = [](int panel, int key) { return PanelKey(2, panel, key); };
@@ -1164,7 +1160,8 @@ TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
         const char* device;
         int address;
     };
-    const KeyAfter keys[] = { { 1, 5, "020001", 1 }, { 1, 6, "000000", 0 }, { 2, 1, "020004", 4 },
+    // Key 5 already named device 1 (by code and type): the count leaves it as it was.
+    const KeyAfter keys[] = { { 1, 5, "020001", 0 }, { 1, 6, "020002", 2 }, { 2, 1, "020004", 4 },
         { 2, 2, "000000", 0 }, { 2, 6, "000000", 0 } };
     for (const KeyAfter& k : keys) {
         SCOPED_TRACE(QStringLiteral("key %1 of panel %2").arg(k.key).arg(k.panel).toStdString());
@@ -1172,12 +1169,13 @@ TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
         EXPECT_EQ(keyOf(k.panel, k.key)->DeviceNumber(), QString::fromUtf8(k.device));
         EXPECT_EQ(keyOf(k.panel, k.key)->DevAddress(), k.address);
     }
-    EXPECT_EQ(keyOf(1, 6)->Description(), QString());
+    EXPECT_EQ(keyOf(1, 6)->Description(), QStringLiteral("乙"));
     EXPECT_EQ(Device(2, 2).traycode(), 6);
-    EXPECT_EQ(Device(3, 2).traycode(), 1);
+    // Device 3's key was taken by device 4: its row shows it free.
+    EXPECT_EQ(Device(3, 2).traycode(), 0);
+    EXPECT_EQ(grid.TextMatrix(3, 7), QStringLiteral("0"));
+    EXPECT_EQ(grid.TextMatrix(3, 8), QStringLiteral("0"));
 
-    m_prompter->answerMsgBox(
-        QStringLiteral("在回路2中，地址为3的设备的手动键和地址为4的设备的手动键相同 ,继续吗?"), prompter::vbYes);
     ASSERT_TRUE(PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
     const std::vector<QString> stored { "5", "6", "0", "1" };
     for (int a = 1; a <= 4; ++a)
@@ -1186,11 +1184,11 @@ TEST_F(Ch4600EditingTest, HandKeyCountMovesOnlyTheKeysOfBoundDevices)
                              .arg(a)),
             stored[a - 1])
             << a;
-    // The save binds key 6 to the device that names it; the count gave it neither address nor text.
+    // Key 6 was bound by the count: it holds the device's address, and its description (it had none).
     const QString key6
         = QStringLiteral("select %1 from keyinfo where ControllerID = 1 and loopnum = 2 and panelnum = 1 and KeyNum = 6");
-    EXPECT_EQ(Stored(key6.arg(QStringLiteral("DevAddress"))), QStringLiteral("0"));
-    EXPECT_EQ(Stored(key6.arg(QStringLiteral("Description"))), QString());
+    EXPECT_EQ(Stored(key6.arg(QStringLiteral("DevAddress"))), QStringLiteral("2"));
+    EXPECT_EQ(Stored(key6.arg(QStringLiteral("Description"))), QStringLiteral("乙"));
     EXPECT_EQ(Stored(QStringLiteral("select DeviceNumber || '/' || DevAddress || '/' || Description from keyinfo where "
                                     "ControllerID = 1 and loopnum = 2 and panelnum = 2 and KeyNum = 1")),
         QStringLiteral("020004/4/丁"));

@@ -16,6 +16,7 @@
 #include "FrmMain.h"
 #include "FrmMsgBox.h"
 #include "GridEditor.h"
+#include "HandKeyBinding.h"
 #include "ImageCombo.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
@@ -945,24 +946,25 @@ TEST_F(En740EditingTest, LoopLookUpsGoByNumber)
     EXPECT_EQ(GridRowWriters::GetLoopByNumber(1), nullptr);
 }
 
-TEST_F(En740EditingTest, CreateHandkeyPanelsAddsOnlyMissingPanels)
+// The grid makes the panels a binding names through the keeper: only the missing ones, their keys free
+// and of the type a key never given a device holds.
+TEST_F(En740EditingTest, MakingAKeyAddsOnlyMissingPanels)
 {
     AddPanel(2);
-    ClsDevInfo device;
-    device.Settrayroad(2);
-    device.Settraynum(3);
     ModPublic::g_bModified = false;
-    driver->m_editing.Rows().CreateHandkeyPanels(Loop(2), device);
+    HandKeyBinding keeper(*driver);
+    const std::shared_ptr<ClsKeyInfo> made = keeper.MakeKeyAt(2, 3, 5, ClsKeyInfo::kNeverUsedDevtype);
     ASSERT_EQ(Loop(2).handkeys().Count(), 3);
+    EXPECT_EQ(made.get(), &Key(2, 3, 5));
     EXPECT_EQ(Key(2, 1, 1).ModifyFlag(), RecordState::kUnchanged);
     EXPECT_EQ(Key(2, 3, 64).ModifyFlag(), RecordState::kNew);
     EXPECT_EQ(Key(2, 2, 5).Devtype(), 3);
     EXPECT_EQ(Key(2, 2, 5).loopnum(), 2);
+    EXPECT_EQ(Key(2, 3, 5).DeviceNumber(), ClsKeyInfo::kNoDeviceNumber);
     EXPECT_TRUE(ModPublic::g_bModified);
-    device.Settrayroad(1);
-    driver->m_editing.Rows().CreateHandkeyPanels(Loop(2), device);
-    device.Settraynum(0);
-    driver->m_editing.Rows().CreateHandkeyPanels(Loop(1), device);
+    // A panel above 4 or a loop the controller lacks makes nothing.
+    EXPECT_EQ(keeper.MakeKeyAt(1, 5, 1, ClsKeyInfo::kNeverUsedDevtype), nullptr);
+    EXPECT_EQ(keeper.MakeKeyAt(9, 1, 1, ClsKeyInfo::kNeverUsedDevtype), nullptr);
     EXPECT_EQ(Loop(1).handkeys().Count(), 0);
 }
 } // namespace
