@@ -195,70 +195,13 @@ struct KnownFault {
     const char* reason;
 };
 const std::vector<KnownFault> kKnownFaults {
-    { "740", 1,
-        "device grid of loop 2: row 1, column 9 set to 7: device 1/2 (101002) is bound to key 3/1/7 (102001, "
-        "address 1, type 3), which does not name it" },
-    { "740", 3,
-        "key panel 2/1: key 7 given 102001 in the picker, then device grid of loop 2: row 1, column 7 set to 3: "
-        "device 1/2 (101002) is bound to key 3/1/7 (102001, address 1, type 3), which does not name it" },
     { "740", 9,
         "loop 3 deleted, then device pane of loop 1: upload of every row: device 1/2 (101002) is bound to key "
         "3/1/4, which has no row (the panel names a key of the deleted loop)" },
-    { "4600", 2,
-        "(after 9 steps) device grid of loop 1: key cells of rows 1-4 counted down: device 1/2 (101002) is "
-        "bound to key 3/1/64 (101004, address 4, type 3), which does not name it" },
-    { "4600", 5,
-        "device grid of loop 1: row 4, column 9 set to 8: device 2/1 (102001) is bound to key 3/1/8 (101004, "
-        "address 4, type 3), which does not name it" },
-    { "4600", 6,
-        "key panel 3/1: key 1 given 101004 in the picker, then device grid of loop 2: row 1, column 9 set to 1: "
-        "device 1/4 (101004) is bound to key 3/1/1 (102001, address 1, type 3), which does not name it" },
-    { "4600", 7,
-        "device grid of loop 2: row 1, column 9 set to 6: device 1/4 (101004) is bound to key 3/1/6 (102001, "
-        "address 1, type 3), which does not name it" },
-    { "4600", 9,
-        "device grid of loop 1: row 1, column 8 set to 2: device 1/3 (101003) is bound to key 2/2/5 (101001, "
-        "address 1, type 3), which does not name it" },
     { "310", 2,
         "the key list: key 2 given 501001 in the picker, then device pane of loop 2: upload of row 1 (the key "
         "list's save before a device upload matches devices by code): device 1/1 (501001) is bound to key 2 "
         "(501001, address 0, type 2), which does not name it" },
-    { "NB4600", 5,
-        "device grid of loop 1: rows 3 and 1 given keys 4 and 5, then key cells of rows 1-3 counted up: key 4 "
-        "(401003, address 3, type 201) names device 1/3 (401003), which is bound to 7" },
-    { "NB4600", 6,
-        "device grid of loop 1: key cells of rows 3-4 counted up: device 1/1 (401001) is bound to key 2 "
-        "(401004, address 4, type 203), which does not name it" },
-    { "NB4600", 9,
-        "device grid of loop 1: key cells of rows 3-4 counted up: device 1/1 (401001) is bound to key 2 "
-        "(401004, address 4, type 203), which does not name it" },
-    { "TS4600", 1,
-        "device pane of loop 1: upload of every row: key 1/1/2 (310101, address 1, type 1) names device "
-        "1/1 (310101), which is bound to 1/0/0 (the unit's reply carries the key loop only)" },
-    { "TS4600", 2,
-        "device pane of loop 2: upload of row 1: key 2/1/4 (320101, address 1, type 1) names device 2/1 "
-        "(320101), which is bound to 2/0/0 (the unit's reply carries the key loop only)" },
-    { "TS4600", 3,
-        "device pane of loop 1: upload of row 1: key 1/1/2 (310101, address 1, type 1) names device 1/1 "
-        "(310101), which is bound to 1/0/0 (the unit's reply carries the key loop only)" },
-    { "TS4600", 4,
-        "controller page: upload: key 1/1/2 (310101, address 1, type 1) names device 1/1 (310101), "
-        "which is bound to 1/0/0 (the unit's reply carries the key loop only)" },
-    { "TS4600", 5,
-        "device pane of loop 1: upload of row 3: key 2/1/3 (310103, address 3, type 1) names device 1/3 "
-        "(310103), which is bound to 2/0/0 (the unit's reply carries the key loop only)" },
-    { "TS4600", 6,
-        "(after 6 steps) device pane of loop 1: upload of every row: key 1/1/2 (310101, address 1, type "
-        "1) names device 1/1 (310101), which is bound to 1/0/0 (the unit's reply carries the key loop only)" },
-    { "TS4600", 8,
-        "(after 8 steps) device pane of loop 1: upload of row 1: key 1/1/2 (310101, address 1, type 1) "
-        "names device 1/1 (310101), which is bound to 1/0/0 (the unit's reply carries the key loop only)" },
-    { "TS4600", 9,
-        "(after 3 steps) device pane of loop 1: upload of row 3: key 2/1/3 (310103, address 3, type 1) "
-        "names device 1/3 (310103), which is bound to 2/0/0 (the unit's reply carries the key loop only)" },
-    { "TS4600", 10,
-        "controller page: upload: key 1/1/2 (310101, address 1, type 1) names device 1/1 (310101), "
-        "which is bound to 1/0/0 (the unit's reply carries the key loop only)" },
 };
 
 struct SeedCase {
