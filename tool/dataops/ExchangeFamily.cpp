@@ -65,6 +65,8 @@ ExchangeFamily family310()
     f.controllerMultiKz = true;
     f.panelsOnLoopOne = true;
     f.maxDeviceProperty = 9;
+    // The 310's grid shows and takes the property as a number whatever the type.
+    f.flagPropertyAboveType = -1;
     // The multi-line pane's spinner serves every type and takes 0-9.
     f.maxPointProperty = 9;
     f.pointSpinTypes = 99;

@@ -36,6 +36,11 @@ struct ExchangeFamily {
     bool panelsOnLoopOne = false;
     // The highest device property the family's device grid takes (from 0).
     int maxDeviceProperty = 6;
+    // A device type above this one takes a property as the family's grid offers it for such a type, the
+    // flag 0 or 1, or the 2 the older-database import stores for such a type's 0 (highest
+    // kFlagTypeMaxProperty); -1: every type takes 0 to maxDeviceProperty.
+    int flagPropertyAboveType = 10;
+    static constexpr int kFlagTypeMaxProperty = 2;
     // The property a multi-line point takes, as the family's multi-line pane takes it: 0 to
     // maxPointProperty for a type up to pointSpinTypes (typed into the box with the spinner), 0 or 1 for
     // a higher type (picked from the pane's list).
@@ -67,6 +72,11 @@ struct ExchangeFamily {
     // and its panels take none).
     int handKeyDescriptionLength = 0;
 
+    // The highest property a device of `type` takes.
+    int MaxDeviceProperty(int type) const
+    {
+        return flagPropertyAboveType >= 0 && type > flagPropertyAboveType ? kFlagTypeMaxProperty : maxDeviceProperty;
+    }
     // The highest property a multi-line point of `type` takes.
     int MaxPointProperty(int type) const { return type <= pointSpinTypes ? maxPointProperty : 1; }
     // What the family's panels keep of a device description.

@@ -341,11 +341,12 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                         r.type, held));
                     r.type = held;
                 }
-                if (r.property < 0 || r.property > m_importFamily->maxDeviceProperty) {
-                    const int nearest = std::clamp(r.property, 0, m_importFamily->maxDeviceProperty);
+                if (const int maxProperty = m_importFamily->MaxDeviceProperty(r.type);
+                    r.property < 0 || r.property > maxProperty) {
+                    const int nearest = std::clamp(r.property, 0, maxProperty);
                     FrmMsgBox::WriteLine(rowName(rows.size()) + QStringLiteral("的设备属性 ")
                         + QString::number(r.property) + QStringLiteral(" 超出范围(0-")
-                        + QString::number(m_importFamily->maxDeviceProperty) + QStringLiteral(")，已改为 ")
+                        + QString::number(maxProperty) + QStringLiteral(")，已改为 ")
                         + QString::number(nearest));
                     r.property = nearest;
                 }

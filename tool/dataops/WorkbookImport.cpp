@@ -420,6 +420,9 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
         const std::optional<int> onecode = number(sheet, row, 3);
         const std::optional<int> type = typeCode(sheet, row, 5, m_family.maxDeviceType);
         const QString rowText = where + code + QStringLiteral("号设备");
+        // The property as the grid takes it for the type the loop holds the device at.
+        const int maxProperty
+            = m_family.MaxDeviceProperty(m_records.HeldDeviceType(loopNumber.value_or(0), type.value_or(0)));
         // Every family takes a row into the loop it names (a 310 holds several loops too).
         if (const QString problem = firstProblem({
                 rangeProblem(sheet, row, 2, QStringLiteral("回路号"), 1, kMaxLoopNumber),
@@ -427,7 +430,7 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
                 rangeProblem(sheet, row, 3, QStringLiteral("一次码"), 1,
                     m_records.SlotsPerLoop(loopNumber.value_or(0))),
                 typeProblem(sheet, row, 5, m_family.maxDeviceType),
-                rangeProblem(sheet, row, 6, QStringLiteral("设备属性"), 0, m_family.maxDeviceProperty),
+                rangeProblem(sheet, row, 6, QStringLiteral("设备属性"), 0, maxProperty),
             });
             !problem.isEmpty())
             return fail(rowText + problem);

@@ -324,6 +324,13 @@ TEST_F(FrmDataOperatorTest, BadWorkbooksAreRefusedAndTheProjectStaysAsItWas)
             { "设备定义导入出错，出错位置:3行号设备\n第4列“”：登记的设备应有设备编码", failed } },
         { "property.xlsx", cell("设备定义", 3, 6, "-5"), {},
             { "设备定义导入出错，出错位置:3行010001号设备\n第6列“-5”：设备属性应为0-6", failed } },
+        // A type above 10 takes the grid's flag 0 or 1, or the 2 an older database's import stores.
+        { "property-flag-type.xlsx",
+            [](Workbook& b) {
+                b.Sheet(QStringLiteral("设备定义"))->SetText(3, 5, QStringLiteral("23"));
+                b.Sheet(QStringLiteral("设备定义"))->SetText(3, 6, QStringLiteral("3"));
+            },
+            {}, { "设备定义导入出错，出错位置:3行010001号设备\n第6列“3”：设备属性应为0-2", failed } },
         { "type-fraction.xlsx", cell("设备定义", 3, 5, "7.5"), {},
             { "设备定义导入出错，出错位置:3行010001号设备\n第5列“7.5”：设备类型应以两位数字开头", failed } },
         { "type-negative.xlsx", cell("设备定义", 3, 5, "-5"), {},
