@@ -285,9 +285,8 @@ QString WorkbookExport::deviceTypeText(int type)
     const std::shared_ptr<ClsDevType> entry = ClsDevInfo::FamilyCatalogueEntry(controllerType, type);
     QString name;
     if (entry)
-        name = m_familyRecords.catalogueTypeNames && m_familyRecords.catalogueTypeNames(controllerType)
-            ? entry->mDeviceTypeName
-            : entry->mDeviceTypenewName;
+        name = m_familyRecords.deviceTypeNames.UsesCatalogueName(controllerType) ? entry->mDeviceTypeName
+                                                                                 : entry->mDeviceTypenewName;
     return m_deviceTypeTexts.emplace(type, CellValue::TypeText(type, name)).first->second;
 }
 

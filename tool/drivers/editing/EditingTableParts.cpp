@@ -113,10 +113,10 @@ std::vector<PaneSetup> PaneSetups(bool multiKz, bool handKeySpin)
     return panes;
 }
 
-GridRowWriters::Family RowsOf(const FamilyViewRules& view, std::function<bool(int controllerType)> oldTypeNames)
+GridRowWriters::Family RowsOf(const FamilyViewRules& view)
 {
     GridRowWriters::Family f;
-    f.oldTypeNames = std::move(oldTypeNames);
+    f.typeNames = view.loopCells;
     f.columns = view.columns;
     f.catalogue = view.catalogue;
     f.typeCodeInCatalogue = view.loopTypeCodeInCatalogue;

@@ -52,7 +52,7 @@ void Join(std::vector<PressRule>& rules, std::vector<PressRule> more);
 std::vector<PaneSetup> PaneSetups(bool multiKz, bool handKeySpin);
 
 // The row writers' data from the family's view rules (columns, catalogue, type and property cells).
-GridRowWriters::Family RowsOf(const FamilyViewRules& view, std::function<bool(int controllerType)> oldTypeNames);
+GridRowWriters::Family RowsOf(const FamilyViewRules& view);
 // The equation rows' data from the family's equation rules and its equation record.
 EquationGridRows::Family EquationRowsOf(
     const EquationRules& rules, std::function<std::shared_ptr<ClsEquationInfo>()> newEquation);

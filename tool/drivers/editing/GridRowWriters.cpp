@@ -103,7 +103,7 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
         main ? main->ilsSmallDev : nullptr, device.DeviceType(), m_family.catalogue));
     grid.SetCellAlignment(kAlignCentreCentre);
     const int controllerType = ModPublic::g_curController ? ModPublic::g_curController->ControllerType() : 0;
-    const bool oldNames = m_family.oldTypeNames && m_family.oldTypeNames(controllerType);
+    const bool oldNames = m_family.typeNames.UsesCatalogueName(controllerType);
     grid.SetText(DeviceTypeNames::CellText(
         device.DeviceType(), oldNames, m_family.catalogue, m_family.typeCodeInCatalogue));
 

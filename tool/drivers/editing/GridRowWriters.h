@@ -29,8 +29,8 @@ class GridRowWriters
 {
 public:
     struct Family {
-        // True when the device grid's type cell shows the older-standard name for the controller type.
-        std::function<bool(int controllerType)> oldTypeNames;
+        // Which name the device grid's type cell shows for the controller type (the loop view's rule).
+        TypeNameRule typeNames;
         // The family's grid columns (the ones its views lay out).
         GridColumns columns;
         // The catalogue of the family's device types, and whether the type cell shows the code within

@@ -1,6 +1,7 @@
 #include "Va310ViewRules.h"
 
 #include "ClsControlInfo.h"
+#include "FamilyRecords.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ FamilyViewRules Make()
     // The loop and the zone view share one layout.
     rules.loopWidths = { 640, 1000, 600, 1500, 1800, 1000, 2000, 1100 };
     rules.zoneViewAsLoopView = true;
-    rules.loopCells = byStandard;
+    rules.loopCells = FamilyRecords::ForType(C::kType310).deviceTypeNames;
     rules.loopPicker = byStandard;
     rules.zoneCells = byStandard;
     rules.zonePicker = byStandard;

@@ -18,12 +18,13 @@ FamilyViewRules Make()
     rules.newStandardBase = { { C::kType4600New, C::kType4600 } };
     // The older firmware has no newer-standard type: its page shows "旧国标" locked.
     rules.page.fixedStandardTypes = { C::kType4600Batch };
-    // Every cell and picker of the family names a type by its catalogue name on type 190 only.
+    // Every cell and picker of the family names a type by its catalogue name on type 190 only (the
+    // loop view's cells as the family's records say, which is the same).
     const TypeNameRule oldStandardOn190 { false, { C::kType4600 } };
     rules.handKeyCells = oldStandardOn190;
     rules.handKeyFormat
         = QStringLiteral("^序号       |<手动盘回路|<手动盘号|<手动键  |<设备类型        |<设备信息   ");
-    rules.loopCells = oldStandardOn190;
+    rules.loopCells = FamilyRecords::ForType(C::kType4600).deviceTypeNames;
     rules.loopPicker = oldStandardOn190;
     rules.zoneCells = { true, {} };
     rules.zonePicker = oldStandardOn190;

@@ -55,9 +55,8 @@ FamilyRecords En740()
     f.newEquation = Make<ClsEquationInfoEn740>();
     f.newMultiKzPoint = Make<ClsMultiKz740Ch>();
     f.newBroadCastKey = Make<ClsBroadCast740Ch>();
-    f.catalogueTypeNames = [](int controllerType) {
-        return controllerType == ClsControlInfo::kType740 || controllerType == ClsControlInfo::kType7400;
-    };
+    // The older-standard models name types by their catalogue names, the other types by the new ones.
+    f.deviceTypeNames = { false, { ClsControlInfo::kType740, ClsControlInfo::kType7400 } };
     return f;
 }
 
@@ -75,7 +74,7 @@ FamilyRecords Ch4600()
     f.lastShortLoop = 66;
     f.shortLoopSlots = 128;
     f.shortLoopDeviceType = 40;
-    f.catalogueTypeNames = [](int controllerType) { return controllerType == ClsControlInfo::kType4600; };
+    f.deviceTypeNames = { false, { ClsControlInfo::kType4600 } };
     return f;
 }
 
@@ -86,7 +85,7 @@ FamilyRecords TS4600()
     f.loopPanels = false;
     // The unit loads no equations of its own; whatever it is given stands in its one list.
     f.normalAndGasEquations = false;
-    f.catalogueTypeNames = [](int) { return true; };
+    f.deviceTypeNames = { true, {} };
     return f;
 }
 
@@ -100,8 +99,7 @@ FamilyRecords Flat(bool va310)
         SetHandKey<ClsKeyInfoVa310>(f);
         f.newZone = Make<ClsZoneInfoVa310>();
         f.newEquation = Make<ClsEquationInfoVa310>();
-        f.catalogueTypeNames
-            = [](int controllerType) { return controllerType != ClsControlInfo::kType310New; };
+        f.deviceTypeNames = { false, { ClsControlInfo::kType310 } };
     }
     f.handKeys = FamilyRecords::HandKeyStorage::FlatList;
     f.normalAndGasEquations = false;
@@ -207,7 +205,7 @@ const FamilyRecords& FamilyRecords::ForType(int controllerType)
         FamilyRecords f = Flat(true);
         SetDevice<ClsDevInfoNB4600>(f);
         f.loopPanels = false;
-        f.catalogueTypeNames = [](int) { return true; };
+        f.deviceTypeNames = { true, {} };
         return f;
     }();
     const QString family = ControllerDrivers::FamilyName(controllerType);

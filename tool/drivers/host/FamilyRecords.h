@@ -8,6 +8,7 @@
 #include "ClsControlInfo.h"
 #include "PanelKeys.h"
 #include "RecordCollections.h"
+#include "TypeNameRule.h"
 
 #include <functional>
 #include <memory>
@@ -78,10 +79,9 @@ struct FamilyRecords {
     int lastShortLoop = 0;
     int shortLoopSlots = 0;
     int shortLoopDeviceType = 0;
-    // Whether the device grid names a type by its catalogue name (the older national standard's) rather
-    // than its new-standard name, for a controller of `controllerType`; empty: the new-standard name.
-    // The workbook export writes the name the grid shows.
-    std::function<bool(int controllerType)> catalogueTypeNames;
+    // Which name of a device type the loop view's type cells show, per controller type of the family;
+    // the family's view rules take it for those cells, and the workbook export writes the same name.
+    TypeNameRule deviceTypeNames;
 
     // Device slots of the loop numbered `loopNumber`.
     int SlotsPerLoop(int loopNumber) const;

@@ -6,6 +6,8 @@
 // a view never rewrites a record to make it fit the catalogue.
 #pragma once
 
+#include "TypeNameRule.h"
+
 #include <QPixmap>
 #include <QString>
 #include <set>
@@ -17,19 +19,6 @@ namespace ui
 class ImageCombo;
 class ImageList;
 } // namespace ui
-
-// Which name of a catalogue entry a grid's cells or a picker show for a controller type.
-struct TypeNameRule {
-    // The catalogue name whatever the controller type.
-    bool always = false;
-    // Otherwise the catalogue name for these controller types, the new-standard name for the others.
-    std::set<int> catalogueTypes;
-
-    bool UsesCatalogueName(int controllerType) const
-    {
-        return always || catalogueTypes.count(controllerType) != 0;
-    }
-};
 
 // Which catalogue entries a type picker offers, in which order (positions from 1).
 struct PickerOrder {

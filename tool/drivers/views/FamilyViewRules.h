@@ -34,7 +34,9 @@ struct FamilyViewRules {
     std::vector<int> handKeyWidths { 500, 1100, 1100, 1100, 2000, 1100 };
 
     // ---- device grid
-    TypeNameRule loopCells; // type cells of the loop view
+    // Type cells of the loop view: the family records' deviceTypeNames, which the workbook export
+    // writes too.
+    TypeNameRule loopCells;
     TypeNameRule loopPicker; // type picker of the loop view
     TypeNameRule zoneCells { true, {} }; // type cells of the zone view
     TypeNameRule zonePicker; // type picker of the zone view

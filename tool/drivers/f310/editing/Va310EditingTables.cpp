@@ -4,7 +4,6 @@
 #include "ClsEquationInfoVa310.h"
 #include "ClsZoneInfoVa310.h"
 #include "EditingTableParts.h"
-#include "FamilyRecords.h"
 #include "Va310CommandRules.h"
 #include "Va310ViewRules.h"
 
@@ -94,9 +93,7 @@ EditingFamily Va310EditingTables::Editing()
 
 GridRowWriters::Family Va310EditingTables::Rows()
 {
-    // Catalogue names on the older standard, new-standard names on 220.
-    GridRowWriters::Family f
-        = RowsOf(Va310ViewRules::Get(), FamilyRecords::ForType(C::kType310).catalogueTypeNames);
+    GridRowWriters::Family f = RowsOf(Va310ViewRules::Get());
     // A zone without a description shows its three digits alone.
     f.zoneTextAsListed = true;
     return f;

@@ -137,7 +137,7 @@ EditingFamily Ch4600EditingTables::Editing()
 
 GridRowWriters::Family Ch4600EditingTables::Rows()
 {
-    return RowsOf(Ch4600ViewRules::Get(), FamilyRecords::ForType(C::kType4600).catalogueTypeNames);
+    return RowsOf(Ch4600ViewRules::Get());
 }
 
 EquationGridRows::Family Ch4600EditingTables::EquationRows()

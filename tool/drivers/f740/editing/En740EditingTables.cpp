@@ -6,7 +6,6 @@
 #include "ClsZoneInfoEn740.h"
 #include "EditingTableParts.h"
 #include "En740ViewRules.h"
-#include "FamilyRecords.h"
 
 namespace
 {
@@ -72,8 +71,7 @@ EditingFamily En740EditingTables::Editing()
 
 GridRowWriters::Family En740EditingTables::Rows()
 {
-    return RowsOf(
-        En740ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kType740).catalogueTypeNames);
+    return RowsOf(En740ViewRules::Get());
 }
 
 EquationGridRows::Family En740EditingTables::EquationRows()

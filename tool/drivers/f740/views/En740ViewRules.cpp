@@ -1,6 +1,7 @@
 #include "En740ViewRules.h"
 
 #include "ClsControlInfo.h"
+#include "FamilyRecords.h"
 
 namespace
 {
@@ -12,10 +13,10 @@ FamilyViewRules Make()
     rules.newStandardBase = { { C::kType740New, C::kType740 }, { C::kType7400New, C::kType7400 } };
     // Hand-key cells: the catalogue name on the 740 alone, the new-standard name on every other type.
     rules.handKeyCells = { false, { C::kType740 } };
-    // Device grid: loop-view cells name the old-standard models' types by their catalogue names, the
-    // loop-view picker does so for every older-standard type (plug-in card variants too); the zone view
-    // always shows catalogue names in its cells.
-    rules.loopCells = { false, { C::kType740, C::kType7400 } };
+    // Device grid: loop-view cells name types as the family's records say (the old-standard models'
+    // types by their catalogue names), the loop-view picker names them so for every older-standard type
+    // (plug-in card variants too); the zone view always shows catalogue names in its cells.
+    rules.loopCells = FamilyRecords::ForType(C::kType740).deviceTypeNames;
     rules.loopPicker = { false, { C::kType740, C::kType740Card, C::kType7400, C::kType7400Card } };
     rules.zoneCells = { true, {} };
     rules.zonePicker = { false, { C::kType740, C::kType7400 } };

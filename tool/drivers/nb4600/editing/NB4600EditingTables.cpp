@@ -3,7 +3,6 @@
 #include "ClsEquationInfoVa310.h"
 #include "ClsZoneInfoVa310.h"
 #include "EditingTableParts.h"
-#include "FamilyRecords.h"
 #include "NB4600CommandRules.h"
 #include "NB4600ViewRules.h"
 #include "Va310EditingTables.h"
@@ -86,8 +85,7 @@ EditingFamily NB4600EditingTables::Editing()
 
 GridRowWriters::Family NB4600EditingTables::Rows()
 {
-    GridRowWriters::Family f = RowsOf(
-        NB4600ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kTypeNB4600).catalogueTypeNames);
+    GridRowWriters::Family f = RowsOf(NB4600ViewRules::Get());
     // A zone without a description shows its three digits alone.
     f.zoneTextAsListed = true;
     return f;

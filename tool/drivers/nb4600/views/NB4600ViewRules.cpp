@@ -1,5 +1,7 @@
 #include "NB4600ViewRules.h"
 
+#include "ClsControlInfo.h"
+#include "FamilyRecords.h"
 #include "Va310ViewRules.h"
 
 namespace
@@ -16,7 +18,7 @@ FamilyViewRules Make()
     rules.handKeyWidths = { 500, 1100, 2000, 1100, 4000 };
     // The type column is wider than the 310's.
     rules.loopWidths = { 640, 1000, 600, 1500, 2000, 1000, 2000, 1100 };
-    rules.loopCells = { true, {} };
+    rules.loopCells = FamilyRecords::ForType(ClsControlInfo::kTypeNB4600).deviceTypeNames;
     rules.loopPicker = { true, {} };
     rules.zoneCells = { true, {} };
     rules.zonePicker = { true, {} };

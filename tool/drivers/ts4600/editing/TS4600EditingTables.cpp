@@ -4,7 +4,6 @@
 #include "ClsZoneInfoEn740.h"
 #include "EditingTableParts.h"
 #include "EquationRules.h"
-#include "FamilyRecords.h"
 #include "TS4600ViewRules.h"
 
 namespace
@@ -59,8 +58,7 @@ EditingFamily TS4600EditingTables::Editing()
 
 GridRowWriters::Family TS4600EditingTables::Rows()
 {
-    GridRowWriters::Family f = RowsOf(
-        TS4600ViewRules::Get(), FamilyRecords::ForType(ClsControlInfo::kTypeTS4600).catalogueTypeNames);
+    GridRowWriters::Family f = RowsOf(TS4600ViewRules::Get());
     f.zoneTextAsListed = true;
     return f;
 }

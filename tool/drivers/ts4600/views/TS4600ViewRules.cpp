@@ -1,5 +1,8 @@
 #include "TS4600ViewRules.h"
 
+#include "ClsControlInfo.h"
+#include "FamilyRecords.h"
+
 namespace
 {
 FamilyViewRules Make()
@@ -15,7 +18,7 @@ FamilyViewRules Make()
     rules.handKeyDescription = true;
     rules.handKeyFormat = QStringLiteral(
         "^序号    |<手动盘回路|<手动盘号|<手动键  |<设备类型      |<设备信息|<描述               ");
-    rules.loopCells = { true, {} };
+    rules.loopCells = FamilyRecords::ForType(ClsControlInfo::kTypeTS4600).deviceTypeNames;
     rules.loopPicker = { true, {} };
     rules.zoneCells = { true, {} };
     rules.zonePicker = { true, {} };
