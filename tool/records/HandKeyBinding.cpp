@@ -279,22 +279,28 @@ bool HandKeyBinding::DeviceNames(const ClsDevInfo& device, const ClsKeyInfo& key
 
 bool HandKeyBinding::KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const
 {
-    if (m_flat)
-        return key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0
-            && key.DevAddress() == device.onecode() && onFirstLoop(device);
-    // The address tells two devices of one code apart (on two loops); a key without one (an older file,
-    // a typed code) names the device of its code and type.
-    if (isFree(key.DeviceNumber()) || key.DeviceNumber() != device.DeviceNumber())
-        return false;
-    return key.DevAddress() != 0 ? key.DevAddress() == device.onecode()
-                                 : KeyType(key.Devtype()) == KeyType(device.DeviceType());
+    // A flat list's key starts a device of the first loop, named by its address; a key of another
+    // function names none.
+    if (m_flat) {
+        if (key.KeyType() != ClsKeyInfo::kKeyStartDevice || !onFirstLoop(device))
+            return false;
+        if (key.DevAddress() != 0)
+            return key.DevAddress() == device.onecode();
+    } else if (key.DevAddress() != 0) {
+        // The address tells two devices of one code apart (on two loops).
+        return !isFree(key.DeviceNumber()) && key.DeviceNumber() == device.DeviceNumber()
+            && key.DevAddress() == device.onecode();
+    }
+    // A key without an address (an older file, a typed code) names the device of its code and type.
+    return !isFree(key.DeviceNumber()) && key.DeviceNumber() == device.DeviceNumber()
+        && KeyType(key.Devtype()) == KeyType(device.DeviceType());
 }
 
 std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key) const
 {
-    if (m_flat) {
+    if (m_flat && key.DevAddress() != 0) {
         const std::shared_ptr<ClsLoopInfo> first = FirstLoop();
-        if (!first || key.KeyType() != ClsKeyInfo::kKeyStartDevice || key.DevAddress() <= 0)
+        if (!first || key.KeyType() != ClsKeyInfo::kKeyStartDevice || key.DevAddress() < 0)
             return nullptr;
         const std::shared_ptr<ClsDevInfo>* found = first->Devices().Item(NumberKey(key.DevAddress()));
         return found ? *found : nullptr;
@@ -450,8 +456,17 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device, int freedKeyType)
 void HandKeyBinding::FreeDeviceAt(ClsDevInfo& device, int loop, int panel)
 {
     FreeDevice(device);
-    if (!m_flat)
+    if (!m_flat) {
         setDeviceEnd(device, loop, panel, 0);
+        return;
+    }
+    // A flat list's device names its key by number alone: the loop and panel columns name nothing and
+    // are only kept as given.
+    if (device.trayroad() == loop && device.traynum() == panel)
+        return;
+    device.Settrayroad(loop);
+    device.Settraynum(panel);
+    markChanged(device);
 }
 
 std::function<void()> HandKeyBinding::EndOf(const std::shared_ptr<ClsDevInfo>& device)

@@ -3,7 +3,8 @@
 // its code and address (its code and type where it holds no address). Families that keep one flat list of
 // keys (the 310 and the gas controller) differ only in how the two ends name each other: the device names a
 // key of the list by its number alone, and a start-device key names the device of the controller's first loop
-// at its address. A key is bound to at most one device and a device to at most one key.
+// at its address (one stored without an address, the first loop's device of its code and type). A key is
+// bound to at most one device and a device to at most one key.
 //
 // Every change of a binding goes through here and changes both ends in the same act: the end a binding
 // leaves is freed, and every record changed is marked modified (a new one stays new), so a save writes
@@ -63,8 +64,8 @@ public:
     // Whether the device's end names the key.
     bool DeviceNames(const ClsDevInfo& device, const ClsKeyInfo& key) const;
     // Whether the key's end names the device: its code (never the free code) and its address, or where the
-    // key holds no address its type in the key's form; in a flat list a start-device key's address on the
-    // first loop.
+    // key holds no address its type in the key's form; in a flat list a start-device key names a device of
+    // the first loop, by its address or, where it holds none, by its code and type.
     bool KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const;
     bool Bound(const ClsDevInfo& device, const ClsKeyInfo& key) const
     {
@@ -93,7 +94,8 @@ public:
     // The same, the freed key taking `freedKeyType` (a grid's count and clear free keys with no type).
     void FreeDevice(ClsDevInfo& device, int freedKeyType);
     // Frees the device as FreeDevice does and leaves its end half set: the key loop and panel given, key
-    // number 0. A row whose cells are entered one by one names no key until all three are set.
+    // number 0. A row whose cells are entered one by one names no key until all three are set. (A flat
+    // list's device keeps the loop and panel given beside its key number 0.)
     void FreeDeviceAt(ClsDevInfo& device, int loop, int panel);
     // A key's end as the panel gave it (an upload wrote its code, type and address): the device it names
     // now is bound to it, leaving that device's former key free; a device that named the key and is not

@@ -199,6 +199,46 @@ TEST_F(HandKeyBindingTest, AKeyNamesItsDeviceByLoopAsWellAsAddress)
     }
 }
 
+// A key stored without an address (an older row) names the device of its code and type; in a flat list
+// only a start-device key does, and only a device of the first loop. Binding the device elsewhere or
+// freeing it frees such a key with it.
+TEST_F(HandKeyBindingTest, AKeyStoredWithoutAnAddressNamesTheDeviceOfItsCodeAndType)
+{
+    for (const Family& f : kFamilies) {
+        build(f);
+        auto d3 = dev(1, 3);
+        const auto storeOlderRow = [&] {
+            key(5)->TakeDevice(d3->DeviceNumber(), 0, binding->KeyType(f.deviceType));
+            d3->Settrayroad(1);
+            d3->Settraynum(1);
+            d3->Settraycode(5);
+        };
+        storeOlderRow();
+        EXPECT_TRUE(binding->Bound(*d3, *key(5))) << f.name;
+        EXPECT_EQ(binding->DeviceNamedBy(*key(5)), d3) << f.name;
+        EXPECT_TRUE(binding->Disagreements().empty()) << f.name;
+        d3->SetDeviceType(f.deviceType + 1);
+        EXPECT_FALSE(binding->KeyNames(*key(5), *d3)) << at("another type");
+        d3->SetDeviceType(f.deviceType);
+        if (f.flat) {
+            key(5)->SetKeyType(ClsKeyInfo::kKeySilence);
+            EXPECT_FALSE(binding->KeyNames(*key(5), *d3)) << at("a key of another function");
+            key(5)->SetKeyType(ClsKeyInfo::kKeyStartDevice);
+            auto loop2 = dev(2, 3);
+            loop2->SetDeviceNumber(d3->DeviceNumber());
+            EXPECT_FALSE(binding->KeyNames(*key(5), *loop2)) << at("a device of the second loop");
+        }
+
+        ASSERT_TRUE(binding->Bind(*d3, *key(7)));
+        EXPECT_TRUE(isFreeKey(*key(5))) << at("bound to another key");
+        storeOlderRow();
+        binding->FreeDevice(*d3);
+        EXPECT_TRUE(isFreeKey(*key(5))) << at("freed");
+        EXPECT_EQ(d3->traycode(), 0) << at("freed");
+        EXPECT_TRUE(binding->Disagreements().empty()) << at("freed");
+    }
+}
+
 TEST_F(HandKeyBindingTest, ReadingsMoveTheBindingAndFreeWhatTheyLeave)
 {
     for (const Family& f : kFamilies) {

@@ -339,9 +339,10 @@ void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr
             g.SetTextMatrix(r, cols().keyPanel, kZero);
         }
     }
-    // A key of an older file, stored with another type than its device's, still names the device by its
-    // code: the device leaves it free too, unless a device names it.
-    if (left && left != key && namesDevice(*left, *device)) {
+    // The key the device left, when it names no device (an older file's key holding the device's code
+    // with another type than the device's names none), is freed with it rather than keep the code of a
+    // device that has left it.
+    if (left && left != key && !keeper.DeviceNamedBy(*left)) {
         const std::vector<std::shared_ptr<ClsDevInfo>> devices = keeper.Devices();
         if (std::none_of(devices.begin(), devices.end(),
                 [&](const std::shared_ptr<ClsDevInfo>& d) { return keeper.DeviceNames(*d, *left); }))
@@ -442,34 +443,6 @@ std::shared_ptr<ClsLoopInfo> DevicePaneEditor::handKeyLoop(int loopNumber) const
     return GridRowWriters::GetLoopByNumber(loopNumber);
 }
 
-bool DevicePaneEditor::namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device)
-{
-    // A panel's key by its code, and its address where it holds one (a key another loop's device at the
-    // same address has taken names that device, not this one); a key without an address is freed by its
-    // code whatever type it holds. A flat list's key, whatever its function, by its address, or by its code
-    // where it holds none.
-    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    if (!controller)
-        return false;
-    if (!HandKeyBinding(*controller).FlatList())
-        return key.DeviceNumber() == device.DeviceNumber()
-            && (key.DevAddress() == 0 || key.DevAddress() == device.onecode());
-    if (key.DevAddress() > 0)
-        return key.DevAddress() == device.onecode();
-    return key.DeviceNumber() == device.DeviceNumber();
-}
-
-void DevicePaneEditor::followDevice(ClsDevInfo& device)
-{
-    // A panel's key bound to the device names it by code and type: it takes the new ones with the device.
-    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    if (!controller)
-        return;
-    HandKeyBinding keeper(*controller);
-    if (!keeper.FlatList())
-        keeper.FollowDevice(device);
-}
-
 // ---- type picker, property box, device-code box -------------------------------------------------------
 
 void DevicePaneEditor::CommitTypeRow(
@@ -486,7 +459,8 @@ void DevicePaneEditor::CommitTypeRow(
     device->SetDeviceTypeName(
         !oldNames || oldNames(controllerType) ? entry.mDeviceTypeName : entry.mDeviceTypenewName);
     device->SetImageID(entry.mImageID);
-    followDevice(*device);
+    // The key bound to the device follows its new type.
+    HandKeyBinding(m_ctx.driver).FollowDevice(*device);
     if (property.isNull())
         return;
     g.SetTextMatrix(r, cols().property, property);
@@ -507,7 +481,8 @@ void DevicePaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
     if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, row)) {
         device->SetDeviceNumber(code);
         MarkModified(*device);
-        followDevice(*device);
+        // The key bound to the device follows its new code.
+        HandKeyBinding(m_ctx.driver).FollowDevice(*device);
     }
 }
 

@@ -72,11 +72,6 @@ protected:
         const std::shared_ptr<ClsKeyInfo>& key, const ClsDevInfo& device) const;
     // The key cells of the rows (but `keep`) whose devices are in `devices`, from their devices.
     void showRows(ui::FlexGrid& g, int keep, const std::vector<std::shared_ptr<ClsDevInfo>>& devices) const;
-    // Whether the key names the device: by its address, or by its code for a key stored without an
-    // address (another device with the same code that took the key holds it by its own address).
-    static bool namesDevice(const ClsKeyInfo& key, const ClsDevInfo& device);
-    // After the device's code or type changed: the key bound to it follows (the keeper's rule).
-    static void followDevice(ClsDevInfo& device);
     void PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g) override;
 
 private:

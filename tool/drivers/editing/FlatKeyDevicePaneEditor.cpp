@@ -4,7 +4,6 @@
 #include "ClsControlInfo.h"
 #include "ClsControlInfoDriver.h"
 #include "ClsDevInfo.h"
-#include "ClsDevType.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "ComboBox.h"
@@ -14,6 +13,8 @@
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "RecordValue.h"
+
+#include <optional>
 
 using namespace EditedRecords;
 
@@ -47,45 +48,21 @@ void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::Flex
     ModPublic::PlaceCellEditor(g, *combo, m_ctx.EditRow(), m_ctx.EditCol());
 }
 
-void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool, bool takesDescription)
+void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool takesDescription)
 {
-    // A key a count or pick takes from another device frees that device in the same act, where the
-    // family keeps the key's fields as well.
-    {
-        // The keeper binds the device to the key in one act: the key's former device and the device's
-        // former key are freed. A key that starts no device names none, and number 0 binds none: the
-        // device is left free.
-        HandKeyBinding binding(m_ctx.driver);
-        // A key stored without an address (an older row) names the device by its code alone, which the
-        // keeper does not read as a binding: the device leaving it frees it as well.
-        const std::shared_ptr<ClsKeyInfo> former = FlatKey(device.traycode());
-        const bool formerByCode = former && former->DevAddress() == 0
-            && former->DeviceNumber() != ClsKeyInfo::kNoDeviceNumber && namesDevice(*former, device);
-        const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
-        const bool bound = key && binding.Bind(device, *key);
-        if (!bound)
-            binding.FreeDevice(device);
-        if (formerByCode && former != key) {
-            former->Release(binding.FreeKeyType());
-            MarkModified(*former);
-        }
-        if (!bound)
-            return;
-        if (takesDescription && key->Description().isEmpty()) {
-            key->SetDescription(device.Description());
-            MarkModified(*key);
-        }
+    // The keeper binds the device to the key in one act: the key's former device and the device's former
+    // key are freed. A key that starts no device names none, and number 0 binds none: the device is left
+    // free, on the one panel of the first loop.
+    HandKeyBinding binding(m_ctx.driver);
+    const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
+    if (!key || !binding.Bind(device, *key)) {
+        binding.FreeDeviceAt(device, 1, 1);
         return;
     }
-}
-
-void FlatKeyDevicePaneEditor::setDeviceKey(ClsDevInfo& device, std::optional<int> number)
-{
-    device.Settrayroad(1);
-    if (number)
-        device.Settraycode(*number);
-    device.Settraynum(1);
-    MarkModified(device);
+    if (takesDescription && key->Description().isEmpty()) {
+        key->SetDescription(device.Description());
+        MarkModified(*key);
+    }
 }
 
 void FlatKeyDevicePaneEditor::CommitComboRow(
@@ -114,23 +91,21 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         return;
     }
     if (pick.bindsKeys && number) {
-        bindKey(*device, *number, true, m_ctx.family.handKeyPickGivesDescription);
+        bindKey(*device, *number, m_ctx.family.handKeyPickGivesDescription);
     } else if (number) {
         // The device and the key change together: the key picked is bound (its former device and the
         // device's former key freed), 0 frees the device's key.
         HandKeyBinding binding(m_ctx.driver);
         if (*number <= 0) {
-            binding.FreeDevice(*device);
+            binding.FreeDeviceAt(*device, 1, 1);
         } else if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(*number); !key || !binding.Bind(*device, *key)) {
             g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
             return;
         }
-        setDeviceKey(*device, std::nullopt);
-    } else {
-        setDeviceKey(*device, number);
     }
+    // A text that is no number leaves the device's key as it is.
     if (!pick.nonNumberKeepsKey)
-        g.SetTextMatrix(r, cols().key, QString::number(*number));
+        g.SetTextMatrix(r, cols().key, QString::number(number.value_or(0)));
 }
 
 bool FlatKeyDevicePaneEditor::canHoldKey(const ClsDevInfo& device, int number) const
@@ -140,17 +115,6 @@ bool FlatKeyDevicePaneEditor::canHoldKey(const ClsDevInfo& device, int number) c
     const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
     return key && key->KeyType() == ClsKeyInfo::kKeyStartDevice && first
         && first->LoopNumber() == device.LoopNumber();
-}
-
-void FlatKeyDevicePaneEditor::CommitTypeRow(
-    ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property)
-{
-    DevicePaneEditor::CommitTypeRow(g, r, type, entry, property);
-    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
-    if (!device)
-        return;
-    // The key bound to the device notes its type; flagged, so that its save writes it.
-    HandKeyBinding(m_ctx.driver).FollowDevice(*device);
 }
 
 QString FlatKeyDevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear)
@@ -209,6 +173,6 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
             g.SetTextMatrix(r, col, m_cellBefore);
         return false;
     }
-    bindKey(*device, Number(keyCell), fill.keysReleased, fill.keysReleased);
+    bindKey(*device, Number(keyCell), fill.keysReleased);
     return true;
 }

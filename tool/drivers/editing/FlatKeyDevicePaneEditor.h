@@ -11,7 +11,6 @@
 
 #include "DevicePaneEditor.h"
 
-#include <optional>
 
 class FlatKeyDevicePaneEditor : public DevicePaneEditor
 {
@@ -20,8 +19,6 @@ public:
 
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
-    void CommitTypeRow(
-        ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property) override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
@@ -34,16 +31,14 @@ protected:
 
 private:
     const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
-    // Binds key `number` to the device (none for 0). `keysReleased`: through the keeper, which frees the
-    // key's former device and the device's former key; `takesDescription`: the key takes the device's
-    // description when it has none.
-    void bindKey(ClsDevInfo& device, int number, bool keysReleased, bool takesDescription);
+    // Binds key `number` to the device through the keeper, which frees the key's former device and the
+    // device's former key (none for 0, or a key the device cannot hold: the device is freed).
+    // `takesDescription`: the key takes the device's description when it has none.
+    void bindKey(ClsDevInfo& device, int number, bool takesDescription);
     // Whether the device can hold key `number`: the list holds that key, it starts a device (a key of
     // another function names none) and the device is of the controller's first loop, whose devices alone
     // the keys name.
     bool canHoldKey(const ClsDevInfo& device, int number) const;
-    // The device's key is `number` on the one panel of the first loop (no number: its key stays).
-    static void setDeviceKey(ClsDevInfo& device, std::optional<int> number);
     // The cell of the row before a fill wrote it (put back when the fill ends at the row).
     QString m_cellBefore;
 };

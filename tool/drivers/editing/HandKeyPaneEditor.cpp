@@ -78,8 +78,9 @@ bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QStri
     if (!key)
         return nextRow;
     // The binding waits for the end of the edit.
-    m_typed.Take(ModPublic::g_curController, key, r, DeviceCodeForm(Cell(g, r, c)));
-    g.SetTextMatrix(r, c, key->DeviceNumber());
+    const QString code = DeviceCodeForm(Cell(g, r, c));
+    m_typed.Take(ModPublic::g_curController, key, r, code);
+    g.SetTextMatrix(r, c, code);
     return nextRow;
 }
 

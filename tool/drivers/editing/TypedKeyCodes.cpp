@@ -16,12 +16,13 @@
 void TypedKeyCodes::Take(const std::shared_ptr<ClsControlInfo>& controller, const std::shared_ptr<ClsKeyInfo>& key,
     int row, const QString& code)
 {
-    key->TakeDevice(code, key->DevAddress(), key->Devtype());
     m_controller = controller;
-    const bool noted
-        = std::any_of(m_keys.begin(), m_keys.end(), [&key](const Typed& typed) { return typed.key.lock() == key; });
-    if (!noted)
-        m_keys.push_back({ key, row });
+    const auto noted
+        = std::find_if(m_keys.begin(), m_keys.end(), [&key](const Typed& typed) { return typed.key.lock() == key; });
+    if (noted != m_keys.end())
+        noted->code = code;
+    else
+        m_keys.push_back({ key, row, code });
 }
 
 void TypedKeyCodes::Bind(const EditingContext& ctx)
@@ -30,12 +31,10 @@ void TypedKeyCodes::Bind(const EditingContext& ctx)
     const std::shared_ptr<ClsControlInfo> controller = std::exchange(m_controller, {}).lock();
     if (!controller)
         return;
-    // Each key's code as typed, before a binding frees any of them.
+    // Each key's code as typed.
     std::vector<std::pair<std::shared_ptr<ClsKeyInfo>, QString>> codes;
-    for (const Typed& typed : keys) {
-        const std::shared_ptr<ClsKeyInfo> key = typed.key.lock();
-        codes.emplace_back(key, key ? key->DeviceNumber() : QString());
-    }
+    for (const Typed& typed : keys)
+        codes.emplace_back(typed.key.lock(), typed.code);
     // The key written last takes the device: bound first, the keys written before it keep the code alone.
     std::vector<const ClsDevInfo*> bound;
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)

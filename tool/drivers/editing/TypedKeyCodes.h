@@ -1,13 +1,14 @@
-// Device codes typed into hand-key rows, bound when the edit ends. Every keystroke commits the text to
-// the row's key (in device-code form; the key keeps its address and type meanwhile), so that no device is
-// bound to a code on its way; the end of the edit binds each key to the device of its code, looked for in
-// the first loop only where the keys name devices of the first loop (flat keys). The device's former key
-// and the key's former device are freed. A code no such device holds, the free code among them, binds
-// none: the key names no address and no type, and the device it was bound to is freed. Where the code
-// went to several rows, the key written last takes the device (as each typed code moves the binding) and
-// the others keep the code alone, naming no device.
+// Device codes typed into hand-key rows, bound when the edit ends. Every keystroke notes the text (in
+// device-code form) for the row's key and leaves the key as it is, so that no device is bound to a code on
+// its way and an edit that does not end changes no binding. The end of the edit binds each key to the
+// device of its code, looked for in the first loop only where the keys name devices of the first loop
+// (flat keys). The device's former key and the key's former device are freed. A code no such device
+// holds, the free code among them, binds none: the key names no address and no type, and the device it
+// was bound to is freed. Where the code went to several rows, the key written last takes the device (as
+// each typed code moves the binding) and the others keep the code alone, naming no device.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,6 @@ class ClsDevInfo;
 class ClsKeyInfo;
 struct EditingContext;
 class HandKeyBinding;
-class QString;
 namespace ui
 {
 class FlexGrid;
@@ -25,7 +25,7 @@ class FlexGrid;
 class TypedKeyCodes
 {
 public:
-    // The code typed into row `row` for `key` of `controller`.
+    // The code typed into row `row` for `key` of `controller` (the key takes it when the edit ends).
     void Take(const std::shared_ptr<ClsControlInfo>& controller, const std::shared_ptr<ClsKeyInfo>& key, int row,
         const QString& code);
     // The end of the edit: the keys bound, and their rows' type cells rewritten in `ctx`'s grid.
@@ -38,6 +38,7 @@ private:
     struct Typed {
         std::weak_ptr<ClsKeyInfo> key;
         int row = 0;
+        QString code;
     };
     // Binds `key` to the device of `code` unless it is one of `taken`; otherwise the key takes `code`
     // alone. Answers the device bound to the key (nullptr: none).

@@ -68,13 +68,14 @@ void TS4600HandKeyPaneEditor::CommitComboRow(
 
 bool TS4600HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
 {
-    // Each selected row's own key takes the code its cell shows; the edit's end binds it to the device
+    // Each selected row's own key takes the code its cell shows when the edit ends, bound to the device
     // holding it.
     const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
     if (!key || c != cols().device)
         return true;
-    m_typed.Take(ModPublic::g_curController, key, r, HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, c)));
-    g.SetTextMatrix(r, c, key->DeviceNumber());
+    const QString code = HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, c));
+    m_typed.Take(ModPublic::g_curController, key, r, code);
+    g.SetTextMatrix(r, c, code);
     MarkModified(*key);
     return true;
 }
