@@ -1,5 +1,7 @@
-// A command button. Qt makes every push button in a dialog an "auto default" one, so Enter would click
-// whichever button has the focus; here only the button declared Default answers Enter.
+// A command button. Qt makes every push button in a dialog an "auto default" one, so that a dialog
+// without a declared Default would make its first button answer Enter typed in any box; here Enter in the
+// dialog clicks only the button declared Default, and Enter at a button with the focus clicks that
+// button, as Space does.
 #pragma once
 
 #include "Event.h"
@@ -22,9 +24,13 @@ public:
     void SetDefault(bool on) { setDefault(on); }
 
     Event<> onClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
-// Turns autoDefault off on every push button below `root`, so that Enter clicks only a declared Default.
+// Turns autoDefault off on every push button below `root`, so that Enter in the dialog clicks only a
+// declared Default; Enter at a button with the focus still clicks that button.
 void ClearAutoDefaults(QWidget* root);
 
 } // namespace ui

@@ -12,13 +12,18 @@ namespace
 constexpr int kMaxAddressDigit = 9;
 } // namespace
 
+QString ImportedLoop::Description(int loopNumber)
+{
+    return QStringLiteral("回路 ") + CellValue::Digits(loopNumber, 3);
+}
+
 std::shared_ptr<ClsLoopInfo> ImportedLoop::Make(
     const FamilyRecords& records, const ClsControlInfo& controller, int loopNumber)
 {
     const std::shared_ptr<ClsLoopInfo> loop = records.newLoop();
     loop->SetLoopNumber(loopNumber);
     loop->SetControllerID(controller.ControllerID());
-    loop->SetDescription(QStringLiteral("回路 ") + CellValue::Digits(loopNumber, 3));
+    loop->SetDescription(Description(loopNumber));
     loop->SetModifyFlag(RecordState::kNew);
     const QString idDigit = QString::number(controller.ID <= kMaxAddressDigit ? controller.ID : kMaxAddressDigit);
     const bool shortLoop = records.IsShortLoop(loopNumber);

@@ -7,6 +7,7 @@
 // the same whichever file it came from.
 #pragma once
 
+#include <QString>
 #include <memory>
 
 class ClsControlInfo;
@@ -19,4 +20,6 @@ public:
     // The loop, not yet added to the controller.
     static std::shared_ptr<ClsLoopInfo> Make(
         const FamilyRecords& records, const ClsControlInfo& controller, int loopNumber);
+    // The description such a loop gets: "回路 " and the number in three digits.
+    static QString Description(int loopNumber);
 };

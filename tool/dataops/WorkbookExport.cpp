@@ -19,6 +19,7 @@
 #include "HandKeyBinding.h"
 #include "HandKeyCode.h"
 #include "ImportedCell.h"
+#include "ImportedLoop.h"
 #include "KeyRowRule.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -604,6 +605,11 @@ void WorkbookExport::sayTextsLeftOut() const
     int nodeNames = 0;
     int equationDescriptions = 0;
     auto& controller = const_cast<ClsControlInfo&>(m_controller);
+    // A loop comes back with the import's own description: a loop named otherwise loses its name.
+    int loopNames = 0;
+    for (const auto& loop : controller.loops())
+        if (loop && loop->Description().trimmed() != ImportedLoop::Description(loop->LoopNumber()))
+            ++loopNames;
     for (EquationList* list : m_familyRecords.EquationLists(controller))
         for (const auto& equation : *list)
             if (equation) {
@@ -611,6 +617,8 @@ void WorkbookExport::sayTextsLeftOut() const
                 equationDescriptions += filled(equation->Description()) ? 1 : 0;
             }
     QStringList texts;
+    if (loopNames > 0)
+        texts << QStringLiteral("回路的名称") + QString::number(loopNames) + QStringLiteral("条");
     if (keyDescriptions > 0)
         texts << QStringLiteral("手动键的描述") + QString::number(keyDescriptions) + QStringLiteral("条");
     if (broadCastDescriptions > 0)

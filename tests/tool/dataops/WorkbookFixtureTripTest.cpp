@@ -12,7 +12,8 @@
 // these out. It takes every loop and panel, whatever it holds: one the import does not bring back is
 // named by the export, so the table lists it. It keeps a free key that holds a description or (a 310's) another kind than a start-device
 // key, and the key descriptions and equation node names and descriptions, which the workbook does not
-// carry either: the export names them, so the table lists them. Everything else that differs, every
+// carry either, nor a loop description other than the import's own: the export names them, so the table
+// lists them. Everything else that differs, every
 // line the export or the import writes and every workbook the import refuses is listed in the table
 // below; no other difference is taken. The TS4600 and the gas controller have no import of their own:
 // their workbooks are refused under each of the three family options, naming the family, and the

@@ -104,10 +104,11 @@ class UserClosesTest : public FamilyPanesFixture,
                        public ::testing::WithParamInterface<std::tuple<Opening, userinput::UserClose>>
 {
 public:
+    static bool IsZoneNode(const QString& path) { return path.section(QLatin1Char('/'), 0, 0).contains(QStringLiteral("ZONE")); }
     ui::TreeNode* Node(const QString& path) const
     {
         const QStringList parts = path.split(QLatin1Char('/'));
-        ui::TreeView* tree = parts.first().contains(QStringLiteral("ZONES")) ? m_main->TVZone : m_main->TVController;
+        ui::TreeView* tree = IsZoneNode(path) ? m_main->TVZone : m_main->TVController;
         ui::TreeNode* node = tree->Node(parts.first());
         for (int i = 1; node && i < parts.size(); ++i) {
             ui::TreeNode* found = nullptr;
@@ -122,7 +123,7 @@ public:
     {
         ui::TreeNode* node = Node(path);
         ASSERT_NE(node, nullptr) << path.toStdString();
-        ui::TreeView* tree = path.contains(QStringLiteral("ZONES")) ? m_main->TVZone : m_main->TVController;
+        ui::TreeView* tree = IsZoneNode(path) ? m_main->TVZone : m_main->TVController;
         ASSERT_EQ(userinput::PressTreeNode(*tree, node, button), QString());
     }
     // A right press on the node and the item `index` of the popup it opens.
@@ -266,6 +267,45 @@ const Opening kOpenings[] = {
         [](UserClosesTest& t) { EXPECT_NE(t.Node(QStringLiteral("key1CONTROLLER1")), nullptr); } },
     { "loop delete", {}, [](UserClosesTest& t) { t.Menu(k740Loop, 1); }, QStringLiteral("确定吗?"), false,
         [](UserClosesTest& t) { EXPECT_NE(t.Node(k740Loop), nullptr); } },
+    { "multi-line panel delete", {}, [](UserClosesTest& t) { t.Menu(k740Loop + QStringLiteral("/多线制 1"), 1); },
+        QStringLiteral("确定吗?"), false,
+        [](UserClosesTest& t) { EXPECT_NE(t.Node(k740Loop + QStringLiteral("/多线制 1")), nullptr); } },
+    { "zone refresh", {},
+        [](UserClosesTest& t) {
+            t.Press(QStringLiteral("key1ZONES1"));
+            t.Toolbar(t.Main().TLBZoneDetail, "refresh");
+        },
+        QStringLiteral("确定吗?") },
+    { "multi-line refresh", {},
+        [](UserClosesTest& t) {
+            t.Press(k740Loop + QStringLiteral("/多线制 1"));
+            t.Toolbar(t.Main().TLBMultiKzDetail, "refresh");
+        },
+        QStringLiteral("确定吗?") },
+    { "broadcast refresh", {},
+        [](UserClosesTest& t) {
+            t.Press(k740Loop + QStringLiteral("/消防广播盘 1"));
+            t.Toolbar(t.Main().TLBBroadCastDetail, "refresh");
+        },
+        QStringLiteral("确定吗?") },
+    { "310 hand-key refresh", {},
+        [](UserClosesTest& t) {
+            t.Press(QStringLiteral("key3HANDKEYS3"));
+            t.Toolbar(t.Main().TLBHandKeyDetail, "refresh");
+        },
+        QStringLiteral("确定吗?") },
+    { "310 repeater refresh", {},
+        [](UserClosesTest& t) {
+            t.Press(QStringLiteral("key3REPEATERS3"));
+            t.Toolbar(t.Main().TLBRepeaterDetail, "refresh");
+        },
+        QStringLiteral("确定吗?") },
+    { "310 equation refresh", {},
+        [](UserClosesTest& t) {
+            t.Press(QStringLiteral("key3CONTROLLER3/联动公式"));
+            t.Toolbar(t.Main().TLBEquationDetail, "refresh");
+        },
+        QStringLiteral("确定吗?") },
     { "download question", {},
         [](UserClosesTest& t) {
             t.Press(QStringLiteral("key3CONTROLLER3/联动公式"));

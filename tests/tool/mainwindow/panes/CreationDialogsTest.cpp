@@ -324,7 +324,15 @@ std::vector<userinput::UserClose> CancelActs()
                                                       = w.findChild<QWidget*>(QStringLiteral("CmdCancel"));
                                                   ASSERT_TRUE(cancel);
                                                   QTest::mouseClick(cancel, Qt::LeftButton);
-                                              } } };
+                                              } },
+        // Enter at "取消" when the focus stands on it (Tab brought it there): the button the user stands
+        // on answers, not the dialog's Default.
+        { "Enter at 取消", [](QWidget& w) {
+             auto* cancel = w.findChild<QWidget*>(QStringLiteral("CmdCancel"));
+             ASSERT_TRUE(cancel);
+             cancel->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(cancel, Qt::Key_Return);
+         } } };
     acts.insert(acts.end(), std::begin(userinput::kUserCloses), std::end(userinput::kUserCloses));
     return acts;
 }

@@ -32,6 +32,7 @@
 #include "Toolbar.h"
 #include "TreeView.h"
 #include "UiControl.h"
+#include "CloseBox.h"
 #include "UserInput.h"
 
 #include <QAbstractButton>
@@ -837,8 +838,7 @@ bool ScenarioRunner::stepType(const QStringList& w)
     return true;
 }
 
-// key KEYNAME
-bool ScenarioRunner::stepKey(const QStringList& w)
+std::optional<int> ScenarioRunner::KeyNamed(const QString& name)
 {
     static const std::map<QString, int> keys { { QStringLiteral("Enter"), Qt::Key_Return },
         { QStringLiteral("Escape"), Qt::Key_Escape }, { QStringLiteral("Tab"), Qt::Key_Tab },
@@ -847,7 +847,15 @@ bool ScenarioRunner::stepKey(const QStringList& w)
         { QStringLiteral("Right"), Qt::Key_Right }, { QStringLiteral("Home"), Qt::Key_Home },
         { QStringLiteral("End"), Qt::Key_End }, { QStringLiteral("PageUp"), Qt::Key_PageUp },
         { QStringLiteral("PageDown"), Qt::Key_PageDown } };
-    if (w.size() < 2 || !keys.count(w[1]))
+    const auto it = keys.find(name);
+    return it == keys.end() ? std::nullopt : std::optional<int>(it->second);
+}
+
+// key KEYNAME
+bool ScenarioRunner::stepKey(const QStringList& w)
+{
+    const std::optional<int> key = w.size() < 2 ? std::nullopt : KeyNamed(w[1]);
+    if (!key)
         return fail(
             QStringLiteral("key Enter|Escape|Tab|Delete|Up|Down|Left|Right|Home|End|PageUp|PageDown"));
     QWidget* target = QApplication::focusWidget();
@@ -859,8 +867,8 @@ bool ScenarioRunner::stepKey(const QStringList& w)
     }
     if (!target)
         return fail(QStringLiteral("no control has the focus"));
-    QKeyEvent press(QEvent::KeyPress, keys.at(w[1]), Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, keys.at(w[1]), Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, *key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, *key, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
     return true;
@@ -1276,12 +1284,12 @@ std::optional<QList<QStringList>> ScenarioRunner::ParseActions(const QStringList
 {
     static const std::map<QString, int> arity { { QStringLiteral("pick"), 2 }, { QStringLiteral("type"), 2 },
         { QStringLiteral("click"), 1 }, { QStringLiteral("tick"), 1 },
-        { QStringLiteral("expectcaption"), 1 } };
+        { QStringLiteral("expectcaption"), 1 }, { QStringLiteral("key"), 1 }, { QStringLiteral("closebox"), 0 } };
     QList<QStringList> actions;
     for (int i = 0; i < words.size();) {
         const auto it = arity.find(words[i]);
         if (it == arity.end()) {
-            *error = QStringLiteral("unknown action \"%1\" (pick, type, click, tick, expectcaption)")
+            *error = QStringLiteral("unknown action \"%1\" (pick, type, click, tick, expectcaption, key, closebox)")
                          .arg(words[i]);
             return std::nullopt;
         }
@@ -1308,6 +1316,21 @@ QString ScenarioRunner::RunActions(QWidget* window, const WindowScript& script)
         if (verb == QStringLiteral("expectcaption")) {
             if (window->windowTitle() != action[1])
                 return QStringLiteral("the caption is \"%1\"").arg(window->windowTitle());
+            continue;
+        }
+        if (verb == QStringLiteral("key") || verb == QStringLiteral("closebox")) {
+            if (verb == QStringLiteral("closebox")) {
+                userinput::PressCloseBox(*window);
+            } else {
+                const std::optional<int> key = KeyNamed(action[1]);
+                if (!key)
+                    return QStringLiteral("key %1: no such key").arg(action[1]);
+                QWidget* target = window->focusWidget();
+                QTest::keyClick(target ? target : window, static_cast<Qt::Key>(*key));
+            }
+            Pump();
+            if (!alive || !alive->isVisible())
+                break;
             continue;
         }
         QWidget* control = FindIn(window, action[1]);

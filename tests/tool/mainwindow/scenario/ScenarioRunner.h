@@ -93,6 +93,8 @@ private:
         QList<QStringList> actions; // each: the action word and its arguments
     };
     static std::optional<QList<QStringList>> ParseActions(const QStringList& words, QString* error);
+    // The key a script names (Enter, Escape, Tab, ...): its Qt key code; nothing for another name.
+    static std::optional<int> KeyNamed(const QString& name);
     static QString RunActions(QWidget* window, const WindowScript& script);
     static bool NamesWindow(const QWidget* window, const QString& name);
     static QWidget* OpenWindow(const QString& name);
