@@ -41,6 +41,28 @@ long peakKb()
     return usage.ru_maxrss;
 }
 
+// The processor time the process has used in user mode, in ms: on a shared machine the wall time
+// follows the load, this does not.
+qint64 userMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<qint64>(usage.ru_utime.tv_sec) * 1000 + usage.ru_utime.tv_usec / 1000;
+}
+
+// A run's wall and user times.
+struct Times {
+    qint64 wall = 0;
+    qint64 user = 0;
+};
+
+Times best(Times a, Times b)
+{
+    return { std::min(a.wall, b.wall), std::min(a.user, b.user) };
+}
+
+constexpr Times kNoRun { std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() };
+
 // The cells alone, through libxlsxwriter in constant-memory mode.
 void plainWrite(const Workbook& book, const QString& path)
 {
@@ -89,6 +111,7 @@ int main(int argc, char* argv[])
     const auto exportOnce = [&] {
         QElapsedTimer t;
         t.start();
+        const qint64 user = userMs();
         XlsxWriter out(*templ, path);
         WorkbookExport exporter(frame, *controller);
         exporter.SetRecordSource([](int, int, ClsRecordInfo&) { return false; });
@@ -96,16 +119,17 @@ int main(int argc, char* argv[])
         exporter.Run(out, cancelled);
         if (!out.Commit(&error))
             std::printf("export failed: %s\n", qPrintable(error));
-        return t.elapsed();
+        return Times { t.elapsed(), userMs() - user };
     };
     // One import: the file read a row at a time, checked and turned into a new controller.
     const auto importOnce = [&](bool& ok) {
         QElapsedTimer t;
         t.start();
+        const qint64 user = userMs();
         ok = false;
         const std::unique_ptr<XlsxReader> read = XlsxReader::Open(path, &error);
         if (!read)
-            return t.elapsed();
+            return Times { t.elapsed(), userMs() - user };
         const ExchangeFamily& family = ExchangeFamily::Of(ExchangeFamily::Option::F7400);
         const int type = WorkbookImport::TypeFor(family, *read);
         auto imported = ControllerDrivers::Create(type);
@@ -114,7 +138,7 @@ int main(int argc, char* argv[])
         imported->SetControllerType(type);
         WorkbookImport importer(frame, family, *imported);
         ok = importer.Check(*read) && importer.Run(*read) == WorkbookImport::Outcome::Done;
-        return t.elapsed();
+        return Times { t.elapsed(), userMs() - user };
     };
 
     // Memory first, while nothing else has raised the peak: what one export adds, then what one import
@@ -138,24 +162,28 @@ int main(int argc, char* argv[])
     const auto plainOnce = [&] {
         QElapsedTimer t;
         t.start();
+        const qint64 user = userMs();
         plainWrite(book, home.path() + "/plain.xlsx");
-        return t.elapsed();
+        return Times { t.elapsed(), userMs() - user };
     };
     // A warm-up of each, then the best of three runs taken in turns, so that neither side pays for
     // cold caches or a burst of load on the machine.
     plainOnce();
-    qint64 exportMs = std::numeric_limits<qint64>::max();
-    qint64 plainMs = std::numeric_limits<qint64>::max();
+    Times exportTimes = kNoRun;
+    Times plainTimes = kNoRun;
     for (int run = 0; run < 3; ++run) {
-        exportMs = std::min(exportMs, exportOnce());
-        plainMs = std::min(plainMs, plainOnce());
+        exportTimes = best(exportTimes, exportOnce());
+        plainTimes = best(plainTimes, plainOnce());
     }
-    qint64 importMs = std::numeric_limits<qint64>::max();
+    Times importTimes = kNoRun;
     for (int run = 0; run < 3; ++run) {
         bool runOk = false;
-        importMs = std::min(importMs, importOnce(runOk));
+        importTimes = best(importTimes, importOnce(runOk));
         ok = ok && runOk;
     }
+    const qint64 exportMs = exportTimes.wall;
+    const qint64 plainMs = plainTimes.wall;
+    const qint64 importMs = importTimes.wall;
 
     long cells = 0;
     for (const WorkbookSheet& s : book.Sheets())
@@ -166,6 +194,9 @@ int main(int argc, char* argv[])
         static_cast<long long>(exportMs), static_cast<long long>(plainMs), ratio);
     std::printf(
         "import %lld ms (target 3000), %s\n", static_cast<long long>(importMs), ok ? "complete" : "FAILED");
+    std::printf("user CPU (best of three): export %lld ms, plain libxlsxwriter %lld ms, import %lld ms\n",
+        static_cast<long long>(exportTimes.user), static_cast<long long>(plainTimes.user),
+        static_cast<long long>(importTimes.user));
     std::printf("memory: the controller %ld kB; the export added %ld kB to the peak, the import %ld kB "
                 "(its new controller included); peak %ld kB\n",
         controllerKb, exportKb, importKb, peakKb());

@@ -532,6 +532,8 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
                 devicesOf[bindingKey(device->DeviceNumber(), device->DeviceType())].push_back(device);
     };
     HandKeyBinding binding(m_controller);
+    // Every row binds: the binding finds the ends that name a key or a device through an index.
+    binding.IndexEnds();
     // The bindings are the new controller's: the project changes only when a complete import adds it.
     const bool projectModified = ModPublic::g_bModified;
     const auto keepProjectFlag = qScopeGuard([projectModified] { ModPublic::g_bModified = projectModified; });

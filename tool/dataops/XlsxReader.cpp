@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <minizip/unzip.h>
 #include <optional>
 #include <vector>
@@ -95,6 +96,18 @@ bool isDateFormat(int id, const QString& code)
         }
     }
     return false;
+}
+
+// Whether the text is a whole number written as it reads back ("0", "12", "-7"; not "012", "12.0" or
+// " 12"), which needs no converting.
+bool plainWholeNumber(const QString& text)
+{
+    const qsizetype sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    if (digits < 1 || digits > 15 || (text.at(sign) == QLatin1Char('0') && (digits > 1 || sign == 1)))
+        return false;
+    return std::all_of(text.begin() + sign, text.end(),
+        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 QString richText(QXmlStreamReader& xml)
@@ -238,7 +251,8 @@ private:
     QString m_error;
 };
 
-// One sheet read row by row: the row in hand and the row after it.
+// One sheet read row by row, the last rows read kept: a reader that looks a few rows ahead and comes
+// back (a block of rows read to find where it ends) reads the sheet once.
 class XlsxReader::Sheet : public SheetInput
 {
 public:
@@ -247,6 +261,8 @@ public:
         std::vector<QString> cells; // [col - 1]
         std::vector<CellKind> kinds; // [col - 1]
     };
+    // The rows kept behind the last one read.
+    static constexpr std::size_t kKeptRows = 64;
 
     Sheet(XlsxReader& owner, QString entry)
         : m_owner(owner)
@@ -259,20 +275,20 @@ public:
     {
         if (row < 1 || col < 1)
             return QString();
-        advance(row);
-        if (m_current.number != row || static_cast<std::size_t>(col) > m_current.cells.size())
+        const Row* held = rowNumbered(row);
+        if (!held || static_cast<std::size_t>(col) > held->cells.size())
             return QString();
-        return m_current.cells[static_cast<std::size_t>(col - 1)];
+        return held->cells[static_cast<std::size_t>(col - 1)];
     }
 
     CellKind Kind(int row, int col) const override
     {
         if (row < 1 || col < 1)
             return CellKind::Text;
-        advance(row);
-        if (m_current.number != row || static_cast<std::size_t>(col) > m_current.kinds.size())
+        const Row* held = rowNumbered(row);
+        if (!held || static_cast<std::size_t>(col) > held->kinds.size())
             return CellKind::Text;
-        return m_current.kinds[static_cast<std::size_t>(col - 1)];
+        return held->kinds[static_cast<std::size_t>(col - 1)];
     }
 
     // The next row of the sheet; false at its end (or where it could not be read: ReadError says so).
@@ -302,8 +318,8 @@ public:
 
     void restart() const
     {
-        m_current = Row();
-        m_nextLoaded = false;
+        m_rows.clear();
+        m_dropped = 0;
         m_lastRow = 0;
         m_ended = false;
         QString error;
@@ -323,20 +339,26 @@ private:
             m_owner.m_readError = error;
     }
 
-    void advance(int row) const
+    // The row read up to the first row below it; nullptr when the sheet has no such row.
+    const Row* rowNumbered(int row) const
     {
-        if (row < m_current.number)
+        if (row <= m_dropped)
             restart();
-        for (;;) {
-            if (!m_nextLoaded) {
-                m_nextLoaded = true;
-                m_hasNext = NextRow(m_next);
+        while (!m_ended && (m_rows.empty() || m_rows.back().number <= row)) {
+            Row next;
+            if (m_rows.size() == kKeptRows) {
+                // The oldest row kept makes room (its cells' storage is taken over).
+                next = std::move(m_rows.front());
+                m_dropped = next.number;
+                m_rows.pop_front();
             }
-            if (!m_hasNext || m_next.number > row)
-                return;
-            std::swap(m_current, m_next);
-            m_nextLoaded = false;
+            if (!NextRow(next))
+                break;
+            m_rows.push_back(std::move(next));
         }
+        const auto at = std::lower_bound(
+            m_rows.begin(), m_rows.end(), row, [](const Row& r, int number) { return r.number < number; });
+        return at != m_rows.end() && at->number == row ? &*at : nullptr;
     }
 
     // The cells of the <row> element the reader stands on.
@@ -359,7 +381,7 @@ private:
                 }
                 col = at->second;
             }
-            const QString type = attrs.value(QLatin1String("t")).toString();
+            const QStringView type = attrs.value(QLatin1String("t"));
             CellKind kind = CellKind::Text;
             if (type == QLatin1String("b"))
                 kind = CellKind::Boolean;
@@ -368,6 +390,9 @@ private:
             else if (type.isEmpty() || type == QLatin1String("n"))
                 kind = m_owner.isDateStyle(attrs.value(QLatin1String("s")).toInt()) ? CellKind::Date
                                                                                       : CellKind::Number;
+            const bool sharedValue = type == QLatin1String("s");
+            const bool stringValue = type == QLatin1String("str");
+            const bool errorValue = type == QLatin1String("e");
             QString value;
             bool hasValue = false;
             while (!m_xml.atEnd()) {
@@ -379,7 +404,7 @@ private:
                 if (m_xml.name() == QLatin1String("v")) {
                     const QString v = m_xml.readElementText();
                     hasValue = true;
-                    if (type == QLatin1String("s")) {
+                    if (sharedValue) {
                         bool ok = false;
                         const int index = v.trimmed().toInt(&ok);
                         if (!ok || index < 0
@@ -388,9 +413,11 @@ private:
                             return false;
                         }
                         value = m_owner.sharedString(static_cast<std::size_t>(index));
-                    } else if (type == QLatin1String("str")) {
+                    } else if (stringValue) {
                         value = decodeEscapes(v);
-                    } else if (type == QLatin1String("e")) {
+                    } else if (errorValue) {
+                        value = v;
+                    } else if (plainWholeNumber(v)) {
                         value = v;
                     } else {
                         value = v.trimmed();
@@ -412,7 +439,7 @@ private:
                     row.cells.resize(static_cast<std::size_t>(col));
                     row.kinds.resize(static_cast<std::size_t>(col));
                 }
-                row.cells[static_cast<std::size_t>(col - 1)] = value;
+                row.cells[static_cast<std::size_t>(col - 1)] = std::move(value);
                 row.kinds[static_cast<std::size_t>(col - 1)] = kind;
             }
         }
@@ -422,10 +449,8 @@ private:
     XlsxReader& m_owner;
     QString m_entry;
     mutable QXmlStreamReader m_xml;
-    mutable Row m_current;
-    mutable Row m_next;
-    mutable bool m_nextLoaded = false;
-    mutable bool m_hasNext = false;
+    mutable std::deque<Row> m_rows; // the last rows read, from the top down
+    mutable int m_dropped = 0; // the last row no longer kept
     mutable bool m_ended = false;
     mutable int m_lastRow = 0;
 };

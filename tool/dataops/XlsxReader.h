@@ -1,11 +1,11 @@
 // Reads an .xlsx workbook a row at a time: the zip container through minizip, the sheet list and the
 // shared strings when the workbook is opened, and a sheet's cells as the reader asks for them, parsed
-// from the compressed sheet with QXmlStreamReader while it is inflated. Only the row asked for and the
-// one after it are held, so reading a large sheet costs no more memory than a small one. The shared
+// from the compressed sheet with QXmlStreamReader while it is inflated. Only the last rows read (a fixed
+// number of them) are held, so reading a large sheet costs no more memory than a small one. The shared
 // strings, which files of other programs carry, are parsed as they are inflated into one buffer of their
 // characters, so they cost about their text in memory. Numbers read as their decimal text,
 // booleans as 0/1, inline and formula strings as their text. Rows are best read from the top down; a
-// row above the last one read makes the sheet read again from its top.
+// row above the rows held makes the sheet read again from its top.
 #pragma once
 
 #include "SheetIo.h"

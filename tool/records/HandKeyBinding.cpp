@@ -14,9 +14,11 @@
 #include "RecordViews.h"
 #include "Recordset.h"
 
+#include <QHashFunctions>
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <unordered_map>
 
 namespace
 {
@@ -307,16 +309,11 @@ std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key)
     }
     if (isFree(key.DeviceNumber()))
         return nullptr;
-    std::shared_ptr<ClsDevInfo> named;
-    for (const auto& d : Devices()) {
-        if (!KeyNames(key, *d))
-            continue;
+    const std::vector<std::shared_ptr<ClsDevInfo>> named = devicesNamedBy(key);
+    for (const auto& d : named)
         if (DeviceNames(*d, key))
             return d;
-        if (!named)
-            named = d;
-    }
-    return named;
+    return named.empty() ? nullptr : named.front();
 }
 
 std::shared_ptr<ClsDevInfo> HandKeyBinding::BoundDevice(const ClsKeyInfo& key) const
@@ -329,6 +326,256 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::BoundKey(const ClsDevInfo& device) c
 {
     std::shared_ptr<ClsKeyInfo> k = KeyNamedBy(device);
     return k && KeyNames(*k, device) ? k : nullptr;
+}
+
+// The ends of a controller's records, indexed. Each entry is a candidate, checked again when asked for:
+// an end that changes is filed under its new value and leaves its old entry behind.
+struct HandKeyBinding::EndIndex {
+    // Where a record stands in the order of Devices() or Keys(): its loop and its place among the loop's
+    // devices (or the keys of the loop's panels, panel by panel).
+    struct Place {
+        const ClsLoopInfo* loop = nullptr;
+        int index = 0;
+    };
+    struct Device {
+        std::shared_ptr<ClsDevInfo> record;
+        Place place;
+    };
+    struct Key {
+        std::shared_ptr<ClsKeyInfo> record;
+        Place place;
+        int loopNumber = 0; // the number of the loop whose panel holds the key
+    };
+    struct LoopCount {
+        const ClsLoopInfo* loop = nullptr;
+        int devices = 0;
+        int keys = 0;
+    };
+
+    static std::int64_t keyEnd(int loop, int key)
+    {
+        return (static_cast<std::int64_t>(loop) << 32) | static_cast<std::uint32_t>(key);
+    }
+    template <class Entry> static void file(std::vector<const Entry*>& bucket, const Entry& entry)
+    {
+        if (std::find(bucket.begin(), bucket.end(), &entry) == bucket.end())
+            bucket.push_back(&entry);
+    }
+    void fileDevice(const Device& device)
+    {
+        const ClsDevInfo& d = *device.record;
+        if (codesFiled)
+            file(devicesByCode[qHash(d.DeviceNumber())], device);
+        if (d.trayroad() != 0 && d.traynum() != 0 && d.traycode() != 0)
+            file(byKeyEnd[keyEnd(d.trayroad(), d.traycode())], device);
+    }
+    void fileKey(const Key& key)
+    {
+        if (!isFree(key.record->DeviceNumber()))
+            file(keysByCode[qHash(key.record->DeviceNumber())], key);
+    }
+    // The devices by their codes, filed when first asked for (few runs of binds ask).
+    const std::vector<const Device*>* devicesOfCode(const QString& code)
+    {
+        if (!codesFiled) {
+            codesFiled = true;
+            for (const auto& [record, device] : devices)
+                file(devicesByCode[qHash(record->DeviceNumber())], device);
+        }
+        const auto found = devicesByCode.find(qHash(code));
+        return found != devicesByCode.end() ? &found->second : nullptr;
+    }
+    // The loop's records not yet indexed taken in, and every record's place in it brought up to date.
+    void takeLoop(ClsLoopInfo& loop)
+    {
+        int at = 0;
+        for (const auto& d : loop.Devices()) {
+            if (!d)
+                continue;
+            const auto [entry, added] = devices.try_emplace(d.get());
+            entry->second.place = { &loop, at++ };
+            if (added) {
+                entry->second.record = d;
+                fileDevice(entry->second);
+            }
+        }
+        at = 0;
+        for (const auto& panel : loop.handkeys()) {
+            if (!panel)
+                continue;
+            for (const auto& k : *panel) {
+                if (!k)
+                    continue;
+                const auto [entry, added] = keys.try_emplace(k.get());
+                entry->second.place = { &loop, at++ };
+                entry->second.loopNumber = loop.LoopNumber();
+                if (added) {
+                    entry->second.record = k;
+                    fileKey(entry->second);
+                }
+            }
+        }
+    }
+    // The records in the order of Devices() or Keys().
+    template <class Entry> auto inOrder(std::vector<const Entry*> entries) const
+    {
+        std::sort(entries.begin(), entries.end(), [this](const Entry* a, const Entry* b) {
+            const int la = loopOrder.at(a->place.loop);
+            const int lb = loopOrder.at(b->place.loop);
+            return la != lb ? la < lb : a->place.index < b->place.index;
+        });
+        std::vector<decltype(Entry::record)> records;
+        records.reserve(entries.size());
+        for (const Entry* e : entries)
+            records.push_back(e->record);
+        return records;
+    }
+
+    std::vector<LoopCount> counted; // each loop's records as last counted
+    std::unordered_map<const ClsLoopInfo*, int> loopOrder;
+    std::unordered_map<const ClsDevInfo*, Device> devices;
+    std::unordered_map<const ClsKeyInfo*, Key> keys;
+    // The devices by the loop and key number their ends name and by their codes; the keys by the codes
+    // they name (a free key names none). Codes are filed by their hashes.
+    std::unordered_map<std::int64_t, std::vector<const Device*>> byKeyEnd;
+    bool codesFiled = false;
+    std::unordered_map<std::size_t, std::vector<const Device*>> devicesByCode;
+    std::unordered_map<std::size_t, std::vector<const Key*>> keysByCode;
+};
+
+void HandKeyBinding::IndexEnds()
+{
+    if (!m_index)
+        m_index = std::make_shared<EndIndex>();
+}
+
+HandKeyBinding::EndIndex* HandKeyBinding::endIndex() const
+{
+    if (!m_index || m_flat)
+        return nullptr;
+    EndIndex& index = *m_index;
+    std::vector<EndIndex::LoopCount> now;
+    std::vector<ClsLoopInfo*> loops;
+    now.reserve(index.counted.size() + 1);
+    for (const auto& l : m_controller.loops()) {
+        if (!l)
+            continue;
+        int keys = 0;
+        for (const auto& panel : l->handkeys())
+            if (panel)
+                keys += panel->Count();
+        now.push_back({ l.get(), l->Devices().Count(), keys });
+        loops.push_back(l.get());
+    }
+    const auto same = [](const EndIndex::LoopCount& a, const EndIndex::LoopCount& b) {
+        return a.loop == b.loop && a.devices == b.devices && a.keys == b.keys;
+    };
+    if (std::equal(now.begin(), now.end(), index.counted.begin(), index.counted.end(), same))
+        return &index;
+    // Records are added in place: a loop whose count rose is taken in again. A loop gone or a record
+    // removed makes the index anew.
+    std::unordered_map<const ClsLoopInfo*, EndIndex::LoopCount> before;
+    for (const EndIndex::LoopCount& c : index.counted)
+        before.emplace(c.loop, c);
+    bool anew = false;
+    std::size_t present = 0;
+    for (const EndIndex::LoopCount& c : now) {
+        if (const auto was = before.find(c.loop); was != before.end()) {
+            ++present;
+            anew = anew || c.devices < was->second.devices || c.keys < was->second.keys;
+        }
+    }
+    if (anew || present != before.size()) {
+        index = EndIndex();
+        before.clear();
+    }
+    index.loopOrder.clear();
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        index.loopOrder.emplace(now[i].loop, static_cast<int>(i));
+        const auto was = before.find(now[i].loop);
+        if (was == before.end() || !same(was->second, now[i]))
+            index.takeLoop(*loops[i]);
+    }
+    index.counted = std::move(now);
+    return &index;
+}
+
+void HandKeyBinding::noteEnd(const ClsDevInfo& device) const
+{
+    if (!m_index)
+        return;
+    if (const auto entry = m_index->devices.find(&device); entry != m_index->devices.end())
+        m_index->fileDevice(entry->second);
+}
+
+void HandKeyBinding::noteEnd(const ClsKeyInfo& key) const
+{
+    if (!m_index)
+        return;
+    if (const auto entry = m_index->keys.find(&key); entry != m_index->keys.end())
+        m_index->fileKey(entry->second);
+}
+
+std::vector<std::shared_ptr<ClsDevInfo>> HandKeyBinding::devicesNaming(const ClsKeyInfo& key) const
+{
+    if (const EndIndex* index = endIndex()) {
+        // A device naming a key of a panel names the key's loop and number.
+        if (const auto k = index->keys.find(&key); k != index->keys.end()) {
+            std::vector<const EndIndex::Device*> found;
+            if (const auto bucket
+                = index->byKeyEnd.find(EndIndex::keyEnd(k->second.loopNumber, key.KeyNum()));
+                bucket != index->byKeyEnd.end())
+                for (const EndIndex::Device* d : bucket->second)
+                    if (DeviceNames(*d->record, key))
+                        found.push_back(d);
+            return index->inOrder(std::move(found));
+        }
+    }
+    std::vector<std::shared_ptr<ClsDevInfo>> found;
+    for (const auto& l : m_controller.loops()) {
+        if (!l)
+            continue;
+        for (const auto& d : l->Devices())
+            if (d && DeviceNames(*d, key))
+                found.push_back(d);
+    }
+    return found;
+}
+
+std::vector<std::shared_ptr<ClsKeyInfo>> HandKeyBinding::keysNaming(const ClsDevInfo& device) const
+{
+    if (const EndIndex* index = endIndex()) {
+        // A panel's key names a device by its code, which no free key holds.
+        std::vector<const EndIndex::Key*> found;
+        if (const auto bucket = index->keysByCode.find(qHash(device.DeviceNumber()));
+            bucket != index->keysByCode.end())
+            for (const EndIndex::Key* k : bucket->second)
+                if (KeyNames(*k->record, device))
+                    found.push_back(k);
+        return index->inOrder(std::move(found));
+    }
+    std::vector<std::shared_ptr<ClsKeyInfo>> found;
+    for (const auto& k : Keys())
+        if (KeyNames(*k, device))
+            found.push_back(k);
+    return found;
+}
+
+std::vector<std::shared_ptr<ClsDevInfo>> HandKeyBinding::devicesNamedBy(const ClsKeyInfo& key) const
+{
+    if (EndIndex* index = endIndex()) {
+        std::vector<const EndIndex::Device*> found;
+        if (const auto* bucket = index->devicesOfCode(key.DeviceNumber()))
+            for (const EndIndex::Device* d : *bucket)
+                if (KeyNames(key, *d->record))
+                    found.push_back(d);
+        return index->inOrder(std::move(found));
+    }
+    std::vector<std::shared_ptr<ClsDevInfo>> found;
+    for (const auto& d : Devices())
+        if (KeyNames(key, *d))
+            found.push_back(d);
+    return found;
 }
 
 std::vector<std::shared_ptr<ClsKeyInfo>> HandKeyBinding::Keys() const
@@ -386,6 +633,7 @@ void HandKeyBinding::setDeviceEnd(ClsDevInfo& device, int loop, int panel, int k
     device.Settrayroad(loop);
     device.Settraynum(panel);
     device.Settraycode(key);
+    noteEnd(device);
     markChanged(device);
 }
 
@@ -394,6 +642,7 @@ void HandKeyBinding::freeKeyEnd(ClsKeyInfo& key, int type)
     if (isFree(key.DeviceNumber()) && key.DevAddress() == 0)
         return;
     key.Release(type);
+    noteEnd(key);
     markChanged(key);
 }
 
@@ -402,12 +651,12 @@ bool HandKeyBinding::Bind(ClsDevInfo& device, ClsKeyInfo& key)
     if (m_flat && (!onFirstLoop(device) || key.KeyType() != ClsKeyInfo::kKeyStartDevice))
         return false;
     // The key's former device gives it up.
-    for (const auto& other : Devices())
-        if (other.get() != &device && DeviceNames(*other, key))
+    for (const auto& other : devicesNaming(key))
+        if (other.get() != &device)
             freeDeviceEnd(*other);
     // So does any other key that names the device, unless another device is bound to it.
-    for (const auto& other : Keys()) {
-        if (other.get() == &key || !KeyNames(*other, device))
+    for (const auto& other : keysNaming(device)) {
+        if (other.get() == &key)
             continue;
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*other);
         if (!holder || holder.get() == &device)
@@ -418,6 +667,7 @@ bool HandKeyBinding::Bind(ClsDevInfo& device, ClsKeyInfo& key)
     if (key.DeviceNumber() != device.DeviceNumber() || key.DevAddress() != device.onecode()
         || KeyType(key.Devtype()) != keyType) {
         key.TakeDevice(device.DeviceNumber(), device.onecode(), keyType);
+        noteEnd(key);
         markChanged(key);
     }
     return true;
@@ -430,9 +680,8 @@ void HandKeyBinding::FreeKey(ClsKeyInfo& key)
 
 void HandKeyBinding::FreeKey(ClsKeyInfo& key, int freedKeyType)
 {
-    for (const auto& d : Devices())
-        if (DeviceNames(*d, key))
-            freeDeviceEnd(*d);
+    for (const auto& d : devicesNaming(key))
+        freeDeviceEnd(*d);
     freeKeyEnd(key, freedKeyType);
 }
 
@@ -443,9 +692,7 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device)
 
 void HandKeyBinding::FreeDevice(ClsDevInfo& device, int freedKeyType)
 {
-    for (const auto& k : Keys()) {
-        if (!KeyNames(*k, device))
-            continue;
+    for (const auto& k : keysNaming(device)) {
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
         if (!holder || holder.get() == &device)
             freeKeyEnd(*k, freedKeyType);
@@ -498,6 +745,7 @@ void HandKeyBinding::TakeCode(ClsKeyInfo& key, const QString& code, int type)
     if (key.DeviceNumber() == code && key.DevAddress() == 0 && key.Devtype() == type)
         return;
     key.TakeDevice(code, 0, type);
+    noteEnd(key);
     markChanged(key);
 }
 
@@ -505,17 +753,18 @@ void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key, bool addressRead)
 {
     // A panel key read without its address still holds the address of the device it named before: the
     // code and type read name the device.
+    noteEnd(key);
     if (!addressRead && !m_flat)
         key.SetDevAddress(0);
     if (const std::shared_ptr<ClsDevInfo> named = DeviceNamedBy(key); named && Bind(*named, key))
         return;
-    for (const auto& d : Devices())
-        if (DeviceNames(*d, key))
-            freeDeviceEnd(*d);
+    for (const auto& d : devicesNaming(key))
+        freeDeviceEnd(*d);
 }
 
 void HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
 {
+    noteEnd(device);
     const bool namesAKey = m_flat ? device.traycode() != 0
                                   : device.trayroad() != 0 && device.traynum() != 0 && device.traycode() != 0;
     const std::shared_ptr<ClsKeyInfo> key
@@ -527,9 +776,7 @@ void HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
     }
     // No key the project can hold (none named, a loop it lacks, a panel above 4): the device keeps what the
     // panel holds, and no key of the project names it any more.
-    for (const auto& k : Keys()) {
-        if (!KeyNames(*k, device))
-            continue;
+    for (const auto& k : keysNaming(device)) {
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
         if (!holder || holder.get() == &device)
             freeKeyEnd(*k);
@@ -538,6 +785,7 @@ void HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
 
 void HandKeyBinding::FollowDevice(ClsDevInfo& device)
 {
+    noteEnd(device);
     const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(device);
     if (!key)
         return;
@@ -570,9 +818,8 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
             if (!key || !done.insert(key.get()).second)
                 continue;
             // The devices bound through the key before and after it goes back.
-            for (const auto& d : Devices())
-                if (DeviceNames(*d, *key))
-                    queueDevice(d);
+            for (const auto& d : devicesNaming(*key))
+                queueDevice(d);
             queueDevice(DeviceNamedBy(*key));
             const StoredKeyEnd stored = storedEndOf(controllerId, *key);
             if (stored.found) {
@@ -583,6 +830,7 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
             } else {
                 key->Release(FreeKeyType());
             }
+            noteEnd(*key);
             queueDevice(DeviceNamedBy(*key));
             continue;
         }
@@ -591,13 +839,13 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
         if (!device || !done.insert(device.get()).second)
             continue;
         queueKey(KeyNamedBy(*device));
-        for (const auto& k : Keys())
-            if (KeyNames(*k, *device))
-                queueKey(k);
+        for (const auto& k : keysNaming(*device))
+            queueKey(k);
         const StoredDeviceEnd stored = storedEndOf(controllerId, *device);
         device->Settrayroad(stored.road);
         device->Settraynum(stored.num);
         device->Settraycode(stored.code);
+        noteEnd(*device);
         queueKey(KeyNamedBy(*device));
     }
 }

@@ -129,6 +129,14 @@ public:
     static std::function<void()> EndOf(const std::shared_ptr<ClsDevInfo>& device);
     static std::function<void()> EndOf(const std::shared_ptr<ClsKeyInfo>& key);
 
+    // ---- many binds at once
+    // Keeps an index of the ends from here on, so that finding the devices that name a key and the keys
+    // that name a device looks at a few records instead of every record of the controller: for a run of
+    // many binds on a large controller (an import). It holds while the ends change only through this
+    // binding and records are only added (added loops, devices, panels and keys are taken in as they are
+    // counted); a controller keeping one flat list is searched whole.
+    void IndexEnds();
+
     // ---- checking
     struct Disagreement {
         enum class Kind {
@@ -152,6 +160,20 @@ private:
     void freeKeyEnd(ClsKeyInfo& key, int type);
     bool onFirstLoop(const ClsDevInfo& device) const;
 
+    // Every device whose end names the key, in the order of Devices(); every key whose end names the
+    // device, in the order of Keys(); every device the key's end names, in the order of Devices().
+    std::vector<std::shared_ptr<ClsDevInfo>> devicesNaming(const ClsKeyInfo& key) const;
+    std::vector<std::shared_ptr<ClsKeyInfo>> keysNaming(const ClsDevInfo& device) const;
+    std::vector<std::shared_ptr<ClsDevInfo>> devicesNamedBy(const ClsKeyInfo& key) const;
+
+    struct EndIndex;
+    // The index with the records added since its last use taken in; nullptr when none is kept.
+    EndIndex* endIndex() const;
+    // A record's end changed: the index finds it under its new end too.
+    void noteEnd(const ClsDevInfo& device) const;
+    void noteEnd(const ClsKeyInfo& key) const;
+
     ClsControlInfo& m_controller;
     bool m_flat = false;
+    std::shared_ptr<EndIndex> m_index;
 };

@@ -771,7 +771,8 @@ TEST(XlsxFileTest, StreamedRowsGoDownAndAreReadInAnyOrder)
         int col;
         const char* text;
     } reads[] = { { 1, 1, "新标题" }, { 2, 2, "表头" }, { 1500, 3, "001500" }, { 1500, 1, "1500" },
-        { 1501, 2, "" }, { 4, 3, "000004" }, { 2000, 1, "2000" }, { 2001, 1, "" }, { 3, 1, "3" } };
+        { 1501, 2, "" }, { 1540, 1, "1540" }, { 1480, 3, "001480" }, { 1477, 1, "1477" }, { 4, 3, "000004" },
+        { 2000, 1, "2000" }, { 2001, 1, "" }, { 3, 1, "3" } };
     for (const auto& r : reads)
         EXPECT_EQ(in->Cell(r.row, r.col), QString::fromUtf8(r.text)) << r.row << "," << r.col;
     EXPECT_EQ(reader->ReadError(), "");

@@ -10,6 +10,8 @@
 #include "RecordsFixture.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -36,14 +38,26 @@ const Family kFamilies[] = {
     { "NB4600", ClsControlInfo::kTypeNB4600, 205, true },
 };
 
+// Each family, its binding without and with the index of its ends.
+std::vector<std::pair<Family, bool>> withAndWithoutIndex()
+{
+    std::vector<std::pair<Family, bool>> runs;
+    for (const bool indexed : { false, true })
+        for (const Family& f : kFamilies)
+            runs.emplace_back(f, indexed);
+    return runs;
+}
+
 // Loops 1 and 2 with devices at addresses 1-8 (code 5LLAAA), one panel of 64 keys on loop 1 for the panel
 // families and the list of 64 keys for the flat ones; nothing bound, every record stored as it is.
+// `indexed`: the binding keeps its index of the ends.
 class HandKeyBindingTest : public RecordsTest
 {
 protected:
-    void build(const Family& f)
+    void build(const Family& f, bool withIndex = false)
     {
         family = f;
+        indexed = withIndex;
         binding.reset();
         if (f.controllerType == ClsControlInfo::kTypeTS4600) {
             controller = std::make_shared<Ts4600Controller>();
@@ -54,21 +68,7 @@ protected:
             controller = makeCurrent(f.controllerType);
         }
         for (int l = 1; l <= 2; ++l) {
-            auto loop = std::make_shared<ClsLoopInfoEn740>();
-            loop->SetLoopNumber(l);
-            for (int a = 1; a <= 8; ++a) {
-                auto d = std::make_shared<ClsDevInfoEn740>();
-                d->SetControllerID(1);
-                d->SetLoopNumber(l);
-                d->Setonecode(a);
-                d->SetDeviceNumber(code(l, a));
-                d->SetDeviceType(f.deviceType);
-                d->Settrayroad(0);
-                d->Settraynum(0);
-                d->Settraycode(0);
-                d->SetModifyFlag(RecordState::kUnchanged);
-                loop->Devices().Add(d, NumberKey(a));
-            }
+            auto loop = newLoop(l);
             if (!f.flat && l == 1) {
                 auto panel = std::make_shared<KeyPanel>();
                 for (int k = 1; k <= 64; ++k)
@@ -81,6 +81,28 @@ protected:
             for (int k = 1; k <= 64; ++k)
                 controller->handkeys().Add(newKey(k, 1, 0), NumberKey(k));
         binding = std::make_unique<HandKeyBinding>(*controller);
+        if (indexed)
+            binding->IndexEnds();
+    }
+    // Loop `l` with its devices at addresses 1-8.
+    std::shared_ptr<ClsLoopInfo> newLoop(int l) const
+    {
+        auto loop = std::make_shared<ClsLoopInfoEn740>();
+        loop->SetLoopNumber(l);
+        for (int a = 1; a <= 8; ++a) {
+            auto d = std::make_shared<ClsDevInfoEn740>();
+            d->SetControllerID(1);
+            d->SetLoopNumber(l);
+            d->Setonecode(a);
+            d->SetDeviceNumber(code(l, a));
+            d->SetDeviceType(family.deviceType);
+            d->Settrayroad(0);
+            d->Settraynum(0);
+            d->Settraycode(0);
+            d->SetModifyFlag(RecordState::kUnchanged);
+            loop->Devices().Add(d, NumberKey(a));
+        }
+        return loop;
     }
     std::shared_ptr<ClsKeyInfo> newKey(int number, int loop, int panel)
     {
@@ -124,7 +146,10 @@ protected:
         }
         ASSERT_TRUE(transaction.Commit());
     }
-    std::string at(const char* step) const { return std::string(family.name) + ": " + step; }
+    std::string at(const char* step) const
+    {
+        return std::string(family.name) + (indexed ? " (indexed): " : ": ") + step;
+    }
     bool isFreeKey(const ClsKeyInfo& k) const
     {
         return k.DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && k.DevAddress() == 0
@@ -132,14 +157,15 @@ protected:
     }
 
     Family family {};
+    bool indexed = false;
     std::shared_ptr<ClsControlInfo> controller;
     std::unique_ptr<HandKeyBinding> binding;
 };
 
 TEST_F(HandKeyBindingTest, BindingMovesFreeTheEndsItLeaves)
 {
-    for (const Family& f : kFamilies) {
-        build(f);
+    for (const auto& [f, withIndex] : withAndWithoutIndex()) {
+        build(f, withIndex);
         ASSERT_EQ(binding->FlatList(), f.flat) << f.name;
         auto d1 = dev(1, 1);
         auto d2 = dev(1, 2);
@@ -179,8 +205,8 @@ TEST_F(HandKeyBindingTest, BindingMovesFreeTheEndsItLeaves)
 
 TEST_F(HandKeyBindingTest, AKeyNamesItsDeviceByLoopAsWellAsAddress)
 {
-    for (const Family& f : kFamilies) {
-        build(f);
+    for (const auto& [f, withIndex] : withAndWithoutIndex()) {
+        build(f, withIndex);
         auto own = dev(1, 3);
         auto other = dev(2, 3); // the same address on loop 2
         ASSERT_TRUE(binding->Bind(*own, *key(2)));
@@ -241,8 +267,8 @@ TEST_F(HandKeyBindingTest, AKeyStoredWithoutAnAddressNamesTheDeviceOfItsCodeAndT
 
 TEST_F(HandKeyBindingTest, ReadingsMoveTheBindingAndFreeWhatTheyLeave)
 {
-    for (const Family& f : kFamilies) {
-        build(f);
+    for (const auto& [f, withIndex] : withAndWithoutIndex()) {
+        build(f, withIndex);
         auto d3 = dev(1, 3);
         auto d4 = dev(1, 4);
         ASSERT_TRUE(binding->Bind(*d3, *key(2)));
@@ -307,10 +333,10 @@ TEST_F(HandKeyBindingTest, AReadingOfAPanelTheLoopLacksMakesItOfTheFamilysKeys)
 
 TEST_F(HandKeyBindingTest, PutBackAsStoredUndoesBothEndsOfEveryBindingItReaches)
 {
-    for (const Family& f : kFamilies) {
+    for (const auto& [f, withIndex] : withAndWithoutIndex()) {
         exec("delete from deviceinfo");
         exec("delete from KeyInfo");
-        build(f);
+        build(f, withIndex);
         auto d1 = dev(1, 1);
         auto d2 = dev(1, 2);
         ASSERT_TRUE(binding->Bind(*d1, *key(1)));
@@ -326,6 +352,42 @@ TEST_F(HandKeyBindingTest, PutBackAsStoredUndoesBothEndsOfEveryBindingItReaches)
         EXPECT_TRUE(binding->Bound(*d2, *key(2))) << at("put back");
         EXPECT_TRUE(isFreeKey(*key(4))) << at("put back");
         EXPECT_TRUE(binding->Disagreements().empty()) << at("put back");
+    }
+}
+
+// The index takes in the loops, panels and keys added after it was first used, and the ends the binding
+// changed since.
+TEST_F(HandKeyBindingTest, AnIndexFollowsRecordsAddedAfterItsFirstUse)
+{
+    for (const Family& f : kFamilies) {
+        if (f.flat)
+            continue;
+        build(f, true);
+        auto d11 = dev(1, 1);
+        ASSERT_TRUE(binding->Bind(*d11, *key(1)));
+        // A second panel on loop 1: its key changes hands.
+        const auto made = binding->MakeKeyAt(1, 2, 5);
+        ASSERT_NE(made, nullptr) << f.name;
+        auto d21 = dev(2, 1);
+        auto d22 = dev(2, 2);
+        ASSERT_TRUE(binding->Bind(*d21, *made));
+        ASSERT_TRUE(binding->Bind(*d22, *made));
+        EXPECT_TRUE(binding->Bound(*d22, *made)) << at("a new panel's key");
+        EXPECT_EQ(d21->traycode(), 0) << at("a new panel's key leaves its former device");
+        // A loop added: its device takes key 1 from device 1 of loop 1.
+        controller->loops().Add(newLoop(3), NumberKey(3));
+        auto d31 = dev(3, 1);
+        ASSERT_TRUE(binding->Bind(*d31, *key(1)));
+        EXPECT_EQ(d11->traycode(), 0) << at("a new loop's device takes a held key");
+        // Key 2 names the new device by its code alone; binding the device to key 3 frees key 2.
+        binding->TakeCode(*key(2), d31->DeviceNumber(), binding->KeyType(f.deviceType));
+        EXPECT_EQ(binding->DeviceNamedBy(*key(2)), d31) << at("a key named by code");
+        ASSERT_TRUE(binding->Bind(*d31, *key(3)));
+        EXPECT_TRUE(isFreeKey(*key(1))) << at("the key the device left");
+        EXPECT_TRUE(isFreeKey(*key(2))) << at("a key naming the device by code");
+        binding->FreeDevice(*d31);
+        EXPECT_TRUE(isFreeKey(*key(3))) << at("free device");
+        EXPECT_TRUE(binding->Disagreements().empty()) << f.name;
     }
 }
 
