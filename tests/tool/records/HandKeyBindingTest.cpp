@@ -276,8 +276,9 @@ TEST_F(HandKeyBindingTest, ARenumberedLoopKeepsTheBindingsOfItsKeys)
         auto k = binding->KeyAt(1, 1, 5);
         ASSERT_NE(k, nullptr) << f.name;
         ASSERT_EQ(binding->Bind(*d, *k), !f.flat) << f.name; // a flat list binds first-loop devices only
-        if (f.flat)
+        if (f.flat) {
             ASSERT_TRUE(binding->Bind(*dev(1, 3), *k)) << f.name;
+        }
         auto bound = f.flat ? dev(1, 3) : d;
         bound->SetModifyFlag(RecordState::kUnchanged);
         k->SetModifyFlag(RecordState::kUnchanged);
