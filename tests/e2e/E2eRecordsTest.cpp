@@ -317,8 +317,6 @@ public:
     {
         return deviceNumber == QStringLiteral("001005") ? std::optional<int>(kOneCode) : std::nullopt;
     }
-    void SetTrayCode(int oneCode, int keyNum) override { trayCodes.push_back({ oneCode, keyNum }); }
-    std::vector<std::pair<int, int>> trayCodes;
 };
 
 TEST_F(E2eRecordsTest, HandKey310)
@@ -341,11 +339,8 @@ TEST_F(E2eRecordsTest, HandKey310)
     EXPECT_EQ(back.DevAddress(), sent.DevAddress());
     EXPECT_EQ(back.DeviceNumber(), sent.DeviceNumber());
     EXPECT_EQ(back.Devtype(), sent.Devtype());
-    // The reading is the key's end alone: the caller's binding keeper binds the device.
-    EXPECT_TRUE(loop.trayCodes.empty());
 
     ModPublic::g_bModified = false;
-    loop.trayCodes.clear();
     sent.SetModifyFlag(RecordState::kUnchanged);
     EXPECT_TRUE(sent.Compare(m_link));
     // A key naming a device the first loop lacks (address and code) is not what the panel holds.
@@ -354,7 +349,6 @@ TEST_F(E2eRecordsTest, HandKey310)
     EXPECT_FALSE(sent.Compare(m_link));
     EXPECT_EQ(sent.DevAddress(), 6);
     EXPECT_EQ(sent.ModifyFlag(), RecordState::kUnchanged);
-    EXPECT_TRUE(loop.trayCodes.empty());
     expectProjectUntouched("310 key compare");
 }
 

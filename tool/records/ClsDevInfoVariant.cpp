@@ -279,8 +279,28 @@ void ClsDevInfoVariant::takeBinding(const PanelContext& link)
 {
     // The reading moves the binding: the key it names (made where the loop lacks its panel) names this
     // device, and the key it leaves and the key's former device are freed.
-    if (ClsControlInfo* controller = link.Controller)
-        HandKeyBinding(*controller).TakeDeviceReading(*this);
+    ClsControlInfo* controller = link.Controller;
+    if (!controller)
+        return;
+    HandKeyBinding keeper(*controller);
+    const int road = trayroad();
+    const int panel = traynum();
+    const int key = traycode();
+    if (keeper.TakeDeviceReading(*this))
+        return;
+    // The panel names a key the project lacks (a loop deleted since, a key the list lacks): the device is
+    // left free, and the message window names the key.
+    QString line = QStringLiteral("上传设备定义：");
+    if (Policy().messageNamesLoop)
+        line += QStringLiteral("回路为") + QString::number(LoopNumber());
+    const QString keyName = keeper.FlatList()
+        ? QStringLiteral("手动键") + QString::number(key)
+        : QStringLiteral("回路") + QString::number(road) + QStringLiteral("手动盘") + QString::number(panel)
+            + QStringLiteral("键") + QString::number(key);
+    line += QStringLiteral("一次码为") + QString::number(onecode()) + QStringLiteral("的设备绑定的手动键（") + keyName
+        + QStringLiteral("）在数据库中不存在") + Policy().messageBreak
+        + QStringLiteral("系统已经把这个设备设为没有绑定手动键");
+    FrmMsgBox::SetMsgBoxText(line);
 }
 
 LinkResult ClsDevInfoVariant::Download(const PanelContext& link)

@@ -19,8 +19,4 @@ public:
     virtual std::optional<Device> Keyed(int oneCode) const = 0;
     // The one-code of the first device in collection order whose DeviceNumber is `deviceNumber`.
     virtual std::optional<int> OneCodeOf(const QString& deviceNumber) const = 0;
-    // Sets the hand-key number (traycode) of the first device in collection order whose one-code is
-    // `oneCode`. A device whose traycode changes is marked modified (ModifyFlag 2 unless it is new)
-    // and so is the project, so that the device's own Save writes the new key.
-    virtual void SetTrayCode(int oneCode, int keyNum) = 0;
 };

@@ -298,6 +298,13 @@ bool HandKeyBinding::KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) c
         && KeyType(key.Devtype()) == KeyType(device.DeviceType());
 }
 
+bool HandKeyBinding::NamesADevice(const ClsKeyInfo& key) const
+{
+    if (m_flat)
+        return key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0;
+    return !isFree(key.DeviceNumber());
+}
+
 std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key) const
 {
     if (m_flat && key.DevAddress() != 0) {
@@ -762,7 +769,7 @@ void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key, bool addressRead)
         freeDeviceEnd(*d);
 }
 
-void HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
+bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
 {
     noteEnd(device);
     const bool namesAKey = m_flat ? device.traycode() != 0
@@ -772,15 +779,20 @@ void HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
     if (key) {
         if (!Bind(device, *key))
             FreeDevice(device);
-        return;
+        return true;
     }
-    // No key the project can hold (none named, a loop it lacks, a panel above 4): the device keeps what the
-    // panel holds, and no key of the project names it any more.
+    // A key the project cannot hold: a device naming it would start nothing the project shows.
+    if (namesAKey) {
+        FreeDevice(device);
+        return false;
+    }
+    // No key named: the device keeps what the panel holds, and no key of the project names it any more.
     for (const auto& k : keysNaming(device)) {
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
         if (!holder || holder.get() == &device)
             freeKeyEnd(*k);
     }
+    return true;
 }
 
 void HandKeyBinding::FollowDevice(ClsDevInfo& device)
@@ -794,6 +806,36 @@ void HandKeyBinding::FollowDevice(ClsDevInfo& device)
     if (const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*key); holder && holder.get() != &device)
         return;
     Bind(device, *key);
+}
+
+void HandKeyBinding::RenumberLoop(ClsLoopInfo& loop, int newNumber)
+{
+    const int oldNumber = loop.LoopNumber();
+    if (oldNumber == newNumber)
+        return;
+    std::vector<std::shared_ptr<ClsDevInfo>> following;
+    std::vector<std::shared_ptr<ClsKeyInfo>> bound;
+    if (!m_flat)
+        for (const auto& d : Devices())
+            if (d->trayroad() == oldNumber) {
+                following.push_back(d);
+                if (const std::shared_ptr<ClsKeyInfo> key = BoundKey(*d))
+                    bound.push_back(key);
+            }
+    loop.SetLoopNumber(newNumber);
+    // The loop's devices are where the loop is (a flat list's keys name the first loop's devices).
+    for (const auto& d : loop.Devices())
+        if (d)
+            d->SetLoopNumber(newNumber);
+    for (const auto& panel : loop.handkeys())
+        if (panel)
+            for (const auto& key : *panel)
+                if (key)
+                    key->Setloopnum(newNumber);
+    for (const auto& d : following)
+        setDeviceEnd(*d, newNumber, d->traynum(), d->traycode());
+    for (const auto& key : bound)
+        markChanged(*key);
 }
 
 void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,

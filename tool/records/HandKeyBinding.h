@@ -67,6 +67,9 @@ public:
     // key holds no address its type in the key's form; in a flat list a start-device key names a device of
     // the first loop, by its address or, where it holds none, by its code and type.
     bool KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const;
+    // Whether the key's end names a device at all, whether or not the project holds it: a panel key its
+    // code; a flat list's start-device key an address of the first loop.
+    bool NamesADevice(const ClsKeyInfo& key) const;
     bool Bound(const ClsDevInfo& device, const ClsKeyInfo& key) const
     {
         return DeviceNames(device, key) && KeyNames(key, device);
@@ -109,11 +112,17 @@ public:
     void TakeCode(ClsKeyInfo& key, const QString& code, int type);
     // A device's end as the panel gave it (an upload wrote its key loop, panel and number): the key it
     // names now (made where a panel family's loop lacks it) is bound to it, leaving that key's former
-    // device and the device's former keys free. A reading that names no key the project can hold (none, a
-    // loop it lacks, a panel above 4) stays on the device as read, and every key that named it is freed.
-    void TakeDeviceReading(ClsDevInfo& device);
+    // device and the device's former keys free. A reading that names no key (loop, panel or number 0)
+    // stays on the device as read, and every key that named it is freed. A reading that names a key the
+    // project cannot hold (a loop it lacks, a panel above 4, a key the flat list lacks) binds nothing: the
+    // device is freed with the keys that named it, and the answer is false.
+    bool TakeDeviceReading(ClsDevInfo& device);
     // After the device's code, type or address changed: the key it is bound to follows.
     void FollowDevice(ClsDevInfo& device);
+    // The loop takes a new number, and its devices and keys with it: each key keeps naming its device, and
+    // every device whose end names the loop names it by the new number. The ends of the bindings that move are marked
+    // changed. A flat list's keys belong to no loop: only the loop's number changes.
+    void RenumberLoop(ClsLoopInfo& loop, int newNumber);
     // Puts both ends of every binding that touches the given records back as the database stores them:
     // the keys' code, type and address and the devices' key loop, panel and number, and so on for every
     // record the binding reaches, until every end agrees with what is stored. A record without a stored

@@ -52,19 +52,3 @@ std::optional<int> LoopDevicesView::OneCodeOf(const QString& deviceNumber) const
             return device->onecode();
     return std::nullopt;
 }
-
-void LoopDevicesView::SetTrayCode(int oneCode, int keyNum)
-{
-    if (!m_loop)
-        return;
-    const std::shared_ptr<ClsDevInfo> device = firstWith(*m_loop, oneCode);
-    if (!device || device->traycode() == keyNum)
-        return;
-    if (!device->Settraycode(keyNum))
-        return;
-    // The device's hand key is project data: the device must be saved with it, and the project
-    // offers to save at exit.
-    if (device->ModifyFlag() != RecordState::kNew)
-        device->SetModifyFlag(RecordState::kModified);
-    ModPublic::g_bModified = true;
-}

@@ -16,7 +16,6 @@ public:
     std::optional<Device> FirstWithOneCode(int oneCode) const override;
     std::optional<Device> Keyed(int oneCode) const override;
     std::optional<int> OneCodeOf(const QString& deviceNumber) const override;
-    void SetTrayCode(int oneCode, int keyNum) override;
 
 private:
     std::shared_ptr<ClsLoopInfo> m_loop;

@@ -555,9 +555,11 @@ TEST_F(DeviceTransferTest, TraysOfTheReplyByFamily)
         const Family& family;
         int road, panel, key;
         int trayroad, traynum, traycode;
+        bool loopHeld = true; // the project holds the loop the reply names
     };
     const Case cases[] = {
         { kFamilies[0], 3, 2, 7, 3, 2, 7 }, // bound
+        { kFamilies[0], 3, 2, 7, 0, 0, 0, false }, // a loop the project lacks: the device is left free
         { kFamilies[0], 3, 2, 0, 9, 9, 9 }, // key 0: nothing
         { kFamilies[0], 3, 2, 65, 9, 9, 9 }, // key 65: nothing
         { kFamilies[1], 3, 5, 7, 9, 9, 9 }, // panel 5: nothing
@@ -572,6 +574,8 @@ TEST_F(DeviceTransferTest, TraysOfTheReplyByFamily)
     };
     for (const Case& c : cases) {
         auto d = device(c.family);
+        if (c.loopHeld && c.road != 0)
+            addLoop(c.road, 0);
         d->Settrayroad(9);
         d->Settraynum(9);
         d->Settraycode(9);
@@ -580,6 +584,11 @@ TEST_F(DeviceTransferTest, TraysOfTheReplyByFamily)
         EXPECT_EQ(d->trayroad(), c.trayroad) << c.family.name << c.key;
         EXPECT_EQ(d->traynum(), c.traynum) << c.family.name << c.key;
         EXPECT_EQ(d->traycode(), c.traycode) << c.family.name << c.key;
+        if (!c.loopHeld) {
+            EXPECT_TRUE(FrmMsgBox::Text().contains(
+                QStringLiteral("一次码为9的设备绑定的手动键（回路3手动盘2键7）在数据库中不存在")))
+                << FrmMsgBox::Text().toStdString();
+        }
     }
 }
 

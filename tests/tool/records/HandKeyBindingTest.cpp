@@ -299,14 +299,15 @@ TEST_F(HandKeyBindingTest, ReadingsMoveTheBindingAndFreeWhatTheyLeave)
         EXPECT_TRUE(isFreeKey(*key(10))) << at("device reading frees the device's former key");
         EXPECT_TRUE(binding->Disagreements().empty()) << at("device reading");
 
-        // A reading that names a key the project cannot hold keeps what it read and frees the key left.
+        // A reading that names a key the project cannot hold binds nothing: the device and the key it left
+        // are freed.
         d4->Settrayroad(1);
         d4->Settraynum(9);
         d4->Settraycode(f.flat ? 70 : 9);
-        binding->TakeDeviceReading(*d4);
-        EXPECT_EQ(d4->traycode(), f.flat ? 70 : 9) << at("reading of a key that cannot be");
+        EXPECT_FALSE(binding->TakeDeviceReading(*d4)) << at("reading of a key that cannot be");
+        EXPECT_EQ(d4->traycode(), 0) << at("reading of a key that cannot be");
         EXPECT_TRUE(isFreeKey(*key(9))) << at("reading of a key that cannot be");
-        EXPECT_EQ(binding->Disagreements().size(), 1u) << at("reading of a key that cannot be");
+        EXPECT_TRUE(binding->Disagreements().empty()) << at("reading of a key that cannot be");
     }
 }
 
@@ -328,6 +329,39 @@ TEST_F(HandKeyBindingTest, AReadingOfAPanelTheLoopLacksMakesItOfTheFamilysKeys)
         const bool ch4600 = dynamic_cast<ClsKeyInfoCh4600*>(made.get()) != nullptr;
         EXPECT_EQ(ch4600, f.controllerType == ClsControlInfo::kType4600) << at("the family's key kind");
         EXPECT_TRUE(binding->Disagreements().empty()) << f.name;
+    }
+}
+
+// A loop renumbered takes its keys along: a device of another loop bound to one of them names the new
+// number, and both ends are marked so that a save writes them.
+TEST_F(HandKeyBindingTest, ARenumberedLoopKeepsTheBindingsOfItsKeys)
+{
+    for (const Family& f : kFamilies) {
+        build(f);
+        auto d = dev(2, 3);
+        auto k = binding->KeyAt(1, 1, 5);
+        ASSERT_NE(k, nullptr) << f.name;
+        ASSERT_EQ(binding->Bind(*d, *k), !f.flat) << f.name; // a flat list binds first-loop devices only
+        if (f.flat) {
+            ASSERT_TRUE(binding->Bind(*dev(1, 3), *k)) << f.name;
+        }
+        auto bound = f.flat ? dev(1, 3) : d;
+        bound->SetModifyFlag(RecordState::kUnchanged);
+        k->SetModifyFlag(RecordState::kUnchanged);
+        ClsLoopInfo& loop = **controller->loops().Item(NumberKey(1));
+        binding->RenumberLoop(loop, 7);
+        EXPECT_EQ(loop.LoopNumber(), 7) << f.name;
+        EXPECT_TRUE(binding->Bound(*bound, *k)) << f.name;
+        EXPECT_TRUE(binding->Disagreements().empty()) << f.name;
+        if (f.flat) {
+            EXPECT_EQ(bound->ModifyFlag(), RecordState::kUnchanged) << at("a flat list's keys name no loop");
+            continue;
+        }
+        EXPECT_EQ(k->loopnum(), 7) << f.name;
+        EXPECT_EQ(bound->trayroad(), 7) << f.name;
+        EXPECT_EQ(bound->ModifyFlag(), RecordState::kModified) << f.name;
+        EXPECT_EQ(k->ModifyFlag(), RecordState::kModified) << f.name;
+        EXPECT_EQ(binding->KeyAt(1, 1, 5), nullptr) << f.name;
     }
 }
 

@@ -269,22 +269,6 @@ TEST_F(LoopRecordTest, CurrentPanelContextShowsTheFirstLoopsDevices)
     EXPECT_EQ(context.Get().FirstLoop->FirstWithOneCode(5)->DeviceNumber, QStringLiteral("000000"));
     EXPECT_EQ(context.Get().FirstLoop->Keyed(5)->DeviceType, 4);
     EXPECT_FALSE(context.Get().FirstLoop->Keyed(6));
-    // The key upload binds the first device with that one-code; the device is then modified, so its
-    // own Save writes the new traycode (a device at flag 0 writes nothing).
-    ModPublic::g_bModified = false;
-    context.Get().FirstLoop->SetTrayCode(5, 33);
-    EXPECT_EQ((*first->Devices().Item(1))->traycode(), 33);
-    EXPECT_EQ((*first->Devices().Item(1))->ModifyFlag(), 2);
-    EXPECT_TRUE(ModPublic::g_bModified);
-    EXPECT_EQ((*first->Devices().Item(2))->ModifyFlag(), 0);
-    // The same key again changes nothing and flags nothing; a new device stays new.
-    (*first->Devices().Item(1))->SetModifyFlag(1);
-    ModPublic::g_bModified = false;
-    context.Get().FirstLoop->SetTrayCode(5, 33);
-    EXPECT_FALSE(ModPublic::g_bModified);
-    context.Get().FirstLoop->SetTrayCode(5, 34);
-    EXPECT_EQ((*first->Devices().Item(1))->ModifyFlag(), 1);
-    EXPECT_TRUE(ModPublic::g_bModified);
 }
 
 } // namespace

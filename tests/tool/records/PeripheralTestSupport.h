@@ -123,7 +123,6 @@ public:
     struct Entry {
         int oneCode;
         Device device;
-        int trayCode = 0;
     };
     std::vector<Entry> devices; // in collection order; keyed "key" & one-code
 
@@ -141,13 +140,5 @@ public:
             if (e.device.DeviceNumber == deviceNumber)
                 return e.oneCode;
         return std::nullopt;
-    }
-    void SetTrayCode(int oneCode, int keyNum) override
-    {
-        for (Entry& e : devices)
-            if (e.oneCode == oneCode) {
-                e.trayCode = keyNum;
-                return;
-            }
     }
 };

@@ -5,7 +5,6 @@
 #include "ClsDevInfo.h"
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
-#include "CodePairing.h"
 #include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "Recordset.h"
@@ -19,7 +18,6 @@ struct Place {
     int loop = 0;
     int panel = 0;
     int key = 0;
-    bool Complete() const { return loop != 0 && panel != 0 && key != 0; }
     bool Any() const { return loop != 0 || panel != 0 || key != 0; }
     bool operator==(const Place&) const = default;
 };
@@ -38,11 +36,13 @@ struct StoredDevice {
     Place binding;
 };
 
-// A key row as stored: its place and the device it names.
+// A key row as stored: its place and its end.
 struct StoredKey {
     Place place;
     QString number;
+    int address = 0;
     int type = 0;
+    int keyType = 0;
 };
 
 std::vector<StoredDevice> StoredDevices(int controllerId)
@@ -67,13 +67,14 @@ std::vector<StoredKey> StoredKeys(int controllerId)
     std::vector<StoredKey> rows;
     Recordset rs;
     ClsDatabase& db = ModPublic::g_objDatabase();
-    const int count = db.OpenRecordSet(
-        QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, Devtype from KeyInfo where controllerid = ?"),
+    const int count = db.OpenRecordSet(QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, DevAddress, "
+                                                      "Devtype, KeyType from KeyInfo where controllerid = ?"),
         rs, { controllerId });
     for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
         rows.push_back({ { rs.Value(QStringLiteral("loopnum")).toInt(), rs.Value(QStringLiteral("panelnum")).toInt(),
                              rs.Value(QStringLiteral("KeyNum")).toInt() },
-            rs.Value(QStringLiteral("DeviceNumber")).toString(), rs.Value(QStringLiteral("Devtype")).toInt() });
+            rs.Value(QStringLiteral("DeviceNumber")).toString(), rs.Value(QStringLiteral("DevAddress")).toInt(),
+            rs.Value(QStringLiteral("Devtype")).toInt(), rs.Value(QStringLiteral("KeyType")).toInt() });
     db.CloseRecordSet(rs);
     return rows;
 }
@@ -85,10 +86,26 @@ std::shared_ptr<ClsDevInfo> DeviceOf(ClsControlInfo& controller, int loopNumber,
     return device ? *device : nullptr;
 }
 
-// Whether a key holding `keyNumber` and `keyType` names the device of that code and type.
-bool KeyNames(const ClsControlInfo& controller, const QString& keyNumber, int keyType, const StoredDevice& device)
+// The stored rows as records, so that the keeper's rule reads them as it reads the records in memory.
+std::unique_ptr<ClsKeyInfo> KeyOfRow(const StoredKey& row)
 {
-    return CodePairing::Binds(keyNumber, device.number) && keyType == controller.HandKeyType(device.type);
+    auto key = std::make_unique<ClsKeyInfo>();
+    key->SetKeyNum(row.place.key);
+    key->SetDeviceNumber(row.number);
+    key->SetDevAddress(row.address);
+    key->SetDevtype(row.type);
+    key->SetKeyType(row.keyType);
+    return key;
+}
+
+std::unique_ptr<ClsDevInfo> DeviceOfRow(const StoredDevice& row)
+{
+    auto device = std::make_unique<ClsDevInfo>();
+    device->SetLoopNumber(row.loop);
+    device->Setonecode(row.onecode);
+    device->SetDeviceNumber(row.number);
+    device->SetDeviceType(row.type);
+    return device;
 }
 
 template <typename T, typename Pred> bool Contains(const std::vector<T>& items, Pred pred)
@@ -102,10 +119,19 @@ BoundDeviceRelease::BoundDeviceRelease(
     : m_controller(controller)
     , m_controllerId(controller.ControllerID())
 {
+    const HandKeyBinding keeper(controller);
+    m_flat = keeper.FlatList();
+    m_freeKeyType = keeper.FreeKeyType();
+    // A device's end names a key: a flat list's by its number alone.
+    const auto namesKey = [&](const Place& p) { return m_flat ? p.key != 0 : p.loop != 0 && p.panel != 0 && p.key != 0; };
+    const auto samePlace = [&](const Place& a, const Place& b) { return m_flat ? a.key == b.key : a == b; };
+    // A flat list's keys stay with the controller.
     const auto going = [&](const Place& p) {
-        return p.Complete() && p.loop == loopNumber && (!panelNumber || p.panel == *panelNumber);
+        return !m_flat && namesKey(p) && p.loop == loopNumber && (!panelNumber || p.panel == *panelNumber);
     };
     const auto deleted = [&](int deviceLoop) { return deletedLoop && deviceLoop == loopNumber; };
+    const std::shared_ptr<ClsLoopInfo> first = keeper.FirstLoop();
+    const bool firstLoopGoing = m_flat && deletedLoop && first.get() == deletedLoop;
 
     // The stored rows: those that name a key going, or whose device names one in memory, are freed; the
     // key such a row names elsewhere, and the key a row of the deleted loop names, loses its device.
@@ -114,7 +140,7 @@ BoundDeviceRelease::BoundDeviceRelease(
     std::vector<const StoredDevice*> freed;
     for (const StoredDevice& row : rows) {
         if (deleted(row.loop)) {
-            if (row.binding.Complete() && !going(row.binding))
+            if (namesKey(row.binding) && !going(row.binding))
                 left.push_back(&row);
             continue;
         }
@@ -126,15 +152,17 @@ BoundDeviceRelease::BoundDeviceRelease(
             m_freedRows.push_back({ row.loop, row.onecode });
             freed.push_back(&row);
         }
-        if (!rowGoing && row.binding.Complete())
+        if (!rowGoing && namesKey(row.binding))
             left.push_back(&row);
     }
 
-    // In memory: the keys going (a flat key list belongs to no loop) and the devices of the deleted loop.
-    HandKeyBinding keeper(controller);
-    for (const auto& key : keeper.FlatList() ? std::vector<std::shared_ptr<ClsKeyInfo>>() : keeper.Keys())
-        if (key->loopnum() == loopNumber && (!panelNumber || key->panelnum() == *panelNumber))
+    // In memory: the keys going (or, of a flat list, naming the first loop as it goes) and the devices of
+    // the deleted loop.
+    for (const auto& key : keeper.Keys()) {
+        if (m_flat ? firstLoopGoing && keeper.NamesADevice(*key)
+                   : key->loopnum() == loopNumber && (!panelNumber || key->panelnum() == *panelNumber))
             m_goingKeys.push_back(key);
+    }
     if (deletedLoop)
         for (const auto& device : keeper.Devices())
             if (device->LoopNumber() == deletedLoop->LoopNumber())
@@ -143,20 +171,29 @@ BoundDeviceRelease::BoundDeviceRelease(
     // A key left is freed where its row still names the device and no device row that stays is bound to
     // it; in memory too where the key still names that device and no device that stays is bound to it.
     const std::vector<StoredKey> keys = StoredKeys(m_controllerId);
+    const auto freeKeyRow = [&](const Place& place) {
+        const KeyPlace freedPlace { m_flat ? 0 : place.loop, m_flat ? 0 : place.panel, place.key };
+        if (std::find(m_freedKeyRows.begin(), m_freedKeyRows.end(), freedPlace) == m_freedKeyRows.end())
+            m_freedKeyRows.push_back(freedPlace);
+    };
     for (const StoredDevice* row : left) {
         const Place& place = row->binding;
-        const auto key = std::find_if(keys.begin(), keys.end(), [&](const StoredKey& k) { return k.place == place; });
-        if (key == keys.end() || !KeyNames(controller, key->number, key->type, *row))
+        const auto key
+            = std::find_if(keys.begin(), keys.end(), [&](const StoredKey& k) { return samePlace(k.place, place); });
+        if (key == keys.end() || !keeper.KeyNames(*KeyOfRow(*key), *DeviceOfRow(*row)))
             continue;
         const bool rowHeld = Contains(rows, [&](const StoredDevice& other) {
-            return other.binding == place && !deleted(other.loop)
+            return samePlace(other.binding, place) && !deleted(other.loop)
                 && std::find(freed.begin(), freed.end(), &other) == freed.end();
         });
-        const KeyPlace freedPlace { place.loop, place.panel, place.key };
-        if (rowHeld || std::find(m_freedKeyRows.begin(), m_freedKeyRows.end(), freedPlace) != m_freedKeyRows.end())
-            continue;
-        m_freedKeyRows.push_back(freedPlace);
+        if (!rowHeld)
+            freeKeyRow(place);
     }
+    // The first loop of a flat list going: no stored key may name an address there any more.
+    if (firstLoopGoing)
+        for (const StoredKey& key : keys)
+            if (keeper.NamesADevice(*KeyOfRow(key)))
+                freeKeyRow(key.place);
 }
 
 bool BoundDeviceRelease::WriteRows(ClsDatabase& db, QString* error) const
@@ -166,13 +203,18 @@ bool BoundDeviceRelease::WriteRows(ClsDatabase& db, QString* error) const
                                        "where controllerid = ? and LoopNumber = ? and onecode = ?"),
                 { m_controllerId, row.loop, row.onecode }, error))
             return false;
-    for (const KeyPlace& key : m_freedKeyRows)
-        if (!db.Execute(QStringLiteral("update KeyInfo set DeviceNumber = ?, DevAddress = 0, Devtype = ? "
-                                       "where ControllerID = ? and loopnum = ? and panelnum = ? and KeyNum = ?"),
-                { ClsKeyInfo::kNoDeviceNumber, ClsKeyInfo::kNeverUsedDevtype, m_controllerId, key.loop, key.panel,
-                    key.key },
-                error))
+    for (const KeyPlace& key : m_freedKeyRows) {
+        const bool ok = m_flat
+            ? db.Execute(QStringLiteral("update KeyInfo set DeviceNumber = ?, DevAddress = 0, Devtype = ? "
+                                        "where ControllerID = ? and KeyNum = ?"),
+                  { ClsKeyInfo::kNoDeviceNumber, m_freeKeyType, m_controllerId, key.key }, error)
+            : db.Execute(QStringLiteral("update KeyInfo set DeviceNumber = ?, DevAddress = 0, Devtype = ? "
+                                        "where ControllerID = ? and loopnum = ? and panelnum = ? and KeyNum = ?"),
+                  { ClsKeyInfo::kNoDeviceNumber, m_freeKeyType, m_controllerId, key.loop, key.panel, key.key },
+                  error);
+        if (!ok)
             return false;
+    }
     return true;
 }
 

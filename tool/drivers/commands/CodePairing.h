@@ -32,8 +32,6 @@ public:
     };
 
     static bool IsFree(const QString& number) { return number == kFreeCode; }
-    // A binding by code: the code names a device and both hold it.
-    static bool Binds(const QString& number, const QString& other) { return !IsFree(number) && number == other; }
     // A duplicate: two different points, neither free nor empty, that hold the same code.
     static bool Pairs(const Point& a, const Point& b);
 

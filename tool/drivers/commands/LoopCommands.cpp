@@ -18,6 +18,7 @@
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
+#include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "NodeTag.h"
 #include "Prompter.h"
@@ -42,10 +43,11 @@ struct LoopTable {
     const char* table;
     const char* column;
 };
+constexpr const char* kKeyTable = "keyinfo";
 const std::array<LoopTable, 5> kLoopTables { {
     { "deviceinfo", "loopnumber" },
     { "loopinfo", "loopnumber" },
-    { "keyinfo", "loopnum" },
+    { kKeyTable, "loopnum" },
     { "multikzinfo", "loopnumber" },
     { "broadcastinfo", "loopnumber" },
 } };
@@ -102,12 +104,15 @@ ui::TreeNode* LoopCommands::LoopNode(const ClsControlInfo& controller, int numbe
     return nullptr;
 }
 
-bool LoopCommands::RenumberRows(
-    int controllerId, int oldNumber, int newNumber, const QString& name, QString& error)
+bool LoopCommands::RenumberRows(int controllerId, int oldNumber, int newNumber, const QString& name,
+    bool keysNameLoops, QString& error)
 {
     return InTransaction(
         [&](ClsDatabase& db) {
             for (const LoopTable& t : kLoopTables) {
+                // A flat key list belongs to the controller: its rows name no loop.
+                if (!keysNameLoops && QLatin1String(t.table) == QLatin1String(kKeyTable))
+                    continue;
                 const QString sql = QStringLiteral("update %1 set %2 = ? where controllerid = ? and %2 = ?")
                                         .arg(QLatin1String(t.table), QLatin1String(t.column));
                 if (!db.Execute(sql, { newNumber, controllerId, oldNumber }, &error))
@@ -117,8 +122,8 @@ bool LoopCommands::RenumberRows(
                                            "loopnumber = ?"),
                     { name, controllerId, newNumber }, &error))
                 return false;
-            // Devices bound to a hand key of the loop name it by number.
-            return db.Execute(
+            // Devices bound to a hand key of the loop name it by number (a flat list's keys name no loop).
+            return !keysNameLoops || db.Execute(
                 QStringLiteral("update deviceinfo set trayroad = ? where controllerid = ? and trayroad = ?"),
                 { newNumber, controllerId, oldNumber }, &error);
         },
@@ -131,6 +136,9 @@ bool LoopCommands::DeleteRows(
     return InTransaction(
         [&](ClsDatabase& db) {
             for (const LoopTable& t : kLoopTables) {
+                // A flat key list belongs to the controller: its rows stay.
+                if (!bound.KeyRowsGoWithLoop() && QLatin1String(t.table) == QLatin1String(kKeyTable))
+                    continue;
                 const QString sql = QStringLiteral("delete from %1 where controllerid = ? and %2 = ?")
                                         .arg(QLatin1String(t.table), QLatin1String(t.column));
                 if (!db.Execute(sql, { controllerId, loopNumber }, &error))
@@ -145,7 +153,6 @@ bool LoopCommands::DeleteRows(
 
 void LoopCommands::RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber)
 {
-    const int oldNumber = loop.LoopNumber();
     // The collection key follows the number, at the loop's place.
     LoopCollection& loops = controller.loops();
     for (int i = 1; i <= loops.Count(); ++i) {
@@ -159,10 +166,8 @@ void LoopCommands::RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loo
             loops.AddBefore(keep, NumberKey(newNumber), i);
         break;
     }
-    loop.SetLoopNumber(newNumber);
-    for (const auto& panel : loop.handkeys())
-        for (const auto& key : *panel)
-            key->Setloopnum(newNumber);
+    // The loop's keys move with it and keep their devices; the devices bound to them name the new number.
+    HandKeyBinding(controller).RenumberLoop(loop, newNumber);
     if (MultiKzPanels* multi = loop.MultiKzs())
         for (const auto& panel : *multi)
             for (const auto& point : *panel)
@@ -170,11 +175,6 @@ void LoopCommands::RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loo
     for (const auto& panel : loop.BroadCasts())
         for (const auto& point : *panel)
             point->SetLoopNumber(newNumber);
-    // The bindings were moved in the table with the loop: the records follow without a new flag.
-    for (const auto& l : controller.loops())
-        for (const auto& device : l->Devices())
-            if (device && device->trayroad() == oldNumber)
-                device->Settrayroad(newNumber);
 }
 
 void LoopCommands::Modify()
@@ -212,7 +212,8 @@ void LoopCommands::Modify()
     QString error;
     {
         ClsDatabase::OperationScope scope(QStringLiteral("保存"));
-        if (!RenumberRows(controller->ControllerID(), oldNumber, newNumber, name, error)) {
+        if (!RenumberRows(controller->ControllerID(), oldNumber, newNumber, name,
+                !HandKeyBinding::KeepsFlatList(controller->ControllerType()), error)) {
             ClsDatabase::ReportError(error);
             return;
         }

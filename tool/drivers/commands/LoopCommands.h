@@ -38,15 +38,17 @@ public:
     void Delete();
 
     // The database part of a renumber (and rename) of loop `oldNumber` of a controller; false, with
-    // the error text and nothing changed, when a statement failed.
-    static bool RenumberRows(
-        int controllerId, int oldNumber, int newNumber, const QString& name, QString& error);
+    // the error text and nothing changed, when a statement failed. `keysNameLoops`: the key rows and
+    // the devices' key loop name the loop (a flat key list's do not).
+    static bool RenumberRows(int controllerId, int oldNumber, int newNumber, const QString& name,
+        bool keysNameLoops, QString& error);
     // The database part of a loop delete, with the release of the devices bound to the loop's keys
     // (BoundDeviceRelease::WriteRows); false, with the error text and nothing changed in the database,
     // on a failure.
     static bool DeleteRows(int controllerId, int loopNumber, const BoundDeviceRelease& bound, QString& error);
     // The in-memory part of a renumber: the loop's number and key in the controller's loops, its
-    // devices, its panel records and every device binding that names the old number.
+    // panel records and, through the binding keeper, its keys and every device binding that names the
+    // old number.
     static void RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber);
 
 private:

@@ -122,12 +122,4 @@ TEST(CodePairing, AMultiLinePointPairsWithTheDeviceOfItsCode)
     EXPECT_TRUE(CodePairing::Pairs(MultiKzPoint({ 1, 1, 3, "000123", 2 }), DevicePoint({ 1, 0, 3, "000123", 2 })));
     EXPECT_FALSE(CodePairing::Pairs(MultiKzPoint({ 1, 1, 3, "000000", 3 }), DevicePoint({ 1, 0, 4, "000000", 3 })));
 }
-
-// The saves' binding by code: the free code binds nothing.
-TEST(CodePairing, TheFreeCodeBindsNothing)
-{
-    EXPECT_TRUE(CodePairing::Binds(QStringLiteral("101001"), QStringLiteral("101001")));
-    EXPECT_FALSE(CodePairing::Binds(QStringLiteral("000000"), QStringLiteral("000000")));
-    EXPECT_FALSE(CodePairing::Binds(QStringLiteral("101001"), QStringLiteral("101002")));
-}
 } // namespace
