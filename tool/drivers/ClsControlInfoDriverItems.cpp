@@ -400,7 +400,6 @@ ItemKind Devices()
     devices.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
         if (d.loops().Count() == 0)
             return true;
-        const HandKeyStore& keys = HandKeyStore::Of(d.Records());
         progress.Start(d.DeviceProgressMax());
         int counter = 0;
         for (const auto& loop : d.loops()) {
@@ -408,7 +407,7 @@ ItemKind Devices()
                 return false;
             for (const auto& device : loop->Devices()) {
                 // The key first: it follows a device changed since it was stored.
-                if (!device || !keys.SaveBoundKey(d, *device) || !device->Save())
+                if (!device || !HandKeyStore::SaveBoundKey(d, *device) || !device->Save())
                     return false;
                 if (++counter % kDeviceStatusEvery == 1)
                     progress.Show(counter, QStringLiteral(" 设备:"));

@@ -23,20 +23,6 @@ public:
     // A new controller has no panel: the loop menu adds them.
     void AddNewControllerKeys(ClsControlInfoDriver&) const override { }
 
-    bool SaveBoundKey(ClsControlInfoDriver& driver, ClsDevInfo& device) const override
-    {
-        // Every binding act changed both ends in memory and marked them: the key the device names is written
-        // where it changed. The save changes no binding itself, so a key two stored devices name (an older
-        // file) keeps the device it names, and the device check names the other.
-        // A device the user changed since it was stored: its key follows it, unless another device is bound
-        // to that key.
-        HandKeyBinding keeper(driver);
-        if (device.ModifyFlag() != RecordState::kUnchanged)
-            keeper.FollowDevice(device);
-        const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
-        return !key || key->ModifyFlag() == RecordState::kUnchanged || key->Save();
-    }
-
     // The panel the node names (loop x 10 + position); its loop becomes the current loop. A panel
     // that is gone gives an empty list.
     std::shared_ptr<KeyCollection> PaneKeys(ClsControlInfoDriver& driver, int nodeNumber) const override
@@ -68,29 +54,22 @@ public:
     {
         ItemKind k;
         k.table = QStringLiteral("keyinfo");
-        // A key changed since its row was written is saved as the family's key list saves it, with the
-        // devices of the first loop it binds or releases: a key retyped or emptied in the list leaves no
-        // device holding its number. Any other key is written as it is; where the family's device grid
-        // changes key numbers on the devices alone, the device save's key pass then binds the keys to them.
+        // Every key as it is: the binding acts changed both ends in memory, and the devices were written
+        // before.
         k.save = [](ClsControlInfoDriver& d, SaveProgress& progress) {
             KeyCollection& keys = d.handkeys();
             const FamilyCommandRules& rules = d.CommandRules();
-            const auto& step = rules.handKeySaveStep;
             const auto* first = d.loops().Item(1);
-            DeviceCollection* devices = first && *first ? &(*first)->Devices() : nullptr;
             progress.Start(keys.Count());
             int count = 0;
             for (const auto& key : keys) {
-                if (!key)
-                    return false;
-                const bool changed = key->ModifyFlag() != RecordState::kUnchanged;
-                if (!(step && changed ? step(*key, devices) : key->Save()))
+                if (!key || !key->Save())
                     return false;
                 progress.Show(++count, QStringLiteral(" 手动键:"));
                 CommandDisplay::ShowNow();
             }
             progress.End();
-            if (rules.wholeSaveRunsKeyPass && rules.saveKeyPass && devices)
+            if (rules.wholeSaveRunsKeyPass && rules.saveKeyPass && first && *first)
                 rules.saveKeyPass(d, **first);
             return true;
         };
@@ -110,15 +89,26 @@ public:
         driver.Records().AddNewControllerHandKeys(driver);
     }
 
-    // A flat key names its device by address; the keys' own pass binds the devices.
-    bool SaveBoundKey(ClsControlInfoDriver&, ClsDevInfo&) const override { return true; }
-
     std::shared_ptr<KeyCollection> PaneKeys(ClsControlInfoDriver& driver, int) const override
     {
         return driver.handkeysRef();
     }
 };
 } // namespace
+
+bool HandKeyStore::SaveBoundKey(ClsControlInfoDriver& driver, ClsDevInfo& device)
+{
+    // Every binding act changed both ends in memory and marked them: the key the device names is written
+    // where it changed. The save changes no binding itself, so a key two stored devices name (an older
+    // file) keeps the device it names, and the device check names the other.
+    // A device the user changed since it was stored: its key follows it, unless another device is bound
+    // to that key.
+    HandKeyBinding keeper(driver);
+    if (device.ModifyFlag() != RecordState::kUnchanged)
+        keeper.FollowDevice(device);
+    const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
+    return !key || key->ModifyFlag() == RecordState::kUnchanged || key->Save();
+}
 
 const HandKeyStore& HandKeyStore::Of(FamilyRecords::HandKeyStorage storage)
 {

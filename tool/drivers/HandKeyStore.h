@@ -28,8 +28,8 @@ public:
     // The keys a new controller starts with (added to what the controller already holds).
     virtual void AddNewControllerKeys(ClsControlInfoDriver& driver) const = 0;
     // Device pass of a save, before the device is written: writes the key a device names where a binding act
-    // changed it; the key of a device changed since it was stored follows it.
-    virtual bool SaveBoundKey(ClsControlInfoDriver& driver, ClsDevInfo& device) const = 0;
+    // changed it; the key of a device changed since it was stored follows it. The same in every family.
+    static bool SaveBoundKey(ClsControlInfoDriver& driver, ClsDevInfo& device);
     // The keys the hand-key pane of the node numbered `nodeNumber` lists; the controller's handkeys
     // are those keys afterwards (the pane's commands act on them).
     virtual std::shared_ptr<KeyCollection> PaneKeys(ClsControlInfoDriver& driver, int nodeNumber) const = 0;

@@ -92,8 +92,7 @@ void DeviceSave::Run()
     }
     save.Kept().KeepController(*controller);
     // The keys the loop's devices were stored bound to and have left, read before the devices are written.
-    const std::vector<std::shared_ptr<ClsKeyInfo>> left
-        = rules.saveSyncsBoundKeys ? keysLeft(*controller, loop) : std::vector<std::shared_ptr<ClsKeyInfo>>();
+    const std::vector<std::shared_ptr<ClsKeyInfo>> left = keysLeft(*controller, loop);
     saveLoopAndDevices(*controller, loop, rules);
     for (const auto& key : left)
         SaveIfChanged(key.get());
@@ -178,7 +177,7 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
             continue;
         // A device the user changed since it was stored: the key it names follows it, unless another device
         // is bound to that key (an older file's disagreement about a device not changed stays as stored).
-        if (rules.saveSyncsBoundKeys && a->ModifyFlag() != RecordState::kUnchanged)
+        if (a->ModifyFlag() != RecordState::kUnchanged)
             keeper.FollowDevice(*a);
         if (rules.saveSyncsBoundKeys && rules.saveSyncCopiesDescription)
             giveDescription(keeper, *a);
@@ -237,13 +236,16 @@ void DeviceSave::savePanelKeys(ClsLoopInfo& loop)
 
 std::vector<std::shared_ptr<ClsKeyInfo>> DeviceSave::keysLeft(ClsControlInfo& controller, ClsLoopInfo& loop)
 {
-    // The bindings the loop's devices were last written with.
+    // The bindings the loop's devices were last written with. A flat list's keys bind devices of the first
+    // loop alone, by the key number.
     const HandKeyBinding keeper(controller);
     std::vector<std::shared_ptr<ClsKeyInfo>> left;
+    if (keeper.FlatList() && keeper.FirstLoop().get() != &loop)
+        return left;
     for (const KeyBindings::Row& row :
         KeyBindings::StoredRows(static_cast<int>(controller.ControllerID()), static_cast<int>(loop.LoopNumber()), false)) {
         const KeyBindings::Stored& s = row.stored;
-        if (!s.Complete())
+        if (keeper.FlatList() ? s.code == 0 : !s.Complete())
             continue;
         const std::shared_ptr<ClsDevInfo>* device = loop.Devices().Item(NumberKey(row.onecode));
         if (!device || !*device

@@ -36,7 +36,8 @@ public:
 private:
     // Step 4: false when the user answered No.
     bool checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid);
-    // Step 5: the loop, each device and (saveSyncsBoundKeys) the keys it names.
+    // Step 5: the loop, each device (the key of one changed since it was stored follows it) and
+    // (saveSyncsBoundKeys) the key it names.
     void saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, const FamilyCommandRules& rules);
     // The key the device names, written where a binding act changed it.
     void saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device);

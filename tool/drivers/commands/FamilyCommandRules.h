@@ -82,10 +82,6 @@ struct FamilyCommandRules {
     // empty: the panel's own.
     std::function<void(ClsControlInfoDriver& driver, ui::FlexGrid& grid)> handKeyRefresh;
     std::function<void(ClsControlInfoDriver& driver)> handKeySave;
-    // A flat list's save of one key with the first loop's devices (null: the controller has no loop):
-    // the list's "save" and the controller's whole save write every key through it, so both bind and
-    // release devices alike. Empty: the key alone.
-    std::function<bool(ClsKeyInfo& key, DeviceCollection* firstLoopDevices)> handKeySaveStep;
     // The loops whose devices the hand-key pane's save binds to its keys (unset: every loop); a loop whose
     // device grid offers no hand key takes none (a binding one of its devices holds is still released).
     std::function<bool(int loopNumber)> loopTakesHandKeys;
@@ -179,6 +175,8 @@ struct FamilyCommandRules {
     // question, in the one scan, so also before a controller never stored is saved whole (false: in a
     // pass of its own after the duplicate pass, only for a stored controller).
     bool saveSharedKeysPerPair = false;
+    // The key a device names is written right after the device where a binding act changed it (false:
+    // the family's key pass writes it).
     bool saveSyncsBoundKeys = true;
     // A bound key brought up to date also takes the device's description when its own is empty
     // (false: the key keeps its description).
@@ -186,8 +184,7 @@ struct FamilyCommandRules {
     bool saveWritesPanelKeys = true;
     // The family's own hand-key pass of the device save, after the loop's devices (empty: none).
     std::function<void(ClsControlInfoDriver& driver, ClsLoopInfo& loop)> saveKeyPass;
-    // The controller's whole save runs saveKeyPass over the first loop after the keys (a family whose
-    // device grid changes a device's key number alone, leaving the keys to the device save).
+    // The controller's whole save runs saveKeyPass over the first loop after the keys.
     bool wholeSaveRunsKeyPass = false;
 
     // ---- Broadcast and telephone panes ----

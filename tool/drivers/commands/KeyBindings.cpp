@@ -65,6 +65,11 @@ bool KeyBindings::StoreBinding(const ClsDevInfo& device)
     return WriteBindingColumns(device);
 }
 
+bool KeyBindings::StoreKeyNumber(const ClsDevInfo& device)
+{
+    return device.ModifyFlag() == RecordState::kNew || WriteBindingColumns(device);
+}
+
 bool KeyBindings::WriteBindingColumns(const ClsDevInfo& device)
 {
     QString error;

@@ -32,6 +32,10 @@ public:
     // pairs: while the device's code or type differs from its row, it waits for the device's save too.
     // False when the write failed (reported).
     static bool StoreBinding(const ClsDevInfo& device);
+    // The binding columns of the device's row written from the device alone, whatever its code and type (a
+    // flat key list names its device by address, not by code). A new device has no row yet: nothing is
+    // written. False when the write failed (reported).
+    static bool StoreKeyNumber(const ClsDevInfo& device);
     // A device row's place, stored binding and stored code and type.
     struct Row {
         int loop = 0;

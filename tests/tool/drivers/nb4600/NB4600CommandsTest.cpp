@@ -7,6 +7,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsZoneInfo.h"
 #include "ComboBox.h"
+#include "HandKeyBinding.h"
 #include "NB4600PanesFixture.h"
 #include "Recordset.h"
 #include "Toolbar.h"
@@ -105,7 +106,11 @@ TEST_F(NB4600CommandsTest, CheckAndSavePairCodesWhateverTheLoop)
     ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
     EXPECT_EQ(Shown(), (std::vector<QString> { question }));
     EXPECT_EQ(StoredDescription(1), QStringLiteral("改过"));
-    EXPECT_EQ(Device(2, 1).traycode(), 2);
+    // Device 1, changed, takes the key it names (stored by code alone): loop 2's device, which no key of the
+    // list can name, gives it up.
+    EXPECT_EQ(Device(1, 1).traycode(), 2);
+    EXPECT_EQ(StoredTraycode(1), 2);
+    EXPECT_EQ(Device(2, 1).traycode(), 0);
 }
 
 // The save asks about two devices of the loop naming one key only when their codes differ; Yes takes
@@ -126,13 +131,19 @@ TEST_F(NB4600CommandsTest, SaveAsksAboutASharedKeyOnlyWhenTheCodesDiffer)
         SCOPED_TRACE(c.code);
         Device(1, 1).Settraycode(2);
         Device(1, 1).SetModifyFlag(RecordState::kModified);
-        // Device 3 (type 205, zone 6: no duplicate of device 1) gets key 2 as the key editor gives it.
+        // Device 3 (type 205, zone 6: no duplicate of device 1) gets key 2: of the same code as the key
+        // editor gives it (device 1 gives the key up in the same act); of another code as an older file
+        // holds it, both devices naming the key.
         ClsDevInfo& third = Device(1, 3);
         third.SetDeviceNumber(QString::fromUtf8(c.code));
-        third.Settraycode(2);
-        third.Settrayroad(1);
-        third.Settraynum(1);
         third.SetModifyFlag(RecordState::kModified);
+        if (c.asked) {
+            third.Settraycode(2);
+            third.Settrayroad(1);
+            third.Settraynum(1);
+        } else {
+            ASSERT_TRUE(HandKeyBinding(*Gas()).Bind(third, **Gas()->handkeys().Item(NumberKey(2))));
+        }
         m_prompter->clear();
         m_prompter->answerMsgBox(question, prompter::vbYes);
         ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));

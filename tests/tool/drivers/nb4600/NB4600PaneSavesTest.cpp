@@ -9,6 +9,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
+#include "ComboBox.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "NB4600PanesFixture.h"
@@ -16,6 +17,8 @@
 #include "TextBox.h"
 #include "Toolbar.h"
 #include "UserInput.h"
+
+#include <utility>
 
 namespace
 {
@@ -99,29 +102,29 @@ TEST_F(NB4600PaneSavesTest, RepeaterAndNodePanesSaveAndReloadTheirLists)
     }
 }
 
-// "save" of the key list binds on the controller's own first loop, never on the loop shown last.
+// "save" of the key list writes the bindings its typing made on the controller's own first loop, never on
+// the loop shown last: loop 2's device of the same code and type stays untouched.
 TEST_F(NB4600PaneSavesTest, HandKeySaveBindsTheFirstLoopsDevices)
 {
     StartGas();
-    // Loop 2's device 1 carries the same code and type as key 3 will: it must stay untouched.
+    m_main->resize(1400, 900);
+    m_main->show();
     ClsDevInfo& other = Device(2, 1);
     other.SetDeviceNumber(QStringLiteral("123456"));
     other.SetDeviceType(205);
     ShowGas(QStringLiteral("HANDKEYS"), QStringLiteral("HANDKEYS"), 1);
     ModPublic::g_curLoop = *Gas()->loops().Item(NumberKey(2));
-    // Key 3 names device 3 (123456, type 205); key 1 is free but still names address 4.
-    KeyOf(3).SetDeviceNumber(QStringLiteral("123456"));
-    KeyOf(3).SetDevtype(205);
-    KeyOf(3).SetDevAddress(3);
-    KeyOf(3).SetModifyFlag(2);
-    KeyOf(1).SetDevAddress(4);
-    Device(1, 4).Settraycode(9);
+    // Key 3 given device 3's code (123456, type 205) with the mouse and keys.
+    ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
+    ASSERT_TRUE(userinput::ClickCell(grid, 3, 3));
+    ASSERT_EQ(userinput::ReplaceText(m_main->TxtHandKeyDetailDeviceNumber, QStringLiteral("123456")), QString());
+    QTest::keyClick(m_main->TxtHandKeyDetailDeviceNumber, Qt::Key_Return);
     Click(m_main->TLBHandKeyDetail, "save");
 
     EXPECT_EQ(Device(1, 3).traycode(), 3);
     EXPECT_EQ(StoredDevice(3, QStringLiteral("traycode")), QStringLiteral("3"));
-    EXPECT_EQ(StoredDevice(4, QStringLiteral("traycode")), QStringLiteral("0"));
     EXPECT_EQ(StoredKey(3, QStringLiteral("DeviceNumber")), QStringLiteral("123456"));
+    EXPECT_EQ(StoredKey(3, QStringLiteral("DevAddress")), QStringLiteral("3"));
     EXPECT_EQ(other.traycode(), 0);
     EXPECT_EQ(other.ModifyFlag(), 0);
 }
@@ -278,18 +281,20 @@ TEST_F(NB4600PaneSavesTest, HandKeyReloadKeepsTheKeysTypes)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
-// The device save writes the key a device names, and releases the key of a device that lost it.
+// The device save writes both ends of the bindings the grid's key column changed: device 1's key cleared
+// (key 2, stored naming its address, freed), device 3 given key 3 (the key takes its address, code and
+// type).
 TEST_F(NB4600PaneSavesTest, DeviceSaveUpdatesAndReleasesKeys)
 {
-    StartGas();
+    StartGas({ QStringLiteral("UPDATE keyinfo SET DevAddress = 1, KeyType = 2 WHERE ControllerID = 1 AND KeyNum = 2") });
+    m_main->resize(1400, 900);
+    m_main->show();
     ShowGas(QStringLiteral("DEVICES"), QStringLiteral("LOOP"), 1);
-    // Device 1 gives up key 2 (which names address 1); device 3 takes key 3.
-    KeyOf(2).SetDevAddress(1);
-    Device(1, 1).Settraycode(0);
-    Device(1, 1).SetModifyFlag(2);
-    Device(1, 3).Settraycode(3);
-    Device(1, 3).SetModifyFlag(2);
-    ModPublic::g_bModified = false;
+    ui::FlexGrid& grid = *m_main->MSFGridDevicesDetail;
+    for (const auto& [row, key] : { std::pair { 1, "0" }, std::pair { 3, "3" } }) {
+        ASSERT_TRUE(userinput::ClickCell(grid, row, 7));
+        ASSERT_EQ(userinput::PickComboItem(*m_main->CmbDevicesDetailSwitchs, QString::fromLatin1(key)), QString());
+    }
     Click(m_main->TLBDevicesDetail, "save");
 
     EXPECT_EQ(StoredDevice(1, QStringLiteral("traycode")), QStringLiteral("0"));
@@ -299,7 +304,6 @@ TEST_F(NB4600PaneSavesTest, DeviceSaveUpdatesAndReleasesKeys)
     EXPECT_EQ(StoredKey(3, QStringLiteral("DevAddress")), QStringLiteral("3"));
     EXPECT_EQ(StoredKey(2, QStringLiteral("DeviceNumber")), QStringLiteral("000000"));
     EXPECT_EQ(StoredKey(2, QStringLiteral("DevAddress")), QStringLiteral("0"));
-    EXPECT_TRUE(ModPublic::g_bModified);
 }
 
 // The page refuses a start zone that is not a number with the box "提示"; an empty name becomes the

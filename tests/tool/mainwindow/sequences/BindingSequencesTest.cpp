@@ -195,10 +195,6 @@ struct KnownFault {
     const char* reason;
 };
 const std::vector<KnownFault> kKnownFaults {
-    { "310", 2,
-        "the key list: key 2 given 501001 in the picker, then device pane of loop 2: upload of row 1 (the key "
-        "list's save before a device upload matches devices by code): device 1/1 (501001) is bound to key 2 "
-        "(501001, address 0, type 2), which does not name it" },
 };
 
 struct SeedCase {

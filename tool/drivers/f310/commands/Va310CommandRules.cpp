@@ -73,7 +73,6 @@ FamilyCommandRules Va310CommandRules::Make()
     // Its typed codes bind the first loop's devices at once: a refresh gives them back their stored keys.
     r.handKeyRefresh = [](ClsControlInfoDriver& d, ui::FlexGrid& g) { Va310HandKeySteps::Refresh(d, g); };
     r.handKeySave = Va310HandKeySteps::Save;
-    r.handKeySaveStep = Va310HandKeySteps::SaveKeyAndItsDevices;
     r.handKeyAfterUpload = Va310HandKeySteps::AfterUpload;
 
     // ---- multi-line pane: the controller's one panel

@@ -82,14 +82,10 @@ FamilyCommandRules Make()
     r.saveSyncsBoundKeys = false;
     r.saveWritesPanelKeys = false;
     r.saveKeyPass = Va310HandKeySteps::DeviceSaveKeyPass;
-    // The hand-key list's save, and the controller's whole save, bind the first loop's devices to the keys
-    // as the device upload does.
-    r.handKeySaveStep = Va310HandKeySteps::SaveKeyBindingDevices;
     // A typed code binds its device when the edit ends: the refresh puts both ends of every binding its
     // keys take part in back as stored.
     r.handKeyRefresh = [](ClsControlInfoDriver& d, ui::FlexGrid& g) { Va310HandKeySteps::Refresh(d, g); };
-    // Its device grid changes a device's key number alone: the whole save binds the keys as the device
-    // save does, after the keys the list changed.
+    // The whole save runs the device save's key pass after the keys.
     r.wholeSaveRunsKeyPass = true;
     // No standard switch, no multi-line panel.
     r.typeForStandard = {};

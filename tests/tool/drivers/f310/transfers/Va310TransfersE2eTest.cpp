@@ -27,6 +27,7 @@
 #include "DisplayRecorder.h"
 #include "EquationText.h"
 #include "FamilyRecords.h"
+#include "HandKeyBinding.h"
 #include "ProgressBar.h"
 #include "Recordset.h"
 #include "StatusBar.h"
@@ -1079,8 +1080,9 @@ TEST_F(Va310TransfersE2e20, HandKeySaveBindsTheFirstLoopWithoutACurrentLoopAndWr
     Device(*m_driver, 9).SetDescription(QStringLiteral("改过的烟感"));
     Device(*m_driver, 9).SetModifyFlag(RecordState::kModified);
     Key(1).SetDescription(QStringLiteral("一号键"));
-    Key(1).TakeDevice(Code(9), 9, TypeOf(9));
     Key(1).SetModifyFlag(RecordState::kModified);
+    // Given in the list as its typing gives it: the binding moves in memory, the save writes it.
+    ASSERT_TRUE(HandKeyBinding(*m_driver).Bind(Device(*m_driver, 9), Key(1)));
     Click(QStringLiteral("save"), kHandKeys);
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
     EXPECT_EQ(Device(*m_driver, 9).traycode(), 1);
@@ -1102,16 +1104,40 @@ TEST_F(Va310TransfersE2e20, HandKeySaveBindsTheFirstLoopWithoutACurrentLoopAndWr
         QStringLiteral("一号键"));
 }
 
-// The device pane's save gives the key a device names that device's address, code and type.
-TEST_F(Va310TransfersE2e20, DeviceSaveGivesTheNamedKeyItsDevice)
+// The device pane's save writes both ends of a binding the grid changed and changes none itself: device 10
+// given key 3 (which frees device 3) is stored bound to it, the key naming its address, code and type;
+// device 11, edited while naming the silence key 4, leaves that key as it is.
+TEST_F(Va310TransfersE2e20, DeviceSaveWritesTheBindingsTheGridChanged)
 {
+    // The loop's devices and the keys stored as they are.
+    for (const auto& d : (*m_driver->loops().Item(1))->Devices())
+        d->SetModifyFlag(RecordState::kNew);
+    for (const auto& k : m_driver->handkeys())
+        k->SetModifyFlag(RecordState::kNew);
+    ASSERT_TRUE(m_driver->Save());
     ShowDevices();
-    Device(*m_driver, 10).Settraycode(kKeys);
+    ASSERT_TRUE(HandKeyBinding(*m_driver).Bind(Device(*m_driver, 10), Key(3)));
+    Device(*m_driver, 11).Settraycode(kKeys);
+    Device(*m_driver, 11).SetModifyFlag(RecordState::kModified);
     Click(QStringLiteral("save"), kDevicePane);
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
-    EXPECT_EQ(Key(kKeys).DevAddress(), 10);
-    EXPECT_EQ(Key(kKeys).DeviceNumber(), Code(10));
-    EXPECT_EQ(Key(kKeys).Devtype(), TypeOf(10));
+    const auto stored = [](const QString& sql, int number) {
+        Recordset rs;
+        ClsDatabase& db = ModPublic::g_objDatabase();
+        const QString value = db.OpenRecordSet(sql, rs, { number }) == 1 ? rs.Value(rs.FieldNames().front()).toString()
+                                                                         : QStringLiteral("(no row)");
+        db.CloseRecordSet(rs);
+        return value;
+    };
+    const QString key = QStringLiteral(
+        "select DeviceNumber||'/'||DevAddress||'/'||Devtype from keyinfo where ControllerID = 1 and KeyNum = ?");
+    const QString device = QStringLiteral("select traycode from deviceinfo where ControllerID = 1 and onecode = ?");
+    EXPECT_EQ(stored(key, 3), Code(10) + QStringLiteral("/10/") + QString::number(TypeOf(10)));
+    EXPECT_EQ(stored(device, 10), QStringLiteral("3"));
+    EXPECT_EQ(stored(device, 3), QStringLiteral("0"));
+    EXPECT_EQ(stored(device, 11), QString::number(kKeys));
+    EXPECT_EQ(Key(kKeys).DevAddress(), 0);
+    EXPECT_EQ(stored(key, kKeys), QStringLiteral("000000/0/0"));
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
