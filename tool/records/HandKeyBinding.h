@@ -112,6 +112,8 @@ public:
     // device and the device's former keys free. A reading that names no key the project can hold (none, a
     // loop it lacks, a panel above 4) stays on the device as read, and every key that named it is freed.
     void TakeDeviceReading(ClsDevInfo& device);
+    // Moves the key to another loop, panel or number; the device bound to it follows, naming the new place.
+    void MoveKey(ClsKeyInfo& key, int loop, int panel, int number);
     // After the device's code, type or address changed: the key it is bound to follows.
     void FollowDevice(ClsDevInfo& device);
     // Puts both ends of every binding that touches the given records back as the database stores them:
