@@ -236,20 +236,31 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::KeyAt(int loop, int panel, int key) 
     }
     if (loop <= 0 || panel <= 0)
         return nullptr;
+    const auto standsAt = [&](const std::shared_ptr<ClsKeyInfo>& k) {
+        return k && k->KeyNum() == key && k->loopnum() == loop && k->panelnum() == panel;
+    };
+    bool loopHeld = false;
     for (const auto& l : m_controller.loops()) {
         if (!l || l->LoopNumber() != loop)
             continue;
+        loopHeld = true;
         const std::shared_ptr<KeyPanel>* p = l->handkeys().Item(panel);
         if (!p || !*p)
-            return nullptr;
+            break;
         // A panel stored with IDs other than the key numbers is keyed by the IDs.
-        if (const std::shared_ptr<ClsKeyInfo>* found = (*p)->Item(NumberKey(key)); found && *found && (*found)->KeyNum() == key)
+        if (const std::shared_ptr<ClsKeyInfo>* found = (*p)->Item(NumberKey(key)); found && standsAt(*found))
             return *found;
         for (const auto& k : **p)
-            if (k && k->KeyNum() == key)
+            if (standsAt(k))
                 return k;
-        return nullptr;
+        break;
     }
+    if (!loopHeld)
+        return nullptr;
+    // A key moved to another panel or number stays in the panel it was read into until the next start.
+    for (const auto& k : Keys())
+        if (standsAt(k))
+            return k;
     return nullptr;
 }
 
@@ -721,6 +732,19 @@ void HandKeyBinding::FreeDeviceAt(ClsDevInfo& device, int loop, int panel)
     device.Settrayroad(loop);
     device.Settraynum(panel);
     markChanged(device);
+}
+
+void HandKeyBinding::MoveKey(ClsKeyInfo& key, int loop, int panel, int number)
+{
+    const std::shared_ptr<ClsDevInfo> bound = BoundDevice(key);
+    if (key.loopnum() != loop || key.panelnum() != panel || key.KeyNum() != number) {
+        key.SetKeyNum(number);
+        // Another loop or panel moves the key's stored row at the next save.
+        key.MoveTo(loop, panel);
+        markChanged(key);
+    }
+    if (bound)
+        setDeviceEnd(*bound, loop, panel, number);
 }
 
 std::function<void()> HandKeyBinding::EndOf(const std::shared_ptr<ClsDevInfo>& device)

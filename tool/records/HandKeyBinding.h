@@ -117,6 +117,8 @@ public:
     // project cannot hold (a loop it lacks, a panel above 4, a key the flat list lacks) binds nothing: the
     // device is freed with the keys that named it, and the answer is false.
     bool TakeDeviceReading(ClsDevInfo& device);
+    // Moves the key to another loop, panel or number; the device bound to it follows, naming the new place.
+    void MoveKey(ClsKeyInfo& key, int loop, int panel, int number);
     // After the device's code, type or address changed: the key it is bound to follows.
     void FollowDevice(ClsDevInfo& device);
     // The loop takes a new number, and its devices and keys with it: each key keeps naming its device, and

@@ -268,12 +268,16 @@ void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>
     for (const EditedDevice& e : edited)
         if (e.reloaded)
             devices.push_back(e.device);
-    const auto refresh = [&edited](const std::shared_ptr<ClsKeyInfo>& key) {
+    // The keys read back go to the keeper too: a device a key named before the edits names it again, and
+    // is put back with it.
+    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+    const auto refresh = [&edited, &keys](const std::shared_ptr<ClsKeyInfo>& key) {
         if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == RecordState::kNew)
             return;
         for (const EditedDevice& e : edited)
             if (KeyChangedFor(*key, e)) {
                 key->Refresh();
+                keys.push_back(key);
                 return;
             }
     };
@@ -287,7 +291,7 @@ void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>
                 for (const auto& key : *panel)
                     refresh(key);
     }
-    HandKeyBinding(driver).PutBackAsStored({}, devices);
+    HandKeyBinding(driver).PutBackAsStored(keys, devices);
 }
 } // namespace
 

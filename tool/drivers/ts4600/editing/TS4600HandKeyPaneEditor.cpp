@@ -179,7 +179,9 @@ void TS4600HandKeyPaneEditor::remember(int row, const std::shared_ptr<ClsKeyInfo
     for (const Place& p : m_before)
         if (p.row == row)
             return;
-    m_before.push_back({ row, key, key->loopnum(), key->panelnum(), key->KeyNum(), key->ModifyFlag() });
+    const std::shared_ptr<ClsDevInfo> bound = HandKeyBinding(m_ctx.driver).BoundDevice(*key);
+    m_before.push_back({ row, key, key->loopnum(), key->panelnum(), key->KeyNum(), key->ModifyFlag(),
+        bound ? HandKeyBinding::EndOf(bound) : std::function<void()>() });
 }
 
 int TS4600HandKeyPaneEditor::heldBefore(int row, const ClsKeyInfo& key, int col) const
@@ -210,6 +212,8 @@ void TS4600HandKeyPaneEditor::putBack(ui::FlexGrid& g, int row, int col) const
         key->SetKeyNum(p.number);
         key->MoveTo(p.loop, p.panel);
         key->SetModifyFlag(p.flag);
+        if (p.deviceEnd)
+            p.deviceEnd();
         break;
     }
     const HandKeyGridColumns& c = cols();
@@ -264,9 +268,8 @@ bool TS4600HandKeyPaneEditor::CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& bo
         remember(r, key);
         MarkModified(*key);
         g.SetTextMatrix(r, col, QString::number(value));
-        key->SetKeyNum(keyNum);
-        // Another loop or panel moves the key's stored row at the next save.
-        key->MoveTo(loop, panel);
+        // The device bound to the key moves with it.
+        HandKeyBinding(m_ctx.driver).MoveKey(*key, loop, panel, keyNum);
         return true;
     });
     return true;

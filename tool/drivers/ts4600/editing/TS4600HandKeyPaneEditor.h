@@ -16,6 +16,7 @@
 #include "PaneEditor.h"
 #include "TypedKeyCodes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ private:
         int panel = 0;
         int number = 0;
         int flag = 0;
+        std::function<void()> deviceEnd; // the end of the device bound to the key then, put back with it
     };
     // The key of `row` as it stands, unless the edit has moved it already.
     void remember(int row, const std::shared_ptr<ClsKeyInfo>& key);
