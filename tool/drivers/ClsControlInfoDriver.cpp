@@ -14,6 +14,7 @@
 #include "ControllerList.h"
 #include "ControllerPageView.h"
 #include "DatabaseTransaction.h"
+#include "KeyBindings.h"
 #include "DriverHost.h"
 #include "FamilyViewRules.h"
 #include "FrmMsgBox.h"
@@ -278,7 +279,10 @@ bool ClsControlInfoDriver::Save()
             stored->m_zoneDetachedDevices.Forget();
         }
     });
-    const bool committed = ClsControlInfo::Save() && saveItems() && transaction.Commit();
+    const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(static_cast<int>(ControllerID()));
+    // Every row the items wrote, and the other ends of the bindings among them.
+    const bool committed = ClsControlInfo::Save() && saveItems() && KeyBindings::WriteOtherEnds(*this, stored)
+        && transaction.Commit();
     if (!committed) {
         transaction.Rollback();
         if (!transaction.Error().isEmpty())

@@ -9,6 +9,9 @@
 #include "ModPublic.h"
 #include "Recordset.h"
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace
@@ -119,31 +122,201 @@ void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& dev
         SaveIfChanged(left.get());
 }
 
-void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except)
+KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(int controllerId)
+{
+    StoredEnds ends;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
+                                                "deviceinfo where controllerid = ?"),
+        rs, { controllerId });
+    for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
+        ends.devices[{ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt() }]
+            = { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
+                  rs.Value(QStringLiteral("traycode")).toInt() };
+    db.CloseRecordSet(rs);
+    Recordset keys;
+    count = db.OpenRecordSet(QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, DevAddress, Devtype "
+                                            "from KeyInfo where controllerid = ?"),
+        keys, { controllerId });
+    for (int i = 0; i < count && !keys.IsEOF(); ++i, keys.MoveNext())
+        ends.keys[{ keys.Value(QStringLiteral("loopnum")).toInt(), keys.Value(QStringLiteral("panelnum")).toInt(),
+            keys.Value(QStringLiteral("KeyNum")).toInt() }]
+            = { keys.Value(QStringLiteral("DeviceNumber")).toString(), keys.Value(QStringLiteral("DevAddress")).toInt(),
+                  keys.Value(QStringLiteral("Devtype")).toInt() };
+    db.CloseRecordSet(keys);
+    return ends;
+}
+
+bool KeyBindings::WriteKeyBindingColumns(const ClsKeyInfo& key)
+{
+    const ClsKeyInfo::RowPlace place = key.StoredRowPlace();
+    const bool moved = place.loop >= 0;
+    QString error;
+    if (!ModPublic::g_objDatabase().Execute(
+            QStringLiteral("update KeyInfo set DeviceNumber = ?, DevAddress = ?, Devtype = ? where controllerid = ? "
+                           "and loopnum = ? and panelnum = ? and KeyNum = ?"),
+            { key.DeviceNumber(), static_cast<int>(key.DevAddress()), static_cast<int>(key.Devtype()),
+                static_cast<int>(key.ControllerID()), static_cast<int>(moved ? place.loop : key.loopnum()),
+                static_cast<int>(moved ? place.panel : key.panelnum()), static_cast<int>(key.KeyNum()) },
+            &error)) {
+        ClsDatabase::ReportError(error);
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+using DevicePtr = std::shared_ptr<ClsDevInfo>;
+using KeyPtr = std::shared_ptr<ClsKeyInfo>;
+
+std::pair<int, int> PlaceOf(const ClsDevInfo& d)
+{
+    return { static_cast<int>(d.LoopNumber()), static_cast<int>(d.onecode()) };
+}
+
+std::tuple<int, int, int> PlaceOf(const ClsKeyInfo& k)
+{
+    const ClsKeyInfo::RowPlace place = k.StoredRowPlace();
+    const bool moved = place.loop >= 0;
+    return { moved ? place.loop : k.loopnum(), moved ? place.panel : k.panelnum(), k.KeyNum() };
+}
+
+KeyBindings::Stored EndOf(const ClsDevInfo& d)
+{
+    return { true, static_cast<int>(d.trayroad()), static_cast<int>(d.traynum()), static_cast<int>(d.traycode()) };
+}
+
+KeyBindings::KeyEnd EndOf(const ClsKeyInfo& k)
+{
+    return { k.DeviceNumber(), static_cast<int>(k.DevAddress()), static_cast<int>(k.Devtype()) };
+}
+
+bool SameEnd(const KeyBindings::Stored& a, const KeyBindings::Stored& b)
+{
+    return a.road == b.road && a.num == b.num && a.code == b.code;
+}
+
+// The devices the key's end would name holding `end`: the one definition of naming, asked of the key with its
+// binding columns set so for the moment.
+std::vector<DevicePtr> NamedByEnd(const HandKeyBinding& keeper, const KeyPtr& key, const KeyBindings::KeyEnd& end)
+{
+    const std::function<void()> restore = HandKeyBinding::EndOf(key);
+    key->SetDeviceNumber(end.number);
+    key->SetDevAddress(end.address);
+    key->SetDevtype(end.devtype);
+    std::vector<DevicePtr> named;
+    for (const DevicePtr& d : keeper.Devices())
+        if (keeper.KeyNames(*key, *d))
+            named.push_back(d);
+    restore();
+    return named;
+}
+} // namespace
+
+bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before)
 {
     const HandKeyBinding keeper(controller);
-    const std::vector<Row> rows = StoredRows(static_cast<int>(controller.ControllerID()),
-        except ? static_cast<int>(except->LoopNumber()) : -1, true);
-    for (const Row& row : rows) {
-        const std::shared_ptr<ClsLoopInfo>* l = controller.loops().Item(NumberKey(row.loop));
-        const std::shared_ptr<ClsDevInfo>* found = l && *l ? (*l)->Devices().Item(NumberKey(row.onecode)) : nullptr;
-        if (!found || !*found || (*found)->ModifyFlag() == RecordState::kNew)
-            continue;
-        const ClsDevInfo& d = **found;
-        const Stored& s = row.stored;
-        if (s.road == d.trayroad() && s.num == d.traynum() && s.code == d.traycode())
-            continue;
-        if (Complete(d) && (row.number != d.DeviceNumber() || row.type != d.DeviceType()))
-            continue;
-        // A key stored as it is in memory (a save wrote it, or nothing changed it) that names the device now,
-        // or that the device's row names and that no longer names it: the key and the row disagree until the
-        // binding is written.
-        const std::shared_ptr<ClsKeyInfo> now = keeper.KeyNamedBy(d);
-        const std::shared_ptr<ClsKeyInfo> left = s.Complete() ? keeper.KeyAt(s.road, s.num, s.code) : nullptr;
-        const bool nowStored = now && now->ModifyFlag() == RecordState::kUnchanged && keeper.KeyNames(*now, d);
-        const bool leftStored = left && left != now && left->ModifyFlag() == RecordState::kUnchanged
-            && !keeper.KeyNames(*left, d);
-        if (nowStored || leftStored)
-            WriteBinding(controller, d, s);
+    StoredEnds after = ReadStoredEnds(static_cast<int>(controller.ControllerID()));
+    const std::vector<DevicePtr> devices = keeper.Devices();
+    const std::vector<KeyPtr> keys = keeper.Keys();
+    std::vector<DevicePtr> deviceQueue;
+    std::vector<KeyPtr> keyQueue;
+    // The ends the save wrote.
+    for (const DevicePtr& d : devices) {
+        const auto b = before.devices.find(PlaceOf(*d));
+        const auto a = after.devices.find(PlaceOf(*d));
+        if (a != after.devices.end() && (b == before.devices.end() || !SameEnd(b->second, a->second)))
+            deviceQueue.push_back(d);
     }
+    for (const KeyPtr& k : keys) {
+        const auto b = before.keys.find(PlaceOf(*k));
+        const auto a = after.keys.find(PlaceOf(*k));
+        if (a != after.keys.end() && (b == before.keys.end() || !(b->second == a->second)))
+            keyQueue.push_back(k);
+    }
+    // A touched end held otherwise than stored is written, and its own touched ends follow.
+    bool ok = true;
+    const auto touchDevice = [&](const DevicePtr& d) {
+        if (!d || d->ModifyFlag() == RecordState::kNew)
+            return;
+        const auto a = after.devices.find(PlaceOf(*d));
+        if (a == after.devices.end() || SameEnd(a->second, EndOf(*d)))
+            return;
+        if (!WriteBindingColumns(*d)) {
+            ok = false;
+            return;
+        }
+        a->second = EndOf(*d);
+        deviceQueue.push_back(d);
+    };
+    const auto touchKey = [&](const KeyPtr& k) {
+        if (!k)
+            return;
+        if (k->ModifyFlag() == RecordState::kNew) {
+            if (!k->Save()) {
+                ok = false;
+                return;
+            }
+            after.keys[PlaceOf(*k)] = EndOf(*k);
+            keyQueue.push_back(k);
+            return;
+        }
+        const auto a = after.keys.find(PlaceOf(*k));
+        if (a == after.keys.end() || a->second == EndOf(*k))
+            return;
+        if (!WriteKeyBindingColumns(*k)) {
+            ok = false;
+            return;
+        }
+        a->second = EndOf(*k);
+        keyQueue.push_back(k);
+    };
+    const auto namesAKey = [&keeper](const Stored& s) { return keeper.FlatList() ? s.code != 0 : s.Complete(); };
+    std::set<const void*> done;
+    while (ok && (!deviceQueue.empty() || !keyQueue.empty())) {
+        if (!deviceQueue.empty()) {
+            const DevicePtr d = deviceQueue.back();
+            deviceQueue.pop_back();
+            if (!done.insert(d.get()).second)
+                continue;
+            // The key it named as stored, the key it names now, and every key naming it, as stored or now.
+            if (const auto b = before.devices.find(PlaceOf(*d)); b != before.devices.end() && namesAKey(b->second))
+                touchKey(keeper.KeyAt(b->second.road, b->second.num, b->second.code));
+            touchKey(keeper.KeyNamedBy(*d));
+            for (const KeyPtr& k : keys) {
+                if (keeper.KeyNames(*k, *d)) {
+                    touchKey(k);
+                    continue;
+                }
+                const auto b = before.keys.find(PlaceOf(*k));
+                if (b == before.keys.end() || b->second.number == ClsKeyInfo::kNoDeviceNumber)
+                    continue;
+                const std::vector<DevicePtr> named = NamedByEnd(keeper, k, b->second);
+                if (std::find(named.begin(), named.end(), d) != named.end())
+                    touchKey(k);
+            }
+            continue;
+        }
+        const KeyPtr k = keyQueue.back();
+        keyQueue.pop_back();
+        if (!done.insert(k.get()).second)
+            continue;
+        // The devices it named as stored, the ones it names now, and every device naming it, as stored or now.
+        if (const auto b = before.keys.find(PlaceOf(*k)); b != before.keys.end())
+            for (const DevicePtr& d : NamedByEnd(keeper, k, b->second))
+                touchDevice(d);
+        for (const DevicePtr& d : devices) {
+            if (keeper.KeyNames(*k, *d) || keeper.DeviceNames(*d, *k)) {
+                touchDevice(d);
+                continue;
+            }
+            const auto b = before.devices.find(PlaceOf(*d));
+            if (b != before.devices.end() && namesAKey(b->second)
+                && keeper.KeyAt(b->second.road, b->second.num, b->second.code) == k)
+                touchDevice(d);
+        }
+    }
+    return ok;
 }
