@@ -14,10 +14,11 @@
 #include "ControllerList.h"
 #include "ControllerPageView.h"
 #include "DatabaseTransaction.h"
-#include "KeyBindings.h"
 #include "DriverHost.h"
 #include "FamilyViewRules.h"
 #include "FrmMsgBox.h"
+#include "HandKeyBinding.h"
+#include "KeyBindings.h"
 #include "ListView.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
@@ -403,8 +404,12 @@ void ClsControlInfoDriver::CopyLoops()
                 auto* from = source->Devices().Item(NumberKey(address));
                 if (!to || !from || !*to || !*from)
                     continue;
-                if (!keepsType) {
+                if (!keepsType && (*to)->DeviceType() != (*from)->DeviceType()) {
                     (*to)->SetDeviceType((*from)->DeviceType());
+                    (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
+                    // The key bound to the device takes its new type.
+                    HandKeyBinding(*current).FollowDevice(**to);
+                } else if (!keepsType) {
                     (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
                 }
                 (*to)->SetDescription((*from)->Description());

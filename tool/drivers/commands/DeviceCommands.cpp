@@ -268,12 +268,16 @@ void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>
     for (const EditedDevice& e : edited)
         if (e.reloaded)
             devices.push_back(e.device);
-    const auto refresh = [&edited](const std::shared_ptr<ClsKeyInfo>& key) {
+    // A key read back goes back with the ends its stored row names too (a device of another loop the edit
+    // had freed from it).
+    std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+    const auto refresh = [&edited, &keys](const std::shared_ptr<ClsKeyInfo>& key) {
         if (!key || key->ModifyFlag() == RecordState::kUnchanged || key->ModifyFlag() == RecordState::kNew)
             return;
         for (const EditedDevice& e : edited)
             if (KeyChangedFor(*key, e)) {
                 key->Refresh();
+                keys.push_back(key);
                 return;
             }
     };
@@ -287,7 +291,7 @@ void RefreshKeysOf(ClsControlInfoDriver& driver, const std::vector<EditedDevice>
                 for (const auto& key : *panel)
                     refresh(key);
     }
-    HandKeyBinding(driver).PutBackAsStored({}, devices);
+    HandKeyBinding(driver).PutBackAsStored(keys, devices);
 }
 } // namespace
 
