@@ -198,21 +198,92 @@ bool SameEnd(const KeyBindings::Stored& a, const KeyBindings::Stored& b)
     return a.road == b.road && a.num == b.num && a.code == b.code;
 }
 
-// The devices the key's end would name holding `end`: the one definition of naming, asked of the key with its
-// binding columns set so for the moment.
-std::vector<DevicePtr> NamedByEnd(const HandKeyBinding& keeper, const KeyPtr& key, const KeyBindings::KeyEnd& end)
+// Who names whom among a controller's records, in memory and as stored before a save, found once: a key
+// names only devices of its code (a flat list's key, the first loop's device at its address).
+class Naming
 {
-    const std::function<void()> restore = HandKeyBinding::EndOf(key);
-    key->SetDeviceNumber(end.number);
-    key->SetDevAddress(end.address);
-    key->SetDevtype(end.devtype);
-    std::vector<DevicePtr> named;
-    for (const DevicePtr& d : keeper.Devices())
-        if (keeper.KeyNames(*key, *d))
-            named.push_back(d);
-    restore();
-    return named;
-}
+public:
+    Naming(const HandKeyBinding& keeper, const std::vector<DevicePtr>& devices, const std::vector<KeyPtr>& keys,
+        const KeyBindings::StoredEnds& before)
+        : m_keeper(keeper)
+    {
+        const std::shared_ptr<ClsLoopInfo> first = keeper.FlatList() ? keeper.FirstLoop() : nullptr;
+        for (const DevicePtr& d : devices) {
+            m_byNumber.emplace(d->DeviceNumber(), d);
+            if (first && d->LoopNumber() == first->LoopNumber())
+                m_byAddress.emplace(static_cast<int>(d->onecode()), d);
+            if (const KeyPtr k = keeper.KeyNamedBy(*d))
+                m_namingNow[k.get()].push_back(d);
+            const auto b = before.devices.find(PlaceOf(*d));
+            if (b != before.devices.end() && (keeper.FlatList() ? b->second.code != 0 : b->second.Complete()))
+                if (const KeyPtr k = keeper.KeyAt(b->second.road, b->second.num, b->second.code))
+                    m_namingBefore[k.get()].push_back(d);
+        }
+        for (const KeyPtr& k : keys) {
+            for (const DevicePtr& d : m_namedByKeyNow[k.get()] = named(k, EndOf(*k)))
+                m_namedNow[d.get()].push_back(k);
+            if (const auto b = before.keys.find(PlaceOf(*k)); b != before.keys.end())
+                for (const DevicePtr& d : m_namedBefore[k.get()] = named(k, b->second))
+                    m_namedAsStored[d.get()].push_back(k);
+        }
+    }
+
+    // The devices naming the key now / whose stored row named it.
+    const std::vector<DevicePtr>& DevicesNamingNow(const ClsKeyInfo& k) const { return find(m_namingNow, &k); }
+    const std::vector<DevicePtr>& DevicesNamingBefore(const ClsKeyInfo& k) const { return find(m_namingBefore, &k); }
+    // The devices the key names now / its stored row named.
+    const std::vector<DevicePtr>& NamedByKeyNow(const ClsKeyInfo& k) const { return find(m_namedByKeyNow, &k); }
+    const std::vector<DevicePtr>& NamedByKeyBefore(const ClsKeyInfo& k) const { return find(m_namedBefore, &k); }
+    // The keys naming the device now / whose stored row named it.
+    const std::vector<KeyPtr>& KeysNamingNow(const ClsDevInfo& d) const { return find(m_namedNow, &d); }
+    const std::vector<KeyPtr>& KeysNamingBefore(const ClsDevInfo& d) const { return find(m_namedAsStored, &d); }
+
+private:
+    template <typename Map> static const typename Map::mapped_type& find(const Map& map, const void* record)
+    {
+        static const typename Map::mapped_type none;
+        const auto it = map.find(record);
+        return it == map.end() ? none : it->second;
+    }
+
+    // The devices the key's end names holding `end`: the one definition of naming, asked of the key with its
+    // binding columns set so for the moment.
+    std::vector<DevicePtr> named(const KeyPtr& key, const KeyBindings::KeyEnd& end) const
+    {
+        std::vector<DevicePtr> candidates;
+        if (m_keeper.FlatList()) {
+            const auto [from, to] = m_byAddress.equal_range(end.address);
+            for (auto it = from; it != to; ++it)
+                candidates.push_back(it->second);
+        } else if (end.number != ClsKeyInfo::kNoDeviceNumber) {
+            const auto [from, to] = m_byNumber.equal_range(end.number);
+            for (auto it = from; it != to; ++it)
+                candidates.push_back(it->second);
+        }
+        if (candidates.empty())
+            return candidates;
+        const std::function<void()> restore = HandKeyBinding::EndOf(key);
+        key->SetDeviceNumber(end.number);
+        key->SetDevAddress(end.address);
+        key->SetDevtype(end.devtype);
+        std::vector<DevicePtr> found;
+        for (const DevicePtr& d : candidates)
+            if (m_keeper.KeyNames(*key, *d))
+                found.push_back(d);
+        restore();
+        return found;
+    }
+
+    const HandKeyBinding& m_keeper;
+    std::multimap<QString, DevicePtr> m_byNumber;
+    std::multimap<int, DevicePtr> m_byAddress;
+    std::map<const void*, std::vector<DevicePtr>> m_namingNow;
+    std::map<const void*, std::vector<DevicePtr>> m_namingBefore;
+    std::map<const void*, std::vector<DevicePtr>> m_namedByKeyNow;
+    std::map<const void*, std::vector<DevicePtr>> m_namedBefore;
+    std::map<const void*, std::vector<KeyPtr>> m_namedNow;
+    std::map<const void*, std::vector<KeyPtr>> m_namedAsStored;
+};
 } // namespace
 
 bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before)
@@ -273,7 +344,7 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
         a->second = EndOf(*k);
         keyQueue.push_back(k);
     };
-    const auto namesAKey = [&keeper](const Stored& s) { return keeper.FlatList() ? s.code != 0 : s.Complete(); };
+    const Naming naming(keeper, devices, keys, before);
     std::set<const void*> done;
     while (ok && (!deviceQueue.empty() || !keyQueue.empty())) {
         if (!deviceQueue.empty()) {
@@ -282,21 +353,14 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
             if (!done.insert(d.get()).second)
                 continue;
             // The key it named as stored, the key it names now, and every key naming it, as stored or now.
-            if (const auto b = before.devices.find(PlaceOf(*d)); b != before.devices.end() && namesAKey(b->second))
+            if (const auto b = before.devices.find(PlaceOf(*d));
+                b != before.devices.end() && (keeper.FlatList() ? b->second.code != 0 : b->second.Complete()))
                 touchKey(keeper.KeyAt(b->second.road, b->second.num, b->second.code));
             touchKey(keeper.KeyNamedBy(*d));
-            for (const KeyPtr& k : keys) {
-                if (keeper.KeyNames(*k, *d)) {
-                    touchKey(k);
-                    continue;
-                }
-                const auto b = before.keys.find(PlaceOf(*k));
-                if (b == before.keys.end() || b->second.number == ClsKeyInfo::kNoDeviceNumber)
-                    continue;
-                const std::vector<DevicePtr> named = NamedByEnd(keeper, k, b->second);
-                if (std::find(named.begin(), named.end(), d) != named.end())
-                    touchKey(k);
-            }
+            for (const KeyPtr& k : naming.KeysNamingNow(*d))
+                touchKey(k);
+            for (const KeyPtr& k : naming.KeysNamingBefore(*d))
+                touchKey(k);
             continue;
         }
         const KeyPtr k = keyQueue.back();
@@ -304,19 +368,14 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
         if (!done.insert(k.get()).second)
             continue;
         // The devices it named as stored, the ones it names now, and every device naming it, as stored or now.
-        if (const auto b = before.keys.find(PlaceOf(*k)); b != before.keys.end())
-            for (const DevicePtr& d : NamedByEnd(keeper, k, b->second))
-                touchDevice(d);
-        for (const DevicePtr& d : devices) {
-            if (keeper.KeyNames(*k, *d) || keeper.DeviceNames(*d, *k)) {
-                touchDevice(d);
-                continue;
-            }
-            const auto b = before.devices.find(PlaceOf(*d));
-            if (b != before.devices.end() && namesAKey(b->second)
-                && keeper.KeyAt(b->second.road, b->second.num, b->second.code) == k)
-                touchDevice(d);
-        }
+        for (const DevicePtr& d : naming.NamedByKeyBefore(*k))
+            touchDevice(d);
+        for (const DevicePtr& d : naming.NamedByKeyNow(*k))
+            touchDevice(d);
+        for (const DevicePtr& d : naming.DevicesNamingNow(*k))
+            touchDevice(d);
+        for (const DevicePtr& d : naming.DevicesNamingBefore(*k))
+            touchDevice(d);
     }
     return ok;
 }
