@@ -70,12 +70,18 @@ bool KeyBindings::StoreBinding(const ClsDevInfo& device)
 
 bool KeyBindings::WriteBindingColumns(const ClsDevInfo& device)
 {
+    return WriteBindingColumns(device,
+        { true, static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
+            static_cast<int>(device.traycode()) });
+}
+
+bool KeyBindings::WriteBindingColumns(const ClsDevInfo& device, const Stored& binding)
+{
     QString error;
     if (!ModPublic::g_objDatabase().Execute(
             QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where controllerid = ? "
                            "and LoopNumber = ? and onecode = ?"),
-            { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
-                static_cast<int>(device.traycode()), static_cast<int>(device.ControllerID()),
+            { binding.road, binding.num, binding.code, static_cast<int>(device.ControllerID()),
                 static_cast<int>(device.LoopNumber()), static_cast<int>(device.onecode()) },
             &error)) {
         ClsDatabase::ReportError(error);
@@ -127,13 +133,16 @@ KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(int controllerId)
     StoredEnds ends;
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
-    int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode from "
-                                                "deviceinfo where controllerid = ?"),
+    int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode, "
+                                                "DeviceNumber from deviceinfo where controllerid = ?"),
         rs, { controllerId });
-    for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext())
-        ends.devices[{ rs.Value(QStringLiteral("LoopNumber")).toInt(), rs.Value(QStringLiteral("onecode")).toInt() }]
-            = { true, rs.Value(QStringLiteral("trayroad")).toInt(), rs.Value(QStringLiteral("traynum")).toInt(),
-                  rs.Value(QStringLiteral("traycode")).toInt() };
+    for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext()) {
+        const std::pair<int, int> place { rs.Value(QStringLiteral("LoopNumber")).toInt(),
+            rs.Value(QStringLiteral("onecode")).toInt() };
+        ends.devices[place] = { true, rs.Value(QStringLiteral("trayroad")).toInt(),
+            rs.Value(QStringLiteral("traynum")).toInt(), rs.Value(QStringLiteral("traycode")).toInt() };
+        ends.codes[place] = rs.Value(QStringLiteral("DeviceNumber")).toString();
+    }
     db.CloseRecordSet(rs);
     Recordset keys;
     count = db.OpenRecordSet(QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, DevAddress, Devtype "
@@ -313,13 +322,20 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
         if (!d || d->ModifyFlag() == RecordState::kNew)
             return;
         const auto a = after.devices.find(PlaceOf(*d));
-        if (a == after.devices.end() || SameEnd(a->second, EndOf(*d)))
+        if (a == after.devices.end())
             return;
-        if (!WriteBindingColumns(*d)) {
+        // A row still holding the device's former code is named by no key: it is written free.
+        const auto code = after.codes.find(PlaceOf(*d));
+        const bool codePending
+            = !keeper.FlatList() && code != after.codes.end() && code->second != d->DeviceNumber();
+        const Stored end = codePending ? Stored { true, 0, 0, 0 } : EndOf(*d);
+        if (SameEnd(a->second, end))
+            return;
+        if (!WriteBindingColumns(*d, end)) {
             ok = false;
             return;
         }
-        a->second = EndOf(*d);
+        a->second = end;
         deviceQueue.push_back(d);
     };
     const auto touchKey = [&](const KeyPtr& k) {

@@ -61,6 +61,7 @@ public:
     };
     struct StoredEnds {
         std::map<std::pair<int, int>, Stored> devices; // by loop number and onecode
+        std::map<std::pair<int, int>, QString> codes; // each device row's code, by loop number and onecode
         std::map<std::tuple<int, int, int>, KeyEnd> keys; // by loop, panel and key number of the row
     };
     static StoredEnds ReadStoredEnds(int controllerId);
@@ -68,14 +69,18 @@ public:
     // touched are written too, binding columns only (a device's key loop, panel and number; a key's code,
     // address and type), and so on for every end written so: the device a written key named as stored and the
     // one it names now, the key a written device named as stored and the one it names now. Only an end held
-    // in memory otherwise than stored is written, so no binding the user did not change is. A key never
-    // stored that a written device names is written whole. False when a write failed (reported).
+    // in memory otherwise than stored is written, so no binding the user did not change is. A device whose
+    // code was changed and not saved yet keeps its row's code: its row is written free, as no key names that
+    // code (its binding waits with the code for its own save). A key never stored that a written device names
+    // is written whole. False when a write failed (reported).
     static bool WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before);
 
 private:
     // The binding columns of the device's row written from the device; false when the write failed
     // (reported).
     static bool WriteBindingColumns(const ClsDevInfo& device);
+    // The same, with the binding given.
+    static bool WriteBindingColumns(const ClsDevInfo& device, const Stored& binding);
     // The code, address and type of the key's row written from the key; false when the write failed
     // (reported).
     static bool WriteKeyBindingColumns(const ClsKeyInfo& key);
