@@ -17,6 +17,8 @@
 #include "DriverHost.h"
 #include "FamilyViewRules.h"
 #include "FrmMsgBox.h"
+#include "HandKeyBinding.h"
+#include "KeyBindings.h"
 #include "ListView.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
@@ -278,7 +280,10 @@ bool ClsControlInfoDriver::Save()
             stored->m_zoneDetachedDevices.Forget();
         }
     });
-    const bool committed = ClsControlInfo::Save() && saveItems() && transaction.Commit();
+    const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(static_cast<int>(ControllerID()));
+    // Every row the items wrote, and the other ends of the bindings among them.
+    const bool committed = ClsControlInfo::Save() && saveItems() && KeyBindings::WriteOtherEnds(*this, stored)
+        && transaction.Commit();
     if (!committed) {
         transaction.Rollback();
         if (!transaction.Error().isEmpty())
@@ -399,8 +404,12 @@ void ClsControlInfoDriver::CopyLoops()
                 auto* from = source->Devices().Item(NumberKey(address));
                 if (!to || !from || !*to || !*from)
                     continue;
-                if (!keepsType) {
+                if (!keepsType && (*to)->DeviceType() != (*from)->DeviceType()) {
                     (*to)->SetDeviceType((*from)->DeviceType());
+                    (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
+                    // The key bound to the device takes its new type.
+                    HandKeyBinding(*current).FollowDevice(**to);
+                } else if (!keepsType) {
                     (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
                 }
                 (*to)->SetDescription((*from)->Description());

@@ -254,7 +254,7 @@ bool ClsDevInfo::Save()
         // set (no key yet), which names no key a panel could hold.
         if (const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(m_trayroad));
             loop && *loop)
-            CreateHandkeyPanels(**loop, *this, HandKeyBinding::KeyKindOf(controllerType));
+            CreateHandkeyPanels(*controller, **loop, *this);
     }
     db.CloseRecordSet(rs);
 
@@ -346,38 +346,26 @@ std::shared_ptr<ClsKeyInfo> ClsDevInfo::BoundHandKey() const
     return key ? *key : nullptr;
 }
 
-bool ClsDevInfo::BindKey(ClsKeyInfo& key, const ClsControlInfo& controller) const
-{
-    const int keyType = controller.HandKeyType(m_DeviceType);
-    if (key.DeviceNumber() == DeviceNumber() && controller.HandKeyType(key.Devtype()) == keyType)
-        return false;
-    key.TakeDevice(DeviceNumber(), m_onecode, keyType);
-    if (key.ModifyFlag() != RecordState::kNew)
-        key.SetModifyFlag(RecordState::kModified);
-    return true;
-}
-
-void ClsDevInfo::CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device, HandKeyKind kind)
+void ClsDevInfo::CreateHandkeyPanels(ClsControlInfo& controller, ClsLoopInfo& loop, ClsDevInfo& device)
 {
     if (device.trayroad() != loop.LoopNumber())
         return;
     const int wanted = device.traynum();
     if (wanted <= 0)
         return;
-    KeyPanels& panels = loop.handkeys();
-    const bool existed = panels.Item(wanted) != nullptr;
-    if (!existed && wanted > kMaxPanelsPerLoop) {
+    if (loop.handkeys().Item(wanted) == nullptr && wanted > kMaxPanelsPerLoop) {
         // A panel number from outside (a panel's reply, an imported row) never sizes anything.
         FrmMsgBox::WriteLine(QStringLiteral("一次码为") + QString::number(device.onecode())
             + QStringLiteral("的设备绑定的手动盘号（") + QString::number(wanted)
             + QStringLiteral("）超出范围，每个回路最多有四个手动盘"));
         return;
     }
-    const std::shared_ptr<ClsKeyInfo> key
-        = HandKeyBinding::MakeHandKey(loop, wanted, device.traycode(), kind);
-    // The key the device names on a panel made now is bound to it from the start: a free key there would
-    // release the device at the panel's next save.
-    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    if (!existed && key && controller)
-        device.BindKey(*key, *controller);
+    // A key the controller holds already keeps its end as it is (a disagreement stays as stored). A key it
+    // lacks (a panel never made, or stored in part) is made and bound to the device that names it, as every
+    // binding is: the made key free would leave the device naming a free key.
+    HandKeyBinding keeper(controller);
+    if (keeper.KeyAt(loop.LoopNumber(), wanted, device.traycode()))
+        return;
+    if (const std::shared_ptr<ClsKeyInfo> key = keeper.MakeKeyAt(loop.LoopNumber(), wanted, device.traycode()))
+        keeper.Bind(device, *key);
 }

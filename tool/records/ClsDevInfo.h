@@ -140,20 +140,16 @@ public:
     // The hand key that (trayroad, traynum, traycode) names on the current controller; nullptr for
     // none. On 310-family controllers (20, 220) traycode alone names the controller's key.
     std::shared_ptr<ClsKeyInfo> BoundHandKey() const;
-    // Gives `key` this device: its code, its address and its type in the key form of `controller`,
-    // marking the key modified (a new key stays new). False, touching nothing, when the key holds the
-    // device's code and type already.
-    bool BindKey(ClsKeyInfo& key, const ClsControlInfo& controller) const;
 
 protected:
     void SetAnsweredEmpty(bool empty) { m_answeredEmpty = empty; }
     // A new record of this record's class, with the defaults a new one starts with.
     virtual std::unique_ptr<ClsDevInfo> NewDefaultRecord() const;
-    // Appends to `loop` the hand-key panels 1..device.traynum it lacks, each with 64 new keys of
-    // `kind` and a tree node "手动盘 " + p under the loop's node. Only when device.trayroad is the
-    // loop's number; a panel number above 4 creates nothing and is reported. A panel that is there but
-    // lacks the key the device names (a panel stored in part) is given that key, new and free.
-    static void CreateHandkeyPanels(ClsLoopInfo& loop, const ClsDevInfo& device, HandKeyKind kind);
+    // Where `device` names a key of `loop` the controller lacks (its panel never made, or a panel stored in
+    // part), makes it (with the panels before it, as the controller's keeper makes keys) and binds it to the
+    // device. Only when device.trayroad is the loop's number; a panel number above 4 creates nothing and is
+    // reported.
+    static void CreateHandkeyPanels(ClsControlInfo& controller, ClsLoopInfo& loop, ClsDevInfo& device);
 
 private:
     // Ordered to pack (a project holds a record per device); the variants' own fields go into the

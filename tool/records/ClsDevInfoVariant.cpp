@@ -195,6 +195,8 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
     std::uint8_t panel, std::uint8_t key)
 {
     // Each step that fails is skipped; applying never fails the upload.
+    const QString numberBefore = DeviceNumber();
+    const int typeBefore = DeviceType();
     const std::optional<int> code = DeviceId::Type(deviceId);
     if (code) {
         SetDeviceType(Policy().highTypes ? kHighTypeBase + *code : *code);
@@ -226,6 +228,10 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
     case TransferPolicy::Trays::Keep:
         break;
     }
+    // A reply that moved no binding (it names no key the reading could take, or the family reads none)
+    // still changed the device's code or type: the key it is bound to follows.
+    if (!comparedFamily && link.Controller && (DeviceNumber() != numberBefore || DeviceType() != typeBefore))
+        HandKeyBinding(*link.Controller).FollowDevice(*this);
     if (entry)
         SetImageID(entry->mImageID);
     if (comparedFamily)

@@ -862,6 +862,23 @@ void HandKeyBinding::RenumberLoop(ClsLoopInfo& loop, int newNumber)
         markChanged(*key);
 }
 
+void HandKeyBinding::CarryToKey(ClsDevInfo& device)
+{
+    const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(device);
+    if (!key)
+        return;
+    if (const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*key); holder && holder.get() != &device)
+        return;
+    if (m_flat && (!onFirstLoop(device) || key->KeyType() != ClsKeyInfo::kKeyStartDevice))
+        return;
+    const int keyType = KeyType(device.DeviceType());
+    if (key->DeviceNumber() == device.DeviceNumber() && key->DevAddress() == device.onecode()
+        && KeyType(key->Devtype()) == keyType)
+        return;
+    key->TakeDevice(device.DeviceNumber(), device.onecode(), keyType);
+    markChanged(*key);
+}
+
 void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
     const std::vector<std::shared_ptr<ClsDevInfo>>& devices)
 {

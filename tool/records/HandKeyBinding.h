@@ -125,6 +125,11 @@ public:
     // every device whose end names the loop names it by the new number. The ends of the bindings that move are marked
     // changed. A flat list's keys belong to no loop: only the loop's number changes.
     void RenumberLoop(ClsLoopInfo& loop, int newNumber);
+    // A save's part of the same, for a device changed since it was stored: the key it names, where no other
+    // device is bound to it, takes the device's code, type and address. No other end changes: a save frees
+    // no device and no key the user did not free (a key two stored devices name stays so, and the device
+    // check names it).
+    void CarryToKey(ClsDevInfo& device);
     // Puts both ends of every binding that touches the given records back as the database stores them:
     // the keys' code, type and address and the devices' key loop, panel and number, and so on for every
     // record the binding reaches, until every end agrees with what is stored. A record without a stored

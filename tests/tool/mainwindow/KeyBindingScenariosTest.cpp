@@ -276,7 +276,20 @@ INSTANTIATE_TEST_SUITE_P(Table, BindingWriteTest,
                 KeyDevice(1, 2, 1, 5) + QStringLiteral("109999"),
                 QStringLiteral("expect db \"select DeviceNumber from deviceinfo where ControllerID = 1 and "
                                "LoopNumber = 1 and onecode = 5\" 101005"),
-                Description(1, 1, 5) + QStringLiteral("三层") } }),
+                Description(1, 1, 5) + QStringLiteral("三层") } },
+        // Device 1 (bound to key 2/1/5) given a new code in the grid (unsaved), its key following it; the key
+        // panel's save stores the key with the new code and the device's row, still of the old code, free.
+        PendingCase { "HandKeyPaneSaveAfterABoundDevicesCodeTyped740",
+            Join({ Start("key-bindings-delete.sql"), TypeDescription(1, 1, kTyped),
+                { QStringLiteral("cell MSFGridDevicesDetail 1 1"), QStringLiteral("type 109999"),
+                    QStringLiteral("expect cell MSFGridDevicesDetail 1 1 109999"),
+                    QStringLiteral("click tree \"key1CONTROLLER1/回路 002/手动盘 1\""),
+                    QStringLiteral("expect cell MSFGridHandKeyDetail 5 5 109999"),
+                    QStringLiteral("toolbar TLBHandKeyDetail save") } }),
+            { Binding(1, 1, 1) + QStringLiteral("0/0/0"), KeyDevice(1, 2, 1, 5) + QStringLiteral("109999"),
+                QStringLiteral("expect db \"select DeviceNumber from deviceinfo where ControllerID = 1 and "
+                               "LoopNumber = 1 and onecode = 1\" 101001"),
+                Description(1, 1, 1) + QStringLiteral("一层大厅") } }),
     [](const ::testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
 
 // ---- a panel's save where a key is given the device another key of the panel names ------------------

@@ -91,6 +91,7 @@ void DeviceSave::Run()
         return;
     }
     save.Kept().KeepController(*controller);
+    const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(static_cast<int>(controller->ControllerID()));
     // The keys the loop's devices were stored bound to and have left, read before the devices are written.
     const std::vector<std::shared_ptr<ClsKeyInfo>> left = keysLeft(*controller, loop);
     saveLoopAndDevices(*controller, loop, rules);
@@ -99,13 +100,14 @@ void DeviceSave::Run()
     if (rules.saveWritesPanelKeys) {
         savePanelKeys(loop);
         writeClearedBindings(*controller, loop);
-        KeyBindings::WriteDisagreeing(*controller, &loop);
     }
     if (rules.saveSyncsBoundKeys)
         completeNewPanels(*controller, loop);
     if (rules.saveKeyPass)
         rules.saveKeyPass(m_driver, loop);
-    save.End();
+    // The other ends of every binding written here: a key of another loop this save freed or gave a device,
+    // a device of another loop bound to a key written here.
+    save.End(KeyBindings::WriteOtherEnds(*controller, stored));
     CommandDisplay::Reset();
 }
 
@@ -175,10 +177,11 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
     for (const auto& a : loop.Devices()) {
         if (!a)
             continue;
-        // A device the user changed since it was stored: the key it names follows it, unless another device
-        // is bound to that key (an older file's disagreement about a device not changed stays as stored).
+        // A device the user changed since it was stored: the key it names takes its code, type and address,
+        // unless another device is bound to that key (the save frees no other end: an older file's
+        // disagreement stays as stored).
         if (a->ModifyFlag() != RecordState::kUnchanged)
-            keeper.FollowDevice(*a);
+            keeper.CarryToKey(*a);
         if (rules.saveSyncsBoundKeys && rules.saveSyncCopiesDescription)
             giveDescription(keeper, *a);
         a->Save();

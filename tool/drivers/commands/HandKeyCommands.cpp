@@ -244,6 +244,10 @@ void HandKeyCommands::save()
         return;
     }
     save.Kept().KeepController(m_driver);
+    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    const KeyBindings::StoredEnds stored = controller
+        ? KeyBindings::ReadStoredEnds(static_cast<int>(controller->ControllerID()))
+        : KeyBindings::StoredEnds {};
     // Every action that changed a binding moved both of its ends at once: the save writes the keys as
     // they are and changes no binding.
     int c = 0;
@@ -257,10 +261,8 @@ void HandKeyCommands::save()
             CommandDisplay::StatusText(kSaveWord, kKindLabel, c, CommandDisplay::ProgressMax()));
         CommandDisplay::ShowNow();
     }
-    // The devices bound to a key written here, or moved off one, and not saved yet: their binding is
-    // written too (with the other key each left or took), so the stored keys and device rows agree.
-    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
-        KeyBindings::WriteDisagreeing(*controller, nullptr);
-    save.End();
+    // The other ends of the bindings written here (a device bound to a key written, or moved off one, and
+    // not saved yet): their binding columns too, so the stored keys and device rows agree.
+    save.End(!controller || KeyBindings::WriteOtherEnds(*controller, stored));
     CommandDisplay::Reset();
 }

@@ -9,6 +9,9 @@
 #include "ModPublic.h"
 #include "Recordset.h"
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace
@@ -72,12 +75,18 @@ bool KeyBindings::StoreKeyNumber(const ClsDevInfo& device)
 
 bool KeyBindings::WriteBindingColumns(const ClsDevInfo& device)
 {
+    return WriteBindingColumns(device,
+        { true, static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
+            static_cast<int>(device.traycode()) });
+}
+
+bool KeyBindings::WriteBindingColumns(const ClsDevInfo& device, const Stored& binding)
+{
     QString error;
     if (!ModPublic::g_objDatabase().Execute(
             QStringLiteral("update deviceinfo set trayroad = ?, traynum = ?, traycode = ? where controllerid = ? "
                            "and LoopNumber = ? and onecode = ?"),
-            { static_cast<int>(device.trayroad()), static_cast<int>(device.traynum()),
-                static_cast<int>(device.traycode()), static_cast<int>(device.ControllerID()),
+            { binding.road, binding.num, binding.code, static_cast<int>(device.ControllerID()),
                 static_cast<int>(device.LoopNumber()), static_cast<int>(device.onecode()) },
             &error)) {
         ClsDatabase::ReportError(error);
@@ -124,31 +133,270 @@ void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& dev
         SaveIfChanged(left.get());
 }
 
-void KeyBindings::WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except)
+KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(int controllerId)
+{
+    StoredEnds ends;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode, "
+                                                "DeviceNumber from deviceinfo where controllerid = ?"),
+        rs, { controllerId });
+    for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext()) {
+        const std::pair<int, int> place { rs.Value(QStringLiteral("LoopNumber")).toInt(),
+            rs.Value(QStringLiteral("onecode")).toInt() };
+        ends.devices[place] = { true, rs.Value(QStringLiteral("trayroad")).toInt(),
+            rs.Value(QStringLiteral("traynum")).toInt(), rs.Value(QStringLiteral("traycode")).toInt() };
+        ends.codes[place] = rs.Value(QStringLiteral("DeviceNumber")).toString();
+    }
+    db.CloseRecordSet(rs);
+    Recordset keys;
+    count = db.OpenRecordSet(QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, DevAddress, Devtype "
+                                            "from KeyInfo where controllerid = ?"),
+        keys, { controllerId });
+    for (int i = 0; i < count && !keys.IsEOF(); ++i, keys.MoveNext())
+        ends.keys[{ keys.Value(QStringLiteral("loopnum")).toInt(), keys.Value(QStringLiteral("panelnum")).toInt(),
+            keys.Value(QStringLiteral("KeyNum")).toInt() }]
+            = { keys.Value(QStringLiteral("DeviceNumber")).toString(), keys.Value(QStringLiteral("DevAddress")).toInt(),
+                  keys.Value(QStringLiteral("Devtype")).toInt() };
+    db.CloseRecordSet(keys);
+    return ends;
+}
+
+bool KeyBindings::WriteKeyBindingColumns(const ClsKeyInfo& key)
+{
+    const ClsKeyInfo::RowPlace place = key.StoredRowPlace();
+    const bool moved = place.loop >= 0;
+    QString error;
+    if (!ModPublic::g_objDatabase().Execute(
+            QStringLiteral("update KeyInfo set DeviceNumber = ?, DevAddress = ?, Devtype = ? where controllerid = ? "
+                           "and loopnum = ? and panelnum = ? and KeyNum = ?"),
+            { key.DeviceNumber(), static_cast<int>(key.DevAddress()), static_cast<int>(key.Devtype()),
+                static_cast<int>(key.ControllerID()), static_cast<int>(moved ? place.loop : key.loopnum()),
+                static_cast<int>(moved ? place.panel : key.panelnum()), static_cast<int>(key.KeyNum()) },
+            &error)) {
+        ClsDatabase::ReportError(error);
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+using DevicePtr = std::shared_ptr<ClsDevInfo>;
+using KeyPtr = std::shared_ptr<ClsKeyInfo>;
+
+std::pair<int, int> PlaceOf(const ClsDevInfo& d)
+{
+    return { static_cast<int>(d.LoopNumber()), static_cast<int>(d.onecode()) };
+}
+
+std::tuple<int, int, int> PlaceOf(const ClsKeyInfo& k)
+{
+    const ClsKeyInfo::RowPlace place = k.StoredRowPlace();
+    const bool moved = place.loop >= 0;
+    return { moved ? place.loop : k.loopnum(), moved ? place.panel : k.panelnum(), k.KeyNum() };
+}
+
+KeyBindings::Stored EndOf(const ClsDevInfo& d)
+{
+    return { true, static_cast<int>(d.trayroad()), static_cast<int>(d.traynum()), static_cast<int>(d.traycode()) };
+}
+
+KeyBindings::KeyEnd EndOf(const ClsKeyInfo& k)
+{
+    return { k.DeviceNumber(), static_cast<int>(k.DevAddress()), static_cast<int>(k.Devtype()) };
+}
+
+bool SameEnd(const KeyBindings::Stored& a, const KeyBindings::Stored& b)
+{
+    return a.road == b.road && a.num == b.num && a.code == b.code;
+}
+
+// Who names whom among a controller's records, in memory and as stored before a save, found once: a key
+// names only devices of its code (a flat list's key, the first loop's device at its address).
+class Naming
+{
+public:
+    Naming(const HandKeyBinding& keeper, const std::vector<DevicePtr>& devices, const std::vector<KeyPtr>& keys,
+        const KeyBindings::StoredEnds& before)
+        : m_keeper(keeper)
+    {
+        const std::shared_ptr<ClsLoopInfo> first = keeper.FlatList() ? keeper.FirstLoop() : nullptr;
+        for (const DevicePtr& d : devices) {
+            m_byNumber.emplace(d->DeviceNumber(), d);
+            if (first && d->LoopNumber() == first->LoopNumber())
+                m_byAddress.emplace(static_cast<int>(d->onecode()), d);
+            if (const KeyPtr k = keeper.KeyNamedBy(*d))
+                m_namingNow[k.get()].push_back(d);
+            const auto b = before.devices.find(PlaceOf(*d));
+            if (b != before.devices.end() && (keeper.FlatList() ? b->second.code != 0 : b->second.Complete()))
+                if (const KeyPtr k = keeper.KeyAt(b->second.road, b->second.num, b->second.code))
+                    m_namingBefore[k.get()].push_back(d);
+        }
+        for (const KeyPtr& k : keys) {
+            for (const DevicePtr& d : m_namedByKeyNow[k.get()] = named(k, EndOf(*k)))
+                m_namedNow[d.get()].push_back(k);
+            if (const auto b = before.keys.find(PlaceOf(*k)); b != before.keys.end())
+                for (const DevicePtr& d : m_namedBefore[k.get()] = named(k, b->second))
+                    m_namedAsStored[d.get()].push_back(k);
+        }
+    }
+
+    // The devices naming the key now / whose stored row named it.
+    const std::vector<DevicePtr>& DevicesNamingNow(const ClsKeyInfo& k) const { return find(m_namingNow, &k); }
+    const std::vector<DevicePtr>& DevicesNamingBefore(const ClsKeyInfo& k) const { return find(m_namingBefore, &k); }
+    // The devices the key names now / its stored row named.
+    const std::vector<DevicePtr>& NamedByKeyNow(const ClsKeyInfo& k) const { return find(m_namedByKeyNow, &k); }
+    const std::vector<DevicePtr>& NamedByKeyBefore(const ClsKeyInfo& k) const { return find(m_namedBefore, &k); }
+    // The keys naming the device now / whose stored row named it.
+    const std::vector<KeyPtr>& KeysNamingNow(const ClsDevInfo& d) const { return find(m_namedNow, &d); }
+    const std::vector<KeyPtr>& KeysNamingBefore(const ClsDevInfo& d) const { return find(m_namedAsStored, &d); }
+
+private:
+    template <typename Map> static const typename Map::mapped_type& find(const Map& map, const void* record)
+    {
+        static const typename Map::mapped_type none;
+        const auto it = map.find(record);
+        return it == map.end() ? none : it->second;
+    }
+
+    // The devices the key's end names holding `end`: the one definition of naming, asked of the key with its
+    // binding columns set so for the moment.
+    std::vector<DevicePtr> named(const KeyPtr& key, const KeyBindings::KeyEnd& end) const
+    {
+        std::vector<DevicePtr> candidates;
+        if (m_keeper.FlatList()) {
+            const auto [from, to] = m_byAddress.equal_range(end.address);
+            for (auto it = from; it != to; ++it)
+                candidates.push_back(it->second);
+        } else if (end.number != ClsKeyInfo::kNoDeviceNumber) {
+            const auto [from, to] = m_byNumber.equal_range(end.number);
+            for (auto it = from; it != to; ++it)
+                candidates.push_back(it->second);
+        }
+        if (candidates.empty())
+            return candidates;
+        const std::function<void()> restore = HandKeyBinding::EndOf(key);
+        key->SetDeviceNumber(end.number);
+        key->SetDevAddress(end.address);
+        key->SetDevtype(end.devtype);
+        std::vector<DevicePtr> found;
+        for (const DevicePtr& d : candidates)
+            if (m_keeper.KeyNames(*key, *d))
+                found.push_back(d);
+        restore();
+        return found;
+    }
+
+    const HandKeyBinding& m_keeper;
+    std::multimap<QString, DevicePtr> m_byNumber;
+    std::multimap<int, DevicePtr> m_byAddress;
+    std::map<const void*, std::vector<DevicePtr>> m_namingNow;
+    std::map<const void*, std::vector<DevicePtr>> m_namingBefore;
+    std::map<const void*, std::vector<DevicePtr>> m_namedByKeyNow;
+    std::map<const void*, std::vector<DevicePtr>> m_namedBefore;
+    std::map<const void*, std::vector<KeyPtr>> m_namedNow;
+    std::map<const void*, std::vector<KeyPtr>> m_namedAsStored;
+};
+} // namespace
+
+bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before)
 {
     const HandKeyBinding keeper(controller);
-    const std::vector<Row> rows = StoredRows(static_cast<int>(controller.ControllerID()),
-        except ? static_cast<int>(except->LoopNumber()) : -1, true);
-    for (const Row& row : rows) {
-        const std::shared_ptr<ClsLoopInfo>* l = controller.loops().Item(NumberKey(row.loop));
-        const std::shared_ptr<ClsDevInfo>* found = l && *l ? (*l)->Devices().Item(NumberKey(row.onecode)) : nullptr;
-        if (!found || !*found || (*found)->ModifyFlag() == RecordState::kNew)
-            continue;
-        const ClsDevInfo& d = **found;
-        const Stored& s = row.stored;
-        if (s.road == d.trayroad() && s.num == d.traynum() && s.code == d.traycode())
-            continue;
-        if (Complete(d) && (row.number != d.DeviceNumber() || row.type != d.DeviceType()))
-            continue;
-        // A key stored as it is in memory (a save wrote it, or nothing changed it) that names the device now,
-        // or that the device's row names and that no longer names it: the key and the row disagree until the
-        // binding is written.
-        const std::shared_ptr<ClsKeyInfo> now = keeper.KeyNamedBy(d);
-        const std::shared_ptr<ClsKeyInfo> left = s.Complete() ? keeper.KeyAt(s.road, s.num, s.code) : nullptr;
-        const bool nowStored = now && now->ModifyFlag() == RecordState::kUnchanged && keeper.KeyNames(*now, d);
-        const bool leftStored = left && left != now && left->ModifyFlag() == RecordState::kUnchanged
-            && !keeper.KeyNames(*left, d);
-        if (nowStored || leftStored)
-            WriteBinding(controller, d, s);
+    StoredEnds after = ReadStoredEnds(static_cast<int>(controller.ControllerID()));
+    const std::vector<DevicePtr> devices = keeper.Devices();
+    const std::vector<KeyPtr> keys = keeper.Keys();
+    std::vector<DevicePtr> deviceQueue;
+    std::vector<KeyPtr> keyQueue;
+    // The ends the save wrote.
+    for (const DevicePtr& d : devices) {
+        const auto b = before.devices.find(PlaceOf(*d));
+        const auto a = after.devices.find(PlaceOf(*d));
+        if (a != after.devices.end() && (b == before.devices.end() || !SameEnd(b->second, a->second)))
+            deviceQueue.push_back(d);
     }
+    for (const KeyPtr& k : keys) {
+        const auto b = before.keys.find(PlaceOf(*k));
+        const auto a = after.keys.find(PlaceOf(*k));
+        if (a != after.keys.end() && (b == before.keys.end() || !(b->second == a->second)))
+            keyQueue.push_back(k);
+    }
+    // A touched end held otherwise than stored is written, and its own touched ends follow.
+    bool ok = true;
+    const auto touchDevice = [&](const DevicePtr& d) {
+        if (!d || d->ModifyFlag() == RecordState::kNew)
+            return;
+        const auto a = after.devices.find(PlaceOf(*d));
+        if (a == after.devices.end())
+            return;
+        // A row still holding the device's former code is named by no key: it is written free.
+        const auto code = after.codes.find(PlaceOf(*d));
+        const bool codePending
+            = !keeper.FlatList() && code != after.codes.end() && code->second != d->DeviceNumber();
+        const Stored end = codePending ? Stored { true, 0, 0, 0 } : EndOf(*d);
+        if (SameEnd(a->second, end))
+            return;
+        if (!WriteBindingColumns(*d, end)) {
+            ok = false;
+            return;
+        }
+        a->second = end;
+        deviceQueue.push_back(d);
+    };
+    const auto touchKey = [&](const KeyPtr& k) {
+        if (!k)
+            return;
+        if (k->ModifyFlag() == RecordState::kNew) {
+            if (!k->Save()) {
+                ok = false;
+                return;
+            }
+            after.keys[PlaceOf(*k)] = EndOf(*k);
+            keyQueue.push_back(k);
+            return;
+        }
+        const auto a = after.keys.find(PlaceOf(*k));
+        if (a == after.keys.end() || a->second == EndOf(*k))
+            return;
+        if (!WriteKeyBindingColumns(*k)) {
+            ok = false;
+            return;
+        }
+        a->second = EndOf(*k);
+        keyQueue.push_back(k);
+    };
+    const Naming naming(keeper, devices, keys, before);
+    std::set<const void*> done;
+    while (ok && (!deviceQueue.empty() || !keyQueue.empty())) {
+        if (!deviceQueue.empty()) {
+            const DevicePtr d = deviceQueue.back();
+            deviceQueue.pop_back();
+            if (!done.insert(d.get()).second)
+                continue;
+            // The key it named as stored, the key it names now, and every key naming it, as stored or now.
+            if (const auto b = before.devices.find(PlaceOf(*d));
+                b != before.devices.end() && (keeper.FlatList() ? b->second.code != 0 : b->second.Complete()))
+                touchKey(keeper.KeyAt(b->second.road, b->second.num, b->second.code));
+            touchKey(keeper.KeyNamedBy(*d));
+            for (const KeyPtr& k : naming.KeysNamingNow(*d))
+                touchKey(k);
+            for (const KeyPtr& k : naming.KeysNamingBefore(*d))
+                touchKey(k);
+            continue;
+        }
+        const KeyPtr k = keyQueue.back();
+        keyQueue.pop_back();
+        if (!done.insert(k.get()).second)
+            continue;
+        // The devices it named as stored, the ones it names now, and every device naming it, as stored or now.
+        for (const DevicePtr& d : naming.NamedByKeyBefore(*k))
+            touchDevice(d);
+        for (const DevicePtr& d : naming.NamedByKeyNow(*k))
+            touchDevice(d);
+        for (const DevicePtr& d : naming.DevicesNamingNow(*k))
+            touchDevice(d);
+        for (const DevicePtr& d : naming.DevicesNamingBefore(*k))
+            touchDevice(d);
+    }
+    return ok;
 }

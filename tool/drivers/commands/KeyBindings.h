@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class ClsControlInfo;
@@ -52,14 +55,37 @@ public:
     static void WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device);
     // The same, with the binding its row holds already read.
     static void WriteBinding(ClsControlInfo& controller, const ClsDevInfo& device, const Stored& stored);
-    // Every stored device (on every loop but `except`) whose binding in memory differs from its row while a key
-    // stored as it is in memory names it, or the key its row names is stored no longer naming it: its binding
-    // is written (WriteBinding), so that no stored key and device row disagree after a save wrote the keys. A
-    // binding to a key waits while the device's code or type is not saved (the key names the new code).
-    static void WriteDisagreeing(ClsControlInfo& controller, const ClsLoopInfo* except);
+    // The binding ends of a controller's rows as stored: each device's key loop, panel and number, each key's
+    // code, address and type.
+    struct KeyEnd {
+        QString number;
+        int address = 0;
+        int devtype = 0;
+        bool operator==(const KeyEnd&) const = default;
+    };
+    struct StoredEnds {
+        std::map<std::pair<int, int>, Stored> devices; // by loop number and onecode
+        std::map<std::pair<int, int>, QString> codes; // each device row's code, by loop number and onecode
+        std::map<std::tuple<int, int, int>, KeyEnd> keys; // by loop, panel and key number of the row
+    };
+    static StoredEnds ReadStoredEnds(int controllerId);
+    // After a save wrote its rows (in its transaction): every binding end it wrote, the other ends that change
+    // touched are written too, binding columns only (a device's key loop, panel and number; a key's code,
+    // address and type), and so on for every end written so: the device a written key named as stored and the
+    // one it names now, the key a written device named as stored and the one it names now. Only an end held
+    // in memory otherwise than stored is written, so no binding the user did not change is. A device whose
+    // code was changed and not saved yet keeps its row's code: its row is written free, as no key names that
+    // code (its binding waits with the code for its own save). A key never stored that a written device names
+    // is written whole. False when a write failed (reported).
+    static bool WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before);
 
 private:
     // The binding columns of the device's row written from the device; false when the write failed
     // (reported).
     static bool WriteBindingColumns(const ClsDevInfo& device);
+    // The same, with the binding given.
+    static bool WriteBindingColumns(const ClsDevInfo& device, const Stored& binding);
+    // The code, address and type of the key's row written from the key; false when the write failed
+    // (reported).
+    static bool WriteKeyBindingColumns(const ClsKeyInfo& key);
 };
