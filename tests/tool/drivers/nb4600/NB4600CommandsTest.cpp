@@ -106,11 +106,12 @@ TEST_F(NB4600CommandsTest, CheckAndSavePairCodesWhateverTheLoop)
     ASSERT_TRUE(userinput::PressToolbarButton(*m_main->TLBDevicesDetail, QStringLiteral("save")));
     EXPECT_EQ(Shown(), (std::vector<QString> { question }));
     EXPECT_EQ(StoredDescription(1), QStringLiteral("改过"));
-    // Device 1, changed, takes the key it names (stored by code alone): loop 2's device, which no key of the
-    // list can name, gives it up.
+    // Device 1, changed, takes the key it names (stored by code alone). Loop 2's device, which no key of the
+    // list can name, keeps its key number as stored: a save frees nothing the user did not free, and the
+    // check names it.
     EXPECT_EQ(Device(1, 1).traycode(), 2);
     EXPECT_EQ(StoredTraycode(1), 2);
-    EXPECT_EQ(Device(2, 1).traycode(), 0);
+    EXPECT_EQ(Device(2, 1).traycode(), 2);
 }
 
 // The save asks about two devices of the loop naming one key only when their codes differ; Yes takes
