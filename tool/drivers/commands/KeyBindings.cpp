@@ -44,30 +44,6 @@ KeyBindings::Stored KeyBindings::StoredOf(const ClsDevInfo& device)
     return stored;
 }
 
-bool KeyBindings::StoreBinding(const ClsDevInfo& device)
-{
-    if (device.ModifyFlag() == RecordState::kNew)
-        return true;
-    ClsDatabase& db = ModPublic::g_objDatabase();
-    const QVariantList row { static_cast<int>(device.ControllerID()), static_cast<int>(device.LoopNumber()),
-        static_cast<int>(device.onecode()) };
-    if (device.traycode() != 0) {
-        Recordset rs;
-        const int found = db.OpenRecordSet(QStringLiteral("select DeviceNumber, DeviceType from deviceinfo where "
-                                                          "controllerid = ? and LoopNumber = ? and onecode = ?"),
-            rs, row);
-        if (!rs.IsOpen())
-            return false; // reported by OpenRecordSet
-        const bool sameDevice = found <= 0 || rs.IsEOF()
-            || (rs.Value(QStringLiteral("DeviceNumber")).toString() == device.DeviceNumber()
-                && rs.Value(QStringLiteral("DeviceType")).toInt() == device.DeviceType());
-        db.CloseRecordSet(rs);
-        if (!sameDevice)
-            return true;
-    }
-    return WriteBindingColumns(device);
-}
-
 bool KeyBindings::StoreKeyNumber(const ClsDevInfo& device)
 {
     return device.ModifyFlag() == RecordState::kNew || WriteBindingColumns(device);

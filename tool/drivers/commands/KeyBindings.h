@@ -29,12 +29,6 @@ public:
 
     static bool Complete(const ClsDevInfo& device);
     static Stored StoredOf(const ClsDevInfo& device);
-    // A device whose binding a key save or delete changed: the binding columns of its row written alone
-    // (its other edits and its modified flag wait for its own save). A new device has no row yet: the
-    // controller's save writes it whole. A binding to a key is written only with the code and type it
-    // pairs: while the device's code or type differs from its row, it waits for the device's save too.
-    // False when the write failed (reported).
-    static bool StoreBinding(const ClsDevInfo& device);
     // The binding columns of the device's row written from the device alone, whatever its code and type (a
     // flat key list names its device by address, not by code). A new device has no row yet: nothing is
     // written. False when the write failed (reported).
