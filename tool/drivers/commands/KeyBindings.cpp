@@ -173,6 +173,25 @@ std::tuple<int, int, int> PlaceOf(const ClsKeyInfo& k)
     return { moved ? place.loop : k.loopnum(), moved ? place.panel : k.panelnum(), k.KeyNum() };
 }
 
+// The keys of the panel holding the key (a flat list's key alone).
+std::vector<KeyPtr> PanelOf(ClsControlInfo& controller, const KeyPtr& key)
+{
+    for (const auto& loop : controller.loops()) {
+        if (!loop)
+            continue;
+        for (const auto& panel : loop->handkeys()) {
+            if (!panel)
+                continue;
+            std::vector<KeyPtr> keys;
+            for (const KeyPtr& k : *panel)
+                keys.push_back(k);
+            if (std::find(keys.begin(), keys.end(), key) != keys.end())
+                return keys;
+        }
+    }
+    return { key };
+}
+
 KeyBindings::Stored EndOf(const ClsDevInfo& d)
 {
     return { true, static_cast<int>(d.trayroad()), static_cast<int>(d.traynum()), static_cast<int>(d.traycode()) };
@@ -320,19 +339,26 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
         deviceQueue.push_back(d);
     };
     const auto touchKey = [&](const KeyPtr& k) {
-        if (!k)
+        if (!k || k->ModifyFlag() == RecordState::kDeleted)
             return;
-        if (k->ModifyFlag() == RecordState::kNew) {
-            if (!k->Save()) {
-                ok = false;
-                return;
+        const auto a = after.keys.find(PlaceOf(*k));
+        if (a == after.keys.end()) {
+            // A key without a row (made in memory when a device was bound to it) is written whole, with
+            // the keys of its panel that have none either: a panel made for the binding is stored as one.
+            for (const KeyPtr& unstored : PanelOf(controller, k)) {
+                if (!unstored || unstored->ModifyFlag() == RecordState::kDeleted
+                    || after.keys.count(PlaceOf(*unstored)) != 0)
+                    continue;
+                if (!unstored->Save()) {
+                    ok = false;
+                    return;
+                }
+                after.keys[PlaceOf(*unstored)] = EndOf(*unstored);
+                keyQueue.push_back(unstored);
             }
-            after.keys[PlaceOf(*k)] = EndOf(*k);
-            keyQueue.push_back(k);
             return;
         }
-        const auto a = after.keys.find(PlaceOf(*k));
-        if (a == after.keys.end() || a->second == EndOf(*k))
+        if (a->second == EndOf(*k))
             return;
         if (!WriteKeyBindingColumns(*k)) {
             ok = false;

@@ -69,8 +69,8 @@ public:
     // one it names now, the key a written device named as stored and the one it names now. Only an end held
     // in memory otherwise than stored is written, so no binding the user did not change is. A device whose
     // code was changed and not saved yet keeps its row's code: its row is written free, as no key names that
-    // code (its binding waits with the code for its own save). A key never stored that a written device names
-    // is written whole. False when a write failed (reported).
+    // code (its binding waits with the code for its own save). A key without a row that a written device names
+    // is written whole, with the keys of its panel that have no row either. False when a write failed (reported).
     static bool WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before);
 
 private:
