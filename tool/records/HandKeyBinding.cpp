@@ -97,6 +97,10 @@ struct StoredKeyEnd {
     QString number;
     int address = 0;
     int devtype = 0;
+    // Where the row stands: a key moved since it was written goes back there.
+    int loop = 0;
+    int panel = 0;
+    int keyNum = 0;
 };
 struct StoredDeviceEnd {
     bool found = false;
@@ -107,21 +111,22 @@ struct StoredDeviceEnd {
 
 StoredKeyEnd storedEndOf(int controllerId, const ClsKeyInfo& key)
 {
-    // A key moved since its row was written is stored where its row still is.
+    // A key moved since its row was written is stored where its row still is, under its ID (as its save
+    // finds it), whatever number it has taken since.
     const ClsKeyInfo::RowPlace place = key.StoredRowPlace();
     const bool moved = place.loop >= 0;
+    const int loop = moved ? place.loop : key.loopnum();
+    const int panel = moved ? place.panel : key.panelnum();
     StoredKeyEnd end;
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
-    const int rows
-        = db.OpenRecordSet(QStringLiteral("select DeviceNumber, DevAddress, Devtype from KeyInfo where "
-                                          "controllerid = ? and loopnum = ? and panelnum = ? and KeyNum = ?"),
-            rs,
-            { controllerId, static_cast<int>(moved ? place.loop : key.loopnum()),
-                static_cast<int>(moved ? place.panel : key.panelnum()), static_cast<int>(key.KeyNum()) });
+    const int rows = db.OpenRecordSet(QStringLiteral("select DeviceNumber, DevAddress, Devtype, KeyNum from KeyInfo "
+                                                     "where controllerid = ? and loopnum = ? and panelnum = ? and ID = ?"),
+        rs, { controllerId, loop, panel, static_cast<int>(key.ID()) });
     if (rows > 0 && !rs.IsEOF())
         end = { true, rs.Value(QStringLiteral("DeviceNumber")).toString(),
-            rs.Value(QStringLiteral("DevAddress")).toInt(), rs.Value(QStringLiteral("Devtype")).toInt() };
+            rs.Value(QStringLiteral("DevAddress")).toInt(), rs.Value(QStringLiteral("Devtype")).toInt(), loop, panel,
+            rs.Value(QStringLiteral("KeyNum")).toInt() };
     db.CloseRecordSet(rs);
     return end;
 }
@@ -906,6 +911,11 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
             queueDevice(DeviceNamedBy(*key));
             const StoredKeyEnd stored = storedEndOf(controllerId, *key);
             if (stored.found) {
+                // A key moved to another loop, panel or number goes back to where its row stands.
+                if (key->loopnum() != stored.loop || key->panelnum() != stored.panel || key->KeyNum() != stored.keyNum) {
+                    key->SetKeyNum(stored.keyNum);
+                    key->MoveTo(stored.loop, stored.panel);
+                }
                 key->SetDeviceNumber(stored.number);
                 key->SetDevAddress(stored.address);
                 key->SetDevtype(stored.devtype);

@@ -131,7 +131,8 @@ public:
     // check names it).
     void CarryToKey(ClsDevInfo& device);
     // Puts both ends of every binding that touches the given records back as the database stores them:
-    // the keys' code, type and address and the devices' key loop, panel and number, and so on for every
+    // the keys' code, type and address (a key moved to another loop, panel or number goes back to where its
+    // row stands) and the devices' key loop, panel and number, and so on for every
     // record the binding reaches, until every end agrees with what is stored. A record without a stored
     // row takes the free end. Other fields and the modified flags stay.
     void PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
