@@ -41,6 +41,12 @@ constexpr int kEquationsImage = 9;
 constexpr int kStandAlone = 0;
 const QString kRoot = QStringLiteral("ROOT");
 const QString kPromptTitle = QStringLiteral("提示");
+// A standard-catalogue type above this one takes a property as a flag (0 or 1; 2 where an older
+// database stored it); a type pick gives such a type 1. High and gas catalogue types (100 and up) keep
+// their property.
+constexpr int kPropertyTypeLimit = 10;
+constexpr int kFlagTypeMaxProperty = 2;
+constexpr int kHighTypeBase = 100;
 const QString kOtherFamilyLoop = QStringLiteral("不能把其它类型控制器的回路粘贴到这个控制器!");
 
 // Node kinds of the controller tree.
@@ -405,8 +411,14 @@ void ClsControlInfoDriver::CopyLoops()
                 if (!to || !from || !*to || !*from)
                     continue;
                 if (!keepsType && (*to)->DeviceType() != (*from)->DeviceType()) {
-                    (*to)->SetDeviceType((*from)->DeviceType());
+                    const int type = (*from)->DeviceType();
+                    (*to)->SetDeviceType(type);
                     (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
+                    // The device keeps its property where its new type takes it; one the type does not
+                    // take becomes what picking the type in the grid gives.
+                    if (type > kPropertyTypeLimit && type < kHighTypeBase
+                        && (*to)->DevProperty() > kFlagTypeMaxProperty)
+                        (*to)->SetDevProperty(1);
                     // The key bound to the device takes its new type.
                     HandKeyBinding(*current).FollowDevice(**to);
                 } else if (!keepsType) {

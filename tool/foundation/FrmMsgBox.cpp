@@ -1,5 +1,6 @@
 #include "FrmMsgBox.h"
 
+#include "CommandButton.h"
 #include "ModPublic.h"
 #include "SongTi.h"
 
@@ -125,8 +126,8 @@ FrmMsgBox::FrmMsgBox(QWidget* owner)
     CmdClose = new QPushButton(QStringLiteral("关闭"), this);
     CmdClear->setFixedSize(kButtonWidth, kButtonHeight);
     CmdClose->setFixedSize(kButtonWidth, kButtonHeight);
-    CmdClear->setAutoDefault(false);
-    CmdClose->setAutoDefault(false);
+    // Enter at a focused button clicks it; Enter elsewhere clicks nothing (the window has no default).
+    ui::ClearAutoDefaults(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CmdClear);

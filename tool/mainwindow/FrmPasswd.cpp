@@ -1,6 +1,7 @@
 #include "FrmPasswd.h"
 
 #include "AppInstance.h"
+#include "CommandButton.h"
 #include "FrmModifyPasswd.h"
 #include "Prompter.h"
 #include "TextBox.h"
@@ -37,9 +38,8 @@ FrmPasswd::FrmPasswd(QWidget* parent)
     cmdModify->setObjectName(QStringLiteral("cmdModify"));
     cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    CmdOK->setAutoDefault(false);
-    cmdModify->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
+    // Enter in the password box has its own handling; Enter at a focused button clicks that button.
+    ui::ClearAutoDefaults(this);
     buttons->addWidget(CmdOK);
     buttons->addWidget(cmdModify);
     buttons->addWidget(cmdCancel);

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 
 class QSqlDatabase;
 class ClsNodeType;
@@ -71,6 +73,10 @@ public:
     LoopCollection& loops() { return *m_loops; }
     ZoneCollection& zones() { return *m_zones; }
     KeyCollection& handkeys() { return *m_handkeys; }
+    // Each device and key that a binding act bound to each other or freed from each other since the
+    // controller was read, both ways (device to key, key to device): a refresh that puts one back as stored
+    // reaches the other through it, also where neither names the other any more.
+    std::set<std::pair<const void*, const void*>>& BindingPartners() { return m_bindingPartners; }
     EquationList& Equations() { return *m_Equations; }
     EquationList& GasEquations() { return *m_GasEquations; }
     EquationList& NormalEquations() { return *m_NormalEquations; }
@@ -201,6 +207,7 @@ private:
     std::shared_ptr<LoopCollection> m_loops;
     std::shared_ptr<ZoneCollection> m_zones;
     std::shared_ptr<KeyCollection> m_handkeys;
+    std::set<std::pair<const void*, const void*>> m_bindingPartners;
     std::shared_ptr<EquationList> m_Equations;
     std::shared_ptr<EquationList> m_NormalEquations;
     std::shared_ptr<EquationList> m_GasEquations;

@@ -17,6 +17,7 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -229,6 +230,13 @@ bool HandKeyBinding::onFirstLoop(const ClsDevInfo& device) const
 {
     const std::shared_ptr<ClsLoopInfo> first = FirstLoop();
     return first && first->LoopNumber() == device.LoopNumber();
+}
+
+void HandKeyBinding::notePartners(const ClsDevInfo& device, const ClsKeyInfo& key)
+{
+    std::set<std::pair<const void*, const void*>>& partners = m_controller.BindingPartners();
+    partners.emplace(&device, &key);
+    partners.emplace(&key, &device);
 }
 
 std::shared_ptr<ClsKeyInfo> HandKeyBinding::KeyAt(int loop, int panel, int key) const
@@ -675,16 +683,20 @@ bool HandKeyBinding::Bind(ClsDevInfo& device, ClsKeyInfo& key)
         return false;
     // The key's former device gives it up.
     for (const auto& other : devicesNaming(key))
-        if (other.get() != &device)
+        if (other.get() != &device) {
+            notePartners(*other, key);
             freeDeviceEnd(*other);
+        }
     // So does any other key that names the device, unless another device is bound to it.
     for (const auto& other : keysNaming(device)) {
         if (other.get() == &key)
             continue;
+        notePartners(device, *other);
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*other);
         if (!holder || holder.get() == &device)
             freeKeyEnd(*other);
     }
+    notePartners(device, key);
     setDeviceEnd(device, key.loopnum(), key.panelnum(), key.KeyNum());
     const int keyType = KeyType(device.DeviceType());
     if (key.DeviceNumber() != device.DeviceNumber() || key.DevAddress() != device.onecode()
@@ -703,8 +715,10 @@ void HandKeyBinding::FreeKey(ClsKeyInfo& key)
 
 void HandKeyBinding::FreeKey(ClsKeyInfo& key, int freedKeyType)
 {
-    for (const auto& d : devicesNaming(key))
+    for (const auto& d : devicesNaming(key)) {
+        notePartners(*d, key);
         freeDeviceEnd(*d);
+    }
     freeKeyEnd(key, freedKeyType);
 }
 
@@ -716,6 +730,7 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device)
 void HandKeyBinding::FreeDevice(ClsDevInfo& device, int freedKeyType)
 {
     for (const auto& k : keysNaming(device)) {
+        notePartners(device, *k);
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
         if (!holder || holder.get() == &device)
             freeKeyEnd(*k, freedKeyType);
@@ -794,8 +809,10 @@ void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key, bool addressRead)
         key.SetDevAddress(0);
     if (const std::shared_ptr<ClsDevInfo> named = DeviceNamedBy(key); named && Bind(*named, key))
         return;
-    for (const auto& d : devicesNaming(key))
+    for (const auto& d : devicesNaming(key)) {
+        notePartners(*d, key);
         freeDeviceEnd(*d);
+    }
 }
 
 bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
@@ -817,6 +834,7 @@ bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
     }
     // No key named: the device keeps what the panel holds, and no key of the project names it any more.
     for (const auto& k : keysNaming(device)) {
+        notePartners(device, *k);
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
         if (!holder || holder.get() == &device)
             freeKeyEnd(*k);
@@ -899,6 +917,23 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
         if (k && !done.count(k.get()))
             keyQueue.push_back(k);
     };
+    // The records a binding act bound to or freed from a record put back go back too: an act that took a
+    // key from another device, or left a key for another, is taken back whole.
+    const std::set<std::pair<const void*, const void*>>& partners = m_controller.BindingPartners();
+    std::map<const void*, std::shared_ptr<ClsDevInfo>> devicesHeld;
+    std::map<const void*, std::shared_ptr<ClsKeyInfo>> keysHeld;
+    if (!partners.empty()) {
+        for (const auto& d : Devices())
+            devicesHeld.emplace(d.get(), d);
+        for (const auto& k : Keys())
+            keysHeld.emplace(k.get(), k);
+    }
+    const auto partnersOf = [&](const void* record, auto& held, const auto& queue) {
+        for (auto it = partners.lower_bound({ record, nullptr }); it != partners.end() && it->first == record;
+             ++it)
+            if (const auto found = held.find(it->second); found != held.end())
+                queue(found->second);
+    };
     while (!keyQueue.empty() || !deviceQueue.empty()) {
         if (!keyQueue.empty()) {
             const std::shared_ptr<ClsKeyInfo> key = keyQueue.back();
@@ -909,6 +944,7 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
             for (const auto& d : devicesNaming(*key))
                 queueDevice(d);
             queueDevice(DeviceNamedBy(*key));
+            partnersOf(key.get(), devicesHeld, queueDevice);
             const StoredKeyEnd stored = storedEndOf(controllerId, *key);
             if (stored.found) {
                 // A key moved to another loop, panel or number goes back to where its row stands.
@@ -932,6 +968,7 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
         if (!device || !done.insert(device.get()).second)
             continue;
         queueKey(KeyNamedBy(*device));
+        partnersOf(device.get(), keysHeld, queueKey);
         for (const auto& k : keysNaming(*device))
             queueKey(k);
         const StoredDeviceEnd stored = storedEndOf(controllerId, *device);

@@ -176,6 +176,8 @@ private:
     void freeKeyEnd(ClsKeyInfo& key) { freeKeyEnd(key, FreeKeyType()); }
     void freeKeyEnd(ClsKeyInfo& key, int type);
     bool onFirstLoop(const ClsDevInfo& device) const;
+    // The device and the key were bound to or freed from each other: a refresh of one reaches the other.
+    void notePartners(const ClsDevInfo& device, const ClsKeyInfo& key);
 
     // Every device whose end names the key, in the order of Devices(); every key whose end names the
     // device, in the order of Keys(); every device the key's end names, in the order of Devices().

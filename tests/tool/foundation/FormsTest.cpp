@@ -112,6 +112,30 @@ TEST(FrmMsgBoxTest, EscapeOrTheCloseBoxActsAsClose)
     FrmMsgBox::Unload();
 }
 
+TEST(FrmMsgBoxTest, EnterAtAFocusedButtonClicksIt)
+{
+    // Enter at "清除" clears the lines and keeps the window; Enter at "关闭" closes it; Enter in the text
+    // clicks neither.
+    FrmMsgBox::Unload();
+    FrmMsgBox::WriteLine("one");
+    FrmMsgBox* box = FrmMsgBox::Loaded();
+    ASSERT_NE(box, nullptr);
+    box->TextBox->setFocus();
+    QTest::keyClick(box->TextBox, Qt::Key_Return);
+    EXPECT_EQ(FrmMsgBox::Loaded(), box);
+    EXPECT_EQ(FrmMsgBox::Text(), "one");
+    box->CmdClear->setFocus();
+    QTest::keyClick(box->CmdClear, Qt::Key_Return);
+    EXPECT_EQ(FrmMsgBox::Loaded(), box);
+    EXPECT_EQ(FrmMsgBox::Text(), "");
+    FrmMsgBox::WriteLine("two");
+    box->CmdClose->setFocus();
+    QTest::keyClick(box->CmdClose, Qt::Key_Enter);
+    EXPECT_EQ(FrmMsgBox::Loaded(), nullptr);
+    EXPECT_EQ(FrmMsgBox::Text(), "");
+    FrmMsgBox::Unload();
+}
+
 TEST(FrmMsgBoxTest, StaysAboveItsOwner)
 {
     FrmMsgBox::Unload();

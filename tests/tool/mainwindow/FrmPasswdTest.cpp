@@ -185,6 +185,17 @@ TEST_F(FrmPasswdTest, TheLoginsOwnHandoversDoNotEndTheProgram)
     const std::vector<std::pair<const char*, std::function<void(FrmPasswd&)>>> handovers {
         { "login", [](FrmPasswd& login) { QTest::mouseClick(login.CmdOK, Qt::LeftButton); } },
         { "modify", [](FrmPasswd& login) { QTest::mouseClick(login.cmdModify, Qt::LeftButton); } },
+        // Enter at a button with the focus clicks that button.
+        { "Enter at 确定",
+            [](FrmPasswd& login) {
+                login.CmdOK->setFocus();
+                QTest::keyClick(login.CmdOK, Qt::Key_Return);
+            } },
+        { "Enter at 修改",
+            [](FrmPasswd& login) {
+                login.cmdModify->setFocus();
+                QTest::keyClick(login.cmdModify, Qt::Key_Return);
+            } },
     };
     for (const auto& [name, press] : handovers) {
         SCOPED_TRACE(name);
@@ -199,8 +210,25 @@ TEST_F(FrmPasswdTest, TheLoginsOwnHandoversDoNotEndTheProgram)
         EXPECT_TRUE(login.isNull() || !login->isVisible());
         AppInstance::ReleaseLock();
     }
-    EXPECT_EQ(m_loggedIn, 1);
-    EXPECT_EQ(m_modify, 1);
+    EXPECT_EQ(m_loggedIn, 2);
+    EXPECT_EQ(m_modify, 2);
+}
+
+TEST_F(FrmPasswdTest, EnterAtAFocusedCancelEndsTheProgram)
+{
+    CloseLeftOverLogins();
+    QPointer<FrmPasswd> login = FrmPasswd::ShowLogin();
+    ASSERT_TRUE(login);
+    login->txtPasswd->typeText(QStringLiteral("475"));
+    EXPECT_EQ(RunEventLoop([&] {
+        login->cmdCancel->setFocus();
+        QTest::keyClick(login->cmdCancel, Qt::Key_Enter);
+    }),
+        0);
+    EXPECT_TRUE(login.isNull() || !login->isVisible());
+    EXPECT_EQ(m_loggedIn, 0);
+    EXPECT_EQ(m_modify, 0);
+    AppInstance::ReleaseLock();
 }
 
 TEST_F(FrmPasswdTest, EscapeOrTheCloseBoxAtThePasswordChangeShowsTheLoginAgain)

@@ -163,6 +163,21 @@ BoundDeviceRelease::BoundDeviceRelease(
                    : key->loopnum() == loopNumber && (!panelNumber || key->panelnum() == *panelNumber))
             m_goingKeys.push_back(key);
     }
+    // A key moved away from a panel going (not saved since) is held in that panel's list and goes with it.
+    if (!m_flat)
+        for (const auto& loop : controller.loops()) {
+            if (!loop || loop->LoopNumber() != loopNumber)
+                continue;
+            int position = 0;
+            for (const auto& panel : loop->handkeys()) {
+                ++position;
+                if (!panel || (panelNumber && position != *panelNumber))
+                    continue;
+                for (const auto& key : *panel)
+                    if (key && std::find(m_goingKeys.begin(), m_goingKeys.end(), key) == m_goingKeys.end())
+                        m_goingKeys.push_back(key);
+            }
+        }
     if (deletedLoop)
         for (const auto& device : keeper.Devices())
             if (device->LoopNumber() == deletedLoop->LoopNumber())

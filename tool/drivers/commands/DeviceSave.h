@@ -1,13 +1,15 @@
 // The device pane's "save": two consistency checks over the whole controller (duplicate devices by the
 // family's rule; two devices bound to one hand key), each finding put to the user, then the loop on
-// show with its devices, the hand keys the devices name (synchronised with the device's code and type,
-// and its description where the key has none and the family says so; or released when the device has
-// no complete binding) and the keys of the loop's own panels. The shared-key question comes in a pass
+// show with its devices, the hand keys the devices name (following the device's code and type, and taking
+// its description where the key has none and the family says so), the keys its devices left, and the keys
+// of the loop's own panels; then the other ends of every binding written, on any loop. A save frees no key
+// and no device the user did not free. The shared-key question comes in a pass
 // after the duplicate pass, or, where the family says so (saveSharedKeysPerPair), right after each
 // pair's duplicate question in the one scan. A controller never stored is saved whole instead, after
 // the duplicate scan (with its shared-key questions where they are asked per pair). A No to any
-// question ends the save before anything is written. The family's CommandRules() say which of the hand-key steps it
-// has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveSyncCopiesDescription, saveWritesPanelKeys).
+// question ends the save before anything is written. The family's CommandRules() say which of the hand-key
+// steps it has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveSyncCopiesDescription,
+// saveWritesPanelKeys).
 #pragma once
 
 #include <memory>
@@ -34,16 +36,16 @@ public:
     void Run();
 
 private:
-    // Step 4: false when the user answered No.
+    // The shared-key check: false when the user answered No.
     bool checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid);
-    // Step 5: the loop, each device (the key of one changed since it was stored follows it) and
+    // The loop, each device (the key of one changed since it was stored follows it) and
     // (saveSyncsBoundKeys) the key it names.
     void saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, const FamilyCommandRules& rules);
     // The key the device names, written where a binding act changed it.
     void saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device);
     // (saveSyncCopiesDescription) A key a binding act gave the device takes its description where it has none.
     void giveDescription(const HandKeyBinding& keeper, const ClsDevInfo& device);
-    // Step 6: the keys of the loop's panels.
+    // The keys of the loop's panels.
     void savePanelKeys(ClsLoopInfo& loop);
     // The keys that the loop's devices were last written bound to and are bound to no longer (read before
     // the devices are written). The save writes each one that changed in memory, freed or taken by another

@@ -126,13 +126,14 @@ KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(int controllerId)
     }
     db.CloseRecordSet(rs);
     Recordset keys;
-    count = db.OpenRecordSet(QStringLiteral("select loopnum, panelnum, KeyNum, DeviceNumber, DevAddress, Devtype "
+    count = db.OpenRecordSet(QStringLiteral("select loopnum, panelnum, ID, DeviceNumber, DevAddress, Devtype "
                                             "from KeyInfo where controllerid = ?"),
         keys, { controllerId });
     for (int i = 0; i < count && !keys.IsEOF(); ++i, keys.MoveNext())
-        ends.keys[{ keys.Value(QStringLiteral("loopnum")).toInt(), keys.Value(QStringLiteral("panelnum")).toInt(),
-            keys.Value(QStringLiteral("KeyNum")).toInt() }]
-            = { keys.Value(QStringLiteral("DeviceNumber")).toString(), keys.Value(QStringLiteral("DevAddress")).toInt(),
+        ends.keys[{ keys.Value(QStringLiteral("loopnum")).toInt(),
+            keys.Value(QStringLiteral("panelnum")).toInt(), keys.Value(QStringLiteral("ID")).toInt() }]
+            = { keys.Value(QStringLiteral("DeviceNumber")).toString(),
+                  keys.Value(QStringLiteral("DevAddress")).toInt(),
                   keys.Value(QStringLiteral("Devtype")).toInt() };
     db.CloseRecordSet(keys);
     return ends;
@@ -144,11 +145,12 @@ bool KeyBindings::WriteKeyBindingColumns(const ClsKeyInfo& key)
     const bool moved = place.loop >= 0;
     QString error;
     if (!ModPublic::g_objDatabase().Execute(
-            QStringLiteral("update KeyInfo set DeviceNumber = ?, DevAddress = ?, Devtype = ? where controllerid = ? "
-                           "and loopnum = ? and panelnum = ? and KeyNum = ?"),
+            QStringLiteral(
+                "update KeyInfo set DeviceNumber = ?, DevAddress = ?, Devtype = ? where controllerid = ? "
+                "and loopnum = ? and panelnum = ? and ID = ?"),
             { key.DeviceNumber(), static_cast<int>(key.DevAddress()), static_cast<int>(key.Devtype()),
                 static_cast<int>(key.ControllerID()), static_cast<int>(moved ? place.loop : key.loopnum()),
-                static_cast<int>(moved ? place.panel : key.panelnum()), static_cast<int>(key.KeyNum()) },
+                static_cast<int>(moved ? place.panel : key.panelnum()), static_cast<int>(key.ID()) },
             &error)) {
         ClsDatabase::ReportError(error);
         return false;
@@ -166,11 +168,13 @@ std::pair<int, int> PlaceOf(const ClsDevInfo& d)
     return { static_cast<int>(d.LoopNumber()), static_cast<int>(d.onecode()) };
 }
 
+// A key's row: its loop and panel (where the row still is, for a key moved since it was written) and its
+// ID, as the key's save finds it, whatever number the key has taken since.
 std::tuple<int, int, int> PlaceOf(const ClsKeyInfo& k)
 {
     const ClsKeyInfo::RowPlace place = k.StoredRowPlace();
     const bool moved = place.loop >= 0;
-    return { moved ? place.loop : k.loopnum(), moved ? place.panel : k.panelnum(), k.KeyNum() };
+    return { moved ? place.loop : k.loopnum(), moved ? place.panel : k.panelnum(), k.ID() };
 }
 
 // The keys of the panel holding the key (a flat list's key alone).

@@ -60,7 +60,7 @@ public:
     struct StoredEnds {
         std::map<std::pair<int, int>, Stored> devices; // by loop number and onecode
         std::map<std::pair<int, int>, QString> codes; // each device row's code, by loop number and onecode
-        std::map<std::tuple<int, int, int>, KeyEnd> keys; // by loop, panel and key number of the row
+        std::map<std::tuple<int, int, int>, KeyEnd> keys; // by loop, panel and ID of the row
     };
     static StoredEnds ReadStoredEnds(int controllerId);
     // After a save wrote its rows (in its transaction): every binding end it wrote, the other ends that change

@@ -411,8 +411,8 @@ void MultiKzCommands::transfer(PaneButton button)
     // The selected-rows commands of the families that do so show the pane again once they have ended
     // normally. The command is over: the busy flag goes first, so the redraw is not refused as another
     // operation.
-    if (mode == Mode::SelectedRows && rules.multiKzTransfers.showPaneAfterSelected && !result.linkFailed && !result.declined && !result.cancelled
-        && !result.ended)
+    if (mode == Mode::SelectedRows && rules.multiKzTransfers.showPaneAfterSelected && !result.linkFailed
+        && !result.declined && !result.cancelled && !result.ended)
         if (DriverHost* main = DriverHost::Current()) {
             ModPublic::g_bOperating = false;
             main->UpdataCmb();

@@ -285,8 +285,9 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, const std::shared_
     const int loop = Number(cells.L);
     const int panel = Number(cells.P);
     const int key = Number(cells.K);
-    // A key set to 0 frees the device and any key naming it, also when the row read 0 already.
-    const bool freesAnyway = edited == HandKeyCells::Column::Key && key <= 0;
+    // A key set to 0 frees the device and any key naming it, also when the row read 0 already; an editor
+    // placed on a cell reading 0 sets nothing.
+    const bool freesAnyway = edited == HandKeyCells::Column::Key && key <= 0 && !m_ctx.PlacingEditor();
     if (freesAnyway || device->trayroad() != loop || device->traynum() != panel || device->traycode() != key)
         bindToCells(g, r, device, loop, panel, key, KeyAct::Typed);
     // A new binding is a change of the stored row even for a new device.

@@ -61,7 +61,7 @@ GridEditor::GridEditor(ClsControlInfoDriver& driver, const EditingFamily& family
     const EquationGridRows& equationRows, HostSource host)
     : m_driver(driver)
     , m_family(family)
-    , m_context { driver, family, rows, equationRows, std::move(host) }
+    , m_context { driver, family, rows, equationRows, std::move(host), [this] { return m_pressing; } }
     , m_noEditor(m_context, PaneKind::None)
 {
     m_editors.push_back(std::make_unique<ZonePaneEditor>(m_context, PaneKind::Zones));

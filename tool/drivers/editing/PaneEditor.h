@@ -38,8 +38,11 @@ struct EditingContext {
     const GridRowWriters& rows;
     const EquationGridRows& equationRows;
     std::function<EditorHost()> host;
+    // Whether a press is placing an editor now: a commit then passes the cell's own text, not an edit.
+    std::function<bool()> placingEditor;
 
     EditorHost Host() const { return host ? host() : EditorHost {}; }
+    bool PlacingEditor() const { return placingEditor && placingEditor(); }
     ui::FlexGrid* Grid() const;
     DetailControls& Detail() const;
     int EditRow() const;
