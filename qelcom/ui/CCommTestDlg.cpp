@@ -1,6 +1,7 @@
 #include "CCommTestDlg.h"
 
 #include "CommTestLines.h"
+#include "FocusedButtonTakesEnter.h"
 #include "Gbk.h"
 #include "IniFile.h"
 #include "ShellFolders.h"
@@ -179,12 +180,11 @@ void CCommTestDlg::BuildWindow()
     auto* log = new QCheckBox(QStringLiteral("Log"), w);
     place(log, kLogBox);
     place(new QListWidget(w), kResultList);
-    // The window has no default button: Enter presses none of them (a click or Space does).
-    for (const int id : { kStartButton, kStopButton, kClearButton, kCloseButton }) {
-        auto* button = new QPushButton(w);
-        button->setAutoDefault(false);
-        place(button, id);
-    }
+    // The window has no default button: Enter in the window presses none of them; Enter at a button with the
+    // focus presses that button, as a click or Space does.
+    for (const int id : { kStartButton, kStopButton, kClearButton, kCloseButton })
+        place(new QPushButton(w), id);
+    ui::FocusedButtonTakesEnter::Install(w);
     ApplyCaptions();
 
     const auto button = [w](int id) { return w->findChild<QPushButton*>(IdName(id)); };

@@ -30,6 +30,8 @@ FrmPasswd::FrmPasswd(QWidget* parent)
     txtPasswd = new ui::TextBox(this);
     txtPasswd->setObjectName(QStringLiteral("txtPasswd"));
     txtPasswd->setEchoMode(QLineEdit::Password);
+    // Typed characters are shown as '*'.
+    txtPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     layout->addWidget(txtPasswd, 0, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     CmdOK = new QPushButton(QStringLiteral("确  定"), this);

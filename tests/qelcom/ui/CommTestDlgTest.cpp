@@ -356,9 +356,9 @@ namespace
         }
     }
 
-    // The window has no default button: Enter presses none (it used to press "Start", which empties the
-    // list and the counts, wherever the focus was); a focused button is pressed with Space.
-    TEST_F(CommTestDlgTest, EnterPressesNoButton)
+    // The window has no default button: Enter elsewhere presses none (it used to press "Start", which empties
+    // the list and the counts, wherever the focus was); a focused button is pressed with Enter or Space.
+    TEST_F(CommTestDlgTest, EnterPressesOnlyTheFocusedButton)
     {
         struct Case {
             const char* name;
@@ -372,8 +372,8 @@ namespace
             { "time-out slider", CCommTestDlg::kTimeoutSlider, Qt::Key_Enter, true, true },
             { "test count", CCommTestDlg::kTestCountEdit, Qt::Key_Return, true, true },
             { "log box", CCommTestDlg::kLogBox, Qt::Key_Return, true, true },
-            { "Stop", CCommTestDlg::kStopButton, Qt::Key_Return, true, true },
-            { "Clear", CCommTestDlg::kClearButton, Qt::Key_Enter, true, true },
+            { "Enter at Stop", CCommTestDlg::kStopButton, Qt::Key_Return, false, true },
+            { "Enter at Clear", CCommTestDlg::kClearButton, Qt::Key_Enter, true, false },
             { "Space at Stop", CCommTestDlg::kStopButton, Qt::Key_Space, false, true },
             { "Space at Clear", CCommTestDlg::kClearButton, Qt::Key_Space, true, false },
         };

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +98,21 @@ TEST_F(FrmPasswdTest, WrongPasswordKeepsTheDialogAndEnterActsAsOk)
     EXPECT_EQ(dialog.txtPasswd->Text(), QStringLiteral("123"));
     // The box's own title: the application title.
     EXPECT_EQ(m_prompter->shown()[0].titleKind, prompter::TitleKind::Omitted);
+}
+
+TEST_F(FrmPasswdTest, PasswordBoxesShowEachTypedCharacterAsAStar)
+{
+    FrmPasswd login;
+    FrmModifyPasswd change;
+    for (QLineEdit* box : { static_cast<QLineEdit*>(login.txtPasswd), static_cast<QLineEdit*>(change.txtNewPasswd),
+             static_cast<QLineEdit*>(change.txtSecondPasswd) }) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->ensurePolished();
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, box), '*');
+    }
 }
 
 TEST_F(FrmPasswdTest, MasterPasswordLogsInAndEnablesTheChange)
