@@ -21,11 +21,15 @@ FrmModifyPasswd::FrmModifyPasswd(QWidget* parent)
     txtNewPasswd = new ui::TextBox(this);
     txtNewPasswd->setObjectName(QStringLiteral("txtNewPasswd"));
     txtNewPasswd->setEchoMode(QLineEdit::Password);
+    // Typed characters are shown as '*'.
+    txtNewPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     layout->addWidget(txtNewPasswd, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("输入确认密码："), this), 1, 0);
     txtSecondPasswd = new ui::TextBox(this);
     txtSecondPasswd->setObjectName(QStringLiteral("txtSecondPasswd"));
     txtSecondPasswd->setEchoMode(QLineEdit::Password);
+    // Typed characters are shown as '*'.
+    txtSecondPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     layout->addWidget(txtSecondPasswd, 1, 1);
     auto* buttons = new QHBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("确  认"), this);

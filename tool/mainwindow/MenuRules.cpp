@@ -43,8 +43,9 @@ std::set<int> ControllerMenuVisible(int type)
         Show(visible, 7, 12, false);
         Show(visible, 14, 15, false);
     }
-    // The 193's batch link has no character-library frame: its download could only fail.
-    if (type == ClsControlInfo::kType4600Batch)
+    // The 193's batch link has no character-library frame, and the gas controller no protocol: their
+    // download could only fail.
+    if (type == ClsControlInfo::kType4600Batch || type == ClsControlInfo::kTypeNB4600)
         Show(visible, 14, 15, false);
     return visible;
 }
