@@ -110,6 +110,12 @@ const char* const kFlagTypeProperty
       "type takes, said";
 
 const Expected kExpected[] = {
+    { "f4600-half-bound-key.sql", 1,
+        "a key names a device that names no key (an older file): the sheet carries no key of a device, and the "
+        "key row of its code binds it, said",
+        { QStringLiteral("设备定义第5行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键5") }, {},
+        { QStringLiteral("+device 1/3 code 510103 type 3 property 1 “” key 1.1.5"),
+            QStringLiteral("-device 1/3 code 510103 type 3 property 1 “” key 0.0.0") } },
     { "f740-two-devices-stored-on-one-key.sql", 1,
         "two devices stored on one key: the key row names the other, so the sheet's binding of the first binds no key, said; "
         "a type-23 device stored with property 3, which the grid shows as its flag 0, goes out as 2, the "
