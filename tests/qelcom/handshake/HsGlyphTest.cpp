@@ -64,6 +64,26 @@ namespace
         EXPECT_EQ(Bytes(kept->begin(), kept->end()), cell);
     }
 
+    TEST_F(HsGlyph, FirstAndLastCellsOfTheCharacterSetGoOut)
+    {
+        struct Case {
+            const char* word;
+            uint8_t zone;
+            uint8_t position;
+        };
+        // The corners of GB2312: lead 0xA1-0xF7, trail 0xA1-0xFE.
+        Open(150, 1);
+        for (const Case& c : { Case { "\xA1\xA1", 1, 1 }, Case { "\xA1\xFE", 1, 94 },
+                 Case { "\xF7\xA1", 87, 1 }, Case { "\xF7\xFE", 87, 94 } }) {
+            EXPECT_EQ(m_family->DownChineseWord(1, c.word), kResultSuccess)
+                << int(c.zone) << "/" << int(c.position);
+            const Bytes sent = TakeWrittenBytes();
+            ASSERT_EQ(sent.size(), 3u + 38u);
+            EXPECT_EQ(sent[5], c.zone);
+            EXPECT_EQ(sent[6], c.position);
+        }
+    }
+
     TEST_F(HsGlyph, FontFoundInTheProgramFolderByAbsolutePath)
     {
         // The default font file is Hzk16 in the program folder, whatever the current folder is.
