@@ -53,6 +53,15 @@ namespace
         return outcome.ack == Ack::Accepted ? kResultSuccess : kResultWrongReply;
     }
 
+    // Whether the word (GBK) begins with a GB2312 character, the only characters the font file holds.
+    bool IsGb2312Character(const std::string& word)
+    {
+        if (word.size() < 2)
+            return false;
+        const auto lead = static_cast<uint8_t>(word[0]);
+        const auto trail = static_cast<uint8_t>(word[1]);
+        return lead >= kGbFirstLead && lead <= kGbLastLead && trail >= kGbFirstTrail && trail <= kGbLastTrail;
+    }
 } // namespace
 
 HandshakeFamily::HandshakeFamily(ProtocolSession& session)
@@ -454,7 +463,7 @@ long HandshakeFamily::DownChineseWord(uint8_t /*id*/, const std::string& word)
 {
     if (!HasFrame(HsRow::ChineseWord, m_link->Code()))
         return Unsupported("DownChineseWord");
-    if (word.size() < 2 || static_cast<uint8_t>(word[0]) < kFirstDoubleByte)
+    if (!IsGb2312Character(word))
         return kResultInvalidParameter;
     if (m_link->Handshake(m_link->OpenedAddress(), kCmdGlyph) != kResultSuccess)
         return kResultHandshakeFailed;

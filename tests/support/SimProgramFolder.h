@@ -43,6 +43,12 @@ inline bool CopyIcons(const QString& programDir, const QString& home)
     return !names.isEmpty();
 }
 
+// Copies the 16 x 16 font file Hzk16 of `programDir` into `home`; false when there is none.
+inline bool CopyFont(const QString& programDir, const QString& home)
+{
+    return QFile::copy(programDir + QStringLiteral("/Hzk16"), home + QStringLiteral("/Hzk16"));
+}
+
 // Copies the definition workbook's template (data/define) of `programDir` into `home`; false when
 // there is none.
 inline bool CopyTemplate(const QString& programDir, const QString& home)

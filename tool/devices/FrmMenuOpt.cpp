@@ -256,8 +256,13 @@ void FrmMenuOpt::writeBack(int r, const QString& before)
         // The drivers write the equation lists whole at the save: the project has changed.
         ModPublic::g_bModified = true;
     } else if (pane == QStringLiteral("DEVICES")) {
-        if (ModPublic::g_curLoop)
-            writeNumber(ModPublic::g_curLoop->Devices().Item(key));
+        if (!ModPublic::g_curLoop)
+            return;
+        const std::shared_ptr<ClsDevInfo>* device = ModPublic::g_curLoop->Devices().Item(key);
+        writeNumber(device);
+        // The key bound to the device follows its new code.
+        if (device && *device && controller)
+            HandKeyBinding(*controller).FollowDevice(**device);
     } else if (pane == QStringLiteral("REPEATERS")) {
         if (controller)
             writeNumber(controller->Repeaters().Item(key));

@@ -898,7 +898,8 @@ void FrmMain::reloadProject()
     LVControlsDetail->Clear();
     ModPublic::LoadDeviceTypes();
     AddTreeRoots();
-    ModPublic::LoadControllers();
+    // The message window keeps the lines of the run so far (the transfers' reports among them).
+    ModPublic::LoadControllers(ModPublic::MessageWindowAfterLoad::Keep);
     TVController->SetSelectedItem(TVController->Node(kRoot));
     TabControllers->SetSelectedIndex(1);
     TabControllersClick();

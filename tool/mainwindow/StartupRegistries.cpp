@@ -88,7 +88,7 @@ struct ControllerRow {
 };
 } // namespace
 
-void LoadControllers()
+void LoadControllers(MessageWindowAfterLoad after)
 {
     ClsDatabase& db = g_objDatabase();
     Recordset rs;
@@ -154,6 +154,9 @@ void LoadControllers()
     }
     if (g_colControllers.Count() >= 1)
         g_curController = *g_colControllers.Item(1);
+    // Within the run the message window holds the transfers' lines: only the program's start closes it.
+    if (after == MessageWindowAfterLoad::Keep)
+        return;
     // The message window stays open when something was reported that the user must read: a database
     // error (a damaged project), a row of unknown type, a family whose panes are not available yet,
     // stored rows a loader could not take as they are, a save of the last run that was rolled back.

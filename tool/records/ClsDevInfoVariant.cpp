@@ -27,8 +27,6 @@ constexpr long kEmptySlotResult = 5;
 // Values of the property byte and the type offset of the TS4600.
 constexpr int kPropertyOn = 1;
 constexpr int kHighTypeBase = 100;
-// The hand-key binding of a reply: keys 1-64, panels 0-4.
-constexpr int kLowestKey = 1;
 
 void yieldToEvents()
 {
@@ -248,15 +246,19 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
 void ClsDevInfoVariant::bindHandKey(const PanelContext& link, const TransferPolicy* comparedFamily,
     std::uint8_t road, std::uint8_t panel, std::uint8_t key)
 {
-    if (key < kLowestKey || key > kKeysPerPanel || panel > kMaxPanelsPerLoop)
-        return;
-    const TransferPolicy& keyRules = comparedFamily ? *comparedFamily : Policy();
-    if (road >= keyRules.firstKeylessLoop && road <= keyRules.lastKeylessLoop)
-        return;
-    Settrayroad(road);
-    Settraynum(panel);
-    if (road != 0 && panel != 0)
-        Settraycode(key);
+    // A reading that names no key (loop, panel or number 0) is the panel's "no key": the device holds
+    // none, and the key that named it is freed.
+    const bool namesAKey = road != 0 && panel != 0 && key != 0;
+    if (namesAKey) {
+        if (key > kKeysPerPanel || panel > kMaxPanelsPerLoop)
+            return;
+        const TransferPolicy& keyRules = comparedFamily ? *comparedFamily : Policy();
+        if (road >= keyRules.firstKeylessLoop && road <= keyRules.lastKeylessLoop)
+            return;
+    }
+    Settrayroad(namesAKey ? road : 0);
+    Settraynum(namesAKey ? panel : 0);
+    Settraycode(namesAKey ? key : 0);
     if (comparedFamily)
         return; // a comparison binds nothing and creates no panel
     takeBinding(link);

@@ -84,7 +84,12 @@ inline constexpr std::size_t kPackedBytes = 14;
 inline constexpr std::size_t kRawDescriptionBytes = 32;
 inline constexpr uint8_t kBlank = 0x20;
 inline constexpr uint8_t kGbBase = 0xA0;
-inline constexpr uint8_t kFirstDoubleByte = 0x80;
+// A GB2312 character: lead byte 0xA1-0xF7 (zones 1-87), trail byte 0xA1-0xFE (positions 1-94). The font
+// file holds glyphs for these only; another double-byte character of the code page has none.
+inline constexpr uint8_t kGbFirstLead = 0xA1;
+inline constexpr uint8_t kGbLastLead = 0xF7;
+inline constexpr uint8_t kGbFirstTrail = 0xA1;
+inline constexpr uint8_t kGbLastTrail = 0xFE;
 
 // Glyphs.
 inline constexpr std::size_t kGlyphBytes = 32;

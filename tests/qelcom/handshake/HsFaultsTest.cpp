@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace qelcom::testing
 {
@@ -274,9 +276,23 @@ namespace
     TEST_F(HsFixture, WordsThatAreNoChineseCharacterSendNothing)
     {
         Open(150, 1);
-        EXPECT_EQ(m_family->DownChineseWord(1, "A"), kResultInvalidParameter);
-        EXPECT_EQ(m_family->DownChineseWord(1, "AB"), kResultInvalidParameter);
-        EXPECT_EQ(m_family->DownChineseWord(1, "\xB0"), kResultInvalidParameter);
+        // Only a GB2312 character (lead 0xA1-0xF7, trail 0xA1-0xFE) has a glyph in the font file; other
+        // double-byte characters of the code page would take another character's place or an empty one.
+        const std::vector<std::string> words {
+            "A", // one byte
+            "AB", // no double-byte character
+            "\xB0", // a lead byte alone
+            "\x86\xB4", // 喆: a code-page character outside GB2312
+            "\x81\x40", // the code page's first extension character
+            "\xA0\xA1", // lead byte just below the first zone
+            "\xF8\xA1", // lead byte just above the last zone
+            "\xB0\x40", // trail byte of an extension character
+            "\xB0\xA0", // trail byte just below the first position
+            "\xB0\xFF", // trail byte just above the last position
+        };
+        for (const std::string& word : words)
+            EXPECT_EQ(m_family->DownChineseWord(1, word), kResultInvalidParameter)
+                << ::testing::PrintToString(word);
         EXPECT_TRUE(m_port->Writes().empty());
     }
 

@@ -64,6 +64,34 @@ namespace
         EXPECT_EQ(Bytes(kept->begin(), kept->end()), cell);
     }
 
+    TEST_F(HsGlyph, FirstAndLastCellsOfTheCharacterSetGoOut)
+    {
+        struct Case {
+            const char* word;
+            int zone;
+            int position;
+            uint8_t zoneByte; // zone and position travel in BCD
+            uint8_t positionByte;
+        };
+        // The corners of GB2312: lead 0xA1-0xF7, trail 0xA1-0xFE.
+        const Case cases[] = {
+            { "\xA1\xA1", 1, 1, 0x01, 0x01 },
+            { "\xA1\xFE", 1, 94, 0x01, 0x94 },
+            { "\xF7\xA1", 87, 1, 0x87, 0x01 },
+            { "\xF7\xFE", 87, 94, 0x87, 0x94 },
+        };
+        Open(150, 1);
+        for (const Case& c : cases) {
+            EXPECT_EQ(m_family->DownChineseWord(1, c.word), kResultSuccess) << c.zone << "/" << c.position;
+            const Bytes sent = TakeWrittenBytes();
+            ASSERT_EQ(sent.size(), 3u + 38u);
+            EXPECT_EQ(sent[5], c.zoneByte) << c.zone << "/" << c.position;
+            EXPECT_EQ(sent[6], c.positionByte) << c.zone << "/" << c.position;
+            EXPECT_TRUE(panelsim::HandshakePanel::GlyphCell(Store(), c.zone, c.position).has_value())
+                << c.zone << "/" << c.position;
+        }
+    }
+
     TEST_F(HsGlyph, FontFoundInTheProgramFolderByAbsolutePath)
     {
         // The default font file is Hzk16 in the program folder, whatever the current folder is.

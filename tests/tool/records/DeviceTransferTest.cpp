@@ -560,17 +560,23 @@ TEST_F(DeviceTransferTest, TraysOfTheReplyByFamily)
     const Case cases[] = {
         { kFamilies[0], 3, 2, 7, 3, 2, 7 }, // bound
         { kFamilies[0], 3, 2, 7, 0, 0, 0, false }, // a loop the project lacks: the device is left free
-        { kFamilies[0], 3, 2, 0, 9, 9, 9 }, // key 0: nothing
+        // A reading that names no key (loop, panel or key 0) is the panel's "no key": the device is free.
+        { kFamilies[0], 3, 2, 0, 0, 0, 0 },
+        { kFamilies[0], 3, 0, 7, 0, 0, 0 },
+        { kFamilies[0], 0, 0, 0, 0, 0, 0 },
+        { kFamilies[1], 0, 2, 7, 0, 0, 0 },
+        { kFamilies[1], 3, 2, 0, 0, 0, 0 },
         { kFamilies[0], 3, 2, 65, 9, 9, 9 }, // key 65: nothing
         { kFamilies[1], 3, 5, 7, 9, 9, 9 }, // panel 5: nothing
-        { kFamilies[1], 0, 2, 7, 0, 2, 9 }, // no loop: the key keeps its value
         { kFamilies[1], 63, 1, 7, 9, 9, 9 }, // a 4600 short loop holds no keys: nothing
-        { kFamilies[1], 66, 1, 7, 9, 9, 9 }, { kFamilies[1], 62, 1, 7, 62, 1, 7 },
+        { kFamilies[1], 66, 1, 7, 9, 9, 9 },
+        { kFamilies[1], 62, 1, 7, 62, 1, 7 },
         { kFamilies[0], 63, 1, 7, 63, 1, 7 }, // a 740 loop 63 holds keys
         { kFamilies[2], 2, 1, 17, 9, 9, 9 }, // 310: ignored
         // TS4600: the reply gives the key's loop alone; another loop than the device's frees it, its own
         // loop keeps its key
-        { kFamilies[4], 2, 1, 17, 0, 0, 0 }, { kFamilies[4], 9, 1, 17, 9, 9, 9 },
+        { kFamilies[4], 2, 1, 17, 0, 0, 0 },
+        { kFamilies[4], 9, 1, 17, 9, 9, 9 },
     };
     for (const Case& c : cases) {
         auto d = device(c.family);

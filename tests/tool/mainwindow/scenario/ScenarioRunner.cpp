@@ -506,6 +506,7 @@ bool ScenarioRunner::stepFolder(const QStringList& w)
     if (!w.contains(QStringLiteral("noicons")))
         SimProgramFolder::CopyIcons(m_programDir, home);
     SimProgramFolder::CopyTemplate(m_programDir, home);
+    SimProgramFolder::CopyFont(m_programDir, home);
     const int registered = QProcess::execute(
         m_programDir + QStringLiteral("/qel-regsvr"), { m_programDir + QStringLiteral("/libQelCom.so") });
     if (registered != 0)
