@@ -1,8 +1,8 @@
 // The grid menu's count ("递增") as a user runs it, in the real main window driven by the scenario
 // runner, one scenario a row of a table:
-//  - over rows of a panel that no record stands behind: such a row keeps its empty cell, as the typed
-//    block fill leaves it, and the rows with records take the count and keep it through the save and
-//    the pane shown again;
+//  - over rows that no record stands behind (panel positions without a point, the empty row of a zone
+//    list without zones): such a row keeps its empty cells, as the typed block fill leaves it, through
+//    the save and the pane shown again, and the rows with records take the count;
 //  - over the device grid's key column, and in the device save: a key given its device's description
 //    takes no more of it than a key's description holds, the device keeping its own whole.
 #include "ScenarioRunner.h"
@@ -53,16 +53,17 @@ void RunOnFixture(const char* fixture, const QString& update, const QStringList&
 struct RowsWithoutRecord {
     const char* name;
     const char* fixture;
-    const char* node; // the tree node whose pane holds the grid
+    QStringList show; // the steps that show the pane
     const char* grid;
     int col; // the counted column
-    const char* typed; // typed into the first row's cell, the count's start
+    const char* typed; // typed into the first row's cell, the count's start ("": nothing typed)
     int first; // the counted rows
     int last;
     QStringList after; // the cells of rows first..last afterwards ("" for a row without a record)
     QStringList emptyCols; // other columns that stay empty in a row without a record
     const char* save; // the pane's save: toolbar and button
-    QString stored; // the counted texts as stored, rows joined by "|"
+    bool saveAsks; // the save asks about points that share their codes with devices
+    QString stored; // what `query` reads after the save
     QString query;
 };
 
@@ -79,11 +80,12 @@ TEST_P(CountOverRowsWithoutRecord, LeavesThemEmpty)
 {
     const RowsWithoutRecord& c = GetParam();
     const QString grid = QString::fromLatin1(c.grid);
-    const QString node = QStringLiteral("click tree \"%1\"").arg(QString::fromUtf8(c.node));
-    QStringList steps { node, QStringLiteral("cell %1 %2 %3").arg(grid).arg(c.first).arg(c.col),
-        QStringLiteral("type ") + QString::fromUtf8(c.typed), "key Escape",
-        QStringLiteral("select %1 %2 %3").arg(grid).arg(c.first).arg(c.last),
-        QStringLiteral("rcell %1 %2 %3").arg(grid).arg(c.first).arg(c.col), "menu menuChangeNumber 1" };
+    QStringList steps = c.show;
+    if (*c.typed)
+        steps << QStringLiteral("cell %1 %2 %3").arg(grid).arg(c.first).arg(c.col)
+              << QStringLiteral("type ") + QString::fromUtf8(c.typed) << "key Escape";
+    steps << QStringLiteral("select %1 %2 %3").arg(grid).arg(c.first).arg(c.last)
+          << QStringLiteral("rcell %1 %2 %3").arg(grid).arg(c.first).arg(c.col) << "menu menuChangeNumber 1";
     const auto expectRows = [&] {
         for (int r = c.first; r <= c.last; ++r) {
             const QString text = c.after.at(r - c.first);
@@ -94,12 +96,12 @@ TEST_P(CountOverRowsWithoutRecord, LeavesThemEmpty)
         }
     };
     expectRows();
-    // The fixtures' points share their codes with devices: the save asks, and goes on.
-    steps << "answer 是" << QStringLiteral("toolbar ") + QString::fromLatin1(c.save)
-          << "expect msgwindow lacks 数据库错误"
+    if (c.saveAsks)
+        steps << "answer 是";
+    steps << QStringLiteral("toolbar ") + QString::fromLatin1(c.save) << "expect msgwindow lacks 数据库错误"
           << QStringLiteral("expect db \"%1\" \"%2\"").arg(c.query, c.stored);
     // The pane shown again lays the stored records out anew.
-    steps << node;
+    steps << c.show;
     expectRows();
     RunOnFixture(c.fixture, QString(), steps);
 }
@@ -111,13 +113,19 @@ const QString kPointDescriptions = QStringLiteral(
     "and LoopNumber = %1 and PanelNo = 1 order by KeyNo)");
 
 INSTANTIATE_TEST_SUITE_P(Panes, CountOverRowsWithoutRecord,
-    ::testing::Values(
-        RowsWithoutRecord { "f740_multi_line", "f740-panes.sql", "key1CONTROLLER1/回路 002/多线制 1",
-            "MSFGridMultiKzDetail", 7, "ABCDE8", 1, 3, { "ABCDE8", "ABCDE9", "" }, { "5" },
-            "TLBMultiKzDetail save", QStringLiteral("ABCDE8|ABCDE9"), kPointDescriptions.arg(2) },
-        RowsWithoutRecord { "f4600_multi_line", "f4600-panes.sql", "key1CONTROLLER1/回路 001/多线制 1",
-            "MSFGridMultiKzDetail", 7, "ABCDE8", 1, 3, { "ABCDE8", "", "" }, { "5" }, "TLBMultiKzDetail save",
-            QStringLiteral("ABCDE8"), kPointDescriptions.arg(1) }),
+    ::testing::Values(RowsWithoutRecord { "f740_multi_line", "f740-panes.sql",
+                          { "click tree \"key1CONTROLLER1/回路 002/多线制 1\"" }, "MSFGridMultiKzDetail", 7,
+                          "ABCDE8", 1, 3, { "ABCDE8", "ABCDE9", "" }, { "5" }, "TLBMultiKzDetail save", true,
+                          QStringLiteral("ABCDE8|ABCDE9"), kPointDescriptions.arg(2) },
+        RowsWithoutRecord { "f4600_multi_line", "f4600-panes.sql",
+            { "click tree \"key1CONTROLLER1/回路 001/多线制 1\"" }, "MSFGridMultiKzDetail", 7, "ABCDE8", 1, 3,
+            { "ABCDE8", "", "" }, { "5" }, "TLBMultiKzDetail save", true, QStringLiteral("ABCDE8"),
+            kPointDescriptions.arg(1) },
+        // A controller without zones: its zone list shows one empty row.
+        RowsWithoutRecord { "f740_zones_none", "two-controllers.sql",
+            { "click tree key2CONTROLLER2", "click zonetree key2ZONES2" }, "MSFGridZoneDetail", 3, "", 1, 1,
+            { "" }, { "0", "4" }, "TLBZoneDetail Save", false, QStringLiteral("0"),
+            QStringLiteral("select count(*) from zoneinfo where ControllerID = 2") }),
     [](const ::testing::TestParamInfo<RowsWithoutRecord>& info) { return std::string(info.param.name); });
 
 // ---- a key given its device's description -------------------------------------------------------------
