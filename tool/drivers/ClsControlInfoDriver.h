@@ -35,6 +35,7 @@
 #include <vector>
 
 class ClsDevInfo;
+struct EditingFamily;
 struct StoredItems;
 
 namespace ui
@@ -211,6 +212,11 @@ public:
     // The line a command that is not available yet writes.
     static QString NotAvailableLine();
 
+    // The family's editing tables while its grid editing stands (nullptr without): the commands take
+    // the limits of the panes' texts from them.
+    const EditingFamily* EditingRules() const { return m_editingRules; }
+    void SetEditingRules(const EditingFamily* rules) { m_editingRules = rules; }
+
     // Driver state shared by the panes and the grid editing.
     std::int16_t m_nEditRow = 0;
     std::int16_t m_nEditCol = 0;
@@ -323,6 +329,7 @@ private:
     std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
     bool m_loadFailed = false;
     DetachedZoneDevices m_zoneDetachedDevices;
+    const EditingFamily* m_editingRules = nullptr;
 
     void addTreeNodes();
     void addListRow();

@@ -124,9 +124,14 @@ bool IsWellFormed(const QString& text)
     return checkedDevices(ToInternalMarks(ReadLetters(text)), false).has_value();
 }
 
+std::optional<int> DeviceCount(const QString& text)
+{
+    return checkedDevices(ToInternalMarks(ReadLetters(text)));
+}
+
 bool FitsFormula(const QString& text, int maxDevices)
 {
-    const std::optional<int> devices = checkedDevices(ToInternalMarks(ReadLetters(text)));
+    const std::optional<int> devices = DeviceCount(text);
     return devices && *devices <= maxDevices;
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace EquationText
 {
@@ -43,6 +44,10 @@ bool CheckEquationOk(QString& text);
 // an operator may follow the last condition code. What the project holds as a panel gave it; `text`
 // is not changed.
 bool IsWellFormed(const QString& text);
+
+// The devices, condition and action codes together, that `text` names when it passes CheckEquationOk
+// (on a copy); nullopt when it does not.
+std::optional<int> DeviceCount(const QString& text);
 
 // True when `text` passes CheckEquationOk (on a copy) and names at most `maxDevices` devices, condition
 // and action codes together: what a panel's formula holds.

@@ -13,6 +13,7 @@
 #include "FlexGrid.h"
 #include "GridRowWriters.h"
 #include "HandKeyBinding.h"
+#include "HandKeyDescription.h"
 #include "KeyBindings.h"
 #include "ModPublic.h"
 #include "Prompter.h"
@@ -201,7 +202,7 @@ void DeviceSave::giveDescription(const HandKeyBinding& keeper, const ClsDevInfo&
     const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
     if (key && key->ModifyFlag() != RecordState::kUnchanged && keeper.Bound(device, *key)
         && key->Description().isEmpty() && !device.Description().isEmpty())
-        key->SetDescription(device.Description());
+        key->SetDescription(HandKeyDescription::FromDevice(device, m_driver.EditingRules()));
 }
 
 void DeviceSave::saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device)

@@ -27,19 +27,6 @@ QString Cell(const ui::FlexGrid& grid, int row, int col)
 {
     return grid.TextMatrix(row, col).value_or(QString());
 }
-
-QString TitleOf(EquationEditorCheck::Title title)
-{
-    switch (title) {
-    case EquationEditorCheck::Title::Prompt:
-        return QStringLiteral("提示");
-    case EquationEditorCheck::Title::Empty:
-        return QStringLiteral("");
-    case EquationEditorCheck::Title::Omitted:
-        break;
-    }
-    return QString();
-}
 } // namespace
 
 EquationCommands::EquationCommands(ClsControlInfoDriver& driver)
@@ -148,7 +135,8 @@ void EquationCommands::addOrModify(bool add)
     if (outcome.clearLastRelation)
         conditionGrid.SetTextMatrix(conditionGrid.Rows() - 1, kSecondColumn, QString());
     if (outcome.refusal) {
-        prompter::MsgBox(outcome.refusal->message, prompter::vbOKOnly, TitleOf(outcome.refusal->title));
+        prompter::MsgBox(outcome.refusal->message, prompter::vbOKOnly,
+            EquationEditorCheck::TitleText(outcome.refusal->title));
         ModPublic::g_bOperating = false;
         return;
     }

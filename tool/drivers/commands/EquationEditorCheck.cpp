@@ -3,6 +3,8 @@
 #include "EquationText.h"
 #include "ModPublic.h"
 
+#include <utility>
+
 namespace
 {
 const QString kTab = QStringLiteral("\t");
@@ -23,6 +25,27 @@ EquationEditorCheck::Outcome Refuse(
 }
 } // namespace
 
+std::optional<EquationEditorCheck::Refusal> EquationEditorCheck::DeviceLimit(
+    std::size_t devices, const EquationRules& rules)
+{
+    if (devices <= static_cast<std::size_t>(rules.maxDevices))
+        return std::nullopt;
+    return Refusal { QStringLiteral("最大设备数为") + QString::number(rules.maxDevices), Title::Prompt };
+}
+
+QString EquationEditorCheck::TitleText(Title title)
+{
+    switch (title) {
+    case Title::Prompt:
+        return QStringLiteral("提示");
+    case Title::Empty:
+        return QStringLiteral("");
+    case Title::Omitted:
+        break;
+    }
+    return QString();
+}
+
 const QString EquationEditorCheck::kIdHeader = QStringLiteral("^ID      ");
 const QString EquationEditorCheck::kDeviceHeader = QStringLiteral("|^设备       ");
 const QString EquationEditorCheck::kRelationHeader = QStringLiteral("|^R  ");
@@ -32,9 +55,10 @@ EquationEditorCheck::Outcome EquationEditorCheck::Build(const std::vector<Condit
     bool gasList)
 {
     Outcome outcome;
-    if (conditions.size() + actions.size() > static_cast<std::size_t>(rules.maxDevices))
-        return Refuse(
-            outcome, QStringLiteral("最大设备数为") + QString::number(rules.maxDevices), Title::Prompt);
+    if (std::optional<Refusal> tooMany = DeviceLimit(conditions.size() + actions.size(), rules)) {
+        outcome.refusal = std::move(tooMany);
+        return outcome;
+    }
 
     QString conditionText;
     QString conditionHeader;

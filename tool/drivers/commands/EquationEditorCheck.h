@@ -50,6 +50,13 @@ public:
     static Outcome Build(const std::vector<ConditionRow>& conditions, const QString& relationMark,
         const std::vector<ActionRow>& actions, const EquationRules& rules, bool gasList);
 
+    // The refusal of an equation that names `devices` condition and action devices where the family's
+    // formula holds fewer (none within it): the editor's check, and the equation dialog's for a text
+    // typed whole.
+    static std::optional<Refusal> DeviceLimit(std::size_t devices, const EquationRules& rules);
+    // The caption of a refusal's message box.
+    static QString TitleText(Title title);
+
     // The list grid's header cells.
     static const QString kIdHeader;
     static const QString kDeviceHeader;

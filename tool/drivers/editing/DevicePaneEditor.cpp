@@ -15,6 +15,7 @@
 #include "GridRowWriters.h"
 #include "HandKeyBinding.h"
 #include "HandKeyCells.h"
+#include "HandKeyDescription.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "Prompter.h"
@@ -328,7 +329,7 @@ void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr
     }
     if (key && keeper.Bound(*device, *key)) {
         if (act == KeyAct::Typed || heldAnother || key->Description().isEmpty()) {
-            key->SetDescription(device->Description());
+            key->SetDescription(HandKeyDescription::FromDevice(*device, &m_ctx.family));
             MarkRewritten(*key);
         }
     } else {

@@ -5,6 +5,7 @@
 #include "ClsEquationInfo.h"
 #include "ComboBox.h"
 #include "EditedRecords.h"
+#include "EquationEditorCheck.h"
 #include "EquationGridRows.h"
 #include "EquationListPane.h"
 #include "EquationRules.h"
@@ -158,6 +159,18 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
     if (!equation->CheckEquationOk(checked)) {
         prompter::MsgBox(kEquationInvalid, prompter::vbOKOnly, kPromptTitle);
         return;
+    }
+    // A text typed whole holds no more devices than the equation editor takes: what is stored can be
+    // modified there afterwards.
+    if (stores) {
+        const std::optional<EquationEditorCheck::Refusal> tooMany = EquationEditorCheck::DeviceLimit(
+            static_cast<std::size_t>(EquationText::DeviceCount(text).value_or(0)),
+            EquationListPane(m_ctx.driver).Rules());
+        if (tooMany) {
+            prompter::MsgBox(
+                tooMany->message, prompter::vbOKOnly, EquationEditorCheck::TitleText(tooMany->title));
+            return;
+        }
     }
     const QString content = ModPublic::PadString(QString::number(n), QStringLiteral("0"), digits, 1)
         + QLatin1Char('\t') + equation->GetContentFromRealContent(text);

@@ -77,6 +77,7 @@ FamilyGridEditing::FamilyGridEditing(ClsControlInfoDriver& driver, EditingFamily
         return host;
     });
     driver.m_detail.SetEditorEvents(m_editor.get());
+    driver.SetEditingRules(&m_family);
 }
 
 // FrmEquInput over the main window: "确定" hides it with its text kept; the close box discards it. A
@@ -97,6 +98,7 @@ QString FamilyGridEditing::ShowEquationDialog(
 FamilyGridEditing::~FamilyGridEditing()
 {
     m_driver.m_detail.SetEditorEvents(nullptr);
+    m_driver.SetEditingRules(nullptr);
 }
 
 void FamilyGridEditing::SetHostAdjust(std::function<void(EditorHost& host)> adjust)

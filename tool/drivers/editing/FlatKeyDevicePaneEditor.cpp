@@ -10,6 +10,7 @@
 #include "EditedRecords.h"
 #include "FlexGrid.h"
 #include "HandKeyBinding.h"
+#include "HandKeyDescription.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "RecordValue.h"
@@ -60,7 +61,7 @@ void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool takes
         return;
     }
     if (takesDescription && key->Description().isEmpty()) {
-        key->SetDescription(device.Description());
+        key->SetDescription(HandKeyDescription::FromDevice(device, &m_ctx.family));
         MarkModified(*key);
     }
 }

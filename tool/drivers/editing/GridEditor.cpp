@@ -465,7 +465,13 @@ void GridEditor::FillSelectedCells(ui::FlexGrid& g, bool up, const QString& extr
         start = QStringLiteral("1");
     BlockCounter counter(start, extra);
     ForEachBlockRow(g, [&](int r, int, int) {
-        // A text the row does not take leaves the row as it was; the count goes on.
+        // A row no record stands behind, or a text the row does not take, leaves the row as it was (what
+        // its cell took would be shown and then lost); the count goes on.
+        if (!editor.TakesEdit(g, r, col)) {
+            if (!clear)
+                counter.Advance(up);
+            return true;
+        }
         const QString t = editor.FillText(g, r, col, counter, clear);
         if (editor.FillTakes(col, t)) {
             g.SetTextMatrix(r, col, t);

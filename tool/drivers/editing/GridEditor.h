@@ -70,7 +70,8 @@ public:
     // ---- grid menus (1 count up, 3 count down, 5 clear, 6 copy zones, 7 paste zones)
     void MenuClick(std::int16_t index);
     // Block fill of the current column over Row..RowSel (counting from the current cell's text); a row
-    // whose text the pane does not take (PaneEditor::FillTakes) keeps its own.
+    // no record stands behind (PaneEditor::TakesEdit), or whose text the pane does not take
+    // (PaneEditor::FillTakes), keeps its own.
     void FillSelectedCells(ui::FlexGrid& grid, bool up, const QString& extra, bool clear);
 
     static constexpr int kMenuCountUp = 1;

@@ -560,10 +560,23 @@ TEST_F(FamilyGridInputTest, EquationDialogStoresWhatIsTypedOrTakesNoTyping)
     }
 }
 
+// Nine conditions and eight actions, and nine of each.
+constexpr char kSeventeenDevices[]
+    = "01000107+01000207+01000307+01000407+01000507+01000607+01000707+01000807+01000907="
+      "0100110700010012070001001307000100140700"
+      "0100150700010016070001001707000100180700";
+constexpr char kEighteenDevices[]
+    = "01000107+01000207+01000307+01000407+01000507+01000607+01000707+01000807+01000907="
+      "0100110700010012070001001307000100140700"
+      "0100150700010016070001001707000100180700"
+      "0100190700";
+
 // The gas controller's equation dialog, whose box takes typing and whose "确定" stores what is typed,
 // driven with the keys: "检查" checks the typed text ("abc" is no equation, though the stored one is);
 // Enter in the box presses "确定" (no line break), which refuses "abc" with "联动公式无效" and stores a
-// valid text; Escape and the close box change nothing. The pane's save then stores what was taken.
+// valid text, or refuses one naming more devices than the equation editor takes (so that a stored text
+// can be modified there); Escape and the close box change nothing. The pane's save then stores what
+// was taken.
 TEST_F(FamilyGridInputTest, GasControllerEquationDialogChecksAndTakesTheTypedText)
 {
     enum class End { Enter, Escape, CloseBox };
@@ -580,6 +593,9 @@ TEST_F(FamilyGridInputTest, GasControllerEquationDialogChecksAndTakesTheTypedTex
         { " 01000207=0100030700 ", "有效的联动公式", End::Escape, "", "01000107=0100020700" },
         { " 01000207=0100030700 ", "有效的联动公式", End::CloseBox, "", "01000107=0100020700" },
         { " 01000207=0100030700 ", "有效的联动公式", End::Enter, "", "01000207=0100030700" },
+        // As many devices as the equation editor takes, and one more: the editor's own refusal.
+        { kSeventeenDevices, "有效的联动公式", End::Enter, "", kSeventeenDevices },
+        { kEighteenDevices, "有效的联动公式", End::Enter, "最大设备数为17", kSeventeenDevices },
     };
     Start("门9");
     const Family& f = kFamilies[3];
