@@ -182,6 +182,9 @@ BoundDeviceRelease::BoundDeviceRelease(
         for (const auto& device : keeper.Devices())
             if (device->LoopNumber() == deletedLoop->LoopNumber())
                 m_goneDevices.push_back(device);
+    for (const auto& device : keeper.Devices())
+        if (!deleted(device->LoopNumber()) && going(PlaceOf(*device)))
+            m_namingGoing.push_back(device);
 
     // A key left is freed where its row still names the device and no device row that stays is bound to
     // it; in memory too where the key still names that device and no device that stays is bound to it.
@@ -248,6 +251,8 @@ void BoundDeviceRelease::ApplyInMemory() const
     for (const auto& key : m_goingKeys)
         keeper.FreeKey(*key);
     for (const auto& device : m_goneDevices)
+        keeper.FreeDevice(*device);
+    for (const auto& device : m_namingGoing)
         keeper.FreeDevice(*device);
     for (const auto& [device, flag] : deviceFlags)
         device->SetModifyFlag(flag);

@@ -66,4 +66,6 @@ private:
     std::vector<KeyPlace> m_freedKeyRows;
     std::vector<std::shared_ptr<ClsKeyInfo>> m_goingKeys;
     std::vector<std::shared_ptr<ClsDevInfo>> m_goneDevices;
+    // Devices that stay whose end names a key going, held or not (a panel stored in part lacks some keys).
+    std::vector<std::shared_ptr<ClsDevInfo>> m_namingGoing;
 };
