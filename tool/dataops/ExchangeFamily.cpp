@@ -2,9 +2,11 @@
 
 #include "ClsControlInfo.h"
 #include "ClsControlInfoPending.h"
+#include "ClsDevType.h"
 #include "ClsPeripheralInfo.h"
 #include "ControllerDrivers.h"
 #include "ImportedCell.h"
+#include "ModPublic.h"
 #include "PanelText.h"
 #include "PanelTextFields.h"
 
@@ -182,6 +184,18 @@ QString ExchangeFamily::HeldTypeLine(const QString& what, int loopNumber, int ty
     return what + QStringLiteral("的类型 ") + twoDigits(type) + QStringLiteral(" 已改为 ") + twoDigits(held)
         + QStringLiteral("：回路 ") + QString::number(loopNumber) + QStringLiteral(" 只能用类型 ")
         + twoDigits(held) + QStringLiteral(" 的设备");
+}
+
+std::shared_ptr<ClsDevType> ExchangeFamily::CatalogueEntry(int type)
+{
+    const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(type));
+    return entry ? *entry : nullptr;
+}
+
+QString ExchangeFamily::UncataloguedTypeLine(const QString& what, int type)
+{
+    return what + QStringLiteral("的设备类型 ") + QString::number(type)
+        + QStringLiteral(" 不在设备类型库中，导入没有这个类型的工程时将改为 0");
 }
 
 QString ExchangeFamily::KeptPanelText(const QString& text, const QString& what, QString& line)

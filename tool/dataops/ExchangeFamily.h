@@ -9,12 +9,19 @@
 #include "PanelPointReply.h"
 
 #include <QString>
+#include <memory>
+
+class ClsDevType;
 
 struct ExchangeFamily {
     enum class Option { F4600, F7400, F310 };
 
     // The loops a row of the device sheet may name (its one-codes are the loop's slots).
     static constexpr int kMaxLoopNumber = 99;
+    // The type the free keys of a hand-key panel the import makes hold: the first loop's panel 1 as a
+    // new controller holds it, a panel a row of the hand-key sheet names as a key never used.
+    static constexpr int kFirstPanelFreeKeyType = 0;
+    static constexpr int kRowPanelFreeKeyType = 3;
 
     Option option = Option::F4600;
     QString caption; // the option's text in the dialog
@@ -111,6 +118,13 @@ struct ExchangeFamily {
     static QString PeripheralNumberLine(const QString& what, const QString& number, const QString& kept);
     // The number's rule in words: "1-6位数字".
     static QString PeripheralNumberRule();
+
+    // The catalogue's entry of a device type; nullptr for a type the project's catalogue lacks, which
+    // an import stores as type 0.
+    static std::shared_ptr<ClsDevType> CatalogueEntry(int type);
+    // The line an export writes for a device whose type the catalogue lacks (an import into a project
+    // whose catalogue lacks it too stores type 0): `what` names the device.
+    static QString UncataloguedTypeLine(const QString& what, int type);
 
     // The entry of an option.
     static const ExchangeFamily& Of(Option option);

@@ -163,6 +163,7 @@ int WorkbookExport::Run(WorkbookOutput& book, bool& cancelled)
     cancelled = m_frame.Cancelled();
     if (!cancelled) {
         sayPanelsLeftOut();
+        sayRowlessLeftOut();
         sayTextsLeftOut();
     }
     return failures;
@@ -304,6 +305,7 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
         int type;
         int property;
         QString description;
+        int importedType; // the type the import stores: 0 for a type the catalogue lacks
     };
     const auto rowName = [](std::size_t index) {
         return QStringLiteral("设备定义第") + QString::number(3 + index) + QStringLiteral("行");
@@ -327,7 +329,8 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                     problem);
                 continue;
             }
-            DeviceRow r { device, device->DeviceNumber(), device->DeviceType(), device->DevProperty(), {} };
+            DeviceRow r { device, device->DeviceNumber(), device->DeviceType(), device->DevProperty(), {},
+                0 };
             if (m_importFamily) {
                 if (!ImportedCell::IsDeviceCode(r.code))
                     r.code = keptCode(r.code, false, rowName(rows.size()));
@@ -350,6 +353,13 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                         + QString::number(nearest));
                     r.property = nearest;
                 }
+                // The cell keeps the type for a project whose catalogue holds it; the import into one
+                // that lacks it stores type 0.
+                if (ExchangeFamily::CatalogueEntry(r.type))
+                    r.importedType = r.type;
+                else
+                    FrmMsgBox::WriteLine(ExchangeFamily::UncataloguedTypeLine(
+                        rowName(rows.size()) + r.code + QStringLiteral("号设备"), r.type));
             }
             r.description = panelText(
                 device->Description(), [&] { return rowName(rows.size()) + QStringLiteral("的描述"); });
@@ -372,11 +382,15 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
         });
         QHash<QString, std::vector<std::size_t>> devicesOf;
         for (const std::size_t i : order)
-            devicesOf[bindingKey(rows[i].code, rows[i].type)].push_back(i);
+            devicesOf[bindingKey(rows[i].code, rows[i].importedType)].push_back(i);
         // A flat list's key names a device of the imported controller's first loop, its lowest.
         const int firstLoop = order.empty() ? 0 : rows[order.front()].device->LoopNumber();
         std::vector<const ClsKeyInfo*> boundTo(rows.size(), nullptr);
         const std::vector<KeyRow>& keyRows = exportedKeys().rows;
+        HandKeyBinding binding(controller);
+        std::set<const ClsDevInfo*> rowDevices;
+        for (const DeviceRow& r : rows)
+            rowDevices.insert(r.device.get());
         QStringList takenLines;
         for (std::size_t k = 0; k < keyRows.size(); ++k) {
             const KeyRow& keyRow = keyRows[k];
@@ -393,8 +407,16 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                 });
             if (choice.outcome == KeyRowRule::Outcome::Taken)
                 takenLines << KeyRowRule::TakenLine(3 + static_cast<int>(k), keyRow.code, true);
+            // A key that starts a device the sheet holds no row of (an unregistered one) comes back
+            // with its code alone, starting nothing.
+            if (choice.outcome == KeyRowRule::Outcome::CodeOnly)
+                if (const std::shared_ptr<ClsDevInfo> started = binding.BoundDevice(*keyRow.key);
+                    started && !rowDevices.contains(started.get()))
+                    takenLines << QStringLiteral("手动键定义第") + QString::number(3 + k)
+                            + QStringLiteral("行的设备“") + keyRow.code + QStringLiteral("”")
+                            + (started->RegisteredFlag() ? QString() : QStringLiteral("没有登记，"))
+                            + QStringLiteral("设备定义中没有它的行，导入后这个手动键将不启动任何设备");
         }
-        HandKeyBinding binding(controller);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const ClsDevInfo& d = *rows[i].device;
             const ClsKeyInfo* key = boundTo[i];
@@ -584,6 +606,77 @@ void WorkbookExport::sayPanelsLeftOut() const
             }
         }
     }
+}
+
+void WorkbookExport::sayRowlessLeftOut() const
+{
+    if (!m_importFamily)
+        return;
+    // The loop whose hand-key panel 1 the import makes as a new controller holds it: the loop of the
+    // first device row, or without one that of the first hand-key row.
+    int firstPanelLoop = m_firstDeviceRowLoop;
+    if (firstPanelLoop == 0 && m_keyRows && !m_keyRows->rows.empty())
+        firstPanelLoop = m_keyRows->rows.front().key->loopnum();
+    // The type the import gives a free key, where it brings the key back: a flat list's as a new
+    // controller holds it, a panel's as the import makes the panel. A key of a panel it does not bring
+    // back is named with its panel.
+    const auto importedFreeType = [&](const ClsKeyInfo& key) -> std::optional<int> {
+        if (m_flatKeys)
+            return key.KeyNum() >= 1 && key.KeyNum() <= FamilyRecords::kFlatHandKeys && m_handKeyRowPanels
+                ? std::optional<int>(ClsKeyInfo::kNoDevtype)
+                : std::nullopt;
+        const int loop = key.loopnum();
+        const int panel = key.panelnum();
+        if (key.KeyNum() < 1 || key.KeyNum() > FamilyRecords::kKeysPerHandKeyPanel)
+            return std::nullopt;
+        if (panel == 1 && loop == firstPanelLoop)
+            return ExchangeFamily::kFirstPanelFreeKeyType;
+        if (!m_handKeyRowPanels)
+            return std::nullopt;
+        const auto named = m_handKeyRowPanels->find(loop);
+        if (named == m_handKeyRowPanels->end() || named->second.lower_bound(panel) == named->second.end())
+            return std::nullopt;
+        return ExchangeFamily::kRowPanelFreeKeyType;
+    };
+    int freeKeyTypes = 0;
+    int freeKeyAddresses = 0;
+    for (const auto& key : handKeys()) {
+        if (key->DeviceNumber() != kFreeCode || !keyKindProblem(*key).isEmpty())
+            continue;
+        const std::optional<int> type = importedFreeType(*key);
+        if (!type)
+            continue;
+        freeKeyTypes += key->Devtype() != *type ? 1 : 0;
+        freeKeyAddresses += key->DevAddress() != 0 ? 1 : 0;
+    }
+    // A repeater or node without a number has no row; a new controller holds it with no description.
+    const auto unnumbered = [&](const QString& number) {
+        return m_importFamily->repeaterSheet && (number == QStringLiteral("00000000") || number == kFreeCode);
+    };
+    auto& controller = const_cast<ClsControlInfo&>(m_controller);
+    int repeaterDescriptions = 0;
+    for (const auto& repeater : controller.Repeaters())
+        if (repeater && unnumbered(repeater->DeviceNumber()) && !repeater->Description().trimmed().isEmpty())
+            ++repeaterDescriptions;
+    int nodeDescriptions = 0;
+    for (const auto& node : controller.NetNodes())
+        if (node && unnumbered(node->DeviceNumber()) && !node->Description().trimmed().isEmpty())
+            ++nodeDescriptions;
+    QStringList items;
+    if (freeKeyTypes > 0)
+        items << QStringLiteral("空闲手动键的设备类型") + QString::number(freeKeyTypes)
+                + QStringLiteral("条");
+    if (freeKeyAddresses > 0)
+        items << QStringLiteral("空闲手动键的地址") + QString::number(freeKeyAddresses)
+                + QStringLiteral("条");
+    if (repeaterDescriptions > 0)
+        items << QStringLiteral("没有编号的显示盘的描述") + QString::number(repeaterDescriptions)
+                + QStringLiteral("条");
+    if (nodeDescriptions > 0)
+        items << QStringLiteral("没有编号的网络节点的描述") + QString::number(nodeDescriptions)
+                + QStringLiteral("条");
+    if (!items.isEmpty())
+        leftOut(items.join(QStringLiteral("、")), QStringLiteral("Excel文件中没有它们的行"));
 }
 
 void WorkbookExport::sayTextsLeftOut() const

@@ -107,6 +107,11 @@ private:
     // One line naming the texts the sheets have no column for (hand-key, broadcast and telephone key
     // descriptions, equation node names and descriptions), counted; none when the controller holds none.
     void sayTextsLeftOut() const;
+    // One line counting what the sheets hold no row for: the type or address of a free hand key that
+    // the import does not give back (it gives a free key of a panel it makes the panel's free type and
+    // no address), and the description of a repeater or network node without a number; none when the
+    // controller holds none.
+    void sayRowlessLeftOut() const;
     // One line for each loop, hand-key, broadcast, telephone or multi-line panel the import does not
     // bring back, as no row of the sheets written names it or a panel above it (the sheets hold no row
     // for a free key or an unregistered device or point), and for a panel it brings back as a panel of

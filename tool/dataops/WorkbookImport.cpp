@@ -340,7 +340,8 @@ void WorkbookImport::addFirstLoopPanels(ClsLoopInfo& loop)
 {
     if (!m_records.loopPanels || m_records.handKeys == FamilyRecords::HandKeyStorage::FlatList)
         return;
-    const std::shared_ptr<KeyPanel> keys = newHandKeyPanel(loop.LoopNumber(), 1, 0);
+    const std::shared_ptr<KeyPanel> keys
+        = newHandKeyPanel(loop.LoopNumber(), 1, ExchangeFamily::kFirstPanelFreeKeyType);
     loop.handkeys().Add(keys);
 }
 
@@ -477,17 +478,17 @@ bool WorkbookImport::ImportDeviceSheet(const SheetInput& sheet)
             m_notes << ExchangeFamily::HeldTypeLine(QStringLiteral("设备定义第") + QString::number(row)
                     + QStringLiteral("行") + code + QStringLiteral("号设备"),
                 *loopNumber, *type, deviceType);
-        const std::shared_ptr<ClsDevType>* entry = ModPublic::g_colDevTypes.Item(NumberKey(deviceType));
-        if (!entry || !*entry) {
+        std::shared_ptr<ClsDevType> entry = ExchangeFamily::CatalogueEntry(deviceType);
+        if (!entry) {
             unknownTypes << QStringLiteral("第") + QString::number(row) + QStringLiteral("行") + code
                     + QStringLiteral("号设备(类型") + QString::number(deviceType) + QStringLiteral(")");
             if (unknownTypes.size() == 1)
                 firstUnknown = QStringLiteral("请检查") + code + QStringLiteral("号设备定义")
                     + QStringLiteral("或添加新的设备类型") + QString::number(deviceType);
             deviceType = 0;
-            entry = ModPublic::g_colDevTypes.Item(NumberKey(0));
+            entry = ExchangeFamily::CatalogueEntry(0);
         }
-        const QString typeName = entry && *entry ? (*entry)->mDeviceTypeName : QString();
+        const QString typeName = entry ? entry->mDeviceTypeName : QString();
 
         const std::shared_ptr<ClsLoopInfo> loop = loopNumbered(last, *loopNumber, LoopMaking::WithFirstLoopPanels);
         std::shared_ptr<ClsDevInfo> device;
@@ -594,7 +595,9 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
                     return loop;
                 },
                 [](ClsLoopInfo& loop) -> KeyPanels& { return loop.handkeys(); },
-                [&](ClsLoopInfo& loop, int p) { return newHandKeyPanel(loop.LoopNumber(), p, 3); });
+                [&](ClsLoopInfo& loop, int p) {
+                    return newHandKeyPanel(loop.LoopNumber(), p, ExchangeFamily::kRowPanelFreeKeyType);
+                });
             if (!why.isEmpty())
                 return fail(where + why);
             keys = cursor.panel->Count();

@@ -8,8 +8,10 @@
 // controller comes back as its family's model of the newer standard, the template having nine sheets:
 // a 310 of the older standard with the newer one's multi-line panel of free points), no device-type
 // names (the importing project's catalogue names them), no equation numbers (each list is numbered from
-// 1 in row order), no unregistered devices or multi-line points and no free keys: the comparison leaves
-// these out. It takes every loop and panel, whatever it holds: one the import does not bring back is
+// 1 in row order), no unregistered devices or multi-line points: the comparison leaves these out. It
+// takes the free keys by panel, type and address (a panel that comes or goes takes its free keys with
+// it), and a repeater or node without a number that holds a description: the workbook has no row for
+// them, and the export counts what the import does not give back, so the table lists it. It takes every loop and panel, whatever it holds: one the import does not bring back is
 // named by the export, so the table lists it. It keeps a free key that holds a description or (a 310's) another kind than a start-device
 // key, and the key descriptions and equation node names and descriptions, which the workbook does not
 // carry either, nor a loop description other than the import's own: the export names them, so the table
@@ -57,6 +59,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -520,8 +523,12 @@ const Expected kExpected[] = {
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1"),
             QStringLiteral("+device 1/2 code 510102 type 23 property 2 “” key 0.0.0"),
             QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
-    { "f740-hand-key-uncatalogued-device.sql", 1, kKeyOfItsCode,
+    { "f740-hand-key-uncatalogued-device.sql", 1,
+        "the device's stored key holds another code: the sheet carries no key of a device, and the key row of "
+        "its code binds it; a type-23 device stored with property 3 goes out as 2; a device of a type the "
+        "catalogue lacks keeps it in its cell (the empty project's catalogue holds it), said; all said",
         { QStringLiteral("设备定义第4行的设备属性 3 超出范围(0-2)，已改为 2"),
+            QStringLiteral("设备定义第5行510104号设备的设备类型 12 不在设备类型库中，导入没有这个类型的工程时将改为 0"),
             QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
         {},
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.3"),
@@ -598,6 +605,12 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("-key 2.2.3 code 120207 type 3 “二号盘三号键”"),
             QStringLiteral("+key 2.2.3 code 120207 type 3 “”") } },
+    { "old-project.sql", 2,
+        "a repeater without a number has no row: its description is counted, said; the newer standard's free "
+        "points come with the nine-sheet template",
+        { QStringLiteral("没有编号的显示盘的描述1条：Excel文件中没有它们的行，没有导出") },
+        {},
+        { QStringLiteral("-repeater 1 code none “一号显示盘”") } },
     { "workbook-stored-values.sql", 1, "every stored value the import refuses goes out as the nearest it takes, or is left out, said",
         { QStringLiteral("设备定义第3行的描述“ 前室”首尾有空格，已去掉空格，改为“前室”"),
             QStringLiteral("设备定义第5行的编码“51013”不是6位数字，已改为空闲编码“000000”"),
@@ -840,11 +853,20 @@ QStringList Carried(ClsControlInfo& c)
     // A key with a device code, a description or (in the 310's flat list) a kind other than a free
     // start-device key: its code, type and description, and in the flat list its kind and zone. A free
     // key of the default kind without a description is as a new controller holds it.
+    // Every free key of the default kind is listed by panel, type and address too, as runs of key numbers
+    // ("free keys 1.1 type 3 address 0: 1-4, 6-64"; in a flat list without the panel).
+    std::map<QString, std::vector<int>> freeKeys;
     const auto key = [&](const ClsKeyInfo& k, const QString& place) {
         const QString description = Text(k.Description());
         const bool kinds
             = c.ControllerType() == ClsControlInfo::kType310 || c.ControllerType() == ClsControlInfo::kType310New;
         const bool otherKind = kinds && k.KeyType() != ClsKeyInfo::kKeyStartDevice;
+        if (k.DeviceNumber() == QStringLiteral("000000") && !otherKind)
+            freeKeys[QStringLiteral("free keys %1type %2 address %3")
+                         .arg(flat ? QString() : QStringLiteral("%1.%2 ").arg(k.loopnum()).arg(k.panelnum()))
+                         .arg(k.Devtype())
+                         .arg(k.DevAddress())]
+                .push_back(k.KeyNum());
         if (k.DeviceNumber() == QStringLiteral("000000") && description.isEmpty() && !otherKind)
             return;
         out << QStringLiteral("key %1 code %2 type %3%4 “%5”")
@@ -865,6 +887,18 @@ QStringList Carried(ClsControlInfo& c)
                         for (const auto& k : *panel)
                             if (k)
                                 key(*k, QStringLiteral("%1.%2.%3").arg(k->loopnum()).arg(k->panelnum()).arg(k->KeyNum()));
+    }
+    for (auto& [group, numbers] : freeKeys) {
+        std::sort(numbers.begin(), numbers.end());
+        QStringList runs;
+        for (std::size_t i = 0; i < numbers.size();) {
+            std::size_t j = i;
+            while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+                ++j;
+            runs << (j == i ? QString::number(numbers[i]) : QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j]));
+            i = j + 1;
+        }
+        out << group + QStringLiteral(": ") + runs.join(QStringLiteral(", "));
     }
     for (const auto& loop : c.loops())
         if (loop)
@@ -909,13 +943,86 @@ QStringList Carried(ClsControlInfo& c)
                            .arg(e->EquationType())
                            .arg(e->GetRealContent(), Text(e->NodeName()), Text(e->Description()));
     }
+    // A repeater or node without a number and without a description is as a new controller holds it.
+    const auto peripheral = [&](const char* what, int serial, const QString& number, const QString& description) {
+        const bool unnumbered = number == QStringLiteral("00000000") || number == QStringLiteral("000000");
+        if (unnumbered && Text(description).isEmpty())
+            return;
+        out << QStringLiteral("%1 %2 code %3 “%4”")
+                   .arg(QString::fromLatin1(what))
+                   .arg(serial)
+                   .arg(unnumbered ? QStringLiteral("none") : number, description);
+    };
     for (const auto& r : c.Repeaters())
-        if (r && r->DeviceNumber() != QStringLiteral("00000000") && r->DeviceNumber() != QStringLiteral("000000"))
-            out << QStringLiteral("repeater %1 code %2 “%3”").arg(r->SerialNumber()).arg(r->DeviceNumber(), r->Description());
+        if (r)
+            peripheral("repeater", r->SerialNumber(), r->DeviceNumber(), r->Description());
     for (const auto& n : c.NetNodes())
-        if (n && n->DeviceNumber() != QStringLiteral("00000000") && n->DeviceNumber() != QStringLiteral("000000"))
-            out << QStringLiteral("node %1 code %2 “%3”").arg(n->SerialNumber()).arg(n->DeviceNumber(), n->Description());
+        if (n)
+            peripheral("node", n->SerialNumber(), n->DeviceNumber(), n->Description());
     return out;
+}
+
+// The free keys whose type, and those whose address, differ between the "-" and "+" lines of free
+// keys. A key on one side only is no free key on the other (a key the source panel lacked, or one bound
+// on one side): its own lines show what changed.
+using FreeKeyCounts = std::pair<int, int>;
+FreeKeyCounts FreeKeyChanges(const QStringList& differences)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^([-+])free keys (\\S+ )?type (\\d+) address (\\d+): (.*)$"));
+    std::map<std::pair<QString, int>, std::pair<int, int>> before;
+    std::map<std::pair<QString, int>, std::pair<int, int>> after;
+    for (const QString& d : differences) {
+        const QRegularExpressionMatch m = line.match(d);
+        if (!m.hasMatch())
+            continue;
+        auto& side = m.captured(1) == QStringLiteral("-") ? before : after;
+        for (const QString& run : m.captured(5).split(QStringLiteral(", "))) {
+            const QStringList ends = run.split(QLatin1Char('-'));
+            for (int k = ends.first().toInt(); k <= ends.last().toInt(); ++k)
+                side[{ m.captured(2), k }] = { m.captured(3).toInt(), m.captured(4).toInt() };
+        }
+    }
+    FreeKeyCounts counts { 0, 0 };
+    for (const auto& [k, b] : before) {
+        const auto a = after.find(k);
+        if (a == after.end())
+            continue;
+        counts.first += b.first != a->second.first ? 1 : 0;
+        counts.second += b.second != a->second.second ? 1 : 0;
+    }
+    return counts;
+}
+
+// The counts of free keys' types and addresses the export's line of what has no row names; they are
+// taken out of the line, and the line is dropped when it names nothing else.
+FreeKeyCounts TakeFreeKeyCounts(QStringList& lines)
+{
+    static const QString rowless = QStringLiteral("：Excel文件中没有它们的行，没有导出");
+    static const QRegularExpression type(QStringLiteral("^空闲手动键的设备类型(\\d+)条$"));
+    static const QRegularExpression address(QStringLiteral("^空闲手动键的地址(\\d+)条$"));
+    FreeKeyCounts counts { 0, 0 };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].endsWith(rowless))
+            continue;
+        QStringList items = lines[i].chopped(rowless.size()).split(QStringLiteral("、"));
+        items.removeIf([&](const QString& item) {
+            if (const QRegularExpressionMatch m = type.match(item); m.hasMatch()) {
+                counts.first = m.captured(1).toInt();
+                return true;
+            }
+            if (const QRegularExpressionMatch m = address.match(item); m.hasMatch()) {
+                counts.second = m.captured(1).toInt();
+                return true;
+            }
+            return false;
+        });
+        if (items.isEmpty())
+            lines.removeAt(i--);
+        else
+            lines[i] = items.join(QStringLiteral("、")) + rowless;
+    }
+    return counts;
 }
 
 // The lines of `before` missing from `after` ("-") and those of `after` missing from `before` ("+").
@@ -1315,16 +1422,31 @@ TEST_P(WorkbookFixtureTripTest, EveryControllerComesBackFromItsWorkbook)
         SCOPED_TRACE(QStringLiteral("controller %1 (type %2)").arg(t.id).arg(t.type).toStdString());
         const Expected* e = ExpectedFor(name, t.id);
         const LeftOutPanels* panels = LeftOutPanelsFor(name, t.id);
-        // The lines naming loops and panels come before the one counting the texts without a column.
+        // The lines naming loops and panels come before the ones counting what has no row and the texts
+        // without a column.
         QStringList exportLines = e ? e->exportLines : QStringList();
         if (panels) {
             qsizetype at = exportLines.size();
-            if (at > 0 && exportLines.last().endsWith(QStringLiteral("Excel文件中没有它们的列，没有导出")))
+            while (at > 0
+                && (exportLines.at(at - 1).endsWith(QStringLiteral("Excel文件中没有它们的列，没有导出"))
+                    || exportLines.at(at - 1).endsWith(QStringLiteral("Excel文件中没有它们的行，没有导出"))))
                 --at;
             for (const QString& line : panels->exportLines)
                 exportLines.insert(at++, line);
         }
-        EXPECT_EQ(t.exportLines, exportLines);
+        // The free keys whose type or address the import does not give back are counted by the export:
+        // the counts are checked against what came back, and the rest of the line against the table.
+        QStringList differences = t.differences;
+        // A panel that comes or goes takes its free keys with it: the panel's own line stands for them.
+        differences.removeIf([&](const QString& d) {
+            static const QRegularExpression freeKeys(QStringLiteral("^([-+])free keys (\\d+\\.\\d+) "));
+            const QRegularExpressionMatch m = freeKeys.match(d);
+            return m.hasMatch() && t.differences.contains(m.captured(1) + QStringLiteral("hand-key panel ") + m.captured(2));
+        });
+        const FreeKeyCounts changed = FreeKeyChanges(differences);
+        QStringList actualLines = t.exportLines;
+        EXPECT_EQ(TakeFreeKeyCounts(actualLines), changed) << "types, addresses";
+        EXPECT_EQ(actualLines, exportLines);
         // A family no option creates: its workbook says so and is refused at once under every option.
         if (const QString family = OneWayFamily(t.type); !family.isEmpty()) {
             const QString why = QStringLiteral("（导入只能建立QEL4600控制器、QEL740/7400控制器、QEL310控制器这三种控制器）");
@@ -1348,8 +1470,10 @@ TEST_P(WorkbookFixtureTripTest, EveryControllerComesBackFromItsWorkbook)
             expected += panels->differences;
         // The import gives the first loop it makes hand-key panel 1, as a new controller holds it: a
         // panel of free keys more is no loss.
-        QStringList differences = t.differences;
-        differences.removeIf([](const QString& d) { return d.startsWith(QStringLiteral("+hand-key panel")); });
+        differences.removeIf([](const QString& d) {
+            return d.startsWith(QStringLiteral("+hand-key panel")) || d.startsWith(QStringLiteral("-free keys"))
+                || d.startsWith(QStringLiteral("+free keys"));
+        });
         expected.sort();
         differences.sort();
         EXPECT_EQ(differences, expected);
