@@ -274,11 +274,16 @@ void HandKeyCommands::save()
         : KeyBindings::StoredEnds {};
     // Every action that changed a binding moved both of its ends at once: the save writes the keys as
     // they are and changes no binding.
+    // The first key whose row is refused ends the save: it rolls back whole.
+    bool ok = true;
     int c = 0;
     for (const auto& key : keys) {
         if (!key)
             continue;
-        key->Save();
+        if (!key->Save()) {
+            ok = false;
+            break;
+        }
         ++c;
         CommandDisplay::SetProgressValue(c);
         CommandDisplay::SetStatus(
@@ -287,6 +292,6 @@ void HandKeyCommands::save()
     }
     // The other ends of the bindings written here (a device bound to a key written, or moved off one, and
     // not saved yet): their binding columns too, so the stored keys and device rows agree.
-    save.End(!controller || KeyBindings::WriteOtherEnds(*controller, stored));
+    save.End(ok && (!controller || KeyBindings::WriteOtherEnds(*controller, stored)));
     CommandDisplay::Reset();
 }

@@ -375,3 +375,67 @@ TEST_F(SaveActsFixture, ARefusedPaneSaveNamesItselfASave)
             Exec(QStringLiteral("drop trigger refuse_%1").arg(QString::fromLatin1(when)));
     }
 }
+
+// The hand-key pane's save (the panels' families share the TS4600's, the 310's the NB4600's), with two
+// keys' descriptions typed and the file refusing the
+// second key row: the save stores no key, says why in one line and leaves the keys as typed; pressed
+// again once the file takes the rows, it stores both.
+TEST_F(SaveActsFixture, AKeyPaneSaveWhoseSecondKeyWriteFailsStoresNoKey)
+{
+    struct Case {
+        int id;
+        const char* node; // the kind of the controller's key-list node
+        int panelNode; // > 0: the pane has no node and is shown as the tree routing shows it
+        int column; // the column typed or picked
+        const char* text;
+        const char* stored; // the column of the key row that stores it
+    };
+    const Case cases[] = {
+        { 4, "HANDKEYS", 11, 6, "east stair", "Description" },
+        { 5, "HANDKEYS", 0, 4, "east stair", "Description" },
+    };
+    Start();
+    if (HasFatalFailure())
+        return;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.panelNode > 0)
+            ShowPane(c.id, c.node, c.panelNode);
+        else
+            ASSERT_EQ(userinput::PressTreeNode(*m_main->TVController, NodeOfKind(c.id, QString::fromLatin1(c.node))),
+                QString());
+        ui::FlexGrid& keys = *m_main->MSFGridHandKeyDetail;
+        const QString text = QString::fromUtf8(c.text);
+        Give(keys, 1, c.column, text);
+        Give(keys, 2, c.column, text);
+        if (HasFatalFailure())
+            return;
+        const QString stored = QStringLiteral("select %1 from keyinfo where ControllerID = %2 and KeyNum = %3");
+        const QString storedBefore = Stored(stored.arg(QString::fromLatin1(c.stored)).arg(c.id).arg(1));
+        Exec(QStringLiteral("create temp table key_writes (n integer)"));
+        Exec(QStringLiteral("insert into key_writes values (0)"));
+        for (const char* when : { "insert", "update" })
+            Exec(QStringLiteral("create temp trigger refuse_second_key_%1 before %1 on main.keyinfo begin "
+                                "update key_writes set n = n + 1; "
+                                "select raise(abort, '%2') where (select n from key_writes) >= 2; end")
+                     .arg(QString::fromLatin1(when), kRefused));
+        const QStringList before = Rows(c.id);
+        FrmMsgBox::Unload();
+        PressSave("TLBHandKeyDetail");
+        EXPECT_EQ(Rows(c.id), before);
+        EXPECT_EQ(ErrorLines(), QStringList { ErrorLine(QString(), kRefused) }) << FrmMsgBox::Text().toStdString();
+        EXPECT_FALSE(ModPublic::g_objDatabase().InTransaction());
+
+        for (const char* when : { "insert", "update" })
+            Exec(QStringLiteral("drop trigger refuse_second_key_%1").arg(QString::fromLatin1(when)));
+        Exec(QStringLiteral("drop table key_writes"));
+        FrmMsgBox::Unload();
+        PressSave("TLBHandKeyDetail");
+        EXPECT_TRUE(ErrorLines().isEmpty()) << FrmMsgBox::Text().toStdString();
+        for (int k = 1; k <= 2; ++k) {
+            const QString now = Stored(stored.arg(QString::fromLatin1(c.stored)).arg(c.id).arg(k));
+            EXPECT_NE(now, storedBefore);
+            EXPECT_TRUE(text.startsWith(now)) << now.toStdString();
+        }
+    }
+}
