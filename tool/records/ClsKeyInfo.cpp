@@ -55,9 +55,7 @@ bool ClsKeyInfo::Save()
         return true;
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
-    const bool moved = m_rowPlace.loop != kAtOwnPlace;
-    const int rows = db.OpenRecordSet(kSelectById, rs,
-        { m_ControllerID, moved ? m_rowPlace.loop : m_loopnum, moved ? m_rowPlace.panel : m_panelnum, m_ID });
+    const int rows = db.OpenRecordSet(kSelectById, rs, { m_ControllerID, RowLoop(), RowPanel(), m_ID });
 
     // No part of the tool marks a key deleted; a key that is marked so loses its row.
     if (m_ModifyFlag == RecordState::kDeleted) {

@@ -134,6 +134,10 @@ public:
     };
     RowPlace StoredRowPlace() const { return m_rowPlace; }
     void SetStoredRowPlace(RowPlace place) { m_rowPlace = place; }
+    // The loop and panel its stored row stands under, as its save finds the row: where the row still is
+    // for a key moved since it was written, else its own.
+    int RowLoop() const { return m_rowPlace.loop != kAtOwnPlace ? m_rowPlace.loop : m_loopnum; }
+    int RowPanel() const { return m_rowPlace.loop != kAtOwnPlace ? m_rowPlace.panel : m_panelnum; }
 
     // Takes `row` into the fields the table holds and the modified flag from `defaults`, a key of the
     // same family made with its defaults.

@@ -114,10 +114,8 @@ StoredKeyEnd storedEndOf(int controllerId, const ClsKeyInfo& key)
 {
     // A key moved since its row was written is stored where its row still is, under its ID (as its save
     // finds it), whatever number it has taken since.
-    const ClsKeyInfo::RowPlace place = key.StoredRowPlace();
-    const bool moved = place.loop >= 0;
-    const int loop = moved ? place.loop : key.loopnum();
-    const int panel = moved ? place.panel : key.panelnum();
+    const int loop = key.RowLoop();
+    const int panel = key.RowPanel();
     StoredKeyEnd end;
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;

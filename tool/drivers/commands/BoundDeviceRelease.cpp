@@ -119,6 +119,7 @@ BoundDeviceRelease::BoundDeviceRelease(
     : m_controller(controller)
     , m_controllerId(controller.ControllerID())
 {
+    takeBackMovesIn(loopNumber, panelNumber);
     const HandKeyBinding keeper(controller);
     m_flat = keeper.FlatList();
     m_freeKeyType = keeper.FreeKeyType();
@@ -212,6 +213,35 @@ BoundDeviceRelease::BoundDeviceRelease(
         for (const StoredKey& key : keys)
             if (keeper.NamesADevice(*KeyOfRow(key)))
                 freeKeyRow(key.place);
+}
+
+void BoundDeviceRelease::takeBackMovesIn(int loopNumber, std::optional<int> panelNumber)
+{
+    HandKeyBinding keeper(m_controller);
+    if (keeper.FlatList())
+        return;
+    const auto onPlaceGoing = [&](const ClsKeyInfo& key) {
+        return key.loopnum() == loopNumber && (!panelNumber || key.panelnum() == *panelNumber);
+    };
+    // The keys held in the lists of the panels going.
+    std::vector<std::shared_ptr<ClsKeyInfo>> held;
+    for (const auto& loop : m_controller.loops()) {
+        if (!loop || loop->LoopNumber() != loopNumber)
+            continue;
+        int position = 0;
+        for (const auto& panel : loop->handkeys()) {
+            ++position;
+            if (panel && (!panelNumber || position == *panelNumber))
+                for (const auto& key : *panel)
+                    held.push_back(key);
+        }
+    }
+    std::vector<std::shared_ptr<ClsKeyInfo>> movedIn;
+    for (const auto& key : keeper.Keys())
+        if (key && onPlaceGoing(*key) && std::find(held.begin(), held.end(), key) == held.end())
+            movedIn.push_back(key);
+    if (!movedIn.empty())
+        keeper.PutBackAsStored(movedIn, {});
 }
 
 bool BoundDeviceRelease::WriteRows(ClsDatabase& db, QString* error) const

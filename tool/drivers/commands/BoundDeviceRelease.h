@@ -11,6 +11,9 @@
 // rows agree after the delete, whether the other edits are saved or not. Whether a key names a device is
 // the binding keeper's rule, for stored rows as for records.
 //
+// A key moved onto a place going from a panel that stays, and not saved since, is first put back where
+// it is stored.
+//
 // A flat key list (the 310, the gas controller) belongs to the controller, not to a loop: a loop delete
 // takes none of its keys. Its keys name devices of the first loop; when the first loop goes, every key
 // naming an address there is freed, as the loop that follows holds other devices at those addresses.
@@ -47,6 +50,11 @@ public:
     void ApplyInMemory() const;
 
 private:
+    // A key moved onto a panel going from one that stays (not saved since) is held, and its row stands,
+    // where it came from: the move is taken back, so that it neither goes with them nor writes a row for
+    // their place later.
+    void takeBackMovesIn(int loopNumber, std::optional<int> panelNumber);
+
     struct DeviceRow {
         int loop = 0;
         int onecode = 0;

@@ -164,26 +164,6 @@ void HandKeyCommands::deletePanel()
     if (!loop)
         throw CommandFailure(QStringLiteral("回路 ") + QString::number(loopNumber));
 
-    // A key moved onto the panel from another one (not saved since) is held by the panel it came from
-    // and its row is there: the move is taken back, so the key neither goes with this panel nor writes a
-    // row for it later.
-    {
-        const std::shared_ptr<KeyPanel>* going = loop->handkeys().Item(panelNumber);
-        std::vector<std::shared_ptr<ClsKeyInfo>> movedIn;
-        HandKeyBinding keeper(m_driver);
-        for (const auto& key : keeper.Keys()) {
-            if (!key || key->loopnum() != loopNumber || key->panelnum() != panelNumber)
-                continue;
-            bool held = false;
-            if (going && *going)
-                for (const auto& k : **going)
-                    held = held || k == key;
-            if (!held)
-                movedIn.push_back(key);
-        }
-        if (!movedIn.empty())
-            keeper.PutBackAsStored(movedIn, {});
-    }
     // The panel's rows and the bindings of the devices bound to it go in one transaction: a failure
     // leaves database and project as they were.
     const BoundDeviceRelease bound(m_driver, loopNumber, panelNumber);

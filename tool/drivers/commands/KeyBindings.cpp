@@ -141,16 +141,13 @@ KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(int controllerId)
 
 bool KeyBindings::WriteKeyBindingColumns(const ClsKeyInfo& key)
 {
-    const ClsKeyInfo::RowPlace place = key.StoredRowPlace();
-    const bool moved = place.loop >= 0;
     QString error;
     if (!ModPublic::g_objDatabase().Execute(
             QStringLiteral(
                 "update KeyInfo set DeviceNumber = ?, DevAddress = ?, Devtype = ? where controllerid = ? "
                 "and loopnum = ? and panelnum = ? and ID = ?"),
             { key.DeviceNumber(), static_cast<int>(key.DevAddress()), static_cast<int>(key.Devtype()),
-                static_cast<int>(key.ControllerID()), static_cast<int>(moved ? place.loop : key.loopnum()),
-                static_cast<int>(moved ? place.panel : key.panelnum()), static_cast<int>(key.ID()) },
+                static_cast<int>(key.ControllerID()), key.RowLoop(), key.RowPanel(), static_cast<int>(key.ID()) },
             &error)) {
         ClsDatabase::ReportError(error);
         return false;
@@ -172,9 +169,7 @@ std::pair<int, int> PlaceOf(const ClsDevInfo& d)
 // ID, as the key's save finds it, whatever number the key has taken since.
 std::tuple<int, int, int> PlaceOf(const ClsKeyInfo& k)
 {
-    const ClsKeyInfo::RowPlace place = k.StoredRowPlace();
-    const bool moved = place.loop >= 0;
-    return { moved ? place.loop : k.loopnum(), moved ? place.panel : k.panelnum(), k.ID() };
+    return { k.RowLoop(), k.RowPanel(), k.ID() };
 }
 
 // The keys of the panel holding the key (a flat list's key alone).

@@ -219,7 +219,10 @@ void GridEditor::commitCombo(bool typed)
     // longer text the cell held shortens only as the user deletes), and a longer text picked from the
     // list is cut to the limit, in the box as in the cell. The pane's other combos are cut to it too.
     const bool description = c == editor.DescriptionColumn();
-    const QString cell = typed && description ? t : editor.DescriptionLimit().Cut(t);
+    // Each press adds the cell's text to the box's list, so Enter on the box picks the cell's own text:
+    // no edit, and that text stays whole however long, in the box and in each row holding it.
+    const bool ownText = !typed && description && t == Cell(*g, m_driver.m_nEditRow, c);
+    const QString cell = (typed || ownText) && description ? t : editor.DescriptionLimit().Cut(t);
     if (description && cell != t) {
         const ui::QuietScope quiet;
         combo->SetText(cell);
@@ -229,7 +232,9 @@ void GridEditor::commitCombo(bool typed)
         if (!editor.TakesEdit(*g, r, c))
             return true;
         const QString old = Cell(*g, r, c);
-        g->SetTextMatrix(r, c, cell);
+        if (ownText && old == t)
+            return true;
+        g->SetTextMatrix(r, c, ownText ? editor.DescriptionLimit().Cut(t) : cell);
         editor.CommitComboRow(*g, r, first, last, old, t);
         return true;
     });

@@ -222,7 +222,7 @@ protected:
 } // namespace
 
 // A press on a description cell whose stored text is longer than the pane holds places the box with the
-// whole text and changes nothing: no cut, nothing modified. After an edit of another row the save asked
+// whole text and changes nothing: no cut, nothing modified, nor after a second press and Enter. After an edit of another row the save asked
 // at exit stores the long text whole, and the restarted program shows it whole. The loop bar and the
 // zone bar show their stored texts whole too, and the loop bar's modify stores its name whole.
 TEST_F(DescriptionLimitsTest, APlacedBoxShowsTheStoredTextWholeAndTheSaveKeepsIt)
@@ -248,6 +248,11 @@ TEST_F(DescriptionLimitsTest, APlacedBoxShowsTheStoredTextWholeAndTheSaveKeepsIt
         EXPECT_EQ(Box(p).Text(), LongText(p));
         EXPECT_EQ(Cell(grid, row, p.column), LongText(p));
         EXPECT_FALSE(ModPublic::g_bModified) << "placing the box is no edit";
+        // Pressed again, the box's list holds the cell's text: Enter there picks it, which is no edit either.
+        ASSERT_TRUE(ClickCell(grid, row, p.column));
+        QTest::keyClick(Box(p).lineEdit() ? static_cast<QWidget*>(Box(p).lineEdit()) : &Box(p), Qt::Key_Return);
+        EXPECT_EQ(Cell(grid, row, p.column), LongText(p));
+        EXPECT_FALSE(ModPublic::g_bModified) << "Enter on the cell's own text is no edit";
         if (QString::fromLatin1(p.table) == QStringLiteral("repeaterinfo")
             || QString::fromLatin1(p.table) == QStringLiteral("netnodeinfo")) {
             EXPECT_EQ(Cell(grid, row, 1), longNumber);
