@@ -60,7 +60,7 @@ EditingFamily NB4600EditingTables::Editing()
     f.textLimits[kHandKeys] = TextLimit { kHandKeyCut, nullptr };
     f.handKeyCodeEverySelectedRow = true;
     f.handKeyPickMarked = false;
-    f.handKeyPickGivesDescription = true;
+    f.handKeyPickGivesDescription = false; // a key bound through the controller takes no text
     // The text boxes (hand-key codes, equation terms) take typing and Enter only.
     f.textBoxDoubleClick = false;
     f.noZoneGivesDefaultCode = true;
