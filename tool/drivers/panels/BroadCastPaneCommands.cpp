@@ -111,18 +111,19 @@ bool BroadCastPaneCommands::CheckBroadCastDevices(
     return true;
 }
 
-void BroadCastPaneCommands::Refresh(
+const BroadCastPaneKind* BroadCastPaneCommands::Refresh(
     const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols)
 {
     if (prompter::MsgBox(kSure, prompter::vbYesNo, kTitle) != prompter::vbYes)
-        return;
+        return nullptr;
     const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
     if (!node)
-        return;
+        return nullptr;
     const std::shared_ptr<BroadCastPanel> panel
         = CurrentPanel(BroadCastPanelAddress::FromNodeNumber(node->number).PanelNumber());
     if (!panel)
-        return;
+        return nullptr;
+    std::vector<std::pair<int, ClsBroadCast*>> refreshed;
     for (int row = 1; row <= BroadCastPanelReader::kKeysPerPanel; ++row) {
         // The key of a row is the panel's key numbered by the row's KeyNo (a panel stored in part holds
         // fewer keys than rows); a row without one is passed over.
@@ -130,19 +131,36 @@ void BroadCastPaneCommands::Refresh(
         const std::shared_ptr<ClsBroadCast>* found = k ? panel->Item(NumberKey(*k)) : nullptr;
         if (!found || !*found)
             continue;
-        ClsBroadCast& key = **found;
-        key.SetModifyFlag(RecordState::kModified);
-        key.Refresh();
-        grid.SetTextMatrix(row, cols.code, key.BroadCastNumber());
-        // A type the catalogue lacks, or none, becomes the pane's kind: a change like any other.
-        if (!ModPublic::g_colDevTypes.Contains(NumberKey(key.BroadCastType())) || key.BroadCastType() == 0) {
-            key.SetBroadCastType(kind.pointType);
-            if (key.ModifyFlag() != RecordState::kNew)
-                key.SetModifyFlag(RecordState::kModified);
+        (*found)->SetModifyFlag(RecordState::kModified);
+        (*found)->Refresh();
+        refreshed.emplace_back(row, found->get());
+    }
+    // The panel is of the kind its first point is stored with, as a load reads it: a conversion since is
+    // undone with the points.
+    const BroadCastPaneKind& stored = StoredKind(*panel, kind);
+    for (const auto& [row, key] : refreshed) {
+        grid.SetTextMatrix(row, cols.code, key->BroadCastNumber());
+        // A type the catalogue lacks, or none, becomes the panel's kind: a change like any other.
+        if (!ModPublic::g_colDevTypes.Contains(NumberKey(key->BroadCastType())) || key->BroadCastType() == 0) {
+            key->SetBroadCastType(stored.pointType);
+            if (key->ModifyFlag() != RecordState::kNew)
+                key->SetModifyFlag(RecordState::kModified);
             ModPublic::g_bModified = true;
         }
-        BroadCastPaneView::WriteKeyTypeCell(grid, cols, row, kind, &key);
+        BroadCastPaneView::WriteKeyTypeCell(grid, cols, row, stored, key);
     }
+    return &stored == &kind ? nullptr : &stored;
+}
+
+const BroadCastPaneKind& BroadCastPaneCommands::StoredKind(const BroadCastPanel& panel, const BroadCastPaneKind& shown)
+{
+    const std::shared_ptr<ClsBroadCast>* first = panel.Item(1);
+    const int type = first && *first ? (*first)->BroadCastType() : 0;
+    if (type == BroadCastPaneKind::Telephone().pointType)
+        return BroadCastPaneKind::Telephone();
+    if (type == BroadCastPaneKind::BroadCast().pointType)
+        return BroadCastPaneKind::BroadCast();
+    return shown;
 }
 
 void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid,

@@ -4,6 +4,8 @@
 // the view left behind (g_curNode, g_curLoop, the pane's grid).
 #pragma once
 
+#include "RecordCollections.h"
+
 #include <QString>
 
 class BroadCastPaneKind;
@@ -34,9 +36,12 @@ public:
 
     // After "确定吗?" answered Yes, re-reads the panel's 90 keys from the project database and rewrites
     // their device-code and type cells. A key whose type the catalogue lacks (or type 0) gets the
-    // pane's kind, marked as a change (ModifyFlag 2, project modified). The type cells show each key's
-    // own type, as the view does.
-    static void Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols);
+    // panel's kind, marked as a change (ModifyFlag 2, project modified). The type cells show each key's
+    // own type, as the view does. The panel's kind is the one it is stored as (StoredKind): when that is
+    // not the pane's (a conversion undone), it is returned, for the node to follow; else nullptr.
+    static const BroadCastPaneKind* Refresh(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols);
+    // The kind of a panel as a load reads it: its first point's type; `shown` for a type of neither.
+    static const BroadCastPaneKind& StoredKind(const BroadCastPanel& panel, const BroadCastPaneKind& shown);
 
     // Saves the panel's keys in one transaction after the quiet duplicate check (a No to one of its
     // questions ends the save before anything is written; the family's rules say whether the

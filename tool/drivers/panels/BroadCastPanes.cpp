@@ -4,16 +4,19 @@
 #include "BroadCastPaneKind.h"
 #include "BroadCastPaneTransfers.h"
 #include "BroadCastPaneView.h"
+#include "BroadCastPanelAddress.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoDriver.h"
 #include "ClsLoopInfo.h"
 #include "ClsNodeType.h"
 #include "CommandDisplay.h"
 #include "CurrentPanelContext.h"
+#include "DriverHost.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
 #include "RecordViews.h"
 #include "TransferButton.h"
+#include "TreeView.h"
 
 namespace
 {
@@ -82,13 +85,26 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     if (!grid)
         return;
     if (button == PaneButton::Refresh)
-        BroadCastPaneCommands::Refresh(*kind, *grid, m_columns);
+        showAsStored(BroadCastPaneCommands::Refresh(*kind, *grid, m_columns));
     else if (button == PaneButton::Save)
         BroadCastPaneCommands::Save(*kind, *grid, m_columns, m_driver.CommandRules());
     else if (button == PaneButton::Compare && !m_driver.Shape().offersBroadCastSelectedCompare)
         return; // a family without the selected-rows compare keeps the button hidden
     else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))
         BroadCastPaneTransfers::Run(*kind, *grid, m_columns, *transfer);
+}
+
+void BroadCastPanes::showAsStored(const BroadCastPaneKind* stored)
+{
+    const std::shared_ptr<ClsNodeType> tag = ModPublic::g_curNode;
+    if (!stored || !tag)
+        return;
+    // The panel's node takes the kind and text of the panel as stored, and shows that kind's pane.
+    tag->nodetype = stored->container;
+    DriverHost* host = DriverHost::Current();
+    if (ui::TreeNode* node = host ? host->TVController->SelectedItem() : nullptr)
+        node->SetText(stored->nodeText + QString::number(BroadCastPanelAddress::FromNodeNumber(tag->number).PanelNumber()));
+    m_driver.SetContainer(stored->container, tag);
 }
 
 bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)

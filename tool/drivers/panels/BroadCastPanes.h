@@ -5,7 +5,7 @@
 //
 //  - ShowBroadCastGrid / ShowTelephoneGrid: the pane of the node g_curNode (BroadCastPaneView).
 //  - Run(toolbar, button): the broadcast or telephone toolbar's Delete, Check, Refresh, Save
-//    (BroadCastPaneCommands), Download, Upload, CompareAll, DownloadAll, UploadAll
+//    (BroadCastPaneCommands; a refresh that undoes a conversion turns the node back), Download, Upload, CompareAll, DownloadAll, UploadAll
 //    (BroadCastPaneTransfers); it runs inside the driver's command frame.
 //  - UploadBroadCastPanel(loop, panelNo): a panel the loop lacks, read from the controller (the
 //    whole-controller upload's, which hears of every key and decides which panel numbers to try).
@@ -18,6 +18,7 @@
 
 #include <QString>
 
+class BroadCastPaneKind;
 class ClsControlInfoDriver;
 class ClsLoopInfo;
 struct PanelContext;
@@ -50,6 +51,9 @@ public:
     bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet);
 
 private:
+    // After a refresh that found the panel stored as the other kind: the node and the pane follow.
+    void showAsStored(const BroadCastPaneKind* stored);
+
     ClsControlInfoDriver& m_driver;
     PointGridColumns m_columns;
 };
