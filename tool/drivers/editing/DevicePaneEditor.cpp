@@ -500,7 +500,11 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
 {
     const DeviceGridColumns& c = cols();
     if (!clear) {
-        if (col == c.key || col == c.keyLoop)
+        // A key count is not capped: a row past the panel's last key ends it (each capped row would take
+        // the last key from the row before and leave that device with none).
+        if (col == c.key)
+            m_keyCellBefore = Cell(g, r, col);
+        else if (col == c.keyLoop)
             counter.Cap(m_ctx.family.maxKey);
         else if (col == c.keyPanel)
             counter.Cap(m_ctx.family.maxPanel);
@@ -540,11 +544,16 @@ bool DevicePaneEditor::CommitFillRow(
     const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
     if (!device)
         return false;
-    MarkModified(*device);
     if (col == c.key) {
-        if (!clear)
-            countHandKey(g, r, device, counter, up);
-    } else if (col == c.keyPanel || col == c.keyLoop) {
+        if (!clear && !countHandKey(g, r, device, counter, up)) {
+            g.SetTextMatrix(r, col, m_keyCellBefore);
+            return false;
+        }
+        MarkModified(*device);
+        return true;
+    }
+    MarkModified(*device);
+    if (col == c.keyPanel || col == c.keyLoop) {
         const QString l = Cell(g, r, c.keyLoop);
         const QString p = Cell(g, r, c.keyPanel);
         const QString k = Cell(g, r, c.key);
@@ -559,7 +568,7 @@ bool DevicePaneEditor::CommitFillRow(
     return true;
 }
 
-void DevicePaneEditor::countHandKey(
+bool DevicePaneEditor::countHandKey(
     ui::FlexGrid& g, int r, const std::shared_ptr<ClsDevInfo>& device, BlockCounter& counter, bool up)
 {
     const DeviceGridColumns& c = cols();
@@ -574,6 +583,8 @@ void DevicePaneEditor::countHandKey(
         counter.SetCounter(kZero);
         g.SetTextMatrix(r, c.key, kZero);
     }
+    if (Number(counter.Counter()) > m_ctx.family.maxKey)
+        return false;
     // The panel whose keys move: the device's own where only bound devices move keys, else the one the
     // row names. A device that moves no key is bound as its cells now read, as a typed cell binds it.
     const bool boundOnly = m_ctx.family.fillMovesBoundKeysOnly;
@@ -589,4 +600,5 @@ void DevicePaneEditor::countHandKey(
     const int number = Number(Cell(g, r, c.key));
     if (device->trayroad() != keyLoop || device->traynum() != keyPanel || device->traycode() != number)
         bindToCells(g, r, device, keyLoop, keyPanel, number, KeyAct::Counted);
+    return true;
 }

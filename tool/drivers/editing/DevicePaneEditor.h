@@ -85,12 +85,15 @@ private:
     // The loop numbered so when the family's hand-key loop list offers it: a loop left out of the list
     // takes hand keys no more than a loop the controller lacks.
     std::shared_ptr<ClsLoopInfo> handKeyLoop(int loopNumber) const;
-    void countHandKey(
+    // False, binding nothing, when the row's number has passed the panel's last key: the count ends there.
+    bool countHandKey(
         ui::FlexGrid& g, int row, const std::shared_ptr<ClsDevInfo>& device, BlockCounter& counter, bool up);
 
     // The panel of the last row of a hand-key count that moved a key.
     int m_nPrevTrayRoad = 0;
     int m_nPrevTrayNum = 0;
+    // The key cell of the row a count is writing, as it was (put back when the count ends there).
+    QString m_keyCellBefore;
     // What the keystrokes of the current edit changed, as it was before the edit.
     struct Try {
         const void* record = nullptr;
