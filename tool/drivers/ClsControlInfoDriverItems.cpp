@@ -213,16 +213,17 @@ ItemKind BroadCastPanelItems(bool loopNodes, bool statusNamesLoop)
         int p = 0;
         for (const auto& panel : loop.BroadCasts()) {
             ++p;
-            // The kind of a panel is that of its first point; a panel of another kind, or an empty
-            // one, gets no node (no view shows it).
+            // The kind of a panel is that of its first point; a first point of neither kind gives a
+            // broadcast panel, as an upload does, so that the panel can be seen, mended and deleted. An
+            // empty one gets no node (no view shows it).
             if (!panel || panel->Count() == 0 || !*panel->begin())
                 continue;
             const int kind = (*panel->begin())->BroadCastType();
-            if (kind == kBroadCastKind)
+            if (kind != kTelephoneKind)
                 d.AddControllerTreeNode(loopNode, QStringLiteral("BROADCAST"),
                     ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), p), QString(),
                     QStringLiteral("消防广播盘 ") + QString::number(p), TreeImage::HandKeyPanel);
-            else if (kind == kTelephoneKind)
+            else
                 d.AddControllerTreeNode(loopNode, QStringLiteral("TELEPHONE"),
                     ClsControlInfoDriver::PanelNodeNumber(loop.LoopNumber(), p), QString(),
                     QStringLiteral("消防电话盘 ") + QString::number(p), TreeImage::HandKeyPanel);
