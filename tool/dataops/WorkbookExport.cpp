@@ -422,14 +422,22 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
             const ClsKeyInfo* key = boundTo[i];
             const std::shared_ptr<ClsKeyInfo> bound = binding.BoundKey(d);
             // A device naming a key that does not name it back (an older file) is bound to none; its row
-            // shows the key it names. A flat list's device names its key by the key's number alone.
+            // shows the key it names, and the import binds the two both ways (the key takes the device's
+            // address): a change, named. A flat list's device names its key by the key's number alone.
             const bool names
                 = m_flatKeys ? d.traycode() != 0 : d.trayroad() != 0 || d.traynum() != 0 || d.traycode() != 0;
-            const bool same = bound ? bound.get() == key : key ? binding.DeviceNames(d, *key) : !names;
+            const bool same = bound ? bound.get() == key
+                : key               ? binding.DeviceNames(d, *key) && binding.KeyNames(*key, d)
+                                    : !names;
             if (same)
                 continue;
             const QString before = bound ? keyName(bound->loopnum(), bound->panelnum(), bound->KeyNum(), m_flatKeys)
                                          : keyName(d.trayroad(), d.traynum(), d.traycode(), m_flatKeys);
+            if (!bound && key && binding.DeviceNames(d, *key)) {
+                FrmMsgBox::WriteLine(rowName(i) + QStringLiteral("的设备绑定") + before
+                    + QStringLiteral("，这个手动键没有绑定它，导入后两者将互相绑定"));
+                continue;
+            }
             FrmMsgBox::WriteLine(rowName(i)
                 + (!bound && !names ? QStringLiteral("的设备没有绑定手动键") : QStringLiteral("的设备绑定") + before)
                 + (!key ? QStringLiteral("，手动键定义中没有它的编码和类型，导入后没有绑定的手动键")

@@ -358,8 +358,11 @@ const Expected kExpected[] = {
         { QStringLiteral("联动公式 2“0100102=5020010200”：联动公式无效，没有导出") },
         {},
         { QStringLiteral("-equation type 0 0100102=5020010200 node “” “”") } },
-    { "key-row-two-devices.sql", 1, kKeyDescriptions,
-        { QStringLiteral("手动键的描述1条：Excel文件中没有它们的列，没有导出") },
+    { "key-row-two-devices.sql", 1,
+        "a device names a key that names no device: the import binds the two both ways, said; the key's "
+        "description is counted, said",
+        { QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键2，这个手动键没有绑定它，导入后两者将互相绑定"),
+            QStringLiteral("手动键的描述1条：Excel文件中没有它们的列，没有导出") },
         {},
         { QStringLiteral("-key 1.1.2 code 101001 type 3 “一层走廊”"),
             QStringLiteral("+key 1.1.2 code 101001 type 3 “”") } },
