@@ -90,6 +90,12 @@ int LoopCommands::ComboLoopNumber()
     return number;
 }
 
+void LoopCommands::showOwnNumber(const ClsLoopInfo& loop)
+{
+    if (DriverHost* main = DriverHost::Current())
+        main->CmbDevicesInforLoopID->SetText(QString::number(loop.LoopNumber()));
+}
+
 ui::TreeNode* LoopCommands::LoopNode(const ClsControlInfo& controller, int number)
 {
     DriverHost* main = DriverHost::Current();
@@ -190,6 +196,7 @@ void LoopCommands::Modify()
             continue;
         if (l.get() != &loop) {
             prompter::MsgBox(kExists, prompter::vbOKOnly, DevicePane::kTitle);
+            showOwnNumber(loop);
             return;
         }
         break;
@@ -200,6 +207,7 @@ void LoopCommands::Modify()
         prompter::MsgBox(
             kOtherKind.arg(family.firstShortLoop).arg(family.lastShortLoop).arg(family.shortLoopSlots),
             prompter::vbOKOnly, DevicePane::kTitle);
+        showOwnNumber(loop);
         return;
     }
 

@@ -56,6 +56,9 @@ private:
     static ui::TreeNode* LoopNode(const ClsControlInfo& controller, int number);
     // The loop bar combo's number (1..99); throws CommandFailure for any other text.
     static int ComboLoopNumber();
+    // A refused renumber puts the loop's own number back into the combo, so that the bar's delete that
+    // may follow acts on the loop on show, not on the number refused.
+    static void showOwnNumber(const ClsLoopInfo& loop);
 
     ClsControlInfoDriver& m_driver;
     const GridRowWriters& m_rows;
