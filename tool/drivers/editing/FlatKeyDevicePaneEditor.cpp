@@ -9,6 +9,7 @@
 #include "ComboBox.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
+#include "FrmMsgBox.h"
 #include "HandKeyBinding.h"
 #include "HandKeyDescription.h"
 #include "ModPublic.h"
@@ -88,6 +89,7 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
     // A key the list lacks, a key that starts no device, or any key for a device off the first loop,
     // cannot be bound: the device keeps its key and the cell shows it.
     if (number && *number > 0 && !canHoldKey(*device, *number)) {
+        tellKeyRefused(*device, *number);
         g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
         return;
     }
@@ -116,6 +118,20 @@ bool FlatKeyDevicePaneEditor::canHoldKey(const ClsDevInfo& device, int number) c
     const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
     return key && key->KeyType() == ClsKeyInfo::kKeyStartDevice && first
         && first->LoopNumber() == device.LoopNumber();
+}
+
+void FlatKeyDevicePaneEditor::tellKeyRefused(const ClsDevInfo& device, int number) const
+{
+    const HandKeyBinding binding(m_ctx.driver);
+    const std::shared_ptr<ClsLoopInfo> first = binding.FirstLoop();
+    const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
+    const QString why = !key                                    ? QStringLiteral("没有这个手动键")
+        : key->KeyType() != ClsKeyInfo::kKeyStartDevice         ? QStringLiteral("这个手动键不启动设备")
+        : !first || first->LoopNumber() != device.LoopNumber() ? QStringLiteral("只有第一个回路的设备能绑定手动键")
+                                                                : QString();
+    if (!why.isEmpty())
+        FrmMsgBox::WriteLine(QStringLiteral("设备") + device.DeviceNumber() + QStringLiteral("不能绑定手动键")
+            + QString::number(number) + QStringLiteral("：") + why);
 }
 
 QString FlatKeyDevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear)
@@ -170,6 +186,8 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
     // A cell that names no key of the controller, or a device that can hold none, ends the fill at this
     // row; the row keeps its key.
     if (!number || !canHoldKey(*device, Number(keyCell))) {
+        if (number)
+            tellKeyRefused(*device, Number(keyCell));
         if (keyColumn)
             g.SetTextMatrix(r, col, m_cellBefore);
         return false;

@@ -39,6 +39,9 @@ private:
     // another function names none) and the device is of the controller's first loop, whose devices alone
     // the keys name.
     bool canHoldKey(const ClsDevInfo& device, int number) const;
+    // Tells in the message window why the device cannot hold key `number` (a typed key put back, or a
+    // count ended at the row).
+    void tellKeyRefused(const ClsDevInfo& device, int number) const;
     // The cell of the row before a fill wrote it (put back when the fill ends at the row).
     QString m_cellBefore;
 };
