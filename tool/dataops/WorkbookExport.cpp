@@ -693,9 +693,15 @@ void WorkbookExport::sayTextsLeftOut() const
         return;
     const auto filled = [](const QString& text) { return !text.trimmed().isEmpty(); };
     int keyDescriptions = 0;
-    for (const auto& key : handKeys())
+    // A family whose sheet carries no key kind gets every key back as a start-device key of no zone.
+    int keyKinds = 0;
+    for (const auto& key : handKeys()) {
         if (filled(key->Description()))
             ++keyDescriptions;
+        if (!m_importFamily->handKeyKinds
+            && (key->KeyType() != ClsKeyInfo::kKeyStartDevice || key->ZoneNum() != 0))
+            ++keyKinds;
+    }
     int broadCastDescriptions = 0;
     for (const auto& loop : broadCastLoops())
         for (const auto& panel : loop->BroadCasts())
@@ -722,6 +728,8 @@ void WorkbookExport::sayTextsLeftOut() const
         texts << QStringLiteral("回路的名称") + QString::number(loopNames) + QStringLiteral("条");
     if (keyDescriptions > 0)
         texts << QStringLiteral("手动键的描述") + QString::number(keyDescriptions) + QStringLiteral("条");
+    if (keyKinds > 0)
+        texts << QStringLiteral("手动键的类型和区域") + QString::number(keyKinds) + QStringLiteral("条");
     if (broadCastDescriptions > 0)
         texts << QStringLiteral("广播电话盘键的描述") + QString::number(broadCastDescriptions)
                 + QStringLiteral("条");

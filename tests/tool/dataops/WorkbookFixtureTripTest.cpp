@@ -183,6 +183,10 @@ const Expected kExpected[] = {
         { QStringLiteral("-key 2 code 000000 type 0 kind 1 zone 8 “二楼指示”"),
             QStringLiteral("-key 3 code 000000 type 0 kind 1 zone 7 “一楼指示”"),
             QStringLiteral("-key 4 code 000000 type 0 kind 1 zone 9 “”") } },
+    { "zone-indication-keys.sql", 3,
+        "the sheet has no key kind or zone: a key stored as a zone-indication key comes back a start-device key, "
+        "said",
+        { QStringLiteral("手动键的类型和区域1条：Excel文件中没有它们的列，没有导出") }, {}, {} },
     { "devices.sql", 1, kKeyOfItsCode,
         { QStringLiteral("设备定义第4行的设备属性 3 超出范围(0-2)，已改为 2"),
             QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
