@@ -179,26 +179,13 @@ void ClsControlInfoDriver::addTreeNodes()
             if (loop)
                 loop->LoopAdd(badd);
         }
-        // A loop's node is the first node of the tree tagged with this controller's loop number; one
-        // walk over the tree finds them all.
-        std::map<int, ui::TreeNode*> loopNodes;
-        for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
-            const auto* held = std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag);
-            const ClsNodeType* nodeTag = held ? held->get() : nullptr;
-            if (SameController(nodeTag, NodeKind::Loop, ControllerID()))
-                loopNodes.emplace(nodeTag->number, node);
-        }
+        const std::map<int, ui::TreeNode*> nodes = loopNodes();
         for (const auto& loop : loops()) {
             if (!loop)
                 continue;
-            const auto found = loopNodes.find(loop->LoopNumber());
-            if (found == loopNodes.end())
-                continue;
-            for (const ItemKind& kind : m_itemKinds)
-                if (kind.addLoopNodes)
-                    kind.addLoopNodes(*this, found->second, *loop);
-            if (found->second->Children() > 0)
-                found->second->SetSorted(true);
+            const auto found = nodes.find(loop->LoopNumber());
+            if (found != nodes.end())
+                addLoopNodes(found->second, *loop);
         }
         if (m_shape.equationsNode)
             AddControllerKindNode(controllerNode, kEquations, QStringLiteral("联动公式"), kEquationsImage);
@@ -222,6 +209,32 @@ void ClsControlInfoDriver::addTreeNodes()
     }
     if (ui::TreeNode* root = main->TVZone->Node(kRoot))
         main->TVZone->SetSelectedItem(root);
+}
+
+std::map<int, ui::TreeNode*> ClsControlInfoDriver::loopNodes() const
+{
+    // A loop's node is the first node of the tree tagged with this controller's loop number; one walk
+    // over the tree finds them all.
+    std::map<int, ui::TreeNode*> nodes;
+    DriverHost* main = DriverHost::Current();
+    if (!main)
+        return nodes;
+    for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
+        const auto* held = std::any_cast<std::shared_ptr<ClsNodeType>>(&node->Tag);
+        const ClsNodeType* nodeTag = held ? held->get() : nullptr;
+        if (SameController(nodeTag, NodeKind::Loop, ControllerID()))
+            nodes.emplace(nodeTag->number, node);
+    }
+    return nodes;
+}
+
+void ClsControlInfoDriver::addLoopNodes(ui::TreeNode* loopNode, ClsLoopInfo& loop)
+{
+    for (const ItemKind& kind : m_itemKinds)
+        if (kind.addLoopNodes)
+            kind.addLoopNodes(*this, loopNode, loop);
+    if (loopNode->Children() > 0)
+        loopNode->SetSorted(true);
 }
 
 void ClsControlInfoDriver::addListRow()

@@ -196,6 +196,13 @@ public:
     // The rules the family's items are read with (nullptr for a family that reads them itself).
     const StoredItemRules* StoredRules() const { return m_storedItemRules.get(); }
     void ReadAhead(const QSqlDatabase& db) override;
+    // After a change of type from `typeBefore` (the controller page's change of standard): where the
+    // loops of the new type hold a kind of panel (multi-line, broadcast/telephone) that those of the
+    // old type did not, each loop that holds no panel of that kind takes the loop's stored panels of
+    // it, read as loading reads them for the new type, with their nodes in the controller tree. Nothing
+    // else in memory changes (unsaved edits stay); failed reads and problems of the rows are written
+    // to the message window as loading writes them.
+    void TakeStoredLoopPanels(int typeBefore);
 
     // The record classes and loop shapes of the controller's family.
     const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }
@@ -304,6 +311,9 @@ protected:
     // False when a read failed (the items read before stay); the controller is then marked as not read
     // whole (SetLoadFailed).
     bool LoadStoredItems();
+    // After TakeStoredLoopPanels gave loops panels: a family that shows such panels elsewhere than under
+    // their loop's node notes them and adds their nodes there (nothing by default).
+    virtual void placeTakenLoopPanels() { }
     // Marks whether the controller was read whole. One that was not is taken for a controller not
     // saved yet, so that every pane's save goes to the whole save, which refuses it.
     void SetLoadFailed(bool failed);
@@ -333,4 +343,8 @@ private:
 
     void addTreeNodes();
     void addListRow();
+    // The nodes of the controller's loops in the controller tree, by loop number.
+    std::map<int, ui::TreeNode*> loopNodes() const;
+    // Adds the nodes of the loop's panels (every item kind's) under its node, kept sorted.
+    void addLoopNodes(ui::TreeNode* loopNode, ClsLoopInfo& loop);
 };

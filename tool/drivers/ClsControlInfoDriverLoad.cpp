@@ -2,6 +2,7 @@
 // controller loads.
 #include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
+#include "ClsLoopInfo.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
 #include "StoredItems.h"
@@ -40,4 +41,53 @@ bool ClsControlInfoDriver::LoadStoredItems()
     if (!whole)
         SetLoadFailed(true);
     return whole;
+}
+
+void ClsControlInfoDriver::TakeStoredLoopPanels(int typeBefore)
+{
+    if (!m_storedItemRules || !m_storedItemRules->loopPanels || typeBefore == ControllerType())
+        return;
+    const StoredItemRules::LoopPanels before = m_storedItemRules->loopPanels(typeBefore);
+    const StoredItemRules::LoopPanels after = m_storedItemRules->loopPanels(ControllerType());
+    StoredItemRules::LoopPanels kinds = after;
+    kinds.multiKz = after.multiKz && !before.multiKz;
+    kinds.broadCast = after.broadCast && !before.broadCast;
+    if (!kinds.multiKz && !kinds.broadCast)
+        return;
+    StoredItems stored = StoredItems::ReadLoopPanels(
+        ModPublic::g_objDatabase().DbConnection(), ControllerID(), ControllerType(), *m_storedItemRules, kinds);
+    for (const QString& error : stored.errors)
+        ClsDatabase::ReportError(error);
+    for (const QString& line : stored.problems)
+        FrmMsgBox::WriteLine(QStringLiteral("控制器 ") + ControllerName() + QStringLiteral(" 的数据有误:") + line);
+
+    const std::map<int, ui::TreeNode*> nodes = loopNodes();
+    bool anyTaken = false;
+    for (const std::shared_ptr<ClsLoopInfo>& loop : loops()) {
+        if (!loop)
+            continue;
+        const std::shared_ptr<ClsLoopInfo>* read = stored.loops.Item(NumberKey(loop->LoopNumber()));
+        if (!read || !*read)
+            continue;
+        ClsLoopInfo& taken = **read;
+        // A kind the loop holds panels of already (made since the load) stays as it is.
+        MultiKzPanels* multi = loop->MultiKzs();
+        const bool takeMulti = kinds.multiKz && multi && multi->Count() == 0 && taken.MultiKzs();
+        const bool takeBroadCast = kinds.broadCast && loop->BroadCasts().Count() == 0;
+        if (!takeMulti && taken.MultiKzs())
+            taken.SetMultiKzs(std::make_shared<MultiKzPanels>());
+        if (!takeBroadCast)
+            taken.SetBroadCasts(std::make_shared<BroadCastPanels>());
+        // The nodes of the panels taken, as loading adds them: the read loop holds nothing else.
+        if (const auto found = nodes.find(loop->LoopNumber()); found != nodes.end())
+            addLoopNodes(found->second, taken);
+        if (takeMulti)
+            *multi = std::move(*taken.MultiKzs());
+        if (takeBroadCast)
+            loop->BroadCasts() = std::move(taken.BroadCasts());
+        anyTaken = anyTaken || (takeMulti && multi->Count() > 0)
+            || (takeBroadCast && loop->BroadCasts().Count() > 0);
+    }
+    if (anyTaken)
+        placeTakenLoopPanels();
 }

@@ -760,11 +760,16 @@ void LoadBroadCasts(ClsLoopInfo& loop, LoopRows<ClsBroadCast>& rows, LoadProblem
         [](const ClsBroadCast& point) { return point.KeyNo(); }, [](const ClsBroadCast&) {}, problems);
 }
 
+// Reads the controller's loops with their devices, hand-key panels and the loop panels of `panels`;
+// with `panelsOnly` the loops hold the loop panels of `panels` and nothing else.
 void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
-    const StoredItemRules::LoopPanels& panels, LoopCollection& loops, LoadProblems& problems)
+    const StoredItemRules::LoopPanels& panels, LoopCollection& loops, LoadProblems& problems,
+    bool panelsOnly = false)
 {
-    const bool keyPanels = records.handKeys == FamilyRecords::HandKeyStorage::PanelsPerLoop;
-    LoopRows<ClsDevInfo> devices = ReadDevices(db, cid, records, problems);
+    const bool keyPanels = !panelsOnly && records.handKeys == FamilyRecords::HandKeyStorage::PanelsPerLoop;
+    LoopRows<ClsDevInfo> devices;
+    if (!panelsOnly)
+        devices = ReadDevices(db, cid, records, problems);
     LoopRows<ClsKeyInfo> keys;
     LoopRows<ClsMultiKz> multiKzs;
     LoopRows<ClsBroadCast> broadCasts;
@@ -995,6 +1000,19 @@ StoredItems StoredItems::Read(
     items.problems = problems.Lines();
     if (rules.readMore)
         rules.readMore(db, controllerId, controllerType, items);
+    return items;
+}
+
+StoredItems StoredItems::ReadLoopPanels(const QSqlDatabase& db, int controllerId, int controllerType,
+    const StoredItemRules& rules, const StoredItemRules::LoopPanels& kinds)
+{
+    StoredItems items;
+    items.controllerType = controllerType;
+    LoadProblems problems;
+    problems.rules = &rules;
+    LoadLoops(db, controllerId, FamilyRecords::ForType(controllerType), kinds, items.loops, problems, true);
+    items.errors = problems.databaseErrors;
+    items.problems = problems.Lines();
     return items;
 }
 

@@ -36,6 +36,12 @@ struct StoredItems {
     static StoredItems Read(
         const QSqlDatabase& db, int controllerId, int controllerType, const StoredItemRules& rules);
 
+    // The multi-line and broadcast/telephone panels of `kinds` the controller's stored loops hold, read
+    // as Read reads them for `controllerType`: one loop per stored loop row, holding those panels and
+    // nothing else (no devices, no hand keys), with the read failures and the problems of those rows.
+    static StoredItems ReadLoopPanels(const QSqlDatabase& db, int controllerId, int controllerType,
+        const StoredItemRules& rules, const StoredItemRules::LoopPanels& kinds);
+
     // The EquationType values whose rows Read loads under `rules`; nullopt: every equation row of the
     // controller, whatever its type. Rows of the other types are named at loading and left as stored.
     static std::optional<std::vector<int>> LoadedEquationTypes(const StoredItemRules& rules);

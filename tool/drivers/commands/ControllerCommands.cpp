@@ -118,6 +118,8 @@ void ControllerCommands::modify(bool save)
     if (rules.typeForStandard) {
         const int before = m_driver.ControllerType();
         m_driver.SetControllerType(rules.typeForStandard(main->CmbControlsPrinciple->Text(), before));
+        // The loops of the new type may hold panels the old type's were never given at loading.
+        m_driver.TakeStoredLoopPanels(before);
         if (rules.standardSwitchLocksChoice && m_driver.ControllerType() != before
             && ControllerPage::AllNewStandards().count(m_driver.ControllerType()))
             main->CmbControlsPrinciple->setEnabled(false);

@@ -1,6 +1,5 @@
 #include "ClsControlInfoVa310.h"
 
-#include "ClsBroadCast.h"
 #include "ClsDatabase.h"
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz740Ch.h"
@@ -18,8 +17,6 @@ namespace
 {
 constexpr int kMultiKzPoints = 14;
 constexpr int kMultiKzImage = 10;
-constexpr int kPanelImage = 10;
-constexpr int kPanelLoop = 1; // the loop of the multi-line, broadcast and telephone panels
 
 // The one multi-line panel of a 220 controller, kept in the controller's MultiKzs: its points saved
 // (every point is written, whatever its state) and its node "多线制" under the controller.
@@ -61,18 +58,8 @@ ItemKind LoopOnePanelsKind()
 {
     ItemKind k = ItemKinds::BroadCastPanelItems(false, false);
     k.addControllerNodes = [](ClsControlInfoDriver& d, ui::TreeNode* controllerNode) {
-        const auto* driver = dynamic_cast<const ClsControlInfoVa310*>(&d);
-        if (!driver || !ClsControlInfoVa310::HasPeripheralPanels(d.ControllerType()))
-            return;
-        for (const auto& [panelNo, type] : driver->PanelTypes()) {
-            const int node = ClsControlInfoDriver::PanelNodeNumber(kPanelLoop, panelNo);
-            if (type == ClsBroadCast::kBroadcastType)
-                d.AddControllerTreeNode(controllerNode, QStringLiteral("BROADCAST"), node, QString(),
-                    QStringLiteral("消防广播盘 ") + QString::number(panelNo), kPanelImage);
-            else if (type == ClsBroadCast::kTelephoneType)
-                d.AddControllerTreeNode(controllerNode, QStringLiteral("TELEPHONE"), node, QString(),
-                    QStringLiteral("消防电话盘 ") + QString::number(panelNo), kPanelImage);
-        }
+        if (auto* driver = dynamic_cast<ClsControlInfoVa310*>(&d))
+            driver->AddLoopOnePanelNodes(controllerNode);
     };
     return k;
 }

@@ -43,6 +43,9 @@ public:
     // After the whole upload made broadcast or telephone panels: their kinds noted, and their nodes
     // placed under the controller node, as the loaded ones are.
     void PlaceUploadedPanels();
+    // The nodes of the loop-1 broadcast and telephone panels under the controller node, one per panel
+    // of a noted kind (PanelTypes), named by the panel's own number. Nothing for type 20.
+    void AddLoopOnePanelNodes(ui::TreeNode* controllerNode);
     // The row writers of the detail grids the commands rewrite (device rows after an upload).
     const GridRowWriters& RowWriters() const { return m_editing->Rows(); }
 
@@ -63,6 +66,9 @@ protected:
     static StoredItemRules StoredRules();
 
     void LoadController() override;
+    // Loop 1's stored panels taken after a switch to the newer standard: kinds noted and nodes placed
+    // under the controller node, as loading places them.
+    void placeTakenLoopPanels() override;
     // The family's editing tables (the 310's until a family built on it gives its own); `tables`
     // without a zone-grid redraw gets the shared zone view.
     void SetEditing(EditingFamily tables, const GridRowWriters::Family& rows,

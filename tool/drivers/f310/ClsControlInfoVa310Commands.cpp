@@ -1,5 +1,6 @@
 // Where the 310 driver hands its toolbar commands to the shared commands, with the family's rules.
 #include "BroadCastPanes.h"
+#include "ClsBroadCast.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsMultiKz.h"
 #include "ClsNodeType.h"
@@ -28,6 +29,7 @@ namespace
 {
 constexpr int kMultiKzImage = 10;
 constexpr int kPanelImage = 10;
+constexpr int kPanelLoop = 1; // the loop of the broadcast and telephone panels
 
 ui::TreeNode* ControllerNode(DriverHost& main, const std::shared_ptr<ClsControlInfo>& controller)
 {
@@ -103,6 +105,28 @@ void ClsControlInfoVa310::AddMultiKzNode()
     const std::optional<QString> multiKey = multiTag->Getkey();
     if (multiKey && !main->TVController->Node(*multiKey))
         AddControllerKindNode(controllerNode, QStringLiteral("MULTIKZ"), QStringLiteral("多线制"), kMultiKzImage);
+}
+
+void ClsControlInfoVa310::AddLoopOnePanelNodes(ui::TreeNode* controllerNode)
+{
+    if (!controllerNode || !HasPeripheralPanels(ControllerType()))
+        return;
+    for (const auto& [panelNo, type] : PanelTypes()) {
+        const int node = PanelNodeNumber(kPanelLoop, panelNo);
+        if (type == ClsBroadCast::kBroadcastType)
+            AddControllerTreeNode(controllerNode, QStringLiteral("BROADCAST"), node, QString(),
+                QStringLiteral("消防广播盘 ") + QString::number(panelNo), kPanelImage);
+        else if (type == ClsBroadCast::kTelephoneType)
+            AddControllerTreeNode(controllerNode, QStringLiteral("TELEPHONE"), node, QString(),
+                QStringLiteral("消防电话盘 ") + QString::number(panelNo), kPanelImage);
+    }
+}
+
+void ClsControlInfoVa310::placeTakenLoopPanels()
+{
+    notePanelTypes();
+    DriverHost* main = DriverHost::Current();
+    AddLoopOnePanelNodes(main ? ControllerNode(*main, shared_from_this()) : nullptr);
 }
 
 void ClsControlInfoVa310::PlaceUploadedPanels()
