@@ -946,6 +946,23 @@ void HandKeyBinding::CarryToKey(ClsDevInfo& device)
     markChanged(*key);
 }
 
+void HandKeyBinding::CarryForSave(ClsDevInfo& device)
+{
+    if (device.ModifyFlag() != RecordState::kUnchanged) {
+        CarryToKey(device);
+        return;
+    }
+    if (const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(device); key && key->ModifyFlag() == RecordState::kNew)
+        CarryToKey(device);
+}
+
+void HandKeyBinding::CarryToUnwrittenKeys()
+{
+    for (const auto& d : Devices())
+        if (const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(*d); key && key->ModifyFlag() == RecordState::kNew)
+            CarryToKey(*d);
+}
+
 void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
     const std::vector<std::shared_ptr<ClsDevInfo>>& devices)
 {
