@@ -15,6 +15,7 @@
 #include "ClsZoneInfo.h"
 #include "CommandDisplay.h"
 #include "DeletedZoneKeys.h"
+#include "HandKeyBinding.h"
 #include "HandKeyStore.h"
 #include "ModPublic.h"
 #include "RecordViews.h"
@@ -415,6 +416,9 @@ ItemKind Devices()
                 PumpDuringSave();
             }
         }
+        // A device saving made a panel another loop's device names (a panel never stored): that device is
+        // carried to its key too, before the panels are written whole.
+        HandKeyBinding(d).CarryToUnwrittenKeys();
         progress.End();
         return true;
     };

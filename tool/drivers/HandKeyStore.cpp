@@ -101,11 +101,10 @@ bool HandKeyStore::SaveBoundKey(ClsControlInfoDriver& driver, ClsDevInfo& device
     // Every binding act changed both ends in memory and marked them: the key the device names is written
     // where it changed. The save changes no binding itself, so a key two stored devices name (an older
     // file) keeps the device it names, and the device check names the other.
-    // A device the user changed since it was stored: its key takes its code, type and address, unless
-    // another device is bound to that key.
+    // A device the user changed since it was stored, or one naming a key never written (its panel is
+    // written whole): its key takes its code, type and address, unless another device is bound to that key.
     HandKeyBinding keeper(driver);
-    if (device.ModifyFlag() != RecordState::kUnchanged)
-        keeper.CarryToKey(device);
+    keeper.CarryForSave(device);
     const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
     return !key || key->ModifyFlag() == RecordState::kUnchanged || key->Save();
 }

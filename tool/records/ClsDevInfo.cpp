@@ -334,16 +334,8 @@ std::shared_ptr<ClsKeyInfo> ClsDevInfo::BoundHandKey() const
         const std::shared_ptr<ClsKeyInfo>* key = controller->handkeys().Item(NumberKey(m_traycode));
         return key ? *key : nullptr;
     }
-    if (m_trayroad == 0 || m_traynum == 0 || m_traycode == 0)
-        return nullptr;
-    const std::shared_ptr<ClsLoopInfo>* loop = controller->loops().Item(NumberKey(m_trayroad));
-    if (!loop || !*loop)
-        return nullptr;
-    const std::shared_ptr<KeyPanel>* panel = (*loop)->handkeys().Item(static_cast<int>(m_traynum));
-    if (!panel || !*panel)
-        return nullptr;
-    const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(NumberKey(m_traycode));
-    return key ? *key : nullptr;
+    // A panel's key by its number: a stored panel is keyed by its rows' IDs.
+    return HandKeyBinding(*controller).KeyNamedBy(*this);
 }
 
 void ClsDevInfo::CreateHandkeyPanels(ClsControlInfo& controller, ClsLoopInfo& loop, ClsDevInfo& device)

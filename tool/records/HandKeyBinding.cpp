@@ -54,28 +54,76 @@ CreatedKeys createdKeys(ClsDevInfo::HandKeyKind kind, std::optional<int> newKeyT
     return made;
 }
 
-void addMissingKey(KeyPanel& panel, int loopNumber, int panelNumber, int keyNumber, ClsDevInfo::HandKeyKind kind,
-    std::optional<int> newKeyType)
+// The key standing at `keyNumber` of the panel at (loop, panel): found by its key number, as a stored panel is
+// keyed by its rows' IDs, which need not be the key numbers.
+std::shared_ptr<ClsKeyInfo> keyNumbered(const KeyPanel& panel, int loopNumber, int panelNumber, int keyNumber)
+{
+    for (const auto& k : panel)
+        if (k && k->KeyNum() == keyNumber && k->loopnum() == loopNumber && k->panelnum() == panelNumber)
+            return k;
+    return nullptr;
+}
+
+// The ID a key added to the panel at (loop, panel) takes: its key number where neither the panel's keys, a key
+// moved to that place, nor a stored row of that place uses it as an ID, else the lowest such ID free. A key's
+// row is found by controller, loop, panel and ID: a taken ID would write over another key's row.
+int freeKeyId(const KeyPanel& panel, int controllerId, int loopNumber, int panelNumber, int keyNumber)
+{
+    std::set<int> used;
+    for (const auto& k : panel)
+        if (k)
+            used.insert(k->ID());
+    if (const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController)
+        for (const auto& l : controller->loops())
+            if (l)
+                for (const auto& p : l->handkeys())
+                    if (p)
+                        for (const auto& k : *p)
+                            if (k && k->loopnum() == loopNumber && k->panelnum() == panelNumber)
+                                used.insert(k->ID());
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    if (db.OpenRecordSet(QStringLiteral("select ID from KeyInfo where controllerid = ? and loopnum = ? and panelnum = ?"),
+            rs, { controllerId, loopNumber, panelNumber })
+        > 0)
+        for (; !rs.IsEOF(); rs.MoveNext())
+            used.insert(rs.Value(QStringLiteral("ID")).toInt());
+    db.CloseRecordSet(rs);
+    if (!used.count(keyNumber))
+        return keyNumber;
+    int id = 1;
+    while (used.count(id))
+        ++id;
+    return id;
+}
+
+std::shared_ptr<ClsKeyInfo> addMissingKey(KeyPanel& panel, int loopNumber, int panelNumber, int keyNumber,
+    ClsDevInfo::HandKeyKind kind, std::optional<int> newKeyType)
 {
     // A panel stored in part (an older project, an import) holds only the keys whose rows it read. The
     // key a device is bound to is given to it, free as a new panel's keys are; binding the device then
     // gives it the device, and the next save writes its row.
-    if (keyNumber < 1 || keyNumber > PanelKeys::kHandKeysPerPanel || panel.Item(NumberKey(keyNumber)))
-        return;
+    if (keyNumber < 1 || keyNumber > PanelKeys::kHandKeysPerPanel)
+        return nullptr;
+    if (std::shared_ptr<ClsKeyInfo> held = keyNumbered(panel, loopNumber, panelNumber, keyNumber))
+        return held;
     const CreatedKeys made = createdKeys(kind, newKeyType);
+    const int id = freeKeyId(panel, made.controllerID, loopNumber, panelNumber, keyNumber);
     std::shared_ptr<ClsKeyInfo> key = PanelKeys::HandKey(
         made.newKey, made.controllerID, loopNumber, panelNumber, keyNumber, made.devtype);
+    key->SetID(id);
+    const std::shared_ptr<ClsKeyInfo> added = key;
+    ModPublic::g_bModified = true;
     // In key order, as the panel's grid lists them.
     for (int i = 1; i <= panel.Count(); ++i) {
         const std::shared_ptr<ClsKeyInfo>* after = panel.Item(i);
         if (after && *after && (*after)->KeyNum() > keyNumber) {
-            panel.AddBefore(std::move(key), NumberKey(keyNumber), i);
-            ModPublic::g_bModified = true;
-            return;
+            panel.AddBefore(std::move(key), NumberKey(id), i);
+            return added;
         }
     }
-    panel.Add(std::move(key), NumberKey(keyNumber));
-    ModPublic::g_bModified = true;
+    panel.Add(std::move(key), NumberKey(id));
+    return added;
 }
 
 // A record changed by a binding: modified unless new, and the project with it.
@@ -156,9 +204,7 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::MakeHandKey(
     if (const std::shared_ptr<KeyPanel>* existing = panels.Item(panel)) {
         if (!*existing)
             return nullptr;
-        addMissingKey(**existing, loop.LoopNumber(), panel, key, kind, newKeyType);
-        const std::shared_ptr<ClsKeyInfo>* found = (*existing)->Item(NumberKey(key));
-        return found ? *found : nullptr;
+        return addMissingKey(**existing, loop.LoopNumber(), panel, key, kind, newKeyType);
     }
     if (panel > kMaxPanelsPerLoop)
         return nullptr;
@@ -898,6 +944,23 @@ void HandKeyBinding::CarryToKey(ClsDevInfo& device)
         return;
     key->TakeDevice(device.DeviceNumber(), device.onecode(), keyType);
     markChanged(*key);
+}
+
+void HandKeyBinding::CarryForSave(ClsDevInfo& device)
+{
+    if (device.ModifyFlag() != RecordState::kUnchanged) {
+        CarryToKey(device);
+        return;
+    }
+    if (const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(device); key && key->ModifyFlag() == RecordState::kNew)
+        CarryToKey(device);
+}
+
+void HandKeyBinding::CarryToUnwrittenKeys()
+{
+    for (const auto& d : Devices())
+        if (const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(*d); key && key->ModifyFlag() == RecordState::kNew)
+            CarryToKey(*d);
 }
 
 void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,

@@ -130,6 +130,13 @@ public:
     // no device and no key the user did not free (a key two stored devices name stays so, and the device
     // check names it).
     void CarryToKey(ClsDevInfo& device);
+    // The same where a save writes the device's binding: for a device changed since it was stored, and for
+    // one naming a key never written (a panel the project made, or a key a panel stored in part lacks),
+    // whose row would else be written naming no device.
+    void CarryForSave(ClsDevInfo& device);
+    // CarryToKey for every device of the controller naming a key never written: before a save writes a
+    // panel never stored, every device bound to one of its keys, edited or not, is carried to its key.
+    void CarryToUnwrittenKeys();
     // Puts both ends of every binding that touches the given records back as the database stores them:
     // the keys' code, type and address (a key moved to another loop, panel or number goes back to where its
     // row stands) and the devices' key loop, panel and number, and so on for every

@@ -69,6 +69,10 @@ protected:
             for (int k = 1; k <= ClsDevInfo::kKeysPerPanel; ++k) {
                 auto key = std::make_shared<ClsKeyInfoEn740>();
                 key->SetID(k);
+                // Where a loaded key stands: keys are found by their number, loop and panel.
+                key->SetKeyNum(k);
+                key->Setpanelnum(p);
+                key->Setloopnum(number);
                 panel->Add(key, NumberKey(k));
             }
             l->handkeys().Add(panel);

@@ -96,6 +96,9 @@ void DeviceSave::Run()
     // The keys the loop's devices were stored bound to and have left, read before the devices are written.
     const std::vector<std::shared_ptr<ClsKeyInfo>> left = keysLeft(*controller, loop);
     saveLoopAndDevices(*controller, loop, rules);
+    // A panel never stored is written whole below: every device bound to one of its keys, of this loop or
+    // another, edited or not, is carried to its key first, so that no key row is written blank under it.
+    HandKeyBinding(*controller).CarryToUnwrittenKeys();
     for (const auto& key : left)
         SaveIfChanged(key.get());
     if (rules.saveWritesPanelKeys) {
@@ -178,11 +181,10 @@ void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loo
     for (const auto& a : loop.Devices()) {
         if (!a)
             continue;
-        // A device the user changed since it was stored: the key it names takes its code, type and address,
-        // unless another device is bound to that key (the save frees no other end: an older file's
-        // disagreement stays as stored).
-        if (a->ModifyFlag() != RecordState::kUnchanged)
-            keeper.CarryToKey(*a);
+        // A device the user changed since it was stored, or one naming a key never written: the key it names
+        // takes its code, type and address, unless another device is bound to that key (the save frees no
+        // other end: an older file's disagreement stays as stored).
+        keeper.CarryForSave(*a);
         if (rules.saveSyncsBoundKeys && rules.saveSyncCopiesDescription)
             giveDescription(keeper, *a);
         a->Save();
