@@ -178,8 +178,6 @@ template <typename Item> struct Policy {
     bool askDownload = true;
     // The selected-rows form asks it a second time after a Yes.
     bool askDownloadTwiceSelected = false;
-    // The every-row form asks it before the link is opened.
-    bool askDownloadAllBeforeOpen = false;
     // A row whose key names no item (an empty first cell, a point the project does not hold) is
     // counted and not transferred, instead of an unexpected failure.
     bool skipRowsWithoutItem = false;
@@ -233,12 +231,6 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     bool allOk = true;
     if (mode == Mode::AllRows)
         SetTopRow(grid, 1);
-    const bool askFirst
-        = op == Op::Download && p.askDownload && mode == Mode::AllRows && p.askDownloadAllBeforeOpen;
-    if (askFirst && !AskDownload()) {
-        result.declined = true;
-        return result;
-    }
     if (!CommandLink::Open()) {
         CommandDisplay::Reset();
         result.linkFailed = true;
@@ -262,7 +254,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     }
     CommandDisplay::SetProgressMax(max);
     int counter = 0;
-    if (op == Op::Download && p.askDownload && !askFirst
+    if (op == Op::Download && p.askDownload
         && (!AskDownload() || (mode == Mode::SelectedRows && p.askDownloadTwiceSelected && !AskDownload()))) {
         result.declined = true;
         return result;

@@ -1324,9 +1324,9 @@ TEST_F(Va310TransfersE2e220, BroadCastCheckCountsTheKeys)
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
-// The equation list's "downloadall" asks its question before the link is opened: a No leaves it
-// closed and sends nothing; a Yes sends the list.
-TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksBeforeTheLinkOpens)
+// The equation list's "downloadall" asks its question once the link is open, as every pane does: a No
+// sends nothing and leaves the link open; a Yes sends the list and closes it.
+TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksOnceTheLinkIsOpen)
 {
     struct Case {
         const char* name;
@@ -1343,7 +1343,7 @@ TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksBeforeTheLinkOpens)
         m_prompter->answerMsgBox(kQuestion, c.answer);
         Click(QStringLiteral("downloadall"), kEquationList);
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
-        EXPECT_EQ(ModPublic::g_objComm->IsOpened(), false);
+        EXPECT_EQ(ModPublic::g_objComm->IsOpened(), !c.sent);
         EXPECT_EQ(Count(QStringLiteral("formulas0")), c.sent ? kEquations : 0);
         EXPECT_EQ(Logged(QStringLiteral("下载 联动公式成功")), c.sent) << Log();
         EXPECT_FALSE(ModPublic::g_bOperating);
