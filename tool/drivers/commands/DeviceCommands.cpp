@@ -44,13 +44,11 @@ QString KeyPlace(bool flat, int loop, int panel, int key)
 }
 
 // Names in the message window every hand-key binding of the loop's devices whose two ends disagree (an
-// older file may hold such rows); they are left as they are. True when there was one. The flat key lists
-// keep their own check of the list.
+// older file may hold such rows); they are left as they are. True when there was one. A flat key list's
+// key names a device of the first loop, so its disagreements are named on that loop's check.
 bool NameDisagreeingBindings(ClsControlInfo& controller, const ClsLoopInfo& loop)
 {
     const HandKeyBinding keeper(controller);
-    if (keeper.FlatList())
-        return false;
     bool found = false;
     for (const HandKeyBinding::Disagreement& d : keeper.Disagreements()) {
         if (!d.device || d.device->LoopNumber() != loop.LoopNumber())

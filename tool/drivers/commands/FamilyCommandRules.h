@@ -47,8 +47,6 @@ struct FamilyCommandRules {
         // The selected-rows download asks the question a second time after a Yes (a No to either ends
         // the command).
         bool askDownloadTwiceSelected = false;
-        // The every-row download asks its question before the link is opened (a No leaves it closed).
-        bool askDownloadAllBeforeOpen = false;
         // The multi-line pane is shown again after a selected-rows transfer that ended normally (false:
         // the rows keep their cells and marks as the transfer left them).
         bool showPaneAfterSelected = true;
@@ -249,7 +247,6 @@ void ApplyRowTransferRules(RowTransfer::Policy<Item>& p, const FamilyCommandRule
 {
     p.askDownload = pane.askDownload;
     p.askDownloadTwiceSelected = pane.askDownloadTwiceSelected;
-    p.askDownloadAllBeforeOpen = pane.askDownloadAllBeforeOpen;
     p.failureStops = pane.failureStops;
     p.statusInSelectedMode = pane.statusInSelectedMode;
     p.successSelected = pane.successSelected;

@@ -23,6 +23,8 @@
 //       unless the policy skips such rows (counted, not sent),
 //     - a `stop` row ends the loop silently (all-ok cleared, not counted),
 //     - a `skip` row is counted and not sent,
+//     - a `passOver` row is counted, not sent and remembered: after the loop one line
+//       (`passedOverLine`) names them all, and when no row was transferred there is no closing line,
 //     - the operation runs (an upload of a key or point the project holds free that the panel answers
 //       empty agrees with it: EmptyAnswer); a failure writes the policy's failure line, then ends the
 //       command at once when `failureEndsCommand` says so (nothing more is written or reset), else
@@ -45,6 +47,7 @@
 #include "PanelContext.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,6 +99,7 @@ struct Result {
     bool allOk = false; // every row went through (the success line was written)
     int rowsDone = 0; // the counter at the end
     std::vector<int> differingRows; // compare: rows whose item differs
+    std::vector<int> passedOverRows; // rows `passOver` left out
     std::vector<Failure> failures; // download/upload: the items that failed, with their codes
     long closeCode = 0; // the link client's answer to closing the link (8: changes left unsent)
 };
@@ -146,6 +150,11 @@ template <typename Item> struct Policy {
     std::optional<QString> successAll;
     // Rows that are counted but not transferred (e.g. unregistered devices in download-all).
     std::function<bool(Op, Mode, const Item&)> skip;
+    // Rows the panel has no place for: counted and not transferred, like `skip`, but named after the
+    // loop in the one line `passedOverLine` gives for their column-0 texts; a run that transferred no
+    // row then claims no success.
+    std::function<bool(Op, Mode, const Item&)> passOver;
+    std::function<QString(Op, const QStringList& keys)> passedOverLine;
     // Rows that end the loop silently before their transfer (not counted, all-ok cleared).
     std::function<bool(Op, Mode, const Item&)> stop;
     // The operations (each makes its own retries and gives up on g_bCancel). An item that answers the
@@ -178,8 +187,6 @@ template <typename Item> struct Policy {
     bool askDownload = true;
     // The selected-rows form asks it a second time after a Yes.
     bool askDownloadTwiceSelected = false;
-    // The every-row form asks it before the link is opened.
-    bool askDownloadAllBeforeOpen = false;
     // A row whose key names no item (an empty first cell, a point the project does not hold) is
     // counted and not transferred, instead of an unexpected failure.
     bool skipRowsWithoutItem = false;
@@ -233,12 +240,6 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     bool allOk = true;
     if (mode == Mode::AllRows)
         SetTopRow(grid, 1);
-    const bool askFirst
-        = op == Op::Download && p.askDownload && mode == Mode::AllRows && p.askDownloadAllBeforeOpen;
-    if (askFirst && !AskDownload()) {
-        result.declined = true;
-        return result;
-    }
     if (!CommandLink::Open()) {
         CommandDisplay::Reset();
         result.linkFailed = true;
@@ -262,7 +263,8 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     }
     CommandDisplay::SetProgressMax(max);
     int counter = 0;
-    if (op == Op::Download && p.askDownload && !askFirst
+    int transferred = 0;
+    if (op == Op::Download && p.askDownload
         && (!AskDownload() || (mode == Mode::SelectedRows && p.askDownloadTwiceSelected && !AskDownload()))) {
         result.declined = true;
         return result;
@@ -297,7 +299,11 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             break;
         }
         bool failed = false;
-        if (item && !(p.skip && p.skip(op, mode, *item))) {
+        const bool passedOver = item && p.passOver && p.passOver(op, mode, *item);
+        if (passedOver)
+            result.passedOverRows.push_back(i);
+        if (item && !passedOver && !(p.skip && p.skip(op, mode, *item))) {
+            ++transferred;
             bool ok = false;
             bool agreed = false;
             switch (op) {
@@ -368,6 +374,15 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             allOk = false;
     }
     result.rowsDone = counter;
+    if (!result.passedOverRows.empty()) {
+        QStringList keys;
+        for (const int row : result.passedOverRows)
+            keys.push_back(RowKeyText(grid, row));
+        if (p.passedOverLine)
+            WriteLine(p.passedOverLine(op, keys));
+        if (transferred == 0)
+            allOk = false;
+    }
     const std::optional<QString>& success = mode == Mode::SelectedRows ? p.successSelected : p.successAll;
     if (allOk && success)
         WriteLine(word + *success);

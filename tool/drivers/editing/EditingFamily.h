@@ -213,9 +213,6 @@ struct EditingFamily {
     // refused with a message and becomes "0" (false: the typed key goes to the commit as it is).
     bool handKeyTypedKeyChecked = true;
     bool handKeyBindsFirstKey = true;
-    // A code typed into the hand-key grid goes to each selected row's own key (false: to the first
-    // selected row's key only).
-    bool handKeyCodeEverySelectedRow = false;
     // The device picker opened from the hand-key grid is told it picks for a hand key (multi-line
     // points listed as well); false: the picker keeps what it was told last.
     bool handKeyPickMarked = true;

@@ -69,19 +69,20 @@ QString HandKeyPaneEditor::TypeCellText(const EditingContext& ctx, int devtype)
 
 bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
 {
-    const bool nextRow = m_ctx.family.handKeyCodeEverySelectedRow;
+    // A typed code is the current row's key's alone: one key names one device, so the other selected
+    // rows keep theirs.
     const HandKeyGridColumns& cols = m_ctx.Columns().handKeys;
     if (c != cols.device)
-        return nextRow;
+        return false;
     // A row without a key keeps the typed text in its cell and changes no record.
     const std::shared_ptr<ClsKeyInfo> key = changedKeyOfRow(g, r);
     if (!key)
-        return nextRow;
+        return false;
     // The binding waits for the end of the edit.
     const QString code = DeviceCodeForm(Cell(g, r, c));
     m_typed.Take(ModPublic::g_curController, key, r, code);
     g.SetTextMatrix(r, c, code);
-    return nextRow;
+    return false;
 }
 
 void HandKeyPaneEditor::EndTextEdit()

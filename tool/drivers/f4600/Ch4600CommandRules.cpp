@@ -48,7 +48,6 @@ FamilyCommandRules Make()
         .successAll = QStringLiteral(" 多线制成功"),
         .uploadFailureMayEnd = false,
         .askDownloadTwiceSelected = true,
-        .askDownloadAllBeforeOpen = false,
         .showPaneAfterSelected = false };
     // Until the panel has once refused a read with its own code, a failed read usually means the cache
     // holds nothing (the user declined the server's read, and every further read would ask again): the

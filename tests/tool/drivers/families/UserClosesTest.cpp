@@ -8,6 +8,7 @@
 #include "ClsLoopInfo.h"
 #include "ClsMultiKz.h"
 #include "CloseBox.h"
+#include "CommandDisplay.h"
 #include "FamilyPanesFixture.h"
 #include "FrmConfig.h"
 #include "FrmMsgBox.h"
@@ -308,10 +309,13 @@ const Opening kOpenings[] = {
         QStringLiteral("确定吗?") },
     { "download question", {},
         [](UserClosesTest& t) {
+            // The question comes once the link is open: a link that opens and carries nothing.
+            CommandLink::Install({ .open = [] { return true; }, .close = [] {}, .closeCode = nullptr });
             t.Press(QStringLiteral("key3CONTROLLER3/联动公式"));
             t.Toolbar(t.Main().TLBEquationDetail, "downloadall");
         },
-        QStringLiteral("此操作将改变控制器相关定义，是否下载？") },
+        QStringLiteral("此操作将改变控制器相关定义，是否下载？"), false,
+        [](UserClosesTest&) { CommandLink::Install({}); } },
     { "exit, nothing changed", {}, [](UserClosesTest& t) { t.Toolbar(t.Main().Toolbar, "exit"); },
         QStringLiteral("确定吗？") },
 

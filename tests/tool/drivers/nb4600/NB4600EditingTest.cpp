@@ -154,18 +154,20 @@ TEST_F(NB4600EditingTest, ZoneViewPlacesNoEditor)
     EXPECT_FALSE(ModPublic::g_bModified);
 }
 
-// A device code typed into the hand-key grid goes to each selected row's own key in its six-character
-// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*". A device is
-// bound to one key: the key written last (row 2) takes the address and type of the device of the first
-// loop holding the code (the row's type cell shows it), the other key holds the code alone, naming no
-// device; a code no device of the first loop holds leaves both keys no address and no type, whatever
-// device they named before (key 2 names device 1, type 203).
-TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
+// A device code typed into the hand-key grid goes to the current row's key alone, in its six-character
+// form: left-padded with "0", a character other than a digit, "&" or "#" shown as "*". The key takes the
+// address and type of the device of the first loop holding the code (the row's type cell shows it); a
+// code no device of the first loop holds leaves the key no address and no type. The other selected row's
+// key (key 2, naming device 1, type 203) keeps what it holds: one key names one device.
+TEST_F(NB4600EditingTest, KeyCodeTypedGoesToTheCurrentRowsKeyAlone)
 {
     StartShown();
     ui::FlexGrid& grid = ShowKeys();
     ASSERT_EQ(grid.Rows(), 4);
     ASSERT_EQ(HandKey(2).Devtype(), 203);
+    const QString secondCode = HandKey(2).DeviceNumber();
+    const int secondAddress = HandKey(2).DevAddress();
+    const QString secondCells = grid.TextMatrix(2, 2).value_or(QString()) + grid.TextMatrix(2, 3).value_or(QString());
     // The type cell of a key of type 0, as the pane shows key 1.
     const QString noType = grid.TextMatrix(1, 2).value_or(QString());
     ASSERT_TRUE(noType.startsWith(QStringLiteral("00"))) << noType.toStdString();
@@ -189,15 +191,17 @@ TEST_F(NB4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
         // The edit's end binds.
         QTest::keyClick(&box, Qt::Key_Return);
         const QString typeCell = c.typeCell ? QString::fromUtf8(c.typeCell) : noType;
-        for (int r : { 1, 2 }) {
-            const bool bound = r == 2;
-            EXPECT_EQ(grid.TextMatrix(r, 3), QString::fromUtf8(c.stored)) << r;
-            EXPECT_EQ(grid.TextMatrix(r, 2), bound ? typeCell : noType) << r;
-            EXPECT_EQ(HandKey(r).DeviceNumber(), QString::fromUtf8(c.stored)) << r;
-            EXPECT_EQ(HandKey(r).DevAddress(), bound ? c.address : 0) << r;
-            EXPECT_EQ(HandKey(r).Devtype(), bound ? c.type : 0) << r;
-            EXPECT_EQ(HandKey(r).ModifyFlag(), RecordState::kModified) << r;
-        }
+        EXPECT_EQ(grid.TextMatrix(1, 3), QString::fromUtf8(c.stored));
+        EXPECT_EQ(grid.TextMatrix(1, 2), typeCell);
+        EXPECT_EQ(HandKey(1).DeviceNumber(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(HandKey(1).DevAddress(), c.address);
+        EXPECT_EQ(HandKey(1).Devtype(), c.type);
+        EXPECT_EQ(HandKey(1).ModifyFlag(), RecordState::kModified);
+        EXPECT_EQ(grid.TextMatrix(2, 2).value_or(QString()) + grid.TextMatrix(2, 3).value_or(QString()), secondCells);
+        EXPECT_EQ(HandKey(2).DeviceNumber(), secondCode);
+        EXPECT_EQ(HandKey(2).DevAddress(), secondAddress);
+        EXPECT_EQ(HandKey(2).Devtype(), 203);
+        EXPECT_EQ(HandKey(2).ModifyFlag(), RecordState::kUnchanged);
     }
     EXPECT_EQ(HandKey(3).DeviceNumber(), QStringLiteral("000000"));
     EXPECT_EQ(HandKey(3).ModifyFlag(), RecordState::kUnchanged);

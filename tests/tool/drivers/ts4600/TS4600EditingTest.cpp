@@ -208,7 +208,9 @@ TEST_F(TS4600EditingTest, TypedDescriptionsKeepSevenCharactersOnDevicesAndZonesA
     EXPECT_EQ((*Unit(1)->zones().Item(NumberKey(7)))->Description(), QStringLiteral("0123456"));
 }
 
-TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
+// A device code typed over several selected keys goes to the current row's key alone: one key names one
+// device, and the other selected keys keep what they hold.
+TEST_F(TS4600EditingTest, KeyCodeTypedGoesToTheCurrentRowsKeyAlone)
 {
     StartUnit();
     ui::FlexGrid& grid = ShowPanel();
@@ -216,37 +218,36 @@ TEST_F(TS4600EditingTest, KeyCodeTypedGoesToEachSelectedRowsOwnKey)
     ASSERT_TRUE(SelectRows(grid, 1, 3, 5));
     ui::TextBox& box = *m_main->TxtHandKeyDetailDeviceNumber;
     ASSERT_TRUE(box.isVisible());
+    ASSERT_EQ(grid.Row(), 1);
     ASSERT_EQ(grid.RowSel(), 3);
-    // The code of the loop's first device (type 101): a device is bound to one key, the key written
-    // last (row 3), which takes its address and the panel's code of its type; the other keys hold the
-    // code and name no device (no address, no type).
+    // The code of the loop's first device (type 101): the current key takes its address and the panel's
+    // code of its type.
     EXPECT_EQ(ReplaceText(&box, QStringLiteral("10001")), QString());
     QTest::keyClick(&box, Qt::Key_Return);
-    for (int r = 1; r <= 3; ++r) {
-        const bool bound = r == 3;
-        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("010001")) << r;
-        EXPECT_EQ(PanelKey(r).DeviceNumber(), QStringLiteral("010001")) << r;
-        // The type cell as the pane is built: the catalogue entry's own number.
-        EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(bound ? 4 : 3),
-            bound ? QStringLiteral("101-") : QStringLiteral("00-"))
-            << r;
-        EXPECT_EQ(PanelKey(r).DevAddress(), bound ? 1 : 0) << r;
-        EXPECT_EQ(PanelKey(r).Devtype(), bound ? 1 : 0) << r;
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("010001"));
+    EXPECT_EQ(PanelKey(1).DeviceNumber(), QStringLiteral("010001"));
+    // The type cell as the pane is built: the catalogue entry's own number.
+    EXPECT_EQ(grid.TextMatrix(1, 4).value_or(QString()).left(4), QStringLiteral("101-"));
+    EXPECT_EQ(PanelKey(1).DevAddress(), 1);
+    EXPECT_EQ(PanelKey(1).Devtype(), 1);
+    for (int r : { 2, 3 }) {
+        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("000000")) << r;
+        EXPECT_EQ(PanelKey(r).DeviceNumber(), QStringLiteral("000000")) << r;
+        EXPECT_EQ(PanelKey(r).ModifyFlag(), RecordState::kUnchanged) << r;
     }
-    // A code no device holds: the keys keep no address and no type of that device.
+    // A code no device holds: the current key keeps no address and no type of that device.
     ASSERT_TRUE(SelectRows(grid, 1, 3, 5));
     ASSERT_TRUE(box.isVisible());
     EXPECT_EQ(ReplaceText(&box, QStringLiteral("1A")), QString());
     QTest::keyClick(&box, Qt::Key_Return);
-    for (int r = 1; r <= 3; ++r) {
-        EXPECT_EQ(grid.TextMatrix(r, 5), QStringLiteral("00001*")) << r;
-        EXPECT_EQ(grid.TextMatrix(r, 4).value_or(QString()).left(3), QStringLiteral("00-")) << r;
-        EXPECT_EQ(PanelKey(r).DeviceNumber(), QStringLiteral("00001*")) << r;
-        EXPECT_EQ(PanelKey(r).DevAddress(), 0) << r;
-        EXPECT_EQ(PanelKey(r).Devtype(), 0) << r;
-        EXPECT_EQ(PanelKey(r).ModifyFlag(), RecordState::kModified) << r;
-    }
-    EXPECT_EQ(PanelKey(4).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(grid.TextMatrix(1, 5), QStringLiteral("00001*"));
+    EXPECT_EQ(grid.TextMatrix(1, 4).value_or(QString()).left(3), QStringLiteral("00-"));
+    EXPECT_EQ(PanelKey(1).DeviceNumber(), QStringLiteral("00001*"));
+    EXPECT_EQ(PanelKey(1).DevAddress(), 0);
+    EXPECT_EQ(PanelKey(1).Devtype(), 0);
+    EXPECT_EQ(PanelKey(1).ModifyFlag(), RecordState::kModified);
+    for (int r : { 2, 3, 4 })
+        EXPECT_EQ(PanelKey(r).DeviceNumber(), QStringLiteral("000000")) << r;
 }
 
 // A double-click in the placed code box while the grid's current row is the header does nothing: the

@@ -120,8 +120,6 @@ FamilyCommandRules Va310CommandRules::Make()
     // The editor's new row is made current; a row emptied by "deletedevice" keeps no delay.
     r.equations.insertedRowCurrent = true;
     r.equations.emptiedDelayReadsZero = false;
-    // The list's "downloadall" asks its question before the link is opened.
-    r.equationTransfers.askDownloadAllBeforeOpen = true;
 
     // ---- broadcast and telephone panes: the save shows the telephone's label and counts 0..89 on both
     r.broadCastSave = FamilyCommandRules::BroadCastSave { .statusLabel = QStringLiteral(" 消防电话设备:"),

@@ -261,10 +261,18 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
 {
     using RowTransfer::Mode;
     using RowTransfer::Op;
-    // Every row of a download, an upload or a comparison stops at address 242, selected rows and all
-    // rows alike: higher addresses are counted only (the panel has no slot for them).
+    // The panel has no slot above address 242. The selected rows there are passed over and named in one
+    // line; the download and the comparison of every row count them only; the upload of every row tries
+    // them, and the device refuses them without a read, so each is a failure.
+    p.passOver = [](Op, Mode mode, const ClsDevInfo& d) {
+        return mode == Mode::SelectedRows && d.onecode() > kHighestSentAddress;
+    };
+    p.passedOverLine = [](Op op, const QStringList& addresses) {
+        return RowTransfer::OpWord(op) + QStringLiteral("跳过: 设备 ") + addresses.join(QStringLiteral(","))
+            + QStringLiteral(" 地址超出范围(1-") + QString::number(kHighestSentAddress) + QStringLiteral(")");
+    };
     p.skip = [skip = p.skip](Op op, Mode mode, const ClsDevInfo& d) {
-        if (d.onecode() > kHighestSentAddress)
+        if (d.onecode() > kHighestSentAddress && op != Op::Upload)
             return true;
         return skip && skip(op, mode, d);
     };

@@ -58,7 +58,6 @@ EditingFamily NB4600EditingTables::Editing()
     // records and panel keep, as the 310's do (the gas controller has no multi-line pane).
     f.textLimits.erase(PaneKind::MultiKz);
     f.textLimits[kHandKeys] = TextLimit { kHandKeyCut, nullptr };
-    f.handKeyCodeEverySelectedRow = true;
     f.handKeyPickMarked = false;
     f.handKeyPickGivesDescription = false; // a key bound through the controller takes no text
     // The text boxes (hand-key codes, equation terms) take typing and Enter only.

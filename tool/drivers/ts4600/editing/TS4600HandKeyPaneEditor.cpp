@@ -68,16 +68,18 @@ void TS4600HandKeyPaneEditor::CommitComboRow(
 
 bool TS4600HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)
 {
-    // Each selected row's own key takes the code its cell shows when the edit ends, bound to the device
-    // holding it.
+    // The current row's key takes the code its cell shows when the edit ends, bound to the device holding
+    // it; one key names one device, so the other selected rows keep theirs.
     const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
-    if (!key || c != cols().device)
+    if (c != cols().device)
         return true;
+    if (!key)
+        return false;
     const QString code = HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, c));
     m_typed.Take(ModPublic::g_curController, key, r, code);
     g.SetTextMatrix(r, c, code);
     MarkModified(*key);
-    return true;
+    return false;
 }
 
 void TS4600HandKeyPaneEditor::EndTextEdit()

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -427,36 +428,52 @@ TEST_F(Va310TransfersE2e220, DevicePaneKeepsAddressesAbove242OffTheLink)
     // The key in a row's key column went with its device.
     EXPECT_EQ(Count(QStringLiteral("manualKeys")), kKeys - 1);
 
-    // Every row read back: 245 is passed over without a line, so the pane still claims its success.
+    // Every row read back: 245 cannot be read, a failure of its own, so the pane claims no success.
     for (int a = 1; a <= kDevices; ++a)
         Device(*m_driver, a).SetDeviceNumber(QStringLiteral("000000"));
     FrmMsgBox::Unload();
     Click(QStringLiteral("uploadall"), kDevicePane);
-    EXPECT_TRUE(Logged(QStringLiteral("上传  设备成功"))) << Log();
-    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_EQ(FrmMsgBox::Text().count(QStringLiteral("出错")), 1) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 设备 245 - 烟感245"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("成功"))) << Log();
     EXPECT_EQ(Device(*m_driver, 7).DeviceNumber(), Code(7));
     EXPECT_EQ(grid.TextMatrix(7, 1).value_or(QString()), Code(7));
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
-// Selected rows at an address above 242 are passed over as in the every-row form: no line, nothing
-// sent, and the closing line stands when every other row went.
+// Selected rows at an address above 242 are passed over: nothing sent or read, one line names them, and
+// the closing line stands only when another selected row went.
 TEST_F(Va310TransfersE2e220, SelectedRowsKeepAddressesAbove242OffTheLink)
 {
     ui::FlexGrid& grid = ShowDevices();
-    for (const QString& button : { QStringLiteral("download"), QStringLiteral("upload") }) {
-        SCOPED_TRACE(button.toStdString());
+    struct Case {
+        const char* button;
+        int rowSel; // from row kDevices + 1 (address 245)
+        bool closes;
+        int devicesOnPanel; // after the case
+    };
+    // The last data row holds address 245; the row before it address 42.
+    const Case cases[] = {
+        { "download", kDevices + 1, false, 0 },
+        { "upload", kDevices + 1, false, 0 },
+        { "download", kDevices, true, 1 },
+        { "upload", kDevices, true, 1 },
+    };
+    for (const Case& c : cases) {
+        const QString button = QString::fromLatin1(c.button);
+        SCOPED_TRACE(button.toStdString() + " to row " + std::to_string(c.rowSel));
         const bool download = button == QStringLiteral("download");
-        grid.SetRow(kDevices);
-        grid.SetRowSel(kDevices + 1);
+        const QString word = download ? QStringLiteral("下载") : QStringLiteral("上传");
+        grid.SetRow(kDevices + 1);
+        grid.SetRowSel(c.rowSel);
         if (download)
             m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
         FrmMsgBox::Unload();
         Click(button, kDevicePane);
-        EXPECT_TRUE(Logged((download ? QStringLiteral("下载") : QStringLiteral("上传")) + QStringLiteral("  设备成功")))
-            << Log();
+        EXPECT_TRUE(Logged(word + QStringLiteral("跳过: 设备 245 地址超出范围(1-242)"))) << Log();
+        EXPECT_EQ(Logged(word + QStringLiteral("  设备成功")), c.closes) << Log();
         EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
-        EXPECT_EQ(Count(QStringLiteral("devices")), 1);
+        EXPECT_EQ(Count(QStringLiteral("devices")), c.devicesOnPanel);
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
         EXPECT_FALSE(ModPublic::g_bOperating);
     }
@@ -1324,9 +1341,9 @@ TEST_F(Va310TransfersE2e220, BroadCastCheckCountsTheKeys)
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
-// The equation list's "downloadall" asks its question before the link is opened: a No leaves it
-// closed and sends nothing; a Yes sends the list.
-TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksBeforeTheLinkOpens)
+// The equation list's "downloadall" asks its question once the link is open, as every pane does: a No
+// sends nothing and leaves the link open; a Yes sends the list and closes it.
+TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksOnceTheLinkIsOpen)
 {
     struct Case {
         const char* name;
@@ -1343,7 +1360,7 @@ TEST_F(Va310TransfersE2e20, EquationDownloadAllAsksBeforeTheLinkOpens)
         m_prompter->answerMsgBox(kQuestion, c.answer);
         Click(QStringLiteral("downloadall"), kEquationList);
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
-        EXPECT_EQ(ModPublic::g_objComm->IsOpened(), false);
+        EXPECT_EQ(ModPublic::g_objComm->IsOpened(), !c.sent);
         EXPECT_EQ(Count(QStringLiteral("formulas0")), c.sent ? kEquations : 0);
         EXPECT_EQ(Logged(QStringLiteral("下载 联动公式成功")), c.sent) << Log();
         EXPECT_FALSE(ModPublic::g_bOperating);
