@@ -339,6 +339,18 @@ void frmDevTypeAdd::Command3_Click()
         ReportDatabaseError(error);
         return;
     }
+    // Under the newer standard a device save stores its type's new-standard name, not the device's own:
+    // the pushed name becomes that name too, or the next save would put the old one back.
+    if (m_nameColumn == QStringLiteral("DeviceTypenewName")) {
+        if (!ModPublic::g_objDatabase().Execute(
+                QStringLiteral("update DeviceType set DeviceTypenewName=? where DeviceTypeID=?"), { name, type },
+                &error)) {
+            ReportDatabaseError(error);
+            return;
+        }
+        if (const std::shared_ptr<ClsDevType>* held = CatalogueOf(type).Item(NumberKey(shown)); held && *held)
+            (*held)->mDeviceTypenewName = name;
+    }
     bool marked = false;
     for (const std::shared_ptr<ClsControlInfo>& controller : ModPublic::g_colControllers) {
         if (!controller)
