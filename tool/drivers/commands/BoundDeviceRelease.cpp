@@ -112,6 +112,26 @@ template <typename T, typename Pred> bool Contains(const std::vector<T>& items, 
 {
     return std::any_of(items.begin(), items.end(), pred);
 }
+
+// The keys held in the lists of the panels going (every panel of the loop when no panel is named).
+std::vector<std::shared_ptr<ClsKeyInfo>> KeysHeldByPanels(
+    ClsControlInfo& controller, int loopNumber, std::optional<int> panelNumber)
+{
+    std::vector<std::shared_ptr<ClsKeyInfo>> held;
+    for (const auto& loop : controller.loops()) {
+        if (!loop || loop->LoopNumber() != loopNumber)
+            continue;
+        int position = 0;
+        for (const auto& panel : loop->handkeys()) {
+            ++position;
+            if (panel && (!panelNumber || position == *panelNumber))
+                for (const auto& key : *panel)
+                    if (key)
+                        held.push_back(key);
+        }
+    }
+    return held;
+}
 } // namespace
 
 BoundDeviceRelease::BoundDeviceRelease(
@@ -166,19 +186,9 @@ BoundDeviceRelease::BoundDeviceRelease(
     }
     // A key moved away from a panel going (not saved since) is held in that panel's list and goes with it.
     if (!m_flat)
-        for (const auto& loop : controller.loops()) {
-            if (!loop || loop->LoopNumber() != loopNumber)
-                continue;
-            int position = 0;
-            for (const auto& panel : loop->handkeys()) {
-                ++position;
-                if (!panel || (panelNumber && position != *panelNumber))
-                    continue;
-                for (const auto& key : *panel)
-                    if (key && std::find(m_goingKeys.begin(), m_goingKeys.end(), key) == m_goingKeys.end())
-                        m_goingKeys.push_back(key);
-            }
-        }
+        for (const auto& key : KeysHeldByPanels(controller, loopNumber, panelNumber))
+            if (std::find(m_goingKeys.begin(), m_goingKeys.end(), key) == m_goingKeys.end())
+                m_goingKeys.push_back(key);
     if (deletedLoop)
         for (const auto& device : keeper.Devices())
             if (device->LoopNumber() == deletedLoop->LoopNumber())
@@ -223,19 +233,7 @@ void BoundDeviceRelease::takeBackMovesIn(int loopNumber, std::optional<int> pane
     const auto onPlaceGoing = [&](const ClsKeyInfo& key) {
         return key.loopnum() == loopNumber && (!panelNumber || key.panelnum() == *panelNumber);
     };
-    // The keys held in the lists of the panels going.
-    std::vector<std::shared_ptr<ClsKeyInfo>> held;
-    for (const auto& loop : m_controller.loops()) {
-        if (!loop || loop->LoopNumber() != loopNumber)
-            continue;
-        int position = 0;
-        for (const auto& panel : loop->handkeys()) {
-            ++position;
-            if (panel && (!panelNumber || position == *panelNumber))
-                for (const auto& key : *panel)
-                    held.push_back(key);
-        }
-    }
+    const std::vector<std::shared_ptr<ClsKeyInfo>> held = KeysHeldByPanels(m_controller, loopNumber, panelNumber);
     std::vector<std::shared_ptr<ClsKeyInfo>> movedIn;
     for (const auto& key : keeper.Keys())
         if (key && onPlaceGoing(*key) && std::find(held.begin(), held.end(), key) == held.end())

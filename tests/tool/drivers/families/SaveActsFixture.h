@@ -40,6 +40,23 @@ protected:
         QString error;
         ASSERT_TRUE(ModPublic::g_objDatabase().Execute(sql, {}, &error)) << error.toStdString();
     }
+    // The file takes the first key row written and refuses every later one with the text given.
+    static void RefuseSecondKeyWrite(const QString& refusal)
+    {
+        Exec(QStringLiteral("create temp table key_writes (n integer)"));
+        Exec(QStringLiteral("insert into key_writes values (0)"));
+        for (const char* when : { "insert", "update" })
+            Exec(QStringLiteral("create temp trigger refuse_second_key_%1 before %1 on main.keyinfo begin "
+                                "update key_writes set n = n + 1; "
+                                "select raise(abort, '%2') where (select n from key_writes) >= 2; end")
+                     .arg(QString::fromLatin1(when), refusal));
+    }
+    static void TakeKeyWritesAgain()
+    {
+        for (const char* when : { "insert", "update" })
+            Exec(QStringLiteral("drop trigger refuse_second_key_%1").arg(QString::fromLatin1(when)));
+        Exec(QStringLiteral("drop table key_writes"));
+    }
     // Every row of the controller's devices, loops and keys, in one text per table.
     static QStringList Rows(int id)
     {

@@ -82,13 +82,7 @@ TEST_F(SaveActsFixture, ADeviceSaveWhoseSecondKeyWriteFailsStoresNothingAndSaysS
         if (HasFatalFailure())
             return;
         // The first key row written goes in; the second is refused.
-        Exec(QStringLiteral("create temp table key_writes (n integer)"));
-        Exec(QStringLiteral("insert into key_writes values (0)"));
-        for (const char* when : { "insert", "update" })
-            Exec(QStringLiteral("create temp trigger refuse_second_key_%1 before %1 on main.keyinfo begin "
-                                "update key_writes set n = n + 1; "
-                                "select raise(abort, '%2') where (select n from key_writes) >= 2; end")
-                     .arg(QString::fromLatin1(when), kRefused));
+        RefuseSecondKeyWrite(kRefused);
         const QStringList before = Rows(c.id);
         FrmMsgBox::Unload();
         {
@@ -102,9 +96,7 @@ TEST_F(SaveActsFixture, ADeviceSaveWhoseSecondKeyWriteFailsStoresNothingAndSaysS
         EXPECT_TRUE(m_prompter->shown().empty());
         EXPECT_FALSE(ModPublic::g_objDatabase().InTransaction());
 
-        for (const char* when : { "insert", "update" })
-            Exec(QStringLiteral("drop trigger refuse_second_key_%1").arg(QString::fromLatin1(when)));
-        Exec(QStringLiteral("drop table key_writes"));
+        TakeKeyWritesAgain();
         FrmMsgBox::Unload();
         PressSave();
         EXPECT_TRUE(ErrorLines().isEmpty()) << FrmMsgBox::Text().toStdString();
@@ -412,13 +404,7 @@ TEST_F(SaveActsFixture, AKeyPaneSaveWhoseSecondKeyWriteFailsStoresNoKey)
             return;
         const QString stored = QStringLiteral("select %1 from keyinfo where ControllerID = %2 and KeyNum = %3");
         const QString storedBefore = Stored(stored.arg(QString::fromLatin1(c.stored)).arg(c.id).arg(1));
-        Exec(QStringLiteral("create temp table key_writes (n integer)"));
-        Exec(QStringLiteral("insert into key_writes values (0)"));
-        for (const char* when : { "insert", "update" })
-            Exec(QStringLiteral("create temp trigger refuse_second_key_%1 before %1 on main.keyinfo begin "
-                                "update key_writes set n = n + 1; "
-                                "select raise(abort, '%2') where (select n from key_writes) >= 2; end")
-                     .arg(QString::fromLatin1(when), kRefused));
+        RefuseSecondKeyWrite(kRefused);
         const QStringList before = Rows(c.id);
         FrmMsgBox::Unload();
         PressSave("TLBHandKeyDetail");
@@ -426,9 +412,7 @@ TEST_F(SaveActsFixture, AKeyPaneSaveWhoseSecondKeyWriteFailsStoresNoKey)
         EXPECT_EQ(ErrorLines(), QStringList { ErrorLine(QString(), kRefused) }) << FrmMsgBox::Text().toStdString();
         EXPECT_FALSE(ModPublic::g_objDatabase().InTransaction());
 
-        for (const char* when : { "insert", "update" })
-            Exec(QStringLiteral("drop trigger refuse_second_key_%1").arg(QString::fromLatin1(when)));
-        Exec(QStringLiteral("drop table key_writes"));
+        TakeKeyWritesAgain();
         FrmMsgBox::Unload();
         PressSave("TLBHandKeyDetail");
         EXPECT_TRUE(ErrorLines().isEmpty()) << FrmMsgBox::Text().toStdString();
