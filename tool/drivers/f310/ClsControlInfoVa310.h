@@ -79,6 +79,9 @@ private:
     // Gives the base the family's command rules and command groups.
     void registerCommands();
     void notePanelTypes();
+    // Reads the multi-line panel's stored points into an empty panel (a controller of the older standard
+    // loads none); false when none is stored. A failed read is reported.
+    bool takeStoredMultiKzPoints();
     // The 14 points of the multi-line panel with the given modification flag, for the numbers the
     // panel does not hold yet.
     void addDefaultMultiKzPoints(int modifyFlag);

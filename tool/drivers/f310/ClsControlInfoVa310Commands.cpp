@@ -90,8 +90,14 @@ void ClsControlInfoVa310::AddMultiKzNode()
     if (!HasPeripheralPanels(ControllerType()))
         return;
     if (MultiKzs().Count() == 0) {
-        addDefaultMultiKzPoints(RecordState::kNew);
-        ModPublic::g_bModified = true;
+        // A controller switched from the older standard keeps the points stored for it (older files,
+        // an earlier switch); only a panel with none stored gets new default points.
+        if (takeStoredMultiKzPoints()) {
+            addDefaultMultiKzPoints(RecordState::kUnchanged);
+        } else {
+            addDefaultMultiKzPoints(RecordState::kNew);
+            ModPublic::g_bModified = true;
+        }
     }
     DriverHost* main = DriverHost::Current();
     if (!main)

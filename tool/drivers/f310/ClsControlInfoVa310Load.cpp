@@ -72,23 +72,28 @@ void ForEachRow(
 
 // What only this family stores: the points of the multi-line panel (220: loop 1, panel 1, kept on the
 // controller), the repeaters and the network nodes.
+void ReadMultiKzPoints(const QSqlDatabase& db, int controllerId, StoredItems& items)
+{
+    ForEachRow(db, kSelectMultiKzs, { controllerId, kPanelLoop }, items, [&](const Recordset& rs) {
+        auto point = std::make_shared<ClsMultiKz740Ch>();
+        point->SetControllerID(Column(rs, "ControllerID"));
+        point->SetStoredDescription(Column(rs, "Description"));
+        point->SetMultiKzNumber(Column(rs, "MultiKzNumber"));
+        point->SetMultiKzType(Column(rs, "MultiKzType"));
+        if (!point->SetKeyNo(Column(rs, "KeyNo")))
+            return;
+        point->SetLoopNumber(kPanelLoop);
+        point->SetPanelNo(kPanelNo);
+        point->SetmkzProperty(Column(rs, "mkzProperty"));
+        point->SetRegisteredFlag(Column(rs, "RegisteredFlag"));
+        items.multiKzs.Add(point, NumberKey(point->KeyNo()));
+    });
+}
+
 void ReadFamilyTables(const QSqlDatabase& db, int controllerId, int controllerType, StoredItems& items)
 {
     if (ClsControlInfoVa310::HasPeripheralPanels(controllerType))
-        ForEachRow(db, kSelectMultiKzs, { controllerId, kPanelLoop }, items, [&](const Recordset& rs) {
-            auto point = std::make_shared<ClsMultiKz740Ch>();
-            point->SetControllerID(Column(rs, "ControllerID"));
-            point->SetStoredDescription(Column(rs, "Description"));
-            point->SetMultiKzNumber(Column(rs, "MultiKzNumber"));
-            point->SetMultiKzType(Column(rs, "MultiKzType"));
-            if (!point->SetKeyNo(Column(rs, "KeyNo")))
-                return;
-            point->SetLoopNumber(kPanelLoop);
-            point->SetPanelNo(kPanelNo);
-            point->SetmkzProperty(Column(rs, "mkzProperty"));
-            point->SetRegisteredFlag(Column(rs, "RegisteredFlag"));
-            items.multiKzs.Add(point, NumberKey(point->KeyNo()));
-        });
+        ReadMultiKzPoints(db, controllerId, items);
     ClsMultiKz::TakeStoredRegistration(items.multiKzs);
     ForEachRow(db, kSelectRepeaters, { controllerId }, items, [&](const Recordset& rs) {
         auto repeater = std::make_shared<ClsRptInfoVa310>();
@@ -161,6 +166,19 @@ void ClsControlInfoVa310::notePanelTypes()
         if (last)
             m_colPanelTypes[panelNo] = last->BroadCastType();
     }
+}
+
+bool ClsControlInfoVa310::takeStoredMultiKzPoints()
+{
+    StoredItems stored;
+    ReadMultiKzPoints(ModPublic::g_objDatabase().DbConnection(), ControllerID(), stored);
+    for (const QString& error : stored.errors)
+        ClsDatabase::ReportError(error);
+    if (stored.multiKzs.Count() == 0)
+        return false;
+    ClsMultiKz::TakeStoredRegistration(stored.multiKzs);
+    MultiKzs() = std::move(stored.multiKzs);
+    return true;
 }
 
 void ClsControlInfoVa310::addDefaultMultiKzPoints(int modifyFlag)
