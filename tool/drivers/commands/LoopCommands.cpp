@@ -159,17 +159,21 @@ bool LoopCommands::DeleteRows(
 
 void LoopCommands::RenumberInMemory(ClsControlInfo& controller, ClsLoopInfo& loop, int newNumber)
 {
-    // The collection key follows the number, at the loop's place.
+    // The collection key follows the number, and the loop takes its place in number order, as loading
+    // gives it, so that the views and transfers list the loops alike before and after a restart.
     LoopCollection& loops = controller.loops();
     for (int i = 1; i <= loops.Count(); ++i) {
         if (loops.Item(i)->get() != &loop)
             continue;
         std::shared_ptr<ClsLoopInfo> keep = *loops.Item(i);
         loops.Remove(i);
-        if (i > loops.Count())
+        int place = 1;
+        while (place <= loops.Count() && *loops.Item(place) && (*loops.Item(place))->LoopNumber() < newNumber)
+            ++place;
+        if (place > loops.Count())
             loops.Add(keep, NumberKey(newNumber));
         else
-            loops.AddBefore(keep, NumberKey(newNumber), i);
+            loops.AddBefore(keep, NumberKey(newNumber), place);
         break;
     }
     // The loop's keys move with it and keep their devices; the devices bound to them name the new number.
