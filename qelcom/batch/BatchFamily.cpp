@@ -33,6 +33,9 @@ namespace
     // the lower-case "x" is a separator.
     constexpr ArgumentRules::FormulaCharacters kFormulaRecordCharacters { "0123456789ABCDEFabcdef*#", "x" };
 
+    // What a key that starts no device holds, as the host downloads a freed key.
+    constexpr const char* kFreeKeyCode = "00000003";
+
     std::string StarToA(const std::string& code)
     {
         return ReplaceChar(code, '*', 'A');
@@ -194,13 +197,26 @@ long BatchFamily::DownDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, cons
             devices.insert(
                 devices.begin() + static_cast<std::ptrdiff_t>(cache.DeviceInsertionPoint(device)), entry);
         }
-        if (trayRoad != 0 && trayNo != 0 && trayCode != 0) {
-            CacheManualKey& key = cache.ManualKeyAt(trayRoad, trayNo, trayCode);
-            key.code = device;
-            key.changed = true;
-        }
     } else {
         devices.insert(devices.begin() + static_cast<std::ptrdiff_t>(place.position), entry);
+    }
+    // The panel reads a device's key from the keys that name its code: the key downloaded with the device
+    // names it, new entry or not, and a key that named it before is freed, so that the next upload reads
+    // back the binding downloaded and no second key starts the device. An empty slot names no key.
+    if (device.compare(0, kSixChars, kSixZeros) == 0)
+        return kResultSuccess;
+    const bool keyed = trayRoad != 0 && trayNo != 0 && trayCode != 0;
+    for (CacheManualKey& key : cache.ManualKeys()) {
+        const bool downloadedKey = keyed && key.loop == trayRoad && key.group == trayNo && key.key == trayCode;
+        if (key.code == device && !downloadedKey) {
+            key.code = kFreeKeyCode;
+            key.changed = true;
+        }
+    }
+    if (keyed) {
+        CacheManualKey& key = cache.ManualKeyAt(trayRoad, trayNo, trayCode);
+        key.code = device;
+        key.changed = true;
     }
     return kResultSuccess;
 }

@@ -102,20 +102,30 @@ namespace
         }
     }
 
-    TEST_F(DefinitionCacheTest, HandKeyTripleOfAReplacedDeviceMarksItsManualKey)
+    // The key downloaded with a device names it, whether the cache held the device or not; a key that
+    // named the device before is freed (as the host frees a key), so an upload reads back the key
+    // downloaded and no second key names the device. An empty slot touches no key.
+    TEST_F(DefinitionCacheTest, HandKeyTripleOfADownloadedDeviceIsItsOnlyKey)
     {
-        Device(2, 9, "0A020340", "d", 2, 1, 5); // a new entry touches no manual key
-        EXPECT_TRUE(Cache().ManualKeys().empty());
-        Device(2, 9, "0A020340", "d", 2, 1, 5);
-        ASSERT_EQ(Cache().ManualKeys().size(), 1u);
-        const CacheManualKey& key = Cache().ManualKeys()[0];
-        EXPECT_EQ(std::tie(key.loop, key.group, key.key, key.code, key.changed),
-            std::make_tuple(uint8_t { 2 }, uint8_t { 1 }, uint8_t { 5 }, std::string("0A020340"), true));
-        Device(2, 9, "0A020340", "d", 2, 0, 5); // a triple with a zero binds nothing
-        EXPECT_EQ(Cache().ManualKeys().size(), 1u);
-        Device(2, 9, "0B020340", "d", 2, 1, 5); // another code at the slot replaces the device too
-        ASSERT_EQ(Cache().ManualKeys().size(), 1u);
-        EXPECT_EQ(Cache().ManualKeys()[0].code, "0B020340");
+        const auto keys = [&] {
+            std::vector<std::string> out;
+            for (const CacheManualKey& k : Cache().ManualKeys())
+                out.push_back(std::to_string(k.loop) + "/" + std::to_string(k.group) + "/" + std::to_string(k.key)
+                    + ":" + k.code + (k.changed ? "*" : ""));
+            return out;
+        };
+        Device(2, 9, "0A020340", "d", 2, 1, 5); // a new entry
+        EXPECT_EQ(keys(), std::vector<std::string>({ "2/1/5:0A020340*" }));
+        Device(2, 9, "0A020340", "d", 2, 1, 5); // the same again
+        EXPECT_EQ(keys(), std::vector<std::string>({ "2/1/5:0A020340*" }));
+        Device(2, 9, "0A020340", "d", 2, 1, 6); // moved to another key: the first is freed
+        EXPECT_EQ(keys(), std::vector<std::string>({ "2/1/5:00000003*", "2/1/6:0A020340*" }));
+        Device(2, 9, "0A020340", "d", 2, 0, 6); // a triple with a zero: bound to no key
+        EXPECT_EQ(keys(), std::vector<std::string>({ "2/1/5:00000003*", "2/1/6:00000003*" }));
+        Device(2, 9, "0B020340", "d", 2, 1, 5); // another code at the slot takes its key
+        EXPECT_EQ(keys(), std::vector<std::string>({ "2/1/5:0B020340*", "2/1/6:00000003*" }));
+        Device(2, 10, "00000040", "d", 2, 1, 6); // an empty slot names no key
+        EXPECT_EQ(keys(), std::vector<std::string>({ "2/1/5:0B020340*", "2/1/6:00000003*" }));
     }
 
     // The panel keeps nothing but type 40 on loops 63-66: another type is refused (the caller reports
