@@ -312,7 +312,9 @@ void GridEditor::EdbDetailMove_Change()
         return;
     }
     const SpinRule* rule = editor.Spin();
-    if (!rule)
+    // The spin box placed over a cell shows what it can of the cell's value: only what the user then
+    // types or spins is written, so that a click never rewrites a stored value the box cannot hold.
+    if (!rule || m_pressing)
         return;
     ForEachBlockRow(*g, [&](int r, int, int) {
         if (!editor.TakesEdit(*g, r, m_driver.m_nEditCol))
