@@ -264,6 +264,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     CommandDisplay::SetProgressMax(max);
     int counter = 0;
     int transferred = 0;
+    int rowsWithItem = 0;
     if (op == Op::Download && p.askDownload
         && (!AskDownload() || (mode == Mode::SelectedRows && p.askDownloadTwiceSelected && !AskDownload()))) {
         result.declined = true;
@@ -293,6 +294,8 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
         std::shared_ptr<Item> item = p.find ? p.find(key) : nullptr;
         if (!item && !p.skipRowsWithoutItem)
             ThrowMissingItem(i, key);
+        if (item && key != QLatin1String("key"))
+            ++rowsWithItem;
         if (item && p.stop && p.stop(op, mode, *item)) {
             allOk = false;
             result.stopped = true;
@@ -383,8 +386,10 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
         if (transferred == 0)
             allOk = false;
     }
+    // A pane whose rows are all blank (a loop or key list stored empty shows one blank row) transferred
+    // nothing: no closing line claims it did.
     const std::optional<QString>& success = mode == Mode::SelectedRows ? p.successSelected : p.successAll;
-    if (allOk && success)
+    if (allOk && success && rowsWithItem > 0)
         WriteLine(word + *success);
     for (std::size_t k = 0; k < result.differingRows.size(); ++k)
         MarkRow(grid, result.differingRows[k], k > 0);
