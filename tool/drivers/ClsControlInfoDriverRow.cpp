@@ -66,6 +66,8 @@ ClsControlInfoDriver::RowRead ClsControlInfoDriver::ReadControllerRow()
     RecordRow::Read(rs, QStringLiteral("Principle"), principle, error);
     SetControllerType(TypeOfStoredRow(storedType, principle));
     SetControllerName(Column(rs, "ControllerName"));
+    // Every column the save writes back is read, so that a save keeps what the file holds.
+    SetMachineType(Column(rs, "MachineType"));
     SetLinkageFlag(Column(rs, "LinkageFlag"));
     SetTotalBranch(Column(rs, "TotalBranch"));
     SetTotalLoop(Column(rs, "TotalLoop"));

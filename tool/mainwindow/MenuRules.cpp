@@ -47,6 +47,10 @@ std::set<int> ControllerMenuVisible(int type)
     // download could only fail.
     if (type == ClsControlInfo::kType4600Batch || type == ClsControlInfo::kTypeNB4600)
         Show(visible, 14, 15, false);
+    // The gas controller shows and transfers its first loop only: a loop added to it could be neither
+    // shown nor edited, and its loops take no delete.
+    if (type == ClsControlInfo::kTypeNB4600)
+        Show(visible, 1, 2, false);
     return visible;
 }
 

@@ -151,7 +151,7 @@ const std::map<std::string, std::string> kOffered {
     { "TS4600 ZONE", "TLBDevicesDetail:  || menuZoneOptDel: 删除分区" },
 
     { "NB4600 CONTROLLER",
-        "TBLControllerInfor: upload download modify save || menuControllerOpt: 添加回路, 删除控制器, 设置串口, "
+        "TBLControllerInfor: upload download modify save || menuControllerOpt: 删除控制器, 设置串口, "
         "通讯测试, 导出设备定义, 导出联动公式定义, 设备查询" },
     { "NB4600 LOOP",
         "TLBDevicesInfor: modify | TLBDevicesDetail: upload download uploadall downloadall check save refresh "
