@@ -537,7 +537,8 @@ bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
         return createdPanelPoint(ok, !ok && EmptyAnswer::Agrees(key), failure, *m_link);
     };
     BroadCastPanes panes(m_driver);
-    const bool kept = panes.UploadBroadCastPanel(loop, panelNumber, *m_link, keyDone);
+    const bool kept
+        = panes.UploadBroadCastPanel(loop, panelNumber, *m_link, keyDone, rules().broadCastEmptyKeysShowNoPanel);
     return kept && read > 0 && !m_stopped;
 }
 

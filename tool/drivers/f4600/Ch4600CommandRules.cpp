@@ -117,6 +117,7 @@ FamilyCommandRules Make()
     // the panel answers empty still unregisters its device).
     u.knownDevicesNotRegisteredByRead = true;
     u.multiKzPanelNeedsFirstPoint = false;
+    u.broadCastEmptyKeysShowNoPanel = false;
     // The created multi-line panels are read without a status text of their own.
     u.multiKzPanelStatus = false;
     // Without the totals the one list is read with formula type 1.

@@ -14,11 +14,12 @@ constexpr int kLeadingEmptyKeysThatAbandon = 3;
 } // namespace
 
 std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& records, int controllerId,
-    int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead, const KeyDone& onKeyDone)
+    int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead, const KeyDone& onKeyDone,
+    bool emptyKeysShowNoPanel)
 {
     const std::shared_ptr<BroadCastPanel> panel
         = records.NewBroadCastPanel(controllerId, loopNumber, panelNo, ClsBroadCast::kBroadcastType);
-    const ClsBroadCast& first = **panel->begin();
+    const ClsBroadCast* first = panel->begin()->get();
     int done = 0;
     int read = 0;
     int leadingEmpty = 0;
@@ -33,12 +34,16 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& 
         const bool ok = key->Upload(link) && !ModPublic::g_bCancel;
         ++done;
         if (ok) {
+            // The panel's kind is that of its first key read: a free key the link answers empty tells
+            // nothing of it.
+            if (read == 0)
+                first = key.get();
             ++read;
             if (onKeyRead)
                 onKeyRead(done);
         } else {
             unread.push_back(key.get());
-            if (done == leadingEmpty + 1 && key->AnsweredEmpty() && !ModPublic::g_bCancel)
+            if (emptyKeysShowNoPanel && done == leadingEmpty + 1 && key->AnsweredEmpty() && !ModPublic::g_bCancel)
                 ++leadingEmpty;
         }
         // The panel answered its first three keys empty: it has no such panel.
@@ -46,7 +51,7 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& 
             return nullptr;
         // A cancel, or a caller that stops the read at this key, ends the read: the keys read before
         // it are kept, the keys after it stay unread.
-        const bool stops = ModPublic::g_bCancel || (onKeyDone && !onKeyDone(*key, ok, first.BroadCastType()));
+        const bool stops = ModPublic::g_bCancel || (onKeyDone && !onKeyDone(*key, ok, first->BroadCastType()));
         if (stops) {
             if (read == 0)
                 return nullptr;
@@ -56,9 +61,9 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& 
     // Not one key could be read: a failed read makes no panel (the caller has heard of every key).
     if (read == 0)
         return nullptr;
-    // The panel's kind is that of its first key; a key that could not be read takes it now, so that
-    // the panel is whole when its pane first shows it.
-    const int kind = first.BroadCastType();
+    // The panel's kind is that of its first key read; a key that could not be read takes it now, so
+    // that the panel is whole when its pane first shows it.
+    const int kind = first->BroadCastType();
     if (kind == ClsBroadCast::kBroadcastType || kind == ClsBroadCast::kTelephoneType)
         for (ClsBroadCast* key : unread)
             key->SetBroadCastType(kind);

@@ -2,7 +2,8 @@
 // family's 90 keys (FamilyRecords::NewBroadCastPanel: the controller's ControllerID, type 12, key
 // number, panel number, loop number, new).
 // A key that uploads takes the panel's device code and type; a key that does not keeps its creation
-// values but for its type, which is the panel's kind (its first key's type: broadcast or telephone).
+// values but for its type, which is the panel's kind (the type of its first key read: broadcast or
+// telephone).
 // Only a panel that answers its first three keys empty has no such panel: the panel is abandoned. A key
 // whose read got no answer, or one that could not be taken, says nothing of the panel: the read goes on
 // and the caller hears of the key (onKeyDone), which may stop the read; a panel of which not one key
@@ -31,7 +32,9 @@ public:
     using KeyDone = std::function<bool(const ClsBroadCast& key, bool read, int kind)>;
 
     // The panel read, or nullptr when it was abandoned.
+    // `emptyKeysShowNoPanel` false: keys answered empty never abandon the panel (the link answers a free
+    // key so); it is kept when a key was read.
     static std::shared_ptr<BroadCastPanel> Read(const FamilyRecords& records, int controllerId,
         int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead,
-        const KeyDone& onKeyDone = {});
+        const KeyDone& onKeyDone = {}, bool emptyKeysShowNoPanel = true);
 };

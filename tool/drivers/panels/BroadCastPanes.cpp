@@ -113,8 +113,8 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)
     return UploadBroadCastPanel(loop, panelNo, link);
 }
 
-bool BroadCastPanes::UploadBroadCastPanel(
-    ClsLoopInfo& loop, int panelNo, const PanelContext& link, const BroadCastPanelReader::KeyDone& onKeyDone)
+bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link,
+    const BroadCastPanelReader::KeyDone& onKeyDone, bool emptyKeysShowNoPanel)
 {
     if (loop.BroadCasts().Item(panelNo))
         return true;
@@ -128,7 +128,7 @@ bool BroadCastPanes::UploadBroadCastPanel(
                     + QString::number(keysDone) + QLatin1Char('/')
                     + QString::number(BroadCastPanelReader::kKeysPerPanel));
         },
-        onKeyDone);
+        onKeyDone, emptyKeysShowNoPanel);
     if (!panel)
         return false;
     loop.BroadCasts().Add(panel);

@@ -44,7 +44,7 @@ public:
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo);
     // The same over a given link (the whole-controller upload's), telling `onKeyDone` of each key.
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link,
-        const BroadCastPanelReader::KeyDone& onKeyDone = {});
+        const BroadCastPanelReader::KeyDone& onKeyDone = {}, bool emptyKeysShowNoPanel = true);
 
     // The duplicate check of the loop's panels with its questions (the closing box titled as the
     // family's rules say); false when answered No.
