@@ -33,9 +33,8 @@ const QString kDescriptionCut
     = QStringLiteral("下载截短: %1：描述“%2”超出控制器能保存的%3，控制器中只有“%4”");
 const QString kLimitBytes = QStringLiteral(" %1 个字节");
 const QString kLimitCharacters = QStringLiteral(" %1 个字符");
-// What the panels keep of a description: the batch family's records hold twenty bytes of the code page,
-// the packed text of the other families seven characters.
-// What the panels keep of a description, as the server fills the frames' fields.
+// What the panels keep of a description, as the server fills the frames' fields: the batch family's
+// records hold twenty bytes of the code page, the packed text of the other families seven characters.
 constexpr int kBatchDescriptionBytes = static_cast<int>(qelcom::fields::kBatchDescriptionBytes);
 constexpr int kPackedDescriptionCharacters = static_cast<int>(qelcom::fields::kPackedTextChars);
 

@@ -51,7 +51,8 @@ void InitControllerTypes(ui::ComboBox* modelList)
 bool LoadDeviceIcons(ui::ImageList& images, const QString& programFolder)
 {
     const QDir folder(QDir(programFolder).filePath(QStringLiteral("Data/devico")));
-    std::vector<int> numbers;
+    // Each icon by its number, loaded from the file listed (its extension in any case).
+    std::vector<std::pair<int, QString>> icons;
     for (const QFileInfo& entry :
         folder.entryInfoList({ QStringLiteral("*.ico") }, QDir::AllEntries | QDir::NoDotAndDotDot)) {
         if (entry.isDir() || entry.fileName().size() != kIconNameLength)
@@ -60,16 +61,16 @@ bool LoadDeviceIcons(ui::ImageList& images, const QString& programFolder)
         const int n = entry.fileName().left(kIconNameLength - kIconSuffixLength).toInt(&ok);
         if (!ok)
             return false;
-        numbers.push_back(n);
+        icons.emplace_back(n, entry.filePath());
     }
-    if (numbers.empty())
+    if (icons.empty())
         return false;
-    std::sort(numbers.begin(), numbers.end());
-    for (int n : numbers) {
+    std::sort(icons.begin(), icons.end());
+    for (const auto& [n, path] : icons) {
         // Icon n must become image n: the list takes only the next free position.
         if (n != images.Count() + 1)
             return false;
-        const QPixmap picture(folder.filePath(QStringLiteral("%1.ico").arg(n, 2, 10, QLatin1Char('0'))));
+        const QPixmap picture(path);
         if (picture.isNull() || images.Add(picture) != n)
             return false;
     }

@@ -1,6 +1,6 @@
 // Device of the TS4600 electrical-fire monitor (type 200): types 100-199 (the panel's code plus 100,
-// named from g_colDevTypesHigh, sent mod 100), one try per transfer, property taken as 1/0, hand-key
-// bytes taken as they are, only registered devices are sent.
+// named from g_colDevTypesHigh, sent mod 100), one try per transfer, property taken as 1/0, the reply's
+// hand-key loop read (the binding kept or freed by it), only registered devices are sent.
 #pragma once
 
 #include "ClsDevInfoVariant.h"

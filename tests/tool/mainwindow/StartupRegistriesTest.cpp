@@ -30,6 +30,7 @@ TEST(StartupRegistries, DeviceIconsLoadInNumberOrderWithoutGaps)
         { "a name that is no number fails", { "01.ico", "ab.ico" }, false, 0 },
         { "no icon at all fails", { "1.ico" }, false, 0 },
         { "a picture that does not load fails", { "01.ico", "02.ico!" }, false, 1 },
+        { "an extension in capitals loads", { "01.ico", "02.ICO" }, true, 2 },
     };
     for (const IconCase& c : cases) {
         QTemporaryDir dir;
