@@ -82,6 +82,9 @@ void PeripheralCommands::refresh()
         return;
     for (int row = 1; row <= grid->Rows() - 1; ++row) {
         const QString key = QStringLiteral("key") + RowTransfer::RowKeyText(*grid, row);
+        // The blank row of an empty list holds no unit.
+        if (key == QLatin1String("key"))
+            continue;
         const std::shared_ptr<ClsPeripheralInfo> unit = Find(m_driver, m_kind, key);
         if (!unit)
             RowTransfer::ThrowMissingItem(row, key);
@@ -147,6 +150,8 @@ void PeripheralCommands::transfer(PaneButton button)
     const CurrentPanelContext link;
     RowTransfer::Policy<ClsPeripheralInfo> p;
     p.find = [this](const QString& key) { return Find(m_driver, m_kind, key); };
+    // The blank row of an empty list holds no unit: it is counted and nothing is sent or claimed.
+    p.skipRowsWithoutItem = true;
     p.allRowsMax = [this] { return static_cast<int>(Units(m_driver, m_kind).size()); };
     p.kindLabel = QStringLiteral(" ") + kind + QStringLiteral(":");
     p.askDownload = false;
