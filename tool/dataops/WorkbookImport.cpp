@@ -28,6 +28,7 @@
 #include "RunFrame.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QScopeGuard>
 #include <array>
 #include <map>
@@ -627,10 +628,15 @@ void WorkbookImport::bindRowKey(HandKeyBinding& binding, ClsKeyInfo& key, const 
 {
     // The sheet's rule: the first device of the code and type, in loop and address order, that the key
     // can name and no earlier row's key has taken is bound to the key, which takes its address as the
-    // editors' sign of a bound key.
+    // editors' sign of a bound key. Devices of the key's own loop come first: where two loops hold the
+    // code, the sheet's key row, which names its loop, then finds the device it was exported with.
+    std::vector<std::shared_ptr<ClsDevInfo>> ordered = devices;
+    if (key.loopnum() != 0)
+        std::stable_partition(ordered.begin(), ordered.end(),
+            [&](const std::shared_ptr<ClsDevInfo>& d) { return d->LoopNumber() == key.loopnum(); });
     const KeyRowRule::Choice choice = KeyRowRule::Apply(
-        devices.size(), [&](std::size_t i) { return binding.BoundKey(*devices[i]) != nullptr; },
-        [&](std::size_t i) { return binding.Bind(*devices[i], key); });
+        ordered.size(), [&](std::size_t i) { return binding.BoundKey(*ordered[i]) != nullptr; },
+        [&](std::size_t i) { return binding.Bind(*ordered[i], key); });
     switch (choice.outcome) {
     case KeyRowRule::Outcome::Bound:
         return;

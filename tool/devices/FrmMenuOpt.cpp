@@ -128,6 +128,8 @@ void FrmMenuOpt::buildUi()
     CmdOk->setObjectName(QStringLiteral("CmdOk"));
     CmdCancel = new ui::CommandButton(QStringLiteral("取消"), this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    // Enter acts as "确定", Escape and the close box as "取消".
+    CmdOk->SetDefault(true);
     buttons->addWidget(CmdOk);
     buttons->addWidget(CmdCancel);
     layout->addLayout(buttons);
