@@ -287,50 +287,29 @@ void WholeUpload::CreateUploadLoops(int count)
                 QStringLiteral("系统最大回路数为99"), prompter::vbOKOnly, QStringLiteral("提示"));
             return;
         }
-        if (const std::shared_ptr<ClsLoopInfo>* held = m_driver.loops().Item(NumberKey(l))) {
-            // A loop the project holds in part (older files keep only some addresses) gets the slots it
-            // lacks, so that every device the panel has on it is read.
-            if (*held)
-                fillMissingSlots(**held);
+        if (m_driver.loops().Contains(NumberKey(l)))
             continue;
-        }
         const std::shared_ptr<ClsLoopInfo> loop = m_driver.Records().newLoop();
         loop->SetLoopNumber(l);
         loop->SetControllerID(m_driver.ControllerID());
         loop->SetModifyFlag(RecordState::kNew);
         ModPublic::g_bModified = true;
-        fillMissingSlots(*loop);
+        const int slotCount = m_driver.Records().SlotsPerLoop(l);
+        for (int a = 1; a <= slotCount; ++a) {
+            const std::shared_ptr<ClsDevInfo> device = m_driver.Records().newDevice();
+            device->SetControllerID(m_driver.ControllerID());
+            device->SetLoopNumber(l);
+            device->SetDeviceNumber(PlaceholderDeviceNumber(m_driver.ID, l, a));
+            device->Setonecode(a);
+            // A slot becomes a registered device only when the panel gives its definition.
+            device->SetRegisteredFlag(false);
+            device->SetModifyFlag(RecordState::kNew);
+            loop->Devices().Add(device, NumberKey(a));
+        }
         bool badd = true;
         loop->LoopAddUnder(badd, controllerNode);
         placeByNumber(loop);
         m_createdLoops.push_back(loop.get());
-    }
-}
-
-void WholeUpload::fillMissingSlots(ClsLoopInfo& loop)
-{
-    const int l = loop.LoopNumber();
-    DeviceCollection& devices = loop.Devices();
-    const int slotCount = m_driver.Records().SlotsPerLoop(l);
-    for (int a = 1; a <= slotCount; ++a) {
-        if (devices.Contains(NumberKey(a)))
-            continue;
-        const std::shared_ptr<ClsDevInfo> device = m_driver.Records().newDevice();
-        device->SetControllerID(m_driver.ControllerID());
-        device->SetLoopNumber(l);
-        device->SetDeviceNumber(PlaceholderDeviceNumber(m_driver.ID, l, a));
-        device->Setonecode(a);
-        // A slot becomes a registered device only when the panel gives its definition.
-        device->SetRegisteredFlag(false);
-        device->SetModifyFlag(RecordState::kNew);
-        // In address order among the devices the loop holds.
-        int place = 1;
-        while (place <= devices.Count() && *devices.Item(place) && (*devices.Item(place))->onecode() < a)
-            ++place;
-        if (place > devices.Count())
-            devices.Add(device, NumberKey(a));
-        else
-            devices.AddBefore(device, NumberKey(a), place);
     }
 }
 
@@ -382,9 +361,10 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;
-        // A loop the project holds above the panel's loop total is not on the panel: it is passed over
-        // with one line, not read address by address into failures taken for a panel gone silent.
-        if (withPanels && loop->LoopNumber() > m_driver.TotalLoop()) {
+        // A loop the project holds above the panel's loop total is not on the panel (a link that answers
+        // its reads with an error): it is passed over with one line, not read address by address into
+        // failures taken for a panel gone silent.
+        if (withPanels && rules().passOverLoopsAboveTotal && loop->LoopNumber() > m_driver.TotalLoop()) {
             RowTransfer::WriteLine(QStringLiteral("上传跳过: 回路 ") + QString::number(loop->LoopNumber())
                 + QStringLiteral(" 控制器中没有这个回路"));
             continue;

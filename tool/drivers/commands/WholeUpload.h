@@ -58,10 +58,8 @@ public:
     // loops and, under the controller's node, to the tree (the loop menu's commands that give a new
     // controller's first loop its first panels are refused while the upload runs: the upload reads the
     // panels the panel holds). At 99 loops:
-    // "系统最大回路数为99" and no further loop. A loop the project holds in part gets the slots it lacks.
+    // "系统最大回路数为99" and no further loop.
     void CreateUploadLoops(int count);
-    // The unregistered slot records of the loop's addresses it holds no device for, in address order.
-    void fillMissingSlots(ClsLoopInfo& loop);
     // The code of a device record created for (loop, address): the controller digit (the panel address,
     // 9 above 9), the loop in two digits and the address in three.
     static QString PlaceholderDeviceNumber(int controllerAddress, int loop, int address);
