@@ -394,9 +394,13 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
         QStringList takenLines;
         for (std::size_t k = 0; k < keyRows.size(); ++k) {
             const KeyRow& keyRow = keyRows[k];
-            const std::vector<std::size_t> devices = keyRow.code == kFreeCode
+            std::vector<std::size_t> devices = keyRow.code == kFreeCode
                 ? std::vector<std::size_t>()
                 : devicesOf.value(bindingKey(keyRow.code, keyRow.type));
+            // As the import takes them: the devices of the key's own loop first.
+            if (const int keyLoop = keyRow.key->loopnum(); keyLoop != 0)
+                std::stable_partition(devices.begin(), devices.end(),
+                    [&](std::size_t i) { return rows[i].device->LoopNumber() == keyLoop; });
             const KeyRowRule::Choice choice = KeyRowRule::Apply(
                 devices.size(), [&](std::size_t i) { return boundTo[devices[i]] != nullptr; },
                 [&](std::size_t i) {
