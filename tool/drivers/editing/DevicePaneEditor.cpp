@@ -19,6 +19,7 @@
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "Prompter.h"
+#include "QuietScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,7 +168,7 @@ bool DevicePaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
 
 // ---- list combo ---------------------------------------------------------------------------------------
 
-void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
+bool DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
 {
     const DeviceGridColumns& c = cols();
     const QString t = combo.Text();
@@ -178,7 +179,7 @@ void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
         // Only a number (rounded) is held to its bound; any other text goes to the commit as it is.
         const double value = t.trimmed().toDouble(&ok);
         if (!ok)
-            return;
+            return true;
         n = std::llround(value);
     }
     // The panel holds loops, panels and keys from 0 (none) up: a number below 0 is never taken.
@@ -198,8 +199,30 @@ void DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
     } else if (col == c.key && m_ctx.family.handKeyTypedKeyChecked
         && (!ok || n > m_ctx.family.maxKey || belowZero)) {
         prompter::MsgBox(kKeyTooHigh, prompter::vbOKOnly);
-        combo.SetText(kZero);
+        // One flat key list (no loop and panel cells): the refused entry commits as "0".
+        if (m_ctx.family.flatHandKeys) {
+            combo.SetText(kZero);
+            return true;
+        }
+        refuseTypedKey(combo);
+        return false;
     }
+    return true;
+}
+
+void DevicePaneEditor::refuseTypedKey(ui::ComboBox& combo)
+{
+    ui::FlexGrid* g = m_ctx.Grid();
+    if (!g)
+        return;
+    // What the edit's earlier keystrokes bound ("6" on the way to "65") is put back: the rows and their
+    // bindings are as they were before the edit, and the box shows the row's key again.
+    takeBackTries(*g, 0);
+    const int row = m_ctx.EditRow();
+    if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(*g, row))
+        m_ctx.rows.WriteKeyCells(*g, row, *device);
+    const ui::QuietScope quiet;
+    combo.SetText(Cell(*g, row, cols().key));
 }
 
 void DevicePaneEditor::CommitComboRow(
@@ -246,6 +269,10 @@ void DevicePaneEditor::CommitComboRow(
     } else if (col == c.description) {
         device->SetDescription(Cell(g, r, c.description));
     } else if (c.IsHandKey(col)) {
+        // An editor placed over a key cell passes the cell's own text: no cell changes and nothing is
+        // bound, so that a row reading a loop and panel without a key keeps them for the key typed next.
+        if (m_ctx.PlacingEditor())
+            return;
         if (startsWalk(g, r, first, last))
             takeBackTries(g, r);
         commitHandKeys(g, r, device);
@@ -286,9 +313,8 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, const std::shared_
     const int loop = Number(cells.L);
     const int panel = Number(cells.P);
     const int key = Number(cells.K);
-    // A key set to 0 frees the device and any key naming it, also when the row read 0 already; an editor
-    // placed on a cell reading 0 sets nothing.
-    const bool freesAnyway = edited == HandKeyCells::Column::Key && key <= 0 && !m_ctx.PlacingEditor();
+    // A key set to 0 frees the device and any key naming it, also when the row read 0 already.
+    const bool freesAnyway = edited == HandKeyCells::Column::Key && key <= 0;
     if (freesAnyway || device->trayroad() != loop || device->traynum() != panel || device->traycode() != key)
         bindToCells(g, r, device, loop, panel, key, KeyAct::Typed);
     // A new binding is a change of the stored row even for a new device.

@@ -26,7 +26,7 @@ public:
     void DblClick(ui::FlexGrid& g, const EditorHost& h) override;
     // The row's device of the loop on show.
     bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
-    void CheckTypedCombo(ui::ComboBox& combo) override;
+    bool CheckTypedCombo(ui::ComboBox& combo) override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitTypeRow(
@@ -76,6 +76,8 @@ protected:
 
 private:
     const DeviceGridColumns& cols() const { return m_ctx.Columns().devices; }
+    // A typed key refused: the edit's keystrokes are taken back and the box shows the row's key again.
+    void refuseTypedKey(ui::ComboBox& combo);
     void commitHandKeys(ui::FlexGrid& g, int row, const std::shared_ptr<ClsDevInfo>& device);
     // Binds the device to the key that loop, panel and key name (its panel made where a listed loop lacks
     // it; the key's former device and the device's former key freed, their rows showing it); a row that

@@ -210,7 +210,8 @@ struct EditingFamily {
     // A key set to "0" sets loop and panel to "0" as well: the device is free.
     bool handKeyClampsNumbersOnly = false;
     // A typed key above maxKey (or, unless handKeyClampsNumbersOnly, a text that is no number) is
-    // refused with a message and becomes "0" (false: the typed key goes to the commit as it is).
+    // refused with a message, the row and its binding kept as they were before the edit (false: the typed
+    // key goes to the commit as it is).
     bool handKeyTypedKeyChecked = true;
     bool handKeyBindsFirstKey = true;
     // The device picker opened from the hand-key grid is told it picks for a hand key (multi-line

@@ -197,8 +197,8 @@ void GridEditor::CmbDetailMove_Change()
         combo->SetText(PanelText::WithoutUnencodable(t));
         return;
     }
-    current().CheckTypedCombo(*combo);
-    commitCombo(true);
+    if (current().CheckTypedCombo(*combo))
+        commitCombo(true);
 }
 
 void GridEditor::CmbDetailMove_Click()

@@ -74,8 +74,9 @@ public:
     virtual void DblClick(ui::FlexGrid&, const EditorHost&) { }
 
     // ---- list combo
-    // Checks typed text before the commit (may rewrite the combo's text).
-    virtual void CheckTypedCombo(ui::ComboBox&) { }
+    // Checks typed text before the commit (may rewrite the combo's text); false: the text is refused
+    // and nothing is committed.
+    virtual bool CheckTypedCombo(ui::ComboBox&) { return true; }
     // Commits row `r` after the cell took the combo's text (`old`: the cell before, `typed`: the
     // combo's text); first..last is the selection.
     virtual void CommitComboRow(ui::FlexGrid&, int /*r*/, int /*first*/, int /*last*/, const QString& /*old*/,

@@ -342,7 +342,8 @@ TEST_F(Ch4600EditingTest, KeyAboveSixtyFourIsRefusedWithTheMessage)
     ui::FlexGrid& grid = ShowLoop();
     ASSERT_TRUE(ClickCell(grid, 6, 9));
     m_prompter->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
-    // "7" binds key 7 of panel 1; "70" is refused, becomes 0, and key 7 is freed again.
+    // "7" binds key 7 of panel 1; "70" is refused: the row is as before the edit (no key), and key 7 is
+    // free again.
     EXPECT_EQ(ReplaceText(m_main->CmbDevicesDetailSwitchs, QStringLiteral("70")), QString());
     EXPECT_EQ(m_main->CmbDevicesDetailSwitchs->Text(), QStringLiteral("0"));
     for (int col : { 7, 8, 9 })
@@ -353,7 +354,8 @@ TEST_F(Ch4600EditingTest, KeyAboveSixtyFourIsRefusedWithTheMessage)
 }
 
 // A hand-key number below 0 is never taken: the panel holds loops, panels and keys from 0 up. A key
-// below 0 is refused as one above 64 is (the message, then "0"); a loop or a panel below 0 becomes 0.
+// below 0 is refused as one above 64 is (the message; the row, here without a key, is as it was); a loop
+// or a panel below 0 becomes 0.
 // Typed a key at a time and pasted whole alike; nothing below 0 reaches the record or the stored row.
 TEST_F(Ch4600EditingTest, NegativeHandKeyNumbersAreNeverTaken)
 {

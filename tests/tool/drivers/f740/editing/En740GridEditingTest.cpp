@@ -442,16 +442,21 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     // Nothing of the device it held: the type of a key never given a device.
     EXPECT_EQ(Key(1, 1, 1).Devtype(), 3);
     EXPECT_EQ(Key(1, 1, 1).Description(), QString());
-    // A new edit of the cell.
+    // A new edit of the cell: a key above 64 is refused, the row and its binding stay as they were.
     grid.clickCell(1, 9);
     {
         PrompterGuard prompts;
         prompts->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
         combo.SetText(QStringLiteral("65"));
     }
+    EXPECT_EQ(combo.Text(), QStringLiteral("5"));
+    EXPECT_EQ(grid.TextMatrix(1, 9), QStringLiteral("5"));
+    EXPECT_EQ(Device(1).traycode(), 5);
+    EXPECT_EQ(Key(1, 1, 5).DevAddress(), 1);
+    // A key set to 0 binds nothing and frees the key bound before: it names the device no more.
+    combo.SetText(QStringLiteral("0"));
     EXPECT_EQ(grid.TextMatrix(1, 9), QStringLiteral("0"));
     EXPECT_EQ(Device(1).traycode(), 0);
-    // A key set to 0 binds nothing and frees the key bound before: it names the device no more.
     EXPECT_EQ(Key(1, 1, 5).DevAddress(), 0);
     EXPECT_EQ(Key(1, 1, 5).DeviceNumber(), QStringLiteral("000000"));
 
@@ -464,9 +469,9 @@ TEST_F(En740EditingTest, HandKeySelectorListsAndBindsKeys)
     EXPECT_EQ(Device(2).ModifyFlag(), RecordState::kModified);
 }
 
-// The key cell typed key by key: each keystroke commits, so "65" binds key 6 before the "5" makes it
-// 0 with the message, and "1" then emptied binds key 1 first. An edit that ends at 0 ends as 0 chosen at
-// once: the key the device held is freed, and a key taken on the way is as it was before the edit.
+// The key cell typed key by key: each keystroke commits, so "65" binds key 6 before the "5" is refused
+// with the message, and "1" then emptied binds key 1 first. A refused entry takes back what the edit's
+// keystrokes bound: the row and every key are as they were before the edit.
 // Devices 3 and 4 share a code: a key device 4 took from device 3 stays device 4's when device 3 moves
 // on.
 TEST_F(En740EditingTest, KeyTypedKeyByKeyEndsAsTheTypedValue)
@@ -505,12 +510,12 @@ TEST_F(En740EditingTest, KeyTypedKeyByKeyEndsAsTheTypedValue)
         std::vector<int> unchanged; // keys whose records are as loaded
     };
     const std::vector<Case> cases {
-        { 1, { "65" }, 0, 0, { { 1, 0 }, { 6, 0 } }, { 6 } },
-        { 2, { "1", "" }, 1, 0, { { 1, 0 } }, {} },
+        { 1, { "65" }, 0, 1, { { 1, 1 }, { 6, 0 } }, { 6 } },
+        { 2, { "1", "" }, 1, 0, { { 1, 1 } }, {} },
         { 4, { "5" }, -1, 5, { { 5, 4 } }, {} },
         { 3, { "6" }, -1, 6, { { 5, 4 }, { 6, 3 } }, {} },
-        // Back to 0 and on to key 8 in one edit: key 6, freed by the 0, stays free.
-        { 3, { "1", "", "8" }, 1, 8, { { 1, 0 }, { 6, 0 }, { 8, 3 } }, {} },
+        // A refusal in the middle of an edit, then key 8: key 1 goes back to device 1, key 6 is freed.
+        { 3, { "1", "", "8" }, 1, 8, { { 1, 1 }, { 6, 0 }, { 8, 3 } }, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
