@@ -257,6 +257,7 @@ void HandKeyCommands::save()
     // The first key whose row is refused ends the save: it rolls back whole.
     bool ok = true;
     int c = 0;
+    std::vector<std::shared_ptr<ClsKeyInfo>> written;
     for (const auto& key : keys) {
         if (!key)
             continue;
@@ -264,6 +265,7 @@ void HandKeyCommands::save()
             ok = false;
             break;
         }
+        written.push_back(key);
         ++c;
         CommandDisplay::SetProgressValue(c);
         CommandDisplay::SetStatus(
@@ -272,6 +274,6 @@ void HandKeyCommands::save()
     }
     // The other ends of the bindings written here (a device bound to a key written, or moved off one, and
     // not saved yet): their binding columns too, so the stored keys and device rows agree.
-    save.End(ok && (!controller || KeyBindings::WriteOtherEnds(*controller, stored)));
+    save.End(ok && (!controller || KeyBindings::WriteOtherEnds(*controller, stored, written)));
     CommandDisplay::Reset();
 }

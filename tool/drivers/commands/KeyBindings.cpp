@@ -294,7 +294,8 @@ private:
 };
 } // namespace
 
-bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before)
+bool KeyBindings::WriteOtherEnds(
+    ClsControlInfo& controller, const StoredEnds& before, const std::vector<std::shared_ptr<ClsKeyInfo>>& saved)
 {
     const HandKeyBinding keeper(controller);
     StoredEnds after = ReadStoredEnds(static_cast<int>(controller.ControllerID()));
@@ -315,7 +316,13 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
         if (a != after.keys.end() && (b == before.keys.end() || !(b->second == a->second)))
             keyQueue.push_back(k);
     }
-    // A touched end held otherwise than stored is written, and its own touched ends follow.
+    // A key the save wrote is followed even when its row reads as before: the same code, type and address
+    // may name another device now (two devices alike on two loops), whose row and the former one's differ.
+    for (const KeyPtr& k : saved)
+        if (k && k->ModifyFlag() != RecordState::kDeleted && after.keys.count(PlaceOf(*k)) != 0)
+            keyQueue.push_back(k);
+    // A touched end held otherwise than stored is written, and its own touched ends follow. A touched key is
+    // followed whether written or not: its row alone does not tell which of two alike devices it names.
     bool ok = true;
     const auto touchDevice = [&](const DevicePtr& d) {
         if (!d || d->ModifyFlag() == RecordState::kNew)
@@ -357,13 +364,13 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
             }
             return;
         }
-        if (a->second == EndOf(*k))
-            return;
-        if (!WriteKeyBindingColumns(*k)) {
-            ok = false;
-            return;
+        if (!(a->second == EndOf(*k))) {
+            if (!WriteKeyBindingColumns(*k)) {
+                ok = false;
+                return;
+            }
+            a->second = EndOf(*k);
         }
-        a->second = EndOf(*k);
         keyQueue.push_back(k);
     };
     const Naming naming(keeper, devices, keys, before);

@@ -70,8 +70,11 @@ public:
     // in memory otherwise than stored is written, so no binding the user did not change is. A device whose
     // code was changed and not saved yet keeps its row's code: its row is written free, as no key names that
     // code (its binding waits with the code for its own save). A key without a row that a written device names
-    // is written whole, with the keys of its panel that have no row either. False when a write failed (reported).
-    static bool WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before);
+    // is written whole, with the keys of its panel that have no row either. `saved` are keys the save wrote
+    // whose rows may read as before while they name another device now: they are followed too. False when a
+    // write failed (reported).
+    static bool WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before,
+        const std::vector<std::shared_ptr<ClsKeyInfo>>& saved = {});
 
 private:
     // The binding columns of the device's row written from the device; false when the write failed
