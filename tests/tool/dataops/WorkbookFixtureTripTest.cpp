@@ -786,8 +786,6 @@ const LeftOutPanels kLeftOutPanels[] = {
         { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
     { "empty-key-list-and-loop.sql", 2, { QStringLiteral("回路3：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-loop 3") } },
-    { "f4600-loop-the-panel-lacks.sql", 1, { QStringLiteral("回路3：Excel文件中没有它的行，没有导出") },
-        { QStringLiteral("-loop 3") } },
     { "two-740.sql", 2, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-loop 1") } },
     { "two-740.sql", 3, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },

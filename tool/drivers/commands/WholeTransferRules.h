@@ -72,9 +72,6 @@ struct WholeUploadRules {
     // reads both from its copy as "no device"): empty keys do not show a panel missing, every key of a
     // created panel is read and the panel is kept when one key names a device.
     bool broadCastEmptyKeysShowNoPanel = true;
-    // With the totals, a loop the project holds above the panel's loop total is passed over with one line
-    // (the link answers every read of it with an error) instead of being read address by address.
-    bool passOverLoopsAboveTotal = false;
     int multiKzPanelsPerLoop = 4;
     // The closing line when every item was read (after failed items: WholeUpload::FailedItemsLine). An
     // upload that read no item at all writes WholeUpload::kNothingReadLine instead.

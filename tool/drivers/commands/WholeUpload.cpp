@@ -361,14 +361,6 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
     for (const auto& loop : m_driver.loops()) {
         if (!loop)
             continue;
-        // A loop the project holds above the panel's loop total is not on the panel (a link that answers
-        // its reads with an error): it is passed over with one line, not read address by address into
-        // failures taken for a panel gone silent.
-        if (withPanels && rules().passOverLoopsAboveTotal && loop->LoopNumber() > m_driver.TotalLoop()) {
-            RowTransfer::WriteLine(QStringLiteral("上传跳过: 回路 ") + QString::number(loop->LoopNumber())
-                + QStringLiteral(" 控制器中没有这个回路"));
-            continue;
-        }
         for (const auto& device : loop->Devices()) {
             if (!device)
                 continue;

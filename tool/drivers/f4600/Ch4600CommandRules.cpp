@@ -118,7 +118,6 @@ FamilyCommandRules Make()
     u.knownDevicesNotRegisteredByRead = true;
     u.multiKzPanelNeedsFirstPoint = false;
     u.broadCastEmptyKeysShowNoPanel = false;
-    u.passOverLoopsAboveTotal = true;
     // The created multi-line panels are read without a status text of their own.
     u.multiKzPanelStatus = false;
     // Without the totals the one list is read with formula type 1.

@@ -630,10 +630,8 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadRegistersAndCountsAsTheTotalsSay)
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
         EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
         EXPECT_EQ(Logged(QStringLiteral("上传 控制器完成，1 项出错")), !c.closes) << Log();
-        // A failed read gets its line, also where it ends the walk; with the totals, the loop the panel
-        // lacks is passed over with one line and not read.
-        EXPECT_EQ(Logged(QStringLiteral("上传出错: 设备 ")), c.loop63 && !c.totals) << Log();
-        EXPECT_EQ(Logged(QStringLiteral("上传跳过: 回路 63 控制器中没有这个回路")), c.loop63 && c.totals) << Log();
+        // A failed read gets its line, also where it ends the walk.
+        EXPECT_EQ(Logged(QStringLiteral("上传出错: 设备 ")), c.loop63) << Log();
         const QStringList shown = display.ShownTexts();
         EXPECT_TRUE(shown.contains(QStringLiteral("正在 上传 设备:1/%1").arg(max))) << shown.join('|').toStdString();
 
