@@ -114,9 +114,12 @@ bool ClsPeripheralInfo::UploadFromPanel(const PanelContext& link, bool applyToPr
         const bool ok = m_kind == Kind::Repeater
             ? comm->UploadRepeater(link.ControllerAddress, m_SerialNumber, device, description)
             : comm->UploadNetNode(link.ControllerAddress, m_SerialNumber, device, description);
-        // A slot that holds nothing answers with every device byte 0xFF: no repeater or node was read.
+        // A slot that holds nothing answers with every device byte 0xFF: no repeater or node was read, and
+        // asking again would get the same answer.
         emptySlot = ok && DeviceId::IsEmptySlot(device);
-        return ok && !emptySlot ? Attempt::Succeeded : Attempt::Failed;
+        if (emptySlot)
+            return Attempt::Abandoned;
+        return ok ? Attempt::Succeeded : Attempt::Failed;
     });
     m_answeredEmpty = !outcome.ok && !outcome.cancelled && emptySlot;
     if (outcome.cancelled || !outcome.ok)

@@ -130,8 +130,8 @@ TEST_P(ClsPeripheralInfoTest, UploadStoresNumberAndTextWithoutThePanelsPadding)
 }
 
 // A panel slot that holds nothing answers with every device byte 0xFF: that is no repeater or node.
-// Each try fails, the upload fails after the fifth, the record keeps its number, text and flag, and
-// the project is not marked modified; a comparison with such a slot has read nothing.
+// The upload fails at that answer without asking again, the record keeps its number, text and flag,
+// and the project is not marked modified; a comparison with such a slot has read nothing.
 TEST_P(ClsPeripheralInfoTest, EmptySlotIsAFailedRead)
 {
     for (const std::u16string reply : { u"FFFFFFFF", u"ffffffff", u"FFFFFFff", u"FFFFFF255" }) {
@@ -143,7 +143,8 @@ TEST_P(ClsPeripheralInfoTest, EmptySlotIsAFailedRead)
         state->text2 = u"EEEEEEEEEEEEEE";
         ModPublic::g_bModified = false;
         EXPECT_FALSE(r->Upload(link));
-        EXPECT_EQ(takeCalls().size(), 5u);
+        // An empty slot is an answer: it is not asked for again.
+        EXPECT_EQ(takeCalls().size(), 1u);
         EXPECT_EQ(r->DeviceNumber(), "701009");
         EXPECT_EQ(r->Description(), "副楼显示盘");
         EXPECT_EQ(r->ModifyFlag(), RecordState::kUnchanged);
