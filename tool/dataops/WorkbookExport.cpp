@@ -397,10 +397,8 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
             std::vector<std::size_t> devices = keyRow.code == kFreeCode
                 ? std::vector<std::size_t>()
                 : devicesOf.value(bindingKey(keyRow.code, keyRow.type));
-            // As the import takes them: the devices of the key's own loop first.
-            if (const int keyLoop = keyRow.key->loopnum(); keyLoop != 0)
-                std::stable_partition(devices.begin(), devices.end(),
-                    [&](std::size_t i) { return rows[i].device->LoopNumber() == keyLoop; });
+            KeyRowRule::OwnLoopFirst(devices.begin(), devices.end(), keyRow.key->loopnum(),
+                [&](std::size_t i) { return rows[i].device->LoopNumber(); });
             const KeyRowRule::Choice choice = KeyRowRule::Apply(
                 devices.size(), [&](std::size_t i) { return boundTo[devices[i]] != nullptr; },
                 [&](std::size_t i) {

@@ -628,18 +628,14 @@ void WorkbookImport::bindRowKey(HandKeyBinding& binding, ClsKeyInfo& key, const 
 {
     // The sheet's rule: the first device of the code and type, in loop and address order, that the key
     // can name and no earlier row's key has taken is bound to the key, which takes its address as the
-    // editors' sign of a bound key. Among the devices the device sheet named (before the slots it did
-    // not), those of the key's own loop come first: where two loops hold the code, the sheet's key row,
-    // which names its loop, then finds the device it was exported with.
+    // editors' sign of a bound key. The devices the device sheet named come before the slots it did not;
+    // within each, those of the key's own loop first.
     std::vector<std::shared_ptr<ClsDevInfo>> ordered = devices;
-    if (key.loopnum() != 0)
-        std::stable_sort(ordered.begin(), ordered.end(),
-            [&](const std::shared_ptr<ClsDevInfo>& a, const std::shared_ptr<ClsDevInfo>& b) {
-                const auto rank = [&](const ClsDevInfo& d) {
-                    return std::pair { !m_namedDevices.contains(&d), d.LoopNumber() != key.loopnum() };
-                };
-                return rank(*a) < rank(*b);
-            });
+    const auto unnamed = std::partition_point(ordered.begin(), ordered.end(),
+        [&](const std::shared_ptr<ClsDevInfo>& d) { return m_namedDevices.contains(d.get()); });
+    const auto loopOf = [](const std::shared_ptr<ClsDevInfo>& d) { return d->LoopNumber(); };
+    KeyRowRule::OwnLoopFirst(ordered.begin(), unnamed, key.loopnum(), loopOf);
+    KeyRowRule::OwnLoopFirst(unnamed, ordered.end(), key.loopnum(), loopOf);
     const KeyRowRule::Choice choice = KeyRowRule::Apply(
         ordered.size(), [&](std::size_t i) { return binding.BoundKey(*ordered[i]) != nullptr; },
         [&](std::size_t i) { return binding.Bind(*ordered[i], key); });

@@ -68,11 +68,12 @@ struct WholeUploadRules {
     // failure line, when the family's FamilyCommandRules::uploadFailureEndsCommand says so.)
     // Panels tried on each loop when the totals are known.
     int broadCastPanelsPerLoop = 2;
-    // The link answers a free broadcast or telephone key as it answers a key of no panel (a batch link
-    // reads both from its copy as "no device"): empty keys do not show a panel missing, every key of a
-    // created panel is read and the panel is kept when one key names a device.
-    bool broadCastEmptyKeysShowNoPanel = true;
     int multiKzPanelsPerLoop = 4;
+    // Whether the first three keys of a created broadcast or telephone panel answered empty show that the
+    // loop has no such panel (false: the link answers a free key as it answers a key of no panel, a batch
+    // link reading both from its copy as "no device"; every key is read and the panel is kept when one
+    // key names a device).
+    bool broadCastEmptyKeysShowNoPanel = true;
     // The closing line when every item was read (after failed items: WholeUpload::FailedItemsLine). An
     // upload that read no item at all writes WholeUpload::kNothingReadLine instead.
     QString closingLine = QStringLiteral("上传 控制器完成");

@@ -70,8 +70,7 @@ void ForEachRow(
     rs.Close();
 }
 
-// What only this family stores: the points of the multi-line panel (220: loop 1, panel 1, kept on the
-// controller), the repeaters and the network nodes.
+// The stored points of the multi-line panel (loop 1, panel 1), kept on the controller.
 void ReadMultiKzPoints(const QSqlDatabase& db, int controllerId, StoredItems& items)
 {
     ForEachRow(db, kSelectMultiKzs, { controllerId, kPanelLoop }, items, [&](const Recordset& rs) {
@@ -90,6 +89,8 @@ void ReadMultiKzPoints(const QSqlDatabase& db, int controllerId, StoredItems& it
     });
 }
 
+// What only this family stores: the points of the multi-line panel (220: loop 1, panel 1, kept on the
+// controller), the repeaters and the network nodes.
 void ReadFamilyTables(const QSqlDatabase& db, int controllerId, int controllerType, StoredItems& items)
 {
     if (ClsControlInfoVa310::HasPeripheralPanels(controllerType))
