@@ -7,6 +7,7 @@
 #include "ClsLoopInfo.h"
 #include "ComboBox.h"
 #include "CommandButton.h"
+#include "DatabaseTransaction.h"
 #include "DriverHost.h"
 #include "FrmMsgBox.h"
 #include "ImageList.h"
@@ -333,24 +334,27 @@ void frmDevTypeAdd::Command3_Click()
     }
     const int type = typeNumber(shown);
     const QString name = Text1->Text();
-    QString error;
-    if (!ModPublic::g_objDatabase().Execute(
-            QStringLiteral("update deviceinfo set DeviceTypeName=? where DeviceType = ?"), { name, type }, &error)) {
-        ReportDatabaseError(error);
+    // Under the newer standard a device save stores its type's new-standard name, not the device's own:
+    // the pushed name becomes that name too, or the next save would put the old one back. Both rows
+    // change in one transaction, so a failure leaves neither changed.
+    const bool newStandardName = m_nameColumn == QStringLiteral("DeviceTypenewName");
+    DatabaseTransaction transaction(ModPublic::g_objDatabase());
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    const bool written = transaction.Began()
+        && db.Execute(QStringLiteral("update deviceinfo set DeviceTypeName=? where DeviceType = ?"), { name, type },
+            transaction.ErrorSink())
+        && (!newStandardName
+            || db.Execute(QStringLiteral("update DeviceType set DeviceTypenewName=? where DeviceTypeID=?"),
+                { name, type }, transaction.ErrorSink()))
+        && transaction.Commit();
+    if (!written) {
+        transaction.Rollback();
+        ReportDatabaseError(transaction.Error());
         return;
     }
-    // Under the newer standard a device save stores its type's new-standard name, not the device's own:
-    // the pushed name becomes that name too, or the next save would put the old one back.
-    if (m_nameColumn == QStringLiteral("DeviceTypenewName")) {
-        if (!ModPublic::g_objDatabase().Execute(
-                QStringLiteral("update DeviceType set DeviceTypenewName=? where DeviceTypeID=?"), { name, type },
-                &error)) {
-            ReportDatabaseError(error);
-            return;
-        }
+    if (newStandardName)
         if (const std::shared_ptr<ClsDevType>* held = CatalogueOf(type).Item(NumberKey(shown)); held && *held)
             (*held)->mDeviceTypenewName = name;
-    }
     bool marked = false;
     for (const std::shared_ptr<ClsControlInfo>& controller : ModPublic::g_colControllers) {
         if (!controller)

@@ -203,6 +203,10 @@ public:
     // else in memory changes (unsaved edits stay); failed reads and problems of the rows are written
     // to the message window as loading writes them.
     void TakeStoredLoopPanels(int typeBefore);
+    // The other way: where the loops of the new type hold no panel of a kind those of `typeBefore` did,
+    // the loops let their panels of that kind go, with their nodes, as loading the new type leaves them
+    // out. Their stored rows stay (a switch back takes them again); call it once they are saved.
+    void DropLoopPanels(int typeBefore);
 
     // The record classes and loop shapes of the controller's family.
     const FamilyRecords& Records() const { return FamilyRecords::ForType(ControllerType()); }

@@ -3,9 +3,13 @@
 #include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsLoopInfo.h"
+#include "ClsNodeType.h"
+#include "DriverHost.h"
 #include "FrmMsgBox.h"
 #include "ModPublic.h"
+#include "NodeTag.h"
 #include "StoredItems.h"
+#include "TreeView.h"
 
 void ClsControlInfoDriver::SetStoredItemRules(StoredItemRules rules)
 {
@@ -90,4 +94,38 @@ void ClsControlInfoDriver::TakeStoredLoopPanels(int typeBefore)
     }
     if (anyTaken)
         placeTakenLoopPanels();
+}
+
+void ClsControlInfoDriver::DropLoopPanels(int typeBefore)
+{
+    if (!m_storedItemRules || !m_storedItemRules->loopPanels || typeBefore == ControllerType())
+        return;
+    const StoredItemRules::LoopPanels before = m_storedItemRules->loopPanels(typeBefore);
+    const StoredItemRules::LoopPanels after = m_storedItemRules->loopPanels(ControllerType());
+    const bool dropMulti = before.multiKz && !after.multiKz;
+    const bool dropBroadCast = before.broadCast && !after.broadCast;
+    if (!dropMulti && !dropBroadCast)
+        return;
+    if (DriverHost* main = DriverHost::Current()) {
+        std::vector<ui::TreeNode*> gone;
+        for (ui::TreeNode* node : main->TVController->NodesInOrder()) {
+            const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+            if (!tag || tag->controller.get() != this)
+                continue;
+            if ((dropMulti && tag->nodetype == QStringLiteral("MULTIKZ"))
+                || (dropBroadCast
+                    && (tag->nodetype == QStringLiteral("BROADCAST") || tag->nodetype == QStringLiteral("TELEPHONE"))))
+                gone.push_back(node);
+        }
+        for (ui::TreeNode* node : gone)
+            main->TVController->Remove(node);
+    }
+    for (const std::shared_ptr<ClsLoopInfo>& loop : loops()) {
+        if (!loop)
+            continue;
+        if (dropMulti && loop->MultiKzs())
+            loop->SetMultiKzs(std::make_shared<MultiKzPanels>());
+        if (dropBroadCast)
+            loop->SetBroadCasts(std::make_shared<BroadCastPanels>());
+    }
 }

@@ -85,9 +85,7 @@ QString TrimPanelPadding(const QString& text)
 
 bool SamePanelText(const QString& panelText, const QString& recordText)
 {
-    const QString panel = TrimPanelPadding(panelText);
-    return panel == TrimPanelPadding(recordText)
-        || panel == TrimPanelPadding(recordText.left(kPanelTextCapacity));
+    return TrimPanelPadding(panelText) == TrimPanelPadding(recordText);
 }
 
 bool SavePoint(const PointTable& table, const PointFields& point, const ExtraColumns& writeExtra)

@@ -42,8 +42,8 @@ int CatalogueKeyForSave(int type, int controllerType);
 // The message-window line of Save for a type the catalogue lacks.
 QString MissingTypeMessage(int keyNo, int type);
 
-// True when the panel's copy of a text shows the record's text: trailing blanks and NULs do not count,
-// and a panel that keeps only kPanelTextCapacity characters holds the record text cut to them.
+// True when the panel's copy of a text is the record's text: trailing blanks and NULs do not count. A
+// record text longer than the panel keeps differs from its cut copy, as a device's and a repeater's do.
 bool SamePanelText(const QString& panelText, const QString& recordText);
 // `text` without the blanks and zeros a panel pads a field with at its end.
 QString TrimPanelPadding(const QString& text);

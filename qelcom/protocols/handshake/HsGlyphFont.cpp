@@ -31,15 +31,17 @@ bool LoadGlyph(const std::filesystem::path& fontFile, int zone, int position, st
     std::ifstream file(fontFile, std::ios::binary);
     if (!file)
         return false;
+    // A file too short to hold the character (a damaged copy) holds no glyph for it: sending zeros would
+    // put a blank character on the panel and report it done.
     const long long offset = GlyphOffset(zone, position);
     std::array<char, kGlyphBytes> cell {};
-    if (offset >= 0) {
-        file.seekg(offset);
-        if (file)
-            file.read(cell.data(), static_cast<std::streamsize>(cell.size()));
-        if (!file)
-            cell.fill(0);
-    }
+    if (offset < 0)
+        return false;
+    file.seekg(offset);
+    if (file)
+        file.read(cell.data(), static_cast<std::streamsize>(cell.size()));
+    if (!file)
+        return false;
     for (std::size_t i = 0; i < kHalfGlyph; ++i) {
         glyph[i] = static_cast<uint8_t>(cell[i * 2]);
         glyph[kHalfGlyph + i] = static_cast<uint8_t>(cell[i * 2 + 1]);

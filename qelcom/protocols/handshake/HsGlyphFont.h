@@ -18,7 +18,7 @@ std::filesystem::path DefaultFontFile();
 long long GlyphOffset(int zone, int position);
 
 // Reads the glyph of (zone, position) in frame order: the 16 bytes at even offsets, then the 16 at odd
-// offsets. False when the file cannot be opened; a glyph outside the file reads as zeros.
+// offsets. False when the file cannot be opened or holds no full glyph there (a damaged copy).
 bool LoadGlyph(const std::filesystem::path& fontFile, int zone, int position, std::array<uint8_t, 32>& glyph);
 
 } // namespace qelcom::hs

@@ -112,18 +112,35 @@ namespace
         ::unsetenv("QELCFG_HOME");
     }
 
-    TEST_F(HsGlyph, MissingFontIsToldOnceAndGives4AfterTheHandshake)
+    // A font file that is missing, or too short to hold the character (a damaged copy), is told once and
+    // gives 4 after the handshake: no blank glyph goes out as if it were the character.
+    TEST_F(HsGlyph, AMissingOrShortFontIsToldOnceAndGives4AfterTheHandshake)
     {
-        const std::filesystem::path home = m_folder / "empty";
-        std::filesystem::create_directories(home);
-        ::setenv("QELCFG_HOME", home.c_str(), 1);
-        PrompterGuard prompter;
-        prompter->answerMsgBox(QStringLiteral("Chinese Word Lib Error!"), prompter::vbOK);
-        HandshakeFamily family(*m_session);
-        Open(150, 1);
-        EXPECT_EQ(family.DownChineseWord(1, codepage::Utf8ToGbk("啊")), kResultInternalError);
-        EXPECT_EQ(TakeWrittenBytes(), (Bytes { 1, 0xA0, 0x0F })); // no frame follows
-        ::unsetenv("QELCFG_HOME");
+        struct Case {
+            const char* folder;
+            std::size_t fontBytes; // 0: no font file
+        };
+        const Case cases[] = {
+            { "empty", 0 },
+            { "short", 45120 + 16 }, // half of the glyph of 啊 (zone 16, position 1)
+        };
+        for (const Case& c : cases) {
+            const std::filesystem::path home = m_folder / c.folder;
+            std::filesystem::create_directories(home);
+            if (c.fontBytes > 0) {
+                const Bytes head = FileBytes(GeneratedFont(), 0, c.fontBytes);
+                std::ofstream(home / "Hzk16", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+            }
+            ::setenv("QELCFG_HOME", home.c_str(), 1);
+            PrompterGuard prompter;
+            prompter->answerMsgBox(QStringLiteral("Chinese Word Lib Error!"), prompter::vbOK);
+            HandshakeFamily family(*m_session);
+            Open(150, 1);
+            EXPECT_EQ(family.DownChineseWord(1, codepage::Utf8ToGbk("啊")), kResultInternalError) << c.folder;
+            EXPECT_EQ(TakeWrittenBytes(), (Bytes { 1, 0xA0, 0x0F })) << c.folder; // no frame follows
+            ::unsetenv("QELCFG_HOME");
+        }
     }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
 #include "ClsLoopInfo.h"
+#include "FrmMsgBox.h"
 #include "ToolWindows.h"
 
 #include <QImage>
@@ -243,6 +244,53 @@ TEST_F(frmDevTypeAddTest, EditPushesTheNameIntoStoredAndLoadedDevices)
     EXPECT_EQ(Numbers(d), QStringList({ "1" }));
     // The type stays in the catalogue: its devices keep their rows in the lists and grids.
     EXPECT_TRUE(ModPublic::g_colDevTypes.Contains(QStringLiteral("key2")));
+}
+
+// Under the newer standard "编辑" writes the devices' rows and the type's new-standard name together: when
+// the second write fails, neither is changed, in the file or in memory, and the failure is said.
+TEST_F(frmDevTypeAddTest, EditUnderTheNewerStandardChangesBothRowsOrNeither)
+{
+    Table({ { 1, "感烟", "新感烟", 1 }, { 2, "感温", "新感温", 2 } });
+    ModPublic::LoadDeviceTypes();
+    Current(250);
+    Exec(QStringLiteral("insert into deviceinfo(ControllerID, LoopNumber, onecode, DeviceType, DeviceNumber, "
+                        "DeviceTypeName) values (1, 1, 1, 2, '000001', '新感温')"));
+    auto loop = std::make_shared<ClsLoopInfo>();
+    loop->SetLoopNumber(1);
+    m_controller->loops().Add(loop, QStringLiteral("key1"));
+    auto device = std::make_shared<ClsDevInfo>();
+    device->SetDeviceType(2);
+    device->Setonecode(1);
+    device->SetDeviceTypeName(QStringLiteral("新感温"));
+    loop->Devices().Add(device, QStringLiteral("key1"));
+    ModPublic::g_colControllers.Add(m_controller, QStringLiteral("key1"));
+    Exec(QStringLiteral("create trigger refuse_type_rename before update on DeviceType "
+                        "begin select raise(abort, 'type row locked'); end"));
+    frmDevTypeAdd& d = Open();
+    Choose(d, QStringLiteral("2"));
+    Name(d, QStringLiteral("线型感温"));
+    QTest::mouseClick(d.Command3, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from deviceinfo where onecode=1"),
+                  QStringLiteral("DeviceTypeName")),
+        QVariant(QStringLiteral("新感温")));
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypenewName from DeviceType where DeviceTypeID=2"),
+                  QStringLiteral("DeviceTypenewName")),
+        QVariant(QStringLiteral("新感温")));
+    EXPECT_EQ(device->DeviceTypeName(), QStringLiteral("新感温"));
+    EXPECT_EQ((*ModPublic::g_colDevTypes.Item(QStringLiteral("key2")))->mDeviceTypenewName, QStringLiteral("新感温"));
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("数据库错误:"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral("type row locked"))) << FrmMsgBox::Text().toStdString();
+
+    // Without the lock both change.
+    Exec(QStringLiteral("drop trigger refuse_type_rename"));
+    QTest::mouseClick(d.Command3, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from deviceinfo where onecode=1"),
+                  QStringLiteral("DeviceTypeName")),
+        QVariant(QStringLiteral("线型感温")));
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypenewName from DeviceType where DeviceTypeID=2"),
+                  QStringLiteral("DeviceTypenewName")),
+        QVariant(QStringLiteral("线型感温")));
+    EXPECT_EQ(device->DeviceTypeName(), QStringLiteral("线型感温"));
 }
 
 // A stored name longer than the box takes (60 characters against 50) is shown whole; a save without an

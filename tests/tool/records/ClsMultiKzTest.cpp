@@ -209,7 +209,7 @@ TEST_F(ClsMultiKzTest, CompareTellsDifferentFromNotRead)
     }
 }
 
-TEST_F(ClsMultiKzTest, CompareMatchesTheTextAsThePanelKeepsIt)
+TEST_F(ClsMultiKzTest, CompareMatchesTheWholeTextAndReportsACutOne)
 {
     auto p = point(5, RecordState::kUnchanged);
     p->SetMultiKzNumber("123456");
@@ -223,13 +223,16 @@ TEST_F(ClsMultiKzTest, CompareMatchesTheTextAsThePanelKeepsIt)
     EXPECT_FALSE(ModPublic::g_bModified);
     EXPECT_EQ(p->ModifyFlag(), 0);
 
+    // A stored text longer than the panel keeps is a difference, as for a device or a repeater.
     p->SetDescription("一二三四五六七八九");
     state->text2 = u"一二三四五六七";
-    EXPECT_TRUE(p->Compare(link));
+    EXPECT_FALSE(p->Compare(link));
     state->text2 = u"一二三四五六";
     EXPECT_FALSE(p->Compare(link));
 
+    p->SetDescription("一二三四五六七");
     state->text2 = u"一二三四五六七";
+    EXPECT_TRUE(p->Compare(link));
     state->numbers[0] = 5;
     EXPECT_FALSE(p->Compare(link));
     state->numbers[0] = 6;

@@ -115,12 +115,12 @@ void ControllerCommands::modify(bool save)
     m_driver.SetControllerName(main->TxtControlsName->Text());
     m_driver.SetStartZone(main->ComboNet->ListIndex());
     m_driver.SetModifyFlag(2);
+    const int typeBefore = m_driver.ControllerType();
     if (rules.typeForStandard) {
-        const int before = m_driver.ControllerType();
-        m_driver.SetControllerType(rules.typeForStandard(main->CmbControlsPrinciple->Text(), before));
+        m_driver.SetControllerType(rules.typeForStandard(main->CmbControlsPrinciple->Text(), typeBefore));
         // The loops of the new type may hold panels the old type's were never given at loading.
-        m_driver.TakeStoredLoopPanels(before);
-        if (rules.standardSwitchLocksChoice && m_driver.ControllerType() != before
+        m_driver.TakeStoredLoopPanels(typeBefore);
+        if (rules.standardSwitchLocksChoice && m_driver.ControllerType() != typeBefore
             && ControllerPage::AllNewStandards().count(m_driver.ControllerType()))
             main->CmbControlsPrinciple->setEnabled(false);
     }
@@ -149,7 +149,10 @@ void ControllerCommands::modify(bool save)
         m_driver.SetModifyFlag(2);
         if (rules.beforeControllerSave)
             rules.beforeControllerSave(m_driver);
-        m_driver.Save();
+        // Panels the new type's loops hold none of go from memory once saved, as a restart leaves them
+        // out; a save that failed keeps them, so nothing unsaved is lost.
+        if (m_driver.Save())
+            m_driver.DropLoopPanels(typeBefore);
     }
 }
 
