@@ -258,9 +258,10 @@ bool ClsDevInfo::Save()
     }
     db.CloseRecordSet(rs);
 
+    // The key's binding follows the device; the key's other unsaved edits are its own pane's to save.
     if (const std::shared_ptr<ClsKeyInfo> key = BoundHandKey();
         key && key->ModifyFlag() == RecordState::kModified)
-        key->Save();
+        key->SaveBinding(key->HoldsTextOf(Description()));
     return true;
 }
 

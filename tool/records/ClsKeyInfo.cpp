@@ -96,6 +96,43 @@ bool ClsKeyInfo::Save()
     return true;
 }
 
+bool ClsKeyInfo::SaveBinding(bool withDescription)
+{
+    if (m_ModifyFlag == RecordState::kUnchanged)
+        return true;
+    if (m_ModifyFlag != RecordState::kModified || m_rowPlace.loop != kAtOwnPlace)
+        return Save();
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    Recordset rs;
+    const int rows = db.OpenRecordSet(kSelectById, rs, { m_ControllerID, RowLoop(), RowPanel(), m_ID });
+    if (rows == 0) {
+        db.CloseRecordSet(rs);
+        return Save();
+    }
+    // The columns the key does not write here: when they hold what the key holds, the row is the key's
+    // whole once written, and the key is stored.
+    const bool restAsHeld = rs.Value(QStringLiteral("KeyNum")).toInt() == m_KeyNum
+        && rs.Value(QStringLiteral("ZoneNum")).toInt() == m_ZoneNum
+        && rs.Value(QStringLiteral("KeyType")).toInt() == m_KeyType
+        && (withDescription || rs.Value(QStringLiteral("Description")).toString() == m_Description);
+    const bool written = WriteColumn(rs, QStringLiteral("DeviceNumber"), m_DeviceNumber)
+        && WriteColumn(rs, QStringLiteral("DevAddress"), m_DevAddress)
+        && WriteColumn(rs, QStringLiteral("Devtype"), m_Devtype)
+        && (!withDescription || WriteColumn(rs, QStringLiteral("Description"), m_Description));
+    if (!peripherals::FinishRowWrite(db, rs, written))
+        return false;
+    // The stored binding is the key's own now.
+    m_formerBinding.reset();
+    if (restAsHeld)
+        m_ModifyFlag = RecordState::kUnchanged;
+    return true;
+}
+
+bool ClsKeyInfo::HoldsTextOf(const QString& deviceText) const
+{
+    return !m_Description.isEmpty() && deviceText.startsWith(m_Description);
+}
+
 const QString ClsKeyInfo::kNoDeviceNumber = QStringLiteral("000000");
 
 void ClsKeyInfo::Release(int devtype)

@@ -69,6 +69,13 @@ public:
     // written, by the loop and panel the row is under, so that the row moves with it); nothing to do
     // for ModifyFlag 0.
     bool Save();
+    // Writes only what a binding act changed: the device columns (code, address, type), and the
+    // description where `withDescription`; the key's other edits wait for its own pane's save (its flag
+    // stays). A key never written, deleted or moved since its row was written is written whole (Save).
+    bool SaveBinding(bool withDescription = false);
+    // Whether the key's description is a device's text (whole or cut to the key's limit): a device's
+    // save writes it with the binding, as the device gave it.
+    bool HoldsTextOf(const QString& deviceText) const;
     // Re-reads the key's row (found by controller, loop, panel and KeyNum); false for ModifyFlag 0/1.
     bool Refresh();
 

@@ -43,10 +43,12 @@ void ForEachPanel(ClsControlInfo& controller, Each each)
     }
 }
 
+// A key the device left: its binding, and the description the act emptied (its other edits are its own
+// pane's to save).
 void SaveIfChanged(ClsKeyInfo* key)
 {
-    if (key && key->ModifyFlag() != RecordState::kUnchanged)
-        key->Save();
+    if (key)
+        key->SaveBinding(key->Description().isEmpty());
 }
 
 } // namespace
@@ -203,19 +205,22 @@ void DeviceSave::giveDescription(const HandKeyBinding& keeper, const ClsDevInfo&
     // A key a binding act gave the device keeps its own description unless it has none.
     const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
     if (key && key->ModifyFlag() != RecordState::kUnchanged && keeper.Bound(device, *key)
-        && key->Description().isEmpty() && !device.Description().isEmpty())
+        && key->Description().isEmpty() && !device.Description().isEmpty()) {
         key->SetDescription(HandKeyDescription::FromDevice(device, m_driver.EditingRules()));
+        m_described.insert(key.get());
+    }
 }
 
 void DeviceSave::saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device)
 {
-    // Every binding act changed both ends in memory and marked them: the save writes the key the device
-    // names where it changed, and changes no binding itself (a key and a device that disagree in an older
-    // file stay as stored; the device check names them). A binding to a loop or panel the controller does
-    // not have is passed over.
+    // Every binding act changed both ends in memory and marked them: the save writes the binding of the key
+    // the device names where it changed (and the description the save gave it), not the key's other unsaved
+    // edits, and changes no binding itself (a key and a device that disagree in an older file stay as
+    // stored; the device check names them). A binding to a loop or panel the controller does not have is
+    // passed over.
     const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
-    if (key && key->ModifyFlag() != RecordState::kUnchanged)
-        key->Save();
+    if (key)
+        key->SaveBinding(m_described.count(key.get()) != 0 || key->HoldsTextOf(device.Description()));
 }
 
 void DeviceSave::savePanelKeys(ClsLoopInfo& loop)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 class ClsControlInfoDriver;
@@ -60,6 +61,8 @@ private:
     void writeClearedBindings(ClsControlInfo& controller, ClsLoopInfo& loop);
 
     std::vector<std::shared_ptr<ClsDevInfo>> m_clearedElsewhere;
+    // The keys giveDescription gave a description: their save writes it with the binding.
+    std::set<const ClsKeyInfo*> m_described;
 
     ClsControlInfoDriver& m_driver;
     const GridRowWriters& m_rows;

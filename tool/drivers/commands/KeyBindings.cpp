@@ -16,10 +16,12 @@
 
 namespace
 {
-void SaveIfChanged(ClsKeyInfo* key)
+// A key at either end of a binding act: its binding, and the description the act gave it (the device's
+// text) or emptied; its other edits are its own pane's to save.
+void SaveIfChanged(ClsKeyInfo* key, const ClsDevInfo* device)
 {
-    if (key && key->ModifyFlag() != RecordState::kUnchanged)
-        key->Save();
+    if (key)
+        key->SaveBinding(key->Description().isEmpty() || (device && key->HoldsTextOf(device->Description())));
 }
 } // namespace
 
@@ -101,12 +103,12 @@ void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& dev
     // The binding act freed or moved both ends in memory: the keys at both places are written where changed.
     const HandKeyBinding keeper(controller);
     const std::shared_ptr<ClsKeyInfo> now = keeper.KeyNamedBy(device);
-    SaveIfChanged(now.get());
+    SaveIfChanged(now.get(), &device);
     if (!stored.found || !stored.Complete())
         return;
     const std::shared_ptr<ClsKeyInfo> left = keeper.KeyAt(stored.road, stored.num, stored.code);
     if (left != now)
-        SaveIfChanged(left.get());
+        SaveIfChanged(left.get(), nullptr);
 }
 
 KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(int controllerId)

@@ -238,22 +238,34 @@ TEST_F(NB4600DriverTest, FreeTextsAreStoredVerbatim)
     EXPECT_EQ(Rows("zoneinfo", 9), 1);
 }
 
-// A device bound to a key of the flat list saves that key; no hand-key panel is made on the loop.
-TEST_F(NB4600DriverTest, BoundDeviceSavesItsKeyOfTheFlatList)
+// A device bound to a key of the flat list writes that key's binding; the key's own description edit is
+// the key list's to save, and stays pending. No hand-key panel is made on the loop.
+TEST_F(NB4600DriverTest, BoundDeviceSavesTheBindingOfItsKeyOfTheFlatList)
 {
     Run(kFixture);
     auto c = Load(3);
     ModPublic::g_curController = c;
     ClsKeyInfo& key = **c->handkeys().Item(NumberKey(2));
+    const QString stored = Column("select * from keyinfo where controllerid = ? and id = ?", { 3, 2 }, "Description")
+                               .toString();
+    ASSERT_NE(stored, QStringLiteral("新"));
     key.SetDescription(QStringLiteral("新"));
     key.SetModifyFlag(2);
     ClsDevInfo& device = **(*c->loops().Item(1))->Devices().Item(NumberKey(1));
     device.SetModifyFlag(2);
     ASSERT_TRUE(device.Save());
-    EXPECT_EQ(key.ModifyFlag(), 0);
+    EXPECT_EQ(key.ModifyFlag(), 2);
     EXPECT_EQ((*c->loops().Item(1))->handkeys().Count(), 0);
+    EXPECT_EQ(Column("select * from keyinfo where controllerid = ? and id = ?", { 3, 2 }, "DeviceNumber").toString(),
+        key.DeviceNumber());
     EXPECT_EQ(Column("select * from keyinfo where controllerid = ? and id = ?", { 3, 2 }, "Description").toString(),
-        QStringLiteral("新"));
+        stored);
+
+    // Without an edit of its own the key is stored whole by the device's save.
+    key.SetDescription(stored);
+    device.SetModifyFlag(2);
+    ASSERT_TRUE(device.Save());
+    EXPECT_EQ(key.ModifyFlag(), 0);
 }
 
 TEST_F(NB4600DriverTest, DeleteTakesEveryRowOfTheControllerAndNoOther)

@@ -235,8 +235,9 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
     // Keys name devices of the first loop only.
     if (FirstLoop(driver).get() != &loop)
         return;
-    // Every binding act changed both ends in memory and marked them: the key each device names is written
-    // where it changed. The save changes no binding itself.
+    // Every binding act changed both ends in memory and marked them: the binding of the key each device
+    // names is written where it changed, not the key's other unsaved edits (the key list's save writes
+    // those). The save changes no binding itself.
     const HandKeyBinding keeper(driver);
     const int max = FamilyRecords::ForType(driver.ControllerType()).SlotsPerLoop(loop.LoopNumber());
     CommandDisplay::SetProgressMax(max);
@@ -245,7 +246,7 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
         const std::shared_ptr<ClsKeyInfo> key = device ? keeper.KeyNamedBy(*device) : nullptr;
         if (!key)
             continue;
-        key->Save();
+        key->SaveBinding(key->HoldsTextOf(device->Description()));
         ++counter;
         CommandDisplay::SetProgressValue(counter);
         // The list has no panels: the number after 在手动盘 is the loop's device count.
