@@ -133,7 +133,8 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
         // the closing line then says the upload ended with a failure, not that it went through.
         if (!failure.isEmpty())
             RowTransfer::WriteLine(failure);
-        RowTransfer::WriteLine(FailedItemsLine(++m_failed));
+        ++m_failed;
+        writeClosingLine();
         CommandDisplay::Reset();
         ModPublic::g_bOperating = false;
         m_ended = true;
@@ -301,6 +302,9 @@ void WholeUpload::CreateUploadLoops(int count)
             device->SetLoopNumber(l);
             device->SetDeviceNumber(PlaceholderDeviceNumber(m_driver.ID, l, a));
             device->Setonecode(a);
+            // The short loops hold one type only, as a loop made by hand or by an import holds it.
+            if (m_driver.Records().IsShortLoop(l))
+                device->SetDeviceType(m_driver.Records().shortLoopDeviceType);
             // A slot becomes a registered device only when the panel gives its definition.
             device->SetRegisteredFlag(false);
             device->SetModifyFlag(RecordState::kNew);

@@ -306,6 +306,17 @@ void DevicePaneEditor::commitHandKeys(ui::FlexGrid& g, int r, const std::shared_
         };
     // Key 1 of panel 1 taken for a loop set on a row without a key is the key the cells now name.
     cells.Apply(edited, firstKeyState);
+    // A loop or panel typed over a row that had a key keeps the row's key number. When the key the cells
+    // then name is another device's, the device does not take it unasked: the key cell goes to 0 until
+    // the user types the key (a key typed in its own cell is the user's choice, and is taken).
+    if (edited != HandKeyCells::Column::Key) {
+        const HandKeyBinding keeper(m_ctx.driver);
+        const std::shared_ptr<ClsKeyInfo> named
+            = keeper.KeyAt(Number(cells.L), Number(cells.P), Number(cells.K));
+        if (const std::shared_ptr<ClsDevInfo> holder = named ? keeper.BoundDevice(*named) : nullptr;
+            holder && holder != device)
+            cells.K = kZero;
+    }
     g.SetTextMatrix(r, c.keyLoop, cells.L);
     g.SetTextMatrix(r, c.keyPanel, cells.P);
     g.SetTextMatrix(r, c.key, cells.K);

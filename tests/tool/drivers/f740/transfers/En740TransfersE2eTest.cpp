@@ -816,9 +816,11 @@ TEST_F(En740TransfersE2eTest, WholeUploadWithoutTotalsEndsOnTheFamilysFailureRul
     FrmMsgBox::Unload();
     Click(QStringLiteral("upload"), kController);
     ClearFaults();
-    // The walk ends at the failed device, after its failure line, with the closing line of one failure.
+    // The walk ends at the failed device, after its failure line; nothing was read, and the closing line
+    // says so.
     EXPECT_TRUE(Logged(QStringLiteral("上传出错: 设备 "))) << FrmMsgBox::Text().toStdString();
-    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成，1 项出错"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("上传出错: 没有从控制器读到任何定义"))) << FrmMsgBox::Text().toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("控制器完成")));
     EXPECT_FALSE(Logged(QStringLiteral("控制器成功")));
     EXPECT_TRUE((*loop.Devices().Item(NumberKey(3)))->Description().isEmpty());
     EXPECT_FALSE(ModPublic::g_bOperating);
