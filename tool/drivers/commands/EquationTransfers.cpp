@@ -14,6 +14,7 @@
 #include "RowTransferLoop.h"
 #include "TransferButton.h"
 
+#include <map>
 #include <vector>
 
 namespace
@@ -205,6 +206,33 @@ void EquationTransfers::transfer(const TransferButton& button)
             return RowTransfer::Comparison::NotRead;
         return panel->GetRealContent() == e.GetRealContent() ? RowTransfer::Comparison::Same
                                                              : RowTransfer::Comparison::Differs;
+    };
+    // A compare of the whole list also reads the slot after the list's last equation of each kind: a
+    // formula the panel holds there (one the project has deleted or never had) is a difference.
+    p.afterLastRow = [&](Op o, Mode m) {
+        if (o != Op::Compare || m != Mode::AllRows)
+            return true;
+        std::map<int, int> held; // equations of each kind in the list
+        held[formulaType] = 0;
+        if (gasApart)
+            held[ClsEquationInfo::kGasEquation == formulaType ? ClsEquationInfo::kNormalEquation
+                                                              : ClsEquationInfo::kGasEquation]
+                = 0;
+        for (const std::shared_ptr<ClsEquationInfo>& listed : m_driver.Equations())
+            if (listed)
+                ++held[kindOf(*listed)];
+        bool same = true;
+        for (const auto& [kind, count] : held) {
+            const std::shared_ptr<ClsEquationInfo> panel = records.newEquation();
+            panel->SetEquationID(count + 1);
+            panel->SetControllerID(m_driver.ControllerID());
+            panel->mequtype = static_cast<std::int16_t>(kind);
+            if (RowTransfer::CancelRequested() || !panel->Upload(link) || panel->GetRealContent().isEmpty())
+                continue;
+            RowTransfer::WriteLine(RowTransfer::kDifferencePrefix + kEquationWord + QString::number(count + 1));
+            same = false;
+        }
+        return same;
     };
     p.afterUpload = [grid, &pane](int row, ClsEquationInfo& e) {
         pane.WriteRow(*grid, e.Content(), e.EquationID(), row, true);

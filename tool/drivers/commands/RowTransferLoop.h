@@ -170,6 +170,10 @@ template <typename Item> struct Policy {
     // as the key bound to a device); false: it failed (it has written its own line) and the closing
     // line is left out.
     std::function<bool(Op, int row, Item&)> follow;
+    // After the last row of a walk that was not stopped, before the link closes: the pane's check of
+    // what the panel holds beyond its rows; false: it has written its lines, and the closing line is
+    // left out.
+    std::function<bool(Op, Mode)> afterLastRow;
     // When each operation marks its row.
     Mark markDownload = Mark::BeforeTransfer;
     Mark markUpload = Mark::BeforeTransfer;
@@ -368,6 +372,8 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
         if (failed && p.failureStops && p.failureStops(op, mode))
             break;
     }
+    if (p.afterLastRow && !result.stopped && !p.afterLastRow(op, mode))
+        allOk = false;
     CommandDisplay::Reset();
     if (p.closeAtEnd) {
         result.closeCode = CommandLink::Close();
