@@ -155,6 +155,11 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("+device 1/2 code 510102 type 23 property 2 “” key 0.0.0"),
             QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
+    { "f740-bindings-agree.sql", 1, kFlagTypeProperty,
+        { QStringLiteral("设备定义第4行的设备属性 3 超出范围(0-2)，已改为 2") },
+        {},
+        { QStringLiteral("+device 1/2 code 510102 type 23 property 2 “” key 0.0.0"),
+            QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
     { "download-cut-descriptions.sql", 1, "a description longer than the 740's panel keeps is cut by the import, said",
         {}, { QStringLiteral("设备定义第3行的描述“ABCDEFGHI”超过7个字符，已截为“ABCDEFG”") },
         { QStringLiteral("-device 1/1 code 101001 type 3 property 1 “ABCDEFGHI” key 0.0.0"),
@@ -723,6 +728,8 @@ struct LeftOutPanels {
 
 const LeftOutPanels kLeftOutPanels[] = {
     { "devices.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
+    { "f740-bindings-agree.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
     { "f310-compare-cases.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防广播盘5：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14"), QStringLiteral("-broadcast panel 1.5 kind 12") } },

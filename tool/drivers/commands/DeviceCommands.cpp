@@ -168,7 +168,20 @@ RowTransfer::Policy<ClsDevInfo> DeviceCommands::Policy(const PanelContext& link)
         ? ClsDevInfoVariant::Unregistered::Definition
         : ClsDevInfoVariant::Unregistered::NoDevice;
     p.compare = [&link, unregistered](ClsDevInfo& d) { return CompareDevice(d, link, unregistered); };
-    p.afterUpload = [this, &grid](int row, ClsDevInfo& d) { m_rows.WriteDeviceRow(grid, row, d); };
+    p.afterUpload = [this, &grid](int row, ClsDevInfo& d) {
+        m_rows.WriteDeviceRow(grid, row, d);
+        // A read that moved a key freed the device that held it: every other row shows its device's key
+        // as its record now holds it.
+        ClsLoopInfo& loop = DevicePane::CurrentLoop();
+        for (int other = 1; other < grid.Rows(); ++other) {
+            bool ok = false;
+            const int onecode = grid.TextMatrix(other, 0).value_or(QString()).trimmed().toInt(&ok);
+            const std::shared_ptr<ClsDevInfo>* held
+                = ok && other != row ? loop.Devices().Item(NumberKey(onecode)) : nullptr;
+            if (held && *held)
+                m_rows.WriteKeyCells(grid, other, **held);
+        }
+    };
     if (rules.deviceTransferSteps)
         rules.deviceTransferSteps(m_driver, p);
     return p;

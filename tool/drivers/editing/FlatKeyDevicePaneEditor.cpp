@@ -50,17 +50,19 @@ void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::Flex
     ModPublic::PlaceCellEditor(g, *combo, m_ctx.EditRow(), m_ctx.EditCol());
 }
 
-void FlatKeyDevicePaneEditor::bindKey(ClsDevInfo& device, int number, bool takesDescription)
+void FlatKeyDevicePaneEditor::bindKey(ui::FlexGrid& g, int r, ClsDevInfo& device, int number, bool takesDescription)
 {
     // The keeper binds the device to the key in one act: the key's former device and the device's former
-    // key are freed. A key that starts no device names none, and number 0 binds none: the device is left
-    // free, on the one panel of the first loop.
+    // key are freed, and their rows show it at once. A key that starts no device names none, and number 0
+    // binds none: the device is left free, on the one panel of the first loop.
     HandKeyBinding binding(m_ctx.driver);
     const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, number);
+    const std::vector<std::shared_ptr<ClsDevInfo>> leaving = devicesLeaving(key, device);
     if (!key || !binding.Bind(device, *key)) {
         binding.FreeDeviceAt(device, 1, 1);
         return;
     }
+    showRows(g, r, leaving);
     if (takesDescription && key->Description().isEmpty()) {
         key->SetDescription(HandKeyDescription::FromDevice(device, &m_ctx.family));
         MarkModified(*key);
@@ -94,16 +96,21 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         return;
     }
     if (pick.bindsKeys && number) {
-        bindKey(*device, *number, m_ctx.family.handKeyPickGivesDescription);
+        bindKey(g, r, *device, *number, m_ctx.family.handKeyPickGivesDescription);
     } else if (number) {
         // The device and the key change together: the key picked is bound (its former device and the
-        // device's former key freed), 0 frees the device's key.
+        // device's former key freed, their rows showing it), 0 frees the device's key.
         HandKeyBinding binding(m_ctx.driver);
         if (*number <= 0) {
             binding.FreeDeviceAt(*device, 1, 1);
-        } else if (const std::shared_ptr<ClsKeyInfo> key = FlatKey(*number); !key || !binding.Bind(*device, *key)) {
-            g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
-            return;
+        } else {
+            const std::shared_ptr<ClsKeyInfo> key = FlatKey(*number);
+            const std::vector<std::shared_ptr<ClsDevInfo>> leaving = devicesLeaving(key, *device);
+            if (!key || !binding.Bind(*device, *key)) {
+                g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
+                return;
+            }
+            showRows(g, r, leaving);
         }
     }
     // A text that is no number leaves the device's key as it is.
@@ -192,6 +199,6 @@ bool FlatKeyDevicePaneEditor::CommitFillRow(
             g.SetTextMatrix(r, col, m_cellBefore);
         return false;
     }
-    bindKey(*device, Number(keyCell), fill.keysReleased);
+    bindKey(g, r, *device, Number(keyCell), fill.keysReleased);
     return true;
 }

@@ -34,7 +34,7 @@ private:
     // Binds key `number` to the device through the keeper, which frees the key's former device and the
     // device's former key (none for 0, or a key the device cannot hold: the device is freed).
     // `takesDescription`: the key takes the device's description when it has none.
-    void bindKey(ClsDevInfo& device, int number, bool takesDescription);
+    void bindKey(ui::FlexGrid& g, int r, ClsDevInfo& device, int number, bool takesDescription);
     // Whether the device can hold key `number`: the list holds that key, it starts a device (a key of
     // another function names none) and the device is of the controller's first loop, whose devices alone
     // the keys name.

@@ -132,8 +132,11 @@ void GridRowWriters::WriteKeyCells(ui::FlexGrid& grid, int row, const ClsDevInfo
     if (grid.Cols() <= cols.key)
         return;
     grid.SetTextMatrix(row, cols.key, QString::number(device.traycode()));
-    grid.SetTextMatrix(row, cols.keyPanel, QString::number(device.traynum()));
-    grid.SetTextMatrix(row, cols.keyLoop, QString::number(device.trayroad()));
+    // A flat key list's grid has no panel or loop column.
+    if (cols.keyPanel >= 0)
+        grid.SetTextMatrix(row, cols.keyPanel, QString::number(device.traynum()));
+    if (cols.keyLoop >= 0)
+        grid.SetTextMatrix(row, cols.keyLoop, QString::number(device.trayroad()));
 }
 
 bool GridRowWriters::LoopExists(int loopNumber)
