@@ -153,12 +153,19 @@ void EquationTransfers::transfer(const TransferButton& button)
     p.differenceLine
         = [](const ClsEquationInfo& e) { return RowTransfer::kDifferencePrefix + kEquationWord + Number(e); };
     p.skip = [&](Op, Mode, const ClsEquationInfo& e) { return &e == noEquation.get(); };
+    // The panel appends each formula after the last one it holds: once one is not sent (refused before
+    // sending, or not taken), every later one would land in another slot than the list's. They are not
+    // sent, and each is named as a failure.
+    bool sendFailed = false;
     p.download = [&](ClsEquationInfo& e) {
+        if (sendFailed)
+            return false;
         e.mequtype = static_cast<std::int16_t>(kindOf(e));
         // Download-all sends row 1 with download type 0 and every later row with 1.
         if (mode == Mode::AllRows)
             e.mType = pass == 1 ? 0 : 1;
-        return e.Download(link);
+        sendFailed = !e.Download(link);
+        return !sendFailed;
     };
     // The panel holds the list in list order (as "downloadall" sends it): an equation's slot is its
     // place in the list, whatever its number; where gas formulas are kept apart, its place among the

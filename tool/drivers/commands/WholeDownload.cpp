@@ -181,9 +181,19 @@ bool WholeDownload::equationList(bool gas, bool oneList)
         = Rules().equationStatus ? QStringLiteral(" ") + kind + QStringLiteral(":") : QString();
     BeginPhase(list.Count());
     int ordinal = 0;
+    // The panel appends each formula after the last one it holds: once one is not sent, every later one
+    // would land in another slot than the list's. They are named as failures and not sent.
+    bool sendFailed = false;
     for (const auto& equation : list) {
         if (!equation)
             continue;
+        const QString failure = kFailure + kind + QStringLiteral(" ") + QString::number(equation->EquationID())
+            + QStringLiteral("-") + equation->Content();
+        if (sendFailed) {
+            ++m_failed;
+            RowTransfer::WriteLine(failure);
+            continue;
+        }
         const auto send = [&] {
             // The first equation of a list opens the panel's list (download type 0), the others follow (1).
             equation->mType = ordinal == 0 ? 0 : 1;
@@ -191,13 +201,11 @@ bool WholeDownload::equationList(bool gas, bool oneList)
             equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
             return equation->Download(Link());
         };
-        if (!Item(send,
-                kFailure + kind + QStringLiteral(" ") + QString::number(equation->EquationID())
-                    + QStringLiteral("-") + equation->Content(),
-                label))
+        if (!Item(send, failure, label))
             return false;
         if (m_lastFailed && Rules().equations != AfterFailure::NextItem)
             break;
+        sendFailed = m_lastFailed;
     }
     EndPhase();
     return true;

@@ -956,8 +956,9 @@ TEST_F(Va310GasEquationE2e, UploadAllFailingAtTheGasFormulasKeepsTheGasEquation)
 }
 
 // An equation the check refuses, or one naming more devices than the panel's formula holds, is not
-// sent: its failure line at once, no closing success line; the good equations around it go, and the
-// panel gives back exactly those.
+// sent: its failure line at once, no closing success line. The panel appends each formula after the last
+// it holds, so the equations after it are not sent either (each named): the panel gives back the ones
+// before it, in their own slots.
 TEST_F(Va310TransfersE2e20, EquationDownloadAllSendsNoDamagedEquation)
 {
     QString tooLong = QStringLiteral("50100102=");
@@ -990,16 +991,15 @@ TEST_F(Va310TransfersE2e20, EquationDownloadAllSendsNoDamagedEquation)
         EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
         EXPECT_TRUE(Logged(QStringLiteral("下载出错: 联动公式 2"))) << Log();
         EXPECT_FALSE(Logged(QStringLiteral("下载出错: 联动公式 1"))) << Log();
-        EXPECT_FALSE(Logged(QStringLiteral("下载出错: 联动公式 3"))) << Log();
+        EXPECT_TRUE(Logged(QStringLiteral("下载出错: 联动公式 3"))) << Log();
         EXPECT_FALSE(Logged(QStringLiteral("下载 联动公式成功"))) << Log();
-        EXPECT_EQ(Count(QStringLiteral("formulas0")), kEquations - 1);
+        EXPECT_EQ(Count(QStringLiteral("formulas0")), 1);
 
         m_driver->SetEquations(std::make_shared<EquationList>());
         BindGrid({}, 2).SetRows(2);
         Click(QStringLiteral("uploadall"), kEquationList);
-        ASSERT_EQ(m_driver->Equations().Count(), kEquations - 1);
+        ASSERT_EQ(m_driver->Equations().Count(), 1);
         EXPECT_EQ((*m_driver->Equations().Item(NumberKey(1)))->GetRealContent(), Real(1));
-        EXPECT_EQ((*m_driver->Equations().Item(NumberKey(2)))->GetRealContent(), Real(3));
         EXPECT_FALSE(ModPublic::g_bOperating);
         // The next case starts from the whole list again.
         auto list = std::make_shared<EquationList>();

@@ -944,12 +944,13 @@ TEST_F(En740TransfersE2eTest, WholeDownloadGivesUpOnAPanelThatStopsAnswering)
     HangUpAfter(2);
     m_prompter->answerMsgBox(kYes, prompter::vbYes);
     Click(QStringLiteral("download"), kController);
-    // Devices 3-6 and the three equations fail, then hand keys 1-4: the fourth key ends the download.
-    EXPECT_TRUE(Lines().first().startsWith(QStringLiteral("下载出错: 控制器停止应答，下载在 手动键 4-")))
+    // Devices 3-6 fail; the first equation of each list fails and the rest of its list is not sent (named);
+    // then hand keys 1-5 fail: the fifth key, the tenth unanswered try, ends the download.
+    EXPECT_TRUE(Lines().first().startsWith(QStringLiteral("下载出错: 控制器停止应答，下载在 手动键 5-")))
         << Log();
     EXPECT_TRUE(Lines().first().endsWith(QStringLiteral(" 处停止，已下载 2 项"))) << Log();
-    EXPECT_EQ(LinesStarting(QStringLiteral("下载出错: ")), 12) << Log();
-    EXPECT_FALSE(Logged(QStringLiteral("手动键 5-"))) << Log();
+    EXPECT_EQ(LinesStarting(QStringLiteral("下载出错: ")), 13) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("手动键 6-"))) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("控制器完成"))) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("控制器成功"))) << Log();
     EXPECT_FALSE(ModPublic::g_bOperating);
