@@ -476,6 +476,9 @@ void ClsControlInfoDriver::offerFamilyButtons()
     if (main->TLBEquationDetail)
         main->TLBEquationDetail->SetButtonVisible(
             QStringLiteral("download"), m_shape.offersEquationListDownload);
+    if (main->TLBHandKeyDetail)
+        for (const char* key : { "download", "upload", "downloadall", "uploadall" })
+            main->TLBHandKeyDetail->SetButtonVisible(QString::fromLatin1(key), m_shape.offersHandKeyTransfers);
 }
 
 void ClsControlInfoDriver::showPane(PaneKind kind, const std::shared_ptr<ClsNodeType>& nt)

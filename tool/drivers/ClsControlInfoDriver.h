@@ -91,6 +91,8 @@ struct DriverShape {
     TypeNameRule broadCastPicker { true, {} };
     bool offersControllerModify = true;
     bool offersEquationListDownload = true;
+    // The hand-key pane's transfer buttons (a link that carries no hand keys offers none).
+    bool offersHandKeyTransfers = true;
 
     // The type a hand key holds for a device of `deviceType`.
     int KeyType(int deviceType) const { return keyTypeModulo > 0 ? deviceType % keyTypeModulo : deviceType; }

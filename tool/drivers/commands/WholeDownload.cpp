@@ -117,9 +117,11 @@ void WholeDownload::Run()
     // Definitions the batch family's server keeps unsent, or sent unconfirmed, are not a success (the
     // client has said so).
     const long closeCode = CommandLink::Close();
+    // Hand keys the unit holds and the link does not carry (said once): the controller was not sent whole,
+    // and no success is claimed.
     if (m_failed > 0)
         RowTransfer::WriteLine(FailedItemsLine(m_failed));
-    else if (RowTransfer::LinkCloseConfirmed(closeCode) && Rules().successLine)
+    else if (RowTransfer::LinkCloseConfirmed(closeCode) && Rules().successLine && !m_keysRefusalWritten)
         RowTransfer::WriteLine(*Rules().successLine);
 }
 

@@ -254,12 +254,14 @@ QString WholeUpload::FailedItemsLine(int failed)
 void WholeUpload::writeClosingLine()
 {
     // A command that read nothing from the panel claims nothing.
+    // Hand keys the unit holds and the link does not carry (said once): the controller was not read whole,
+    // and no success is claimed.
     if (m_itemsRead == 0)
         RowTransfer::WriteLine(kNothingReadLine);
-    else if (m_failed == 0)
-        RowTransfer::WriteLine(rules().closingLine);
-    else
+    else if (m_failed > 0)
         RowTransfer::WriteLine(FailedItemsLine(m_failed));
+    else if (!m_keysRefusalWritten)
+        RowTransfer::WriteLine(rules().closingLine);
 }
 
 void WholeUpload::stopUnanswered(const QString& failure)

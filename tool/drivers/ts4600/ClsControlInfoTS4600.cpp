@@ -43,6 +43,7 @@ ClsControlInfoTS4600::ClsControlInfoTS4600()
     shape.offersCompare = false;
     shape.offersControllerModify = false;
     shape.offersEquationListDownload = false;
+    shape.offersHandKeyTransfers = false;
     SetShape(std::move(shape));
     SetCommandRules(TS4600CommandRules::Get());
     SetItemKinds(ItemKindsOfUnit());

@@ -97,9 +97,9 @@ TEST_F(TS4600PaneCommandsTest, DuplicateSearchPassesOverADeviceInAZoneBelowZero)
     EXPECT_EQ(StoredDescription(4), QStringLiteral("温度四"));
 }
 
-// A panel without keys shows one blank row. The unit's link carries no hand keys: every transfer says
-// so once, sends nothing and claims no success.
-TEST_F(TS4600PaneCommandsTest, HandKeyTransfersSayTheLinkCarriesNoKeys)
+// A panel without keys shows one blank row. The unit's link carries no hand keys: the pane offers no
+// transfer, and a press where the buttons stood sends nothing and claims nothing.
+TEST_F(TS4600PaneCommandsTest, HandKeyPaneOffersNoTransfer)
 {
     StartUnit();
     ConnectPanel();
@@ -109,13 +109,13 @@ TEST_F(TS4600PaneCommandsTest, HandKeyTransfersSayTheLinkCarriesNoKeys)
     ui::FlexGrid& grid = *m_main->MSFGridHandKeyDetail;
     ASSERT_EQ(grid.Rows(), 2);
     ASSERT_EQ(grid.TextMatrix(1, 0).value_or(QStringLiteral("<none>")), QString());
-    const QString line = QStringLiteral("DORID4600不支持手动盘的上传和下载!");
     for (const char* button : { "downloadall", "download", "uploadall", "upload" }) {
         SCOPED_TRACE(button);
         FrmMsgBox::Unload();
-        Press(m_main->TLBHandKeyDetail, button);
-        EXPECT_EQ(FrmMsgBox::Text().count(line), 1) << FrmMsgBox::Text().toStdString();
+        EXPECT_FALSE(m_main->TLBHandKeyDetail->ButtonVisible(QString::fromLatin1(button)));
+        EXPECT_FALSE(userinput::PressToolbarButton(*m_main->TLBHandKeyDetail, QString::fromLatin1(button)));
         EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("手动盘成功"))) << FrmMsgBox::Text().toStdString();
         EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("出错"))) << FrmMsgBox::Text().toStdString();
     }
+    EXPECT_TRUE(m_main->TLBHandKeyDetail->ButtonVisible(QStringLiteral("save")));
 }

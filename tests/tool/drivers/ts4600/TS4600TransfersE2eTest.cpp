@@ -198,7 +198,8 @@ TEST_F(TS4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoClearedRecor
     Click(QStringLiteral("download"), kController);
     EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), 1) << Log();
     EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
-    EXPECT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
+    // The keys were not sent: no success is claimed for the whole unit.
+    EXPECT_FALSE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
 
     ClearDevices();
     FrmMsgBox::Unload();
