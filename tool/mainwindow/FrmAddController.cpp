@@ -217,15 +217,17 @@ void FrmAddController::CmdOK_Click()
     const int address = CmbComtrolsAddress->Text().toInt(&ok);
     if (!model || !ok)
         return;
-    for (const std::shared_ptr<ClsControlInfo>& c : ModPublic::g_colControllers) {
-        if (c && c->ID == address) {
-            prompter::MsgBox(kAddressInUse, prompter::vbOKOnly, kTitle);
-            return;
-        }
-    }
     // A number no stored row uses: a row the start-up did not load (of a type no driver knows) keeps its
-    // number, and the new controller takes over none of its rows.
-    const int recordNumber = NewControllerNumbers().RecordNumber();
+    // number and its address, and the new controller takes over none of its rows.
+    const NewControllerNumbers numbers;
+    bool inUse = numbers.UnloadedRowHasAddress(address);
+    for (const std::shared_ptr<ClsControlInfo>& c : ModPublic::g_colControllers)
+        inUse = inUse || (c && c->ID == address);
+    if (inUse) {
+        prompter::MsgBox(kAddressInUse, prompter::vbOKOnly, kTitle);
+        return;
+    }
+    const int recordNumber = numbers.RecordNumber();
     if (recordNumber > ModPublic::kMaxControllerID) {
         prompter::MsgBox(kNoFreeRecordNumber, prompter::vbOKOnly, kTitle);
         return;

@@ -27,6 +27,16 @@ NewControllerNumbers::NewControllerNumbers()
         while (q.next())
             m_stored.insert(q.value(0).toInt());
     }
+    std::set<int> loaded;
+    for (const std::shared_ptr<ClsControlInfo>& c : ModPublic::g_colControllers)
+        if (c)
+            loaded.insert(c->ControllerID());
+    QSqlQuery rows(db);
+    if (ModPublic::g_objDatabase().TableExists(QStringLiteral("controllerinfo"))
+        && rows.exec(QStringLiteral("SELECT ControllerID, ID FROM controllerinfo")))
+        while (rows.next())
+            if (!loaded.contains(rows.value(0).toInt()))
+                m_unloadedAddresses.insert(rows.value(1).toInt());
 }
 
 int NewControllerNumbers::RecordNumber() const

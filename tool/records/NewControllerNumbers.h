@@ -17,9 +17,13 @@ public:
     int RecordNumber() const;
     // The lowest free address; above 255 when every one is used.
     static int Address();
+    // Whether a stored controller row the project did not load (of a type no driver knows) has this
+    // address: a new controller there would share it.
+    bool UnloadedRowHasAddress(int address) const { return m_unloadedAddresses.contains(address); }
     // The name a new controller gets: its address of two digits at least, "_" and the text.
     static QString Name(int address, const QString& text);
 
 private:
     std::set<int> m_stored;
+    std::set<int> m_unloadedAddresses;
 };
