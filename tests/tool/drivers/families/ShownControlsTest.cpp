@@ -146,7 +146,7 @@ const std::map<std::string, std::string> kOffered {
     { "TS4600 LOOP",
         "TLBDevicesInfor: modify delete | TLBDevicesDetail: upload download uploadall downloadall check save "
         "refresh || menuLoopOpt: 删除回路, 复制回路, 粘贴回路 (disabled)" },
-    { "TS4600 HANDKEYS", "TLBHandKeyDetail: upload download uploadall downloadall save refresh" },
+    { "TS4600 HANDKEYS", "TLBHandKeyDetail: save refresh" },
     { "TS4600 ZONES", "TLBZoneDetail: new delete Save refresh || menuZoneOptAdd: 添加分区" },
     { "TS4600 ZONE", "TLBDevicesDetail:  || menuZoneOptDel: 删除分区" },
 

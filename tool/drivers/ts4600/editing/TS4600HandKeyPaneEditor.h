@@ -1,5 +1,5 @@
 // The TS4600's editing of one hand-key panel ("HANDKEYS"): the key's device code typed into the text
-// box (each selected row's own key takes it, in device-code form), the device picker on a double-click,
+// box (the current row's key alone takes it, in device-code form), the device picker on a double-click,
 // the description combo and block fill, and the loop, panel and key numbers in the number box with its
 // spinner. A number that would put the key where another key of the controller already is (same loop
 // and panel, and same key number or ID) is refused with a message, the cell showing the key's own value
