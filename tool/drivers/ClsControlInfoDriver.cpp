@@ -408,6 +408,8 @@ void ClsControlInfoDriver::CopyLoops()
         }
     }
     const int passes = current->cloneloops().Count();
+    // Devices whose copied zone this controller does not have: they keep their own zone, and are named.
+    QStringList zoneKept;
     for (int n = 0; n < passes; ++n) {
         const std::shared_ptr<ClsLoopInfo> source = ModPublic::g_copiedLoop;
         if (target && source) {
@@ -438,14 +440,22 @@ void ClsControlInfoDriver::CopyLoops()
                     (*to)->SetDeviceTypeName((*from)->DeviceTypeName());
                 }
                 (*to)->SetDescription((*from)->Description());
-                if (m_shape.copyLoopZones)
-                    (*to)->SetZoneNumber((*from)->ZoneNumber());
+                if (m_shape.copyLoopZones) {
+                    const int zone = (*from)->ZoneNumber();
+                    if (zone <= 0 || current->zones().Contains(NumberKey(zone)))
+                        (*to)->SetZoneNumber(zone);
+                    else if (zone != (*to)->ZoneNumber())
+                        zoneKept << (*to)->DeviceNumber();
+                }
                 (*to)->SetModifyFlag(RecordState::kModified);
                 ModPublic::g_bModified = true;
             }
         }
         current->cloneloops().Remove(1);
     }
+    if (!zoneKept.isEmpty())
+        FrmMsgBox::WriteLine(QStringLiteral("粘贴回路：设备 ") + zoneKept.join(QStringLiteral("、"))
+            + QStringLiteral(" 的分区在本控制器中不存在，保留了原来的分区"));
 }
 
 // ---- panes and commands
