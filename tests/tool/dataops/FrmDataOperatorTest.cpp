@@ -881,7 +881,7 @@ TEST_F(FrmDataOperatorTest, TwoRowsForOneItemRefuseTheWorkbookNamingBoth)
         std::function<void(Workbook&)> edit;
         QString message;
     } cases[] = {
-        // The pair: 510101 "甲" and 519999 "乙" both at loop 1, address 1.
+        // Two devices, 510101 "甲" and 519999 "乙", both at loop 1, address 1.
         { "devices.xlsx", m_dialog->Op7400, c740.get(),
             cells("设备定义", { { 3, 4, "510101" }, { 3, 7, "甲" }, { 6, 3, "1" }, { 6, 4, "519999" }, { 6, 7, "乙" } }),
             "设备定义导入出错，出错位置:6行519999号设备\n与第3行重复：回路1一次码1" },
