@@ -1,6 +1,7 @@
 #include "WorkbookExport.h"
 
 #include "ClsBroadCast.h"
+#include "ClsComm.h"
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
@@ -122,7 +123,13 @@ WorkbookExport::WorkbookExport(RunFrame& frame, const ClsControlInfo& controller
     , m_familyRecords(FamilyRecords::ForType(controller.ControllerType()))
     , m_flatKeys(m_familyRecords.handKeys == FamilyRecords::HandKeyStorage::FlatList)
     , m_importFamily(ExchangeFamily::ForControllerType(controller.ControllerType()))
-    , m_records([](int kind, int index, ClsRecordInfo& record) {
+    , m_records([address = controller.PanelAddress()](int kind, int index, ClsRecordInfo& record) {
+        // The server answers from the records of the controller it was last opened for: another
+        // controller's records are not this workbook's, and its record sheets stay as the template has them.
+        const ClsComm* comm = ModPublic::g_objComm.get();
+        const std::shared_ptr<PanelLinkTarget> opened = comm ? comm->RememberedController() : nullptr;
+        if (!opened || opened->PanelAddress() != address)
+            return false;
         record.Setuptype(kind);
         record.SetIndex(index);
         return record.Upload();

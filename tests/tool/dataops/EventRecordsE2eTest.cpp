@@ -60,6 +60,39 @@ protected:
             return 0;
         });
     }
+
+    // The controller's upload: the server's questions before it reads the panel.
+    void Upload()
+    {
+        m_prompter
+            ->answerMsgBox(
+                QStringLiteral("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?"), prompter::vbYes)
+            .answerMsgBox(QStringLiteral("控制器是否已处于<上传设备定义数据>状态?"), prompter::vbYes)
+            .answerMsgBox(QStringLiteral("<上传设备定义数据>成功!"), prompter::vbOK);
+        m_driver->TLBButtonClick(QStringLiteral("upload"), QStringLiteral("TLBControllerInfor"));
+        ASSERT_EQ(m_prompter->pendingAnswers(), 0u) << FrmMsgBox::Text().toStdString();
+    }
+
+    // The current controller's export, from the data dialog's button, read back.
+    std::optional<Workbook> Export(const QString& name)
+    {
+        const QString path = m_folder.path() + QLatin1Char('/') + name;
+        FrmDataOperator dialog;
+        dialog.show();
+        m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
+        QTest::mouseClick(dialog.cmdExportExcel, Qt::LeftButton, {}, dialog.cmdExportExcel->rect().center());
+        EXPECT_FALSE(m_prompter->shownTexts().isEmpty());
+        // The controller has no registered devices: the export says so and still writes the records.
+        if (!m_prompter->shownTexts().isEmpty()) {
+            EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(
+                QStringLiteral("导出完成，但控制器没有已登记的设备，没有导出任何设备，共用时：")))
+                << m_prompter->shownTexts().last().toStdString();
+        }
+        QString error;
+        std::optional<Workbook> book = XlsxFile::Read(path, &error);
+        EXPECT_TRUE(book.has_value()) << error.toStdString();
+        return book;
+    }
 };
 
 TEST_F(EventRecordsE2eTest, TheExportWritesTheRecordsTheLastUploadBrought)
@@ -71,30 +104,9 @@ TEST_F(EventRecordsE2eTest, TheExportWritesTheRecordsTheLastUploadBrought)
     Store("runRecords", 3, Record(3, 3, QByteArray::fromHex("010205aa"), "x"));
     Store("alarmRecords", 1, Record(1, 4, QByteArray::fromHex("01020903"), "fire"));
 
-    // The controller's upload: the server's questions before it reads the panel.
-    m_prompter
-        ->answerMsgBox(
-            QStringLiteral("系统需要从Qel4600控制器读取数据,是否继续<上传设备定义数据>?"), prompter::vbYes)
-        .answerMsgBox(QStringLiteral("控制器是否已处于<上传设备定义数据>状态?"), prompter::vbYes)
-        .answerMsgBox(QStringLiteral("<上传设备定义数据>成功!"), prompter::vbOK);
-    m_driver->TLBButtonClick(QStringLiteral("upload"), QStringLiteral("TLBControllerInfor"));
-    ASSERT_EQ(m_prompter->pendingAnswers(), 0u) << FrmMsgBox::Text().toStdString();
-
-    // The export, from the data dialog's button.
-    const QString path = m_folder.path() + QStringLiteral("/records.xlsx");
-    FrmDataOperator dialog;
-    dialog.show();
-    m_prompter->answerSave(path).answerMsgBox(prompter::vbOK);
-    QTest::mouseClick(dialog.cmdExportExcel, Qt::LeftButton, {}, dialog.cmdExportExcel->rect().center());
-    ASSERT_FALSE(m_prompter->shownTexts().isEmpty());
-    // The controller has no registered devices: the export says so and still writes the records.
-    EXPECT_TRUE(m_prompter->shownTexts().last().startsWith(
-        QStringLiteral("导出完成，但控制器没有已登记的设备，没有导出任何设备，共用时：")))
-        << m_prompter->shownTexts().last().toStdString();
-
-    QString error;
-    const std::optional<Workbook> book = XlsxFile::Read(path, &error);
-    ASSERT_TRUE(book.has_value()) << error.toStdString();
+    Upload();
+    const std::optional<Workbook> book = Export(QStringLiteral("records.xlsx"));
+    ASSERT_TRUE(book.has_value());
     const WorkbookSheet& run = *book->Sheet(QStringLiteral("运行记录器"));
     EXPECT_EQ(run.Cell(1, 1), QStringLiteral("运行记录（共3条）"));
     EXPECT_EQ(run.Cell(3, 1), QStringLiteral("1"));
@@ -115,6 +127,29 @@ TEST_F(EventRecordsE2eTest, TheExportWritesTheRecordsTheLastUploadBrought)
     // No operation records: the sheet keeps the template's caption.
     EXPECT_EQ(book->Sheet(QStringLiteral("操作记录器"))->Cell(1, 1), QStringLiteral("操作记录"));
     EXPECT_EQ(book->Sheet(QStringLiteral("操作记录器"))->Cell(3, 1), QString());
+}
+
+TEST_F(EventRecordsE2eTest, AnotherControllersWorkbookGetsNoneOfTheRecords)
+{
+    Store("runRecords", 1, Record(3, 1, QByteArray::fromHex("01020303"), "F1"));
+    Store("alarmRecords", 1, Record(1, 4, QByteArray::fromHex("01020903"), "fire"));
+    Upload();
+    // A second controller of the project, at another address, is exported after the first one's upload:
+    // the server holds the first panel's records, which are not the second one's.
+    const std::shared_ptr<ClsControlInfoCh4600> other = NewDriver(2);
+    other->ID = kPanelAddress + 1;
+    const std::optional<Workbook> book = Export(QStringLiteral("other.xlsx"));
+    ASSERT_TRUE(book.has_value());
+    for (const auto& [sheet, caption] : { std::pair { "运行记录器", "运行记录" }, { "火警记录器", "火警记录" } }) {
+        EXPECT_EQ(book->Sheet(QString::fromUtf8(sheet))->Cell(1, 1), QString::fromUtf8(caption)) << sheet;
+        EXPECT_EQ(book->Sheet(QString::fromUtf8(sheet))->Cell(3, 1), QString()) << sheet;
+    }
+    // The uploaded controller's export still carries them.
+    ModPublic::g_curController = m_driver;
+    const std::optional<Workbook> own = Export(QStringLiteral("own.xlsx"));
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->Sheet(QStringLiteral("运行记录器"))->Cell(1, 1), QStringLiteral("运行记录（共1条）"));
+    EXPECT_EQ(own->Sheet(QStringLiteral("火警记录器"))->Cell(3, 5), QStringLiteral("fire"));
 }
 
 } // namespace

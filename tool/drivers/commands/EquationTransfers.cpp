@@ -134,6 +134,8 @@ void EquationTransfers::transfer(const TransferButton& button)
         return found ? *found : nullptr;
     };
     p.allRowsLast = [](const ui::FlexGrid& g) { return g.Rows() - 2; };
+    // The panel appends each formula it takes: selected equations go in list order.
+    p.selectionTopDown = true;
     p.allRowsMax = [&] {
         const int last = grid->Rows() - 2;
         return (last >= 1 ? last - 1 : 1 - last) + 1;

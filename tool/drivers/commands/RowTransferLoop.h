@@ -51,6 +51,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ui
@@ -203,6 +204,9 @@ template <typename Item> struct Policy {
     std::function<bool(Op)> failureEndsCommand;
     // The selected-rows mode writes the status text.
     bool statusInSelectedMode = true;
+    // The selected-rows mode walks the selection top-down whichever way it was dragged (a panel that
+    // appends each item takes them in list order).
+    bool selectionTopDown = false;
     // AllRows: scroll after a successful download or upload.
     bool scrollAllRows = true;
     // Close the link at the normal end. The link is never closed on cancel, No or failure: for the
@@ -259,6 +263,8 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     if (mode == Mode::SelectedRows) {
         first = GridRow(grid);
         last = GridRowSel(grid);
+        if (p.selectionTopDown && first > last)
+            std::swap(first, last);
         max = (first > last ? first - last : last - first) + 1;
     } else {
         first = p.allRowsFirst ? p.allRowsFirst(grid) : 1;

@@ -104,9 +104,10 @@ TEST_P(EquationBlankRowTest, BlankRowIsNeitherSentNorMarked)
         << FrmMsgBox::Text().toStdString();
     EXPECT_FALSE(ModPublic::g_bOperating);
 
-    // The last equation sent keeps the mark and stays current; the other equation row is not marked.
-    const int lastSent = param.fromBlankRowUp ? 1 : 2;
-    const int otherSent = 3 - lastSent;
+    // The equations go in list order whichever way the selection was dragged: the last one sent keeps
+    // the mark and stays current; the other equation row is not marked.
+    const int lastSent = 2;
+    const int otherSent = 1;
     EXPECT_EQ(list.Row(), lastSent);
     EXPECT_EQ(list.cellState(lastSent, 0)->backColor, ModPublic::kGridMarkColor);
     EXPECT_NE(list.cellState(otherSent, 0)->backColor, ModPublic::kGridMarkColor);
