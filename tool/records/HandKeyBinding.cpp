@@ -892,6 +892,16 @@ void HandKeyBinding::FollowDevice(ClsDevInfo& device)
     const std::shared_ptr<ClsKeyInfo> key = KeyNamedBy(device);
     if (!key)
         return;
+    // The free code names no device: a device given it leaves its key, both ends free (the key, which
+    // names the device by its former code, is freed here unless another device is bound to it).
+    if (device.DeviceNumber() == ClsKeyInfo::kNoDeviceNumber) {
+        if (const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*key); !holder || holder.get() == &device) {
+            notePartners(device, *key);
+            FreeKey(*key);
+        }
+        FreeDevice(device);
+        return;
+    }
     // A key another device is bound to stays with it: the two devices naming one key are the user's to
     // settle.
     if (const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*key); holder && holder.get() != &device)

@@ -8,6 +8,7 @@
 #include "DriverHost.h"
 #include "ListView.h"
 #include "ModPublic.h"
+#include "NewControllerNumbers.h"
 #include "PanelText.h"
 #include "Prompter.h"
 #include "TextBox.h"
@@ -77,16 +78,16 @@ void ControllerCommands::modify(bool save)
     const FamilyCommandRules& rules = m_driver.CommandRules();
     if (!ok || address < rules.minControllerAddress || address > rules.maxControllerAddress)
         return;
-    for (const auto& controller : ModPublic::g_colControllers) {
-        if (!controller || controller->ID != address)
-            continue;
-        if (controller.get() != &m_driver) {
-            prompter::MsgBox(QStringLiteral("这个控制器已经存在"), prompter::vbOKOnly, kTitle);
-            main->CmbComtrolsAddress->SetText(QString::number(m_driver.ID));
-            ModPublic::g_bOperating = false;
-            return;
-        }
-        break;
+    // Another controller of the project at that address, or a stored row the project did not load (of a
+    // type no driver knows): two controllers would share one panel address.
+    bool taken = false;
+    for (const auto& controller : ModPublic::g_colControllers)
+        taken = taken || (controller && controller->ID == address && controller.get() != &m_driver);
+    if (taken || (address != m_driver.ID && NewControllerNumbers().UnloadedRowHasAddress(address))) {
+        prompter::MsgBox(QStringLiteral("这个控制器已经存在"), prompter::vbOKOnly, kTitle);
+        main->CmbComtrolsAddress->SetText(QString::number(m_driver.ID));
+        ModPublic::g_bOperating = false;
+        return;
     }
     const QString startZone = main->TextStartZone->Text();
     bool numeric = false;
@@ -113,7 +114,9 @@ void ControllerCommands::modify(bool save)
     m_driver.ID = address;
     m_driver.SetDescription(main->TxtControlsDescription->Text());
     m_driver.SetControllerName(main->TxtControlsName->Text());
-    m_driver.SetStartZone(main->ComboNet->ListIndex());
+    // A stored value the choice does not list (none selected) stays as stored until the user picks one.
+    if (main->ComboNet->ListIndex() >= 0)
+        m_driver.SetStartZone(main->ComboNet->ListIndex());
     m_driver.SetModifyFlag(2);
     const int typeBefore = m_driver.ControllerType();
     if (rules.typeForStandard) {

@@ -199,11 +199,6 @@ bool DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
     } else if (col == c.key && m_ctx.family.handKeyTypedKeyChecked
         && (!ok || n > m_ctx.family.maxKey || belowZero)) {
         prompter::MsgBox(kKeyTooHigh, prompter::vbOKOnly);
-        // One flat key list (no loop and panel cells): the refused entry commits as "0".
-        if (m_ctx.family.flatHandKeys) {
-            combo.SetText(kZero);
-            return true;
-        }
         refuseTypedKey(combo);
         return false;
     }

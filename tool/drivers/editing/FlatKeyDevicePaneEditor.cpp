@@ -79,6 +79,11 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
     const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
     if (!device)
         return;
+    // Each keystroke commits: what the edit's earlier keystrokes bound is put back first, so that the
+    // edit ends as if its last value had been chosen at once (and a refused value leaves the rows as
+    // they were before the edit).
+    if (startsWalk(g, r, first, last))
+        takeBackTries(g, r);
     const EditingFamily::FlatKeyPick& pick = m_ctx.family.flatKeyPick;
     const QString cell = Cell(g, r, cols().key);
     // The cell's key number: a text that is no number (an emptied box) binds no key, or, where the cell
@@ -95,6 +100,8 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));
         return;
     }
+    if (number)
+        noteTry(device, *number > 0 ? HandKeyBinding(m_ctx.driver).KeyAt(0, 0, *number) : nullptr);
     if (pick.bindsKeys && number) {
         bindKey(g, r, *device, *number, m_ctx.family.handKeyPickGivesDescription);
     } else if (number) {

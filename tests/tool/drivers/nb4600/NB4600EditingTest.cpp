@@ -82,6 +82,7 @@ TEST_F(NB4600EditingTest, HandKeyColumnBindsTheDeviceAndItsKeyTogether)
     StartShown();
     ui::FlexGrid& grid = ShowLoop();
     ASSERT_EQ(grid.TextMatrix(1, 7), QStringLiteral("2"));
+    const int storedAddress = HandKey(2).DevAddress();
     ASSERT_TRUE(ClickCell(grid, 1, 7));
     ui::ComboBox& keys = *m_main->CmbDevicesDetailSwitchs;
     ASSERT_TRUE(keys.isVisible());
@@ -101,11 +102,15 @@ TEST_F(NB4600EditingTest, HandKeyColumnBindsTheDeviceAndItsKeyTogether)
         const char* cell;
         int traycode; // the key bound to device 1 (0: none)
         bool refused; // the message
+        bool asBefore; // the rows as they were before the edit (key 2 as stored)
     };
-    for (const Case c : { Case { "70", "0", 0, true }, Case { "2", "2", 2, false }, Case { "ab", "ab", 2, false },
-             Case { "", "", 2, false }, Case { "12", "1", 1, false }, Case { "0", "0", 0, false },
-             Case { "1", "1", 1, false }, Case { "64", "1", 1, false }, Case { "65", "0", 0, true },
-             Case { "9x", "9x", 0, false }, Case { "3", "3", 3, false }, Case { "-2", "0", 0, true } }) {
+    // Each text is typed in the same edit, which began on key 2: every commit starts from the rows as they
+    // were before the edit, so a refused number, or one the list lacks, leaves device 1 on key 2.
+    for (const Case c : { Case { "70", "2", 2, true, true }, Case { "2", "2", 2, false, true },
+             Case { "ab", "ab", 2, false, true }, Case { "", "", 2, false, true }, Case { "12", "2", 2, false, true },
+             Case { "0", "0", 0, false, false }, Case { "1", "1", 1, false, false }, Case { "64", "2", 2, false, true },
+             Case { "65", "2", 2, true, true }, Case { "9x", "9x", 2, false, true }, Case { "3", "3", 3, false, false },
+             Case { "-2", "2", 2, true, true } }) {
         SCOPED_TRACE(c.typed);
         if (c.refused)
             m_prompter->answerMsgBox(QStringLiteral("输入键值超过64！"), prompter::vbOK);
@@ -121,11 +126,11 @@ TEST_F(NB4600EditingTest, HandKeyColumnBindsTheDeviceAndItsKeyTogether)
             if (bound) {
                 EXPECT_EQ(HandKey(k).DeviceNumber(), QStringLiteral("401001"));
             }
-            EXPECT_EQ(HandKey(k).DevAddress(), bound ? 1 : 0);
+            EXPECT_EQ(HandKey(k).DevAddress(), bound ? (c.asBefore ? storedAddress : 1) : 0);
         }
     }
 
-    ASSERT_EQ(Device(1, 1).traycode(), 0);
+    ASSERT_EQ(Device(1, 1).traycode(), 2);
     ASSERT_EQ(PickComboItem(keys, QStringLiteral("2")), QString());
     ASSERT_EQ(Device(1, 1).traycode(), 2);
     const int keyType = HandKey(2).Devtype();

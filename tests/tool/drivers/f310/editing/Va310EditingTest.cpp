@@ -155,7 +155,8 @@ protected:
 } // namespace
 
 // The hand-key column offers "0" and 1..64; a pick releases the device's key and binds the picked
-// one; a typed number above 64 is refused with its message and becomes "0", which binds none.
+// one; a typed number above 64 is refused with its message and takes the edit back: the device is on
+// the key it had before the edit.
 TEST_F(Va310EditingTest, HandKeyColumnBindsOneKeyOfTheFlatList)
 {
     ui::FlexGrid& grid = ShowLoop(3);
@@ -183,35 +184,39 @@ TEST_F(Va310EditingTest, HandKeyColumnBindsOneKeyOfTheFlatList)
     EXPECT_EQ(Device(3, 1).ModifyFlag(), RecordState::kModified);
     EXPECT_TRUE(ModPublic::g_bModified);
 
-    // Typed over the selected text: "6" (a key the list lacks binds none), then "65".
+    // Typed over the selected text: "6", then "65", refused: what the edit bound is taken back, so the
+    // device is on key 3 again and key 5 is free.
     m_prompter->answerMsgBox(kKeyTooHigh, prompter::vbOK);
     QTest::keyClick(keys.lineEdit(), Qt::Key_A, Qt::ControlModifier);
     TypeText(&keys, QStringLiteral("65"));
-    EXPECT_EQ(keys.Text(), QStringLiteral("0"));
-    EXPECT_EQ(Cell(grid, 1, 7), QStringLiteral("0"));
-    EXPECT_EQ(Device(3, 1).traycode(), 0);
-    // The device leaves key 5 in the same act: the key is freed.
-    ExpectReleased(Key(5));
+    EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+    EXPECT_EQ(keys.Text(), QStringLiteral("3"));
+    EXPECT_EQ(Cell(grid, 1, 7), QStringLiteral("3"));
+    EXPECT_EQ(Device(3, 1).traycode(), 3);
+    EXPECT_EQ(Key(3).DeviceNumber(), QStringLiteral("501001"));
+    EXPECT_EQ(Key(3).DevAddress(), 1);
+    EXPECT_EQ(Key(5).DeviceNumber(), QStringLiteral("000000"));
+    EXPECT_EQ(Key(5).DevAddress(), 0);
 }
 
-// Each keystroke commits: typing "31" over device 2's key cell takes key 3 from device 1 with the "3",
-// which frees device 1 in the same act; the list lacks key 31, so device 2 keeps key 3. The key keeps
-// its own description.
-TEST_F(Va310EditingTest, KeyTakenOnTheWayToTheTypedKeyFreesItsFormerDevice)
+// Each keystroke commits, and each commit starts from the rows as they were before the edit: typing "31"
+// over device 2's key cell takes key 3 from device 1 with the "3", and the "31" (a key the list lacks)
+// takes that back, so the edit binds nothing: device 1 keeps key 3 with its own description.
+TEST_F(Va310EditingTest, KeyTakenOnTheWayToTheTypedKeyIsGivenBack)
 {
     ui::FlexGrid& grid = ShowLoop(3);
     ui::ComboBox& keys = *m_main->CmbDevicesDetailSwitchs;
     Key(3).SetDescription(QStringLiteral("消防泵"));
+    const int before = Device(3, 2).traycode();
     ASSERT_TRUE(ClickCell(grid, 2, 7));
     ASSERT_TRUE(keys.isVisible());
     EXPECT_EQ(ReplaceText(&keys, QStringLiteral("31")), QString());
-    EXPECT_EQ(Key(3).DeviceNumber(), QStringLiteral("501002"));
-    EXPECT_EQ(Key(3).DevAddress(), 2);
+    EXPECT_EQ(Key(3).DeviceNumber(), QStringLiteral("501001"));
+    EXPECT_EQ(Key(3).DevAddress(), 1);
     EXPECT_EQ(Key(3).Description(), QStringLiteral("消防泵"));
-    EXPECT_EQ(Key(3).ModifyFlag(), RecordState::kModified);
-    EXPECT_EQ(Device(3, 2).traycode(), 3);
-    EXPECT_EQ(Device(3, 1).traycode(), 0);
-    EXPECT_EQ(Device(3, 1).ModifyFlag(), RecordState::kModified);
+    EXPECT_EQ(Device(3, 2).traycode(), before);
+    EXPECT_EQ(Device(3, 1).traycode(), 3);
+    EXPECT_EQ(Cell(grid, 1, 7), QStringLiteral("3"));
 }
 
 // Count up from key 63 over three rows: 63 and 64 are bound, the third row stays as it was; the key
