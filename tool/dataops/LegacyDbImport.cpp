@@ -24,6 +24,7 @@
 #include "MdbTableSource.h"
 #include "ModPublic.h"
 #include "NewControllerNumbers.h"
+#include "PanelKeys.h"
 #include "PanelContext.h"
 #include "Prompter.h"
 #include "SqliteTableSource.h"
@@ -943,10 +944,10 @@ ReaderEnd Session::readHandKeys(Staged& s, int conuid)
 
             if (is310) {
                 trapping = false;
-                if (const std::shared_ptr<ClsKeyInfo>* key = c.handkeys().Item(NumberKey(keyNumber)); key && *key) {
-                    (*key)->SetDescription(description);
-                    (*key)->SetKeyType(kDefaultKeyType);
-                    TakeListKeyAddress(c, **key, panelNumber, where);
+                if (const std::shared_ptr<ClsKeyInfo> key = PanelKeys::ListKey(c.handkeys(), keyNumber)) {
+                    key->SetDescription(description);
+                    key->SetKeyType(kDefaultKeyType);
+                    TakeListKeyAddress(c, *key, panelNumber, where);
                 } else {
                     keyOutOfRange(where, c.handkeys().Count());
                 }

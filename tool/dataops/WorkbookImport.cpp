@@ -22,6 +22,7 @@
 #include "KeyRowRule.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelKeys.h"
 #include "PanelPointReply.h"
 #include "PanelText.h"
 #include "Prompter.h"
@@ -581,8 +582,7 @@ bool WorkbookImport::ImportHandKeySheet(const SheetInput& sheet)
         int keys = 0; // the keys the row's list holds
         if (flat) {
             keys = m_controller.handkeys().Count();
-            if (const auto* k = m_controller.handkeys().Item(NumberKey(*keyNumber)))
-                key = *k;
+            key = PanelKeys::ListKey(m_controller.handkeys(), *keyNumber);
         } else {
             const QString why = rowPanel(
                 cursor, *loopNumber, *panelNumber, FamilyRecords::kMaxHandKeyPanelsPerLoop,

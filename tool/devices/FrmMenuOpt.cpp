@@ -18,9 +18,11 @@
 #include "EquationTerm.h"
 #include "FlexGrid.h"
 #include "HandKeyBinding.h"
+#include "HandKeyPaneEditor.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModifyRule.h"
+#include "TypedKeyCodes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -209,6 +211,7 @@ void FrmMenuOpt::CmdOk_Click()
     const int to = CmbTo->Text().toInt();
     const int step = r1 > r0 ? 1 : -1;
     const int col = Msf().col;
+    TypedKeyCodes typedKeys;
     for (int r = r0;; r += step) {
         if (r >= 1 && r < g->Rows() && !Cell(*g, r, 0).isEmpty()) {
             const QString before = Cell(*g, r, col);
@@ -218,15 +221,16 @@ void FrmMenuOpt::CmdOk_Click()
                 const std::int64_t written = BlockEdit::Step(mode, value, to - from + 1);
                 g->SetTextMatrix(r, col, BlockEdit::Replace(before, from, to, written));
             }
-            writeBack(r, before);
+            writeBack(r, before, typedKeys);
         }
         if (r == r1)
             break;
     }
+    bindTypedKeys(typedKeys);
     accept();
 }
 
-void FrmMenuOpt::writeBack(int r, const QString& before)
+void FrmMenuOpt::writeBack(int r, const QString& before, TypedKeyCodes& typedKeys)
 {
     ui::FlexGrid& g = *Msf().grid;
     const int col = Msf().col;
@@ -297,8 +301,27 @@ void FrmMenuOpt::writeBack(int r, const QString& before)
             return;
         ClsKeyInfo& handKey = **found;
         ApplyModifyRule(handKey);
-        // The typed number names no device: the device bound to the key is freed.
+        if (CmdOk->Caption() != kClearCaption) {
+            // The key takes the device of its new code at the end of the run, as a typed code does.
+            const QString code = HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, col));
+            g.SetTextMatrix(r, col, code);
+            typedKeys.Take(controller, *found, r, code);
+            return;
+        }
+        // The free code names no device: the device bound to the key is freed.
         HandKeyBinding(*controller).TakeCode(handKey, Cell(g, r, col), 0);
         g.SetTextMatrix(r, col - 1, kUndefinedType);
     }
+}
+
+void FrmMenuOpt::bindTypedKeys(TypedKeyCodes& typedKeys)
+{
+    // The rows show the types the bindings gave the keys, named as the family's pane names them.
+    const auto* driver = dynamic_cast<const ClsControlInfoDriver*>(ModPublic::g_curController.get());
+    const EditingFamily* family = driver ? driver->EditingRules() : nullptr;
+    const int controllerType = driver ? driver->ControllerType() : 0;
+    typedKeys.Bind(family ? Msf().grid.data() : nullptr, family ? family->columns.handKeys : HandKeyGridColumns {},
+        [family, controllerType](int devtype) {
+            return family ? HandKeyPaneEditor::TypeCellText(*family, controllerType, devtype) : kUndefinedType;
+        });
 }

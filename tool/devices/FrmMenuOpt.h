@@ -1,14 +1,15 @@
 // The block editor "块定义": rewrites positions From..To of one column of the grid's selected run of rows
 // with a running number (up, down or equal) and writes each new cell through to the record behind the
-// row; clear mode sets the device code of a run of hand keys to "000000" and unbinds them. The grids
-// hand it their grid, pressed row and column (SetMsf) before the main window's "按块修改"/"清除" item
-// shows it or runs clear mode.
+// row (a hand key takes the device of its new code as typing the code gives it); clear mode sets the
+// device code of a run of hand keys to "000000" and unbinds them. The grids hand it their grid, pressed
+// row and column (SetMsf) before the main window's "按块修改"/"清除" item shows it or runs clear mode.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
 
 class QLabel;
+class TypedKeyCodes;
 namespace ui
 {
 class ComboBox;
@@ -49,5 +50,9 @@ private:
     void buildUi();
     void Form_Load();
     void chooseRange();
-    void writeBack(int row, const QString& before);
+    // Writes row `row`'s new cell through to its record; a hand key's code waits in `typedKeys` for the
+    // end of the run.
+    void writeBack(int row, const QString& before, TypedKeyCodes& typedKeys);
+    // The hand keys given codes by the run: each bound to the device of its code as typing the code binds it.
+    void bindTypedKeys(TypedKeyCodes& typedKeys);
 };

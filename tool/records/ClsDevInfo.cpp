@@ -11,6 +11,7 @@
 #include "HandKeyBinding.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
+#include "PanelKeys.h"
 #include "RecordRow.h"
 #include "RecordValue.h"
 
@@ -331,10 +332,8 @@ std::shared_ptr<ClsKeyInfo> ClsDevInfo::BoundHandKey() const
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     if (!controller)
         return nullptr;
-    if (is310Family(controller->ControllerType())) {
-        const std::shared_ptr<ClsKeyInfo>* key = controller->handkeys().Item(NumberKey(m_traycode));
-        return key ? *key : nullptr;
-    }
+    if (is310Family(controller->ControllerType()))
+        return PanelKeys::ListKey(controller->handkeys(), m_traycode);
     // A panel's key by its number: a stored panel is keyed by its rows' IDs.
     return HandKeyBinding(*controller).KeyNamedBy(*this);
 }

@@ -287,10 +287,8 @@ std::shared_ptr<ClsKeyInfo> HandKeyBinding::KeyAt(int loop, int panel, int key) 
 {
     if (key <= 0)
         return nullptr;
-    if (m_flat) {
-        const std::shared_ptr<ClsKeyInfo>* found = m_controller.handkeys().Item(NumberKey(key));
-        return found ? *found : nullptr;
-    }
+    if (m_flat)
+        return PanelKeys::ListKey(m_controller.handkeys(), key);
     if (loop <= 0 || panel <= 0)
         return nullptr;
     const auto standsAt = [&](const std::shared_ptr<ClsKeyInfo>& k) {
@@ -350,9 +348,9 @@ bool HandKeyBinding::DeviceNames(const ClsDevInfo& device, const ClsKeyInfo& key
 bool HandKeyBinding::KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const
 {
     // A flat list's key starts a device of the first loop, named by its address; a key of another
-    // function names none.
+    // function names none, nor does a free key (a key freed by an older program kept the address).
     if (m_flat) {
-        if (key.KeyType() != ClsKeyInfo::kKeyStartDevice || !onFirstLoop(device))
+        if (key.KeyType() != ClsKeyInfo::kKeyStartDevice || isFree(key.DeviceNumber()) || !onFirstLoop(device))
             return false;
         if (key.DevAddress() != 0)
             return key.DevAddress() == device.onecode();
@@ -368,13 +366,16 @@ bool HandKeyBinding::KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) c
 
 bool HandKeyBinding::NamesADevice(const ClsKeyInfo& key) const
 {
-    if (m_flat)
-        return key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0;
-    return !isFree(key.DeviceNumber());
+    if (isFree(key.DeviceNumber()))
+        return false;
+    return !m_flat || (key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0);
 }
 
 std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key) const
 {
+    // A free key names no device, whatever address it kept.
+    if (isFree(key.DeviceNumber()))
+        return nullptr;
     if (m_flat && key.DevAddress() != 0) {
         const std::shared_ptr<ClsLoopInfo> first = FirstLoop();
         if (!first || key.KeyType() != ClsKeyInfo::kKeyStartDevice || key.DevAddress() < 0)
@@ -382,8 +383,6 @@ std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key)
         const std::shared_ptr<ClsDevInfo>* found = first->Devices().Item(NumberKey(key.DevAddress()));
         return found ? *found : nullptr;
     }
-    if (isFree(key.DeviceNumber()))
-        return nullptr;
     const std::vector<std::shared_ptr<ClsDevInfo>> named = devicesNamedBy(key);
     for (const auto& d : named)
         if (DeviceNames(*d, key))

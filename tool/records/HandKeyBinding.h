@@ -65,10 +65,11 @@ public:
     bool DeviceNames(const ClsDevInfo& device, const ClsKeyInfo& key) const;
     // Whether the key's end names the device: its code (never the free code) and its address, or where the
     // key holds no address its type in the key's form; in a flat list a start-device key names a device of
-    // the first loop, by its address or, where it holds none, by its code and type.
+    // the first loop, by its address or, where it holds none, by its code and type. A key holding the free
+    // code names none, whatever address it kept.
     bool KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const;
     // Whether the key's end names a device at all, whether or not the project holds it: a panel key its
-    // code; a flat list's start-device key an address of the first loop.
+    // code; a flat list's start-device key holding a code an address of the first loop.
     bool NamesADevice(const ClsKeyInfo& key) const;
     bool Bound(const ClsDevInfo& device, const ClsKeyInfo& key) const
     {

@@ -28,6 +28,18 @@ std::shared_ptr<KeyPanel> HandKeyPanel(const std::function<std::shared_ptr<ClsKe
     return panel;
 }
 
+std::shared_ptr<ClsKeyInfo> ListKey(const KeyCollection& keys, int number)
+{
+    if (number <= 0)
+        return nullptr;
+    if (const std::shared_ptr<ClsKeyInfo>* byId = keys.Item(NumberKey(number)); byId && *byId && (*byId)->KeyNum() == number)
+        return *byId;
+    for (const auto& k : keys)
+        if (k && k->KeyNum() == number)
+            return k;
+    return nullptr;
+}
+
 std::shared_ptr<::BroadCastPanel> BroadCastPanel(const std::function<std::shared_ptr<ClsBroadCast>()>& newKey,
     int controllerID, int loopNumber, int panelNumber, int pointType)
 {

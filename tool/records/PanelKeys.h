@@ -20,6 +20,10 @@ std::shared_ptr<ClsKeyInfo> HandKey(const std::function<std::shared_ptr<ClsKeyIn
 // Hand keys 1-64 (ID and KeyNum the key's number) of device type `devtype`.
 std::shared_ptr<KeyPanel> HandKeyPanel(const std::function<std::shared_ptr<ClsKeyInfo>()>& newKey,
     int controllerID, int loopNumber, int panelNumber, int devtype);
+// Key `number` of a controller's one list of keys (310, gas controller). The list is keyed by the keys' record
+// IDs, which a list written by another program need not number as its keys: the key stored under that ID
+// where it holds the number, else the first key that holds it; nullptr for none.
+std::shared_ptr<ClsKeyInfo> ListKey(const KeyCollection& keys, int number);
 // Broadcast or telephone keys 1-90 of type `pointType` (12 broadcast, 14 telephone).
 std::shared_ptr<::BroadCastPanel> BroadCastPanel(const std::function<std::shared_ptr<ClsBroadCast>()>& newKey,
     int controllerID, int loopNumber, int panelNumber, int pointType);

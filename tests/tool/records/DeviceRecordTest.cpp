@@ -324,7 +324,10 @@ TEST_F(DeviceRecordTest, BoundKeyMarkedModifiedIsSaved)
         exec("delete from KeyInfo");
         auto controller = makeCurrent(220);
         auto key = std::make_shared<ClsKeyInfoVa310>();
+        // The device names the key of number 12 (stored here under the same ID): the list finds a key by
+        // its number.
         key->SetID(12);
+        key->SetKeyNum(12);
         key->SetControllerID(1);
         key->SetModifyFlag(f.flag);
         controller->handkeys().Add(key, NumberKey(12));

@@ -14,6 +14,7 @@
 #include "HandKeyDescription.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
+#include "PanelKeys.h"
 #include "RecordValue.h"
 
 #include <optional>
@@ -30,8 +31,7 @@ std::shared_ptr<ClsKeyInfo> FlatKeyDevicePaneEditor::FlatKey(int number)
 {
     if (number <= 0 || !ModPublic::g_curController)
         return nullptr;
-    const std::shared_ptr<ClsKeyInfo>* key = ModPublic::g_curController->handkeys().Item(NumberKey(number));
-    return key ? *key : nullptr;
+    return PanelKeys::ListKey(ModPublic::g_curController->handkeys(), number);
 }
 
 void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g)

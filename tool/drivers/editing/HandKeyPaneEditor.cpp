@@ -62,9 +62,13 @@ QString HandKeyPaneEditor::DeviceCodeForm(const QString& text)
 
 QString HandKeyPaneEditor::TypeCellText(const EditingContext& ctx, int devtype)
 {
-    const auto& oldNames = ctx.family.oldTypeNames;
-    const bool catalogueName = !oldNames || oldNames(ctx.driver.ControllerType());
-    return DeviceTypeNames::KeyCellText(devtype, catalogueName, ctx.family.catalogue);
+    return TypeCellText(ctx.family, ctx.driver.ControllerType(), devtype);
+}
+
+QString HandKeyPaneEditor::TypeCellText(const EditingFamily& family, int controllerType, int devtype)
+{
+    const bool catalogueName = !family.oldTypeNames || family.oldTypeNames(controllerType);
+    return DeviceTypeNames::KeyCellText(devtype, catalogueName, family.catalogue);
 }
 
 bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)

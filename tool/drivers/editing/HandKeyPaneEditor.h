@@ -37,6 +37,8 @@ public:
 
     // The type cell of a key of type `devtype`, as the pane shows it.
     static QString TypeCellText(const EditingContext& ctx, int devtype);
+    // The same for a controller of `controllerType` edited by `family`'s rules.
+    static QString TypeCellText(const EditingFamily& family, int controllerType, int devtype);
 
 private:
     // The key of row `r` (keyed by its column-0 number); nullptr when there is none.

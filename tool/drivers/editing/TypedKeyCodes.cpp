@@ -27,6 +27,13 @@ void TypedKeyCodes::Take(const std::shared_ptr<ClsControlInfo>& controller, cons
 
 void TypedKeyCodes::Bind(const EditingContext& ctx)
 {
+    Bind(ctx.Grid(), ctx.Columns().handKeys,
+        [&ctx](int devtype) { return HandKeyPaneEditor::TypeCellText(ctx, devtype); });
+}
+
+void TypedKeyCodes::Bind(
+    ui::FlexGrid* g, const HandKeyGridColumns& cols, const std::function<QString(int devtype)>& typeText)
+{
     const std::vector<Typed> keys = std::exchange(m_keys, {});
     const std::shared_ptr<ClsControlInfo> controller = std::exchange(m_controller, {}).lock();
     if (!controller)
@@ -41,8 +48,6 @@ void TypedKeyCodes::Bind(const EditingContext& ctx)
         if (it->first)
             if (const ClsDevInfo* device = bindKey(*controller, *it->first, it->second, bound))
                 bound.push_back(device);
-    ui::FlexGrid* g = ctx.Grid();
-    const HandKeyGridColumns& cols = ctx.Columns().handKeys;
     for (const Typed& typed : keys) {
         const std::shared_ptr<ClsKeyInfo> key = typed.key.lock();
         if (!key)
@@ -50,12 +55,11 @@ void TypedKeyCodes::Bind(const EditingContext& ctx)
         // The row shows the type the binding gave the key.
         if (g && cols.type >= 0 && typed.row < g->Rows()
             && g->TextMatrix(typed.row, cols.id).value_or(QString()) == QString::number(key->ID()))
-            g->SetTextMatrix(typed.row, cols.type, HandKeyPaneEditor::TypeCellText(ctx, key->Devtype()));
+            g->SetTextMatrix(typed.row, cols.type, typeText(key->Devtype()));
     }
     // A key a binding freed (the device's former key) shows so in its row.
     if (g)
-        HandKeyGridView::ShowMovedKeys(*g, controller->handkeys(), cols.device, cols.type,
-            [&ctx](int devtype) { return HandKeyPaneEditor::TypeCellText(ctx, devtype); });
+        HandKeyGridView::ShowMovedKeys(*g, controller->handkeys(), cols.device, cols.type, typeText);
 }
 
 std::shared_ptr<ClsDevInfo> TypedKeyCodes::DeviceOfCode(const HandKeyBinding& binding, const QString& code)

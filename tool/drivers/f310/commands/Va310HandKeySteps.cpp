@@ -15,6 +15,7 @@
 #include "HandKeyGridView.h"
 #include "KeyBindings.h"
 #include "ModPublic.h"
+#include "PanelKeys.h"
 #include "Prompter.h"
 #include "SaveTransaction.h"
 #include "Va310ViewRules.h"
@@ -52,8 +53,7 @@ std::shared_ptr<ClsDevInfo> DeviceAt(ClsLoopInfo* loop, int onecode)
 // The key of that number; nullptr when the controller has none.
 std::shared_ptr<ClsKeyInfo> KeyNumbered(ClsControlInfoDriver& driver, int number)
 {
-    const auto* key = driver.handkeys().Item(NumberKey(number));
-    return key ? *key : nullptr;
+    return PanelKeys::ListKey(driver.handkeys(), number);
 }
 
 QString KeyLine(const QString& prefix, int number)
