@@ -28,6 +28,10 @@ const QString kNotRegistered = QStringLiteral("通讯服务程序没有注册，
 const QString kNoTestFor4600 = QStringLiteral("Qel4600不支持通讯测试!");
 const QString kNoProtocolNB4600 = QStringLiteral("NB4600控制器没有通讯协议，不能与控制器通讯!");
 const QString kChangesUnsent = QStringLiteral("下载没能进行!");
+// The batch server's description of an address the panel does not define.
+const QString kUndefinedDevice = QStringLiteral("未定义");
+// A device code that names no device: the server binds no key to it.
+const QString kNoDeviceCode = QStringLiteral("000000");
 // A description the panel keeps only in part: the item, the stored text, the limit, what the panel holds.
 const QString kDescriptionCut
     = QStringLiteral("下载截短: %1：描述“%2”超出控制器能保存的%3，控制器中只有“%4”");
@@ -304,6 +308,24 @@ bool ClsComm::StartComm(int port, std::shared_ptr<PanelLinkTarget> myController)
     return CheckResult(result);
 }
 
+bool ClsComm::IsBatchFamily(int controllerType)
+{
+    return isBatchCode(ProtocolCode(controllerType));
+}
+
+BatchPanelHoldings* ClsComm::openHoldings()
+{
+    if (!m_controller || !IsBatchFamily(m_controller->PanelControllerType()))
+        return nullptr;
+    return &m_holdings[m_controller->PanelAddress()];
+}
+
+const BatchPanelHoldings* ClsComm::Holdings(int controllerAddress) const
+{
+    const auto at = m_holdings.find(controllerAddress);
+    return at == m_holdings.end() ? nullptr : &at->second;
+}
+
 void ClsComm::openWithoutProtocol()
 {
     // The server opened with a protocol code it refuses: every later call fails at once instead of
@@ -321,6 +343,9 @@ void ClsComm::StopComm(int port)
     LONG result = 0;
     m_component->CloseQelCom(static_cast<BYTE>(port), &result);
     m_lastResult = result;
+    // The batch went out with the close, unless the server says it stayed unsent.
+    if (BatchPanelHoldings* held = openHoldings())
+        held->LinkClosed(result != kResultChangesUnsent);
     // Changed definitions held for a batch download were not sent: the user must know.
     if (result == kResultChangesUnsent)
         FrmMsgBox::WriteLine(kChangesUnsent);
@@ -421,6 +446,12 @@ bool ClsComm::DownloadDevice(int nControlroID, int nloop, int nAddress, const QS
                 description.Get(), toByte(nProp), toByte(nTrayRoad), toByte(nTrayNo), toByte(nTrayCode), r);
         })))
         return false;
+    // The server also gives the device's hand key its code.
+    if (BatchPanelHoldings* held = openHoldings()) {
+        held->DeviceDownloaded(nloop, nAddress);
+        if (nTrayRoad != 0 && nTrayNo != 0 && nTrayCode != 0 && !strDevice.startsWith(kNoDeviceCode))
+            held->KeyDownloaded(nTrayRoad, nTrayNo);
+    }
     reportCutDescription(
         QStringLiteral("设备 %1（回路 %2 地址 %3）").arg(strDevice.left(6)).arg(nloop).arg(nAddress),
         strDescription);
@@ -451,6 +482,8 @@ bool ClsComm::UploadDevice(int nControlroID, int nloop, int nAddress, QString& s
         return false;
     strDevice = device.Text();
     strDescription = PanelText::WithoutPadding(description.Text());
+    if (BatchPanelHoldings* held = openHoldings())
+        held->DeviceRead(nloop, nAddress, strDescription != kUndefinedDevice);
     Prop = static_cast<std::uint8_t>(prop);
     trayroad = static_cast<std::uint8_t>(road);
     TrayNo = static_cast<std::uint8_t>(no);
@@ -463,10 +496,14 @@ bool ClsComm::DownloadFormula(int nControlroID, int nDFType, int nFormulaType, c
     if (!m_component || !allBytes({ nControlroID, nDFType, nFormulaType }))
         return false;
     const comlite::ComBstr formula = toBstr(strFormula);
-    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
-        m_component->DownFormula(
-            toByte(nControlroID), toByte(nDFType), toByte(nFormulaType), formula.Get(), r);
-    }));
+    if (!CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+            m_component->DownFormula(
+                toByte(nControlroID), toByte(nDFType), toByte(nFormulaType), formula.Get(), r);
+        })))
+        return false;
+    if (BatchPanelHoldings* held = openHoldings())
+        held->FormulaDownloaded(nDFType);
+    return true;
 }
 
 bool ClsComm::UploadFormula(int nControlroID, int nDFType, int nIndex, QString& strFormula)
@@ -484,6 +521,10 @@ bool ClsComm::UploadFormula(int nControlroID, int nDFType, int nIndex, QString& 
         },
         kNotServed);
     markBDownload(result);
+    // The batch server answers an index past the formulas the panel holds with "invalid parameter".
+    BatchPanelHoldings* held = openHoldings();
+    if (held && (result == kResultOk || result == kResultInvalidParameter))
+        held->FormulaRead(nIndex + 1, result == kResultOk);
     if (!CheckResult(result))
         return false;
     strFormula = formula.Text();
@@ -496,10 +537,15 @@ bool ClsComm::DownloadManualKey(
     if (!m_component || !allBytes({ nController, nloop, nKeyGroup, nKeyAddress }))
         return false;
     const comlite::ComBstr id = toBstr(strDeviceID);
-    return CheckResult(callComponent(m_lastResult, [&](LONG* r) {
-        m_component->DownManualKey(
-            toByte(nController), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress), id.Get(), r);
-    }));
+    if (!CheckResult(callComponent(m_lastResult, [&](LONG* r) {
+            m_component->DownManualKey(
+                toByte(nController), toByte(nloop), toByte(nKeyGroup), toByte(nKeyAddress), id.Get(), r);
+        })))
+        return false;
+    BatchPanelHoldings* held = openHoldings();
+    if (held && nloop != 0 && nKeyGroup != 0 && nKeyAddress != 0)
+        held->KeyDownloaded(nloop, nKeyGroup);
+    return true;
 }
 
 bool ClsComm::UploadManualKey(
@@ -654,6 +700,9 @@ bool ClsComm::DownMultiKz(int nIndex, int nloop, int nKeyGroup, int nKeyAddress,
                 toByte(nProp), device.Get(), description.Get(), r);
         })))
         return false;
+    BatchPanelHoldings* held = openHoldings();
+    if (held && nloop != 0 && nKeyGroup != 0 && nKeyAddress != 0)
+        held->PointDownloaded(nloop, nKeyGroup);
     reportCutDescription(QStringLiteral("多线制 %1（回路 %2 盘 %3 点 %4）")
                              .arg(pbstrDevice.left(6))
                              .arg(nloop)

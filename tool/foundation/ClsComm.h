@@ -9,15 +9,19 @@
 //    the component left in them);
 //  - the descriptions a panel sends back (devices, multi-line points, repeaters, network nodes) come
 //    without the padding of the panel's fixed-width field (PanelText::WithoutPadding), for every family.
+//  - on a link to a batch-family panel, what the calls and the close tell of the slots the panel holds
+//    is noted per controller address (Holdings), for the downloads to name what the panel keeps.
 // The client does not retry, wait, test the cancel flag or touch the database.
 #pragma once
 
+#include "BatchPanelHoldings.h"
 #include "IQelComCtl.h"
 #include "PanelLinkTarget.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 class ClsComm
@@ -53,6 +57,8 @@ public:
     // The protocol code StartComm opens a controller of this type with; -1 for a type without a panel
     // protocol (300, or a code that does not fit 8 bits).
     static int ProtocolCode(int controllerType);
+    // True for a controller type served by the batch transfer of the 38400-baud panels.
+    static bool IsBatchFamily(int controllerType);
     // What a panel linked with this protocol code keeps of a description it is sent: twenty bytes of the
     // code page in the batch family's records, seven characters in the packed form of the others (a
     // Chinese character, a letter or a sign each take one of the seven places). Trailing blanks are the
@@ -104,6 +110,10 @@ public:
     bool DownBroadCast(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice);
     bool DownTelephone(int nIndex, int nloop, int nKeyGroup, int nKeyAddress, const QString& pbstrDevice);
 
+    // What the batch-family panel of this controller address is known to hold from this run's transfers
+    // with it (nothing known: null).
+    const BatchPanelHoldings* Holdings(int controllerAddress) const;
+
     // The raw result code of the last component call.
     long LastResult() const { return m_lastResult; }
     // The remembered port and controller of the last StartComm that passed its checks.
@@ -133,6 +143,8 @@ private:
     // Opens the server on m_port with a protocol code it refuses, after closing what was open.
     void openWithoutProtocol();
     std::shared_ptr<PanelLinkTarget> currentController() const;
+    // The holdings of the opened controller when its link is of the batch family, else null.
+    BatchPanelHoldings* openHoldings();
 
     qelcom::IQelComCtl* m_component = nullptr;
     QString m_creationError;
@@ -140,4 +152,5 @@ private:
     std::shared_ptr<PanelLinkTarget> m_controller;
     std::function<std::shared_ptr<PanelLinkTarget>()> m_currentSource;
     long m_lastResult = 0;
+    std::map<int, BatchPanelHoldings> m_holdings; // by controller address, as the server keeps its caches
 };

@@ -7,6 +7,7 @@
 #include "EquationGridRows.h"
 #include "EquationListPane.h"
 #include "FlexGrid.h"
+#include "HeldBeyondProject.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "Prompter.h"
@@ -256,7 +257,11 @@ void EquationTransfers::transfer(const TransferButton& button)
     const FamilyCommandRules& rules = m_driver.CommandRules();
     ApplyRowTransferRules(p, rules, rules.equationTransfers, m_driver);
     const bool modifiedBefore = ModPublic::g_bModified;
-    RowTransfer::Run(*grid, op, mode, p);
+    const RowTransfer::Result result = RowTransfer::Run(*grid, op, mode, p);
+    // The whole list went to a batch panel: formulas it holds past the list stay there.
+    if (op == Op::Download && mode == Mode::AllRows && !result.linkFailed && !result.declined
+        && !result.cancelled && !result.ended)
+        HeldBeyondProject::Report(m_driver, true);
     // A comparison changes nothing in the project.
     if (op == Op::Compare)
         ModPublic::g_bModified = modifiedBefore;

@@ -9,6 +9,7 @@
 #include "ClsMultiKz.h"
 #include "CurrentPanelContext.h"
 #include "EquationListPane.h"
+#include "HeldBeyondProject.h"
 #include "ModPublic.h"
 #include "PanelWalk.h"
 #include "RowTransferLoop.h"
@@ -117,6 +118,8 @@ void WholeDownload::Run()
     // Definitions the batch family's server keeps unsent, or sent unconfirmed, are not a success (the
     // client has said so).
     const long closeCode = CommandLink::Close();
+    // What a batch panel keeps of items the project no longer has: the download cannot take it away.
+    HeldBeyondProject::Report(m_driver, false);
     // Hand keys the unit holds and the link does not carry (said once): the controller was not sent whole,
     // and no success is claimed.
     if (m_failed > 0)
