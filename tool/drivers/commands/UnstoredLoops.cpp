@@ -56,8 +56,12 @@ public:
     // The loops held without a stored row that a stored row lies on or names; nullopt on a failed read.
     std::optional<std::vector<LoopPtr>> Named()
     {
+        // A loop with device rows but no loop row (an older file) is taken as stored: its devices are the
+        // device pane's to write.
         const auto stored = ReadColumn<int>(
-            QStringLiteral("select LoopNumber as v from loopinfo where ControllerID = ?"), { m_id });
+            QStringLiteral("select LoopNumber as v from loopinfo where ControllerID = ? union select LoopNumber "
+                           "from deviceinfo where ControllerID = ?"),
+            { m_id, m_id });
         if (!stored)
             return std::nullopt;
         std::vector<LoopPtr> unstored;
@@ -87,19 +91,19 @@ public:
     }
 
 private:
-    // Whether a stored row lies on the loop (a flat key list's keys belong to the controller) or is bound to
-    // one of its keys.
+    // Whether a stored key or point lies on the loop (a flat key list's keys belong to the controller) or a
+    // stored device is bound to one of its keys.
     std::optional<bool> rowsOn(int loop)
     {
         const bool panelKeys = !m_flat;
         const auto count = ReadColumn<int>(
             QStringLiteral(
-                "select (select count(*) from deviceinfo where ControllerID = ? and (LoopNumber = ? or "
-                "(? and trayroad = ? and traynum <> 0 and traycode <> 0))) + (select count(*) from "
+                "select (select count(*) from deviceinfo where ControllerID = ? and ? and trayroad = ? and "
+                "traynum <> 0 and traycode <> 0) + (select count(*) from "
                 "keyinfo where ControllerID = ? and ? and loopnum = ?) + (select count(*) from "
                 "multikzinfo where ControllerID = ? and LoopNumber = ?) + (select count(*) from "
                 "broadcastinfo where ControllerID = ? and LoopNumber = ?) as v"),
-            { m_id, loop, panelKeys, loop, m_id, panelKeys, loop, m_id, loop, m_id, loop });
+            { m_id, panelKeys, loop, m_id, panelKeys, loop, m_id, loop, m_id, loop });
         if (!count)
             return std::nullopt;
         return !count->empty() && *count->begin() > 0;
