@@ -13,11 +13,12 @@
 #include "FlexGrid.h"
 #include "GridRowWriters.h"
 #include "HandKeyBinding.h"
-#include "HandKeyDescription.h"
 #include "KeyBindings.h"
+#include "LoopDeviceRows.h"
 #include "ModPublic.h"
 #include "Prompter.h"
 #include "SaveTransaction.h"
+#include "UnstoredLoops.h"
 
 #include <algorithm>
 #include <utility>
@@ -97,7 +98,8 @@ void DeviceSave::Run()
     const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(static_cast<int>(controller->ControllerID()));
     // The keys the loop's devices were stored bound to and have left, read before the devices are written.
     const std::vector<std::shared_ptr<ClsKeyInfo>> left = keysLeft(*controller, loop);
-    saveLoopAndDevices(*controller, loop, rules);
+    // The loop's row and its devices, a zone made since the last save that a device written names first.
+    LoopDeviceRows(m_driver, save.Kept()).Write(loop);
     // A panel never stored is written whole below: every device bound to one of its keys, of this loop or
     // another, edited or not, is carried to its key first, so that no key row is written blank under it.
     HandKeyBinding(*controller).CarryToUnwrittenKeys();
@@ -112,8 +114,9 @@ void DeviceSave::Run()
     if (rules.saveKeyPass)
         rules.saveKeyPass(m_driver, loop);
     // The other ends of every binding written here: a key of another loop this save freed or gave a device,
-    // a device of another loop bound to a key written here.
-    save.End(KeyBindings::WriteOtherEnds(*controller, stored));
+    // a device of another loop bound to a key written here. A loop never stored that a row written here lies
+    // on or names (a panel of a new loop a device is bound to) is stored with them.
+    save.End(KeyBindings::WriteOtherEnds(*controller, stored) && UnstoredLoops::StoreNamed(m_driver, save.Kept()));
     CommandDisplay::Reset();
 }
 
@@ -168,59 +171,6 @@ bool DeviceSave::checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& l
         }
     }
     return true;
-}
-
-void DeviceSave::saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, const FamilyCommandRules& rules)
-{
-    CommandDisplay::Reset();
-    loop.Save();
-    // The bar keeps the maximum of the check before (the loop's devices); set it for a family without
-    // that check.
-    const int max = loop.Devices().Count();
-    CommandDisplay::SetProgressMax(max);
-    HandKeyBinding keeper(controller);
-    int counter = 0;
-    for (const auto& a : loop.Devices()) {
-        if (!a)
-            continue;
-        // A device the user changed since it was stored, or one naming a key never written: the key it names
-        // takes its code, type and address, unless another device is bound to that key (the save frees no
-        // other end: an older file's disagreement stays as stored).
-        keeper.CarryForSave(*a);
-        if (rules.saveSyncsBoundKeys && rules.saveSyncCopiesDescription)
-            giveDescription(keeper, *a);
-        a->Save();
-        ++counter;
-        CommandDisplay::SetProgressValue(counter);
-        CommandDisplay::SetStatus(
-            CommandDisplay::StatusText(kSaveWord, DevicePane::kDeviceLabel, counter, max));
-        if (rules.saveSyncsBoundKeys)
-            saveBoundKey(keeper, *a);
-    }
-    CommandDisplay::Reset();
-}
-
-void DeviceSave::giveDescription(const HandKeyBinding& keeper, const ClsDevInfo& device)
-{
-    // A key a binding act gave the device keeps its own description unless it has none.
-    const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
-    if (key && key->ModifyFlag() != RecordState::kUnchanged && keeper.Bound(device, *key)
-        && key->Description().isEmpty() && !device.Description().isEmpty()) {
-        key->SetDescription(HandKeyDescription::FromDevice(device, m_driver.EditingRules()));
-        m_described.insert(key.get());
-    }
-}
-
-void DeviceSave::saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device)
-{
-    // Every binding act changed both ends in memory and marked them: the save writes the binding of the key
-    // the device names where it changed (and the description the save gave it), not the key's other unsaved
-    // edits, and changes no binding itself (a key and a device that disagree in an older file stay as
-    // stored; the device check names them). A binding to a loop or panel the controller does not have is
-    // passed over.
-    const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
-    if (key)
-        key->SaveBinding(m_described.count(key.get()) != 0 || key->HoldsTextOf(device.Description()));
 }
 
 void DeviceSave::savePanelKeys(ClsLoopInfo& loop)

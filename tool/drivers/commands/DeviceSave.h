@@ -7,13 +7,14 @@
 // after the duplicate pass, or, where the family says so (saveSharedKeysPerPair), right after each
 // pair's duplicate question in the one scan. A controller never stored is saved whole instead, after
 // the duplicate scan (with its shared-key questions where they are asked per pair). A No to any
-// question ends the save before anything is written. The family's CommandRules() say which of the hand-key
+// question ends the save before anything is written. A zone made since the last save that a device written
+// names, and a loop never stored that a row written lies on or names (a panel of a new loop a device is
+// bound to), are stored in the same transaction (LoopDeviceRows, UnstoredLoops). The family's CommandRules() say which of the hand-key
 // steps it has (saveChecksSharedHandKeys, saveSyncsBoundKeys, saveSyncCopiesDescription,
 // saveWritesPanelKeys).
 #pragma once
 
 #include <memory>
-#include <set>
 #include <vector>
 
 class ClsControlInfoDriver;
@@ -21,13 +22,11 @@ class ClsControlInfo;
 class ClsDevInfo;
 class ClsKeyInfo;
 class ClsLoopInfo;
-struct FamilyCommandRules;
 namespace ui
 {
 class FlexGrid;
 }
 class GridRowWriters;
-class HandKeyBinding;
 
 class DeviceSave
 {
@@ -39,13 +38,6 @@ public:
 private:
     // The shared-key check: false when the user answered No.
     bool checkHandKeyBindings(ClsControlInfo& controller, ClsLoopInfo& loop, ui::FlexGrid& grid);
-    // The loop, each device (the key of one changed since it was stored follows it) and
-    // (saveSyncsBoundKeys) the key it names.
-    void saveLoopAndDevices(ClsControlInfo& controller, ClsLoopInfo& loop, const FamilyCommandRules& rules);
-    // The key the device names, written where a binding act changed it.
-    void saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo& device);
-    // (saveSyncCopiesDescription) A key a binding act gave the device takes its description where it has none.
-    void giveDescription(const HandKeyBinding& keeper, const ClsDevInfo& device);
     // The keys of the loop's panels.
     void savePanelKeys(ClsLoopInfo& loop);
     // The keys that the loop's devices were last written bound to and are bound to no longer (read before
@@ -61,8 +53,6 @@ private:
     void writeClearedBindings(ClsControlInfo& controller, ClsLoopInfo& loop);
 
     std::vector<std::shared_ptr<ClsDevInfo>> m_clearedElsewhere;
-    // The keys giveDescription gave a description: their save writes it with the binding.
-    std::set<const ClsKeyInfo*> m_described;
 
     ClsControlInfoDriver& m_driver;
     const GridRowWriters& m_rows;

@@ -27,6 +27,7 @@
 #include "SaveTransaction.h"
 #include "TransferButton.h"
 #include "TreeView.h"
+#include "UnstoredLoops.h"
 
 #include <optional>
 #include <vector>
@@ -273,7 +274,9 @@ void HandKeyCommands::save()
         CommandDisplay::ShowNow();
     }
     // The other ends of the bindings written here (a device bound to a key written, or moved off one, and
-    // not saved yet): their binding columns too, so the stored keys and device rows agree.
-    save.End(ok && (!controller || KeyBindings::WriteOtherEnds(*controller, stored, written)));
+    // not saved yet): their binding columns too, so the stored keys and device rows agree. A loop never
+    // stored that the keys lie on or name (a panel of a new loop, a device of one) is stored with them.
+    save.End(ok && (!controller || KeyBindings::WriteOtherEnds(*controller, stored, written))
+        && UnstoredLoops::StoreNamed(m_driver, save.Kept()));
     CommandDisplay::Reset();
 }

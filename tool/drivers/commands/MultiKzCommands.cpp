@@ -25,6 +25,7 @@
 #include "SaveTransaction.h"
 #include "TransferButton.h"
 #include "TreeView.h"
+#include "UnstoredLoops.h"
 
 #include <optional>
 
@@ -355,7 +356,8 @@ void MultiKzCommands::writePoints(MultiKzCollection& panel)
             CommandDisplay::StatusText(kSaveWord, kSaveLabel, c, CommandDisplay::ProgressMax()));
         CommandDisplay::ShowNow();
     }
-    save.End(ok);
+    // A loop never stored that the points lie on or name is stored with them.
+    save.End(ok && UnstoredLoops::StoreNamed(m_driver, save.Kept()));
     CommandDisplay::Reset();
 }
 

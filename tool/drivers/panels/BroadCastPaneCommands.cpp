@@ -6,7 +6,7 @@
 #include "BroadCastPanelAddress.h"
 #include "BroadCastPanelReader.h"
 #include "ClsBroadCast.h"
-#include "ClsControlInfo.h"
+#include "ClsControlInfoDriver.h"
 #include "ClsDatabase.h"
 #include "ClsDevType.h"
 #include "ClsLoopInfo.h"
@@ -15,6 +15,7 @@
 #include "DatabaseTransaction.h"
 #include "DriverHost.h"
 #include "FamilyCommandRules.h"
+#include "FlagSnapshot.h"
 #include "FlexGrid.h"
 #include "FrmMsgBox.h"
 #include "GridRowWriters.h"
@@ -23,6 +24,7 @@
 #include "PanelNode.h"
 #include "Prompter.h"
 #include "TreeView.h"
+#include "UnstoredLoops.h"
 
 #include <functional>
 #include <vector>
@@ -164,8 +166,9 @@ const BroadCastPaneKind& BroadCastPaneCommands::StoredKind(const BroadCastPanel&
 }
 
 void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid,
-    const PointGridColumns& cols, const FamilyCommandRules& rules)
+    const PointGridColumns& cols, ClsControlInfoDriver& driver)
 {
+    const FamilyCommandRules& rules = driver.CommandRules();
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
     if (!controller)
@@ -241,8 +244,12 @@ void BroadCastPaneCommands::Save(const BroadCastPaneKind& kind, ui::FlexGrid& gr
                 ++n;
         }
     }
+    // A loop never stored that the keys lie on or name is stored with them; what that changes is kept.
+    FlagSnapshot kept;
+    ok = ok && UnstoredLoops::StoreNamed(driver, kept);
     if (!ok || !transaction.Commit()) {
         transaction.Rollback();
+        kept.Restore();
         for (const auto& restore : restoreFlags)
             restore();
         if (!transaction.Error().isEmpty())

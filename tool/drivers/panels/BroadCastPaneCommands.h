@@ -9,6 +9,7 @@
 #include <QString>
 
 class BroadCastPaneKind;
+class ClsControlInfoDriver;
 struct FamilyCommandRules;
 struct PointGridColumns;
 class ClsLoopInfo;
@@ -48,7 +49,8 @@ public:
     // telephone pane checks). A controller whose row was never stored is saved whole instead. A failed
     // write rolls every row of the save back and leaves the keys' flags as they were, so that the next
     // save writes them again. The status text counts the keys as the family's rules say; the window
-    // handles no event while the save runs.
+    // handles no event while the save runs. A loop never stored that the keys lie on or name is stored with
+    // them (UnstoredLoops).
     static void Save(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
-        const FamilyCommandRules& rules);
+        ClsControlInfoDriver& driver);
 };

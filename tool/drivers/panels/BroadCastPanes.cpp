@@ -87,7 +87,7 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     if (button == PaneButton::Refresh)
         showAsStored(BroadCastPaneCommands::Refresh(*kind, *grid, m_columns));
     else if (button == PaneButton::Save)
-        BroadCastPaneCommands::Save(*kind, *grid, m_columns, m_driver.CommandRules());
+        BroadCastPaneCommands::Save(*kind, *grid, m_columns, m_driver);
     else if (button == PaneButton::Compare && !m_driver.Shape().offersBroadCastSelectedCompare)
         return; // a family without the selected-rows compare keeps the button hidden
     else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))

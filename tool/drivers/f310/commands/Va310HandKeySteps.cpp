@@ -18,6 +18,7 @@
 #include "PanelKeys.h"
 #include "Prompter.h"
 #include "SaveTransaction.h"
+#include "UnstoredLoops.h"
 #include "Va310ViewRules.h"
 
 #include <memory>
@@ -115,7 +116,8 @@ void SaveKeys(ClsControlInfoDriver& driver)
     }
     if (ok && first)
         ok = WriteChangedBindings(driver, *first);
-    save.End(ok);
+    // A first loop never stored whose devices the keys name is stored with them.
+    save.End(ok && UnstoredLoops::StoreNamed(driver, save.Kept()));
     CommandDisplay::Reset();
 }
 
