@@ -299,7 +299,7 @@ bool ClsControlInfoDriver::Save()
             stored->m_zoneDetachedDevices.Forget();
         }
     });
-    const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(static_cast<int>(ControllerID()));
+    const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(*this);
     // Every row the items wrote, and the other ends of the bindings among them.
     const bool committed = ClsControlInfo::Save() && saveItems() && KeyBindings::WriteOtherEnds(*this, stored)
         && transaction.Commit();

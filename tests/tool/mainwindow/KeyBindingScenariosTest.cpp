@@ -16,6 +16,8 @@
 //  - the 310 device pane's upload, which saves the key list before the first device is read, checks the
 //    list as the list's own save does: two keys typed with one device end the upload with the list's
 //    notice, before anything is read or written.
+//  - a TS4600 key typed onto another device and moved to another loop, panel or number (in either order),
+//    then its pane's save: the key's row moves, and the device the typed code freed is stored free.
 #include "ScenarioRunner.h"
 
 #include <QString>
@@ -630,4 +632,87 @@ INSTANTIATE_TEST_SUITE_P(Table, DeviceUploadKeySaveTest,
                 QStringLiteral("expect msgwindow contains \"上传出错:手动键  1\"") },
             { FlatKey(3) + QStringLiteral("501002:2"), KeyOfDevice(2) + QStringLiteral("3") } }),
     [](const ::testing::TestParamInfo<UploadCase>& info) { return std::string(info.param.name); });
+
+// ---- a TS4600 key typed onto another device and moved, then its pane's save ---------------------------
+
+struct MovedKeyCase {
+    const char* name;
+    QStringList edits; // on the pane of panel 1 of loop 1, unsaved
+    QStringList stored; // what the file holds after the pane's save, and again after quitting unsaved
+};
+
+void PrintTo(const MovedKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MovedKeySaveTest : public ::testing::TestWithParam<MovedKeyCase>
+{
+};
+
+// The fixture's bound devices saved first (loop 1's device save writes panel 1/1, the controller page's
+// save panel 2/1): device 310101 (loop 1, 1) is stored bound to key 1/1/2, 310102 (loop 1, 2) to 1/1/5,
+// and 310104 (loop 1, 4) is free.
+const QStringList kTS4600Saved { QStringLiteral("folder ../sequences/fixtures/seq-ts4600.sql"),
+    QStringLiteral("drivers"), QStringLiteral("login 475"), QStringLiteral("expect main open"),
+    QStringLiteral("click tree \"key1CONTROLLER1/回路 1\""), QStringLiteral("cell MSFGridDevicesDetail 1 6"),
+    QStringLiteral("type 改一"), QStringLiteral("key Enter"), QStringLiteral("toolbar TLBDevicesDetail save"),
+    QStringLiteral("click tree \"key1CONTROLLER1/回路 2\""), QStringLiteral("cell MSFGridDevicesDetail 1 6"),
+    QStringLiteral("type 页二"), QStringLiteral("key Enter"), QStringLiteral("answerer yes"),
+    QStringLiteral("click tree key1CONTROLLER1"), QStringLiteral("toolbar TBLControllerInfor save"),
+    QStringLiteral("expect msgwindow lacks 数据库错误"), QStringLiteral("expect bindings agree"),
+    Binding(1, 1, 1) + QStringLiteral("1/1/2"), Binding(1, 1, 2) + QStringLiteral("1/1/5") };
+
+// The row's cell in column `col` (1 loop, 2 panel, 3 key number, 5 device code) typed `value`.
+QStringList TypeKeyCell(int row, int col, const QString& value)
+{
+    return { QStringLiteral("cell MSFGridHandKeyDetail %1 %2").arg(row).arg(col), QStringLiteral("type ") + value,
+        QStringLiteral("key Enter"), QStringLiteral("expect cell MSFGridHandKeyDetail %1 %2 %3").arg(row).arg(col).arg(value) };
+}
+
+// The save moves the key's row and writes the device its typed code freed, whose stored row named the key's
+// old place: no stored device row names a key without a row.
+TEST_P(MovedKeySaveTest, StoresTheDeviceTheTypedCodeFreedFree)
+{
+    const MovedKeyCase& c = GetParam();
+    QStringList s = kTS4600Saved;
+    s << QStringLiteral("click tree \"key1CONTROLLER1/回路 1/手动盘 1\"") << c.edits
+      << QStringLiteral("toolbar TLBHandKeyDetail save") << QStringLiteral("expect msgwindow lacks 数据库错误")
+      << QStringLiteral("expect bindings agree") << c.stored << kQuitUnsavedAndRestart
+      << QStringLiteral("expect bindings agree") << c.stored;
+    EXPECT_EQ(RunScript(s).toStdString(), "");
+}
+
+// Key 2 of panel 1/1 stands nowhere there any more, and device 310101 is stored free.
+QStringList LeftPanel11(const QStringList& more)
+{
+    return Join({ { ExpectDb(QStringLiteral("select count(*) from KeyInfo where ControllerID = 1 and loopnum = 1 "
+                                             "and panelnum = 1 and KeyNum = 2"))
+                        + QStringLiteral("0"),
+                      Binding(1, 1, 1) + QStringLiteral("0/0/0") },
+        more });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MovedKeySaveTest,
+    ::testing::Values(
+        MovedKeyCase { "TypedThenMovedToAnotherPanel",
+            Join({ TypeKeyCell(2, 5, QStringLiteral("310104")), TypeKeyCell(2, 2, QStringLiteral("2")) }),
+            LeftPanel11({ KeyDevice(1, 1, 2, 2) + QStringLiteral("310104"), Binding(1, 1, 4) + QStringLiteral("1/2/2") }) },
+        MovedKeyCase { "TypedThenMovedToAnotherLoop",
+            Join({ TypeKeyCell(2, 5, QStringLiteral("310104")), TypeKeyCell(2, 2, QStringLiteral("2")),
+                TypeKeyCell(2, 1, QStringLiteral("2")) }),
+            LeftPanel11({ KeyDevice(1, 2, 2, 2) + QStringLiteral("310104"), Binding(1, 1, 4) + QStringLiteral("2/2/2") }) },
+        MovedKeyCase { "TypedThenMovedToAnotherPanelAndNumber",
+            Join({ TypeKeyCell(2, 5, QStringLiteral("310104")), TypeKeyCell(2, 2, QStringLiteral("2")),
+                TypeKeyCell(2, 3, QStringLiteral("9")) }),
+            LeftPanel11({ KeyDevice(1, 1, 2, 9) + QStringLiteral("310104"), Binding(1, 1, 4) + QStringLiteral("1/2/9") }) },
+        MovedKeyCase { "MovedThenTyped",
+            Join({ TypeKeyCell(2, 2, QStringLiteral("2")), TypeKeyCell(2, 5, QStringLiteral("310104")) }),
+            LeftPanel11({ KeyDevice(1, 1, 2, 2) + QStringLiteral("310104"), Binding(1, 1, 4) + QStringLiteral("1/2/2") }) },
+        // The typed code is that of device 310102, bound to key 5: key 5 is stored free too.
+        MovedKeyCase { "TypedABoundDeviceThenMovedToAnotherPanel",
+            Join({ TypeKeyCell(2, 5, QStringLiteral("310102")), TypeKeyCell(2, 2, QStringLiteral("2")) }),
+            LeftPanel11({ KeyDevice(1, 1, 2, 2) + QStringLiteral("310102"), Binding(1, 1, 2) + QStringLiteral("1/2/2"),
+                KeyDevice(1, 1, 1, 5) + kFree }) }),
+    [](const ::testing::TestParamInfo<MovedKeyCase>& info) { return std::string(info.param.name); });
 } // namespace

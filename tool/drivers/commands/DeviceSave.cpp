@@ -95,7 +95,7 @@ void DeviceSave::Run()
         return;
     }
     save.Kept().KeepController(*controller);
-    const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(static_cast<int>(controller->ControllerID()));
+    const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(*controller);
     // The keys the loop's devices were stored bound to and have left, read before the devices are written.
     const std::vector<std::shared_ptr<ClsKeyInfo>> left = keysLeft(*controller, loop);
     // The loop's row and its devices, a zone made since the last save that a device written names first.

@@ -250,9 +250,8 @@ void HandKeyCommands::save()
     }
     save.Kept().KeepController(m_driver);
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
-    const KeyBindings::StoredEnds stored = controller
-        ? KeyBindings::ReadStoredEnds(static_cast<int>(controller->ControllerID()))
-        : KeyBindings::StoredEnds {};
+    const KeyBindings::StoredEnds stored
+        = controller ? KeyBindings::ReadStoredEnds(*controller) : KeyBindings::StoredEnds {};
     // Every action that changed a binding moved both of its ends at once: the save writes the keys as
     // they are and changes no binding.
     // The first key whose row is refused ends the save: it rolls back whole.

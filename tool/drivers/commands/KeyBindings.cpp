@@ -111,9 +111,22 @@ void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& dev
         SaveIfChanged(left.get(), nullptr);
 }
 
-KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(int controllerId)
+namespace
 {
+// A key's row: its loop and panel (where the row still is, for a key moved since it was written) and its
+// ID, as the key's save finds it, whatever number the key has taken since.
+std::tuple<int, int, int> PlaceOf(const ClsKeyInfo& k)
+{
+    return { k.RowLoop(), k.RowPanel(), k.ID() };
+}
+} // namespace
+
+KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(ClsControlInfo& controller)
+{
+    const int controllerId = static_cast<int>(controller.ControllerID());
     StoredEnds ends;
+    for (const std::shared_ptr<ClsKeyInfo>& k : HandKeyBinding(controller).Keys())
+        ends.keyRows[k.get()] = PlaceOf(*k);
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
     int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode, "
@@ -167,11 +180,12 @@ std::pair<int, int> PlaceOf(const ClsDevInfo& d)
     return { static_cast<int>(d.LoopNumber()), static_cast<int>(d.onecode()) };
 }
 
-// A key's row: its loop and panel (where the row still is, for a key moved since it was written) and its
-// ID, as the key's save finds it, whatever number the key has taken since.
-std::tuple<int, int, int> PlaceOf(const ClsKeyInfo& k)
+// Where the key's row stood before the save: a key moved to another loop or panel and saved stands
+// elsewhere now, and its stored end is the one its former row held.
+std::tuple<int, int, int> PlaceBefore(const ClsKeyInfo& k, const KeyBindings::StoredEnds& before)
 {
-    return { k.RowLoop(), k.RowPanel(), k.ID() };
+    const auto row = before.keyRows.find(&k);
+    return row != before.keyRows.end() ? row->second : PlaceOf(k);
 }
 
 // The keys of the panel holding the key (a flat list's key alone).
@@ -232,7 +246,7 @@ public:
         for (const KeyPtr& k : keys) {
             for (const DevicePtr& d : m_namedByKeyNow[k.get()] = named(k, EndOf(*k)))
                 m_namedNow[d.get()].push_back(k);
-            if (const auto b = before.keys.find(PlaceOf(*k)); b != before.keys.end())
+            if (const auto b = before.keys.find(PlaceBefore(*k, before)); b != before.keys.end())
                 for (const DevicePtr& d : m_namedBefore[k.get()] = named(k, b->second))
                     m_namedAsStored[d.get()].push_back(k);
         }
@@ -300,7 +314,7 @@ bool KeyBindings::WriteOtherEnds(
     ClsControlInfo& controller, const StoredEnds& before, const std::vector<std::shared_ptr<ClsKeyInfo>>& saved)
 {
     const HandKeyBinding keeper(controller);
-    StoredEnds after = ReadStoredEnds(static_cast<int>(controller.ControllerID()));
+    StoredEnds after = ReadStoredEnds(controller);
     const std::vector<DevicePtr> devices = keeper.Devices();
     const std::vector<KeyPtr> keys = keeper.Keys();
     std::vector<DevicePtr> deviceQueue;
@@ -313,7 +327,7 @@ bool KeyBindings::WriteOtherEnds(
             deviceQueue.push_back(d);
     }
     for (const KeyPtr& k : keys) {
-        const auto b = before.keys.find(PlaceOf(*k));
+        const auto b = before.keys.find(PlaceBefore(*k, before));
         const auto a = after.keys.find(PlaceOf(*k));
         if (a != after.keys.end() && (b == before.keys.end() || !(b->second == a->second)))
             keyQueue.push_back(k);

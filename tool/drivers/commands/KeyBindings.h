@@ -61,8 +61,11 @@ public:
         std::map<std::pair<int, int>, Stored> devices; // by loop number and onecode
         std::map<std::pair<int, int>, QString> codes; // each device row's code, by loop number and onecode
         std::map<std::tuple<int, int, int>, KeyEnd> keys; // by loop, panel and ID of the row
+        // The row each key held in memory stood at when read: a key moved to another loop or panel has its
+        // row moved by its save, and its end as stored is found here afterwards.
+        std::map<const ClsKeyInfo*, std::tuple<int, int, int>> keyRows;
     };
-    static StoredEnds ReadStoredEnds(int controllerId);
+    static StoredEnds ReadStoredEnds(ClsControlInfo& controller);
     // After a save wrote its rows (in its transaction): every binding end it wrote, the other ends that change
     // touched are written too, binding columns only (a device's key loop, panel and number; a key's code,
     // address and type), and so on for every end written so: the device a written key named as stored and the
