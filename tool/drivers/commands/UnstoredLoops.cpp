@@ -53,7 +53,8 @@ public:
     {
     }
 
-    // The loops held without a stored row that a stored row lies on or names; nullopt on a failed read.
+    // The loops added since the last save, held without a stored row, that a stored row lies on or names;
+    // nullopt on a failed read.
     std::optional<std::vector<LoopPtr>> Named()
     {
         // A loop with device rows but no loop row (an older file) is taken as stored: its devices are the
@@ -66,7 +67,7 @@ public:
             return std::nullopt;
         std::vector<LoopPtr> unstored;
         for (const LoopPtr& loop : m_driver.loops())
-            if (loop && loop->ModifyFlag() != RecordState::kDeleted && !stored->contains(loop->LoopNumber()))
+            if (loop && loop->ModifyFlag() == RecordState::kNew && !stored->contains(loop->LoopNumber()))
                 unstored.push_back(loop);
         if (unstored.empty())
             return unstored;
@@ -138,8 +139,7 @@ bool UnstoredLoops::StoreNamed(ClsControlInfoDriver& driver, FlagSnapshot& kept)
             kept.KeepController(driver);
             keptRecords = true;
         }
-        const KeyBindings::StoredEnds before
-            = KeyBindings::ReadStoredEnds(static_cast<int>(driver.ControllerID()));
+        const KeyBindings::StoredEnds before = KeyBindings::ReadStoredEnds(driver);
         LoopDeviceRows rows(driver, kept);
         for (const LoopPtr& loop : *named) {
             // A loop written once has its row: finding it again means its write did not take.
