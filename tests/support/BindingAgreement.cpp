@@ -63,12 +63,11 @@ struct Controller {
     bool Free(const KeyRow& k) const { return k.number == ClsKeyInfo::kNoDeviceNumber; }
     // Whether the key's row names the device's row: its code and type, and its address where the key holds
     // one (a key row with one device's code and another's address names neither). In a flat list only a
-    // start-device key holding a code names a device: the first loop's device at the key's address (a
-    // free key names none, whatever address it kept).
+    // start-device key names a device: the first loop's device at the key's address.
     bool Names(const KeyRow& k, const DeviceRow& d) const
     {
         if (flat)
-            return k.function == HandKeyCode::kStartDeviceKey && !Free(k) && k.address > 0 && k.address == d.onecode
+            return k.function == HandKeyCode::kStartDeviceKey && k.address > 0 && k.address == d.onecode
                 && d.loop == firstLoop;
         if (Free(k) || k.number != d.number)
             return false;

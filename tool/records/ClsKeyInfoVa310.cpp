@@ -86,16 +86,17 @@ bool ClsKeyInfoVa310::upload(const PanelContext& link, bool applyToProject)
 
 std::optional<ClsKeyInfoVa310::StartedDevice> ClsKeyInfoVa310::startedDevice(const PanelContext& link) const
 {
-    // A key without a device's code starts none, whatever address it kept (a key freed by an older
-    // program kept the address of the device it held): the panel is sent an empty key.
-    if (DeviceNumber() == kNoDeviceNumber)
+    const bool namesCode = DeviceNumber() != kNoDeviceNumber;
+    if (!namesCode && DevAddress() == 0)
         return StartedDevice {};
     if (!link.FirstLoop)
         return std::nullopt;
     if (DevAddress() != 0) {
         const auto device = link.FirstLoop->Keyed(DevAddress());
-        if (device && device->DeviceNumber == DeviceNumber())
+        if (device && (!namesCode || device->DeviceNumber == DeviceNumber()))
             return StartedDevice { DevAddress(), device->DeviceNumber };
+        if (!namesCode)
+            return std::nullopt;
     }
     // The key was given its device by code (the picker): the device with that code, wherever it lies.
     const std::optional<int> oneCode = link.FirstLoop->OneCodeOf(DeviceNumber());

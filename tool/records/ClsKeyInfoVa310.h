@@ -33,10 +33,10 @@ private:
         QString deviceNumber;
     };
     // The device this start-device key starts, as the panel is to hold it: none for a key without a
-    // device ("000000", whatever address it kept); the first loop's device at DevAddress when it carries
-    // the key's code; else the first loop's device with the key's code. nullopt when the panel cannot
-    // hold the key as it is set: a code no device of the first loop has (a pattern such as "******"
-    // among them).
+    // device ("000000" and address 0); the first loop's device at DevAddress when it carries the key's
+    // code (or the key names no code); else the first loop's device with the key's code. nullopt when
+    // the panel cannot hold the key as it is set: a code no device of the first loop has (a pattern
+    // such as "******" among them), or an address without a device.
     std::optional<StartedDevice> startedDevice(const PanelContext& link) const;
     bool upload(const PanelContext& link, bool applyToProject);
 };

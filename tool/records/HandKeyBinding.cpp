@@ -348,9 +348,9 @@ bool HandKeyBinding::DeviceNames(const ClsDevInfo& device, const ClsKeyInfo& key
 bool HandKeyBinding::KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) const
 {
     // A flat list's key starts a device of the first loop, named by its address; a key of another
-    // function names none, nor does a free key (a key freed by an older program kept the address).
+    // function names none.
     if (m_flat) {
-        if (key.KeyType() != ClsKeyInfo::kKeyStartDevice || isFree(key.DeviceNumber()) || !onFirstLoop(device))
+        if (key.KeyType() != ClsKeyInfo::kKeyStartDevice || !onFirstLoop(device))
             return false;
         if (key.DevAddress() != 0)
             return key.DevAddress() == device.onecode();
@@ -366,16 +366,13 @@ bool HandKeyBinding::KeyNames(const ClsKeyInfo& key, const ClsDevInfo& device) c
 
 bool HandKeyBinding::NamesADevice(const ClsKeyInfo& key) const
 {
-    if (isFree(key.DeviceNumber()))
-        return false;
-    return !m_flat || (key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0);
+    if (m_flat)
+        return key.KeyType() == ClsKeyInfo::kKeyStartDevice && key.DevAddress() > 0;
+    return !isFree(key.DeviceNumber());
 }
 
 std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key) const
 {
-    // A free key names no device, whatever address it kept.
-    if (isFree(key.DeviceNumber()))
-        return nullptr;
     if (m_flat && key.DevAddress() != 0) {
         const std::shared_ptr<ClsLoopInfo> first = FirstLoop();
         if (!first || key.KeyType() != ClsKeyInfo::kKeyStartDevice || key.DevAddress() < 0)
@@ -383,6 +380,8 @@ std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key)
         const std::shared_ptr<ClsDevInfo>* found = first->Devices().Item(NumberKey(key.DevAddress()));
         return found ? *found : nullptr;
     }
+    if (isFree(key.DeviceNumber()))
+        return nullptr;
     const std::vector<std::shared_ptr<ClsDevInfo>> named = devicesNamedBy(key);
     for (const auto& d : named)
         if (DeviceNames(*d, key))

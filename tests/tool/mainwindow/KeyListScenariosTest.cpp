@@ -139,59 +139,6 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredKeyIdsTest,
         ListFamily { "GasController", 2, "401002:201:2", "102:401001:203:1" }),
     [](const ::testing::TestParamInfo<ListFamily>& info) { return std::string(info.param.name); });
 
-// ---- a free key that kept the address of the device it held ----------------------------------------------
-
-// Fixture list-key-freed-at-address.sql: a 310 and a gas controller, each with device 1 on key 2 and key 3
-// stored free ("000000") with the address 3 of the free device 3.
-struct FreedKeyCase {
-    const char* name;
-    int controller;
-    QStringList panel; // a simulated panel started before the login
-    QStringList more; // what the family does besides
-};
-
-void PrintTo(const FreedKeyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class FreedKeyTest : public ::testing::TestWithParam<FreedKeyCase>
-{
-};
-
-// Device 3 shows no key and the check finds nothing; a device save (of an edited description) and the key
-// list's save leave device 3 and key 3 free.
-TEST_P(FreedKeyTest, NamesNoDevice)
-{
-    const FreedKeyCase& c = GetParam();
-    const int id = c.controller;
-    QStringList script = Start(QStringLiteral("list-key-freed-at-address.sql"));
-    for (const QString& line : c.panel)
-        script.insert(1, line);
-    script << QStringLiteral("expect bindings agree") << QStringLiteral("expect held agree")
-           << QStringLiteral("click tree ") + LoopNode(id) << QStringLiteral("expect cell MSFGridDevicesDetail 3 7 0")
-           << QStringLiteral("answerer yes") << QStringLiteral("toolbar TLBDevicesDetail check")
-           << QStringLiteral("expect msgwindow lacks 手动键") << QStringLiteral("cell MSFGridDevicesDetail 3 6")
-           << QStringLiteral("type 三号") << QStringLiteral("toolbar TLBDevicesDetail save")
-           << QStringLiteral("click tree key%1HANDKEYS%1").arg(id) << QStringLiteral("expect cell MSFGridHandKeyDetail 3 3 000000")
-           << QStringLiteral("toolbar TLBHandKeyDetail save") << QStringLiteral("expect msgwindow lacks 数据库错误")
-           << QStringLiteral("expect bindings agree") << DeviceKeys(id, QStringLiteral("\"1:2 2:0 3:0\""))
-           << ExpectDb(QStringLiteral("select DeviceNumber from KeyInfo where ControllerID = %1 and KeyNum = 3").arg(id),
-                  QStringLiteral("000000"))
-           << c.more;
-    EXPECT_EQ(RunScript(script).toStdString(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, FreedKeyTest,
-    ::testing::Values(
-        // The 310 (panel address 1) sends key 3 as a key that starts no device ("03000000"), not as device 3
-        // ("03030000").
-        FreedKeyCase { "F310", 1, { QStringLiteral("panel COM1 20 1") },
-            { QStringLiteral("toolbar TLBHandKeyDetail downloadall"), QStringLiteral("expect msgwindow lacks 下载出错"),
-                QStringLiteral("expect panel manualKeys.3 03000000") } },
-        FreedKeyCase { "GasController", 2, {}, {} }),
-    [](const ::testing::TestParamInfo<FreedKeyCase>& info) { return std::string(info.param.name); });
-
 // ---- the block modify of key codes ----------------------------------------------------------------------
 
 struct BlockModifyCase {
