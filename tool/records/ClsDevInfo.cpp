@@ -262,7 +262,7 @@ bool ClsDevInfo::Save()
     // The key's binding follows the device; the key's other unsaved edits are its own pane's to save.
     if (const std::shared_ptr<ClsKeyInfo> key = BoundHandKey();
         key && key->ModifyFlag() == RecordState::kModified)
-        key->SaveBinding(key->HoldsTextOf(Description()));
+        key->SaveBinding();
     return true;
 }
 

@@ -92,11 +92,12 @@ bool ClsKeyInfo::Save()
     m_ModifyFlag = RecordState::kUnchanged;
     m_rowPlace = RowPlace {};
     m_formerBinding.reset();
+    m_givenText.reset();
     db.CloseRecordSet(rs);
     return true;
 }
 
-bool ClsKeyInfo::SaveBinding(bool withDescription)
+bool ClsKeyInfo::SaveBinding()
 {
     if (m_ModifyFlag == RecordState::kUnchanged)
         return true;
@@ -109,6 +110,9 @@ bool ClsKeyInfo::SaveBinding(bool withDescription)
         db.CloseRecordSet(rs);
         return Save();
     }
+    // The description goes with the binding only as a binding act gave it: a text typed into the key since
+    // (whatever it reads) waits for the key's own pane.
+    const bool withDescription = m_givenText && *m_givenText == m_Description;
     // The columns the key does not write here: when they hold what the key holds, the row is the key's
     // whole once written, and the key is stored.
     const bool restAsHeld = rs.Value(QStringLiteral("KeyNum")).toInt() == m_KeyNum
@@ -121,16 +125,31 @@ bool ClsKeyInfo::SaveBinding(bool withDescription)
         && (!withDescription || WriteColumn(rs, QStringLiteral("Description"), m_Description));
     if (!peripherals::FinishRowWrite(db, rs, written))
         return false;
-    // The stored binding is the key's own now.
+    // The stored binding is the key's own now, and so is a text given with it.
     m_formerBinding.reset();
+    if (withDescription)
+        m_givenText.reset();
     if (restAsHeld)
         m_ModifyFlag = RecordState::kUnchanged;
     return true;
 }
 
-bool ClsKeyInfo::HoldsTextOf(const QString& deviceText) const
+void ClsKeyInfo::GiveBindingText(const QString& text)
 {
-    return !m_Description.isEmpty() && deviceText.startsWith(m_Description);
+    m_Description = text;
+    m_givenText = std::make_unique<QString>(text);
+}
+
+std::optional<QString> ClsKeyInfo::GivenText() const
+{
+    if (!m_givenText)
+        return std::nullopt;
+    return *m_givenText;
+}
+
+void ClsKeyInfo::SetGivenText(const std::optional<QString>& text)
+{
+    m_givenText = text ? std::make_unique<QString>(*text) : nullptr;
 }
 
 const QString ClsKeyInfo::kNoDeviceNumber = QStringLiteral("000000");
@@ -200,9 +219,10 @@ bool ClsKeyInfo::Refresh()
             && ReadColumn(rs, QStringLiteral("KeyType"), m_KeyType)
             && ReadColumn(rs, QStringLiteral("Description"), m_Description);
         if (result) {
-            // The key holds its stored row again: it has given up no binding.
+            // The key holds its stored row again: it has given up no binding and been given no text.
             m_ModifyFlag = RecordState::kUnchanged;
             m_formerBinding.reset();
+            m_givenText.reset();
         }
     }
     db.CloseRecordSet(rs);

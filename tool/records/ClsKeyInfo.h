@@ -70,12 +70,18 @@ public:
     // for ModifyFlag 0.
     bool Save();
     // Writes only what a binding act changed: the device columns (code, address, type), and the
-    // description where `withDescription`; the key's other edits wait for its own pane's save (its flag
-    // stays). A key never written, deleted or moved since its row was written is written whole (Save).
-    bool SaveBinding(bool withDescription = false);
-    // Whether the key's description is a device's text (whole or cut to the key's limit): a device's
-    // save writes it with the binding, as the device gave it.
-    bool HoldsTextOf(const QString& deviceText) const;
+    // description while the key holds the text a binding act gave it (GiveBindingText); the key's other
+    // edits wait for its own pane's save (its flag stays). A key never written, deleted or moved since its
+    // row was written is written whole (Save).
+    bool SaveBinding();
+    // Sets the description a binding act gives the key (the device's text, or none for a key the act
+    // frees). A binding save writes it while the key still holds it; a text typed into the key afterwards
+    // is its own pane's to save.
+    void GiveBindingText(const QString& text);
+    // The text a binding act gave the key that no save has written since; none when there is none. Set
+    // back by a save that rolled back, and by an edit taken back.
+    std::optional<QString> GivenText() const;
+    void SetGivenText(const std::optional<QString>& text);
     // Re-reads the key's row (found by controller, loop, panel and KeyNum); false for ModifyFlag 0/1.
     bool Refresh();
 
@@ -172,4 +178,5 @@ private:
     bool m_answeredEmpty = false;
     // Held apart: few keys ever have one, and a project holds many keys.
     std::unique_ptr<Binding> m_formerBinding;
+    std::unique_ptr<QString> m_givenText;
 };

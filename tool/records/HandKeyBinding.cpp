@@ -823,11 +823,12 @@ std::function<void()> HandKeyBinding::EndOf(const std::shared_ptr<ClsDevInfo>& d
 std::function<void()> HandKeyBinding::EndOf(const std::shared_ptr<ClsKeyInfo>& key)
 {
     return [key, number = key->DeviceNumber(), address = key->DevAddress(), type = key->Devtype(),
-               former = key->FormerBinding(), flag = key->ModifyFlag()] {
+               former = key->FormerBinding(), given = key->GivenText(), flag = key->ModifyFlag()] {
         key->SetDeviceNumber(number);
         key->SetDevAddress(address);
         key->SetDevtype(type);
         key->SetFormerBinding(former);
+        key->SetGivenText(given);
         key->SetModifyFlag(flag);
     };
 }

@@ -147,8 +147,8 @@ public:
         const std::vector<std::shared_ptr<ClsDevInfo>>& devices);
 
     // ---- taking a try back
-    // The record's binding end as it is now (a key's code, address and type, a device's key loop, panel
-    // and number), with its modified flag: calling the answer puts them back exactly. For an edit that
+    // The record's binding end as it is now (a key's code, address, type and the text a binding act gave
+    // it, a device's key loop, panel and number), with its modified flag: calling the answer puts them back exactly. For an edit that
     // binds on its way to the value meant (a grid cell typed digit by digit), and takes back what it
     // did on the way.
     static std::function<void()> EndOf(const std::shared_ptr<ClsDevInfo>& device);

@@ -18,6 +18,9 @@
 //    notice, before anything is read or written.
 //  - a TS4600 key typed onto another device and moved to another loop, panel or number (in either order),
 //    then its pane's save: the key's row moves, and the device the typed code freed is stored free.
+//  - a text typed into a bound key's description and left unsaved (the TS4600 key pane, the gas controller's
+//    key list), then the device pane's save: the key's stored text stays, even where the typed text is the
+//    start of the device's text.
 #include "ScenarioRunner.h"
 
 #include <QString>
@@ -715,4 +718,78 @@ INSTANTIATE_TEST_SUITE_P(Table, MovedKeySaveTest,
             LeftPanel11({ KeyDevice(1, 1, 2, 2) + QStringLiteral("310102"), Binding(1, 1, 2) + QStringLiteral("1/2/2"),
                 KeyDevice(1, 1, 1, 5) + kFree }) }),
     [](const ::testing::TestParamInfo<MovedKeyCase>& info) { return std::string(info.param.name); });
+
+// ---- a device's save writes to the key only the text its own act gave ----------------------------------
+
+struct KeyTextCase {
+    const char* name;
+    const char* fixture;
+    QStringList before; // steps run first (a save that makes the key's panel)
+    QString keyNode; // the tree node of the keys' pane
+    int keyRow, keyTextCol; // the key's row and description column there
+    QString keyText; // typed into the key's description, not saved
+    QString loopNode; // the device's loop
+    int deviceRow; // the device bound to the key
+    QString deviceText; // the device's description typed before its pane's save
+    QString keyQuery; // selects the stored key description
+    QString stored; // what the key row holds, before and after the device's save
+};
+
+void PrintTo(const KeyTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DeviceSaveKeyTextTest : public ::testing::TestWithParam<KeyTextCase>
+{
+};
+
+// A text typed into the key's pane and left unsaved is that pane's to save, even where it reads as the start
+// of the bound device's text: the device's save leaves the stored key text as it was, and quitting without
+// saving keeps it; the key's pane still shows the typed text.
+TEST_P(DeviceSaveKeyTextTest, LeavesTheKeysPaneUnsavedText)
+{
+    const KeyTextCase& c = GetParam();
+    QStringList s = Join({ Start(c.fixture), c.before });
+    s << QStringLiteral("click tree ") + c.keyNode
+      << QStringLiteral("cell MSFGridHandKeyDetail %1 %2").arg(c.keyRow).arg(c.keyTextCol)
+      << QStringLiteral("type ") + c.keyText
+      << QStringLiteral("expect cell MSFGridHandKeyDetail %1 %2 %3").arg(c.keyRow).arg(c.keyTextCol).arg(c.keyText)
+      << QStringLiteral("click tree ") + c.loopNode
+      << QStringLiteral("cell MSFGridDevicesDetail %1 6").arg(c.deviceRow) << QStringLiteral("type ") + c.deviceText
+      << QStringLiteral("expect cell MSFGridDevicesDetail %1 6 %2").arg(c.deviceRow).arg(c.deviceText)
+      << QStringLiteral("toolbar TLBDevicesDetail save") << QStringLiteral("expect msgwindow lacks 数据库错误")
+      << ExpectDb(c.keyQuery) + c.stored << QStringLiteral("expect bindings agree")
+      << QStringLiteral("click tree ") + c.keyNode
+      << QStringLiteral("expect cell MSFGridHandKeyDetail %1 %2 %3").arg(c.keyRow).arg(c.keyTextCol).arg(c.keyText)
+      << kQuitUnsavedAndRestart << ExpectDb(c.keyQuery) + c.stored << QStringLiteral("expect bindings agree");
+    EXPECT_EQ(RunScript(s).toStdString(), "");
+}
+
+QString KeyText(int controller, int loop, int panel, int key)
+{
+    return QStringLiteral("select Description from KeyInfo where ControllerID = %1 and loopnum = %2 and panelnum = %3 "
+                          "and KeyNum = %4")
+        .arg(controller)
+        .arg(loop)
+        .arg(panel)
+        .arg(key);
+}
+
+// (The 740, 4600 and 310 key grids show no key text to type.)
+INSTANTIATE_TEST_SUITE_P(Table, DeviceSaveKeyTextTest,
+    ::testing::Values(
+        // Device 320101 of loop 2 is bound to key 3 of a panel the project lacks: the first save makes it.
+        KeyTextCase { "PrefixOfTheDeviceTextTS4600", "ts4600-bound-to-missing-panel.sql",
+            { QStringLiteral("click tree \"key1CONTROLLER1/回路 2\""), QStringLiteral("cell MSFGridDevicesDetail 1 6"),
+                QStringLiteral("type 二路改"), QStringLiteral("toolbar TLBDevicesDetail save") },
+            QStringLiteral("\"key1CONTROLLER1/回路 2/手动盘 1\""), 3, 6, QStringLiteral("二"),
+            QStringLiteral("\"key1CONTROLLER1/回路 2\""), 1, QStringLiteral("二路再改"), KeyText(1, 2, 1, 3),
+            QStringLiteral("\"\"") },
+        // The gas controller's key list: device 1 (探头) on key 2 (排风).
+        KeyTextCase { "PrefixOfTheDeviceTextNB4600", "nb4600-keys.sql", {}, QStringLiteral("key1HANDKEYS1"), 2, 4,
+            QStringLiteral("探"), LoopPath(1, 1), 1, QStringLiteral("探头东"),
+            QStringLiteral("select Description from KeyInfo where ControllerID = 1 and KeyNum = 2"),
+            QStringLiteral("排风") }),
+    [](const ::testing::TestParamInfo<KeyTextCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -49,7 +49,7 @@ void ForEachPanel(ClsControlInfo& controller, Each each)
 void SaveIfChanged(ClsKeyInfo* key)
 {
     if (key)
-        key->SaveBinding(key->Description().isEmpty());
+        key->SaveBinding();
 }
 
 } // namespace

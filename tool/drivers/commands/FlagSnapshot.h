@@ -37,8 +37,10 @@ public:
         // A hand key keeps the binding it gave up until its row is written, and takes its device (code,
         // type, address, description) from the device a save binds it to or frees it from.
         if constexpr (requires { record->FormerBinding(); }) {
-            m_restore.push_back(
-                [record, former = record->FormerBinding()] { record->SetFormerBinding(former); });
+            m_restore.push_back([record, former = record->FormerBinding(), given = record->GivenText()] {
+                record->SetFormerBinding(former);
+                record->SetGivenText(given);
+            });
             m_restore.push_back([record, number = record->DeviceNumber(), type = int { record->Devtype() },
                                     address = int { record->DevAddress() }, text = record->Description()] {
                 record->SetDeviceNumber(number);

@@ -18,10 +18,10 @@ namespace
 {
 // A key at either end of a binding act: its binding, and the description the act gave it (the device's
 // text) or emptied; its other edits are its own pane's to save.
-void SaveIfChanged(ClsKeyInfo* key, const ClsDevInfo* device)
+void SaveIfChanged(ClsKeyInfo* key)
 {
     if (key)
-        key->SaveBinding(key->Description().isEmpty() || (device && key->HoldsTextOf(device->Description())));
+        key->SaveBinding();
 }
 } // namespace
 
@@ -103,12 +103,12 @@ void KeyBindings::WriteBinding(ClsControlInfo& controller, const ClsDevInfo& dev
     // The binding act freed or moved both ends in memory: the keys at both places are written where changed.
     const HandKeyBinding keeper(controller);
     const std::shared_ptr<ClsKeyInfo> now = keeper.KeyNamedBy(device);
-    SaveIfChanged(now.get(), &device);
+    SaveIfChanged(now.get());
     if (!stored.found || !stored.Complete())
         return;
     const std::shared_ptr<ClsKeyInfo> left = keeper.KeyAt(stored.road, stored.num, stored.code);
     if (left != now)
-        SaveIfChanged(left.get(), nullptr);
+        SaveIfChanged(left.get());
 }
 
 namespace

@@ -100,8 +100,7 @@ void LoopDeviceRows::giveDescription(const HandKeyBinding& keeper, const ClsDevI
     const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
     if (key && key->ModifyFlag() != RecordState::kUnchanged && keeper.Bound(device, *key)
         && key->Description().isEmpty() && !device.Description().isEmpty()) {
-        key->SetDescription(HandKeyDescription::FromDevice(device, m_driver.EditingRules()));
-        m_described.insert(key.get());
+        key->GiveBindingText(HandKeyDescription::FromDevice(device, m_driver.EditingRules()));
     }
 }
 
@@ -114,5 +113,5 @@ void LoopDeviceRows::saveBoundKey(const HandKeyBinding& keeper, const ClsDevInfo
     // passed over.
     const std::shared_ptr<ClsKeyInfo> key = keeper.KeyNamedBy(device);
     if (key)
-        key->SaveBinding(m_described.count(key.get()) != 0 || key->HoldsTextOf(device.Description()));
+        key->SaveBinding();
 }

@@ -10,7 +10,6 @@
 
 class ClsControlInfoDriver;
 class ClsDevInfo;
-class ClsKeyInfo;
 class ClsLoopInfo;
 class FlagSnapshot;
 class HandKeyBinding;
@@ -35,6 +34,4 @@ private:
     // The controller's zone numbers with a stored row, read on the first device written.
     std::set<int> m_storedZones;
     bool m_zonesRead = false;
-    // The keys giveDescription gave a description: their save writes it with the binding.
-    std::set<const ClsKeyInfo*> m_described;
 };

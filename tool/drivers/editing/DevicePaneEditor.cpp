@@ -361,7 +361,7 @@ void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr
     }
     if (key && keeper.Bound(*device, *key)) {
         if (act == KeyAct::Typed || heldAnother || key->Description().isEmpty()) {
-            key->SetDescription(HandKeyDescription::FromDevice(*device, &m_ctx.family));
+            key->GiveBindingText(HandKeyDescription::FromDevice(*device, &m_ctx.family));
             MarkRewritten(*key);
         }
     } else {
@@ -386,7 +386,7 @@ void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr
     if (act == KeyAct::Typed)
         for (const auto& k : heldBefore)
             if (k != key && k->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && !k->Description().isEmpty()) {
-                k->SetDescription(QString());
+                k->GiveBindingText(QString());
                 MarkRewritten(*k);
             }
     showRows(g, r, leftDevices);
@@ -555,7 +555,7 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
         keeper.FreeDevice(*rowDevice, ClsKeyInfo::kNoDevtype);
         for (const auto& k : named)
             if (k->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && !k->Description().isEmpty()) {
-                k->SetDescription(QString());
+                k->GiveBindingText(QString());
                 MarkModified(*k);
             }
     }

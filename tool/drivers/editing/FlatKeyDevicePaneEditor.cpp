@@ -64,7 +64,7 @@ void FlatKeyDevicePaneEditor::bindKey(ui::FlexGrid& g, int r, ClsDevInfo& device
     }
     showRows(g, r, leaving);
     if (takesDescription && key->Description().isEmpty()) {
-        key->SetDescription(HandKeyDescription::FromDevice(device, &m_ctx.family));
+        key->GiveBindingText(HandKeyDescription::FromDevice(device, &m_ctx.family));
         MarkModified(*key);
     }
 }

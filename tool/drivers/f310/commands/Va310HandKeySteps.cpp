@@ -248,7 +248,7 @@ void DeviceSaveKeyPass(ClsControlInfoDriver& driver, ClsLoopInfo& loop)
         const std::shared_ptr<ClsKeyInfo> key = device ? keeper.KeyNamedBy(*device) : nullptr;
         if (!key)
             continue;
-        key->SaveBinding(key->HoldsTextOf(device->Description()));
+        key->SaveBinding();
         ++counter;
         CommandDisplay::SetProgressValue(counter);
         // The list has no panels: the number after 在手动盘 is the loop's device count.
