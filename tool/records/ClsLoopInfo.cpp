@@ -108,12 +108,13 @@ bool ClsLoopInfo::Save()
     QString error;
     bool ok = true;
     if (m_ModifyFlag == RecordState::kDeleted) {
-        // A missing row is passed over; the loop leaves the current controller's loops either way.
+        // A missing row is passed over; the loop leaves the current controller's loops once its row is gone.
+        // A delete that failed keeps it, as the file does.
         if (found > 0 && !rs.Delete()) {
             error = rs.LastError();
             ok = false;
         }
-        if (ModPublic::g_curController)
+        if (ok && ModPublic::g_curController)
             ModPublic::g_curController->loops().Remove(NumberKey(m_LoopNumber));
     } else {
         ok = (found > 0 || rs.AddNew())

@@ -60,6 +60,24 @@ TEST_F(LoopRecordTest, DeletedLoopLeavesTheCurrentControllerWithOrWithoutRow)
     EXPECT_EQ(controller->loops().Count(), 0);
 }
 
+// A row delete that fails keeps the loop in the controller: the save reports the error, its caller's
+// transaction rolls back, and the loop stays as the file holds it.
+TEST_F(LoopRecordTest, DeletedLoopWhoseRowDeleteFailsStaysAndIsReported)
+{
+    auto controller = makeCurrent(50);
+    auto stored = loop(1, 1);
+    ASSERT_TRUE(stored->Save());
+    controller->loops().Add(stored, NumberKey(1));
+    exec("CREATE TRIGGER fail_delete BEFORE DELETE ON loopinfo BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+    stored->SetModifyFlag(3);
+    EXPECT_FALSE(stored->Save());
+    EXPECT_TRUE(FrmMsgBox::Text().startsWith(QStringLiteral("数据库错误:")));
+    EXPECT_EQ(count("loopinfo"), 1);
+    ASSERT_EQ(controller->loops().Count(), 1);
+    EXPECT_EQ(controller->loops().Item(NumberKey(1))->get(), stored.get());
+}
+
 TEST_F(LoopRecordTest, RefreshRules)
 {
     auto l = loop(4, 1);
