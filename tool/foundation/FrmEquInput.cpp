@@ -58,10 +58,19 @@ void FrmEquInput::Command1_Click()
 void FrmEquInput::Command2_Click()
 {
     bool valid = false;
+    std::optional<Refusal> refusal;
     if (m_equ) {
         // A box that takes typing holds what "确定" stores: that text is checked, as the opener checks it.
-        QString text = (Text1->isReadOnly() ? m_equ->GetRealContent() : Text1->toPlainText()).trimmed();
-        valid = m_equ->CheckEquationOk(text);
+        const bool typed = !Text1->isReadOnly();
+        const QString text = (typed ? Text1->toPlainText() : m_equ->GetRealContent()).trimmed();
+        QString checked = text;
+        valid = m_equ->CheckEquationOk(checked);
+        if (valid && typed && m_typedLimit)
+            refusal = m_typedLimit(text);
+    }
+    if (refusal) {
+        prompter::MsgBox(refusal->message, prompter::vbOKOnly, refusal->title);
+        return;
     }
     prompter::MsgBox(valid ? kValid : kInvalid, prompter::vbOKOnly, kPromptTitle);
 }

@@ -1,6 +1,7 @@
 // The equation dialog "联动公式": shows one linkage equation in Text1. "检查" says "有效的联动公式" or
 // "无效的联动公式": of the text typed in Text1 where the box takes typing (what "确定" hands the opener
-// to store), else of the equation record. "确定" (and Enter, also in the text box) hides the window so
+// to store), else of the equation record; a typed text the opener refuses beyond that check (m_typedLimit)
+// gets the opener's refusal, as "确定" would. "确定" (and Enter, also in the text box) hides the window so
 // that the opener can read Text1 and then close it; Escape and the close box cancel.
 #pragma once
 
@@ -36,6 +37,14 @@ public:
             [equ](QString& text) { return equ->CheckEquationOk(text); } };
     }
     std::optional<Equation> m_equ;
+
+    // The refusal "确定" meets for a typed text the equation's own check takes (the opener's limits): the
+    // message and the title of its box; none for a text the opener stores.
+    struct Refusal {
+        QString message;
+        QString title;
+    };
+    std::function<std::optional<Refusal>(const QString& text)> m_typedLimit;
 
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Text1 = nullptr;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "EditingFamily.h"
+#include "FrmEquInput.h"
 
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClsEquationInfo;
@@ -46,10 +48,12 @@ struct EditorHost {
     std::function<void(ui::FlexGrid& grid, int row, int col)> setBlockCell;
     // FrmDevList.SetContent(grid, flag, col): the device picker, modal.
     std::function<void(ui::FlexGrid& grid, int flag, int col)> devicePicker;
-    // FrmEquInput: shows `text` for `equation`, modal, its box taking typing only when `editable`;
-    // answers the dialog's text after it closed ("" when it was closed with its close box).
-    std::function<QString(
-        const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable)>
+    // FrmEquInput: shows `text` for `equation`, modal, its box taking typing only when `editable`, where
+    // "检查" also shows what `typedLimit` refuses of a typed text; answers the dialog's text after it
+    // closed ("" when it was closed with its close box).
+    using EquationLimit = std::function<std::optional<FrmEquInput::Refusal>(const QString& text)>;
+    std::function<QString(const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable,
+        const EquationLimit& typedLimit)>
         equationDialog;
 
     template <class Map>

@@ -151,7 +151,10 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
     // is checked and laid out again.
     const bool stores = m_ctx.family.equationDialogStoresText;
     const QString real = equation->GetRealContent();
-    const QString typed = h.equationDialog(stores ? real : EquationTerm::Readable(real), equation, stores);
+    const EditorHost::EquationLimit limit
+        = stores ? EditorHost::EquationLimit([this](const QString& t) { return deviceLimitOf(t); }) : nullptr;
+    const QString typed
+        = h.equationDialog(stores ? real : EquationTerm::Readable(real), equation, stores, limit);
     if (typed.isEmpty())
         return;
     const QString text = (stores ? typed : real).trimmed();
@@ -160,15 +163,10 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
         prompter::MsgBox(kEquationInvalid, prompter::vbOKOnly, kPromptTitle);
         return;
     }
-    // A text typed whole holds no more devices than the equation editor takes: what is stored can be
-    // modified there afterwards.
+    // A text typed whole holds no more devices than the equation editor takes.
     if (stores) {
-        const std::optional<EquationEditorCheck::Refusal> tooMany = EquationEditorCheck::DeviceLimit(
-            static_cast<std::size_t>(EquationText::DeviceCount(text).value_or(0)),
-            EquationListPane(m_ctx.driver).Rules());
-        if (tooMany) {
-            prompter::MsgBox(
-                tooMany->message, prompter::vbOKOnly, EquationEditorCheck::TitleText(tooMany->title));
+        if (const std::optional<FrmEquInput::Refusal> tooMany = deviceLimitOf(text)) {
+            prompter::MsgBox(tooMany->message, prompter::vbOKOnly, tooMany->title);
             return;
         }
     }
@@ -183,6 +181,16 @@ void EquationPaneEditor::equationDialog(ui::FlexGrid& g, const EditorHost& h)
     if (stores)
         EquationListPane(m_ctx.driver).TakeWrittenKind(*equation);
     ReplaceEquationRow(g, n, content, digits);
+}
+
+std::optional<FrmEquInput::Refusal> EquationPaneEditor::deviceLimitOf(const QString& text) const
+{
+    const std::optional<EquationEditorCheck::Refusal> tooMany = EquationEditorCheck::DeviceLimit(
+        static_cast<std::size_t>(EquationText::DeviceCount(text.trimmed()).value_or(0)),
+        EquationListPane(m_ctx.driver).Rules());
+    if (!tooMany)
+        return std::nullopt;
+    return FrmEquInput::Refusal { tooMany->message, EquationEditorCheck::TitleText(tooMany->title) };
 }
 
 void EquationPaneEditor::ReplaceEquationRow(ui::FlexGrid& g, int number, const QString& content, int digits)

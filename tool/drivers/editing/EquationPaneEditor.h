@@ -21,6 +21,9 @@ public:
 
 private:
     void equationDialog(ui::FlexGrid& g, const EditorHost& h);
+    // The refusal of a typed text that holds more devices than the equation editor takes (so that what is
+    // stored can be modified there afterwards); none when it holds no more.
+    std::optional<FrmEquInput::Refusal> deviceLimitOf(const QString& text) const;
     // Writes the equation's row anew (at the edited row) from its text.
     void ReplaceEquationRow(ui::FlexGrid& g, int number, const QString& content, int digits);
 };

@@ -82,14 +82,15 @@ FamilyGridEditing::FamilyGridEditing(ClsControlInfoDriver& driver, EditingFamily
 
 // FrmEquInput over the main window: "确定" hides it with its text kept; the close box discards it. A
 // text the opener does not store is shown read-only, so nothing typed is lost unseen.
-QString FamilyGridEditing::ShowEquationDialog(
-    const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable)
+QString FamilyGridEditing::ShowEquationDialog(const QString& text, const std::shared_ptr<ClsEquationInfo>& equation,
+    bool editable, const EditorHost::EquationLimit& typedLimit)
 {
     DriverHost* host = DriverHost::Current();
     FrmEquInput dialog(host ? host->HostWindow() : nullptr);
     dialog.Text1->setPlainText(text);
     dialog.Text1->setReadOnly(!editable);
     dialog.SetEquation(equation);
+    dialog.m_typedLimit = typedLimit;
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.Text1->toPlainText();

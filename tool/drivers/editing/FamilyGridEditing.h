@@ -12,6 +12,7 @@
 #pragma once
 
 #include "EditingFamily.h"
+#include "EditorHost.h"
 #include "EquationGridRows.h"
 #include "GridRowWriters.h"
 #include "UiUnits.h"
@@ -24,7 +25,6 @@
 class ClsControlInfoDriver;
 class ClsEquationInfo;
 class GridEditor;
-struct EditorHost;
 
 class FamilyGridEditing
 {
@@ -57,8 +57,8 @@ public:
 
     // The equation dialog "联动公式" over the main window, as the editing opens it: the text of "确定",
     // or an empty text when it ends otherwise (Escape, the close box).
-    static QString ShowEquationDialog(
-        const QString& text, const std::shared_ptr<ClsEquationInfo>& equation, bool editable);
+    static QString ShowEquationDialog(const QString& text, const std::shared_ptr<ClsEquationInfo>& equation,
+        bool editable, const EditorHost::EquationLimit& typedLimit);
 
 private:
     ClsControlInfoDriver& m_driver;

@@ -575,7 +575,7 @@ constexpr char kEighteenDevices[]
 // driven with the keys: "检查" checks the typed text ("abc" is no equation, though the stored one is);
 // Enter in the box presses "确定" (no line break), which refuses "abc" with "联动公式无效" and stores a
 // valid text, or refuses one naming more devices than the equation editor takes (so that a stored text
-// can be modified there); Escape and the close box change nothing. The pane's save then stores what
+// can be modified there), as "检查" does; Escape and the close box change nothing. The pane's save then stores what
 // was taken.
 TEST_F(FamilyGridInputTest, GasControllerEquationDialogChecksAndTakesTheTypedText)
 {
@@ -593,9 +593,10 @@ TEST_F(FamilyGridInputTest, GasControllerEquationDialogChecksAndTakesTheTypedTex
         { " 01000207=0100030700 ", "有效的联动公式", End::Escape, "", "01000107=0100020700" },
         { " 01000207=0100030700 ", "有效的联动公式", End::CloseBox, "", "01000107=0100020700" },
         { " 01000207=0100030700 ", "有效的联动公式", End::Enter, "", "01000207=0100030700" },
-        // As many devices as the equation editor takes, and one more: the editor's own refusal.
+        // As many devices as the equation editor takes, and one more: the editor's own refusal, which "检查"
+        // gives as "确定" does.
         { kSeventeenDevices, "有效的联动公式", End::Enter, "", kSeventeenDevices },
-        { kEighteenDevices, "有效的联动公式", End::Enter, "最大设备数为17", kSeventeenDevices },
+        { kEighteenDevices, "最大设备数为17", End::Enter, "最大设备数为17", kSeventeenDevices },
     };
     Start("门9");
     const Family& f = kFamilies[3];

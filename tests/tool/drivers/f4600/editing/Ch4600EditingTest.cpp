@@ -1203,7 +1203,8 @@ TEST_F(Ch4600EditingTest, EquationDialogRewritesTheRowOfTheEquation)
     Start(290);
     QString shown;
     FamilyGridEditing::SetHostAdjust([&](EditorHost& host) {
-        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool) {
+        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool,
+            const EditorHost::EquationLimit&) {
             shown = readable;
             return readable;
         };

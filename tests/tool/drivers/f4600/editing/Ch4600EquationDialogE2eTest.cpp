@@ -69,7 +69,8 @@ protected:
         }
         FamilyGridEditing::SetHostAdjust([this](EditorHost& host) {
             host.equationDialog
-                = [this](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool) {
+                = [this](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool,
+            const EditorHost::EquationLimit&) {
                       m_shown << readable;
                       return readable;
                   };

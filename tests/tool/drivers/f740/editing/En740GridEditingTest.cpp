@@ -1053,7 +1053,8 @@ TEST_F(En740EditingTest, DoubleClickOnAnEquationNumberLaysItOutAgain)
     QStringList shown;
     QString answer = QStringLiteral("typed");
     En740GridEditing::SetHostAdjust([&](EditorHost& host) {
-        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool) {
+        host.equationDialog = [&](const QString& readable, const std::shared_ptr<ClsEquationInfo>&, bool,
+            const EditorHost::EquationLimit&) {
             shown << readable;
             return answer;
         };
