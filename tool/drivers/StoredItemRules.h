@@ -14,9 +14,9 @@ struct StoredItemRules {
     struct LoopPanels {
         bool multiKz = false; // multi-line panels (multikzinfo)
         bool broadCast = false; // broadcast and telephone panels (BroadCastinfo)
-        // Only the loop of this number holds them; the rows of other loops stay in the database
-        // unread (0: every loop).
-        int onlyLoop = 0;
+        // Only the controller's first loop (the lowest number it has) holds them; the rows of other
+        // loops stay in the database unread.
+        bool firstLoopOnly = false;
     };
 
     enum class EquationLists {

@@ -389,12 +389,10 @@ template <typename Record> struct LoopRows {
 };
 
 // Runs `sql` for the controller and reads every row into a record with `read`, grouped by the value
-// of the loop column (column 0 of `columns`); `panelColumn` (>= 0) is kept with each row. With
-// `onlyLoop` > 0 the rows of every other loop are passed over.
+// of the loop column (column 0 of `columns`); `panelColumn` (>= 0) is kept with each row.
 template <typename Record, typename Read>
 LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QString& sql,
-    std::initializer_list<const char*> names, int panelColumn, int onlyLoop, LoadProblems& problems,
-    Read read)
+    std::initializer_list<const char*> names, int panelColumn, LoadProblems& problems, Read read)
 {
     LoopRows<Record> rows;
     StoredRows rs;
@@ -412,8 +410,6 @@ LoopRows<Record> ReadLoopRows(const QSqlDatabase& db, int controllerId, const QS
             loopValue = columns(rs, 0);
             loop = StoredWholeNumber(loopValue);
         }
-        if (onlyLoop > 0 && loop != std::optional<long long>(onlyLoop))
-            continue;
         typename LoopRows<Record>::Row row { read(rs, columns),
             panelColumn >= 0 ? columns(rs, panelColumn) : QVariant() };
         if (loop) {
@@ -496,7 +492,7 @@ LoopRows<ClsDevInfo> ReadDevices(
         { "LoopNumber", "ControllerID", "Description", "DeviceNumber", "DeviceType", "DeviceTypeName",
             "DevProperty", "ImageID", "onecode", "RegisteredFlag", "traycode", "traynum", "trayroad",
             "ZoneNumber" },
-        -1, 0, problems,
+        -1, problems,
         [&records, &texts, &defaults](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsDevInfo> {
             if (records.newStoredDevice) {
                 if (std::optional<ClsDevInfo::StoredFields> row = PlainDeviceRow(rs, c, texts)) {
@@ -510,7 +506,10 @@ LoopRows<ClsDevInfo> ReadDevices(
             device->SetDescription(c(rs, devDescription));
             device->SetDeviceNumber(c(rs, devDeviceNumber));
             device->SetDeviceType(c(rs, devDeviceType));
-            device->SetDeviceTypeName(texts.Shared(c(rs, devDeviceTypeName)));
+            // A row stored without a type name keeps none: the family's default name belongs to
+            // another type, and a save would write it into the row.
+            const QVariant typeName = c(rs, devDeviceTypeName);
+            device->SetDeviceTypeName(typeName.isNull() ? QVariant(QString()) : texts.Shared(typeName));
             device->SetDevProperty(c(rs, devDevProperty));
             device->SetImageID(c(rs, devImageID));
             device->SetLoopNumber(c(rs, devLoopNumber));
@@ -604,7 +603,7 @@ LoopRows<ClsKeyInfo> ReadHandKeys(
     const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
 {
     HandKeyReader read(records);
-    return ReadLoopRows<ClsKeyInfo>(db, controllerId, kSelectKeys, kKeyColumns, keyPanelnum, 0, problems,
+    return ReadLoopRows<ClsKeyInfo>(db, controllerId, kSelectKeys, kKeyColumns, keyPanelnum, problems,
         [&read](const StoredRows& rs, const ColumnMap& c) { return read(rs, c); });
 }
 
@@ -620,13 +619,13 @@ enum MultiKzColumn {
     mkzRegisteredFlag,
 };
 
-LoopRows<ClsMultiKz> ReadMultiKzs(const QSqlDatabase& db, int controllerId, int onlyLoop,
-    const FamilyRecords& records, LoadProblems& problems)
+LoopRows<ClsMultiKz> ReadMultiKzs(
+    const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
 {
     return ReadLoopRows<ClsMultiKz>(db, controllerId, kSelectMultiKzs,
         { "LoopNumber", "PanelNo", "ControllerID", "Description", "MultiKzNumber", "MultiKzType", "KeyNo",
             "mkzProperty", "RegisteredFlag" },
-        mkzPanelNo, onlyLoop, problems,
+        mkzPanelNo, problems,
         [&records](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsMultiKz> {
             std::shared_ptr<ClsMultiKz> point = records.newMultiKzPoint();
             point->SetControllerID(c(rs, mkzControllerID));
@@ -658,12 +657,12 @@ enum BroadCastColumn {
     broKeyNo,
 };
 
-LoopRows<ClsBroadCast> ReadBroadCasts(const QSqlDatabase& db, int controllerId, int onlyLoop,
-    const FamilyRecords& records, LoadProblems& problems)
+LoopRows<ClsBroadCast> ReadBroadCasts(
+    const QSqlDatabase& db, int controllerId, const FamilyRecords& records, LoadProblems& problems)
 {
     return ReadLoopRows<ClsBroadCast>(db, controllerId, kSelectBroadCasts,
         { "LoopNumber", "PanelNo", "ControllerID", "BroadCastNumber", "BroadCastType", "KeyNo" }, broPanelNo,
-        onlyLoop, problems,
+        problems,
         [&records](const StoredRows& rs, const ColumnMap& c) -> std::shared_ptr<ClsBroadCast> {
             std::shared_ptr<ClsBroadCast> point = records.newBroadCastKey();
             point->SetControllerID(c(rs, broControllerID));
@@ -776,9 +775,9 @@ void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
     if (keyPanels)
         keys = ReadHandKeys(db, cid, records, problems);
     if (panels.multiKz)
-        multiKzs = ReadMultiKzs(db, cid, panels.onlyLoop, records, problems);
+        multiKzs = ReadMultiKzs(db, cid, records, problems);
     if (panels.broadCast)
-        broadCasts = ReadBroadCasts(db, cid, panels.onlyLoop, records, problems);
+        broadCasts = ReadBroadCasts(db, cid, records, problems);
 
     StoredRows rs;
     OpenRows(db, kSelectLoops, { cid }, rs, problems);
@@ -801,12 +800,21 @@ void LoadLoops(const QSqlDatabase& db, int cid, const FamilyRecords& records,
             continue;
         if (keyPanels)
             LoadHandKeys(*loop, keys, problems);
+        // Where only the controller's first loop holds the loop panels, it is the first loop read
+        // (the loops come in number order), whatever its number.
+        if (panels.firstLoopOnly && loops.Count() > 1)
+            continue;
         if (panels.multiKz)
             LoadMultiKzs(*loop, multiKzs, problems);
         if (panels.broadCast)
             LoadBroadCasts(*loop, broadCasts, problems);
     }
     rs.Close();
+    // The panel rows of the other loops stay in the database unread, as rows nothing can show.
+    if (panels.firstLoopOnly) {
+        multiKzs = {};
+        broadCasts = {};
+    }
 
     devices.ReportUntaken(QStringLiteral("设备"), problems);
     keys.ReportUntaken(QStringLiteral("手动键"), problems);

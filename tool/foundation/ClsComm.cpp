@@ -627,8 +627,11 @@ bool ClsComm::ClearDefinition(int cntid, int nType)
 {
     if (!m_component || !allBytes({ cntid, nType }))
         return false;
+    // The component leaves the result as it was for the kinds and codes it does not clear: starting
+    // from a failure keeps a clear that never happened from passing for one that did.
     return CheckResult(callComponent(
-        m_lastResult, [&](LONG* r) { m_component->ClearDefinition(toByte(cntid), toByte(nType), r); }));
+        m_lastResult, [&](LONG* r) { m_component->ClearDefinition(toByte(cntid), toByte(nType), r); },
+        kNotServed));
 }
 
 bool ClsComm::DownTitle(int cntid, const QString& strtitle)

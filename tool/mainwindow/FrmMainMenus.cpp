@@ -16,6 +16,7 @@
 #include "FrmConfig.h"
 #include "FrmDownChinese.h"
 #include "FrmMain.h"
+#include "MenuRules.h"
 #include "ModPublic.h"
 #include "PaneToolbars.h"
 #include "PopupMenu.h"
@@ -307,6 +308,11 @@ void FrmMain::addPanelTo(ui::TreeNode* node, std::int16_t index)
     if (!family.loopPanels)
         return;
     if (index == kAddHandKeys && family.handKeys != FamilyRecords::HandKeyStorage::PanelsPerLoop)
+        return;
+    // A loop gets only the panels its menu offers (a 4600's loops 63-66 carry none), also when the
+    // command runs for a new controller's first loop.
+    if (MenuRules::LoopMenuVisible(tag->controller->ControllerType(), tag->number, family.loopPanels).count(index)
+        == 0)
         return;
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
     if (!controller)

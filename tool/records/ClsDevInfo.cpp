@@ -284,6 +284,8 @@ bool ClsDevInfo::Refresh()
     const std::unique_ptr<ClsDevInfo> row = NewDefaultRecord();
     QString number = row->DeviceNumber();
     QString description = row->Description();
+    // A row stored without a type name keeps none (the new record's name is that of another type).
+    row->m_DeviceTypeName.clear();
     QString error;
     const bool ok = ReadUnlessNull(rs, QStringLiteral("ControllerID"), row->m_ControllerID, error)
         && ReadUnlessNull(rs, QStringLiteral("DeviceNumber"), number, error)

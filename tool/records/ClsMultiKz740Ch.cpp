@@ -4,6 +4,7 @@
 #include "EmptyAnswer.h"
 #include "PanelPointReply.h"
 #include "TransferAttempts.h"
+#include "UntypedMultiKzPoint.h"
 
 namespace
 {
@@ -65,6 +66,10 @@ bool ClsMultiKz740Ch::upload(const PanelContext& link, bool applyToProject)
 
 bool ClsMultiKz740Ch::Download(const PanelContext& link)
 {
+    // A device code without a type would reach the panel as a key without a device: the point could
+    // not be read back, so it is not sent and counts as a failed item.
+    if (UntypedMultiKzPoint::Is(*this))
+        return false;
     ClsComm* comm = peripherals::LinkClient(link);
     const QString deviceId = PanelPointReply::DeviceIdText(MultiKzNumber(), MultiKzType());
     return PanelPointReply::DownloadPoint(kDownloadRetries, [&]() {

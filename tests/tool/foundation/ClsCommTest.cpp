@@ -357,7 +357,9 @@ TEST_F(ClsCommTest, MultiLineAndBroadcastTextsHoldWhatTheComponentLeft)
 TEST_F(ClsCommTest, UnservedOperationsKeepTheCallersResult)
 {
     state->leaveResult["ClearDefinition"] = true;
-    EXPECT_TRUE(comm->ClearDefinition(1, 1)); // a clear of kind 1 the family does not have
+    // A clear of kind 1 the family does not have: nothing was cleared, so the call does not pass for a
+    // clear (it held the component's untouched start value as a success before).
+    EXPECT_FALSE(comm->ClearDefinition(1, 1));
     state->leaveResult["UpFormula"] = true;
     QString formula = "old";
     EXPECT_FALSE(comm->UploadFormula(1, 0, 1, formula)); // an upload that never happened

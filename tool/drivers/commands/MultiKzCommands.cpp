@@ -26,6 +26,7 @@
 #include "TransferButton.h"
 #include "TreeView.h"
 #include "UnstoredLoops.h"
+#include "UntypedMultiKzPoint.h"
 
 #include <optional>
 
@@ -392,7 +393,8 @@ void MultiKzCommands::transfer(PaneButton button)
         const QString prefix = o == Op::Upload ? QStringLiteral("上传出错: 多线制 ")
             : o == Op::Compare                 ? QStringLiteral("比较出错: 多线制 ")
                                                : QStringLiteral("下载出错: 多线制 ");
-        return prefix + QString::number(k.KeyNo()) + QStringLiteral(" - ") + k.Description();
+        return prefix + QString::number(k.KeyNo()) + QStringLiteral(" - ") + k.Description()
+            + (o == Op::Download ? UntypedMultiKzPoint::DownloadNote(k) : QString());
     };
     p.differenceLine = [](const ClsMultiKz& k) {
         return RowTransfer::kDifferencePrefix + QStringLiteral("多线制 ") + QString::number(k.KeyNo())

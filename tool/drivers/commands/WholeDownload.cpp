@@ -13,6 +13,7 @@
 #include "ModPublic.h"
 #include "PanelWalk.h"
 #include "RowTransferLoop.h"
+#include "UntypedMultiKzPoint.h"
 
 namespace
 {
@@ -289,7 +290,7 @@ bool WholeDownload::multiKzPanels(ClsLoopInfo& loop)
             const bool sent = Item([&] { return point.Download(link); },
                 kFailure + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral("-")
                     + point.Description() + kInLoop + QString::number(point.LoopNumber())
-                    + rules.multiKzPanelWord + number,
+                    + rules.multiKzPanelWord + number + UntypedMultiKzPoint::DownloadNote(point),
                 QStringLiteral(" 多线制:"), loopText + rules.multiKzPanelWord + number);
             return NextStep(sent, LastFailed(), rules.multiKzs);
         },

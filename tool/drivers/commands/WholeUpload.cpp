@@ -22,6 +22,8 @@
 #include "StoredItemRules.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -65,7 +67,7 @@ QString HeldBroadCastFailure(const QString& kind, const ClsBroadCast& key, const
 // The multi-line and broadcast/telephone panels a loop of the controller holds, as the project reads its
 // stored rows back at the next start: an upload makes no other panel, so what it brings stays after a
 // restart. A family that reads its items itself may hold them on every loop.
-StoredItemRules::LoopPanels HeldPanels(const ClsControlInfoDriver& driver, int loopNumber)
+StoredItemRules::LoopPanels HeldPanels(ClsControlInfoDriver& driver, int loopNumber)
 {
     const StoredItemRules* stored = driver.StoredRules();
     if (!stored)
@@ -73,8 +75,11 @@ StoredItemRules::LoopPanels HeldPanels(const ClsControlInfoDriver& driver, int l
     if (!stored->loopPanels)
         return {};
     const StoredItemRules::LoopPanels held = stored->loopPanels(driver.ControllerType());
-    if (held.onlyLoop != 0 && held.onlyLoop != loopNumber)
-        return {};
+    if (held.firstLoopOnly) {
+        const std::shared_ptr<ClsLoopInfo>* first = driver.loops().Item(1);
+        if (!first || !*first || (*first)->LoopNumber() != loopNumber)
+            return {};
+    }
     return held;
 }
 } // namespace
@@ -168,15 +173,21 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     return true;
 }
 
-template <typename Panel, typename Describe>
-bool WholeUpload::heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe)
+template <typename Panel, typename Describe, typename OnRead>
+bool WholeUpload::heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe, OnRead onRead)
 {
     beginStage(max);
     for (const auto& key : panel) {
         if (!key)
             continue;
         const HeldKey held = describe(*key);
-        if (!item([&] { return Read(*key); }, {}, held.failure, held.label, tail))
+        std::function<void()> afterRead;
+        if constexpr (!std::is_same_v<OnRead, std::nullptr_t>)
+            afterRead = [&] {
+                if (!m_answeredEmpty)
+                    onRead(*key);
+            };
+        if (!item([&] { return Read(*key); }, afterRead, held.failure, held.label, tail))
             return false;
     }
     endStage();
@@ -522,17 +533,26 @@ bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
         // are, named by the panel's kind (its first key's type), and the panel stays. A failed key has
         // the line the upload without totals writes, unless the family names its keys itself.
         const std::shared_ptr<ClsBroadCast>* first = (*held)->Item(1);
-        const QString word = BroadCastWord(first && *first ? (*first)->BroadCastType() : 0);
+        const int heldKind = first && *first ? (*first)->BroadCastType() : 0;
+        const QString word = BroadCastWord(heldKind);
         const QString loopText = kInLoop + QString::number(loopNumber);
-        return nestedStage([&] {
-            return heldPanelKeys(**held, (*held)->Count(), loopText,
+        std::vector<const ClsBroadCast*> read;
+        const bool goesOn = nestedStage([&] {
+            return heldPanelKeys(
+                **held, (*held)->Count(), loopText,
                 [&](const ClsBroadCast& key) {
                     return HeldKey { rules().broadCastKeyFailureLine
                             ? broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo())
                             : HeldBroadCastFailure(word, key, loopText),
                         QStringLiteral(" ") + word + QStringLiteral(":") };
-                });
+                },
+                [&](const ClsBroadCast& key) { read.push_back(&key); });
         });
+        // The panel is of the kind its first key read has (the project's may have been changed since):
+        // its other keys and its node follow.
+        if (const int kind = BroadCastPanelReader::TakeKindOfFirstRead(**held, read, heldKind))
+            BroadCastPanes(m_driver).ShowPanelKind(loop, panelNumber, kind);
+        return goesOn;
     }
     int read = 0;
     const auto keyDone = [&](const ClsBroadCast& key, bool ok, int kind) {

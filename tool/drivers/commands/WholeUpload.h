@@ -28,6 +28,7 @@
 #include "WholeTransferRules.h"
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -179,9 +180,10 @@ private:
     // The keys of a panel the project holds, each read in place (Read) through the item step, in a
     // stage of `max` items of its own: a key whose read fails keeps what it held, has its failure line
     // and counts as failed; the panel stays, whatever its keys answered. `describe(key)` answers the
-    // key's HeldKey. False when the command has ended.
-    template <typename Panel, typename Describe>
-    bool heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe);
+    // key's HeldKey. `onRead(key)`, where given, runs after each key the panel answered with what it
+    // holds (not after an empty answer that agrees with a free key). False when the command has ended.
+    template <typename Panel, typename Describe, typename OnRead = std::nullptr_t>
+    bool heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe, OnRead onRead = nullptr);
     // Runs `read` (a stage of its own) inside the stage that is running, which then goes on where it
     // was. False when the command has ended.
     bool nestedStage(const std::function<bool()>& read);

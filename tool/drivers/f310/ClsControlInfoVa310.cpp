@@ -95,7 +95,7 @@ ClsControlInfoVa310::ClsControlInfoVa310(int controllerType)
 {
     SetbSaved(false);
     // A loop pasted onto a 310 controller changes none of its devices; its broadcast and telephone
-    // panels are all on loop 1, their type pickers naming types by catalogue name on the 20 only.
+    // panels are all on the first loop, their type pickers naming types by catalogue name on the 20 only.
     DriverShape shape;
     shape.pastesLoops = false;
     shape.panelsOnLoopOne = true;

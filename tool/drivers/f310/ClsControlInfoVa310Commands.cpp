@@ -1,4 +1,5 @@
 // Where the 310 driver hands its toolbar commands to the shared commands, with the family's rules.
+#include "BroadCastPanelAddress.h"
 #include "BroadCastPanes.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoVa310.h"
@@ -29,7 +30,7 @@ namespace
 {
 constexpr int kMultiKzImage = 10;
 constexpr int kPanelImage = 10;
-constexpr int kPanelLoop = 1; // the loop of the broadcast and telephone panels
+constexpr int kPanelLoop = 1; // the loop of the broadcast and telephone panels of a controller without loops
 
 ui::TreeNode* ControllerNode(DriverHost& main, const std::shared_ptr<ClsControlInfo>& controller)
 {
@@ -117,8 +118,11 @@ void ClsControlInfoVa310::AddLoopOnePanelNodes(ui::TreeNode* controllerNode)
 {
     if (!controllerNode || !HasPeripheralPanels(ControllerType()))
         return;
+    // The panels hang on the first loop, as the controller menu adds them.
+    const int firstLoop = BroadCastPanelAddress::PanelsLoop(*this);
+    const int panelsLoop = firstLoop > 0 ? firstLoop : kPanelLoop;
     for (const auto& [panelNo, type] : PanelTypes()) {
-        const int node = PanelNodeNumber(kPanelLoop, panelNo);
+        const int node = PanelNodeNumber(panelsLoop, panelNo);
         if (type == ClsBroadCast::kBroadcastType)
             AddControllerTreeNode(controllerNode, QStringLiteral("BROADCAST"), node, QString(),
                 QStringLiteral("消防广播盘 ") + QString::number(panelNo), kPanelImage);

@@ -118,14 +118,14 @@ void ReadFamilyTables(const QSqlDatabase& db, int controllerId, int controllerTy
 StoredItemRules ClsControlInfoVa310::StoredRules()
 {
     StoredItemRules rules;
-    // 220: the broadcast and telephone panels of loop 1, each at its own number.
+    // 220: the broadcast and telephone panels of the first loop, each at its own number.
     rules.loopPanels = [](int type) {
         StoredItemRules::LoopPanels panels;
         panels.broadCast = HasPeripheralPanels(type);
-        panels.onlyLoop = kPanelLoop;
+        panels.firstLoopOnly = true;
         return panels;
     };
-    // A panel of loop 1 is found by the last digit of its node number (loop × 10 + panel).
+    // A panel of the first loop is found by the last digit of its node number (loop × 10 + panel).
     rules.lastStoredPanel = kLastStoredPanel;
     rules.equations = StoredItemRules::EquationLists::OneList;
     rules.contentAdd = true;

@@ -57,7 +57,7 @@ std::optional<int> CellNumber(const ui::FlexGrid& grid, int row, int col)
 }
 } // namespace
 
-void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind, bool panelsOnLoopOne)
+void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind, int panelsLoop)
 {
     DriverHost* main = DriverHost::Current();
     const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
@@ -68,7 +68,7 @@ void BroadCastPaneCommands::Delete(const BroadCastPaneKind& kind, bool panelsOnL
     const ClsNodeType* tag = held ? held->get() : nullptr;
     if (!tag || tag->nodetype != kind.container)
         return;
-    const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(tag->number, panelsOnLoopOne);
+    const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(tag->number, panelsLoop);
     const std::shared_ptr<ClsLoopInfo> loop
         = PanelNode::LoopNumbered(controller->loops(), address.LoopNumber());
     if (!loop)

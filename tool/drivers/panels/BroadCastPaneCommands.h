@@ -24,9 +24,9 @@ public:
     // Removes the panel of the controller tree's selected node (when it is of the toolbar's kind) from
     // the project database (the rows of the toolbar's kind at its controller, loop and panel; rows of
     // the other kind stay), from its loop and from the tree, then shows the parent node's pane. A
-    // database error changes nothing and writes the "数据库错误:" line. `panelsOnLoopOne`: the node
-    // numbers the panel alone, on loop 1.
-    static void Delete(const BroadCastPaneKind& kind, bool panelsOnLoopOne);
+    // database error changes nothing and writes the "数据库错误:" line. `panelsLoop` > 0: the node
+    // numbers the panel alone, on that loop (the controller's first).
+    static void Delete(const BroadCastPaneKind& kind, int panelsLoop);
 
     // The duplicate check of the loop's panels (BroadCastDuplicateCheck) with its questions: each
     // duplicate asks Yes/No/Cancel; No stops the check (progress and status reset) and answers false.

@@ -17,6 +17,7 @@
 #include "TransferButton.h"
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -69,13 +70,13 @@ void ApplyReading(ui::FlexGrid& grid, const PointGridColumns& cols, const PanelR
 }
 } // namespace
 
-void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid,
+int BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid,
     const PointGridColumns& cols, const TransferButton& command)
 {
     const std::shared_ptr<ClsNodeType> node = ModPublic::g_curNode;
     const std::shared_ptr<ClsLoopInfo> loop = ModPublic::g_curLoop;
     if (!node)
-        return;
+        return 0;
     std::shared_ptr<BroadCastPanel> panel;
     if (loop) {
         const int position = BroadCastPanelAddress::FromNodeNumber(node->number).PanelNumber();
@@ -87,6 +88,8 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
     // Upload: each key takes its reading as soon as it has been read, so that a cancel or a failure
     // later in the walk keeps the keys read before it.
     PanelReading pending;
+    // The keys the panel answered with what it holds, in walk order.
+    std::vector<const ClsBroadCast*> read;
 
     RowTransfer::Policy<ClsBroadCast> p;
     p.find = [&panel](const QString& key) -> std::shared_ptr<ClsBroadCast> {
@@ -131,6 +134,7 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
             return;
         pending.row = row;
         ApplyReading(grid, cols, pending);
+        read.push_back(&key);
         pending = {};
     };
     p.compare = [&link](ClsBroadCast& key) {
@@ -139,8 +143,13 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
     };
 
     const RowTransfer::Result result = RowTransfer::Run(grid, command.op, mode, p);
+    // The panel is of the kind of its first key read: where the project held it as the other kind, its
+    // other keys take that kind.
+    const int otherKind = panel && command.op == RowTransfer::Op::Upload
+        ? BroadCastPanelReader::TakeKindOfFirstRead(*panel, read, kind.pointType)
+        : 0;
     if (result.cancelled || result.declined || result.linkFailed)
-        return;
+        return otherKind;
     // A selected-rows download or upload shows the pane again once it has ended normally. The command
     // is over: the busy flag goes first, so the redraw is not refused as another operation. A compare
     // changed nothing and keeps its marks on the rows that differ.
@@ -149,4 +158,5 @@ void BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gr
             ModPublic::g_bOperating = false;
             main->UpdataCmb();
         }
+    return otherKind;
 }

@@ -26,7 +26,9 @@ class FlexGrid;
 class BroadCastPaneTransfers
 {
 public:
-    // Runs the transfer of a button on the pane's grid.
-    static void Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
+    // Runs the transfer of a button on the pane's grid. An upload that found the panel of the other
+    // kind (its first key read) gives the panel's other keys that kind and returns it (12 broadcast, 14
+    // telephone), for the node and the pane to follow; 0 otherwise.
+    static int Run(const BroadCastPaneKind& kind, ui::FlexGrid& grid, const PointGridColumns& cols,
         const TransferButton& button);
 };

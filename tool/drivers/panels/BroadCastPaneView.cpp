@@ -122,7 +122,7 @@ void BroadCastPaneView::Show(
     if (!node)
         return;
     const BroadCastPanelAddress address
-        = BroadCastPanelAddress::FromNodeNumber(node->number, driver.Shape().panelsOnLoopOne);
+        = BroadCastPanelAddress::FromNodeNumber(node->number, BroadCastPanelAddress::PanelsLoop(driver));
     ModPublic::g_curContainer = kind.container;
     FillLoopCombo(*loops, address.LoopNumber());
     grid->SetRedraw(false);

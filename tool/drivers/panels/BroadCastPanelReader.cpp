@@ -5,6 +5,7 @@
 #include "ModPublic.h"
 #include "PanelContext.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -68,4 +69,23 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& 
         for (ClsBroadCast* key : unread)
             key->SetBroadCastType(kind);
     return panel;
+}
+
+int BroadCastPanelReader::TakeKindOfFirstRead(
+    BroadCastPanel& panel, const std::vector<const ClsBroadCast*>& read, int heldKind)
+{
+    if (read.empty())
+        return 0;
+    const int kind = read.front()->BroadCastType();
+    if (kind == heldKind || (kind != ClsBroadCast::kBroadcastType && kind != ClsBroadCast::kTelephoneType))
+        return 0;
+    for (const auto& key : panel) {
+        if (!key || key->BroadCastType() == kind || std::find(read.begin(), read.end(), key.get()) != read.end())
+            continue;
+        key->SetBroadCastType(kind);
+        if (key->ModifyFlag() != RecordState::kNew)
+            key->SetModifyFlag(RecordState::kModified);
+        ModPublic::g_bModified = true;
+    }
+    return kind;
 }

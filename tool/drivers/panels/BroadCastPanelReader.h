@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct PanelContext;
 class ClsBroadCast;
@@ -37,4 +38,12 @@ public:
     static std::shared_ptr<BroadCastPanel> Read(const FamilyRecords& records, int controllerId,
         int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead,
         const KeyDone& onKeyDone = {}, bool emptyKeysShowNoPanel = true);
+
+    // A panel the project holds as kind `heldKind`, read again in place: it is of the kind of the first
+    // of its keys read (`read`, in key order), a broadcast or telephone panel. Where that is the other
+    // kind, every key that was not read (a free key the panel answered empty, a key that failed) takes
+    // it too, marked for the next save, so that the panel is of one kind, and the kind is returned; 0
+    // (nothing changes) when no key was read, the first key read is of neither kind or of the held one.
+    static int TakeKindOfFirstRead(
+        BroadCastPanel& panel, const std::vector<const ClsBroadCast*>& read, int heldKind);
 };

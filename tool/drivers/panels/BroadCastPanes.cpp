@@ -13,6 +13,7 @@
 #include "CurrentPanelContext.h"
 #include "DriverHost.h"
 #include "ModPublic.h"
+#include "NodeTag.h"
 #include "PanelContext.h"
 #include "RecordViews.h"
 #include "TransferButton.h"
@@ -72,7 +73,7 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
     if (!kind)
         return;
     if (button == PaneButton::Delete) {
-        BroadCastPaneCommands::Delete(*kind, m_driver.Shape().panelsOnLoopOne);
+        BroadCastPaneCommands::Delete(*kind, BroadCastPanelAddress::PanelsLoop(m_driver));
         return;
     }
     if (button == PaneButton::Check) {
@@ -90,8 +91,12 @@ void BroadCastPanes::Run(PaneToolbar toolbar, PaneButton button)
         BroadCastPaneCommands::Save(*kind, *grid, m_columns, m_driver);
     else if (button == PaneButton::Compare && !m_driver.Shape().offersBroadCastSelectedCompare)
         return; // a family without the selected-rows compare keeps the button hidden
-    else if (const std::optional<TransferButton> transfer = TransferButton::Of(button))
-        BroadCastPaneTransfers::Run(*kind, *grid, m_columns, *transfer);
+    else if (const std::optional<TransferButton> transfer = TransferButton::Of(button)) {
+        // An upload that found the panel of the other kind: the node and the pane follow the panel.
+        if (const int read = BroadCastPaneTransfers::Run(*kind, *grid, m_columns, *transfer))
+            showAsStored(read == BroadCastPaneKind::Telephone().pointType ? &BroadCastPaneKind::Telephone()
+                                                                          : &BroadCastPaneKind::BroadCast());
+    }
 }
 
 void BroadCastPanes::showAsStored(const BroadCastPaneKind* stored)
@@ -105,6 +110,28 @@ void BroadCastPanes::showAsStored(const BroadCastPaneKind* stored)
     if (ui::TreeNode* node = host ? host->TVController->SelectedItem() : nullptr)
         node->SetText(stored->nodeText + QString::number(BroadCastPanelAddress::FromNodeNumber(tag->number).PanelNumber()));
     m_driver.SetContainer(stored->container, tag);
+}
+
+void BroadCastPanes::ShowPanelKind(const ClsLoopInfo& loop, int panelNo, int kind)
+{
+    const BroadCastPaneKind& to
+        = kind == BroadCastPaneKind::Telephone().pointType ? BroadCastPaneKind::Telephone() : BroadCastPaneKind::BroadCast();
+    DriverHost* host = DriverHost::Current();
+    if (!host)
+        return;
+    const int panelsLoop = BroadCastPanelAddress::PanelsLoop(m_driver);
+    for (ui::TreeNode* node : host->TVController->NodesInOrder()) {
+        const std::shared_ptr<ClsNodeType> tag = TagOf(node);
+        if (!tag || tag->controller.get() != &m_driver
+            || (tag->nodetype != BroadCastPaneKind::BroadCast().container
+                && tag->nodetype != BroadCastPaneKind::Telephone().container))
+            continue;
+        const BroadCastPanelAddress address = BroadCastPanelAddress::FromNodeNumber(tag->number, panelsLoop);
+        if (address.LoopNumber() != loop.LoopNumber() || address.PanelNumber() != panelNo)
+            continue;
+        tag->nodetype = to.container;
+        node->SetText(to.nodeText + QString::number(panelNo));
+    }
 }
 
 bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)

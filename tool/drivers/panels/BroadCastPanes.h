@@ -46,6 +46,10 @@ public:
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link,
         const BroadCastPanelReader::KeyDone& onKeyDone = {}, bool emptyKeysShowNoPanel = true);
 
+    // The tree node of panel `panelNo` of `loop` takes the node kind and text of `kind` (12 broadcast,
+    // 14 telephone), as after a read that found the panel of the other kind.
+    void ShowPanelKind(const ClsLoopInfo& loop, int panelNo, int kind);
+
     // The duplicate check of the loop's panels with its questions (the closing box titled as the
     // family's rules say); false when answered No.
     bool CheckBroadCastDevices(ClsLoopInfo& loop, bool quiet);

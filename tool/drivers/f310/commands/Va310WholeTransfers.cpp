@@ -1,5 +1,6 @@
 #include "Va310WholeTransfers.h"
 
+#include "BroadCastPanes.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoVa310.h"
 #include "ClsDevInfo.h"
@@ -10,12 +11,14 @@
 #include "ClsRptInfo.h"
 #include "ModPublic.h"
 #include "RowTransferLoop.h"
+#include "UntypedMultiKzPoint.h"
 #include "Va310HandKeySteps.h"
 #include "WholeDownload.h"
 #include "WholeUpload.h"
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -150,8 +153,11 @@ bool MultiKzPoints(Pass& pass)
     if (!NewStandard(driver) || driver.MultiKzs().Count() == 0)
         return true;
     const auto line = [](const ClsMultiKz& point) {
-        return FailureWord<Pass>() + QStringLiteral("多线制 ") + QString::number(point.KeyNo()) + QStringLiteral(" - ")
-            + point.Description();
+        QString line = FailureWord<Pass>() + QStringLiteral("多线制 ") + QString::number(point.KeyNo())
+            + QStringLiteral(" - ") + point.Description();
+        if constexpr (kDownload<Pass>)
+            line += UntypedMultiKzPoint::DownloadNote(point);
+        return line;
     };
     return EachItem(pass, driver.MultiKzs(), kMultiKzPoints, line, QStringLiteral(" 多线制:"));
 }
@@ -169,6 +175,11 @@ bool PanelKeys(Pass& pass, ClsLoopInfo& first)
         Begin(pass, kPanelKeys);
         int failed = 0;
         int done = 0;
+        // The keys the panel answered with what it holds (an upload's), and the kind the project holds
+        // the panel as (its first key's).
+        [[maybe_unused]] std::vector<const ClsBroadCast*> read;
+        const std::shared_ptr<ClsBroadCast>* firstKey = panel->Item(1);
+        [[maybe_unused]] const int heldKind = firstKey && *firstKey ? (*firstKey)->BroadCastType() : 0;
         for (const auto& key : *panel) {
             if (!key)
                 continue;
@@ -185,7 +196,12 @@ bool PanelKeys(Pass& pass, ClsLoopInfo& first)
             } else {
                 // A failed key that gives its panel up takes no progress step.
                 const auto givesUp = [&] { return !Va310WholeTransfers::PanelGoesOn(failed, done); };
-                if (!pass.Item(transfer, {}, failure, label, QString(), givesUp))
+                // A free key the panel answers empty agrees without being read.
+                const auto onRead = [&] {
+                    if (!key->AnsweredEmpty())
+                        read.push_back(key.get());
+                };
+                if (!pass.Item(transfer, onRead, failure, label, QString(), givesUp))
                     return false;
                 if (pass.LastFailed() && givesUp())
                     break;
@@ -194,6 +210,11 @@ bool PanelKeys(Pass& pass, ClsLoopInfo& first)
             }
             ++done;
         }
+        // A panel held as the other kind is of the kind of its first key read: its other keys and its
+        // node follow.
+        if constexpr (!kDownload<Pass>)
+            if (const int kind = BroadCastPanelReader::TakeKindOfFirstRead(*panel, read, heldKind))
+                BroadCastPanes(pass.Driver()).ShowPanelKind(first, position, kind);
     }
     End(pass);
     return true;
