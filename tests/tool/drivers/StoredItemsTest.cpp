@@ -66,11 +66,11 @@ protected:
 };
 
 // The 310 family's shape: flat hand keys, one equation list with Content alone, broadcast panels on
-// loop 1 only, repeaters read by the family.
+// its first loop only, repeaters read by the family.
 StoredItemRules Va310Rules()
 {
     StoredItemRules rules;
-    rules.loopPanels = [](int) { return StoredItemRules::LoopPanels { .broadCast = true, .onlyLoop = 1 }; };
+    rules.loopPanels = [](int) { return StoredItemRules::LoopPanels { .broadCast = true, .firstLoopOnly = true }; };
     rules.equations = StoredItemRules::EquationLists::OneList;
     rules.contentAdd = false;
     rules.readMore = [](const QSqlDatabase&, int controllerId, int, StoredItems& items) {
