@@ -269,9 +269,10 @@ namespace
 const QStringList kKeyTakenStart { QStringLiteral("folder fixtures/key-taken.sql"), QStringLiteral("drivers"),
     QStringLiteral("login 475"), QStringLiteral("expect main open") };
 
-// Device 2 of the 740 (stored on key 5) moved to the free key 4 in the grid, not saved.
+// Device 2 of the 740 (stored on key 5) moved to the free key 4 in the grid (the edit ended with Enter),
+// not saved.
 const QStringList kDevice2OnKey4 { QStringLiteral("click tree \"key1CONTROLLER1/回路 001\""),
-    QStringLiteral("cell MSFGridDevicesDetail 2 9"), QStringLiteral("type 4"), QStringLiteral("key Escape") };
+    QStringLiteral("cell MSFGridDevicesDetail 2 9"), QStringLiteral("type 4"), QStringLiteral("key Enter") };
 } // namespace
 
 // A disagreement the file holds is held as stored: "held agree" names it, "held stored" finds the memory
