@@ -230,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowSteps,
                   "expect button TLBBroadCastDetail add hidden\n"
                   "expect button TLBBroadCastDetail delete visible"),
             QStringLiteral("line 7: button \"delete\" of TLBBroadCastDetail is not visible") },
+        // A user presses only the toolbar of the pane on show: one of a pane behind it fails the step, and
+        // its command does not run.
+        ScriptCase { "AToolbarOfAPaneNotOnShowFails",
+            Lines("folder fixtures/f310-keys.sql\ndrivers\nlogin 475\n"
+                  "click tree key1REPEATERS1\ntoolbar TLBHandKeyDetail save"),
+            QStringLiteral("line 5: toolbar TLBHandKeyDetail is not on show (the pane in front is "
+                           "\"PicRepeaterContainer\"): no user can press it") },
         // The stored hand-key bindings agree both ways, or every disagreement is named: a device bound to
         // a key without a row, a key naming a device bound elsewhere, in a 740 and in a 310 (flat list).
         ScriptCase { "BindingsThatAgreePass", Lines("folder fixtures/key-bindings-delete.sql\nexpect bindings agree"),
