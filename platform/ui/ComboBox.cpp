@@ -55,11 +55,12 @@ ComboBox::ComboBox(QWidget* parent, int style)
         if (onKeyPress)
             onKeyPress(keyAscii);
     });
-    new KeyDownFilter(
-        isEditable() ? static_cast<QObject*>(lineEdit()) : this, [this](int& keyCode, int shift) {
-            if (onKeyDown)
-                onKeyDown(keyCode, shift);
-        });
+    // A key the user presses reaches the combo, which holds the focus for its line edit and hands the key
+    // on to it: KeyDown is seen there, once, also for a key the line edit does not take (Escape).
+    new KeyDownFilter(this, [this](int& keyCode, int shift) {
+        if (onKeyDown)
+            onKeyDown(keyCode, shift);
+    });
 }
 
 void ComboBox::setIndexQuietly(int index)

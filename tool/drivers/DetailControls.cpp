@@ -32,6 +32,8 @@ DetailControls::DetailControls(DetailEvents& events)
     , m_CmbDetailMove([this](ui::ComboBox& combo, ui::EventBindings& bindings) {
         bindings.Add(combo.onChange.Bind([this] { editorEvents().CmbDetailMove_Change(); }));
         bindings.Add(combo.onClick.Bind([this] { editorEvents().CmbDetailMove_Click(); }));
+        bindings.Add(combo.onKeyDown.Bind(
+            [this](int& keyCode, int shift) { editorEvents().CmbDetailMove_KeyDown(keyCode, shift); }));
     })
     , m_ImgCmbDetailMove([this](ui::ImageCombo& combo, ui::EventBindings& bindings) {
         bindings.Add(combo.onClick.Bind([this] { editorEvents().ImgCmbDetailMove_Click(); }));

@@ -29,6 +29,7 @@ public:
     // The in-place editors' events (the members of the same names).
     virtual void CmbDetailMove_Change() { }
     virtual void CmbDetailMove_Click() { }
+    virtual void CmbDetailMove_KeyDown(int& /*keyCode*/, int /*shift*/) { }
     virtual void ImgCmbDetailMove_Click() { }
     virtual void EdbDetailMove_Change() { }
     // Enter in the number box, or the editors are being hidden: the number typed or stepped into the

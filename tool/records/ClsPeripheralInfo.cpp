@@ -29,6 +29,14 @@ QString selectRow(ClsPeripheralInfo::Kind kind)
         : QStringLiteral("select * from netnodeinfo where controllerid = ? and SerialNumber = ?");
 }
 
+// The answer of a slot the panel was never given a unit for: the free code, whatever type characters
+// follow it, and no text. A unit given the free code with a text is read as it is.
+bool holdsNothing(const QString& device, const QString& description)
+{
+    return device.left(ClsPeripheralInfo::kDeviceNumberLength) == kEmptyDeviceNumber
+        && PanelText::WithoutPadding(description).trimmed().isEmpty();
+}
+
 } // namespace
 
 ClsPeripheralInfo::ClsPeripheralInfo(Kind kind)
@@ -114,9 +122,10 @@ bool ClsPeripheralInfo::UploadFromPanel(const PanelContext& link, bool applyToPr
         const bool ok = m_kind == Kind::Repeater
             ? comm->UploadRepeater(link.ControllerAddress, m_SerialNumber, device, description)
             : comm->UploadNetNode(link.ControllerAddress, m_SerialNumber, device, description);
-        // A slot that holds nothing answers with every device byte 0xFF: no repeater or node was read, and
-        // asking again would get the same answer.
-        emptySlot = ok && DeviceId::IsEmptySlot(device);
+        // A slot that holds nothing answers with every device byte 0xFF, or with the free code and no text
+        // (a panel never given that unit): no repeater or node was read, and asking again would get the
+        // same answer.
+        emptySlot = ok && (DeviceId::IsEmptySlot(device) || holdsNothing(device, description));
         if (emptySlot)
             return Attempt::Abandoned;
         return ok ? Attempt::Succeeded : Attempt::Failed;

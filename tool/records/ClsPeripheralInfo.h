@@ -60,7 +60,7 @@ protected:
     explicit ClsPeripheralInfo(Kind kind);
 
     // The transfers of the 310 variants (5 attempts each). An upload's reply from an empty slot (every
-    // device byte 0xFF) is a failed attempt: the record keeps what it holds (AnsweredEmpty). A compare
+    // device byte 0xFF, or the free code without a text) is a failed attempt: the record keeps what it holds (AnsweredEmpty). A compare
     // finds such a slot equal to a unit the project holds free (the free code).
     static constexpr int kTransferRetries = 5;
     bool UploadFromPanel(const PanelContext& link, bool applyToProject);

@@ -753,6 +753,8 @@ struct LeftOutPanels {
 };
 
 const LeftOutPanels kLeftOutPanels[] = {
+    { "controller-address-out-of-range.sql", 2, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
     { "devices.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
     { "f740-bindings-agree.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },

@@ -21,6 +21,8 @@
 //  - a text typed into a bound key's description and left unsaved (the TS4600 key pane, the gas controller's
 //    key list), then the device pane's save: the key's stored text stays, even where the typed text is the
 //    start of the device's text.
+//  - Escape in a key cell of the device grid, after a key was typed: the cells and both ends of every
+//    binding are as before the edit, in every family.
 #include "ScenarioRunner.h"
 
 #include <QString>
@@ -509,11 +511,12 @@ TEST_P(DeviceRefreshTest, PutsBackTheKeysTheGridChanged)
     EXPECT_EQ(RunScript(script).toStdString(), "");
 }
 
+// The key typed into the cell, the edit ended with Enter (which keeps it).
 QStringList KeyPick(int row, int col, int key)
 {
     return { QStringLiteral("cell MSFGridDevicesDetail %1 %2").arg(row).arg(col), QStringLiteral("type %1").arg(key),
         QStringLiteral("expect cell MSFGridDevicesDetail %1 %2 %3").arg(row).arg(col).arg(key),
-        QStringLiteral("key Escape") };
+        QStringLiteral("key Enter") };
 }
 
 QString FlatKey(int key)
@@ -792,4 +795,55 @@ INSTANTIATE_TEST_SUITE_P(Table, DeviceSaveKeyTextTest,
             QStringLiteral("select Description from KeyInfo where ControllerID = 1 and KeyNum = 2"),
             QStringLiteral("排风") }),
     [](const ::testing::TestParamInfo<KeyTextCase>& info) { return std::string(info.param.name); });
+
+// ---- Escape in a key cell of the device grid ----------------------------------------------------------
+
+struct EscapedKeyCase {
+    const char* name;
+    const char* fixture;
+    int controller;
+    int row; // the device's row on loop 1's grid
+    int col; // its key cell
+    const char* typed; // a key number typed into the cell, then Escape
+    QStringList cells; // the key cells afterwards, each "row value": what they showed before the edit
+};
+
+void PrintTo(const EscapedKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EscapedKeyCellTest : public ::testing::TestWithParam<EscapedKeyCase>
+{
+};
+
+// Escape abandons the edit of a key cell: the cells show the keys as before, no binding moved on either
+// end, the file and memory agree; the device refresh then has nothing to put back.
+TEST_P(EscapedKeyCellTest, PutsBackWhatTheCellHeld)
+{
+    const EscapedKeyCase& c = GetParam();
+    QStringList script = Start(c.fixture);
+    script << QStringLiteral("click tree ") + LoopPath(c.controller, 1)
+           << QStringLiteral("cell MSFGridDevicesDetail %1 %2").arg(c.row).arg(c.col)
+           << QStringLiteral("type ") + QString::fromLatin1(c.typed) << QStringLiteral("key Escape");
+    for (const QString& cell : c.cells)
+        script << QStringLiteral("expect cell MSFGridDevicesDetail %1 %2 %3")
+                      .arg(cell.section(QLatin1Char(' '), 0, 0))
+                      .arg(c.col)
+                      .arg(cell.section(QLatin1Char(' '), 1, 1));
+    script << QStringLiteral("expect held agree") << QStringLiteral("expect held stored all");
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EscapedKeyCellTest,
+    ::testing::Values(
+        // key-taken.sql: device 2 on key 5 given key 2, which device 1 holds.
+        EscapedKeyCase { "HeldKey740", "key-taken.sql", 1, 2, 9, "2", { "1 2", "2 5" } },
+        EscapedKeyCase { "HeldKey4600", "key-taken.sql", 2, 2, 9, "2", { "1 2", "2 5" } },
+        // The 310: device 1 on key 1 given the free key 5; the free device 3 given key 1, which device 1 holds.
+        EscapedKeyCase { "FreeKey310", "f310-keys.sql", 1, 1, 7, "5", { "1 1" } },
+        EscapedKeyCase { "HeldKey310", "f310-keys.sql", 1, 3, 7, "1", { "1 1", "3 0" } },
+        // The gas controller: device 3 given key 2, which device 1 holds.
+        EscapedKeyCase { "HeldKeyNB4600", "nb4600-keys.sql", 1, 3, 7, "2", { "1 2", "3 0" } }),
+    [](const ::testing::TestParamInfo<EscapedKeyCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -72,12 +72,19 @@ void ControllerCommands::modify(bool save)
     DriverHost* main = DriverHost::Current();
     if (!main)
         return;
-    // The address box lists 1..255; any other text ends the command before anything changes.
+    // The address box lists the family's addresses; it shows none for a stored address outside them. Any
+    // other text ends the command before anything changes, saying so: the engineer picks one from the list.
     bool ok = false;
     const int address = main->CmbComtrolsAddress->Text().trimmed().toInt(&ok);
     const FamilyCommandRules& rules = m_driver.CommandRules();
-    if (!ok || address < rules.minControllerAddress || address > rules.maxControllerAddress)
+    if (!ok || address < rules.minControllerAddress || address > rules.maxControllerAddress) {
+        prompter::MsgBox(QStringLiteral("控制器地址无效，请在地址列表中选择 %1 到 %2 之间的地址")
+                             .arg(rules.minControllerAddress)
+                             .arg(rules.maxControllerAddress),
+            prompter::vbOKOnly, kTitle);
+        ModPublic::g_bOperating = false;
         return;
+    }
     // Another controller of the project at that address, or a stored row the project did not load (of a
     // type no driver knows): two controllers would share one panel address.
     bool taken = false;

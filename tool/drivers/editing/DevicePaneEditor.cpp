@@ -205,6 +205,19 @@ bool DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
     return true;
 }
 
+bool DevicePaneEditor::AbandonComboEdit(ui::FlexGrid& g)
+{
+    if (!cols().IsHandKey(m_ctx.EditCol()))
+        return false;
+    takeBackTries(g, 0);
+    ForEachBlockRow(g, [&](int r, int, int) {
+        if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r))
+            m_ctx.rows.WriteKeyCells(g, r, *device);
+        return true;
+    });
+    return true;
+}
+
 void DevicePaneEditor::refuseTypedKey(ui::ComboBox& combo)
 {
     ui::FlexGrid* g = m_ctx.Grid();

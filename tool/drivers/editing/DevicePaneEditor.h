@@ -27,6 +27,9 @@ public:
     // The row's device of the loop on show.
     bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     bool CheckTypedCombo(ui::ComboBox& combo) override;
+    // A key cell's edit abandoned: its keystrokes are taken back and the selected rows show their
+    // devices' keys again. The other cells keep what was typed.
+    bool AbandonComboEdit(ui::FlexGrid& g) override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitTypeRow(

@@ -16,6 +16,7 @@
 #include "HandKeyPaneEditor.h"
 #include "ImageCombo.h"
 #include "ImageList.h"
+#include "KeyPressFilter.h"
 #include "MaskEdBox.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
@@ -204,6 +205,18 @@ void GridEditor::CmbDetailMove_Change()
 void GridEditor::CmbDetailMove_Click()
 {
     commitCombo(false);
+}
+
+void GridEditor::CmbDetailMove_KeyDown(int& keyCode, int)
+{
+    ui::FlexGrid* g = grid();
+    if (keyCode != ui::vbKeyEscape || !g || !m_driver.m_detail.m_CmbDetailMove.get())
+        return;
+    if (!current().AbandonComboEdit(*g))
+        return;
+    keyCode = 0;
+    m_driver.m_detail.m_CmbDetailMove.hide();
+    g->setFocus();
 }
 
 void GridEditor::commitCombo(bool typed)

@@ -56,6 +56,8 @@ public:
     // ---- editor events (bound through the driver's DetailControls)
     void CmbDetailMove_Change() override;
     void CmbDetailMove_Click() override;
+    // Escape: the pane's editor may abandon the edit (the cells and records as they were before it).
+    void CmbDetailMove_KeyDown(int& keyCode, int shift) override;
     void ImgCmbDetailMove_Click() override;
     void EdbDetailMove_Change() override;
     void EdbDetailMove_EditEnded() override;

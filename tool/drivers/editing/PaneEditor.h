@@ -77,6 +77,9 @@ public:
     // Checks typed text before the commit (may rewrite the combo's text); false: the text is refused
     // and nothing is committed.
     virtual bool CheckTypedCombo(ui::ComboBox&) { return true; }
+    // Escape in the list combo: puts back what the edit of the cell changed, cells and records, and
+    // answers true (the combo is then hidden); false where the pane keeps what was typed.
+    virtual bool AbandonComboEdit(ui::FlexGrid&) { return false; }
     // Commits row `r` after the cell took the combo's text (`old`: the cell before, `typed`: the
     // combo's text); first..last is the selection.
     virtual void CommitComboRow(ui::FlexGrid&, int /*r*/, int /*first*/, int /*last*/, const QString& /*old*/,

@@ -652,6 +652,12 @@ bool ScenarioRunner::stepToolbar(const QStringList& w)
     ui::Toolbar* toolbar = w[1] == QStringLiteral("Toolbar") ? main->Toolbar : main->PaneToolbar(w[1]);
     if (!toolbar)
         return fail(QStringLiteral("no toolbar \"%1\"").arg(w[1]));
+    // A user reaches only the toolbar of the pane on show: one of a pane behind it is not pressed.
+    if (!toolbar->isVisible()) {
+        const QWidget* front = main->CurrentContainer();
+        return fail(QStringLiteral("toolbar %1 is not on show (the pane in front is \"%2\"): no user can press it")
+                        .arg(w[1], front ? front->objectName() : QString()));
+    }
     activateMain();
     if (!toolbar->clickButton(w[2]))
         return fail(QStringLiteral("button \"%1\" of %2 cannot be clicked").arg(w[2], w[1]));

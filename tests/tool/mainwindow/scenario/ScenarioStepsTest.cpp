@@ -230,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowSteps,
                   "expect button TLBBroadCastDetail add hidden\n"
                   "expect button TLBBroadCastDetail delete visible"),
             QStringLiteral("line 7: button \"delete\" of TLBBroadCastDetail is not visible") },
+        // A user presses only the toolbar of the pane on show: one of a pane behind it fails the step, and
+        // its command does not run.
+        ScriptCase { "AToolbarOfAPaneNotOnShowFails",
+            Lines("folder fixtures/f310-keys.sql\ndrivers\nlogin 475\n"
+                  "click tree key1REPEATERS1\ntoolbar TLBHandKeyDetail save"),
+            QStringLiteral("line 5: toolbar TLBHandKeyDetail is not on show (the pane in front is "
+                           "\"PicRepeaterContainer\"): no user can press it") },
         // The stored hand-key bindings agree both ways, or every disagreement is named: a device bound to
         // a key without a row, a key naming a device bound elsewhere, in a 740 and in a 310 (flat list).
         ScriptCase { "BindingsThatAgreePass", Lines("folder fixtures/key-bindings-delete.sql\nexpect bindings agree"),
@@ -269,9 +276,10 @@ namespace
 const QStringList kKeyTakenStart { QStringLiteral("folder fixtures/key-taken.sql"), QStringLiteral("drivers"),
     QStringLiteral("login 475"), QStringLiteral("expect main open") };
 
-// Device 2 of the 740 (stored on key 5) moved to the free key 4 in the grid, not saved.
+// Device 2 of the 740 (stored on key 5) moved to the free key 4 in the grid (the edit ended with Enter),
+// not saved.
 const QStringList kDevice2OnKey4 { QStringLiteral("click tree \"key1CONTROLLER1/回路 001\""),
-    QStringLiteral("cell MSFGridDevicesDetail 2 9"), QStringLiteral("type 4"), QStringLiteral("key Escape") };
+    QStringLiteral("cell MSFGridDevicesDetail 2 9"), QStringLiteral("type 4"), QStringLiteral("key Enter") };
 } // namespace
 
 // A disagreement the file holds is held as stored: "held agree" names it, "held stored" finds the memory

@@ -239,6 +239,7 @@ namespace
             return Between(1, 2);
         }
 
+        // A key cell typed and the edit ended with Enter, which keeps what was typed.
         Step GridCell(int value, int column)
         {
             const int loop = DeviceLoop();
@@ -252,7 +253,7 @@ namespace
                          .arg(value),
                 { QStringLiteral("click tree ") + LoopNode(m_f, loop),
                     QStringLiteral("cell MSFGridDevicesDetail %1 %2").arg(row).arg(column),
-                    QStringLiteral("type %1").arg(value), QStringLiteral("key Escape") } };
+                    QStringLiteral("type %1").arg(value), QStringLiteral("key Enter") } };
         }
         Step GridKey()
         {

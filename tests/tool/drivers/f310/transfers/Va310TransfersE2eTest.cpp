@@ -644,7 +644,12 @@ TEST_F(Va310TransfersE2e20, WholeUploadOfAnEmptyKeySlotNamingADeviceIsAFailedRea
         c.traycode = Device(*m_driver, c.address).traycode();
     }
     Click(QStringLiteral("upload"), kController);
-    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成，3 项出错"))) << Log();
+    // The panel holds no repeater or node either: the three repeaters and two nodes the project holds are
+    // failed reads as well, each with its line, and counted.
+    EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成，8 项出错"))) << Log();
+    for (const QString& unit : { QStringLiteral("显示盘 1"), QStringLiteral("显示盘 2"), QStringLiteral("显示盘 3"),
+             QStringLiteral("网络节点 1"), QStringLiteral("网络节点 2") })
+        EXPECT_TRUE(Logged(QStringLiteral("上传出错: ") + unit)) << Log();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_TRUE(Logged(QStringLiteral("上传出错: 手动键 %1").arg(c.key))) << Log();
