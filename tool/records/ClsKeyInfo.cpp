@@ -135,6 +135,13 @@ bool ClsKeyInfo::HoldsTextOf(const QString& deviceText) const
 
 const QString ClsKeyInfo::kNoDeviceNumber = QStringLiteral("000000");
 
+bool ClsKeyInfo::HoldsDefinition() const
+{
+    const QString code = m_DeviceNumber.trimmed();
+    const bool namesDevice = !code.isEmpty() && code.count(QLatin1Char('0')) != code.size();
+    return namesDevice || !m_Description.trimmed().isEmpty();
+}
+
 void ClsKeyInfo::Release(int devtype)
 {
     TakeDevice(kNoDeviceNumber, 0, devtype);
