@@ -135,11 +135,11 @@ void ClsDevInfoVariant::takeEmptyAddress(const PanelContext& link)
 {
     // The panel holds no device here: the record no longer stands for one on the panel, so that the
     // save stores it unregistered and no later download sends it. Its code, type and texts stay. Its
-    // hand key goes with it, at both ends: a key left naming it would start a device the panel lacks.
+    // binding goes with it, at both ends: a key left bound to it would start a device the panel lacks.
     if (!RegisteredFlag())
         return;
     if (link.Controller)
-        HandKeyBinding(*link.Controller).FreeDevice(*this);
+        HandKeyBinding(*link.Controller).FreeBinding(*this);
     SetRegisteredFlag(false);
     if (ModifyFlag() != RecordState::kNew)
         SetModifyFlag(RecordState::kModified);

@@ -785,6 +785,16 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device, int freedKeyType)
     freeDeviceEnd(device);
 }
 
+void HandKeyBinding::FreeBinding(ClsDevInfo& device)
+{
+    const std::shared_ptr<ClsKeyInfo> key = BoundKey(device);
+    if (!key)
+        return;
+    notePartners(device, *key);
+    freeKeyEnd(*key);
+    freeDeviceEnd(device);
+}
+
 void HandKeyBinding::FreeDeviceAt(ClsDevInfo& device, int loop, int panel)
 {
     FreeDevice(device);

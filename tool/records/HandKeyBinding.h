@@ -97,6 +97,9 @@ public:
     void FreeDevice(ClsDevInfo& device);
     // The same, the freed key taking `freedKeyType` (a grid's count and clear free keys with no type).
     void FreeDevice(ClsDevInfo& device, int freedKeyType);
+    // Frees the device and the key bound to it, both ends; a key that only names the device, and a device
+    // naming a key that does not name it back, stay as they are.
+    void FreeBinding(ClsDevInfo& device);
     // Frees the device as FreeDevice does and leaves its end half set: the key loop and panel given, key
     // number 0. A row whose cells are entered one by one names no key until all three are set. (A flat
     // list's device keeps the loop and panel given beside its key number 0.)
