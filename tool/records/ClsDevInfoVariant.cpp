@@ -111,7 +111,7 @@ LinkResult ClsDevInfoVariant::uploadOnce(const PanelContext& link, const Transfe
         if (namesDevice)
             applyReply(link, comparedFamily, deviceId, description, prop, road, panel, key);
         else if (!comparedFamily)
-            takeEmptyAddress();
+            takeEmptyAddress(link);
     }
     return result;
 }
@@ -131,12 +131,15 @@ bool ClsDevInfoVariant::NamesDevice(const QString& deviceId, const QString& desc
         && PanelPointReply::TrimPanelPadding(description) != kNoDeviceDescription;
 }
 
-void ClsDevInfoVariant::takeEmptyAddress()
+void ClsDevInfoVariant::takeEmptyAddress(const PanelContext& link)
 {
     // The panel holds no device here: the record no longer stands for one on the panel, so that the
-    // save stores it unregistered and no later download sends it. Its code, type and texts stay.
+    // save stores it unregistered and no later download sends it. Its code, type and texts stay. Its
+    // binding goes with it, at both ends: a key left bound to it would start a device the panel lacks.
     if (!RegisteredFlag())
         return;
+    if (link.Controller)
+        HandKeyBinding(*link.Controller).FreeBinding(*this);
     SetRegisteredFlag(false);
     if (ModifyFlag() != RecordState::kNew)
         SetModifyFlag(RecordState::kModified);
@@ -256,12 +259,17 @@ void ClsDevInfoVariant::bindHandKey(const PanelContext& link, const TransferPoli
         if (road >= keyRules.firstKeylessLoop && road <= keyRules.lastKeylessLoop)
             return;
     }
-    Settrayroad(namesAKey ? road : 0);
-    Settraynum(namesAKey ? panel : 0);
-    Settraycode(namesAKey ? key : 0);
-    if (comparedFamily)
-        return; // a comparison binds nothing and creates no panel
-    takeBinding(link);
+    if (comparedFamily) {
+        // A comparison binds nothing and creates no panel.
+        Settrayroad(namesAKey ? road : 0);
+        Settraynum(namesAKey ? panel : 0);
+        Settraycode(namesAKey ? key : 0);
+        return;
+    }
+    if (namesAKey)
+        takeBinding(link, road, panel, key);
+    else
+        takeBinding(link, 0, 0, 0);
 }
 
 void ClsDevInfoVariant::takeKeyLoop(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road)
@@ -277,24 +285,22 @@ void ClsDevInfoVariant::takeKeyLoop(const PanelContext& link, const TransferPoli
     }
     if (road == trayroad())
         return;
-    Settrayroad(0);
-    Settraynum(0);
-    Settraycode(0);
-    takeBinding(link);
+    takeBinding(link, 0, 0, 0);
 }
 
-void ClsDevInfoVariant::takeBinding(const PanelContext& link)
+void ClsDevInfoVariant::takeBinding(const PanelContext& link, int road, int panel, int key)
 {
     // The reading moves the binding: the key it names (made where the loop lacks its panel) names this
     // device, and the key it leaves and the key's former device are freed.
     ClsControlInfo* controller = link.Controller;
-    if (!controller)
+    if (!controller) {
+        Settrayroad(road);
+        Settraynum(panel);
+        Settraycode(key);
         return;
+    }
     HandKeyBinding keeper(*controller);
-    const int road = trayroad();
-    const int panel = traynum();
-    const int key = traycode();
-    if (keeper.TakeDeviceReading(*this))
+    if (keeper.TakeDeviceReading(*this, road, panel, key))
         return;
     // The panel names a key the project lacks (a loop deleted since, a key the list lacks): the device is
     // left free, and the message window names the key.

@@ -143,14 +143,14 @@ private:
     LinkResult uploadOnce(const PanelContext& link, const TransferPolicy* comparedFamily, bool& cancelled,
         bool& emptySlot, bool& answeredNoDevice, bool& addressEmpty);
     static bool NamesDevice(const QString& deviceId, const QString& description);
-    // A read answered with no device at the address: the record becomes unregistered.
-    void takeEmptyAddress();
+    // A read answered with no device at the address: the record becomes unregistered and bound to no key.
+    void takeEmptyAddress(const PanelContext& link);
     // A reply the project can take as it is: a six-digit device code and a text the panels can carry.
     static bool Holdable(const QString& deviceId, const QString& description);
     void applyReply(const PanelContext& link, const TransferPolicy* comparedFamily, const QString& deviceId,
         const QString& description, std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
-    // The binding the reading gave the device taken by the controller's keeper.
-    void takeBinding(const PanelContext& link);
+    // The key loop, panel and number the reading gave the device, taken by the controller's keeper.
+    void takeBinding(const PanelContext& link, int road, int panel, int key);
     void bindHandKey(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road,
         std::uint8_t panel, std::uint8_t key);
     // The reply's key loop, where the panel gives no more of the key.

@@ -154,6 +154,13 @@ void ClsKeyInfo::SetGivenText(const std::optional<QString>& text)
 
 const QString ClsKeyInfo::kNoDeviceNumber = QStringLiteral("000000");
 
+bool ClsKeyInfo::HoldsDefinition() const
+{
+    const QString code = m_DeviceNumber.trimmed();
+    const bool namesDevice = !code.isEmpty() && code.count(QLatin1Char('0')) != code.size();
+    return namesDevice || !m_Description.trimmed().isEmpty();
+}
+
 void ClsKeyInfo::Release(int devtype)
 {
     TakeDevice(kNoDeviceNumber, 0, devtype);

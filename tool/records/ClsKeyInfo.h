@@ -120,6 +120,9 @@ public:
     // the place that frees it asks), so that neither a save nor a download carries the device it held.
     // Description and place stay; the modified flag is the caller's.
     void Release(int devtype);
+    // Whether the key holds what a transfer would carry: a code naming a device (not empty, not the free
+    // code) or a text. A free key without a text holds nothing a panel would lose.
+    bool HoldsDefinition() const;
     // Gives the key a device: its code, its one-code as the address and `devtype` (the type in the
     // family's key form).
     void TakeDevice(const QString& deviceNumber, int onecode, int devtype);

@@ -721,6 +721,11 @@ void HandKeyBinding::freeKeyEnd(ClsKeyInfo& key, int type)
 
 bool HandKeyBinding::Bind(ClsDevInfo& device, ClsKeyInfo& key)
 {
+    return bind(device, key, nullptr, true);
+}
+
+bool HandKeyBinding::bind(ClsDevInfo& device, ClsKeyInfo& key, const ClsKeyInfo* former, bool everyKeyNaming)
+{
     if (m_flat && (!onFirstLoop(device) || key.KeyType() != ClsKeyInfo::kKeyStartDevice))
         return false;
     // The key's former device gives it up.
@@ -731,7 +736,7 @@ bool HandKeyBinding::Bind(ClsDevInfo& device, ClsKeyInfo& key)
         }
     // So does any other key that names the device, unless another device is bound to it.
     for (const auto& other : keysNaming(device)) {
-        if (other.get() == &key)
+        if (other.get() == &key || (!everyKeyNaming && other.get() != former))
             continue;
         notePartners(device, *other);
         const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*other);
@@ -777,6 +782,16 @@ void HandKeyBinding::FreeDevice(ClsDevInfo& device, int freedKeyType)
         if (!holder || holder.get() == &device)
             freeKeyEnd(*k, freedKeyType);
     }
+    freeDeviceEnd(device);
+}
+
+void HandKeyBinding::FreeBinding(ClsDevInfo& device)
+{
+    const std::shared_ptr<ClsKeyInfo> key = BoundKey(device);
+    if (!key)
+        return;
+    notePartners(device, *key);
+    freeKeyEnd(*key);
     freeDeviceEnd(device);
 }
 
@@ -858,30 +873,38 @@ void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key, bool addressRead)
     }
 }
 
-bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device)
+bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device, int loop, int panel, int number)
 {
+    // The one key end the reading can leave is the key bound to the device before it. A key that only
+    // named the device (a disagreement stored from an older file) is no end of that binding, and the
+    // device's reading says nothing of it: it stays as stored.
+    const std::shared_ptr<ClsKeyInfo> former = BoundKey(device);
+    device.Settrayroad(loop);
+    device.Settraynum(panel);
+    device.Settraycode(number);
     noteEnd(device);
-    const bool namesAKey = m_flat ? device.traycode() != 0
-                                  : device.trayroad() != 0 && device.traynum() != 0 && device.traycode() != 0;
-    const std::shared_ptr<ClsKeyInfo> key
-        = namesAKey ? MakeKeyAt(device.trayroad(), device.traynum(), device.traycode()) : nullptr;
+    const auto leaveFormer = [&](const ClsKeyInfo* kept) {
+        if (!former || former.get() == kept)
+            return;
+        notePartners(device, *former);
+        freeKeyEnd(*former);
+    };
+    const bool namesAKey = m_flat ? number != 0 : loop != 0 && panel != 0 && number != 0;
+    const std::shared_ptr<ClsKeyInfo> key = namesAKey ? MakeKeyAt(loop, panel, number) : nullptr;
     if (key) {
-        if (!Bind(device, *key))
-            FreeDevice(device);
+        if (!bind(device, *key, former.get(), false)) {
+            leaveFormer(nullptr);
+            freeDeviceEnd(device);
+        }
         return true;
     }
+    leaveFormer(nullptr);
     // A key the project cannot hold: a device naming it would start nothing the project shows.
     if (namesAKey) {
-        FreeDevice(device);
+        freeDeviceEnd(device);
         return false;
     }
-    // No key named: the device keeps what the panel holds, and no key of the project names it any more.
-    for (const auto& k : keysNaming(device)) {
-        notePartners(device, *k);
-        const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*k);
-        if (!holder || holder.get() == &device)
-            freeKeyEnd(*k);
-    }
+    // No key named: the device keeps what the panel holds.
     return true;
 }
 

@@ -97,6 +97,9 @@ public:
     void FreeDevice(ClsDevInfo& device);
     // The same, the freed key taking `freedKeyType` (a grid's count and clear free keys with no type).
     void FreeDevice(ClsDevInfo& device, int freedKeyType);
+    // Frees the device and the key bound to it, both ends; a key that only names the device, and a device
+    // naming a key that does not name it back, stay as they are.
+    void FreeBinding(ClsDevInfo& device);
     // Frees the device as FreeDevice does and leaves its end half set: the key loop and panel given, key
     // number 0. A row whose cells are entered one by one names no key until all three are set. (A flat
     // list's device keeps the loop and panel given beside its key number 0.)
@@ -111,13 +114,15 @@ public:
     // the key cannot name (another controller's, or off the first loop of a flat list), a code no device
     // holds. The device bound to it or naming it is freed; the key names no address.
     void TakeCode(ClsKeyInfo& key, const QString& code, int type);
-    // A device's end as the panel gave it (an upload wrote its key loop, panel and number): the key it
-    // names now (made where a panel family's loop lacks it) is bound to it, leaving that key's former
-    // device and the device's former keys free. A reading that names no key (loop, panel or number 0)
-    // stays on the device as read, and every key that named it is freed. A reading that names a key the
-    // project cannot hold (a loop it lacks, a panel above 4, a key the flat list lacks) binds nothing: the
-    // device is freed with the keys that named it, and the answer is false.
-    bool TakeDeviceReading(ClsDevInfo& device);
+    // A device's end as the panel gave it (an upload read its key loop, panel and number): the device
+    // takes the reading, and the key it names now (made where a panel family's loop lacks it) is bound to
+    // it, leaving that key's former device free and the key the device was bound to before. A reading
+    // that names no key (loop, panel or number 0) stays on the device as read, and the key it was bound to
+    // is freed. A reading that names a key the project cannot hold (a loop it lacks, a panel above 4, a
+    // key the flat list lacks) binds nothing: the device is freed with the key it was bound to, and the
+    // answer is false. A key that only named the device, which the device did not name back, is no end
+    // of its binding: the reading leaves it as it is.
+    bool TakeDeviceReading(ClsDevInfo& device, int loop, int panel, int number);
     // Moves the key to another loop, panel or number; the device bound to it follows, naming the new place.
     void MoveKey(ClsKeyInfo& key, int loop, int panel, int number);
     // After the device's code, type or address changed: the key it is bound to follows.
@@ -179,6 +184,8 @@ public:
     std::vector<Disagreement> Disagreements() const;
 
 private:
+    // Bind's work; `everyKeyNaming` false frees of the other keys naming the device only `former`.
+    bool bind(ClsDevInfo& device, ClsKeyInfo& key, const ClsKeyInfo* former, bool everyKeyNaming);
     void setDeviceEnd(ClsDevInfo& device, int loop, int panel, int key);
     void freeDeviceEnd(ClsDevInfo& device) { setDeviceEnd(device, 0, 0, 0); }
     void freeKeyEnd(ClsKeyInfo& key) { freeKeyEnd(key, FreeKeyType()); }

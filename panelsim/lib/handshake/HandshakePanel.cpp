@@ -142,6 +142,46 @@ namespace
         return std::nullopt;
     }
 
+    // Where a device record holds the loop, panel and number of the hand key that starts it: after the
+    // description, whose width depends on the frame form. Positions count in the stored bytes, which
+    // start at the frame's loop byte.
+    constexpr std::size_t kStoredDeviceBytesAt = 2;
+    constexpr std::size_t kStoredCodeBytes = 3;
+    constexpr std::size_t kShortTraysAt = 22;
+    constexpr std::size_t kLongTraysAt = 40;
+    constexpr int kKeysPerGroup = 64;
+    constexpr int kKeyByteWrap = 256;
+
+    // The panel keeps one binding per hand key: a key taken names the device that holds its code, and
+    // that device's record names the key back (loop byte, panel and number in BCD, as a device download
+    // carries them); a device whose record named the key and holds another code names no key any more.
+    // So a device read after a key download reports the key the panel starts with it.
+    void TakeKeyIntoDevices(DefinitionStore& store, bool longFrames, uint8_t loopByte, uint8_t keyByte,
+        std::span<const uint8_t> deviceBytes)
+    {
+        const int keyValue = keyByte == 0 ? kKeyByteWrap : keyByte;
+        const std::array<uint8_t, 3> trays { longFrames && loopByte == kLoopZeroLong ? uint8_t { 0 } : loopByte,
+            Bcd(static_cast<uint8_t>((keyValue - 1) / kKeysPerGroup + 1)),
+            Bcd(static_cast<uint8_t>((keyValue - 1) % kKeysPerGroup + 1)) };
+        const std::size_t traysAt = longFrames ? kLongTraysAt : kShortTraysAt;
+        const std::span<const uint8_t> code = deviceBytes.first(kStoredCodeBytes);
+        const bool namesNone = std::all_of(code.begin(), code.end(), [](uint8_t b) { return b == 0; });
+        const QJsonObject devices = store.Root().value(kDevices).toObject();
+        for (auto it = devices.begin(); it != devices.end(); ++it) {
+            std::vector<uint8_t> record = FromHex(it.value());
+            if (record.size() < traysAt + trays.size())
+                continue;
+            const bool named = !namesNone
+                && std::equal(code.begin(), code.end(), record.begin() + kStoredDeviceBytesAt);
+            const bool heldKey = std::equal(trays.begin(), trays.end(), record.begin() + traysAt);
+            if (named == heldKey)
+                continue;
+            const std::array<uint8_t, 3> now = named ? trays : std::array<uint8_t, 3> {};
+            std::copy(now.begin(), now.end(), record.begin() + traysAt);
+            store.Set(kDevices, it.key(), Hex(record));
+        }
+    }
+
 } // namespace
 
 // --- Records for tests and state files ------------------------------------------------------------
@@ -459,6 +499,7 @@ bool HandshakePanel::StoreFrame(SimPanel& panel)
         return true;
     case kCmdManualKey:
         store.Set(kManualKeys, PairKey(f[2], f[3]), Hex(f.subspan(2, n - 4)));
+        TakeKeyIntoDevices(store, n == kLongDefinitionFrame, f[2], f[3], f.subspan(4, 4));
         return true;
     case kCmdMultiKz:
         store.Set(kMultiKz, PairKey(f[2], f[3]), Hex(f.subspan(2, n - 4)));

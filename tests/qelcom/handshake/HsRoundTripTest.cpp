@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+#include <array>
+#include <utility>
+
 namespace qelcom::testing
 {
 namespace
@@ -162,6 +165,44 @@ namespace
             std::string device;
             ASSERT_EQ(m_family->UpManualKey(1, 12, 2, 5, device), kResultSuccess);
             EXPECT_EQ(device, "0*020309");
+        }
+    }
+
+    // The panel keeps one binding per key: a key download gives the device of the key's code that key,
+    // and takes it from the device that held it, so that reading the devices after a key pane's download
+    // reports the keys the panel now starts them with.
+    TEST_F(HsFixture, ManualKeyDownloadRebindsTheDevicesItNames)
+    {
+        struct Step {
+            const char* key; // what key 12/2/5 is given
+            int trayOfFirst[3];
+            int trayOfSecond[3];
+        };
+        const Step steps[] = {
+            { "01020309", { 12, 2, 5 }, { 0, 0, 0 } }, // the first device takes the key from the second
+            { "01020409", { 0, 0, 0 }, { 12, 2, 5 } }, // and gives it back
+            { "00000000", { 0, 0, 0 }, { 0, 0, 0 } }, // a free key starts no device
+        };
+        const int codes[] = { 50, 51, 150, 55, 155 };
+        for (const int code : codes) {
+            SCOPED_TRACE(code);
+            TearDown();
+            SetUp();
+            Open(code, 1);
+            ASSERT_EQ(m_family->DownDevice(1, 12, 1, "01020309", "", 1, 12, 1, 3), kResultSuccess);
+            ASSERT_EQ(m_family->DownDevice(1, 12, 2, "01020409", "", 1, 12, 2, 5), kResultSuccess);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.key);
+                ASSERT_EQ(m_family->DownManualKey(1, 12, 2, 5, step.key), kResultSuccess);
+                for (const auto& [address, tray] :
+                    { std::pair { 1, step.trayOfFirst }, std::pair { 2, step.trayOfSecond } }) {
+                    DeviceDefinition d;
+                    ASSERT_EQ(m_family->UpDevice(1, 12, address, d), kResultSuccess);
+                    EXPECT_EQ((std::array<int, 3> { d.trayRoad, d.trayNo, d.trayCode }),
+                        (std::array<int, 3> { tray[0], tray[1], tray[2] }))
+                        << "address " << address;
+                }
+            }
         }
     }
 

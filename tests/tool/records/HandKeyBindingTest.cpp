@@ -290,10 +290,7 @@ TEST_F(HandKeyBindingTest, ReadingsMoveTheBindingAndFreeWhatTheyLeave)
         // The panel's device 4 names key 9, which device 3 holds: device 3 leaves it.
         ASSERT_TRUE(binding->Bind(*d3, *key(9)));
         ASSERT_TRUE(binding->Bind(*d4, *key(10)));
-        d4->Settrayroad(1);
-        d4->Settraynum(1);
-        d4->Settraycode(9);
-        binding->TakeDeviceReading(*d4);
+        binding->TakeDeviceReading(*d4, 1, 1, 9);
         EXPECT_TRUE(binding->Bound(*d4, *key(9))) << at("device reading");
         EXPECT_EQ(d3->traycode(), 0) << at("device reading frees the key's former device");
         EXPECT_TRUE(isFreeKey(*key(10))) << at("device reading frees the device's former key");
@@ -301,13 +298,46 @@ TEST_F(HandKeyBindingTest, ReadingsMoveTheBindingAndFreeWhatTheyLeave)
 
         // A reading that names a key the project cannot hold binds nothing: the device and the key it left
         // are freed.
-        d4->Settrayroad(1);
-        d4->Settraynum(9);
-        d4->Settraycode(f.flat ? 70 : 9);
-        EXPECT_FALSE(binding->TakeDeviceReading(*d4)) << at("reading of a key that cannot be");
+        EXPECT_FALSE(binding->TakeDeviceReading(*d4, 1, 9, f.flat ? 70 : 9)) << at("reading of a key that cannot be");
         EXPECT_EQ(d4->traycode(), 0) << at("reading of a key that cannot be");
         EXPECT_TRUE(isFreeKey(*key(9))) << at("reading of a key that cannot be");
         EXPECT_TRUE(binding->Disagreements().empty()) << at("reading of a key that cannot be");
+    }
+}
+
+// A key that names a device which names another key (stored so by an older file) is no end of the
+// device's binding: a reading of the device, wherever it puts the device, leaves that key as it is.
+TEST_F(HandKeyBindingTest, ADeviceReadingLeavesAKeyThatOnlyNamedTheDevice)
+{
+    for (const auto& [f, withIndex] : withAndWithoutIndex()) {
+        build(f, withIndex);
+        auto d3 = dev(1, 3);
+        ASSERT_TRUE(binding->Bind(*d3, *key(2)));
+        key(4)->TakeDevice(d3->DeviceNumber(), 3, binding->KeyType(d3->DeviceType()));
+        ASSERT_TRUE(binding->KeyNames(*key(4), *d3)) << at("the key stored naming the device");
+        struct Reading {
+            const char* what;
+            int number; // key number read; 0: none
+            int left; // the key the reading leaves free; 0: none
+        };
+        const Reading readings[] = {
+            { "the key it is bound to", 2, 0 },
+            { "another key", 5, 2 },
+            { "no key", 0, 5 },
+        };
+        for (const Reading& r : readings) {
+            const int loop = r.number ? 1 : 0;
+            binding->TakeDeviceReading(*d3, loop, loop, r.number);
+            if (r.number) {
+                EXPECT_TRUE(binding->Bound(*d3, *key(r.number))) << at(r.what);
+            } else {
+                EXPECT_EQ(binding->BoundKey(*d3), nullptr) << at(r.what);
+            }
+            if (r.left) {
+                EXPECT_TRUE(isFreeKey(*key(r.left))) << at(r.what);
+            }
+            EXPECT_TRUE(binding->KeyNames(*key(4), *d3)) << at(r.what);
+        }
     }
 }
 
@@ -318,10 +348,7 @@ TEST_F(HandKeyBindingTest, AReadingOfAPanelTheLoopLacksMakesItOfTheFamilysKeys)
             continue;
         build(f);
         auto d = dev(2, 6);
-        d->Settrayroad(1);
-        d->Settraynum(2);
-        d->Settraycode(17);
-        binding->TakeDeviceReading(*d);
+        binding->TakeDeviceReading(*d, 1, 2, 17);
         const auto made = binding->KeyAt(1, 2, 17);
         ASSERT_NE(made, nullptr) << f.name;
         EXPECT_TRUE(binding->Bound(*d, *made)) << f.name;

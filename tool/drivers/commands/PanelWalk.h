@@ -5,6 +5,8 @@
 // `end()`. What `visit` answers decides how the walk goes on.
 #pragma once
 
+#include <functional>
+
 namespace PanelWalk
 {
 
@@ -29,11 +31,16 @@ bool EachPanel(const Panels& panels, Each each)
     return true;
 }
 
-// Whether any panel of `panels` holds at least one item.
-template <typename Panels>
-bool HoldsItems(const Panels& panels)
+// Whether any item of any panel of `panels` answers true to `holds` (a callable taking the item).
+template <typename Panels, typename Holds>
+bool AnyItem(const Panels& panels, Holds holds)
 {
-    return !EachPanel(panels, [](const auto&, int) { return false; });
+    return !EachPanel(panels, [&](const auto& panel, int) {
+        for (const auto& item : panel)
+            if (item && std::invoke(holds, *item))
+                return false;
+        return true;
+    });
 }
 
 // Walks `panels` (a collection of shared pointers to panels, each a collection of shared pointers to

@@ -251,9 +251,10 @@ PanelWalk::Step NextStep(bool sent, bool failed, AfterFailure afterFailure)
 
 bool WholeDownload::handKeyPanels(ClsLoopInfo& loop)
 {
-    // A link without hand keys: the keys are not sent, and the command says so once.
+    // A link without hand keys: the keys are not sent, and the command says so once where a key holds
+    // something the panel does not get (free keys without a text lose nothing).
     if (const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried) {
-        if (!m_keysRefusalWritten && PanelWalk::HoldsItems(loop.handkeys())) {
+        if (!m_keysRefusalWritten && PanelWalk::AnyItem(loop.handkeys(), &ClsKeyInfo::HoldsDefinition)) {
             RowTransfer::WriteLine(*refusal);
             m_keysRefusalWritten = true;
         }

@@ -709,9 +709,10 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
     const auto begin = [this](int items) { beginStage(items); };
     const auto end = [this] { endStage(); };
-    // A link without hand keys: none is read, and the command says so once.
+    // A link without hand keys: none is read, and the command says so once where a key holds something
+    // the read would have replaced (free keys without a text miss nothing).
     const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried;
-    if (refusal && !m_keysRefusalWritten && PanelWalk::HoldsItems(loop.handkeys())) {
+    if (refusal && !m_keysRefusalWritten && PanelWalk::AnyItem(loop.handkeys(), &ClsKeyInfo::HoldsDefinition)) {
         RowTransfer::WriteLine(*refusal);
         m_keysRefusalWritten = true;
     }

@@ -14,7 +14,6 @@
 #include "HandKeyDescription.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
-#include "PanelKeys.h"
 #include "RecordValue.h"
 
 #include <optional>
@@ -26,13 +25,6 @@ namespace
 const QString kZero = QStringLiteral("0");
 
 } // namespace
-
-std::shared_ptr<ClsKeyInfo> FlatKeyDevicePaneEditor::FlatKey(int number)
-{
-    if (number <= 0 || !ModPublic::g_curController)
-        return nullptr;
-    return PanelKeys::ListKey(ModPublic::g_curController->handkeys(), number);
-}
 
 void FlatKeyDevicePaneEditor::PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g)
 {
@@ -111,7 +103,7 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
         if (*number <= 0) {
             binding.FreeDeviceAt(*device, 1, 1);
         } else {
-            const std::shared_ptr<ClsKeyInfo> key = FlatKey(*number);
+            const std::shared_ptr<ClsKeyInfo> key = binding.KeyAt(0, 0, *number);
             const std::vector<std::shared_ptr<ClsDevInfo>> leaving = devicesLeaving(key, *device);
             if (!key || !binding.Bind(*device, *key)) {
                 g.SetTextMatrix(r, cols().key, QString::number(device->traycode()));

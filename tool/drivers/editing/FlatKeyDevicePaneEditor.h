@@ -23,9 +23,6 @@ public:
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
 
-    // The key of the controller's flat list with that number (nullptr: none).
-    static std::shared_ptr<ClsKeyInfo> FlatKey(int number);
-
 protected:
     void PlaceHandKeySelector(const EditorHost& h, ui::FlexGrid& g) override;
 

@@ -211,6 +211,43 @@ TEST_F(TS4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoClearedRecor
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
+// Whether the whole transfer says that the keys are not carried, and withholds its success, depends on
+// what the unit's keys hold: only what the link would lose counts. Free keys without a text (a panel a
+// device save made, its device freed again) lose nothing.
+TEST_F(TS4600TransfersE2eTest, WholeControllerTransferRefusesOnlyKeysHoldingSomething)
+{
+    struct Case {
+        const char* what;
+        QString code; // of key 3; every other key is free and without a text
+        QString text; // of key 3
+        bool refused;
+    };
+    const Case cases[] = {
+        { "every key free and without a text", QStringLiteral("000000"), QString(), false },
+        { "a free key with a text", QStringLiteral("000000"), QStringLiteral("风机"), true },
+        { "a key naming a device", Code(3), QString(), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 1; k <= kKeys; ++k) {
+            Key(k).SetDeviceNumber(k == 3 ? c.code : QStringLiteral("000000"));
+            Key(k).SetDescription(k == 3 ? c.text : QString());
+        }
+        FrmMsgBox::Unload();
+        m_prompter->answerMsgBox(kQuestion, prompter::vbYes);
+        Click(QStringLiteral("download"), kController);
+        EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), c.refused ? 1 : 0) << Log();
+        EXPECT_EQ(Logged(QStringLiteral("下载 控制器成功")), !c.refused) << Log();
+
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("upload"), kController);
+        EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), c.refused ? 1 : 0) << Log();
+        EXPECT_EQ(Logged(QStringLiteral("上传 控制器成功")), !c.refused) << Log();
+        EXPECT_EQ(Key(3).DeviceNumber(), c.code);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+    }
+}
+
 // A panel that answers only the repetition of each frame: a device transfer is one try (the link
 // repeats no frame of its own), so every other device fails. Each failure has its line, no success is
 // claimed, and a device whose read failed keeps what it held.

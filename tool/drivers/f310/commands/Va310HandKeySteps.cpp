@@ -295,8 +295,6 @@ void DeviceTransferSteps(ClsControlInfoDriver& driver, RowTransfer::Policy<ClsDe
             return true;
         // A number the controller has no key for fails like a key the panel did not take.
         const std::shared_ptr<ClsKeyInfo> key = KeyNumbered(driver, number);
-        if (key && key->KeyNum() <= 0)
-            return true;
         const CurrentPanelContext link;
         if (key && key->Download(link))
             return true;
