@@ -462,10 +462,10 @@ Staged Session::stage(int commuType, const QString& oldName)
     else
         Fail(QStringLiteral("控制器的通讯类型 CommuType %1 不能识别").arg(commuType));
 
-    // The record number takes over no stored rows; the panel address is one no controller has, and
-    // the name follows it.
+    // The record number takes over no stored rows; the panel address is one no controller, loaded or
+    // stored, has, and the name follows it.
     const int number = m_numbers->RecordNumber();
-    const int address = NewControllerNumbers::Address();
+    const int address = m_numbers->Address();
     if (number > ModPublic::kMaxControllerID || address > ModPublic::kMaxControllerID)
         Fail(QStringLiteral("系统最大控制器数为255，没有空闲的控制器编号"));
     const QString name
