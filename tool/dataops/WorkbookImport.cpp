@@ -248,6 +248,16 @@ bool WorkbookImport::Check(WorkbookInput& book)
 // newer standard's sheets; every sheet there is read whole or the import fails.
 WorkbookImport::Outcome WorkbookImport::Run(WorkbookInput& book)
 {
+    // A workbook holding none of the sheets is no definition workbook: nothing of it would be imported,
+    // and an empty controller is not what the engineer asked for.
+    const std::vector<const DefinitionSheet*> expected
+        = DefinitionSheet::Imported(m_family, m_controller.ControllerType());
+    if (std::none_of(expected.begin(), expected.end(),
+            [&](const DefinitionSheet* sheet) { return book.InputSheet(sheet->name) != nullptr; })) {
+        fail(QStringLiteral("Excel文件中没有") + DefinitionSheet::Names(expected).join(QStringLiteral("、"))
+            + QStringLiteral("中的任何一个表单，不是控制器的定义文件，不能导入"));
+        return Outcome::Failed;
+    }
     if (m_family.panelsOnLoopOne) {
         LastLoop none;
         loopNumbered(none, 1, LoopMaking::WithFirstLoopPanels);
