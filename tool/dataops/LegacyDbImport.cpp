@@ -878,12 +878,15 @@ void TakeListKeyAddress(ClsControlInfo& c, ClsKeyInfo& key, int address, const Q
         binding.FreeKey(key);
         return;
     }
-    // A device whose row named this key gives it up to the device the key starts.
+    // A device whose row named this key gives it up to the device the key starts. Both are named by
+    // loop and address: another loop may have a device at the same address.
+    const auto named = [](const ClsDevInfo& d) {
+        return QStringLiteral("设备（回路 %1，一次码 %2）").arg(d.LoopNumber()).arg(d.onecode());
+    };
     for (const std::shared_ptr<ClsDevInfo>& other : binding.Devices())
         if (other != *device && binding.DeviceNames(*other, key))
-            FrmMsgBox::WriteLine(where + QStringLiteral("启动一次码 ") + QString::number(address)
-                + QStringLiteral(" 的设备，一次码 ") + QString::number(other->onecode())
-                + QStringLiteral(" 的设备已不再绑定这个键"));
+            FrmMsgBox::WriteLine(where + QStringLiteral("启动") + named(**device) + QStringLiteral("，")
+                + named(*other) + QStringLiteral("已不再绑定这个键"));
     binding.Bind(**device, key);
 }
 
