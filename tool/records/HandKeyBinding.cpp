@@ -841,9 +841,11 @@ bool HandKeyBinding::TakesCode(const ClsKeyInfo& key, const QString& code) const
 QString HandKeyBinding::CodeRefusedText(const ClsKeyInfo& key, const QString& code)
 {
     const QString function = key.KeyType() == ClsKeyInfo::kKeyZoneIndication ? QStringLiteral("分区指示键")
-        : key.KeyType() == ClsKeyInfo::kKeySilence                            ? QStringLiteral("消音键")
-                                                                               : QStringLiteral("不启动设备的键");
-    return QStringLiteral("手动键%1是%2，不启动设备，不能写入设备编码%3").arg(key.KeyNum()).arg(function, code);
+        : key.KeyType() == ClsKeyInfo::kKeySilence                           ? QStringLiteral("消音键")
+                                                   : QStringLiteral("不启动设备的键");
+    return QStringLiteral("手动键%1是%2，不启动设备，不能写入设备编码%3")
+        .arg(key.KeyNum())
+        .arg(function, code);
 }
 
 void HandKeyBinding::TakeCode(ClsKeyInfo& key, const QString& code, int type)
