@@ -408,9 +408,11 @@ void FrmDataOperator::cmdImportExcel_Click()
         say(family.caption + QStringLiteral("的配置功能尚未提供，不能导入为该型号的控制器"));
         return;
     }
-    // The record number takes over no stored rows; the address is one no controller uses.
-    const int number = NewControllerNumbers().RecordNumber();
-    const int address = NewControllerNumbers::Address();
+    // The record number takes over no stored rows; the address is one no controller, loaded or
+    // stored, has.
+    const NewControllerNumbers numbers;
+    const int number = numbers.RecordNumber();
+    const int address = numbers.Address();
     if (number > ModPublic::kMaxControllerID || address > ModPublic::kMaxControllerID) {
         say(QStringLiteral("控制器编号1-255都已使用，不能再导入控制器"));
         return;

@@ -462,10 +462,10 @@ Staged Session::stage(int commuType, const QString& oldName)
     else
         Fail(QStringLiteral("控制器的通讯类型 CommuType %1 不能识别").arg(commuType));
 
-    // The record number takes over no stored rows; the panel address is one no controller has, and
-    // the name follows it.
+    // The record number takes over no stored rows; the panel address is one no controller, loaded or
+    // stored, has, and the name follows it.
     const int number = m_numbers->RecordNumber();
-    const int address = NewControllerNumbers::Address();
+    const int address = m_numbers->Address();
     if (number > ModPublic::kMaxControllerID || address > ModPublic::kMaxControllerID)
         Fail(QStringLiteral("系统最大控制器数为255，没有空闲的控制器编号"));
     const QString name
@@ -878,12 +878,15 @@ void TakeListKeyAddress(ClsControlInfo& c, ClsKeyInfo& key, int address, const Q
         binding.FreeKey(key);
         return;
     }
-    // A device whose row named this key gives it up to the device the key starts.
+    // A device whose row named this key gives it up to the device the key starts. Both are named by
+    // loop and address: another loop may have a device at the same address.
+    const auto named = [](const ClsDevInfo& d) {
+        return QStringLiteral("设备（回路 %1，一次码 %2）").arg(d.LoopNumber()).arg(d.onecode());
+    };
     for (const std::shared_ptr<ClsDevInfo>& other : binding.Devices())
         if (other != *device && binding.DeviceNames(*other, key))
-            FrmMsgBox::WriteLine(where + QStringLiteral("启动一次码 ") + QString::number(address)
-                + QStringLiteral(" 的设备，一次码 ") + QString::number(other->onecode())
-                + QStringLiteral(" 的设备已不再绑定这个键"));
+            FrmMsgBox::WriteLine(where + QStringLiteral("启动") + named(**device) + QStringLiteral("，")
+                + named(*other) + QStringLiteral("已不再绑定这个键"));
     binding.Bind(**device, key);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ClsBroadCast.h"
 #include "ClsComm.h"
+#include "ClsDatabase.h"
 #include "ClsControlInfo.h"
 #include "ClsDevInfo.h"
 #include "ClsDevType.h"
@@ -24,6 +25,7 @@
 #include "KeyRowRule.h"
 #include "ModPublic.h"
 #include "Prompter.h"
+#include "Recordset.h"
 #include "RunFrame.h"
 #include "Workbook.h"
 
@@ -170,6 +172,7 @@ int WorkbookExport::Run(WorkbookOutput& book, bool& cancelled)
     cancelled = m_frame.Cancelled();
     if (!cancelled) {
         sayPanelsLeftOut();
+        sayStoredPanelsLeftOut();
         sayRowlessLeftOut();
         sayTextsLeftOut();
     }
@@ -447,9 +450,18 @@ bool WorkbookExport::ExportDeviceSheet(SheetOutput& sheet)
                     + QStringLiteral("，这个手动键没有绑定它，导入后两者将互相绑定"));
                 continue;
             }
+            // The key it is bound to may have its row, bound by the import to another row's device of
+            // that code and type (the key's own loop first): that row is named, not a missing row.
+            std::optional<std::size_t> takenBy;
+            if (bound && !key)
+                for (std::size_t j = 0; j < rows.size() && !takenBy; ++j)
+                    if (boundTo[j] == bound.get())
+                        takenBy = j;
             FrmMsgBox::WriteLine(rowName(i)
                 + (!bound && !names ? QStringLiteral("的设备没有绑定手动键") : QStringLiteral("的设备绑定") + before)
-                + (!key ? QStringLiteral("，手动键定义中没有它的编码和类型，导入后没有绑定的手动键")
+                + (takenBy ? QStringLiteral("，手动键定义中这个手动键的编码和类型将绑定") + rowName(*takenBy)
+                        + QStringLiteral("的设备，导入后没有绑定的手动键")
+                   : !key ? QStringLiteral("，手动键定义中没有它的编码和类型，导入后没有绑定的手动键")
                         : QStringLiteral("，导入后将按手动键定义中它的编码和类型绑定")
                             + keyName(key->loopnum(), key->panelnum(), key->KeyNum(), m_flatKeys)));
         }
@@ -623,6 +635,53 @@ void WorkbookExport::sayPanelsLeftOut() const
             }
         }
     }
+}
+
+void WorkbookExport::sayStoredPanelsLeftOut() const
+{
+    if (!m_importFamily)
+        return;
+    const QStringList sheets = SheetsFor(m_controller.ControllerType());
+    const bool multiKzSheet = sheets.contains(QStringLiteral("多线制定义"));
+    const bool broadCastSheet = sheets.contains(QStringLiteral("广播电话盘定义"));
+    if (multiKzSheet && broadCastSheet)
+        return;
+    ClsDatabase& db = ModPublic::g_objDatabase();
+    const QVariantList controller { static_cast<int>(m_controller.ControllerID()) };
+    const QString reason = QStringLiteral("旧国标控制器的Excel文件中没有");
+    Recordset rs;
+    if (!multiKzSheet
+        && db.OpenRecordSet(QStringLiteral("select LoopNumber, PanelNo, count(*) as Points from MultiKzinfo "
+                                           "where ControllerID = ? and trim(ifnull(MultiKzNumber, '')) "
+                                           "not in ('', '000000') group by LoopNumber, PanelNo "
+                                           "order by LoopNumber, PanelNo"),
+               rs, controller)
+            > 0) {
+        for (; !rs.IsEOF(); rs.MoveNext())
+            leftOut(QStringLiteral("回路") + rs.Value(QStringLiteral("LoopNumber")).toString()
+                    + QStringLiteral("多线制盘") + rs.Value(QStringLiteral("PanelNo")).toString(),
+                reason + QStringLiteral("多线制定义（已定义的点") + rs.Value(QStringLiteral("Points")).toString()
+                    + QStringLiteral("个）"));
+    }
+    db.CloseRecordSet(rs);
+    // A panel's kind is that of its first key.
+    if (!broadCastSheet
+        && db.OpenRecordSet(QStringLiteral("select LoopNumber, PanelNo, BroadCastType from BroadCastinfo b "
+                                           "where ControllerID = ? and rowid = (select rowid from "
+                                           "BroadCastinfo where ControllerID = b.ControllerID and "
+                                           "LoopNumber = b.LoopNumber and PanelNo = b.PanelNo order by "
+                                           "KeyNo, rowid limit 1) order by LoopNumber, PanelNo"),
+               rs, controller)
+            > 0) {
+        for (; !rs.IsEOF(); rs.MoveNext())
+            leftOut(QStringLiteral("回路") + rs.Value(QStringLiteral("LoopNumber")).toString()
+                    + (rs.Value(QStringLiteral("BroadCastType")).toInt() == ClsBroadCast::kTelephoneType
+                              ? QStringLiteral("消防电话盘")
+                              : QStringLiteral("消防广播盘"))
+                    + rs.Value(QStringLiteral("PanelNo")).toString(),
+                reason + QStringLiteral("广播电话盘定义"));
+    }
+    db.CloseRecordSet(rs);
 }
 
 void WorkbookExport::sayRowlessLeftOut() const
@@ -841,7 +900,7 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
                 continue;
             QString line;
             const QString text = ExchangeFamily::KeptPanelText(
-                EquationSheetForm::FromRealContent(equation->GetRealContent()),
+                EquationSheetForm::FromRealContent(equation->WholeRealContent()),
                 QStringLiteral("联动公式第") + QString::number(3 + texts.size())
                     + QStringLiteral("行的联动公式"),
                 line);

@@ -117,6 +117,10 @@ private:
     // for a free key or an unregistered device or point), and for a panel it brings back as a panel of
     // the other kind.
     void sayPanelsLeftOut() const;
+    // One line for each stored multi-line panel with defined points and each stored broadcast or
+    // telephone panel of a controller whose type gets no sheet for them (the older standard keeps these
+    // rows stored but not loaded, for a switch to the newer one): the workbook carries none of them.
+    void sayStoredPanelsLeftOut() const;
     // A key as the lines name it ("回路1手动盘1键3"; in a flat list "手动键3").
     static QString keyName(int loop, int panel, int key, bool flat);
     // Why the import cannot place an item at `number` where it takes `low` to `high` ("" when it

@@ -248,6 +248,16 @@ bool WorkbookImport::Check(WorkbookInput& book)
 // newer standard's sheets; every sheet there is read whole or the import fails.
 WorkbookImport::Outcome WorkbookImport::Run(WorkbookInput& book)
 {
+    // A workbook holding none of the sheets is no definition workbook: nothing of it would be imported,
+    // and an empty controller is not what the engineer asked for.
+    const std::vector<const DefinitionSheet*> expected
+        = DefinitionSheet::Imported(m_family, m_controller.ControllerType());
+    if (std::none_of(expected.begin(), expected.end(),
+            [&](const DefinitionSheet* sheet) { return book.InputSheet(sheet->name) != nullptr; })) {
+        fail(QStringLiteral("Excel文件中没有") + DefinitionSheet::Names(expected).join(QStringLiteral("、"))
+            + QStringLiteral("中的任何一个表单，不是控制器的定义文件，不能导入"));
+        return Outcome::Failed;
+    }
     if (m_family.panelsOnLoopOne) {
         LastLoop none;
         loopNumbered(none, 1, LoopMaking::WithFirstLoopPanels);
@@ -734,6 +744,11 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
         equation->SetControllerID(m_controller.ControllerID());
         ++n;
         const QString laidOut = equation->GetContentFromRealContent(text);
+        // The panels read an upper-case "X" as the joiner "x", and so does the stored equation: said, as
+        // the text the engineer sees changes.
+        if (text.contains(QLatin1Char('X')))
+            FrmMsgBox::WriteLine(QStringLiteral("联动公式定义第") + QString::number(row)
+                + QStringLiteral("行的联动公式“") + text + QStringLiteral("”中的大写“X”已改为“x”"));
         // One gas test decides both the number and the list of a family that files gas equations apart.
         const bool isGas = m_family.gasEquations && EquationSheetForm::IsGasEquation(laidOut);
         const int id = !m_family.gasEquations ? n : (isGas ? ++gas : ++normal);

@@ -11,6 +11,7 @@
 #include "DeviceListWalk.h"
 #include "DeviceTerm.h"
 #include "FlexGrid.h"
+#include "FrmMsgBox.h"
 #include "HandKeyBinding.h"
 #include "HandKeyGridView.h"
 #include "ModPublic.h"
@@ -195,10 +196,15 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
     // its controller's form (a TS4600 key the panel's code). The keeper marks what it changes, and only
     // that: a pick the key already holds changes nothing.
     HandKeyBinding binding(*m_controller);
+    const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
+    if (!binding.TakesCode(key, code)) {
+        FrmMsgBox::WriteLine(HandKeyBinding::CodeRefusedText(key, code));
+        write(m_state.row, m_state.col, key.DeviceNumber());
+        return;
+    }
     const bool ownDevice = device.ControllerID() == m_controller->ControllerID();
     if (!ownDevice || !binding.Bind(device, key))
-        binding.TakeCode(key, ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1),
-            m_controller->HandKeyType(device.DeviceType()));
+        binding.TakeCode(key, code, m_controller->HandKeyType(device.DeviceType()));
     // A type the catalogue lacks shows as stored, as the key grid shows it.
     write(m_state.row, m_state.col - 1, keyTypeText(key.Devtype()));
     // The device's former key, freed, shows so in its row.
@@ -328,10 +334,16 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
         if (!found || !*found)
             return;
         ClsKeyInfo& key = **found;
+        HandKeyBinding binding(*m_controller);
+        if (!binding.TakesCode(key, pattern)) {
+            FrmMsgBox::WriteLine(HandKeyBinding::CodeRefusedText(key, pattern));
+            write(row, m_state.col, key.DeviceNumber());
+            write(row, m_state.col - 1, keyTypeText(key.Devtype()));
+            return;
+        }
         // A pattern names no one device: the device bound to the key is freed, and the key has no address.
         const int type = DeviceListWalk::ParseTypeFilter(typeEntry, controllerType);
-        HandKeyBinding(*m_controller)
-            .TakeCode(key, pattern, type == DeviceListWalk::kAny ? kAnyDeviceType : m_controller->HandKeyType(type));
+        binding.TakeCode(key, pattern, type == DeviceListWalk::kAny ? kAnyDeviceType : m_controller->HandKeyType(type));
         ApplyModifyRule(key);
     } else if (IsBroadcastPane(m_container) && m_controller) {
         if (DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys) {

@@ -142,7 +142,8 @@ void frmDevTypeAdd::buildUi()
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
     ui::ClearAutoDefaults(this);
-    Command2->SetDefault(true);
+    // Enter takes the typed name as "保存" does; Escape and the close box are the exit.
+    Command1->SetDefault(true);
 
     Combo1->onClick = [this] { Combo1_Click(); };
     connect(cmdBrowser, &QPushButton::clicked, this, [this] { cmdBrowser_Click(); });
@@ -257,6 +258,15 @@ void frmDevTypeAdd::cmdBrowser_Click()
     m_iconNumber = digits;
 }
 
+bool frmDevTypeAdd::nameGiven()
+{
+    // A name of blanks only would show the type with no name in every grid and list.
+    if (!Text1->Text().trimmed().isEmpty())
+        return true;
+    prompter::MsgBox(QStringLiteral("设备类型名称不能为空！"), prompter::vbOKOnly + prompter::vbCritical, kTitle);
+    return false;
+}
+
 void frmDevTypeAdd::Command1_Click()
 {
     bool ok = false;
@@ -270,10 +280,8 @@ void frmDevTypeAdd::Command1_Click()
             QStringLiteral("设备类型编码必须介于 1 和 99之间 "), prompter::vbOKOnly + prompter::vbCritical, kTitle);
         return;
     }
-    if (Text1->Text().isEmpty()) {
-        prompter::MsgBox(QStringLiteral("设备类型名称不能为空！"), prompter::vbOKOnly + prompter::vbCritical, kTitle);
+    if (!nameGiven())
         return;
-    }
     const int type = typeNumber(shown);
     const QString name = Text1->Text().trimmed();
     const int icon = m_iconNumber.toInt();
@@ -332,6 +340,8 @@ void frmDevTypeAdd::Command3_Click()
         prompter::MsgBox(QStringLiteral("设备类型编码必须是个数字!"), prompter::vbOKOnly + prompter::vbCritical, kTitle);
         return;
     }
+    if (!nameGiven())
+        return;
     const int type = typeNumber(shown);
     const QString name = Text1->Text();
     // Under the newer standard a device save stores its type's new-standard name, not the device's own:

@@ -46,6 +46,8 @@ private:
     void Form_Load();
     // The type number of the shown number under the current controller.
     int typeNumber(int shown) const;
+    // Whether the name box holds a name; a refusal is said when it does not.
+    bool nameGiven();
     void setPicture(const QString& path);
 
     QString m_iconNumber = QStringLiteral("0");

@@ -43,11 +43,6 @@ const QString kAddressInUse = QStringLiteral("这个控制器已经存在");
 // Every record number 1..255 is in use: a new controller could not be stored.
 const QString kNoFreeRecordNumber = QStringLiteral("系统最大控制器数为255");
 constexpr int kAddressDigits = 2;
-
-int PanelAddress(const std::shared_ptr<ClsControlInfo>& c)
-{
-    return c ? c->ID : 0;
-}
 } // namespace
 
 std::span<const FrmAddController::Model> FrmAddController::Models()
@@ -141,9 +136,9 @@ void FrmAddController::Form_Load()
     for (int a = 1; a <= kMaxAddress; ++a)
         CmbComtrolsAddress->AddItem(QString::number(a));
     CmbComtrolsAddress->SetListIndex(0);
-    // The lowest address no controller has (the record number is chosen apart, when the dialog is
-    // accepted); with every address in use, 256 is no item and the first one stays.
-    const int firstFree = ModPublic::FirstFreeControllerID(ModPublic::g_colControllers, PanelAddress);
+    // The lowest address OK accepts (the record number is chosen apart, when the dialog is accepted);
+    // with every address taken, 256 is no item and the first one stays.
+    const int firstFree = NewControllerNumbers().Address();
     CmbComtrolsAddress->SetText(QString::number(firstFree));
 
     for (const Model& m : kModels)
@@ -220,10 +215,7 @@ void FrmAddController::CmdOK_Click()
     // A number no stored row uses: a row the start-up did not load (of a type no driver knows) keeps its
     // number and its address, and the new controller takes over none of its rows.
     const NewControllerNumbers numbers;
-    bool inUse = numbers.UnloadedRowHasAddress(address);
-    for (const std::shared_ptr<ClsControlInfo>& c : ModPublic::g_colControllers)
-        inUse = inUse || (c && c->ID == address);
-    if (inUse) {
+    if (numbers.AddressTaken(address)) {
         prompter::MsgBox(kAddressInUse, prompter::vbOKOnly, kTitle);
         return;
     }

@@ -18,24 +18,11 @@ namespace
 {
 const QString kComma = QStringLiteral(",");
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
-// The widest equation number a stored text begins with; a device code is wider.
-constexpr qsizetype kMaxNumberWidth = 4;
-
-// The equation's text as the panel holds it: its content without blanks and without the number in front,
-// of whatever width the stored text gives it; a laid-out text without a number is taken whole, so that
-// no device code is cut.
+// The equation's text as the panel holds it, without the number of whatever width the stored text
+// gives it; a text without a number whole.
 QString ExportText(const ClsEquationInfo& equation)
 {
-    const QString content = equation.Content();
-    const qsizetype tab = content.indexOf(QLatin1Char('\t'));
-    if (tab <= 0)
-        return equation.GetRealContent();
-    const QString first = content.left(tab).trimmed();
-    bool number = !first.isEmpty() && first.size() <= kMaxNumberWidth;
-    for (const QChar c : first)
-        number = number && c.isDigit();
-    QString text = number ? content.mid(tab + 1) : content;
-    return text.remove(QLatin1Char('\t')).remove(QLatin1Char(' '));
+    return equation.WholeRealContent();
 }
 } // namespace
 

@@ -69,6 +69,10 @@ QString ClsEquationInfo::GetRealContent() const
 {
     return QString();
 }
+QString ClsEquationInfo::WholeRealContent() const
+{
+    return GetRealContent();
+}
 
 bool ClsEquationInfo::Save(EquationCollection* currentEquations)
 {

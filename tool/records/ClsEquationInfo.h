@@ -59,6 +59,9 @@ public:
     virtual QString GetContentFromRealContent(const QString& text);
     // Content without blanks and without the equation number.
     virtual QString GetRealContent() const;
+    // Content without blanks and without a number of whatever width it begins with; a text without a
+    // number whole: what the exports write.
+    virtual QString WholeRealContent() const;
 
     // ModifyFlag 1/2: writes the row (found by ControllerID, EquationID, EquationType); 3: deletes it
     // and removes "key" & EquationID from `currentEquations` (the current controller's Equations)

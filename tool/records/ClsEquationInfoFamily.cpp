@@ -57,6 +57,11 @@ QString ClsEquationInfoFamily::GetRealContent() const
     return EquationText::GetRealContent(Content(), m_family.numberDigits);
 }
 
+QString ClsEquationInfoFamily::WholeRealContent() const
+{
+    return EquationText::WholeRealContent(Content(), m_family.numberDigits);
+}
+
 bool ClsEquationInfoFamily::Upload(const PanelContext& link)
 {
     return UploadSlot(link) == UploadResult::Read;

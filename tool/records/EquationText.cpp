@@ -230,6 +230,20 @@ QString GetRealContent(const QString& content, int numberDigits)
     return peripherals::RemoveBlanks(content).mid(numberDigits);
 }
 
+QString WholeRealContent(const QString& content, int numberDigits)
+{
+    // The widest equation number a stored text begins with; a device code is wider.
+    constexpr qsizetype kMaxNumberWidth = 4;
+    const qsizetype tab = content.indexOf(QLatin1Char('\t'));
+    if (tab <= 0)
+        return GetRealContent(content, numberDigits);
+    const QString first = content.left(tab).trimmed();
+    bool number = !first.isEmpty() && first.size() <= kMaxNumberWidth;
+    for (const QChar c : first)
+        number = number && c.isDigit();
+    return peripherals::RemoveBlanks(number ? content.mid(tab + 1) : content);
+}
+
 StoredContent SplitForStorage(const QString& text)
 {
     return { text.left(kContentColumnLength), text.mid(kContentColumnLength) };

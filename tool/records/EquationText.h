@@ -79,6 +79,11 @@ QString LayoutUploaded(
 // number) dropped.
 QString GetRealContent(const QString& content, int numberDigits);
 
+// The RealContent of a stored Content whose number may be of either width (up to 4 digits) or missing,
+// as the list shows it: the first token dropped only when it is such a number, so that no device code is
+// cut; a Content without a Tab is read as GetRealContent does. What the exports write.
+QString WholeRealContent(const QString& content, int numberDigits);
+
 // True when characters 7-8 of an action code are "37".
 bool IsGasActionCode(const QString& actionCode);
 

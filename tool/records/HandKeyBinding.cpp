@@ -848,6 +848,22 @@ std::function<void()> HandKeyBinding::EndOf(const std::shared_ptr<ClsKeyInfo>& k
     };
 }
 
+bool HandKeyBinding::TakesCode(const ClsKeyInfo& key, const QString& code) const
+{
+    return !m_flat || key.KeyType() == ClsKeyInfo::kKeyStartDevice || code == ClsKeyInfo::kNoDeviceNumber
+        || code == key.DeviceNumber();
+}
+
+QString HandKeyBinding::CodeRefusedText(const ClsKeyInfo& key, const QString& code)
+{
+    const QString function = key.KeyType() == ClsKeyInfo::kKeyZoneIndication ? QStringLiteral("分区指示键")
+        : key.KeyType() == ClsKeyInfo::kKeySilence                           ? QStringLiteral("消音键")
+                                                   : QStringLiteral("不启动设备的键");
+    return QStringLiteral("手动键%1是%2，不启动设备，不能写入设备编码%3")
+        .arg(key.KeyNum())
+        .arg(function, code);
+}
+
 void HandKeyBinding::TakeCode(ClsKeyInfo& key, const QString& code, int type)
 {
     FreeKey(key);

@@ -71,6 +71,12 @@ public:
     // Whether the key's end names a device at all, whether or not the project holds it: a panel key its
     // code; a flat list's start-device key holding a code an address of the first loop.
     bool NamesADevice(const ClsKeyInfo& key) const;
+    // Whether the user may give the key this code: a flat list's key that starts no device (a zone
+    // indication or silence key) sends its own function to the panel, never a device, so it takes no
+    // device code; the free code and the code it holds are always taken.
+    bool TakesCode(const ClsKeyInfo& key, const QString& code) const;
+    // The line that tells why TakesCode refused the code.
+    static QString CodeRefusedText(const ClsKeyInfo& key, const QString& code);
     bool Bound(const ClsDevInfo& device, const ClsKeyInfo& key) const
     {
         return DeviceNames(device, key) && KeyNames(key, device);

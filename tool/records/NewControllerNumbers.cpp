@@ -49,10 +49,19 @@ int NewControllerNumbers::RecordNumber() const
         1, ModPublic::kMaxControllerID, [&](int n) { return used.contains(n); });
 }
 
-int NewControllerNumbers::Address()
+int NewControllerNumbers::Address() const
 {
-    return ModPublic::FirstFreeControllerID(
-        ModPublic::g_colControllers, [](const std::shared_ptr<ClsControlInfo>& c) { return c ? c->ID : 0; });
+    return ModPublic::FirstFreeNumber(1, ModPublic::kMaxControllerID, [&](int n) { return AddressTaken(n); });
+}
+
+bool NewControllerNumbers::AddressTaken(int address, const ClsControlInfo* mover) const
+{
+    for (const std::shared_ptr<ClsControlInfo>& c : ModPublic::g_colControllers)
+        if (c && c.get() != mover && c->ID == address)
+            return true;
+    if (mover && mover->ID == address)
+        return false;
+    return m_unloadedAddresses.contains(address);
 }
 
 QString NewControllerNumbers::Name(int address, const QString& text)

@@ -498,6 +498,46 @@ TEST_F(FrmDataOperatorTest, ATypeTheFamilyCannotHoldIsRefusedInEveryFamily)
         ControllerDrivers::Unregister(type);
 }
 
+// A workbook holding none of the definition sheets (another program's list) is no definition
+// workbook: with every option it is refused before anything is made, naming the sheets it lacks, and
+// the project stays as it was.
+TEST_F(FrmDataOperatorTest, AWorkbookWithoutAnyDefinitionSheetIsRefusedWithEveryOption)
+{
+    ClsControlInfoCh4600::RegisterDriver();
+    ClsControlInfoVa310::RegisterDriver();
+    Workbook book;
+    book.AddSheet(QStringLiteral("设备")).SetText(1, 1, QStringLiteral("编码"));
+    book.AddSheet(QStringLiteral("Loops")).SetText(1, 1, QStringLiteral("1"));
+    QString error;
+    ASSERT_TRUE(XlsxFile::Write(book, File("other.xlsx"), &error)) << error.toStdString();
+    struct Case {
+        ui::OptionButton* option;
+        const char* sheets; // the sheets the option reads from a workbook of this many sheets
+    };
+    const Case cases[] = {
+        { m_dialog->Op7400, "设备定义、手动键定义、广播电话盘定义、联动公式定义" },
+        { m_dialog->Op4600, "设备定义、手动键定义、广播电话盘定义、联动公式定义" },
+        { m_dialog->Op310, "设备定义、手动键定义、广播电话盘定义、联动公式定义、显示盘和网络节点" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option->objectName().toStdString());
+        Click(c.option);
+        m_prompter->answerOpen(File("other.xlsx")).answerMsgBox(prompter::vbOK).answerMsgBox(prompter::vbOK);
+        Click(m_dialog->cmdImportExcel);
+        const QStringList shown = Shown().mid(1);
+        ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+        EXPECT_EQ(shown[0],
+            QStringLiteral("Excel文件中没有") + QString::fromUtf8(c.sheets)
+                + QStringLiteral("中的任何一个表单，不是控制器的定义文件，不能导入"));
+        EXPECT_TRUE(shown[1].startsWith("导入未完成，项目没有改变，共用时：")) << shown[1].toStdString();
+        EXPECT_EQ(ModPublic::g_colControllers.Count(), 0);
+        EXPECT_FALSE(ModPublic::g_bModified);
+        EXPECT_EQ(m_main->TVController->NodesInOrder().size(), 1u);
+    }
+    for (int type : { 190, 193, 290, 20, 220 })
+        ControllerDrivers::Unregister(type);
+}
+
 // Loop 2 has no registered device, so only a later sheet names it: here a hand key bound to one of
 // the default devices the loop is made with. The import makes loop 2 between the device sheet's loops
 // 1 and 3, as the project lists its loops, and the key binds that device.

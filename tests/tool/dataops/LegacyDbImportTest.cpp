@@ -289,7 +289,8 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
     // one gives the key up (named).
     EXPECT_EQ(device(1, 1, 5),
         QVariantList({ "000000", 5, CatalogueName(5), 6, "烟感探测器一层", 3, 0, 0, 0, 1 }));
-    EXPECT_TRUE(FrmMsgBox::Text().contains("控制器01_一号楼的手动键（键 7）启动一次码 3 的设备，一次码 5 的设备已不再绑定这个键"))
+    EXPECT_TRUE(FrmMsgBox::Text().contains(
+        "控制器01_一号楼的手动键（键 7）启动设备（回路 1，一次码 3），设备（回路 1，一次码 5）已不再绑定这个键"))
         << FrmMsgBox::Text().toStdString();
     EXPECT_TRUE(FrmMsgBox::Text().contains(
         "控制器01_一号楼的设备（回路 1，一次码 5）的描述“烟感探测器一层东侧走廊”超过7个字符，已截为“烟感探测器一层”"))
@@ -1420,6 +1421,33 @@ TEST_F(LegacyDbImportTest, PanelKeysStartTheDeviceOfTheirCodeBoundToThem)
 // a device whose row named another key moves to the key that starts it; a second key at the address of a
 // device another key starts is left free with a line.
 // After the save every key row and device row agree.
+// Two loops of a 310 each have a device at address 1. The line about the device that gives its key up
+// names its loop, so that it cannot be read as the first loop's device, which keeps its own key.
+TEST_F(LegacyDbImportTest, AListKeyLineNamesTheLoopOfTheDeviceItFrees)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "丙", 6, 2); // 310
+    old.device(1, 1, 1, "310101", 3, 1, "一号", 0, 0, 0, 5);
+    old.device(1, 1, 2, "310102", 23, 1, "阀", 0, 0, 0, 0);
+    old.device(1, 2, 1, "310201", 3, 1, "二回路", 0, 0, 0, 6);
+    // conuid, address (onecode), loop (ZoneNum), key, code, type, text
+    old.insert("Hand_Control_Info", { 1, 1, 0, 5, "310101", 3, "五" });
+    old.insert("Hand_Control_Info", { 1, 2, 0, 6, "310102", 23, "六" });
+    FrmMsgBox::Unload();
+    importThroughDialog(old.path(), { kOkAnySeconds });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 1);
+    EXPECT_TRUE(FrmMsgBox::Text().contains(QStringLiteral(
+        "控制器01_丙的手动键（键 6）启动设备（回路 1，一次码 2），设备（回路 2，一次码 1）已不再绑定这个键")))
+        << FrmMsgBox::Text().toStdString();
+    saveProject();
+    EXPECT_EQ(scalar("SELECT group_concat(LoopNumber || '/' || onecode || ':' || traycode, ' ') FROM (SELECT * FROM "
+                     "deviceinfo WHERE ControllerID = 1 AND onecode = 1 ORDER BY LoopNumber)")
+                  .toString()
+                  .toStdString(),
+        "1/1:5 2/1:0");
+}
+
 TEST_F(LegacyDbImportTest, ListKeysStartTheDeviceAtTheirAddressBoundToThem)
 {
     OldDatabase old(oldPath());

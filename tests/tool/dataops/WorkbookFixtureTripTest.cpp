@@ -160,20 +160,16 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("+device 1/2 code 510102 type 23 property 2 “” key 0.0.0"),
             QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
-    { "equation-number-widths.sql", 1,
-        "an equation stored with a number of the other width is named and left out; a loop without devices "
-        "has no row, said",
-        { QStringLiteral("联动公式 1“1010107=6101010700”：联动公式无效，没有导出"),
-            QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+    // An equation stored with a number of the other width goes out and comes back whole, as the list
+    // shows it (the export once cut a fixed width off its front and left it out as invalid).
+    { "equation-number-widths.sql", 1, "a loop without devices has no row, said",
+        { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
         {},
-        { QStringLiteral("-equation type 0 1010107=6101010700 node “” “”"), QStringLiteral("-loop 1") } },
-    { "equation-number-widths.sql", 2,
-        "an equation stored with a number of the other width is named and left out; a loop without devices "
-        "has no row, said",
-        { QStringLiteral("一般联动公式 1“151010107=5101010700”：联动公式无效，没有导出"),
-            QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
+    { "equation-number-widths.sql", 2, "a loop without devices has no row, said",
+        { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
         {},
-        { QStringLiteral("-loop 1"), QStringLiteral("-normal equation type 0 151010107=5101010700 node “” “”") } },
+        { QStringLiteral("-loop 1") } },
     { "download-cut-descriptions.sql", 1, "a description longer than the 740's panel keeps is cut by the import, said",
         {}, { QStringLiteral("设备定义第3行的描述“ABCDEFGHI”超过7个字符，已截为“ABCDEFG”") },
         { QStringLiteral("-device 1/1 code 101001 type 3 property 1 “ABCDEFGHI” key 0.0.0"),
@@ -412,10 +408,11 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("-device 1/3 code 501003 type 3 property 1 “ 前室” key 0"),
             QStringLiteral("+device 1/3 code 501003 type 3 property 1 “前室” key 0") } },
-    { "f310-unnumbered-equation.sql", 1, "a code of seven characters is no text a panel holds: named and left out",
-        { QStringLiteral("联动公式 2“0100102=5020010200”：联动公式无效，没有导出") },
+    // The line quotes the text whole, as the list shows it: its first token is no number.
+    { "f310-unnumbered-equation.sql", 1, "a code of ten characters is no text a panel holds: named and left out",
+        { QStringLiteral("联动公式 2“x250100102=5020010200”：联动公式无效，没有导出") },
         {},
-        { QStringLiteral("-equation type 0 0100102=5020010200 node “” “”") } },
+        { QStringLiteral("-equation type 0 x250100102=5020010200 node “” “”") } },
     { "key-row-two-devices.sql", 1,
         "a device names a key that names no device: the import binds the two both ways, said; the key's "
         "description is counted, said",
@@ -633,10 +630,6 @@ const Expected kExpected[] = {
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1"),
             QStringLiteral("+device 1/2 code 510102 type 23 property 2 “” key 0.0.0"),
             QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
-    { "f740-unnumbered-long-equation.sql", 1, "a condition code of five characters is no text a panel holds: named and left out",
-        { QStringLiteral("一般联动公式 2“00102+50100202=x5020010200”：联动公式无效，没有导出") },
-        {},
-        { QStringLiteral("-normal equation type 0 00102+50100202=x5020010200 node “” “”") } },
     { "f740-unregistered-slot.sql", 1, kKeyOfItsCode,
         { QStringLiteral("设备定义第4行的设备属性 3 超出范围(0-2)，已改为 2"),
             QStringLiteral("设备定义第3行的设备绑定回路1手动盘1键3，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键1") },
@@ -645,9 +638,9 @@ const Expected kExpected[] = {
             QStringLiteral("+device 1/1 code 510101 type 7 property 1 “二楼烟感” key 1.1.1"),
             QStringLiteral("+device 1/2 code 510102 type 23 property 2 “” key 0.0.0"),
             QStringLiteral("-device 1/2 code 510102 type 23 property 3 “” key 0.0.0") } },
-    { "f740-unsendable-equations.sql", 1, "the joiner \"X\" reads as \"x\", as the panels and the upload read it",
+    { "f740-unsendable-equations.sql", 1, "the joiner \"X\" reads as \"x\", as the panels and the upload read it, said",
         {},
-        {},
+        { QStringLiteral("联动公式定义第4行的联动公式“51010107X51010207=5201010700”中的大写“X”已改为“x”") },
         { QStringLiteral("-normal equation type 0 51010107X51010207=5201010700 node “” “”"),
             QStringLiteral("+normal equation type 0 51010107x51010207=5201010700 node “” “”") } },
     { "f7400-kept-fields.sql", 1, kKeyDescriptions,
@@ -677,6 +670,15 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("-device 1/1 code 101001 type 3 property 1234 “a” key 0.0.0"),
             QStringLiteral("+device 1/1 code 101001 type 3 property 6 “a” key 0.0.0") } },
+    { "workbook-key-of-other-loop-device.sql", 1,
+        "a key row binds its own loop's device of its code and type first: the row that takes it is named",
+        { QStringLiteral("设备定义第4行的设备没有绑定手动键，导入后将按手动键定义中它的编码和类型绑定回路1手动盘1键3"),
+            QStringLiteral("设备定义第5行的设备绑定回路1手动盘1键3，手动键定义中这个手动键的编码和类型将绑定设备定义第4行的设备，导入后没有绑定的手动键") },
+        {},
+        { QStringLiteral("-device 1/2 code 510102 type 23 property 1 “阀” key 0.0.0"),
+            QStringLiteral("+device 1/2 code 510102 type 23 property 1 “阀” key 1.1.3"),
+            QStringLiteral("-device 2/2 code 510102 type 23 property 1 “二楼阀” key 1.1.3"),
+            QStringLiteral("+device 2/2 code 510102 type 23 property 1 “二楼阀” key 0.0.0") } },
     { "workbook-stored-values.sql", 1, "every stored value the import refuses goes out as the nearest it takes, or is left out, said",
         { QStringLiteral("设备定义第3行的描述“ 前室”首尾有空格，已去掉空格，改为“前室”"),
             QStringLiteral("设备定义第5行的编码“51013”不是6位数字，已改为空闲编码“000000”"),
@@ -688,7 +690,7 @@ const Expected kExpected[] = {
             QStringLiteral("一般联动公式 3“ABCDEFGH=XYZ”：联动公式无效，没有导出"),
             QStringLiteral("回路2广播电话盘3键1：盘号应为1-2，没有导出"),
             QStringLiteral("多线制定义第4行的编码“5201”不是6位数字，已改为空闲编码“000000”") },
-        {},
+        { QStringLiteral("联动公式定义第3行的联动公式“51010107X51010207=5201010700”中的大写“X”已改为“x”") },
         { QStringLiteral("-device 1/1 code 510101 type 7 property 1 “ 前室” key 1.1.1"),
             QStringLiteral("-device 1/2 code  type 3 property 1 “无编码” key 0.0.0"),
             QStringLiteral("-device 1/3 code 51013 type 3 property 1 “五位” key 0.0.0"),
@@ -755,6 +757,29 @@ struct LeftOutPanels {
 const LeftOutPanels kLeftOutPanels[] = {
     { "controller-address-out-of-range.sql", 2, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-loop 1") } },
+    // The older standard keeps its multi-line and broadcast/telephone rows stored but not loaded; its
+    // workbook has no sheet for them: each panel is named.
+    { "f310-old-standard-stored-panels.sql", 1,
+        { QStringLiteral("回路1多线制盘1：旧国标控制器的Excel文件中没有多线制定义（已定义的点2个），没有导出"),
+            QStringLiteral("回路1消防广播盘1：旧国标控制器的Excel文件中没有广播电话盘定义，没有导出"),
+            QStringLiteral("回路1消防电话盘2：旧国标控制器的Excel文件中没有广播电话盘定义，没有导出") },
+        {} },
+    { "f4600-193-beside-190.sql", 1,
+        { QStringLiteral("回路1多线制盘1：旧国标控制器的Excel文件中没有多线制定义（已定义的点1个），没有导出") }, {} },
+    { "f4600-two-loops-same-address.sql", 1,
+        { QStringLiteral("回路1多线制盘1：旧国标控制器的Excel文件中没有多线制定义（已定义的点1个），没有导出") }, {} },
+    { "standard-switch-4600.sql", 1,
+        { QStringLiteral("回路1多线制盘1：旧国标控制器的Excel文件中没有多线制定义（已定义的点2个），没有导出"),
+            QStringLiteral("回路2多线制盘1：旧国标控制器的Excel文件中没有多线制定义（已定义的点1个），没有导出"),
+            QStringLiteral("回路1消防广播盘1：旧国标控制器的Excel文件中没有广播电话盘定义，没有导出"),
+            QStringLiteral("回路1消防电话盘2：旧国标控制器的Excel文件中没有广播电话盘定义，没有导出") },
+        {} },
+    { "standard-switch-740.sql", 1,
+        { QStringLiteral("回路1多线制盘1：旧国标控制器的Excel文件中没有多线制定义（已定义的点2个），没有导出"),
+            QStringLiteral("回路2多线制盘1：旧国标控制器的Excel文件中没有多线制定义（已定义的点1个），没有导出"),
+            QStringLiteral("回路1消防广播盘1：旧国标控制器的Excel文件中没有广播电话盘定义，没有导出"),
+            QStringLiteral("回路1消防电话盘2：旧国标控制器的Excel文件中没有广播电话盘定义，没有导出") },
+        {} },
     { "devices.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
     { "f740-bindings-agree.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
@@ -1010,12 +1035,13 @@ QStringList Carried(ClsControlInfo& c)
         const QString list = !records.normalAndGasEquations ? QStringLiteral("equation")
             : l == 0                                        ? QStringLiteral("normal equation")
                                                             : QStringLiteral("gas equation");
+        // Each text as the list shows it, whatever width its stored number has.
         for (const auto& e : *lists[l])
             if (e)
                 out << QStringLiteral("%1 type %2 %3 node “%4” “%5”")
                            .arg(list)
                            .arg(e->EquationType())
-                           .arg(e->GetRealContent(), Text(e->NodeName()), Text(e->Description()));
+                           .arg(e->WholeRealContent(), Text(e->NodeName()), Text(e->Description()));
     }
     // A repeater or node without a number and without a description is as a new controller holds it.
     const auto peripheral = [&](const char* what, int serial, const QString& number, const QString& description) {

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 
 namespace
 {
@@ -173,6 +174,75 @@ TEST_F(frmDevTypeAddTest, SaveChecksItsInputWithExactMessages)
     EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from DeviceType where DeviceTypeID=1"),
                   QStringLiteral("DeviceTypeName")),
         QVariant(QStringLiteral("感烟")));
+}
+
+// Enter in the name box stores the typed name as "保存" does, and the window stays open for the next
+// type; the typed name is never dropped.
+TEST_F(frmDevTypeAddTest, EnterInTheNameBoxSavesTheTypedName)
+{
+    Table({ { 3, "感烟", "", 3 } });
+    Current(50);
+    frmDevTypeAdd& d = Open();
+    QPointer<frmDevTypeAdd> window(&d);
+    Choose(d, QStringLiteral("3"));
+    Name(d, QStringLiteral("smoke-3"));
+    d.Text1->setFocus();
+    QTest::keyClick(d.Text1, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from DeviceType where DeviceTypeID=3"),
+                  QStringLiteral("DeviceTypeName")),
+        QVariant(QStringLiteral("smoke-3")));
+    EXPECT_TRUE(m_prompter->shown().empty());
+}
+
+// A name that is empty or blanks only is refused, whichever way the user stores it, and neither the
+// catalogue nor any device row changes.
+TEST_F(frmDevTypeAddTest, AnEmptyOrBlankNameIsRefusedByEveryWayOfStoringIt)
+{
+    Table({ { 7, "感温", "", 2 } });
+    Current(50);
+    Exec(QStringLiteral("insert into deviceinfo(ControllerID, LoopNumber, onecode, DeviceType, DeviceNumber, "
+                        "DeviceTypeName) values (1, 1, 1, 7, '000001', '感温')"));
+    struct Case {
+        const char* act;
+        QString name;
+        std::function<void(frmDevTypeAdd&)> press;
+    };
+    const auto click = [](ui::CommandButton* frmDevTypeAdd::*button) {
+        return [button](frmDevTypeAdd& d) { QTest::mouseClick(d.*button, Qt::LeftButton); };
+    };
+    const auto enter = [](frmDevTypeAdd& d) {
+        d.Text1->setFocus();
+        QTest::keyClick(d.Text1, Qt::Key_Return);
+    };
+    const Case cases[] = {
+        { "save, empty", QString(), click(&frmDevTypeAdd::Command1) },
+        { "save, blanks", QStringLiteral("   "), click(&frmDevTypeAdd::Command1) },
+        { "edit, empty", QString(), click(&frmDevTypeAdd::Command3) },
+        { "edit, blanks", QStringLiteral("  "), click(&frmDevTypeAdd::Command3) },
+        { "Enter, blanks", QStringLiteral(" "), enter },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.act);
+        frmDevTypeAdd& d = Open();
+        Choose(d, QStringLiteral("7"));
+        Name(d, c.name);
+        const std::size_t before = m_prompter->shown().size();
+        m_prompter->answerMsgBox(QStringLiteral("设备类型名称不能为空！"), prompter::vbOK);
+        c.press(d);
+        ASSERT_EQ(m_prompter->shown().size(), before + 1);
+        EXPECT_EQ(m_prompter->shown().back().icon, prompter::vbCritical);
+        EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from DeviceType where DeviceTypeID=7"),
+                      QStringLiteral("DeviceTypeName")),
+            QVariant(QStringLiteral("感温")));
+        EXPECT_EQ(Value(QStringLiteral("select DeviceTypeName from deviceinfo where onecode=1"),
+                      QStringLiteral("DeviceTypeName")),
+            QVariant(QStringLiteral("感温")));
+        EXPECT_FALSE(ModPublic::g_bModified);
+        delete &d;
+    }
 }
 
 TEST_F(frmDevTypeAddTest, SavedTypesSurviveARestart)

@@ -87,10 +87,7 @@ void ControllerCommands::modify(bool save)
     }
     // Another controller of the project at that address, or a stored row the project did not load (of a
     // type no driver knows): two controllers would share one panel address.
-    bool taken = false;
-    for (const auto& controller : ModPublic::g_colControllers)
-        taken = taken || (controller && controller->ID == address && controller.get() != &m_driver);
-    if (taken || (address != m_driver.ID && NewControllerNumbers().UnloadedRowHasAddress(address))) {
+    if (NewControllerNumbers().AddressTaken(address, &m_driver)) {
         prompter::MsgBox(QStringLiteral("这个控制器已经存在"), prompter::vbOKOnly, kTitle);
         main->CmbComtrolsAddress->SetText(QString::number(m_driver.ID));
         ModPublic::g_bOperating = false;

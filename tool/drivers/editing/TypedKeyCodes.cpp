@@ -5,6 +5,7 @@
 #include "ClsKeyInfo.h"
 #include "ClsLoopInfo.h"
 #include "FlexGrid.h"
+#include "FrmMsgBox.h"
 #include "HandKeyBinding.h"
 #include "HandKeyGridView.h"
 #include "HandKeyPaneEditor.h"
@@ -52,10 +53,15 @@ void TypedKeyCodes::Bind(
         const std::shared_ptr<ClsKeyInfo> key = typed.key.lock();
         if (!key)
             continue;
-        // The row shows the type the binding gave the key.
-        if (g && cols.type >= 0 && typed.row < g->Rows()
-            && g->TextMatrix(typed.row, cols.id).value_or(QString()) == QString::number(key->ID()))
-            g->SetTextMatrix(typed.row, cols.type, typeText(key->Devtype()));
+        // The row shows the code the key holds (a refused code is put back) and the type the binding
+        // gave it.
+        if (g && typed.row < g->Rows()
+            && g->TextMatrix(typed.row, cols.id).value_or(QString()) == QString::number(key->ID())) {
+            if (cols.device >= 0)
+                g->SetTextMatrix(typed.row, cols.device, key->DeviceNumber());
+            if (cols.type >= 0)
+                g->SetTextMatrix(typed.row, cols.type, typeText(key->Devtype()));
+        }
     }
     // A key a binding freed (the device's former key) shows so in its row.
     if (g)
@@ -78,6 +84,11 @@ const ClsDevInfo* TypedKeyCodes::bindKey(
     ClsControlInfo& controller, ClsKeyInfo& key, const QString& code, const std::vector<const ClsDevInfo*>& taken)
 {
     HandKeyBinding binding(controller);
+    // A key that starts no device keeps what it holds; its row shows that again.
+    if (!binding.TakesCode(key, code)) {
+        FrmMsgBox::WriteLine(HandKeyBinding::CodeRefusedText(key, code));
+        return nullptr;
+    }
     // The key still bound to a device of its code: nothing to do.
     if (const std::shared_ptr<ClsDevInfo> bound = binding.BoundDevice(key); bound && bound->DeviceNumber() == code)
         return bound.get();
