@@ -259,6 +259,9 @@ TEST_P(StoredValuesTest, StoredValuesOfEveryTypeAreTakenAsTheSettersTakeThem)
         expected->SetDeviceNumber(rs.Value("DeviceNumber"));
         expected->SetDeviceType(rs.Value("DeviceType"));
         expected->SetDeviceTypeName(rs.Value("DeviceTypeName"));
+        // A row stored without a type name keeps none: the family's default name is not given to it.
+        if (rs.Value("DeviceTypeName").isNull())
+            expected->SetDeviceTypeName(QString());
         expected->SetDevProperty(rs.Value("DevProperty"));
         expected->SetImageID(rs.Value("ImageID"));
         expected->SetLoopNumber(rs.Value("LoopNumber"));

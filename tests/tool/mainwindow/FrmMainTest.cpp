@@ -501,7 +501,10 @@ TEST_F(MainWindowFixture, ShutDownQuestions)
 
 TEST_F(MainWindowFixture, LoopMenuAddsPanelsUpToTheirLimits)
 {
-    StartDefault();
+    // A newer-standard controller: the older standard's loop menu offers no broadcast or telephone panel.
+    CopyIcons();
+    Seed({ Controller(1, 250, "一号", 1), Loop(1, 1), Zone(1, 1) });
+    Start();
     ui::TreeNode* loopNode
         = Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("回路 001"));
     RightClick(m_main->TVController, loopNode);
@@ -557,7 +560,10 @@ TEST_F(MainWindowFixture, LoopMenuAddsPanelsUpToTheirLimits)
 
 TEST_F(MainWindowFixture, BroadcastPanelConvertsToTelephoneAndBack)
 {
-    StartDefault();
+    // A newer-standard controller: the older standard's loop menu offers no broadcast or telephone panel.
+    CopyIcons();
+    Seed({ Controller(1, 250, "一号", 1), Loop(1, 1), Zone(1, 1) });
+    Start();
     ui::TreeNode* loopNode
         = Child(m_main->TVController->Node(QStringLiteral("key1CONTROLLER1")), QStringLiteral("回路 001"));
     RightClick(m_main->TVController, loopNode);

@@ -709,10 +709,12 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
     const auto begin = [this](int items) { beginStage(items); };
     const auto end = [this] { endStage(); };
-    // A link without hand keys: none is read, and the command says so once where a key holds something
-    // the read would have replaced (free keys without a text miss nothing).
+    // A link without hand keys: none is read, and the command says so once wherever the project has key
+    // panels. Free keys are no exception here: the panel's own keys, which may hold what the project lacks,
+    // stay unread, so the upload is no success.
     const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried;
-    if (refusal && !m_keysRefusalWritten && PanelWalk::AnyItem(loop.handkeys(), &ClsKeyInfo::HoldsDefinition)) {
+    if (refusal && !m_keysRefusalWritten
+        && PanelWalk::AnyItem(loop.handkeys(), [](const ClsKeyInfo&) { return true; })) {
         RowTransfer::WriteLine(*refusal);
         m_keysRefusalWritten = true;
     }

@@ -211,9 +211,10 @@ TEST_F(TS4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoClearedRecor
     EXPECT_FALSE(ModPublic::g_bOperating);
 }
 
-// Whether the whole transfer says that the keys are not carried, and withholds its success, depends on
+// Whether the whole download says that the keys are not carried, and withholds its success, depends on
 // what the unit's keys hold: only what the link would lose counts. Free keys without a text (a panel a
-// device save made, its device freed again) lose nothing.
+// device save made, its device freed again) lose nothing. The whole upload reads none of the panel's keys,
+// which may hold what the project lacks: it says so and claims no success whatever the project's keys hold.
 TEST_F(TS4600TransfersE2eTest, WholeControllerTransferRefusesOnlyKeysHoldingSomething)
 {
     struct Case {
@@ -241,8 +242,8 @@ TEST_F(TS4600TransfersE2eTest, WholeControllerTransferRefusesOnlyKeysHoldingSome
 
         FrmMsgBox::Unload();
         Click(QStringLiteral("upload"), kController);
-        EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), c.refused ? 1 : 0) << Log();
-        EXPECT_EQ(Logged(QStringLiteral("上传 控制器成功")), !c.refused) << Log();
+        EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), 1) << Log();
+        EXPECT_FALSE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
         EXPECT_EQ(Key(3).DeviceNumber(), c.code);
         EXPECT_FALSE(ModPublic::g_bOperating);
     }
