@@ -135,11 +135,12 @@ void ClsDevInfoVariant::takeEmptyAddress(const PanelContext& link)
 {
     // The panel holds no device here: the record no longer stands for one on the panel, so that the
     // save stores it unregistered and no later download sends it. Its code, type and texts stay. Its
-    // binding goes with it, at both ends: a key left bound to it would start a device the panel lacks.
-    if (!RegisteredFlag())
-        return;
+    // binding goes with it, at both ends, also where the device was unregistered already: a key left bound
+    // to it would start a device the panel lacks.
     if (link.Controller)
         HandKeyBinding(*link.Controller).FreeBinding(*this);
+    if (!RegisteredFlag())
+        return;
     SetRegisteredFlag(false);
     if (ModifyFlag() != RecordState::kNew)
         SetModifyFlag(RecordState::kModified);

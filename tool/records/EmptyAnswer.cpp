@@ -33,5 +33,6 @@ bool EmptyAnswer::HeldFree(const ClsBroadCast& key)
 
 bool EmptyAnswer::HeldFree(const ClsPeripheralInfo& unit)
 {
-    return FreeCode(unit.DeviceNumber());
+    // A unit with the free code and a text the user gave is not free: the panel's empty slot lacks that text.
+    return FreeCode(unit.DeviceNumber()) && unit.Description().trimmed().isEmpty();
 }

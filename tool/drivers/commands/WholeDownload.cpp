@@ -127,6 +127,8 @@ void WholeDownload::Run()
         RowTransfer::WriteLine(FailedItemsLine(m_failed));
     else if (RowTransfer::LinkCloseConfirmed(closeCode) && Rules().successLine && !m_keysRefusalWritten)
         RowTransfer::WriteLine(*Rules().successLine);
+    else if (RowTransfer::LinkCloseConfirmed(closeCode) && m_keysRefusalWritten)
+        RowTransfer::WriteLine(QStringLiteral("下载 控制器完成，手动盘未下载"));
 }
 
 bool WholeDownload::Devices()

@@ -273,6 +273,8 @@ void WholeUpload::writeClosingLine()
         RowTransfer::WriteLine(FailedItemsLine(m_failed));
     else if (!m_keysRefusalWritten)
         RowTransfer::WriteLine(rules().closingLine);
+    else
+        RowTransfer::WriteLine(kEndedWithoutKeysLine);
 }
 
 void WholeUpload::stopUnanswered(const QString& failure)

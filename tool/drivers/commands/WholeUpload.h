@@ -47,6 +47,8 @@ public:
     static constexpr int kUnreadPointType = 99;
     // The line of an upload that read no item from the panel.
     static inline const QString kNothingReadLine = QStringLiteral("上传出错: 没有从控制器读到任何定义");
+    // The end of an upload whose hand keys the link does not carry: read without them, no success claimed.
+    static inline const QString kEndedWithoutKeysLine = QStringLiteral("上传 控制器完成，手动盘未上传");
     // The closing line of an upload in which `failed` items could not be read.
     static QString FailedItemsLine(int failed);
 

@@ -144,8 +144,8 @@ int BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gri
 
     const RowTransfer::Result result = RowTransfer::Run(grid, command.op, mode, p);
     // The panel is of the kind of its first key read: where the project held it as the other kind, its
-    // other keys take that kind.
-    const int otherKind = panel && command.op == RowTransfer::Op::Upload
+    // free keys take that kind. A selected-rows upload reads what the user picked and decides no kind.
+    const int otherKind = panel && command.op == RowTransfer::Op::Upload && mode == RowTransfer::Mode::AllRows
         ? BroadCastPanelReader::TakeKindOfFirstRead(*panel, read, kind.pointType)
         : 0;
     if (result.cancelled || result.declined || result.linkFailed)

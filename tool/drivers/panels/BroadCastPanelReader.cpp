@@ -1,6 +1,7 @@
 #include "BroadCastPanelReader.h"
 
 #include "ClsBroadCast.h"
+#include "EmptyAnswer.h"
 #include "FamilyRecords.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
@@ -79,8 +80,10 @@ int BroadCastPanelReader::TakeKindOfFirstRead(
     const int kind = read.front()->BroadCastType();
     if (kind == heldKind || (kind != ClsBroadCast::kBroadcastType && kind != ClsBroadCast::kTelephoneType))
         return 0;
+    // Only free keys take the kind: a key that holds a device and was not read keeps what is stored.
     for (const auto& key : panel) {
-        if (!key || key->BroadCastType() == kind || std::find(read.begin(), read.end(), key.get()) != read.end())
+        if (!key || key->BroadCastType() == kind || std::find(read.begin(), read.end(), key.get()) != read.end()
+            || !EmptyAnswer::HeldFree(*key))
             continue;
         key->SetBroadCastType(kind);
         if (key->ModifyFlag() != RecordState::kNew)

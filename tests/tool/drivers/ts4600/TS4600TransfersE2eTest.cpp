@@ -239,11 +239,14 @@ TEST_F(TS4600TransfersE2eTest, WholeControllerTransferRefusesOnlyKeysHoldingSome
         Click(QStringLiteral("download"), kController);
         EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), c.refused ? 1 : 0) << Log();
         EXPECT_EQ(Logged(QStringLiteral("下载 控制器成功")), !c.refused) << Log();
+        // A download that leaves keys behind still says how it ended.
+        EXPECT_EQ(Logged(QStringLiteral("下载 控制器完成，手动盘未下载")), c.refused) << Log();
 
         FrmMsgBox::Unload();
         Click(QStringLiteral("upload"), kController);
         EXPECT_EQ(FrmMsgBox::Text().count(kNoHandKeys), 1) << Log();
         EXPECT_FALSE(Logged(QStringLiteral("上传 控制器成功"))) << Log();
+        EXPECT_TRUE(Logged(QStringLiteral("上传 控制器完成，手动盘未上传"))) << Log();
         EXPECT_EQ(Key(3).DeviceNumber(), c.code);
         EXPECT_FALSE(ModPublic::g_bOperating);
     }
