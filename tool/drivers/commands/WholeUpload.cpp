@@ -117,16 +117,8 @@ void WholeUpload::endStage()
 bool WholeUpload::item(const std::function<bool()>& read, const std::function<void()>& onRead,
     const QString& failure, const QString& label, const QString& tail, const std::function<bool()>& endsGroup)
 {
-    const auto endOnCancel = [this] {
-        ModPublic::g_bOperating = false;
-        RowTransfer::EndCancelled();
-        CommandDisplay::Reset();
-        m_ended = true;
-    };
-    if (RowTransfer::CancelRequested()) {
-        endOnCancel();
+    if (endsOnCancel())
         return false;
-    }
     m_answeredEmpty = false;
     const bool ok = read && read();
     m_lastFailed = !ok;
@@ -150,10 +142,8 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     if (!ok && !failure.isEmpty())
         RowTransfer::WriteLine(failure);
     // A cancel that came during the read: what the record answered is not taken, and the command ends.
-    if (RowTransfer::CancelRequested()) {
-        endOnCancel();
+    if (endsOnCancel())
         return false;
-    }
     if (m_unanswered.StopsAfter(ok, *m_link)) {
         stopUnanswered(failure);
         return false;
@@ -170,6 +160,17 @@ bool WholeUpload::item(const std::function<bool()>& read, const std::function<vo
     if (!label.isEmpty())
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kWord, label, m_count, m_max, tail));
     CommandDisplay::DoEvents();
+    return true;
+}
+
+bool WholeUpload::endsOnCancel()
+{
+    if (!RowTransfer::CancelRequested())
+        return false;
+    ModPublic::g_bOperating = false;
+    RowTransfer::EndCancelled();
+    CommandDisplay::Reset();
+    m_ended = true;
     return true;
 }
 
@@ -402,7 +403,8 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         for (int p = 1; held.broadCast && p <= rules().broadCastPanelsPerLoop; ++p)
             if (!UploadBroadCastPanel(*loop, p))
                 break;
-        if (m_ended)
+        // A cancel during a panel's read ends the command there, the keys read before it kept.
+        if (m_ended || endsOnCancel())
             return false;
         for (int p = 1; held.multiKz && p <= rules().multiKzPanelsPerLoop; ++p)
             if (!UploadMultiKzPanel(*loop, p, link))
@@ -476,8 +478,24 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     int read = 0;
     // The first point whose read failed without the panel answering it empty.
     std::shared_ptr<ClsMultiKz> unread;
+    // A cancel ends the command before the next point or with the point whose read it came during (its
+    // answer not counted): the panel stays with the points read before it, a panel of which none was
+    // read is not made.
+    const auto endedOnCancel = [&] {
+        if (!RowTransfer::CancelRequested())
+            return false;
+        if (read == 0)
+            absent();
+        else
+            addNode();
+        return endsOnCancel();
+    };
     for (const auto& point : *panel) {
+        if (endedOnCancel())
+            return false;
         const bool ok = point->Upload(link);
+        if (endedOnCancel())
+            return false;
         ++count;
         const bool empty = !ok && point->AnsweredEmpty();
         if (!createdPanelPoint(ok, !ok && EmptyAnswer::Agrees(*point), pointFailure(*point), link)) {
@@ -567,7 +585,7 @@ bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
     BroadCastPanes panes(m_driver);
     const bool kept
         = panes.UploadBroadCastPanel(loop, panelNumber, *m_link, keyDone, rules().broadCastEmptyKeysShowNoPanel);
-    return kept && read > 0 && !m_stopped;
+    return kept && read > 0 && !m_stopped && !RowTransfer::CancelRequested();
 }
 
 bool WholeUpload::createdPanelPoint(bool read, bool agrees, const QString& failure, const PanelContext& link)

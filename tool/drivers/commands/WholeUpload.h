@@ -84,9 +84,9 @@ public:
     // the first point, every point empty). A point whose read got no answer or a bad one has its line
     // and counts as a failed item; the panel stays when another point of it was read (false when its
     // first point was needed and not read: the next numbers are not tried), and is removed again, with
-    // false, when no point of it was read. False also when the panel stopped answering (the command has
-    // ended). The empty panel that a loop created by this command got with its creation is read like a
-    // new one, and kept.
+    // false, when no point of it was read. False also when the panel stopped answering, and on a cancel
+    // (the command has ended either way; the points read before a cancel are kept). The empty panel
+    // that a loop created by this command got with its creation is read like a new one, and kept.
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
     // Broadcast or telephone panel `panel` of `loop`, answering whether the next panel number is to be
     // tried. A panel the loop holds has its keys read in place as a multi-line panel's points are: true,
@@ -94,7 +94,8 @@ public:
     // (BroadCastPanes::UploadBroadCastPanel): true when a key of it was read; false when the panel
     // answers that it has no such panel (its first three keys empty), when no key of it could be read
     // (the panel is not kept, and the numbers after it are not tried: nothing tells whether the panel
-    // has them), on a cancel, and when the panel stopped answering (the command has ended: Stopped).
+    // has them), on a cancel (the keys read before it are kept), and when the panel stopped answering
+    // (the command has ended: Stopped).
     // Each key whose read failed without the panel answering it empty has its line
     // (WholeUploadRules::broadCastKeyFailureLine) and counts as a failed item.
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panel);
@@ -150,6 +151,8 @@ private:
     // the stage. False when the command has ended on cancel.
     bool item(const std::function<bool()>& read, const std::function<void()>& onRead, const QString& failure,
         const QString& label, const QString& tail = QString(), const std::function<bool()>& endsGroup = {});
+    // A cancel was asked for: the command ends with the cancel line (true). False when none was.
+    bool endsOnCancel();
     void beginStage(int max);
     void endStage();
     // A loop CreateUploadLoops added moves to its number's place among the controller's loops.

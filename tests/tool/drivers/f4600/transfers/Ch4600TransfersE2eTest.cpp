@@ -5,7 +5,8 @@
 // panel after its questions. Every question is answered by the test.
 //  - whole controller (devices, a bound hand key, multi-line and broadcast panels, equations):
 //    download, then upload into an empty controller, and every item compared;
-//  - cancel in the middle of a download: the link is left open, so nothing reaches the panel;
+//  - cancel in the middle of a download: the link is left open, so nothing reaches the panel; cancel
+//    in a panel a whole upload makes: the command ends there;
 //  - a download declined at the server's question, and a panel that stops answering before the
 //    batch goes out: reported, never a success;
 //  - the family's pane rules on the multi-line pane (question, asked twice for the selected rows,
@@ -243,6 +244,59 @@ TEST_F(Ch4600TransfersE2eTest, WholeControllerDownloadThenUploadIntoEmptyControl
     ASSERT_EQ(m_driver->Equations().Count(), kEquations);
     for (int i = 1; i <= kEquations; ++i)
         EXPECT_EQ((*m_driver->Equations().Item(i))->GetRealContent(), Real(i, 100 + i)) << i;
+}
+
+// A whole upload into an empty controller, cancelled while it reads a broadcast panel it makes (the
+// user presses "cancel" once the bar, having counted the loop's devices, counts the panel's keys): the
+// command ends there with the cancel line. The keys read before the cancel stay in the panel; no further
+// key, no multi-line panel (none is made of points whose answers came after the cancel) and no equation
+// is read, no failure is written and no closing line claims the upload done.
+TEST_F(Ch4600TransfersE2eTest, CancelInAPanelTheUploadMakesEndsTheCommandThere)
+{
+    constexpr int kCancelAtKey = 10;
+    FillController(*m_driver);
+    const std::shared_ptr<ClsControlInfoCh4600> source = m_driver;
+    SendTheBatch(Batch::WithKeys);
+    Click(QStringLiteral("download"), kController);
+    ASSERT_FALSE(Logged(kUnsent)) << Log();
+
+    NewClient(false);
+    m_driver = NewDriver(2);
+    ui::ProgressBar bar;
+    ui::StatusBar status;
+    status.Add(ui::Twips(1000));
+    status.Add(ui::Twips(1000));
+    CommandDisplay::Install(&bar, &status);
+    bool devicesCounted = false;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int) {
+        const double value = bar.Value();
+        if (value >= PanelLoopItems::kDevicesReadBack)
+            devicesCounted = true;
+        else if (devicesCounted && value == kCancelAtKey)
+            ModPublic::g_bCancel = true;
+    });
+    UploadWhole();
+    CommandDisplay::Install(nullptr, nullptr);
+
+    ASSERT_TRUE(devicesCounted) << Log();
+    EXPECT_TRUE(Logged(QStringLiteral("这个操作将被取消"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("出错"))) << Log();
+    EXPECT_FALSE(Logged(QStringLiteral("上传 控制器完成"))) << Log();
+    EXPECT_FALSE(ModPublic::g_bOperating);
+    EXPECT_FALSE(ModPublic::g_bCancel);
+
+    ClsLoopInfo& loop = **m_driver->loops().Item(NumberKey(1));
+    const BroadCastPanel& sent = **(*source->loops().Item(1))->BroadCasts().Item(1);
+    ASSERT_EQ(loop.BroadCasts().Count(), 1);
+    const BroadCastPanel& kept = **loop.BroadCasts().Item(1);
+    for (int k = 1; k <= PanelLoopItems::kBroadCastKeys; ++k)
+        EXPECT_EQ((*kept.Item(NumberKey(k)))->BroadCastNumber() == (*sent.Item(NumberKey(k)))->BroadCastNumber(),
+            k <= kCancelAtKey)
+            << k;
+    // No multi-line panel is made of points read after the cancel (their answers are not taken).
+    const MultiKzPanels* points = loop.MultiKzs();
+    EXPECT_EQ(points ? points->Count() : 0, 0);
+    EXPECT_EQ(m_driver->Equations().Count(), 0);
 }
 
 // Two whole uploads through the same client, the panel's definitions changed at the panel between
