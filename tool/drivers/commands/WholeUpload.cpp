@@ -200,6 +200,7 @@ void WholeUpload::Run()
     m_failed = 0;
     m_itemsRead = 0;
     m_keysRefusalWritten = false;
+    m_panelsNotKept.clear();
     m_stopped = false;
     m_ended = false;
     m_unanswered = UnansweredItems(rules().unansweredItemsTolerated);
@@ -263,19 +264,32 @@ QString WholeUpload::FailedItemsLine(int failed)
     return QStringLiteral("上传 控制器完成，") + QString::number(failed) + QStringLiteral(" 项出错");
 }
 
+QString WholeUpload::PanelsNotKeptLine(int loop, const QString& word)
+{
+    return QStringLiteral("回路 %1 的%2未上传: 此类型的控制器不保存%2").arg(loop).arg(word);
+}
+
+QString WholeUpload::EndedWithoutPanelsLine(const QStringList& words)
+{
+    return QStringLiteral("上传 控制器完成，") + words.join(QStringLiteral("和")) + QStringLiteral("未上传");
+}
+
 void WholeUpload::writeClosingLine()
 {
     // A command that read nothing from the panel claims nothing.
     // Hand keys the unit holds and the link does not carry (said once): the controller was not read whole,
     // and no success is claimed.
+    // Panels the panel holds and the controller's type keeps none of: left unread, no success claimed.
     if (m_itemsRead == 0)
         RowTransfer::WriteLine(kNothingReadLine);
     else if (m_failed > 0)
         RowTransfer::WriteLine(FailedItemsLine(m_failed));
-    else if (!m_keysRefusalWritten)
-        RowTransfer::WriteLine(rules().closingLine);
-    else
+    else if (m_keysRefusalWritten)
         RowTransfer::WriteLine(kEndedWithoutKeysLine);
+    else if (!m_panelsNotKept.isEmpty())
+        RowTransfer::WriteLine(EndedWithoutPanelsLine(m_panelsNotKept));
+    else
+        RowTransfer::WriteLine(rules().closingLine);
 }
 
 void WholeUpload::stopUnanswered(const QString& failure)
@@ -409,11 +423,65 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         for (int p = 1; held.multiKz && p <= rules().multiKzPanelsPerLoop; ++p)
             if (!UploadMultiKzPanel(*loop, p, link))
                 break;
-        if (m_ended)
+        if (m_ended || !lookForPanelsNotKept(*loop))
             return false;
     }
     endStage();
     return true;
+}
+
+bool WholeUpload::lookForPanelsNotKept(ClsLoopInfo& loop)
+{
+    const StoredItemRules* stored = m_driver.StoredRules();
+    if (!stored || !stored->loopPanels || !m_driver.Records().loopPanels)
+        return true;
+    const StoredItemRules::LoopPanels kept = stored->loopPanels(m_driver.ControllerType());
+    if (kept.firstLoopOnly)
+        return true;
+    const int controllerId = m_driver.ControllerID();
+    const int loopNumber = loop.LoopNumber();
+    // Whether a key of `keys` answers with what it holds, read in key order: a key answered empty goes
+    // on to the next, unless it is one of the first `leadingEmptyShowNone` keys (0: none), all answered
+    // empty, which show that the loop has no such panel, as they show it to an upload that keeps the
+    // panels; a key not answered ends the looking. No key counts as an item of the command.
+    const auto holdsAny = [this](const auto& keys, int leadingEmptyShowNone) {
+        int done = 0;
+        for (const auto& key : keys) {
+            if (!key || RowTransfer::CancelRequested())
+                return false;
+            if (key->Upload(*m_link) && !RowTransfer::CancelRequested())
+                return true;
+            if (!key->AnsweredEmpty() || ++done == leadingEmptyShowNone)
+                return false;
+        }
+        return false;
+    };
+    const auto found = [&](const QString& word) {
+        m_panelsNotKept << word;
+        RowTransfer::WriteLine(PanelsNotKeptLine(loopNumber, word));
+    };
+    const QString broadCastWord = QStringLiteral("消防广播/电话盘");
+    if (!kept.broadCast && !m_panelsNotKept.contains(broadCastWord)
+        && holdsAny(*m_driver.Records().NewBroadCastPanel(controllerId, loopNumber, 1, ClsBroadCast::kBroadcastType),
+            rules().broadCastEmptyKeysShowNoPanel ? BroadCastPanelReader::kLeadingEmptyKeysShowNoPanel : 0))
+        found(broadCastWord);
+    const QString multiKzWord = QStringLiteral("多线制盘");
+    if (!kept.multiKz && !m_panelsNotKept.contains(multiKzWord)) {
+        std::vector<std::shared_ptr<ClsMultiKz>> points;
+        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
+            const std::shared_ptr<ClsMultiKz> point = m_driver.Records().newMultiKzPoint();
+            point->SetControllerID(controllerId);
+            point->SetMultiKzType(kUnreadPointType);
+            point->SetKeyNo(k);
+            point->SetPanelNo(1);
+            point->SetLoopNumber(loopNumber);
+            point->SetModifyFlag(RecordState::kNew);
+            points.push_back(point);
+        }
+        if (holdsAny(points, rules().multiKzPanelNeedsFirstPoint ? 1 : 0))
+            found(multiKzWord);
+    }
+    return !endsOnCancel();
 }
 
 bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const PanelContext& link)

@@ -28,6 +28,7 @@
 #include "WholeTransferRules.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -51,6 +52,11 @@ public:
     static inline const QString kEndedWithoutKeysLine = QStringLiteral("上传 控制器完成，手动盘未上传");
     // The closing line of an upload in which `failed` items could not be read.
     static QString FailedItemsLine(int failed);
+    // The line of panels of kind `word` ("多线制盘", "消防广播/电话盘") that the panel holds on loop `loop`
+    // and the controller's type keeps none of: left unread.
+    static QString PanelsNotKeptLine(int loop, const QString& word);
+    // The end of an upload that left such panels unread (`words`, the kinds): no success claimed.
+    static QString EndedWithoutPanelsLine(const QStringList& words);
 
     explicit WholeUpload(ClsControlInfoDriver& driver);
 
@@ -158,6 +164,13 @@ private:
     // A loop CreateUploadLoops added moves to its number's place among the controller's loops.
     void placeByNumber(const std::shared_ptr<ClsLoopInfo>& loop);
     bool devices(bool withPanels, const PanelContext& link);
+    // Where the family's loops keep panels but those of the controller's type keep none (the older
+    // standard), whether the panel holds such panels on `loop` all the same: panel 1 of each kind is read
+    // into records kept nowhere until a key answers with what it holds, and a kind found has its line
+    // (once a command). Keys answered empty end the looking where they show an upload that keeps the
+    // panels that the loop has none (the family's rules); a key not answered ends it. False when the
+    // command has ended on cancel.
+    bool lookForPanelsNotKept(ClsLoopInfo& loop);
     // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list; where
     // the panel keeps gas formulas apart, the one list's formulas of the kind `gas` chooses).
     // `untilEmpty`: the first empty slot or failed read ends the walk.
@@ -213,6 +226,8 @@ private:
     bool m_earlyEnd = false;
     // The family's line that its link carries no hand keys has been written in this command.
     bool m_keysRefusalWritten = false;
+    // The kinds of panel the panel holds that the controller's type keeps none of, in the order found.
+    QStringList m_panelsNotKept;
     // The item's read failed because the panel answered it empty (its own failure, never the end of
     // the command); the read sets it.
     bool m_answeredEmpty = false;

@@ -9,12 +9,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
-// The first this many keys answered empty: the loop has no such panel.
-constexpr int kLeadingEmptyKeysThatAbandon = 3;
-} // namespace
-
 std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& records, int controllerId,
     int loopNumber, int panelNo, const PanelContext& link, const KeyRead& onKeyRead, const KeyDone& onKeyDone,
     bool emptyKeysShowNoPanel)
@@ -49,7 +43,7 @@ std::shared_ptr<BroadCastPanel> BroadCastPanelReader::Read(const FamilyRecords& 
                 ++leadingEmpty;
         }
         // The panel answered its first three keys empty: it has no such panel.
-        if (leadingEmpty == kLeadingEmptyKeysThatAbandon)
+        if (leadingEmpty == kLeadingEmptyKeysShowNoPanel)
             return nullptr;
         // A cancel, or a caller that stops the read at this key, ends the read: the keys read before
         // it are kept, the keys after it stay unread.

@@ -25,6 +25,8 @@ class BroadCastPanelReader
 {
 public:
     static constexpr int kKeysPerPanel = FamilyRecords::kKeysPerBroadCastPanel;
+    // The first this many keys answered empty: the loop has no such panel (where empty keys show it).
+    static constexpr int kLeadingEmptyKeysShowNoPanel = 3;
 
     // Called after each key that uploaded with the number of keys done so far.
     using KeyRead = std::function<void(int keysDone)>;

@@ -12,6 +12,8 @@
 //  - the family's pane rules on the multi-line pane (question, asked twice for the selected rows,
 //    closing line), and a panel of which only some points are stored;
 //  - the whole upload with and without the panel's totals: registrations, progress, formula type;
+//  - the whole upload of an older-standard controller: the panels it keeps none of are left unread,
+//    said so;
 //  - two whole uploads through one client, the panel changed between them: the second reads it anew;
 //  - a panel reporting more loops than 99: the loops made stop at 99, with the box;
 //  - the equation list's reads: status, a panel without totals, a slot read empty.
@@ -297,6 +299,55 @@ TEST_F(Ch4600TransfersE2eTest, CancelInAPanelTheUploadMakesEndsTheCommandThere)
     const MultiKzPanels* points = loop.MultiKzs();
     EXPECT_EQ(points ? points->Count() : 0, 0);
     EXPECT_EQ(m_driver->Equations().Count(), 0);
+}
+
+// A whole upload into a controller of the older standard (type 190), whose loops keep no multi-line and
+// no broadcast or telephone panels: a panel holding none claims the upload done; one holding them on
+// loop 1 (the cases run in order, the second download adding them to the panel) has them left unread,
+// each kind said once, and no success is claimed. Nothing of them joins the loop.
+TEST_F(Ch4600TransfersE2eTest, OlderStandardWholeUploadSaysWhichPanelsItLeftUnread)
+{
+    struct Case {
+        const char* name;
+        bool panels; // the panel holds multi-line panel 1 and broadcast panel 1 of loop 1
+        QStringList lines; // the lines the upload writes, as the window shows them (the last first)
+    };
+    const Case cases[] = {
+        { "the panel holds no such panel", false, { QStringLiteral("上传 控制器完成") } },
+        { "the panel holds both kinds", true,
+            { QStringLiteral("上传 控制器完成，消防广播/电话盘和多线制盘未上传"),
+                QStringLiteral("回路 1 的多线制盘未上传: 此类型的控制器不保存多线制盘"),
+                QStringLiteral("回路 1 的消防广播/电话盘未上传: 此类型的控制器不保存消防广播/电话盘") } },
+    };
+    const std::shared_ptr<ClsControlInfoCh4600> source = m_driver;
+    const std::shared_ptr<ClsLoopInfo> loop = PanelLoopItems::AddLoop(*source, kDevices, false);
+    const std::shared_ptr<MultiKzPanel> multiKz = *loop->MultiKzs()->Item(1);
+    int controllerId = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.panels) {
+            loop->BroadCasts().Add(PanelLoopItems::BroadCastKeys(*source, 1, ClsBroadCast::kBroadcastType, "4040"));
+            loop->MultiKzs()->Add(multiKz);
+        } else {
+            loop->MultiKzs()->Remove(1);
+        }
+        m_driver = source;
+        ModPublic::g_curController = source;
+        SendTheBatch(c.panels ? Batch::WithKeys : Batch::WithoutKeys);
+        Click(QStringLiteral("download"), kController);
+        ASSERT_FALSE(Logged(kUnsent)) << Log();
+
+        NewClient(false);
+        m_driver = AddDriver(std::make_shared<ClsControlInfoCh4600>(), ++controllerId, ClsControlInfo::kType4600);
+        UploadWhole();
+        EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), c.lines) << Log();
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        ClsLoopInfo& read = **m_driver->loops().Item(NumberKey(1));
+        EXPECT_EQ((*read.Devices().Item(NumberKey(1)))->DeviceNumber(), QStringLiteral("101001"));
+        EXPECT_EQ(read.BroadCasts().Count(), 0);
+        EXPECT_TRUE(!read.MultiKzs() || read.MultiKzs()->Count() == 0);
+        NewClient(false);
+    }
 }
 
 // Two whole uploads through the same client, the panel's definitions changed at the panel between

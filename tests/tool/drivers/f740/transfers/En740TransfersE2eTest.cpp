@@ -6,7 +6,9 @@
 //    compare again, upload all into fresh records;
 //  - whole controller (devices, a bound hand key, multi-line and broadcast panels, normal and gas
 //    equations): download, then upload into an empty controller, and every item compared;
-//  - cancel and a panel that stops answering in the middle of a transfer.
+//  - cancel and a panel that stops answering in the middle of a transfer;
+//  - the whole upload of an older-standard controller: the panels it keeps none of are left unread,
+//    said so.
 
 #include "CancelAfter.h"
 #include "ClsControlInfoEn740.h"
@@ -886,6 +888,55 @@ TEST_F(En740TransfersE2eTest, WholeUploadReadsEveryLoopThePanelHas)
         EXPECT_EQ(read.DeviceNumber(), QStringLiteral("102007"));
         EXPECT_EQ(read.Description().trimmed(), QStringLiteral("二楼烟感"));
         EXPECT_TRUE(read.RegisteredFlag());
+    }
+}
+
+// A whole upload into a controller of the older standard (type 50), whose loops keep no multi-line and no
+// broadcast or telephone panels: a panel holding none claims the upload done; one holding them on loop 1
+// (the cases run in order, the second download adding them to the panel) has them left unread, each kind
+// said once, and no success is claimed. Nothing of them joins the loop.
+TEST_F(En740TransfersE2eTest, OlderStandardWholeUploadSaysWhichPanelsItLeftUnread)
+{
+    struct Case {
+        const char* name;
+        bool panels; // the panel holds multi-line panel 1 and broadcast panel 1 of loop 1
+        QStringList lines; // the lines the upload writes, as the window shows them (the last first)
+    };
+    const Case cases[] = {
+        { "the panel holds no such panel", false, { QStringLiteral("上传 控制器完成") } },
+        { "the panel holds both kinds", true,
+            { QStringLiteral("上传 控制器完成，消防广播/电话盘和多线制盘未上传"),
+                QStringLiteral("回路 1 的多线制盘未上传: 此类型的控制器不保存多线制盘"),
+                QStringLiteral("回路 1 的消防广播/电话盘未上传: 此类型的控制器不保存消防广播/电话盘") } },
+    };
+    const std::shared_ptr<ClsControlInfoEn740> source = m_driver;
+    FillController(*source);
+    ClsLoopInfo& loop = **source->loops().Item(1);
+    const std::shared_ptr<MultiKzPanel> multiKz = *loop.MultiKzs()->Item(1);
+    loop.MultiKzs()->Remove(1);
+    int controllerId = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.panels) {
+            loop.BroadCasts().Add(PanelLoopItems::BroadCastKeys(*source, 1, ClsBroadCast::kBroadcastType, "4040"));
+            loop.MultiKzs()->Add(multiKz);
+        }
+        m_driver = source;
+        ModPublic::g_curController = source;
+        m_prompter->answerMsgBox(kYes, prompter::vbYes);
+        Click(QStringLiteral("download"), kController);
+        ASSERT_TRUE(Logged(QStringLiteral("下载 控制器成功"))) << Log();
+
+        m_driver = AddDriver(std::make_shared<ClsControlInfoEn740>(), ++controllerId, ClsControlInfo::kType740);
+        FrmMsgBox::Unload();
+        Click(QStringLiteral("upload"), kController);
+        EXPECT_EQ(FrmMsgBox::Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), c.lines) << Log();
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        ClsLoopInfo& read = **m_driver->loops().Item(NumberKey(1));
+        EXPECT_EQ((*read.Devices().Item(NumberKey(1)))->DeviceNumber(), QStringLiteral("101001"));
+        EXPECT_EQ(read.BroadCasts().Count(), 0);
+        EXPECT_TRUE(!read.MultiKzs() || read.MultiKzs()->Count() == 0);
+        FrmMsgBox::Unload();
     }
 }
 
