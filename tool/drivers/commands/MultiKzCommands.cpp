@@ -111,12 +111,12 @@ bool MultiKzCommands::CheckMultiKzDevices(ClsLoopInfo& loop, bool bSave)
     CommandDisplay::SetProgressMax(kPointsPerPanel * (panels ? panels->Count() : 0));
     int c = 0;
     bool duplicate = false;
-    // Every question goes on with Yes and Cancel; No (and Escape, the close box) ends the check.
+    // Every question goes on with Yes and Cancel; No (and Escape, the close box) ends the check (the
+    // command's frame clears the operation flag as the command ends).
     auto ask = [&](const QString& text) {
         const int answer = prompter::MsgBox(text, kDuplicateQuestion, kTitle);
         if (answer == prompter::vbNo) {
             CommandDisplay::Reset();
-            ModPublic::g_bOperating = false;
             return false;
         }
         duplicate = true;
@@ -188,7 +188,6 @@ bool MultiKzCommands::CheckPanel(MultiKzCollection& panel, bool bSave)
     auto ask = [&](const QString& text) {
         if (prompter::MsgBox(text, kDuplicateQuestion, kTitle) == prompter::vbNo) {
             CommandDisplay::Reset();
-            ModPublic::g_bOperating = false;
             return false;
         }
         duplicate = true;
