@@ -46,6 +46,16 @@ QString PanelWord(int type)
     return QString();
 }
 
+// The words a key's lines name it by: its own type's, or for a key of another type its panel's kind
+// (the panel's first key's), or else a broadcast panel's, so that every key that fails has its line.
+QString KeyPanelWord(int keyType, int panelKind)
+{
+    QString word = PanelWord(keyType);
+    if (word.isEmpty())
+        word = PanelWord(panelKind);
+    return word.isEmpty() ? PanelWord(ClsBroadCast::kBroadcastType) : word;
+}
+
 // ---- what differs between the two passes: the record's call, the failure word and the description
 // the download's lines carry after the number
 
@@ -179,16 +189,14 @@ bool PanelKeys(Pass& pass, ClsLoopInfo& first)
         // the panel as (its first key's).
         [[maybe_unused]] std::vector<const ClsBroadCast*> read;
         const std::shared_ptr<ClsBroadCast>* firstKey = panel->Item(1);
-        [[maybe_unused]] const int heldKind = firstKey && *firstKey ? (*firstKey)->BroadCastType() : 0;
+        const int heldKind = firstKey && *firstKey ? (*firstKey)->BroadCastType() : 0;
         for (const auto& key : *panel) {
             if (!key)
                 continue;
-            const QString word = PanelWord(key->BroadCastType());
-            const QString head = word.isEmpty() ? QString() : word + QString::number(position) + QStringLiteral("键");
-            // A key of another type fails without a line and shows no status.
-            const QString failure
-                = head.isEmpty() ? QString() : FailureWord<Pass>() + head + QString::number(key->KeyNo());
-            const QString label = head.isEmpty() ? QString() : QStringLiteral(" ") + head;
+            const QString head
+                = KeyPanelWord(key->BroadCastType(), heldKind) + QString::number(position) + QStringLiteral("键");
+            const QString failure = FailureWord<Pass>() + head + QString::number(key->KeyNo());
+            const QString label = QStringLiteral(" ") + head;
             const auto transfer = [&] { return Transfer(pass, *key); };
             if constexpr (kDownload<Pass>) {
                 if (!pass.Item(transfer, failure, label))
