@@ -263,11 +263,16 @@ std::optional<SeqPanel::Answer> SeqPanel::Download(std::span<const uint8_t> fram
     case kCmdDownFormula: {
         const std::span<const uint8_t> code = std::span(payload).subspan(1);
         const uint8_t kind = payload[0];
-        if (kind == 1
-            && std::equal(code.begin(), code.end(), std::begin(kClearEquation), std::end(kClearEquation))) {
+        // Kinds 1 and 2 carry download type 0, the first formula of a download: the panel starts its
+        // formula lists anew (both kinds). Kinds 3 and 4 add a formula after the last one of its kind.
+        if (kind == 1 || kind == 2) {
             store.ClearSection(kFormulas[0]);
             store.ClearSection(kFormulas[1]);
-        } else {
+        }
+        // The empty formula (of the clearing) only clears.
+        const bool empty
+            = std::equal(code.begin(), code.end(), std::begin(kClearEquation), std::end(kClearEquation));
+        if (!((kind == 1 || kind == 2) && empty)) {
             const QString& section = kFormulas[(kind % 2 == 0) ? 1 : 0];
             store.Set(section, Key(store.Count(section) + 1), Hex(payload));
         }

@@ -807,6 +807,8 @@ const LeftOutPanels kLeftOutPanels[] = {
         { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
     { "f310-panes.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
+    { "f310-broadcast-other-type.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
     { "f310-shared-key.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 1.1 kind 12"), QStringLiteral("-broadcast panel 1.2 kind 14") } },
     { "f4600-control-characters.sql", 1, { QStringLiteral("回路1消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路1消防电话盘2：Excel文件中没有它的行，没有导出") },

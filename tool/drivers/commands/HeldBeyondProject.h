@@ -22,5 +22,7 @@ public:
     // nothing is known); equationsOnly: the equation list's download.
     static void Report(ClsControlInfoDriver& driver, bool equationsOnly);
 
+    // The line that names an item a panel keeps beyond the project (also the 310's broadcast and
+    // telephone panels, which no record takes off its panel).
     static QString Line(const QString& item);
 };

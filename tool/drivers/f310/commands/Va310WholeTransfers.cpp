@@ -1,5 +1,6 @@
 #include "Va310WholeTransfers.h"
 
+#include "BroadCastPanelReader.h"
 #include "BroadCastPanes.h"
 #include "ClsBroadCast.h"
 #include "ClsControlInfoVa310.h"
@@ -9,6 +10,7 @@
 #include "ClsMultiKz.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
+#include "HeldBeyondProject.h"
 #include "ModPublic.h"
 #include "RowTransferLoop.h"
 #include "UntypedMultiKzPoint.h"
@@ -28,6 +30,8 @@ constexpr int kPanelKeys = 90;
 constexpr int kSentAddresses = 242;
 constexpr int kPanelFailuresGivenUp = 10;
 constexpr int kPanelsRead = 2;
+// Keys asked of a panel place the project lacks before the controller is taken to hold no panel there.
+constexpr int kKeysAskedForAKeptPanel = 3;
 // Equation numbers are written with three digits: a panel total above this is not believed.
 constexpr int kHighestEquationNumber = 999;
 
@@ -44,6 +48,16 @@ QString PanelWord(int type)
     if (type == ClsBroadCast::kTelephoneType)
         return QStringLiteral("消防电话盘 ");
     return QString();
+}
+
+// The words a key's lines name it by: its own type's, or for a key of another type its panel's kind
+// (the panel's first key's), or else a broadcast panel's, so that every key that fails has its line.
+QString KeyPanelWord(int keyType, int panelKind)
+{
+    QString word = PanelWord(keyType);
+    if (word.isEmpty())
+        word = PanelWord(panelKind);
+    return word.isEmpty() ? PanelWord(ClsBroadCast::kBroadcastType) : word;
 }
 
 // ---- what differs between the two passes: the record's call, the failure word and the description
@@ -179,16 +193,14 @@ bool PanelKeys(Pass& pass, ClsLoopInfo& first)
         // the panel as (its first key's).
         [[maybe_unused]] std::vector<const ClsBroadCast*> read;
         const std::shared_ptr<ClsBroadCast>* firstKey = panel->Item(1);
-        [[maybe_unused]] const int heldKind = firstKey && *firstKey ? (*firstKey)->BroadCastType() : 0;
+        const int heldKind = firstKey && *firstKey ? (*firstKey)->BroadCastType() : 0;
         for (const auto& key : *panel) {
             if (!key)
                 continue;
-            const QString word = PanelWord(key->BroadCastType());
-            const QString head = word.isEmpty() ? QString() : word + QString::number(position) + QStringLiteral("键");
-            // A key of another type fails without a line and shows no status.
-            const QString failure
-                = head.isEmpty() ? QString() : FailureWord<Pass>() + head + QString::number(key->KeyNo());
-            const QString label = head.isEmpty() ? QString() : QStringLiteral(" ") + head;
+            const QString head
+                = KeyPanelWord(key->BroadCastType(), heldKind) + QString::number(position) + QStringLiteral("键");
+            const QString failure = FailureWord<Pass>() + head + QString::number(key->KeyNo());
+            const QString label = QStringLiteral(" ") + head;
             const auto transfer = [&] { return Transfer(pass, *key); };
             if constexpr (kDownload<Pass>) {
                 if (!pass.Item(transfer, failure, label))
@@ -237,14 +249,41 @@ bool HandKeys(Pass& pass)
 
 // ---- download
 
+// The broadcast and telephone panels the controller keeps beyond the project's: no record takes a panel
+// away, so a panel deleted from the project stays on the controller (and the next whole upload would
+// bring it back). Each place of the two the project lacks is asked for its first keys; a panel that
+// answers one of them with what it holds is named, one line each, so that the engineer clears it on
+// the controller.
+void NameKeptPanels(WholeDownload& d, ClsLoopInfo& first)
+{
+    ClsControlInfoDriver& driver = d.Driver();
+    for (int position = first.BroadCasts().Count() + 1; position <= kPanelsRead; ++position) {
+        int asked = 0;
+        // The read ends at the first key read, or when none of the first three was.
+        const auto untilRead = [&asked](const ClsBroadCast&, bool read, int) {
+            return !read && ++asked < kKeysAskedForAKeptPanel;
+        };
+        const std::shared_ptr<BroadCastPanel> kept = BroadCastPanelReader::Read(
+            driver.Records(), driver.ControllerID(), first.LoopNumber(), position, d.Link(), {}, untilRead);
+        if (!kept)
+            continue;
+        const std::shared_ptr<ClsBroadCast>* key = kept->Item(1);
+        const int kind = key && *key ? (*key)->BroadCastType() : 0;
+        RowTransfer::WriteLine(HeldBeyondProject::Line(KeyPanelWord(kind, kind) + QString::number(position)));
+    }
+}
+
 bool DownloadPanels(WholeDownload& d)
 {
     ClsControlInfoDriver& driver = d.Driver();
     const std::shared_ptr<ClsLoopInfo> first = Va310HandKeySteps::FirstLoop(driver);
     ModPublic::g_curLoop = first;
-    if (!NewStandard(driver) || !first || first->BroadCasts().Count() == 0)
+    if (!NewStandard(driver) || !first)
         return true;
-    return PanelKeys(d, *first);
+    if (first->BroadCasts().Count() > 0 && !PanelKeys(d, *first))
+        return false;
+    NameKeptPanels(d, *first);
+    return true;
 }
 
 // ---- upload
