@@ -1046,7 +1046,7 @@ QStringList Carried(ClsControlInfo& c)
                 out << QStringLiteral("%1 type %2 %3 node “%4” “%5”")
                            .arg(list)
                            .arg(e->EquationType())
-                           .arg(e->WholeRealContent(), Text(e->NodeName()), Text(e->Description()));
+                           .arg(e->GetRealContent(), Text(e->NodeName()), Text(e->Description()));
     }
     // A repeater or node without a number and without a description is as a new controller holds it.
     const auto peripheral = [&](const char* what, int serial, const QString& number, const QString& description) {
