@@ -900,7 +900,7 @@ bool WorkbookExport::ExportEquationSheet(SheetOutput& sheet)
                 continue;
             QString line;
             const QString text = ExchangeFamily::KeptPanelText(
-                EquationSheetForm::FromRealContent(equation->WholeRealContent()),
+                EquationSheetForm::FromRealContent(equation->GetRealContent()),
                 QStringLiteral("联动公式第") + QString::number(3 + texts.size())
                     + QStringLiteral("行的联动公式"),
                 line);

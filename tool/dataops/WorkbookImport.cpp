@@ -744,11 +744,11 @@ bool WorkbookImport::ImportEquationSheet(const SheetInput& sheet)
         equation->SetControllerID(m_controller.ControllerID());
         ++n;
         const QString laidOut = equation->GetContentFromRealContent(text);
-        // The panels read an upper-case "X" as the joiner "x", and so does the stored equation: said, as
-        // the text the engineer sees changes.
+        // The panels read an upper-case "X" as the joiner "x", and so does the stored equation: said once
+        // the import is taken, as the text the engineer sees changes.
         if (text.contains(QLatin1Char('X')))
-            FrmMsgBox::WriteLine(QStringLiteral("联动公式定义第") + QString::number(row)
-                + QStringLiteral("行的联动公式“") + text + QStringLiteral("”中的大写“X”已改为“x”"));
+            m_notes << QStringLiteral("联动公式定义第") + QString::number(row) + QStringLiteral("行的联动公式“")
+                    + text + QStringLiteral("”中的大写“X”已改为“x”");
         // One gas test decides both the number and the list of a family that files gas equations apart.
         const bool isGas = m_family.gasEquations && EquationSheetForm::IsGasEquation(laidOut);
         const int id = !m_family.gasEquations ? n : (isGas ? ++gas : ++normal);

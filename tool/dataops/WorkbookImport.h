@@ -92,7 +92,7 @@ private:
     ClsControlInfo& m_controller;
     const FamilyRecords& m_records; // the controller's family
     // Lines for the message window, written when the import is complete: the texts cut to what the
-    // panel keeps.
+    // panel keeps, the upper-case joiners read as "x".
     QStringList m_notes;
     bool m_firstLoopCreated = false;
     // The devices the device sheet's rows filled.

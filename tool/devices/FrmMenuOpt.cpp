@@ -299,8 +299,9 @@ void FrmMenuOpt::writeBack(int r, const QString& before, TypedKeyCodes& typedKey
         const std::shared_ptr<ClsKeyInfo>* found = controller->handkeys().Item(key);
         if (!found || !*found)
             return;
+        // The binding marks the key when it changes it: a key that refuses the code, or already holds
+        // it, stays unchanged.
         ClsKeyInfo& handKey = **found;
-        ApplyModifyRule(handKey);
         if (CmdOk->Caption() != kClearCaption) {
             // The key takes the device of its new code at the end of the run, as a typed code does.
             const QString code = HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, col));

@@ -18,12 +18,6 @@ namespace
 {
 const QString kComma = QStringLiteral(",");
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
-// The equation's text as the panel holds it, without the number of whatever width the stored text
-// gives it; a text without a number whole.
-QString ExportText(const ClsEquationInfo& equation)
-{
-    return equation.WholeRealContent();
-}
 } // namespace
 
 int PrintLine::columns() const
@@ -126,7 +120,7 @@ QStringList EquationLines(ClsControlInfo& controller, const QString& dateText)
                          .Number(controller.ID)
                          .Step()
                          .Text(kComma)
-                         .Text(ExportText(*equation))
+                         .Text(equation->GetRealContent())
                          .Line();
         }
     }

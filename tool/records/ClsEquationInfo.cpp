@@ -69,10 +69,6 @@ QString ClsEquationInfo::GetRealContent() const
 {
     return QString();
 }
-QString ClsEquationInfo::WholeRealContent() const
-{
-    return GetRealContent();
-}
 
 bool ClsEquationInfo::Save(EquationCollection* currentEquations)
 {

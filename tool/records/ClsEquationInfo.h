@@ -57,11 +57,9 @@ public:
     virtual bool CheckEquationOk(QString& text);
     // The tokens of a RealContent laid out as in Content, without the number.
     virtual QString GetContentFromRealContent(const QString& text);
-    // Content without blanks and without the equation number.
+    // Content without blanks and without the equation number, as the list shows it: a stored text of any
+    // other form is read whole, so that no device code is cut.
     virtual QString GetRealContent() const;
-    // Content without blanks and without a number of whatever width it begins with; a text without a
-    // number whole: what the exports write.
-    virtual QString WholeRealContent() const;
 
     // ModifyFlag 1/2: writes the row (found by ControllerID, EquationID, EquationType); 3: deletes it
     // and removes "key" & EquationID from `currentEquations` (the current controller's Equations)

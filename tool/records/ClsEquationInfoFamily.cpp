@@ -57,11 +57,6 @@ QString ClsEquationInfoFamily::GetRealContent() const
     return EquationText::GetRealContent(Content(), m_family.numberDigits);
 }
 
-QString ClsEquationInfoFamily::WholeRealContent() const
-{
-    return EquationText::WholeRealContent(Content(), m_family.numberDigits);
-}
-
 bool ClsEquationInfoFamily::Upload(const PanelContext& link)
 {
     return UploadSlot(link) == UploadResult::Read;

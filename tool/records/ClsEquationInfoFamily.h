@@ -39,7 +39,6 @@ public:
     bool CheckEquationOk(QString& text) override;
     QString GetContentFromRealContent(const QString& text) override;
     QString GetRealContent() const override;
-    QString WholeRealContent() const override;
 
 protected:
     explicit ClsEquationInfoFamily(const EquationFamily& family);

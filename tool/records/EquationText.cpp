@@ -225,23 +225,23 @@ QString LayoutUploaded(
     return content;
 }
 
-QString GetRealContent(const QString& content, int numberDigits)
+StoredNumber SplitStoredNumber(const QString& content, int numberDigits)
 {
-    return peripherals::RemoveBlanks(content).mid(numberDigits);
+    const QString head = content.left(numberDigits);
+    const bool ends = content.size() == numberDigits
+        || (content.size() > numberDigits && content.at(numberDigits) == kTab);
+    bool isNumber = false;
+    const int number = head.trimmed().toInt(&isNumber);
+    if (isNumber && ends)
+        return { number, numberDigits };
+    const qsizetype tab = content.indexOf(kTab);
+    const bool damagedNumber = tab >= 0 && tab < kConditionCodeLength;
+    return { std::nullopt, damagedNumber ? tab : 0 };
 }
 
-QString WholeRealContent(const QString& content, int numberDigits)
+QString GetRealContent(const QString& content, int numberDigits)
 {
-    // The widest equation number a stored text begins with; a device code is wider.
-    constexpr qsizetype kMaxNumberWidth = 4;
-    const qsizetype tab = content.indexOf(QLatin1Char('\t'));
-    if (tab <= 0)
-        return GetRealContent(content, numberDigits);
-    const QString first = content.left(tab).trimmed();
-    bool number = !first.isEmpty() && first.size() <= kMaxNumberWidth;
-    for (const QChar c : first)
-        number = number && c.isDigit();
-    return peripherals::RemoveBlanks(number ? content.mid(tab + 1) : content);
+    return peripherals::RemoveBlanks(content.mid(SplitStoredNumber(content, numberDigits).textStart));
 }
 
 StoredContent SplitForStorage(const QString& text)

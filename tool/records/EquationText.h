@@ -75,14 +75,21 @@ bool NamesGasDevice(const QString& text);
 QString LayoutUploaded(
     const QString& text, int equationId, int numberDigits, bool walkPastEnd, bool* gasFound = nullptr);
 
-// The RealContent of a Content: every Tab and space removed, the first `numberDigits` characters (the
-// number) dropped.
-QString GetRealContent(const QString& content, int numberDigits);
+// How a stored Content begins, as the list and every reading of its text take it apart. The program
+// writes the number (of its family's width) and a Tab before the tokens; a Content stored otherwise is
+// read as it stands: a first field shorter than a device code before a Tab is a damaged number and is
+// passed over, any other first field is the first token. No stored form glues the number to the first
+// code without a Tab.
+struct StoredNumber {
+    std::optional<int> number; // the number a Content of the written form is stored under
+    qsizetype textStart = 0; // where the tokens begin (at the Tab before them, when there is one)
+};
+StoredNumber SplitStoredNumber(const QString& content, int numberDigits);
 
-// The RealContent of a stored Content whose number may be of either width (up to 4 digits) or missing,
-// as the list shows it: the first token dropped only when it is such a number, so that no device code is
-// cut; a Content without a Tab is read as GetRealContent does. What the exports write.
-QString WholeRealContent(const QString& content, int numberDigits);
+// The RealContent of a stored Content, as the list shows it: every Tab and space removed, the number
+// (SplitStoredNumber) left out, so that no device code is cut whatever form the Content has. What the
+// check, the dialog, the downloads, the compares and the exports read.
+QString GetRealContent(const QString& content, int numberDigits);
 
 // True when characters 7-8 of an action code are "37".
 bool IsGasActionCode(const QString& actionCode);

@@ -408,11 +408,12 @@ const Expected kExpected[] = {
         {},
         { QStringLiteral("-device 1/3 code 501003 type 3 property 1 “ 前室” key 0"),
             QStringLiteral("+device 1/3 code 501003 type 3 property 1 “前室” key 0") } },
-    // The line quotes the text whole, as the list shows it: its first token is no number.
-    { "f310-unnumbered-equation.sql", 1, "a code of ten characters is no text a panel holds: named and left out",
-        { QStringLiteral("联动公式 2“x250100102=5020010200”：联动公式无效，没有导出") },
+    // Equation 2 begins with a damaged number, which the list passes over: it goes out and comes back
+    // as the list shows it, with nothing said and nothing lost.
+    { "f310-unnumbered-equation.sql", 1, "an equation with a damaged number goes out as the list shows it",
         {},
-        { QStringLiteral("-equation type 0 x250100102=5020010200 node “” “”") } },
+        {},
+        {} },
     { "key-row-two-devices.sql", 1,
         "a device names a key that names no device: the import binds the two both ways, said; the key's "
         "description is counted, said",
@@ -855,6 +856,8 @@ const LeftOutPanels kLeftOutPanels[] = {
         { QStringLiteral("-hand-key panel 2.1") } },
     { "f740-unnumbered-long-equation.sql", 1, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-loop 1") } },
+    { "f740-equation-stored-forms.sql", 1, { QStringLiteral("回路1：Excel文件中没有它的行，没有导出") },
+        { QStringLiteral("-loop 1") } },
     { "f740-unregistered-slot.sql", 1, { QStringLiteral("回路2消防广播盘1：Excel文件中没有它的行，没有导出"), QStringLiteral("回路2消防电话盘2：Excel文件中没有它的行，没有导出") },
         { QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
     { "empty-key-list-and-loop.sql", 2, { QStringLiteral("回路3：Excel文件中没有它的行，没有导出") },
@@ -1048,7 +1051,7 @@ QStringList Carried(ClsControlInfo& c)
                 out << QStringLiteral("%1 type %2 %3 node “%4” “%5”")
                            .arg(list)
                            .arg(e->EquationType())
-                           .arg(e->WholeRealContent(), Text(e->NodeName()), Text(e->Description()));
+                           .arg(e->GetRealContent(), Text(e->NodeName()), Text(e->Description()));
     }
     // A repeater or node without a number and without a description is as a new controller holds it.
     const auto peripheral = [&](const char* what, int serial, const QString& number, const QString& description) {

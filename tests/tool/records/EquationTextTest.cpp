@@ -149,6 +149,40 @@ TEST(EquationTextTest, GetRealContentDropsBlanksAndNumber)
     EXPECT_EQ(EquationText::GetRealContent("", 3), "");
 }
 
+// Every form a stored Content comes in is read as the list shows it: the number of the family's width
+// and its Tab left out, and a Content stored otherwise (an older or damaged row) read whole, with a short
+// damaged number before its first Tab passed over, so that no device code is cut.
+TEST(EquationTextTest, GetRealContentReadsEveryStoredFormAsTheListShowsIt)
+{
+    struct StoredCase {
+        const char* name;
+        QString content;
+        int digits;
+        QString real;
+    };
+    const QString body = T + C1 + T + "+" + T + C2 + T + "=x" + T + A1 + S + A2;
+    const QString real = C1 + "+" + C2 + "=x" + A1 + A2;
+    const StoredCase cases[] = {
+        { "written, 3 digits", "005" + body, 3, real },
+        { "written, 4 digits", "0005" + body, 4, real },
+        { "written, ending with a Tab and a blank", "0005" + body + "\t ", 4, real },
+        { "4-digit number in a 3-digit family", "0005" + body, 3, real },
+        { "3-digit number in a 4-digit family", "005" + body, 4, real },
+        { "number wider than its field", "1234" + T + "=" + T + A1, 3, "=" + A1 },
+        { "no Tab", C1 + "=" + A1, 3, C1 + "=" + A1 },
+        { "no Tab, 4-digit family", C1 + "==" + A1, 4, C1 + "==" + A1 },
+        { "no Tab, a code beginning with digits", "00120107=" + A1, 3, "00120107=" + A1 },
+        { "leading Tab", body, 3, real },
+        { "leading Tab, 4-digit family", body, 4, real },
+        { "damaged number", "x2" + body, 3, real },
+        { "no number, first token a device code", body.mid(1), 3, real },
+        { "number alone", "005", 3, "" },
+        { "empty", "", 4, "" },
+    };
+    for (const StoredCase& c : cases)
+        EXPECT_EQ(EquationText::GetRealContent(c.content, c.digits), c.real) << c.name;
+}
+
 TEST(EquationTextTest, MarksRoundTripInTheirOrder)
 {
     const QString marks[] = { "=", "==", "=x", "==x" };

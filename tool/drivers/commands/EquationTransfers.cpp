@@ -42,7 +42,7 @@ QString Number(const ClsEquationInfo& e)
 
 } // namespace
 
-const QString EquationTransfers::kOpeningContent = QStringLiteral("00100000000=0000000000");
+const QString EquationTransfers::kOpeningContent = QStringLiteral("001\t00000000=0000000000");
 
 EquationTransfers::EquationTransfers(ClsControlInfoDriver& driver)
     : m_driver(driver)

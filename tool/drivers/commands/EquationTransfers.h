@@ -31,7 +31,8 @@ class FlexGrid;
 class EquationTransfers
 {
 public:
-    // The text of the record that opens the panel's list in "downloadall".
+    // The text of the record that opens the panel's list in "downloadall": a number and a Tab before the
+    // formula, as every equation text is held.
     static const QString kOpeningContent;
 
     explicit EquationTransfers(ClsControlInfoDriver& driver);

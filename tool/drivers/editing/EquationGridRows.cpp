@@ -2,6 +2,7 @@
 
 #include "ClsControlInfo.h"
 #include "ClsEquationInfo.h"
+#include "EquationText.h"
 #include "FlexGrid.h"
 #include "ModPublic.h"
 #include "PanelContext.h"
@@ -75,22 +76,13 @@ std::shared_ptr<ClsEquationInfo> EquationGridRows::EquationFromGridRow(
 
 QString EquationGridRows::ListRowText(const QString& content, int numberDigits, int equationId, bool* numbered)
 {
-    const QString head = content.left(numberDigits);
-    const bool ends = content.size() == numberDigits
-        || (content.size() > numberDigits && content.at(numberDigits) == QLatin1Char('\t'));
-    bool isNumber = false;
-    const int number = head.trimmed().toInt(&isNumber);
+    const EquationText::StoredNumber stored = EquationText::SplitStoredNumber(content, numberDigits);
     if (numbered)
-        *numbered = isNumber && ends;
-    if (isNumber && ends)
-        return QString::number(number) + content.mid(numberDigits);
-    // A first field too short for a device's code is a damaged number and goes; a longer one is a
-    // term of the equation and stays.
-    constexpr int kDeviceCodeLength = 8;
-    const qsizetype tab = content.indexOf(QLatin1Char('\t'));
-    const QString first = tab >= 0 ? content.left(tab) : content;
-    const bool damagedNumber = tab >= 0 && first.size() < kDeviceCodeLength;
-    return QString::number(equationId) + (damagedNumber ? content.mid(tab) : QStringLiteral("\t") + content);
+        *numbered = stored.number.has_value();
+    const QString text = content.mid(stored.textStart);
+    if (stored.number)
+        return QString::number(*stored.number) + text;
+    return QString::number(equationId) + (text.startsWith(kTab) ? text : kTab + text);
 }
 
 QString EquationGridRows::Renumbered(const QString& content, int number, int numberDigits)
