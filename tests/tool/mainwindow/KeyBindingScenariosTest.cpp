@@ -871,4 +871,51 @@ INSTANTIATE_TEST_SUITE_P(Table, EscapedKeyCellTest,
         EscapedKeyCase { "NewPanel4600", "key-taken.sql", 2, 2, 8, "2", { "2 1" }, 2 }),
     [](const ::testing::TestParamInfo<EscapedKeyCase>& info) { return std::string(info.param.name); });
 
+// ---- a device refresh after a key edit that made a panel ---------------------------------------------
+
+struct RefreshedPanelCase {
+    const char* name;
+    int controller; // of key-taken.sql: 1 a 740, 2 a 4600
+    bool savedFirst; // the device pane saved the edit before the refresh
+};
+
+void PrintTo(const RefreshedPanelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefreshedPanelTest : public ::testing::TestWithParam<RefreshedPanelCase>
+{
+};
+
+// Device 2 (on key 5 of panel 1) given panel 2, which the loop lacks, and Enter: the edit makes the panel.
+// The device pane's refresh discards the edit and the panel with it, so that the exit save stores none;
+// an edit saved before the refresh keeps its panel.
+TEST_P(RefreshedPanelTest, TakesAwayThePanelOnlyTheDiscardedEditMade)
+{
+    const RefreshedPanelCase& c = GetParam();
+    const QString panel = PanelPath(c.controller, 2);
+    QStringList script = Start("key-taken.sql");
+    script << QStringLiteral("click tree ") + LoopPath(c.controller, 1)
+           << QStringLiteral("cell MSFGridDevicesDetail 2 8") << QStringLiteral("type 2") << QStringLiteral("key Enter")
+           << QStringLiteral("expect node tree ") + panel;
+    if (c.savedFirst)
+        script << QStringLiteral("toolbar TLBDevicesDetail save") << QStringLiteral("expect msgwindow lacks 数据库错误");
+    script << QStringLiteral("answer 是") << QStringLiteral("toolbar TLBDevicesDetail refresh")
+           << QStringLiteral("expect cell MSFGridDevicesDetail 2 8 %1").arg(c.savedFirst ? 2 : 1)
+           << QStringLiteral("expect node tree ") + panel + (c.savedFirst ? QString() : QStringLiteral(" missing"))
+           << QStringLiteral("expect held agree") << QStringLiteral("answer 是 是") << QStringLiteral("toolbar Toolbar exit")
+           << QStringLiteral("expect main closed") << QStringLiteral("restart") << QStringLiteral("login 475")
+           << QStringLiteral("expect main open")
+           << ExpectDb(QStringLiteral("select count(*) > 0 from KeyInfo where ControllerID = %1 and panelnum = 2")
+                           .arg(c.controller))
+            + (c.savedFirst ? QStringLiteral("1") : QStringLiteral("0"))
+           << QStringLiteral("expect bindings agree");
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefreshedPanelTest,
+    ::testing::Values(RefreshedPanelCase { "Discarded740", 1, false }, RefreshedPanelCase { "Discarded4600", 2, false },
+        RefreshedPanelCase { "Saved740", 1, true }, RefreshedPanelCase { "Saved4600", 2, true }),
+    [](const ::testing::TestParamInfo<RefreshedPanelCase>& info) { return std::string(info.param.name); });
 } // namespace
