@@ -48,6 +48,23 @@ constexpr int kPropertyTypeLimit = 10;
 constexpr int kFlagTypeMaxProperty = 2;
 constexpr int kHighTypeBase = 100;
 const QString kOtherFamilyLoop = QStringLiteral("不能把其它类型控制器的回路粘贴到这个控制器!");
+const QString kNothingPasted
+    = QStringLiteral("没有粘贴任何设备：目标回路在复制的回路有设备的地址上都没有设备记录");
+
+// Ascending addresses as runs: "1-3、7".
+QString AddressRuns(const std::vector<int>& addresses)
+{
+    QStringList runs;
+    for (std::size_t i = 0; i < addresses.size();) {
+        std::size_t j = i;
+        while (j + 1 < addresses.size() && addresses[j + 1] == addresses[j] + 1)
+            ++j;
+        runs << (j == i ? QString::number(addresses[i])
+                        : QString::number(addresses[i]) + QLatin1Char('-') + QString::number(addresses[j]));
+        i = j + 1;
+    }
+    return runs.join(QStringLiteral("、"));
+}
 
 // Node kinds of the controller tree.
 const QString kController = Panes::KindName(PaneKind::Controller);
@@ -410,6 +427,10 @@ void ClsControlInfoDriver::CopyLoops()
     const int passes = current->cloneloops().Count();
     // Devices whose copied zone this controller does not have: they keep their own zone, and are named.
     QStringList zoneKept;
+    // Addresses where the copy has a device and the target loop holds none: nothing is pasted there, and
+    // the user is told.
+    std::vector<int> unpaired;
+    int pasted = 0;
     for (int n = 0; n < passes; ++n) {
         const std::shared_ptr<ClsLoopInfo> source = ModPublic::g_copiedLoop;
         if (target && source) {
@@ -423,8 +444,11 @@ void ClsControlInfoDriver::CopyLoops()
             for (int address = 1; address <= slotCount; ++address) {
                 auto* to = target->Devices().Item(NumberKey(address));
                 auto* from = source->Devices().Item(NumberKey(address));
+                if (from && *from && (!to || !*to) && n == 0)
+                    unpaired.push_back(address);
                 if (!to || !from || !*to || !*from)
                     continue;
+                ++pasted;
                 if (!keepsType && (*to)->DeviceType() != (*from)->DeviceType()) {
                     const int type = (*from)->DeviceType();
                     (*to)->SetDeviceType(type);
@@ -456,6 +480,12 @@ void ClsControlInfoDriver::CopyLoops()
     if (!zoneKept.isEmpty())
         FrmMsgBox::WriteLine(QStringLiteral("粘贴回路：设备 ") + zoneKept.join(QStringLiteral("、"))
             + QStringLiteral(" 的分区在本控制器中不存在，保留了原来的分区"));
+    if (!unpaired.empty()) {
+        FrmMsgBox::WriteLine(QStringLiteral("粘贴回路：目标回路在地址 ") + AddressRuns(unpaired)
+            + QStringLiteral(" 没有设备记录，这些地址的设备没有粘贴"));
+        if (pasted == 0)
+            prompter::MsgBox(kNothingPasted, prompter::vbOKOnly, kPromptTitle);
+    }
 }
 
 // ---- panes and commands

@@ -23,6 +23,7 @@
 #include "FamilyCommandRules.h"
 #include "FamilyRecords.h"
 #include "FlagSnapshot.h"
+#include "GridMadePanels.h"
 #include "PaneCommandRoutes.h"
 #include "PaneKind.h"
 #include "StoredItemRules.h"
@@ -240,6 +241,9 @@ public:
     DetailControls m_detail { *this };
     // The devices the zone pane's deletes moved to zone 0 since the zones were last saved.
     DetachedZoneDevices& ZoneDetachedDevices() { return m_zoneDetachedDevices; }
+    // The hand-key panels the device grid's binding acts made, until an edit taken back or a device
+    // refresh takes away those still unused.
+    GridMadePanels& MadePanels() { return m_madePanels; }
 
     // Tag number of a panel node and its split back into loop and position.
     static constexpr int kPanelsPerLoopNumber = 10;
@@ -345,6 +349,7 @@ private:
     std::shared_ptr<StoredItems> m_readAhead; // items read ahead, until LoadStoredItems takes them
     bool m_loadFailed = false;
     DetachedZoneDevices m_zoneDetachedDevices;
+    GridMadePanels m_madePanels;
     const EditingFamily* m_editingRules = nullptr;
 
     void addTreeNodes();

@@ -118,12 +118,6 @@ constexpr int kMaxZoneNumber = 999;
 constexpr int kMaxLoopNumber = 255;
 constexpr int kLastListedLoopNumber = 99;
 
-// Lowest ControllerID 1..255 that no controller has; 256 when all are taken.
-// `number(item)` gives an item's number (a number or a QVariant).
-template <typename Coll, typename Proj> int FirstFreeControllerID(const Coll& controllers, Proj number)
-{
-    return FirstFreeNumber(1, kMaxControllerID, [&](int n) { return detail::Holds(controllers, number, n); });
-}
 // Lowest zone number from `start` to 999 that no zone has; 1000 when none; `start` when >= 1000.
 template <typename Coll, typename Proj> int FirstFreeZoneNumber(const Coll& zones, int start, Proj number)
 {

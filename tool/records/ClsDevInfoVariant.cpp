@@ -218,8 +218,9 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
     if (entry)
         SetDeviceTypeName(entry->mDeviceTypeName);
     SetDeviceNumber(DeviceId::Code(deviceId));
-    SetDescription(description);
     SetDevProperty(Policy().propertyAsFlag ? (prop == kPropertyOn ? 1 : 0) : prop);
+    // The binding is read before the text: a key the reading takes the device away from gives up the text
+    // it took from the device as the device held it.
     switch (Policy().trays) {
     case TransferPolicy::Trays::Bind:
         bindHandKey(link, comparedFamily, road, panel, key);
@@ -230,6 +231,7 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
     case TransferPolicy::Trays::Keep:
         break;
     }
+    SetDescription(description);
     // A reply that moved no binding (it names no key the reading could take, or the family reads none)
     // still changed the device's code or type: the key it is bound to follows.
     if (!comparedFamily && link.Controller && (DeviceNumber() != numberBefore || DeviceType() != typeBefore))

@@ -793,6 +793,16 @@ void HandKeyBinding::FreeBinding(ClsDevInfo& device)
     notePartners(device, *key);
     freeKeyEnd(*key);
     freeDeviceEnd(device);
+    dropDeviceText(device, *key);
+}
+
+void HandKeyBinding::dropDeviceText(const ClsDevInfo& device, ClsKeyInfo& key)
+{
+    const QString text = key.Description();
+    if (text.isEmpty() || (!device.Description().startsWith(text) && key.GivenText() != text))
+        return;
+    key.GiveBindingText(QString());
+    markChanged(key);
 }
 
 void HandKeyBinding::FreeDeviceAt(ClsDevInfo& device, int loop, int panel)
@@ -907,14 +917,21 @@ bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device, int loop, int panel, 
     };
     const bool namesAKey = m_flat ? number != 0 : loop != 0 && panel != 0 && number != 0;
     const std::shared_ptr<ClsKeyInfo> key = namesAKey ? MakeKeyAt(loop, panel, number) : nullptr;
+    // The key left free keeps no text it took from the device, as a key the grid frees.
+    const auto forgetFormer = [&] {
+        if (former && former != key && !NamesADevice(*former))
+            dropDeviceText(device, *former);
+    };
     if (key) {
         if (!bind(device, *key, former.get(), false)) {
             leaveFormer(nullptr);
             freeDeviceEnd(device);
         }
+        forgetFormer();
         return true;
     }
     leaveFormer(nullptr);
+    forgetFormer();
     // A key the project cannot hold: a device naming it would start nothing the project shows.
     if (namesAKey) {
         freeDeviceEnd(device);

@@ -103,8 +103,9 @@ public:
     void FreeDevice(ClsDevInfo& device);
     // The same, the freed key taking `freedKeyType` (a grid's count and clear free keys with no type).
     void FreeDevice(ClsDevInfo& device, int freedKeyType);
-    // Frees the device and the key bound to it, both ends; a key that only names the device, and a device
-    // naming a key that does not name it back, stay as they are.
+    // Frees the device and the key bound to it, both ends (the key gives up the text it took from the
+    // device); a key that only names the device, and a device naming a key that does not name it back,
+    // stay as they are.
     void FreeBinding(ClsDevInfo& device);
     // Frees the device as FreeDevice does and leaves its end half set: the key loop and panel given, key
     // number 0. A row whose cells are entered one by one names no key until all three are set. (A flat
@@ -127,7 +128,8 @@ public:
     // is freed. A reading that names a key the project cannot hold (a loop it lacks, a panel above 4, a
     // key the flat list lacks) binds nothing: the device is freed with the key it was bound to, and the
     // answer is false. A key that only named the device, which the device did not name back, is no end
-    // of its binding: the reading leaves it as it is.
+    // of its binding: the reading leaves it as it is. The key the device leaves gives up the text it took
+    // from the device (given as a binding act's text, so that the device's save writes it).
     bool TakeDeviceReading(ClsDevInfo& device, int loop, int panel, int number);
     // Moves the key to another loop, panel or number; the device bound to it follows, naming the new place.
     void MoveKey(ClsKeyInfo& key, int loop, int panel, int number);
@@ -196,6 +198,9 @@ private:
     void freeDeviceEnd(ClsDevInfo& device) { setDeviceEnd(device, 0, 0, 0); }
     void freeKeyEnd(ClsKeyInfo& key) { freeKeyEnd(key, FreeKeyType()); }
     void freeKeyEnd(ClsKeyInfo& key, int type);
+    // A key the device's reading took the device away from gives up the text a binding act gave it from
+    // the device (the device's text, or the start of it a key's description holds); a text of its own stays.
+    void dropDeviceText(const ClsDevInfo& device, ClsKeyInfo& key);
     bool onFirstLoop(const ClsDevInfo& device) const;
     // The device and the key were bound to or freed from each other: a refresh of one reaches the other.
     void notePartners(const ClsDevInfo& device, const ClsKeyInfo& key);

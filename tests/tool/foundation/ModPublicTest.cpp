@@ -77,15 +77,6 @@ struct Numbered {
 TEST(ModPublicNumbers, FirstFreeNumbers)
 {
     auto num = [](const Numbered& x) { return x.n; };
-    Collection<Numbered> controllers;
-    for (int n : { 1, 2, 4 })
-        controllers.Add({ n });
-    EXPECT_EQ(FirstFreeControllerID(controllers, num), 3);
-    Collection<Numbered> full;
-    for (int n = 1; n <= 255; ++n)
-        full.Add({ n });
-    EXPECT_EQ(FirstFreeControllerID(full, num), 256);
-
     Collection<Numbered> zones;
     zones.Add({ 5 });
     zones.Add({ 6 });

@@ -806,7 +806,14 @@ struct EscapedKeyCase {
     int col; // its key cell
     const char* typed; // a key number typed into the cell, then Escape
     QStringList cells; // the key cells afterwards, each "row value": what they showed before the edit
+    int madePanel = 0; // a panel of loop 1 that the typed number makes (0: none), gone again after Escape
 };
+
+// The node of panel `panel` of loop 1.
+QString PanelPath(int controller, int panel)
+{
+    return QStringLiteral("\"key%1CONTROLLER%1/回路 001/手动盘 %2\"").arg(controller).arg(panel);
+}
 
 void PrintTo(const EscapedKeyCase& c, std::ostream* os)
 {
@@ -818,20 +825,34 @@ class EscapedKeyCellTest : public ::testing::TestWithParam<EscapedKeyCase>
 };
 
 // Escape abandons the edit of a key cell: the cells show the keys as before, no binding moved on either
-// end, the file and memory agree; the device refresh then has nothing to put back.
+// end, the file and memory agree, no panel the typing made stays and the project is not modified; the
+// device refresh then has nothing to put back.
 TEST_P(EscapedKeyCellTest, PutsBackWhatTheCellHeld)
 {
     const EscapedKeyCase& c = GetParam();
     QStringList script = Start(c.fixture);
     script << QStringLiteral("click tree ") + LoopPath(c.controller, 1)
            << QStringLiteral("cell MSFGridDevicesDetail %1 %2").arg(c.row).arg(c.col)
-           << QStringLiteral("type ") + QString::fromLatin1(c.typed) << QStringLiteral("key Escape");
+           << QStringLiteral("type ") + QString::fromLatin1(c.typed);
+    if (c.madePanel)
+        script << QStringLiteral("expect node tree ") + PanelPath(c.controller, c.madePanel);
+    script << QStringLiteral("key Escape");
     for (const QString& cell : c.cells)
         script << QStringLiteral("expect cell MSFGridDevicesDetail %1 %2 %3")
                       .arg(cell.section(QLatin1Char(' '), 0, 0))
                       .arg(c.col)
                       .arg(cell.section(QLatin1Char(' '), 1, 1));
-    script << QStringLiteral("expect held agree") << QStringLiteral("expect held stored all");
+    script << QStringLiteral("expect held agree") << QStringLiteral("expect held stored all")
+           << QStringLiteral("expect modified false");
+    if (c.madePanel)
+        script << QStringLiteral("expect node tree ") + PanelPath(c.controller, c.madePanel) + QStringLiteral(" missing")
+               // The controller's save writes every panel it holds: none of the edit's.
+               << QStringLiteral("click tree key%1CONTROLLER%1").arg(c.controller)
+               << QStringLiteral("toolbar TBLControllerInfor save") << QStringLiteral("expect msgwindow lacks 数据库错误")
+               << ExpectDb(QStringLiteral("select count(*) from KeyInfo where ControllerID = %1 and panelnum = %2")
+                               .arg(c.controller)
+                               .arg(c.madePanel))
+                + QStringLiteral("0");
     EXPECT_EQ(RunScript(script).toStdString(), "");
 }
 
@@ -844,6 +865,57 @@ INSTANTIATE_TEST_SUITE_P(Table, EscapedKeyCellTest,
         EscapedKeyCase { "FreeKey310", "f310-keys.sql", 1, 1, 7, "5", { "1 1" } },
         EscapedKeyCase { "HeldKey310", "f310-keys.sql", 1, 3, 7, "1", { "1 1", "3 0" } },
         // The gas controller: device 3 given key 2, which device 1 holds.
-        EscapedKeyCase { "HeldKeyNB4600", "nb4600-keys.sql", 1, 3, 7, "2", { "1 2", "3 0" } }),
+        EscapedKeyCase { "HeldKeyNB4600", "nb4600-keys.sql", 1, 3, 7, "2", { "1 2", "3 0" } },
+        // Device 2 on key 5 of panel 1 given panel 2, which the loop lacks: the typing makes it.
+        EscapedKeyCase { "NewPanel740", "key-taken.sql", 1, 2, 8, "2", { "2 1" }, 2 },
+        EscapedKeyCase { "NewPanel4600", "key-taken.sql", 2, 2, 8, "2", { "2 1" }, 2 }),
     [](const ::testing::TestParamInfo<EscapedKeyCase>& info) { return std::string(info.param.name); });
+
+// ---- a device refresh after a key edit that made a panel ---------------------------------------------
+
+struct RefreshedPanelCase {
+    const char* name;
+    int controller; // of key-taken.sql: 1 a 740, 2 a 4600
+    bool savedFirst; // the device pane saved the edit before the refresh
+};
+
+void PrintTo(const RefreshedPanelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefreshedPanelTest : public ::testing::TestWithParam<RefreshedPanelCase>
+{
+};
+
+// Device 2 (on key 5 of panel 1) given panel 2, which the loop lacks, and Enter: the edit makes the panel.
+// The device pane's refresh discards the edit and the panel with it, so that the exit save stores none;
+// an edit saved before the refresh keeps its panel.
+TEST_P(RefreshedPanelTest, TakesAwayThePanelOnlyTheDiscardedEditMade)
+{
+    const RefreshedPanelCase& c = GetParam();
+    const QString panel = PanelPath(c.controller, 2);
+    QStringList script = Start("key-taken.sql");
+    script << QStringLiteral("click tree ") + LoopPath(c.controller, 1)
+           << QStringLiteral("cell MSFGridDevicesDetail 2 8") << QStringLiteral("type 2") << QStringLiteral("key Enter")
+           << QStringLiteral("expect node tree ") + panel;
+    if (c.savedFirst)
+        script << QStringLiteral("toolbar TLBDevicesDetail save") << QStringLiteral("expect msgwindow lacks 数据库错误");
+    script << QStringLiteral("answer 是") << QStringLiteral("toolbar TLBDevicesDetail refresh")
+           << QStringLiteral("expect cell MSFGridDevicesDetail 2 8 %1").arg(c.savedFirst ? 2 : 1)
+           << QStringLiteral("expect node tree ") + panel + (c.savedFirst ? QString() : QStringLiteral(" missing"))
+           << QStringLiteral("expect held agree") << QStringLiteral("answer 是 是") << QStringLiteral("toolbar Toolbar exit")
+           << QStringLiteral("expect main closed") << QStringLiteral("restart") << QStringLiteral("login 475")
+           << QStringLiteral("expect main open")
+           << ExpectDb(QStringLiteral("select count(*) > 0 from KeyInfo where ControllerID = %1 and panelnum = 2")
+                           .arg(c.controller))
+            + (c.savedFirst ? QStringLiteral("1") : QStringLiteral("0"))
+           << QStringLiteral("expect bindings agree");
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefreshedPanelTest,
+    ::testing::Values(RefreshedPanelCase { "Discarded740", 1, false }, RefreshedPanelCase { "Discarded4600", 2, false },
+        RefreshedPanelCase { "Saved740", 1, true }, RefreshedPanelCase { "Saved4600", 2, true }),
+    [](const ::testing::TestParamInfo<RefreshedPanelCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -1,4 +1,7 @@
+#include "NewControllerNumbers.h"
 #include "RecordsFixture.h"
+
+#include <vector>
 
 namespace
 {
@@ -100,6 +103,30 @@ TEST_F(ControllerRecordTest, SaveFlagRules)
     ModPublic::g_colControllers.Add(c, NumberKey(4));
     EXPECT_TRUE(c->Save());
     EXPECT_FALSE(ModPublic::g_colControllers.Contains("key4"));
+}
+
+// A new controller takes the lowest record number and address 1-255 the project's controllers leave
+// free; above 255 when all are taken.
+TEST_F(ControllerRecordTest, NewControllerNumbersAreTheLowestFree)
+{
+    std::vector<int> all;
+    for (int n = 1; n <= ModPublic::kMaxControllerID; ++n)
+        all.push_back(n);
+    const struct {
+        std::vector<int> taken;
+        int lowestFree;
+    } cases[] = { { { 1, 2, 4 }, 3 }, { {}, 1 }, { all, ModPublic::kMaxControllerID + 1 } };
+    for (const auto& c : cases) {
+        ModPublic::g_colControllers.Clear();
+        for (int n : c.taken) {
+            auto controller = newController(n, 50);
+            controller->ID = n;
+            ModPublic::g_colControllers.Add(controller, NumberKey(n));
+        }
+        EXPECT_EQ(NewControllerNumbers().RecordNumber(), c.lowestFree) << c.taken.size();
+        EXPECT_EQ(NewControllerNumbers().Address(), c.lowestFree) << c.taken.size();
+    }
+    ModPublic::g_colControllers.Clear();
 }
 
 TEST_F(ControllerRecordTest, SaveOpensAClosedConnectionAndStaysInAnOpenTransaction)

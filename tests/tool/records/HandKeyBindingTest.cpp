@@ -341,6 +341,53 @@ TEST_F(HandKeyBindingTest, ADeviceReadingLeavesAKeyThatOnlyNamedTheDevice)
     }
 }
 
+// The key a device's reading (or an empty address) takes the device away from keeps no text it took from
+// the device, whole or cut to a key's length, given as a binding act's text so that the device's save
+// writes it; a text of the key's own stays.
+TEST_F(HandKeyBindingTest, AKeyADeviceReadingLeavesGivesUpTheDevicesText)
+{
+    struct Case {
+        const char* what;
+        const char* keyText; // the key's text while bound to the device (text "二楼烟感")
+        int number; // key number read; 0: none; -1: the panel says the address is empty
+        bool textStays;
+    };
+    const Case cases[] = {
+        { "another key read", "二楼烟感", 5, false },
+        { "no key read", "二楼烟感", 0, false },
+        { "a key the project cannot hold", "二楼烟感", 70, false },
+        { "an empty address", "二楼烟感", -1, false },
+        { "the device's text cut to the key's length", "二楼", 5, false },
+        { "a text of the key's own", "值班室", 5, true },
+        { "a text of the key's own, no key read", "值班室", 0, true },
+    };
+    for (const Family& f : kFamilies)
+        for (const Case& c : cases) {
+            build(f);
+            auto d = dev(1, 3);
+            d->SetDescription(QStringLiteral("二楼烟感"));
+            ASSERT_TRUE(binding->Bind(*d, *key(2)));
+            key(2)->SetDescription(QString::fromUtf8(c.keyText));
+            key(2)->SetGivenText(std::nullopt);
+            key(2)->SetModifyFlag(RecordState::kUnchanged);
+            if (c.number < 0) {
+                binding->FreeBinding(*d);
+            } else {
+                const int loop = c.number ? 1 : 0;
+                const int panel = c.number == 70 ? 9 : loop;
+                binding->TakeDeviceReading(*d, loop, panel, c.number);
+            }
+            EXPECT_TRUE(isFreeKey(*key(2))) << at(c.what);
+            EXPECT_EQ(key(2)->Description(), c.textStays ? QString::fromUtf8(c.keyText) : QString())
+                << at(c.what);
+            if (!c.textStays) {
+                EXPECT_EQ(key(2)->GivenText(), QString()) << at(c.what);
+                EXPECT_EQ(key(2)->ModifyFlag(), RecordState::kModified) << at(c.what);
+            }
+            EXPECT_EQ(d->Description(), QStringLiteral("二楼烟感")) << at(c.what);
+        }
+}
+
 TEST_F(HandKeyBindingTest, AReadingOfAPanelTheLoopLacksMakesItOfTheFamilysKeys)
 {
     for (const Family& f : kFamilies) {

@@ -321,6 +321,7 @@ void DeviceCommands::Refresh()
     for (int row = 1; step > 0 ? row <= last : row >= last; row += step) {
         if (RowTransfer::CancelRequested()) {
             RefreshKeysOf(m_driver, edited);
+            m_driver.MadePanels().TakeAway(m_driver);
             RowTransfer::EndCancelled();
             CommandDisplay::Reset();
             return;
@@ -345,5 +346,7 @@ void DeviceCommands::Refresh()
         CommandDisplay::DoEvents();
     }
     RefreshKeysOf(m_driver, edited);
+    // The panels the discarded edits made go with them, where no binding uses them now.
+    m_driver.MadePanels().TakeAway(m_driver);
     CommandDisplay::Reset();
 }

@@ -205,11 +205,38 @@ bool DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
     return true;
 }
 
+void DevicePaneEditor::BeginCellEdit()
+{
+    m_tries.clear();
+    m_editStart = {};
+}
+
+void DevicePaneEditor::noteEditStart(const std::shared_ptr<ClsDevInfo>& device)
+{
+    if (!m_editStart.begun) {
+        m_editStart.begun = true;
+        m_editStart.projectModified = ModPublic::g_bModified;
+        m_editStart.madePanels = m_ctx.driver.MadePanels().Mark();
+    }
+    auto& flags = m_editStart.deviceFlags;
+    if (std::none_of(flags.begin(), flags.end(), [&](const auto& f) { return f.first == device.get(); }))
+        flags.emplace_back(device.get(), [device, flag = device->ModifyFlag()] { device->SetModifyFlag(flag); });
+}
+
 bool DevicePaneEditor::AbandonComboEdit(ui::FlexGrid& g)
 {
     if (!cols().IsHandKey(m_ctx.EditCol()))
         return false;
+    // Everything goes back as before the edit: the bindings, the devices' and the project's modified
+    // flags, and the panels its keystrokes made.
     takeBackTries(g, 0);
+    if (m_editStart.begun) {
+        for (auto f = m_editStart.deviceFlags.rbegin(); f != m_editStart.deviceFlags.rend(); ++f)
+            f->second();
+        m_ctx.driver.MadePanels().TakeAway(m_ctx.driver, m_editStart.madePanels);
+        ModPublic::g_bModified = m_editStart.projectModified;
+    }
+    m_editStart = {};
     ForEachBlockRow(g, [&](int r, int, int) {
         if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r))
             m_ctx.rows.WriteKeyCells(g, r, *device);
@@ -240,8 +267,10 @@ void DevicePaneEditor::CommitComboRow(
     const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
     if (!device)
         return;
-    MarkModified(*device);
     const int col = m_ctx.EditCol();
+    if (c.IsHandKey(col) && !m_ctx.PlacingEditor())
+        noteEditStart(device);
+    MarkModified(*device);
     if (col == c.property) {
         const QString cell = Cell(g, r, c.property);
         if (m_ctx.family.propertyFromFirstDigit)
@@ -348,7 +377,8 @@ void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr
     // free keys of the type a key never given a device holds.
     std::shared_ptr<ClsKeyInfo> key;
     if (loop > 0 && panel > 0 && number > 0 && handKeyLoop(loop))
-        key = keeper.MakeKeyAt(loop, panel, number, ClsKeyInfo::kNeverUsedDevtype);
+        key = m_ctx.driver.MadePanels().MakeKeyAt(
+            m_ctx.driver, keeper, loop, panel, number, ClsKeyInfo::kNeverUsedDevtype);
     if (act == KeyAct::Typed)
         noteTry(device, key);
 

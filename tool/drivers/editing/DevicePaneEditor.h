@@ -10,9 +10,11 @@
 #include "PaneEditor.h"
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class ClsDevInfo;
@@ -46,7 +48,7 @@ public:
         bool clear) override;
 
 protected:
-    void BeginCellEdit() override { m_tries.clear(); }
+    void BeginCellEdit() override;
     // How a binding act of the grid treats the keys it frees and binds.
     enum class KeyAct {
         // A key cell typed or picked: the key freed takes the type of a key never given a device and no
@@ -64,6 +66,9 @@ protected:
     // act) and the ends bound to either. The first note of a record in an edit keeps it as it was before
     // the edit.
     void noteTry(const std::shared_ptr<ClsDevInfo>& device, const std::shared_ptr<ClsKeyInfo>& key);
+    // Notes, before a keystroke of a key cell's edit changes the row's device, what Escape puts back
+    // besides the tries: the device's modified flag, the project's, and the panels made so far.
+    void noteEditStart(const std::shared_ptr<ClsDevInfo>& device);
     // Each keystroke commits, so typing "31" binds key 3 on the way to key 31: the records the edit's
     // keystrokes changed are put back as they were before the edit, so that the edit ends as if its last
     // value had been chosen at once. The rows of the devices put back show them again (but row `keep`,
@@ -108,4 +113,13 @@ private:
         QString keyDescription;
     };
     std::vector<Try> m_tries;
+    // The key cell's edit as it began, for Escape to put back: the modified flags of the rows' devices
+    // before its first keystroke, the project's flag, and the mark of the panels it makes.
+    struct EditStart {
+        bool begun = false;
+        bool projectModified = false;
+        std::size_t madePanels = 0;
+        std::vector<std::pair<const ClsDevInfo*, std::function<void()>>> deviceFlags;
+    };
+    EditStart m_editStart;
 };

@@ -71,6 +71,7 @@ void FlatKeyDevicePaneEditor::CommitComboRow(
     const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
     if (!device)
         return;
+    noteEditStart(device);
     // Each keystroke commits: what the edit's earlier keystrokes bound is put back first, so that the
     // edit ends as if its last value had been chosen at once (and a refused value leaves the rows as
     // they were before the edit).

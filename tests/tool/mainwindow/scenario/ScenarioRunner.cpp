@@ -494,6 +494,8 @@ bool ScenarioRunner::stepFolder(const QStringList& w)
     delete FrmMain::Instance();
     ModPublic::g_colControllers.Clear();
     ModPublic::g_curController = nullptr;
+    // A new folder starts a new program: nothing of an earlier run in this process is left to save.
+    ModPublic::g_bModified = false;
     ModPublic::ReleaseDatabase();
     AppInstance::ReleaseLock();
     m_folder = std::make_unique<QTemporaryDir>();
