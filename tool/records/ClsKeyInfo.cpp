@@ -204,6 +204,16 @@ void ClsKeyInfo::MoveTo(int loop, int panel)
         m_rowPlace = RowPlace {};
 }
 
+void ClsKeyInfo::RenumberLoop(int from, int to)
+{
+    if (m_rowPlace.loop != kAtOwnPlace && m_rowPlace.loop == from)
+        m_rowPlace.loop = static_cast<std::int16_t>(to);
+    if (m_loopnum == from)
+        Setloopnum(to);
+    if (m_rowPlace.loop == m_loopnum && m_rowPlace.panel == m_panelnum)
+        m_rowPlace = RowPlace {};
+}
+
 bool ClsKeyInfo::Refresh()
 {
     if (m_ModifyFlag == RecordState::kUnchanged || m_ModifyFlag == RecordState::kNew)

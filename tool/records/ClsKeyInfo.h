@@ -142,6 +142,10 @@ public:
     // Gives the key another loop and panel. A key that has a stored row remembers where the row is
     // until its next save moves it.
     void MoveTo(int loop, int panel);
+    // Loop `from` takes the number `to`: the key takes it where the key is on that loop, and, apart from
+    // that, the place of its stored row takes it where the row is under that loop (the loop's rows take
+    // the number with it). A key moved away from the loop keeps its own place.
+    void RenumberLoop(int from, int to);
     // The loop and panel its stored row is under (its own while it has not moved), and setting them
     // back (a save that rolled back).
     struct RowPlace {

@@ -983,11 +983,12 @@ void HandKeyBinding::RenumberLoop(ClsLoopInfo& loop, int newNumber)
     for (const auto& d : loop.Devices())
         if (d)
             d->SetLoopNumber(newNumber);
-    for (const auto& panel : loop.handkeys())
-        if (panel)
-            for (const auto& key : *panel)
-                if (key)
-                    key->Setloopnum(newNumber);
+    // A key is renumbered by the loop it names, not by the panel holding it: a key moved to another loop
+    // stays in the panel it was read into until the next start. Its stored row, still where it was
+    // written, moves with the rows of its loop.
+    if (!m_flat)
+        for (const auto& key : Keys())
+            key->RenumberLoop(oldNumber, newNumber);
     for (const auto& d : following)
         setDeviceEnd(*d, newNumber, d->traynum(), d->traycode());
     for (const auto& key : bound)

@@ -135,9 +135,12 @@ public:
     void MoveKey(ClsKeyInfo& key, int loop, int panel, int number);
     // After the device's code, type or address changed: the key it is bound to follows.
     void FollowDevice(ClsDevInfo& device);
-    // The loop takes a new number, and its devices and keys with it: each key keeps naming its device, and
-    // every device whose end names the loop names it by the new number. The ends of the bindings that move are marked
-    // changed. A flat list's keys belong to no loop: only the loop's number changes.
+    // The loop takes a new number, and its devices and keys with it: every key on the loop (by the loop it
+    // names, wherever it is held: a key moved to another loop stays, one moved onto the loop follows) keeps
+    // naming its device, and every device whose end names the loop names it by the new number. A key whose
+    // stored row is still under the loop (moved since its row was written) finds the row under the new
+    // number, as the loop's rows take it. The ends of the bindings that move are marked changed. A flat
+    // list's keys belong to no loop: only the loop's number changes.
     void RenumberLoop(ClsLoopInfo& loop, int newNumber);
     // A save's part of the same, for a device changed since it was stored: the key it names, where no other
     // device is bound to it, takes the device's code, type and address. No other end changes: a save frees

@@ -429,6 +429,7 @@ TEST_F(HandKeyBindingTest, ARenumberedLoopKeepsTheBindingsOfItsKeys)
         EXPECT_TRUE(binding->Disagreements().empty()) << f.name;
         if (f.flat) {
             EXPECT_EQ(bound->ModifyFlag(), RecordState::kUnchanged) << at("a flat list's keys name no loop");
+            EXPECT_EQ(k->loopnum(), 1) << at("a flat list's key keeps its stored loop column");
             continue;
         }
         EXPECT_EQ(k->loopnum(), 7) << f.name;
@@ -436,6 +437,65 @@ TEST_F(HandKeyBindingTest, ARenumberedLoopKeepsTheBindingsOfItsKeys)
         EXPECT_EQ(bound->ModifyFlag(), RecordState::kModified) << f.name;
         EXPECT_EQ(k->ModifyFlag(), RecordState::kModified) << f.name;
         EXPECT_EQ(binding->KeyAt(1, 1, 5), nullptr) << f.name;
+    }
+}
+
+// A key moved to another loop or panel stays in the panel it was read into, its stored row where it was
+// written until a save. A renumber gives the new number to the keys that name the renumbered loop,
+// wherever they are held, and apart from that to the stored row place of the keys whose rows are under
+// that loop (those rows move with the loop's rows); a key moved elsewhere keeps its place and device.
+TEST_F(HandKeyBindingTest, ARenumberTakesTheKeysThatNameTheLoopAndTheRowsUnderIt)
+{
+    struct Case {
+        const char* name;
+        int toLoop, toPanel; // where key 5 of loop 1's panel 1 is moved (as key 9)
+        int renumbered; // the loop given number 7
+        int keyLoop, rowLoop; // the key's loop and its stored row's loop after the renumber
+    };
+    const Case cases[] = {
+        { "moved away, its former loop renumbered", 2, 1, 1, 2, 7 },
+        { "moved away, the loop it went to renumbered", 2, 1, 2, 7, 1 },
+        { "moved to another panel of the renumbered loop", 1, 2, 1, 7, 7 },
+        { "moved away, another loop renumbered", 2, 1, 3, 2, 1 },
+    };
+    for (const auto& [f, withIndex] : withAndWithoutIndex()) {
+        if (f.flat)
+            continue; // a flat list's keys name no loop and are never moved to one
+        for (const Case& c : cases) {
+            exec("delete from deviceinfo");
+            exec("delete from KeyInfo");
+            build(f, withIndex);
+            controller->loops().Add(newLoop(3), NumberKey(3));
+            const std::string where = at(c.name);
+            auto d = dev(2, 3);
+            auto k = key(5);
+            ASSERT_TRUE(binding->Bind(*d, *k)) << where;
+            storeAll();
+            binding->MoveKey(*k, c.toLoop, c.toPanel, 9);
+            ASSERT_EQ(k->RowLoop(), 1) << where;
+
+            ClsLoopInfo& loop = **controller->loops().Item(NumberKey(c.renumbered));
+            binding->RenumberLoop(loop, 7);
+            EXPECT_EQ(k->loopnum(), c.keyLoop) << where;
+            EXPECT_EQ(k->panelnum(), c.toPanel) << where;
+            EXPECT_EQ(k->RowLoop(), c.rowLoop) << where;
+            EXPECT_EQ(k->RowPanel(), 1) << where;
+            EXPECT_EQ(binding->KeyAt(c.keyLoop, c.toPanel, 9), k) << where;
+            EXPECT_TRUE(binding->Bound(*d, *k)) << where;
+            EXPECT_EQ(d->trayroad(), c.keyLoop) << where;
+            EXPECT_TRUE(binding->Disagreements().empty()) << where;
+
+            // The loop's rows take the number as the loop bar moves them; the key's save then finds its
+            // row and moves it to the key's place: one row, where the key is.
+            exec(QStringLiteral("update KeyInfo set loopnum = 7 where loopnum = %1").arg(c.renumbered));
+            ASSERT_TRUE(k->Save()) << where;
+            EXPECT_EQ(scalar("select group_concat(loopnum || '/' || panelnum || '/' || KeyNum) from KeyInfo "
+                             "where ID = 5")
+                          .toString()
+                          .toStdString(),
+                std::to_string(c.keyLoop) + "/" + std::to_string(c.toPanel) + "/9")
+                << where;
+        }
     }
 }
 
