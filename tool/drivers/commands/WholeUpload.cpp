@@ -82,6 +82,28 @@ StoredItemRules::LoopPanels HeldPanels(ClsControlInfoDriver& driver, int loopNum
     }
     return held;
 }
+
+// The number of the controller's first loop (by position) where it holds what the family hangs on that
+// loop: the broadcast/telephone panels of a family that keeps them on the first loop only, or the devices
+// its flat key list names by address. 0 where it holds none of them. A loop placed in front of it would
+// take these over, and after a save and a restart the panels stored on it would no longer be read.
+int FirstLoopHoldingItems(ClsControlInfoDriver& driver)
+{
+    const std::shared_ptr<ClsLoopInfo>* first = driver.loops().Item(1);
+    if (!first || !*first)
+        return 0;
+    const int number = (*first)->LoopNumber();
+    const StoredItemRules::LoopPanels held = HeldPanels(driver, number);
+    if (held.firstLoopOnly && held.broadCast && (*first)->BroadCasts().Count() > 0)
+        return number;
+    const HandKeyBinding binding(driver);
+    if (!binding.FlatList())
+        return 0;
+    for (const std::shared_ptr<ClsKeyInfo>& key : binding.Keys())
+        if (key && binding.NamesADevice(*key))
+            return number;
+    return 0;
+}
 } // namespace
 
 WholeUpload::WholeUpload(ClsControlInfoDriver& driver)
@@ -297,7 +319,17 @@ void WholeUpload::CreateUploadLoops(int count)
         tag.SetNodeType(kControllerNode, m_driver.shared_from_this(), m_driver.ControllerID());
         controllerNode = views->ControllerTreeNode(tag.Getkey().value_or(QString()));
     }
+    // The loops below a first loop that holds the panels or the keys' devices are not made: the
+    // upload says so, and the loops it could not read keep it from claiming success.
+    const int keptFirst = FirstLoopHoldingItems(m_driver);
     for (int l = 1; l <= count; ++l) {
+        if (l < keptFirst && !m_driver.loops().Contains(NumberKey(l))) {
+            ++m_failed;
+            RowTransfer::WriteLine(kFailure + QStringLiteral("回路 ") + QString::number(l)
+                + QStringLiteral(" 未建立和上传，它会取代挂着消防广播/电话盘和手动键的回路 ")
+                + QString::number(keptFirst));
+            continue;
+        }
         if (m_driver.loops().Count() >= kMaxLoops) {
             prompter::MsgBox(
                 QStringLiteral("系统最大回路数为99"), prompter::vbOKOnly, QStringLiteral("提示"));
