@@ -323,7 +323,10 @@ void WholeUpload::CreateUploadLoops(int count)
     // upload says so, and the loops it could not read keep it from claiming success.
     const int keptFirst = FirstLoopHoldingItems(m_driver);
     for (int l = 1; l <= count; ++l) {
-        if (l < keptFirst && !m_driver.loops().Contains(NumberKey(l))) {
+        // A loop the controller holds is read as it is: only a loop to be made meets the 99-loop limit.
+        if (m_driver.loops().Contains(NumberKey(l)))
+            continue;
+        if (l < keptFirst) {
             ++m_failed;
             RowTransfer::WriteLine(kFailure + QStringLiteral("回路 ") + QString::number(l)
                 + QStringLiteral(" 未建立和上传，它会取代挂着消防广播/电话盘和手动键的回路 ")
@@ -335,8 +338,6 @@ void WholeUpload::CreateUploadLoops(int count)
                 QStringLiteral("系统最大回路数为99"), prompter::vbOKOnly, QStringLiteral("提示"));
             return;
         }
-        if (m_driver.loops().Contains(NumberKey(l)))
-            continue;
         const std::shared_ptr<ClsLoopInfo> loop = m_driver.Records().newLoop();
         loop->SetLoopNumber(l);
         loop->SetControllerID(m_driver.ControllerID());
