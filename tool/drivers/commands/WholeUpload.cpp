@@ -44,6 +44,13 @@ QString BroadCastWord(int kind)
     return kind == ClsBroadCast::kTelephoneType ? QStringLiteral("消防电话") : QStringLiteral("消防广播");
 }
 
+// The kind the project holds a broadcast/telephone panel as: its first key's type (0 without one).
+int FirstKeyKind(const BroadCastPanel& panel)
+{
+    const std::shared_ptr<ClsBroadCast>* first = panel.Item(1);
+    return first && *first ? (*first)->BroadCastType() : 0;
+}
+
 QString Digits(int value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -214,6 +221,20 @@ bool WholeUpload::heldPanelKeys(const Panel& panel, int max, const QString& tail
     }
     endStage();
     return true;
+}
+
+template <typename Panel, typename Describe>
+bool WholeUpload::heldBroadCastKeys(
+    ClsLoopInfo& loop, int panelNumber, Panel& panel, int heldKind, const QString& tail, Describe describe)
+{
+    std::vector<const ClsBroadCast*> read;
+    const bool goesOn = heldPanelKeys(
+        panel, panel.Count(), tail, describe, [&](const ClsBroadCast& key) { read.push_back(&key); });
+    // The panel is of the kind its first key read has (the project's may have been changed since): its
+    // free keys and its node follow.
+    if (const int kind = BroadCastPanelReader::TakeKindOfFirstRead(panel, read, heldKind))
+        BroadCastPanes(m_driver).ShowPanelKind(loop, panelNumber, kind);
+    return goesOn;
 }
 
 void WholeUpload::Run()
@@ -567,27 +588,17 @@ bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
         // A panel the project holds: its keys are read in place as a held multi-line panel's points
         // are, named by the panel's kind (its first key's type), and the panel stays. A failed key has
         // the line the upload without totals writes, unless the family names its keys itself.
-        const std::shared_ptr<ClsBroadCast>* first = (*held)->Item(1);
-        const int heldKind = first && *first ? (*first)->BroadCastType() : 0;
+        const int heldKind = FirstKeyKind(**held);
         const QString word = BroadCastWord(heldKind);
         const QString loopText = kInLoop + QString::number(loopNumber);
-        std::vector<const ClsBroadCast*> read;
-        const bool goesOn = nestedStage([&] {
-            return heldPanelKeys(
-                **held, (*held)->Count(), loopText,
-                [&](const ClsBroadCast& key) {
-                    return HeldKey { rules().broadCastKeyFailureLine
-                            ? broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo())
-                            : HeldBroadCastFailure(word, key, loopText),
-                        QStringLiteral(" ") + word + QStringLiteral(":") };
-                },
-                [&](const ClsBroadCast& key) { read.push_back(&key); });
+        return nestedStage([&] {
+            return heldBroadCastKeys(loop, panelNumber, **held, heldKind, loopText, [&](const ClsBroadCast& key) {
+                return HeldKey { rules().broadCastKeyFailureLine
+                        ? broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo())
+                        : HeldBroadCastFailure(word, key, loopText),
+                    QStringLiteral(" ") + word + QStringLiteral(":") };
+            });
         });
-        // The panel is of the kind its first key read has (the project's may have been changed since):
-        // its other keys and its node follow.
-        if (const int kind = BroadCastPanelReader::TakeKindOfFirstRead(**held, read, heldKind))
-            BroadCastPanes(m_driver).ShowPanelKind(loop, panelNumber, kind);
-        return goesOn;
     }
     int read = 0;
     const auto keyDone = [&](const ClsBroadCast& key, bool ok, int kind) {
@@ -782,10 +793,15 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
         const QString kind = BroadCastWord(type);
         return HeldKey { HeldBroadCastFailure(kind, point, loopText), QStringLiteral(" ") + kind + QStringLiteral(":") };
     };
-    if (!PanelWalk::EachPanel(loop.BroadCasts(), [&](const BroadCastPanel& panel, int) {
-            return heldPanelKeys(panel, panel.Count(), loopText, describe);
-        }))
-        return false;
+    // The panels that hold keys, each by its number (its place among the loop's panels).
+    int panelNumber = 0;
+    for (const std::shared_ptr<BroadCastPanel>& panel : loop.BroadCasts()) {
+        ++panelNumber;
+        if (!panel || panel->Count() == 0)
+            continue;
+        if (!heldBroadCastKeys(loop, panelNumber, *panel, FirstKeyKind(*panel), loopText, describe))
+            return false;
+    }
     m_earlyEnd = earlyEnd;
     return true;
 }

@@ -189,6 +189,13 @@ private:
     // holds (not after an empty answer that agrees with a free key). False when the command has ended.
     template <typename Panel, typename Describe, typename OnRead = std::nullptr_t>
     bool heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe, OnRead onRead = nullptr);
+    // The keys of broadcast/telephone panel `panelNumber` of `loop`, which the project holds as kind
+    // `heldKind`, read in place (heldPanelKeys, `describe` naming each key). The panel is then of the kind
+    // its first key read has: where that is the other kind, its free keys and its node take it
+    // (BroadCastPanelReader::TakeKindOfFirstRead). False when the command has ended.
+    template <typename Panel, typename Describe>
+    bool heldBroadCastKeys(
+        ClsLoopInfo& loop, int panelNumber, Panel& panel, int heldKind, const QString& tail, Describe describe);
     // Runs `read` (a stage of its own) inside the stage that is running, which then goes on where it
     // was. False when the command has ended.
     bool nestedStage(const std::function<bool()>& read);
