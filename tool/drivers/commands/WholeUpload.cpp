@@ -759,8 +759,7 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
     // panels. Free keys are no exception here: the panel's own keys, which may hold what the project lacks,
     // stay unread, so the upload is no success.
     const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried;
-    if (refusal && !m_keysRefusalWritten
-        && PanelWalk::AnyItem(loop.handkeys(), [](const ClsKeyInfo&) { return true; })) {
+    if (refusal && !m_keysRefusalWritten && PanelWalk::HoldsItems(loop.handkeys())) {
         RowTransfer::WriteLine(*refusal);
         m_keysRefusalWritten = true;
     }
