@@ -403,6 +403,16 @@ const Expected kExpected[] = {
             QStringLiteral("-broadcast panel 2.1 kind 12"), QStringLiteral("-broadcast panel 2.2 kind 14") } },
     { "f310-first-loop-2.sql", 2, "the 310's sheets name loop 1 alone: loop 1 is added", {}, {},
         { QStringLiteral("+loop 1") } },
+    // The same with a key bound to the device of loop 2: loop 1, added, is the first loop the key list
+    // names, so the device comes back without its key.
+    { "f310-first-loop-2-keys.sql", 1,
+        "the 310's sheets name loop 1 alone: loop 1 is added, the panels of loop 2 stay out and its device's key "
+        "is not carried",
+        {}, {},
+        { QStringLiteral("+device 2/1 code 502001 type 12 property 1 “二楼广播” key 0"), QStringLiteral("+loop 1"),
+            QStringLiteral("-broadcast 2.1.1 code 502001 type 12"), QStringLiteral("-broadcast panel 2.1 kind 12"),
+            QStringLiteral("-broadcast panel 2.2 kind 14"),
+            QStringLiteral("-device 2/1 code 502001 type 12 property 1 “二楼广播” key 1") } },
     { "f310-round-trip.sql", 1, kTrimmed,
         { QStringLiteral("设备定义第5行的描述“ 前室”首尾有空格，已去掉空格，改为“前室”") },
         {},

@@ -1,8 +1,9 @@
 // A broadcast panel the project holds, turned into a telephone panel in the project only ("转换为消防电话盘")
 // and then read back from the panel, which still holds a broadcast panel: the panel read is a broadcast
 // panel again, whole - its free keys the panel answers empty take that kind too - and its tree node and
-// pane follow it at once, through the controller page's whole upload and the telephone pane's "upload
-// all". The rows saved are of one kind. Driven on the real window against a simulated 4600 panel.
+// pane follow it at once, through the controller page's whole upload (with the panel's totals and
+// without them) and the telephone pane's "upload all". The rows saved are of one kind. Driven on the
+// real window against a simulated 4600 panel.
 #include "ScenarioRunner.h"
 
 #include <QString>
@@ -31,6 +32,12 @@ void PrintTo(const Case& c, std::ostream* os)
 const Case kCases[] = {
     { "whole_upload",
         { QStringLiteral("click tree key1CONTROLLER1"), QStringLiteral("answer 是 是 确定"),
+            QStringLiteral("toolbar TBLControllerInfor upload"),
+            QStringLiteral("expect msgwindow contains \"上传 控制器完成\"") },
+        { QStringLiteral("answer 是 是"), QStringLiteral("close"), QStringLiteral("expect main closed") } },
+    // The panel's totals declined: the keys the project holds are read again in place.
+    { "whole_upload_without_totals",
+        { QStringLiteral("click tree key1CONTROLLER1"), QStringLiteral("answer 否 确定 是 是 确定"),
             QStringLiteral("toolbar TBLControllerInfor upload"),
             QStringLiteral("expect msgwindow contains \"上传 控制器完成\"") },
         { QStringLiteral("answer 是 是"), QStringLiteral("close"), QStringLiteral("expect main closed") } },

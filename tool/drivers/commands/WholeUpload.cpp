@@ -44,6 +44,13 @@ QString BroadCastWord(int kind)
     return kind == ClsBroadCast::kTelephoneType ? QStringLiteral("消防电话") : QStringLiteral("消防广播");
 }
 
+// The kind the project holds a broadcast/telephone panel as: its first key's type (0 without one).
+int FirstKeyKind(const BroadCastPanel& panel)
+{
+    const std::shared_ptr<ClsBroadCast>* first = panel.Item(1);
+    return first && *first ? (*first)->BroadCastType() : 0;
+}
+
 QString Digits(int value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -81,6 +88,28 @@ StoredItemRules::LoopPanels HeldPanels(ClsControlInfoDriver& driver, int loopNum
             return {};
     }
     return held;
+}
+
+// The number of the controller's first loop (by position) where it holds what the family hangs on that
+// loop: the broadcast/telephone panels of a family that keeps them on the first loop only, or the devices
+// its flat key list names by address. 0 where it holds none of them. A loop placed in front of it would
+// take these over, and after a save and a restart the panels stored on it would no longer be read.
+int FirstLoopHoldingItems(ClsControlInfoDriver& driver)
+{
+    const std::shared_ptr<ClsLoopInfo>* first = driver.loops().Item(1);
+    if (!first || !*first)
+        return 0;
+    const int number = (*first)->LoopNumber();
+    const StoredItemRules::LoopPanels held = HeldPanels(driver, number);
+    if (held.firstLoopOnly && held.broadCast && (*first)->BroadCasts().Count() > 0)
+        return number;
+    const HandKeyBinding binding(driver);
+    if (!binding.FlatList())
+        return 0;
+    for (const std::shared_ptr<ClsKeyInfo>& key : binding.Keys())
+        if (key && binding.NamesADevice(*key))
+            return number;
+    return 0;
 }
 } // namespace
 
@@ -193,6 +222,20 @@ bool WholeUpload::heldPanelKeys(const Panel& panel, int max, const QString& tail
     }
     endStage();
     return true;
+}
+
+template <typename Panel, typename Describe>
+bool WholeUpload::heldBroadCastKeys(
+    ClsLoopInfo& loop, int panelNumber, Panel& panel, int heldKind, const QString& tail, Describe describe)
+{
+    std::vector<const ClsBroadCast*> read;
+    const bool goesOn = heldPanelKeys(
+        panel, panel.Count(), tail, describe, [&](const ClsBroadCast& key) { read.push_back(&key); });
+    // The panel is of the kind its first key read has (the project's may have been changed since): its
+    // free keys and its node follow.
+    if (const int kind = BroadCastPanelReader::TakeKindOfFirstRead(panel, read, heldKind))
+        BroadCastPanes(m_driver).ShowPanelKind(loop, panelNumber, kind);
+    return goesOn;
 }
 
 void WholeUpload::Run()
@@ -318,14 +361,25 @@ void WholeUpload::CreateUploadLoops(int count)
         tag.SetNodeType(kControllerNode, m_driver.shared_from_this(), m_driver.ControllerID());
         controllerNode = views->ControllerTreeNode(tag.Getkey().value_or(QString()));
     }
+    // The loops below a first loop that holds the panels or the keys' devices are not made: the
+    // upload says so, and the loops it could not read keep it from claiming success.
+    const int keptFirst = FirstLoopHoldingItems(m_driver);
     for (int l = 1; l <= count; ++l) {
+        // A loop the controller holds is read as it is: only a loop to be made meets the 99-loop limit.
+        if (m_driver.loops().Contains(NumberKey(l)))
+            continue;
+        if (l < keptFirst) {
+            ++m_failed;
+            RowTransfer::WriteLine(kFailure + QStringLiteral("回路 ") + QString::number(l)
+                + QStringLiteral(" 未建立和上传，它会取代挂着消防广播/电话盘和手动键的回路 ")
+                + QString::number(keptFirst));
+            continue;
+        }
         if (m_driver.loops().Count() >= kMaxLoops) {
             prompter::MsgBox(
                 QStringLiteral("系统最大回路数为99"), prompter::vbOKOnly, QStringLiteral("提示"));
             return;
         }
-        if (m_driver.loops().Contains(NumberKey(l)))
-            continue;
         const std::shared_ptr<ClsLoopInfo> loop = m_driver.Records().newLoop();
         loop->SetLoopNumber(l);
         loop->SetControllerID(m_driver.ControllerID());
@@ -626,27 +680,17 @@ bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
         // A panel the project holds: its keys are read in place as a held multi-line panel's points
         // are, named by the panel's kind (its first key's type), and the panel stays. A failed key has
         // the line the upload without totals writes, unless the family names its keys itself.
-        const std::shared_ptr<ClsBroadCast>* first = (*held)->Item(1);
-        const int heldKind = first && *first ? (*first)->BroadCastType() : 0;
+        const int heldKind = FirstKeyKind(**held);
         const QString word = BroadCastWord(heldKind);
         const QString loopText = kInLoop + QString::number(loopNumber);
-        std::vector<const ClsBroadCast*> read;
-        const bool goesOn = nestedStage([&] {
-            return heldPanelKeys(
-                **held, (*held)->Count(), loopText,
-                [&](const ClsBroadCast& key) {
-                    return HeldKey { rules().broadCastKeyFailureLine
-                            ? broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo())
-                            : HeldBroadCastFailure(word, key, loopText),
-                        QStringLiteral(" ") + word + QStringLiteral(":") };
-                },
-                [&](const ClsBroadCast& key) { read.push_back(&key); });
+        return nestedStage([&] {
+            return heldBroadCastKeys(loop, panelNumber, **held, heldKind, loopText, [&](const ClsBroadCast& key) {
+                return HeldKey { rules().broadCastKeyFailureLine
+                        ? broadCastKeyFailure(word, loopNumber, panelNumber, key.KeyNo())
+                        : HeldBroadCastFailure(word, key, loopText),
+                    QStringLiteral(" ") + word + QStringLiteral(":") };
+            });
         });
-        // The panel is of the kind its first key read has (the project's may have been changed since):
-        // its other keys and its node follow.
-        if (const int kind = BroadCastPanelReader::TakeKindOfFirstRead(**held, read, heldKind))
-            BroadCastPanes(m_driver).ShowPanelKind(loop, panelNumber, kind);
-        return goesOn;
     }
     int read = 0;
     const auto keyDone = [&](const ClsBroadCast& key, bool ok, int kind) {
@@ -834,10 +878,15 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
         const QString kind = BroadCastWord(type);
         return HeldKey { HeldBroadCastFailure(kind, point, loopText), QStringLiteral(" ") + kind + QStringLiteral(":") };
     };
-    if (!PanelWalk::EachPanel(loop.BroadCasts(), [&](const BroadCastPanel& panel, int) {
-            return heldPanelKeys(panel, panel.Count(), loopText, describe);
-        }))
-        return false;
+    // The panels that hold keys, each by its number (its place among the loop's panels).
+    int panelNumber = 0;
+    for (const std::shared_ptr<BroadCastPanel>& panel : loop.BroadCasts()) {
+        ++panelNumber;
+        if (!panel || panel->Count() == 0)
+            continue;
+        if (!heldBroadCastKeys(loop, panelNumber, *panel, FirstKeyKind(*panel), loopText, describe))
+            return false;
+    }
     m_earlyEnd = earlyEnd;
     return true;
 }

@@ -67,7 +67,10 @@ public:
     // loops and, under the controller's node, to the tree (the loop menu's commands that give a new
     // controller's first loop its first panels are refused while the upload runs: the upload reads the
     // panels the panel holds). At 99 loops:
-    // "系统最大回路数为99" and no further loop.
+    // "系统最大回路数为99" and no further loop; the loops it holds never bring the box. A loop numbered
+    // below the controller's first loop is not made where that loop holds what the family hangs on its
+    // first loop (the broadcast/telephone panels, the devices a flat key list names): it would take them
+    // over. Each such loop has its failure line and counts as a failed item.
     void CreateUploadLoops(int count);
     // The code of a device record created for (loop, address): the controller digit (the panel address,
     // 9 above 9), the loop in two digits and the address in three.
@@ -202,6 +205,13 @@ private:
     // holds (not after an empty answer that agrees with a free key). False when the command has ended.
     template <typename Panel, typename Describe, typename OnRead = std::nullptr_t>
     bool heldPanelKeys(const Panel& panel, int max, const QString& tail, Describe describe, OnRead onRead = nullptr);
+    // The keys of broadcast/telephone panel `panelNumber` of `loop`, which the project holds as kind
+    // `heldKind`, read in place (heldPanelKeys, `describe` naming each key). The panel is then of the kind
+    // its first key read has: where that is the other kind, its free keys and its node take it
+    // (BroadCastPanelReader::TakeKindOfFirstRead). False when the command has ended.
+    template <typename Panel, typename Describe>
+    bool heldBroadCastKeys(
+        ClsLoopInfo& loop, int panelNumber, Panel& panel, int heldKind, const QString& tail, Describe describe);
     // Runs `read` (a stage of its own) inside the stage that is running, which then goes on where it
     // was. False when the command has ended.
     bool nestedStage(const std::function<bool()>& read);

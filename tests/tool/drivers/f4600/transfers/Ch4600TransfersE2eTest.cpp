@@ -806,6 +806,56 @@ TEST_F(Ch4600TransfersE2eTest, WholeUploadMakesNoLoopBeyondNinetyNine)
     EXPECT_TRUE(ModPublic::g_bModified);
 }
 
+// A controller that already holds 99 loops: the box comes only when the panel reports a loop the
+// controller lacks, never for the loops it holds; the upload reads them and ends with its closing line.
+TEST_F(Ch4600TransfersE2eTest, ControllerWithNinetyNineLoopsGetsTheBoxOnlyForALoopToBeMade)
+{
+    constexpr int kMaxLoops = 99;
+    const QString tooManyLoops = QStringLiteral("系统最大回路数为99");
+    struct Case {
+        const char* what;
+        int panelLoops;
+        int boxes;
+    };
+    const Case cases[] = {
+        { "the panel reports the 99 loops held", kMaxLoops, 0 },
+        { "the panel reports fewer loops", 3, 0 },
+        { "the panel reports loops beyond 99", 120, 1 },
+    };
+    FillController(*m_driver);
+    SendTheBatch(Batch::WithKeys);
+    Click(QStringLiteral("download"), kController);
+    ASSERT_FALSE(Logged(kUnsent)) << Log();
+    int controllerId = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_line.WithPanel([&](panelsim::SimPanel& panel) {
+            panel.Store().Set(QStringLiteral("panel"), QStringLiteral("loops"), c.panelLoops);
+        });
+        NewClient(false);
+        m_driver = NewDriver(++controllerId);
+        // Loops 1 to 99, without devices: nothing of them needs to be made.
+        for (int l = 1; l <= kMaxLoops; ++l) {
+            const std::shared_ptr<ClsLoopInfo> loop = m_driver->Records().newLoop();
+            loop->SetLoopNumber(l);
+            loop->SetControllerID(m_driver->ControllerID());
+            ASSERT_EQ(m_driver->loops().Add(loop, NumberKey(l)), CollectionError::None);
+        }
+        const qsizetype before = m_prompter->shownTexts().count(tooManyLoops);
+        FrmMsgBox::Unload();
+        ReadThePanel();
+        if (c.boxes > 0)
+            m_prompter->answerMsgBox(tooManyLoops, prompter::vbOK);
+        Click(QStringLiteral("upload"), kController);
+        EXPECT_FALSE(ModPublic::g_bOperating);
+        EXPECT_EQ(m_prompter->pendingAnswers(), 0u);
+        EXPECT_EQ(m_prompter->shownTexts().count(tooManyLoops) - before, c.boxes)
+            << m_prompter->shownTexts().join('|').toStdString();
+        EXPECT_EQ(m_driver->loops().Count(), kMaxLoops);
+        EXPECT_TRUE(Logged(QStringLiteral("上传 控制器"))) << Log();
+    }
+}
+
 // The equation list's reads: the selected rows read without a status text; "uploadall" on a panel whose
 // totals cannot be read ends without a line and leaves the list; a slot read empty makes no row and no
 // record, the rows after it following on; nor does a whole upload store it.
