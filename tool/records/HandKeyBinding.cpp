@@ -1107,6 +1107,17 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
     }
 }
 
+void HandKeyBinding::FollowChangedDevices(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys)
+{
+    for (const auto& key : keys) {
+        if (!key)
+            continue;
+        for (const auto& d : devicesNaming(*key))
+            if (d->ModifyFlag() != RecordState::kUnchanged)
+                CarryToKey(*d);
+    }
+}
+
 std::vector<HandKeyBinding::Disagreement> HandKeyBinding::Disagreements() const
 {
     using Kind = Disagreement::Kind;

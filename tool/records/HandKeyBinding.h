@@ -161,6 +161,12 @@ public:
     // row takes the free end. Other fields and the modified flags stay.
     void PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys,
         const std::vector<std::shared_ptr<ClsDevInfo>>& devices);
+    // After a key pane read its keys back from their rows: a key bound to a device changed since it was
+    // stored takes that device's code, type and address again, as the device's save carries them
+    // (CarryToKey). Reading the keys back takes back what was done to the keys, not the devices' own edits,
+    // which the keys had followed: no key is left naming a code or type its device no longer holds, and a
+    // later save of the keys writes the binding as the device's save will.
+    void FollowChangedDevices(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys);
 
     // ---- taking a try back
     // The record's binding end as it is now (a key's code, address, type and the text a binding act gave

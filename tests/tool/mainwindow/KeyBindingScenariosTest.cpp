@@ -23,6 +23,9 @@
 //    start of the device's text.
 //  - Escape in a key cell of the device grid, after a key was typed: the cells and both ends of every
 //    binding are as before the edit, in every family.
+//  - a bound device's code or type edited in its grid and not saved, then the keys' pane's refresh
+//    answered 是 and its save: the key keeps naming the device as it is now, in memory and in the file, and
+//    the device's save afterwards stores the two bound.
 #include "ScenarioRunner.h"
 
 #include <QString>
@@ -918,4 +921,123 @@ INSTANTIATE_TEST_SUITE_P(Table, RefreshedPanelTest,
     ::testing::Values(RefreshedPanelCase { "Discarded740", 1, false }, RefreshedPanelCase { "Discarded4600", 2, false },
         RefreshedPanelCase { "Saved740", 1, true }, RefreshedPanelCase { "Saved4600", 2, true }),
     [](const ::testing::TestParamInfo<RefreshedPanelCase>& info) { return std::string(info.param.name); });
+
+// ---- the keys' pane's refresh after a bound device was edited -------------------------------------------
+
+struct KeyRefreshCase {
+    const char* name;
+    const char* fixture;
+    QString deviceNode; // the tree node of the device's loop
+    QStringList edit; // the device's code or type edited in its grid, not saved; the key follows
+    QString handKeyNode; // the tree node of the keys' pane
+    int keyRow, keyColumn; // the bound key's cell there naming the device
+    QString code; // the device's code after the edit, which the key names before and after the refresh
+    // A type edited: the keys' pane's save stores the key with the new type while the device's row keeps the
+    // old one until the device's save, so the file's ends agree again only after that save.
+    bool typeEdited;
+    QStringList stored; // the device's row and the key's row after the keys' pane's save and the device's
+};
+
+void PrintTo(const KeyRefreshCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeyRefreshTest : public ::testing::TestWithParam<KeyRefreshCase>
+{
+};
+
+// The refresh reads back what was done on the keys, not the device's edit the key followed: the key still
+// names the device as it is now, so memory agrees with itself, the keys' pane's save stores no key naming
+// a code its device no longer holds, and the device's save then stores both ends bound, also after a
+// restart without the whole save.
+TEST_P(KeyRefreshTest, KeepsTheKeyNamingTheEditedDevice)
+{
+    const KeyRefreshCase& c = GetParam();
+    const QString keyCell
+        = QStringLiteral("expect cell MSFGridHandKeyDetail %1 %2 ").arg(c.keyRow).arg(c.keyColumn) + c.code;
+    QStringList script = Start(c.fixture);
+    script << QStringLiteral("click tree ") + c.deviceNode << c.edit << QStringLiteral("expect held agree")
+           << QStringLiteral("click tree ") + c.handKeyNode << keyCell << QStringLiteral("answer 是")
+           << QStringLiteral("toolbar TLBHandKeyDetail refresh") << QStringLiteral("expect held agree")
+           << keyCell << QStringLiteral("toolbar TLBHandKeyDetail save")
+           << QStringLiteral("expect msgwindow lacks 数据库错误") << QStringLiteral("expect held agree");
+    if (!c.typeEdited)
+        script << QStringLiteral("expect bindings agree");
+    script << QStringLiteral("click tree ") + c.deviceNode << QStringLiteral("toolbar TLBDevicesDetail save")
+           << QStringLiteral("expect bindings agree") << c.stored << kQuitUnsavedAndRestart
+           << QStringLiteral("expect bindings agree") << c.stored;
+    EXPECT_EQ(RunScript(script).toStdString(), "");
+}
+
+// The stored device row, as "code/type/loop/panel/key".
+QString DeviceRow(int controller, int loop, int onecode)
+{
+    return ExpectDb(
+        QStringLiteral("select DeviceNumber||'/'||DeviceType||'/'||trayroad||'/'||traynum||'/'||traycode "
+                       "from deviceinfo where ControllerID = %1 and LoopNumber = %2 and onecode = %3")
+            .arg(controller)
+            .arg(loop)
+            .arg(onecode));
+}
+
+// Device 2 of key-taken.sql (on key 5 of loop 1's panel 1) given code C01099 (C the controller) or type 7.
+KeyRefreshCase TakenKey(const char* name, int controller, bool type)
+{
+    const QString code = type ? Code(controller, 2) : QString::number(controller) + QStringLiteral("01099");
+    QStringList edit;
+    if (type)
+        edit << QStringLiteral("cell MSFGridDevicesDetail 2 4") << QStringLiteral("type 7")
+             << QStringLiteral("key Enter");
+    else
+        edit << QStringLiteral("cell MSFGridDevicesDetail 2 1") << QStringLiteral("type ") + code
+             << QStringLiteral("key Enter");
+    const int devtype = type ? 7 : 3;
+    return { name, "key-taken.sql", LoopPath(controller, 1), edit,
+        QStringLiteral("\"key%1CONTROLLER%1/回路 001/手动盘 1\"").arg(controller), 5, 5, code, type,
+        { DeviceRow(controller, 1, 2) + QStringLiteral("%1/%2/1/1/5").arg(code).arg(devtype),
+            KeyRow(controller, 1, 1, 5) + QStringLiteral("%1/2/%2/一层走廊").arg(code).arg(devtype) } };
+}
+
+// Device 320101 of ts4600-bound-to-missing-panel.sql, bound to key 3 of loop 2's panel 1, which the
+// device's first save makes; then its code 320199 or type 02 given in the grid.
+KeyRefreshCase MadePanelTS4600(const char* name, bool type)
+{
+    const QString code = type ? QStringLiteral("320101") : QStringLiteral("320199");
+    QStringList edit { QStringLiteral("cell MSFGridDevicesDetail 1 6"), QStringLiteral("type 二路改"),
+        QStringLiteral("toolbar TLBDevicesDetail save"), QStringLiteral("expect bindings agree") };
+    if (type)
+        edit << QStringLiteral("cell MSFGridDevicesDetail 1 4") << QStringLiteral("type 2")
+             << QStringLiteral("expect cell MSFGridDevicesDetail 1 4 02-温度探测器");
+    else
+        edit << QStringLiteral("cell MSFGridDevicesDetail 1 1") << QStringLiteral("type ") + code
+             << QStringLiteral("key Enter");
+    return { name, "ts4600-bound-to-missing-panel.sql", QStringLiteral("\"key1CONTROLLER1/回路 2\""), edit,
+        QStringLiteral("\"key1CONTROLLER1/回路 2/手动盘 1\""), 3, 5, code, type,
+        { DeviceRow(1, 2, 1) + QStringLiteral("%1/%2/2/1/3").arg(code).arg(type ? 102 : 101),
+            KeyRow(1, 2, 1, 3) + QStringLiteral("%1/1/%2/").arg(code).arg(type ? 2 : 1) } };
+}
+
+// The one key list of a 310 or a gas controller: device `onecode` of the first loop, on key `key`, given
+// code `code`. The list names its devices by address; its code cell shows the device's code all the same.
+KeyRefreshCase KeyList(const char* name, const char* fixture, int onecode, int key, const char* code)
+{
+    return { name, fixture, LoopPath(1, 1),
+        { QStringLiteral("cell MSFGridDevicesDetail %1 1").arg(onecode),
+            QStringLiteral("type ") + QString::fromLatin1(code), QStringLiteral("key Enter") },
+        QStringLiteral("key1HANDKEYS1"), key, 3, QString::fromLatin1(code), false,
+        { ExpectDb(
+              QStringLiteral("select DeviceNumber||'/'||traycode from deviceinfo where ControllerID = 1 and "
+                             "LoopNumber = 1 and onecode = %1")
+                  .arg(onecode))
+                + QStringLiteral("%1/%2").arg(QString::fromLatin1(code)).arg(key),
+            FlatKey(key) + QStringLiteral("%1:%2").arg(QString::fromLatin1(code)).arg(onecode) } };
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyRefreshTest,
+    ::testing::Values(TakenKey("Code740", 1, false), TakenKey("Code4600", 2, false),
+        TakenKey("Type740", 1, true), TakenKey("Type4600", 2, true), MadePanelTS4600("CodeTS4600", false),
+        MadePanelTS4600("TypeTS4600", true), KeyList("Code310", "f310-keys.sql", 1, 1, "501099"),
+        KeyList("CodeNB4600", "nb4600-keys.sql", 1, 2, "401099")),
+    [](const ::testing::TestParamInfo<KeyRefreshCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -215,12 +215,20 @@ void HandKeyCommands::refresh()
     for (int i = 1; i <= kKeysPerPanel; ++i)
         if (const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i); key && *key)
             keys.push_back(*key);
-    HandKeyBinding(m_driver).PutBackAsStored(keys, {});
+    HandKeyBinding keeper(m_driver);
+    keeper.PutBackAsStored(keys, {});
+    std::vector<std::shared_ptr<ClsKeyInfo>> readBack;
+    for (int i = 1; i <= kKeysPerPanel; ++i)
+        if (const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i); key && *key) {
+            (*key)->Refresh();
+            readBack.push_back(*key);
+        }
+    // A device edited and not saved keeps its edits: the key bound to it names it as it is now.
+    keeper.FollowChangedDevices(readBack);
     for (int i = 1; i <= kKeysPerPanel; ++i) {
         const std::shared_ptr<ClsKeyInfo>* key = (*panel)->Item(i);
         if (!key || !*key)
             continue;
-        (*key)->Refresh();
         // A key moved since it was stored is back at its place.
         grid->SetTextMatrix(i, cols.loop, QString::number((*key)->loopnum()));
         grid->SetTextMatrix(i, cols.panel, QString::number((*key)->panelnum()));

@@ -182,12 +182,16 @@ void Refresh(ClsControlInfoDriver& driver, ui::FlexGrid& grid)
     for (int row = 1; row <= last; ++row)
         if (const std::shared_ptr<ClsKeyInfo> key = keyOfRow(row))
             keys.push_back(key);
-    HandKeyBinding(driver).PutBackAsStored(keys, {});
+    HandKeyBinding keeper(driver);
+    keeper.PutBackAsStored(keys, {});
+    for (const auto& key : keys)
+        key->Refresh();
+    // A device edited and not saved keeps its edits: the key bound to it names it as it is now.
+    keeper.FollowChangedDevices(keys);
     for (int row = 1; row <= last; ++row) {
         const std::shared_ptr<ClsKeyInfo> key = keyOfRow(row);
         if (!key)
             continue;
-        key->Refresh();
         grid.SetTextMatrix(row, cols.device, key->DeviceNumber());
         grid.SetTextMatrix(row, cols.type, TypeCell(driver, key->Devtype()));
     }
