@@ -267,11 +267,13 @@ TEST_F(FrmMenuOptTest, ClearModeUnbindsTheKeysOfTheRun)
     FrmMenuOpt::clearhandkeys();
     EXPECT_EQ(Column(grid, 5), QStringList({ "000000", "000000", "000000" }));
     EXPECT_EQ(Column(grid, 4), QStringList({ "00-未定义", "00-未定义", "00-未定义" }));
-    for (auto& k : { k1, k2, k3 }) {
+    // Only the key the clear changed is marked modified; keys 2 and 3 were free already and stay
+    // unchanged.
+    for (const auto& [k, flag] : { std::pair { k1, 2 }, std::pair { k2, 0 }, std::pair { k3, 0 } }) {
         EXPECT_EQ(k->DeviceNumber(), QStringLiteral("000000"));
         EXPECT_EQ(k->DevAddress(), 0);
         EXPECT_EQ(k->Devtype(), 0);
-        EXPECT_EQ(k->ModifyFlag(), 2);
+        EXPECT_EQ(k->ModifyFlag(), flag) << k->KeyNum();
     }
     // The device of the key's code at its address, not the first loop's.
     EXPECT_EQ(d2->traycode(), 0);
