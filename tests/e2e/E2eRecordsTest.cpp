@@ -313,10 +313,8 @@ public:
         return Device { QStringLiteral("001005"), 3 };
     }
     std::optional<Device> Keyed(int oneCode) const override { return FirstWithOneCode(oneCode); }
-    std::optional<int> OneCodeOf(const QString& deviceNumber) const override
-    {
-        return deviceNumber == QStringLiteral("001005") ? std::optional<int>(kOneCode) : std::nullopt;
-    }
+    // The device names no key: a key reaches it by its address.
+    std::optional<Named> NamingKey(const QString&, int) const override { return std::nullopt; }
 };
 
 TEST_F(E2eRecordsTest, HandKey310)

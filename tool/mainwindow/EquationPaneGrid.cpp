@@ -16,8 +16,9 @@ namespace
 {
 const QString kActiveTag = QStringLiteral("1");
 const QString kInactiveTag = QStringLiteral("0");
-// The one key the number boxes let through: it overwrites the selected text with zeros.
-constexpr int kZeroKey = '0';
+// What the broadcast and telephone code boxes take from the keyboard besides Backspace: the digits of a
+// device code. Their commit pads a shorter code with zeros in front (12 is stored as 000012).
+const QString kCodeDigits = QStringLiteral("0123456789");
 } // namespace
 
 EquationPaneGrid::EquationPaneGrid(const Controls& controls, DevicePicker picker, TreeClick treeClick)
@@ -50,10 +51,10 @@ void EquationPaneGrid::Connect()
     if (m_c.TxtTelephoneDetailDeviceNumber)
         m_c.TxtTelephoneDetailDeviceNumber->onKeyPress
             = [this](int& keyAscii) { TxtTelephoneDetailDeviceNumber_KeyPress(keyAscii); };
-    // A paste or a drop brings in no more than the keys do: zeros.
+    // A paste or a drop brings in no more than the keys do: digits.
     for (ui::TextBox* box : { m_c.TxtBroadCastDetailDeviceNumber, m_c.TxtTelephoneDetailDeviceNumber })
         if (box)
-            box->SetInsertableCharacters(QString(QChar(kZeroKey)));
+            box->SetInsertableCharacters(kCodeDigits);
 }
 
 void EquationPaneGrid::MSFGridEquationInfor_MouseDown(int button, int, ui::Twips, ui::Twips)
@@ -170,7 +171,7 @@ void EquationPaneGrid::DblClick(ui::FlexGrid& grid, int side)
 
 void EquationPaneGrid::NumberKeyFilter(ui::TextBox* box, int& keyAscii)
 {
-    if (keyAscii == kZeroKey)
+    if (keyAscii == ui::vbKeyBack || (keyAscii >= '0' && keyAscii <= '9'))
         return;
     if (keyAscii == ui::vbKeyReturn) {
         if (box) {

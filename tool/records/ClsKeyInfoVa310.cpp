@@ -1,6 +1,7 @@
 #include "ClsKeyInfoVa310.h"
 
 #include "ClsComm.h"
+#include "ClsControlInfo.h"
 #include "HandKeyCode.h"
 #include "TransferAttempts.h"
 
@@ -15,6 +16,12 @@ constexpr int kUploadKeyGroup = 0;
 constexpr int kNoDeviceOneCode = 0;
 // The device number of a key without a device.
 const QString kNoDeviceNumber = QStringLiteral("000000");
+
+// A device type in the form the controller's keys hold it.
+int keyTypeOf(const PanelContext& link, int deviceType)
+{
+    return link.Controller ? link.Controller->HandKeyType(deviceType) : deviceType;
+}
 } // namespace
 
 ClsKeyInfoVa310::ClsKeyInfoVa310(ForStoredRow)
@@ -98,11 +105,16 @@ std::optional<ClsKeyInfoVa310::StartedDevice> ClsKeyInfoVa310::startedDevice(con
         if (!namesCode)
             return std::nullopt;
     }
-    // The key was given its device by code (the picker): the device with that code, wherever it lies.
-    const std::optional<int> oneCode = link.FirstLoop->OneCodeOf(DeviceNumber());
-    if (!oneCode || *oneCode == kNoDeviceOneCode)
+    // The key names its device by code (and, without an address, by type): it starts the first loop's
+    // device of that code bound to it, the one that names the key back. A code whose device there is not
+    // bound to the key (one picked from another loop, where a device of the same code stands on the first
+    // loop) starts nothing, rather than that other device.
+    const std::optional<FirstLoopDevices::Named> named = link.FirstLoop->NamingKey(DeviceNumber(), KeyNum());
+    if (!named || named->oneCode == kNoDeviceOneCode)
         return std::nullopt;
-    return StartedDevice { *oneCode, DeviceNumber() };
+    if (DevAddress() == 0 && keyTypeOf(link, Devtype()) != keyTypeOf(link, named->device.DeviceType))
+        return std::nullopt;
+    return StartedDevice { named->oneCode, DeviceNumber() };
 }
 
 bool ClsKeyInfoVa310::Download(const PanelContext& link)

@@ -17,6 +17,11 @@ public:
     virtual std::optional<Device> FirstWithOneCode(int oneCode) const = 0;
     // The device kept under the key "key" & `oneCode`.
     virtual std::optional<Device> Keyed(int oneCode) const = 0;
-    // The one-code of the first device in collection order whose DeviceNumber is `deviceNumber`.
-    virtual std::optional<int> OneCodeOf(const QString& deviceNumber) const = 0;
+    // The first device in collection order whose DeviceNumber is `deviceNumber` and whose own end names
+    // key `keyNumber` of the flat key list, with its one-code.
+    struct Named {
+        int oneCode = 0;
+        Device device;
+    };
+    virtual std::optional<Named> NamingKey(const QString& deviceNumber, int keyNumber) const = 0;
 };

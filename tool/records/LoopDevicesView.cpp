@@ -43,12 +43,13 @@ std::optional<FirstLoopDevices::Device> LoopDevicesView::Keyed(int oneCode) cons
     return device ? describe(*device) : std::nullopt;
 }
 
-std::optional<int> LoopDevicesView::OneCodeOf(const QString& deviceNumber) const
+std::optional<FirstLoopDevices::Named> LoopDevicesView::NamingKey(const QString& deviceNumber, int keyNumber) const
 {
     if (!m_loop)
         return std::nullopt;
+    // A device of a flat key list names its key by the key number alone.
     for (const std::shared_ptr<ClsDevInfo>& device : m_loop->Devices())
-        if (device && device->DeviceNumber() == deviceNumber)
-            return device->onecode();
+        if (device && device->DeviceNumber() == deviceNumber && device->traycode() == keyNumber)
+            return Named { device->onecode(), *describe(device) };
     return std::nullopt;
 }

@@ -15,7 +15,7 @@ public:
 
     std::optional<Device> FirstWithOneCode(int oneCode) const override;
     std::optional<Device> Keyed(int oneCode) const override;
-    std::optional<int> OneCodeOf(const QString& deviceNumber) const override;
+    std::optional<Named> NamingKey(const QString& deviceNumber, int keyNumber) const override;
 
 private:
     std::shared_ptr<ClsLoopInfo> m_loop;

@@ -356,11 +356,12 @@ TEST_F(ClsKeyInfoTest, Download310WithoutCodeOrDeviceSendsNothing)
 
 // A start-device key reaches the panel as it is set, or not at all: a code the panel cannot hold (a
 // pattern, a code no device of the first loop has) sends nothing, and the key compares as different
-// whatever the panel holds; a key given its device by code goes as that device, wherever the key's
-// old address pointed, and compares by that device's address.
+// whatever the panel holds. A key named by code goes as the first loop's device of that code (and, without
+// an address, of that type) that names the key back, wherever the key's old address pointed; a device of
+// that code that names no key, or another key, is not bound to the key and is never sent in its place.
 TEST_F(ClsKeyInfoTest, Download310SendsTheKeyAsSetOrNothing)
 {
-    firstLoop.devices = { { 1, { "501001", 2 } }, { 3, { "501003", 2 } } };
+    firstLoop.devices = { { 1, { "501001", 2 } }, { 3, { "501003", 2 } }, { 4, { "501004", 2 }, 5 } };
     link.FirstLoop = &firstLoop;
     const struct {
         const char* number;
@@ -373,8 +374,12 @@ TEST_F(ClsKeyInfoTest, Download310SendsTheKeyAsSetOrNothing)
         { "******", 0, 16, nullptr, u"000", CompareOutcome::Differs },
         { "******", 1, 16, nullptr, u"001", CompareOutcome::Differs },
         { "501009", 0, 2, nullptr, u"000", CompareOutcome::Differs },
-        { "501003", 1, 2, "DownManualKey(7,0,0,5,50100302)", u"003", CompareOutcome::Same },
-        { "501003", 0, 2, "DownManualKey(7,0,0,5,50100302)", u"001", CompareOutcome::Differs },
+        { "501003", 1, 2, nullptr, u"003", CompareOutcome::Differs },
+        { "501003", 0, 2, nullptr, u"003", CompareOutcome::Differs },
+        { "501004", 1, 2, "DownManualKey(7,0,0,5,50100402)", u"004", CompareOutcome::Same },
+        { "501004", 0, 2, "DownManualKey(7,0,0,5,50100402)", u"004", CompareOutcome::Same },
+        { "501004", 0, 2, "DownManualKey(7,0,0,5,50100402)", u"003", CompareOutcome::Differs },
+        { "501004", 0, 3, nullptr, u"004", CompareOutcome::Differs },
         { "501001", 1, 2, "DownManualKey(7,0,0,5,50100102)", u"001", CompareOutcome::Same },
         { "000000", 0, 0, "DownManualKey(7,0,0,5,00000003)", u"000", CompareOutcome::Same },
     };

@@ -123,6 +123,7 @@ public:
     struct Entry {
         int oneCode;
         Device device;
+        int keyNumber = 0; // the key of the flat list the device names (0: none)
     };
     std::vector<Entry> devices; // in collection order; keyed "key" & one-code
 
@@ -134,11 +135,11 @@ public:
         return std::nullopt;
     }
     std::optional<Device> Keyed(int oneCode) const override { return FirstWithOneCode(oneCode); }
-    std::optional<int> OneCodeOf(const QString& deviceNumber) const override
+    std::optional<Named> NamingKey(const QString& deviceNumber, int keyNumber) const override
     {
         for (const Entry& e : devices)
-            if (e.device.DeviceNumber == deviceNumber)
-                return e.oneCode;
+            if (e.device.DeviceNumber == deviceNumber && e.keyNumber == keyNumber)
+                return Named { e.oneCode, e.device };
         return std::nullopt;
     }
 };

@@ -233,25 +233,36 @@ TEST_F(EquationPane, GasOptionShowsTheSelectedNodeAgain)
     EXPECT_EQ(treeClicks, 2);
 }
 
-TEST_F(EquationPane, NumberBoxesTakeOnlyZeroAndEnter)
+// The broadcast and telephone code boxes take a typed code: digits and Backspace pass, any other key is
+// refused; Enter selects the whole text. (They once took only "0", so a typed code became "000000".)
+TEST_F(EquationPane, NumberBoxesTakeDigitsAndEnter)
 {
     for (ui::TextBox* box : { c.TxtBroadCastDetailDeviceNumber, c.TxtTelephoneDetailDeviceNumber }) {
         box->show();
         box->SetText(QStringLiteral("012345"));
         box->SetSelStart(0);
         box->SetSelLength(6);
-        box->typeText(QStringLiteral("12a\b"));
+        box->typeText(QStringLiteral("a-* "));
         EXPECT_EQ(box->Text(), QStringLiteral("012345"));
-        box->typeText(QStringLiteral("0"));
-        EXPECT_EQ(box->Text(), QStringLiteral("0"));
+        box->typeText(QStringLiteral("5010"));
+        EXPECT_EQ(box->Text(), QStringLiteral("5010"));
+        box->typeText(QStringLiteral("\b\b1x3"));
+        EXPECT_EQ(box->Text(), QStringLiteral("5013"));
         int enter = 13;
         if (box == c.TxtBroadCastDetailDeviceNumber)
             handlers->TxtBroadCastDetailDeviceNumber_KeyPress(enter);
         else
             handlers->TxtTelephoneDetailDeviceNumber_KeyPress(enter);
         EXPECT_EQ(enter, 13); // not cancelled
-        EXPECT_EQ(box->SelLength(), 1);
+        EXPECT_EQ(box->SelLength(), 4);
         EXPECT_EQ(pane.focusWidget(), box);
+        // A paste brings in digits as typing does, nothing else.
+        box->SetSelStart(0);
+        box->SetSelLength(4);
+        box->paste(QStringLiteral("50a1"));
+        EXPECT_EQ(box->Text(), QStringLiteral("5013"));
+        box->paste(QStringLiteral("501003"));
+        EXPECT_EQ(box->Text(), QStringLiteral("501003"));
     }
 }
 

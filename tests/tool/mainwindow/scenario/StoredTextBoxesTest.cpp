@@ -1,8 +1,10 @@
 // The text boxes placed over the grids' code and term cells limit what is typed only: a longer text the
 // project holds is shown whole when the box is placed over it, and a click that edits nothing leaves
 // the cell, the record and the project-modified flag as they were, through the pane shown again and
-// its save. An edit of such a text keeps what the user left of it. One scenario a row: the real main
-// window driven with the mouse and keys, the project file checked after the save.
+// its save. An edit of such a text keeps what the user left of it; a code typed into a broadcast or
+// telephone key's box is the key's code, a shorter one filled with zeros in front. One scenario a row:
+// the real main window driven with the mouse and keys, the project file checked after the save and the
+// cell after a restart.
 #include "ScenarioRunner.h"
 
 #include <QFile>
@@ -84,6 +86,9 @@ TEST_P(StoredTextBoxes, KeepTheTextTheUserLeft)
     lines << node << c.show << QStringLiteral("expect cell %1 %2").arg(cell, kept)
           << QStringLiteral("expect modified %1").arg(c.edit.isEmpty() ? "false" : "true");
     lines << c.save << QStringLiteral("expect db \"%1\" %2").arg(c.query, kept);
+    // The program started again shows what the project file holds.
+    lines << "answerer yes" << "toolbar Toolbar exit" << "answerer off" << "restart" << "login 475" << node << c.show
+          << QStringLiteral("expect cell %1 %2").arg(cell, kept);
     ScenarioRunner runner(QStringLiteral(QEL_BUILT_PROGRAM_DIR), kScriptDir);
     EXPECT_TRUE(runner.Run(lines)) << runner.Error().toStdString();
 }
@@ -142,6 +147,33 @@ INSTANTIATE_TEST_SUITE_P(Boxes, StoredTextBoxes,
             "key1CONTROLLER1/回路 001/消防广播盘 1", {}, "MSFGridBroadCastDetail", 1, 5,
             "TxtBroadCastDetailDeviceNumber", "52010199", { "key End", "key Left", "key Delete" }, "5201019",
             { "toolbar TLBBroadCastDetail save" }, kBroadCast.arg(12) },
+        // A new code typed over the stored one, in each family's broadcast and telephone boxes.
+        StoredBox { "f310_broadcast_code_typed", "f310-panes.sql",
+            QStringLiteral("UPDATE BroadCastinfo SET BroadCastNumber = '501004' WHERE BroadCastType = 12"),
+            "key1CONTROLLER1/消防广播盘 1", {}, "MSFGridBroadCastDetail", 1, 5, "TxtBroadCastDetailDeviceNumber",
+            "501004", { "type 501003" }, "501003", { "toolbar TLBBroadCastDetail save" }, kBroadCast.arg(12) },
+        StoredBox { "f310_telephone_code_typed_short", "f310-panes.sql",
+            QStringLiteral("UPDATE BroadCastinfo SET BroadCastNumber = '501004' WHERE BroadCastType = 14"),
+            "key1CONTROLLER1/消防电话盘 2", {}, "MSFGridTelDetail", 1, 5, "TxtTelephoneDetailDeviceNumber", "501004",
+            { "type 12" }, "000012", { "toolbar TLBTelDetail save" }, kBroadCast.arg(14) },
+        StoredBox { "f740_telephone_code_typed", "f740-panes.sql",
+            QStringLiteral("UPDATE BroadCastinfo SET BroadCastNumber = '520104' WHERE BroadCastType = 14"),
+            "key1CONTROLLER1/回路 002/消防电话盘 2", {}, "MSFGridTelDetail", 1, 5, "TxtTelephoneDetailDeviceNumber",
+            "520104", { "type 520103" }, "520103", { "toolbar TLBTelDetail save" }, kBroadCast.arg(14) },
+        StoredBox { "f740_broadcast_code_typed", "f740-panes.sql",
+            QStringLiteral("UPDATE BroadCastinfo SET BroadCastNumber = '520104' WHERE BroadCastType = 12"),
+            "key1CONTROLLER1/回路 002/消防广播盘 1", {}, "MSFGridBroadCastDetail", 1, 5,
+            "TxtBroadCastDetailDeviceNumber", "520104", { "type 520103" }, "520103",
+            { "toolbar TLBBroadCastDetail save" }, kBroadCast.arg(12) },
+        StoredBox { "f4600_broadcast_code_typed", "f4600-panes.sql",
+            QStringLiteral("UPDATE BroadCastinfo SET BroadCastNumber = '510104' WHERE BroadCastType = 12"),
+            "key1CONTROLLER1/回路 001/消防广播盘 1", {}, "MSFGridBroadCastDetail", 1, 5,
+            "TxtBroadCastDetailDeviceNumber", "510104", { "type 7" }, "000007", { "toolbar TLBBroadCastDetail save" },
+            kBroadCast.arg(12) },
+        StoredBox { "f4600_telephone_code_typed", "f4600-panes.sql",
+            QStringLiteral("UPDATE BroadCastinfo SET BroadCastNumber = '510104' WHERE BroadCastType = 14"),
+            "key1CONTROLLER1/回路 001/消防电话盘 2", {}, "MSFGridTelDetail", 1, 5, "TxtTelephoneDetailDeviceNumber",
+            "510104", { "type 510103" }, "510103", { "toolbar TLBTelDetail save" }, kBroadCast.arg(14) },
         StoredBox { "f740_hand_key_code", "f740-panes.sql",
             QStringLiteral("UPDATE KeyInfo SET DeviceNumber = '51010199' WHERE ControllerID = 1 AND ID = 1"),
             "key1CONTROLLER1/回路 001/手动盘 1", {}, "MSFGridHandKeyDetail", 1, 5, "TxtHandKeyDetailDeviceNumber",
