@@ -164,9 +164,10 @@ void EquationTransfers::transfer(const TransferButton& button)
         if (sendFailed)
             return false;
         e.mequtype = static_cast<std::int16_t>(kindOf(e));
-        // Download-all sends row 1 with download type 0 and every later row with 1.
-        if (mode == Mode::AllRows)
-            e.mType = pass == 1 ? 0 : 1;
+        // Download-all sends row 1 with download type 0 (the panel starts its list anew) and every later row
+        // with 1. Selected rows always go with 1: the panel adds them after what it holds, also where an
+        // earlier download-all or whole download left 0 on the equation that was its first.
+        e.mType = (mode == Mode::AllRows && pass == 1) ? 0 : 1;
         sendFailed = !e.Download(link);
         return !sendFailed;
     };
