@@ -19,9 +19,6 @@ struct EquationRules {
     int maxDevices = 17;
     // "downloadall" opens the panel's list with an empty record before the first equation.
     bool openingRecord = true;
-    // With the opening record: a whole download of a list the project holds empty sends it alone, so
-    // that the panel's list is emptied too (false: such a list sends nothing).
-    bool wholeDownloadEmptiesList = true;
     // Compare ("compareall") is one of the list's commands.
     bool compare = true;
     // "uploadall" reads the panel's slots 1..n until the first empty one (0: slots 1..the panel's

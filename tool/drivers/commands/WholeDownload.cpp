@@ -1,7 +1,6 @@
 #include "WholeDownload.h"
 
 #include "ClsBroadCast.h"
-#include "ClsComm.h"
 #include "ClsControlInfoDriver.h"
 #include "ClsDevInfo.h"
 #include "ClsEquationInfo.h"
@@ -192,11 +191,8 @@ bool WholeDownload::equationList(bool gas, bool oneList)
     if (list.Count() == 0) {
         // A list the project holds empty sends no formula that would start the panel's list anew: where
         // the list's own download opens the panel's list with the empty record, that record alone
-        // empties it, so that formulas deleted from the project do not stay on the panel. (A batch
-        // panel keeps what it is not sent; what it keeps is named after the download.)
-        const EquationRules& rules = m_driver.CommandRules().equations;
-        if (!rules.openingRecord || !rules.wholeDownloadEmptiesList
-            || ClsComm::IsBatchFamily(m_driver.PanelControllerType()))
+        // empties it, so that formulas deleted from the project do not stay on the panel.
+        if (!m_driver.CommandRules().equations.openingRecord)
             return true;
         BeginPhase(1);
         const auto clear = [&] {

@@ -20,9 +20,6 @@ FamilyCommandRules Make()
     // The unit's link has no hand-key frame.
     r.handKeysNotCarried = QStringLiteral("DORID4600不支持手动盘的上传和下载!");
     r.catalogue = DeviceCatalogue::High;
-    // The unit does not take the empty record that empties a list: a whole download of a list held
-    // empty sends nothing.
-    r.equations.wholeDownloadEmptiesList = false;
     // No broadcast or telephone panes: their toolbars' clicks do nothing.
     r.panelToolbarCommands = false;
     r.wholeDownload.deviceFailureLine = [](const ClsDevInfo& device) {
