@@ -9,8 +9,6 @@
 #include "ClsMultiKz.h"
 #include "CurrentPanelContext.h"
 #include "EquationListPane.h"
-#include "EquationTransfers.h"
-#include "FamilyRecords.h"
 #include "HeldBeyondProject.h"
 #include "ModPublic.h"
 #include "PanelWalk.h"
@@ -184,29 +182,11 @@ bool WholeDownload::equationList(bool gas, bool oneList)
     EquationList& list = oneList ? m_driver.Equations()
         : gas                    ? m_driver.GasEquations()
                                  : m_driver.NormalEquations();
+    if (list.Count() == 0)
+        return true;
     const QString kind = oneList ? QStringLiteral("联动公式") : EquationListPane::KindName(gas);
     const QString label
         = Rules().equationStatus ? QStringLiteral(" ") + kind + QStringLiteral(":") : QString();
-    const int formulaType = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
-    if (list.Count() == 0) {
-        // A list the project holds empty sends no formula that would start the panel's list anew: where
-        // the list's own download opens the panel's list with the empty record, that record alone
-        // empties it, so that formulas deleted from the project do not stay on the panel.
-        if (!m_driver.CommandRules().equations.openingRecord)
-            return true;
-        BeginPhase(1);
-        const auto clear = [&] {
-            const std::shared_ptr<ClsEquationInfo> opening = m_driver.Records().newEquation();
-            opening->mequtype = static_cast<std::int16_t>(formulaType);
-            opening->mType = 0;
-            opening->SetContent(EquationTransfers::kOpeningContent);
-            return opening->Download(Link());
-        };
-        if (!Item(clear, kFailure + QStringLiteral("清除控制器中的") + kind, label))
-            return false;
-        EndPhase();
-        return true;
-    }
     BeginPhase(list.Count());
     int ordinal = 0;
     // The panel appends each formula after the last one it holds: once one is not sent, every later one
@@ -226,7 +206,7 @@ bool WholeDownload::equationList(bool gas, bool oneList)
             // The first equation of a list opens the panel's list (download type 0), the others follow (1).
             equation->mType = ordinal == 0 ? 0 : 1;
             ++ordinal;
-            equation->mequtype = static_cast<std::int16_t>(formulaType);
+            equation->mequtype = gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation;
             return equation->Download(Link());
         };
         if (!Item(send, failure, label))

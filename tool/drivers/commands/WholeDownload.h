@@ -1,7 +1,6 @@
 // The whole-controller download (toolbar "TLBControllerInfor", key "download"): every definition the
 // controller holds in memory goes to its panel in one command - by default the devices of all loops,
-// the equations (normal then gas, or the one list; a list the project holds empty goes as the record
-// that empties the panel's, where the family has one), then loop by loop the hand-key, multi-line and
+// the equations (normal then gas, or the one list), then loop by loop the hand-key, multi-line and
 // broadcast/telephone panels (or, where the family's rules say so, the hand-key panels of every loop,
 // then the multi-line panels of every loop, then the broadcast/telephone panels) - with progress, status text, cancel before every item and one line per
 // failed item. Nothing in the project changes. Runs inside the toolbar command frame. It ends with its
