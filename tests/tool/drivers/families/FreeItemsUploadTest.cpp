@@ -527,9 +527,8 @@ INSTANTIATE_TEST_SUITE_P(Families, FreeItemsUploadTest,
             .address = 2,
             .downloadBoxes = { kQuestion },
             .uploadBoxes = {},
-            // The unit's keys, which the link does not carry, stay unread: said, and no success claimed
-            // (the window shows the last line first).
-            .wholeClosing = "上传 控制器完成，手动盘未上传\nDORID4600不支持手动盘的上传和下载!",
+            // The unit's keys, which the link does not carry, stay unread: said, and no success claimed.
+            .wholeClosing = "DORID4600不支持手动盘的上传和下载!\n上传 控制器完成，手动盘未上传",
             .panes = { { "回路 001", "TLBDevicesDetail", "上传 设备成功" } },
             .lost = {},
             .lostWholeLines = {},
