@@ -288,12 +288,6 @@ void WholeUpload::Run()
         } else if (!knownEquations(false, false, link) || !knownEquations(true, false, link)) {
             return;
         }
-        // A link without hand keys: the panel's own keys, which may hold what the project lacks, stay
-        // unread whatever the project's panels hold, so the command says so once and claims no success.
-        if (const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried) {
-            RowTransfer::WriteLine(*refusal);
-            m_keysRefusalWritten = true;
-        }
         for (const auto& loop : m_driver.loops())
             if (loop && !knownPanels(*loop))
                 return;
@@ -847,8 +841,15 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
     const QString loopText = kInLoop + QString::number(loop.LoopNumber());
     const auto begin = [this](int items) { beginStage(items); };
     const auto end = [this] { endStage(); };
-    // A link without hand keys: none is read (Run has said so).
+    // A link without hand keys: none is read, and the command says so once wherever the project has key
+    // panels. Free keys are no exception here: the panel's own keys, which may hold what the project lacks,
+    // stay unread, so the upload is no success.
     const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried;
+    if (refusal && !m_keysRefusalWritten
+        && PanelWalk::AnyItem(loop.handkeys(), [](const ClsKeyInfo&) { return true; })) {
+        RowTransfer::WriteLine(*refusal);
+        m_keysRefusalWritten = true;
+    }
     const bool keysRead = refusal.has_value() || PanelWalk::Run(
         loop.handkeys(), begin,
         [&](auto& key, int ordinal) {

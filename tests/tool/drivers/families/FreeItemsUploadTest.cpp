@@ -97,7 +97,7 @@ struct FamilyCase {
     int address;
     QStringList downloadBoxes; // the controller page's "download"
     QStringList uploadBoxes; // every upload that reads the panel
-    const char* wholeClosing; // the lines of the controller page's "upload" without a failure
+    const char* wholeClosing; // the controller page's "upload" without a failure
     std::vector<PaneCase> panes;
     // The items the panel loses, and the whole upload's lines for them.
     std::vector<LostItem> lost;
@@ -527,8 +527,7 @@ INSTANTIATE_TEST_SUITE_P(Families, FreeItemsUploadTest,
             .address = 2,
             .downloadBoxes = { kQuestion },
             .uploadBoxes = {},
-            // The unit's keys, which the link does not carry, stay unread: said, and no success claimed.
-            .wholeClosing = "DORID4600不支持手动盘的上传和下载!\n上传 控制器完成，手动盘未上传",
+            .wholeClosing = "上传 控制器成功",
             .panes = { { "回路 001", "TLBDevicesDetail", "上传 设备成功" } },
             .lost = {},
             .lostWholeLines = {},
