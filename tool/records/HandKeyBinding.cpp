@@ -799,7 +799,9 @@ void HandKeyBinding::FreeBinding(ClsDevInfo& device)
 void HandKeyBinding::dropDeviceText(const ClsDevInfo& device, ClsKeyInfo& key)
 {
     const QString text = key.Description();
-    if (text.isEmpty() || (!device.Description().startsWith(text) && key.GivenText() != text))
+    // Only the device's own text, or the text a binding act gave the key, goes: a text of the key's own
+    // stays, also one that reads as the start of the device's.
+    if (text.isEmpty() || (device.Description() != text && key.GivenText() != text))
         return;
     key.GiveBindingText(QString());
     markChanged(key);

@@ -207,8 +207,8 @@ private:
     void freeDeviceEnd(ClsDevInfo& device) { setDeviceEnd(device, 0, 0, 0); }
     void freeKeyEnd(ClsKeyInfo& key) { freeKeyEnd(key, FreeKeyType()); }
     void freeKeyEnd(ClsKeyInfo& key, int type);
-    // A key the device's reading took the device away from gives up the text a binding act gave it from
-    // the device (the device's text, or the start of it a key's description holds); a text of its own stays.
+    // A key the device's reading took the device away from gives up the device's text, or the text a binding
+    // act gave it; a text of its own stays.
     void dropDeviceText(const ClsDevInfo& device, ClsKeyInfo& key);
     bool onFirstLoop(const ClsDevInfo& device) const;
     // The device and the key were bound to or freed from each other: a refresh of one reaches the other.

@@ -342,8 +342,9 @@ TEST_F(HandKeyBindingTest, ADeviceReadingLeavesAKeyThatOnlyNamedTheDevice)
 }
 
 // The key a device's reading (or an empty address) takes the device away from keeps no text it took from
-// the device, whole or cut to a key's length, given as a binding act's text so that the device's save
-// writes it; a text of the key's own stays.
+// the device (its whole text, or the text a binding act gave it, cut to a key's length), given as a binding
+// act's text so that the device's save writes it; a text of the key's own stays, also one that reads as the
+// start of the device's text.
 TEST_F(HandKeyBindingTest, AKeyADeviceReadingLeavesGivesUpTheDevicesText)
 {
     struct Case {
@@ -351,13 +352,15 @@ TEST_F(HandKeyBindingTest, AKeyADeviceReadingLeavesGivesUpTheDevicesText)
         const char* keyText; // the key's text while bound to the device (text "二楼烟感")
         int number; // key number read; 0: none; -1: the panel says the address is empty
         bool textStays;
+        bool given = false; // the key's text is the one a binding act gave it
     };
     const Case cases[] = {
         { "another key read", "二楼烟感", 5, false },
         { "no key read", "二楼烟感", 0, false },
         { "a key the project cannot hold", "二楼烟感", 70, false },
         { "an empty address", "二楼烟感", -1, false },
-        { "the device's text cut to the key's length", "二楼", 5, false },
+        { "the device's text cut to the key's length by a binding act", "二楼", 5, false, true },
+        { "a text of the key's own reading as the start of the device's", "二楼", 5, true },
         { "a text of the key's own", "值班室", 5, true },
         { "a text of the key's own, no key read", "值班室", 0, true },
     };
@@ -368,7 +371,7 @@ TEST_F(HandKeyBindingTest, AKeyADeviceReadingLeavesGivesUpTheDevicesText)
             d->SetDescription(QStringLiteral("二楼烟感"));
             ASSERT_TRUE(binding->Bind(*d, *key(2)));
             key(2)->SetDescription(QString::fromUtf8(c.keyText));
-            key(2)->SetGivenText(std::nullopt);
+            key(2)->SetGivenText(c.given ? std::optional<QString>(QString::fromUtf8(c.keyText)) : std::nullopt);
             key(2)->SetModifyFlag(RecordState::kUnchanged);
             if (c.number < 0) {
                 binding->FreeBinding(*d);

@@ -31,6 +31,13 @@ bool EachPanel(const Panels& panels, Each each)
     return true;
 }
 
+// Whether any panel of `panels` holds at least one item.
+template <typename Panels>
+bool HoldsItems(const Panels& panels)
+{
+    return !EachPanel(panels, [](const auto&, int) { return false; });
+}
+
 // Whether any item of any panel of `panels` answers true to `holds` (a callable taking the item).
 template <typename Panels, typename Holds>
 bool AnyItem(const Panels& panels, Holds holds)

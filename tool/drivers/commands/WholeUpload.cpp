@@ -846,7 +846,7 @@ bool WholeUpload::knownPanels(ClsLoopInfo& loop)
     // stay unread, so the upload is no success.
     const std::optional<QString>& refusal = m_driver.CommandRules().handKeysNotCarried;
     if (refusal && !m_keysRefusalWritten
-        && PanelWalk::AnyItem(loop.handkeys(), [](const ClsKeyInfo&) { return true; })) {
+        && PanelWalk::HoldsItems(loop.handkeys())) {
         RowTransfer::WriteLine(*refusal);
         m_keysRefusalWritten = true;
     }
