@@ -135,7 +135,7 @@ TEST(SeqRoundTrip, EquationsOfBothNotations)
     for (const EquationCase& c : cases) {
         SeqBench bench(c.protocol, kId);
         ASSERT_EQ(bench.family.DownFormula(kId, 1, 0, c.text), kResultSuccess) << c.text;
-        ASSERT_EQ(bench.family.DownFormula(kId, 0, 1, "G0102304=G010230401"), c.protocol == 25 ? 0 : 2);
+        ASSERT_EQ(bench.family.DownFormula(kId, 1, 1, "G0102304=G010230401"), c.protocol == 25 ? 0 : 2);
         std::string text;
         ASSERT_EQ(bench.family.UpFormula(kId, 0, 1, text), kResultSuccess);
         EXPECT_EQ(text, c.text);

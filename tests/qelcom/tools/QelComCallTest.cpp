@@ -577,14 +577,15 @@ namespace
             ASSERT_TRUE(line.Listening());
             const std::string upper = QString::fromLatin1(c.typed).toUpper().toStdString();
             const ToolRun run = Call(std::string("OpenQelCom 4 1 25 0 -- DownFormula 1 0 0 ") + c.typed
-                + " -- DownFormula 1 0 0 " + upper + " -- UpFormula 1 0 1 -- CloseQelCom 4");
+                + " -- DownFormula 1 1 0 " + upper + " -- UpFormula 1 0 1 -- CloseQelCom 4");
             EXPECT_EQ(run.out,
                 "OpenQelCom result=0\nDownFormula result=0\nDownFormula result=0\n"
                 "UpFormula result=0 pbstrFormula="
                     + std::string(c.readBack) + "\nCloseQelCom result=0\n");
             panelsim::DefinitionStore& store = line.Stop().Store();
             EXPECT_EQ(store.Count(QStringLiteral("formulas0")), 2);
-            EXPECT_EQ(store.Get("formulas0", "1").toString(), store.Get("formulas0", "2").toString());
+            // The same formula bytes after the kind byte (the first opens the list, the second follows it).
+            EXPECT_EQ(store.Get("formulas0", "1").toString().mid(2), store.Get("formulas0", "2").toString().mid(2));
         }
     }
 

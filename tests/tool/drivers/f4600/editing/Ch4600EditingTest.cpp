@@ -1268,8 +1268,8 @@ TEST_F(Ch4600EditingTest, PanelRefreshShowsEachKeysType)
 }
 
 // A code box of the broadcast and telephone panes takes from a paste (Shift+Insert, the context menu, an
-// input method's text) only what its keys could type, zeros: a paste of anything else leaves the box,
-// the cell and the key as they were; zeros still become the key's code.
+// input method's text) only what its keys could type, digits: a paste holding anything else leaves the box,
+// the cell and the key as they were; digits become the key's code, a short one filled with zeros in front.
 TEST_F(Ch4600EditingTest, PastedCodesTakeOnlyWhatTheKeysType)
 {
     struct Kind {
@@ -1286,9 +1286,9 @@ TEST_F(Ch4600EditingTest, PastedCodesTakeOnlyWhatTheKeysType)
     };
     const Paste pastes[] = {
         { "0012**", Way::ShiftInsert, "000002" },
-        { "123456", Way::ShiftInsert, "000002" },
+        { "123456", Way::ShiftInsert, "123456" },
         { "0012**", Way::ContextMenu, "000002" },
-        { "12", Way::InputMethod, "000002" },
+        { "12", Way::InputMethod, "000012" },
         { "00", Way::ShiftInsert, "000000" },
         { "000", Way::ContextMenu, "000000" },
     };
