@@ -932,8 +932,8 @@ struct KeyRefreshCase {
     QString handKeyNode; // the tree node of the keys' pane
     int keyRow, keyColumn; // the bound key's cell there naming the device
     QString code; // the device's code after the edit, which the key names before and after the refresh
-    // A type edited: the keys' pane's save stores the key with the new type while the device's row keeps the
-    // old one until the device's save, so the file's ends agree again only after that save.
+    // A type edited rather than a code: as for a code, the keys' pane's save stores the key with it and writes
+    // the device's row, which keeps its stored type until the device's save, free, so the file agrees throughout.
     bool typeEdited;
     QStringList stored; // the device's row and the key's row after the keys' pane's save and the device's
 };
@@ -961,9 +961,8 @@ TEST_P(KeyRefreshTest, KeepsTheKeyNamingTheEditedDevice)
            << QStringLiteral("click tree ") + c.handKeyNode << keyCell << QStringLiteral("answer 是")
            << QStringLiteral("toolbar TLBHandKeyDetail refresh") << QStringLiteral("expect held agree")
            << keyCell << QStringLiteral("toolbar TLBHandKeyDetail save")
-           << QStringLiteral("expect msgwindow lacks 数据库错误") << QStringLiteral("expect held agree");
-    if (!c.typeEdited)
-        script << QStringLiteral("expect bindings agree");
+           << QStringLiteral("expect msgwindow lacks 数据库错误") << QStringLiteral("expect held agree")
+           << QStringLiteral("expect bindings agree");
     script << QStringLiteral("click tree ") + c.deviceNode << QStringLiteral("toolbar TLBDevicesDetail save")
            << QStringLiteral("expect bindings agree") << c.stored << kQuitUnsavedAndRestart
            << QStringLiteral("expect bindings agree") << c.stored;

@@ -130,7 +130,7 @@ KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(ClsControlInfo& controller)
     ClsDatabase& db = ModPublic::g_objDatabase();
     Recordset rs;
     int count = db.OpenRecordSet(QStringLiteral("select LoopNumber, onecode, trayroad, traynum, traycode, "
-                                                "DeviceNumber from deviceinfo where controllerid = ?"),
+                                                "DeviceNumber, DeviceType from deviceinfo where controllerid = ?"),
         rs, { controllerId });
     for (int i = 0; i < count && !rs.IsEOF(); ++i, rs.MoveNext()) {
         const std::pair<int, int> place { rs.Value(QStringLiteral("LoopNumber")).toInt(),
@@ -138,6 +138,7 @@ KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(ClsControlInfo& controller)
         ends.devices[place] = { true, rs.Value(QStringLiteral("trayroad")).toInt(),
             rs.Value(QStringLiteral("traynum")).toInt(), rs.Value(QStringLiteral("traycode")).toInt() };
         ends.codes[place] = rs.Value(QStringLiteral("DeviceNumber")).toString();
+        ends.types[place] = rs.Value(QStringLiteral("DeviceType")).toInt();
     }
     db.CloseRecordSet(rs);
     Recordset keys;
@@ -346,10 +347,12 @@ bool KeyBindings::WriteOtherEnds(
         const auto a = after.devices.find(PlaceOf(*d));
         if (a == after.devices.end())
             return;
-        // A row still holding the device's former code is named by no key: it is written free.
+        // A row still holding the device's former code or type is named by no key: it is written free.
         const auto code = after.codes.find(PlaceOf(*d));
-        const bool codePending
-            = !keeper.FlatList() && code != after.codes.end() && code->second != d->DeviceNumber();
+        const auto type = after.types.find(PlaceOf(*d));
+        const bool codePending = !keeper.FlatList()
+            && ((code != after.codes.end() && code->second != d->DeviceNumber())
+                || (type != after.types.end() && type->second != static_cast<int>(d->DeviceType())));
         const Stored end = codePending ? Stored { true, 0, 0, 0 } : EndOf(*d);
         if (SameEnd(a->second, end))
             return;

@@ -60,6 +60,7 @@ public:
     struct StoredEnds {
         std::map<std::pair<int, int>, Stored> devices; // by loop number and onecode
         std::map<std::pair<int, int>, QString> codes; // each device row's code, by loop number and onecode
+        std::map<std::pair<int, int>, int> types; // each device row's type, by loop number and onecode
         std::map<std::tuple<int, int, int>, KeyEnd> keys; // by loop, panel and ID of the row
         // The row each key held in memory stood at when read: a key moved to another loop or panel has its
         // row moved by its save, and its end as stored is found here afterwards.
@@ -71,8 +72,8 @@ public:
     // address and type), and so on for every end written so: the device a written key named as stored and the
     // one it names now, the key a written device named as stored and the one it names now. Only an end held
     // in memory otherwise than stored is written, so no binding the user did not change is. A device whose
-    // code was changed and not saved yet keeps its row's code: its row is written free, as no key names that
-    // code (its binding waits with the code for its own save). A key without a row that a written device names
+    // code or type was changed and not saved yet keeps its row's code and type: its row is written free, as no
+    // key names them (its binding waits with the code or type for its own save). A key without a row that a written device names
     // is written whole, with the keys of its panel that have no row either. `saved` are keys the save wrote
     // whose rows may read as before while they name another device now: they are followed too. False when a
     // write failed (reported).
