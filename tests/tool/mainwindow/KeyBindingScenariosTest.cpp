@@ -931,10 +931,10 @@ struct KeyRefreshCase {
     QStringList edit; // the device's code or type edited in its grid, not saved; the key follows
     QString handKeyNode; // the tree node of the keys' pane
     int keyRow, keyColumn; // the bound key's cell there naming the device
-    QString code; // the device's code after the edit, which the key names before and after the refresh
-    // A type edited rather than a code: as for a code, the keys' pane's save stores the key with it and writes
+    // The device's code after the edit, which the key names before and after the refresh. A type edited
+    // rather than a code is followed as a code is: the keys' pane's save stores the key with it and writes
     // the device's row, which keeps its stored type until the device's save, free, so the file agrees throughout.
-    bool typeEdited;
+    QString code;
     QStringList stored; // the device's row and the key's row after the keys' pane's save and the device's
 };
 
@@ -993,7 +993,7 @@ KeyRefreshCase TakenKey(const char* name, int controller, bool type)
              << QStringLiteral("key Enter");
     const int devtype = type ? 7 : 3;
     return { name, "key-taken.sql", LoopPath(controller, 1), edit,
-        QStringLiteral("\"key%1CONTROLLER%1/回路 001/手动盘 1\"").arg(controller), 5, 5, code, type,
+        QStringLiteral("\"key%1CONTROLLER%1/回路 001/手动盘 1\"").arg(controller), 5, 5, code,
         { DeviceRow(controller, 1, 2) + QStringLiteral("%1/%2/1/1/5").arg(code).arg(devtype),
             KeyRow(controller, 1, 1, 5) + QStringLiteral("%1/2/%2/一层走廊").arg(code).arg(devtype) } };
 }
@@ -1012,7 +1012,7 @@ KeyRefreshCase MadePanelTS4600(const char* name, bool type)
         edit << QStringLiteral("cell MSFGridDevicesDetail 1 1") << QStringLiteral("type ") + code
              << QStringLiteral("key Enter");
     return { name, "ts4600-bound-to-missing-panel.sql", QStringLiteral("\"key1CONTROLLER1/回路 2\""), edit,
-        QStringLiteral("\"key1CONTROLLER1/回路 2/手动盘 1\""), 3, 5, code, type,
+        QStringLiteral("\"key1CONTROLLER1/回路 2/手动盘 1\""), 3, 5, code,
         { DeviceRow(1, 2, 1) + QStringLiteral("%1/%2/2/1/3").arg(code).arg(type ? 102 : 101),
             KeyRow(1, 2, 1, 3) + QStringLiteral("%1/1/%2/").arg(code).arg(type ? 2 : 1) } };
 }
@@ -1024,7 +1024,7 @@ KeyRefreshCase KeyList(const char* name, const char* fixture, int onecode, int k
     return { name, fixture, LoopPath(1, 1),
         { QStringLiteral("cell MSFGridDevicesDetail %1 1").arg(onecode),
             QStringLiteral("type ") + QString::fromLatin1(code), QStringLiteral("key Enter") },
-        QStringLiteral("key1HANDKEYS1"), key, 3, QString::fromLatin1(code), false,
+        QStringLiteral("key1HANDKEYS1"), key, 3, QString::fromLatin1(code),
         { ExpectDb(
               QStringLiteral("select DeviceNumber||'/'||traycode from deviceinfo where ControllerID = 1 and "
                              "LoopNumber = 1 and onecode = %1")

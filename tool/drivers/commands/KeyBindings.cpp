@@ -350,10 +350,10 @@ bool KeyBindings::WriteOtherEnds(
         // A row still holding the device's former code or type is named by no key: it is written free.
         const auto code = after.codes.find(PlaceOf(*d));
         const auto type = after.types.find(PlaceOf(*d));
-        const bool codePending = !keeper.FlatList()
+        const bool rowHoldsFormer = !keeper.FlatList()
             && ((code != after.codes.end() && code->second != d->DeviceNumber())
                 || (type != after.types.end() && type->second != static_cast<int>(d->DeviceType())));
-        const Stored end = codePending ? Stored { true, 0, 0, 0 } : EndOf(*d);
+        const Stored end = rowHoldsFormer ? Stored { true, 0, 0, 0 } : EndOf(*d);
         if (SameEnd(a->second, end))
             return;
         if (!WriteBindingColumns(*d, end)) {

@@ -33,6 +33,9 @@
 //       follow-up (an agreeing empty answer read nothing: no follow-up);
 //     - AllRows, download/upload success: a row out of view with i > 1 scrolls to TopRow i - 1;
 //     - counter + 1, progress value, status text "正在 " + word + label + n + "/" + max, DoEvents;
+//     - a failed item the panel did not answer, after more such items in a row than UnansweredItems
+//       tolerates: the link is closed, the progress reset and the line "...控制器停止应答..." ends the
+//       command (the rows left are not tried);
 //  6. progress 0, status "", the link closed (unless the policy keeps it open); a close that answers
 //     that changed definitions stayed unsent (the batch family) clears all-ok;
 //  7. all-ok: the line word + success words (unless the pane has none); rows that differed are marked
@@ -45,6 +48,7 @@
 #include "CompareOutcome.h"
 #include "EmptyAnswer.h"
 #include "PanelContext.h"
+#include "UnansweredItems.h"
 
 #include <QString>
 #include <QStringList>
@@ -96,7 +100,8 @@ struct Result {
     bool declined = false; // No to the download question
     bool cancelled = false; // ended on g_bCancel
     bool stopped = false; // a `stop` row ended the loop
-    bool ended = false; // a failure ended the command (Policy::failureEndsCommand)
+    bool ended = false; // a failure ended the command (Policy::failureEndsCommand), or the panel stopped answering
+    bool unanswered = false; // the panel left more items than UnansweredItems tolerates unanswered in a row
     bool allOk = false; // every row went through (the success line was written)
     int rowsDone = 0; // the counter at the end
     std::vector<int> differingRows; // compare: rows whose item differs
@@ -283,6 +288,8 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     const QString word = WordOf(p, op);
     const Mark mark = MarkOf(p, op);
     const int step = last > first ? 1 : -1;
+    // A panel that has stopped answering is not asked for every row left, each with all its retries.
+    UnansweredItems unansweredRun;
     for (int i = first; step > 0 ? i <= last : i >= last; i += step) {
         auto cancelled = [&] {
             if (!CancelRequested())
@@ -352,8 +359,18 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             if (mark == Mark::AfterTransfer && marked)
                 MarkRow(grid, i);
             if (!ok) {
+                const QString failureLine = p.failureLine ? p.failureLine(op, *item) : QString();
                 if (p.failureLine)
-                    WriteLine(p.failureLine(op, *item));
+                    WriteLine(failureLine);
+                if (unansweredRun.StopsAfter(false, PanelContext {})) {
+                    CommandLink::Close();
+                    CommandDisplay::Reset();
+                    WriteLine(UnansweredItems::StopLine(
+                        op == Op::Compare ? QStringLiteral("比较") : word, failureLine, counter));
+                    result.ended = result.unanswered = true;
+                    result.rowsDone = counter;
+                    return result;
+                }
                 if (p.failureEndsCommand && p.failureEndsCommand(op)) {
                     result.ended = true;
                     result.rowsDone = counter;
@@ -362,6 +379,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 failed = true;
                 allOk = false;
             } else {
+                unansweredRun.Answered();
                 if (op == Op::Upload && p.afterUpload && !agreed)
                     p.afterUpload(i, *item);
                 if (mode == Mode::AllRows && op != Op::Compare && p.scrollAllRows)

@@ -484,6 +484,18 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
     return true;
 }
 
+std::shared_ptr<ClsMultiKz> WholeUpload::unreadPoint(int loopNumber, int panelNumber, int keyNumber) const
+{
+    const std::shared_ptr<ClsMultiKz> point = m_driver.Records().newMultiKzPoint();
+    point->SetControllerID(m_driver.ControllerID());
+    point->SetMultiKzType(kUnreadPointType);
+    point->SetKeyNo(keyNumber);
+    point->SetPanelNo(panelNumber);
+    point->SetLoopNumber(loopNumber);
+    point->SetModifyFlag(RecordState::kNew);
+    return point;
+}
+
 bool WholeUpload::lookForPanelsNotKept(ClsLoopInfo& loop)
 {
     const StoredItemRules* stored = m_driver.StoredRules();
@@ -522,16 +534,8 @@ bool WholeUpload::lookForPanelsNotKept(ClsLoopInfo& loop)
     const QString multiKzWord = QStringLiteral("多线制盘");
     if (!kept.multiKz && !m_panelsNotKept.contains(multiKzWord)) {
         std::vector<std::shared_ptr<ClsMultiKz>> points;
-        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
-            const std::shared_ptr<ClsMultiKz> point = m_driver.Records().newMultiKzPoint();
-            point->SetControllerID(controllerId);
-            point->SetMultiKzType(kUnreadPointType);
-            point->SetKeyNo(k);
-            point->SetPanelNo(1);
-            point->SetLoopNumber(loopNumber);
-            point->SetModifyFlag(RecordState::kNew);
-            points.push_back(point);
-        }
+        for (int k = 1; k <= kPointsPerMultiKzPanel; ++k)
+            points.push_back(unreadPoint(loopNumber, 1, k));
         if (holdsAny(points, rules().multiKzPanelNeedsFirstPoint ? 1 : 0))
             found(multiKzWord);
     }
@@ -565,15 +569,8 @@ bool WholeUpload::UploadMultiKzPanel(ClsLoopInfo& loop, int panelNumber, const P
     std::shared_ptr<MultiKzPanel> panel = known ? *known : std::make_shared<MultiKzPanel>();
     if (!known) {
         for (int k = 1; k <= kPointsPerMultiKzPanel; ++k) {
-            const std::shared_ptr<ClsMultiKz> point = m_driver.Records().newMultiKzPoint();
-            point->SetControllerID(m_driver.ControllerID());
-            point->SetMultiKzType(kUnreadPointType);
-            point->SetKeyNo(k);
-            point->SetPanelNo(panelNumber);
-            point->SetLoopNumber(loop.LoopNumber());
-            point->SetModifyFlag(RecordState::kNew);
             ModPublic::g_bModified = true;
-            panel->Add(point, NumberKey(k));
+            panel->Add(unreadPoint(loop.LoopNumber(), panelNumber, k), NumberKey(k));
         }
         panels->Add(panel);
     }

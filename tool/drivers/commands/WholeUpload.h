@@ -174,6 +174,8 @@ private:
     // panels that the loop has none (the family's rules); a key not answered ends it. False when the
     // command has ended on cancel.
     bool lookForPanelsNotKept(ClsLoopInfo& loop);
+    // A new multi-line point of panel `panelNumber` on the loop, not yet read (its type says so).
+    std::shared_ptr<ClsMultiKz> unreadPoint(int loopNumber, int panelNumber, int keyNumber) const;
     // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list; where
     // the panel keeps gas formulas apart, the one list's formulas of the kind `gas` chooses).
     // `untilEmpty`: the first empty slot or failed read ends the walk.
