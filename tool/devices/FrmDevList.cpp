@@ -14,6 +14,7 @@
 #include "Frame.h"
 #include "HandKeyCode.h"
 #include "ImageList.h"
+#include "KeyPressFilter.h"
 #include "ListView.h"
 #include "ModPublic.h"
 #include "OptionButton.h"
@@ -383,8 +384,11 @@ void FrmDevList::TxtCode_KeyPress(int& keyAscii)
 {
     if (fuzzy())
         return;
+    // The box takes digits and Backspace; Enter and Escape are the dialog's keys (OK and Cancel) and
+    // pass on to it.
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
-    if (!digit && keyAscii != kDigitBackspace)
+    const bool dialogKey = keyAscii == ui::vbKeyReturn || keyAscii == ui::vbKeyEscape;
+    if (!digit && keyAscii != kDigitBackspace && !dialogKey)
         keyAscii = 0;
 }
 

@@ -51,6 +51,10 @@ DetailControls::DetailControls(DetailEvents& events)
     })
     , m_EdbDevNumberMove([this](ui::MaskEdBox& box, ui::EventBindings& bindings) {
         bindings.Add(box.onChange.Bind([this] { editorEvents().EdbDevNumberMove_Change(); }));
+        bindings.Add(box.onKeyPress.Bind([this](int& keyAscii) {
+            if (keyAscii == ui::vbKeyEscape)
+                editorEvents().EdbDevNumberMove_Escape();
+        }));
     })
     , m_events(events)
 {

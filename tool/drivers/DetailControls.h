@@ -38,6 +38,8 @@ public:
     virtual void UpdDetailMove_DownClick() { }
     virtual void UpdDetailMove_UpClick() { }
     virtual void EdbDevNumberMove_Change() { }
+    // Escape in the device-code box.
+    virtual void EdbDevNumberMove_Escape() { }
     virtual void TxtDetailMove_Change() { }
     virtual void TxtDetailMove_DblClick() { }
     virtual void TxtDetailMove_KeyDown(int& /*keyCode*/, int /*shift*/) { }

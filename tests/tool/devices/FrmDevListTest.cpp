@@ -155,6 +155,47 @@ TEST_F(FrmDevListTest, NetworkedCodeFilterWalksTheNetworkedControllersAndRestore
     }));
 }
 
+// Enter and Escape typed into the code box are the dialog's keys: each does what its button does, the
+// key and the button leaving the picker and the calling grid alike (OK picks from the list the code
+// filters and closes the picker; Cancel closes it with nothing written).
+TEST_F(FrmDevListTest, EnterAndEscapeInTheCodeBoxDoWhatOkAndCancelDo)
+{
+    struct Case {
+        Qt::Key key;
+        ui::CommandButton* FrmDevList::*button;
+        const char* name;
+    };
+    const Case cases[] = {
+        { Qt::Key_Return, &FrmDevList::CmdOk, "Enter / OK" },
+        { Qt::Key_Escape, &FrmDevList::CmdCancel, "Escape / Cancel" },
+    };
+    ModPublic::g_curContainer = QStringLiteral("EQUATIONS");
+    for (const Case& c : cases) {
+        // Whether the picker is still open after the key or the click, and the grid's device column.
+        const auto outcome = [&](bool byKey) {
+            FillGrid(grid, 3, { "1\t\t" });
+            grid.SetRow(1);
+            bool open = true;
+            EXPECT_TRUE(Open(0, 1, QString(), [&](FrmDevList& d) {
+                QTest::keyClicks(d.TxtCode, QStringLiteral("121111"));
+                EXPECT_EQ(Codes(*d.ListView1), QStringList({ "121111" }));
+                d.ListView1->SetSelected(1, true);
+                if (byKey)
+                    QTest::keyClick(d.TxtCode, c.key);
+                else
+                    QTest::mouseClick(d.*c.button, Qt::LeftButton);
+                open = d.isVisible();
+            }));
+            return std::make_pair(open, Column(grid, 1));
+        };
+        const auto byButton = outcome(false);
+        EXPECT_FALSE(byButton.first) << c.name;
+        EXPECT_EQ(byButton.second.value(0).left(6), c.key == Qt::Key_Return ? QStringLiteral("121111") : QString())
+            << c.name;
+        EXPECT_EQ(outcome(true), byButton) << c.name;
+    }
+}
+
 TEST_F(FrmDevListTest, FuzzyOkAsksForTheTypeThenWritesTheOperand)
 {
     FillGrid(grid, 3, { "1\t11111101\t+", "2\t22222201\t+" });

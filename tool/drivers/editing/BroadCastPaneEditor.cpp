@@ -40,9 +40,21 @@ bool BroadCastPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QSt
     // A shorter code is filled with zeros in front; what an edit left of a longer stored code is kept.
     const QString number = ModPublic::MaskNonDigits(
         ModPublic::PadFrontKeepLonger(Cell(g, r, c), QLatin1Char('0'), kBroadCastCodeLength));
+    m_editStart.NoteRecord(key.get(),
+        [key, code = key->BroadCastNumber(), flag = key->ModifyFlag()] {
+            key->SetBroadCastNumber(code);
+            key->SetModifyFlag(flag);
+        },
+        m_ctx.driver);
     key->SetBroadCastNumber(number);
     g.SetTextMatrix(r, cols.code, number);
     MarkModified(*key);
+    return true;
+}
+
+bool BroadCastPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+{
+    takeBackEdit(g);
     return true;
 }
 

@@ -29,6 +29,11 @@ template <class Collection> DescriptionPaneEditor::Find FinderOf(Collection& (Cl
             [record](const QString& code) {
                 MarkModified(*record);
                 record->SetDeviceNumber(code);
+            },
+            record.get(),
+            [record, code = record->DeviceNumber(), flag = record->ModifyFlag()] {
+                record->SetDeviceNumber(code);
+                record->SetModifyFlag(flag);
             } };
     };
 }
@@ -69,8 +74,16 @@ void DescriptionPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, con
 
 void DescriptionPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
 {
-    if (const Item item = itemOfRow(g, row))
+    if (const Item item = itemOfRow(g, row)) {
+        m_editStart.NoteRecord(item.record, item.putBack, m_ctx.driver);
         item.setCode(code);
+    }
+}
+
+bool DescriptionPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+{
+    takeBackEdit(g);
+    return true;
 }
 
 bool DescriptionPaneEditor::CommitFillRow(

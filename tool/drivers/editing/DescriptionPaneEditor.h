@@ -12,6 +12,9 @@ public:
     struct Item {
         std::function<void(const QString& description)> setDescription;
         std::function<void(const QString& code)> setCode;
+        // The record, and how to put it back as it is now.
+        const void* record = nullptr;
+        std::function<void()> putBack;
         explicit operator bool() const { return static_cast<bool>(setDescription); }
     };
     using Find = std::function<Item(const QString& key)>;
@@ -23,6 +26,8 @@ public:
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
+    // The items keep the codes they had before the edit.
+    bool AbandonTextEdit(ui::FlexGrid& g) override;
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
     int DescriptionColumn() const override { return kDescriptionColumn; }

@@ -208,19 +208,16 @@ bool DevicePaneEditor::CheckTypedCombo(ui::ComboBox& combo)
 void DevicePaneEditor::BeginCellEdit()
 {
     m_tries.clear();
-    m_editStart = {};
 }
 
 void DevicePaneEditor::noteEditStart(const std::shared_ptr<ClsDevInfo>& device)
 {
-    if (!m_editStart.begun) {
-        m_editStart.begun = true;
-        m_editStart.projectModified = ModPublic::g_bModified;
-        m_editStart.madePanels = m_ctx.driver.MadePanels().Mark();
-    }
-    auto& flags = m_editStart.deviceFlags;
-    if (std::none_of(flags.begin(), flags.end(), [&](const auto& f) { return f.first == device.get(); }))
-        flags.emplace_back(device.get(), [device, flag = device->ModifyFlag()] { device->SetModifyFlag(flag); });
+    m_editStart.NoteRecord(device.get(),
+        [device, code = device->DeviceNumber(), flag = device->ModifyFlag()] {
+            device->SetDeviceNumber(code);
+            device->SetModifyFlag(flag);
+        },
+        m_ctx.driver);
 }
 
 bool DevicePaneEditor::AbandonComboEdit(ui::FlexGrid& g)
@@ -230,13 +227,7 @@ bool DevicePaneEditor::AbandonComboEdit(ui::FlexGrid& g)
     // Everything goes back as before the edit: the bindings, the devices' and the project's modified
     // flags, and the panels its keystrokes made.
     takeBackTries(g, 0);
-    if (m_editStart.begun) {
-        for (auto f = m_editStart.deviceFlags.rbegin(); f != m_editStart.deviceFlags.rend(); ++f)
-            f->second();
-        m_ctx.driver.MadePanels().TakeAway(m_ctx.driver, m_editStart.madePanels);
-        ModPublic::g_bModified = m_editStart.projectModified;
-    }
-    m_editStart = {};
+    takeBackEdit(g);
     ForEachBlockRow(g, [&](int r, int, int) {
         if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r))
             m_ctx.rows.WriteKeyCells(g, r, *device);
@@ -553,9 +544,23 @@ std::function<void(int)> DevicePaneEditor::PropertyOfRow(ui::FlexGrid& g, int r)
     return [device](int property) { device->SetDevProperty(property); };
 }
 
+bool DevicePaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+{
+    if (m_ctx.EditCol() != cols().number)
+        return false;
+    // The keys the typed codes moved go back first, then the devices' codes and flags and the cells.
+    takeBackTries(g, 0);
+    takeBackEdit(g);
+    return true;
+}
+
 void DevicePaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
 {
     if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, row)) {
+        // What the typing changes is noted before its first keystroke, for Escape: the device and the
+        // keys bound to it.
+        noteEditStart(device);
+        noteTry(device, nullptr);
         device->SetDeviceNumber(code);
         MarkModified(*device);
         // The key bound to the device follows its new code.

@@ -32,6 +32,9 @@ public:
     // A key cell's edit abandoned: its keystrokes are taken back and the selected rows show their
     // devices' keys again. The other cells keep what was typed.
     bool AbandonComboEdit(ui::FlexGrid& g) override;
+    // A code typed into the device-code box taken back: the rows' devices keep their codes, and the keys
+    // bound to them their bindings.
+    bool AbandonTextEdit(ui::FlexGrid& g) override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitTypeRow(
@@ -66,8 +69,9 @@ protected:
     // act) and the ends bound to either. The first note of a record in an edit keeps it as it was before
     // the edit.
     void noteTry(const std::shared_ptr<ClsDevInfo>& device, const std::shared_ptr<ClsKeyInfo>& key);
-    // Notes, before a keystroke of a key cell's edit changes the row's device, what Escape puts back
-    // besides the tries: the device's modified flag, the project's, and the panels made so far.
+    // Notes, before a keystroke of a key cell's or the code box's edit changes the row's device, what
+    // Escape puts back besides the tries: the device's code and modified flag, the project's flag, and the
+    // panels made so far.
     void noteEditStart(const std::shared_ptr<ClsDevInfo>& device);
     // Each keystroke commits, so typing "31" binds key 3 on the way to key 31: the records the edit's
     // keystrokes changed are put back as they were before the edit, so that the edit ends as if its last
@@ -113,13 +117,4 @@ private:
         QString keyDescription;
     };
     std::vector<Try> m_tries;
-    // The key cell's edit as it began, for Escape to put back: the modified flags of the rows' devices
-    // before its first keystroke, the project's flag, and the mark of the panels it makes.
-    struct EditStart {
-        bool begun = false;
-        bool projectModified = false;
-        std::size_t madePanels = 0;
-        std::vector<std::pair<const ClsDevInfo*, std::function<void()>>> deviceFlags;
-    };
-    EditStart m_editStart;
 };

@@ -401,6 +401,7 @@ void GridEditor::EdbDevNumberMove_Change()
     const int row = m_driver.m_nEditRow;
     const QString code = ModPublic::PadString(high, kZero, kCodeGroupDigits, 1)
         + ModPublic::PadString(low, kZero, kCodeGroupDigits, 1);
+    current().NoteCellBeforeEdit(row, m_driver.m_nEditCol, Cell(*g, row, m_driver.m_nEditCol));
     g->SetTextMatrix(row, m_driver.m_nEditCol, code);
     current().CommitCode(*g, row, Cell(*g, row, m_driver.m_nEditCol));
     g->SetRedraw(true);
@@ -425,6 +426,7 @@ void GridEditor::TxtDetailMove_Change()
         if (!editor.TakesEdit(*g, i, c))
             return true;
         const QString before = Cell(*g, i, c);
+        editor.NoteCellBeforeEdit(i, c, before);
         g->SetTextMatrix(i, c, ModPublic::TruncateString(text, m_family.textCut));
         return editor.CommitTextRow(*g, i, c, before);
     });
@@ -449,8 +451,32 @@ void GridEditor::TxtDetailMove_DblClick()
     hideEditors(h);
 }
 
+void GridEditor::EdbDevNumberMove_Escape()
+{
+    if (abandonTextEdit(m_driver.m_detail.m_EdbDevNumberMove.get()))
+        m_driver.m_detail.m_EdbDevNumberMove.hide();
+}
+
+bool GridEditor::abandonTextEdit(QWidget* box)
+{
+    ui::FlexGrid* g = grid();
+    if (!g || !box || !box->isVisible() || !current().AbandonTextEdit(*g))
+        return false;
+    // The edit is over and nothing of it is left to complete.
+    m_textEditor = nullptr;
+    g->setFocus();
+    return true;
+}
+
 void GridEditor::TxtDetailMove_KeyDown(int& keyCode, int)
 {
+    if (keyCode == ui::vbKeyEscape) {
+        if (abandonTextEdit(m_driver.m_detail.m_TxtDetailMove.get())) {
+            keyCode = 0;
+            m_driver.m_detail.m_TxtDetailMove.hide();
+        }
+        return;
+    }
     if (keyCode != kEnterKey)
         return;
     TxtDetailMove_EditEnded();

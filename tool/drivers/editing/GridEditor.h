@@ -64,8 +64,12 @@ public:
     void UpdDetailMove_DownClick() override;
     void UpdDetailMove_UpClick() override;
     void EdbDevNumberMove_Change() override;
+    // Escape in the device-code box or the text box: the pane's editor may take the edit back (the
+    // cells and records as they were before it); the box is then hidden.
+    void EdbDevNumberMove_Escape() override;
     void TxtDetailMove_Change() override;
     void TxtDetailMove_DblClick() override;
+    // Enter ends the edit; Escape as in the device-code box.
     void TxtDetailMove_KeyDown(int& keyCode, int shift) override;
     void TxtDetailMove_EditEnded() override;
 
@@ -92,6 +96,8 @@ private:
     // Commits the combo's text into the edited column of the selected rows (`typed`: the text came by
     // typing, not from the list).
     void commitCombo(bool typed);
+    // Escape in a text or code box: true when the pane took the edit back (the box then hidden).
+    bool abandonTextEdit(QWidget* box);
 
     ClsControlInfoDriver& m_driver;
     const EditingFamily& m_family;

@@ -79,9 +79,11 @@ bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QStri
     if (c != cols.device)
         return false;
     // A row without a key keeps the typed text in its cell and changes no record.
-    const std::shared_ptr<ClsKeyInfo> key = changedKeyOfRow(g, r);
+    const std::shared_ptr<ClsKeyInfo> key = keyOfRow(g, r);
     if (!key)
         return false;
+    m_editStart.NoteFlag(key, m_ctx.driver);
+    MarkModified(*key);
     // The binding waits for the end of the edit.
     const QString code = DeviceCodeForm(Cell(g, r, c));
     m_typed.Take(ModPublic::g_curController, key, r, code);
@@ -92,6 +94,13 @@ bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QStri
 void HandKeyPaneEditor::EndTextEdit()
 {
     m_typed.Bind(m_ctx);
+}
+
+bool HandKeyPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+{
+    m_typed.Drop();
+    takeBackEdit(g);
+    return true;
 }
 
 void HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)

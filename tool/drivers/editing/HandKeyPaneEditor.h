@@ -23,6 +23,8 @@ public:
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
     void EndTextEdit() override;
+    // The codes typed are forgotten: the keys keep their devices and the cells show them again.
+    bool AbandonTextEdit(ui::FlexGrid& g) override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
     // The description column takes what its limit holds; the other columns keep their cells.

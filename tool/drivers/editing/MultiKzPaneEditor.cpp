@@ -95,9 +95,23 @@ std::function<void(int)> MultiKzPaneEditor::PropertyOfRow(ui::FlexGrid& g, int r
 void MultiKzPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
 {
     if (const std::shared_ptr<ClsMultiKz> point = pointOfRow(g, row)) {
+        m_editStart.NoteRecord(point.get(),
+            [point, number = point->MultiKzNumber(), registered = point->RegisteredFlag(),
+                flag = point->ModifyFlag()] {
+                point->SetMultiKzNumber(number);
+                point->SetRegisteredFlag(registered);
+                point->SetModifyFlag(flag);
+            },
+            m_ctx.driver);
         point->TakeDeviceCode(code);
         MarkModified(*point);
     }
+}
+
+bool MultiKzPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+{
+    takeBackEdit(g);
+    return true;
 }
 
 bool MultiKzPaneEditor::CommitFillRow(

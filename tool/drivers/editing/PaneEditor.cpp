@@ -150,6 +150,7 @@ bool PaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
 
 void PaneEditor::Press(int button, const EditorHost& h, ui::FlexGrid& g)
 {
+    m_editStart.Clear();
     BeginCellEdit();
     DetailControls& d = m_ctx.Detail();
     if (const PaneSetup* s = setup()) {

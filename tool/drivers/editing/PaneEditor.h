@@ -10,6 +10,7 @@
 // The base class does nothing in every hook, so a pane that edits nothing is a plain PaneEditor.
 #pragma once
 
+#include "CellEditStart.h"
 #include "EditingFamily.h"
 #include "EditorHost.h"
 
@@ -117,6 +118,14 @@ public:
     // The text box's edit is complete (after one or more CommitTextRow).
     virtual void EndTextEdit() { }
 
+    // ---- Escape in the text box or the device-code box
+    // Notes, before the box first writes cell (row, col), the text it held.
+    void NoteCellBeforeEdit(int row, int col, const QString& text) { m_editStart.NoteCell(row, col, text); }
+    // Takes the edit back: the cells it wrote and the records it changed as they were before it, the
+    // project's modified flag too, and answers true (the box is then hidden); false where the pane keeps
+    // what was typed.
+    virtual bool AbandonTextEdit(ui::FlexGrid&) { return false; }
+
     // ---- block fill and grid menus
     // Whether the pane has the block fill of the grid menus.
     bool HasFill() const { return m_hasFill; }
@@ -148,11 +157,15 @@ protected:
     // An editor is about to be placed over the edited cell: what one edit of a cell remembers starts
     // afresh.
     virtual void BeginCellEdit() { }
+    // Puts back what the current edit noted in m_editStart (the cells into `g`).
+    void takeBackEdit(ui::FlexGrid& g) { m_editStart.TakeBack(m_ctx.driver, &g); }
     // The device pane's hand-key selector (PressAction::HandKeySelector).
     virtual void PlaceHandKeySelector(const EditorHost&, ui::FlexGrid&) { }
     // True for the panes that have the block fill.
     bool m_hasFill = false;
     const EditingContext& m_ctx;
+    // What the current edit of a cell began with: each press that may place an editor starts it afresh.
+    CellEditStart m_editStart;
 
 private:
     const PaneSetup* setup() const;

@@ -68,6 +68,12 @@ void TypedKeyCodes::Bind(
         HandKeyGridView::ShowMovedKeys(*g, controller->handkeys(), cols.device, cols.type, typeText);
 }
 
+void TypedKeyCodes::Drop()
+{
+    m_keys.clear();
+    m_controller.reset();
+}
+
 std::shared_ptr<ClsDevInfo> TypedKeyCodes::DeviceOfCode(const HandKeyBinding& binding, const QString& code)
 {
     if (code == ClsKeyInfo::kNoDeviceNumber)

@@ -36,6 +36,8 @@ public:
     // The same for codes written into a grid otherwise than by its editor (the block modify): `grid` with
     // the hand-key columns `cols`, whose type cells `typeText` writes.
     void Bind(ui::FlexGrid* grid, const HandKeyGridColumns& cols, const std::function<QString(int devtype)>& typeText);
+    // The edit taken back: the codes noted are forgotten, binding nothing.
+    void Drop();
 
     // The first device of `code` the binding's keys can name; nullptr for none (and for the free code).
     static std::shared_ptr<ClsDevInfo> DeviceOfCode(const HandKeyBinding& binding, const QString& code);

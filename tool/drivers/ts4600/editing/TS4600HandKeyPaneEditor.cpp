@@ -78,8 +78,16 @@ bool TS4600HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const
     const QString code = HandKeyPaneEditor::DeviceCodeForm(Cell(g, r, c));
     m_typed.Take(ModPublic::g_curController, key, r, code);
     g.SetTextMatrix(r, c, code);
+    m_editStart.NoteFlag(key, m_ctx.driver);
     MarkModified(*key);
     return false;
+}
+
+bool TS4600HandKeyPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+{
+    m_typed.Drop();
+    takeBackEdit(g);
+    return true;
 }
 
 void TS4600HandKeyPaneEditor::EndTextEdit()

@@ -33,6 +33,8 @@ public:
         const QString& typed) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
     void EndTextEdit() override;
+    // The codes typed are forgotten: the keys keep their devices and the cells show them again.
+    bool AbandonTextEdit(ui::FlexGrid& g) override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;

@@ -1,0 +1,55 @@
+// What one edit of a grid cell began with, so that Escape can put it back: each record the edit's
+// keystrokes changed as it was before the edit first changed it, the project's modified flag and the
+// mark of the hand-key panels made before that first change, and each cell the edit wrote as it was.
+// Taking back puts them back, newest first: the records and cells as before the edit, the panels the
+// edit made taken away, the project's flag as it was.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ClsControlInfoDriver;
+namespace ui
+{
+class FlexGrid;
+}
+
+class CellEditStart
+{
+public:
+    // A new edit: nothing noted.
+    void Clear();
+    // Notes, before the edit first changes `record`, how to put it back; a record noted before keeps its
+    // first note. The edit's first note also keeps the project's flag and the panels' mark.
+    void NoteRecord(const void* record, std::function<void()> putBack, ClsControlInfoDriver& driver);
+    // The same for a record whose modified flag alone the edit changes (besides what the pane notes).
+    template <class Record> void NoteFlag(const std::shared_ptr<Record>& record, ClsControlInfoDriver& driver)
+    {
+        if (record)
+            NoteRecord(
+                record.get(), [record, flag = record->ModifyFlag()] { record->SetModifyFlag(flag); }, driver);
+    }
+    // Notes, before the edit first writes cell (row, col), the text it held.
+    void NoteCell(int row, int col, const QString& text);
+    // Puts back what was noted (the cells into `grid` when there is one) and forgets it.
+    void TakeBack(ClsControlInfoDriver& driver, ui::FlexGrid* grid);
+
+private:
+    struct Record {
+        const void* record = nullptr;
+        std::function<void()> putBack;
+    };
+    struct Cell {
+        int row = 0;
+        int col = 0;
+        QString text;
+    };
+    bool m_begun = false;
+    bool m_projectModified = false;
+    std::size_t m_madePanels = 0;
+    std::vector<Record> m_records;
+    std::vector<Cell> m_cells;
+};
