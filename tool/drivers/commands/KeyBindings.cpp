@@ -328,6 +328,10 @@ KeyBindings::KeyEnd KeyBindings::RowEndOf(const HandKeyBinding& keeper, const Cl
     const auto type = stored.types.find(PlaceOf(*device));
     if (code == stored.codes.end() || type == stored.types.end())
         return end;
+    // A row stored with the free code names no key: the device's row is written free and the key's holds the
+    // key's own end.
+    if (code->second == ClsKeyInfo::kNoDeviceNumber)
+        return end;
     if (code->second != device->DeviceNumber() || type->second != static_cast<int>(device->DeviceType())) {
         end.number = code->second;
         end.devtype = keeper.KeyType(type->second);
@@ -389,7 +393,12 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
         const auto a = after.devices.find(PlaceOf(*d));
         if (a == after.devices.end())
             return;
-        const Stored end = EndOf(*d);
+        // A row still holding the free code while the device was given a code and a key: no key can name
+        // the row, which is written free until the device's own save.
+        const auto code = after.codes.find(PlaceOf(*d));
+        const bool freeCode = code != after.codes.end() && code->second == ClsKeyInfo::kNoDeviceNumber
+            && d->DeviceNumber() != ClsKeyInfo::kNoDeviceNumber;
+        const Stored end = freeCode ? Stored { true, 0, 0, 0 } : EndOf(*d);
         if (SameEnd(a->second, end))
             return;
         if (!WriteBindingColumns(*d, end)) {
@@ -450,6 +459,10 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
     for (const DevicePtr& d : savedDevices)
         if (d)
             touchPartners(d.get(), keysHeld, touchKey);
+    // A key the save wrote itself holds the end its row is to hold (RowEndOf): a key the device pane's save
+    // wrote with a bound device's code edited on another loop and not saved names the device as its row does.
+    for (const KeyPtr& k : std::vector<KeyPtr>(keyQueue))
+        touchKey(k);
     std::set<const void*> done;
     while (ok && (!deviceQueue.empty() || !keyQueue.empty())) {
         if (!deviceQueue.empty()) {
@@ -484,5 +497,8 @@ bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& b
             touchDevice(d);
         touchPartners(k.get(), devicesHeld, touchDevice);
     }
+    // Every end an act paired with a record written here is written too: the acts are stored.
+    if (ok)
+        HandKeyBinding::ForgetPartners(controller, done);
     return ok;
 }
