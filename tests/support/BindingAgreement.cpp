@@ -63,12 +63,13 @@ struct Controller {
     bool Free(const KeyRow& k) const { return k.number == ClsKeyInfo::kNoDeviceNumber; }
     // Whether the key's row names the device's row: its code and type, and its address where the key holds
     // one (a key row with one device's code and another's address names neither). In a flat list only a
-    // start-device key names a device: the first loop's device at the key's address.
+    // start-device key names a device: the first loop's device at the key's address, whose code and type
+    // the key holds too (the list is sent by address, shown and exported by code).
     bool Names(const KeyRow& k, const DeviceRow& d) const
     {
         if (flat)
             return k.function == HandKeyCode::kStartDeviceKey && k.address > 0 && k.address == d.onecode
-                && d.loop == firstLoop;
+                && d.loop == firstLoop && k.number == d.number && k.type == KeyType(d.type);
         if (Free(k) || k.number != d.number)
             return false;
         return k.type == KeyType(d.type) && (k.address == 0 || k.address == d.onecode);

@@ -1107,6 +1107,14 @@ void HandKeyBinding::PutBackAsStored(const std::vector<std::shared_ptr<ClsKeyInf
         noteEnd(*device);
         queueKey(KeyNamedBy(*device));
     }
+    ForgetPartners(m_controller, done);
+}
+
+void HandKeyBinding::ForgetPartners(ClsControlInfo& controller, const std::set<const void*>& records)
+{
+    std::set<std::pair<const void*, const void*>>& partners = controller.BindingPartners();
+    for (auto it = partners.begin(); it != partners.end();)
+        it = records.count(it->first) != 0 || records.count(it->second) != 0 ? partners.erase(it) : std::next(it);
 }
 
 void HandKeyBinding::FollowChangedDevices(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -167,6 +168,9 @@ public:
     // which the keys had followed: no key is left naming a code or type its device no longer holds, and a
     // later save of the keys writes the binding as the device's save will.
     void FollowChangedDevices(const std::vector<std::shared_ptr<ClsKeyInfo>>& keys);
+    // The records binding acts paired with the given ones are no longer theirs to follow: the records were
+    // written or put back as stored, both ends of every act through them with them.
+    static void ForgetPartners(ClsControlInfo& controller, const std::set<const void*>& records);
 
     // ---- taking a try back
     // The record's binding end as it is now (a key's code, address, type and the text a binding act gave

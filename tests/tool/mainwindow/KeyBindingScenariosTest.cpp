@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BindingWriteTest,
             { Binding(1, 1, 5) + QStringLiteral("2/1/5"), Binding(1, 1, 1) + QStringLiteral("0/0/0"),
                 Description(1, 1, 5) + QStringLiteral("三层"), Description(1, 1, 1) + QStringLiteral("一层大厅") } },
         // The same with device 5's code typed anew in the grid (unsaved) and that code picked for the key:
-        // the binding waits with the code for the device's own save, so the stored device (its old code)
-        // stays free while the key names the new code.
+        // the key's row names the device by the code its row holds until the device's own save, so when the
+        // code edit is dropped both rows stay bound (device 1, which the key left, free).
         PendingCase { "HandKeyPaneSaveOfATypedCode740",
             Join({ Start("key-bindings-delete.sql"), TypeDescription(1, 5, kTyped),
                 { QStringLiteral("cell MSFGridDevicesDetail 5 1"), QStringLiteral("type 109999"),
@@ -282,13 +282,14 @@ INSTANTIATE_TEST_SUITE_P(Table, BindingWriteTest,
                     QStringLiteral("dblclick TxtHandKeyDetailDeviceNumber"),
                     QStringLiteral("expect cell MSFGridHandKeyDetail 5 5 109999"),
                     QStringLiteral("toolbar TLBHandKeyDetail save") } }),
-            { Binding(1, 1, 5) + QStringLiteral("0/0/0"), Binding(1, 1, 1) + QStringLiteral("0/0/0"),
-                KeyDevice(1, 2, 1, 5) + QStringLiteral("109999"),
+            { Binding(1, 1, 5) + QStringLiteral("2/1/5"), Binding(1, 1, 1) + QStringLiteral("0/0/0"),
+                KeyDevice(1, 2, 1, 5) + QStringLiteral("101005"),
                 QStringLiteral("expect db \"select DeviceNumber from deviceinfo where ControllerID = 1 and "
                                "LoopNumber = 1 and onecode = 5\" 101005"),
                 Description(1, 1, 5) + QStringLiteral("三层") } },
         // Device 1 (bound to key 2/1/5) given a new code in the grid (unsaved), its key following it; the key
-        // panel's save stores the key with the new code and the device's row, still of the old code, free.
+        // panel's save stores the key naming the device's stored code, the device's row still bound to it, so
+        // dropping the code edit loses no binding.
         PendingCase { "HandKeyPaneSaveAfterABoundDevicesCodeTyped740",
             Join({ Start("key-bindings-delete.sql"), TypeDescription(1, 1, kTyped),
                 { QStringLiteral("cell MSFGridDevicesDetail 1 1"), QStringLiteral("type 109999"),
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BindingWriteTest,
                     QStringLiteral("click tree \"key1CONTROLLER1/回路 002/手动盘 1\""),
                     QStringLiteral("expect cell MSFGridHandKeyDetail 5 5 109999"),
                     QStringLiteral("toolbar TLBHandKeyDetail save") } }),
-            { Binding(1, 1, 1) + QStringLiteral("0/0/0"), KeyDevice(1, 2, 1, 5) + QStringLiteral("109999"),
+            { Binding(1, 1, 1) + QStringLiteral("2/1/5"), KeyDevice(1, 2, 1, 5) + QStringLiteral("101001"),
                 QStringLiteral("expect db \"select DeviceNumber from deviceinfo where ControllerID = 1 and "
                                "LoopNumber = 1 and onecode = 1\" 101001"),
                 Description(1, 1, 1) + QStringLiteral("一层大厅") } }),
@@ -981,6 +982,34 @@ QString DeviceRow(int controller, int loop, int onecode)
 }
 
 // Device 2 of key-taken.sql (on key 5 of loop 1's panel 1) given code C01099 (C the controller) or type 7.
+// The device's edit dropped after the keys' pane's save, by quitting without the save or by the device
+// pane's refresh: the key's save stored the key naming the device as the device's row does, so both rows
+// are still bound and the project shows what it showed before the edit (after the device save the TS4600
+// case's edit starts with).
+TEST_P(KeyRefreshTest, ADeviceEditDroppedAfterTheKeySaveLeavesBothRowsBound)
+{
+    const KeyRefreshCase& c = GetParam();
+    const int prepared = static_cast<int>(c.edit.indexOf(QStringLiteral("expect bindings agree"))) + 1;
+    const QString deviceNode = QStringLiteral("click tree ") + c.deviceNode;
+    const QStringList edit = Join({ c.edit.mid(0, prepared), { QStringLiteral("snapshot stored"), deviceNode },
+        c.edit.mid(prepared) });
+    const QString unshown = QStringLiteral(" unshown 手动盘");
+    const QStringList keySave { QStringLiteral("click tree ") + c.handKeyNode,
+        QStringLiteral("toolbar TLBHandKeyDetail save"), QStringLiteral("expect msgwindow lacks 数据库错误"),
+        QStringLiteral("expect bindings agree") };
+    const QStringList quit = Join({ kQuitUnsavedAndRestart, { QStringLiteral("expect bindings agree") } });
+    const QStringList refresh { QStringLiteral("click tree ") + c.deviceNode, QStringLiteral("answer 是"),
+        QStringLiteral("toolbar TLBDevicesDetail refresh"), QStringLiteral("expect held agree"),
+        QStringLiteral("expect bindings agree") };
+    const std::pair<const char*, QStringList> drops[] = { { "quit unsaved", quit }, { "device refresh", refresh } };
+    for (const auto& [how, drop] : drops) {
+        QStringList script = Start(c.fixture);
+        script << deviceNode << edit << keySave << drop
+               << QStringLiteral("expect snapshot stored") + unshown;
+        EXPECT_EQ(RunScript(script).toStdString(), "") << how;
+    }
+}
+
 KeyRefreshCase TakenKey(const char* name, int controller, bool type)
 {
     const QString code = type ? Code(controller, 2) : QString::number(controller) + QStringLiteral("01099");

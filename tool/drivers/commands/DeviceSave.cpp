@@ -116,7 +116,12 @@ void DeviceSave::Run()
     // The other ends of every binding written here: a key of another loop this save freed or gave a device,
     // a device of another loop bound to a key written here. A loop never stored that a row written here lies
     // on or names (a panel of a new loop a device is bound to) is stored with them.
-    save.End(KeyBindings::WriteOtherEnds(*controller, stored) && UnstoredLoops::StoreNamed(m_driver, save.Kept()));
+    std::vector<std::shared_ptr<ClsDevInfo>> written;
+    for (const auto& device : loop.Devices())
+        if (device)
+            written.push_back(device);
+    save.End(KeyBindings::WriteOtherEnds(*controller, stored, {}, written)
+        && UnstoredLoops::StoreNamed(m_driver, save.Kept()));
     CommandDisplay::Reset();
 }
 

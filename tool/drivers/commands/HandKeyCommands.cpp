@@ -269,7 +269,7 @@ void HandKeyCommands::save()
     for (const auto& key : keys) {
         if (!key)
             continue;
-        if (!key->Save()) {
+        if (!(controller ? KeyBindings::SaveKey(HandKeyBinding(*controller), *key, stored) : key->Save())) {
             ok = false;
             break;
         }

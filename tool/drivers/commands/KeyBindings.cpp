@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -157,13 +158,19 @@ KeyBindings::StoredEnds KeyBindings::ReadStoredEnds(ClsControlInfo& controller)
 
 bool KeyBindings::WriteKeyBindingColumns(const ClsKeyInfo& key)
 {
+    return WriteKeyBindingColumns(
+        key, { key.DeviceNumber(), static_cast<int>(key.DevAddress()), static_cast<int>(key.Devtype()) });
+}
+
+bool KeyBindings::WriteKeyBindingColumns(const ClsKeyInfo& key, const KeyEnd& end)
+{
     QString error;
     if (!ModPublic::g_objDatabase().Execute(
             QStringLiteral(
                 "update KeyInfo set DeviceNumber = ?, DevAddress = ?, Devtype = ? where controllerid = ? "
                 "and loopnum = ? and panelnum = ? and ID = ?"),
-            { key.DeviceNumber(), static_cast<int>(key.DevAddress()), static_cast<int>(key.Devtype()),
-                static_cast<int>(key.ControllerID()), key.RowLoop(), key.RowPanel(), static_cast<int>(key.ID()) },
+            { end.number, end.address, end.devtype, static_cast<int>(key.ControllerID()), key.RowLoop(),
+                key.RowPanel(), static_cast<int>(key.ID()) },
             &error)) {
         ClsDatabase::ReportError(error);
         return false;
@@ -311,8 +318,39 @@ private:
 };
 } // namespace
 
-bool KeyBindings::WriteOtherEnds(
-    ClsControlInfo& controller, const StoredEnds& before, const std::vector<std::shared_ptr<ClsKeyInfo>>& saved)
+KeyBindings::KeyEnd KeyBindings::RowEndOf(const HandKeyBinding& keeper, const ClsKeyInfo& key, const StoredEnds& stored)
+{
+    KeyEnd end = EndOf(key);
+    const DevicePtr device = keeper.BoundDevice(key);
+    if (!device || device->ModifyFlag() == RecordState::kNew)
+        return end;
+    const auto code = stored.codes.find(PlaceOf(*device));
+    const auto type = stored.types.find(PlaceOf(*device));
+    if (code == stored.codes.end() || type == stored.types.end())
+        return end;
+    // A row stored with the free code names no key: the device's row is written free and the key's holds the
+    // key's own end.
+    if (code->second == ClsKeyInfo::kNoDeviceNumber)
+        return end;
+    if (code->second != device->DeviceNumber() || type->second != static_cast<int>(device->DeviceType())) {
+        end.number = code->second;
+        end.devtype = keeper.KeyType(type->second);
+    }
+    return end;
+}
+
+bool KeyBindings::SaveKey(const HandKeyBinding& keeper, ClsKeyInfo& key, const StoredEnds& stored)
+{
+    const KeyEnd row = RowEndOf(keeper, key, stored);
+    if (!key.Save())
+        return false;
+    if (row == EndOf(key))
+        return true;
+    return WriteKeyBindingColumns(key, row);
+}
+
+bool KeyBindings::WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before,
+    const std::vector<std::shared_ptr<ClsKeyInfo>>& saved, const std::vector<std::shared_ptr<ClsDevInfo>>& savedDevices)
 {
     const HandKeyBinding keeper(controller);
     StoredEnds after = ReadStoredEnds(controller);
@@ -324,7 +362,15 @@ bool KeyBindings::WriteOtherEnds(
     for (const DevicePtr& d : devices) {
         const auto b = before.devices.find(PlaceOf(*d));
         const auto a = after.devices.find(PlaceOf(*d));
-        if (a != after.devices.end() && (b == before.devices.end() || !SameEnd(b->second, a->second)))
+        if (a == after.devices.end())
+            continue;
+        const auto written = [&](const auto& was, const auto& now) {
+            const auto w = was.find(PlaceOf(*d));
+            const auto n = now.find(PlaceOf(*d));
+            return w != was.end() && n != now.end() && w->second != n->second;
+        };
+        if (b == before.devices.end() || !SameEnd(b->second, a->second) || written(before.codes, after.codes)
+            || written(before.types, after.types))
             deviceQueue.push_back(d);
     }
     for (const KeyPtr& k : keys) {
@@ -347,13 +393,12 @@ bool KeyBindings::WriteOtherEnds(
         const auto a = after.devices.find(PlaceOf(*d));
         if (a == after.devices.end())
             return;
-        // A row still holding the device's former code or type is named by no key: it is written free.
+        // A row still holding the free code while the device was given a code and a key: no key can name
+        // the row, which is written free until the device's own save.
         const auto code = after.codes.find(PlaceOf(*d));
-        const auto type = after.types.find(PlaceOf(*d));
-        const bool rowHoldsFormer = !keeper.FlatList()
-            && ((code != after.codes.end() && code->second != d->DeviceNumber())
-                || (type != after.types.end() && type->second != static_cast<int>(d->DeviceType())));
-        const Stored end = rowHoldsFormer ? Stored { true, 0, 0, 0 } : EndOf(*d);
+        const bool freeCode = code != after.codes.end() && code->second == ClsKeyInfo::kNoDeviceNumber
+            && d->DeviceNumber() != ClsKeyInfo::kNoDeviceNumber;
+        const Stored end = freeCode ? Stored { true, 0, 0, 0 } : EndOf(*d);
         if (SameEnd(a->second, end))
             return;
         if (!WriteBindingColumns(*d, end)) {
@@ -374,25 +419,50 @@ bool KeyBindings::WriteOtherEnds(
                 if (!unstored || unstored->ModifyFlag() == RecordState::kDeleted
                     || after.keys.count(PlaceOf(*unstored)) != 0)
                     continue;
-                if (!unstored->Save()) {
+                if (!SaveKey(keeper, *unstored, after)) {
                     ok = false;
                     return;
                 }
-                after.keys[PlaceOf(*unstored)] = EndOf(*unstored);
+                after.keys[PlaceOf(*unstored)] = RowEndOf(keeper, *unstored, after);
                 keyQueue.push_back(unstored);
             }
             return;
         }
-        if (!(a->second == EndOf(*k))) {
-            if (!WriteKeyBindingColumns(*k)) {
+        const KeyEnd row = RowEndOf(keeper, *k, after);
+        if (!(a->second == row)) {
+            if (!WriteKeyBindingColumns(*k, row)) {
                 ok = false;
                 return;
             }
-            a->second = EndOf(*k);
+            a->second = row;
         }
         keyQueue.push_back(k);
     };
     const Naming naming(keeper, devices, keys, before);
+    // The records each binding act paired with a record: the act's other ends.
+    const std::set<std::pair<const void*, const void*>>& partners = controller.BindingPartners();
+    std::map<const void*, DevicePtr> devicesHeld;
+    std::map<const void*, KeyPtr> keysHeld;
+    if (!partners.empty()) {
+        for (const DevicePtr& d : devices)
+            devicesHeld.emplace(d.get(), d);
+        for (const KeyPtr& k : keys)
+            keysHeld.emplace(k.get(), k);
+    }
+    const auto touchPartners = [&](const void* record, const auto& held, const auto& touch) {
+        for (auto it = partners.lower_bound({ record, nullptr }); it != partners.end() && it->first == record; ++it)
+            if (const auto found = held.find(it->second); found != held.end())
+                touch(found->second);
+    };
+    // A device the save wrote whose row reads as before (bound by an act, then freed again) reaches the other
+    // ends of the acts that paired it, and only those.
+    for (const DevicePtr& d : savedDevices)
+        if (d)
+            touchPartners(d.get(), keysHeld, touchKey);
+    // A key the save wrote itself holds the end its row is to hold (RowEndOf): a key the device pane's save
+    // wrote with a bound device's code edited on another loop and not saved names the device as its row does.
+    for (const KeyPtr& k : std::vector<KeyPtr>(keyQueue))
+        touchKey(k);
     std::set<const void*> done;
     while (ok && (!deviceQueue.empty() || !keyQueue.empty())) {
         if (!deviceQueue.empty()) {
@@ -409,6 +479,7 @@ bool KeyBindings::WriteOtherEnds(
                 touchKey(k);
             for (const KeyPtr& k : naming.KeysNamingBefore(*d))
                 touchKey(k);
+            touchPartners(d.get(), keysHeld, touchKey);
             continue;
         }
         const KeyPtr k = keyQueue.back();
@@ -424,6 +495,10 @@ bool KeyBindings::WriteOtherEnds(
             touchDevice(d);
         for (const DevicePtr& d : naming.DevicesNamingBefore(*k))
             touchDevice(d);
+        touchPartners(k.get(), devicesHeld, touchDevice);
     }
+    // Every end an act paired with a record written here is written too: the acts are stored.
+    if (ok)
+        HandKeyBinding::ForgetPartners(controller, done);
     return ok;
 }

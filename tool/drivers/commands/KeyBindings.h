@@ -14,6 +14,7 @@ class ClsControlInfo;
 class ClsDevInfo;
 class ClsKeyInfo;
 class ClsLoopInfo;
+class HandKeyBinding;
 
 class KeyBindings
 {
@@ -67,18 +68,34 @@ public:
         std::map<const ClsKeyInfo*, std::tuple<int, int, int>> keyRows;
     };
     static StoredEnds ReadStoredEnds(ClsControlInfo& controller);
+    // The code, address and type a key's row is to hold: the key's own, except that a key bound to a device
+    // whose code or type was edited and not saved names the device as the device's row (in `stored`) does,
+    // until the device's own save writes both: a device edit dropped afterwards leaves both rows bound.
+    static KeyEnd RowEndOf(const HandKeyBinding& keeper, const ClsKeyInfo& key, const StoredEnds& stored);
+    // A key pane's save of one key: its row written whole, holding RowEndOf (the device's own save, or the
+    // controller's, then writes the key's code and type with the device's: WriteOtherEnds follows a device
+    // whose code or type it wrote). `stored`: the rows as the save found them. False when a write failed
+    // (reported).
+    static bool SaveKey(const HandKeyBinding& keeper, ClsKeyInfo& key, const StoredEnds& stored);
     // After a save wrote its rows (in its transaction): every binding end it wrote, the other ends that change
     // touched are written too, binding columns only (a device's key loop, panel and number; a key's code,
     // address and type), and so on for every end written so: the device a written key named as stored and the
     // one it names now, the key a written device named as stored and the one it names now. Only an end held
-    // in memory otherwise than stored is written, so no binding the user did not change is. A device whose
-    // code or type was changed and not saved yet keeps its row's code and type: its row is written free, as no
-    // key names them (its binding waits with the code or type for its own save). A key without a row that a written device names
-    // is written whole, with the keys of its panel that have no row either. `saved` are keys the save wrote
-    // whose rows may read as before while they name another device now: they are followed too. False when a
+    // in memory otherwise than stored is written, so no binding the user did not change is. The records a
+    // binding act paired with a record reached are reached too (a key taken from a device on another loop and
+    // then given to a third leaves two ends free that neither key nor device names). A device whose code or
+    // type was changed and not saved yet keeps its row's code and type, and its key's row names it so
+    // (RowEndOf); a device whose row's code or type the save wrote is followed as one whose binding it wrote.
+    // A key without a row that a written device names is written whole, with the keys of its panel that have
+    // no row either. `saved` are keys the save wrote
+    // whose rows may read as before while they name another device now: they are followed too, and the
+    // devices whose rows the save wrote (`savedDevices`) reach the other ends of the binding acts that paired
+    // them (a device freed again after an act took a key from another reads as stored, the act's other ends
+    // do not). False when a
     // write failed (reported).
     static bool WriteOtherEnds(ClsControlInfo& controller, const StoredEnds& before,
-        const std::vector<std::shared_ptr<ClsKeyInfo>>& saved = {});
+        const std::vector<std::shared_ptr<ClsKeyInfo>>& saved = {},
+        const std::vector<std::shared_ptr<ClsDevInfo>>& savedDevices = {});
 
 private:
     // The binding columns of the device's row written from the device; false when the write failed
@@ -89,4 +106,6 @@ private:
     // The code, address and type of the key's row written from the key; false when the write failed
     // (reported).
     static bool WriteKeyBindingColumns(const ClsKeyInfo& key);
+    // The same, with the end given.
+    static bool WriteKeyBindingColumns(const ClsKeyInfo& key, const KeyEnd& end);
 };

@@ -288,8 +288,10 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
     const QString word = WordOf(p, op);
     const Mark mark = MarkOf(p, op);
     const int step = last > first ? 1 : -1;
-    // A panel that has stopped answering is not asked for every row left, each with all its retries.
+    // A panel that has stopped answering is not asked for every row left, each with all its retries; its
+    // line counts the rows that went through.
     UnansweredItems unansweredRun;
+    int wentThrough = 0;
     for (int i = first; step > 0 ? i <= last : i >= last; i += step) {
         auto cancelled = [&] {
             if (!CancelRequested())
@@ -326,6 +328,9 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
             ++transferred;
             bool ok = false;
             bool agreed = false;
+            // Whether the row's transfer may have called the panel (a row the item refused before sending
+            // tells nothing of whether the panel answers).
+            bool called = true;
             switch (op) {
             case Op::Compare: {
                 const Comparison c = p.compare ? p.compare(*item) : Comparison::NotRead;
@@ -346,6 +351,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                     : plain && plain(*item)        ? LinkResult {}
                                                    : LinkResult { LinkResult::kNotSent };
                 ok = answer.Ok();
+                called = !withCode || answer.code != LinkResult::kNotSent;
                 // An item the project holds free that the panel answered empty: the two agree, and
                 // nothing was read to show.
                 if constexpr (requires(const Item& held) { EmptyAnswer::Agrees(held); })
@@ -362,13 +368,16 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 const QString failureLine = p.failureLine ? p.failureLine(op, *item) : QString();
                 if (p.failureLine)
                     WriteLine(failureLine);
-                if (unansweredRun.StopsAfter(false, PanelContext {})) {
+                if (called && unansweredRun.StopsAfter(false, PanelContext {})) {
                     CommandLink::Close();
                     CommandDisplay::Reset();
                     WriteLine(UnansweredItems::StopLine(
-                        op == Op::Compare ? QStringLiteral("比较") : word, failureLine, counter));
+                        op == Op::Compare ? QStringLiteral("比较") : word, failureLine, wentThrough));
                     result.ended = result.unanswered = true;
                     result.rowsDone = counter;
+                    // The rows a compare found different before the panel fell silent stay marked.
+                    for (std::size_t k = 0; k < result.differingRows.size(); ++k)
+                        MarkRow(grid, result.differingRows[k], k > 0);
                     return result;
                 }
                 if (p.failureEndsCommand && p.failureEndsCommand(op)) {
@@ -380,6 +389,7 @@ template <typename Item> Result Run(ui::FlexGrid& grid, Op op, Mode mode, const 
                 allOk = false;
             } else {
                 unansweredRun.Answered();
+                ++wentThrough;
                 if (op == Op::Upload && p.afterUpload && !agreed)
                     p.afterUpload(i, *item);
                 if (mode == Mode::AllRows && op != Op::Compare && p.scrollAllRows)

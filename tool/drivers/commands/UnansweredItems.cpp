@@ -39,7 +39,7 @@ bool UnansweredItems::StopsAfter(bool ok, const PanelContext& link)
 QString UnansweredItems::StopLine(const QString& word, const QString& failureLine, int itemsDone)
 {
     const QString prefix = word + QStringLiteral("出错: ");
-    QString at = failureLine.startsWith(prefix) ? failureLine.mid(prefix.size()) : failureLine;
+    const QString at = (failureLine.startsWith(prefix) ? failureLine.mid(prefix.size()) : failureLine).trimmed();
     QString line = prefix + QStringLiteral("控制器停止应答，") + word;
     if (!at.isEmpty())
         line += QStringLiteral("在 ") + at + QStringLiteral(" 处");

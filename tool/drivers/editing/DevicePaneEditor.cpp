@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace EditedRecords;
@@ -394,7 +395,11 @@ void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr
         keeper.Bind(*device, *key);
     }
     if (key && keeper.Bound(*device, *key)) {
-        if (act == KeyAct::Typed || heldAnother || key->Description().isEmpty()) {
+        // The key takes the device's text unless it holds a text of its own: one it was stored with or
+        // typed while free (a text a binding act gave it, or another device's, gives way).
+        const std::optional<QString> given = key->GivenText();
+        const bool ownText = !key->Description().isEmpty() && !(given && *given == key->Description());
+        if (heldAnother || !ownText) {
             key->GiveBindingText(HandKeyDescription::FromDevice(*device, &m_ctx.family));
             MarkRewritten(*key);
         }

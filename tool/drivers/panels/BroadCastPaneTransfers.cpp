@@ -148,7 +148,7 @@ int BroadCastPaneTransfers::Run(const BroadCastPaneKind& kind, ui::FlexGrid& gri
     const int otherKind = panel && command.op == RowTransfer::Op::Upload && mode == RowTransfer::Mode::AllRows
         ? BroadCastPanelReader::TakeKindOfFirstRead(*panel, read, kind.pointType)
         : 0;
-    if (result.cancelled || result.declined || result.linkFailed)
+    if (result.cancelled || result.declined || result.linkFailed || result.ended)
         return otherKind;
     // A selected-rows download or upload shows the pane again once it has ended normally. The command
     // is over: the busy flag goes first, so the redraw is not refused as another operation. A compare

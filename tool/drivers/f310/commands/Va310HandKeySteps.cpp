@@ -100,6 +100,9 @@ void SaveKeys(ClsControlInfoDriver& driver)
         return;
     }
     save.Kept().KeepController(driver);
+    // A key bound to a device whose code or type edit is not saved yet names it as its row does.
+    const HandKeyBinding keeper(driver);
+    const KeyBindings::StoredEnds stored = KeyBindings::ReadStoredEnds(driver);
     bool ok = true;
     const int max = keys.Count();
     CommandDisplay::SetProgressMax(max);
@@ -109,7 +112,7 @@ void SaveKeys(ClsControlInfoDriver& driver)
         if (!ok)
             break;
         if (key)
-            ok = key->Save();
+            ok = KeyBindings::SaveKey(keeper, *key, stored);
         ++counter;
         CommandDisplay::SetProgressValue(counter);
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kSaveWord, kKeyLabel, counter, max));
