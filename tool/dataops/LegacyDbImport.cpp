@@ -294,14 +294,17 @@ QString FittedDeviceDescription(const QString& text, const ExchangeFamily& famil
 }
 
 // A repeater's or network node's number as its code box takes it: its digits, as many as the box
-// holds. A changed one is named in the message window after `what`.
+// holds; without a digit the free code, as a new entry holds it. A changed one is named in the message
+// window after `what`; an empty one is taken as the free code without a line, as an empty device code.
 QString PeripheralNumber(const QString& number, const QString& what)
 {
+    if (number.isEmpty())
+        return ClsKeyInfo::kNoDeviceNumber;
     QString digits;
     for (const QChar c : number)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             digits += c;
-    digits = ExchangeFamily::KeptPeripheralNumber(digits);
+    digits = digits.isEmpty() ? ClsKeyInfo::kNoDeviceNumber : ExchangeFamily::KeptPeripheralNumber(digits);
     if (digits != number)
         FrmMsgBox::WriteLine(ExchangeFamily::PeripheralNumberLine(what, number, digits));
     return digits;

@@ -18,6 +18,8 @@
 #include "ModPublicGrid.h"
 #include "ModifyRule.h"
 
+#include <algorithm>
+
 namespace
 {
 const QString kHandKeys = QStringLiteral("HANDKEYS");
@@ -192,9 +194,11 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
     // The device is bound to the key, which leaves the key's former device and the device's former key
     // free. A networked controller's picker also lists the other networked controllers' devices, and a
     // device the keys cannot name (off the first loop where the keys are one list) is listed too: such a
-    // device gives the key its code and type only, and the key names no device. The key holds the type in
-    // its controller's form (a TS4600 key the panel's code). The keeper marks what it changes, and only
-    // that: a pick the key already holds changes nothing.
+    // device gives the key its code and type only, and the key names no device. A hand-key pick also
+    // lists the multi-line points, as stand-ins that no loop holds: a point gives the key its code and
+    // type, and the key is bound to the device of the controller it then names, if there is one. The key
+    // holds the type in its controller's form (a TS4600 key the panel's code). The keeper marks what it
+    // changes, and only that: a pick the key already holds changes nothing.
     HandKeyBinding binding(*m_controller);
     const QString code = ModPublic::PadString(device.DeviceNumber(), kZero, 6, 1);
     if (!binding.TakesCode(key, code)) {
@@ -202,12 +206,30 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
         write(m_state.row, m_state.col, key.DeviceNumber());
         return;
     }
-    const bool ownDevice = device.ControllerID() == m_controller->ControllerID();
-    if (!ownDevice || !binding.Bind(device, key))
-        binding.TakeCode(key, code, m_controller->HandKeyType(device.DeviceType()));
+    const int keyType = m_controller->HandKeyType(device.DeviceType());
+    const bool ownController = device.ControllerID() == m_controller->ControllerID();
+    const std::vector<std::shared_ptr<ClsDevInfo>> own
+        = ownController ? binding.Devices() : std::vector<std::shared_ptr<ClsDevInfo>>();
+    const bool held = std::any_of(own.begin(), own.end(), [&](const auto& d) { return d.get() == &device; });
+    if (ownController && !held)
+        bindNamedDevice(binding, key, code, keyType);
+    else if (!held || !binding.Bind(device, key))
+        binding.TakeCode(key, code, keyType);
     // A type the catalogue lacks shows as stored, as the key grid shows it.
     write(m_state.row, m_state.col - 1, keyTypeText(key.Devtype()));
-    // The device's former key, freed, shows so in its row.
+    showMovedKeys();
+}
+
+void DevPickCommit::bindNamedDevice(
+    HandKeyBinding& binding, ClsKeyInfo& key, const QString& code, int keyType)
+{
+    binding.TakeCode(key, code, keyType);
+    if (const std::shared_ptr<ClsDevInfo> named = binding.DeviceNamedBy(key))
+        binding.Bind(*named, key);
+}
+
+void DevPickCommit::showMovedKeys()
+{
     const int row = m_state.row;
     const QString shown = cell(row, m_state.col);
     HandKeyGridView::ShowMovedKeys(*m_state.grid, m_controller->handkeys(), m_state.col, m_state.col - 1,
@@ -341,10 +363,17 @@ void DevPickCommit::CommitFuzzy(const QString& pattern, const QString& typeEntry
             write(row, m_state.col - 1, keyTypeText(key.Devtype()));
             return;
         }
-        // A pattern names no one device: the device bound to the key is freed, and the key has no address.
+        // A pattern with "*" or of any type names no one device: the device bound to the key is freed, and
+        // the key has no address. Six digits and one type name the device of that code and type, as a
+        // pick of it from the list does: it is bound to the key and leaves its former key free.
         const int type = DeviceListWalk::ParseTypeFilter(typeEntry, controllerType);
-        binding.TakeCode(key, pattern, type == DeviceListWalk::kAny ? kAnyDeviceType : m_controller->HandKeyType(type));
+        if (type == DeviceListWalk::kAny || pattern.contains(QLatin1Char('*')))
+            binding.TakeCode(key, pattern,
+                type == DeviceListWalk::kAny ? kAnyDeviceType : m_controller->HandKeyType(type));
+        else
+            bindNamedDevice(binding, key, pattern, m_controller->HandKeyType(type));
         ApplyModifyRule(key);
+        showMovedKeys();
     } else if (IsBroadcastPane(m_container) && m_controller) {
         if (DeviceFamilyData::Of(m_controller->ControllerType()).flatHandKeys) {
             if (const std::shared_ptr<ClsLoopInfo>* first = m_controller->loops().Item(1))

@@ -18,6 +18,8 @@
 
 class ClsControlInfo;
 class ClsDevInfo;
+class ClsKeyInfo;
+class HandKeyBinding;
 namespace ui
 {
 class FlexGrid;
@@ -90,6 +92,12 @@ private:
     void placeCode(const ClsDevInfo& device);
     void bind(ClsDevInfo& device);
     void bindKey(ClsDevInfo& device);
+    // The key takes a code and a type in its controller's form; a project device the key then names is
+    // bound to it (its former key freed), so the key never names a device that does not name it back.
+    void bindNamedDevice(HandKeyBinding& binding, ClsKeyInfo& key, const QString& code, int keyType);
+    // Every other row of the hand-key grid whose key a pick freed shows that key's code and type again;
+    // the target row keeps what the pick wrote into its code cell.
+    void showMovedKeys();
     // Whether the device is bound to a hand key of its controller.
     bool boundToKey(const ClsDevInfo& device) const;
     // A hand-key row's type cell for a key of that type.

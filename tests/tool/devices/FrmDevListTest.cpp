@@ -3,6 +3,7 @@
 #include "DeviceTestData.h"
 #include "FrmDevList.h"
 #include "FrmDevQuery.h"
+#include "HandKeyBinding.h"
 #include "PrompterGuard.h"
 
 #include "CheckBox.h"
@@ -408,5 +409,110 @@ TEST_F(FrmDevListTest, HandKeyPicksOnAPanelCodeUnitGiveTheKeyThePanelsCode)
         EXPECT_EQ(key->Devtype(), p.devtype);
         unit->handkeys().Clear();
     }
+}
+// A hand-key pick names a device of the project in every family that opens the picker: a multi-line point
+// listed beside a loop's devices (a stand-in no loop holds) and a fuzzy selection of six digits and one
+// type both give the key a code and type, and the key is bound to the project's device of that code and
+// type, which leaves its former key free. The families differ in where their points are kept (the 310 in
+// the controller, the others in the loops), in how their keys are held (the 310 in one flat list of
+// start-device keys naming the first loop's devices) and in the form of a key's type (a TS4600 key holds
+// the panel's code).
+TEST_F(FrmDevListTest, HandKeyPickOfAPointOrAWholeCodeBindsTheProjectsDevice)
+{
+    AddType(101, QStringLiteral("漏电探测器"), QString(), 36, true);
+    AddType(102, QStringLiteral("温度探测器"), QString(), 32, true);
+    struct Family {
+        const char* name;
+        int controllerType;
+        bool panelCode; // keys hold the panel's code of a type
+        int typeA; // device A 510101, bound to key 1
+        int typeB; // device B 510102, free, whose code and type a point of loop 2 holds
+        QString entryA; // A's entry in the fuzzy type list
+        int keyTypeB;
+    };
+    const std::vector<Family> families {
+        { "740", ClsControlInfo::kType740, false, 3, 5, QStringLiteral("03-类3"), 5 },
+        { "4600", ClsControlInfo::kType4600, false, 3, 5, QStringLiteral("03-类3"), 5 },
+        { "310", ClsControlInfo::kType310, false, 3, 5, QStringLiteral("03-类3"), 5 },
+        { "TS4600", ClsControlInfo::kTypeTS4600, true, 101, 102, QStringLiteral("101-漏电探测器"), 2 },
+    };
+    ModPublic::g_curContainer = QStringLiteral("HANDKEYS");
+    ModPublic::g_bHandKeyPick = true;
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        std::shared_ptr<ClsControlInfo> unit
+            = f.panelCode ? std::make_shared<PanelCodeKeyController>() : std::make_shared<ClsControlInfo>();
+        unit->SetControllerID(4);
+        unit->SetControllerType(f.controllerType);
+        ModPublic::g_colControllers.Add(unit, NumberKey(4));
+        const auto first = Loop(*unit, 1);
+        const auto second = Loop(*unit, 2);
+        const auto a = Device(*first, 1, QStringLiteral("510101"), f.typeA);
+        const auto b = Device(*first, 2, QStringLiteral("510102"), f.typeB);
+        const bool flat = HandKeyBinding::KeepsFlatList(f.controllerType);
+        auto points = std::make_shared<MultiKzPanel>();
+        const auto point = Point(*points, 1, QStringLiteral("510102"), f.typeB);
+        point->SetControllerID(4);
+        point->SetControllerType(f.controllerType);
+        point->SetLoopNumber(flat ? 1 : 2);
+        if (flat)
+            unit->SetMultiKzs(points);
+        else
+            second->MultiKzs()->Add(points);
+        std::vector<std::shared_ptr<ClsKeyInfo>> keys;
+        if (!flat) {
+            first->handkeys().Add(std::make_shared<KeyPanel>());
+            unit->Sethandkeys(*first->handkeys().Item(1));
+        }
+        for (int n = 1; n <= 2; ++n) {
+            keys.push_back(Key(*unit, n, 1, flat ? 0 : 1));
+            if (flat)
+                keys.back()->SetKeyType(ClsKeyInfo::kKeyStartDevice);
+        }
+        HandKeyBinding binding(*unit);
+        ASSERT_TRUE(binding.Bind(*a, *keys[0]));
+        ModPublic::g_curController = unit;
+        FillGrid(grid, 7, { "1\t1\t1\t1\t\t510101\t", "2\t1\t1\t2\t\t000000\t" });
+        const auto openOnKey2 = [&](const std::function<void(FrmDevList&)>& drive) {
+            grid.SetRow(2);
+            grid.SetCol(5);
+            EXPECT_TRUE(Open(0, 5, QString(), drive));
+        };
+
+        // Loop 2's point, picked for key 2, binds device B of loop 1.
+        openOnKey2([&](FrmDevList& d) {
+            Tick(*d.CheckFuzzy);
+            ASSERT_TRUE(Choose(*d.CmbLoop, QStringLiteral("002-回路2")));
+            ASSERT_EQ(Codes(*d.ListView1), QStringList({ "510102" }));
+            const QPoint at = d.ListView1->visualItemRect(d.ListView1->Item(1)).center();
+            QTest::mouseClick(d.ListView1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+        });
+        EXPECT_EQ(Column(grid, 5), QStringList({ "510101", "510102" }));
+        EXPECT_EQ(binding.BoundKey(*b), keys[1]);
+        EXPECT_EQ(keys[1]->DevAddress(), 2);
+        EXPECT_EQ(keys[1]->Devtype(), f.keyTypeB);
+        EXPECT_EQ(binding.BoundKey(*a), keys[0]);
+        EXPECT_TRUE(binding.Disagreements().empty());
+
+        // Six digits and A's type, chosen for key 2: A leaves key 1, which shows free; B is freed.
+        openOnKey2([&](FrmDevList& d) {
+            ASSERT_TRUE(d.CheckFuzzy->isChecked());
+            const QString code = QStringLiteral("510101");
+            for (std::size_t i = 0; i < d.Combo1.size(); ++i)
+                ASSERT_TRUE(Choose(*d.Combo1[i], code.mid(static_cast<int>(i), 1)));
+            ASSERT_TRUE(Choose(*d.CmbDevType, f.entryA));
+            QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+        });
+        EXPECT_EQ(Column(grid, 5), QStringList({ "000000", "510101" }));
+        EXPECT_EQ(binding.BoundKey(*a), keys[1]);
+        EXPECT_EQ(binding.BoundKey(*b), nullptr);
+        EXPECT_EQ(b->traycode(), 0);
+        EXPECT_EQ(keys[0]->DeviceNumber(), QStringLiteral("000000"));
+        EXPECT_TRUE(binding.Disagreements().empty());
+
+        ModPublic::g_colControllers.Remove(NumberKey(4));
+    }
+    ModPublic::g_bHandKeyPick = false;
 }
 } // namespace
