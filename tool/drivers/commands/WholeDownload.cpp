@@ -9,11 +9,15 @@
 #include "ClsMultiKz.h"
 #include "CurrentPanelContext.h"
 #include "EquationListPane.h"
+#include "FamilyRecords.h"
 #include "HeldBeyondProject.h"
 #include "ModPublic.h"
 #include "PanelWalk.h"
 #include "RowTransferLoop.h"
 #include "UntypedMultiKzPoint.h"
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -97,6 +101,7 @@ void WholeDownload::Run()
     m_failed = 0;
     m_itemsSent = 0;
     m_keysRefusalWritten = false;
+    m_keptFormulasNamed = false;
     m_unanswered = UnansweredItems(Rules().unansweredItemsTolerated);
     // A port that does not open ends the command (the client has said why).
     if (!CommandLink::Open()) {
@@ -122,13 +127,15 @@ void WholeDownload::Run()
     // What a batch panel keeps of items the project no longer has: the download cannot take it away.
     HeldBeyondProject::Report(m_driver, false);
     // Hand keys the unit holds and the link does not carry (said once): the controller was not sent whole,
-    // and no success is claimed.
+    // and no success is claimed. Nor is it where formulas the panel keeps beyond the project were named:
+    // the panel does not hold what the project does.
+    const bool confirmed = RowTransfer::LinkCloseConfirmed(closeCode);
     if (m_failed > 0)
         RowTransfer::WriteLine(FailedItemsLine(m_failed));
-    else if (RowTransfer::LinkCloseConfirmed(closeCode) && Rules().successLine && !m_keysRefusalWritten)
-        RowTransfer::WriteLine(*Rules().successLine);
-    else if (RowTransfer::LinkCloseConfirmed(closeCode) && m_keysRefusalWritten)
+    else if (confirmed && m_keysRefusalWritten)
         RowTransfer::WriteLine(QStringLiteral("下载 控制器完成，手动盘未下载"));
+    else if (confirmed && Rules().successLine && !m_keptFormulasNamed)
+        RowTransfer::WriteLine(*Rules().successLine);
 }
 
 bool WholeDownload::Devices()
@@ -182,8 +189,10 @@ bool WholeDownload::equationList(bool gas, bool oneList)
     EquationList& list = oneList ? m_driver.Equations()
         : gas                    ? m_driver.GasEquations()
                                  : m_driver.NormalEquations();
-    if (list.Count() == 0)
+    if (list.Count() == 0) {
+        nameKeptFormulas(gas, oneList);
         return true;
+    }
     const QString kind = oneList ? QStringLiteral("联动公式") : EquationListPane::KindName(gas);
     const QString label
         = Rules().equationStatus ? QStringLiteral(" ") + kind + QStringLiteral(":") : QString();
@@ -217,6 +226,41 @@ bool WholeDownload::equationList(bool gas, bool oneList)
     }
     EndPhase();
     return true;
+}
+
+void WholeDownload::nameKeptFormulas(bool gas, bool oneList)
+{
+    if (!Rules().namesFormulasOfEmptyList || RowTransfer::CancelRequested())
+        return;
+    // The kinds of formula the panel keeps for the list, with the word that names them: a list of two,
+    // or the one list (also its gas formulas where the panel keeps them apart).
+    std::vector<std::pair<int, QString>> kinds;
+    if (!oneList) {
+        kinds.emplace_back(gas ? ClsEquationInfo::kGasEquation : ClsEquationInfo::kNormalEquation,
+            EquationListPane::KindName(gas));
+    } else {
+        kinds.emplace_back(ClsEquationInfo::kNormalEquation, QStringLiteral("联动公式"));
+        if (m_driver.CommandRules().equations.gasSlotsApart)
+            kinds.emplace_back(ClsEquationInfo::kGasEquation, EquationListPane::KindName(true));
+    }
+    for (const auto& [kind, word] : kinds) {
+        // The panel's first formula of the kind, read as the list's upload reads a slot into a scratch
+        // record that nothing in the project keeps (and that marks nothing as changed).
+        const std::shared_ptr<ClsEquationInfo> panel = m_driver.Records().newEquation();
+        if (!panel)
+            continue;
+        panel->SetEquationID(1);
+        panel->SetControllerID(m_driver.ControllerID());
+        panel->SetModifyFlag(RecordState::kNew);
+        panel->mequtype = static_cast<std::int16_t>(kind);
+        const ClsEquationInfo::UploadResult read = panel->UploadSlot(Link());
+        // A read that fails says nothing of what the panel holds; an empty slot holds nothing.
+        if (read == ClsEquationInfo::UploadResult::Failed
+            || (read == ClsEquationInfo::UploadResult::Read && panel->GetRealContent().isEmpty()))
+            continue;
+        RowTransfer::WriteLine(HeldBeyondProject::Line(word));
+        m_keptFormulasNamed = true;
+    }
 }
 
 bool WholeDownload::Panels()

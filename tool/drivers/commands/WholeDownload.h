@@ -5,7 +5,8 @@
 // then the multi-line panels of every loop, then the broadcast/telephone panels) - with progress, status text, cancel before every item and one line per
 // failed item. Nothing in the project changes. Runs inside the toolbar command frame. It ends with its
 // closing line: the family's success line, or after failed items the line that says how many
-// (FailedItemsLine); a panel that stops answering ends it early with a line that says so.
+// (FailedItemsLine); a panel that stops answering ends it early with a line that says so. Where it names
+// formulas the panel keeps of a list the project holds empty, it claims no success.
 //
 // The family's WholeDownloadRules say whether the question is asked, what a failed item ends, the texts
 // that differ and (with its own steps) the kinds and their order; a family step sends its items through
@@ -57,6 +58,8 @@ public:
 
 private:
     bool equationList(bool gas, bool oneList);
+    // For a list the project holds empty: names the formulas of its kind the panel still holds.
+    void nameKeptFormulas(bool gas, bool oneList);
     // One kind of panel of one loop; false when the command has ended.
     bool handKeyPanels(ClsLoopInfo& loop);
     bool multiKzPanels(ClsLoopInfo& loop);
@@ -71,6 +74,8 @@ private:
     bool m_lastFailed = false;
     // The family's line that its link carries no hand keys has been written in this command.
     bool m_keysRefusalWritten = false;
+    // A line has named formulas the panel keeps beyond the project: no success is claimed.
+    bool m_keptFormulasNamed = false;
     int m_count = 0;
     int m_max = 0;
 };

@@ -48,6 +48,11 @@ struct WholeDownloadRules {
     // together (true); false: the hand-key panels of every loop, then the multi-line panels of every
     // loop, then the broadcast/telephone panels of every loop.
     bool panelsLoopByLoop = true;
+    // An equation list the project holds empty is not sent (the record that would open it empty may
+    // clear more on the panel than the list): the panel's first formula of that list is read instead,
+    // and one it holds is named as kept beyond the project, with no success line after it. A slot read
+    // empty or a read that fails writes nothing. False: the family names what its panel keeps otherwise.
+    bool namesFormulasOfEmptyList = true;
     // The line after a download in which every item went through; nullopt: none.
     std::optional<QString> successLine = QStringLiteral("下载 控制器成功");
     // Items the panel may leave unanswered in a row; the next one stops the download (0: never stops).

@@ -111,6 +111,8 @@ FamilyCommandRules Make()
     // Hand keys of every loop, then the multi-line keys of every loop, then the broadcast/telephone keys.
     d.panelsLoopByLoop = false;
     d.successLine = std::nullopt;
+    // The panel's copy held by the link names the formulas kept beyond the list (HeldBeyondProject).
+    d.namesFormulasOfEmptyList = false;
 
     WholeUploadRules& u = r.wholeUpload;
     // Without the totals the walk reads what the project holds and registers none of it (an address
