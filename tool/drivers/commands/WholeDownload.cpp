@@ -101,7 +101,7 @@ void WholeDownload::Run()
     m_failed = 0;
     m_itemsSent = 0;
     m_keysRefusalWritten = false;
-    m_keptFormulasNamed = false;
+    m_keptNamed = false;
     m_unanswered = UnansweredItems(Rules().unansweredItemsTolerated);
     // A port that does not open ends the command (the client has said why).
     if (!CommandLink::Open()) {
@@ -134,7 +134,7 @@ void WholeDownload::Run()
         RowTransfer::WriteLine(FailedItemsLine(m_failed));
     else if (confirmed && m_keysRefusalWritten)
         RowTransfer::WriteLine(QStringLiteral("下载 控制器完成，手动盘未下载"));
-    else if (confirmed && Rules().successLine && !m_keptFormulasNamed)
+    else if (confirmed && Rules().successLine && !m_keptNamed)
         RowTransfer::WriteLine(*Rules().successLine);
 }
 
@@ -258,8 +258,7 @@ void WholeDownload::nameKeptFormulas(bool gas, bool oneList)
         if (read == ClsEquationInfo::UploadResult::Failed
             || (read == ClsEquationInfo::UploadResult::Read && panel->GetRealContent().isEmpty()))
             continue;
-        RowTransfer::WriteLine(HeldBeyondProject::Line(word));
-        m_keptFormulasNamed = true;
+        NameKept(word);
     }
 }
 
@@ -366,4 +365,10 @@ bool WholeDownload::broadCastPanels(ClsLoopInfo& loop)
             return NextStep(sent, LastFailed(), rules.broadCasts);
         },
         [this] { EndPhase(); });
+}
+
+void WholeDownload::NameKept(const QString& item)
+{
+    RowTransfer::WriteLine(HeldBeyondProject::Line(item));
+    m_keptNamed = true;
 }

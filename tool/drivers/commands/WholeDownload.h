@@ -56,6 +56,10 @@ public:
     bool Equations();
     bool Panels(); // hand-key, multi-line and broadcast/telephone panels, in the family's order
 
+    // Writes the line naming an item the panel keeps beyond the project (HeldBeyondProject::Line); the
+    // download then claims no success.
+    void NameKept(const QString& item);
+
 private:
     bool equationList(bool gas, bool oneList);
     // For a list the project holds empty: names the formulas of its kind the panel still holds.
@@ -74,8 +78,8 @@ private:
     bool m_lastFailed = false;
     // The family's line that its link carries no hand keys has been written in this command.
     bool m_keysRefusalWritten = false;
-    // A line has named formulas the panel keeps beyond the project: no success is claimed.
-    bool m_keptFormulasNamed = false;
+    // A line has named what the panel keeps beyond the project: no success is claimed.
+    bool m_keptNamed = false;
     int m_count = 0;
     int m_max = 0;
 };

@@ -10,7 +10,6 @@
 #include "ClsMultiKz.h"
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
-#include "HeldBeyondProject.h"
 #include "ModPublic.h"
 #include "RowTransferLoop.h"
 #include "UntypedMultiKzPoint.h"
@@ -253,7 +252,7 @@ bool HandKeys(Pass& pass)
 // away, so a panel deleted from the project stays on the controller (and the next whole upload would
 // bring it back). Each place of the two the project lacks is asked for its first keys; a panel that
 // answers one of them with what it holds is named, one line each, so that the engineer clears it on
-// the controller.
+// the controller, and the download claims no success.
 void NameKeptPanels(WholeDownload& d, ClsLoopInfo& first)
 {
     ClsControlInfoDriver& driver = d.Driver();
@@ -269,7 +268,7 @@ void NameKeptPanels(WholeDownload& d, ClsLoopInfo& first)
             continue;
         const std::shared_ptr<ClsBroadCast>* key = kept->Item(1);
         const int kind = key && *key ? (*key)->BroadCastType() : 0;
-        RowTransfer::WriteLine(HeldBeyondProject::Line(KeyPanelWord(kind, kind) + QString::number(position)));
+        d.NameKept(KeyPanelWord(kind, kind) + QString::number(position));
     }
 }
 
