@@ -202,13 +202,18 @@ long BatchFamily::DownDevice(uint8_t /*id*/, uint8_t loop, uint8_t address, cons
     }
     // The panel reads a device's key from the keys that name its code: the key downloaded with the device
     // names it, new entry or not, and a key that named it before is freed, so that the next upload reads
-    // back the binding downloaded and no second key starts the device. An empty slot names no key.
+    // back the binding downloaded and no second key starts the device. A key another device of the same
+    // code (on another loop) names is that device's and stays. An empty slot names no key.
     if (device.compare(0, kSixChars, kSixZeros) == 0)
         return kResultSuccess;
     const bool keyed = trayRoad != 0 && trayNo != 0 && trayCode != 0;
+    const std::optional<std::size_t> at = cache.FindDeviceAt(loop, address);
+    if (!at)
+        return kResultSuccess;
+    const CacheDevice& taken = devices[*at];
     for (CacheManualKey& key : cache.ManualKeys()) {
         const bool downloadedKey = keyed && key.loop == trayRoad && key.group == trayNo && key.key == trayCode;
-        if (key.code == device && !downloadedKey) {
+        if (key.code == device && !downloadedKey && !cache.KeyNamesAnother(taken, key.loop, key.group, key.key)) {
             key.code = kFreeKeyCode;
             key.changed = true;
         }

@@ -314,13 +314,11 @@ long BatchTransfer::Upload(CDefinitionCache& cache)
                 return;
             CacheDevice& device = cache.Devices()[i];
             ApplySecondary(r, device);
-            for (const CacheManualKey& key : cache.ManualKeys()) {
-                if (key.code == device.code) {
-                    device.keyLoop = key.loop;
-                    device.keyGroup = key.group;
-                    device.keyNumber = key.key;
-                    break;
-                }
+            if (const auto at = cache.KeyOfDevice(device)) {
+                const CacheManualKey& key = cache.ManualKeys()[*at];
+                device.keyLoop = key.loop;
+                device.keyGroup = key.group;
+                device.keyNumber = key.key;
             }
         } });
     sections.push_back({ header->counts[C::kSecRunRecords], kUpEventRecordSize, kRecordBlock, T(),

@@ -171,6 +171,38 @@ std::optional<std::size_t> CDefinitionCache::FindTelBroadKey(uint8_t loop, uint8
     return FindKeyed(m_telBroadKeys, loop, group, key);
 }
 
+std::optional<std::size_t> CDefinitionCache::KeyOfDevice(const CacheDevice& device) const
+{
+    const auto firstOnLoop = [this, &device](uint8_t loop) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < m_manualKeys.size(); ++i)
+            if (m_manualKeys[i].code == device.code && m_manualKeys[i].loop == loop)
+                return i;
+        return std::nullopt;
+    };
+    if (const auto own = firstOnLoop(device.loop))
+        return own;
+    for (std::size_t i = 0; i < m_manualKeys.size(); ++i) {
+        if (m_manualKeys[i].code != device.code)
+            continue;
+        const bool ownOfAnother = std::any_of(m_devices.begin(), m_devices.end(), [&](const CacheDevice& other) {
+            return &other != &device && other.code == device.code && other.loop == m_manualKeys[i].loop
+                && firstOnLoop(other.loop) == i;
+        });
+        if (!ownOfAnother)
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool CDefinitionCache::KeyNamesAnother(const CacheDevice& device, uint8_t loop, uint8_t group, uint8_t key) const
+{
+    return std::any_of(m_devices.begin(), m_devices.end(), [&](const CacheDevice& other) {
+        return &other != &device && (other.loop != device.loop || other.address != device.address)
+            && other.code == device.code && other.keyLoop == loop && other.keyGroup == group
+            && other.keyNumber == key;
+    });
+}
+
 CacheManualKey& CDefinitionCache::ManualKeyAt(uint8_t loop, uint8_t group, uint8_t key)
 {
     if (const auto at = FindManualKey(loop, group, key))

@@ -142,6 +142,12 @@ public:
     std::size_t DeviceInsertionPoint(const std::string& code) const;
     std::optional<std::size_t> FindDeviceAt(uint8_t loop, uint8_t address) const;
     std::optional<std::size_t> FindManualKey(uint8_t loop, uint8_t group, uint8_t key) const;
+    // The hand key the panel starts `device` with. The keys name a device by its code alone: of several keys
+    // holding one code (one code on several loops), a device takes the first on its own loop, else the first
+    // that no other device of that code takes as the key of its own loop. None: no key holds its code.
+    std::optional<std::size_t> KeyOfDevice(const CacheDevice& device) const;
+    // Whether another device than `device` holding its code names the key at (loop, group, key).
+    bool KeyNamesAnother(const CacheDevice& device, uint8_t loop, uint8_t group, uint8_t key) const;
     std::optional<std::size_t> FindMultiKz(uint8_t loop, uint8_t group, uint8_t key) const;
     std::optional<std::size_t> FindTelBroadKey(uint8_t loop, uint8_t group, uint8_t key) const;
 

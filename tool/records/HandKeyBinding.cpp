@@ -386,7 +386,22 @@ std::shared_ptr<ClsDevInfo> HandKeyBinding::DeviceNamedBy(const ClsKeyInfo& key)
     for (const auto& d : named)
         if (DeviceNames(*d, key))
             return d;
-    return named.empty() ? nullptr : named.front();
+    if (named.size() < 2)
+        return named.empty() ? nullptr : named.front();
+    // One code and type on several loops (at one address too): the key's end names each of them. The key
+    // is taken to name a device bound to no other key before one another key holds, and of those the one
+    // on the key's own loop: a reading never takes a device away from its own key while another is free.
+    std::shared_ptr<ClsDevInfo> best;
+    int bestRank = -1;
+    for (const auto& d : named) {
+        const std::shared_ptr<ClsKeyInfo> held = BoundKey(*d);
+        const int rank = (held && held.get() != &key ? 0 : 2) + (d->LoopNumber() == key.loopnum() ? 1 : 0);
+        if (rank > bestRank) {
+            bestRank = rank;
+            best = d;
+        }
+    }
+    return best;
 }
 
 std::shared_ptr<ClsDevInfo> HandKeyBinding::BoundDevice(const ClsKeyInfo& key) const

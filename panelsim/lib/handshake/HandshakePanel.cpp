@@ -152,9 +152,11 @@ namespace
     constexpr int kKeysPerGroup = 64;
     constexpr int kKeyByteWrap = 256;
 
-    // The panel keeps one binding per hand key: a key taken names the device that holds its code, and
+    // The panel keeps one binding per hand key: a key taken names one device that holds its code, and
     // that device's record names the key back (loop byte, panel and number in BCD, as a device download
-    // carries them); a device whose record named the key and holds another code names no key any more.
+    // carries them); a device whose record named the key and is not that device names no key any more.
+    // Of several devices holding the code (one code on two loops), the key takes the one that already
+    // names it, else the first that names no key, else the first; the others keep the keys they name.
     // So a device read after a key download reports the key the panel starts with it.
     void TakeKeyIntoDevices(DefinitionStore& store, bool longFrames, uint8_t loopByte, uint8_t keyByte,
         std::span<const uint8_t> deviceBytes)
@@ -163,20 +165,36 @@ namespace
         const std::array<uint8_t, 3> trays { longFrames && loopByte == kLoopZeroLong ? uint8_t { 0 } : loopByte,
             Bcd(static_cast<uint8_t>((keyValue - 1) / kKeysPerGroup + 1)),
             Bcd(static_cast<uint8_t>((keyValue - 1) % kKeysPerGroup + 1)) };
+        constexpr std::array<uint8_t, 3> kNoKey {};
         const std::size_t traysAt = longFrames ? kLongTraysAt : kShortTraysAt;
         const std::span<const uint8_t> code = deviceBytes.first(kStoredCodeBytes);
         const bool namesNone = std::all_of(code.begin(), code.end(), [](uint8_t b) { return b == 0; });
         const QJsonObject devices = store.Root().value(kDevices).toObject();
+        const auto holds = [&](const std::vector<uint8_t>& record, const std::array<uint8_t, 3>& key) {
+            return std::equal(key.begin(), key.end(), record.begin() + traysAt);
+        };
+        // The device the key takes: none for a key that names no device.
+        QString taken;
+        int rank = 0;
+        for (auto it = devices.begin(); it != devices.end() && !namesNone; ++it) {
+            const std::vector<uint8_t> record = FromHex(it.value());
+            if (record.size() < traysAt + trays.size()
+                || !std::equal(code.begin(), code.end(), record.begin() + kStoredDeviceBytesAt))
+                continue;
+            const int r = holds(record, trays) ? 3 : holds(record, kNoKey) ? 2 : 1;
+            if (r > rank) {
+                rank = r;
+                taken = it.key();
+            }
+        }
         for (auto it = devices.begin(); it != devices.end(); ++it) {
             std::vector<uint8_t> record = FromHex(it.value());
             if (record.size() < traysAt + trays.size())
                 continue;
-            const bool named = !namesNone
-                && std::equal(code.begin(), code.end(), record.begin() + kStoredDeviceBytesAt);
-            const bool heldKey = std::equal(trays.begin(), trays.end(), record.begin() + traysAt);
-            if (named == heldKey)
+            const bool named = it.key() == taken;
+            if (named == holds(record, trays))
                 continue;
-            const std::array<uint8_t, 3> now = named ? trays : std::array<uint8_t, 3> {};
+            const std::array<uint8_t, 3> now = named ? trays : kNoKey;
             std::copy(now.begin(), now.end(), record.begin() + traysAt);
             store.Set(kDevices, it.key(), Hex(record));
         }
