@@ -14,6 +14,7 @@
 #include "FrmMsgBox.h"
 #include "HandKeyBinding.h"
 #include "HandKeyGridView.h"
+#include "HandKeyPaneEditor.h"
 #include "ModPublic.h"
 #include "ModPublicGrid.h"
 #include "ModifyRule.h"
@@ -239,6 +240,10 @@ void DevPickCommit::showMovedKeys()
 
 QString DevPickCommit::keyTypeText(int devtype) const
 {
+    // As the key grid shows the key when it is loaded.
+    if (m_controller)
+        if (const std::optional<QString> text = HandKeyPaneEditor::TypeCellText(*m_controller, devtype))
+            return *text;
     const int controllerType = m_controller ? m_controller->ControllerType() : 0;
     const std::shared_ptr<ClsDevType> entry = DeviceFamilyData::CatalogueEntry(controllerType, devtype);
     return entry ? DeviceFamilyData::TypeText(controllerType, entry->mDeviceTypeID, *entry)

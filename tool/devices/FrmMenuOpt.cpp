@@ -311,7 +311,8 @@ void FrmMenuOpt::writeBack(int r, const QString& before, TypedKeyCodes& typedKey
         }
         // The free code names no device: the device bound to the key is freed.
         HandKeyBinding(*controller).TakeCode(handKey, Cell(g, r, col), 0);
-        g.SetTextMatrix(r, col - 1, kUndefinedType);
+        g.SetTextMatrix(r, col - 1,
+            HandKeyPaneEditor::TypeCellText(*controller, handKey.Devtype()).value_or(kUndefinedType));
     }
 }
 

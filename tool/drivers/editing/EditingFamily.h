@@ -16,6 +16,7 @@
 #include <vector>
 
 class ClsEquationInfo;
+struct FamilyViewRules;
 class ClsZoneInfo;
 
 // The hidden main-window controls that the in-place editor members are bound to.
@@ -175,6 +176,9 @@ struct EditingFamily {
     int lowTypeProperty = 6;
     // Whether a device takes the older standard's type name for a controller type (empty: always).
     std::function<bool(int controllerType)> oldTypeNames;
+    // The family's view rules: how its grids name a type (a hand key's type cell is written as the
+    // hand-key grid shows it when loaded). Null: none.
+    const FamilyViewRules* view = nullptr;
 
     // The most each pane's description text holds: what its cell, its record and its panel all keep
     // (TextLimit: the box's typing, a pick from its list, the block fill). A pane not listed holds any

@@ -8,6 +8,7 @@
 #include "DeviceTypeNames.h"
 #include "EditedRecords.h"
 #include "FlexGrid.h"
+#include "HandKeyGridView.h"
 #include "ModPublic.h"
 
 #include <utility>
@@ -67,8 +68,20 @@ QString HandKeyPaneEditor::TypeCellText(const EditingContext& ctx, int devtype)
 
 QString HandKeyPaneEditor::TypeCellText(const EditingFamily& family, int controllerType, int devtype)
 {
+    // As the grid shows the key when it is loaded.
+    if (family.view)
+        return HandKeyGridView::TypeCell(devtype, controllerType, *family.view);
     const bool catalogueName = !family.oldTypeNames || family.oldTypeNames(controllerType);
     return DeviceTypeNames::KeyCellText(devtype, catalogueName, family.catalogue);
+}
+
+std::optional<QString> HandKeyPaneEditor::TypeCellText(const ClsControlInfo& controller, int devtype)
+{
+    const auto* driver = dynamic_cast<const ClsControlInfoDriver*>(&controller);
+    const EditingFamily* family = driver ? driver->EditingRules() : nullptr;
+    if (!family)
+        return std::nullopt;
+    return TypeCellText(*family, driver->ControllerType(), devtype);
 }
 
 bool HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString&)

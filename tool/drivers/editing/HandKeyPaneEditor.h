@@ -9,7 +9,9 @@
 #include "TypedKeyCodes.h"
 
 #include <memory>
+#include <optional>
 
+class ClsControlInfo;
 class ClsKeyInfo;
 
 class HandKeyPaneEditor : public PaneEditor
@@ -41,6 +43,8 @@ public:
     static QString TypeCellText(const EditingContext& ctx, int devtype);
     // The same for a controller of `controllerType` edited by `family`'s rules.
     static QString TypeCellText(const EditingFamily& family, int controllerType, int devtype);
+    // The same for a controller edited by its driver's rules; none for a controller without them.
+    static std::optional<QString> TypeCellText(const ClsControlInfo& controller, int devtype);
 
 private:
     // The key of row `r` (keyed by its column-0 number); nullptr when there is none.

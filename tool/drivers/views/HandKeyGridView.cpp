@@ -93,7 +93,12 @@ void HandKeyGridView::Show(ClsControlInfoDriver& driver, const FamilyViewRules& 
 
 QString HandKeyGridView::TypeCell(int devtype, const ClsControlInfoDriver& driver, const FamilyViewRules& rules)
 {
-    const bool catalogueName = rules.handKeyCells.UsesCatalogueName(driver.ControllerType());
+    return TypeCell(devtype, driver.ControllerType(), rules);
+}
+
+QString HandKeyGridView::TypeCell(int devtype, int controllerType, const FamilyViewRules& rules)
+{
+    const bool catalogueName = rules.handKeyCells.UsesCatalogueName(controllerType);
     return DeviceTypeNames::KeyCellText(devtype, catalogueName, rules.catalogue);
 }
 

@@ -25,6 +25,7 @@ public:
     // The type cell of a key of that type on this controller: the name the family's rule gives the
     // controller's standard. The pane's commands that rewrite the cell write it the same way.
     static QString TypeCell(int devtype, const ClsControlInfoDriver& driver, const FamilyViewRules& rules);
+    static QString TypeCell(int devtype, int controllerType, const FamilyViewRules& rules);
     // Every row of a hand-key grid whose key (column 0 holds its ID) holds another code than the row's code
     // cell shows shows the key's code and type again (`typeText` gives a type's cell): a binding moved by
     // one row's action frees the other key of the device in its own row.

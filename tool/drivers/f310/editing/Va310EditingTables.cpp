@@ -33,6 +33,7 @@ EditingFamily Va310EditingTables::Editing()
 {
     EditingFamily f;
     f.columns = Va310ViewRules::Get().columns;
+    f.view = &Va310ViewRules::Get();
     const HandKeyGridColumns& key = f.columns.handKeys;
     const DeviceGridColumns& dev = f.columns.devices;
     using A = PressAction;

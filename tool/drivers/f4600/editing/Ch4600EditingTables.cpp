@@ -96,6 +96,7 @@ EditingFamily Ch4600EditingTables::Editing()
 {
     EditingFamily f;
     f.columns = Ch4600ViewRules::Get().columns;
+    f.view = &Ch4600ViewRules::Get();
     const HandKeyGridColumns& key = f.columns.handKeys;
     const PointGridColumns& point = f.columns.points;
     const DeviceGridColumns& dev = f.columns.devices;

@@ -33,6 +33,7 @@ EditingFamily En740EditingTables::Editing()
 {
     EditingFamily f;
     f.columns = En740ViewRules::Get().columns;
+    f.view = &En740ViewRules::Get();
     const HandKeyGridColumns& key = f.columns.handKeys;
     const DeviceGridColumns& dev = f.columns.devices;
     f.panes = PaneSetups(true, false);

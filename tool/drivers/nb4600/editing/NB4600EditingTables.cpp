@@ -29,6 +29,7 @@ EditingFamily NB4600EditingTables::Editing()
     // spinner and texts.
     EditingFamily f = Va310EditingTables::Editing();
     f.columns = NB4600ViewRules::Get().columns;
+    f.view = &NB4600ViewRules::Get();
     const HandKeyGridColumns& key = f.columns.handKeys;
     const DeviceGridColumns& dev = f.columns.devices;
     using A = PressAction;

@@ -28,6 +28,7 @@ EditingFamily TS4600EditingTables::Editing()
 {
     EditingFamily f;
     f.columns = TS4600ViewRules::Get().columns;
+    f.view = &TS4600ViewRules::Get();
     const HandKeyGridColumns& key = f.columns.handKeys;
     const DeviceGridColumns& dev = f.columns.devices;
     using A = PressAction;
