@@ -24,7 +24,7 @@ public:
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
     void EndTextEdit() override;
     // The codes typed are forgotten: the keys keep their devices and the cells show them again.
-    bool AbandonTextEdit(ui::FlexGrid& g) override;
+    void AbandonEdit(ui::FlexGrid& g) override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
     // The description column takes what its limit holds; the other columns keep their cells.
@@ -41,6 +41,10 @@ public:
     static QString TypeCellText(const EditingContext& ctx, int devtype);
     // The same for a controller of `controllerType` edited by `family`'s rules.
     static QString TypeCellText(const EditingFamily& family, int controllerType, int devtype);
+
+protected:
+    // The row's key: its description and modified flag.
+    void noteRow(ui::FlexGrid& g, int r) override;
 
 private:
     // The key of row `r` (keyed by its column-0 number); nullptr when there is none.
