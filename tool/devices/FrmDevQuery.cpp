@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
@@ -94,7 +95,7 @@ FrmDevQuery* FrmDevQuery::ShowWindow()
     }
     auto* window = new FrmDevQuery;
     Instance() = window;
-    window->Form_Load();
+    window->Form_Load(ModPublic::g_curController);
     // It has no owner window, so nothing places it: it opens centred on the main window, as the
     // program's dialogs do.
     if (DriverHost* host = DriverHost::Current(); host && host->HostWindow())
@@ -191,10 +192,43 @@ void FrmDevQuery::buildUi()
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 }
 
-void FrmDevQuery::Form_Load()
+void FrmDevQuery::ProjectReloaded()
 {
-    const std::shared_ptr<ClsControlInfo> controller = ModPublic::g_curController;
+    FrmDevQuery* open = Instance().data();
+    if (!open)
+        return;
+    // The records it lists are gone with the project read before: it lists the restored ones.
+    for (const std::shared_ptr<ClsControlInfo>& controller : ModPublic::g_colControllers) {
+        if (controller && controller->ControllerID() == open->m_controllerId) {
+            // The choices the user made stay where the restored lists still offer them.
+            const QString loop = open->CmbLoop->Text();
+            const QString zone = open->CmbZone->Text();
+            const QString type = open->CmbType->Text();
+            const QString code = open->TxtCode->Text();
+            open->Form_Load(controller);
+            for (const auto& [combo, text] : { std::pair { open->CmbLoop, loop }, std::pair { open->CmbZone, zone },
+                     std::pair { open->CmbType, type } }) {
+                for (int i = 0; i < combo->ListCount(); ++i) {
+                    if (combo->List(i) == text && combo->ListIndex() != i) {
+                        combo->SetListIndex(i);
+                        break;
+                    }
+                }
+            }
+            if (!code.isEmpty())
+                open->TxtCode_Change();
+            open->CmdPrint->setEnabled(open->ListView->Count() + open->ListView->PendingRows() > 0);
+            return;
+        }
+    }
+    open->close();
+    Instance() = nullptr;
+}
+
+void FrmDevQuery::Form_Load(const std::shared_ptr<ClsControlInfo>& controller)
+{
     m_controller = controller;
+    m_controllerId = controller ? controller->ControllerID() : 0;
     if (DriverHost* host = DriverHost::Current())
         ListView->SetSmallIcons(host->ilsSmallDev);
     if (controller)

@@ -2,8 +2,9 @@
 // controller current when it was loaded, narrowed by loop, zone, type and code prefix, counts them,
 // prints the listing and, on a double-click, takes the main window to the device's row in the device
 // grid of its loop. Opening it again while it is open only brings it forward; once its controller has
-// left the project (deleted, or the project reloaded) it lists nothing and the next opening loads it
-// afresh for the current controller.
+// left the project (deleted) it lists nothing and the next opening loads it afresh for the current
+// controller. When the project is read again from the database (a restore) an open window lists the
+// restored controller of the same ID, read afresh, or closes when the restored project has none.
 //
 // Usage (the controller menu's hook): FrmDevQuery::ShowWindow();
 #pragma once
@@ -35,6 +36,8 @@ public:
     // Loop and address of the row clicked last (kept for the whole run).
     static int LastLoop();
     static int LastOneCode();
+    // The project was read again: the loaded window reads its controller again from it, or closes.
+    static void ProjectReloaded();
 
     ~FrmDevQuery() override;
 
@@ -66,7 +69,8 @@ protected:
 private:
     FrmDevQuery();
     void buildUi();
-    void Form_Load();
+    // Fills the filters and the list for `controller`.
+    void Form_Load(const std::shared_ptr<ClsControlInfo>& controller);
     void afterRefill(bool setPrint);
     void walk(bool prefix);
     // The controller the window was loaded for while it is still one of the project's, else nullptr.
@@ -74,4 +78,6 @@ private:
 
     // Held weakly: the window does not keep a deleted controller alive.
     std::weak_ptr<ClsControlInfo> m_controller;
+    // Its ControllerID, by which a project read again gives the window its controller back.
+    int m_controllerId = 0;
 };

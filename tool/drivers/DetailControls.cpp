@@ -47,6 +47,8 @@ DetailControls::DetailControls(DetailEvents& events)
         bindings.Add(box.onKeyPress.Bind([this](int& keyAscii) {
             if (keyAscii == ui::vbKeyReturn)
                 editorEvents().EdbDetailMove_EditEnded();
+            else if (keyAscii == ui::vbKeyEscape)
+                editorEvents().EdbDetailMove_Escape();
         }));
     })
     , m_EdbDevNumberMove([this](ui::MaskEdBox& box, ui::EventBindings& bindings) {

@@ -35,6 +35,8 @@ public:
     // Enter in the number box, or the editors are being hidden: the number typed or stepped into the
     // box since it was placed is complete.
     virtual void EdbDetailMove_EditEnded() { }
+    // Escape in the number box.
+    virtual void EdbDetailMove_Escape() { }
     virtual void UpdDetailMove_DownClick() { }
     virtual void UpdDetailMove_UpClick() { }
     virtual void EdbDevNumberMove_Change() { }

@@ -112,12 +112,29 @@ void EquationPaneGrid::HideEditors()
     }
 }
 
+void EquationPaneGrid::NoteRowBeforeEdit(int row)
+{
+    if (m_activeGrid)
+        m_editNotes.NoteRow(*m_activeGrid, row);
+}
+
+void EquationPaneGrid::TakeBackEdit()
+{
+    HideEditors();
+    if (!m_activeGrid)
+        return;
+    m_editNotes.PutBack(*m_activeGrid);
+    m_activeGrid->setFocus();
+}
+
 void EquationPaneGrid::MouseDown(ui::FlexGrid& grid, bool condition, int button)
 {
     if (ModPublic::g_curController)
         ModPublic::g_curController->DisableAllEvnentControl();
     m_activeGrid = &grid;
     HideEditors();
+    // An editor placed now begins a new edit.
+    m_editNotes.Clear();
     if (m_c.MSFGridEquationInfor)
         m_c.MSFGridEquationInfor->SetTag(condition ? kActiveTag : kInactiveTag);
     if (m_c.MSFGridEquationInforRight)

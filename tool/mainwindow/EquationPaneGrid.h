@@ -8,6 +8,7 @@
 // editors in its editors' change handlers.
 #pragma once
 
+#include "GridCellNotes.h"
 #include "UiUnits.h"
 
 #include <QString>
@@ -82,6 +83,14 @@ public:
     // Hides the four equation editors (as the mouse-down does before placing one).
     void HideEditors();
 
+    // ---- Escape in a placed editor
+    // Notes the cells of `row` of the active grid as they are, before the editor placed last first
+    // writes the row.
+    void NoteRowBeforeEdit(int row);
+    // Takes the edit of the editor placed last back: the active grid's cells it wrote as they were before
+    // it; the editors are hidden and the grid takes the focus.
+    void TakeBackEdit();
+
 private:
     void MouseDown(ui::FlexGrid& grid, bool condition, int button);
     void DblClick(ui::FlexGrid& grid, int side);
@@ -94,4 +103,6 @@ private:
     ui::TextBox* m_txtBox = nullptr;
     ui::ComboBox* m_cmbBox = nullptr;
     ui::MaskEdBox* m_editBox = nullptr;
+    // The cells the edit of the editor placed last wrote, as they were.
+    GridCellNotes m_editNotes;
 };

@@ -906,6 +906,8 @@ void FrmMain::reloadProject()
     TVZone->SetSelectedItem(TVZone->Node(kRoot));
     // What is in memory now is what the file holds: nothing is left to save.
     ModPublic::g_bModified = false;
+    if (Hooks().projectReloaded)
+        Hooks().projectReloaded();
 }
 
 // ---- start-up and shut-down ------------------------------------------------------------------------

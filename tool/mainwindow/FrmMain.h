@@ -125,6 +125,8 @@ public:
     void m_txtBox_KeyDown(int& keyCode);
     void m_cmbBox_Change();
     void m_editBox_Change();
+    // A key in one of the three equation editors (Escape takes the edit back).
+    void equationEditorKeyDown(int& keyCode);
     // Binds an editor as the equation grids' mouse-down does (nullptr unbinds).
     void BindEquationEditors(ui::TextBox* txt, ui::ComboBox* cmb, ui::MaskEdBox* edit);
     void HideEquationEditors();
@@ -141,6 +143,9 @@ public:
         std::function<void(QWidget* owner)> dataOperator; // FrmDataOperator, modal
         std::function<void(QWidget* owner)> devTypeAdd; // frmDevTypeAdd, modeless
         std::function<void(QWidget* owner)> devQuery; // FrmDevQuery, modeless
+        // The project was read again from the database (a restore): an open window showing its records
+        // reads them again.
+        std::function<void()> projectReloaded;
         // FrmDevList.SetContent: the device picker over `grid` (side 1 action, 0 condition).
         std::function<void(ui::FlexGrid& grid, int side, int col, const QString& deviceNumber)> devList;
         std::function<void(QWidget* owner)> menuOpt; // FrmMenuOpt, modal

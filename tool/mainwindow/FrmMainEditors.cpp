@@ -2,6 +2,7 @@
 #include "ClsControlInfo.h"
 #include "ComboBox.h"
 #include "EquationEditorRules.h"
+#include "EquationPaneGrid.h"
 #include "FlexGrid.h"
 #include "FrmMain.h"
 #include "MaskEdBox.h"
@@ -11,6 +12,7 @@
 namespace
 {
 constexpr int kEnterKey = 13;
+constexpr int kEscapeKey = 27;
 constexpr int kDeviceColumn = 1;
 constexpr int kSecondColumn = 2; // operator (condition grid) or delay (action grid)
 constexpr int kActionSide = 1;
@@ -38,9 +40,12 @@ void FrmMain::BindEquationEditors(ui::TextBox* txt, ui::ComboBox* cmb, ui::MaskE
     if (m_cmbBox && m_cmbBox != cmb) {
         m_cmbBox->onChange = nullptr;
         m_cmbBox->onClick = nullptr;
+        m_cmbBox->onKeyDown = nullptr;
     }
-    if (m_editBox && m_editBox != edit)
+    if (m_editBox && m_editBox != edit) {
         m_editBox->onChange = nullptr;
+        m_editBox->onKeyPress = nullptr;
+    }
     m_txtBox = txt;
     m_cmbBox = cmb;
     m_editBox = edit;
@@ -52,9 +57,21 @@ void FrmMain::BindEquationEditors(ui::TextBox* txt, ui::ComboBox* cmb, ui::MaskE
     if (m_cmbBox) {
         m_cmbBox->onChange = [this] { m_cmbBox_Change(); };
         m_cmbBox->onClick = [this] { m_cmbBox_Change(); };
+        m_cmbBox->onKeyDown = [this](int& keyCode, int) { equationEditorKeyDown(keyCode); };
     }
-    if (m_editBox)
+    if (m_editBox) {
         m_editBox->onChange = [this] { m_editBox_Change(); };
+        m_editBox->onKeyPress = [this](int& keyAscii) { equationEditorKeyDown(keyAscii); };
+    }
+}
+
+void FrmMain::equationEditorKeyDown(int& keyCode)
+{
+    // Escape takes the typing back: the cells show what they held before the editor was placed.
+    if (keyCode != kEscapeKey || !m_equationPane)
+        return;
+    keyCode = 0;
+    m_equationPane->TakeBackEdit();
 }
 
 void FrmMain::forEachSelectedRow(const std::function<void(int row)>& write)
@@ -67,6 +84,8 @@ void FrmMain::forEachSelectedRow(const std::function<void(int row)>& write)
     const int to = grid->RowSel();
     const int step = to >= from ? 1 : -1;
     for (int row = from;; row += step) {
+        if (m_equationPane)
+            m_equationPane->NoteRowBeforeEdit(row);
         write(row);
         if (row == to)
             break;
@@ -129,6 +148,7 @@ void FrmMain::m_txtBox_KeyDown(int& keyCode)
 {
     if (keyCode == kEnterKey && m_txtBox)
         m_txtBox->hide();
+    equationEditorKeyDown(keyCode);
 }
 
 void FrmMain::m_cmbBox_Change()

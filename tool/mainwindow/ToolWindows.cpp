@@ -26,6 +26,7 @@ void InstallDeviceWindows()
         FrmDevList::SetContent(grid, side, col, deviceNumber);
     };
     hooks.devQuery = [](QWidget*) { FrmDevQuery::ShowWindow(); };
+    hooks.projectReloaded = [] { FrmDevQuery::ProjectReloaded(); };
     hooks.devTypeAdd = [](QWidget* owner) { frmDevTypeAdd::ShowWindow(owner); };
     hooks.menuOpt = [](QWidget* owner) { FrmMenuOpt::ShowModal(owner); };
     hooks.clearHandKeys = [] { FrmMenuOpt::clearhandkeys(); };

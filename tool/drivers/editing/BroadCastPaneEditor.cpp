@@ -52,12 +52,6 @@ bool BroadCastPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QSt
     return true;
 }
 
-bool BroadCastPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
-{
-    takeBackEdit(g);
-    return true;
-}
-
 void BroadCastPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)
 {
     OpenDevicePicker(g, h, false);

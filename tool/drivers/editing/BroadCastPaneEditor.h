@@ -17,8 +17,6 @@ public:
     // The row's key of the edited row's panel.
     bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
-    // The keys keep the codes they had before the edit.
-    bool AbandonTextEdit(ui::FlexGrid& g) override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
 
 private:

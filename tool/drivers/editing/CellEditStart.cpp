@@ -13,27 +13,25 @@ void CellEditStart::Clear()
     m_projectModified = false;
     m_madePanels = 0;
     m_records.clear();
-    m_cells.clear();
+    m_cells.Clear();
+}
+
+void CellEditStart::Begin(ClsControlInfoDriver& driver)
+{
+    if (m_begun)
+        return;
+    m_begun = true;
+    m_projectModified = ModPublic::g_bModified;
+    m_madePanels = driver.MadePanels().Mark();
 }
 
 void CellEditStart::NoteRecord(
     const void* record, std::function<void()> putBack, ClsControlInfoDriver& driver)
 {
-    if (!m_begun) {
-        m_begun = true;
-        m_projectModified = ModPublic::g_bModified;
-        m_madePanels = driver.MadePanels().Mark();
-    }
+    Begin(driver);
     if (std::none_of(
             m_records.begin(), m_records.end(), [record](const Record& r) { return r.record == record; }))
         m_records.push_back({ record, std::move(putBack) });
-}
-
-void CellEditStart::NoteCell(int row, int col, const QString& text)
-{
-    if (std::none_of(
-            m_cells.begin(), m_cells.end(), [&](const Cell& c) { return c.row == row && c.col == col; }))
-        m_cells.push_back({ row, col, text });
 }
 
 void CellEditStart::TakeBack(ClsControlInfoDriver& driver, ui::FlexGrid* grid)
@@ -46,8 +44,6 @@ void CellEditStart::TakeBack(ClsControlInfoDriver& driver, ui::FlexGrid* grid)
         ModPublic::g_bModified = m_projectModified;
     }
     if (grid)
-        for (auto c = m_cells.rbegin(); c != m_cells.rend(); ++c)
-            if (c->row < grid->Rows() && c->col < grid->Cols())
-                grid->SetTextMatrix(c->row, c->col, c->text);
+        m_cells.PutBack(*grid);
     Clear();
 }

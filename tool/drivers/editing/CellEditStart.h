@@ -5,6 +5,8 @@
 // edit made taken away, the project's flag as it was.
 #pragma once
 
+#include "GridCellNotes.h"
+
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -22,6 +24,8 @@ class CellEditStart
 public:
     // A new edit: nothing noted.
     void Clear();
+    // Keeps, before the edit's first change, the project's flag and the panels' mark (once an edit).
+    void Begin(ClsControlInfoDriver& driver);
     // Notes, before the edit first changes `record`, how to put it back; a record noted before keeps its
     // first note. The edit's first note also keeps the project's flag and the panels' mark.
     void NoteRecord(const void* record, std::function<void()> putBack, ClsControlInfoDriver& driver);
@@ -33,7 +37,9 @@ public:
                 record.get(), [record, flag = record->ModifyFlag()] { record->SetModifyFlag(flag); }, driver);
     }
     // Notes, before the edit first writes cell (row, col), the text it held.
-    void NoteCell(int row, int col, const QString& text);
+    void NoteCell(int row, int col, const QString& text) { m_cells.NoteCell(row, col, text); }
+    // Notes every cell of `row` as it is, before the edit first writes the row.
+    void NoteRow(const ui::FlexGrid& grid, int row) { m_cells.NoteRow(grid, row); }
     // Puts back what was noted (the cells into `grid` when there is one) and forgets it.
     void TakeBack(ClsControlInfoDriver& driver, ui::FlexGrid* grid);
 
@@ -42,14 +48,9 @@ private:
         const void* record = nullptr;
         std::function<void()> putBack;
     };
-    struct Cell {
-        int row = 0;
-        int col = 0;
-        QString text;
-    };
     bool m_begun = false;
     bool m_projectModified = false;
     std::size_t m_madePanels = 0;
     std::vector<Record> m_records;
-    std::vector<Cell> m_cells;
+    GridCellNotes m_cells;
 };

@@ -31,8 +31,10 @@ template <class Collection> DescriptionPaneEditor::Find FinderOf(Collection& (Cl
                 record->SetDeviceNumber(code);
             },
             record.get(),
-            [record, code = record->DeviceNumber(), flag = record->ModifyFlag()] {
+            [record, code = record->DeviceNumber(), description = record->Description(),
+                flag = record->ModifyFlag()] {
                 record->SetDeviceNumber(code);
+                record->SetDescription(description);
                 record->SetModifyFlag(flag);
             } };
     };
@@ -74,16 +76,14 @@ void DescriptionPaneEditor::CommitComboRow(ui::FlexGrid& g, int r, int, int, con
 
 void DescriptionPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)
 {
-    if (const Item item = itemOfRow(g, row)) {
-        m_editStart.NoteRecord(item.record, item.putBack, m_ctx.driver);
+    if (const Item item = itemOfRow(g, row))
         item.setCode(code);
-    }
 }
 
-bool DescriptionPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+void DescriptionPaneEditor::noteRow(ui::FlexGrid& g, int r)
 {
-    takeBackEdit(g);
-    return true;
+    if (const Item item = itemOfRow(g, r))
+        m_editStart.NoteRecord(item.record, item.putBack, m_ctx.driver);
 }
 
 bool DescriptionPaneEditor::CommitFillRow(

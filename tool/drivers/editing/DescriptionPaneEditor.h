@@ -12,7 +12,7 @@ public:
     struct Item {
         std::function<void(const QString& description)> setDescription;
         std::function<void(const QString& code)> setCode;
-        // The record, and how to put it back as it is now.
+        // The record, and how to put it back as it is now (its code, description and modified flag).
         const void* record = nullptr;
         std::function<void()> putBack;
         explicit operator bool() const { return static_cast<bool>(setDescription); }
@@ -26,8 +26,6 @@ public:
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
-    // The items keep the codes they had before the edit.
-    bool AbandonTextEdit(ui::FlexGrid& g) override;
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
     int DescriptionColumn() const override { return kDescriptionColumn; }
@@ -37,6 +35,9 @@ public:
     // The repeaters and the network nodes of the current controller.
     static Find Repeaters();
     static Find NetNodes();
+
+protected:
+    void noteRow(ui::FlexGrid& g, int r) override;
 
 private:
     Item itemOfRow(const ui::FlexGrid& g, int r) const;

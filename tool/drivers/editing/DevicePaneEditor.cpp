@@ -221,20 +221,50 @@ void DevicePaneEditor::noteEditStart(const std::shared_ptr<ClsDevInfo>& device)
         m_ctx.driver);
 }
 
-bool DevicePaneEditor::AbandonComboEdit(ui::FlexGrid& g)
+void DevicePaneEditor::noteRow(ui::FlexGrid& g, int r)
 {
-    if (!cols().IsHandKey(m_ctx.EditCol()))
-        return false;
-    // Everything goes back as before the edit: the bindings, the devices' and the project's modified
-    // flags, and the panels its keystrokes made.
+    const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r);
+    if (!device)
+        return;
+    m_editStart.NoteRecord(device.get(),
+        [device, code = device->DeviceNumber(), zone = device->ZoneNumber(), registered = device->RegisteredFlag(),
+            type = device->DeviceType(), typeName = device->DeviceTypeName(), image = device->ImageID(),
+            property = device->DevProperty(), description = device->Description(), flag = device->ModifyFlag()] {
+            device->SetDeviceNumber(code);
+            device->SetZoneNumber(zone);
+            device->SetRegisteredFlag(registered);
+            device->SetDeviceType(type);
+            device->SetDeviceTypeName(typeName);
+            device->SetImageID(image);
+            device->SetDevProperty(property);
+            device->SetDescription(description);
+            device->SetModifyFlag(flag);
+        },
+        m_ctx.driver);
+    const int col = m_ctx.EditCol();
+    if (col == cols().zone || col == cols().type)
+        noteTry(device, nullptr);
+}
+
+void DevicePaneEditor::AbandonEdit(ui::FlexGrid& g)
+{
+    // Everything goes back as before the edit: the bindings, the devices and the cells, the devices' and
+    // the project's modified flags, and the panels its keystrokes made.
     takeBackTries(g, 0);
     takeBackEdit(g);
+    const int row = g.Row();
+    const int rowSel = g.RowSel();
+    const int col = g.Col();
     ForEachBlockRow(g, [&](int r, int, int) {
-        if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r))
+        if (const std::shared_ptr<ClsDevInfo> device = DeviceOfRow(g, r)) {
             m_ctx.rows.WriteKeyCells(g, r, *device);
+            m_ctx.rows.ColourDeviceRow(g, r, *device);
+        }
         return true;
     });
-    return true;
+    g.SetRow(row);
+    g.SetCol(col);
+    g.SetRowSel(rowSel);
 }
 
 void DevicePaneEditor::refuseTypedKey(ui::ComboBox& combo)
@@ -547,16 +577,6 @@ std::function<void(int)> DevicePaneEditor::PropertyOfRow(ui::FlexGrid& g, int r)
         return {};
     MarkModified(*device);
     return [device](int property) { device->SetDevProperty(property); };
-}
-
-bool DevicePaneEditor::AbandonTextEdit(ui::FlexGrid& g)
-{
-    if (m_ctx.EditCol() != cols().number)
-        return false;
-    // The keys the typed codes moved go back first, then the devices' codes and flags and the cells.
-    takeBackTries(g, 0);
-    takeBackEdit(g);
-    return true;
 }
 
 void DevicePaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code)

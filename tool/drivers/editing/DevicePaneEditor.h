@@ -29,12 +29,9 @@ public:
     // The row's device of the loop on show.
     bool TakesEdit(ui::FlexGrid& g, int row, int col) const override;
     bool CheckTypedCombo(ui::ComboBox& combo) override;
-    // A key cell's edit abandoned: its keystrokes are taken back and the selected rows show their
-    // devices' keys again. The other cells keep what was typed.
-    bool AbandonComboEdit(ui::FlexGrid& g) override;
-    // A code typed into the device-code box taken back: the rows' devices keep their codes, and the keys
-    // bound to them their bindings.
-    bool AbandonTextEdit(ui::FlexGrid& g) override;
+    // An edit taken back: the rows' devices as they were, the keys bound to them with their bindings, and
+    // the selected rows showing them again, in their zones' colours.
+    void AbandonEdit(ui::FlexGrid& g) override;
     void CommitComboRow(
         ui::FlexGrid& g, int r, int first, int last, const QString& old, const QString& typed) override;
     void CommitTypeRow(
@@ -52,6 +49,9 @@ public:
 
 protected:
     void BeginCellEdit() override;
+    // The row's device: its code, zone, type, property, description and modified flag; for a zone or a
+    // type, which the key bound to the device follows, the binding ends as well.
+    void noteRow(ui::FlexGrid& g, int r) override;
     // How a binding act of the grid treats the keys it frees and binds.
     enum class KeyAct {
         // A key cell typed or picked: the key freed takes the type of a key never given a device and no

@@ -216,6 +216,24 @@ bool EquationPaneEditor::TakesEdit(ui::FlexGrid& g, int row, int col) const
     return true;
 }
 
+void EquationPaneEditor::noteRow(ui::FlexGrid& g, int r)
+{
+    if (!ModPublic::g_curController)
+        return;
+    const std::shared_ptr<ClsEquationInfo>* found
+        = ModPublic::g_curController->Equations().Item(Key(Cell(g, r, 0)));
+    if (!found || !*found)
+        return;
+    const std::shared_ptr<ClsEquationInfo> equation = *found;
+    m_editStart.NoteRecord(equation.get(),
+        [equation, content = equation->Content(), type = equation->EquationType(), flag = equation->ModifyFlag()] {
+            equation->SetContent(content);
+            equation->SetEquationType(type);
+            equation->SetModifyFlag(flag);
+        },
+        m_ctx.driver);
+}
+
 bool EquationPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before)
 {
     // The box placed over the cell shows the cell's own text: no edit, and a term longer than the box

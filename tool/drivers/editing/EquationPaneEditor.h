@@ -19,6 +19,10 @@ public:
     void DblClick(ui::FlexGrid& g, const EditorHost& h) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
 
+protected:
+    // The row's equation: its text, kind and modified flag.
+    void noteRow(ui::FlexGrid& g, int r) override;
+
 private:
     void equationDialog(ui::FlexGrid& g, const EditorHost& h);
     // The refusal of a typed text that holds more devices than the equation editor takes (so that what is

@@ -209,14 +209,10 @@ void GridEditor::CmbDetailMove_Click()
 
 void GridEditor::CmbDetailMove_KeyDown(int& keyCode, int)
 {
-    ui::FlexGrid* g = grid();
-    if (keyCode != ui::vbKeyEscape || !g || !m_driver.m_detail.m_CmbDetailMove.get())
-        return;
-    if (!current().AbandonComboEdit(*g))
+    if (keyCode != ui::vbKeyEscape || !abandonEdit(m_driver.m_detail.m_CmbDetailMove.get()))
         return;
     keyCode = 0;
     m_driver.m_detail.m_CmbDetailMove.hide();
-    g->setFocus();
 }
 
 void GridEditor::commitCombo(bool typed)
@@ -247,6 +243,7 @@ void GridEditor::commitCombo(bool typed)
         const QString old = Cell(*g, r, c);
         if (ownText && old == t)
             return true;
+        editor.NoteRowBeforeEdit(*g, r);
         g->SetTextMatrix(r, c, ownText ? editor.DescriptionLimit().Cut(t) : cell);
         editor.CommitComboRow(*g, r, first, last, old, t);
         return true;
@@ -320,6 +317,12 @@ void GridEditor::EdbDetailMove_Change()
     PaneEditor& editor = current();
     if (!g || !box)
         return;
+    // What the edit changes is noted before, for Escape: the rows it may write, as they are.
+    ForEachBlockRow(*g, [&](int r, int, int) {
+        if (editor.TakesEdit(*g, r, m_driver.m_nEditCol))
+            editor.NoteRowBeforeEdit(*g, r);
+        return true;
+    });
     if (editor.CommitNumberBox(*g, *box)) {
         m_numberEditor = &editor;
         return;
@@ -353,6 +356,14 @@ void GridEditor::EdbDetailMove_EditEnded()
 {
     if (PaneEditor* editor = std::exchange(m_numberEditor, nullptr))
         editor->EndNumberEdit();
+}
+
+void GridEditor::EdbDetailMove_Escape()
+{
+    if (!abandonEdit(m_driver.m_detail.m_EdbDetailMove.get()))
+        return;
+    m_driver.m_detail.m_EdbDetailMove.hide();
+    m_driver.m_detail.m_UpdDetailMove.hide();
 }
 
 void GridEditor::spin(bool up)
@@ -401,7 +412,7 @@ void GridEditor::EdbDevNumberMove_Change()
     const int row = m_driver.m_nEditRow;
     const QString code = ModPublic::PadString(high, kZero, kCodeGroupDigits, 1)
         + ModPublic::PadString(low, kZero, kCodeGroupDigits, 1);
-    current().NoteCellBeforeEdit(row, m_driver.m_nEditCol, Cell(*g, row, m_driver.m_nEditCol));
+    current().NoteRowBeforeEdit(*g, row);
     g->SetTextMatrix(row, m_driver.m_nEditCol, code);
     current().CommitCode(*g, row, Cell(*g, row, m_driver.m_nEditCol));
     g->SetRedraw(true);
@@ -426,7 +437,7 @@ void GridEditor::TxtDetailMove_Change()
         if (!editor.TakesEdit(*g, i, c))
             return true;
         const QString before = Cell(*g, i, c);
-        editor.NoteCellBeforeEdit(i, c, before);
+        editor.NoteRowBeforeEdit(*g, i);
         g->SetTextMatrix(i, c, ModPublic::TruncateString(text, m_family.textCut));
         return editor.CommitTextRow(*g, i, c, before);
     });
@@ -453,17 +464,19 @@ void GridEditor::TxtDetailMove_DblClick()
 
 void GridEditor::EdbDevNumberMove_Escape()
 {
-    if (abandonTextEdit(m_driver.m_detail.m_EdbDevNumberMove.get()))
+    if (abandonEdit(m_driver.m_detail.m_EdbDevNumberMove.get()))
         m_driver.m_detail.m_EdbDevNumberMove.hide();
 }
 
-bool GridEditor::abandonTextEdit(QWidget* box)
+bool GridEditor::abandonEdit(QWidget* box)
 {
     ui::FlexGrid* g = grid();
-    if (!g || !box || !box->isVisible() || !current().AbandonTextEdit(*g))
+    if (!g || !box || !box->isVisible())
         return false;
+    current().AbandonEdit(*g);
     // The edit is over and nothing of it is left to complete.
     m_textEditor = nullptr;
+    m_numberEditor = nullptr;
     g->setFocus();
     return true;
 }
@@ -471,7 +484,7 @@ bool GridEditor::abandonTextEdit(QWidget* box)
 void GridEditor::TxtDetailMove_KeyDown(int& keyCode, int)
 {
     if (keyCode == ui::vbKeyEscape) {
-        if (abandonTextEdit(m_driver.m_detail.m_TxtDetailMove.get())) {
+        if (abandonEdit(m_driver.m_detail.m_TxtDetailMove.get())) {
             keyCode = 0;
             m_driver.m_detail.m_TxtDetailMove.hide();
         }

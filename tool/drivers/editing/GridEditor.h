@@ -56,16 +56,20 @@ public:
     // ---- editor events (bound through the driver's DetailControls)
     void CmbDetailMove_Change() override;
     void CmbDetailMove_Click() override;
-    // Escape: the pane's editor may abandon the edit (the cells and records as they were before it).
+    // Escape: the pane's editor takes the edit back (the cells and records as they were before it); the
+    // combo is then hidden.
     void CmbDetailMove_KeyDown(int& keyCode, int shift) override;
     void ImgCmbDetailMove_Click() override;
     void EdbDetailMove_Change() override;
     void EdbDetailMove_EditEnded() override;
+    // Escape in the number box: the pane's editor takes the edit back (the cells and records as they
+    // were before it); the box and its spinner are then hidden.
+    void EdbDetailMove_Escape() override;
     void UpdDetailMove_DownClick() override;
     void UpdDetailMove_UpClick() override;
     void EdbDevNumberMove_Change() override;
-    // Escape in the device-code box or the text box: the pane's editor may take the edit back (the
-    // cells and records as they were before it); the box is then hidden.
+    // Escape in the device-code box or the text box: the pane's editor takes the edit back (the cells
+    // and records as they were before it); the box is then hidden.
     void EdbDevNumberMove_Escape() override;
     void TxtDetailMove_Change() override;
     void TxtDetailMove_DblClick() override;
@@ -96,8 +100,9 @@ private:
     // Commits the combo's text into the edited column of the selected rows (`typed`: the text came by
     // typing, not from the list).
     void commitCombo(bool typed);
-    // Escape in a text or code box: true when the pane took the edit back (the box then hidden).
-    bool abandonTextEdit(QWidget* box);
+    // Escape in a placed editor: the pane takes the edit back and nothing of it is left to complete; true
+    // when `box` was on show (the caller then hides it).
+    bool abandonEdit(QWidget* box);
 
     ClsControlInfoDriver& m_driver;
     const EditingFamily& m_family;

@@ -114,16 +114,26 @@ bool GridRowWriters::WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& dev
                 m_family.zoneTextAsListed
                     ? ZoneText::Of(**zone)
                     : Padded((*zone)->ZoneNumber(), kZoneDigits) + QLatin1Char('-') + (*zone)->Description());
-            ModPublic::ColorGridRow(
-                grid, row, m_driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
+            ColourDeviceRow(grid, row, device);
         }
     } else {
         grid.SetTextMatrix(row, cols.zone, kUnregisteredZone);
-        ModPublic::ColorGridRow(grid, row, m_driver.m_nEditCol, kBlack, kWhite);
+        ColourDeviceRow(grid, row, device);
     }
     WriteKeyCells(grid, row, device);
     grid.SetRedraw(true);
     return true;
+}
+
+void GridRowWriters::ColourDeviceRow(ui::FlexGrid& grid, int row, const ClsDevInfo& device) const
+{
+    if (!device.RegisteredFlag()) {
+        ModPublic::ColorGridRow(grid, row, m_driver.m_nEditCol, kBlack, kWhite);
+        return;
+    }
+    if (const std::shared_ptr<ClsZoneInfo>* zone = m_driver.zones().Item(NumberKey(device.ZoneNumber()));
+        zone && *zone)
+        ModPublic::ColorGridRow(grid, row, m_driver.m_nEditCol, (*zone)->ForeColor(), (*zone)->BackColor());
 }
 
 void GridRowWriters::WriteKeyCells(ui::FlexGrid& grid, int row, const ClsDevInfo& device) const

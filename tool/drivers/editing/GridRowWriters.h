@@ -71,6 +71,9 @@ public:
     bool WriteDeviceRow(ui::FlexGrid& grid, int row, ClsDevInfo& device) const;
     // The hand-key cells of a device row (those the family's grid has) from the device's binding.
     void WriteKeyCells(ui::FlexGrid& grid, int row, const ClsDevInfo& device) const;
+    // The colours of a device row: its zone's for a registered device in a zone of the controller, black
+    // on white for a device in none. The current cell ends at (row, driver.m_nEditCol).
+    void ColourDeviceRow(ui::FlexGrid& grid, int row, const ClsDevInfo& device) const;
 
     // True when a loop of g_curController has that number.
     static bool LoopExists(int loopNumber);

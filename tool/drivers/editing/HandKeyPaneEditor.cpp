@@ -109,11 +109,21 @@ void HandKeyPaneEditor::EndTextEdit()
     m_typed.Bind(m_ctx);
 }
 
-bool HandKeyPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+void HandKeyPaneEditor::noteRow(ui::FlexGrid& g, int r)
+{
+    if (const std::shared_ptr<ClsKeyInfo> key = keyOfRow(g, r))
+        m_editStart.NoteRecord(key.get(),
+            [key, description = key->Description(), flag = key->ModifyFlag()] {
+                key->SetDescription(description);
+                key->SetModifyFlag(flag);
+            },
+            m_ctx.driver);
+}
+
+void HandKeyPaneEditor::AbandonEdit(ui::FlexGrid& g)
 {
     m_typed.Drop();
     takeBackEdit(g);
-    return true;
 }
 
 void HandKeyPaneEditor::TextDblClick(ui::FlexGrid& g, const EditorHost& h)

@@ -26,7 +26,7 @@ public:
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
     void EndTextEdit() override;
     // The codes typed are forgotten: the keys keep their devices and the cells show them again.
-    bool AbandonTextEdit(ui::FlexGrid& g) override;
+    void AbandonEdit(ui::FlexGrid& g) override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
     QString FillText(ui::FlexGrid& g, int r, int col, BlockCounter& counter, bool clear) override;
     // The description column takes what its limit holds; the other columns keep their cells.
@@ -45,6 +45,10 @@ public:
     static QString TypeCellText(const EditingFamily& family, int controllerType, int devtype);
     // The same for a controller edited by its driver's rules; none for a controller without them.
     static std::optional<QString> TypeCellText(const ClsControlInfo& controller, int devtype);
+
+protected:
+    // The row's key: its description and modified flag.
+    void noteRow(ui::FlexGrid& g, int r) override;
 
 private:
     // The key of row `r` (keyed by its column-0 number); nullptr when there is none.

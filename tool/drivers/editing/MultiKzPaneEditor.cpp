@@ -108,10 +108,28 @@ void MultiKzPaneEditor::CommitCode(ui::FlexGrid& g, int row, const QString& code
     }
 }
 
-bool MultiKzPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+void MultiKzPaneEditor::noteRow(ui::FlexGrid& g, int r)
 {
-    takeBackEdit(g);
-    return true;
+    // The point of the row's position, as a commit finds it, and the point its number names.
+    const std::shared_ptr<ClsMultiKz> points[]
+        = { pointAtRow(g, r, Number(Cell(g, r, cols().panel))), pointOfRow(g, r) };
+    for (const std::shared_ptr<ClsMultiKz>& point : points) {
+        if (!point)
+            continue;
+        m_editStart.NoteRecord(point.get(),
+            [point, number = point->MultiKzNumber(), registered = point->RegisteredFlag(),
+                type = point->MultiKzType(), typeName = point->MultiKzTypeName(), property = point->mkzProperty(),
+                description = point->Description(), flag = point->ModifyFlag()] {
+                point->SetMultiKzNumber(number);
+                point->SetRegisteredFlag(registered);
+                point->SetMultiKzType(type);
+                point->SetMultiKzTypeName(typeName);
+                point->SetmkzProperty(property);
+                point->SetDescription(description);
+                point->SetModifyFlag(flag);
+            },
+            m_ctx.driver);
+    }
 }
 
 bool MultiKzPaneEditor::CommitFillRow(

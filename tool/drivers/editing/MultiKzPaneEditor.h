@@ -19,11 +19,13 @@ public:
         ui::FlexGrid& g, int r, int type, const ClsDevType& entry, const QString& property) override;
     std::function<void(int property)> PropertyOfRow(ui::FlexGrid& g, int r) override;
     void CommitCode(ui::FlexGrid& g, int row, const QString& code) override;
-    // The points keep the codes they had before the edit.
-    bool AbandonTextEdit(ui::FlexGrid& g) override;
     int DescriptionColumn() const override { return m_ctx.Columns().points.description; }
     bool CommitFillRow(
         ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter&, bool up, bool clear) override;
+
+protected:
+    // The row's point: its code, registration, type, property, description and modified flag.
+    void noteRow(ui::FlexGrid& g, int r) override;
 
 private:
     const PointGridColumns& cols() const { return m_ctx.Columns().points; }

@@ -143,6 +143,13 @@ bool PlacesEditor(PressAction action)
 }
 } // namespace
 
+void PaneEditor::NoteRowBeforeEdit(ui::FlexGrid& g, int r)
+{
+    m_editStart.Begin(m_ctx.driver);
+    m_editStart.NoteRow(g, r);
+    noteRow(g, r);
+}
+
 bool PaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
 {
     return !Cell(g, row, 0).isEmpty();

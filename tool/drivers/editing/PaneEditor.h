@@ -78,9 +78,6 @@ public:
     // Checks typed text before the commit (may rewrite the combo's text); false: the text is refused
     // and nothing is committed.
     virtual bool CheckTypedCombo(ui::ComboBox&) { return true; }
-    // Escape in the list combo: puts back what the edit of the cell changed, cells and records, and
-    // answers true (the combo is then hidden); false where the pane keeps what was typed.
-    virtual bool AbandonComboEdit(ui::FlexGrid&) { return false; }
     // Commits row `r` after the cell took the combo's text (`old`: the cell before, `typed`: the
     // combo's text); first..last is the selection.
     virtual void CommitComboRow(ui::FlexGrid&, int /*r*/, int /*first*/, int /*last*/, const QString& /*old*/,
@@ -118,13 +115,13 @@ public:
     // The text box's edit is complete (after one or more CommitTextRow).
     virtual void EndTextEdit() { }
 
-    // ---- Escape in the text box or the device-code box
-    // Notes, before the box first writes cell (row, col), the text it held.
-    void NoteCellBeforeEdit(int row, int col, const QString& text) { m_editStart.NoteCell(row, col, text); }
+    // ---- Escape in a placed editor (list combo, text box, device-code box, number box)
+    // Notes, before an editor's commit first writes row `r` in the current edit, every cell of the row as
+    // it is and the records behind it (noteRow).
+    void NoteRowBeforeEdit(ui::FlexGrid& g, int r);
     // Takes the edit back: the cells it wrote and the records it changed as they were before it, the
-    // project's modified flag too, and answers true (the box is then hidden); false where the pane keeps
-    // what was typed.
-    virtual bool AbandonTextEdit(ui::FlexGrid&) { return false; }
+    // project's modified flag too (the editor is then hidden). A pane with more to put back adds it.
+    virtual void AbandonEdit(ui::FlexGrid& g) { takeBackEdit(g); }
 
     // ---- block fill and grid menus
     // Whether the pane has the block fill of the grid menus.
@@ -157,6 +154,9 @@ protected:
     // An editor is about to be placed over the edited cell: what one edit of a cell remembers starts
     // afresh.
     virtual void BeginCellEdit() { }
+    // Notes in m_editStart, before an edit first changes row `r`, how to put back each record behind the
+    // row as it is: every field a commit of the pane's editors writes, and the record's modified flag.
+    virtual void noteRow(ui::FlexGrid&, int /*r*/) { }
     // Puts back what the current edit noted in m_editStart (the cells into `g`).
     void takeBackEdit(ui::FlexGrid& g) { m_editStart.TakeBack(m_ctx.driver, &g); }
     // The device pane's hand-key selector (PressAction::HandKeySelector).

@@ -63,6 +63,19 @@ bool ZonePaneEditor::TakesEdit(ui::FlexGrid& g, int row, int) const
     return !number.isEmpty() && ZoneOf(number) != nullptr;
 }
 
+void ZonePaneEditor::noteRow(ui::FlexGrid& g, int r)
+{
+    const QString number = Cell(g, r, m_ctx.Columns().zones.number);
+    const std::shared_ptr<ClsZoneInfo> zone = number.isEmpty() ? nullptr : ZoneOf(number);
+    if (zone)
+        m_editStart.NoteRecord(zone.get(),
+            [zone, description = zone->Description(), flag = zone->ModifyFlag()] {
+                zone->SetDescription(description);
+                zone->SetModifyFlag(flag);
+            },
+            m_ctx.driver);
+}
+
 void ZonePaneEditor::CommitComboRow(
     ui::FlexGrid& g, int r, int first, int last, const QString&, const QString&)
 {

@@ -21,6 +21,10 @@ public:
     void MenuCommand(ui::FlexGrid& g, int index) override;
     int DescriptionColumn() const override { return m_ctx.Columns().zones.description; }
 
+protected:
+    // The row's zone: its description and modified flag.
+    void noteRow(ui::FlexGrid& g, int r) override;
+
 private:
     void copyZones(ui::FlexGrid& g);
     void pasteZones();

@@ -484,3 +484,54 @@ TEST_F(DescriptionLimitsTest, APickedTextIsCutToThePanesLimit)
         EXPECT_EQ(Cell(grid, row + 1, p.column), LongText(p).left(p.limit));
     }
 }
+
+// Escape in a description box takes the typing back, in every family's panes: the box closes, the cell
+// shows the text it held before the box was placed, nothing is marked modified, and the pane shown
+// afresh from its records shows that text too. A text committed with Enter before stays. The save asked
+// at exit then stores the committed text and the stored one, never the typing taken back.
+TEST_F(DescriptionLimitsTest, EscapeTakesTheTypedDescriptionBack)
+{
+    StartWith([](const Pane& p) { return QStringList { Text(p, 2), Text(p, 2, 5), QString() }; });
+    if (HasFatalFailure())
+        return;
+    for (const Pane& p : kPanes) {
+        SCOPED_TRACE(p.name);
+        const int row = p.First();
+        ui::FlexGrid& grid = Show(p);
+        ui::ComboBox& box = Box(p);
+        ModPublic::g_bModified = false;
+        ASSERT_TRUE(ClickCell(grid, row, p.column));
+        EXPECT_EQ(ReplaceText(&box, Text(p, 3, 10)), QString());
+        ASSERT_EQ(Cell(grid, row, p.column), Text(p, 3, 10));
+        QTest::keyClick(box.lineEdit(), Qt::Key_Escape);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(Cell(grid, row, p.column), Text(p, 2));
+        EXPECT_FALSE(ModPublic::g_bModified);
+
+        // An edit committed with Enter stays; Escape in the next edit of the same cell puts back that.
+        ASSERT_TRUE(ClickCell(grid, row + 2, p.column));
+        EXPECT_EQ(ReplaceText(&box, Text(p, 1, 20)), QString());
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(ClickCell(grid, row + 2, p.column));
+        EXPECT_EQ(ReplaceText(&box, Text(p, 2, 22)), QString());
+        QTest::keyClick(box.lineEdit(), Qt::Key_Escape);
+        EXPECT_EQ(Cell(grid, row + 2, p.column), Text(p, 1, 20));
+        EXPECT_TRUE(ModPublic::g_bModified);
+
+        // Shown afresh from its records.
+        ASSERT_EQ(PressTreeNode(*m_main->TVController,
+                      m_main->TVController->Node(QStringLiteral("key%1CONTROLLER%1").arg(p.id))),
+            QString());
+        ui::FlexGrid& again = Show(p);
+        EXPECT_EQ(Cell(again, row, p.column), Text(p, 2));
+        EXPECT_EQ(Cell(again, row + 2, p.column), Text(p, 1, 20));
+    }
+    SaveAtExitAndRestart();
+    if (HasFatalFailure())
+        return;
+    for (const Pane& p : kPanes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(StoredText(p, p.First()), Text(p, 2));
+        EXPECT_EQ(StoredText(p, p.First() + 2), Text(p, 1, 20));
+    }
+}

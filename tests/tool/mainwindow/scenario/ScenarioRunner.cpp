@@ -1088,22 +1088,33 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
         return expectWindowControl(w, true);
     if (what == QStringLiteral("wtext"))
         return expectWindowControl(w, false);
+    // Row `row` of the list view `name` on `root` reads `text` in column `col`.
+    const auto listItemReads
+        = [&](QWidget* root, const QString& name, const QString& row, const QString& col, const QString& text) {
+              auto* list = qobject_cast<ui::ListView*>(FindIn(root, name));
+              if (!list)
+                  return fail(QStringLiteral("no list view \"%1\"").arg(name));
+              ui::ListItem* item = list->Item(row.toInt());
+              const int column = col.toInt();
+              if (!item || column < 0 || column >= list->columnCount())
+                  return fail(
+                      QStringLiteral("%1 has no row %2 column %3 (%4 rows)").arg(name, row, col).arg(list->Count()));
+              if (item->text(column) != text)
+                  return fail(QStringLiteral("the row's column reads \"%1\"").arg(item->text(column)));
+              return true;
+          };
+    if (what == QStringLiteral("wlistitem")) {
+        if (w.size() < 7)
+            return fail(QStringLiteral("expect wlistitem WINDOW LIST ROW COL TEXT"));
+        QWidget* window = OpenWindow(arg(2));
+        if (!window)
+            return fail(QStringLiteral("no window %1 is open").arg(arg(2)));
+        return listItemReads(window, arg(3), arg(4), arg(5), arg(6));
+    }
     if (!main)
         return fail(QStringLiteral("the main window is not open"));
-    if (what == QStringLiteral("listitem")) {
-        auto* list = qobject_cast<ui::ListView*>(FindIn(main, arg(2)));
-        if (!list)
-            return fail(QStringLiteral("no list view \"%1\"").arg(arg(2)));
-        ui::ListItem* item = list->Item(arg(3).toInt());
-        const int col = arg(4).toInt();
-        if (!item || col < 0 || col >= list->columnCount())
-            return fail(QStringLiteral("%1 has no row %2 column %3 (%4 rows)")
-                            .arg(arg(2), arg(3), arg(4))
-                            .arg(list->Count()));
-        if (item->text(col) != arg(5))
-            return fail(QStringLiteral("the row's column reads \"%1\"").arg(item->text(col)));
-        return true;
-    }
+    if (what == QStringLiteral("listitem"))
+        return listItemReads(main, arg(2), arg(3), arg(4), arg(5));
     if (what == QStringLiteral("listselected")) {
         auto* list = qobject_cast<ui::ListView*>(FindIn(main, arg(2)));
         if (!list)

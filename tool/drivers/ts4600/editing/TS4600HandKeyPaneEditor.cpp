@@ -83,11 +83,32 @@ bool TS4600HandKeyPaneEditor::CommitTextRow(ui::FlexGrid& g, int r, int c, const
     return false;
 }
 
-bool TS4600HandKeyPaneEditor::AbandonTextEdit(ui::FlexGrid& g)
+void TS4600HandKeyPaneEditor::noteRow(ui::FlexGrid& g, int r)
+{
+    const std::shared_ptr<ClsKeyInfo> key = KeyOfRow(g, r);
+    if (!key)
+        return;
+    const std::shared_ptr<ClsDevInfo> bound = HandKeyBinding(m_ctx.driver).BoundDevice(*key);
+    m_editStart.NoteRecord(key.get(),
+        [key, loop = key->loopnum(), panel = key->panelnum(), number = key->KeyNum(),
+            description = key->Description(), flag = key->ModifyFlag(),
+            deviceEnd = bound ? HandKeyBinding::EndOf(bound) : std::function<void()>()] {
+            key->SetKeyNum(number);
+            key->MoveTo(loop, panel);
+            key->SetDescription(description);
+            key->SetModifyFlag(flag);
+            if (deviceEnd)
+                deviceEnd();
+        },
+        m_ctx.driver);
+}
+
+void TS4600HandKeyPaneEditor::AbandonEdit(ui::FlexGrid& g)
 {
     m_typed.Drop();
+    m_before.clear();
+    m_refusal.clear();
     takeBackEdit(g);
-    return true;
 }
 
 void TS4600HandKeyPaneEditor::EndTextEdit()

@@ -33,14 +33,19 @@ public:
         const QString& typed) override;
     bool CommitTextRow(ui::FlexGrid& g, int r, int c, const QString& before) override;
     void EndTextEdit() override;
-    // The codes typed are forgotten: the keys keep their devices and the cells show them again.
-    bool AbandonTextEdit(ui::FlexGrid& g) override;
+    // The codes typed are forgotten and the keys moved stand where they stood: the keys keep their
+    // devices and places, and the cells show them again.
+    void AbandonEdit(ui::FlexGrid& g) override;
     void TextDblClick(ui::FlexGrid& g, const EditorHost& h) override;
     bool CommitFillRow(ui::FlexGrid& g, int r, int col, const QString& text, BlockCounter& counter, bool up,
         bool clear) override;
     bool CommitNumberBox(ui::FlexGrid& g, ui::MaskEdBox& box) override;
     int DescriptionColumn() const override { return cols().description; }
     void EndNumberEdit() override;
+
+protected:
+    // The row's key: its place, description and modified flag, and the end of the device bound to it.
+    void noteRow(ui::FlexGrid& g, int r) override;
 
 private:
     const HandKeyGridColumns& cols() const { return m_ctx.Columns().handKeys; }
