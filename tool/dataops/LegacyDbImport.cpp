@@ -818,15 +818,48 @@ void keyOutOfRange(const QString& where, int keys)
     FrmMsgBox::WriteLine(where + QStringLiteral("的键号超出范围(1-") + QString::number(keys) + QStringLiteral(")，未导入"));
 }
 
+// The line naming a device whose row named a hand key (`keyText`: "键 5", or with its loop and panel) that does
+// not start it: the device comes in free.
+void DeviceLeftFreeLine(const ClsControlInfo& c, const ClsDevInfo& device, const QString& keyText)
+{
+    FrmMsgBox::WriteLine(QStringLiteral("控制器") + c.ControllerName() + QStringLiteral("的设备（回路 ")
+        + QString::number(device.LoopNumber()) + QStringLiteral("，一次码 ") + QString::number(device.onecode())
+        + QStringLiteral("）的手动键（") + keyText + QStringLiteral("）没有启动这个设备，这个设备没有绑定手动键"));
+}
+
+QString PanelKeyText(int loop, int panel, int key)
+{
+    return QStringLiteral("回路 %1，手动盘 %2，键 %3").arg(loop).arg(panel).arg(key);
+}
+
+// The devices whose rows name the key.
+std::vector<std::shared_ptr<ClsDevInfo>> DevicesNaming(const HandKeyBinding& binding, const ClsKeyInfo& key)
+{
+    std::vector<std::shared_ptr<ClsDevInfo>> naming;
+    for (const std::shared_ptr<ClsDevInfo>& device : binding.Devices())
+        if (binding.DeviceNames(*device, key))
+            naming.push_back(device);
+    return naming;
+}
+
+// Each of `naming` that no longer names the key (the key started another device or none) is named.
+void NameDevicesLeftFree(const ClsControlInfo& c, const HandKeyBinding& binding, const ClsKeyInfo& key,
+    const std::vector<std::shared_ptr<ClsDevInfo>>& naming, const QString& keyText)
+{
+    for (const std::shared_ptr<ClsDevInfo>& device : naming)
+        if (!binding.DeviceNames(*device, key))
+            DeviceLeftFreeLine(c, *device, keyText);
+}
+
 // A panel key takes its code with the address of the device it starts (the editors take a key with an
 // address as bound): the device of that code and type whose hand-key fields name the key before any
 // other; else the first such device in loop order whose fields name no key, which is bound to the key
 // here. A code no device of the type carries (the free code among them) gives address 0. One key starts
 // one device: a code whose every device another key starts is taken as the free code. Each change is
-// named in the message window after `where`.
-void TakeKeyDevice(ClsControlInfo& c, ClsKeyInfo& key, const QString& code, int type, const QString& where)
+// named in the message window after `where`; a device whose row named the key and that the key does not
+// start is left free, named too.
+void BindKeyOfCode(HandKeyBinding& binding, ClsKeyInfo& key, const QString& code, int type, const QString& where)
 {
-    HandKeyBinding binding(c);
     std::shared_ptr<ClsDevInfo> named;
     std::shared_ptr<ClsDevInfo> unbound;
     bool carried = false;
@@ -860,6 +893,14 @@ void TakeKeyDevice(ClsControlInfo& c, ClsKeyInfo& key, const QString& code, int 
     binding.TakeCode(key, code, type);
 }
 
+void TakeKeyDevice(ClsControlInfo& c, ClsKeyInfo& key, const QString& code, int type, const QString& where)
+{
+    HandKeyBinding binding(c);
+    const std::vector<std::shared_ptr<ClsDevInfo>> naming = DevicesNaming(binding, key);
+    BindKeyOfCode(binding, key, code, type, where);
+    NameDevicesLeftFree(c, binding, key, naming, PanelKeyText(key.loopnum(), key.panelnum(), key.KeyNum()));
+}
+
 // A key of the 310 family's list starts the device of the first loop at its address: that device is
 // bound to it, unless another key of the list already starts it, which leaves this key free with a line
 // after `where`. A device whose row named the key is freed, with a line. An address where the first loop has
@@ -878,7 +919,9 @@ void TakeListKeyAddress(ClsControlInfo& c, ClsKeyInfo& key, int address, const Q
         FrmMsgBox::WriteLine(where + QStringLiteral("的设备（一次码 ") + QString::number(address)
             + QStringLiteral("）已由手动键 ") + QString::number(held->KeyNum())
             + QStringLiteral(" 启动，这个键没有绑定设备"));
+        const std::vector<std::shared_ptr<ClsDevInfo>> naming = DevicesNaming(binding, key);
         binding.FreeKey(key);
+        NameDevicesLeftFree(c, binding, key, naming, QStringLiteral("键 %1").arg(key.KeyNum()));
         return;
     }
     // A device whose row named this key gives it up to the device the key starts. Both are named by
@@ -891,6 +934,25 @@ void TakeListKeyAddress(ClsControlInfo& c, ClsKeyInfo& key, int address, const Q
             FrmMsgBox::WriteLine(where + QStringLiteral("启动") + named(**device) + QStringLiteral("，")
                 + named(*other) + QStringLiteral("已不再绑定这个键"));
     binding.Bind(**device, key);
+}
+
+// A device whose row names a hand key that does not start it (the key's row holds another code or type,
+// or there is no such key row) would be bound at one end only: it comes in free, named in the message
+// window. Run once every reader is done.
+void FreeDevicesNamingOtherKeys(ClsControlInfo& c)
+{
+    HandKeyBinding binding(c);
+    for (const std::shared_ptr<ClsDevInfo>& device : binding.Devices()) {
+        const bool namesAKey = binding.FlatList()
+            ? device->traycode() != 0
+            : device->trayroad() != 0 && device->traynum() != 0 && device->traycode() != 0;
+        if (!namesAKey || binding.BoundKey(*device))
+            continue;
+        DeviceLeftFreeLine(c, *device,
+            binding.FlatList() ? QStringLiteral("键 %1").arg(device->traycode())
+                               : PanelKeyText(device->trayroad(), device->traynum(), device->traycode()));
+        binding.FreeDevice(*device);
+    }
 }
 
 ReaderEnd Session::readHandKeys(Staged& s, int conuid)
@@ -1090,6 +1152,7 @@ bool Session::Read()
             leftOut();
             return false;
         }
+        FreeDevicesNamingOtherKeys(*s.controller);
         enter(s);
         ++m_entered;
         QCoreApplication::processEvents();

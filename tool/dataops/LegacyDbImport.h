@@ -13,7 +13,9 @@
 // import, or a cancel, leaves out the controller being read (a message-window line names it); those
 // read before it stay. A device or hand-key row that no loop, slot or panel holds (a loop outside
 // 1-99, an address the loop has no slot for, a key type that is no type, a key number no panel holds)
-// is named in the message window and passed over. A table reader that meets a bad table or row
+// is named in the message window and passed over. A device whose row names a hand key that does not
+// start it (the key's row holds another code or type, or there is none) comes in free, named in the
+// message window: no binding is left set at one end only. A table reader that meets a bad table or row
 // otherwise reports it in its own message and the import goes on with what was read.
 //
 // Every message goes through the prompter; the data dialog gives the run frame (progress pair,

@@ -193,11 +193,12 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
         return;
     ClsKeyInfo& key = **found;
     // The device is bound to the key, which leaves the key's former device and the device's former key
-    // free. A networked controller's picker also lists the other networked controllers' devices, and a
-    // device the keys cannot name (off the first loop where the keys are one list) is listed too: such a
-    // device gives the key its code and type only, and the key names no device. A hand-key pick also
-    // lists the multi-line points, as stand-ins that no loop holds: a point gives the key its code and
-    // type, and the key is bound to the device of the controller it then names, if there is one. The key
+    // free. A device the keys cannot name (off the first loop where the keys are one list) is listed too:
+    // such a device gives the key its code and type only, and the key names no device. A networked
+    // controller's picker also lists the other networked controllers' devices, and a hand-key pick the
+    // multi-line points, as stand-ins that no loop holds: either gives the key its code and type, and the
+    // key is bound to the device of its own controller it then names (a twin of the same code and type),
+    // if there is one; another controller's device is never bound. The key
     // holds the type in its controller's form (a TS4600 key the panel's code). The keeper marks what it
     // changes, and only that: a pick the key already holds changes nothing.
     HandKeyBinding binding(*m_controller);
@@ -212,9 +213,9 @@ void DevPickCommit::bindKey(ClsDevInfo& device)
     const std::vector<std::shared_ptr<ClsDevInfo>> own
         = ownController ? binding.Devices() : std::vector<std::shared_ptr<ClsDevInfo>>();
     const bool held = std::any_of(own.begin(), own.end(), [&](const auto& d) { return d.get() == &device; });
-    if (ownController && !held)
+    if (!held)
         bindNamedDevice(binding, key, code, keyType);
-    else if (!held || !binding.Bind(device, key))
+    else if (!binding.Bind(device, key))
         binding.TakeCode(key, code, keyType);
     // A type the catalogue lacks shows as stored, as the key grid shows it.
     write(m_state.row, m_state.col - 1, keyTypeText(key.Devtype()));

@@ -364,7 +364,11 @@ TEST_F(LegacyDbImportTest, FullOldProjectBecomesOneControllerPerOldControllerWit
     EXPECT_EQ(scalar("SELECT Devtype FROM KeyInfo WHERE ControllerID = 3 AND panelnum = 2 AND ID = 1").toInt(), 3)
         << "keys of a panel the reader made have type 3";
     EXPECT_TRUE(FrmMsgBox::Text().contains("没有对应的回路或手动盘"));
-    EXPECT_EQ(device(3, 1, 1).mid(6, 3), QVariantList({ 1, 2, 5 }));
+    // The manual call point's row named key 5 of panel 2, which no key row gives a device: it comes in free.
+    EXPECT_EQ(device(3, 1, 1).mid(6, 3), QVariantList({ 0, 0, 0 }));
+    EXPECT_TRUE(FrmMsgBox::Text().contains("控制器03_QEL740CH的设备（回路 1，一次码 1）的手动键（回路 1，手动盘 2，键 5）"
+                                           "没有启动这个设备，这个设备没有绑定手动键"))
+        << FrmMsgBox::Text().toStdString();
 
     // 4600: the text cut to 10 characters, the equation numbered in 4 digits.
     EXPECT_EQ(device(4, 2, 3).value(4).toString(), "十二个字的描述文字在");
@@ -1482,6 +1486,80 @@ TEST_F(LegacyDbImportTest, ListKeysStartTheDeviceAtTheirAddressBoundToThem)
     EXPECT_TRUE(FrmMsgBox::Text().contains(
         QStringLiteral("控制器01_丙的手动键（键 4）的设备（一次码 1）已由手动键 3 启动，这个键没有绑定设备")))
         << FrmMsgBox::Text().toStdString();
+    EXPECT_EQ(BindingAgreement::Disagreements(ModPublic::g_objDatabase().DbConnection().databaseName())
+                  .join("\n")
+                  .toStdString(),
+        "");
+}
+
+// A device row whose hand-key fields name a key that does not start it (the key's row holds another code or
+// type, or there is no row of that key) comes in free, and the message window names it; a device its key
+// names back stays bound. After the save every key row and device row agree.
+TEST_F(LegacyDbImportTest, ADeviceNamingAKeyThatDoesNotStartItComesInFreeAndIsNamed)
+{
+    OldDatabase old(oldPath());
+    old.createSchema();
+    old.controller(1, "甲", 11); // 740
+    old.controller(2, "乙", 12); // 4600
+    old.controller(3, "丙", 6); // 310
+    // conuid, loop, onecode, code, type, property, text, zone, key loop, key panel, key number
+    old.device(1, 1, 1, "710101", 3, 1, "别的编码", 0, 1, 1, 5);
+    old.device(1, 1, 2, "710102", 3, 1, "没有键行", 0, 1, 1, 6);
+    old.device(1, 1, 3, "710103", 3, 1, "互相指明", 0, 1, 1, 7);
+    old.device(1, 1, 4, "710104", 3, 1, "别的类型", 0, 1, 1, 8);
+    old.device(2, 1, 1, "620101", 3, 1, "别的编码", 0, 1, 1, 2);
+    old.device(2, 1, 2, "620102", 3, 1, "互相指明", 0, 1, 1, 3);
+    old.device(3, 1, 4, "310104", 3, 1, "没有键行", 0, 0, 0, 9);
+    old.device(3, 1, 3, "310103", 3, 1, "互相指明", 0, 0, 0, 10);
+    // conuid, panel (310: address), loop (ZoneNum), key, code, type, text
+    old.insert("Hand_Control_Info", { 1, 1, 1, 5, "719999", 3, "五" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 7, "710103", 3, "七" });
+    old.insert("Hand_Control_Info", { 1, 1, 1, 8, "710104", 4, "八" });
+    old.insert("Hand_Control_Info", { 2, 1, 1, 2, "629999", 3, "二" });
+    old.insert("Hand_Control_Info", { 2, 1, 1, 3, "620102", 3, "三" });
+    old.insert("Hand_Control_Info", { 3, 3, 0, 10, "000000", 2, "十" });
+    FrmMsgBox::Unload();
+    importThroughDialog(old.path(), { kOkAnySeconds });
+    ASSERT_EQ(ModPublic::g_colControllers.Count(), 3);
+    saveProject();
+
+    const struct {
+        int controller;
+        int onecode;
+        const char* keyEnd; // the device's stored key loop/panel/number
+        const char* line; // the line naming the device left free (nullptr: none)
+    } cases[] = {
+        { 1, 1, "0/0/0", "控制器01_甲的设备（回路 1，一次码 1）的手动键（回路 1，手动盘 1，键 5）没有启动这个设备，这个设备没有绑定手动键" },
+        { 1, 2, "0/0/0", "控制器01_甲的设备（回路 1，一次码 2）的手动键（回路 1，手动盘 1，键 6）没有启动这个设备，这个设备没有绑定手动键" },
+        { 1, 3, "1/1/7", nullptr },
+        { 1, 4, "0/0/0", "控制器01_甲的设备（回路 1，一次码 4）的手动键（回路 1，手动盘 1，键 8）没有启动这个设备，这个设备没有绑定手动键" },
+        { 2, 1, "0/0/0", "控制器02_乙的设备（回路 1，一次码 1）的手动键（回路 1，手动盘 1，键 2）没有启动这个设备，这个设备没有绑定手动键" },
+        { 2, 2, "1/1/3", nullptr },
+        { 3, 4, "0", "控制器03_丙的设备（回路 1，一次码 4）的手动键（键 9）没有启动这个设备，这个设备没有绑定手动键" },
+        { 3, 3, "10", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("controller %1 device %2").arg(c.controller).arg(c.onecode).toStdString());
+        const QString end = c.controller == 3 ? QStringLiteral("traycode")
+                                              : QStringLiteral("trayroad || '/' || traynum || '/' || traycode");
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM deviceinfo WHERE ControllerID = ? AND LoopNumber = 1 AND "
+                                        "onecode = ?")
+                             .arg(end),
+                      { c.controller, c.onecode })
+                      .toString()
+                      .toStdString(),
+            c.keyEnd);
+        if (c.line) {
+            EXPECT_TRUE(FrmMsgBox::Text().contains(QString::fromUtf8(c.line))) << FrmMsgBox::Text().toStdString();
+        }
+    }
+    EXPECT_FALSE(FrmMsgBox::Text().contains(QStringLiteral("一次码 3）的手动键")));
+    // The keys keep what their rows held.
+    EXPECT_EQ(scalar("SELECT group_concat(KeyNum || ':' || DeviceNumber, ' ') FROM (SELECT * FROM KeyInfo WHERE "
+                     "ControllerID = 1 AND loopnum = 1 AND panelnum = 1 AND KeyNum IN (5, 6, 7, 8) ORDER BY KeyNum)")
+                  .toString()
+                  .toStdString(),
+        "5:719999 6:000000 7:710103 8:710104");
     EXPECT_EQ(BindingAgreement::Disagreements(ModPublic::g_objDatabase().DbConnection().databaseName())
                   .join("\n")
                   .toStdString(),

@@ -372,6 +372,20 @@ void WholeUpload::CreateUploadLoops(int count)
         if (m_driver.loops().Count() >= kMaxLoops) {
             prompter::MsgBox(
                 QStringLiteral("系统最大回路数为99"), prompter::vbOKOnly, QStringLiteral("提示"));
+            // The panel's loops from here on that the controller lacks are neither made nor read: the line
+            // names them, and each counts as a failed item, so that the upload claims no success.
+            int last = l;
+            int left = 0;
+            for (int m = l; m <= count; ++m) {
+                if (m_driver.loops().Contains(NumberKey(m)))
+                    continue;
+                last = m;
+                ++left;
+            }
+            m_failed += left;
+            RowTransfer::WriteLine(kFailure + QStringLiteral("回路 ") + QString::number(l)
+                + (last > l ? QStringLiteral(" 至 ") + QString::number(last) : QString())
+                + QStringLiteral(" 未建立和上传，系统最大回路数为") + QString::number(kMaxLoops));
             return;
         }
         const std::shared_ptr<ClsLoopInfo> loop = m_driver.Records().newLoop();

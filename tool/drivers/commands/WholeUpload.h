@@ -67,7 +67,9 @@ public:
     // loops and, under the controller's node, to the tree (the loop menu's commands that give a new
     // controller's first loop its first panels are refused while the upload runs: the upload reads the
     // panels the panel holds). At 99 loops:
-    // "系统最大回路数为99" and no further loop; the loops it holds never bring the box. A loop numbered
+    // "系统最大回路数为99" and no further loop; the loops it holds never bring the box. The loops left unmade
+    // are named in one line ("上传出错: 回路 100 至 120 未建立和上传，系统最大回路数为99") and each counts
+    // as a failed item. A loop numbered
     // below the controller's first loop is not made where that loop holds what the family hangs on its
     // first loop (the broadcast/telephone panels, the devices a flat key list names): it would take them
     // over. Each such loop has its failure line and counts as a failed item.
