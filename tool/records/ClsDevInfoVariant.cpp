@@ -199,6 +199,10 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
     // Each step that fails is skipped; applying never fails the upload.
     const QString numberBefore = DeviceNumber();
     const int typeBefore = DeviceType();
+    // The key bound to the device as it was: the new code or type may name it no longer, and the reading
+    // frees it all the same when it takes the device elsewhere or to no key.
+    const std::shared_ptr<ClsKeyInfo> boundBefore
+        = !comparedFamily && link.Controller ? HandKeyBinding(*link.Controller).BoundKey(*this) : nullptr;
     const std::optional<int> code = DeviceId::Type(deviceId);
     if (code) {
         SetDeviceType(Policy().highTypes ? kHighTypeBase + *code : *code);
@@ -223,10 +227,10 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
     // it took from the device as the device held it.
     switch (Policy().trays) {
     case TransferPolicy::Trays::Bind:
-        bindHandKey(link, comparedFamily, road, panel, key);
+        bindHandKey(link, comparedFamily, road, panel, key, boundBefore);
         break;
     case TransferPolicy::Trays::Road:
-        takeKeyLoop(link, comparedFamily, road);
+        takeKeyLoop(link, comparedFamily, road, boundBefore);
         break;
     case TransferPolicy::Trays::Keep:
         break;
@@ -250,7 +254,7 @@ void ClsDevInfoVariant::applyReply(const PanelContext& link, const TransferPolic
 }
 
 void ClsDevInfoVariant::bindHandKey(const PanelContext& link, const TransferPolicy* comparedFamily,
-    std::uint8_t road, std::uint8_t panel, std::uint8_t key)
+    std::uint8_t road, std::uint8_t panel, std::uint8_t key, const std::shared_ptr<ClsKeyInfo>& boundBefore)
 {
     // A reading that names no key (loop, panel or number 0) is the panel's "no key": the device holds
     // none, and the key that named it is freed.
@@ -270,12 +274,13 @@ void ClsDevInfoVariant::bindHandKey(const PanelContext& link, const TransferPoli
         return;
     }
     if (namesAKey)
-        takeBinding(link, road, panel, key);
+        takeBinding(link, road, panel, key, boundBefore);
     else
-        takeBinding(link, 0, 0, 0);
+        takeBinding(link, 0, 0, 0, boundBefore);
 }
 
-void ClsDevInfoVariant::takeKeyLoop(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road)
+void ClsDevInfoVariant::takeKeyLoop(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road,
+    const std::shared_ptr<ClsKeyInfo>& boundBefore)
 {
     // The reply names the loop of the device's key, not its panel or number. A comparison holds the loop
     // read. A reading of the loop the device names (none included) says nothing against its end: the
@@ -288,10 +293,11 @@ void ClsDevInfoVariant::takeKeyLoop(const PanelContext& link, const TransferPoli
     }
     if (road == trayroad())
         return;
-    takeBinding(link, 0, 0, 0);
+    takeBinding(link, 0, 0, 0, boundBefore);
 }
 
-void ClsDevInfoVariant::takeBinding(const PanelContext& link, int road, int panel, int key)
+void ClsDevInfoVariant::takeBinding(
+    const PanelContext& link, int road, int panel, int key, const std::shared_ptr<ClsKeyInfo>& boundBefore)
 {
     // The reading moves the binding: the key it names (made where the loop lacks its panel) names this
     // device, and the key it leaves and the key's former device are freed.
@@ -303,7 +309,7 @@ void ClsDevInfoVariant::takeBinding(const PanelContext& link, int road, int pane
         return;
     }
     HandKeyBinding keeper(*controller);
-    if (keeper.TakeDeviceReading(*this, road, panel, key))
+    if (keeper.TakeDeviceReading(*this, road, panel, key, boundBefore))
         return;
     // The panel names a key the project lacks (a loop deleted since, a key the list lacks): the device is
     // left free, and the message window names the key.

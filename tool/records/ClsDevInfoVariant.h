@@ -37,7 +37,10 @@
 #include "ClsDevInfo.h"
 #include "CompareOutcome.h"
 
+#include <memory>
 #include <optional>
+
+class ClsKeyInfo;
 
 class ClsDevInfoVariant : public ClsDevInfo
 {
@@ -150,10 +153,13 @@ private:
     void applyReply(const PanelContext& link, const TransferPolicy* comparedFamily, const QString& deviceId,
         const QString& description, std::uint8_t prop, std::uint8_t road, std::uint8_t panel, std::uint8_t key);
     // The key loop, panel and number the reading gave the device, taken by the controller's keeper.
-    void takeBinding(const PanelContext& link, int road, int panel, int key);
+    // `boundBefore`: the key bound to the device before the reply changed its code or type.
+    void takeBinding(const PanelContext& link, int road, int panel, int key,
+        const std::shared_ptr<ClsKeyInfo>& boundBefore);
     void bindHandKey(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road,
-        std::uint8_t panel, std::uint8_t key);
+        std::uint8_t panel, std::uint8_t key, const std::shared_ptr<ClsKeyInfo>& boundBefore);
     // The reply's key loop, where the panel gives no more of the key.
-    void takeKeyLoop(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road);
+    void takeKeyLoop(const PanelContext& link, const TransferPolicy* comparedFamily, std::uint8_t road,
+        const std::shared_ptr<ClsKeyInfo>& boundBefore);
     bool sameAs(const ClsDevInfo& other) const;
 };

@@ -261,7 +261,11 @@ int HandKeyBinding::KeyType(int deviceType) const
 
 int HandKeyBinding::FreeKeyType() const
 {
-    return m_flat ? ClsKeyInfo::kNoDevtype : ClsKeyInfo::kNeverUsedDevtype;
+    // The electrical-fire unit's keys hold the panel's own type codes, among which the type of a key never
+    // used by the other panel families names a device type: its free keys hold none, as a flat list's do.
+    if (m_flat || m_controller.ControllerType() == ClsControlInfo::kTypeTS4600)
+        return ClsKeyInfo::kNoDevtype;
+    return ClsKeyInfo::kNeverUsedDevtype;
 }
 
 std::shared_ptr<ClsLoopInfo> HandKeyBinding::FirstLoop() const
@@ -743,6 +747,10 @@ bool HandKeyBinding::bind(ClsDevInfo& device, ClsKeyInfo& key, const ClsKeyInfo*
 {
     if (m_flat && (!onFirstLoop(device) || key.KeyType() != ClsKeyInfo::kKeyStartDevice))
         return false;
+    // A panel key names its device by code, and the free code names none: a key given it would leave the
+    // device naming a key that does not name it back.
+    if (!m_flat && isFree(device.DeviceNumber()))
+        return false;
     // The key's former device gives it up.
     for (const auto& other : devicesNaming(key))
         if (other.get() != &device) {
@@ -918,10 +926,16 @@ void HandKeyBinding::TakeKeyReading(ClsKeyInfo& key, bool addressRead)
 
 bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device, int loop, int panel, int number)
 {
+    return TakeDeviceReading(device, loop, panel, number, BoundKey(device));
+}
+
+bool HandKeyBinding::TakeDeviceReading(
+    ClsDevInfo& device, int loop, int panel, int number, const std::shared_ptr<ClsKeyInfo>& boundBefore)
+{
     // The one key end the reading can leave is the key bound to the device before it. A key that only
     // named the device (a disagreement stored from an older file) is no end of that binding, and the
     // device's reading says nothing of it: it stays as stored.
-    const std::shared_ptr<ClsKeyInfo> former = BoundKey(device);
+    const std::shared_ptr<ClsKeyInfo>& former = boundBefore;
     device.Settrayroad(loop);
     device.Settraynum(panel);
     device.Settraycode(number);
@@ -930,6 +944,9 @@ bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device, int loop, int panel, 
         if (!former || former.get() == kept)
             return;
         notePartners(device, *former);
+        // A key another device is bound to now is that device's.
+        if (const std::shared_ptr<ClsDevInfo> holder = BoundDevice(*former); holder && holder.get() != &device)
+            return;
         freeKeyEnd(*former);
     };
     const bool namesAKey = m_flat ? number != 0 : loop != 0 && panel != 0 && number != 0;
@@ -943,6 +960,10 @@ bool HandKeyBinding::TakeDeviceReading(ClsDevInfo& device, int loop, int panel, 
         if (!bind(device, *key, former.get(), false)) {
             leaveFormer(nullptr);
             freeDeviceEnd(device);
+        } else {
+            // The former key may name the device by a code the reading has just replaced: bind does not
+            // find it among the keys naming the device, and it is freed here.
+            leaveFormer(key.get());
         }
         forgetFormer();
         return true;

@@ -37,7 +37,8 @@ public:
     static ClsDevInfo::HandKeyKind KeyKindOf(int controllerType);
     // The type a key of the controller holds for a device of `deviceType`.
     int KeyType(int deviceType) const;
-    // The type a freed key takes: a panel key that starts nothing keeps the type of a key never used.
+    // The type a freed key takes: a panel key that starts nothing keeps the type of a key never used (none
+    // on the electrical-fire unit, whose keys hold the panel's own type codes).
     int FreeKeyType() const;
     // The loop whose devices a flat list's keys name: the controller's first loop; nullptr without one.
     std::shared_ptr<ClsLoopInfo> FirstLoop() const;
@@ -94,7 +95,8 @@ public:
     // ---- changing
     // Binds the device to the key: the key's former device and the device's former key (and any other
     // key that names the device) are freed in the same act. False, changing nothing, where the family
-    // cannot bind them (a flat list's key and a device off the first loop).
+    // cannot bind them (a flat list's key and a device off the first loop, a panel key and a device
+    // holding the free code).
     bool Bind(ClsDevInfo& device, ClsKeyInfo& key);
     // Frees the key and the device bound to it or naming it.
     void FreeKey(ClsKeyInfo& key);
@@ -132,6 +134,10 @@ public:
     // of its binding: the reading leaves it as it is. The key the device leaves gives up the text it took
     // from the device (given as a binding act's text, so that the device's save writes it).
     bool TakeDeviceReading(ClsDevInfo& device, int loop, int panel, int number);
+    // The same, `boundBefore` being the key bound to the device before the reading changed its code or
+    // type (a key the device's new code no longer names is still the end the reading leaves).
+    bool TakeDeviceReading(
+        ClsDevInfo& device, int loop, int panel, int number, const std::shared_ptr<ClsKeyInfo>& boundBefore);
     // Moves the key to another loop, panel or number; the device bound to it follows, naming the new place.
     void MoveKey(ClsKeyInfo& key, int loop, int panel, int number);
     // After the device's code, type or address changed: the key it is bound to follows.

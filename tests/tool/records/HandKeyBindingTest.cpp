@@ -117,7 +117,9 @@ protected:
         k->Setloopnum(loop);
         k->Setpanelnum(panel);
         k->SetKeyType(ClsKeyInfo::kKeyStartDevice);
-        k->Release(family.flat ? ClsKeyInfo::kNoDevtype : ClsKeyInfo::kNeverUsedDevtype);
+        // Free as the family's free keys are: the TS4600's keys hold the panel's own type codes, and no type.
+        const bool typeless = family.flat || family.controllerType == ClsControlInfo::kTypeTS4600;
+        k->Release(typeless ? ClsKeyInfo::kNoDevtype : ClsKeyInfo::kNeverUsedDevtype);
         k->SetFormerBinding(std::nullopt);
         k->SetModifyFlag(RecordState::kUnchanged);
         return k;

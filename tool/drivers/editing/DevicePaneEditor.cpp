@@ -400,7 +400,7 @@ void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr
     std::shared_ptr<ClsKeyInfo> key;
     if (loop > 0 && panel > 0 && number > 0 && handKeyLoop(loop))
         key = m_ctx.driver.MadePanels().MakeKeyAt(
-            m_ctx.driver, keeper, loop, panel, number, ClsKeyInfo::kNeverUsedDevtype);
+            m_ctx.driver, keeper, loop, panel, number, keeper.FreeKeyType());
     if (act == KeyAct::Typed)
         noteTry(device, key);
 
@@ -451,14 +451,24 @@ void DevicePaneEditor::bindToCells(ui::FlexGrid& g, int r, const std::shared_ptr
                 [&](const std::shared_ptr<ClsDevInfo>& d) { return keeper.DeviceNames(*d, *left); }))
             keeper.FreeKey(*left, freedType);
     }
-    // A key the combo frees keeps no description.
+    // A key the combo frees keeps no text it took from the device; a text of its own stays.
     if (act == KeyAct::Typed)
         for (const auto& k : heldBefore)
-            if (k != key && k->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && !k->Description().isEmpty()) {
+            if (k != key && k->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && tookDeviceText(*device, *k)) {
                 k->GiveBindingText(QString());
                 MarkRewritten(*k);
             }
     showRows(g, r, leftDevices);
+}
+
+bool DevicePaneEditor::tookDeviceText(const ClsDevInfo& device, const ClsKeyInfo& key) const
+{
+    const QString text = key.Description();
+    if (text.isEmpty())
+        return false;
+    const std::optional<QString> given = key.GivenText();
+    return (given && *given == text) || text == device.Description()
+        || text == HandKeyDescription::FromDevice(device, &m_ctx.family);
 }
 
 bool DevicePaneEditor::startsWalk(ui::FlexGrid& g, int r, int first, int last)
@@ -617,8 +627,8 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
     }
     if (col != c.key)
         return QString();
-    // The row's device is freed with the key bound to it or naming it: the key takes no type and no
-    // description.
+    // The row's device is freed with the key bound to it or naming it: the key takes no type and gives up
+    // the text it took from the device (a text of its own stays).
     if (const std::shared_ptr<ClsDevInfo> rowDevice = DeviceOfRow(g, r)) {
         HandKeyBinding keeper(m_ctx.driver);
         std::vector<std::shared_ptr<ClsKeyInfo>> named;
@@ -627,7 +637,7 @@ QString DevicePaneEditor::FillText(ui::FlexGrid& g, int r, int col, BlockCounter
                 named.push_back(k);
         keeper.FreeDevice(*rowDevice, ClsKeyInfo::kNoDevtype);
         for (const auto& k : named)
-            if (k->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && !k->Description().isEmpty()) {
+            if (k->DeviceNumber() == ClsKeyInfo::kNoDeviceNumber && tookDeviceText(*rowDevice, *k)) {
                 k->GiveBindingText(QString());
                 MarkModified(*k);
             }

@@ -96,6 +96,9 @@ private:
     // names no key leaves the device free, its loop and panel half set, and the key cell at 0.
     void bindToCells(ui::FlexGrid& g, int row, const std::shared_ptr<ClsDevInfo>& device, int loop, int panel,
         int key, KeyAct act);
+    // Whether the key's text is the one it took from the device: the device's text (as much of it as a key
+    // holds) or the text a binding act gave it. A text of the key's own is not.
+    bool tookDeviceText(const ClsDevInfo& device, const ClsKeyInfo& key) const;
     // The loop numbered so when the family's hand-key loop list offers it: a loop left out of the list
     // takes hand keys no more than a loop the controller lacks.
     std::shared_ptr<ClsLoopInfo> handKeyLoop(int loopNumber) const;
