@@ -410,15 +410,32 @@ void FrmDevList::TxtCode_Change()
         return;
     if (current->StartZone() == 0) {
         DeviceListWalk::Fill(*ListView1, *current, f, ModPublic::g_bHandKeyPick);
-        return;
+    } else {
+        // A networked controller: the matches of every networked controller, in the controllers' order.
+        const auto restore = qScopeGuard([current] { ModPublic::g_curController = current; });
+        for (const std::shared_ptr<ClsControlInfo>& controller : ModPublic::g_colControllers) {
+            if (!controller || controller->StartZone() <= 0)
+                continue;
+            ModPublic::g_curController = controller;
+            DeviceListWalk::Fill(*ListView1, *controller, f, ModPublic::g_bHandKeyPick);
+        }
     }
-    // A networked controller: the matches of every networked controller, in the controllers' order.
-    const auto restore = qScopeGuard([current] { ModPublic::g_curController = current; });
-    for (const std::shared_ptr<ClsControlInfo>& controller : ModPublic::g_colControllers) {
-        if (!controller || controller->StartZone() <= 0)
-            continue;
-        ModPublic::g_curController = controller;
-        DeviceListWalk::Fill(*ListView1, *controller, f, ModPublic::g_bHandKeyPick);
+    selectWholeCode(code);
+}
+
+void FrmDevList::selectWholeCode(const QString& code)
+{
+    // A whole code names its device: the list selects its first row of that code, so that OK (or Enter
+    // in the box) picks it as it picks any selected row.
+    if (code.size() != DeviceListWalk::kCodeLength)
+        return;
+    ListView1->FlushRows();
+    for (int i = 1; i <= ListView1->Count(); ++i) {
+        const ui::ListItem* item = ListView1->Item(i);
+        if (item && item->Text() == code) {
+            ListView1->SetSelected(i, true);
+            return;
+        }
     }
 }
 

@@ -90,6 +90,7 @@ private:
     int controllerType() const;
     void fillList(int loop, int zone, int type);
     void fillListByPattern(const QString& pattern);
+    void selectWholeCode(const QString& code);
     std::vector<DevPickCommit::Pick> selectedPicks() const;
     void rememberFilters();
     void choose(ui::ComboBox& combo, int index, const std::function<void()>& handler);

@@ -174,6 +174,10 @@ const Expected kExpected[] = {
         {}, { QStringLiteral("设备定义第3行的描述“ABCDEFGHI”超过7个字符，已截为“ABCDEFG”") },
         { QStringLiteral("-device 1/1 code 101001 type 3 property 1 “ABCDEFGHI” key 0.0.0"),
             QStringLiteral("+device 1/1 code 101001 type 3 property 1 “ABCDEFG” key 0.0.0") } },
+    // Panel 1's place is empty (only panel 2 is stored): the import makes a panel 1 of keys of the
+    // sheet's kind there, which the project did not hold. Not said.
+    { "f310-broadcast-panel-2-only.sql", 1, "the import fills the empty place of panel 1, not said", {}, {},
+        { QStringLiteral("+broadcast panel 1.1 kind 14") } },
     { "f310-multikz-long-text.sql", 1, "a multi-line point's text longer than the 310's panel keeps is cut by the import, said",
         {}, { QStringLiteral("多线制定义第3行的描述“一号楼地下室排烟风机”超过7个字符，已截为“一号楼地下室排”") },
         { QStringLiteral("+multi-line 1 code 502001 type 2 property 1 “一号楼地下室排”"),

@@ -197,6 +197,57 @@ TEST_F(FrmDevListTest, EnterAndEscapeInTheCodeBoxDoWhatOkAndCancelDo)
     }
 }
 
+// A whole device code typed into the box selects the device the list shows for it, so that Enter in the
+// box or OK picks it, from an equation grid and from a hand-key pane whose fuzzy box the user cleared.
+TEST_F(FrmDevListTest, AWholeCodeTypedInTheBoxIsPickedByEnterOrOk)
+{
+    struct Case {
+        const char* name;
+        const char* container;
+        bool byEnter;
+    };
+    const Case cases[] = {
+        { "equation, Enter", "EQUATIONS", true },
+        { "equation, OK", "EQUATIONS", false },
+        { "hand key, Enter", "HANDKEYS", true },
+        { "hand key, OK", "HANDKEYS", false },
+    };
+    ModPublic::g_curController = c;
+    Device(**c->loops().Item(1), 2, QStringLiteral("123334"), 3);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        ModPublic::g_curContainer = QString::fromLatin1(t.container);
+        const bool keys = ModPublic::g_curContainer == QStringLiteral("HANDKEYS");
+        c->handkeys().Clear();
+        const auto key = Key(*c, 1, 1, 1);
+        const int col = keys ? 5 : 1;
+        if (keys)
+            FillGrid(grid, 7, { "1\t1\t1\t1\t\t000000\t" });
+        else
+            FillGrid(grid, 3, { "1\t\t" });
+        grid.SetRow(1);
+        grid.SetCol(col);
+        bool open = true;
+        EXPECT_TRUE(Open(0, col, QString(), [&](FrmDevList& d) {
+            if (d.CheckFuzzy->isChecked())
+                Tick(*d.CheckFuzzy);
+            QTest::keyClicks(d.TxtCode, QStringLiteral("123334"));
+            ASSERT_EQ(Codes(*d.ListView1), QStringList({ "123334" }));
+            if (t.byEnter)
+                QTest::keyClick(d.TxtCode, Qt::Key_Return);
+            else
+                QTest::mouseClick(d.CmdOk, Qt::LeftButton);
+            open = d.isVisible();
+        }));
+        EXPECT_FALSE(open);
+        EXPECT_EQ(Cell(grid, 1, col).left(6), QStringLiteral("123334"));
+        if (keys) {
+            EXPECT_EQ(key->DeviceNumber(), QStringLiteral("123334"));
+        }
+    }
+    c->handkeys().Clear();
+}
+
 TEST_F(FrmDevListTest, FuzzyOkAsksForTheTypeThenWritesTheOperand)
 {
     FillGrid(grid, 3, { "1\t11111101\t+", "2\t22222201\t+" });

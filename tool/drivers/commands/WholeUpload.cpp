@@ -482,8 +482,11 @@ bool WholeUpload::devices(bool withPanels, const PanelContext& link)
         if (!withPanels)
             continue;
         const StoredItemRules::LoopPanels held = HeldPanels(m_driver, loop->LoopNumber());
+        // The search for panels stops at the first the controller lacks, unless the project holds a
+        // later one (an empty place before it, which the controller may keep a panel at).
         for (int p = 1; held.broadCast && p <= rules().broadCastPanelsPerLoop; ++p)
-            if (!UploadBroadCastPanel(*loop, p))
+            if (!UploadBroadCastPanel(*loop, p)
+                && (m_ended || m_stopped || RowTransfer::CancelRequested() || !holdsPanelAfter(*loop, p)))
                 break;
         // A cancel during a panel's read ends the command there, the keys read before it kept.
         if (m_ended || endsOnCancel())
@@ -676,12 +679,21 @@ QString WholeUpload::broadCastKeyFailure(const QString& kind, int loop, int pane
         + QStringLiteral(" 中") + kind + QStringLiteral("盘 ") + QString::number(panel);
 }
 
+bool WholeUpload::holdsPanelAfter(ClsLoopInfo& loop, int panelNumber)
+{
+    for (int p = panelNumber + 1; p <= loop.BroadCasts().Count(); ++p)
+        if (BroadCastPanes::HoldsPanel(loop, p))
+            return true;
+    return false;
+}
+
 bool WholeUpload::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNumber)
 {
     const int loopNumber = loop.LoopNumber();
-    if (const std::shared_ptr<BroadCastPanel>* held = loop.BroadCasts().Item(panelNumber)) {
-        if (!*held)
-            return true;
+    // An empty place (a panel deleted before a later one, a number no stored row names) is read as a
+    // panel the loop lacks: the controller may keep one there.
+    if (BroadCastPanes::HoldsPanel(loop, panelNumber)) {
+        const std::shared_ptr<BroadCastPanel>* held = loop.BroadCasts().Item(panelNumber);
         // A panel the project holds: its keys are read in place as a held multi-line panel's points
         // are, named by the panel's kind (its first key's type), and the panel stays. A failed key has
         // the line the upload without totals writes, unless the family names its keys itself.

@@ -101,7 +101,8 @@ public:
     bool UploadMultiKzPanel(ClsLoopInfo& loop, int panel, const PanelContext& link);
     // Broadcast or telephone panel `panel` of `loop`, answering whether the next panel number is to be
     // tried. A panel the loop holds has its keys read in place as a multi-line panel's points are: true,
-    // unless the command has ended. A panel the loop lacks is created
+    // unless the command has ended. A panel the loop lacks (also an empty place before a panel it holds)
+    // is created
     // (BroadCastPanes::UploadBroadCastPanel): true when a key of it was read; false when the panel
     // answers that it has no such panel (its first three keys empty), when no key of it could be read
     // (the panel is not kept, and the numbers after it are not tried: nothing tells whether the panel
@@ -176,6 +177,8 @@ private:
     // panels that the loop has none (the family's rules); a key not answered ends it. False when the
     // command has ended on cancel.
     bool lookForPanelsNotKept(ClsLoopInfo& loop);
+    // Whether the project holds a broadcast or telephone panel of `loop` after place `panelNumber`.
+    static bool holdsPanelAfter(ClsLoopInfo& loop, int panelNumber);
     // A new multi-line point of panel `panelNumber` on the loop, not yet read (its type says so).
     std::shared_ptr<ClsMultiKz> unreadPoint(int loopNumber, int panelNumber, int keyNumber) const;
     // The equations 1..total of a list (normal, gas, or with `oneList` the controller's one list; where

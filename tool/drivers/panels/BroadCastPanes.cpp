@@ -134,6 +134,12 @@ void BroadCastPanes::ShowPanelKind(const ClsLoopInfo& loop, int panelNo, int kin
     }
 }
 
+bool BroadCastPanes::HoldsPanel(ClsLoopInfo& loop, int panelNo)
+{
+    const std::shared_ptr<BroadCastPanel>* panel = loop.BroadCasts().Item(panelNo);
+    return panel && *panel && (*panel)->Count() > 0;
+}
+
 bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)
 {
     const CurrentPanelContext link;
@@ -143,7 +149,7 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo)
 bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link,
     const BroadCastPanelReader::KeyDone& onKeyDone, bool emptyKeysShowNoPanel)
 {
-    if (loop.BroadCasts().Item(panelNo))
+    if (HoldsPanel(loop, panelNo))
         return true;
     const std::shared_ptr<ClsControlInfo> controller
         = ModPublic::g_curController ? ModPublic::g_curController : m_driver.shared_from_this();
@@ -158,7 +164,13 @@ bool BroadCastPanes::UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const 
         onKeyDone, emptyKeysShowNoPanel);
     if (!panel)
         return false;
-    loop.BroadCasts().Add(panel);
+    BroadCastPanels& panels = loop.BroadCasts();
+    while (panels.Count() < panelNo - 1)
+        panels.Add(std::make_shared<BroadCastPanel>());
+    if (std::shared_ptr<BroadCastPanel>* place = panels.Item(panelNo))
+        *place = panel;
+    else
+        panels.Add(panel);
     ModPublic::g_bModified = true;
     AddPanelNode(loop, panelNo, *panel, controller);
     return true;

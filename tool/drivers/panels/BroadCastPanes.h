@@ -34,13 +34,17 @@ public:
     void ShowTelephoneGrid();
     void Run(PaneToolbar toolbar, PaneButton button);
 
-    // Reads panel `panelNo` of `loop` from the controller and adds it with its tree node (under the
-    // loop's node, sorted). True when the loop already had that panel (nothing is read: the whole
+    // Whether `loop` holds panel `panelNo`: a place left empty (a panel deleted before a later one, or a
+    // number no stored row names) holds none.
+    static bool HoldsPanel(ClsLoopInfo& loop, int panelNo);
+
+    // Reads panel `panelNo` of `loop` from the controller and puts it at its place (an empty place
+    // taken, the places before it made empty where the loop lacks them) with its tree node (under the
+    // loop's node, sorted). True when the loop already held that panel (nothing is read: the whole
     // upload reads the keys of the panels a loop holds in place itself) or the panel
     // was read and kept; false when it was abandoned (the panel answered its first three keys empty, not
     // one key could be read, or a cancel or a stop came before any key was read): the loop is then left
-    // as it was. The loop must
-    // hold panelNo - 1 panels or more.
+    // as it was.
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo);
     // The same over a given link (the whole-controller upload's), telling `onKeyDone` of each key.
     bool UploadBroadCastPanel(ClsLoopInfo& loop, int panelNo, const PanelContext& link,

@@ -249,14 +249,16 @@ bool HandKeys(Pass& pass)
 // ---- download
 
 // The broadcast and telephone panels the controller keeps beyond the project's: no record takes a panel
-// away, so a panel deleted from the project stays on the controller (and the next whole upload would
-// bring it back). Each place of the two the project lacks is asked for its first keys; a panel that
-// answers one of them with what it holds is named, one line each, so that the engineer clears it on
-// the controller, and the download claims no success.
+// away, so a panel deleted from the project stays on the controller (and the next whole upload brings
+// it back). Each place of the two the project holds no panel at (also an empty place before a panel it
+// holds) is asked for its first keys; a panel that answers one of them with what it holds is named, one
+// line each, so that the engineer clears it on the controller, and the download claims no success.
 void NameKeptPanels(WholeDownload& d, ClsLoopInfo& first)
 {
     ClsControlInfoDriver& driver = d.Driver();
-    for (int position = first.BroadCasts().Count() + 1; position <= kPanelsRead; ++position) {
+    for (int position = 1; position <= kPanelsRead; ++position) {
+        if (BroadCastPanes::HoldsPanel(first, position))
+            continue;
         int asked = 0;
         // The read ends at the first key read, or when none of the first three was.
         const auto untilRead = [&asked](const ClsBroadCast&, bool read, int) {
@@ -294,13 +296,20 @@ bool UploadPanels(WholeUpload& u)
     ModPublic::g_curLoop = first;
     if (!NewStandard(driver) || !first)
         return true;
-    if (first->BroadCasts().Count() > 0)
-        return PanelKeys(u, *first);
-    // The panels the project lacks are made from what the controller holds: panel 1, then 2, the bar
-    // counting the 90 keys of each.
+    // The panels the project holds are read in place.
+    bool anyHeld = false;
+    for (int p = 1; p <= first->BroadCasts().Count(); ++p)
+        anyHeld = anyHeld || BroadCastPanes::HoldsPanel(*first, p);
+    if (anyHeld && !PanelKeys(u, *first))
+        return false;
+    // The places the project holds no panel at (none held there, or an empty place a deleted panel left)
+    // are made from what the controller holds, panel 1, then 2, the bar counting the 90 keys of each.
+    // With no panel held, panel 2 is asked only when panel 1 was there.
     for (int p = 1; p <= kPanelsRead; ++p) {
+        if (BroadCastPanes::HoldsPanel(*first, p))
+            continue;
         CommandDisplay::SetProgressMax(kPanelKeys);
-        if (!u.UploadBroadCastPanel(*first, p))
+        if (!u.UploadBroadCastPanel(*first, p) && (!anyHeld || u.Stopped() || RowTransfer::CancelRequested()))
             break;
     }
     if (u.Stopped())
