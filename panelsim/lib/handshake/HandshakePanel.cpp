@@ -44,6 +44,8 @@ namespace
     constexpr int kHundred = 100;
     constexpr int kByteShift = 256;
     constexpr uint8_t kWrongEchoFlip = 0xFF;
+    // The device bytes of an empty slot.
+    constexpr uint8_t kEmptyDeviceByte = 0xFF;
 
     QString Hex(std::span<const uint8_t> bytes)
     {
@@ -572,8 +574,13 @@ std::optional<std::vector<uint8_t>> HandshakePanel::BuildReply(
     const auto loopNumber = [&](uint8_t loopByte) {
         return static_cast<uint8_t>(traits.longFrames && loopByte == kLoopZeroLong ? 0 : BcdValue(loopByte));
     };
+    // A slot the panel holds nothing in answers with every device byte 0xFF, as a panel's empty slot
+    // does (a device or key downloaded free holds zeros there).
     const auto definition = [&](const char* section, uint8_t tag, std::size_t payloadLength, bool plainLoop) {
-        std::vector<uint8_t> payload = FromHex(store.Get(section, PairKey(p1, p2)));
+        const QJsonValue held = store.Get(section, PairKey(p1, p2));
+        std::vector<uint8_t> payload = held.isString()
+            ? FromHex(held)
+            : std::vector<uint8_t> { p1, p2, kEmptyDeviceByte, kEmptyDeviceByte, kEmptyDeviceByte, kEmptyDeviceByte };
         payload.resize(payloadLength, 0);
         payload[0] = plainLoop ? loopNumber(p1) : p1;
         payload[1] = p2;

@@ -14,7 +14,8 @@
 //
 // Store sections (keys and values are hexadecimal text of wire bytes unless said otherwise):
 //   devices     "LL-AA" (loop byte, address): the frame's bytes from the loop byte to the last tray byte
-//   manualKeys, multiKz, telBroad   "LL-KK" (loop byte, key byte): likewise
+//   manualKeys, multiKz, telBroad   "LL-KK" (loop byte, key byte): likewise; a device, key or point the
+//               store lacks is an empty slot, answered with every device byte 0xFF
 //   zones       "ZZ" (zone number, low byte): the 32 description bytes
 //   title       "title": the 32 frame bytes
 //   formulas1, formulas2   "0001" ... (index from 1, in arrival order): the formula bytes

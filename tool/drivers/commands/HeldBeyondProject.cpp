@@ -19,6 +19,16 @@ QString HeldBeyondProject::Line(const QString& item)
         + QStringLiteral("：工程中已没有，下载不能从控制器删除，请在控制器上删除");
 }
 
+QString HeldBeyondProject::KeyPanel(int loop, int panel)
+{
+    return QStringLiteral("回路 %1 手动盘 %2").arg(loop).arg(panel);
+}
+
+QString HeldBeyondProject::PointPanel(int loop, int panel)
+{
+    return QStringLiteral("回路 %1 多线制盘 %2").arg(loop).arg(panel);
+}
+
 QStringList HeldBeyondProject::EquationLines(const BatchPanelHoldings& held, int equationCount)
 {
     QStringList lines;
@@ -71,10 +81,10 @@ QStringList HeldBeyondProject::WholeLines(const BatchPanelHoldings& held, ClsCon
     }
     for (const auto& [loop, panel] : held.KeyPanels())
         if (keyPanels.count({ loop, panel }) == 0 && loopsNamed.count(loop) == 0)
-            lines.push_back(Line(QStringLiteral("回路 %1 手动盘 %2").arg(loop).arg(panel)));
+            lines.push_back(Line(KeyPanel(loop, panel)));
     for (const auto& [loop, panel] : held.PointPanels())
         if (pointPanels.count({ loop, panel }) == 0 && loopsNamed.count(loop) == 0)
-            lines.push_back(Line(QStringLiteral("回路 %1 多线制盘 %2").arg(loop).arg(panel)));
+            lines.push_back(Line(PointPanel(loop, panel)));
     return lines;
 }
 

@@ -25,4 +25,7 @@ public:
     // The line that names an item a panel keeps beyond the project (also the 310's broadcast and
     // telephone panels, which no record takes off its panel).
     static QString Line(const QString& item);
+    // The items such lines name: a loop's hand-key panel and multi-line panel by their numbers.
+    static QString KeyPanel(int loop, int panel);
+    static QString PointPanel(int loop, int panel);
 };

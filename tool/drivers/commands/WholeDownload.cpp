@@ -12,6 +12,7 @@
 #include "FamilyRecords.h"
 #include "HeldBeyondProject.h"
 #include "ModPublic.h"
+#include "PanelPlaceProbe.h"
 #include "PanelWalk.h"
 #include "RowTransferLoop.h"
 #include "UntypedMultiKzPoint.h"
@@ -61,12 +62,8 @@ bool WholeDownload::Item(
     const std::function<bool()>& transfer, const QString& failure, const QString& label, const QString& tail)
 {
     m_lastFailed = false;
-    if (RowTransfer::CancelRequested()) {
-        ModPublic::g_bOperating = false;
-        RowTransfer::EndCancelled();
-        CommandDisplay::Reset();
+    if (endedOnCancel())
         return false;
-    }
     if (transfer && !transfer()) {
         ++m_failed;
         m_lastFailed = true;
@@ -88,6 +85,16 @@ bool WholeDownload::Item(
     if (!label.isEmpty())
         CommandDisplay::SetStatus(CommandDisplay::StatusText(kWord, label, m_count, m_max, tail));
     CommandDisplay::DoEvents();
+    return true;
+}
+
+bool WholeDownload::endedOnCancel()
+{
+    if (!RowTransfer::CancelRequested())
+        return false;
+    ModPublic::g_bOperating = false;
+    RowTransfer::EndCancelled();
+    CommandDisplay::Reset();
     return true;
 }
 
@@ -273,13 +280,36 @@ bool WholeDownload::Panels()
                 for (const Kind kind : kinds)
                     if (!(this->*kind)(*loop))
                         return false;
-        return true;
+    } else {
+        for (const Kind kind : kinds)
+            for (const auto& loop : m_driver.loops())
+                if (loop && !(this->*kind)(*loop))
+                    return false;
     }
-    for (const Kind kind : kinds)
-        for (const auto& loop : m_driver.loops())
-            if (loop && !(this->*kind)(*loop))
-                return false;
+    for (const auto& loop : m_driver.loops())
+        if (loop && !nameKeptPanels(*loop))
+            return false;
     return true;
+}
+
+bool WholeDownload::nameKeptPanels(ClsLoopInfo& loop)
+{
+    if (!Rules().namesKeptPanels)
+        return true;
+    const int number = loop.LoopNumber();
+    for (int p = loop.handkeys().Count() + 1; p <= FamilyRecords::kMaxHandKeyPanelsPerLoop; ++p) {
+        if (!PanelPlaceProbe::HoldsKeyPanel(m_driver, Link(), number, p))
+            break;
+        NameKept(HeldBeyondProject::KeyPanel(number, p));
+    }
+    if (const MultiKzPanels* multi = loop.MultiKzs()) {
+        for (int p = multi->Count() + 1; p <= FamilyRecords::kMaxMultiKzPanelsPerLoop; ++p) {
+            if (!PanelPlaceProbe::HoldsPointPanel(m_driver, Link(), number, p))
+                break;
+            NameKept(HeldBeyondProject::PointPanel(number, p));
+        }
+    }
+    return !endedOnCancel();
 }
 
 namespace

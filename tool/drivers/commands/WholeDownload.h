@@ -6,7 +6,8 @@
 // failed item. Nothing in the project changes. Runs inside the toolbar command frame. It ends with its
 // closing line: the family's success line, or after failed items the line that says how many
 // (FailedItemsLine); a panel that stops answering ends it early with a line that says so. Where it names
-// formulas the panel keeps of a list the project holds empty, it claims no success.
+// formulas the panel keeps of a list the project holds empty, or panels the panel keeps that the project
+// has deleted, it claims no success.
 //
 // The family's WholeDownloadRules say whether the question is asked, what a failed item ends, the texts
 // that differ and (with its own steps) the kinds and their order; a family step sends its items through
@@ -68,6 +69,11 @@ private:
     bool handKeyPanels(ClsLoopInfo& loop);
     bool multiKzPanels(ClsLoopInfo& loop);
     bool broadCastPanels(ClsLoopInfo& loop);
+    // Names the hand-key and multi-line panels the panel keeps after the loop's last panels (the
+    // family's namesKeptPanels); false when the command has ended on a cancel.
+    bool nameKeptPanels(ClsLoopInfo& loop);
+    // A cancel asked for: the command ends as cancelled (true).
+    bool endedOnCancel();
 
     ClsControlInfoDriver& m_driver;
     std::unique_ptr<CurrentPanelContext> m_link;

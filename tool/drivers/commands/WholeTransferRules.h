@@ -53,6 +53,13 @@ struct WholeDownloadRules {
     // and one it holds is named as kept beyond the project, with no success line after it. A slot read
     // empty or a read that fails writes nothing. False: the family names what its panel keeps otherwise.
     bool namesFormulasOfEmptyList = true;
+    // No record takes a hand-key or multi-line panel off the panel: one deleted from the project stays
+    // there (only a loop's last panel can be deleted). After the panels, the places after each loop's
+    // last panel of the two kinds are asked for their first keys or points (PanelPlaceProbe), up to the
+    // first place that holds nothing, and each that holds a device is named as kept beyond the project,
+    // with no success line after it. False: the family names what its panel keeps otherwise, or its
+    // link carries no such panel.
+    bool namesKeptPanels = true;
     // The line after a download in which every item went through; nullopt: none.
     std::optional<QString> successLine = QStringLiteral("下载 控制器成功");
     // Items the panel may leave unanswered in a row; the next one stops the download (0: never stops).

@@ -15,6 +15,7 @@
 #include "EquationListPane.h"
 #include "HandKeyBinding.h"
 #include "ModPublic.h"
+#include "PanelPlaceProbe.h"
 #include "PanelWalk.h"
 #include "Prompter.h"
 #include "RecordViews.h"
@@ -528,16 +529,7 @@ bool WholeUpload::lookForPanelsNotKept(ClsLoopInfo& loop)
     // empty, which show that the loop has no such panel, as they show it to an upload that keeps the
     // panels; a key not answered ends the looking. No key counts as an item of the command.
     const auto holdsAny = [this](const auto& keys, int leadingEmptyShowNone) {
-        int done = 0;
-        for (const auto& key : keys) {
-            if (!key || RowTransfer::CancelRequested())
-                return false;
-            if (key->Upload(*m_link) && !RowTransfer::CancelRequested())
-                return true;
-            if (!key->AnsweredEmpty() || ++done == leadingEmptyShowNone)
-                return false;
-        }
-        return false;
+        return PanelPlaceProbe::HoldsAny(keys, *m_link, leadingEmptyShowNone, [](const auto&) { return true; });
     };
     const auto found = [&](const QString& word) {
         m_panelsNotKept << word;

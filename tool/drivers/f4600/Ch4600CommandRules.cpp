@@ -111,8 +111,10 @@ FamilyCommandRules Make()
     // Hand keys of every loop, then the multi-line keys of every loop, then the broadcast/telephone keys.
     d.panelsLoopByLoop = false;
     d.successLine = std::nullopt;
-    // The panel's copy held by the link names the formulas kept beyond the list (HeldBeyondProject).
+    // The panel's copy held by the link names the formulas and panels kept beyond the project
+    // (HeldBeyondProject).
     d.namesFormulasOfEmptyList = false;
+    d.namesKeptPanels = false;
 
     WholeUploadRules& u = r.wholeUpload;
     // Without the totals the walk reads what the project holds and registers none of it (an address

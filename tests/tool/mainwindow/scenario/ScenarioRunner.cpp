@@ -1242,8 +1242,15 @@ bool ScenarioRunner::stepExpect(const QStringList& w)
         ui::PopupMenu* menu = findMenu(arg(2));
         if (!menu)
             return fail(QStringLiteral("no menu \"%1\"").arg(arg(2)));
-        const int index = arg(3).toInt();
+        // A state word or an item the step does not know fails: a typo never passes as "not visible".
         const QString state = arg(4);
+        if (state != QStringLiteral("visible") && state != QStringLiteral("hidden")
+            && state != QStringLiteral("enabled") && state != QStringLiteral("disabled"))
+            return fail(QStringLiteral("expect menuitem MENUNAME INDEX visible|hidden|enabled|disabled"));
+        bool number = false;
+        const int index = arg(3).toInt(&number);
+        if (!number || !menu->Has(index))
+            return fail(QStringLiteral("%1 has no item %2").arg(arg(2), arg(3)));
         const bool ok = state == QStringLiteral("visible") ? menu->ItemVisible(index)
             : state == QStringLiteral("hidden")            ? !menu->ItemVisible(index)
             : state == QStringLiteral("enabled")           ? menu->ItemEnabled(index)

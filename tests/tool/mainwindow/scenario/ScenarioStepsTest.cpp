@@ -222,6 +222,23 @@ INSTANTIATE_TEST_SUITE_P(Table, MainWindowSteps,
                   "click tree \"key1CONTROLLER1/回路 001/手动盘 1\"\n"
                   "rcell MSFGridHandKeyDetail 1 5\nmenu menublockmodify 9"),
             QStringLiteral("line 6: item 9 of menublockmodify is not offered") },
+        // An item state or an item the menu lacks fails the expectation instead of passing as "not
+        // visible" or "not enabled".
+        ScriptCase { "AMenuItemStateTheStepDoesNotKnowFails",
+            Lines("folder fixtures/f740-panes.sql\ndrivers\nlogin 475\n"
+                  "rclick tree \"key1CONTROLLER1/回路 001/手动盘 1\"\n"
+                  "expect menuitem menuhandkey 1 visible\nexpect menuitem menuhandkey 1 hiden"),
+            QStringLiteral("line 6: expect menuitem MENUNAME INDEX visible|hidden|enabled|disabled") },
+        ScriptCase { "AMenuItemTheMenuLacksFails",
+            Lines("folder fixtures/f740-panes.sql\ndrivers\nlogin 475\n"
+                  "rclick tree \"key1CONTROLLER1/回路 001/手动盘 1\"\n"
+                  "expect menuitem menuhandkey 9 hidden"),
+            QStringLiteral("line 5: menuhandkey has no item 9") },
+        ScriptCase { "AMenuItemIndexThatIsNoNumberFails",
+            Lines("folder fixtures/f740-panes.sql\ndrivers\nlogin 475\n"
+                  "rclick tree \"key1CONTROLLER1/回路 001/手动盘 1\"\n"
+                  "expect menuitem menuhandkey one disabled"),
+            QStringLiteral("line 5: menuhandkey has no item one") },
         // A pane toolbar's button is offered or hidden; an expectation the toolbar does not meet fails.
         ScriptCase { "AButtonIsOfferedOrHidden",
             Lines("folder fixtures/f740-panes.sql\ndrivers\nlogin 475\n"

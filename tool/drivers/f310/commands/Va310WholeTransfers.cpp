@@ -11,6 +11,7 @@
 #include "ClsNetNodeInfo.h"
 #include "ClsRptInfo.h"
 #include "ModPublic.h"
+#include "PanelPlaceProbe.h"
 #include "RowTransferLoop.h"
 #include "UntypedMultiKzPoint.h"
 #include "Va310HandKeySteps.h"
@@ -29,8 +30,6 @@ constexpr int kPanelKeys = 90;
 constexpr int kSentAddresses = 242;
 constexpr int kPanelFailuresGivenUp = 10;
 constexpr int kPanelsRead = 2;
-// Keys asked of a panel place the project lacks before the controller is taken to hold no panel there.
-constexpr int kKeysAskedForAKeptPanel = 3;
 // Equation numbers are written with three digits: a panel total above this is not believed.
 constexpr int kHighestEquationNumber = 999;
 
@@ -262,7 +261,7 @@ void NameKeptPanels(WholeDownload& d, ClsLoopInfo& first)
         int asked = 0;
         // The read ends at the first key read, or when none of the first three was.
         const auto untilRead = [&asked](const ClsBroadCast&, bool read, int) {
-            return !read && ++asked < kKeysAskedForAKeptPanel;
+            return !read && ++asked < PanelPlaceProbe::kItemsAsked;
         };
         const std::shared_ptr<BroadCastPanel> kept = BroadCastPanelReader::Read(
             driver.Records(), driver.ControllerID(), first.LoopNumber(), position, d.Link(), {}, untilRead);

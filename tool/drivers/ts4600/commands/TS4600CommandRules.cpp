@@ -22,6 +22,8 @@ FamilyCommandRules Make()
     r.catalogue = DeviceCatalogue::High;
     // No broadcast or telephone panes: their toolbars' clicks do nothing.
     r.panelToolbarCommands = false;
+    // The unit's link carries no hand-key or multi-line panel to ask for.
+    r.wholeDownload.namesKeptPanels = false;
     r.wholeDownload.deviceFailureLine = [](const ClsDevInfo& device) {
         return QStringLiteral("下载出错: 设备 ") + device.DeviceNumber() + QStringLiteral("-") + device.Description();
     };
